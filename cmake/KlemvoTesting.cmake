@@ -1,0 +1,26 @@
+# klemvo_add_test_area(<area> SOURCES ... LIBS ... [GUI])
+#
+# One GoogleTest program per area keeps link time down. Every test it holds
+# carries the CTest label of its area, so `ctest -L <area>` runs just that
+# area. GUI areas get a QApplication on the offscreen platform; the others a
+# QCoreApplication.
+function(klemvo_add_test_area area)
+  cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  string(REPLACE "/" "_" name "${area}")
+  set(target "tests_${name}")
+  add_executable(${target} ${ARG_SOURCES})
+  if(ARG_GUI)
+    target_link_libraries(${target} PRIVATE klemvo_test_main_gui)
+  else()
+    target_link_libraries(${target} PRIVATE klemvo_test_main_core)
+  endif()
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS} klemvo_test_support klemvo_options
+    GTest::gtest GTest::gmock Qt6::Test)
+  gtest_discover_tests(${target}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES
+      LABELS "${name};${ARG_LABELS}"
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KLEMVO_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+      TIMEOUT 300)
+endfunction()

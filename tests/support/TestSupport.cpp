@@ -1,0 +1,42 @@
+#include "TestSupport.h"
+
+#include "services/ProcessRunner.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace testsupport {
+
+void makeMediaFixture(const QStringList &arguments)
+{
+    const auto ffmpeg = ProcessRunner::ffmpegPath();
+    ASSERT_TRUE(ffmpeg.has_value()) << "ffmpeg not found";
+    QStringList args{QStringLiteral("-nostdin"), QStringLiteral("-hide_banner"),
+                     QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-y")};
+    args += arguments;
+    const ProcessResult result = ProcessRunner::run(*ffmpeg, args);
+    ASSERT_EQ(result.exitCode, 0) << result.standardError.toStdString();
+}
+
+bool haveFFmpeg()
+{
+    return ProcessRunner::ffmpegPath().has_value() && ProcessRunner::ffprobePath().has_value();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+} // namespace testsupport

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Shared helpers for tests that use real parts.
+namespace testsupport {
+
+// Runs ffmpeg with `arguments` (after "-hide_banner -loglevel error -y")
+// and fails the current test when it does not exit 0.
+void makeMediaFixture(const QStringList &arguments);
+
+// True when ffmpeg and ffprobe can be found (ProcessRunner's lookup).
+bool haveFFmpeg();
+
+// Reads a whole file; empty when it cannot be read.
+QByteArray readFile(const QString &path);
+void writeFile(const QString &path, const QByteArray &bytes);
+
+} // namespace testsupport
