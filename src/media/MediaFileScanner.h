@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QFuture>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+// Turns what a user drops or picks into media files.
+namespace MediaFileScanner {
+
+// Tool folders never descended into (exact, case-sensitive names).
+const QSet<QString> &skippedFolderNames();
+// Extensions whose files are kept only when their content passes a sniff.
+const QSet<QString> &sniffedExtensions();
+// Extensions (lower case) of folders that are packages: opaque bundles whose
+// contents are not the user's loose files.
+const QSet<QString> &packageExtensions();
+
+// Splits URLs into existing folders and existing files, in input order.
+// Non-file URLs and paths that do not exist are dropped.
+std::pair<QList<QUrl>, QList<QUrl>> partition(const QList<QUrl> &urls);
+
+// Walks `folder` for files whose lower-case extension is allowed, skipping
+// hidden entries, package contents and tool folders; ".ts" files must look
+// like transport streams. Sorted by path. Nothing for a folder that is
+// missing, not a folder, unreadable, or when `isCancelled` answers true at
+// one of its checks (every 512 entries). Blocking: run it off the main thread.
+std::optional<QList<QUrl>> collectMediaFiles(const QUrl &folder,
+                                             const QSet<QString> &allowedExtensions,
+                                             bool includeSubfolders,
+                                             const std::function<bool()> &isCancelled = {});
+
+// The same walk on the global thread pool; QFuture::cancel() cancels it.
+QFuture<std::optional<QList<QUrl>>> collectMediaFilesAsync(const QUrl &folder,
+                                                           const QSet<QString> &allowedExtensions,
+                                                           bool includeSubfolders);
+
+} // namespace MediaFileScanner

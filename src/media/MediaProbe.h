@@ -1,0 +1,93 @@
+#pragma once
+
+#include "media/FFprobeOutput.h"
+#include "media/MediaMetadata.h"
+
+#include <QByteArray>
+#include <QFuture>
+#include <QImage>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <optional>
+
+// Finding out what a media file holds. Stateless; every function may run on
+// any thread, any number at once. The plain functions block (they run child
+// processes or decode in-process): call them from worker threads. The
+// ...Async forms run them on the global thread pool for callers on the main
+// thread; an error thrown by the blocking form is rethrown by QFuture with
+// its type (TranscodeError, DecodingError, MediaFrameworkError), except the
+// runner's ProcessLaunchError, which arrives inside a QUnhandledException.
+//
+// Callers try probe() first and, when it throws for any reason,
+// probeWithAVFoundation() on the same URL. For thumbnails they try
+// thumbnail() first and ffmpegThumbnail() when it throws.
+namespace MediaProbe {
+
+// Extensions the system plays as they are (with decodable codecs).
+const QSet<QString> &playableExtensions();
+
+// --- ffprobe probe -------------------------------------------------------
+
+// Runs ffprobe on the file and maps its report. Throws
+// TranscodeError::binaryMissing without ffprobe, ProcessLaunchError when it
+// cannot start, TranscodeError::ffmpegFailed (its standard error) on a
+// non-zero exit or empty output, DecodingError when the report is malformed.
+MediaMetadata probe(const QUrl &url);
+QFuture<MediaMetadata> probeAsync(const QUrl &url);
+
+// The seven ffprobe arguments for a file (absolute path last).
+QStringList probeArguments(const QString &absolutePath);
+
+// Maps a decoded report of the file at `url` into metadata.
+MediaMetadata metadata(const FFprobeOutput &output, const QUrl &url);
+
+// First video stream that is not cover art, or nothing.
+std::optional<FFprobeOutput::Stream> primaryVideoStream(const FFprobeOutput &output);
+
+// "30000/1001" → 29.97…, "25" → 25; nothing for 0/0, 1/0, /25, text.
+std::optional<double> parseFrameRate(const QString &text);
+
+// The file system's size in bytes; 0 when it cannot be read.
+qint64 fileSize(const QUrl &url);
+
+AudioTrackInfo audioTrack(const FFprobeOutput::Stream &stream);
+SubtitleTrackInfo subtitleTrack(const FFprobeOutput::Stream &stream);
+
+// --- in-process fallback probe and thumbnail (FFmpeg's libraries) --------
+
+// Less than probe(): no track lists, container name, bit rate or stream
+// index. Throws MediaFrameworkError.
+MediaMetadata probeWithAVFoundation(const QUrl &url);
+QFuture<MediaMetadata> probeWithAVFoundationAsync(const QUrl &url);
+
+// One frame near `position` × duration (never before 0.1 s), upright, fitted
+// inside maxPixelSize × maxPixelSize. Throws MediaFrameworkError.
+QImage thumbnail(const QUrl &url, double position, double maxPixelSize);
+QFuture<QImage> thumbnailAsync(const QUrl &url, double position, double maxPixelSize);
+
+// The four characters of a media subtype code, most significant byte first;
+// empty when they are not text.
+QString fourCCText(quint32 code);
+
+// --- ffmpeg thumbnail ----------------------------------------------------
+
+// One JPEG frame decoded by the ffmpeg executable, for files the in-process
+// path cannot decode. Never throws: every failure gives no image.
+std::optional<QImage> ffmpegThumbnail(const QUrl &url, double position, double maxPixelSize);
+QFuture<std::optional<QImage>> ffmpegThumbnailAsync(const QUrl &url, double position,
+                                                    double maxPixelSize);
+
+// The 22 ffmpeg arguments for a frame at `seconds` of the file.
+QStringList ffmpegThumbnailArguments(const QUrl &url, double seconds, double maxPixelSize);
+
+// --- shared ---------------------------------------------------------------
+
+// The absolute local path handed to the tools, or nothing for a URL that is
+// not a local file. Absolute paths start with "/", so a file named "-x.mp4"
+// is never read as an option.
+std::optional<QString> absoluteLocalPath(const QUrl &url);
+
+} // namespace MediaProbe
