@@ -2,6 +2,7 @@
 
 #include "services/KlemvoLogger.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -55,10 +56,31 @@ public:
     // Read without a lock by the fatal-signal handler.
     static std::atomic<int> crashDescriptor;
 
+    // The one line format of the day file and of stderr: local time to the
+    // millisecond, tag, category, thread label, message (continuation lines
+    // indented by four spaces), ended by a line feed.
+    static QByteArray formatLine(qint64 epochMilliseconds, const QString &threadLabel, KlemvoLogger::Level level,
+                                 const QString &category, const QString &message);
+    // "yyyy-MM-dd HH:mm:ss.SSS" and "yyyy-MM-dd" in local time.
+    static QByteArray formatTimestamp(qint64 epochMilliseconds);
+    static QByteArray formatDay(qint64 epochMilliseconds);
+    // "main" on the process's main thread, else "bg".
+    static QString currentThreadLabel();
+    // The path of the day file for a given day text.
+    QString dayFilePath(const QString &day) const;
+
 private:
     struct FileState;
     void runOnQueue(std::function<void()> work, bool wait);
     void workerLoop();
+    // The following run on the worker thread only.
+    void writeLine(qint64 epochMilliseconds, const QString &threadLabel, KlemvoLogger::Level level,
+                   const QString &category, const QString &message);
+    void openFile(qint64 epochMilliseconds);
+    void closeFile();
+    void writeBytes(const QByteArray &bytes);
+    void syncFile();
+    void prune(qint64 nowEpochMilliseconds);
 
     QString directory_;
     QDateTime createdAt_;

@@ -57,4 +57,6 @@ private:
     QString filePath_;
     mutable std::mutex mutex_;
     nlohmann::json values_ = nlohmann::json::object();
+    // The file on disk could not be read as a settings object.
+    bool corruptFileFound_ = false;
 };
