@@ -1,0 +1,45 @@
+#include "media/MediaCompatibility.h"
+
+#include "services/Localization.h"
+#include "transcode/TranscodeCapabilities.h"
+
+namespace MediaCompatibility {
+
+CompatibilityError::CompatibilityError(std::optional<QString> videoCodec)
+    : videoCodec_(std::move(videoCodec))
+{
+    what_ = errorDescription().toUtf8();
+}
+
+CompatibilityError CompatibilityError::unsupported(const std::optional<QString> &videoCodec)
+{
+    return CompatibilityError(videoCodec);
+}
+
+QString CompatibilityError::errorDescription() const
+{
+    if (videoCodec_) {
+        return localizedFormat(
+            "视频编码 %1$@ 系统无法解码，暂不支持字幕预览与烧录（转换 Tab 仍可正常转换该文件）",
+            {*videoCodec_});
+    }
+    return localized("该文件系统无法读取，暂不支持字幕预览与烧录（转换 Tab 仍可正常转换该文件）");
+}
+
+AVFoundationAccess access(const MediaMetadata &metadata)
+{
+    if (metadata.isPlayable)
+        return AVFoundationAccess::direct;
+    if (!metadata.containerFormat)
+        return AVFoundationAccess::unsupported;
+    if (metadata.videoCodec) {
+        return AVFoundationTranscodeEngine::decodableVideoCodecs().contains(*metadata.videoCodec)
+            ? AVFoundationAccess::remux
+            : AVFoundationAccess::unsupported;
+    }
+    if (metadata.audioCodec || !metadata.audioTracks.isEmpty())
+        return AVFoundationAccess::remux;
+    return AVFoundationAccess::unsupported;
+}
+
+} // namespace MediaCompatibility

@@ -1,0 +1,239 @@
+#include "media/MediaProbe.h"
+
+#include "media/CodecDisplayName.h"
+#include "media/NumberText.h"
+#include "services/Localization.h"
+#include "services/ProcessRunner.h"
+#include "transcode/TranscodeCapabilities.h"
+#include "transcode/TranscodeError.h"
+
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <cmath>
+
+namespace MediaProbe {
+
+namespace {
+
+QString strictUtf8(const QByteArray &bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    return decoder.hasError() ? QString() : text;
+}
+
+bool isCoverArt(const FFprobeOutput::Stream &stream)
+{
+    return stream.disposition && !stream.disposition->isEmpty()
+        && stream.disposition->value(QStringLiteral("attached_pic"), 0) == 1;
+}
+
+bool isStreamOfType(const FFprobeOutput::Stream &stream, QLatin1String type)
+{
+    return stream.codec_type && *stream.codec_type == type;
+}
+
+// The rotation of the picture in degrees: the first display matrix's, else
+// the legacy "rotate" tag, else none.
+double rotationOf(const FFprobeOutput::Stream &stream)
+{
+    if (stream.side_data_list) {
+        for (const FFprobeOutput::SideData &side : *stream.side_data_list) {
+            if (side.side_data_type && *side.side_data_type == QLatin1String("Display Matrix")) {
+                if (side.rotation)
+                    return *side.rotation;
+                break;
+            }
+        }
+    }
+    if (stream.tags && stream.tags->contains(QStringLiteral("rotate")))
+        return parseDecimalText(stream.tags->value(QStringLiteral("rotate"))).value_or(0);
+    return 0;
+}
+
+bool dispositionFlag(const FFprobeOutput::Stream &stream, const QString &key)
+{
+    return stream.disposition && stream.disposition->value(key, 0) == 1;
+}
+
+std::optional<QString> languageTag(const FFprobeOutput::Stream &stream)
+{
+    if (!stream.tags)
+        return std::nullopt;
+    const auto found = stream.tags->constFind(QStringLiteral("language"));
+    if (found == stream.tags->constEnd())
+        return std::nullopt;
+    return *found;
+}
+
+std::optional<qint64> integerField(const std::optional<QString> &text)
+{
+    if (!text || text->isEmpty())
+        return std::nullopt;
+    return parseIntegerText(*text);
+}
+
+} // namespace
+
+const QSet<QString> &playableExtensions()
+{
+    static const QSet<QString> extensions{
+        QStringLiteral("mp4"), QStringLiteral("mov"), QStringLiteral("m4v"),
+        QStringLiteral("m4a"), QStringLiteral("mp3"), QStringLiteral("wav"),
+        QStringLiteral("aac"), QStringLiteral("aif"), QStringLiteral("aiff")};
+    return extensions;
+}
+
+std::optional<QString> absoluteLocalPath(const QUrl &url)
+{
+    if (!url.isLocalFile())
+        return std::nullopt;
+    const QString path = url.toLocalFile();
+    if (path.isEmpty())
+        return std::nullopt;
+    return QFileInfo(path).absoluteFilePath();
+}
+
+QStringList probeArguments(const QString &absolutePath)
+{
+    return {QStringLiteral("-v"),           QStringLiteral("quiet"),
+            QStringLiteral("-print_format"), QStringLiteral("json"),
+            QStringLiteral("-show_format"),  QStringLiteral("-show_streams"),
+            absolutePath};
+}
+
+MediaMetadata probe(const QUrl &url)
+{
+    const std::optional<QString> ffprobe = ProcessRunner::ffprobePath();
+    if (!ffprobe)
+        throw TranscodeError::binaryMissing();
+    const std::optional<QString> path = absoluteLocalPath(url);
+    if (!path)
+        throw TranscodeError::ffmpegFailed(QString());
+
+    const ProcessResult result = ProcessRunner::run(*ffprobe, probeArguments(*path));
+    if (result.exitCode != 0 || result.standardOutput.isEmpty())
+        throw TranscodeError::ffmpegFailed(strictUtf8(result.standardError));
+    return metadata(FFprobeOutput::decode(result.standardOutput), url);
+}
+
+QFuture<MediaMetadata> probeAsync(const QUrl &url)
+{
+    return QtConcurrent::run([url] { return probe(url); });
+}
+
+std::optional<FFprobeOutput::Stream> primaryVideoStream(const FFprobeOutput &output)
+{
+    for (const FFprobeOutput::Stream &stream : output.streams) {
+        if (isStreamOfType(stream, QLatin1String("video")) && !isCoverArt(stream))
+            return stream;
+    }
+    return std::nullopt;
+}
+
+MediaMetadata metadata(const FFprobeOutput &output, const QUrl &url)
+{
+    MediaMetadata m;
+    const std::optional<FFprobeOutput::Stream> video = primaryVideoStream(output);
+
+    std::optional<FFprobeOutput::Stream> firstAudio;
+    for (const FFprobeOutput::Stream &stream : output.streams) {
+        if (isStreamOfType(stream, QLatin1String("audio"))) {
+            if (!firstAudio)
+                firstAudio = stream;
+            m.audioTracks << audioTrack(stream);
+        } else if (isStreamOfType(stream, QLatin1String("subtitle"))) {
+            m.subtitleTracks << subtitleTrack(stream);
+        }
+    }
+
+    if (video) {
+        m.width = video->width.value_or(0);
+        m.height = video->height.value_or(0);
+        if (std::fabs(std::fmod(rotationOf(*video), 180.0)) == 90.0)
+            std::swap(m.width, m.height);
+        if (video->codec_name)
+            m.videoCodec = codecDisplayName(*video->codec_name);
+        m.videoStreamIndex = video->index;
+        if (video->r_frame_rate)
+            m.frameRate = parseFrameRate(*video->r_frame_rate);
+        if (const std::optional<qint64> bitsPerSecond = integerField(video->bit_rate))
+            m.videoBitrateKbps = *bitsPerSecond / 1000;
+    }
+    if (firstAudio && firstAudio->codec_name)
+        m.audioCodec = codecDisplayName(*firstAudio->codec_name);
+
+    if (output.format.duration)
+        m.duration = parseDecimalText(*output.format.duration).value_or(0);
+    if (const std::optional<qint64> size = integerField(output.format.size))
+        m.fileSize = *size;
+    else
+        m.fileSize = fileSize(url);
+
+    m.containerFormat = output.format.format_name;
+    const QString extension = TranscodeCapabilities::lowerPathExtension(url);
+    m.sourceFileExtension = extension;
+
+    if (!video && !firstAudio)
+        m.isPlayable = false;
+    else if (!playableExtensions().contains(extension))
+        m.isPlayable = false;
+    else if (!m.videoCodec)
+        m.isPlayable = true;
+    else
+        m.isPlayable = AVFoundationTranscodeEngine::decodableVideoCodecs().contains(*m.videoCodec);
+    return m;
+}
+
+std::optional<double> parseFrameRate(const QString &text)
+{
+    const QStringList pieces = text.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (pieces.size() == 2) {
+        const std::optional<double> numerator = parseDecimalText(pieces[0]);
+        const std::optional<double> denominator = parseDecimalText(pieces[1]);
+        if (numerator && denominator && *denominator > 0)
+            return *numerator / *denominator;
+    }
+    return parseDecimalText(text);
+}
+
+qint64 fileSize(const QUrl &url)
+{
+    const std::optional<QString> path = absoluteLocalPath(url);
+    if (!path)
+        return 0;
+    const QFileInfo info(*path);
+    return info.isFile() ? info.size() : 0;
+}
+
+AudioTrackInfo audioTrack(const FFprobeOutput::Stream &stream)
+{
+    AudioTrackInfo track;
+    track.id = stream.index;
+    track.language = languageTag(stream);
+    track.codec = stream.codec_name ? codecDisplayName(*stream.codec_name) : localized("未知");
+    if (stream.channel_layout)
+        track.channelLayout = stream.channel_layout;
+    else if (stream.channels)
+        track.channelLayout = QString::number(*stream.channels) + QStringLiteral("ch");
+    track.bitrate = integerField(stream.bit_rate);
+    track.isDefault = dispositionFlag(stream, QStringLiteral("default"));
+    return track;
+}
+
+SubtitleTrackInfo subtitleTrack(const FFprobeOutput::Stream &stream)
+{
+    SubtitleTrackInfo track;
+    track.id = stream.index;
+    track.language = languageTag(stream);
+    track.codec = stream.codec_name ? codecDisplayName(*stream.codec_name) : localized("未知");
+    if (stream.codec_name)
+        track.rawCodec = stream.codec_name->toLower();
+    track.isDefault = dispositionFlag(stream, QStringLiteral("default"));
+    track.isForced = dispositionFlag(stream, QStringLiteral("forced"));
+    return track;
+}
+
+} // namespace MediaProbe

@@ -1,0 +1,67 @@
+#include "transcode/CompressionEstimator.h"
+
+#include "media/MediaDisplayText.h"
+#include "services/Localization.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace CompressionEstimator {
+
+namespace {
+constexpr qint64 audioKbps = 128;
+constexpr qint64 lowestVideoKbps = 150;
+constexpr double bytesPerMB = 1024.0 * 1024.0;
+} // namespace
+
+int suggestedFloorKbps(int height)
+{
+    if (height >= 2160)
+        return 16000;
+    if (height >= 1440)
+        return 10000;
+    if (height >= 1080)
+        return 4000;
+    if (height >= 720)
+        return 2500;
+    return 1000;
+}
+
+Estimate estimate(qint64 sourceBytes, const Target &target, std::optional<int> targetHeight,
+                  int sourceHeight, double duration)
+{
+    if (!(duration > 0))
+        return {0, 0, true, localized("时长未知，无法估算")};
+
+    qint64 targetBytes = 0;
+    if (target.kind == Target::Kind::cap)
+        targetBytes = std::min(static_cast<qint64>(target.limitMB * bytesPerMB), sourceBytes);
+    else
+        targetBytes = static_cast<qint64>(double(target.percent) * double(sourceBytes) / 100.0);
+
+    const qint64 totalKbps = static_cast<qint64>(double(targetBytes) * 8.0 / duration / 1000.0);
+    const qint64 rawKbps = totalKbps - audioKbps;
+    const qint64 videoKbps = std::max(rawKbps, lowestVideoKbps);
+    const qint64 outputBytes = static_cast<qint64>(double(videoKbps + audioKbps) * 1000.0 * duration * 0.125);
+
+    Estimate result;
+    result.targetVideoBitrateKbps = static_cast<int>(videoKbps);
+    result.estimatedOutputBytes = outputBytes;
+
+    const int height = targetHeight.value_or(sourceHeight);
+    const int floor = suggestedFloorKbps(height);
+    if (sourceBytes > 0 && outputBytes > sourceBytes) {
+        result.isRisky = true;
+        result.riskMessage = localizedFormat(
+            "目标体积太小，已按码率下限重新计算：实际输出约 %1$@，比原文件（%2$@）还大，压缩没有意义",
+            {fileSizeText(outputBytes), fileSizeText(sourceBytes)});
+    } else if (rawKbps < floor) {
+        result.isRisky = true;
+        result.riskMessage = localizedFormat(
+            "画质风险高：有效码率约 %1$@ kbps（远低于 %2$@p 建议下限 %3$@ kbps），画面会明显模糊",
+            {QString::number(videoKbps), QString::number(height), QString::number(floor)});
+    }
+    return result;
+}
+
+} // namespace CompressionEstimator

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// Turns a size target into the video bitrate of a compression and predicts
+// the output's size, warning when the picture or the saving will disappoint.
+namespace CompressionEstimator {
+
+// Either a share of the source's size or a cap in megabytes (1 MB = 1,048,576 bytes).
+struct Target {
+    enum class Kind { ratio, cap };
+
+    Kind kind = Kind::ratio;
+    int percent = 0;
+    double limitMB = 0;
+
+    static Target ratio(int percent) { return {Kind::ratio, percent, 0}; }
+    static Target cap(double limitMB) { return {Kind::cap, 0, limitMB}; }
+};
+
+struct Estimate {
+    int targetVideoBitrateKbps = 0;
+    qint64 estimatedOutputBytes = 0;
+    bool isRisky = false;
+    std::optional<QString> riskMessage;
+
+    bool operator==(const Estimate &) const = default;
+};
+
+// The lowest video bitrate that still looks acceptable at a picture height.
+int suggestedFloorKbps(int height);
+
+// Pure; safe on any thread.
+Estimate estimate(qint64 sourceBytes, const Target &target, std::optional<int> targetHeight,
+                  int sourceHeight, double duration);
+
+} // namespace CompressionEstimator

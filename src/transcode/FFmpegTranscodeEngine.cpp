@@ -1,0 +1,228 @@
+#include "transcode/FFmpegTranscodeEngine.h"
+
+#include "services/Localization.h"
+#include "services/ProcessRunner.h"
+#include "transcode/FFmpegProgressLineParser.h"
+#include "transcode/OutputLocations.h"
+#include "transcode/PartialOutputFile.h"
+#include "transcode/StrictUtf8.h"
+#include "transcode/TranscodeCapabilities.h"
+
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+
+QString sameFileMessage()
+{
+    return localized("输出路径不能和源文件相同，请选择另一个位置或文件名");
+}
+
+} // namespace
+
+FFmpegTranscodeEngine::Tools FFmpegTranscodeEngine::Tools::application()
+{
+    return {&ProcessRunner::ffmpegPath, &ProcessRunner::ffprobePath};
+}
+
+FFmpegTranscodeEngine::FFmpegTranscodeEngine(Tools tools, std::shared_ptr<VideoEncoderSelector> encoders)
+    : tools_(std::move(tools)), encoders_(std::move(encoders))
+{
+    pool_.setObjectName(QStringLiteral("FFmpegTranscodeEngine"));
+}
+
+FFmpegTranscodeEngine::~FFmpegTranscodeEngine()
+{
+    pool_.waitForDone();
+}
+
+std::shared_ptr<TranscodeEngine> FFmpegTranscodeEngine::shared()
+{
+    // Never destroyed: a conversion still running at exit must not make the
+    // process wait for it.
+    static auto *const instance = new std::shared_ptr<FFmpegTranscodeEngine>(std::make_shared<FFmpegTranscodeEngine>());
+    return *instance;
+}
+
+FFmpegTranscodeEngine &FFmpegTranscodeEngine::sharedInstance()
+{
+    return static_cast<FFmpegTranscodeEngine &>(*shared());
+}
+
+const QSet<QString> &FFmpegTranscodeEngine::readableExtensions() const
+{
+    return TranscodeCapabilities::readableExtensions();
+}
+
+const QSet<QString> &FFmpegTranscodeEngine::writableContainers() const
+{
+    return TranscodeCapabilities::writableContainers();
+}
+
+RemuxCapability FFmpegTranscodeEngine::remuxCapability(const std::optional<QString> &videoCodec,
+                                                       const QStringList &audioCodecs, const QString &container) const
+{
+    return TranscodeCapabilities::remuxCapability(writableContainers(), videoCodec, audioCodecs, container);
+}
+
+bool FFmpegTranscodeEngine::supportsSubtitleCodec(const QString &codec, const QString &container) const
+{
+    return TranscodeCapabilities::supportsSubtitleCodec(codec, container);
+}
+
+// ---- asynchronous forms ----
+
+QFuture<TranscodeResult> FFmpegTranscodeEngine::remux(const QUrl &source, const QUrl &destination,
+                                                      const QList<int> &streamIndices,
+                                                      const std::optional<ConvertTimeRange> &timeRange,
+                                                      bool optimizeForStreaming, HandleCallback onHandle,
+                                                      ProgressCallback onProgress)
+{
+    return QtConcurrent::run(&pool_, [=, this] {
+        return runRemux(source, destination, streamIndices, timeRange, optimizeForStreaming, onHandle, onProgress);
+    });
+}
+
+QFuture<TranscodeResult> FFmpegTranscodeEngine::compress(const QUrl &source, const QUrl &destination,
+                                                         int videoBitrateKbps, std::optional<int> targetHeight,
+                                                         VideoEncoder encoder, bool optimizeForStreaming,
+                                                         HandleCallback onHandle, ProgressCallback onProgress)
+{
+    return QtConcurrent::run(&pool_, [=, this] {
+        return runCompress(source, destination, videoBitrateKbps, targetHeight, encoder, optimizeForStreaming,
+                           onHandle, onProgress);
+    });
+}
+
+QFuture<TranscodeResult> FFmpegTranscodeEngine::extractAudio(const QUrl &source, const QUrl &destination,
+                                                             int audioStreamIndex, const AudioExportFormat &format,
+                                                             HandleCallback onHandle, ProgressCallback onProgress)
+{
+    return QtConcurrent::run(&pool_, [=, this] {
+        return runExtractAudio(source, destination, audioStreamIndex, format, onHandle, onProgress);
+    });
+}
+
+// ---- the shared frame ----
+
+std::optional<TranscodeFailure> FFmpegTranscodeEngine::prepare(const QUrl &source, const QUrl &destination,
+                                                               QString *ffmpeg) const
+{
+    const std::optional<QString> located = tools_.ffmpeg ? tools_.ffmpeg() : std::nullopt;
+    if (!located)
+        return TranscodeFailure::transcode(TranscodeError::binaryMissing());
+    if (OutputLocations::refersToSameFile(source, destination))
+        return TranscodeFailure::transcode(TranscodeError::unsupported(sameFileMessage()));
+    *ffmpeg = *located;
+    return std::nullopt;
+}
+
+TranscodeResult FFmpegTranscodeEngine::runIntoDestination(const QString &ffmpeg, const QStringList &arguments,
+                                                          PartialOutputFile &partial, const HandleCallback &onHandle,
+                                                          const ProgressCallback &onProgress) const
+{
+    FFmpegProgressLineParser parser;
+    ProcessResult result;
+    try {
+        result = ProcessRunner::runStreaming(
+            ffmpeg, arguments,
+            [&](std::shared_ptr<TranscodeControlHandle> handle) {
+                if (onHandle)
+                    onHandle(std::move(handle));
+            },
+            [&](const QString &line) {
+                if (const auto snapshot = parser.parseProgressLine(line); snapshot && onProgress)
+                    onProgress(snapshot->seconds, snapshot->speedFactor);
+            });
+    } catch (const ProcessLaunchError &error) {
+        return TranscodeResult::failed(TranscodeFailure::launch(QString::fromUtf8(error.what())));
+    }
+
+    if (result.exitCode != 0 || result.endedBySignal) {
+        partial.discard();
+        return TranscodeResult::failed(TranscodeFailure::transcode(
+            TranscodeError::ffmpegFailed(failureMessage(decodeStrictUtf8(result.standardError)))));
+    }
+    if (const std::optional<QString> reason = partial.commit()) {
+        return TranscodeResult::failed(TranscodeFailure::fileSystem(
+            localizedFormat("无法把输出文件移到目标位置：%1$@", {reason.value()})));
+    }
+    return TranscodeResult::success();
+}
+
+// ---- remux ----
+
+QList<int> FFmpegTranscodeEngine::probeVideoStreams(const QString &sourcePath) const
+{
+    const std::optional<QString> ffprobe = tools_.ffprobe ? tools_.ffprobe() : std::nullopt;
+    if (!ffprobe)
+        return {};
+    ProcessResult result;
+    try {
+        result = ProcessRunner::run(*ffprobe, hevcProbeArguments(sourcePath));
+    } catch (const ProcessLaunchError &) {
+        return {};
+    }
+    if (result.exitCode != 0 || result.endedBySignal)
+        return {};
+    return parseHEVCStreamIndices(decodeStrictUtf8(result.standardOutput));
+}
+
+TranscodeResult FFmpegTranscodeEngine::runRemux(const QUrl &source, const QUrl &destination,
+                                                const QList<int> &streamIndices,
+                                                const std::optional<ConvertTimeRange> &timeRange,
+                                                bool optimizeForStreaming, const HandleCallback &onHandle,
+                                                const ProgressCallback &onProgress)
+{
+    QString ffmpeg;
+    if (auto failure = prepare(source, destination, &ffmpeg))
+        return TranscodeResult::failed(*failure);
+    const QString sourcePath = OutputLocations::standardizedPath(source);
+    const QString destinationPath = OutputLocations::standardizedPath(destination);
+
+    QList<int> tagPositions;
+    if (wantsHEVCTags(destinationPath))
+        tagPositions = hvc1TagArguments(probeVideoStreams(sourcePath), streamIndices);
+
+    PartialOutputFile partial(destinationPath);
+    const QStringList arguments = remuxArguments(sourcePath, partial.outputArguments(), streamIndices, timeRange,
+                                                 tagPositions, wantsFastStart(optimizeForStreaming, destinationPath));
+    return runIntoDestination(ffmpeg, arguments, partial, onHandle, onProgress);
+}
+
+// ---- compression and audio ----
+
+TranscodeResult FFmpegTranscodeEngine::runCompress(const QUrl &source, const QUrl &destination, int videoBitrateKbps,
+                                                   std::optional<int> targetHeight, VideoEncoder encoder,
+                                                   bool optimizeForStreaming, const HandleCallback &onHandle,
+                                                   const ProgressCallback &onProgress)
+{
+    QString ffmpeg;
+    if (auto failure = prepare(source, destination, &ffmpeg))
+        return TranscodeResult::failed(*failure);
+    const QString sourcePath = OutputLocations::standardizedPath(source);
+    const QString destinationPath = OutputLocations::standardizedPath(destination);
+    const VideoEncoderProfile profile = encoders_->profile(encoder);
+
+    PartialOutputFile partial(destinationPath);
+    const QStringList arguments = compressArguments(sourcePath, partial.outputArguments(), videoBitrateKbps,
+                                                    targetHeight, profile,
+                                                    wantsFastStart(optimizeForStreaming, destinationPath));
+    return runIntoDestination(ffmpeg, arguments, partial, onHandle, onProgress);
+}
+
+TranscodeResult FFmpegTranscodeEngine::runExtractAudio(const QUrl &source, const QUrl &destination,
+                                                       int audioStreamIndex, const AudioExportFormat &format,
+                                                       const HandleCallback &onHandle,
+                                                       const ProgressCallback &onProgress)
+{
+    QString ffmpeg;
+    if (auto failure = prepare(source, destination, &ffmpeg))
+        return TranscodeResult::failed(*failure);
+    const QString sourcePath = OutputLocations::standardizedPath(source);
+    const QString destinationPath = OutputLocations::standardizedPath(destination);
+
+    PartialOutputFile partial(destinationPath);
+    const QStringList arguments =
+        audioExtractionArguments(sourcePath, partial.outputArguments(), audioStreamIndex, format);
+    return runIntoDestination(ffmpeg, arguments, partial, onHandle, onProgress);
+}

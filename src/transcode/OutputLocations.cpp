@@ -1,0 +1,78 @@
+#include "transcode/OutputLocations.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+
+#include <sys/stat.h>
+
+namespace OutputLocations {
+
+QString standardizedPath(const QUrl &location)
+{
+    const QString local = location.isLocalFile() ? location.toLocalFile() : location.path();
+    return QDir::cleanPath(QFileInfo(local).absoluteFilePath());
+}
+
+bool refersToSameFile(const QUrl &first, const QUrl &second)
+{
+    const QString a = standardizedPath(first);
+    const QString b = standardizedPath(second);
+    if (a == b)
+        return true;
+    struct stat statA {};
+    struct stat statB {};
+    if (::stat(QFile::encodeName(a).constData(), &statA) != 0
+        || ::stat(QFile::encodeName(b).constData(), &statB) != 0)
+        return false;
+    return statA.st_dev == statB.st_dev && statA.st_ino == statB.st_ino;
+}
+
+QString ffmpegFileArgument(const QString &absolutePath)
+{
+    return QStringLiteral("file:") + absolutePath;
+}
+
+std::optional<QString> muxerForExtension(const QString &extension)
+{
+    // What ffmpeg's own guess from the name gives, so naming the format on a
+    // partial file writes exactly what writing the final name would.
+    static const QHash<QString, QString> muxers{
+        {QStringLiteral("mp4"), QStringLiteral("mp4")},
+        {QStringLiteral("m4v"), QStringLiteral("ipod")},
+        {QStringLiteral("m4a"), QStringLiteral("ipod")},
+        {QStringLiteral("m4b"), QStringLiteral("ipod")},
+        {QStringLiteral("mov"), QStringLiteral("mov")},
+        {QStringLiteral("3gp"), QStringLiteral("3gp")},
+        {QStringLiteral("mkv"), QStringLiteral("matroska")},
+        {QStringLiteral("mka"), QStringLiteral("matroska")},
+        {QStringLiteral("webm"), QStringLiteral("webm")},
+        {QStringLiteral("avi"), QStringLiteral("avi")},
+        {QStringLiteral("flv"), QStringLiteral("flv")},
+        {QStringLiteral("ts"), QStringLiteral("mpegts")},
+        {QStringLiteral("m2ts"), QStringLiteral("mpegts")},
+        {QStringLiteral("mpg"), QStringLiteral("mpeg")},
+        {QStringLiteral("mpeg"), QStringLiteral("mpeg")},
+        {QStringLiteral("wmv"), QStringLiteral("asf")},
+        {QStringLiteral("mp3"), QStringLiteral("mp3")},
+        {QStringLiteral("aac"), QStringLiteral("adts")},
+        {QStringLiteral("wav"), QStringLiteral("wav")},
+        {QStringLiteral("flac"), QStringLiteral("flac")},
+        {QStringLiteral("ogg"), QStringLiteral("ogg")},
+        {QStringLiteral("opus"), QStringLiteral("opus")},
+        {QStringLiteral("srt"), QStringLiteral("srt")},
+    };
+    const auto found = muxers.constFind(extension.toLower());
+    if (found == muxers.constEnd())
+        return std::nullopt;
+    return *found;
+}
+
+QString lowerExtension(const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : name.mid(dot + 1).toLower();
+}
+
+} // namespace OutputLocations

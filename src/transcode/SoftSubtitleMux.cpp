@@ -1,0 +1,80 @@
+// Soft-subtitle muxing: the cues go to a temporary SRT file that ffmpeg
+// muxes beside the copied picture and sound.
+#include "transcode/FFmpegTranscodeEngine.h"
+
+#include "services/Localization.h"
+#include "subtitles/SRTCodec.h"
+#include "subtitles/SubtitleSoftPlan.h"
+#include "transcode/OutputLocations.h"
+#include "transcode/PartialOutputFile.h"
+#include "transcode/PrivateTemporaryFolder.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QUuid>
+
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+
+// Writes the SRT text atomically; the reason on failure.
+std::optional<QString> writeSubtitleFile(const QString &path, const QString &text)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    const QByteArray bytes = text.toUtf8();
+    if (file.write(bytes) != bytes.size())
+        return file.errorString();
+    if (!file.commit())
+        return file.errorString();
+    return std::nullopt;
+}
+
+} // namespace
+
+QFuture<TranscodeResult> FFmpegTranscodeEngine::muxSoftSubtitles(const QUrl &source, const QUrl &destination,
+                                                                 const SubtitleSoftPlan &plan,
+                                                                 const QString &container, bool optimizeForStreaming,
+                                                                 HandleCallback onHandle, ProgressCallback onProgress)
+{
+    return QtConcurrent::run(&pool_, [=, this] {
+        return runMuxSoftSubtitles(source, destination, plan, container, optimizeForStreaming, onHandle, onProgress);
+    });
+}
+
+TranscodeResult FFmpegTranscodeEngine::runMuxSoftSubtitles(const QUrl &source, const QUrl &destination,
+                                                           const SubtitleSoftPlan &plan, const QString &container,
+                                                           bool optimizeForStreaming, const HandleCallback &onHandle,
+                                                           const ProgressCallback &onProgress)
+{
+    const std::optional<QString> ffmpeg = tools_.ffmpeg ? tools_.ffmpeg() : std::nullopt;
+    if (!ffmpeg)
+        return TranscodeResult::failed(TranscodeFailure::transcode(TranscodeError::binaryMissing()));
+    if (plan.cues.isEmpty())
+        return TranscodeResult::failed(
+            TranscodeFailure::transcode(TranscodeError::unsupported(localized("没有可封装的字幕内容"))));
+    QString located;
+    if (auto failure = prepare(source, destination, &located))
+        return TranscodeResult::failed(*failure);
+
+    const std::optional<QString> folder = PrivateTemporaryFolder::path();
+    if (!folder)
+        return TranscodeResult::failed(TranscodeFailure::fileSystem(localized("无法创建临时文件夹")));
+    const QString subtitlePath = *folder + QLatin1Char('/')
+                                 + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
+                                 + QStringLiteral(".srt");
+    if (const std::optional<QString> reason =
+            writeSubtitleFile(subtitlePath, SRTCodec::serialize(plan.cues, plan.markedIndices)))
+        return TranscodeResult::failed(TranscodeFailure::fileSystem(reason.value()));
+
+    const QString sourcePath = OutputLocations::standardizedPath(source);
+    const QString destinationPath = OutputLocations::standardizedPath(destination);
+    PartialOutputFile partial(destinationPath);
+    const QStringList arguments =
+        softSubtitleArguments(sourcePath, subtitlePath, partial.outputArguments(), container,
+                              wantsFastStart(optimizeForStreaming, destinationPath));
+    TranscodeResult result = runIntoDestination(located, arguments, partial, onHandle, onProgress);
+    QFile::remove(subtitlePath);
+    return result;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "transcode/TranscodeError.h"
+
+#include <QString>
+
+#include <optional>
+
+// Why an engine operation failed: the engine's own error, a child that could
+// not be started, or a file that could not be written. A plain value.
+struct TranscodeFailure {
+    enum class Kind { transcode, launch, fileSystem };
+
+    Kind kind = Kind::transcode;
+    std::optional<TranscodeError> error; // present for Kind::transcode
+    QString detail;                      // the system's reason for launch and fileSystem
+
+    static TranscodeFailure transcode(const TranscodeError &error);
+    static TranscodeFailure launch(const QString &reason);
+    static TranscodeFailure fileSystem(const QString &reason);
+
+    // The text shown to the user.
+    QString localizedDescription() const;
+    // Everything known, for the error log line.
+    QString debugDescription() const;
+};
+
+// The outcome of one engine operation, handed back through a QFuture.
+struct TranscodeResult {
+    std::optional<TranscodeFailure> failure;
+
+    bool succeeded() const { return !failure.has_value(); }
+    static TranscodeResult success() { return {}; }
+    static TranscodeResult failed(TranscodeFailure failure) { return {std::move(failure)}; }
+};
