@@ -5,6 +5,8 @@
 
 // Every user-visible text is written in Simplified Chinese and looked up with
 // that text as key and fallback, so an untranslated text shows unchanged.
+// The table in use is chosen by AppLanguage::apply (AppLanguage.h); inline
+// Markdown for explanations is markdownText (MarkdownText.h).
 QString localized(const char *text);
 QString localized(const QString &text);
 

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <ostream>
+
 // Every test process of this area points the XDG data and config folders at
 // a private scratch folder, so the shared logger and settings store never
 // touch the real home folder.
@@ -15,3 +17,9 @@ QString sandboxRoot();
 QByteArray sharedLogText();
 
 } // namespace servicestest
+
+// Readable QString values in test failure messages.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}

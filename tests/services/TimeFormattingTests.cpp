@@ -1,3 +1,5 @@
+#include "ServicesTestSandbox.h"
+
 #include "services/TimeFormatting.h"
 
 #include "services/ProcessRunner.h"

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+// Inline Markdown for explanatory paragraphs: returns rich text (HTML) for a
+// label set to Qt::RichText. Everything in `text` is escaped first; then
+// **bold** / __bold__, *italic* / _italic_, `code` and [links](https://...)
+// become markup, and all white space and line breaks stay as they are.
+// Pass a text that has already been through localized().
+QString markdownText(const QString &text);
