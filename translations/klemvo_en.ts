@@ -15,5 +15,13 @@
         <source>繁體中文</source>
         <translation>Traditional Chinese</translation>
     </message>
+    <message>
+        <source>导出的日志只保存在你选的位置，不会自动发给任何人。</source>
+        <translation>The exported log is saved only where you choose and is never sent to anyone automatically.</translation>
+    </message>
+    <message>
+        <source>日志导出失败</source>
+        <translation>Log export failed</translation>
+    </message>
 </context>
 </TS>

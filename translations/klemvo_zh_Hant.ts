@@ -15,5 +15,13 @@
         <source>繁體中文</source>
         <translation>繁體中文</translation>
     </message>
+    <message>
+        <source>导出的日志只保存在你选的位置，不会自动发给任何人。</source>
+        <translation>匯出的日誌只儲存在你選的位置，不會自動發給任何人。</translation>
+    </message>
+    <message>
+        <source>日志导出失败</source>
+        <translation>日誌匯出失敗</translation>
+    </message>
 </context>
 </TS>
