@@ -1,0 +1,85 @@
+#include "transcode/CompressionEstimator.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace {
+
+using CompressionEstimator::Estimate;
+using CompressionEstimator::Target;
+using CompressionEstimator::estimate;
+
+TEST(CompressionEstimator, RatioTargets)
+{
+    struct Case {
+        int percent;
+        std::optional<int> targetHeight;
+        int videoKbps;
+        qint64 outputBytes;
+        std::optional<QString> message;
+    };
+    const std::vector<Case> cases{
+        {50, std::nullopt, 3872, 50'000'000,
+         QStringLiteral("画质风险高：有效码率约 3872 kbps（远低于 1080p 建议下限 4000 kbps），画面会明显模糊")},
+        {80, std::nullopt, 6272, 80'000'000, std::nullopt},
+        {50, 720, 3872, 50'000'000, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        const Estimate result = estimate(100'000'000, Target::ratio(c.percent), c.targetHeight, 1080, 100);
+        EXPECT_EQ(result.targetVideoBitrateKbps, c.videoKbps);
+        EXPECT_EQ(result.estimatedOutputBytes, c.outputBytes);
+        EXPECT_EQ(result.isRisky, c.message.has_value());
+        EXPECT_EQ(result.riskMessage, c.message);
+    }
+}
+
+TEST(CompressionEstimator, BitrateFloorThatOutgrowsTheSourceWarnsAboutSizeNotQuality)
+{
+    const Estimate result = estimate(10'000'000, Target::ratio(10), std::nullopt, 1080, 600);
+    EXPECT_EQ(result.targetVideoBitrateKbps, 150);
+    EXPECT_EQ(result.estimatedOutputBytes, 20'850'000);
+    EXPECT_TRUE(result.isRisky);
+    EXPECT_EQ(result.riskMessage,
+              QStringLiteral("目标体积太小，已按码率下限重新计算：实际输出约 20.9 MB，比原文件（10 MB）还大，压缩没有意义"));
+}
+
+TEST(CompressionEstimator, CapAboveTheSourceTargetsTheSourceSize)
+{
+    const qint64 source = 100 * 1024 * 1024;
+    const Estimate result = estimate(source, Target::cap(500), std::nullopt, 720, 100);
+    // 104,857,600 bytes over 100 s: 8388 kbit/s in all, less the audio.
+    EXPECT_EQ(result.targetVideoBitrateKbps, 8388 - 128);
+    EXPECT_LE(result.estimatedOutputBytes, source);
+    EXPECT_FALSE(result.isRisky);
+
+    const Estimate capped = estimate(source, Target::cap(50), std::nullopt, 720, 100);
+    EXPECT_EQ(capped.targetVideoBitrateKbps, 4194 - 128);
+}
+
+TEST(CompressionEstimator, EmptySourceGetsTheQualityWarningInstead)
+{
+    const Estimate result = estimate(0, Target::ratio(50), std::nullopt, 480, 60);
+    EXPECT_EQ(result.targetVideoBitrateKbps, 150);
+    EXPECT_EQ(result.riskMessage,
+              QStringLiteral("画质风险高：有效码率约 150 kbps（远低于 480p 建议下限 1000 kbps），画面会明显模糊"));
+}
+
+TEST(CompressionEstimator, NoDurationNoEstimate)
+{
+    for (double duration : {0.0, -5.0, std::numeric_limits<double>::quiet_NaN()}) {
+        const Estimate result = estimate(100'000'000, Target::cap(10), std::nullopt, 1080, duration);
+        EXPECT_EQ(result, (Estimate{0, 0, true, QStringLiteral("时长未知，无法估算")}));
+    }
+}
+
+TEST(CompressionEstimator, FloorsByHeight)
+{
+    const std::vector<std::pair<int, int>> floors{{0, 1000},     {719, 1000},   {720, 2500},   {1079, 2500},
+                                                  {1080, 4000},  {1439, 4000},  {1440, 10000}, {2159, 10000},
+                                                  {2160, 16000}, {4320, 16000}};
+    for (const auto &[height, floor] : floors)
+        EXPECT_EQ(CompressionEstimator::suggestedFloorKbps(height), floor) << height;
+}
+
+} // namespace

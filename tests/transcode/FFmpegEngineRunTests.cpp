@@ -1,0 +1,434 @@
+// Real ffmpeg runs on clips made at test time.
+#include "TranscodeTestSandbox.h"
+
+#include "TestSupport.h"
+#include "services/ProcessRunner.h"
+#include "subtitles/SRTCodec.h"
+#include "subtitles/SubtitleSoftPlan.h"
+#include "transcode/FFmpegTranscodeEngine.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+
+#include <unistd.h>
+
+namespace {
+
+using transcodetest::streamEntry;
+using transcodetest::waitFor;
+
+QUrl fileUrl(const QString &path)
+{
+    return QUrl::fromLocalFile(path);
+}
+
+// Collects what an operation reports from its background threads.
+struct Observer {
+    std::mutex mutex;
+    std::shared_ptr<TranscodeControlHandle> handle;
+    std::atomic<int> progressCount{0};
+    std::atomic<double> lastSeconds{0};
+
+    TranscodeEngine::HandleCallback onHandle()
+    {
+        return [this](std::shared_ptr<TranscodeControlHandle> h) {
+            std::lock_guard lock(mutex);
+            handle = std::move(h);
+        };
+    }
+    TranscodeEngine::ProgressCallback onProgress()
+    {
+        return [this](double seconds, std::optional<double>) {
+            lastSeconds = seconds;
+            ++progressCount;
+        };
+    }
+    std::shared_ptr<TranscodeControlHandle> currentHandle()
+    {
+        std::lock_guard lock(mutex);
+        return handle;
+    }
+};
+
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QThread::msleep(10);
+    }
+    return true;
+}
+
+std::string describe(const TranscodeResult &result)
+{
+    return result.failure ? result.failure->debugDescription().toStdString() : std::string("success");
+}
+
+double durationOf(const QString &path)
+{
+    return transcodetest::probe(path, {QStringLiteral("-show_entries"), QStringLiteral("format=duration"), QStringLiteral("-of"),
+                                       QStringLiteral("default=noprint_wrappers=1:nokey=1")})
+        .toDouble();
+}
+
+bool decodesCleanly(const QString &path)
+{
+    const ProcessResult result = ProcessRunner::run(
+        *ProcessRunner::ffmpegPath(),
+        {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-xerror"), QStringLiteral("-i"),
+         QStringLiteral("file:") + path, QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")});
+    return result.exitCode == 0 && result.standardError.trimmed().isEmpty();
+}
+
+class FFmpegEngineRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!testsupport::haveFFmpeg())
+            GTEST_SKIP() << "ffmpeg is not installed";
+        engine = std::make_unique<FFmpegTranscodeEngine>(FFmpegTranscodeEngine::Tools::application(),
+                                                         std::make_shared<SoftwareVideoEncoderSelector>());
+        const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
+        folder = transcodetest::makeScratchFolder(QString::fromLatin1(info->name()));
+    }
+
+    QString path(const QString &name) const { return folder + QLatin1Char('/') + name; }
+
+    std::unique_ptr<FFmpegTranscodeEngine> engine;
+    QString folder;
+};
+
+TEST_F(FFmpegEngineRun, HEVCMatroskaRemuxedToMP4CarriesTheHvc1TagAndFastStart)
+{
+    transcodetest::makeHEVCMatroska(path(QStringLiteral("hevc.mkv")));
+    Observer observer;
+    const TranscodeResult result = waitFor(engine->remux(fileUrl(path(QStringLiteral("hevc.mkv"))), fileUrl(path(QStringLiteral("out.mp4"))),
+                                                         {}, std::nullopt, true, observer.onHandle(), observer.onProgress()));
+    ASSERT_TRUE(result.succeeded()) << describe(result);
+    EXPECT_EQ(streamEntry(path(QStringLiteral("out.mp4")), QStringLiteral("v:0"), QStringLiteral("codec_tag_string")), QStringLiteral("hvc1"));
+    EXPECT_TRUE(observer.currentHandle());
+    EXPECT_GE(observer.progressCount.load(), 1);
+    EXPECT_NEAR(observer.lastSeconds.load(), 2.0, 0.2);
+    const QByteArray bytes = testsupport::readFile(path(QStringLiteral("out.mp4")));
+    EXPECT_LT(bytes.indexOf("moov"), bytes.indexOf("mdat"));
+    EXPECT_EQ(transcodetest::filesUnder(folder), (QStringList{QStringLiteral("hevc.mkv"), QStringLiteral("out.mp4")}));
+}
+
+TEST_F(FFmpegEngineRun, WithoutFFprobeTheRemuxStillSucceedsUntagged)
+{
+    transcodetest::makeHEVCMatroska(path(QStringLiteral("hevc.mkv")));
+    FFmpegTranscodeEngine noProbe({&ProcessRunner::ffmpegPath, [] { return std::optional<QString>(); }},
+                                  std::make_shared<SoftwareVideoEncoderSelector>());
+    const TranscodeResult result = waitFor(noProbe.remux(fileUrl(path(QStringLiteral("hevc.mkv"))), fileUrl(path(QStringLiteral("out.mov"))),
+                                                         {0}, std::nullopt, false, {}, {}));
+    ASSERT_TRUE(result.succeeded()) << describe(result);
+    EXPECT_NE(streamEntry(path(QStringLiteral("out.mov")), QStringLiteral("v:0"), QStringLiteral("codec_tag_string")), QStringLiteral("hvc1"));
+}
+
+TEST_F(FFmpegEngineRun, NamesThatLookLikeOptionsOrProtocolsAreFiles)
+{
+    const QString source = path(QStringLiteral("-i:concat:x.mp4"));
+    transcodetest::makeH264Clip(source);
+    const QString destination = path(QStringLiteral("-y:pipe:1.mkv"));
+    const TranscodeResult result = waitFor(engine->remux(fileUrl(source), fileUrl(destination), {}, std::nullopt, false, {}, {}));
+    ASSERT_TRUE(result.succeeded()) << describe(result);
+    EXPECT_EQ(streamEntry(destination, QStringLiteral("v:0"), QStringLiteral("codec_name")), QStringLiteral("h264"));
+    EXPECT_EQ(transcodetest::filesUnder(folder), (QStringList{QStringLiteral("-i:concat:x.mp4"), QStringLiteral("-y:pipe:1.mkv")}));
+}
+
+TEST_F(FFmpegEngineRun, CompressionAtAFixedBitrateIsSmallerAndOfTheRightHeight)
+{
+    const QString source = path(QStringLiteral("source.mp4"));
+    // Nearly lossless, so any real compression is much smaller.
+    testsupport::makeMediaFixture({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                   QStringLiteral("testsrc2=size=320x240:rate=25:duration=2"), QStringLiteral("-f"),
+                                   QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("sine=duration=2"),
+                                   QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
+                                   QStringLiteral("ultrafast"), QStringLiteral("-qp"), QStringLiteral("4"),
+                                   QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-c:a"),
+                                   QStringLiteral("aac"), QStringLiteral("-shortest"), QStringLiteral("file:") + source});
+    const qint64 sourceSize = QFileInfo(source).size();
+
+    struct Case {
+        QString destination;
+        VideoEncoder encoder;
+        std::optional<int> height;
+        QString codec;
+        QString expectedHeight;
+    };
+    const std::vector<Case> cases{
+        {QStringLiteral("small.mp4"), VideoEncoder::h264, 120, QStringLiteral("h264"), QStringLiteral("120")},
+        {QStringLiteral("small.mkv"), VideoEncoder::hevc, std::nullopt, QStringLiteral("hevc"), QStringLiteral("240")},
+    };
+    for (const Case &c : cases) {
+        Observer observer;
+        const TranscodeResult result = waitFor(engine->compress(fileUrl(source), fileUrl(path(c.destination)), 300, c.height,
+                                                                c.encoder, true, observer.onHandle(), observer.onProgress()));
+        ASSERT_TRUE(result.succeeded()) << describe(result);
+        const QString output = path(c.destination);
+        EXPECT_LT(QFileInfo(output).size(), sourceSize / 2) << c.destination.toStdString();
+        EXPECT_EQ(streamEntry(output, QStringLiteral("v:0"), QStringLiteral("height")), c.expectedHeight);
+        EXPECT_EQ(streamEntry(output, QStringLiteral("v:0"), QStringLiteral("codec_name")), c.codec);
+        EXPECT_EQ(streamEntry(output, QStringLiteral("a:0"), QStringLiteral("codec_name")), QStringLiteral("aac"));
+        EXPECT_GE(observer.progressCount.load(), 1);
+    }
+}
+
+TEST_F(FFmpegEngineRun, EachAudioFormatDecodesBack)
+{
+    const QString source = path(QStringLiteral("clip.mp4"));
+    transcodetest::makeH264Clip(source);
+    struct Case {
+        AudioExportFormat format;
+        QString destination;
+        QString codec;
+    };
+    const std::vector<Case> cases{
+        {AudioExportFormat::aac(192), QStringLiteral("aac.m4a"), QStringLiteral("aac")},
+        {AudioExportFormat::mp3(320), QStringLiteral("mp3.mp3"), QStringLiteral("mp3")},
+        {AudioExportFormat::wav(), QStringLiteral("wav.wav"), QStringLiteral("pcm_s16le")},
+        {AudioExportFormat::flac(), QStringLiteral("flac.flac"), QStringLiteral("flac")},
+        {AudioExportFormat::alac(), QStringLiteral("alac.m4a"), QStringLiteral("alac")},
+        {AudioExportFormat::passthrough(), QStringLiteral("copy.m4a"), QStringLiteral("aac")},
+    };
+    for (const Case &c : cases) {
+        const QString output = path(c.destination);
+        const TranscodeResult result =
+            waitFor(engine->extractAudio(fileUrl(source), fileUrl(output), 1, c.format, {}, {}));
+        ASSERT_TRUE(result.succeeded()) << c.destination.toStdString() << ": " << describe(result);
+        EXPECT_EQ(streamEntry(output, QStringLiteral("a:0"), QStringLiteral("codec_name")), c.codec) << c.destination.toStdString();
+        EXPECT_TRUE(streamEntry(output, QStringLiteral("v"), QStringLiteral("codec_name")).isEmpty());
+        EXPECT_NEAR(durationOf(output), 2.0, 0.15) << c.destination.toStdString();
+        EXPECT_TRUE(decodesCleanly(output)) << c.destination.toStdString();
+    }
+}
+
+TEST_F(FFmpegEngineRun, SoftSubtitleTrackInMP4AndMatroskaAndTheTemporarySRTIsGone)
+{
+    const QString source = path(QStringLiteral("clip.mp4"));
+    transcodetest::makeH264Clip(source);
+    SubtitleSoftPlan plan;
+    plan.cues = {{0.2, 0.9, QStringLiteral("第一句")}, {1.1, 1.8, QStringLiteral("Second\nline")}};
+
+    struct Case {
+        QString destination;
+        QString container;
+        QString codec;
+    };
+    const std::vector<Case> cases{
+        {QStringLiteral("soft.mp4"), QStringLiteral("mp4"), QStringLiteral("mov_text")},
+        {QStringLiteral("soft.mkv"), QStringLiteral("MKV"), QStringLiteral("subrip")},
+    };
+    for (const Case &c : cases) {
+        const QString output = path(c.destination);
+        const TranscodeResult result = waitFor(
+            engine->muxSoftSubtitles(fileUrl(source), fileUrl(output), plan, c.container, true, {}, {}));
+        ASSERT_TRUE(result.succeeded()) << describe(result);
+        EXPECT_EQ(streamEntry(output, QStringLiteral("s:0"), QStringLiteral("codec_name")), c.codec);
+        EXPECT_EQ(streamEntry(output, QStringLiteral("v:0"), QStringLiteral("codec_name")), QStringLiteral("h264"));
+        EXPECT_EQ(streamEntry(output, QStringLiteral("a:0"), QStringLiteral("codec_name")), QStringLiteral("aac"));
+
+        // Read the track back: the same two cues.
+        const QString back = path(c.destination + QStringLiteral(".srt"));
+        testsupport::makeMediaFixture({QStringLiteral("-i"), QStringLiteral("file:") + output, QStringLiteral("-map"),
+                                       QStringLiteral("0:s:0"), QStringLiteral("-c:s"), QStringLiteral("subrip"),
+                                       QStringLiteral("file:") + back});
+        // Timestamps may move by the audio's priming delay, with the picture.
+        const TimedTexts cues = SRTCodec::parse(QString::fromUtf8(testsupport::readFile(back)));
+        ASSERT_EQ(cues.size(), plan.cues.size()) << c.destination.toStdString();
+        for (qsizetype i = 0; i < cues.size(); ++i) {
+            EXPECT_EQ(cues[i].text, plan.cues[i].text);
+            EXPECT_NEAR(cues[i].start, plan.cues[i].start, 0.05);
+            EXPECT_NEAR(cues[i].end, plan.cues[i].end, 0.05);
+        }
+    }
+    for (const QString &file : transcodetest::filesUnder(transcodetest::temporaryFolder()))
+        EXPECT_FALSE(file.endsWith(QStringLiteral(".srt"), Qt::CaseInsensitive)) << file.toStdString();
+}
+
+TEST_F(FFmpegEngineRun, SoftSubtitleMuxHandsFFmpegTheMarkedNumbersAndCleansUpAfterAFailure)
+{
+    // A stand-in ffmpeg that keeps a copy of the subtitle input and fails.
+    const QString captured = path(QStringLiteral("captured.srt"));
+    const QString fake = path(QStringLiteral("fake-ffmpeg"));
+    testsupport::writeFile(fake, QByteArray("#!/bin/sh\ncp \"${6#file:}\" '") + QFile::encodeName(captured)
+                                     + "'\necho 'first line' >&2\necho 'fake mux failure' >&2\nexit 1\n");
+    ASSERT_TRUE(QFile::setPermissions(fake, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    FFmpegTranscodeEngine fakeEngine({[fake] { return std::optional<QString>(fake); }, &ProcessRunner::ffprobePath},
+                                     std::make_shared<SoftwareVideoEncoderSelector>());
+
+    const QString source = path(QStringLiteral("in.mov"));
+    testsupport::writeFile(source, "not really a movie");
+    const QString destination = path(QStringLiteral("out.mp4"));
+    testsupport::writeFile(destination, "an earlier output");
+    SubtitleSoftPlan plan;
+    plan.cues = {{1, 2, QStringLiteral("A")}, {3, 4, QStringLiteral("B")}, {5, 6, QStringLiteral("C")}};
+    plan.markedIndices = {2};
+
+    const TranscodeResult result =
+        waitFor(fakeEngine.muxSoftSubtitles(fileUrl(source), fileUrl(destination), plan, QStringLiteral("mp4"), false, {}, {}));
+    ASSERT_FALSE(result.succeeded());
+    EXPECT_EQ(result.failure->localizedDescription(), QStringLiteral("fake mux failure"));
+    EXPECT_EQ(QString::fromUtf8(testsupport::readFile(captured)),
+              QStringLiteral("1\n00:00:01,000 --> 00:00:02,000\nA\n\n2\n00:00:03,000 --> 00:00:04,000\nB\n\n"
+                             "300\n00:00:05,000 --> 00:00:06,000\nC\n"));
+    EXPECT_EQ(testsupport::readFile(destination), QByteArray("an earlier output"));
+    for (const QString &file : transcodetest::filesUnder(transcodetest::temporaryFolder()))
+        EXPECT_FALSE(file.endsWith(QStringLiteral(".srt"), Qt::CaseInsensitive)) << file.toStdString();
+}
+
+TEST_F(FFmpegEngineRun, RefusalsComeBeforeAnyWork)
+{
+    const QString source = path(QStringLiteral("source.mkv"));
+    testsupport::writeFile(source, "precious");
+    ASSERT_EQ(::symlink("source.mkv", QFile::encodeName(path(QStringLiteral("link.mp4"))).constData()), 0);
+    const QString sameMessage = QStringLiteral("输出路径不能和源文件相同，请选择另一个位置或文件名");
+
+    SubtitleSoftPlan emptyPlan;
+    SubtitleSoftPlan onePlan;
+    onePlan.cues = {{0, 1, QStringLiteral("A")}};
+    const QUrl link = fileUrl(path(QStringLiteral("link.mp4")));
+    const QUrl dotted = fileUrl(folder + QStringLiteral("/./source.mkv"));
+
+    struct Case {
+        const char *name;
+        QFuture<TranscodeResult> future;
+        QString message;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"remux to a link of the source", engine->remux(fileUrl(source), link, {}, std::nullopt, true, {}, {}), sameMessage});
+    cases.push_back({"remux with a ./ segment", engine->remux(fileUrl(source), dotted, {}, std::nullopt, false, {}, {}), sameMessage});
+    cases.push_back({"compress", engine->compress(fileUrl(source), link, 1000, std::nullopt, VideoEncoder::h264, false, {}, {}), sameMessage});
+    cases.push_back({"audio", engine->extractAudio(fileUrl(source), dotted, 1, AudioExportFormat::wav(), {}, {}), sameMessage});
+    cases.push_back({"mux", engine->muxSoftSubtitles(fileUrl(source), link, onePlan, QStringLiteral("mp4"), false, {}, {}), sameMessage});
+    cases.push_back({"empty plan first", engine->muxSoftSubtitles(fileUrl(source), fileUrl(source), emptyPlan, QStringLiteral("mp4"), false, {}, {}),
+                     QStringLiteral("没有可封装的字幕内容")});
+    for (Case &c : cases) {
+        const TranscodeResult result = waitFor(c.future);
+        ASSERT_FALSE(result.succeeded()) << c.name;
+        EXPECT_EQ(result.failure->error->kind(), TranscodeError::Kind::unsupported) << c.name;
+        EXPECT_EQ(result.failure->localizedDescription(), c.message) << c.name;
+    }
+    EXPECT_EQ(testsupport::readFile(source), QByteArray("precious"));
+    EXPECT_EQ(transcodetest::filesUnder(folder), (QStringList{QStringLiteral("link.mp4"), QStringLiteral("source.mkv")}));
+}
+
+TEST_F(FFmpegEngineRun, MissingFFmpegIsReportedByEveryOperation)
+{
+    FFmpegTranscodeEngine missing({[] { return std::optional<QString>(); }, [] { return std::optional<QString>(); }},
+                                  std::make_shared<SoftwareVideoEncoderSelector>());
+    const QUrl source = fileUrl(path(QStringLiteral("a.mkv")));
+    const QUrl destination = fileUrl(path(QStringLiteral("a.mp4")));
+    SubtitleSoftPlan emptyPlan;
+    for (QFuture<TranscodeResult> future :
+         {missing.remux(source, destination, {}, std::nullopt, false, {}, {}),
+          missing.compress(source, destination, 500, std::nullopt, VideoEncoder::hevc, false, {}, {}),
+          missing.extractAudio(source, destination, 1, AudioExportFormat::flac(), {}, {}),
+          // The missing executable is reported before the empty plan.
+          missing.muxSoftSubtitles(source, destination, emptyPlan, QStringLiteral("mkv"), false, {}, {})}) {
+        const TranscodeResult result = waitFor(future);
+        ASSERT_FALSE(result.succeeded());
+        EXPECT_EQ(result.failure->localizedDescription(), QStringLiteral("找不到内嵌的 ffmpeg/ffprobe 可执行文件"));
+    }
+}
+
+TEST_F(FFmpegEngineRun, AFailedRunLeavesAnEarlierFileAtTheDestinationAlone)
+{
+    const QString source = path(QStringLiteral("broken.mkv"));
+    testsupport::writeFile(source, QByteArray(4096, '\x07'));
+    const QString destination = path(QStringLiteral("out.mp4"));
+    testsupport::writeFile(destination, "an earlier output");
+    const TranscodeResult result =
+        waitFor(engine->remux(fileUrl(source), fileUrl(destination), {}, std::nullopt, false, {}, {}));
+    ASSERT_FALSE(result.succeeded());
+    EXPECT_EQ(result.failure->error->kind(), TranscodeError::Kind::ffmpegFailed);
+    EXPECT_FALSE(result.failure->localizedDescription().trimmed().isEmpty());
+    EXPECT_EQ(testsupport::readFile(destination), QByteArray("an earlier output"));
+    EXPECT_EQ(transcodetest::filesUnder(folder), (QStringList{QStringLiteral("broken.mkv"), QStringLiteral("out.mp4")}));
+}
+
+TEST_F(FFmpegEngineRun, PauseStopsProgressAndCancelWhilePausedEndsQuicklyWithNoPartialFile)
+{
+    const QString source = path(QStringLiteral("long.mkv"));
+    testsupport::makeMediaFixture({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                   QStringLiteral("testsrc2=size=480x270:rate=25:duration=40"), QStringLiteral("-c:v"),
+                                   QStringLiteral("mpeg4"), QStringLiteral("-q:v"), QStringLiteral("5"),
+                                   QStringLiteral("file:") + source});
+    const QString destination = path(QStringLiteral("out.mp4"));
+    Observer observer;
+    QFuture<TranscodeResult> future = engine->compress(fileUrl(source), fileUrl(destination), 800, std::nullopt,
+                                                       VideoEncoder::hevc, false, observer.onHandle(), observer.onProgress());
+    ASSERT_TRUE(waitUntil([&] { return observer.progressCount.load() >= 1; }, 30000));
+    const std::shared_ptr<TranscodeControlHandle> handle = observer.currentHandle();
+    ASSERT_TRUE(handle);
+
+    handle->pause();
+    QThread::msleep(300); // reports already in the pipe may still arrive
+    const int whilePaused = observer.progressCount.load();
+    QThread::msleep(1000);
+    EXPECT_EQ(observer.progressCount.load(), whilePaused);
+    EXPECT_FALSE(future.isFinished());
+
+    handle->resume();
+    EXPECT_TRUE(waitUntil([&] { return observer.progressCount.load() > whilePaused; }, 5000));
+
+    handle->pause();
+    QThread::msleep(200);
+    QElapsedTimer timer;
+    timer.start();
+    handle->cancel();
+    const TranscodeResult result = waitFor(future, 10000);
+    EXPECT_LT(timer.elapsed(), 2000);
+    ASSERT_FALSE(result.succeeded());
+    EXPECT_EQ(result.failure->error->kind(), TranscodeError::Kind::ffmpegFailed);
+    EXPECT_EQ(transcodetest::filesUnder(folder), QStringList{QStringLiteral("long.mkv")});
+    // The partial file is recoverable from the (test's own) Trash.
+    bool trashed = false;
+    for (const QString &file : QDir(transcodetest::trashFilesFolder()).entryList(QDir::Files | QDir::Hidden))
+        trashed = trashed || (file.startsWith(QStringLiteral(".out.mp4.")) && file.endsWith(QStringLiteral(".partial")));
+    EXPECT_TRUE(trashed);
+    // The handle of an ended run ignores everything.
+    handle->pause();
+    handle->resume();
+    handle->cancel();
+}
+
+TEST(FFmpegTranscodeEngineShared, OneInstanceThatReadsByExtension)
+{
+    const std::shared_ptr<TranscodeEngine> engine = FFmpegTranscodeEngine::shared();
+    EXPECT_EQ(engine.get(), FFmpegTranscodeEngine::shared().get());
+    EXPECT_EQ(static_cast<TranscodeEngine *>(&FFmpegTranscodeEngine::sharedInstance()), engine.get());
+    EXPECT_TRUE(engine->canRead(fileUrl(QStringLiteral("/m/Clip.MKV"))));
+    EXPECT_TRUE(engine->canRead(fileUrl(QStringLiteral("/m/a.m2ts"))));
+    EXPECT_FALSE(engine->canRead(fileUrl(QStringLiteral("/m/a.m4b"))));
+    EXPECT_FALSE(engine->canRead(fileUrl(QStringLiteral("/m/noextension"))));
+    EXPECT_EQ(engine->remuxCapability(QStringLiteral("VP9"), {QStringLiteral("AAC")}, QStringLiteral("MOV")),
+              RemuxCapability::incompatible(QStringLiteral("视频编码 VP9 与 MOV 封装不兼容，需要重新编码")));
+    EXPECT_TRUE(engine->supportsSubtitleCodec(QStringLiteral("SRT"), QStringLiteral("MKV")));
+}
+
+TEST(ProbingVideoEncoderSelectorOnThisMachine, ChoosesAnEncoderThatWorks)
+{
+    if (!testsupport::haveFFmpeg())
+        GTEST_SKIP() << "ffmpeg is not installed";
+    ProbingVideoEncoderSelector selector;
+    for (VideoEncoder encoder : VideoEncoders::allCases()) {
+        const VideoEncoderProfile profile = selector.profile(encoder);
+        const ProcessResult result =
+            ProcessRunner::run(*ProcessRunner::ffmpegPath(), ProbingVideoEncoderSelector::testEncodeArguments(profile));
+        EXPECT_EQ(result.exitCode, 0) << profile.encoderName.toStdString();
+    }
+}
+
+} // namespace

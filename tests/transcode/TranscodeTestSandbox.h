@@ -1,0 +1,38 @@
+#pragma once
+
+#include "transcode/TranscodeResult.h"
+
+#include <QFuture>
+#include <QString>
+#include <QStringList>
+
+// Every test process of this area runs with HOME, the XDG folders and
+// TMPDIR inside one private scratch folder, so the Trash the engine uses and
+// the temporary files it writes are the test's own, never the real ones.
+namespace transcodetest {
+
+QString sandboxRoot();
+// $XDG_DATA_HOME/Trash/files: where QFile::moveToTrash puts what it takes.
+QString trashFilesFolder();
+// $TMPDIR.
+QString temporaryFolder();
+// A fresh empty folder for one test.
+QString makeScratchFolder(const QString &name);
+
+// Waits for an engine future, keeping the event loop running.
+TranscodeResult waitFor(QFuture<TranscodeResult> future, int timeoutMs = 60000);
+
+// ffprobe -v error <arguments> <path>, standard output trimmed.
+QString probe(const QString &path, const QStringList &arguments);
+// The value of one stream entry of the first stream selected, e.g.
+// streamEntry(path, "v:0", "codec_tag_string").
+QString streamEntry(const QString &path, const QString &selector, const QString &entry);
+
+// Every file (recursively) under a folder, relative paths.
+QStringList filesUnder(const QString &folder);
+
+// Clips made with lavfi, small and short.
+void makeH264Clip(const QString &path, double seconds = 2, const QString &size = QStringLiteral("320x240"));
+void makeHEVCMatroska(const QString &path);
+
+} // namespace transcodetest
