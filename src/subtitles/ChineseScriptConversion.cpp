@@ -1,0 +1,222 @@
+#include "subtitles/ChineseScriptConversion.h"
+
+#include "services/Localization.h"
+#include "subtitles/TextUnits.h"
+
+#include <unicode/translit.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
+#include <limits>
+#include <memory>
+
+namespace {
+
+// A sample shorter than this says too little to decide on.
+constexpr qsizetype kMinimumSampleCharacters = 20;
+constexpr double kConfidentProbability = 0.9;
+// At least this share of the letters must be Han characters.
+constexpr double kMinimumHanShare = 0.5;
+// A line with this many letters and no Han among them is foreign text.
+constexpr qsizetype kForeignLineLetters = 8;
+// More foreign lines than this share means the texts are mixed languages.
+constexpr double kMaximumForeignShare = 0.1;
+
+char32_t firstCodePoint(QStringView character)
+{
+    if (character.size() >= 2 && character[0].isHighSurrogate() && character[1].isLowSurrogate())
+        return QChar::surrogateToUcs4(character[0], character[1]);
+    return character.isEmpty() ? 0 : character[0].unicode();
+}
+
+bool isLetter(QStringView character)
+{
+    return !character.isEmpty() && u_isUAlphabetic(static_cast<UChar32>(firstCodePoint(character)));
+}
+
+bool isHanCodePoint(char32_t codePoint)
+{
+    return (codePoint >= 0x4E00 && codePoint <= 0x9FFF)
+        || (codePoint >= 0x3400 && codePoint <= 0x4DBF)
+        || (codePoint >= 0xF900 && codePoint <= 0xFAFF);
+}
+
+QList<QStringView> lettersOf(QStringView text)
+{
+    QList<QStringView> letters;
+    for (QStringView character : TextUnits::characters(text)) {
+        if (isLetter(character))
+            letters.append(character);
+    }
+    return letters;
+}
+
+qsizetype hanCount(const QList<QStringView> &letters)
+{
+    qsizetype count = 0;
+    for (QStringView letter : letters) {
+        if (ChineseScriptConversion::containsHanCharacter(letter))
+            ++count;
+    }
+    return count;
+}
+
+// Creating a transliterator compiles its rules, and one instance must not be
+// used by two threads at once, so each thread keeps its own per direction.
+icu::Transliterator *transliterator(ChineseScriptConversion::Direction direction)
+{
+    struct Cached {
+        bool tried = false;
+        std::unique_ptr<icu::Transliterator> instance;
+    };
+    thread_local Cached cache[2];
+    Cached &entry = cache[direction == ChineseScriptConversion::Direction::toSimplified ? 0 : 1];
+    if (!entry.tried) {
+        entry.tried = true;
+        const QString identifier = ChineseScriptConversion::transformIdentifier(direction);
+        UErrorCode status = U_ZERO_ERROR;
+        entry.instance.reset(icu::Transliterator::createInstance(
+            icu::UnicodeString(reinterpret_cast<const UChar *>(identifier.utf16()), identifier.size()),
+            UTRANS_FORWARD, status));
+        if (U_FAILURE(status))
+            entry.instance.reset();
+    }
+    return entry.instance.get();
+}
+
+} // namespace
+
+namespace ChineseScriptConversion {
+
+QString rawValue(Mode mode)
+{
+    return mode == Mode::glyphOnly ? QStringLiteral("glyphOnly") : QStringLiteral("idiomatic");
+}
+
+std::optional<Mode> modeFromRawValue(const QString &raw)
+{
+    for (Mode mode : allModes) {
+        if (rawValue(mode) == raw)
+            return mode;
+    }
+    return std::nullopt;
+}
+
+QString title(Mode mode)
+{
+    return mode == Mode::glyphOnly ? localized("只转字形") : localized("地道用词");
+}
+
+QString helpText(Mode mode)
+{
+    if (mode == Mode::glyphOnly)
+        return localized("只改字形、不改惯用语：简繁字形照着换，用词维持原样。本机瞬时完成，不花钱。");
+    return localized("连惯用语一起改成目标地区的说法（转繁体就是台湾本土惯用词语），交给上面选中的翻译引擎重写，代价是慢（约 0.45 秒一条）。");
+}
+
+QString title(Direction direction)
+{
+    return direction == Direction::toSimplified ? localized("繁体 → 简体（字符级转换）")
+                                                : localized("简体 → 繁体（字符级转换）");
+}
+
+QString transformIdentifier(Direction direction)
+{
+    return direction == Direction::toSimplified ? QStringLiteral("Hant-Hans")
+                                                : QStringLiteral("Hans-Hant");
+}
+
+std::optional<QString> chineseTargetLanguageId(const QString &displayName)
+{
+    if (displayName.compare(localized("简体中文"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("zh-Hans");
+    if (displayName.compare(localized("繁體中文"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("zh-Hant");
+    return std::nullopt;
+}
+
+std::optional<Direction> direction(const QStringList &texts, const QString &targetLanguage)
+{
+    return direction(texts, targetLanguage, defaultLanguageIdentifier());
+}
+
+std::optional<Direction> direction(const QStringList &texts, const QString &targetLanguage,
+                                   const LanguageIdentifier &identifier)
+{
+    const std::optional<QString> targetId = chineseTargetLanguageId(targetLanguage);
+    if (!targetId)
+        return std::nullopt;
+    const Direction candidate =
+        *targetId == u"zh-Hans" ? Direction::toSimplified : Direction::toTraditional;
+
+    QStringList lines;
+    for (const QString &text : texts) {
+        const QStringView trimmed = TextUnits::trimmed(text);
+        if (!trimmed.isEmpty())
+            lines.append(trimmed.toString());
+    }
+    const QString sample = lines.join(u'\n');
+    if (TextUnits::characterCount(sample) < kMinimumSampleCharacters)
+        return std::nullopt;
+    if (!isConfidentlyChinese(sample, identifier))
+        return std::nullopt;
+
+    const QList<QStringView> letters = lettersOf(sample);
+    if (letters.isEmpty())
+        return std::nullopt;
+    if (double(hanCount(letters)) / double(letters.size()) < kMinimumHanShare)
+        return std::nullopt;
+
+    qsizetype foreignLines = 0;
+    for (const QString &line : lines) {
+        const QList<QStringView> lineLetters = lettersOf(line);
+        if (lineLetters.size() >= kForeignLineLetters && hanCount(lineLetters) == 0)
+            ++foreignLines;
+    }
+    if (double(foreignLines) / double(lines.size()) > kMaximumForeignShare)
+        return std::nullopt;
+
+    const std::optional<QString> converted = convert(sample, candidate);
+    if (!converted || *converted == sample)
+        return std::nullopt;
+    return candidate;
+}
+
+std::optional<QString> convert(const QString &text, Direction direction)
+{
+    icu::Transliterator *transform = transliterator(direction);
+    if (!transform || text.size() > std::numeric_limits<int32_t>::max())
+        return std::nullopt;
+    icu::UnicodeString buffer(reinterpret_cast<const UChar *>(text.utf16()),
+                              static_cast<int32_t>(text.size()));
+    if (buffer.isBogus())
+        return std::nullopt;
+    transform->transliterate(buffer);
+    if (buffer.isBogus())
+        return std::nullopt;
+    return QString(reinterpret_cast<const QChar *>(buffer.getBuffer()), buffer.length());
+}
+
+bool isConfidentlyChinese(const QString &text)
+{
+    return isConfidentlyChinese(text, defaultLanguageIdentifier());
+}
+
+bool isConfidentlyChinese(const QString &text, const LanguageIdentifier &identifier)
+{
+    const std::optional<LanguageHypothesis> hypothesis = identifier.mostLikelyLanguage(text);
+    if (!hypothesis || hypothesis->probability < kConfidentProbability)
+        return false;
+    return hypothesis->languageCode == u"zh-Hans" || hypothesis->languageCode == u"zh-Hant";
+}
+
+bool containsHanCharacter(QStringView character)
+{
+    for (char32_t codePoint : character.toUcs4()) {
+        if (isHanCodePoint(codePoint))
+            return true;
+    }
+    return false;
+}
+
+} // namespace ChineseScriptConversion

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "subtitles/LanguageIdentifier.h"
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <array>
+#include <optional>
+
+// Simplified/Traditional conversion on the device. A translation run whose
+// texts are Chinese and whose target is the other Chinese script needs no
+// translation service: the characters are mapped locally, at once.
+namespace ChineseScriptConversion {
+
+// The user's choice for such a run: swap glyphs locally, or let the chosen
+// provider rewrite the wording for the target region.
+enum class Mode { glyphOnly, idiomatic };
+inline constexpr std::array<Mode, 2> allModes{Mode::glyphOnly, Mode::idiomatic};
+
+QString rawValue(Mode mode);
+std::optional<Mode> modeFromRawValue(const QString &rawValue);
+QString title(Mode mode);
+QString helpText(Mode mode);
+
+// The outcome of a local conversion.
+enum class Direction { toSimplified, toTraditional };
+
+QString title(Direction direction);
+// The ICU transform the direction applies: "Hant-Hans" or "Hans-Hant".
+QString transformIdentifier(Direction direction);
+
+// The direction when converting the texts (a document's original texts, in
+// order) is all a translation into `targetLanguage` (a display name of the
+// target-language table) needs; nothing when a real translation is needed.
+std::optional<Direction> direction(const QStringList &texts, const QString &targetLanguage);
+std::optional<Direction> direction(const QStringList &texts, const QString &targetLanguage,
+                                   const LanguageIdentifier &identifier);
+
+// Nothing when the transform cannot be created or applied.
+std::optional<QString> convert(const QString &text, Direction direction);
+
+// Whether the identifier names Chinese with a probability of at least 0.9.
+bool isConfidentlyChinese(const QString &text);
+bool isConfidentlyChinese(const QString &text, const LanguageIdentifier &identifier);
+
+// Whether one character has a code point among the CJK Unified Ideographs,
+// Extension A or the Compatibility Ideographs.
+bool containsHanCharacter(QStringView character);
+
+// The target-language row id ("zh-Hans", "zh-Hant") for the display name of
+// one of the two Chinese rows, compared without regard to letter case.
+std::optional<QString> chineseTargetLanguageId(const QString &displayName);
+
+} // namespace ChineseScriptConversion

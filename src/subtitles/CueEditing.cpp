@@ -1,0 +1,316 @@
+// The operations that change a document's cue list directly. The raw
+// segments stay as loaded, so the next tier change, load or reset drops
+// these edits. Whole-list operations build the new list first and assign it
+// once, so observers see one change.
+
+#include "subtitles/SubtitleState.h"
+
+#include "services/Localization.h"
+#include "subtitles/TextUnits.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// Words are runs of characters between ASCII spaces; a line without spaces
+// (Chinese text) still weighs one.
+int wordWeight(const QString &line)
+{
+    return std::max<qsizetype>(1, line.split(u' ', Qt::SkipEmptyParts).size());
+}
+
+bool endsWithSentenceEnding(const QString &text)
+{
+    // Not trimmed: a trailing space or line break hides the sentence end.
+    const QList<QStringView> characters = TextUnits::characters(text);
+    return !characters.isEmpty()
+        && SentenceSplitter::sentenceEndings().contains(characters.last().toString());
+}
+
+} // namespace
+
+void SubtitleState::toggleMark(const QUuid &id)
+{
+    const qsizetype index = indexOfCue(id);
+    if (index < 0)
+        return;
+    SubtitleCue cue = cues_[index];
+    cue.isMarked = !cue.isMarked;
+    replaceCue(index, cue);
+}
+
+void SubtitleState::deleteCue(const QUuid &id)
+{
+    // An unknown identifier still records a step, one that changes nothing.
+    const QString actionName = localized("删除字幕");
+    UndoSnapshot before = makeUndoSnapshot();
+    QList<SubtitleCue> kept = cues_;
+    kept.removeIf([&](const SubtitleCue &cue) { return cue.id == id; });
+    setCues(kept);
+    QSet<QUuid> selection = selectedCueIDs_;
+    selection.remove(id);
+    setSelectedCueIDs(selection);
+    registerUndo(std::move(before), actionName);
+}
+
+void SubtitleState::mergeCues(const QSet<QUuid> &ids)
+{
+    if (ids.size() < 2)
+        return;
+    QList<qsizetype> positions;
+    for (qsizetype i = 0; i < cues_.size(); ++i) {
+        if (ids.contains(cues_[i].id))
+            positions.append(i);
+    }
+    if (positions.size() < 2)
+        return;
+
+    QStringList texts;
+    QStringList translations;
+    double start = std::numeric_limits<double>::infinity();
+    double end = -std::numeric_limits<double>::infinity();
+    for (qsizetype position : positions) {
+        const SubtitleCue &cue = cues_[position];
+        texts.append(cue.text);
+        if (cue.translatedText && !cue.translatedText->isEmpty())
+            translations.append(*cue.translatedText);
+        start = std::min(start, cue.start);
+        end = std::max(end, cue.end);
+    }
+    std::optional<QString> translation;
+    if (!translations.isEmpty())
+        translation = translations.join(u' ');
+    const qsizetype position = positions.first();
+
+    const QString actionName = localized("合并字幕");
+    UndoSnapshot before = makeUndoSnapshot();
+    QList<SubtitleCue> merged = cues_;
+    for (auto it = positions.crbegin(); it != positions.crend(); ++it)
+        merged.removeAt(*it);
+    merged.insert(std::min(position, merged.size()),
+                  SubtitleCue::make(start, end, texts.join(u' '), translation));
+    setCues(merged);
+    setSelectedCueIDs({});
+    setSelectionAnchorID(std::nullopt);
+    registerUndo(std::move(before), actionName);
+}
+
+void SubtitleState::resplitCue(const SubtitleCue &cue)
+{
+    const qsizetype index = indexOfCue(cue.id);
+    if (index < 0)
+        return;
+    const SubtitleCue &stored = cues_[index];
+    const TimedTexts pieces = SentenceSplitter::resplit(
+        TimedText{stored.start, stored.end, stored.text}, resplitTargetMaxChars_);
+    if (pieces.size() < 2)
+        return;
+
+    const QString actionName = localized("再次分句");
+    const QUuid oldID = stored.id;
+    UndoSnapshot before = makeUndoSnapshot();
+    QList<SubtitleCue> changed = cues_;
+    changed.removeAt(index);
+    for (qsizetype i = 0; i < pieces.size(); ++i)
+        changed.insert(index + i, SubtitleCue::make(pieces[i].start, pieces[i].end, pieces[i].text));
+    setCues(changed);
+    QSet<QUuid> selection = selectedCueIDs_;
+    selection.remove(oldID);
+    setSelectedCueIDs(selection);
+    registerUndo(std::move(before), actionName);
+}
+
+void SubtitleState::splitCue(const QUuid &id, const QStringList &originalLines,
+                             const std::optional<QStringList> &translatedLines)
+{
+    if (originalLines.size() < 2)
+        return;
+    const qsizetype index = indexOfCue(id);
+    if (index < 0)
+        return;
+    if (translatedLines && translatedLines->size() != originalLines.size())
+        return;
+
+    const SubtitleCue &stored = cues_[index];
+    const double span = std::max(0.0, stored.end - stored.start);
+    QList<int> weights;
+    int totalWeight = 0;
+    for (const QString &line : originalLines) {
+        weights.append(wordWeight(line));
+        totalWeight += weights.last();
+    }
+
+    // Time is shared by words, so a long line stays on screen longer.
+    QList<SubtitleCue> pieces;
+    double start = stored.start;
+    for (qsizetype i = 0; i < originalLines.size(); ++i) {
+        const bool last = i + 1 == originalLines.size();
+        const double end = last ? stored.end : start + span * weights[i] / totalWeight;
+        std::optional<QString> translation;
+        if (translatedLines)
+            translation = translatedLines->at(i);
+        pieces.append(SubtitleCue::make(start, end, originalLines[i], translation));
+        start = end;
+    }
+
+    const QString actionName = localized("拆分字幕");
+    UndoSnapshot before = makeUndoSnapshot();
+    QList<SubtitleCue> changed = cues_;
+    changed.removeAt(index);
+    for (qsizetype i = 0; i < pieces.size(); ++i)
+        changed.insert(index + i, pieces[i]);
+    setCues(changed);
+    setSelectedCueIDs({});
+    setSelectionAnchorID(std::nullopt);
+    registerUndo(std::move(before), actionName);
+}
+
+void SubtitleState::pasteCues(const TimedTexts &texts, const std::optional<QUuid> &after)
+{
+    if (texts.isEmpty())
+        return;
+    const QString actionName = localized("粘贴字幕");
+    UndoSnapshot before = makeUndoSnapshot();
+
+    qsizetype anchor = after ? indexOfCue(*after) : -1;
+    if (anchor < 0)
+        anchor = cues_.size() - 1;
+    const double base = anchor >= 0 ? cues_[anchor].end : 0.0;
+    double earliest = texts.first().start;
+    for (const TimedText &text : texts)
+        earliest = std::min(earliest, text.start);
+    // The block keeps its own timing and begins where the anchor cue ends.
+    const double offset = base - earliest;
+
+    QList<SubtitleCue> changed = cues_;
+    QSet<QUuid> pasted;
+    qsizetype insertAt = anchor + 1;
+    for (const TimedText &text : texts) {
+        const SubtitleCue cue = SubtitleCue::make(text.start + offset, text.end + offset, text.text);
+        pasted.insert(cue.id);
+        changed.insert(insertAt++, cue);
+    }
+    setCues(changed);
+    setSelectedCueIDs(pasted);
+    registerUndo(std::move(before), actionName);
+}
+
+void SubtitleState::resplitAllLongCues()
+{
+    QList<SubtitleCue> result;
+    result.reserve(cues_.size());
+    for (const SubtitleCue &cue : cues_) {
+        if (TextUnits::characterCount(cue.text) < resplitTargetMaxChars_) {
+            result.append(cue);
+            continue;
+        }
+        const TimedTexts pieces =
+            SentenceSplitter::resplit(TimedText{cue.start, cue.end, cue.text}, resplitTargetMaxChars_);
+        for (const TimedText &piece : pieces)
+            result.append(SubtitleCue::make(piece.start, piece.end, piece.text));
+    }
+
+    const QString actionName = localized("一键再分句");
+    UndoSnapshot before = makeUndoSnapshot();
+    setCues(result);
+    setSelectedCueIDs({});
+    registerUndo(std::move(before), actionName);
+}
+
+void SubtitleState::mergeAllIntoSentences()
+{
+    if (cues_.size() < 2)
+        return;
+    QList<SubtitleCue> result;
+    result.reserve(cues_.size());
+    SubtitleCue current = cues_.first();
+    for (qsizetype i = 1; i < cues_.size(); ++i) {
+        const SubtitleCue &next = cues_[i];
+        if (!current.text.isEmpty() && endsWithSentenceEnding(current.text)) {
+            result.append(current);
+            current = next;
+            continue;
+        }
+        // The space goes between Chinese texts too.
+        const QString combined = current.text + u' ' + next.text;
+        if (TextUnits::characterCount(combined) < resplitTargetMaxChars_) {
+            current = SubtitleCue::make(current.start, next.end, combined);
+        } else {
+            result.append(current);
+            current = next;
+        }
+    }
+    result.append(current);
+
+    const QString actionName = localized("一键合句");
+    UndoSnapshot before = makeUndoSnapshot();
+    setCues(result);
+    setSelectedCueIDs({});
+    registerUndo(std::move(before), actionName);
+}
+
+void SubtitleState::swapOriginalAndTranslation()
+{
+    if (selectedCueIDs_.isEmpty())
+        return;
+    const QString actionName = localized("交换原文译文");
+    UndoSnapshot before = makeUndoSnapshot();
+    QList<SubtitleCue> swapped = cues_;
+    for (SubtitleCue &cue : swapped) {
+        if (!selectedCueIDs_.contains(cue.id))
+            continue;
+        const QString former = cue.text;
+        cue.text = cue.translatedText.value_or(QString());
+        cue.translatedText = former;
+    }
+    setCues(swapped);
+    registerUndo(std::move(before), actionName);
+}
+
+void SubtitleState::updateCueText(const QUuid &id, const QString &text)
+{
+    const qsizetype index = indexOfCue(id);
+    if (index < 0)
+        return;
+    SubtitleCue cue = cues_[index];
+    cue.text = text;
+    replaceCue(index, cue);
+}
+
+void SubtitleState::updateCueTranslation(const QUuid &id, const std::optional<QString> &text)
+{
+    const qsizetype index = indexOfCue(id);
+    if (index < 0)
+        return;
+    SubtitleCue cue = cues_[index];
+    cue.translatedText = text;
+    replaceCue(index, cue);
+}
+
+void SubtitleState::updateCueStart(const QUuid &id, double seconds)
+{
+    const qsizetype index = indexOfCue(id);
+    if (index < 0)
+        return;
+    const double value = (std::isnan(seconds) || seconds < 0) ? 0.0 : seconds;
+    SubtitleCue cue = cues_[index];
+    // A cue keeps more than 0.05 s on screen.
+    if (!(value < cue.end - 0.05))
+        return;
+    cue.start = value;
+    replaceCue(index, cue);
+}
+
+void SubtitleState::updateCueEnd(const QUuid &id, double seconds)
+{
+    const qsizetype index = indexOfCue(id);
+    if (index < 0)
+        return;
+    SubtitleCue cue = cues_[index];
+    if (!(seconds > cue.start + 0.05))
+        return;
+    cue.end = seconds;
+    replaceCue(index, cue);
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// Detects the hallucination loop of speech recognition: a segment in which
+// the engine repeats one phrase over and over compresses far better than
+// speech does. Pure; any thread.
+namespace RecognitionSanityCheck {
+
+struct Segment {
+    double start = 0;
+    double end = 0;
+    QString text;
+};
+
+// The message for the first looping segment, or nothing when all pass.
+std::optional<QString> check(const QList<Segment> &segments);
+
+// Whole minutes and seconds, "%02d:%02d"; minutes are not wrapped at 60.
+QString clockText(double seconds);
+
+} // namespace RecognitionSanityCheck

@@ -1,0 +1,330 @@
+#include "subtitles/SRTCodec.h"
+
+#include "services/TimeFormatting.h"
+#include "subtitles/TextUnits.h"
+
+#include <QStringEncoder>
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr QStringView kArrow = u"-->";
+
+// Walks the lines of a text as if every "\r\n", then every lone "\r", had
+// been replaced by "\n" first, without making that copy.
+class LineReader {
+public:
+    explicit LineReader(QStringView text) : text_(text) {}
+
+    bool next(QStringView &line)
+    {
+        if (finished_)
+            return false;
+        const qsizetype begin = position_;
+        qsizetype at = begin;
+        while (at < text_.size() && text_[at] != u'\n' && text_[at] != u'\r')
+            ++at;
+        line = text_.mid(begin, at - begin);
+        if (at == text_.size()) {
+            finished_ = true;
+        } else {
+            position_ = at + 1;
+            if (text_[at] == u'\r' && position_ < text_.size() && text_[position_] == u'\n')
+                ++position_;
+        }
+        return true;
+    }
+
+private:
+    QStringView text_;
+    qsizetype position_ = 0;
+    bool finished_ = false;
+};
+
+using BlockLines = QVarLengthArray<QStringView, 8>;
+
+// A time the writer can print: finite, and its millisecond count fits a
+// signed 64-bit integer. Anything else would turn into nonsense on export.
+bool isWritableTime(double seconds)
+{
+    return std::isfinite(seconds) && std::fabs(seconds) < 9.2e15;
+}
+
+// Nearly every timestamp in a file has the canonical shape: digits, two
+// colons, digits, a "," or "." and fraction digits. Those are read here
+// without the allocations of the general reader, giving the very same
+// double: each integer is exact, and an integer of at most 15 digits divided
+// by an exact power of ten is correctly rounded, as strtod is. Anything else
+// goes to the general reader.
+std::optional<double> readCanonicalTimestamp(QStringView text)
+{
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    qsizetype at = 0;
+    qsizetype end = text.size();
+    while (at < end && (text[at] == u' ' || text[at] == u'\t'))
+        ++at;
+    while (end > at && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
+        --end;
+
+    // Reads 1 to `maxDigits` ASCII digits at `at`.
+    auto digits = [&](qsizetype maxDigits, qint64 &value, qsizetype &count) {
+        value = 0;
+        count = 0;
+        while (at < end && text[at] >= u'0' && text[at] <= u'9') {
+            if (++count > maxDigits)
+                return false;
+            value = value * 10 + (text[at].unicode() - u'0');
+            ++at;
+        }
+        return count > 0;
+    };
+    qint64 hours = 0, minutes = 0, whole = 0, fraction = 0;
+    qsizetype count = 0, wholeDigits = 0, fractionDigits = 0;
+    if (!digits(9, hours, count) || at >= end || text[at++] != u':')
+        return std::nullopt;
+    if (!digits(9, minutes, count) || at >= end || text[at++] != u':')
+        return std::nullopt;
+    if (!digits(15, whole, wholeDigits))
+        return std::nullopt;
+    if (at < end) {
+        if (text[at] != u',' && text[at] != u'.')
+            return std::nullopt;
+        ++at;
+        if (!digits(15 - wholeDigits, fraction, fractionDigits) || at != end)
+            return std::nullopt;
+    }
+    const double scale = kPowersOfTen[fractionDigits];
+    const double seconds = double(whole * qint64(scale) + fraction) / scale;
+    return (double(minutes) * 60 + double(hours) * 3600) + seconds;
+}
+
+std::optional<double> readTime(QStringView piece)
+{
+    std::optional<double> seconds = readCanonicalTimestamp(piece);
+    if (!seconds)
+        seconds = parseSRTTimestamp(piece.toString());
+    if (!seconds || !isWritableTime(*seconds))
+        return std::nullopt;
+    return seconds;
+}
+
+// One block to one cue, or nothing when the block is not a cue.
+std::optional<TimedText> readBlock(const BlockLines &lines)
+{
+    qsizetype timeIndex = 0;
+    if (!lines[0].contains(kArrow)) {
+        if (lines.size() == 1)
+            return std::nullopt;
+        timeIndex = 1;
+    }
+    const QStringView timeLine = lines[timeIndex];
+    const qsizetype arrow = timeLine.indexOf(kArrow);
+    if (arrow < 0 || timeLine.indexOf(kArrow, arrow + kArrow.size()) >= 0)
+        return std::nullopt;
+    const std::optional<double> start = readTime(timeLine.left(arrow));
+    if (!start)
+        return std::nullopt;
+    const std::optional<double> end = readTime(timeLine.mid(arrow + kArrow.size()));
+    if (!end)
+        return std::nullopt;
+
+    // Sized exactly: a large file holds many thousands of these texts.
+    qsizetype length = -1;
+    for (qsizetype i = timeIndex + 1; i < lines.size(); ++i) {
+        if (!TextUnits::trimmedOfSpaces(lines[i]).isEmpty())
+            length += lines[i].size() + 1;
+    }
+    if (length <= 0)
+        return std::nullopt;
+    QString text(length, Qt::Uninitialized);
+    QChar *out = text.data();
+    for (qsizetype i = timeIndex + 1; i < lines.size(); ++i) {
+        if (TextUnits::trimmedOfSpaces(lines[i]).isEmpty())
+            continue;
+        if (out != text.data())
+            *out++ = u'\n';
+        out = std::copy(lines[i].begin(), lines[i].end(), out);
+    }
+    return TimedText{*start, *end, std::move(text)};
+}
+
+// A line that is empty or only spaces ends a block for most readers (ours
+// included), and the rest of the cue would be lost.
+bool isBlankLine(QStringView line)
+{
+    return TextUnits::trimmedOfSpaces(line).isEmpty();
+}
+
+bool needsRewriting(const QString &text)
+{
+    if (text.contains(u'\r'))
+        return true;
+    LineReader reader(text);
+    QStringView line;
+    while (reader.next(line)) {
+        if (isBlankLine(line))
+            return true;
+    }
+    return false;
+}
+
+// The text as it can stand in a block: line breaks as "\n" and no blank line.
+QString writableText(const QString &text)
+{
+    if (!needsRewriting(text))
+        return text;
+    QString kept;
+    LineReader reader(text);
+    QStringView line;
+    while (reader.next(line)) {
+        if (isBlankLine(line))
+            continue;
+        if (!kept.isEmpty())
+            kept += u'\n';
+        kept += line;
+    }
+    return kept;
+}
+
+// QString::toUtf8 writes "?" for a surrogate without its partner where the
+// encoder writes U+FFFD; the UTF-8 writer must give toUtf8's bytes.
+bool hasLoneSurrogate(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (text[i].isSurrogate())
+            return true;
+    }
+    return false;
+}
+
+// Hands the SRT text to `append` piece by piece, so the text and its UTF-8
+// bytes come from one writer.
+template <typename Append>
+void writeBlocks(const TimedTexts &cues, const QSet<int> &markedIndices, Append append)
+{
+    int number = 0;
+    for (qsizetype i = 0; i < cues.size(); ++i) {
+        const TimedText &cue = cues[i];
+        const QString text = writableText(cue.text);
+        if (TextUnits::trimmed(text).isEmpty())
+            continue;
+        if (number > 0)
+            append(u"\n");
+        ++number;
+        append(QString::number(number));
+        if (markedIndices.contains(static_cast<int>(i)))
+            append(u"00");
+        append(u"\n");
+        append(SRTCodec::formatTimestamp(cue.start));
+        append(u" --> ");
+        append(SRTCodec::formatTimestamp(cue.end));
+        append(u"\n");
+        append(text);
+        append(u"\n");
+    }
+}
+
+} // namespace
+
+namespace SRTCodec {
+
+TimedTexts parse(const QString &text)
+{
+    const QStringView body = TextUnits::trimmed(text);
+    if (body.isEmpty())
+        throw SRTParseError::empty();
+
+    TimedTexts cues;
+    BlockLines block;
+    bool startsBlock = true;
+    auto finishBlock = [&] {
+        if (std::optional<TimedText> cue = readBlock(block))
+            cues.append(std::move(*cue));
+        block.clear();
+    };
+
+    // Blocks are separated by "\n\n" alone, scanned left to right: an empty
+    // line ends the block before it, and whatever line follows begins the
+    // next block, even another empty one.
+    LineReader reader(body);
+    QStringView line;
+    while (reader.next(line)) {
+        if (startsBlock) {
+            block.append(line);
+            startsBlock = false;
+        } else if (line.isEmpty()) {
+            finishBlock();
+            startsBlock = true;
+        } else {
+            block.append(line);
+        }
+    }
+    if (!block.isEmpty())
+        finishBlock();
+
+    if (cues.isEmpty())
+        throw SRTParseError::empty();
+    std::stable_sort(cues.begin(), cues.end(),
+                     [](const TimedText &a, const TimedText &b) { return a.start < b.start; });
+    return cues;
+}
+
+// Room for the SRT text of `cues`, in UTF-16 code units: a block adds its
+// number, two timestamps, the arrow and line feeds to its text, well under
+// 48 units unless its times run past 100,000 hours (the text then grows).
+qsizetype expectedLength(const TimedTexts &cues)
+{
+    qsizetype length = 0;
+    for (const TimedText &cue : cues)
+        length += cue.text.size() + 48;
+    return length;
+}
+
+QString serialize(const TimedTexts &cues, const QSet<int> &markedIndices)
+{
+    QString out;
+    out.reserve(expectedLength(cues));
+    writeBlocks(cues, markedIndices, [&out](QStringView piece) { out += piece; });
+    return out;
+}
+
+QByteArray serializeUtf8(const TimedTexts &cues, const QSet<int> &markedIndices)
+{
+    // A UTF-16 code unit takes at most three bytes. What is reserved and
+    // never written is never touched, so it costs address space only.
+    QByteArray out;
+    out.reserve(expectedLength(cues) * 3);
+    QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+    writeBlocks(cues, markedIndices, [&](QStringView piece) {
+        if (hasLoneSurrogate(piece)) {
+            out += piece.toUtf8();
+            return;
+        }
+        const qsizetype used = out.size();
+        out.resize(used + encoder.requiredSpace(piece.size()));
+        char *end = encoder.appendToBuffer(out.data() + used, piece);
+        out.resize(end - out.constData());
+    });
+    out.squeeze();
+    return out;
+}
+
+QString formatTimestamp(double seconds)
+{
+    return formatSRTTimestamp(seconds);
+}
+
+std::optional<double> parseTimestamp(const QString &text)
+{
+    if (std::optional<double> seconds = readCanonicalTimestamp(text))
+        return seconds;
+    return parseSRTTimestamp(text);
+}
+
+} // namespace SRTCodec

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "subtitles/TimedText.h"
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <optional>
+
+// Turns raw timed texts into cues: merges speech fragments into sentences,
+// cuts at clause punctuation and at a length limit, sharing each cue's time
+// among its pieces by their characters. Every count is in user-perceived
+// characters. Stateless; any thread. Input order is kept, nothing is sorted.
+namespace SentenceSplitter {
+
+// The split tier; its raw value is the Chinese label settings store.
+enum class Tier { original, sentence, all };
+inline constexpr std::array<Tier, 3> allTiers{Tier::original, Tier::sentence, Tier::all};
+
+QString rawValue(Tier tier);
+std::optional<Tier> tierFromRawValue(const QString &rawValue);
+QString title(Tier tier);
+
+// "。！？.!?"
+const QSet<QString> &sentenceEndings();
+// "，,；;"
+const QSet<QString> &clauseBreaks();
+// The lower-case English words a long cue is preferably cut before.
+const QSet<QString> &englishConjunctions();
+
+// `maxChars` is ignored when `automatic` is set (the document has no
+// manual limit); a manual limit of 0 or less switches the length pass off.
+TimedTexts split(const TimedTexts &segments, Tier tier, int maxChars, bool automatic,
+                 bool mergeSentences);
+// Whether any of the texts ends a sentence.
+bool containsSentenceEnding(const QStringList &texts);
+// Cuts one cue that has `maxChars` characters or more, on demand.
+TimedTexts resplit(const TimedText &cue, int maxChars);
+
+// The steps of the operations above.
+TimedTexts mergeIntoSentences(const TimedTexts &segments);
+bool endsSentence(const QString &text, const std::optional<QString> &next);
+TimedTexts splitAtPunctuation(const QString &text, const QSet<QString> &marks, double start,
+                              double end);
+TimedTexts splitByLength(const QString &text, int maxChars, double start, double end);
+TimedTexts distributeByCharacters(const QStringList &pieces, const QString &text, double start,
+                                  double end);
+std::optional<qsizetype> conjunctionSplitIndex(const QStringList &words);
+std::optional<TimedTexts> splitNearMiddle(const QString &text, double start, double end);
+
+} // namespace SentenceSplitter

@@ -1,0 +1,133 @@
+// Loading material into a document, the split tiers, and the undo mechanism
+// every undoable edit shares.
+
+#include "subtitles/SubtitleState.h"
+
+#include "services/Localization.h"
+#include "subtitles/SRTCodec.h"
+#include "subtitles/SubtitleUndoCommand.h"
+#include "subtitles/TextUnits.h"
+#include "translation/SubtitleTranslator.h"
+
+#include <QStringList>
+#include <QUndoStack>
+
+void SubtitleState::loadRawSegments(const TimedTexts &segments,
+                                    const std::optional<QString> &fileName,
+                                    RecognitionSegmentation segmentation)
+{
+    TimedTexts raw;
+    raw.reserve(segments.size());
+    QStringList receivedTexts;
+    receivedTexts.reserve(segments.size());
+    for (const TimedText &segment : segments) {
+        receivedTexts.append(segment.text);
+        const QStringView text = TextUnits::trimmed(segment.text);
+        if (text.isEmpty())
+            continue;
+        const double end = segment.start <= segment.end ? segment.end : segment.start;
+        raw.append(TimedText{segment.start, end, text.toString()});
+    }
+
+    setRawSegments(raw);
+    setRawSegmentsAreTranscribed(true);
+    // Recognised text without any sentence-final mark gives no cue to merge
+    // up to, so it is never merged.
+    setRawSegmentsMergeAllowed(segmentation == RecognitionSegmentation::mergeSentences
+                               && SentenceSplitter::containsSentenceEnding(receivedTexts));
+    setSourceFileName(fileName);
+    setSelectedCueIDs({});
+    assignSplitTier(SentenceSplitter::Tier::original);
+    rebuildCuesFromSegments();
+    // Undo must never bring back the cues of what was loaded before.
+    undoManager_->clear();
+}
+
+void SubtitleState::loadSRTText(const QString &text, const std::optional<QString> &fileName)
+{
+    // Parsing first: a rejected text leaves the document as it was.
+    const TimedTexts parsed = SRTCodec::parse(text);
+
+    setRawSegments(parsed);
+    setRawSegmentsAreTranscribed(false);
+    setRawSegmentsMergeAllowed(true);
+    setSourceFileName(fileName);
+    setSelectedCueIDs({});
+    assignSplitTier(SentenceSplitter::Tier::original);
+    rebuildCuesFromSegments();
+    undoManager_->clear();
+}
+
+void SubtitleState::rebuildCuesFromSegments()
+{
+    if (rawSegments_.isEmpty()) {
+        setCues({});
+        return;
+    }
+    // SRT material is never merged into sentences.
+    const bool merge = rawSegmentsAreTranscribed_ && rawSegmentsMergeAllowed_;
+    const TimedTexts pieces = SentenceSplitter::split(
+        rawSegments_, splitTier_, maxCharsPerCue_.value_or(0), !maxCharsPerCue_.has_value(), merge);
+
+    QList<SubtitleCue> rebuilt;
+    rebuilt.reserve(pieces.size());
+    for (const TimedText &piece : pieces)
+        rebuilt.append(SubtitleCue::make(piece.start, piece.end, piece.text));
+    setCues(rebuilt);
+}
+
+void SubtitleState::setSplitTier(SentenceSplitter::Tier tier)
+{
+    // The current tier again still rebuilds: the user asked for fresh cues.
+    const QString actionName = localized("切换断句档位");
+    UndoSnapshot before = makeUndoSnapshot();
+    assignSplitTier(tier);
+    rebuildCuesFromSegments();
+    setSelectedCueIDs({});
+    registerUndo(std::move(before), actionName);
+}
+
+void SubtitleState::reset()
+{
+    setCues({});
+    setRawSegments({});
+    setRawSegmentsAreTranscribed(false);
+    setRawSegmentsMergeAllowed(true);
+    setSourceFileName(std::nullopt);
+    setSelectedCueIDs({});
+    assignSplitTier(SentenceSplitter::Tier::original);
+    clearTranslations();
+    if (translationProgress_)
+        setTranslationProgress(std::nullopt);
+    undoManager_->clear();
+}
+
+void SubtitleState::clearTranslations()
+{
+    if (hasTranslation()) {
+        QList<SubtitleCue> cleared = cues_;
+        for (SubtitleCue &cue : cleared)
+            cue.translatedText.reset();
+        setCues(cleared);
+    }
+    if (translator_)
+        translator_->clearCache();
+    setTranslationErrorMessage(std::nullopt);
+}
+
+SubtitleState::UndoSnapshot SubtitleState::makeUndoSnapshot() const
+{
+    return UndoSnapshot{cues_, selectedCueIDs_, splitTier_};
+}
+
+void SubtitleState::restoreUndoSnapshot(const UndoSnapshot &snapshot)
+{
+    setCues(snapshot.cues);
+    setSelectedCueIDs(snapshot.selectedCueIDs);
+    assignSplitTier(snapshot.splitTier);
+}
+
+void SubtitleState::registerUndo(UndoSnapshot before, const QString &actionName)
+{
+    undoManager_->push(new SubtitleUndoCommand(this, std::move(before), actionName));
+}

@@ -1,0 +1,277 @@
+#include "subtitles/SubtitleState.h"
+
+#include "services/Localization.h"
+#include "translation/DeepLDocumentTranslator.h"
+#include "translation/SubtitleTranslator.h"
+#include "translation/TranslationCredentialStoring.h"
+#include "translation/TranslationLanguage.h"
+
+#include <QThread>
+#include <QUndoStack>
+
+#include <algorithm>
+
+SubtitleState::SubtitleState(std::shared_ptr<SubtitleTranslator> translator,
+                             std::shared_ptr<DeepLDocumentTranslator> documentTranslator,
+                             std::shared_ptr<TranslationCredentialStoring> credentialStore,
+                             QObject *parent)
+    : QObject(parent),
+      targetLanguageName_(TranslationLanguage::all().first().displayName),
+      translator_(std::move(translator)),
+      documentTranslator_(std::move(documentTranslator)),
+      credentialStore_(std::move(credentialStore)),
+      undoManager_(new QUndoStack(this))
+{
+}
+
+SubtitleState::~SubtitleState() = default;
+
+void SubtitleState::assertMainThread() const
+{
+    Q_ASSERT_X(QThread::currentThread() == thread(), "SubtitleState",
+               "a subtitle document is used on its own (the main) thread only");
+}
+
+template <typename T>
+void SubtitleState::assign(T &field, const T &value, void (SubtitleState::*changed)())
+{
+    assertMainThread();
+    if (field == value)
+        return;
+    field = value;
+    Q_EMIT(this->*changed)();
+}
+
+void SubtitleState::setCues(const QList<SubtitleCue> &cues)
+{
+    assign(cues_, cues, &SubtitleState::cuesChanged);
+}
+
+void SubtitleState::setSourceFileName(const std::optional<QString> &name)
+{
+    assign(sourceFileName_, name, &SubtitleState::sourceFileNameChanged);
+}
+
+void SubtitleState::setFontSize(double size)
+{
+    assign(fontSize_, size, &SubtitleState::fontSizeChanged);
+}
+
+void SubtitleState::setHideTrailingPunctuation(bool hide)
+{
+    assign(hideTrailingPunctuation_, hide, &SubtitleState::hideTrailingPunctuationChanged);
+}
+
+void SubtitleState::setHideAllPunctuation(bool hide)
+{
+    assign(hideAllPunctuation_, hide, &SubtitleState::hideAllPunctuationChanged);
+}
+
+void SubtitleState::setOutputMode(SubtitleOutputMode mode)
+{
+    assign(outputMode_, mode, &SubtitleState::outputModeChanged);
+}
+
+void SubtitleState::setEditingText(bool editing)
+{
+    assign(isEditingText_, editing, &SubtitleState::isEditingTextChanged);
+}
+
+void SubtitleState::setSelectedCueIDs(const QSet<QUuid> &ids)
+{
+    assign(selectedCueIDs_, ids, &SubtitleState::selectedCueIDsChanged);
+    syncSelectionCount();
+}
+
+void SubtitleState::syncSelectionCount()
+{
+    assign(selectionCount_, int(selectedCueIDs_.size()), &SubtitleState::selectionCountChanged);
+}
+
+void SubtitleState::setResplitTargetMaxChars(int maxChars)
+{
+    assign(resplitTargetMaxChars_, maxChars, &SubtitleState::resplitTargetMaxCharsChanged);
+}
+
+void SubtitleState::setVerticalPosition(double position)
+{
+    assign(verticalPosition_, position, &SubtitleState::verticalPositionChanged);
+}
+
+void SubtitleState::setPreviewVisible(bool visible)
+{
+    assign(isPreviewVisible_, visible, &SubtitleState::isPreviewVisibleChanged);
+}
+
+void SubtitleState::setCueSortColumn(CueSortColumn column)
+{
+    assign(cueSortColumn_, column, &SubtitleState::cueSortColumnChanged);
+}
+
+void SubtitleState::setCueSortAscending(bool ascending)
+{
+    assign(cueSortAscending_, ascending, &SubtitleState::cueSortAscendingChanged);
+}
+
+void SubtitleState::setCueCharCountBasis(CueTextBasis basis)
+{
+    assign(cueCharCountBasis_, basis, &SubtitleState::cueCharCountBasisChanged);
+}
+
+void SubtitleState::setCueFilter(CueFilter filter)
+{
+    const CueFilter previous = cueFilter_;
+    assign(cueFilter_, filter, &SubtitleState::cueFilterChanged);
+    cueFilterDidChange(previous);
+}
+
+void SubtitleState::setBilingualDisplayMode(BilingualDisplayMode mode)
+{
+    assign(bilingualDisplayMode_, mode, &SubtitleState::bilingualDisplayModeChanged);
+}
+
+void SubtitleState::setFontChoice(SubtitleFontChoice choice)
+{
+    assign(fontChoice_, choice, &SubtitleState::fontChoiceChanged);
+}
+
+void SubtitleState::setEmphasis(SubtitleEmphasisStyle style)
+{
+    assign(emphasis_, style, &SubtitleState::emphasisChanged);
+}
+
+void SubtitleState::setSelectedProvider(TranslationProviderID provider)
+{
+    assign(selectedProvider_, provider, &SubtitleState::selectedProviderChanged);
+}
+
+void SubtitleState::setTargetLanguageName(const QString &name)
+{
+    assign(targetLanguageName_, name, &SubtitleState::targetLanguageNameChanged);
+}
+
+void SubtitleState::setTranslationProgress(const std::optional<TranslationProgress> &progress)
+{
+    // The progress display follows every report, repeated values included.
+    assertMainThread();
+    translationProgress_ = progress;
+    Q_EMIT translationProgressChanged();
+}
+
+void SubtitleState::setUsedScriptConversion(
+    const std::optional<ChineseScriptConversion::Direction> &direction)
+{
+    assign(usedScriptConversion_, direction, &SubtitleState::usedScriptConversionChanged);
+}
+
+void SubtitleState::setChineseScriptMode(ChineseScriptConversion::Mode mode)
+{
+    assign(chineseScriptMode_, mode, &SubtitleState::chineseScriptModeChanged);
+}
+
+void SubtitleState::setTranslationErrorMessage(const std::optional<QString> &message)
+{
+    assign(translationErrorMessage_, message, &SubtitleState::translationErrorMessageChanged);
+}
+
+void SubtitleState::setLastTranslationError(const std::optional<TranslationError> &error)
+{
+    assign(lastTranslationError_, error, &SubtitleState::lastTranslationErrorChanged);
+}
+
+void SubtitleState::setRawSegments(const TimedTexts &segments)
+{
+    assign(rawSegments_, segments, &SubtitleState::rawSegmentsChanged);
+}
+
+void SubtitleState::assignSplitTier(SentenceSplitter::Tier tier)
+{
+    assign(splitTier_, tier, &SubtitleState::splitTierChanged);
+}
+
+void SubtitleState::setRawSegmentsAreTranscribed(bool transcribed)
+{
+    assign(rawSegmentsAreTranscribed_, transcribed, &SubtitleState::rawSegmentsAreTranscribedChanged);
+}
+
+void SubtitleState::setRawSegmentsMergeAllowed(bool allowed)
+{
+    assign(rawSegmentsMergeAllowed_, allowed, &SubtitleState::rawSegmentsMergeAllowedChanged);
+}
+
+void SubtitleState::setMaxCharsPerCue(const std::optional<int> &maxChars)
+{
+    assign(maxCharsPerCue_, maxChars, &SubtitleState::maxCharsPerCueChanged);
+}
+
+void SubtitleState::setSelectionAnchorID(const std::optional<QUuid> &id)
+{
+    assign(selectionAnchorID_, id, &SubtitleState::selectionAnchorIDChanged);
+}
+
+bool SubtitleState::hasTranslation() const
+{
+    return std::any_of(cues_.cbegin(), cues_.cend(),
+                       [](const SubtitleCue &cue) { return cue.translatedText.has_value(); });
+}
+
+QString SubtitleState::rawValue(CueFilter filter)
+{
+    switch (filter) {
+    case CueFilter::all:
+        return QStringLiteral("all");
+    case CueFilter::marked:
+        return QStringLiteral("marked");
+    case CueFilter::translated:
+        return QStringLiteral("translated");
+    case CueFilter::untranslated:
+        return QStringLiteral("untranslated");
+    case CueFilter::withIssues:
+        return QStringLiteral("withIssues");
+    }
+    return {};
+}
+
+std::optional<SubtitleState::CueFilter> SubtitleState::cueFilterFromRawValue(const QString &value)
+{
+    for (CueFilter filter : allCueFilters) {
+        if (rawValue(filter) == value)
+            return filter;
+    }
+    return std::nullopt;
+}
+
+QString SubtitleState::title(CueFilter filter)
+{
+    switch (filter) {
+    case CueFilter::all:
+        return localized("全部");
+    case CueFilter::marked:
+        return localized("只看标记");
+    case CueFilter::translated:
+        return localized("只看有译文");
+    case CueFilter::untranslated:
+        return localized("只看无译文");
+    case CueFilter::withIssues:
+        return localized("只看有问题");
+    }
+    return {};
+}
+
+qsizetype SubtitleState::indexOfCue(const QUuid &id) const
+{
+    for (qsizetype i = 0; i < cues_.size(); ++i) {
+        if (cues_[i].id == id)
+            return i;
+    }
+    return -1;
+}
+
+void SubtitleState::replaceCue(qsizetype index, const SubtitleCue &cue)
+{
+    assertMainThread();
+    if (cues_[index] == cue)
+        return;
+    cues_[index] = cue;
+    Q_EMIT cuesChanged();
+}

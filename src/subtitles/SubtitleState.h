@@ -1,0 +1,336 @@
+#pragma once
+
+#include "subtitles/BilingualDisplayMode.h"
+#include "subtitles/ChineseScriptConversion.h"
+#include "subtitles/RecognitionSegmentation.h"
+#include "subtitles/SentenceSplitter.h"
+#include "subtitles/SubtitleCue.h"
+#include "subtitles/SubtitleEmphasisStyle.h"
+#include "subtitles/SubtitleFontChoice.h"
+#include "subtitles/SubtitleOutputMode.h"
+#include "subtitles/TimedText.h"
+#include "translation/TranslationError.h"
+#include "translation/TranslationProviderID.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QUuid>
+
+#include <array>
+#include <memory>
+#include <optional>
+
+class DeepLDocumentTranslator;
+class QUndoStack;
+class SubtitleTranslator;
+class TranslationCredentialStoring;
+
+// One file's subtitles as the user edits them: the loaded material, the cues
+// built from it, their translations and marks, the cue list's view options,
+// the burn-in look and the state of the last translation.
+//
+// An observable model confined to the main thread: every setter stores the
+// value and emits its change signal only when the value differs from the
+// stored one. The operations live in several source files, one per concern
+// (loading and undo, cue editing, the cue list, ...).
+class SubtitleState : public QObject {
+    Q_OBJECT
+
+public:
+    // Row filter of the cue list.
+    enum class CueFilter { all, marked, translated, untranslated, withIssues };
+    static constexpr std::array<CueFilter, 5> allCueFilters{
+        CueFilter::all, CueFilter::marked, CueFilter::translated, CueFilter::untranslated,
+        CueFilter::withIssues};
+    static QString rawValue(CueFilter filter);
+    static std::optional<CueFilter> cueFilterFromRawValue(const QString &rawValue);
+    static QString title(CueFilter filter);
+
+    enum class CueSortColumn { time, charCount, charsPerSecond };
+    // Which text character counts and characters per second are measured on.
+    enum class CueTextBasis { original, translated };
+
+    // A timing or length problem of one cue.
+    enum class CueIssue { overlap, tooShort, tooFast, tooLong, invalid };
+    static constexpr std::array<CueIssue, 5> allCueIssues{
+        CueIssue::overlap, CueIssue::tooShort, CueIssue::tooFast, CueIssue::tooLong,
+        CueIssue::invalid};
+    static QString rawValue(CueIssue issue);
+    static QString title(CueIssue issue);
+    static QString detail(CueIssue issue);
+    friend size_t qHash(CueIssue issue, size_t seed = 0) noexcept
+    {
+        return ::qHash(static_cast<int>(issue), seed);
+    }
+    // Only cues with at least one issue are keys.
+    using IssueMap = QHash<QUuid, QSet<CueIssue>>;
+
+    // What an undoable edit can take back: the cue list, the selection and
+    // the split tier, copied by value.
+    struct UndoSnapshot {
+        QList<SubtitleCue> cues;
+        QSet<QUuid> selectedCueIDs;
+        SentenceSplitter::Tier splitTier = SentenceSplitter::Tier::original;
+    };
+
+    struct TranslationProgress {
+        int done = 0;
+        int total = 0;
+        friend bool operator==(const TranslationProgress &, const TranslationProgress &) = default;
+    };
+
+    // A missing collaborator behaves as a provider that is not available:
+    // no translator translates nothing (with the "unreadable reply" error),
+    // no document translator sends every cue to the batch translator, and no
+    // credential store knows no credentials.
+    explicit SubtitleState(std::shared_ptr<SubtitleTranslator> translator = {},
+                           std::shared_ptr<DeepLDocumentTranslator> documentTranslator = {},
+                           std::shared_ptr<TranslationCredentialStoring> credentialStore = {},
+                           QObject *parent = nullptr);
+    ~SubtitleState() override;
+
+    // --- Observed fields -------------------------------------------------
+
+    const QList<SubtitleCue> &cues() const { return cues_; }
+    void setCues(const QList<SubtitleCue> &cues);
+    const std::optional<QString> &sourceFileName() const { return sourceFileName_; }
+    void setSourceFileName(const std::optional<QString> &name);
+    double fontSize() const { return fontSize_; }
+    void setFontSize(double size);
+    bool hideTrailingPunctuation() const { return hideTrailingPunctuation_; }
+    void setHideTrailingPunctuation(bool hide);
+    bool hideAllPunctuation() const { return hideAllPunctuation_; }
+    void setHideAllPunctuation(bool hide);
+    SubtitleOutputMode outputMode() const { return outputMode_; }
+    void setOutputMode(SubtitleOutputMode mode);
+    bool isEditingText() const { return isEditingText_; }
+    void setEditingText(bool editing);
+    const QSet<QUuid> &selectedCueIDs() const { return selectedCueIDs_; }
+    // Always brings selectionCount up to date afterwards.
+    void setSelectedCueIDs(const QSet<QUuid> &ids);
+    // Always the number of selected identifiers.
+    int selectionCount() const { return selectionCount_; }
+    void syncSelectionCount();
+    int resplitTargetMaxChars() const { return resplitTargetMaxChars_; }
+    void setResplitTargetMaxChars(int maxChars);
+    double verticalPosition() const { return verticalPosition_; }
+    void setVerticalPosition(double position);
+    bool isPreviewVisible() const { return isPreviewVisible_; }
+    void setPreviewVisible(bool visible);
+    CueSortColumn cueSortColumn() const { return cueSortColumn_; }
+    void setCueSortColumn(CueSortColumn column);
+    bool cueSortAscending() const { return cueSortAscending_; }
+    void setCueSortAscending(bool ascending);
+    CueTextBasis cueCharCountBasis() const { return cueCharCountBasis_; }
+    void setCueCharCountBasis(CueTextBasis basis);
+    CueFilter cueFilter() const { return cueFilter_; }
+    // Always prunes the selection afterwards (cueFilterDidChange).
+    void setCueFilter(CueFilter filter);
+    BilingualDisplayMode bilingualDisplayMode() const { return bilingualDisplayMode_; }
+    void setBilingualDisplayMode(BilingualDisplayMode mode);
+    SubtitleFontChoice fontChoice() const { return fontChoice_; }
+    void setFontChoice(SubtitleFontChoice choice);
+    SubtitleEmphasisStyle emphasis() const { return emphasis_; }
+    void setEmphasis(SubtitleEmphasisStyle style);
+    TranslationProviderID selectedProvider() const { return selectedProvider_; }
+    void setSelectedProvider(TranslationProviderID provider);
+    const QString &targetLanguageName() const { return targetLanguageName_; }
+    void setTargetLanguageName(const QString &name);
+    // Present only while a provider run of this document is under way.
+    const std::optional<TranslationProgress> &translationProgress() const { return translationProgress_; }
+    // Notifies on every assignment, equal values included.
+    void setTranslationProgress(const std::optional<TranslationProgress> &progress);
+    const std::optional<ChineseScriptConversion::Direction> &usedScriptConversion() const
+    {
+        return usedScriptConversion_;
+    }
+    void setUsedScriptConversion(const std::optional<ChineseScriptConversion::Direction> &direction);
+    ChineseScriptConversion::Mode chineseScriptMode() const { return chineseScriptMode_; }
+    void setChineseScriptMode(ChineseScriptConversion::Mode mode);
+    const std::optional<QString> &translationErrorMessage() const { return translationErrorMessage_; }
+    void setTranslationErrorMessage(const std::optional<QString> &message);
+    const std::optional<TranslationError> &lastTranslationError() const { return lastTranslationError_; }
+    void setLastTranslationError(const std::optional<TranslationError> &error);
+    const TimedTexts &rawSegments() const { return rawSegments_; }
+    void setRawSegments(const TimedTexts &segments);
+    SentenceSplitter::Tier splitTier() const { return splitTier_; }
+    // Stores the tier only; setSplitTier rebuilds the cues (an undoable step).
+    void assignSplitTier(SentenceSplitter::Tier tier);
+    bool rawSegmentsAreTranscribed() const { return rawSegmentsAreTranscribed_; }
+    void setRawSegmentsAreTranscribed(bool transcribed);
+    bool rawSegmentsMergeAllowed() const { return rawSegmentsMergeAllowed_; }
+    void setRawSegmentsMergeAllowed(bool allowed);
+    // Absent: the splitter's automatic length rule.
+    const std::optional<int> &maxCharsPerCue() const { return maxCharsPerCue_; }
+    void setMaxCharsPerCue(const std::optional<int> &maxChars);
+    const std::optional<QUuid> &selectionAnchorID() const { return selectionAnchorID_; }
+    void setSelectionAnchorID(const std::optional<QUuid> &id);
+
+    // --- Collaborators (not observed) ------------------------------------
+
+    const std::shared_ptr<SubtitleTranslator> &translator() const { return translator_; }
+    const std::shared_ptr<DeepLDocumentTranslator> &documentTranslator() const { return documentTranslator_; }
+    const std::shared_ptr<TranslationCredentialStoring> &credentialStore() const { return credentialStore_; }
+    // The document's own history: undo and redo here never touch another
+    // document. The panel drives it (undo, redo, canUndo, undoText, ...).
+    QUndoStack *undoManager() const { return undoManager_; }
+
+    // --- Queries ---------------------------------------------------------
+
+    // At least one cue has a translation present, even an empty one.
+    bool hasTranslation() const;
+
+    // --- Loading, split tiers and undo -----------------------------------
+
+    // Recognised speech. Each segment's end is raised to its start when it
+    // lies before it, texts are trimmed and blank ones dropped. Merging into
+    // sentences is allowed only under `mergeSentences` and when some text
+    // ends a sentence. Clears the selection, the tier and the undo history.
+    void loadRawSegments(const TimedTexts &segments, const std::optional<QString> &fileName,
+                         RecognitionSegmentation segmentation);
+    // SRT text, never merged into sentences. Throws the reader's
+    // SRTParseError before anything of the document changes.
+    void loadSRTText(const QString &text, const std::optional<QString> &fileName);
+    // Rebuilds the cues with the new tier, also when it is the current one.
+    // Undoable.
+    void setSplitTier(SentenceSplitter::Tier tier);
+    // Fresh cues from the raw segments: new identifiers, no translations, no
+    // marks; the selection is left to the callers.
+    void rebuildCuesFromSegments();
+    // Empties the document; the display, list and translation settings stay.
+    // Clears the undo history.
+    void reset();
+    void clearTranslations();
+    UndoSnapshot makeUndoSnapshot() const;
+    // Puts the snapshot's cues, selection and tier back.
+    void restoreUndoSnapshot(const UndoSnapshot &snapshot);
+
+    // --- Cue editing ------------------------------------------------------
+
+    void toggleMark(const QUuid &id);
+    void deleteCue(const QUuid &id);
+    void mergeCues(const QSet<QUuid> &ids);
+    void resplitCue(const SubtitleCue &cue);
+    void splitCue(const QUuid &id, const QStringList &originalLines,
+                  const std::optional<QStringList> &translatedLines = std::nullopt);
+    // The pasted block keeps its internal timing and starts where the anchor
+    // cue (or, without one, the last cue) ends.
+    void pasteCues(const TimedTexts &texts, const std::optional<QUuid> &after = std::nullopt);
+    void resplitAllLongCues();
+    void mergeAllIntoSentences();
+    void swapOriginalAndTranslation();
+    void updateCueText(const QUuid &id, const QString &text);
+    void updateCueTranslation(const QUuid &id, const std::optional<QString> &text);
+    void updateCueStart(const QUuid &id, double seconds);
+    void updateCueEnd(const QUuid &id, double seconds);
+
+    // --- Cue list: selection, filtering and sorting -----------------------
+
+    // Filtered by cueFilter, sorted by cueSortColumn (stable) and reversed
+    // when descending. Computed afresh on every call.
+    QList<SubtitleCue> visibleCues() const;
+    // Character count (on the current basis) per second; 0 when the cue's end
+    // is not after its start.
+    double charsPerSecond(const SubtitleCue &cue) const;
+    // A row click with the state of the Shift and Command keys.
+    void selectCue(const QUuid &id, bool shift, bool command);
+    void toggleCueSelection(const QUuid &id);
+    void selectAllVisibleCues();
+    void clearSelection();
+    // Selects the next (or previous) visible row; nothing when no row shows.
+    std::optional<QUuid> moveSelection(bool down);
+    void cueFilterDidChange(CueFilter previous);
+
+    // --- Timing checks -----------------------------------------------------
+
+    IssueMap scanCueIssues() const;
+    static QHash<CueIssue, int> countIssues(const IssueMap &issues);
+
+Q_SIGNALS:
+    void cuesChanged();
+    void sourceFileNameChanged();
+    void fontSizeChanged();
+    void hideTrailingPunctuationChanged();
+    void hideAllPunctuationChanged();
+    void outputModeChanged();
+    void isEditingTextChanged();
+    void selectedCueIDsChanged();
+    void selectionCountChanged();
+    void resplitTargetMaxCharsChanged();
+    void verticalPositionChanged();
+    void isPreviewVisibleChanged();
+    void cueSortColumnChanged();
+    void cueSortAscendingChanged();
+    void cueCharCountBasisChanged();
+    void cueFilterChanged();
+    void bilingualDisplayModeChanged();
+    void fontChoiceChanged();
+    void emphasisChanged();
+    void selectedProviderChanged();
+    void targetLanguageNameChanged();
+    void translationProgressChanged();
+    void usedScriptConversionChanged();
+    void chineseScriptModeChanged();
+    void translationErrorMessageChanged();
+    void lastTranslationErrorChanged();
+    void rawSegmentsChanged();
+    void splitTierChanged();
+    void rawSegmentsAreTranscribedChanged();
+    void rawSegmentsMergeAllowedChanged();
+    void maxCharsPerCueChanged();
+    void selectionAnchorIDChanged();
+
+private:
+    template <typename T>
+    void assign(T &field, const T &value, void (SubtitleState::*changed)());
+    void assertMainThread() const;
+
+    // Records one undoable step: `before` comes back on undo, the state of
+    // that moment on redo, alternating under `actionName`.
+    void registerUndo(UndoSnapshot before, const QString &actionName);
+    // Replaces one cue in place (one change of `cues`).
+    void replaceCue(qsizetype index, const SubtitleCue &cue);
+    qsizetype indexOfCue(const QUuid &id) const;
+    // Character count of a cue's text on the current basis.
+    qsizetype basisCharacterCount(const SubtitleCue &cue) const;
+
+    QList<SubtitleCue> cues_;
+    std::optional<QString> sourceFileName_;
+    double fontSize_ = 28;
+    bool hideTrailingPunctuation_ = false;
+    bool hideAllPunctuation_ = false;
+    SubtitleOutputMode outputMode_ = SubtitleOutputMode::burn;
+    bool isEditingText_ = false;
+    QSet<QUuid> selectedCueIDs_;
+    int selectionCount_ = 0;
+    int resplitTargetMaxChars_ = 90;
+    double verticalPosition_ = 0.04;
+    bool isPreviewVisible_ = true;
+    CueSortColumn cueSortColumn_ = CueSortColumn::time;
+    bool cueSortAscending_ = true;
+    CueTextBasis cueCharCountBasis_ = CueTextBasis::original;
+    CueFilter cueFilter_ = CueFilter::all;
+    BilingualDisplayMode bilingualDisplayMode_ = BilingualDisplayMode::bilingual;
+    SubtitleFontChoice fontChoice_ = SubtitleFontChoice::bundled;
+    SubtitleEmphasisStyle emphasis_ = SubtitleEmphasisStyle::whiteShadow;
+    TranslationProviderID selectedProvider_ = TranslationProviderID::deepL;
+    QString targetLanguageName_;
+    std::optional<TranslationProgress> translationProgress_;
+    std::optional<ChineseScriptConversion::Direction> usedScriptConversion_;
+    ChineseScriptConversion::Mode chineseScriptMode_ = ChineseScriptConversion::Mode::glyphOnly;
+    std::optional<QString> translationErrorMessage_;
+    std::optional<TranslationError> lastTranslationError_;
+    std::shared_ptr<SubtitleTranslator> translator_;
+    std::shared_ptr<DeepLDocumentTranslator> documentTranslator_;
+    std::shared_ptr<TranslationCredentialStoring> credentialStore_;
+    QUndoStack *undoManager_ = nullptr;
+    TimedTexts rawSegments_;
+    SentenceSplitter::Tier splitTier_ = SentenceSplitter::Tier::original;
+    bool rawSegmentsAreTranscribed_ = false;
+    bool rawSegmentsMergeAllowed_ = true;
+    std::optional<int> maxCharsPerCue_;
+    std::optional<QUuid> selectionAnchorID_;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+// Subtitle texts are measured in user-perceived characters (extended
+// grapheme clusters), never in bytes or UTF-16 code units.
+namespace TextUnits {
+
+// The characters of `text` in order, each a view into `text`: the caller
+// keeps `text` alive while the views are used.
+QList<QStringView> characters(QStringView text);
+
+qsizetype characterCount(QStringView text);
+
+// White space and line breaks: the Unicode separators, tab, line feed,
+// vertical tab, form feed, carriage return and next line.
+bool isWhiteSpaceOrNewline(char32_t codePoint);
+// Spaces only: the Unicode space separators and the tab.
+bool isSpaceOrTab(char32_t codePoint);
+
+QStringView trimmed(QStringView text);
+QStringView trimmedOfSpaces(QStringView text);
+
+} // namespace TextUnits

@@ -1,0 +1,266 @@
+#include "subtitles/SRTCodec.h"
+
+#include "services/TimeFormatting.h"
+
+#include "TimedTextPrinting.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+
+namespace {
+
+struct ParseCase {
+    const char *name;
+    QString input;
+    TimedTexts expected;
+};
+
+void PrintTo(const ParseCase &c, std::ostream *os) { *os << c.name; }
+
+class SRTParseTable : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(SRTParseTable, ReadsAsSpecified)
+{
+    const ParseCase &c = GetParam();
+    EXPECT_EQ(SRTCodec::parse(c.input), c.expected);
+}
+
+const QString kValid = QStringLiteral("9\n00:00:09,000 --> 00:00:10,000\nok");
+const TimedText kValidCue{9.0, 10.0, QStringLiteral("ok")};
+
+INSTANTIATE_TEST_SUITE_P(
+    EdgeCases, SRTParseTable,
+    ::testing::Values(
+        ParseCase{"crlf", u"1\r\n00:00:01,000 --> 00:00:02,000\r\nHello\r\n\r\n"_qs,
+                  {{1.0, 2.0, u"Hello"_qs}}},
+        ParseCase{"lone carriage returns end lines and blocks",
+                  u"1\r00:00:01,000 --> 00:00:02,000\rA\rB\r\r2\r00:00:03,000 --> 00:00:04,000\rC"_qs,
+                  {{1.0, 2.0, u"A\nB"_qs}, {3.0, 4.0, u"C"_qs}}},
+        ParseCase{"no number line", u"00:00:01,000 --> 00:00:02,000\nHi"_qs, {{1.0, 2.0, u"Hi"_qs}}},
+        ParseCase{"any number line", u"cue seven\n00:00:01,000 --> 00:00:02,000\nHi"_qs,
+                  {{1.0, 2.0, u"Hi"_qs}}},
+        ParseCase{"dot, comma and short fractions",
+                  u"1\n00:00:01.5 --> 00:00:02,25\nX"_qs, {{1.5, 2.25, u"X"_qs}}},
+        ParseCase{"unpadded pieces", u"1\n1:2:3,4 --> 1:2:5\nX"_qs, {{3723.4, 3725.0, u"X"_qs}}},
+        ParseCase{"position settings after the end time",
+                  u"1\n00:00:01,000 --> 00:00:02,000 X1:100 X2:200\nA\n\n"_qs + kValid, {kValidCue}},
+        ParseCase{"two pieces a side", u"1\n00:01,000 --> 00:02,000\nA\n\n"_qs + kValid, {kValidCue}},
+        ParseCase{"two arrows",
+                  u"1\n00:00:01,000 --> 00:00:02,000 --> 00:00:03,000\nA\n\n"_qs + kValid, {kValidCue}},
+        ParseCase{"second line without arrow", u"1\nhello\nA\n\n"_qs + kValid, {kValidCue}},
+        ParseCase{"number line alone", u"1\n\n"_qs + kValid, {kValidCue}},
+        ParseCase{"block without text", u"1\n00:00:01,000 --> 00:00:02,000\n\n"_qs + kValid, {kValidCue}},
+        ParseCase{"text lines keep their spaces",
+                  u"1\n00:00:01,000 --> 00:00:02,000\n  Hello  \n\tWorld"_qs,
+                  {{1.0, 2.0, u"  Hello  \n\tWorld"_qs}}},
+        ParseCase{"blank text lines are dropped",
+                  u"1\n00:00:01,000 --> 00:00:02,000\nA\n \t \u3000\nB"_qs, {{1.0, 2.0, u"A\nB"_qs}}},
+        ParseCase{"a line holding a space does not end a block",
+                  u"1\n00:00:01,000 --> 00:00:02,000\nA\n \n2\n00:00:03,000 --> 00:00:04,000\nB"_qs,
+                  {{1.0, 2.0, u"A\n2\n00:00:03,000 --> 00:00:04,000\nB"_qs}}},
+        ParseCase{"three line feeds lose the next block",
+                  u"1\n00:00:01,000 --> 00:00:02,000\nA\n\n\n2\n00:00:03,000 --> 00:00:04,000\nB"_qs,
+                  {{1.0, 2.0, u"A"_qs}}},
+        ParseCase{"four line feeds keep both",
+                  u"1\n00:00:01,000 --> 00:00:02,000\nA\n\n\n\n2\n00:00:03,000 --> 00:00:04,000\nB"_qs,
+                  {{1.0, 2.0, u"A"_qs}, {3.0, 4.0, u"B"_qs}}},
+        ParseCase{"three line feeds before a block without number line",
+                  u"1\n00:00:01,000 --> 00:00:02,000\nA\n\n\n00:00:03,000 --> 00:00:04,000\nB"_qs,
+                  {{1.0, 2.0, u"A"_qs}, {3.0, 4.0, u"B"_qs}}},
+        ParseCase{"sorted by start, ties in text order",
+                  u"1\n00:00:05,000 --> 00:00:06,000\nlate\n\n2\n00:00:01,000 --> 00:00:09,000\nfirst\n\n"
+                  "3\n00:00:01,000 --> 00:00:02,000\nsecond"_qs,
+                  {{1.0, 9.0, u"first"_qs}, {1.0, 2.0, u"second"_qs}, {5.0, 6.0, u"late"_qs}}},
+        ParseCase{"end before start and overlaps stand",
+                  u"1\n00:00:05,000 --> 00:00:01,000\nback\n\n2\n00:00:00,500 --> 00:00:07,000\nwide"_qs,
+                  {{0.5, 7.0, u"wide"_qs}, {5.0, 1.0, u"back"_qs}}},
+        ParseCase{"surrounding white space", u" \n\t\n1\n00:00:01,000 --> 00:00:02,000\nA\n\n\n  "_qs,
+                  {{1.0, 2.0, u"A"_qs}}},
+        ParseCase{"times that cannot be written are rejected",
+                  u"1\ninf:0:0 --> 0:0:1\nA\n\n2\n0:0:1 --> 0:0:nan\nB\n\n3\n0:0:1e300 --> 0:0:2\nC\n\n"_qs
+                      + kValid,
+                  {kValidCue}}));
+
+TEST(SRTCodecParse, ThrowsEmptyWhenNothingIsUsable)
+{
+    const QString inputs[] = {u""_qs, u" \n\r\n\t "_qs, u"1\nnot a time\nA\n\n2\n00:00:01 --> x\nB"_qs,
+                              u"1\n00:00:01,000 --> 00:00:02,000\n   "_qs};
+    for (const QString &input : inputs) {
+        try {
+            SRTCodec::parse(input);
+            ADD_FAILURE() << "no error for " << input.toStdString();
+        } catch (const SRTParseError &error) {
+            EXPECT_EQ(error.kind(), SRTParseError::Kind::empty);
+            EXPECT_EQ(error.localizedDescription(), u"文件里没有可用的字幕内容"_qs);
+        }
+    }
+}
+
+TEST(SRTParseError, MalformedNamesTheLine)
+{
+    EXPECT_EQ(SRTParseError::malformed(12).localizedDescription(), u"第 12 行格式不对，不是标准 SRT"_qs);
+    EXPECT_EQ(SRTParseError::malformed(12).line(), 12);
+}
+
+TEST(SRTCodecSerialize, WritesTheCanonicalForm)
+{
+    const TimedTexts cues{{1.0, 2.5, u"A"_qs}, {3.0, 4.0, u"B\nC"_qs}};
+    EXPECT_EQ(SRTCodec::serialize(cues, {1}),
+              u"1\n00:00:01,000 --> 00:00:02,500\nA\n\n200\n00:00:03,000 --> 00:00:04,000\nB\nC\n"_qs);
+    EXPECT_EQ(SRTCodec::serialize({}, {}), QString());
+}
+
+TEST(SRTCodecSerialize, MarkedNumbersAndPositionsOutsideTheList)
+{
+    TimedTexts cues;
+    for (int i = 0; i < 10; ++i)
+        cues.append({double(i), double(i) + 0.5, QString::number(i)});
+    const QString text = SRTCodec::serialize(cues, {2, 9, 10, -1});
+    EXPECT_TRUE(text.startsWith(u"1\n"_qs));
+    EXPECT_TRUE(text.contains(u"\n\n300\n"_qs));
+    EXPECT_TRUE(text.contains(u"\n\n1000\n"_qs));
+    EXPECT_TRUE(text.contains(u"\n\n4\n"_qs));
+}
+
+// Blank cues and empty lines used to give blocks that read back wrongly: the
+// cue after a blank one vanished, and an empty line cut a cue in two.
+TEST(SRTCodecSerialize, NeverWritesABlockThatReadsBackWrongly)
+{
+    const TimedTexts cues{{1.0, 2.0, u"A"_qs},
+                          {2.0, 3.0, u""_qs},
+                          {3.0, 4.0, u"B"_qs},
+                          {4.0, 5.0, u" \n\t"_qs},
+                          {5.0, 6.0, u"C\n\nD\n  \nE"_qs},
+                          {6.0, 7.0, u"F\r\rG\r\nH"_qs},
+                          {7.0, 8.0, u"\nI\n"_qs}};
+    const QString text = SRTCodec::serialize(cues, {2, 6});
+    EXPECT_EQ(text,
+              u"1\n00:00:01,000 --> 00:00:02,000\nA\n\n"
+              "200\n00:00:03,000 --> 00:00:04,000\nB\n\n"
+              "3\n00:00:05,000 --> 00:00:06,000\nC\nD\nE\n\n"
+              "4\n00:00:06,000 --> 00:00:07,000\nF\nG\nH\n\n"
+              "500\n00:00:07,000 --> 00:00:08,000\nI\n"_qs);
+    const TimedTexts expected{{1.0, 2.0, u"A"_qs},
+                              {3.0, 4.0, u"B"_qs},
+                              {5.0, 6.0, u"C\nD\nE"_qs},
+                              {6.0, 7.0, u"F\nG\nH"_qs},
+                              {7.0, 8.0, u"I"_qs}};
+    EXPECT_EQ(SRTCodec::parse(text), expected);
+}
+
+TEST(SRTCodecSerialize, Utf8BytesMatchTheText)
+{
+    const TimedTexts cues{{1.0, 2.0, u"中文 and English"_qs},
+                          {2.0, 3.0, u" "_qs},
+                          {3.0, 4.0, u"emoji 👨‍👩‍👧\n\nsecond"_qs},
+                          {4.0, 5.0, QString(QChar(0xD800)) + u"lone surrogate"_qs}};
+    EXPECT_EQ(SRTCodec::serializeUtf8(cues, {0, 2}), SRTCodec::serialize(cues, {0, 2}).toUtf8());
+    EXPECT_TRUE(SRTCodec::serializeUtf8({}, {}).isEmpty());
+}
+
+TEST(SRTCodecSerialize, OnlyBlankCuesGiveAnEmptyText)
+{
+    EXPECT_EQ(SRTCodec::serialize({{1.0, 2.0, u"  "_qs}, {2.0, 3.0, u"\n"_qs}}, {0}), QString());
+}
+
+TEST(SRTCodecRoundTrip, KeepsTimesAndTextsExceptTrailingWhiteSpace)
+{
+    const TimedTexts cues{{0.001, 1.999, u"  leading spaces stay"_qs},
+                          {3661.5, 3662.25, u"两行\nsecond line  "_qs},
+                          {360000.0, 360001.0, u"last  "_qs}};
+    const TimedTexts back = SRTCodec::parse(SRTCodec::serialize(cues, {1}));
+    ASSERT_EQ(back.size(), 3);
+    for (qsizetype i = 0; i < back.size(); ++i) {
+        EXPECT_EQ(std::llround(back[i].start * 1000), std::llround(cues[i].start * 1000));
+        EXPECT_EQ(std::llround(back[i].end * 1000), std::llround(cues[i].end * 1000));
+    }
+    EXPECT_EQ(back[0].text, cues[0].text);
+    EXPECT_EQ(back[1].text, cues[1].text);
+    EXPECT_EQ(back[2].text, u"last"_qs);
+}
+
+TEST(SRTCodecRoundTrip, HundredThousandCuesAllComeBack)
+{
+    constexpr int count = 100'000;
+    TimedTexts cues;
+    cues.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const qint64 startMs = qint64(i) * 2'500 + (i % 7);
+        cues.append({startMs / 1000.0, (startMs + 2'000 + i % 997) / 1000.0,
+                     QStringLiteral("第%1句字幕，内容%2。\nLine %1 of the English track, take %3.")
+                         .arg(i)
+                         .arg(QChar(0x4E00 + i % 20'000))
+                         .arg(i % 13)});
+    }
+    const TimedTexts back = SRTCodec::parse(SRTCodec::serialize(cues, {}));
+    ASSERT_EQ(back.size(), count);
+    for (int i = 0; i < count; ++i) {
+        ASSERT_EQ(std::llround(back[i].start * 1000), std::llround(cues[i].start * 1000)) << i;
+        ASSERT_EQ(std::llround(back[i].end * 1000), std::llround(cues[i].end * 1000)) << i;
+        ASSERT_EQ(back[i].text, cues[i].text) << i;
+    }
+}
+
+TEST(SRTCodecTimestamp, Formats)
+{
+    const std::pair<double, const char *> cases[] = {
+        {-3, "00:00:00,000"},  {3661.5, "01:01:01,500"},
+        {360000, "100:00:00,000"}, {1.25, "00:00:01,250"},
+        {std::numeric_limits<double>::quiet_NaN(), "00:00:00,000"},
+        {59.9995, "00:01:00,000"}};
+    for (const auto &[seconds, text] : cases)
+        EXPECT_EQ(SRTCodec::formatTimestamp(seconds), QString::fromLatin1(text)) << seconds;
+}
+
+TEST(SRTCodecTimestamp, Parses)
+{
+    const std::pair<const char *, std::optional<double>> cases[] = {
+        {"00:00:01,500", 1.5},   {"00:00:01.500", 1.5}, {"0:0:1,5", 1.5},
+        {" \t00:00:01,000\t ", 1.0}, {"1:2:3,4", 3723.4}, {"0:0:75", 75.0},
+        {"-1:00:00", -3600.0},   {"01:02", std::nullopt}, {"00:00:00:00", std::nullopt},
+        {"aa:00:00", std::nullopt}, {"00::01", std::nullopt}, {"00:00:01x", std::nullopt}};
+    for (const auto &[text, seconds] : cases)
+        EXPECT_EQ(SRTCodec::parseTimestamp(QString::fromLatin1(text)), seconds) << text;
+}
+
+// The reader's shortcut for the usual timestamp shape must give exactly
+// what the shared timestamp reader gives, bit for bit.
+TEST(SRTCodecTimestamp, ShortcutAgreesWithTheSharedReader)
+{
+    std::mt19937_64 random(20240501);
+    auto digits = [&](int count) {
+        QString text;
+        for (int i = 0; i < count; ++i)
+            text += QChar(u'0' + int(random() % 10));
+        return text;
+    };
+    QStringList inputs{u"00:00:00,000"_qs, u"99:59:59.999"_qs, u"0:0:0"_qs, u"1:2:3."_qs,
+                       u"1:2:.5"_qs, u"1,5:0:0"_qs, u"1:2:3,4,5"_qs, u"\u30001:2:3"_qs,
+                       u"123456789:0:0"_qs, u"1234567890:0:0"_qs, u"0:0:123456789012345"_qs,
+                       u"0:0:1234567890123456"_qs, u"0:0:1.23456789012345"_qs, u"0:0:1e3"_qs};
+    for (int i = 0; i < 20000; ++i) {
+        const int wholeDigits = 1 + int(random() % 16);
+        const int fractionDigits = int(random() % 17);
+        QString text = digits(1 + int(random() % 4)) + u':' + digits(1 + int(random() % 3)) + u':'
+            + digits(wholeDigits);
+        if (fractionDigits > 0)
+            text += (random() % 2 ? u',' : u'.') + digits(fractionDigits);
+        if (random() % 8 == 0)
+            text = u" \t"_qs + text + u"  "_qs;
+        inputs.append(text);
+    }
+    for (const QString &input : inputs) {
+        const std::optional<double> expected = parseSRTTimestamp(input);
+        const std::optional<double> actual = SRTCodec::parseTimestamp(input);
+        ASSERT_EQ(actual.has_value(), expected.has_value()) << input.toStdString();
+        if (expected) {
+            ASSERT_EQ(std::memcmp(&*actual, &*expected, sizeof(double)), 0) << input.toStdString();
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,283 @@
+#include "subtitles/SentenceSplitter.h"
+
+#include "TimedTextPrinting.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using SentenceSplitter::Tier;
+
+QString repeated(const QString &unit, int count)
+{
+    QString result;
+    for (int i = 0; i < count; ++i)
+        result += unit;
+    return result;
+}
+
+// Times are compared to the microsecond: they come out of divisions.
+void expectCues(const TimedTexts &actual, const TimedTexts &expected)
+{
+    ASSERT_EQ(actual.size(), expected.size());
+    for (qsizetype i = 0; i < actual.size(); ++i) {
+        EXPECT_NEAR(actual[i].start, expected[i].start, 1e-6) << i;
+        EXPECT_NEAR(actual[i].end, expected[i].end, 1e-6) << i;
+        EXPECT_EQ(actual[i].text, expected[i].text) << i;
+    }
+}
+
+TEST(SentenceSplitterTier, RawValuesAndOrder)
+{
+    EXPECT_EQ(SentenceSplitter::rawValue(Tier::original), u"长"_qs);
+    EXPECT_EQ(SentenceSplitter::rawValue(Tier::sentence), u"中"_qs);
+    EXPECT_EQ(SentenceSplitter::rawValue(Tier::all), u"短"_qs);
+    EXPECT_EQ(SentenceSplitter::title(Tier::all), u"短"_qs);
+    for (Tier tier : SentenceSplitter::allTiers)
+        EXPECT_EQ(SentenceSplitter::tierFromRawValue(SentenceSplitter::rawValue(tier)), tier);
+    EXPECT_EQ(SentenceSplitter::tierFromRawValue(u"all"_qs), std::nullopt);
+    EXPECT_EQ(SentenceSplitter::tierFromRawValue(QString()), std::nullopt);
+}
+
+struct MergeCase {
+    const char *name;
+    TimedTexts input;
+    TimedTexts expected;
+};
+
+void PrintTo(const MergeCase &c, std::ostream *os) { *os << c.name; }
+
+class SentenceMerge : public ::testing::TestWithParam<MergeCase> {};
+
+TEST_P(SentenceMerge, GroupsSegments)
+{
+    expectCues(SentenceSplitter::mergeIntoSentences(GetParam().input), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EdgeCases, SentenceMerge,
+    ::testing::Values(
+        MergeCase{"joined across a short pause",
+                  {{0, 1, u"Hello"_qs}, {1.2, 2, u"world."_qs}}, {{0, 2, u"Hello world."_qs}}},
+        MergeCase{"a long pause separates",
+                  {{0, 1, u"你好"_qs}, {2.5, 3.5, u"世界。"_qs}},
+                  {{0, 1, u"你好"_qs}, {2.5, 3.5, u"世界。"_qs}}},
+        MergeCase{"Chinese joins with a space",
+                  {{0, 1, u"你好"_qs}, {1, 2, u"世界"_qs}}, {{0, 2, u"你好 世界"_qs}}},
+        MergeCase{"at most four segments",
+                  {{0, 1, u"a"_qs}, {1, 2, u"b"_qs}, {2, 3, u"c"_qs}, {3, 4, u"d"_qs}, {4, 5, u"e"_qs}},
+                  {{0, 4, u"a b c d"_qs}, {4, 5, u"e"_qs}}},
+        MergeCase{"ending at 7.5 closes the group first",
+                  {{0, 3, u"a"_qs}, {3, 7.5, u"b"_qs}}, {{0, 3, u"a"_qs}, {3, 7.5, u"b"_qs}}},
+        MergeCase{"ending at exactly 7.0 joins",
+                  {{0, 3, u"a"_qs}, {3, 7.0, u"b"_qs}}, {{0, 7, u"a b"_qs}}},
+        MergeCase{"a first segment alone may be longer",
+                  {{0, 9, u"long"_qs}, {9, 10, u"next"_qs}}, {{0, 9, u"long"_qs}, {9, 10, u"next"_qs}}},
+        MergeCase{"blank segments vanish, texts are trimmed",
+                  {{0, 1, u"  Hi  "_qs}, {1, 2, u"   "_qs}, {2, 3, u"\tthere.\n"_qs}},
+                  {{0, 3, u"Hi there."_qs}}},
+        MergeCase{"a sentence end closes the group",
+                  {{0, 1, u"One."_qs}, {1, 2, u"Two"_qs}, {2, 3, u"three？"_qs}, {3, 4, u"four"_qs}},
+                  {{0, 1, u"One."_qs}, {1, 3, u"Two three？"_qs}, {3, 4, u"four"_qs}}},
+        MergeCase{"a decimal cut across segments stays together",
+                  {{0, 1, u"costs 3."_qs}, {1, 2, u"5 dollars."_qs}}, {{0, 2, u"costs 3. 5 dollars."_qs}}}));
+
+TEST(SentenceSplitterEnd, Table)
+{
+    struct Case {
+        QString text;
+        std::optional<QString> next;
+        bool ends;
+    };
+    const Case cases[] = {
+        {u"costs 3."_qs, u"5 dollars"_qs, false},
+        {u"costs 3."_qs, u"Then"_qs, true},
+        {u"Version 2."_qs, std::nullopt, true},
+        {u"costs 3."_qs, u"  "_qs, true},
+        {u"costs 3."_qs, u"五块"_qs, true},
+        {u"Hi…"_qs, std::nullopt, false},
+        {u"."_qs, u"5"_qs, true},
+        {u"done.  "_qs, u"5"_qs, true},
+        {u"好。"_qs, std::nullopt, true},
+        {u"really?"_qs, u"1"_qs, true},
+        {u"   "_qs, std::nullopt, false},
+        {u"no end"_qs, std::nullopt, false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(SentenceSplitter::endsSentence(c.text, c.next), c.ends) << c.text.toStdString();
+}
+
+TEST(SentenceSplitterEnd, ContainsSentenceEnding)
+{
+    EXPECT_FALSE(SentenceSplitter::containsSentenceEnding({}));
+    EXPECT_FALSE(SentenceSplitter::containsSentenceEnding({u"a"_qs, u"b"_qs}));
+    EXPECT_TRUE(SentenceSplitter::containsSentenceEnding({u"a"_qs, u"b!"_qs}));
+    // The blank text between them is dropped, so "5" is the next text.
+    EXPECT_FALSE(SentenceSplitter::containsSentenceEnding({u"costs 3."_qs, u"  "_qs, u"5 dollars"_qs}));
+    EXPECT_TRUE(SentenceSplitter::containsSentenceEnding({u"costs 3."_qs, u"  "_qs}));
+}
+
+TEST(SentenceSplitterSplit, ClausesByTier)
+{
+    const TimedTexts cue{{0, 5, u"你好，世界"_qs}};
+    expectCues(SentenceSplitter::split(cue, Tier::sentence, 0, true, false),
+               {{0, 3, u"你好，"_qs}, {3, 5, u"世界"_qs}});
+    expectCues(SentenceSplitter::split(cue, Tier::original, 0, true, false), cue);
+    const TimedTexts plain{{0, 5, u"  no marks here  "_qs}};
+    expectCues(SentenceSplitter::split(plain, Tier::sentence, 0, true, false), plain);
+}
+
+TEST(SentenceSplitterSplit, WithoutMergeKeepsTextsUntrimmedAndDropsEmptyOnes)
+{
+    const TimedTexts input{{0, 1, u""_qs}, {1, 2, u"  "_qs}, {2, 3, u"a"_qs}};
+    expectCues(SentenceSplitter::split(input, Tier::original, 0, true, false),
+               {{1, 2, u"  "_qs}, {2, 3, u"a"_qs}});
+}
+
+TEST(SentenceSplitterSplit, AutomaticLengthOnlyForTheShortTier)
+{
+    const QString text = repeated(u"字"_qs, 40);
+    const TimedTexts cue{{0, 10, text}};
+    expectCues(SentenceSplitter::split(cue, Tier::all, 5, true, false),
+               {{0, 4, repeated(u"字"_qs, 16)}, {4, 8, repeated(u"字"_qs, 16)}, {8, 10, repeated(u"字"_qs, 8)}});
+    expectCues(SentenceSplitter::split(cue, Tier::original, 5, true, false), cue);
+    expectCues(SentenceSplitter::split(cue, Tier::sentence, 5, true, false), cue);
+}
+
+TEST(SentenceSplitterSplit, ManualLimit)
+{
+    const TimedTexts cue{{0, 23, u"abcdefgh ij klmnopqrstu"_qs}};
+    const TimedTexts pieces = SentenceSplitter::split(cue, Tier::original, 10, false, false);
+    QStringList texts;
+    for (const TimedText &piece : pieces)
+        texts.append(piece.text);
+    EXPECT_EQ(texts, (QStringList{u"abcdefgh"_qs, u"ij"_qs, u"klmnopqrst"_qs, u"u"_qs}));
+    EXPECT_DOUBLE_EQ(pieces.first().start, 0);
+    EXPECT_DOUBLE_EQ(pieces.last().end, 23);
+    expectCues(SentenceSplitter::split(cue, Tier::original, 0, false, false), cue);
+    expectCues(SentenceSplitter::split(cue, Tier::all, -3, false, false), cue);
+}
+
+TEST(SentenceSplitterSplit, LengthCountsGraphemeClusters)
+{
+    // Each family emoji is one character of seven code points; a combining
+    // accent belongs to its letter.
+    const QString family = u"👨‍👩‍👧‍👦"_qs;
+    const QString text = repeated(family, 3) + u"e\u0301e\u0301"_qs;
+    EXPECT_EQ(SentenceSplitter::splitByLength(text, 5, 0, 5).size(), 1);
+    const TimedTexts pieces = SentenceSplitter::splitByLength(text, 2, 0, 5);
+    ASSERT_EQ(pieces.size(), 3);
+    EXPECT_EQ(pieces[0].text, repeated(family, 2));
+    EXPECT_EQ(pieces[1].text, family + u"e\u0301"_qs);
+    EXPECT_EQ(pieces[2].text, u"e\u0301"_qs);
+}
+
+TEST(SentenceSplitterSplit, LengthPassKeepsASpaceAtThePieceStart)
+{
+    // The only space opens the second piece, so that piece is cut hard and
+    // its space trimmed away afterwards.
+    const TimedTexts pieces = SentenceSplitter::splitByLength(u"abcd efghij"_qs, 4, 0, 10);
+    QStringList texts;
+    for (const TimedText &piece : pieces)
+        texts.append(piece.text);
+    EXPECT_EQ(texts, (QStringList{u"abcd"_qs, u"efg"_qs, u"hij"_qs}));
+}
+
+TEST(SentenceSplitterSplit, MergeThenClauseThenLength)
+{
+    const TimedTexts input{{0, 1, u"今天天气很好，"_qs}, {1, 2, u"我们去公园散步吧。"_qs}};
+    const TimedTexts cues = SentenceSplitter::split(input, Tier::all, 4, false, true);
+    QStringList texts;
+    for (const TimedText &cue : cues)
+        texts.append(cue.text);
+    EXPECT_EQ(texts, (QStringList{u"今天天气"_qs, u"很好，"_qs, u"我们去公"_qs, u"园散步吧"_qs, u"。"_qs}));
+    EXPECT_DOUBLE_EQ(cues.first().start, 0);
+    EXPECT_DOUBLE_EQ(cues.last().end, 2);
+}
+
+TEST(SentenceSplitterTime, DistributesByCharacters)
+{
+    expectCues(SentenceSplitter::distributeByCharacters({u"abc"_qs, u"d"_qs}, u"abcd"_qs, 10, 14),
+               {{10, 13, u"abc"_qs}, {13, 14, u"d"_qs}});
+    expectCues(SentenceSplitter::distributeByCharacters({u""_qs, u""_qs}, u"whole"_qs, 1, 2),
+               {{1, 2, u"whole"_qs}});
+    // A cue whose end lies before its start: every piece starts no later
+    // than it ends, and the last one still ends at the cue's end.
+    const TimedTexts backwards =
+        SentenceSplitter::distributeByCharacters({u"ab"_qs, u"cd"_qs}, u"abcd"_qs, 5, 3);
+    expectCues(backwards, {{5, 5, u"ab"_qs}, {3, 3, u"cd"_qs}});
+}
+
+TEST(SentenceSplitterResplit, CutsAtTheLimitNotBelow)
+{
+    const QString twenty = u"abcdefghijklmnopqrst"_qs;
+    EXPECT_EQ(SentenceSplitter::resplit({0, 2, twenty}, 20).size(), 2);
+    const TimedText nineteen{0, 2, twenty.left(19)};
+    EXPECT_EQ(SentenceSplitter::resplit(nineteen, 20), TimedTexts{nineteen});
+}
+
+TEST(SentenceSplitterResplit, PrefersAConjunctionNearTheMiddle)
+{
+    const QString text = u"we stayed at home all day because it was raining hard outside"_qs;
+    const TimedTexts pieces = SentenceSplitter::resplit({0, 61, text}, 40);
+    expectCues(pieces, {{0, 25.0 * 61 / 60, u"we stayed at home all day"_qs},
+                        {25.0 * 61 / 60, 61, u"because it was raining hard outside"_qs}});
+}
+
+TEST(SentenceSplitterResplit, ChineseWithoutMarksIsCutInTheMiddle)
+{
+    const QString text = repeated(u"中文字幕"_qs, 8).left(30);
+    expectCues(SentenceSplitter::resplit({0, 6, text}, 20),
+               {{0, 3, text.left(15)}, {3, 6, text.mid(15)}});
+}
+
+TEST(SentenceSplitterResplit, WordsInHalvesAndPiecesCutAgain)
+{
+    // Eight words, no conjunction: four and four, each still too long and
+    // cut again into two and two.
+    const QString text = u"alpha bravo charlie delta echo foxtrot golf hotel"_qs;
+    const TimedTexts pieces = SentenceSplitter::resplit({0, 10, text}, 14);
+    QStringList texts;
+    for (const TimedText &piece : pieces)
+        texts.append(piece.text);
+    EXPECT_EQ(texts, (QStringList{u"alpha bravo"_qs, u"charlie delta"_qs, u"echo foxtrot"_qs, u"golf hotel"_qs}));
+    EXPECT_DOUBLE_EQ(pieces.last().end, 10);
+}
+
+TEST(SentenceSplitterResplit, UnbreakableTextComesBackUnchanged)
+{
+    const TimedText cue{1, 2, u"abc"_qs};
+    EXPECT_EQ(SentenceSplitter::resplit(cue, 2), TimedTexts{cue});
+}
+
+TEST(SentenceSplitterConjunction, Candidates)
+{
+    auto words = [](const char *text) { return QString::fromUtf8(text).split(u' '); };
+    EXPECT_EQ(SentenceSplitter::conjunctionSplitIndex(words("one two three and four five")), 3);
+    // Punctuation around the word and upper case do not hide it.
+    EXPECT_EQ(SentenceSplitter::conjunctionSplitIndex(words("one two three \"But, four five six")), 3);
+    // Too close to an end.
+    EXPECT_EQ(SentenceSplitter::conjunctionSplitIndex(words("one and three four five six")), std::nullopt);
+    EXPECT_EQ(SentenceSplitter::conjunctionSplitIndex(words("a b c and d")), std::nullopt);
+    // The one nearer the middle wins; on a tie the earlier one.
+    EXPECT_EQ(SentenceSplitter::conjunctionSplitIndex(words("a b c so d e f g h i because j k l")), 10);
+    EXPECT_EQ(SentenceSplitter::conjunctionSplitIndex(words("a b c d but e f and g h i")), 4);
+}
+
+TEST(SentenceSplitterMiddle, PrefersClauseMarksThenSpaces)
+{
+    const std::optional<TimedTexts> marked = SentenceSplitter::splitNearMiddle(u"一二三四，五六七八九十"_qs, 0, 10);
+    ASSERT_TRUE(marked);
+    EXPECT_EQ((*marked)[0].text, u"一二三四，"_qs);
+    EXPECT_EQ((*marked)[1].text, u"五六七八九十"_qs);
+
+    const std::optional<TimedTexts> spaced = SentenceSplitter::splitNearMiddle(u"abc defghij"_qs, 0, 10);
+    ASSERT_TRUE(spaced);
+    EXPECT_EQ((*spaced)[0].text, u"abc"_qs);
+    EXPECT_EQ((*spaced)[1].text, u"defghij"_qs);
+
+    EXPECT_FALSE(SentenceSplitter::splitNearMiddle(u"abc"_qs, 0, 1));
+    EXPECT_FALSE(SentenceSplitter::splitNearMiddle(u"    "_qs, 0, 1));
+}
+
+} // namespace
