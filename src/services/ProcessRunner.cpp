@@ -272,6 +272,11 @@ Spawned spawn(const QString &executable, const QStringList &arguments)
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, out.write.get(), STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, err.write.get(), STDERR_FILENO);
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
+    // A descriptor some library opened without O_CLOEXEC (say, another
+    // child's pipe) must not keep a long-lived child holding it open.
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+#endif
 
     // The child starts with default dispositions and an empty mask, whatever
     // the calling thread has blocked or the application ignores (SIGPIPE).

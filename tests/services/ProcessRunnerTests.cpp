@@ -15,6 +15,9 @@
 #include <future>
 #include <mutex>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -104,6 +107,17 @@ TEST(ProcessRunner, ChildReadsEndOfFileFromStandardInput)
 {
     const ProcessResult result = ProcessRunner::run(child, {QStringLiteral("stdin")});
     EXPECT_EQ(result.standardOutput, QByteArray("stdin 0\n"));
+}
+
+TEST(ProcessRunner, ChildInheritsNoDescriptorsBeyondTheStandardThree)
+{
+    // Opened without O_CLOEXEC on purpose, as a careless library might.
+    const int leaky = ::open("/dev/null", O_RDONLY);
+    ASSERT_GE(leaky, 0);
+    const ProcessResult result = ProcessRunner::run(child, {QStringLiteral("fds")});
+    ::close(leaky);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.standardOutput, QByteArray());
 }
 
 TEST(ProcessRunner, NonZeroExitIsReturnedAndLoggedAsError)

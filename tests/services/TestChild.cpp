@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include <dirent.h>
 #include <unistd.h>
 
 namespace {
@@ -124,6 +125,20 @@ int main(int argc, char **argv)
         char buffer[256];
         const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
         writeText(STDOUT_FILENO, "stdin " + std::to_string(n) + "\n");
+        return 0;
+    }
+    if (mode == "fds") {
+        // Lists the descriptors beyond stdin/stdout/stderr that the child got.
+        DIR *dir = ::opendir("/proc/self/fd");
+        if (!dir)
+            return 65;
+        const int own = ::dirfd(dir);
+        while (const dirent *entry = ::readdir(dir)) {
+            const int fd = std::atoi(entry->d_name);
+            if (entry->d_name[0] != '.' && fd > 2 && fd != own)
+                writeText(STDOUT_FILENO, std::to_string(fd) + "\n");
+        }
+        ::closedir(dir);
         return 0;
     }
     if (mode == "args") {
