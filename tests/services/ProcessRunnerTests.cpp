@@ -279,6 +279,8 @@ TEST(ProcessRunner, PauseStopsAndResumeContinuesTheChild)
     run->handle->pause();
     std::this_thread::sleep_for(150ms);
     EXPECT_EQ(processState(pid), 'T');
+    // Let the reader take what was written just before the stop.
+    std::this_thread::sleep_for(150ms);
     qsizetype countWhilePaused;
     {
         std::lock_guard lock(run->mutex);
