@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+// Clips for the media tests, made with ffmpeg's lavfi sources the first time
+// a test asks for one and kept for the rest of the run in one scratch folder.
+// Each maker fails the calling test when ffmpeg does.
+namespace mediatest {
+
+QString scratchFolder();
+// A fresh empty folder under the scratch folder.
+QString makeFolder(const QString &name);
+QUrl fileUrl(const QString &path);
+
+// H.264 in MP4, 320×240, stored with a quarter-turn display rotation. The
+// stored picture is blue with a red block in its top-left corner.
+QString rotatedMP4();
+// 640×480 H.264 + AAC in MP4, 3 s, with the same corner marker, no rotation.
+QString plainMP4();
+// AAC audio in M4A with a JPEG cover picture.
+QString coverArtM4A();
+// H.264 video, two AAC tracks (eng stereo, und mono) and an SRT track in MKV.
+QString h264MKV();
+// VP9 video and Opus audio in MKV.
+QString vp9MKV();
+// 8 s of H.264 at 25 fps with a keyframe exactly every 2 s.
+QString gop2MP4();
+// Bytes that are no media at all, named .mp4.
+QString corruptMP4();
+
+} // namespace mediatest

@@ -1,0 +1,58 @@
+#include "transcode/TranscodeCapabilities.h"
+#include "transcode/TranscodeError.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace TranscodeCapabilities;
+
+RemuxCapability capability(std::optional<QString> video, const QStringList &audio, const QString &container)
+{
+    return remuxCapability(writableContainers(), video, audio, container);
+}
+
+TEST(TranscodeCapabilities, RemuxDecisions)
+{
+    EXPECT_EQ(capability(QStringLiteral("VP9"), {QStringLiteral("AAC")}, QStringLiteral("MOV")),
+              RemuxCapability::incompatible(QStringLiteral("视频编码 VP9 与 MOV 封装不兼容，需要重新编码")));
+    EXPECT_EQ(capability(QStringLiteral("ProRes"), {}, QStringLiteral("avi")),
+              RemuxCapability::incompatible(QStringLiteral("不支持写出 .avi 封装")));
+    EXPECT_EQ(capability(std::nullopt, {}, QStringLiteral("mkv")), RemuxCapability::compatible());
+    EXPECT_FALSE(capability(std::nullopt, {QStringLiteral("FLAC")}, QStringLiteral("mov")).isCompatible());
+    EXPECT_TRUE(capability(std::nullopt, {QStringLiteral("FLAC")}, QStringLiteral("mp4")).isCompatible());
+    EXPECT_TRUE(capability(std::nullopt, {QStringLiteral("FLAC")}, QStringLiteral("mkv")).isCompatible());
+    EXPECT_EQ(capability(QStringLiteral("H.264"), {"AAC", "DTS", "Opus"}, QStringLiteral("mp4")),
+              RemuxCapability::incompatible(QStringLiteral("音频编码 DTS 与 MP4 封装不兼容，需要重新编码音频")));
+    EXPECT_FALSE(capability(QStringLiteral("h.264"), {}, QStringLiteral("mp4")).isCompatible());
+    EXPECT_TRUE(capability(QStringLiteral("H.264"), {}, QStringLiteral("Mp4")).isCompatible());
+}
+
+TEST(TranscodeCapabilities, SubtitlesReadingAndDecodableCodecs)
+{
+    EXPECT_TRUE(supportsSubtitleCodec(QStringLiteral("SRT"), QStringLiteral("MKV")));
+    EXPECT_FALSE(supportsSubtitleCodec(QStringLiteral("SRT"), QStringLiteral("mp4")));
+    EXPECT_FALSE(supportsSubtitleCodec(QStringLiteral("srt"), QStringLiteral("mkv")));
+
+    EXPECT_EQ(readableExtensions().size(), 20);
+    EXPECT_TRUE(canRead(readableExtensions(), QUrl::fromLocalFile(QStringLiteral("/a/Clip.MKV"))));
+    EXPECT_TRUE(canRead(readableExtensions(), QUrl::fromLocalFile(QStringLiteral("/a/a.m2ts"))));
+    EXPECT_FALSE(canRead(readableExtensions(), QUrl::fromLocalFile(QStringLiteral("/a/a.m4b"))));
+    EXPECT_FALSE(canRead(readableExtensions(), QUrl::fromLocalFile(QStringLiteral("/a/mp4"))));
+
+    EXPECT_EQ(AVFoundationTranscodeEngine::decodableVideoCodecs(),
+              (QSet<QString>{"H.264", "HEVC", "MPEG-4", "ProRes"}));
+}
+
+TEST(TranscodeError, Descriptions)
+{
+    EXPECT_EQ(TranscodeError::ffmpegFailed(QString()).errorDescription(), QStringLiteral("ffmpeg 执行失败"));
+    EXPECT_EQ(TranscodeError::ffmpegFailed(QStringLiteral("boom")).errorDescription(), QStringLiteral("boom"));
+    EXPECT_EQ(TranscodeError::exportFailed(QString()).errorDescription(), QStringLiteral("导出失败"));
+    EXPECT_EQ(TranscodeError::unsupported(QString()).errorDescription(), QString());
+    EXPECT_EQ(TranscodeError::binaryMissing().errorDescription(),
+              QStringLiteral("找不到内嵌的 ffmpeg/ffprobe 可执行文件"));
+    EXPECT_STREQ(TranscodeError::binaryMissing().what(), "找不到内嵌的 ffmpeg/ffprobe 可执行文件");
+}
+
+} // namespace
