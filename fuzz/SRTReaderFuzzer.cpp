@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -76,7 +77,20 @@ void checkRoundTrip(const TimedTexts &cues)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
+    // The first byte picks the decoding: UTF-8 as files arrive, or raw
+    // UTF-16 code units, which also reach surrogates without a partner.
+    if (size == 0)
+        return 0;
+    const bool rawUtf16 = data[0] & 1;
+    ++data;
+    --size;
+    QString text;
+    if (rawUtf16) {
+        text.resize(qsizetype(size / 2));
+        std::memcpy(text.data(), data, size / 2 * sizeof(QChar));
+    } else {
+        text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
+    }
     TimedTexts cues;
     try {
         cues = SRTCodec::parse(text);

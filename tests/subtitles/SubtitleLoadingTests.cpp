@@ -1,0 +1,299 @@
+#include "FakeTranslators.h"
+#include "SubtitleDocumentFixtures.h"
+#include "TimedTextPrinting.h"
+
+#include "subtitles/SRTCodec.h"
+#include "subtitles/SubtitleState.h"
+
+#include <QSignalSpy>
+#include <QUndoStack>
+
+#include <gtest/gtest.h>
+
+using docfixtures::cue;
+using Tier = SentenceSplitter::Tier;
+
+namespace {
+
+QString srt(const TimedTexts &cues)
+{
+    return SRTCodec::serialize(cues);
+}
+
+TEST(SubtitleLoading, RecognisedSegmentsAreClampedTrimmedAndFiltered)
+{
+    SubtitleState doc;
+    doc.loadRawSegments({TimedText{5.0, 4.0, u"倒过来了。"_qs},
+                         TimedText{6.0, 7.0, u"  \n \t"_qs},
+                         TimedText{7.0, 8.0, u"  两边有空格 \n"_qs}},
+                        u"clip.mp4"_qs, RecognitionSegmentation::original);
+    EXPECT_EQ(doc.rawSegments(), (TimedTexts{TimedText{5.0, 5.0, u"倒过来了。"_qs},
+                                             TimedText{7.0, 8.0, u"两边有空格"_qs}}));
+    EXPECT_TRUE(doc.rawSegmentsAreTranscribed());
+    EXPECT_EQ(doc.sourceFileName(), u"clip.mp4"_qs);
+    ASSERT_EQ(doc.cues().size(), 2);
+    for (const SubtitleCue &c : doc.cues()) {
+        EXPECT_FALSE(c.id.isNull());
+        EXPECT_EQ(c.translatedText, std::nullopt);
+        EXPECT_FALSE(c.isMarked);
+    }
+}
+
+TEST(SubtitleLoading, MergeIsAllowedOnlyForSentencesWithAnEnding)
+{
+    struct Case {
+        const char *name;
+        RecognitionSegmentation segmentation;
+        QStringList texts;
+        bool mergeAllowed;
+    };
+    const QList<Case> cases{
+        {"no sentence ending", RecognitionSegmentation::mergeSentences, {u"你好"_qs, u"世界"_qs}, false},
+        {"an ending", RecognitionSegmentation::mergeSentences, {u"你好。"_qs, u"世界"_qs}, true},
+        {"an English ending", RecognitionSegmentation::mergeSentences, {u"hello"_qs, u"world."_qs}, true},
+        {"original segmentation", RecognitionSegmentation::original, {u"你好。"_qs, u"世界。"_qs}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TimedTexts segments;
+        for (qsizetype i = 0; i < c.texts.size(); ++i)
+            segments.append(TimedText{double(i), double(i) + 0.8, c.texts[i]});
+        SubtitleState doc;
+        doc.loadRawSegments(segments, std::nullopt, c.segmentation);
+        EXPECT_EQ(doc.rawSegmentsMergeAllowed(), c.mergeAllowed);
+    }
+}
+
+TEST(SubtitleLoading, AllBlankRecognitionGivesAnEmptyDocument)
+{
+    SubtitleState doc;
+    doc.setCues({cue(0, 1, u"old"_qs)});
+    doc.loadRawSegments({TimedText{0, 1, u" "_qs}, TimedText{1, 2, u"\n"_qs}}, u"a"_qs,
+                        RecognitionSegmentation::mergeSentences);
+    EXPECT_TRUE(doc.rawSegments().isEmpty());
+    EXPECT_TRUE(doc.cues().isEmpty());
+    EXPECT_TRUE(doc.rawSegmentsAreTranscribed());
+    EXPECT_FALSE(doc.rawSegmentsMergeAllowed());
+}
+
+TEST(SubtitleLoading, SRTAfterRecognitionIsNeverMerged)
+{
+    SubtitleState doc;
+    doc.loadRawSegments({TimedText{0, 1, u"你好。"_qs}}, u"a.mp4"_qs,
+                        RecognitionSegmentation::mergeSentences);
+    ASSERT_TRUE(doc.rawSegmentsMergeAllowed());
+
+    // Two fragments a merge would join into one sentence.
+    const TimedTexts blocks{TimedText{0, 1, u"今天我们"_qs}, TimedText{1.2, 2, u"去公园。"_qs}};
+    doc.loadSRTText(srt(blocks), u"a.srt"_qs);
+    EXPECT_FALSE(doc.rawSegmentsAreTranscribed());
+    EXPECT_TRUE(doc.rawSegmentsMergeAllowed());
+    EXPECT_EQ(doc.rawSegments(), blocks);
+    EXPECT_EQ(docfixtures::texts(doc.cues()), (QStringList{u"今天我们"_qs, u"去公园。"_qs}));
+    EXPECT_EQ(doc.sourceFileName(), u"a.srt"_qs);
+}
+
+TEST(SubtitleLoading, LoadingResetsTierAndSelectionButKeepsTheAnchor)
+{
+    SubtitleState doc;
+    doc.loadSRTText(srt({TimedText{0, 2, u"一，二"_qs}}), u"a.srt"_qs);
+    doc.setSplitTier(Tier::sentence);
+    const QUuid anchor = doc.cues().first().id;
+    doc.selectCue(anchor, false, false);
+
+    doc.loadSRTText(srt({TimedText{0, 2, u"三，四"_qs}}), u"b.srt"_qs);
+    EXPECT_EQ(doc.splitTier(), Tier::original);
+    EXPECT_TRUE(doc.selectedCueIDs().isEmpty());
+    EXPECT_EQ(doc.selectionCount(), 0);
+    EXPECT_EQ(doc.selectionAnchorID(), anchor);
+}
+
+TEST(SubtitleLoading, RejectedSRTLeavesTheDocumentUntouched)
+{
+    SubtitleState doc;
+    doc.loadSRTText(srt({TimedText{0, 2, u"一，二"_qs}}), u"a.srt"_qs);
+    doc.setSplitTier(Tier::sentence);
+    doc.selectAllVisibleCues();
+    const QList<SubtitleCue> cues = doc.cues();
+    const TimedTexts raw = doc.rawSegments();
+    const QSet<QUuid> selection = doc.selectedCueIDs();
+
+    QSignalSpy spy(&doc, &SubtitleState::cuesChanged);
+    EXPECT_THROW(doc.loadSRTText(u"not subtitles at all"_qs, u"b.srt"_qs), SRTParseError);
+    EXPECT_EQ(spy.count(), 0);
+    EXPECT_EQ(doc.cues(), cues);
+    EXPECT_EQ(doc.rawSegments(), raw);
+    EXPECT_EQ(doc.splitTier(), Tier::sentence);
+    EXPECT_EQ(doc.selectedCueIDs(), selection);
+    EXPECT_EQ(doc.sourceFileName(), u"a.srt"_qs);
+    EXPECT_TRUE(doc.undoManager()->canUndo());
+}
+
+TEST(SubtitleLoading, TierChangeUndoRedoRestoresTranslationsAndMarks)
+{
+    SubtitleState doc;
+    doc.loadSRTText(srt({TimedText{0, 4, u"你好，世界"_qs}, TimedText{4, 8, u"早上好，朋友"_qs}}),
+                    u"a.srt"_qs);
+    const QList<SubtitleCue> loaded = doc.cues();
+    ASSERT_EQ(loaded.size(), 2);
+    doc.toggleMark(loaded[0].id);
+    doc.updateCueTranslation(loaded[1].id, u"Good morning, friend"_qs);
+    doc.selectCue(loaded[1].id, false, false);
+    const QList<SubtitleCue> edited = doc.cues();
+    const QSet<QUuid> selection = doc.selectedCueIDs();
+
+    doc.setSplitTier(Tier::sentence);
+    const QList<SubtitleCue> split = doc.cues();
+    EXPECT_EQ(docfixtures::texts(split), (QStringList{u"你好，"_qs, u"世界"_qs, u"早上好，"_qs, u"朋友"_qs}));
+    EXPECT_FALSE(doc.hasTranslation());
+    EXPECT_TRUE(doc.selectedCueIDs().isEmpty());
+    EXPECT_EQ(doc.undoManager()->undoText(), u"切换断句档位"_qs);
+
+    doc.undoManager()->undo();
+    EXPECT_EQ(doc.cues(), edited);
+    EXPECT_TRUE(doc.cues()[0].isMarked);
+    EXPECT_EQ(doc.cues()[1].translatedText, u"Good morning, friend"_qs);
+    EXPECT_EQ(doc.selectedCueIDs(), selection);
+    EXPECT_EQ(doc.selectionCount(), 1);
+    EXPECT_EQ(doc.splitTier(), Tier::original);
+    EXPECT_EQ(doc.undoManager()->redoText(), u"切换断句档位"_qs);
+
+    doc.undoManager()->redo();
+    EXPECT_EQ(doc.cues(), split);
+    EXPECT_TRUE(doc.selectedCueIDs().isEmpty());
+    EXPECT_EQ(doc.splitTier(), Tier::sentence);
+    EXPECT_EQ(doc.undoManager()->undoText(), u"切换断句档位"_qs);
+
+    // Undo and redo keep alternating.
+    doc.undoManager()->undo();
+    EXPECT_EQ(doc.cues(), edited);
+    doc.undoManager()->redo();
+    EXPECT_EQ(doc.cues(), split);
+}
+
+TEST(SubtitleLoading, ChoosingTheCurrentTierAgainRebuilds)
+{
+    SubtitleState doc;
+    doc.loadSRTText(srt({TimedText{0, 2, u"a"_qs}, TimedText{2, 4, u"b"_qs}}), std::nullopt);
+    const QList<SubtitleCue> before = doc.cues();
+    doc.updateCueTranslation(before[0].id, u"A"_qs);
+
+    doc.setSplitTier(Tier::original);
+    ASSERT_EQ(doc.cues().size(), 2);
+    for (qsizetype i = 0; i < 2; ++i) {
+        EXPECT_NE(doc.cues()[i].id, before[i].id);
+        EXPECT_EQ(doc.cues()[i].text, before[i].text);
+    }
+    EXPECT_FALSE(doc.hasTranslation());
+    EXPECT_EQ(doc.undoManager()->count(), 1);
+    EXPECT_EQ(doc.undoManager()->undoText(), u"切换断句档位"_qs);
+}
+
+TEST(SubtitleLoading, TierChangeOfAnEmptyDocumentStillRecordsAStep)
+{
+    SubtitleState doc;
+    doc.setSplitTier(Tier::all);
+    EXPECT_TRUE(doc.cues().isEmpty());
+    EXPECT_EQ(doc.splitTier(), Tier::all);
+    EXPECT_TRUE(doc.undoManager()->canUndo());
+    doc.undoManager()->undo();
+    EXPECT_EQ(doc.splitTier(), Tier::original);
+}
+
+TEST(SubtitleLoading, RestoreKeepsTheLoadedMaterial)
+{
+    SubtitleState doc;
+    doc.loadSRTText(srt({TimedText{0, 2, u"一，二"_qs}}), u"a.srt"_qs);
+    doc.setMaxCharsPerCue(10);
+    doc.setSplitTier(Tier::sentence);
+    const TimedTexts raw = doc.rawSegments();
+    doc.undoManager()->undo();
+    EXPECT_EQ(doc.rawSegments(), raw);
+    EXPECT_EQ(doc.maxCharsPerCue(), 10);
+    EXPECT_EQ(doc.sourceFileName(), u"a.srt"_qs);
+}
+
+TEST(SubtitleLoading, NewMaterialClearsTheUndoHistory)
+{
+    // Undo after a load must never bring the previous file's cues back under
+    // the new file's name.
+    struct Case {
+        const char *name;
+        std::function<void(SubtitleState &)> load;
+    };
+    const QList<Case> cases{
+        {"another SRT", [](SubtitleState &d) { d.loadSRTText(srt({TimedText{0, 1, u"new"_qs}}), u"b.srt"_qs); }},
+        {"a recognition result",
+         [](SubtitleState &d) {
+             d.loadRawSegments({TimedText{0, 1, u"new"_qs}}, u"b.mp4"_qs, RecognitionSegmentation::original);
+         }},
+        {"a reset", [](SubtitleState &d) { d.reset(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SubtitleState doc;
+        doc.loadSRTText(srt({TimedText{0, 1, u"old one"_qs}, TimedText{1, 2, u"old two"_qs}}), u"a.srt"_qs);
+        doc.deleteCue(doc.cues().first().id);
+        doc.setSplitTier(Tier::all);
+        ASSERT_TRUE(doc.undoManager()->canUndo());
+
+        c.load(doc);
+        const QList<SubtitleCue> loaded = doc.cues();
+        EXPECT_FALSE(doc.undoManager()->canUndo());
+        EXPECT_FALSE(doc.undoManager()->canRedo());
+        doc.undoManager()->undo();
+        EXPECT_EQ(doc.cues(), loaded);
+        for (const SubtitleCue &left : doc.cues())
+            EXPECT_FALSE(left.text.startsWith(u"old"_qs));
+    }
+}
+
+TEST(SubtitleLoading, ResetEmptiesTheDocumentAndKeepsTheSettings)
+{
+    auto translator = std::make_shared<fakes::BatchTranslator>();
+    SubtitleState doc(translator);
+    doc.loadSRTText(srt({TimedText{0, 1, u"a"_qs}, TimedText{1, 2, u"b"_qs}}), u"a.srt"_qs);
+    const QUuid anchor = doc.cues().first().id;
+    doc.selectCue(anchor, false, false);
+    doc.updateCueTranslation(anchor, u"A"_qs);
+    doc.setFontSize(40);
+    doc.setMaxCharsPerCue(12);
+    doc.setSelectedProvider(TranslationProviderID::gemini);
+    doc.setTranslationProgress(SubtitleState::TranslationProgress{1, 2});
+    doc.setTranslationErrorMessage(u"failed"_qs);
+    doc.setLastTranslationError(TranslationError::rateLimited());
+    doc.setUsedScriptConversion(ChineseScriptConversion::Direction::toSimplified);
+
+    doc.reset();
+    EXPECT_TRUE(doc.cues().isEmpty());
+    EXPECT_TRUE(doc.rawSegments().isEmpty());
+    EXPECT_FALSE(doc.rawSegmentsAreTranscribed());
+    EXPECT_TRUE(doc.rawSegmentsMergeAllowed());
+    EXPECT_EQ(doc.sourceFileName(), std::nullopt);
+    EXPECT_TRUE(doc.selectedCueIDs().isEmpty());
+    EXPECT_EQ(doc.selectionCount(), 0);
+    EXPECT_EQ(doc.splitTier(), Tier::original);
+    EXPECT_EQ(doc.translationProgress(), std::nullopt);
+    EXPECT_EQ(doc.translationErrorMessage(), std::nullopt);
+    EXPECT_EQ(translator->cacheClears, 1);
+
+    EXPECT_EQ(doc.selectionAnchorID(), anchor);
+    EXPECT_EQ(doc.fontSize(), 40);
+    EXPECT_EQ(doc.maxCharsPerCue(), 12);
+    EXPECT_EQ(doc.selectedProvider(), TranslationProviderID::gemini);
+    EXPECT_EQ(doc.lastTranslationError(), TranslationError::rateLimited());
+    EXPECT_EQ(doc.usedScriptConversion(), ChineseScriptConversion::Direction::toSimplified);
+}
+
+TEST(SubtitleLoading, ManualLimitReachesTheSplitter)
+{
+    SubtitleState doc;
+    doc.loadSRTText(srt({TimedText{0, 8, u"一二三四五六七八"_qs}}), std::nullopt);
+    // Without a limit the original tier keeps the block whole.
+    EXPECT_EQ(doc.cues().size(), 1);
+    doc.setMaxCharsPerCue(4);
+    doc.setSplitTier(Tier::original);
+    EXPECT_EQ(docfixtures::texts(doc.cues()), (QStringList{u"一二三四"_qs, u"五六七八"_qs}));
+}
+
+} // namespace

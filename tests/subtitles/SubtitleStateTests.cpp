@@ -1,0 +1,246 @@
+#include "SubtitleDocumentFixtures.h"
+
+#include "subtitles/SubtitleState.h"
+
+#include <QSignalSpy>
+#include <QUndoStack>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using docfixtures::cue;
+
+namespace {
+
+TEST(SubtitleState, NewDocumentHasEveryDefault)
+{
+    SubtitleState doc;
+    EXPECT_TRUE(doc.cues().isEmpty());
+    EXPECT_EQ(doc.sourceFileName(), std::nullopt);
+    EXPECT_EQ(doc.fontSize(), 28);
+    EXPECT_FALSE(doc.hideTrailingPunctuation());
+    EXPECT_FALSE(doc.hideAllPunctuation());
+    EXPECT_EQ(doc.outputMode(), SubtitleOutputMode::burn);
+    EXPECT_FALSE(doc.isEditingText());
+    EXPECT_TRUE(doc.selectedCueIDs().isEmpty());
+    EXPECT_EQ(doc.selectionCount(), 0);
+    EXPECT_EQ(doc.resplitTargetMaxChars(), 90);
+    EXPECT_EQ(doc.verticalPosition(), 0.04);
+    EXPECT_TRUE(doc.isPreviewVisible());
+    EXPECT_EQ(doc.cueSortColumn(), SubtitleState::CueSortColumn::time);
+    EXPECT_TRUE(doc.cueSortAscending());
+    EXPECT_EQ(doc.cueCharCountBasis(), SubtitleState::CueTextBasis::original);
+    EXPECT_EQ(doc.cueFilter(), SubtitleState::CueFilter::all);
+    EXPECT_EQ(doc.bilingualDisplayMode(), BilingualDisplayMode::bilingual);
+    EXPECT_EQ(doc.fontChoice(), SubtitleFontChoice::bundled);
+    EXPECT_EQ(doc.emphasis(), SubtitleEmphasisStyle::whiteShadow);
+    EXPECT_EQ(doc.selectedProvider(), TranslationProviderID::deepL);
+    EXPECT_EQ(doc.targetLanguageName(), u"简体中文"_qs);
+    EXPECT_EQ(doc.translationProgress(), std::nullopt);
+    EXPECT_EQ(doc.usedScriptConversion(), std::nullopt);
+    EXPECT_EQ(doc.chineseScriptMode(), ChineseScriptConversion::Mode::glyphOnly);
+    EXPECT_EQ(doc.translationErrorMessage(), std::nullopt);
+    EXPECT_EQ(doc.lastTranslationError(), std::nullopt);
+    EXPECT_TRUE(doc.rawSegments().isEmpty());
+    EXPECT_EQ(doc.splitTier(), SentenceSplitter::Tier::original);
+    EXPECT_FALSE(doc.rawSegmentsAreTranscribed());
+    EXPECT_TRUE(doc.rawSegmentsMergeAllowed());
+    EXPECT_EQ(doc.maxCharsPerCue(), std::nullopt);
+    EXPECT_EQ(doc.selectionAnchorID(), std::nullopt);
+    EXPECT_FALSE(doc.hasTranslation());
+    ASSERT_NE(doc.undoManager(), nullptr);
+    EXPECT_FALSE(doc.undoManager()->canUndo());
+}
+
+TEST(SubtitleState, EachDocumentHasItsOwnUndoHistory)
+{
+    SubtitleState a;
+    SubtitleState b;
+    a.setCues(docfixtures::cuesFromTexts({"x", "y"}));
+    b.setCues(docfixtures::cuesFromTexts({"p", "q"}));
+    a.deleteCue(a.cues().first().id);
+    EXPECT_TRUE(a.undoManager()->canUndo());
+    EXPECT_FALSE(b.undoManager()->canUndo());
+}
+
+// One row per observed field: a signal, an assignment of the default value
+// and an assignment of another value.
+struct FieldCase {
+    const char *name;
+    void (SubtitleState::*signal)();
+    std::function<void(SubtitleState &)> assignDefault;
+    std::function<void(SubtitleState &)> assignOther;
+};
+
+TEST(SubtitleState, SettersNotifyOnlyOnRealChange)
+{
+    using S = SubtitleState;
+    const QUuid someID = QUuid::createUuid();
+    const QList<FieldCase> cases{
+        {"cues", &S::cuesChanged, [](S &d) { d.setCues({}); },
+         [](S &d) { d.setCues({cue(0, 1, u"a"_qs)}); }},
+        {"sourceFileName", &S::sourceFileNameChanged, [](S &d) { d.setSourceFileName(std::nullopt); },
+         [](S &d) { d.setSourceFileName(u"a.srt"_qs); }},
+        {"fontSize", &S::fontSizeChanged, [](S &d) { d.setFontSize(28); }, [](S &d) { d.setFontSize(30); }},
+        {"hideTrailingPunctuation", &S::hideTrailingPunctuationChanged,
+         [](S &d) { d.setHideTrailingPunctuation(false); }, [](S &d) { d.setHideTrailingPunctuation(true); }},
+        {"hideAllPunctuation", &S::hideAllPunctuationChanged, [](S &d) { d.setHideAllPunctuation(false); },
+         [](S &d) { d.setHideAllPunctuation(true); }},
+        {"outputMode", &S::outputModeChanged, [](S &d) { d.setOutputMode(SubtitleOutputMode::burn); },
+         [](S &d) { d.setOutputMode(SubtitleOutputMode::softSubtitle); }},
+        {"isEditingText", &S::isEditingTextChanged, [](S &d) { d.setEditingText(false); },
+         [](S &d) { d.setEditingText(true); }},
+        {"selectedCueIDs", &S::selectedCueIDsChanged, [](S &d) { d.setSelectedCueIDs({}); },
+         [=](S &d) { d.setSelectedCueIDs({someID}); }},
+        {"selectionCount", &S::selectionCountChanged, [](S &d) { d.setSelectedCueIDs({}); },
+         [=](S &d) { d.setSelectedCueIDs({someID}); }},
+        {"resplitTargetMaxChars", &S::resplitTargetMaxCharsChanged, [](S &d) { d.setResplitTargetMaxChars(90); },
+         [](S &d) { d.setResplitTargetMaxChars(40); }},
+        {"verticalPosition", &S::verticalPositionChanged, [](S &d) { d.setVerticalPosition(0.04); },
+         [](S &d) { d.setVerticalPosition(0.1); }},
+        {"isPreviewVisible", &S::isPreviewVisibleChanged, [](S &d) { d.setPreviewVisible(true); },
+         [](S &d) { d.setPreviewVisible(false); }},
+        {"cueSortColumn", &S::cueSortColumnChanged, [](S &d) { d.setCueSortColumn(S::CueSortColumn::time); },
+         [](S &d) { d.setCueSortColumn(S::CueSortColumn::charCount); }},
+        {"cueSortAscending", &S::cueSortAscendingChanged, [](S &d) { d.setCueSortAscending(true); },
+         [](S &d) { d.setCueSortAscending(false); }},
+        {"cueCharCountBasis", &S::cueCharCountBasisChanged,
+         [](S &d) { d.setCueCharCountBasis(S::CueTextBasis::original); },
+         [](S &d) { d.setCueCharCountBasis(S::CueTextBasis::translated); }},
+        {"cueFilter", &S::cueFilterChanged, [](S &d) { d.setCueFilter(S::CueFilter::all); },
+         [](S &d) { d.setCueFilter(S::CueFilter::marked); }},
+        {"bilingualDisplayMode", &S::bilingualDisplayModeChanged,
+         [](S &d) { d.setBilingualDisplayMode(BilingualDisplayMode::bilingual); },
+         [](S &d) { d.setBilingualDisplayMode(BilingualDisplayMode::originalOnly); }},
+        {"fontChoice", &S::fontChoiceChanged, [](S &d) { d.setFontChoice(SubtitleFontChoice::bundled); },
+         [](S &d) { d.setFontChoice(SubtitleFontChoice::kaitiSC); }},
+        {"emphasis", &S::emphasisChanged, [](S &d) { d.setEmphasis(SubtitleEmphasisStyle::whiteShadow); },
+         [](S &d) { d.setEmphasis(SubtitleEmphasisStyle::yellowShadow); }},
+        {"selectedProvider", &S::selectedProviderChanged,
+         [](S &d) { d.setSelectedProvider(TranslationProviderID::deepL); },
+         [](S &d) { d.setSelectedProvider(TranslationProviderID::gemini); }},
+        {"targetLanguageName", &S::targetLanguageNameChanged,
+         [](S &d) { d.setTargetLanguageName(u"简体中文"_qs); },
+         [](S &d) { d.setTargetLanguageName(u"English"_qs); }},
+        {"usedScriptConversion", &S::usedScriptConversionChanged,
+         [](S &d) { d.setUsedScriptConversion(std::nullopt); },
+         [](S &d) { d.setUsedScriptConversion(ChineseScriptConversion::Direction::toTraditional); }},
+        {"chineseScriptMode", &S::chineseScriptModeChanged,
+         [](S &d) { d.setChineseScriptMode(ChineseScriptConversion::Mode::glyphOnly); },
+         [](S &d) { d.setChineseScriptMode(ChineseScriptConversion::Mode::idiomatic); }},
+        {"translationErrorMessage", &S::translationErrorMessageChanged,
+         [](S &d) { d.setTranslationErrorMessage(std::nullopt); },
+         [](S &d) { d.setTranslationErrorMessage(u"x"_qs); }},
+        {"lastTranslationError", &S::lastTranslationErrorChanged,
+         [](S &d) { d.setLastTranslationError(std::nullopt); },
+         [](S &d) { d.setLastTranslationError(TranslationError::rateLimited()); }},
+        {"rawSegments", &S::rawSegmentsChanged, [](S &d) { d.setRawSegments({}); },
+         [](S &d) { d.setRawSegments({TimedText{0, 1, u"a"_qs}}); }},
+        {"splitTier", &S::splitTierChanged, [](S &d) { d.assignSplitTier(SentenceSplitter::Tier::original); },
+         [](S &d) { d.assignSplitTier(SentenceSplitter::Tier::all); }},
+        {"rawSegmentsAreTranscribed", &S::rawSegmentsAreTranscribedChanged,
+         [](S &d) { d.setRawSegmentsAreTranscribed(false); },
+         [](S &d) { d.setRawSegmentsAreTranscribed(true); }},
+        {"rawSegmentsMergeAllowed", &S::rawSegmentsMergeAllowedChanged,
+         [](S &d) { d.setRawSegmentsMergeAllowed(true); }, [](S &d) { d.setRawSegmentsMergeAllowed(false); }},
+        {"maxCharsPerCue", &S::maxCharsPerCueChanged, [](S &d) { d.setMaxCharsPerCue(std::nullopt); },
+         [](S &d) { d.setMaxCharsPerCue(20); }},
+        {"selectionAnchorID", &S::selectionAnchorIDChanged, [](S &d) { d.setSelectionAnchorID(std::nullopt); },
+         [=](S &d) { d.setSelectionAnchorID(someID); }},
+    };
+    for (const FieldCase &field : cases) {
+        SCOPED_TRACE(field.name);
+        SubtitleState doc;
+        QSignalSpy spy(&doc, field.signal);
+        field.assignDefault(doc);
+        EXPECT_EQ(spy.count(), 0) << "equal value notified";
+        field.assignOther(doc);
+        EXPECT_EQ(spy.count(), 1) << "new value did not notify once";
+        field.assignOther(doc);
+        EXPECT_EQ(spy.count(), 1) << "equal value notified";
+    }
+}
+
+TEST(SubtitleState, EqualCueListAndSelectionNotifyNobody)
+{
+    SubtitleState doc;
+    const QList<SubtitleCue> cues{cue(0, 1, u"a"_qs), cue(1, 2, u"b"_qs)};
+    doc.setCues(cues);
+    doc.setSelectedCueIDs({cues[0].id});
+
+    QSignalSpy cuesSpy(&doc, &SubtitleState::cuesChanged);
+    QSignalSpy selectionSpy(&doc, &SubtitleState::selectedCueIDsChanged);
+    QSignalSpy countSpy(&doc, &SubtitleState::selectionCountChanged);
+    // A copy built afresh, equal field by field.
+    doc.setCues(QList<SubtitleCue>(cues.cbegin(), cues.cend()));
+    doc.setSelectedCueIDs({cues[0].id});
+    EXPECT_EQ(cuesSpy.count(), 0);
+    EXPECT_EQ(selectionSpy.count(), 0);
+    EXPECT_EQ(countSpy.count(), 0);
+    EXPECT_EQ(doc.selectionCount(), 1);
+
+    // Another selection of the same size changes the set, not the count.
+    doc.setSelectedCueIDs({cues[1].id});
+    EXPECT_EQ(selectionSpy.count(), 1);
+    EXPECT_EQ(countSpy.count(), 0);
+    EXPECT_EQ(doc.selectionCount(), 1);
+}
+
+TEST(SubtitleState, TranslationProgressNotifiesOnEveryWrite)
+{
+    SubtitleState doc;
+    QSignalSpy spy(&doc, &SubtitleState::translationProgressChanged);
+    doc.setTranslationProgress(SubtitleState::TranslationProgress{0, 3});
+    doc.setTranslationProgress(SubtitleState::TranslationProgress{0, 3});
+    EXPECT_EQ(spy.count(), 2);
+}
+
+TEST(SubtitleState, HasTranslationCountsAnEmptyTranslation)
+{
+    SubtitleState doc;
+    SubtitleCue plain = cue(0, 1, u"a"_qs);
+    SubtitleCue emptyTranslation = plain;
+    emptyTranslation.translatedText = QString();
+    EXPECT_NE(plain, emptyTranslation);
+
+    doc.setCues({plain});
+    EXPECT_FALSE(doc.hasTranslation());
+    doc.setCues({emptyTranslation});
+    EXPECT_TRUE(doc.hasTranslation());
+}
+
+TEST(SubtitleState, AssigningTheSameFilterChangesNothing)
+{
+    SubtitleState doc;
+    QList<SubtitleCue> cues = docfixtures::cuesFromTexts({"a", "b"});
+    doc.setCues(cues);
+    doc.setCueFilter(SubtitleState::CueFilter::marked);
+    // Selected after the filter was set: cues the filter hides stay selected
+    // until the filter changes again.
+    doc.setSelectedCueIDs({cues[0].id, cues[1].id});
+    doc.setSelectionAnchorID(cues[0].id);
+
+    QSignalSpy selectionSpy(&doc, &SubtitleState::selectedCueIDsChanged);
+    doc.setCueFilter(SubtitleState::CueFilter::marked);
+    EXPECT_EQ(selectionSpy.count(), 0);
+    EXPECT_EQ(doc.selectionCount(), 2);
+    EXPECT_EQ(doc.selectionAnchorID(), cues[0].id);
+}
+
+TEST(SubtitleState, CueFilterRawValuesAndTitles)
+{
+    QStringList raw;
+    QStringList titles;
+    for (SubtitleState::CueFilter filter : SubtitleState::allCueFilters) {
+        raw.append(SubtitleState::rawValue(filter));
+        titles.append(SubtitleState::title(filter));
+        EXPECT_EQ(SubtitleState::cueFilterFromRawValue(SubtitleState::rawValue(filter)), filter);
+    }
+    EXPECT_EQ(raw, (QStringList{"all", "marked", "translated", "untranslated", "withIssues"}));
+    EXPECT_EQ(titles, (QStringList{u"全部"_qs, u"只看标记"_qs, u"只看有译文"_qs, u"只看无译文"_qs,
+                                   u"只看有问题"_qs}));
+    EXPECT_EQ(SubtitleState::cueFilterFromRawValue(u"All"_qs), std::nullopt);
+}
+
+} // namespace
