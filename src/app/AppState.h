@@ -1,0 +1,290 @@
+#pragma once
+
+#include "app/AsyncSlots.h"
+#include "app/BatchSubtitle.h"
+#include "app/DetailProbes.h"
+#include "app/JobQueue.h"
+#include "app/PerFileStates.h"
+#include "app/Playback.h"
+#include "app/SubtitleColumnWidths.h"
+#include "app/SubtitleLayoutDensity.h"
+#include "app/ThemeKind.h"
+#include "app/WatchFolder.h"
+#include "media/MediaItem.h"
+#include "services/KlemvoLogger.h"
+#include "services/AppLanguage.h"
+#include "services/Localization.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QThreadPool>
+#include <QUrl>
+#include <QUuid>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class AlertPresenting;
+class OpenPanelPresenting;
+class TranscodeEngine;
+class UserDefaults;
+
+// The one application model: which workspace the main window shows, the
+// imported files and their selection, the services the workspaces share, the
+// per-file subtitle and cut-editing states, and six persisted settings.
+//
+// Main thread only. Every observed field has a getter, a setter and a
+// `...Changed` signal; a setter compares first, and an equal value notifies
+// nobody and runs no change work (no log line, no settings write). A
+// different value is stored, its change work runs, then the signal fires —
+// so a listener of `themeChanged` already finds the new palette in force.
+class AppState : public QObject {
+    Q_OBJECT
+public:
+    enum class Mode { player, edit, subtitles, convert, batchSubtitles };
+    Q_ENUM(Mode)
+
+    // What an outside hand-over of files asked for. `open` is never stored.
+    enum class ExternalRequest { compress, remux, open };
+    Q_ENUM(ExternalRequest)
+
+    using LogFunction = std::function<void(KlemvoLogger::Level, const QString &)>;
+
+    // Everything the model is built over. Empty members take the standard
+    // service; tests pass a scratch settings store, fakes and probes.
+    struct Dependencies {
+        UserDefaults *defaults = nullptr; // UserDefaults::standard() when null
+        LogFunction log;                  // the "app" logger when empty
+        std::optional<DetailProbes> probes;
+        std::unique_ptr<PlaybackControlling> playback;
+        std::shared_ptr<TranscodeEngine> engine; // the shared ffmpeg engine when null
+        std::function<std::unique_ptr<QueueManaging>(TranscodeEngine &)> makeQueue;
+        std::function<std::unique_ptr<WatchFolderManaging>(TranscodeEngine &, QueueManaging &)> makeWatchFolder;
+        std::unique_ptr<BatchSubtitleManaging> batchSubtitle;
+        std::function<std::unique_ptr<SubtitleStateModel>()> makeSubtitleState;
+        std::function<std::unique_ptr<EditStateModel>(double duration)> makeEditState;
+    };
+
+    static constexpr qint64 detailLoadLimit = 4;
+
+    explicit AppState(QObject *parent = nullptr);
+    explicit AppState(Dependencies dependencies, QObject *parent = nullptr);
+    ~AppState() override;
+
+    static QList<Mode> allModes();
+    // The case name used in log lines: "player", "edit", ...
+    static QString modeName(Mode mode);
+    // "播放器", "剪辑", "字幕", "转换", "批量字幕", localized.
+    static QString modeTitle(Mode mode);
+
+    // --- interface flags ---------------------------------------------------
+    Mode mode() const { return mode_; }
+    void setMode(Mode mode);
+    // The workspace picker and the home screen: enter `mode` and leave the
+    // home screen, also when `mode` is already current.
+    void enterMode(Mode mode);
+
+    bool isShowingHome() const { return isShowingHome_; }
+    void setShowingHome(bool value);
+    bool isQueuePopoverPresented() const { return isQueuePopoverPresented_; }
+    void setQueuePopoverPresented(bool value);
+    bool isEditSidebarCollapsed() const { return isEditSidebarCollapsed_; }
+    void setEditSidebarCollapsed(bool value);
+    bool isSubtitleSidebarCollapsed() const { return isSubtitleSidebarCollapsed_; }
+    void setSubtitleSidebarCollapsed(bool value);
+    bool isFloatingPreviewOpen() const { return isFloatingPreviewOpen_; }
+    void setFloatingPreviewOpen(bool value);
+    bool isSubtitleExportSheetPresented() const { return isSubtitleExportSheetPresented_; }
+    void setSubtitleExportSheetPresented(bool value);
+    bool isSubtitleWorkspaceExpanded() const { return isSubtitleWorkspaceExpanded_; }
+    void setSubtitleWorkspaceExpanded(bool value);
+    const QString &searchText() const { return searchText_; }
+    void setSearchText(const QString &text);
+
+    // --- files and selection -------------------------------------------------
+    const QList<MediaItem> &items() const { return items_; }
+    void setItems(const QList<MediaItem> &items);
+    const std::optional<QUuid> &selectedID() const { return selectedID_; }
+    void setSelectedID(const std::optional<QUuid> &id);
+    const QSet<QUuid> &selectedIDs() const { return selectedIDs_; }
+    void setSelectedIDs(const QSet<QUuid> &ids);
+    const std::optional<QUuid> &selectionAnchorID() const { return selectionAnchorID_; }
+    void setSelectionAnchorID(const std::optional<QUuid> &id);
+    const std::optional<ExternalRequest> &pendingExternalRequest() const { return pendingExternalRequest_; }
+    void setPendingExternalRequest(const std::optional<ExternalRequest> &request);
+
+    // The focused item, or nothing when none is focused or it is gone.
+    std::optional<MediaItem> selectedItem() const;
+    // The selected items in list order.
+    QList<MediaItem> selectedItems() const;
+    // What the file sidebar lists: all items, or those whose file name
+    // contains the trimmed search text, ignoring case.
+    QList<MediaItem> filteredItems() const;
+
+    // Plain click (also the home screen and the queue view).
+    void selectItem(const std::optional<QUuid> &id);
+    // New files arriving together: all selected, the first focused.
+    void selectItems(const QList<QUuid> &ids);
+    // Ctrl-click.
+    void toggleSelection(const QUuid &id);
+    // Makes one of the selected items the current one.
+    void focusItem(const QUuid &id);
+    // Shift-click (Ctrl-Shift-click when additive), measured over the
+    // filtered list from the fixed anchor.
+    void extendSelection(const QUuid &id, bool additive);
+    // Ctrl-A in the convert workspace.
+    void selectAllFilteredItems();
+    void removeItem(const QUuid &id);
+
+    // --- import ---------------------------------------------------------------
+    // The open dialog; with multiple selection also folders and the
+    // "包含子文件夹" checkbox. Does nothing without a dialog presenter.
+    void presentOpenPanel(bool allowsMultipleSelection);
+    // The one entry of every import: files join at once, folders are
+    // walked in the background.
+    void importURLs(const QList<QUrl> &urls);
+    void addFiles(const QList<QUrl> &urls);
+    // Cancels a running scan; only the newest scan imports anything.
+    void scanFolders(const QList<QUrl> &folders, bool includeSubfolders);
+    void finishFolderScan(const QList<QUrl> &found, const QStringList &unreadableFolders,
+                          const QList<QUrl> &scannedFolders);
+    bool isScanningImportFolders() const { return isScanningImportFolders_; }
+
+    // Logs and shows a modal warning (only logs without an alert presenter).
+    void showAlert(const QString &title, const QString &message);
+
+    void setOpenPanelPresenter(std::shared_ptr<OpenPanelPresenting> presenter);
+    void setAlertPresenter(std::shared_ptr<AlertPresenting> presenter);
+
+    // --- owned services ---------------------------------------------------------
+    PlaybackControlling &playback() const { return *playback_; }
+    TranscodeEngine &engine() const { return *engine_; }
+    QueueManaging &queue() const { return *queue_; }
+    WatchFolderManaging &watchFolder() const { return *watchFolder_; }
+    BatchSubtitleManaging &batchSubtitle() const { return *batchSubtitle_; }
+    AsyncSlots &detailLoadSlots() { return detailLoadSlots_; }
+
+    // The subtitle document of an item, made on first request and kept,
+    // also after the item leaves the list.
+    SubtitleStateModel &subtitleState(const QUuid &id);
+    // The cut-editing state of an item; `duration` counts only when the
+    // state is made.
+    EditStateModel &editState(const QUuid &id, double duration);
+    qsizetype subtitleStateCount() const { return subtitleStates_.size(); }
+    qsizetype editStateCount() const { return editStates_.size(); }
+
+    // --- persisted settings ---------------------------------------------------------
+    ThemeKind theme() const { return theme_; }
+    void setTheme(ThemeKind theme);
+    AppLanguage appLanguage() const { return appLanguage_; }
+    void setAppLanguage(AppLanguage language);
+    SubtitleLayoutDensity subtitleLayoutDensity() const { return subtitleLayoutDensity_; }
+    void setSubtitleLayoutDensity(SubtitleLayoutDensity density);
+    const SubtitleColumnWidths &subtitleColumnWidths() const { return subtitleColumnWidths_; }
+    void setSubtitleColumnWidths(const SubtitleColumnWidths &widths);
+    bool includeSubfoldersOnImport() const { return includeSubfoldersOnImport_; }
+    void setIncludeSubfoldersOnImport(bool value);
+    bool notifyOnBatchCompletion() const { return notifyOnBatchCompletion_; }
+    void setNotifyOnBatchCompletion(bool value);
+
+    // The theme's raw value, "|", the language's raw value ("softGray|system").
+    // Window roots use it as their identity and rebuild when it changes.
+    QString appearanceKey() const;
+
+    inline static const QString includeSubfoldersKey = QStringLiteral("import.includeSubfolders");
+
+Q_SIGNALS:
+    void modeChanged();
+    void isShowingHomeChanged();
+    void isQueuePopoverPresentedChanged();
+    void isEditSidebarCollapsedChanged();
+    void isSubtitleSidebarCollapsedChanged();
+    void isFloatingPreviewOpenChanged();
+    void isSubtitleExportSheetPresentedChanged();
+    void isSubtitleWorkspaceExpandedChanged();
+    void searchTextChanged();
+    void itemsChanged();
+    void selectedIDChanged();
+    void selectedIDsChanged();
+    void selectionAnchorIDChanged();
+    void pendingExternalRequestChanged();
+    void subtitleStatesChanged();
+    void editStatesChanged();
+    void themeChanged();
+    void appLanguageChanged();
+    void subtitleLayoutDensityChanged();
+    void subtitleColumnWidthsChanged();
+    void includeSubfoldersOnImportChanged();
+    void notifyOnBatchCompletionChanged();
+    void isScanningImportFoldersChanged();
+    void appearanceKeyChanged();
+
+private:
+    struct FolderScan;
+
+    void log(KlemvoLogger::Level level, const QString &message) const;
+    void setScanningImportFolders(bool value);
+    void clearPendingRequest();
+    void loadFocusedItem();
+    void loadDetailsThrottled(const QUuid &id);
+    void loadDetails(const QUuid &id);
+    void finishDetailLoad(const QUuid &id, const QUrl &url, const DetailLoadResult &result);
+    void walkNextFolder(const std::shared_ptr<FolderScan> &scan);
+
+    UserDefaults &defaults_;
+    LogFunction log_;
+    DetailProbes probes_;
+
+    Mode mode_ = Mode::convert;
+    bool isShowingHome_ = true;
+    bool isQueuePopoverPresented_ = false;
+    bool isEditSidebarCollapsed_ = false;
+    bool isSubtitleSidebarCollapsed_ = true;
+    bool isFloatingPreviewOpen_ = false;
+    bool isSubtitleExportSheetPresented_ = false;
+    bool isSubtitleWorkspaceExpanded_ = false;
+    QString searchText_;
+    QList<MediaItem> items_;
+    std::optional<QUuid> selectedID_;
+    QSet<QUuid> selectedIDs_;
+    std::optional<QUuid> selectionAnchorID_;
+    std::optional<ExternalRequest> pendingExternalRequest_;
+
+    std::unique_ptr<PlaybackControlling> playback_;
+    std::shared_ptr<TranscodeEngine> engine_;
+    std::unique_ptr<BatchSubtitleManaging> batchSubtitle_;
+    std::function<std::unique_ptr<SubtitleStateModel>()> makeSubtitleState_;
+    std::function<std::unique_ptr<EditStateModel>(double)> makeEditState_;
+    QHash<QUuid, std::shared_ptr<SubtitleStateModel>> subtitleStates_;
+    QHash<QUuid, std::shared_ptr<EditStateModel>> editStates_;
+
+    ThemeKind theme_ = ThemeKind::softGray;
+    AppLanguage appLanguage_ = AppLanguage::system;
+    SubtitleLayoutDensity subtitleLayoutDensity_ = SubtitleLayoutDensity::roomy;
+    SubtitleColumnWidths subtitleColumnWidths_;
+    bool includeSubfoldersOnImport_ = true;
+    bool notifyOnBatchCompletion_ = true;
+    bool isScanningImportFolders_ = false;
+    std::shared_ptr<FolderScan> importScanTask_;
+    AsyncSlots detailLoadSlots_{detailLoadLimit};
+
+    std::unique_ptr<QueueManaging> queue_;
+    std::unique_ptr<WatchFolderManaging> watchFolder_;
+
+    std::shared_ptr<OpenPanelPresenting> openPanel_;
+    std::shared_ptr<AlertPresenting> alertPresenter_;
+
+    // Detail loads block on child processes; each of the four admitted loads
+    // runs its probe and its thumbnail side by side, so eight threads of our
+    // own keep them from queueing behind unrelated work in the global pool.
+    // Declared last so it is drained before the members its tasks report to.
+    QThreadPool detailPool_;
+};
+
+// The User-Agent of every outgoing HTTP request: "Klemvo/<version> (Linux)",
+// the version being the application's, or "0" when it has none.
+const QString &httpUserAgent();

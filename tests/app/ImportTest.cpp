@@ -1,0 +1,563 @@
+#include "AppTestSupport.h"
+
+#include "media/MediaFrameworkError.h"
+#include "TestSupport.h"
+#include "transcode/TranscodeCapabilities.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <condition_variable>
+#include <mutex>
+
+using namespace apptest;
+
+namespace {
+
+bool waitFor(const std::function<bool()> &condition, int timeoutMs = 20000)
+{
+    return QTest::qWaitFor(condition, timeoutMs);
+}
+
+void touch(const QString &path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    testsupport::writeFile(path, QByteArray("not really media"));
+}
+
+QStringList fileNames(const QList<MediaItem> &items)
+{
+    QStringList names;
+    for (const MediaItem &item : items)
+        names << item.url.fileName();
+    return names;
+}
+
+// Holds each probe until the test lets it go, and records the order in which
+// probes began and how many ran at once.
+class ProbeGate {
+public:
+    std::function<MediaMetadata(const QUrl &)> wrap(std::function<MediaMetadata(const QUrl &)> probe)
+    {
+        return [this, probe](const QUrl &url) {
+            const QString name = url.fileName();
+            {
+                std::unique_lock lock(mutex_);
+                started_ << name;
+                peak_ = std::max(peak_, ++running_);
+                changed_.notify_all();
+                changed_.wait(lock, [&] { return releaseAll_ || released_.contains(name); });
+            }
+            struct Leave {
+                ProbeGate *gate;
+                ~Leave()
+                {
+                    std::lock_guard lock(gate->mutex_);
+                    --gate->running_;
+                }
+            } leave{this};
+            return probe(url);
+        };
+    }
+    void release(const QString &name)
+    {
+        std::lock_guard lock(mutex_);
+        released_.insert(name);
+        changed_.notify_all();
+    }
+    void releaseAll()
+    {
+        std::lock_guard lock(mutex_);
+        releaseAll_ = true;
+        changed_.notify_all();
+    }
+    QStringList started() const
+    {
+        std::lock_guard lock(mutex_);
+        return started_;
+    }
+    int peak() const
+    {
+        std::lock_guard lock(mutex_);
+        return peak_;
+    }
+    ~ProbeGate() { releaseAll(); }
+
+private:
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    QStringList started_;
+    QSet<QString> released_;
+    bool releaseAll_ = false;
+    int running_ = 0;
+    int peak_ = 0;
+};
+
+// Holds the walk of chosen folders until the test lets it go.
+class WalkGate {
+public:
+    void hold(const QString &folderName)
+    {
+        std::lock_guard lock(mutex_);
+        held_.insert(folderName);
+    }
+    void release(const QString &folderName)
+    {
+        std::lock_guard lock(mutex_);
+        held_.remove(folderName);
+        changed_.notify_all();
+    }
+    bool isWaiting(const QString &folderName) const
+    {
+        std::lock_guard lock(mutex_);
+        return waiting_.contains(folderName);
+    }
+    decltype(DetailProbes::collectMediaFiles) wrap(decltype(DetailProbes::collectMediaFiles) walk)
+    {
+        return [this, walk](const QUrl &folder, const QSet<QString> &extensions, bool subfolders) {
+            const QString name = folder.fileName();
+            {
+                std::unique_lock lock(mutex_);
+                waiting_.insert(name);
+                changed_.wait(lock, [&] { return !held_.contains(name); });
+                waiting_.remove(name);
+            }
+            return walk(folder, extensions, subfolders);
+        };
+    }
+    ~WalkGate()
+    {
+        std::lock_guard lock(mutex_);
+        held_.clear();
+        changed_.notify_all();
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    QSet<QString> held_;
+    QSet<QString> waiting_;
+};
+
+class FakeOpenPanel final : public OpenPanelPresenting {
+public:
+    std::optional<OpenPanelResult> runModal(const OpenPanelRequest &request) override
+    {
+        requests.push_back(request);
+        return answer;
+    }
+    std::vector<OpenPanelRequest> requests;
+    std::optional<OpenPanelResult> answer;
+};
+
+} // namespace
+
+TEST(Import, TenClipsAreProbedAtMostFourAtATimeInArrivalOrder)
+{
+    ASSERT_TRUE(testsupport::haveFFmpeg());
+    QTemporaryDir media;
+    const QString first = media.filePath(QStringLiteral("clip01.mp4"));
+    testsupport::makeMediaFixture({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                   QStringLiteral("testsrc2=size=320x240:rate=10"), QStringLiteral("-t"),
+                                   QStringLiteral("1"), QStringLiteral("-c:v"), QStringLiteral("mpeg4"), first});
+    QList<QUrl> urls{fileUrl(first)};
+    QStringList names{QStringLiteral("clip01.mp4")};
+    for (int i = 2; i <= 10; ++i) {
+        const QString name = QStringLiteral("clip%1.mp4").arg(i, 2, 10, QLatin1Char('0'));
+        ASSERT_TRUE(QFile::copy(first, media.filePath(name)));
+        urls << fileUrl(media.filePath(name));
+        names << name;
+    }
+
+    ProbeGate gate;
+    DetailProbes probes = DetailProbes::standard();
+    probes.probe = gate.wrap(probes.probe);
+    Harness h(probes);
+    AppState &app = h.make();
+
+    app.importURLs(urls);
+    // The items are listed at once, before any probe.
+    ASSERT_EQ(fileNames(app.items()), names);
+    EXPECT_EQ(app.selectedIDs().size(), 10);
+    EXPECT_EQ(app.selectedItem()->url.fileName(), QStringLiteral("clip01.mp4"));
+    EXPECT_FALSE(h.playback->loads.back()->metadata) << "the player gets the file before its metadata";
+
+    ASSERT_TRUE(waitFor([&] { return gate.started().size() == 4; }));
+    QTest::qWait(300);
+    QStringList started = gate.started();
+    ASSERT_EQ(started.size(), 4) << started.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(QSet<QString>(started.cbegin(), started.cend()), QSet<QString>(names.cbegin(), names.cbegin() + 4));
+    EXPECT_EQ(app.detailLoadSlots().inUse(), 4);
+    EXPECT_EQ(app.detailLoadSlots().waiting(), 6);
+
+    // Each finished load admits the longest-waiting one, whichever finished.
+    const QStringList finishOrder{QStringLiteral("clip03.mp4"), QStringLiteral("clip01.mp4"),
+                                  QStringLiteral("clip04.mp4"), QStringLiteral("clip02.mp4"),
+                                  QStringLiteral("clip06.mp4"), QStringLiteral("clip05.mp4")};
+    for (qsizetype k = 0; k < finishOrder.size(); ++k) {
+        gate.release(finishOrder[k]);
+        ASSERT_TRUE(waitFor([&] { return gate.started().size() == 5 + k; }));
+        EXPECT_EQ(gate.started().at(4 + k), names[4 + k]);
+    }
+
+    gate.releaseAll();
+    ASSERT_TRUE(waitFor([&] {
+        for (const MediaItem &item : app.items()) {
+            if (!item.metadata || !item.thumbnail)
+                return false;
+        }
+        return true;
+    }));
+    EXPECT_EQ(gate.peak(), 4);
+    EXPECT_TRUE(waitFor([&] { return app.detailLoadSlots().inUse() == 0; }));
+    EXPECT_EQ(app.items().first().metadata->width, 320);
+    EXPECT_EQ(app.items().first().thumbnail->image->isNull(), false);
+    // The focused item is shown again once its metadata is known.
+    ASSERT_TRUE(h.playback->loads.back());
+    EXPECT_EQ(h.playback->loads.back()->url.fileName(), QStringLiteral("clip01.mp4"));
+    EXPECT_TRUE(h.playback->loads.back()->metadata);
+    EXPECT_TRUE(h.logs.startingWith(QStringLiteral("读媒体信息失败")).empty());
+}
+
+TEST(Import, AnItemRemovedWhileWaitingForASlotIsNeverProbed)
+{
+    ProbeGate gate;
+    DetailProbes probes = instantProbes();
+    probes.probe = gate.wrap(probes.probe);
+    Harness h(probes);
+    AppState &app = h.make();
+    QList<QUrl> urls;
+    for (int i = 1; i <= 5; ++i) {
+        const QString path = h.path(QStringLiteral("f%1.mp4").arg(i));
+        touch(path);
+        urls << fileUrl(path);
+    }
+    app.importURLs(urls);
+    ASSERT_TRUE(waitFor([&] { return gate.started().size() == 4; }));
+    app.removeItem(app.items().last().id);
+
+    gate.releaseAll();
+    ASSERT_TRUE(waitFor([&] { return app.detailLoadSlots().inUse() == 0; }));
+    QTest::qWait(100);
+    EXPECT_EQ(gate.started().size(), 4);
+    EXPECT_FALSE(gate.started().contains(QStringLiteral("f5.mp4")));
+    EXPECT_EQ(app.items().size(), 4);
+    for (const MediaItem &item : app.items())
+        EXPECT_TRUE(item.metadata);
+}
+
+TEST(Import, FailuresAreLoggedOnlyWhenTheFallbackFailsToo)
+{
+    DetailProbes probes = instantProbes();
+    probes.probe = [](const QUrl &url) -> MediaMetadata {
+        if (url.fileName() == QLatin1String("rescued.mp4")) {
+            throw MediaFrameworkError(QStringLiteral("ffprobe said no"));
+        }
+        throw MediaFrameworkError(QStringLiteral("first"));
+    };
+    const DetailProbes instant = instantProbes();
+    probes.probeFallback = [instant](const QUrl &url) -> MediaMetadata {
+        if (url.fileName() == QLatin1String("rescued.mp4"))
+            return instant.probe(url);
+        throw MediaFrameworkError(QStringLiteral("no stream"));
+    };
+    probes.thumbnail = [instant](const QUrl &url, double p, double s) -> QImage {
+        if (url.fileName() == QLatin1String("rescued.mp4"))
+            throw MediaFrameworkError(QStringLiteral("decoder"));
+        throw MediaFrameworkError(QStringLiteral("no frame"));
+    };
+    probes.ffmpegThumbnail = [instant](const QUrl &url, double p, double s) -> std::optional<QImage> {
+        if (url.fileName() == QLatin1String("rescued.mp4"))
+            return instant.thumbnail(url, p, s);
+        return std::nullopt;
+    };
+    Harness h(probes);
+    AppState &app = h.make();
+    const QString broken = h.path(QStringLiteral("broken.mp4"));
+    const QString rescued = h.path(QStringLiteral("rescued.mp4"));
+    touch(broken);
+    touch(rescued);
+    app.importURLs({fileUrl(broken), fileUrl(rescued)});
+    ASSERT_TRUE(waitFor([&] { return app.detailLoadSlots().inUse() == 0 && app.items()[1].thumbnail; }));
+
+    EXPECT_FALSE(app.items()[0].metadata);
+    EXPECT_FALSE(app.items()[0].thumbnail);
+    EXPECT_TRUE(app.items()[1].metadata);
+    EXPECT_TRUE(app.items()[1].thumbnail);
+
+    std::vector<LogLine> failures;
+    for (const LogLine &line : h.logs.lines()) {
+        if (line.message.contains(QStringLiteral("失败")))
+            failures.push_back(line);
+    }
+    ASSERT_EQ(failures.size(), 2u);
+    EXPECT_EQ(failures[0].level, KlemvoLogger::Level::error);
+    EXPECT_EQ(failures[0].message,
+              QStringLiteral("读媒体信息失败 ") + broken + QStringLiteral("：MediaFrameworkError(detail: \"no stream\")"));
+    EXPECT_EQ(failures[1].level, KlemvoLogger::Level::warn);
+    EXPECT_EQ(failures[1].message,
+              QStringLiteral("出缩略图失败 ") + broken + QStringLiteral("：MediaFrameworkError(detail: \"no frame\")"));
+}
+
+TEST(Import, NewFilesJoinTheSelectionByTheWorkspaceRules)
+{
+    Harness h;
+    AppState &app = h.make();
+    QList<QUrl> urls;
+    for (const char *name : {"a.mp4", "b.mp4", "c.mp4", "d.mp4", "e.mp4", "f.mp4", "g.mp4", "h.mp4", "i.mp4"}) {
+        touch(h.path(QLatin1String(name)));
+        urls << fileUrl(h.path(QLatin1String(name)));
+    }
+
+    // One file into an empty list: selected, focused, anchored, shown.
+    app.importURLs({urls[0]});
+    ASSERT_EQ(app.items().size(), 1);
+    const QUuid a = app.items()[0].id;
+    EXPECT_EQ(app.selectedIDs(), QSet<QUuid>{a});
+    EXPECT_EQ(app.selectedID(), a);
+    EXPECT_EQ(app.selectionAnchorID(), a);
+    EXPECT_EQ(h.playback->currentID(), a);
+    EXPECT_FALSE(app.isShowingHome());
+
+    // The same file again: nothing at all happens.
+    SignalRecorder spy(&app);
+    app.addFiles({urls[0]});
+    EXPECT_TRUE(spy.emitted().isEmpty());
+
+    // One new file in the convert workspace keeps the focus where it is.
+    app.importURLs({urls[1]});
+    EXPECT_EQ(app.selectedID(), a);
+    EXPECT_EQ(app.selectedIDs(), QSet<QUuid>{a});
+
+    // Three new ones take over the selection and clear a pending request.
+    app.setPendingExternalRequest(AppState::ExternalRequest::compress);
+    app.importURLs({urls[2], urls[3], urls[4]});
+    ASSERT_EQ(app.items().size(), 5);
+    const QUuid c = app.items()[2].id;
+    EXPECT_EQ(app.selectedIDs(), (QSet<QUuid>{c, app.items()[3].id, app.items()[4].id}));
+    EXPECT_EQ(app.selectedID(), c);
+    EXPECT_EQ(app.selectionAnchorID(), c);
+    EXPECT_EQ(h.playback->currentID(), c);
+    EXPECT_FALSE(app.pendingExternalRequest());
+
+    // In another workspace the focus stays, however many arrive.
+    app.setMode(AppState::Mode::player);
+    app.importURLs({urls[5], urls[6], urls[7]});
+    EXPECT_EQ(app.items().size(), 8);
+    EXPECT_EQ(app.selectedID(), c);
+
+    // A file named twice in one import joins once.
+    app.addFiles({urls[8], urls[8]});
+    EXPECT_EQ(app.items().size(), 9);
+
+    ASSERT_TRUE(waitFor([&] {
+        for (const MediaItem &item : app.items()) {
+            if (!item.metadata)
+                return false;
+        }
+        return true;
+    }));
+}
+
+TEST(Import, ImportLogsOneMessageNamingEveryURL)
+{
+    Harness h;
+    AppState &app = h.make();
+    const QString file = h.path(QStringLiteral("one.mp4"));
+    touch(file);
+    const QString missing = h.path(QStringLiteral("gone.mp4"));
+    app.setMode(AppState::Mode::subtitles);
+    h.logs.clear();
+
+    app.importURLs({fileUrl(file), fileUrl(missing), QUrl(QStringLiteral("https://example.com/web.mp4"))});
+    const auto lines = h.logs.startingWith(QStringLiteral("导入 "));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].level, KlemvoLogger::Level::note);
+    EXPECT_EQ(lines[0].message, QStringLiteral("导入 3 项（当前 Tab subtitles，含子文件夹=true）：\n") + file
+                                    + QLatin1Char('\n') + missing + QStringLiteral("\n/web.mp4"));
+    // Only the existing file joins; the missing path and the web address are dropped.
+    EXPECT_EQ(fileNames(app.items()), QStringList{QStringLiteral("one.mp4")});
+    EXPECT_FALSE(app.isShowingHome());
+    EXPECT_FALSE(app.isScanningImportFolders());
+}
+
+TEST(Import, ANewerFolderScanSupersedesAnOlderOne)
+{
+    WalkGate walks;
+    DetailProbes probes = instantProbes();
+    probes.collectMediaFiles = walks.wrap(probes.collectMediaFiles);
+    Harness h(probes);
+    AppState &app = h.make();
+    touch(h.path(QStringLiteral("older/a1.mp4")));
+    touch(h.path(QStringLiteral("older/a2.mkv")));
+    touch(h.path(QStringLiteral("newer/b1.mp4")));
+
+    walks.hold(QStringLiteral("older"));
+    app.importURLs({fileUrl(h.path(QStringLiteral("older")))});
+    EXPECT_TRUE(app.isScanningImportFolders());
+    ASSERT_TRUE(waitFor([&] { return walks.isWaiting(QStringLiteral("older")); }));
+
+    app.importURLs({fileUrl(h.path(QStringLiteral("newer")))});
+    EXPECT_TRUE(app.isScanningImportFolders());
+    ASSERT_TRUE(waitFor([&] { return !app.isScanningImportFolders(); }));
+    EXPECT_EQ(fileNames(app.items()), QStringList{QStringLiteral("b1.mp4")});
+
+    // The older walk finishes later; what it found is dropped.
+    walks.release(QStringLiteral("older"));
+    QTest::qWait(300);
+    EXPECT_EQ(fileNames(app.items()), QStringList{QStringLiteral("b1.mp4")});
+    EXPECT_FALSE(app.isScanningImportFolders());
+    const auto done = h.logs.startingWith(QStringLiteral("文件夹扫描完成"));
+    ASSERT_EQ(done.size(), 1u);
+    EXPECT_EQ(done[0].message, QStringLiteral("文件夹扫描完成：找到 1 个音视频，打不开的文件夹 []"));
+    EXPECT_TRUE(h.alerts->shown.empty());
+}
+
+TEST(Import, FolderScansThatFindNothingExplainWhyInAnAlert)
+{
+    struct Case {
+        const char *label;
+        QStringList folders;  // relative to the scratch folder; "missing-…" do not exist
+        bool includeSubfolders;
+        QString title;         // empty: no alert
+        QString message;
+        QString scanLog;
+        QStringList imported;
+    };
+    const Case cases[] = {
+        {"two unreadable folders",
+         {QStringLiteral("missing-A"), QStringLiteral("missing-B")},
+         true,
+         QStringLiteral("Klemvo 无法处理选中的文件"),
+         QStringLiteral("打不开这些文件夹：missing-A、missing-B。"),
+         QStringLiteral("文件夹扫描完成：找到 0 个音视频，打不开的文件夹 [\"missing-A\", \"missing-B\"]"),
+         {}},
+        {"empty folder, subfolders off",
+         {QStringLiteral("空目录")},
+         false,
+         QStringLiteral("这个文件夹里没有可导入的视频"),
+         QStringLiteral("「空目录」（未包含子文件夹）里没有找到可导入的音视频文件。"),
+         QStringLiteral("文件夹扫描完成：找到 0 个音视频，打不开的文件夹 []"),
+         {}},
+        {"two folders without media, subfolders on",
+         {QStringLiteral("空目录"), QStringLiteral("docs")},
+         true,
+         QStringLiteral("这个文件夹里没有可导入的视频"),
+         QStringLiteral("「空目录、docs」及其子文件夹里没有找到可导入的音视频文件。"),
+         QStringLiteral("文件夹扫描完成：找到 0 个音视频，打不开的文件夹 []"),
+         {}},
+        {"one unreadable, one with five files",
+         {QStringLiteral("missing-A"), QStringLiteral("five")},
+         true,
+         QString(),
+         QString(),
+         QStringLiteral("文件夹扫描完成：找到 5 个音视频，打不开的文件夹 [\"missing-A\"]"),
+         {QStringLiteral("1.mp4"), QStringLiteral("2.mkv"), QStringLiteral("3.mov"), QStringLiteral("4.mp3"),
+          QStringLiteral("5.mp4")}},
+        {"media only below the root, subfolders off",
+         {QStringLiteral("nested")},
+         false,
+         QStringLiteral("这个文件夹里没有可导入的视频"),
+         QStringLiteral("「nested」（未包含子文件夹）里没有找到可导入的音视频文件。"),
+         QStringLiteral("文件夹扫描完成：找到 0 个音视频，打不开的文件夹 []"),
+         {}},
+    };
+
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        Harness h;
+        QDir(h.path(QString())).mkpath(QStringLiteral("空目录"));
+        touch(h.path(QStringLiteral("docs/readme.txt")));
+        for (const char *name : {"1.mp4", "2.mkv", "3.mov", "4.mp3", "sub/5.mp4", "notes.txt"})
+            touch(h.path(QStringLiteral("five/") + QLatin1String(name)));
+        touch(h.path(QStringLiteral("nested/deeper/x.mp4")));
+        AppState &app = h.make();
+        app.setIncludeSubfoldersOnImport(c.includeSubfolders);
+
+        QList<QUrl> folders;
+        for (const QString &folder : c.folders)
+            folders << fileUrl(h.path(folder));
+        // Straight to the scan: the import entry would drop missing paths first.
+        app.scanFolders(folders, c.includeSubfolders);
+        ASSERT_TRUE(waitFor([&] { return !app.isScanningImportFolders(); }));
+
+        const auto scanLines = h.logs.startingWith(QStringLiteral("文件夹扫描完成"));
+        ASSERT_EQ(scanLines.size(), 1u);
+        EXPECT_EQ(scanLines[0].level, KlemvoLogger::Level::note);
+        EXPECT_EQ(scanLines[0].message, c.scanLog);
+        EXPECT_EQ(fileNames(app.items()), c.imported);
+        if (c.title.isEmpty()) {
+            EXPECT_TRUE(h.alerts->shown.empty());
+            continue;
+        }
+        ASSERT_EQ(h.alerts->shown.size(), 1u);
+        EXPECT_EQ(h.alerts->shown[0].title, c.title);
+        EXPECT_EQ(h.alerts->shown[0].message, c.message);
+        EXPECT_EQ(h.alerts->shown[0].button, QStringLiteral("好"));
+        const auto alertLines = h.logs.startingWith(QStringLiteral("弹框「"));
+        ASSERT_EQ(alertLines.size(), 1u);
+        EXPECT_EQ(alertLines[0].level, KlemvoLogger::Level::error);
+        EXPECT_EQ(alertLines[0].message, QStringLiteral("弹框「") + c.title + QStringLiteral("」：") + c.message);
+    }
+}
+
+TEST(Import, TheOpenDialogOffersFoldersAndStoresTheCheckboxBeforeScanning)
+{
+    Harness h;
+    touch(h.path(QStringLiteral("picked/root.mp4")));
+    touch(h.path(QStringLiteral("picked/sub/deep.mp4")));
+    touch(h.path(QStringLiteral("loose.mkv")));
+    AppState &app = h.make();
+    auto panel = std::make_shared<FakeOpenPanel>();
+    app.setOpenPanelPresenter(panel);
+
+    // Cancelled: nothing happens.
+    app.presentOpenPanel(true);
+    ASSERT_EQ(panel->requests.size(), 1u);
+    EXPECT_TRUE(app.isShowingHome());
+    EXPECT_TRUE(h.logs.lines().empty());
+
+    const OpenPanelRequest &multiple = panel->requests[0];
+    EXPECT_TRUE(multiple.allowsMultipleSelection);
+    EXPECT_TRUE(multiple.canChooseDirectories);
+    EXPECT_TRUE(multiple.canChooseFiles);
+    EXPECT_EQ(multiple.prompt, QStringLiteral("导入"));
+    EXPECT_EQ(multiple.message, QStringLiteral("选择要播放或转换的视频，也可以直接选文件夹"));
+    EXPECT_EQ(multiple.allowedExtensions, TranscodeCapabilities::readableExtensions());
+    ASSERT_TRUE(multiple.includeSubfolders);
+    EXPECT_EQ(multiple.includeSubfolders->title, QStringLiteral("包含子文件夹"));
+    EXPECT_EQ(multiple.includeSubfolders->toolTip,
+              QStringLiteral("只在选中文件夹时生效；关掉则只收文件夹根目录下的视频，不往子目录里找"));
+    EXPECT_TRUE(multiple.includeSubfolders->isOn);
+
+    // Confirmed with the box cleared: stored first, then the folder is walked
+    // without its subfolders.
+    panel->answer = OpenPanelResult{{fileUrl(h.path(QStringLiteral("picked"))), fileUrl(h.path(QStringLiteral("loose.mkv")))},
+                                    false};
+    app.presentOpenPanel(true);
+    EXPECT_FALSE(app.includeSubfoldersOnImport());
+    EXPECT_EQ(h.defaults->boolValue(AppState::includeSubfoldersKey), false);
+    ASSERT_TRUE(waitFor([&] { return !app.isScanningImportFolders() && app.items().size() == 2; }));
+    QTest::qWait(50);
+    EXPECT_EQ(fileNames(app.items()), (QStringList{QStringLiteral("loose.mkv"), QStringLiteral("root.mp4")}));
+    const auto imports = h.logs.startingWith(QStringLiteral("导入 "));
+    ASSERT_EQ(imports.size(), 1u);
+    EXPECT_TRUE(imports[0].message.startsWith(QStringLiteral("导入 2 项（当前 Tab convert，含子文件夹=false）：\n")));
+
+    // Confirmed with the box as it was: nothing is written.
+    QFile::remove(h.settingsPath);
+    panel->answer = OpenPanelResult{{}, false};
+    app.presentOpenPanel(true);
+    EXPECT_FALSE(QFile::exists(h.settingsPath));
+
+    // The single-selection dialog has no checkbox and takes files only.
+    panel->answer = OpenPanelResult{{fileUrl(h.path(QStringLiteral("picked/sub/deep.mp4")))}, std::nullopt};
+    app.presentOpenPanel(false);
+    const OpenPanelRequest &single = panel->requests.back();
+    EXPECT_FALSE(single.allowsMultipleSelection);
+    EXPECT_FALSE(single.canChooseDirectories);
+    EXPECT_FALSE(single.includeSubfolders);
+    EXPECT_EQ(single.message, QStringLiteral("选择要播放或转换的视频"));
+    EXPECT_FALSE(app.includeSubfoldersOnImport());
+    EXPECT_EQ(app.items().size(), 3);
+}
