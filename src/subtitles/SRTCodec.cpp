@@ -270,8 +270,11 @@ TimedTexts parse(const QString &text)
 
     if (cues.isEmpty())
         throw SRTParseError::empty();
-    std::stable_sort(cues.begin(), cues.end(),
-                     [](const TimedText &a, const TimedText &b) { return a.start < b.start; });
+    // Files are nearly always in order already; sorting those would only
+    // cost a buffer as large as the list.
+    const auto byStart = [](const TimedText &a, const TimedText &b) { return a.start < b.start; };
+    if (!std::is_sorted(cues.cbegin(), cues.cend(), byStart))
+        std::stable_sort(cues.begin(), cues.end(), byStart);
     return cues;
 }
 

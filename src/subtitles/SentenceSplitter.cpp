@@ -35,6 +35,12 @@ QString joined(const QList<QStringView> &characters, qsizetype from, qsizetype t
     return result;
 }
 
+// Looks a character up in a set of texts without copying it.
+bool isIn(const QSet<QString> &set, QStringView character)
+{
+    return set.contains(QString::fromRawData(character.data(), character.size()));
+}
+
 bool isAsciiCharacter(QStringView character)
 {
     return !character.isEmpty()
@@ -276,7 +282,7 @@ bool endsSentence(const QString &text, const std::optional<QString> &next)
     if (characters.isEmpty())
         return false;
     const QStringView last = characters.last();
-    if (!sentenceEndings().contains(last.toString()))
+    if (!isIn(sentenceEndings(), last))
         return false;
     if (last != u".")
         return true;
@@ -301,7 +307,7 @@ TimedTexts splitAtPunctuation(const QString &text, const QSet<QString> &marks, d
     QString current;
     for (QStringView character : characters) {
         current += character;
-        if (marks.contains(character.toString())) {
+        if (isIn(marks, character)) {
             pieces.append(current);
             current.clear();
         }
@@ -438,7 +444,7 @@ std::optional<TimedTexts> splitNearMiddle(const QString &text, double start, dou
 
     qsizetype cut = half;
     if (std::optional<qsizetype> mark = closestTo(half, from, to, characters, [](QStringView c) {
-            return clauseBreaks().contains(c.toString());
+            return isIn(clauseBreaks(), c);
         })) {
         cut = *mark + 1;
     } else if (std::optional<qsizetype> space = closestTo(half, from, to, characters, isSpace)) {

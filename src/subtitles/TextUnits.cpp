@@ -96,6 +96,7 @@ QList<QStringView> characters(QStringView text)
         return codePointCharacters(text);
     }
     QList<QStringView> result;
+    result.reserve(text.size());
     int32_t previous = iterator->first();
     for (int32_t next = iterator->next(); next != icu::BreakIterator::DONE; next = iterator->next()) {
         result.append(text.mid(previous, next - previous));
