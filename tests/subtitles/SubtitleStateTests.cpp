@@ -77,9 +77,10 @@ TEST(SubtitleState, SettersNotifyOnlyOnRealChange)
 {
     using S = SubtitleState;
     const QUuid someID = QUuid::createUuid();
+    const SubtitleCue someCue = cue(0, 1, u"a"_qs);
     const QList<FieldCase> cases{
         {"cues", &S::cuesChanged, [](S &d) { d.setCues({}); },
-         [](S &d) { d.setCues({cue(0, 1, u"a"_qs)}); }},
+         [=](S &d) { d.setCues({someCue}); }},
         {"sourceFileName", &S::sourceFileNameChanged, [](S &d) { d.setSourceFileName(std::nullopt); },
          [](S &d) { d.setSourceFileName(u"a.srt"_qs); }},
         {"fontSize", &S::fontSizeChanged, [](S &d) { d.setFontSize(28); }, [](S &d) { d.setFontSize(30); }},

@@ -1,0 +1,53 @@
+#include "translation/TranslationError.h"
+
+#include "services/Localization.h"
+
+TranslationError TranslationError::unsupportedLanguage(const QString &languageName)
+{
+    return TranslationError(Kind::unsupportedLanguage, languageName);
+}
+
+TranslationError TranslationError::countMismatch(int expected, int got)
+{
+    return TranslationError(Kind::countMismatch, {}, expected, got);
+}
+
+TranslationError TranslationError::server(int statusCode, const QString &message)
+{
+    return TranslationError(Kind::server, message, statusCode);
+}
+
+TranslationError TranslationError::missingCredentials()
+{
+    return TranslationError(Kind::missingCredentials);
+}
+
+TranslationError TranslationError::invalidResponse()
+{
+    return TranslationError(Kind::invalidResponse);
+}
+
+TranslationError TranslationError::rateLimited()
+{
+    return TranslationError(Kind::rateLimited);
+}
+
+QString TranslationError::errorDescription() const
+{
+    switch (kind_) {
+    case Kind::unsupportedLanguage:
+        return localizedFormat("「%1$@」不在该服务商支持的语言列表里，请换一个目标语言或换一个服务商", {text_});
+    case Kind::countMismatch:
+        return localizedFormat("翻译结果条数不匹配（应为 %1$@ 条，实际 %2$@ 条），已跳过这批，不写回字幕",
+                               {QString::number(first_), QString::number(second_)});
+    case Kind::server:
+        return localizedFormat("翻译服务出错（HTTP %1$@）：%2$@", {QString::number(first_), text_});
+    case Kind::missingCredentials:
+        return localized("还没有填写该服务商的 API Key");
+    case Kind::invalidResponse:
+        return localized("翻译服务返回的内容无法解析");
+    case Kind::rateLimited:
+        return localized("请求过于频繁，已达到该服务商的限流");
+    }
+    return {};
+}

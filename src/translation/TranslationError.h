@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+
+// A translation failure, with the message the user sees. Plain value; any
+// thread.
+class TranslationError {
+public:
+    enum class Kind {
+        unsupportedLanguage, // the provider cannot translate into the named language
+        countMismatch,       // a different number of translations than texts sent
+        server,              // the provider, the request or a local engine failed
+        missingCredentials,  // no API key (or other required credential)
+        invalidResponse,     // the answer could not be read
+        rateLimited,         // the provider is rate-limited or busy
+    };
+
+    static TranslationError unsupportedLanguage(const QString &languageName);
+    static TranslationError countMismatch(int expected, int got);
+    // `statusCode` is the HTTP status, the provider's own error code, or -1.
+    static TranslationError server(int statusCode, const QString &message);
+    static TranslationError missingCredentials();
+    static TranslationError invalidResponse();
+    static TranslationError rateLimited();
+
+    Kind kind() const { return kind_; }
+    // The payload of unsupportedLanguage.
+    const QString &languageName() const { return text_; }
+    int expected() const { return first_; }
+    int got() const { return second_; }
+    int statusCode() const { return first_; }
+    // The payload message of server.
+    const QString &message() const { return text_; }
+
+    // The user-facing text in the interface language.
+    QString errorDescription() const;
+
+    friend bool operator==(const TranslationError &, const TranslationError &) = default;
+
+private:
+    TranslationError(Kind kind, QString text = {}, int first = 0, int second = 0)
+        : kind_(kind), text_(std::move(text)), first_(first), second_(second)
+    {
+    }
+
+    Kind kind_;
+    QString text_;
+    int first_;
+    int second_;
+};

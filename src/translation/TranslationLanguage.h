@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// One row of the target-language table. A target language travels through
+// the program by its display name; the codes are what DeepL and Baidu need.
+struct TranslationLanguage {
+    // "zh-Hans", "en", ...
+    QString id;
+    QString displayName;
+    // Absent when the service cannot translate into the language.
+    std::optional<QString> deeplCode;
+    std::optional<QString> baiduCode;
+
+    // The 28 rows, Simplified Chinese first. Names in Chinese characters (and
+    // "日本語") are looked up when the table is first built and keep that
+    // interface language.
+    static const QList<TranslationLanguage> &all();
+    // The first row whose display name equals `name` ignoring letter case;
+    // no trimming.
+    static std::optional<TranslationLanguage> find(const QString &name);
+
+    friend bool operator==(const TranslationLanguage &, const TranslationLanguage &) = default;
+};

@@ -1,0 +1,468 @@
+#include "SubtitleDocumentFixtures.h"
+#include "TimedTextPrinting.h"
+
+#include "subtitles/SubtitleState.h"
+
+#include <QSignalSpy>
+#include <QUndoStack>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+
+using docfixtures::cue;
+using docfixtures::texts;
+
+namespace {
+
+struct Times {
+    double start;
+    double end;
+    friend bool operator==(const Times &, const Times &) = default;
+};
+
+void PrintTo(const Times &t, std::ostream *os)
+{
+    *os << t.start << "-" << t.end;
+}
+
+QList<Times> times(const QList<SubtitleCue> &cues)
+{
+    QList<Times> result;
+    for (const SubtitleCue &c : cues)
+        result.append(Times{c.start, c.end});
+    return result;
+}
+
+// Every undoable edit records one named step, and undoing it brings back
+// exactly the cues and selection it started from.
+TEST(CueEditing, EveryEditUndoesUnderItsName)
+{
+    struct Case {
+        const char *name;
+        QString actionName;
+        std::function<void(SubtitleState &)> edit;
+    };
+    const QList<Case> cases{
+        {"delete", u"删除字幕"_qs, [](SubtitleState &d) { d.deleteCue(d.cues()[1].id); }},
+        {"merge", u"合并字幕"_qs,
+         [](SubtitleState &d) { d.mergeCues({d.cues()[0].id, d.cues()[1].id}); }},
+        {"re-split", u"再次分句"_qs,
+         [](SubtitleState &d) {
+             d.setResplitTargetMaxChars(6);
+             d.resplitCue(d.cues()[2]);
+         }},
+        {"manual split", u"拆分字幕"_qs,
+         [](SubtitleState &d) { d.splitCue(d.cues()[0].id, {u"一"_qs, u"二"_qs}); }},
+        {"paste", u"粘贴字幕"_qs, [](SubtitleState &d) { d.pasteCues({TimedText{0, 1, u"p"_qs}}); }},
+        {"re-split all", u"一键再分句"_qs,
+         [](SubtitleState &d) {
+             d.setResplitTargetMaxChars(6);
+             d.resplitAllLongCues();
+         }},
+        {"merge all", u"一键合句"_qs, [](SubtitleState &d) { d.mergeAllIntoSentences(); }},
+        {"swap", u"交换原文译文"_qs, [](SubtitleState &d) { d.swapOriginalAndTranslation(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SubtitleState doc;
+        doc.setCues({cue(0, 2, u"第一条"_qs, u"one"_qs), cue(2, 4, u"第二条"_qs, std::nullopt, true),
+                     cue(4, 8, u"第三条很长很长的一句话"_qs)});
+        doc.setSelectedCueIDs({doc.cues()[1].id});
+        const QList<SubtitleCue> before = doc.cues();
+        const QSet<QUuid> selection = doc.selectedCueIDs();
+
+        c.edit(doc);
+        EXPECT_NE(doc.cues(), before);
+        EXPECT_EQ(doc.undoManager()->count(), 1);
+        EXPECT_EQ(doc.undoManager()->undoText(), c.actionName);
+        doc.undoManager()->undo();
+        EXPECT_EQ(doc.cues(), before);
+        EXPECT_EQ(doc.selectedCueIDs(), selection);
+        EXPECT_EQ(doc.selectionCount(), 1);
+    }
+}
+
+TEST(CueEditing, MergingTheFirstAndThirdCue)
+{
+    SubtitleState doc;
+    doc.setCues({cue(0, 1, u"a"_qs, std::nullopt, true), cue(1, 2, u"b"_qs), cue(2, 3, u"c"_qs)});
+    const QList<SubtitleCue> before = doc.cues();
+    doc.setSelectedCueIDs({before[0].id, before[2].id});
+    doc.setSelectionAnchorID(before[0].id);
+
+    doc.mergeCues({before[0].id, before[2].id});
+    ASSERT_EQ(doc.cues().size(), 2);
+    const SubtitleCue &merged = doc.cues()[0];
+    EXPECT_EQ(merged.text, u"a c"_qs);
+    EXPECT_EQ(merged.start, 0);
+    EXPECT_EQ(merged.end, 3);
+    EXPECT_FALSE(merged.isMarked);
+    EXPECT_NE(merged.id, before[0].id);
+    EXPECT_NE(merged.id, before[2].id);
+    EXPECT_EQ(doc.cues()[1], before[1]);
+    EXPECT_TRUE(doc.selectedCueIDs().isEmpty());
+    EXPECT_EQ(doc.selectionAnchorID(), std::nullopt);
+}
+
+TEST(CueEditing, MergeJoinsOnlyNonEmptyTranslationsAndSpansAll)
+{
+    struct Case {
+        const char *name;
+        QList<SubtitleCue> cues;
+        std::optional<QString> translation;
+        Times span;
+    };
+    const QList<Case> cases{
+        {"mixed translations",
+         {cue(0, 1, u"a"_qs, u"A"_qs), cue(1, 2, u"b"_qs), cue(2, 3, u"c"_qs, QString())},
+         u"A"_qs, {0, 3}},
+        {"no usable translation", {cue(0, 1, u"a"_qs, QString()), cue(1, 2, u"b"_qs)}, std::nullopt, {0, 2}},
+        {"two translations", {cue(0, 1, u"a"_qs, u"A"_qs), cue(1, 2, u"b"_qs, u"B"_qs)}, u"A B"_qs, {0, 2}},
+        {"nested span", {cue(10, 12, u"a"_qs), cue(11, 11.5, u"b"_qs)}, std::nullopt, {10, 12}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SubtitleState doc;
+        doc.setCues(c.cues);
+        QSet<QUuid> all;
+        for (const SubtitleCue &x : c.cues)
+            all.insert(x.id);
+        doc.mergeCues(all);
+        ASSERT_EQ(doc.cues().size(), 1);
+        EXPECT_EQ(doc.cues()[0].translatedText, c.translation);
+        EXPECT_EQ(times(doc.cues()), QList<Times>{c.span});
+    }
+}
+
+TEST(CueEditing, RequestsThatCannotBeCarriedOutRecordNothing)
+{
+    struct Case {
+        const char *name;
+        std::function<void(SubtitleState &)> edit;
+    };
+    const QList<Case> cases{
+        {"merge one known and one unknown",
+         [](SubtitleState &d) { d.mergeCues({d.cues()[0].id, QUuid::createUuid()}); }},
+        {"merge a single cue", [](SubtitleState &d) { d.mergeCues({d.cues()[0].id}); }},
+        {"re-split a short cue", [](SubtitleState &d) { d.resplitCue(d.cues()[0]); }},
+        {"re-split an unknown cue", [](SubtitleState &d) { d.resplitCue(cue(0, 1, u"x"_qs)); }},
+        {"split into one line", [](SubtitleState &d) { d.splitCue(d.cues()[0].id, {u"a"_qs}); }},
+        {"split an unknown cue",
+         [](SubtitleState &d) { d.splitCue(QUuid::createUuid(), {u"a"_qs, u"b"_qs}); }},
+        {"split with one translated line too few",
+         [](SubtitleState &d) { d.splitCue(d.cues()[0].id, {u"a"_qs, u"b"_qs}, QStringList{u"A"_qs}); }},
+        {"paste nothing", [](SubtitleState &d) { d.pasteCues({}); }},
+        {"swap with nothing selected", [](SubtitleState &d) { d.swapOriginalAndTranslation(); }},
+        {"merge all of one cue",
+         [](SubtitleState &d) {
+             d.setCues({d.cues()[0]});
+             d.mergeAllIntoSentences();
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SubtitleState doc;
+        doc.setCues({cue(0, 1, u"短句。"_qs), cue(1, 2, u"另一句。"_qs)});
+        const QList<SubtitleCue> before = doc.cues();
+        c.edit(doc);
+        EXPECT_EQ(doc.undoManager()->count(), 0);
+        if (QString(c.name) != u"merge all of one cue"_qs)
+            EXPECT_EQ(doc.cues(), before);
+    }
+}
+
+TEST(CueEditing, ResplitReplacesTheCueByItsPieces)
+{
+    SubtitleState doc;
+    doc.setResplitTargetMaxChars(6);
+    doc.setCues({cue(0, 1, u"前"_qs), cue(1, 9, u"一二三四五六七八"_qs, u"x"_qs, true), cue(9, 10, u"后"_qs)});
+    const QList<SubtitleCue> before = doc.cues();
+    doc.setSelectedCueIDs({before[0].id, before[1].id});
+    doc.setSelectionAnchorID(before[1].id);
+
+    doc.resplitCue(before[1]);
+    ASSERT_EQ(doc.cues().size(), 4);
+    EXPECT_EQ(doc.cues().first(), before[0]);
+    EXPECT_EQ(doc.cues().last(), before[2]);
+    EXPECT_EQ(texts(doc.cues()).mid(1, 2).join(QString()), u"一二三四五六七八"_qs);
+    for (const SubtitleCue &piece : doc.cues().mid(1, 2)) {
+        EXPECT_EQ(piece.translatedText, std::nullopt);
+        EXPECT_FALSE(piece.isMarked);
+    }
+    EXPECT_EQ(doc.cues()[1].start, 1);
+    EXPECT_EQ(doc.cues()[2].end, 9);
+    EXPECT_EQ(doc.selectedCueIDs(), QSet<QUuid>{before[0].id});
+    EXPECT_EQ(doc.selectionAnchorID(), before[1].id);
+}
+
+TEST(CueEditing, ManualSplitSharesTimeByWords)
+{
+    struct Case {
+        const char *name;
+        SubtitleCue stored;
+        QStringList lines;
+        QList<Times> expected;
+    };
+    const QList<Case> cases{
+        {"words", cue(10, 14, u"one two three four"_qs), {u"one two  three"_qs, u"four"_qs}, {{10, 13}, {13, 14}}},
+        {"Chinese lines weigh one each", cue(10, 14, u"你好世界"_qs), {u"你好"_qs, u"世界"_qs}, {{10, 12}, {12, 14}}},
+        {"spaces at the ends are no words", cue(0, 3, u"a b"_qs), {u" a "_qs, u"b c"_qs}, {{0, 1}, {1, 3}}},
+        {"reversed times share nothing", cue(5, 4, u"ab"_qs), {u"a"_qs, u"b"_qs}, {{5, 5}, {5, 4}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SubtitleState doc;
+        doc.setCues({c.stored});
+        doc.setSelectedCueIDs({c.stored.id});
+        doc.setSelectionAnchorID(c.stored.id);
+        doc.splitCue(c.stored.id, c.lines);
+        EXPECT_EQ(times(doc.cues()), c.expected);
+        EXPECT_EQ(texts(doc.cues()), c.lines);
+        EXPECT_TRUE(doc.selectedCueIDs().isEmpty());
+        EXPECT_EQ(doc.selectionAnchorID(), std::nullopt);
+    }
+}
+
+TEST(CueEditing, ManualSplitCarriesTranslatedLines)
+{
+    SubtitleState doc;
+    doc.setCues({cue(0, 2, u"before"_qs), cue(2, 4, u"你好世界"_qs, u"hello world"_qs), cue(4, 5, u"after"_qs)});
+    doc.splitCue(doc.cues()[1].id, {u"你好"_qs, u"世界"_qs}, QStringList{u"hello"_qs, u"world"_qs});
+    ASSERT_EQ(doc.cues().size(), 4);
+    EXPECT_EQ(texts(doc.cues()), (QStringList{u"before"_qs, u"你好"_qs, u"世界"_qs, u"after"_qs}));
+    EXPECT_EQ(doc.cues()[1].translatedText, u"hello"_qs);
+    EXPECT_EQ(doc.cues()[2].translatedText, u"world"_qs);
+}
+
+TEST(CueEditing, PastePlacesTheBlockAfterItsAnchor)
+{
+    const TimedTexts block{TimedText{100, 101, u"p1"_qs}, TimedText{101.5, 103, u"p2"_qs}};
+    struct Case {
+        const char *name;
+        QList<SubtitleCue> cues;
+        // Position of the anchor cue; -1 for none.
+        int anchor;
+        QStringList expectedTexts;
+        QList<Times> expectedTimes;
+    };
+    const QList<Case> cases{
+        {"empty document", {}, -1, {u"p1"_qs, u"p2"_qs}, {{0, 1}, {1.5, 3}}},
+        {"nothing selected appends",
+         {cue(0, 2, u"a"_qs), cue(2, 5, u"b"_qs)}, -1,
+         {u"a"_qs, u"b"_qs, u"p1"_qs, u"p2"_qs}, {{0, 2}, {2, 5}, {5, 6}, {6.5, 8}}},
+        {"after a cue in the middle",
+         {cue(0, 2, u"a"_qs), cue(2, 5, u"b"_qs), cue(5, 6, u"c"_qs)}, 0,
+         {u"a"_qs, u"p1"_qs, u"p2"_qs, u"b"_qs, u"c"_qs}, {{0, 2}, {2, 3}, {3.5, 5}, {2, 5}, {5, 6}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SubtitleState doc;
+        doc.setCues(c.cues);
+        const std::optional<QUuid> anchor =
+            c.anchor >= 0 ? std::optional<QUuid>(c.cues[c.anchor].id) : std::nullopt;
+        doc.pasteCues(block, anchor);
+        EXPECT_EQ(texts(doc.cues()), c.expectedTexts);
+        EXPECT_EQ(times(doc.cues()), c.expectedTimes);
+
+        QSet<QUuid> pasted;
+        for (const SubtitleCue &x : doc.cues()) {
+            if (x.text.startsWith(u'p')) {
+                pasted.insert(x.id);
+                EXPECT_EQ(x.translatedText, std::nullopt);
+            }
+        }
+        EXPECT_EQ(doc.selectedCueIDs(), pasted);
+        EXPECT_EQ(doc.selectionCount(), 2);
+    }
+}
+
+TEST(CueEditing, PasteAfterAnUnknownAnchorAppends)
+{
+    SubtitleState doc;
+    doc.setCues({cue(0, 2, u"a"_qs)});
+    doc.pasteCues({TimedText{3, 4, u"p"_qs}}, QUuid::createUuid());
+    EXPECT_EQ(texts(doc.cues()), (QStringList{u"a"_qs, u"p"_qs}));
+    EXPECT_EQ(doc.cues()[1].start, 2);
+}
+
+TEST(CueEditing, ResplitAllWithoutLongCuesStillRecordsAStep)
+{
+    SubtitleState doc;
+    doc.setCues({cue(0, 1, u"a"_qs, u"A"_qs, true), cue(1, 2, u"b"_qs)});
+    const QList<SubtitleCue> before = doc.cues();
+    doc.setSelectedCueIDs({before[0].id});
+    doc.resplitAllLongCues();
+    EXPECT_EQ(doc.cues(), before);
+    EXPECT_TRUE(doc.selectedCueIDs().isEmpty());
+    EXPECT_EQ(doc.undoManager()->undoText(), u"一键再分句"_qs);
+}
+
+TEST(CueEditing, ResplitAllReplacesEveryLongCue)
+{
+    SubtitleState doc;
+    doc.setResplitTargetMaxChars(4);
+    // Exactly at the limit counts as long, also when it yields one piece.
+    doc.setCues({cue(0, 1, u"abc"_qs, u"A"_qs, true), cue(1, 2, u"一二三四五六"_qs, u"x"_qs),
+                 cue(2, 3, u"abcd"_qs, u"y"_qs, true)});
+    const QList<SubtitleCue> before = doc.cues();
+    doc.resplitAllLongCues();
+    ASSERT_GE(doc.cues().size(), 4);
+    EXPECT_EQ(doc.cues().first(), before[0]);
+    for (const SubtitleCue &x : doc.cues().mid(1)) {
+        EXPECT_EQ(x.translatedText, std::nullopt);
+        EXPECT_FALSE(x.isMarked);
+    }
+    EXPECT_NE(doc.cues().last().id, before[2].id);
+}
+
+TEST(CueEditing, MergeAllJoinsNeighboursIntoSentences)
+{
+    struct Case {
+        const char *name;
+        int limit;
+        QList<SubtitleCue> cues;
+        QStringList expected;
+        QList<Times> expectedTimes;
+    };
+    const QList<Case> cases{
+        {"short neighbours", 90, {cue(0, 1, u"你好"_qs), cue(1, 2, u"世界"_qs)}, {u"你好 世界"_qs}, {{0, 2}}},
+        {"sentence end blocks", 90, {cue(0, 1, u"你好。"_qs), cue(1, 2, u"世界"_qs)},
+         {u"你好。"_qs, u"世界"_qs}, {{0, 1}, {1, 2}}},
+        {"a trailing space hides the end", 90, {cue(0, 1, u"Hi. "_qs), cue(1, 2, u"there"_qs)},
+         {u"Hi.  there"_qs}, {{0, 2}}},
+        {"exactly the limit is not merged", 5, {cue(0, 1, u"ab"_qs), cue(1, 2, u"cd"_qs)},
+         {u"ab"_qs, u"cd"_qs}, {{0, 1}, {1, 2}}},
+        {"one under the limit merges", 5, {cue(0, 1, u"ab"_qs), cue(1, 2, u"c"_qs)}, {u"ab c"_qs}, {{0, 2}}},
+        {"empty first text", 90, {cue(0, 1, QString()), cue(1, 2, u"x"_qs)}, {u" x"_qs}, {{0, 2}}},
+        {"a chain up to the sentence end", 90,
+         {cue(0, 1, u"a"_qs), cue(1, 2, u"b"_qs), cue(2, 3, u"c."_qs), cue(3, 4, u"d"_qs)},
+         {u"a b c."_qs, u"d"_qs}, {{0, 3}, {3, 4}}},
+        {"the later cue's end wins", 90, {cue(0, 5, u"a"_qs), cue(1, 2, u"b"_qs)}, {u"a b"_qs}, {{0, 2}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SubtitleState doc;
+        doc.setResplitTargetMaxChars(c.limit);
+        doc.setCues(c.cues);
+        doc.mergeAllIntoSentences();
+        EXPECT_EQ(texts(doc.cues()), c.expected);
+        EXPECT_EQ(times(doc.cues()), c.expectedTimes);
+        EXPECT_EQ(doc.undoManager()->undoText(), u"一键合句"_qs);
+    }
+}
+
+TEST(CueEditing, MergeAllKeepsCuesThatTakeNoPart)
+{
+    SubtitleState doc;
+    doc.setCues({cue(0, 1, u"完整。"_qs, u"Done."_qs, true), cue(1, 2, u"a"_qs), cue(2, 3, u"b"_qs)});
+    const SubtitleCue untouched = doc.cues()[0];
+    doc.setSelectedCueIDs({untouched.id});
+    doc.mergeAllIntoSentences();
+    ASSERT_EQ(doc.cues().size(), 2);
+    EXPECT_EQ(doc.cues()[0], untouched);
+    EXPECT_TRUE(doc.selectedCueIDs().isEmpty());
+}
+
+TEST(CueEditing, SwapTwiceLeavesAnEmptyTranslation)
+{
+    SubtitleState doc;
+    doc.setCues({cue(0, 1, u"原文"_qs), cue(1, 2, u"不动"_qs, u"stays"_qs)});
+    const QUuid id = doc.cues()[0].id;
+    doc.setSelectedCueIDs({id});
+
+    doc.swapOriginalAndTranslation();
+    EXPECT_EQ(doc.cues()[0].text, QString());
+    EXPECT_EQ(doc.cues()[0].translatedText, u"原文"_qs);
+    doc.swapOriginalAndTranslation();
+    EXPECT_EQ(doc.cues()[0].text, u"原文"_qs);
+    EXPECT_EQ(doc.cues()[0].translatedText, QString());
+    EXPECT_EQ(doc.cues()[1].text, u"不动"_qs);
+    EXPECT_EQ(doc.selectedCueIDs(), QSet<QUuid>{id});
+}
+
+TEST(CueEditing, SomeEditsRecordAStepThatChangesNothing)
+{
+    SubtitleState doc;
+    doc.setCues({cue(0, 1, u"a"_qs)});
+    const QList<SubtitleCue> before = doc.cues();
+
+    doc.deleteCue(QUuid::createUuid());
+    doc.setSelectedCueIDs({QUuid::createUuid()});
+    doc.swapOriginalAndTranslation();
+    EXPECT_EQ(doc.undoManager()->count(), 2);
+    doc.undoManager()->undo();
+    doc.undoManager()->undo();
+    EXPECT_EQ(doc.cues(), before);
+}
+
+TEST(CueEditing, DeleteRemovesTheCueFromTheSelection)
+{
+    SubtitleState doc;
+    doc.setCues({cue(0, 1, u"a"_qs), cue(1, 2, u"b"_qs)});
+    const QList<SubtitleCue> before = doc.cues();
+    doc.setSelectedCueIDs({before[0].id, before[1].id});
+    doc.setSelectionAnchorID(before[0].id);
+    doc.deleteCue(before[0].id);
+    EXPECT_EQ(doc.cues(), QList<SubtitleCue>{before[1]});
+    EXPECT_EQ(doc.selectedCueIDs(), QSet<QUuid>{before[1].id});
+    EXPECT_EQ(doc.selectionCount(), 1);
+    EXPECT_EQ(doc.selectionAnchorID(), before[0].id);
+}
+
+TEST(CueEditing, EditorUpdatesKeepAMinimumDuration)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char *name;
+        bool start;
+        double value;
+        Times expected;
+    };
+    const QList<Case> cases{
+        {"negative start becomes 0", true, -3, {0, 2}},
+        {"NaN start becomes 0", true, nan, {0, 2}},
+        {"start too close to the end", true, 1.96, {1, 2}},
+        {"start well before the end", true, 1.5, {1.5, 2}},
+        {"end exactly 0.05 s after the start", false, 1.05, {1, 2}},
+        {"end before the start", false, 0.5, {1, 2}},
+        {"end later", false, 7.25, {1, 7.25}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SubtitleState doc;
+        doc.setCues({cue(1, 2, u"a"_qs)});
+        const QUuid id = doc.cues()[0].id;
+        if (c.start)
+            doc.updateCueStart(id, c.value);
+        else
+            doc.updateCueEnd(id, c.value);
+        EXPECT_EQ(times(doc.cues()), QList<Times>{c.expected});
+        EXPECT_EQ(doc.undoManager()->count(), 0);
+    }
+}
+
+TEST(CueEditing, MarkAndEditorUpdatesAreNotUndoable)
+{
+    SubtitleState doc;
+    doc.setCues({cue(0, 1, u"a"_qs)});
+    const QUuid id = doc.cues()[0].id;
+    QSignalSpy spy(&doc, &SubtitleState::cuesChanged);
+
+    doc.toggleMark(id);
+    doc.updateCueText(id, u"b"_qs);
+    doc.updateCueTranslation(id, u"B"_qs);
+    doc.updateCueText(id, u"b"_qs); // unchanged: no notification
+    doc.toggleMark(QUuid::createUuid());
+    EXPECT_EQ(spy.count(), 3);
+    EXPECT_TRUE(doc.cues()[0].isMarked);
+    EXPECT_EQ(doc.cues()[0].text, u"b"_qs);
+    EXPECT_EQ(doc.cues()[0].translatedText, u"B"_qs);
+    doc.updateCueTranslation(id, std::nullopt);
+    EXPECT_EQ(doc.cues()[0].translatedText, std::nullopt);
+    EXPECT_EQ(doc.undoManager()->count(), 0);
+}
+
+} // namespace

@@ -1,0 +1,267 @@
+#include "SubtitleDocumentFixtures.h"
+
+#include "subtitles/SubtitleState.h"
+
+#include <QSignalSpy>
+#include <QUndoStack>
+
+#include <gtest/gtest.h>
+
+using docfixtures::cue;
+using docfixtures::texts;
+using Filter = SubtitleState::CueFilter;
+using Column = SubtitleState::CueSortColumn;
+
+namespace {
+
+TEST(CueList, FiltersKeepDocumentOrder)
+{
+    SubtitleState doc;
+    doc.setCues({cue(0, 2, u"marked"_qs, std::nullopt, true), cue(2, 4, u"space"_qs, u" "_qs),
+                 cue(4, 6, u"empty"_qs, QString()), cue(6, 8, u"none"_qs),
+                 cue(8, 8.2, u"short and fast text"_qs, u"t"_qs)});
+    struct Case {
+        Filter filter;
+        QStringList expected;
+    };
+    const QList<Case> cases{
+        {Filter::all, {u"marked"_qs, u"space"_qs, u"empty"_qs, u"none"_qs, u"short and fast text"_qs}},
+        {Filter::marked, {u"marked"_qs}},
+        {Filter::translated, {u"space"_qs, u"short and fast text"_qs}},
+        {Filter::untranslated, {u"marked"_qs, u"empty"_qs, u"none"_qs}},
+        {Filter::withIssues, {u"short and fast text"_qs}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(SubtitleState::rawValue(c.filter).toStdString());
+        doc.setCueFilter(c.filter);
+        EXPECT_EQ(texts(doc.visibleCues()), c.expected);
+    }
+}
+
+TEST(CueList, IssueFilterOnACleanDocumentShowsNothing)
+{
+    SubtitleState doc;
+    doc.setCues({cue(0, 2, u"好"_qs), cue(2, 4, u"好"_qs)});
+    doc.setCueFilter(Filter::withIssues);
+    EXPECT_TRUE(doc.visibleCues().isEmpty());
+}
+
+TEST(CueList, SortingIsStableAndDescendingIsReversed)
+{
+    // Document order a, b, c with 3, 1, 3 characters.
+    const QList<SubtitleCue> cues{cue(5, 6, u"aaa"_qs, u"x"_qs), cue(0, 1, u"b"_qs),
+                                  cue(2, 3, u"ccc"_qs, u"yyyy"_qs)};
+    struct Case {
+        const char *name;
+        Column column;
+        bool ascending;
+        SubtitleState::CueTextBasis basis;
+        QStringList expected;
+    };
+    using Basis = SubtitleState::CueTextBasis;
+    const QList<Case> cases{
+        {"count ascending", Column::charCount, true, Basis::original, {u"b"_qs, u"aaa"_qs, u"ccc"_qs}},
+        {"count descending", Column::charCount, false, Basis::original, {u"ccc"_qs, u"aaa"_qs, u"b"_qs}},
+        {"time descending ignores start times", Column::time, false, Basis::original,
+         {u"ccc"_qs, u"b"_qs, u"aaa"_qs}},
+        {"translated basis counts a missing translation as 0", Column::charCount, true, Basis::translated,
+         {u"b"_qs, u"aaa"_qs, u"ccc"_qs}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SubtitleState doc;
+        doc.setCues(cues);
+        doc.setCueSortColumn(c.column);
+        doc.setCueSortAscending(c.ascending);
+        doc.setCueCharCountBasis(c.basis);
+        EXPECT_EQ(texts(doc.visibleCues()), c.expected);
+    }
+}
+
+TEST(CueList, CharsPerSecond)
+{
+    SubtitleState doc;
+    const SubtitleCue reversed = cue(3, 3, u"abcd"_qs);
+    const SubtitleCue slow = cue(0, 4, u"ab"_qs);
+    const SubtitleCue fast = cue(0, 0.5, u"你好"_qs, u"hello"_qs);
+    EXPECT_EQ(doc.charsPerSecond(reversed), 0);
+    EXPECT_EQ(doc.charsPerSecond(slow), 0.5);
+    EXPECT_EQ(doc.charsPerSecond(fast), 4);
+    doc.setCueCharCountBasis(SubtitleState::CueTextBasis::translated);
+    EXPECT_EQ(doc.charsPerSecond(fast), 10);
+    EXPECT_EQ(doc.charsPerSecond(slow), 0);
+
+    doc.setCueCharCountBasis(SubtitleState::CueTextBasis::original);
+    doc.setCues({slow, reversed, fast});
+    doc.setCueSortColumn(Column::charsPerSecond);
+    EXPECT_EQ(texts(doc.visibleCues()), (QStringList{u"abcd"_qs, u"ab"_qs, u"你好"_qs}));
+}
+
+class CueSelection : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QList<SubtitleCue> cues;
+        for (int i = 0; i < 8; ++i)
+            cues.append(cue(i, i + 1, QString::number(i), std::nullopt, i % 2 == 0));
+        doc.setCues(cues);
+    }
+    QUuid id(int position) const { return doc.cues()[position].id; }
+    QSet<QUuid> ids(std::initializer_list<int> positions) const
+    {
+        QSet<QUuid> result;
+        for (int p : positions)
+            result.insert(id(p));
+        return result;
+    }
+
+    SubtitleState doc;
+};
+
+TEST_F(CueSelection, PlainAndCommandClicks)
+{
+    doc.selectCue(id(1), false, false);
+    EXPECT_EQ(doc.selectedCueIDs(), ids({1}));
+    EXPECT_EQ(doc.selectionAnchorID(), id(1));
+
+    doc.selectCue(id(3), false, true);
+    EXPECT_EQ(doc.selectedCueIDs(), ids({1, 3}));
+    EXPECT_EQ(doc.selectionAnchorID(), id(3));
+
+    // Command-click on a selected cue deselects it and still anchors there.
+    doc.selectCue(id(1), false, true);
+    EXPECT_EQ(doc.selectedCueIDs(), ids({3}));
+    EXPECT_EQ(doc.selectionAnchorID(), id(1));
+    EXPECT_EQ(doc.selectionCount(), 1);
+}
+
+TEST_F(CueSelection, ShiftClickRangesRunInDocumentOrderAcrossAFilter)
+{
+    doc.selectCue(id(2), false, false);
+    doc.setCueFilter(Filter::marked); // shows 0, 2, 4, 6
+    doc.setCueSortColumn(Column::charCount);
+    doc.setCueSortAscending(false);
+
+    doc.selectCue(id(5), true, false);
+    EXPECT_EQ(doc.selectedCueIDs(), ids({2, 3, 4, 5}));
+    EXPECT_EQ(doc.selectionAnchorID(), id(2));
+
+    // Backwards from the anchor, added to what is selected.
+    doc.setSelectedCueIDs(ids({7}));
+    doc.selectCue(id(0), true, true);
+    EXPECT_EQ(doc.selectedCueIDs(), ids({0, 1, 2, 7}));
+    EXPECT_EQ(doc.selectionAnchorID(), id(2));
+    EXPECT_EQ(doc.selectionCount(), 4);
+}
+
+TEST_F(CueSelection, ShiftClickWithAStaleAnchorActsAsAClick)
+{
+    doc.selectCue(id(2), false, false);
+    const QUuid gone = id(2);
+    doc.deleteCue(gone);
+    doc.setSelectedCueIDs(ids({0}));
+
+    doc.selectCue(id(4), true, false);
+    EXPECT_EQ(doc.selectedCueIDs(), ids({4}));
+    EXPECT_EQ(doc.selectionAnchorID(), id(4));
+
+    doc.setSelectionAnchorID(gone);
+    doc.selectCue(id(5), true, true);
+    EXPECT_EQ(doc.selectedCueIDs(), ids({4, 5}));
+    EXPECT_EQ(doc.selectionAnchorID(), id(5));
+}
+
+TEST_F(CueSelection, ClickOnAnUnknownCueChangesNothing)
+{
+    doc.selectCue(id(1), false, false);
+    QSignalSpy spy(&doc, &SubtitleState::selectedCueIDsChanged);
+    doc.selectCue(QUuid::createUuid(), false, false);
+    doc.selectCue(QUuid::createUuid(), true, true);
+    EXPECT_EQ(spy.count(), 0);
+    EXPECT_EQ(doc.selectionAnchorID(), id(1));
+}
+
+TEST_F(CueSelection, SelectAllTakesOnlyVisibleRows)
+{
+    doc.selectCue(id(1), false, false);
+    doc.setCueFilter(Filter::marked);
+    doc.selectAllVisibleCues();
+    EXPECT_EQ(doc.selectedCueIDs(), ids({0, 2, 4, 6}));
+    EXPECT_EQ(doc.selectionCount(), 4);
+
+    doc.clearSelection();
+    EXPECT_TRUE(doc.selectedCueIDs().isEmpty());
+    EXPECT_EQ(doc.selectionCount(), 0);
+    EXPECT_EQ(doc.selectionAnchorID(), std::nullopt);
+}
+
+TEST_F(CueSelection, ArrowKeys)
+{
+    struct Case {
+        const char *name;
+        QSet<QUuid> selection;
+        bool down;
+        int expected;
+    };
+    const QList<Case> cases{
+        {"down with nothing selected", {}, true, 0},
+        {"up with nothing selected", {}, false, 7},
+        {"down with two selected", ids({2, 3}), true, 0},
+        {"up with two selected", ids({2, 3}), false, 7},
+        {"down from a row", ids({3}), true, 4},
+        {"up from a row", ids({3}), false, 2},
+        {"down on the last row", ids({7}), true, 7},
+        {"up on the first row", ids({0}), false, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        doc.setSelectedCueIDs(c.selection);
+        EXPECT_EQ(doc.moveSelection(c.down), id(c.expected));
+        EXPECT_EQ(doc.selectedCueIDs(), ids({c.expected}));
+        EXPECT_EQ(doc.selectionAnchorID(), id(c.expected));
+    }
+}
+
+TEST_F(CueSelection, ArrowKeysFollowTheShownOrder)
+{
+    doc.setCueFilter(Filter::marked);
+    doc.setCueSortAscending(false); // shows 6, 4, 2, 0
+    doc.setSelectedCueIDs(ids({4}));
+    EXPECT_EQ(doc.moveSelection(true), id(2));
+    // A selected row the filter hides counts as no row.
+    doc.setSelectedCueIDs(ids({3}));
+    EXPECT_EQ(doc.moveSelection(true), id(6));
+
+    doc.setCueFilter(Filter::translated);
+    EXPECT_EQ(doc.moveSelection(true), std::nullopt);
+}
+
+TEST_F(CueSelection, FilterChangePrunesSelectionAndAnchor)
+{
+    doc.selectCue(id(1), false, false);     // unmarked anchor
+    doc.selectCue(id(2), false, true);      // marked, anchor moves to 2
+    doc.setSelectionAnchorID(id(1));
+    doc.setCueFilter(Filter::marked);
+    EXPECT_EQ(doc.selectedCueIDs(), ids({2}));
+    EXPECT_EQ(doc.selectionCount(), 1);
+    EXPECT_EQ(doc.selectionAnchorID(), std::nullopt);
+
+    // An anchor whose row still shows stays, even when not selected.
+    doc.setSelectionAnchorID(id(4));
+    doc.setCueFilter(Filter::all);
+    doc.setCueFilter(Filter::marked);
+    EXPECT_EQ(doc.selectionAnchorID(), id(4));
+}
+
+TEST_F(CueSelection, NothingHereIsUndoable)
+{
+    doc.selectCue(id(1), false, false);
+    doc.selectCue(id(4), true, false);
+    doc.selectAllVisibleCues();
+    doc.moveSelection(true);
+    doc.setCueFilter(Filter::marked);
+    doc.clearSelection();
+    EXPECT_EQ(doc.undoManager()->count(), 0);
+}
+
+} // namespace

@@ -1,0 +1,88 @@
+#include "translation/TranslationError.h"
+#include "translation/TranslationLanguage.h"
+#include "translation/TranslationProviderID.h"
+#include "translation/TranslationProviderInfo.h"
+
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(TranslationProviderID, RawValuesRoundTrip)
+{
+    QStringList raw;
+    for (TranslationProviderID provider : allTranslationProviderIDs) {
+        raw.append(rawValue(provider));
+        EXPECT_EQ(translationProviderIDFromRawValue(rawValue(provider)), provider);
+    }
+    EXPECT_EQ(raw, (QStringList{"openai", "gemini", "deepl", "baidu", "hymt2", "custom_openai", "aliyun",
+                                "tencent", "youdao"}));
+    EXPECT_EQ(translationProviderIDFromRawValue(u"customOpenAICompatible"_qs), std::nullopt);
+    EXPECT_EQ(translationProviderIDFromRawValue(u"DeepL"_qs), std::nullopt);
+}
+
+TEST(TranslationProviderInfo, EveryProviderHasItsRow)
+{
+    QStringList names;
+    for (const TranslationProviderInfo &row : TranslationProviderInfo::all())
+        names.append(row.displayName);
+    EXPECT_EQ(names, (QStringList{u"OpenAI"_qs, u"Google Gemini"_qs, u"DeepL"_qs, u"Hy-MT2 离线翻译"_qs,
+                                  u"百度翻译开放平台"_qs, u"自定义 OpenAI 兼容接口"_qs, u"阿里云机器翻译"_qs,
+                                  u"腾讯云机器翻译"_qs, u"有道智云"_qs}));
+    for (TranslationProviderID provider : allTranslationProviderIDs)
+        EXPECT_EQ(TranslationProviderInfo::info(provider).id, provider);
+    EXPECT_EQ(TranslationProviderInfo::info(TranslationProviderID::baidu).displayName, u"百度翻译开放平台"_qs);
+}
+
+TEST(TranslationLanguage, FindIgnoresCaseButNotBlanks)
+{
+    ASSERT_EQ(TranslationLanguage::all().size(), 28);
+    EXPECT_EQ(TranslationLanguage::all().first().id, u"zh-Hans"_qs);
+    EXPECT_EQ(TranslationLanguage::all().first().displayName, u"简体中文"_qs);
+
+    struct Case {
+        QString name;
+        std::optional<QString> id;
+    };
+    const QList<Case> cases{
+        {u"english"_qs, u"en"_qs},
+        {u"ENGLISH"_qs, u"en"_qs},
+        {u" English"_qs, std::nullopt},
+        {u"繁體中文"_qs, u"zh-Hant"_qs},
+        {u"粤语"_qs, u"yue"_qs},
+        {u"Klingon"_qs, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        const std::optional<TranslationLanguage> found = TranslationLanguage::find(c.name);
+        EXPECT_EQ(found ? std::optional<QString>(found->id) : std::nullopt, c.id) << c.name.toStdString();
+    }
+    EXPECT_EQ(TranslationLanguage::find(u"繁體中文"_qs)->deeplCode, std::nullopt);
+    EXPECT_EQ(TranslationLanguage::find(u"繁體中文"_qs)->baiduCode, u"cht"_qs);
+}
+
+TEST(TranslationError, Messages)
+{
+    struct Case {
+        TranslationError error;
+        QString message;
+    };
+    const QList<Case> cases{
+        {TranslationError::unsupportedLanguage(u"粤语"_qs),
+         u"「粤语」不在该服务商支持的语言列表里，请换一个目标语言或换一个服务商"_qs},
+        {TranslationError::countMismatch(20, 19),
+         u"翻译结果条数不匹配（应为 20 条，实际 19 条），已跳过这批，不写回字幕"_qs},
+        {TranslationError::server(-1, u"timed out"_qs), u"翻译服务出错（HTTP -1）：timed out"_qs},
+        {TranslationError::missingCredentials(), u"还没有填写该服务商的 API Key"_qs},
+        {TranslationError::invalidResponse(), u"翻译服务返回的内容无法解析"_qs},
+        {TranslationError::rateLimited(), u"请求过于频繁，已达到该服务商的限流"_qs},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(c.error.errorDescription(), c.message);
+
+    EXPECT_EQ(TranslationError::server(429, u"a"_qs), TranslationError::server(429, u"a"_qs));
+    EXPECT_NE(TranslationError::server(429, u"a"_qs), TranslationError::server(500, u"a"_qs));
+    EXPECT_NE(TranslationError::countMismatch(2, 1), TranslationError::countMismatch(2, 0));
+}
+
+} // namespace
