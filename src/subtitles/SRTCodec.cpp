@@ -203,11 +203,68 @@ bool hasLoneSurrogate(QStringView text)
     return false;
 }
 
+// The shared timestamp text, written into `out` without an allocation, for
+// the hundreds of thousands of timestamps of a large file. The rule is that
+// of formatSRTTimestamp, which stays its definition (a test holds the two
+// equal): a time that is negative, not a number, infinite or beyond a signed
+// 64-bit millisecond count writes as zero; milliseconds round half away
+// from zero; hours are not wrapped.
+class TimestampWriter {
+public:
+    QStringView format(double seconds)
+    {
+        constexpr double kMillisecondLimit = 9223372036854775808.0;
+        if (!(seconds >= 0) || !std::isfinite(seconds) || seconds * 1000 >= kMillisecondLimit)
+            seconds = 0;
+        const qint64 ms = std::llround(seconds * 1000);
+        char16_t *end = buffer_ + sizeof(buffer_) / sizeof(buffer_[0]);
+        char16_t *at = end;
+        at = writeDigits(at, ms % 1000, 3);
+        *--at = u',';
+        at = writeDigits(at, (ms / 1000) % 60, 2);
+        *--at = u':';
+        at = writeDigits(at, (ms / 60'000) % 60, 2);
+        *--at = u':';
+        at = writeDigits(at, ms / 3'600'000, 2);
+        return QStringView(at, end - at);
+    }
+
+    // The cue number, with "00" appended when it is marked.
+    QStringView number(int number, bool marked)
+    {
+        char16_t *end = buffer_ + sizeof(buffer_) / sizeof(buffer_[0]);
+        char16_t *at = end;
+        if (marked) {
+            *--at = u'0';
+            *--at = u'0';
+        }
+        at = writeDigits(at, number, 1);
+        return QStringView(at, end - at);
+    }
+
+private:
+    // Writes `value` (not negative) backwards ending at `end`, with at least
+    // `width` digits; returns where the text starts.
+    static char16_t *writeDigits(char16_t *end, qint64 value, int width)
+    {
+        int written = 0;
+        do {
+            *--end = char16_t(u'0' + value % 10);
+            value /= 10;
+            ++written;
+        } while (value > 0 || written < width);
+        return end;
+    }
+
+    char16_t buffer_[32];
+};
+
 // Hands the SRT text to `append` piece by piece, so the text and its UTF-8
 // bytes come from one writer.
 template <typename Append>
 void writeBlocks(const TimedTexts &cues, const QSet<int> &markedIndices, Append append)
 {
+    TimestampWriter writer;
     int number = 0;
     for (qsizetype i = 0; i < cues.size(); ++i) {
         const TimedText &cue = cues[i];
@@ -217,13 +274,11 @@ void writeBlocks(const TimedTexts &cues, const QSet<int> &markedIndices, Append 
         if (number > 0)
             append(u"\n");
         ++number;
-        append(QString::number(number));
-        if (markedIndices.contains(static_cast<int>(i)))
-            append(u"00");
+        append(writer.number(number, markedIndices.contains(static_cast<int>(i))));
         append(u"\n");
-        append(SRTCodec::formatTimestamp(cue.start));
+        append(writer.format(cue.start));
         append(u" --> ");
-        append(SRTCodec::formatTimestamp(cue.end));
+        append(writer.format(cue.end));
         append(u"\n");
         append(text);
         append(u"\n");

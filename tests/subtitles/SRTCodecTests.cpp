@@ -227,6 +227,35 @@ TEST(SRTCodecTimestamp, Parses)
         EXPECT_EQ(SRTCodec::parseTimestamp(QString::fromLatin1(text)), seconds) << text;
 }
 
+// The writer formats timestamps without allocating; its text must be the
+// shared one, formatSRTTimestamp's, for every time.
+TEST(SRTCodecTimestamp, WriterAgreesWithTheSharedFormat)
+{
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> hours(0, 200 * 3600.0);
+    std::uniform_int_distribution<qint64> milliseconds(0, 360'000'000);
+    QList<double> times{0.0, -0.0, -1.0, -1e-9, 0.0005, 0.0004999999, 1.0005, 59.9995, 3599.9995,
+                        360000.0, 1e15, 9.2e15, 9.3e15, 1e300,
+                        std::numeric_limits<double>::quiet_NaN(),
+                        std::numeric_limits<double>::infinity(),
+                        -std::numeric_limits<double>::infinity(),
+                        std::nextafter(9223372036854775.808, 0.0), 9223372036854775.808};
+    for (int i = 0; i < 5000; ++i) {
+        times.append(hours(random));
+        // Exactly between two milliseconds, and one step to either side.
+        const double half = (milliseconds(random) + 0.5) / 1000.0;
+        times.append(half);
+        times.append(std::nextafter(half, 0.0));
+        times.append(std::nextafter(half, 1e9));
+    }
+    for (double seconds : times) {
+        const QString expected = formatSRTTimestamp(seconds);
+        ASSERT_EQ(SRTCodec::serialize({{seconds, seconds, u"x"_qs}}),
+                  u"1\n"_qs + expected + u" --> "_qs + expected + u"\nx\n"_qs)
+            << seconds;
+    }
+}
+
 // The reader's shortcut for the usual timestamp shape must give exactly
 // what the shared timestamp reader gives, bit for bit.
 TEST(SRTCodecTimestamp, ShortcutAgreesWithTheSharedReader)
