@@ -3,6 +3,7 @@
 #include "services/Localization.h"
 #include "services/ProcessRunner.h"
 #include "transcode/FFmpegProgressLineParser.h"
+#include "transcode/HEVCStreamProbe.h"
 #include "transcode/OutputLocations.h"
 #include "transcode/PartialOutputFile.h"
 #include "transcode/StrictUtf8.h"
@@ -21,7 +22,7 @@ QString sameFileMessage()
 
 FFmpegTranscodeEngine::Tools FFmpegTranscodeEngine::Tools::application()
 {
-    return {&ProcessRunner::ffmpegPath, &ProcessRunner::ffprobePath};
+    return {&ProcessRunner::ffmpegPath, &ProcessRunner::ffprobePath, &inProcessHEVCStreamIndices};
 }
 
 FFmpegTranscodeEngine::FFmpegTranscodeEngine(Tools tools, std::shared_ptr<VideoEncoderSelector> encoders)
@@ -153,6 +154,12 @@ TranscodeResult FFmpegTranscodeEngine::runIntoDestination(const QString &ffmpeg,
 
 QList<int> FFmpegTranscodeEngine::probeVideoStreams(const QString &sourcePath) const
 {
+    // Starting ffprobe costs about as much as the whole remux of a minute of
+    // video; the same demuxers in-process answer in milliseconds.
+    if (tools_.hevcStreams) {
+        if (std::optional<QList<int>> indices = tools_.hevcStreams(sourcePath))
+            return *indices;
+    }
     const std::optional<QString> ffprobe = tools_.ffprobe ? tools_.ffprobe() : std::nullopt;
     if (!ffprobe)
         return {};

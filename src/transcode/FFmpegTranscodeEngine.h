@@ -13,10 +13,13 @@ struct SubtitleSoftPlan;
 // file to the Trash and leaves whatever stood at the destination alone.
 class FFmpegTranscodeEngine final : public TranscodeEngine {
 public:
-    // Where the executables are; nothing when one is missing.
+    // Where the executables are (nothing when one is missing), and the
+    // in-process reader of a file's HEVC video streams (nothing when it
+    // cannot read the file; ffprobe is asked then).
     struct Tools {
         std::function<std::optional<QString>()> ffmpeg;
         std::function<std::optional<QString>()> ffprobe;
+        std::function<std::optional<QList<int>>(const QString &path)> hevcStreams;
         static Tools application();
     };
 
@@ -70,8 +73,8 @@ public:
                                         const QString &container, bool optimizeForStreaming,
                                         const HandleCallback &onHandle, const ProgressCallback &onProgress);
 
-    // The input indices of the source's HEVC video streams; empty when
-    // ffprobe is missing, fails or prints nothing usable.
+    // The input indices of the source's HEVC video streams: read in-process,
+    // else by ffprobe; empty when neither can tell. Never fails.
     QList<int> probeVideoStreams(const QString &sourcePath) const;
 
     // ---- command lines (pure) ----

@@ -39,9 +39,12 @@ VideoEncoderProfile SoftwareVideoEncoderSelector::softwareProfile(VideoEncoder e
 {
     // The default presets are several times slower than the hardware path
     // these conversions were sized for; veryfast keeps them comparable.
+    // 8-bit 4:2:0 like the hardware encoders write: a 10-bit or 4:4:4
+    // source would otherwise give a profile few players can decode.
     VideoEncoderProfile profile;
     profile.encoderName = encoder == VideoEncoder::h264 ? QStringLiteral("libx264") : QStringLiteral("libx265");
-    profile.encoderOptions = {QStringLiteral("-preset"), QStringLiteral("veryfast")};
+    profile.encoderOptions = {QStringLiteral("-preset"), QStringLiteral("veryfast"), QStringLiteral("-pix_fmt"),
+                              QStringLiteral("yuv420p")};
     return profile;
 }
 

@@ -30,7 +30,7 @@ public:
     virtual VideoEncoderProfile profile(VideoEncoder encoder) = 0;
 };
 
-// libx264 / libx265 at a fast preset: what runs everywhere.
+// libx264 / libx265 at a fast preset, 8-bit 4:2:0: what runs everywhere.
 class SoftwareVideoEncoderSelector : public VideoEncoderSelector {
 public:
     VideoEncoderProfile profile(VideoEncoder encoder) override;

@@ -149,15 +149,15 @@ TEST(CompressCommandLine, FullListsWithTheSoftwareEncoders)
 {
     EXPECT_EQ(joined(Engine::compressArguments(QStringLiteral("/m/in.mov"), output(QStringLiteral("mp4"), QStringLiteral("/m/out.mp4")),
                                                2501, std::nullopt, x265, true)),
-              "-y -nostdin -i file:/m/in.mov -progress pipe:1 -nostats -map 0:V:0? -map 0:a? -c:v libx265 -preset veryfast "
+              "-y -nostdin -i file:/m/in.mov -progress pipe:1 -nostats -map 0:V:0? -map 0:a? -c:v libx265 -preset veryfast -pix_fmt yuv420p "
               "-b:v 2501k -maxrate 3751k -bufsize 5002k -c:a aac -b:a 128k -movflags +faststart -f mp4 file:/m/out.mp4");
     EXPECT_EQ(joined(Engine::compressArguments(QStringLiteral("/m/in.mov"), output(QStringLiteral("matroska"), QStringLiteral("/m/out.mkv")),
                                                2501, 1080, x265, false)),
-              "-y -nostdin -i file:/m/in.mov -progress pipe:1 -nostats -map 0:V:0? -map 0:a? -c:v libx265 -preset veryfast "
+              "-y -nostdin -i file:/m/in.mov -progress pipe:1 -nostats -map 0:V:0? -map 0:a? -c:v libx265 -preset veryfast -pix_fmt yuv420p "
               "-b:v 2501k -maxrate 3751k -bufsize 5002k -vf scale=-2:1080 -c:a aac -b:a 128k -f matroska file:/m/out.mkv");
     EXPECT_EQ(joined(Engine::compressArguments(QStringLiteral("/m/in.mov"), output(QStringLiteral("mov"), QStringLiteral("/m/out.mov")),
                                                1000, 720, x264, false)),
-              "-y -nostdin -i file:/m/in.mov -progress pipe:1 -nostats -map 0:V:0? -map 0:a? -c:v libx264 -preset veryfast "
+              "-y -nostdin -i file:/m/in.mov -progress pipe:1 -nostats -map 0:V:0? -map 0:a? -c:v libx264 -preset veryfast -pix_fmt yuv420p "
               "-b:v 1000k -maxrate 1500k -bufsize 2000k -vf scale=-2:720 -c:a aac -b:a 128k -f mov file:/m/out.mov");
 }
 

@@ -6,6 +6,7 @@
 #include "subtitles/SRTCodec.h"
 #include "subtitles/SubtitleSoftPlan.h"
 #include "transcode/FFmpegTranscodeEngine.h"
+#include "transcode/HEVCStreamProbe.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -75,13 +76,6 @@ std::string describe(const TranscodeResult &result)
     return result.failure ? result.failure->debugDescription().toStdString() : std::string("success");
 }
 
-double durationOf(const QString &path)
-{
-    return transcodetest::probe(path, {QStringLiteral("-show_entries"), QStringLiteral("format=duration"), QStringLiteral("-of"),
-                                       QStringLiteral("default=noprint_wrappers=1:nokey=1")})
-        .toDouble();
-}
-
 bool decodesCleanly(const QString &path)
 {
     const ProcessResult result = ProcessRunner::run(
@@ -125,15 +119,41 @@ TEST_F(FFmpegEngineRun, HEVCMatroskaRemuxedToMP4CarriesTheHvc1TagAndFastStart)
     EXPECT_EQ(transcodetest::filesUnder(folder), (QStringList{QStringLiteral("hevc.mkv"), QStringLiteral("out.mp4")}));
 }
 
-TEST_F(FFmpegEngineRun, WithoutFFprobeTheRemuxStillSucceedsUntagged)
+TEST_F(FFmpegEngineRun, HEVCStreamsAreFoundInProcessOrByFFprobeAndWithoutEitherTheRemuxIsUntagged)
 {
     transcodetest::makeHEVCMatroska(path(QStringLiteral("hevc.mkv")));
-    FFmpegTranscodeEngine noProbe({&ProcessRunner::ffmpegPath, [] { return std::optional<QString>(); }},
-                                  std::make_shared<SoftwareVideoEncoderSelector>());
-    const TranscodeResult result = waitFor(noProbe.remux(fileUrl(path(QStringLiteral("hevc.mkv"))), fileUrl(path(QStringLiteral("out.mov"))),
-                                                         {0}, std::nullopt, false, {}, {}));
-    ASSERT_TRUE(result.succeeded()) << describe(result);
-    EXPECT_NE(streamEntry(path(QStringLiteral("out.mov")), QStringLiteral("v:0"), QStringLiteral("codec_tag_string")), QStringLiteral("hvc1"));
+    using Tools = FFmpegTranscodeEngine::Tools;
+    const auto none = [] { return std::optional<QString>(); };
+    const auto unreadable = [](const QString &) { return std::optional<QList<int>>(); };
+    struct Case {
+        const char *name;
+        Tools tools;
+        bool tagged;
+    };
+    const std::vector<Case> cases{
+        {"in-process, no ffprobe", {&ProcessRunner::ffmpegPath, none, &inProcessHEVCStreamIndices}, true},
+        {"ffprobe only", {&ProcessRunner::ffmpegPath, &ProcessRunner::ffprobePath, unreadable}, true},
+        {"neither", {&ProcessRunner::ffmpegPath, none, unreadable}, false},
+    };
+    for (const Case &c : cases) {
+        FFmpegTranscodeEngine engine(c.tools, std::make_shared<SoftwareVideoEncoderSelector>());
+        const QString output = path(QStringLiteral("out.mov"));
+        const TranscodeResult result =
+            waitFor(engine.remux(fileUrl(path(QStringLiteral("hevc.mkv"))), fileUrl(output), {0}, std::nullopt, false, {}, {}));
+        ASSERT_TRUE(result.succeeded()) << c.name << ": " << describe(result);
+        EXPECT_EQ(streamEntry(output, QStringLiteral("v:0"), QStringLiteral("codec_tag_string")) == u"hvc1", c.tagged) << c.name;
+    }
+}
+
+TEST_F(FFmpegEngineRun, InProcessHEVCReader)
+{
+    transcodetest::makeHEVCMatroska(path(QStringLiteral("hevc.mkv")));
+    transcodetest::makeH264Clip(path(QStringLiteral("avc.mp4")));
+    testsupport::writeFile(path(QStringLiteral("junk.mp4")), QByteArray(2048, '\x11'));
+    EXPECT_EQ(inProcessHEVCStreamIndices(path(QStringLiteral("hevc.mkv"))), QList<int>{0});
+    EXPECT_EQ(inProcessHEVCStreamIndices(path(QStringLiteral("avc.mp4"))), QList<int>{});
+    EXPECT_FALSE(inProcessHEVCStreamIndices(path(QStringLiteral("junk.mp4"))).has_value());
+    EXPECT_FALSE(inProcessHEVCStreamIndices(path(QStringLiteral("missing.mkv"))).has_value());
 }
 
 TEST_F(FFmpegEngineRun, NamesThatLookLikeOptionsOrProtocolsAreFiles)
@@ -150,13 +170,14 @@ TEST_F(FFmpegEngineRun, NamesThatLookLikeOptionsOrProtocolsAreFiles)
 TEST_F(FFmpegEngineRun, CompressionAtAFixedBitrateIsSmallerAndOfTheRightHeight)
 {
     const QString source = path(QStringLiteral("source.mp4"));
-    // Nearly lossless, so any real compression is much smaller.
+    // Nearly lossless, so any real compression is much smaller; 4:4:4, as
+    // some screen recordings are, which the output must not keep.
     testsupport::makeMediaFixture({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
                                    QStringLiteral("testsrc2=size=320x240:rate=25:duration=2"), QStringLiteral("-f"),
                                    QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("sine=duration=2"),
                                    QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
                                    QStringLiteral("ultrafast"), QStringLiteral("-qp"), QStringLiteral("4"),
-                                   QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-c:a"),
+                                   QStringLiteral("-pix_fmt"), QStringLiteral("yuv444p"), QStringLiteral("-c:a"),
                                    QStringLiteral("aac"), QStringLiteral("-shortest"), QStringLiteral("file:") + source});
     const qint64 sourceSize = QFileInfo(source).size();
 
@@ -180,6 +201,7 @@ TEST_F(FFmpegEngineRun, CompressionAtAFixedBitrateIsSmallerAndOfTheRightHeight)
         EXPECT_LT(QFileInfo(output).size(), sourceSize / 2) << c.destination.toStdString();
         EXPECT_EQ(streamEntry(output, QStringLiteral("v:0"), QStringLiteral("height")), c.expectedHeight);
         EXPECT_EQ(streamEntry(output, QStringLiteral("v:0"), QStringLiteral("codec_name")), c.codec);
+        EXPECT_EQ(streamEntry(output, QStringLiteral("v:0"), QStringLiteral("pix_fmt")), QStringLiteral("yuv420p"));
         EXPECT_EQ(streamEntry(output, QStringLiteral("a:0"), QStringLiteral("codec_name")), QStringLiteral("aac"));
         EXPECT_GE(observer.progressCount.load(), 1);
     }
@@ -207,9 +229,15 @@ TEST_F(FFmpegEngineRun, EachAudioFormatDecodesBack)
         const TranscodeResult result =
             waitFor(engine->extractAudio(fileUrl(source), fileUrl(output), 1, c.format, {}, {}));
         ASSERT_TRUE(result.succeeded()) << c.destination.toStdString() << ": " << describe(result);
-        EXPECT_EQ(streamEntry(output, QStringLiteral("a:0"), QStringLiteral("codec_name")), c.codec) << c.destination.toStdString();
-        EXPECT_TRUE(streamEntry(output, QStringLiteral("v"), QStringLiteral("codec_name")).isEmpty());
-        EXPECT_NEAR(durationOf(output), 2.0, 0.15) << c.destination.toStdString();
+        // One audio stream of the codec, nothing else, and the whole length.
+        const QStringList entries =
+            transcodetest::probe(output, {QStringLiteral("-show_entries"), QStringLiteral("stream=codec_type,codec_name:format=duration"),
+                                          QStringLiteral("-of"), QStringLiteral("default=noprint_wrappers=1")})
+                .split(QLatin1Char('\n'));
+        ASSERT_EQ(entries.size(), 3) << entries.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(entries.at(0), QStringLiteral("codec_name=") + c.codec);
+        EXPECT_EQ(entries.at(1), QStringLiteral("codec_type=audio"));
+        EXPECT_NEAR(entries.at(2).section(QLatin1Char('='), 1).toDouble(), 2.0, 0.15) << c.destination.toStdString();
         EXPECT_TRUE(decodesCleanly(output)) << c.destination.toStdString();
     }
 }

@@ -112,7 +112,8 @@ TEST(VideoEncoderSelector, SoftwareFallbackUsesAFastPreset)
     ProbingVideoEncoderSelector selector = makeSelector(fake, true);
     const VideoEncoderProfile profile = selector.profile(VideoEncoder::hevc);
     EXPECT_EQ(profile, SoftwareVideoEncoderSelector::softwareProfile(VideoEncoder::hevc));
-    EXPECT_EQ(profile.encoderOptions, (QStringList{QStringLiteral("-preset"), QStringLiteral("veryfast")}));
+    EXPECT_EQ(profile.encoderOptions, (QStringList{QStringLiteral("-preset"), QStringLiteral("veryfast"),
+                                                   QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")}));
     EXPECT_FALSE(profile.isHardware);
 }
 

@@ -1,0 +1,146 @@
+// Our engine's remux and compression against the same ffmpeg command run
+// directly, on one 60 s 1080p H.264/AAC clip made at start-up. The engine's
+// extra work (the HEVC stream probe, progress reading, the partial file and
+// its rename) should cost no more than a few per cent.
+//
+// Compare the mean real times of a pair. Run with
+// --benchmark_enable_random_interleaving=true so drift in the machine's
+// speed hits both sides of a pair alike.
+#include "services/ProcessRunner.h"
+#include "transcode/FFmpegTranscodeEngine.h"
+#include "transcode/VideoEncoderSelector.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+struct Workspace {
+    QTemporaryDir folder;
+    QString source;
+    std::shared_ptr<VideoEncoderSelector> encoders;
+    std::unique_ptr<FFmpegTranscodeEngine> engine;
+    QString ffmpeg;
+};
+
+Workspace *workspace = nullptr;
+
+QString output(const QString &name)
+{
+    return workspace->folder.filePath(name);
+}
+
+void runPlain(benchmark::State &state, const QStringList &arguments)
+{
+    const ProcessResult result = ProcessRunner::run(workspace->ffmpeg, arguments);
+    if (result.exitCode != 0)
+        state.SkipWithError("plain ffmpeg failed");
+}
+
+void checked(benchmark::State &state, const TranscodeResult &result)
+{
+    if (!result.succeeded())
+        state.SkipWithError(result.failure->debugDescription().toUtf8().constData());
+}
+
+void BM_RemuxEngine(benchmark::State &state)
+{
+    for (auto _ : state) {
+        checked(state, workspace->engine->runRemux(QUrl::fromLocalFile(workspace->source),
+                                                   QUrl::fromLocalFile(output(QStringLiteral("engine-remux.mp4"))), {},
+                                                   std::nullopt, false, {}, {}));
+    }
+}
+
+void BM_RemuxPlainFFmpeg(benchmark::State &state)
+{
+    for (auto _ : state) {
+        runPlain(state, {QStringLiteral("-y"), QStringLiteral("-nostdin"), QStringLiteral("-i"), workspace->source,
+                         QStringLiteral("-map"), QStringLiteral("0"), QStringLiteral("-c"), QStringLiteral("copy"),
+                         output(QStringLiteral("plain-remux.mp4"))});
+    }
+}
+
+void BM_CompressEngine(benchmark::State &state)
+{
+    for (auto _ : state) {
+        checked(state, workspace->engine->runCompress(QUrl::fromLocalFile(workspace->source),
+                                                      QUrl::fromLocalFile(output(QStringLiteral("engine-compress.mp4"))),
+                                                      2500, std::nullopt, VideoEncoder::h264, false, {}, {}));
+    }
+}
+
+void BM_CompressPlainFFmpeg(benchmark::State &state)
+{
+    const VideoEncoderProfile profile = workspace->encoders->profile(VideoEncoder::h264);
+    QStringList arguments{QStringLiteral("-y"), QStringLiteral("-nostdin")};
+    arguments += profile.inputOptions;
+    arguments << QStringLiteral("-i") << workspace->source << QStringLiteral("-map") << QStringLiteral("0:V:0?")
+              << QStringLiteral("-map") << QStringLiteral("0:a?") << QStringLiteral("-c:v") << profile.encoderName;
+    arguments += profile.encoderOptions;
+    arguments << QStringLiteral("-b:v") << QStringLiteral("2500k") << QStringLiteral("-maxrate") << QStringLiteral("3750k")
+              << QStringLiteral("-bufsize") << QStringLiteral("5000k");
+    if (!profile.uploadFilter.isEmpty())
+        arguments << QStringLiteral("-vf") << profile.uploadFilter;
+    arguments << QStringLiteral("-c:a") << QStringLiteral("aac") << QStringLiteral("-b:a") << QStringLiteral("128k")
+              << output(QStringLiteral("plain-compress.mp4"));
+    for (auto _ : state)
+        runPlain(state, arguments);
+}
+
+BENCHMARK(BM_RemuxEngine)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5)->Repetitions(3);
+BENCHMARK(BM_RemuxPlainFFmpeg)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5)->Repetitions(3);
+BENCHMARK(BM_CompressEngine)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_CompressPlainFFmpeg)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+
+bool makeSource()
+{
+    workspace->source = workspace->folder.filePath(QStringLiteral("source-1080p-60s.mp4"));
+    std::fprintf(stderr, "making the 60 s 1080p source clip…\n");
+    const ProcessResult result = ProcessRunner::run(
+        workspace->ffmpeg,
+        {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
+         QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("testsrc2=size=1920x1080:rate=30:duration=60"),
+         QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("sine=frequency=440:duration=60"),
+         QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("veryfast"),
+         QStringLiteral("-b:v"), QStringLiteral("8000k"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
+         QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-shortest"), workspace->source});
+    return result.exitCode == 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+
+    Workspace space;
+    workspace = &space;
+    const std::optional<QString> ffmpeg = ProcessRunner::ffmpegPath();
+    if (!ffmpeg || !space.folder.isValid()) {
+        std::fprintf(stderr, "ffmpeg or a scratch folder is missing\n");
+        return 1;
+    }
+    space.ffmpeg = *ffmpeg;
+    space.encoders = std::make_shared<ProbingVideoEncoderSelector>();
+    space.engine = std::make_unique<FFmpegTranscodeEngine>(FFmpegTranscodeEngine::Tools::application(), space.encoders);
+    if (!makeSource()) {
+        std::fprintf(stderr, "could not make the source clip\n");
+        return 1;
+    }
+    std::fprintf(stderr, "h264 encoder: %s\n", qPrintable(space.encoders->profile(VideoEncoder::h264).encoderName));
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,54 @@
+#include "transcode/HEVCStreamProbe.h"
+
+#include <QFile>
+
+extern "C" {
+#include <libavformat/avformat.h>
+#include <libavutil/dict.h>
+#include <libavutil/log.h>
+}
+
+#include <memory>
+#include <mutex>
+
+namespace {
+
+struct InputCloser {
+    void operator()(AVFormatContext *context) const { avformat_close_input(&context); }
+};
+
+} // namespace
+
+std::optional<QList<int>> inProcessHEVCStreamIndices(const QString &absolutePath)
+{
+    // The libraries' console chatter would interleave with our log; a file
+    // that cannot be read simply gives no answer.
+    static std::once_flag quiet;
+    std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
+
+    const QByteArray location = "file:" + QFile::encodeName(absolutePath);
+    AVDictionary *options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    AVFormatContext *raw = nullptr;
+    const int status = avformat_open_input(&raw, location.constData(), nullptr, &options);
+    av_dict_free(&options);
+    if (status < 0)
+        return std::nullopt;
+    std::unique_ptr<AVFormatContext, InputCloser> context(raw);
+
+    // Container headers name the codecs of MP4, Matroska and the like; only
+    // when a stream is still unknown is it worth reading packets.
+    bool unknown = context->nb_streams == 0;
+    for (unsigned i = 0; i < context->nb_streams; ++i)
+        unknown = unknown || context->streams[i]->codecpar->codec_id == AV_CODEC_ID_NONE;
+    if (unknown && avformat_find_stream_info(context.get(), nullptr) < 0)
+        return std::nullopt;
+
+    QList<int> indices;
+    for (unsigned i = 0; i < context->nb_streams; ++i) {
+        const AVCodecParameters *parameters = context->streams[i]->codecpar;
+        if (parameters->codec_type == AVMEDIA_TYPE_VIDEO && parameters->codec_id == AV_CODEC_ID_HEVC)
+            indices.append(static_cast<int>(context->streams[i]->index));
+    }
+    return indices;
+}
