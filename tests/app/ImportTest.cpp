@@ -125,18 +125,24 @@ public:
             return walk(folder, extensions, subfolders);
         };
     }
-    ~WalkGate()
+    void releaseAll()
     {
         std::lock_guard lock(mutex_);
         held_.clear();
         changed_.notify_all();
     }
+    ~WalkGate() { releaseAll(); }
 
 private:
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     QSet<QString> held_;
     QSet<QString> waiting_;
+};
+
+struct ReleaseOnExit {
+    std::function<void()> release;
+    ~ReleaseOnExit() { release(); }
 };
 
 class FakeOpenPanel final : public OpenPanelPresenting {
@@ -173,6 +179,8 @@ TEST(Import, TenClipsAreProbedAtMostFourAtATimeInArrivalOrder)
     DetailProbes probes = DetailProbes::standard();
     probes.probe = gate.wrap(probes.probe);
     Harness h(probes);
+    // Let held work go before the model waits for it on teardown.
+    const ReleaseOnExit release{[&] { gate.releaseAll(); }};
     AppState &app = h.make();
 
     app.importURLs(urls);
@@ -225,6 +233,8 @@ TEST(Import, AnItemRemovedWhileWaitingForASlotIsNeverProbed)
     DetailProbes probes = instantProbes();
     probes.probe = gate.wrap(probes.probe);
     Harness h(probes);
+    // Let held work go before the model waits for it on teardown.
+    const ReleaseOnExit release{[&] { gate.releaseAll(); }};
     AppState &app = h.make();
     QList<QUrl> urls;
     for (int i = 1; i <= 5; ++i) {
@@ -387,6 +397,8 @@ TEST(Import, ANewerFolderScanSupersedesAnOlderOne)
     DetailProbes probes = instantProbes();
     probes.collectMediaFiles = walks.wrap(probes.collectMediaFiles);
     Harness h(probes);
+    // Let held work go before the model waits for it on teardown.
+    const ReleaseOnExit release{[&] { walks.releaseAll(); }};
     AppState &app = h.make();
     touch(h.path(QStringLiteral("older/a1.mp4")));
     touch(h.path(QStringLiteral("older/a2.mkv")));
