@@ -73,8 +73,27 @@ void undoWholeDocumentEdit(benchmark::State &state)
     benchmark::DoNotOptimize(notifications);
 }
 
+// One undo of shifting every one of 20,000 cues: the cue count stays, so the
+// document compares the lists before it notifies.
+void undoShiftAll(benchmark::State &state)
+{
+    SubtitleState doc;
+    doc.loadRawSegments(recognisedSegments(kSegmentCount), u"lecture.mp4"_qs,
+                        RecognitionSegmentation::original);
+    doc.shiftTimes(SubtitleState::TimeShiftTarget::all, 1.5);
+    for (auto _ : state) {
+        doc.undoManager()->undo();
+        benchmark::DoNotOptimize(doc.cues().size());
+        state.PauseTiming();
+        doc.undoManager()->redo();
+        state.ResumeTiming();
+    }
+    state.counters["cues"] = double(doc.cues().size());
+}
+
 BENCHMARK(loadRecognisedSegments)->Name("SubtitleState/loadRecognised/20000")->Unit(benchmark::kMillisecond);
 BENCHMARK(undoWholeDocumentEdit)->Name("SubtitleState/undoMergeAll/20000")->Unit(benchmark::kMillisecond);
+BENCHMARK(undoShiftAll)->Name("SubtitleState/undoShiftAll/20000")->Unit(benchmark::kMillisecond);
 
 } // namespace
 

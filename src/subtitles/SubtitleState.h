@@ -4,6 +4,7 @@
 #include "subtitles/ChineseScriptConversion.h"
 #include "subtitles/RecognitionSegmentation.h"
 #include "subtitles/SentenceSplitter.h"
+#include "subtitles/SubtitleBurnPlan.h"
 #include "subtitles/SubtitleCue.h"
 #include "subtitles/SubtitleEmphasisStyle.h"
 #include "subtitles/SubtitleFontChoice.h"
@@ -20,13 +21,16 @@
 #include <QUuid>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
 class DeepLDocumentTranslator;
 class QUndoStack;
 class SubtitleTranslator;
+class TranslationCancellation;
 class TranslationCredentialStoring;
+struct TranslationCredentials;
 
 // One file's subtitles as the user edits them: the loaded material, the cues
 // built from it, their translations and marks, the cue list's view options,
@@ -67,6 +71,52 @@ public:
     }
     // Only cues with at least one issue are keys.
     using IssueMap = QHash<QUuid, QSet<CueIssue>>;
+
+    // Which cues a time shift moves.
+    enum class TimeShiftTarget { selected, currentAndAfter, all, betweenMarks };
+    static constexpr std::array<TimeShiftTarget, 4> allTimeShiftTargets{
+        TimeShiftTarget::selected, TimeShiftTarget::currentAndAfter, TimeShiftTarget::all,
+        TimeShiftTarget::betweenMarks};
+    static QString rawValue(TimeShiftTarget target);
+    // The label under which the time-shift sheet offers the target.
+    static QString actionName(TimeShiftTarget target);
+
+    enum class SubtitleFrameRatePreset { fps23976, fps24, fps25, fps2997, fps30, custom };
+    static constexpr std::array<SubtitleFrameRatePreset, 6> allFrameRatePresets{
+        SubtitleFrameRatePreset::fps23976, SubtitleFrameRatePreset::fps24,
+        SubtitleFrameRatePreset::fps25,    SubtitleFrameRatePreset::fps2997,
+        SubtitleFrameRatePreset::fps30,    SubtitleFrameRatePreset::custom};
+    static QString rawValue(SubtitleFrameRatePreset preset);
+    // Nothing for `custom`, whose rate the user types.
+    static std::optional<double> frameRate(SubtitleFrameRatePreset preset);
+    // A typed rate: full-width stops ("。", "．") read as ".", spaces trimmed.
+    static std::optional<double> parseCustomFrameRate(const QString &typed);
+
+    struct OverlapFix {
+        int adjusted = 0;
+        // Overlapping cues the gap would leave no time for.
+        int unadjusted = 0;
+        friend bool operator==(const OverlapFix &, const OverlapFix &) = default;
+    };
+
+    // Which texts find and replace look at.
+    enum class FindReplaceScope { original, translated, both };
+    static constexpr std::array<FindReplaceScope, 3> allFindReplaceScopes{
+        FindReplaceScope::original, FindReplaceScope::translated, FindReplaceScope::both};
+    static QString rawValue(FindReplaceScope scope);
+    static QString title(FindReplaceScope scope);
+
+    // One searched field of one cue that holds the query at least once.
+    struct FindReplaceMatch {
+        QUuid cueID;
+        // In the translation rather than the original text.
+        bool inTranslated = false;
+        friend bool operator==(const FindReplaceMatch &, const FindReplaceMatch &) = default;
+        friend size_t qHash(const FindReplaceMatch &match, size_t seed = 0) noexcept
+        {
+            return qHashMulti(seed, match.cueID, match.inTranslated);
+        }
+    };
 
     // What an undoable edit can take back: the cue list, the selection and
     // the split tier, copied by value.
@@ -248,6 +298,65 @@ public:
 
     IssueMap scanCueIssues() const;
     static QHash<CueIssue, int> countIssues(const IssueMap &issues);
+    // Positions of the covered cues, ascending.
+    QList<qsizetype> cueIndices(TimeShiftTarget target) const;
+    // Both return the number of cues moved; 0 when nothing was done. No
+    // covered start goes below 0. Undoable.
+    int shiftTimes(TimeShiftTarget target, double offset);
+    int shiftTimesToStartAt(TimeShiftTarget target, double start);
+    // source ÷ target, for rates from 1 to 240; nothing otherwise.
+    static std::optional<double> frameRateConversionFactor(double source, double target);
+    // Scales every time; returns the number of cues converted. Undoable.
+    int convertFrameRate(double factor);
+    // Ends each cue at least `gap` before the next one starts. Undoable
+    // under the caller's (already localized) name.
+    OverlapFix fixOverlaps(double gap, const QString &actionName);
+
+    // --- Display text and export plans --------------------------------------
+
+    // "。！？.!?，," (one character each).
+    static const QSet<QString> &trailingPunctuationSet();
+    // The 40 marks that "hide all punctuation" removes.
+    static const QSet<QString> &allPunctuationSet();
+    // The text every preview and export shows for the cue under `mode`, with
+    // the document's punctuation options applied.
+    QString displayText(const SubtitleCue &cue, BilingualDisplayMode mode) const;
+    static QString removingAllPunctuation(const QString &text);
+    // One timed text per cue, in document order, also for empty texts.
+    TimedTexts exportCueTuples(BilingualDisplayMode mode) const;
+    QSet<int> markedCueIndices() const;
+    // Display texts separated by one empty line; no numbers, no times.
+    QString plainText(BilingualDisplayMode mode) const;
+    // The first cue with start <= seconds < end.
+    std::optional<qsizetype> cueIndex(double seconds) const;
+    std::optional<QString> previewText(double seconds) const;
+    // Output size and bitrates are left to the caller.
+    SubtitleBurnPlan makeBurnPlan() const;
+
+    // --- Find and replace ----------------------------------------------------
+
+    // The query is always a literal text, never a pattern; whole-word
+    // matches stand between word boundaries.
+    QList<FindReplaceMatch> findMatches(const QString &query, FindReplaceScope scope,
+                                        bool caseSensitive, bool wholeWord) const;
+    // Rewrites every occurrence in the matched field; the replacement is
+    // inserted literally. Undoable, also when nothing changed.
+    void replaceMatch(const FindReplaceMatch &match, const QString &query,
+                      const QString &replacement, bool caseSensitive, bool wholeWord);
+    // Returns the number of matched fields. Undoable as one step.
+    int replaceAll(const QString &query, const QString &replacement, FindReplaceScope scope,
+                   bool caseSensitive, bool wholeWord);
+
+    // --- Document translation ------------------------------------------------
+
+    // Fills the cues' translations in the target language: locally when only
+    // the Chinese script changes, through DeepL's document service for
+    // DeepL, in batches otherwise. Reports through the document's fields
+    // only. `finished` runs on the main thread when the run is over (before
+    // this call returns when there is nothing to wait for). Cancelling the
+    // returned flag keeps what was translated so far.
+    std::shared_ptr<TranslationCancellation> translate(std::function<void()> finished = {});
+    void reportTranslationProgress(int done, int total);
 
 Q_SIGNALS:
     void cuesChanged();
@@ -296,6 +405,18 @@ private:
     qsizetype indexOfCue(const QUuid &id) const;
     // Character count of a cue's text on the current basis.
     qsizetype basisCharacterCount(const SubtitleCue &cue) const;
+
+    // The steps of a provider translation run.
+    using TranslationDone = std::function<void()>;
+    void translateWholeDocument(const TranslationCredentials &credentials,
+                                const std::shared_ptr<TranslationCancellation> &cancellation,
+                                TranslationDone done);
+    void translateInBatches(const QList<SubtitleCue> &cues,
+                            const TranslationCredentials &credentials,
+                            const std::shared_ptr<TranslationCancellation> &cancellation,
+                            TranslationDone done);
+    // Writes translations onto the cues they name, in one change.
+    void applyTranslations(const QHash<QUuid, QString> &translations);
 
     QList<SubtitleCue> cues_;
     std::optional<QString> sourceFileName_;

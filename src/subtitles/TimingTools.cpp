@@ -1,10 +1,15 @@
-// Timing checks of a document: the issue scan the quality check and the cue
-// list's issue filter share.
+// Timing checks and tools of a document: the issue scan the quality check
+// and the cue list's issue filter share, the time shift, the frame-rate
+// conversion and the overlap fix. The tools change times only, never the
+// selection, and record one undo step each when they change something.
 
 #include "subtitles/SubtitleState.h"
 
 #include "services/Localization.h"
 #include "subtitles/TextUnits.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -102,4 +107,247 @@ QHash<SubtitleState::CueIssue, int> SubtitleState::countIssues(const IssueMap &i
             ++counts[issue];
     }
     return counts;
+}
+
+QString SubtitleState::rawValue(TimeShiftTarget target)
+{
+    switch (target) {
+    case TimeShiftTarget::selected:
+        return QStringLiteral("selected");
+    case TimeShiftTarget::currentAndAfter:
+        return QStringLiteral("currentAndAfter");
+    case TimeShiftTarget::all:
+        return QStringLiteral("all");
+    case TimeShiftTarget::betweenMarks:
+        return QStringLiteral("betweenMarks");
+    }
+    return {};
+}
+
+QString SubtitleState::actionName(TimeShiftTarget target)
+{
+    switch (target) {
+    case TimeShiftTarget::selected:
+        return localized("改变选择行时间");
+    case TimeShiftTarget::currentAndAfter:
+        return localized("改变当前和后续行时间");
+    case TimeShiftTarget::all:
+        return localized("改变全部行时间");
+    case TimeShiftTarget::betweenMarks:
+        return localized("改变标记之间行时间");
+    }
+    return {};
+}
+
+QString SubtitleState::rawValue(SubtitleFrameRatePreset preset)
+{
+    switch (preset) {
+    case SubtitleFrameRatePreset::fps23976:
+        return QStringLiteral("fps23976");
+    case SubtitleFrameRatePreset::fps24:
+        return QStringLiteral("fps24");
+    case SubtitleFrameRatePreset::fps25:
+        return QStringLiteral("fps25");
+    case SubtitleFrameRatePreset::fps2997:
+        return QStringLiteral("fps2997");
+    case SubtitleFrameRatePreset::fps30:
+        return QStringLiteral("fps30");
+    case SubtitleFrameRatePreset::custom:
+        return QStringLiteral("custom");
+    }
+    return {};
+}
+
+std::optional<double> SubtitleState::frameRate(SubtitleFrameRatePreset preset)
+{
+    switch (preset) {
+    case SubtitleFrameRatePreset::fps23976:
+        return 24000.0 / 1001.0;
+    case SubtitleFrameRatePreset::fps24:
+        return 24.0;
+    case SubtitleFrameRatePreset::fps25:
+        return 25.0;
+    case SubtitleFrameRatePreset::fps2997:
+        return 30000.0 / 1001.0;
+    case SubtitleFrameRatePreset::fps30:
+        return 30.0;
+    case SubtitleFrameRatePreset::custom:
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::optional<double> SubtitleState::parseCustomFrameRate(const QString &typed)
+{
+    QString text = typed;
+    text.replace(u'。', u'.').replace(u'．', u'.');
+    text = TextUnits::trimmedOfSpaces(text).toString();
+    bool ok = false;
+    const double rate = text.toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    return rate;
+}
+
+QList<qsizetype> SubtitleState::cueIndices(TimeShiftTarget target) const
+{
+    QList<qsizetype> positions;
+    // The current cue is the first selected one in document order.
+    auto currentPosition = [this]() -> std::optional<qsizetype> {
+        for (qsizetype i = 0; i < cues_.size(); ++i) {
+            if (selectedCueIDs_.contains(cues_[i].id))
+                return i;
+        }
+        return std::nullopt;
+    };
+
+    switch (target) {
+    case TimeShiftTarget::selected:
+        for (qsizetype i = 0; i < cues_.size(); ++i) {
+            if (selectedCueIDs_.contains(cues_[i].id))
+                positions.append(i);
+        }
+        break;
+    case TimeShiftTarget::currentAndAfter:
+        if (const std::optional<qsizetype> current = currentPosition()) {
+            for (qsizetype i = *current; i < cues_.size(); ++i)
+                positions.append(i);
+        }
+        break;
+    case TimeShiftTarget::all:
+        for (qsizetype i = 0; i < cues_.size(); ++i)
+            positions.append(i);
+        break;
+    case TimeShiftTarget::betweenMarks: {
+        QList<qsizetype> marks;
+        for (qsizetype i = 0; i < cues_.size(); ++i) {
+            if (cues_[i].isMarked)
+                marks.append(i);
+        }
+        if (marks.size() < 2)
+            break;
+        const qsizetype current = currentPosition().value_or(marks.first());
+        qsizetype lower = marks.first();
+        for (qsizetype mark : marks) {
+            if (mark <= current)
+                lower = mark;
+        }
+        qsizetype upper = marks.last();
+        for (qsizetype mark : marks) {
+            if (mark > lower) {
+                upper = mark;
+                break;
+            }
+        }
+        // A current cue after the last mark covers nothing.
+        if (lower < upper) {
+            for (qsizetype i = lower; i <= upper; ++i)
+                positions.append(i);
+        }
+        break;
+    }
+    }
+    return positions;
+}
+
+int SubtitleState::shiftTimes(TimeShiftTarget target, double offset)
+{
+    // An infinite or undefined offset would send every covered time to
+    // infinity or 0; the sheet never means that.
+    if (!std::isfinite(offset))
+        return 0;
+    const QList<qsizetype> positions = cueIndices(target);
+    if (positions.isEmpty())
+        return 0;
+    double earliest = cues_[positions.first()].start;
+    for (qsizetype position : positions)
+        earliest = std::min(earliest, cues_[position].start);
+    // No covered start goes below 0.
+    const double effective = offset <= -earliest ? -earliest : offset;
+    if (effective == 0)
+        return 0;
+
+    const QString name = localized("平移时间");
+    UndoSnapshot before = makeUndoSnapshot();
+    QList<SubtitleCue> shifted = cues_;
+    for (qsizetype position : positions) {
+        SubtitleCue &cue = shifted[position];
+        cue.start = std::max(0.0, cue.start + effective);
+        cue.end = std::max(0.0, cue.end + effective);
+    }
+    setCues(shifted);
+    registerUndo(std::move(before), name);
+    return int(positions.size());
+}
+
+int SubtitleState::shiftTimesToStartAt(TimeShiftTarget target, double start)
+{
+    const QList<qsizetype> positions = cueIndices(target);
+    if (positions.isEmpty())
+        return 0;
+    double earliest = cues_[positions.first()].start;
+    for (qsizetype position : positions)
+        earliest = std::min(earliest, cues_[position].start);
+    const double newStart = (std::isnan(start) || start < 0) ? 0.0 : start;
+    return shiftTimes(target, newStart - earliest);
+}
+
+std::optional<double> SubtitleState::frameRateConversionFactor(double source, double target)
+{
+    auto usable = [](double rate) { return std::isfinite(rate) && rate >= 1 && rate <= 240; };
+    if (!usable(source) || !usable(target))
+        return std::nullopt;
+    const double factor = source / target;
+    if (!std::isfinite(factor) || !(factor > 0))
+        return std::nullopt;
+    return factor;
+}
+
+int SubtitleState::convertFrameRate(double factor)
+{
+    if (!std::isfinite(factor) || !(factor > 0) || factor == 1 || cues_.isEmpty())
+        return 0;
+    const QString name = localized("帧率转换");
+    UndoSnapshot before = makeUndoSnapshot();
+    auto scaled = [factor](double seconds) {
+        const double value = seconds * factor;
+        return (std::isnan(value) || value < 0) ? 0.0 : value;
+    };
+    QList<SubtitleCue> converted = cues_;
+    for (SubtitleCue &cue : converted) {
+        cue.start = scaled(cue.start);
+        cue.end = scaled(cue.end);
+    }
+    setCues(converted);
+    registerUndo(std::move(before), name);
+    return int(converted.size());
+}
+
+SubtitleState::OverlapFix SubtitleState::fixOverlaps(double gap, const QString &actionName)
+{
+    if (!std::isfinite(gap) || cues_.size() < 2)
+        return {};
+    // Every limit depends only on the next cue's start, which no fix moves,
+    // so collecting first and applying afterwards equals fixing in place.
+    QList<std::pair<qsizetype, double>> fixes;
+    int unadjusted = 0;
+    for (qsizetype i = 0; i + 1 < cues_.size(); ++i) {
+        const double limit = cues_[i + 1].start - gap;
+        if (!(cues_[i].end > limit))
+            continue;
+        if (limit > cues_[i].start)
+            fixes.append({i, limit});
+        else
+            ++unadjusted;
+    }
+    if (fixes.isEmpty())
+        return {0, unadjusted};
+
+    UndoSnapshot before = makeUndoSnapshot();
+    QList<SubtitleCue> fixed = cues_;
+    for (const auto &[position, end] : fixes)
+        fixed[position].end = end;
+    setCues(fixed);
+    registerUndo(std::move(before), actionName);
+    return {int(fixes.size()), unadjusted};
 }

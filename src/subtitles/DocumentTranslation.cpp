@@ -1,0 +1,229 @@
+// Translating a whole document. A run takes one of three roads: a local
+// Simplified/Traditional conversion, DeepL's document service with a
+// cue-by-cue fallback, or batch translation for every other provider. It
+// reports only through the document's fields; results are applied by cue
+// identifier to the list as it is when they arrive, since the user may edit
+// meanwhile.
+
+#include "subtitles/SubtitleState.h"
+
+#include "services/KlemvoLogger.h"
+#include "services/Localization.h"
+#include "translation/DeepLDocumentTranslator.h"
+#include "translation/SubtitleTranslator.h"
+#include "translation/TranslationCredentialStoring.h"
+#include "translation/TranslationProviderInfo.h"
+
+#include <QPointer>
+
+namespace {
+
+// Providers that cannot rewrite wording for a region: with them an
+// "idiomatic" Chinese-to-Chinese run stays a local conversion.
+bool rewritesIdiomatically(TranslationProviderID provider)
+{
+    switch (provider) {
+    case TranslationProviderID::openAI:
+    case TranslationProviderID::gemini:
+    case TranslationProviderID::baidu:
+    case TranslationProviderID::hymt2:
+    case TranslationProviderID::customOpenAICompatible:
+        return true;
+    case TranslationProviderID::deepL:
+    case TranslationProviderID::aliyun:
+    case TranslationProviderID::tencent:
+    case TranslationProviderID::youdao:
+        return false;
+    }
+    return false;
+}
+
+QList<SubtitleTranslator::Item> itemsFor(const QList<SubtitleCue> &cues)
+{
+    QList<SubtitleTranslator::Item> items;
+    items.reserve(cues.size());
+    for (const SubtitleCue &cue : cues)
+        items.append(SubtitleTranslator::Item{cue.id, cue.text});
+    return items;
+}
+
+} // namespace
+
+void SubtitleState::reportTranslationProgress(int done, int total)
+{
+    setTranslationProgress(TranslationProgress{done, total});
+}
+
+void SubtitleState::applyTranslations(const QHash<QUuid, QString> &translations)
+{
+    if (translations.isEmpty())
+        return;
+    QList<SubtitleCue> translated = cues_;
+    for (SubtitleCue &cue : translated) {
+        const auto found = translations.constFind(cue.id);
+        if (found != translations.cend())
+            cue.translatedText = *found;
+    }
+    setCues(translated);
+}
+
+std::shared_ptr<TranslationCancellation> SubtitleState::translate(std::function<void()> finished)
+{
+    auto cancellation = std::make_shared<TranslationCancellation>();
+    TranslationDone done = [finished = std::move(finished)] {
+        if (finished)
+            finished();
+    };
+
+    // A provider run of this document is still under way.
+    if (cues_.isEmpty() || translationProgress_) {
+        done();
+        return cancellation;
+    }
+    setUsedScriptConversion(std::nullopt);
+
+    QStringList texts;
+    texts.reserve(cues_.size());
+    for (const SubtitleCue &cue : cues_)
+        texts.append(cue.text);
+    const std::optional<ChineseScriptConversion::Direction> direction =
+        ChineseScriptConversion::direction(texts, targetLanguageName_);
+    if (direction && (chineseScriptMode_ == ChineseScriptConversion::Mode::glyphOnly
+                      || !rewritesIdiomatically(selectedProvider_))) {
+        setTranslationErrorMessage(std::nullopt);
+        setLastTranslationError(std::nullopt);
+        QList<SubtitleCue> converted = cues_;
+        for (SubtitleCue &cue : converted)
+            cue.translatedText = ChineseScriptConversion::convert(cue.text, *direction).value_or(cue.text);
+        setCues(converted);
+        setUsedScriptConversion(direction);
+        done();
+        return cancellation;
+    }
+
+    const TranslationProviderID provider = selectedProvider_;
+    std::optional<TranslationCredentials> stored;
+    if (credentialStore_)
+        stored = credentialStore_->loadTranslationCredentials(provider);
+    const TranslationCredentials credentials = stored.value_or(TranslationCredentials{});
+    // The offline model needs no key; every other provider does.
+    if (credentials.apiKey.isEmpty() && provider != TranslationProviderID::hymt2) {
+        setTranslationErrorMessage(localizedFormat("当前选中的「%1$@」还没有填写 API Key，请先在上方填好再点翻译",
+                                                   {TranslationProviderInfo::info(provider).displayName}));
+        done();
+        return cancellation;
+    }
+    setTranslationErrorMessage(std::nullopt);
+    setLastTranslationError(std::nullopt);
+
+    if (provider == TranslationProviderID::deepL) {
+        translateWholeDocument(credentials, cancellation, std::move(done));
+    } else {
+        const QList<SubtitleCue> all = cues_;
+        setTranslationProgress(TranslationProgress{0, int(all.size())});
+        translateInBatches(all, credentials, cancellation, std::move(done));
+    }
+    return cancellation;
+}
+
+void SubtitleState::translateWholeDocument(const TranslationCredentials &credentials,
+                                           const std::shared_ptr<TranslationCancellation> &cancellation,
+                                           TranslationDone done)
+{
+    setTranslationProgress(TranslationProgress{0, int(cues_.size())});
+    // The callbacks hold the document weakly: a closed document drops them.
+    QPointer<SubtitleState> document(this);
+    auto progress = [document](int doneCount, int total) {
+        if (document)
+            document->reportTranslationProgress(doneCount, total);
+    };
+    auto completion = [document, credentials, cancellation, done](DeepLDocumentTranslator::Result result) {
+        if (!document) {
+            done();
+            return;
+        }
+        SubtitleState &doc = *document;
+        if (cancellation->isCancelled()) {
+            doc.setTranslationProgress(std::nullopt);
+            done();
+            return;
+        }
+
+        if (const auto *reason = std::get_if<DeepLDocumentTranslator::UnavailableReason>(&result)) {
+            KlemvoLogger::translation().log(KlemvoLogger::Level::note,
+                                            QStringLiteral("DeepL Document API 不可用，落回逐条翻译：") + *reason);
+            doc.setTranslationProgress(std::nullopt);
+            const QList<SubtitleCue> all = doc.cues();
+            doc.setTranslationProgress(TranslationProgress{0, int(all.size())});
+            doc.translateInBatches(all, credentials, cancellation, done);
+            return;
+        }
+
+        // Cues the service did not name keep whatever translation they had.
+        doc.applyTranslations(std::get<DeepLDocumentTranslator::Translations>(result));
+        QList<SubtitleCue> missing;
+        for (const SubtitleCue &cue : doc.cues()) {
+            if (!cue.translatedText)
+                missing.append(cue);
+        }
+        if (missing.isEmpty()) {
+            doc.setTranslationProgress(std::nullopt);
+            done();
+            return;
+        }
+        KlemvoLogger::translation().log(KlemvoLogger::Level::note,
+                                        QStringLiteral("DeepL 文档翻译有 ") + QString::number(missing.size())
+                                            + QStringLiteral(" 条没分到译文，用逐条 Text API 补翻"));
+        doc.setTranslationProgress(TranslationProgress{0, int(missing.size())});
+        doc.translateInBatches(missing, credentials, cancellation, done);
+    };
+
+    if (!documentTranslator_) {
+        completion(DeepLDocumentTranslator::UnavailableReason(QStringLiteral("no document translator")));
+        return;
+    }
+    documentTranslator_->translate(cues_, targetLanguageName_, credentials.apiKey, progress, cancellation,
+                                   completion);
+}
+
+void SubtitleState::translateInBatches(const QList<SubtitleCue> &cues, const TranslationCredentials &credentials,
+                                       const std::shared_ptr<TranslationCancellation> &cancellation,
+                                       TranslationDone done)
+{
+    QPointer<SubtitleState> document(this);
+    auto progress = [document](int doneCount, int total) {
+        if (document)
+            document->reportTranslationProgress(doneCount, total);
+    };
+    auto completion = [document, cancellation, done](SubtitleTranslator::Result result) {
+        if (!document) {
+            done();
+            return;
+        }
+        SubtitleState &doc = *document;
+        const bool cancelled = cancellation->isCancelled();
+        // What was translated before a cancellation is kept.
+        doc.applyTranslations(result.translations);
+        doc.setTranslationProgress(std::nullopt);
+        if (!cancelled && result.failedCount > 0) {
+            const QString reason =
+                result.lastError ? result.lastError->errorDescription() : localized("未知错误");
+            doc.setTranslationErrorMessage(
+                localizedFormat("%1$@ 条翻译失败：%2$@", {QString::number(result.failedCount), reason}));
+            doc.setLastTranslationError(result.lastError);
+        }
+        done();
+    };
+
+    if (!translator_) {
+        // Like a provider without an adapter: nothing translated, nothing failed.
+        SubtitleTranslator::Result none;
+        none.lastError = TranslationError::invalidResponse();
+        completion(none);
+        return;
+    }
+    // Provider and target are read again: a fallback may start later than
+    // the run did.
+    translator_->translate(itemsFor(cues), selectedProvider_, targetLanguageName_, credentials, progress,
+                           cancellation, completion);
+}

@@ -1,0 +1,199 @@
+// Find and replace over the original texts and translations of a document.
+// The user's query and replacement are plain text: they go to ICU's regular
+// expression engine escaped (or as a literal pattern), never as a pattern or
+// a replacement template of their own.
+
+#include "subtitles/SubtitleState.h"
+
+#include "services/Localization.h"
+
+#include <unicode/regex.h>
+#include <unicode/unistr.h>
+
+#include <memory>
+
+namespace {
+
+icu::UnicodeString toICU(const QString &text)
+{
+    return icu::UnicodeString(reinterpret_cast<const UChar *>(text.utf16()), int32_t(text.size()));
+}
+
+QString fromICU(const icu::UnicodeString &text)
+{
+    return QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());
+}
+
+// Every character with a meaning in ICU's pattern syntax gets a backslash;
+// letters and digits never do (a backslash before them starts a class).
+QString escapedPattern(const QString &query)
+{
+    static const QString special = QStringLiteral("\\^$.|?*+()[]{}-/#&~");
+    QString escaped;
+    escaped.reserve(query.size() * 2);
+    for (QChar c : query) {
+        if (special.contains(c))
+            escaped += u'\\';
+        escaped += c;
+    }
+    return escaped;
+}
+
+// "$" and "\" would otherwise refer to capture groups and escapes.
+QString escapedTemplate(const QString &replacement)
+{
+    QString escaped;
+    escaped.reserve(replacement.size() * 2);
+    for (QChar c : replacement) {
+        if (c == u'\\' || c == u'$')
+            escaped += u'\\';
+        escaped += c;
+    }
+    return escaped;
+}
+
+// One compiled search for a query: a literal pattern, or the escaped query
+// between word boundaries.
+class LiteralSearch {
+public:
+    LiteralSearch(const QString &query, bool caseSensitive, bool wholeWord)
+    {
+        if (query.isEmpty())
+            return;
+        uint32_t flags = caseSensitive ? 0 : UREGEX_CASE_INSENSITIVE;
+        QString pattern;
+        if (wholeWord) {
+            pattern = QStringLiteral("\\b") + escapedPattern(query) + QStringLiteral("\\b");
+        } else {
+            pattern = query;
+            flags |= UREGEX_LITERAL;
+        }
+        UErrorCode status = U_ZERO_ERROR;
+        auto matcher = std::make_unique<icu::RegexMatcher>(toICU(pattern), flags, status);
+        // A pattern that does not compile matches nothing.
+        if (U_SUCCESS(status))
+            matcher_ = std::move(matcher);
+    }
+
+    bool matches(const QString &field)
+    {
+        if (!matcher_)
+            return false;
+        const icu::UnicodeString text = toICU(field);
+        matcher_->reset(text);
+        UErrorCode status = U_ZERO_ERROR;
+        const bool found = matcher_->find(0, status);
+        matcher_->reset(icu::UnicodeString());
+        return U_SUCCESS(status) && found;
+    }
+
+    // The field with every match replaced literally; the field unchanged
+    // when the search cannot run.
+    QString replacingAll(const QString &field, const QString &replacement)
+    {
+        if (!matcher_)
+            return field;
+        const icu::UnicodeString text = toICU(field);
+        matcher_->reset(text);
+        UErrorCode status = U_ZERO_ERROR;
+        const icu::UnicodeString result = matcher_->replaceAll(toICU(escapedTemplate(replacement)), status);
+        matcher_->reset(icu::UnicodeString());
+        return U_SUCCESS(status) ? fromICU(result) : field;
+    }
+
+private:
+    std::unique_ptr<icu::RegexMatcher> matcher_;
+};
+
+// Rewrites the matched field of a cue; a match in a translation the cue no
+// longer has writes nothing. An empty query leaves the field as it is.
+void rewriteField(SubtitleCue &cue, bool inTranslated, bool emptyQuery, LiteralSearch &search,
+                  const QString &replacement)
+{
+    if (emptyQuery)
+        return;
+    if (!inTranslated)
+        cue.text = search.replacingAll(cue.text, replacement);
+    else if (cue.translatedText)
+        cue.translatedText = search.replacingAll(*cue.translatedText, replacement);
+}
+
+} // namespace
+
+QString SubtitleState::rawValue(FindReplaceScope scope)
+{
+    switch (scope) {
+    case FindReplaceScope::original:
+        return QStringLiteral("原文");
+    case FindReplaceScope::translated:
+        return QStringLiteral("译文");
+    case FindReplaceScope::both:
+        return QStringLiteral("两者");
+    }
+    return {};
+}
+
+QString SubtitleState::title(FindReplaceScope scope)
+{
+    return localized(rawValue(scope));
+}
+
+QList<SubtitleState::FindReplaceMatch> SubtitleState::findMatches(const QString &query,
+                                                                  FindReplaceScope scope,
+                                                                  bool caseSensitive,
+                                                                  bool wholeWord) const
+{
+    QList<FindReplaceMatch> matches;
+    if (query.isEmpty())
+        return matches;
+    LiteralSearch search(query, caseSensitive, wholeWord);
+    // One match per field, however often the query occurs in it.
+    for (const SubtitleCue &cue : cues_) {
+        if (scope != FindReplaceScope::translated && search.matches(cue.text))
+            matches.append(FindReplaceMatch{cue.id, false});
+        if (scope != FindReplaceScope::original && cue.translatedText && search.matches(*cue.translatedText))
+            matches.append(FindReplaceMatch{cue.id, true});
+    }
+    return matches;
+}
+
+void SubtitleState::replaceMatch(const FindReplaceMatch &match, const QString &query,
+                                 const QString &replacement, bool caseSensitive, bool wholeWord)
+{
+    // Recorded also when the cue is gone and nothing changes.
+    const QString name = localized("替换");
+    UndoSnapshot before = makeUndoSnapshot();
+    const qsizetype index = indexOfCue(match.cueID);
+    if (index >= 0) {
+        LiteralSearch search(query, caseSensitive, wholeWord);
+        SubtitleCue cue = cues_[index];
+        rewriteField(cue, match.inTranslated, query.isEmpty(), search, replacement);
+        replaceCue(index, cue);
+    }
+    registerUndo(std::move(before), name);
+}
+
+int SubtitleState::replaceAll(const QString &query, const QString &replacement, FindReplaceScope scope,
+                              bool caseSensitive, bool wholeWord)
+{
+    const QList<FindReplaceMatch> matches = findMatches(query, scope, caseSensitive, wholeWord);
+    if (matches.isEmpty())
+        return 0;
+    const QString name = localized("全部替换");
+    UndoSnapshot before = makeUndoSnapshot();
+    QHash<QUuid, qsizetype> positions;
+    positions.reserve(cues_.size());
+    for (qsizetype i = cues_.size() - 1; i >= 0; --i)
+        positions.insert(cues_[i].id, i); // the first cue with an identifier wins
+    LiteralSearch search(query, caseSensitive, wholeWord);
+    QList<SubtitleCue> rewritten = cues_;
+    // Each field gives at most one match, so none is rewritten twice.
+    for (const FindReplaceMatch &match : matches) {
+        const auto found = positions.constFind(match.cueID);
+        if (found != positions.cend())
+            rewriteField(rewritten[*found], match.inTranslated, false, search, replacement);
+    }
+    setCues(rewritten);
+    registerUndo(std::move(before), name);
+    return int(matches.size());
+}

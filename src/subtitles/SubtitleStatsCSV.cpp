@@ -1,0 +1,104 @@
+#include "subtitles/SubtitleStatsCSV.h"
+
+#include "services/Localization.h"
+#include "services/TimeFormatting.h"
+#include "subtitles/SaveLocationChoosing.h"
+
+#include <QSaveFile>
+
+#include <cmath>
+
+namespace {
+
+QString optionalNumber(const std::optional<int> &value)
+{
+    return value ? QString::number(*value) : QString();
+}
+
+// A file name such as "=HYPERLINK(...).mp4" must stay text in a spreadsheet.
+QString neutralized(const QString &text)
+{
+    if (!text.isEmpty()
+        && (text.front() == u'=' || text.front() == u'+' || text.front() == u'-' || text.front() == u'@'))
+        return u'\'' + text;
+    return text;
+}
+
+} // namespace
+
+namespace SubtitleStatsCSV {
+
+QStringList headerFields()
+{
+    return {localized("文件名"),   localized("时长"),           localized("时长（秒）"), localized("字幕条数"),
+            localized("字符数"), localized("预计翻译字符数"), localized("备注")};
+}
+
+QStringList fields(const SubtitleStatsRow &row)
+{
+    QString clock;
+    QString seconds;
+    if (row.durationSeconds && *row.durationSeconds > 0) {
+        // Half away from zero, as the clock text rounds.
+        const double whole = std::round(*row.durationSeconds);
+        clock = formatDuration(whole);
+        seconds = QString::number(qint64(whole));
+    }
+    return {neutralized(row.fileName),
+            clock,
+            seconds,
+            optionalNumber(row.cueCount),
+            optionalNumber(row.characters),
+            optionalNumber(row.translationCharacters),
+            neutralized(row.note)};
+}
+
+QString escapeField(const QString &field)
+{
+    if (!field.contains(u',') && !field.contains(u'"') && !field.contains(u'\n') && !field.contains(u'\r'))
+        return field;
+    QString quoted = field;
+    quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+    return u'"' + quoted + u'"';
+}
+
+QString makeText(const QList<SubtitleStatsRow> &rows)
+{
+    auto line = [](const QStringList &values) {
+        QStringList escaped;
+        for (const QString &value : values)
+            escaped.append(escapeField(value));
+        return escaped.join(u',');
+    };
+    QStringList lines{line(headerFields())};
+    for (const SubtitleStatsRow &row : rows)
+        lines.append(line(fields(row)));
+    return QChar(0xFEFF) + lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+}
+
+std::optional<QString> save(const QList<SubtitleStatsRow> &rows, const QString &suggestedName,
+                            SaveLocationChoosing &chooser)
+{
+    const SaveLocationRequest request{
+        suggestedName, QStringLiteral("csv"), localized("保存"),
+        localized("选择字幕统计表的保存位置（CSV，可直接用 Excel / Numbers 打开）")};
+    const std::optional<QString> path = chooser.chooseSaveLocation(request);
+    if (!path || path->isEmpty())
+        return std::nullopt;
+
+    // Written beside the target and moved over it only when complete.
+    QSaveFile file(*path);
+    if (!file.open(QIODevice::WriteOnly))
+        return localizedFormat("导出失败：%1$@", {file.errorString()});
+    const QByteArray bytes = makeText(rows).toUtf8();
+    if (file.write(bytes) != bytes.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return localizedFormat("导出失败：%1$@", {reason});
+    }
+    if (!file.commit())
+        return localizedFormat("导出失败：%1$@", {file.errorString()});
+    return std::nullopt;
+}
+
+} // namespace SubtitleStatsCSV

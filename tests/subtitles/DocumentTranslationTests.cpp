@@ -1,0 +1,484 @@
+#include "FakeTranslators.h"
+#include "SubtitleDocumentFixtures.h"
+
+#include "subtitles/SubtitleState.h"
+#include "translation/TranslationCancellation.h"
+
+#include <QTemporaryFile>
+#include <QUndoStack>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+using docfixtures::cue;
+using Progress = SubtitleState::TranslationProgress;
+using Provider = TranslationProviderID;
+
+namespace {
+
+const QStringList kSimplifiedLines{u"这是一个简体中文的句子"_qs, u"我们说话没有问题"_qs,
+                                   u"后来发现头发变长了很多"_qs, u"电视机里面的节目很好看"_qs};
+const QStringList kTraditionalLines{u"這是一個簡體中文的句子"_qs, u"我們說話沒有問題"_qs,
+                                    u"後來發現頭髮變長了很多"_qs, u"電視機裡面的節目很好看"_qs};
+
+// Everything one test needs: a document over scripted translators, and the
+// progress values it went through.
+struct Harness {
+    Harness()
+        : batch(std::make_shared<fakes::BatchTranslator>()),
+          document(std::make_shared<fakes::DocumentTranslator>()),
+          credentials(std::make_shared<fakes::CredentialStore>()),
+          doc(batch, document, credentials)
+    {
+        QObject::connect(&doc, &SubtitleState::translationProgressChanged,
+                         [this] { progress.append(doc.translationProgress()); });
+    }
+
+    void setKey(Provider provider, const QString &key = u"secret"_qs)
+    {
+        TranslationCredentials stored;
+        stored.apiKey = key;
+        credentials->records.insert(provider, stored);
+    }
+
+    // Cues "c0", "c1", ... with times one second apart.
+    void setCues(int count)
+    {
+        QList<SubtitleCue> cues;
+        for (int i = 0; i < count; ++i)
+            cues.append(cue(i, i + 1, u"c"_qs + QString::number(i)));
+        doc.setCues(cues);
+    }
+
+    // Runs translate() and reports whether `finished` ran before it returned.
+    bool run()
+    {
+        finishedCount = 0;
+        cancellation = doc.translate([this] { ++finishedCount; });
+        return finishedCount == 1;
+    }
+
+    std::shared_ptr<fakes::BatchTranslator> batch;
+    std::shared_ptr<fakes::DocumentTranslator> document;
+    std::shared_ptr<fakes::CredentialStore> credentials;
+    SubtitleState doc;
+    QList<std::optional<Progress>> progress;
+    std::shared_ptr<TranslationCancellation> cancellation;
+    int finishedCount = 0;
+};
+
+// Translates every item as "T:" + its text, reporting progress once.
+void translateAll(fakes::BatchTranslator::Call &call)
+{
+    SubtitleTranslator::Result result;
+    for (const SubtitleTranslator::Item &item : call.items)
+        result.translations.insert(item.id, u"T:"_qs + item.text);
+    call.progress(int(call.items.size()), int(call.items.size()));
+    call.completion(result);
+}
+
+// Captures what is written to the standard error (where the log lines go)
+// while it lives.
+class StandardErrorCapture {
+public:
+    StandardErrorCapture()
+    {
+        file_.open();
+        ::fflush(stderr);
+        saved_ = ::dup(STDERR_FILENO);
+        ::dup2(file_.handle(), STDERR_FILENO);
+    }
+    ~StandardErrorCapture() { restore(); }
+    QString text()
+    {
+        restore();
+        file_.seek(0);
+        return QString::fromUtf8(file_.readAll());
+    }
+
+private:
+    void restore()
+    {
+        if (saved_ < 0)
+            return;
+        ::fflush(stderr);
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+        saved_ = -1;
+    }
+    QTemporaryFile file_;
+    int saved_ = -1;
+};
+
+TEST(DocumentTranslation, NothingToDo)
+{
+    Harness h;
+    EXPECT_TRUE(h.run());
+    EXPECT_TRUE(h.credentials->loads == 0 && h.batch->calls.isEmpty() && h.document->calls.isEmpty());
+
+    // A second call while a run is under way.
+    h.setCues(2);
+    h.setKey(Provider::gemini);
+    h.doc.setSelectedProvider(Provider::gemini);
+    h.doc.setTranslationProgress(Progress{1, 2});
+    h.doc.setUsedScriptConversion(ChineseScriptConversion::Direction::toSimplified);
+    EXPECT_TRUE(h.run());
+    EXPECT_TRUE(h.batch->calls.isEmpty());
+    EXPECT_EQ(h.doc.usedScriptConversion(), ChineseScriptConversion::Direction::toSimplified);
+    EXPECT_EQ(h.doc.translationProgress(), (Progress{1, 2}));
+}
+
+TEST(DocumentTranslation, ChineseScriptConversionStaysLocal)
+{
+    struct Case {
+        const char *name;
+        ChineseScriptConversion::Mode mode;
+        Provider provider;
+        bool local;
+    };
+    using Mode = ChineseScriptConversion::Mode;
+    const QList<Case> cases{
+        {"glyphs with a provider that has no key", Mode::glyphOnly, Provider::openAI, true},
+        {"idiomatic with DeepL", Mode::idiomatic, Provider::deepL, true},
+        {"idiomatic with Youdao", Mode::idiomatic, Provider::youdao, true},
+        {"idiomatic with Gemini", Mode::idiomatic, Provider::gemini, false},
+        {"idiomatic with the offline model", Mode::idiomatic, Provider::hymt2, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        QList<SubtitleCue> cues;
+        for (qsizetype i = 0; i < kSimplifiedLines.size(); ++i)
+            cues.append(cue(i, i + 1, kSimplifiedLines[i]));
+        h.doc.setCues(cues);
+        h.doc.setTargetLanguageName(u"繁體中文"_qs);
+        h.doc.setChineseScriptMode(c.mode);
+        h.doc.setSelectedProvider(c.provider);
+        h.doc.setTranslationErrorMessage(u"old"_qs);
+        h.batch->script = translateAll;
+
+        EXPECT_TRUE(h.run());
+        if (c.local) {
+            QStringList translations;
+            for (const SubtitleCue &x : h.doc.cues())
+                translations.append(x.translatedText.value_or(u"<none>"_qs));
+            EXPECT_EQ(translations, kTraditionalLines);
+            EXPECT_EQ(h.doc.usedScriptConversion(), ChineseScriptConversion::Direction::toTraditional);
+            EXPECT_EQ(h.doc.translationErrorMessage(), std::nullopt);
+            EXPECT_EQ(h.credentials->loads, 0);
+            EXPECT_TRUE(h.batch->calls.isEmpty() && h.document->calls.isEmpty());
+            EXPECT_TRUE(h.progress.isEmpty());
+        } else {
+            EXPECT_EQ(h.doc.usedScriptConversion(), std::nullopt);
+            EXPECT_EQ(h.credentials->loads, 1);
+        }
+    }
+}
+
+TEST(DocumentTranslation, MissingKeyStopsTheRun)
+{
+    struct Case {
+        Provider provider;
+        QString message;
+    };
+    const QList<Case> cases{
+        {Provider::deepL, u"当前选中的「DeepL」还没有填写 API Key，请先在上方填好再点翻译"_qs},
+        {Provider::gemini, u"当前选中的「Google Gemini」还没有填写 API Key，请先在上方填好再点翻译"_qs},
+        {Provider::baidu, u"当前选中的「百度翻译开放平台」还没有填写 API Key，请先在上方填好再点翻译"_qs},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(rawValue(c.provider).toStdString());
+        Harness h;
+        h.setCues(2);
+        h.doc.setTargetLanguageName(u"English"_qs);
+        h.doc.setSelectedProvider(c.provider);
+        h.doc.setLastTranslationError(TranslationError::rateLimited());
+        // A stored record with an empty key counts as no key.
+        h.setKey(c.provider, QString());
+        EXPECT_TRUE(h.run());
+        EXPECT_EQ(h.doc.translationErrorMessage(), c.message);
+        EXPECT_EQ(h.doc.lastTranslationError(), TranslationError::rateLimited());
+        EXPECT_EQ(h.doc.translationProgress(), std::nullopt);
+        EXPECT_TRUE(h.batch->calls.isEmpty() && h.document->calls.isEmpty());
+        EXPECT_FALSE(h.doc.hasTranslation());
+    }
+}
+
+TEST(DocumentTranslation, OfflineModelNeedsNoKey)
+{
+    Harness h;
+    h.setCues(3);
+    h.doc.setTargetLanguageName(u"English"_qs);
+    h.doc.setSelectedProvider(Provider::hymt2);
+    h.batch->script = translateAll;
+    EXPECT_TRUE(h.run());
+    ASSERT_EQ(h.batch->calls.size(), 1);
+    EXPECT_EQ(h.batch->calls[0].provider, Provider::hymt2);
+    EXPECT_EQ(h.batch->calls[0].credentials, TranslationCredentials{});
+    EXPECT_EQ(h.doc.cues()[2].translatedText, u"T:c2"_qs);
+}
+
+TEST(DocumentTranslation, BatchRoadSendsEveryCueAndAppliesResults)
+{
+    Harness h;
+    h.setCues(3);
+    h.doc.updateCueTranslation(h.doc.cues()[1].id, u"old"_qs);
+    h.doc.updateCueText(h.doc.cues()[2].id, QString());
+    h.doc.setTargetLanguageName(u"English"_qs);
+    h.doc.setSelectedProvider(Provider::baidu);
+    // An API key without an app identifier: the adapter decides.
+    h.setKey(Provider::baidu);
+    h.doc.setTranslationErrorMessage(u"stale"_qs);
+    h.doc.setLastTranslationError(TranslationError::invalidResponse());
+    h.batch->script = translateAll;
+
+    EXPECT_TRUE(h.run());
+    ASSERT_EQ(h.batch->calls.size(), 1);
+    const fakes::BatchTranslator::Call &call = h.batch->calls[0];
+    ASSERT_EQ(call.items.size(), 3);
+    for (qsizetype i = 0; i < 3; ++i) {
+        EXPECT_EQ(call.items[i].id, h.doc.cues()[i].id);
+        EXPECT_EQ(call.items[i].text, h.doc.cues()[i].text);
+    }
+    EXPECT_EQ(call.provider, Provider::baidu);
+    EXPECT_EQ(call.targetLanguageName, u"English"_qs);
+    EXPECT_EQ(call.credentials.apiKey, u"secret"_qs);
+
+    EXPECT_EQ(h.doc.cues()[1].translatedText, u"T:c1"_qs);
+    EXPECT_EQ(h.doc.cues()[2].translatedText, u"T:"_qs);
+    EXPECT_EQ(h.progress, (QList<std::optional<Progress>>{Progress{0, 3}, Progress{3, 3}, std::nullopt}));
+    EXPECT_EQ(h.doc.translationErrorMessage(), std::nullopt);
+    EXPECT_EQ(h.doc.lastTranslationError(), std::nullopt);
+    EXPECT_EQ(h.doc.undoManager()->count(), 0);
+}
+
+TEST(DocumentTranslation, FailedBatchesReachTheUser)
+{
+    struct Case {
+        const char *name;
+        int failed;
+        std::optional<TranslationError> error;
+        std::optional<QString> message;
+    };
+    const QList<Case> cases{
+        {"rate limited", 3, TranslationError::rateLimited(), u"3 条翻译失败：请求过于频繁，已达到该服务商的限流"_qs},
+        {"no error given", 2, std::nullopt, u"2 条翻译失败：未知错误"_qs},
+        // A provider without an adapter translates nothing and fails nothing.
+        {"no adapter", 0, TranslationError::invalidResponse(), std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        h.setCues(4);
+        h.doc.setTargetLanguageName(u"English"_qs);
+        h.doc.setSelectedProvider(Provider::openAI);
+        h.setKey(Provider::openAI);
+        h.batch->script = [&](fakes::BatchTranslator::Call &call) {
+            SubtitleTranslator::Result result;
+            result.translations.insert(call.items[0].id, u"first"_qs);
+            result.failedCount = c.failed;
+            result.lastError = c.error;
+            call.completion(result);
+        };
+        EXPECT_TRUE(h.run());
+        EXPECT_EQ(h.doc.cues()[0].translatedText, u"first"_qs);
+        EXPECT_EQ(h.doc.translationErrorMessage(), c.message);
+        EXPECT_EQ(h.doc.lastTranslationError(), c.message ? c.error : std::nullopt);
+        EXPECT_EQ(h.doc.translationProgress(), std::nullopt);
+    }
+}
+
+TEST(DocumentTranslation, CancelledBatchKeepsWhatWasTranslated)
+{
+    Harness h;
+    h.setCues(4);
+    h.doc.setTargetLanguageName(u"English"_qs);
+    h.doc.setSelectedProvider(Provider::gemini);
+    h.setKey(Provider::gemini);
+    // The run waits; the caller cancels half way.
+    h.batch->script = [](fakes::BatchTranslator::Call &call) { call.progress(2, 4); };
+    EXPECT_FALSE(h.run());
+    EXPECT_EQ(h.doc.translationProgress(), (Progress{2, 4}));
+
+    h.cancellation->cancel();
+    fakes::BatchTranslator::Call &call = h.batch->calls[0];
+    EXPECT_TRUE(call.cancellation->isCancelled());
+    SubtitleTranslator::Result partial;
+    partial.translations.insert(call.items[0].id, u"a"_qs);
+    partial.translations.insert(call.items[1].id, u"b"_qs);
+    partial.failedCount = 2;
+    partial.lastError = TranslationError::server(500, u"x"_qs);
+    call.completion(partial);
+
+    EXPECT_EQ(h.finishedCount, 1);
+    EXPECT_EQ(h.doc.cues()[0].translatedText, u"a"_qs);
+    EXPECT_EQ(h.doc.cues()[1].translatedText, u"b"_qs);
+    EXPECT_EQ(h.doc.cues()[2].translatedText, std::nullopt);
+    EXPECT_EQ(h.doc.translationProgress(), std::nullopt);
+    EXPECT_EQ(h.doc.translationErrorMessage(), std::nullopt);
+    EXPECT_EQ(h.doc.lastTranslationError(), std::nullopt);
+}
+
+TEST(DocumentTranslation, ResultsGoToTheCuesAsTheyAreWhenTheyArrive)
+{
+    Harness h;
+    h.setCues(3);
+    h.doc.setTargetLanguageName(u"English"_qs);
+    h.doc.setSelectedProvider(Provider::openAI);
+    h.setKey(Provider::openAI);
+    EXPECT_FALSE(h.run());
+    // Meanwhile the user deletes one cue and pastes another.
+    const QUuid deleted = h.doc.cues()[0].id;
+    h.doc.deleteCue(deleted);
+    h.doc.pasteCues({TimedText{0, 1, u"new"_qs}});
+    fakes::BatchTranslator::Call &call = h.batch->calls[0];
+    SubtitleTranslator::Result result;
+    for (const SubtitleTranslator::Item &item : call.items)
+        result.translations.insert(item.id, item.text.toUpper());
+    call.completion(result);
+
+    QStringList translations;
+    for (const SubtitleCue &x : h.doc.cues())
+        translations.append(x.translatedText.value_or(u"-"_qs));
+    EXPECT_EQ(translations, (QStringList{u"C1"_qs, u"C2"_qs, u"-"_qs}));
+}
+
+TEST(DocumentTranslation, ClosingTheDocumentDropsTheRun)
+{
+    auto batch = std::make_shared<fakes::BatchTranslator>();
+    auto store = std::make_shared<fakes::CredentialStore>();
+    TranslationCredentials key;
+    key.apiKey = u"k"_qs;
+    store->records.insert(Provider::openAI, key);
+    int finished = 0;
+    {
+        SubtitleState doc(batch, nullptr, store);
+        doc.setCues({cue(0, 1, u"a"_qs)});
+        doc.setTargetLanguageName(u"English"_qs);
+        doc.setSelectedProvider(Provider::openAI);
+        doc.translate([&] { ++finished; });
+    }
+    ASSERT_EQ(batch->calls.size(), 1);
+    batch->calls[0].progress(1, 1);
+    batch->calls[0].completion(SubtitleTranslator::Result{});
+    EXPECT_EQ(finished, 1);
+}
+
+// The DeepL road: the document service first, then cue by cue for whatever
+// it left out.
+class DeepLRoad : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        h.setCues(100);
+        h.doc.setTargetLanguageName(u"Deutsch"_qs);
+        h.doc.setSelectedProvider(Provider::deepL);
+        h.setKey(Provider::deepL, u"key:fx"_qs);
+        h.batch->script = translateAll;
+    }
+    Harness h;
+};
+
+TEST_F(DeepLRoad, MissingCuesAreFilledInCueByCue)
+{
+    // The service answers 98 of 100 cues.
+    h.document->script = [](fakes::DocumentTranslator::Call &call) {
+        call.progress(0, int(call.cues.size()));
+        DeepLDocumentTranslator::Translations map;
+        for (qsizetype i = 0; i < call.cues.size(); ++i) {
+            if (i != 10 && i != 57)
+                map.insert(call.cues[i].id, u"D:"_qs + call.cues[i].text);
+        }
+        call.progress(int(call.cues.size()), int(call.cues.size()));
+        call.completion(map);
+    };
+    const QList<SubtitleCue> sent = h.doc.cues();
+    StandardErrorCapture log;
+    EXPECT_TRUE(h.run());
+    const QString logged = log.text();
+
+    ASSERT_EQ(h.document->calls.size(), 1);
+    EXPECT_EQ(h.document->calls[0].cues, sent);
+    EXPECT_EQ(h.document->calls[0].authKey, u"key:fx"_qs);
+    EXPECT_EQ(h.document->calls[0].targetLanguageName, u"Deutsch"_qs);
+
+    ASSERT_EQ(h.batch->calls.size(), 1);
+    const fakes::BatchTranslator::Call &fill = h.batch->calls[0];
+    ASSERT_EQ(fill.items.size(), 2);
+    EXPECT_EQ(fill.items[0].id, h.doc.cues()[10].id);
+    EXPECT_EQ(fill.items[1].id, h.doc.cues()[57].id);
+    EXPECT_EQ(fill.provider, Provider::deepL);
+    EXPECT_EQ(fill.credentials.apiKey, u"key:fx"_qs);
+
+    EXPECT_EQ(h.doc.cues()[0].translatedText, u"D:c0"_qs);
+    EXPECT_EQ(h.doc.cues()[10].translatedText, u"T:c10"_qs);
+    EXPECT_EQ(h.doc.cues()[57].translatedText, u"T:c57"_qs);
+    EXPECT_EQ(h.progress, (QList<std::optional<Progress>>{Progress{0, 100}, Progress{0, 100}, Progress{100, 100},
+                                                          Progress{0, 2}, Progress{2, 2}, std::nullopt}));
+    EXPECT_TRUE(logged.contains(u"DeepL 文档翻译有 2 条没分到译文，用逐条 Text API 补翻"_qs))
+        << logged.toStdString();
+    EXPECT_TRUE(logged.contains(u"NOTE"_qs));
+    EXPECT_EQ(h.doc.translationErrorMessage(), std::nullopt);
+}
+
+TEST_F(DeepLRoad, EarlierTranslationsTheServiceLeftOutAreKept)
+{
+    h.doc.updateCueTranslation(h.doc.cues()[3].id, u"kept"_qs);
+    h.document->script = [](fakes::DocumentTranslator::Call &call) {
+        DeepLDocumentTranslator::Translations map;
+        for (qsizetype i = 0; i < call.cues.size(); ++i) {
+            if (i != 3)
+                map.insert(call.cues[i].id, u"D"_qs);
+        }
+        call.completion(map);
+    };
+    EXPECT_TRUE(h.run());
+    EXPECT_EQ(h.doc.cues()[3].translatedText, u"kept"_qs);
+    EXPECT_TRUE(h.batch->calls.isEmpty());
+    EXPECT_EQ(h.doc.translationProgress(), std::nullopt);
+}
+
+TEST_F(DeepLRoad, AnUnavailableServiceFallsBackToEveryCue)
+{
+    h.document->script = [](fakes::DocumentTranslator::Call &call) {
+        call.completion(DeepLDocumentTranslator::UnavailableReason(u"target not supported"_qs));
+    };
+    StandardErrorCapture log;
+    EXPECT_TRUE(h.run());
+    const QString logged = log.text();
+    ASSERT_EQ(h.batch->calls.size(), 1);
+    EXPECT_EQ(h.batch->calls[0].items.size(), 100);
+    EXPECT_EQ(h.progress, (QList<std::optional<Progress>>{Progress{0, 100}, std::nullopt, Progress{0, 100},
+                                                          Progress{100, 100}, std::nullopt}));
+    EXPECT_TRUE(logged.contains(u"DeepL Document API 不可用，落回逐条翻译：target not supported"_qs))
+        << logged.toStdString();
+    EXPECT_EQ(h.doc.cues()[99].translatedText, u"T:c99"_qs);
+}
+
+TEST_F(DeepLRoad, CancellationDropsTheDocumentResult)
+{
+    EXPECT_FALSE(h.run());
+    h.cancellation->cancel();
+    DeepLDocumentTranslator::Translations map;
+    for (const SubtitleCue &x : h.doc.cues())
+        map.insert(x.id, u"D"_qs);
+    h.document->calls[0].completion(map);
+    EXPECT_EQ(h.finishedCount, 1);
+    EXPECT_FALSE(h.doc.hasTranslation());
+    EXPECT_TRUE(h.batch->calls.isEmpty());
+    EXPECT_EQ(h.doc.translationProgress(), std::nullopt);
+}
+
+TEST_F(DeepLRoad, FallbackReadsProviderAndTargetAtItsStart)
+{
+    EXPECT_FALSE(h.run());
+    h.doc.setTargetLanguageName(u"Français"_qs);
+    h.document->calls[0].completion(DeepLDocumentTranslator::UnavailableReason(u"time-out"_qs));
+    ASSERT_EQ(h.batch->calls.size(), 1);
+    EXPECT_EQ(h.batch->calls[0].targetLanguageName, u"Français"_qs);
+    EXPECT_EQ(h.batch->calls[0].credentials.apiKey, u"key:fx"_qs);
+    EXPECT_EQ(h.finishedCount, 1);
+}
+
+} // namespace

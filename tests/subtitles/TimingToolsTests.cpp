@@ -1,0 +1,311 @@
+#include "SubtitleDocumentFixtures.h"
+
+#include "subtitles/SubtitleState.h"
+
+#include <QUndoStack>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using docfixtures::cue;
+using Issue = SubtitleState::CueIssue;
+using Target = SubtitleState::TimeShiftTarget;
+
+namespace {
+
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double inf = std::numeric_limits<double>::infinity();
+
+QString repeated(int count)
+{
+    return QString(count, u'字');
+}
+
+TEST(TimingTools, IssueScanFlagsEachCue)
+{
+    struct Case {
+        const char *name;
+        QList<SubtitleCue> cues;
+        // The issues of the first cue.
+        QSet<Issue> expected;
+    };
+    const QList<Case> cases{
+        {"zero length", {cue(5, 5, u"a"_qs)}, {Issue::invalid}},
+        {"reversed", {cue(5, 4, u"a"_qs)}, {Issue::invalid}},
+        {"blank text", {cue(0, 2, u" \n "_qs)}, {Issue::invalid}},
+        {"91 characters", {cue(0, 10, repeated(91))}, {Issue::tooLong}},
+        {"90 characters", {cue(0, 10, repeated(90))}, {}},
+        {"short and fast", {cue(0, 0.5, repeated(12))}, {Issue::tooShort, Issue::tooFast}},
+        {"one second of 20 characters", {cue(0, 1, repeated(20))}, {}},
+        {"fast only", {cue(0, 2, repeated(41))}, {Issue::tooFast}},
+        {"overlapping the next", {cue(0, 2, u"a"_qs), cue(1.5, 3, u"b"_qs)}, {Issue::overlap}},
+        {"touching the next", {cue(0, 2, u"a"_qs), cue(2, 3, u"b"_qs)}, {}},
+        {"undefined start", {cue(nan, 2, u"a"_qs)}, {}},
+        {"untrimmed characters count", {cue(0, 10, u"  "_qs + repeated(89))}, {Issue::tooLong}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SubtitleState doc;
+        doc.setCues(c.cues);
+        const SubtitleState::IssueMap issues = doc.scanCueIssues();
+        EXPECT_EQ(issues.value(c.cues.first().id), c.expected);
+        // Only cues with issues are keys; the later cue of an overlap is clean.
+        EXPECT_EQ(issues.contains(c.cues.first().id), !c.expected.isEmpty());
+        if (c.cues.size() > 1)
+            EXPECT_FALSE(issues.contains(c.cues[1].id));
+    }
+}
+
+TEST(TimingTools, CountsAndTexts)
+{
+    EXPECT_TRUE(SubtitleState::countIssues({}).isEmpty());
+
+    SubtitleState doc;
+    doc.setCues({cue(0, 0.5, repeated(12)), cue(0.4, 0.6, u"a"_qs), cue(1, 1, u""_qs)});
+    const QHash<Issue, int> counts = SubtitleState::countIssues(doc.scanCueIssues());
+    EXPECT_EQ(counts, (QHash<Issue, int>{{Issue::tooShort, 2}, {Issue::tooFast, 1}, {Issue::overlap, 1},
+                                         {Issue::invalid, 1}}));
+
+    QStringList raw;
+    for (Issue issue : SubtitleState::allCueIssues)
+        raw.append(SubtitleState::rawValue(issue));
+    EXPECT_EQ(raw, (QStringList{"overlap", "tooShort", "tooFast", "tooLong", "invalid"}));
+    EXPECT_EQ(SubtitleState::title(Issue::tooFast), u"语速过快"_qs);
+    EXPECT_EQ(SubtitleState::detail(Issue::tooShort), u"短于 1.0 秒"_qs);
+    EXPECT_EQ(SubtitleState::detail(Issue::tooFast), u"每秒超过 20 个字"_qs);
+    EXPECT_EQ(SubtitleState::detail(Issue::tooLong), u"单条超过 90 个字"_qs);
+    EXPECT_EQ(SubtitleState::detail(Issue::overlap), u"跟下一条的时间叠在一起"_qs);
+}
+
+class ShiftTargets : public ::testing::Test {
+protected:
+    // Twelve cues; marks at positions 2, 5 and 9.
+    void SetUp() override
+    {
+        QList<SubtitleCue> cues;
+        for (int i = 0; i < 12; ++i)
+            cues.append(cue(2 + i, 3 + i, QString::number(i), std::nullopt, i == 2 || i == 5 || i == 9));
+        doc.setCues(cues);
+    }
+    void select(std::initializer_list<int> positions)
+    {
+        QSet<QUuid> ids;
+        for (int p : positions)
+            ids.insert(doc.cues()[p].id);
+        doc.setSelectedCueIDs(ids);
+    }
+    static QList<qsizetype> range(qsizetype from, qsizetype to)
+    {
+        QList<qsizetype> r;
+        for (qsizetype i = from; i <= to; ++i)
+            r.append(i);
+        return r;
+    }
+
+    SubtitleState doc;
+};
+
+TEST_F(ShiftTargets, CoveredPositions)
+{
+    struct Case {
+        const char *name;
+        QList<int> selection;
+        Target target;
+        QList<qsizetype> expected;
+    };
+    const QList<Case> cases{
+        {"marks, nothing selected", {}, Target::betweenMarks, range(2, 5)},
+        {"marks, current 6", {6}, Target::betweenMarks, range(5, 9)},
+        {"marks, current on the last mark", {9}, Target::betweenMarks, {}},
+        {"marks, current after the last mark", {11}, Target::betweenMarks, {}},
+        {"marks, current before the first mark", {0}, Target::betweenMarks, range(2, 5)},
+        {"marks, current on a middle mark", {5, 1}, Target::betweenMarks, range(2, 5)},
+        {"current and after", {7, 3}, Target::currentAndAfter, range(3, 11)},
+        {"current and after, nothing selected", {}, Target::currentAndAfter, {}},
+        {"selected, in document order", {7, 3}, Target::selected, {3, 7}},
+        {"all", {}, Target::all, range(0, 11)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QSet<QUuid> ids;
+        for (int p : c.selection)
+            ids.insert(doc.cues()[p].id);
+        doc.setSelectedCueIDs(ids);
+        EXPECT_EQ(doc.cueIndices(c.target), c.expected);
+    }
+
+    // With a single mark, "between marks" covers nothing.
+    doc.toggleMark(doc.cues()[5].id);
+    doc.toggleMark(doc.cues()[9].id);
+    EXPECT_TRUE(doc.cueIndices(Target::betweenMarks).isEmpty());
+    EXPECT_TRUE(SubtitleState().cueIndices(Target::all).isEmpty());
+}
+
+TEST_F(ShiftTargets, ShiftByAnOffsetStopsAtZero)
+{
+    struct Case {
+        const char *name;
+        double offset;
+        int moved;
+        double firstStart;
+    };
+    // The earliest start is 2 s.
+    const QList<Case> cases{
+        {"past zero", -5, 12, 0},
+        {"exactly to zero", -2, 12, 0},
+        {"later", 1.5, 12, 3.5},
+        {"nothing", 0, 0, 2},
+        {"undefined", nan, 0, 2},
+        {"infinite", inf, 0, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SubtitleState copy;
+        copy.setCues(doc.cues());
+        EXPECT_EQ(copy.shiftTimes(Target::all, c.offset), c.moved);
+        EXPECT_EQ(copy.cues().first().start, c.firstStart);
+        EXPECT_EQ(copy.cues().last().end - copy.cues().last().start, 1.0);
+        EXPECT_EQ(copy.undoManager()->count(), c.moved > 0 ? 1 : 0);
+        if (c.moved > 0)
+            EXPECT_EQ(copy.undoManager()->undoText(), u"平移时间"_qs);
+    }
+}
+
+TEST_F(ShiftTargets, ShiftToANewStartKeepsSpacing)
+{
+    select({4, 6});
+    EXPECT_EQ(doc.shiftTimesToStartAt(Target::selected, -1), 2);
+    EXPECT_EQ(doc.cues()[4].start, 0);
+    EXPECT_EQ(doc.cues()[6].start, 2);
+    EXPECT_EQ(doc.cues()[5].start, 7); // not covered
+    EXPECT_EQ(doc.selectionCount(), 2);
+
+    EXPECT_EQ(doc.shiftTimesToStartAt(Target::currentAndAfter, 100), 8);
+    EXPECT_EQ(doc.cues()[4].start, 100);
+    EXPECT_EQ(doc.cues()[5].start, 107);
+    EXPECT_EQ(doc.shiftTimesToStartAt(Target::currentAndAfter, 100), 0);
+    EXPECT_EQ(doc.shiftTimesToStartAt(Target::currentAndAfter, nan), 8);
+    EXPECT_EQ(doc.cues()[4].start, 0);
+    EXPECT_EQ(doc.undoManager()->count(), 3);
+}
+
+TEST(TimingTools, ShiftClampsReversedEndsAtZero)
+{
+    SubtitleState doc;
+    doc.setCues({cue(3, 2.5, u"x"_qs), cue(4, 5, u"y"_qs)});
+    doc.shiftTimes(Target::all, -10);
+    EXPECT_EQ(doc.cues()[0].start, 0);
+    EXPECT_EQ(doc.cues()[0].end, 0);
+    EXPECT_EQ(doc.cues()[1].start, 1);
+}
+
+TEST(TimingTools, FrameRateFactor)
+{
+    struct Case {
+        double source;
+        double target;
+        std::optional<double> factor;
+    };
+    const QList<Case> cases{
+        {25, 24000.0 / 1001.0, 25 / (24000.0 / 1001.0)},
+        {0.5, 25, std::nullopt},
+        {241, 25, std::nullopt},
+        {25, 0.5, std::nullopt},
+        {25, 25, 1.0},
+        {1, 240, 1 / 240.0},
+        {nan, 25, std::nullopt},
+        {25, inf, std::nullopt},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(SubtitleState::frameRateConversionFactor(c.source, c.target), c.factor)
+            << c.source << " -> " << c.target;
+    EXPECT_NEAR(*SubtitleState::frameRateConversionFactor(25, 24000.0 / 1001.0), 1.0427, 0.0001);
+}
+
+TEST(TimingTools, FrameRateConversion)
+{
+    struct Case {
+        double factor;
+        int converted;
+    };
+    const QList<Case> cases{{1, 0}, {0, 0}, {-2, 0}, {nan, 0}, {inf, 0}, {2, 2}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.factor);
+        SubtitleState doc;
+        doc.setCues({cue(1, 2, u"a"_qs), cue(-1, 3, u"b"_qs)});
+        const QList<SubtitleCue> before = doc.cues();
+        EXPECT_EQ(doc.convertFrameRate(c.factor), c.converted);
+        if (c.converted == 0) {
+            EXPECT_EQ(doc.cues(), before);
+            EXPECT_EQ(doc.undoManager()->count(), 0);
+        } else {
+            EXPECT_EQ(doc.cues()[0].start, 2);
+            EXPECT_EQ(doc.cues()[0].end, 4);
+            EXPECT_EQ(doc.cues()[1].start, 0); // below zero becomes zero
+            EXPECT_EQ(doc.cues()[1].end, 6);
+            EXPECT_EQ(doc.undoManager()->undoText(), u"帧率转换"_qs);
+        }
+    }
+    EXPECT_EQ(SubtitleState().convertFrameRate(2), 0);
+}
+
+TEST(TimingTools, FrameRatePresets)
+{
+    QStringList raw;
+    for (SubtitleState::SubtitleFrameRatePreset preset : SubtitleState::allFrameRatePresets)
+        raw.append(SubtitleState::rawValue(preset));
+    EXPECT_EQ(raw, (QStringList{"fps23976", "fps24", "fps25", "fps2997", "fps30", "custom"}));
+    EXPECT_EQ(SubtitleState::frameRate(SubtitleState::SubtitleFrameRatePreset::fps2997), 30000.0 / 1001.0);
+    EXPECT_EQ(SubtitleState::frameRate(SubtitleState::SubtitleFrameRatePreset::custom), std::nullopt);
+    EXPECT_EQ(SubtitleState::parseCustomFrameRate(u" 23。976 "_qs), 23.976);
+    EXPECT_EQ(SubtitleState::parseCustomFrameRate(u"59．94"_qs), 59.94);
+    EXPECT_EQ(SubtitleState::parseCustomFrameRate(u"fast"_qs), std::nullopt);
+    EXPECT_EQ(SubtitleState::actionName(Target::betweenMarks), u"改变标记之间行时间"_qs);
+}
+
+TEST(TimingTools, OverlapFix)
+{
+    struct Case {
+        const char *name;
+        double gap;
+        QList<SubtitleCue> cues;
+        SubtitleState::OverlapFix result;
+        double firstEnd;
+    };
+    const QList<Case> cases{
+        {"overlap ends at the next start", 0, {cue(0, 3, u"a"_qs), cue(2, 4, u"b"_qs)}, {1, 0}, 2},
+        {"no room left", 0, {cue(1, 3, u"a"_qs), cue(0.5, 4, u"b"_qs)}, {0, 1}, 3},
+        {"minimum gap", 0.08, {cue(0, 2.05, u"a"_qs), cue(2.0, 3, u"b"_qs)}, {1, 0}, 1.92},
+        {"already apart", 0.08, {cue(0, 1, u"a"_qs), cue(2.0, 3, u"b"_qs)}, {0, 0}, 1},
+        {"undefined gap", nan, {cue(0, 3, u"a"_qs), cue(2, 4, u"b"_qs)}, {0, 0}, 3},
+        {"one cue", 0, {cue(0, 3, u"a"_qs)}, {0, 0}, 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SubtitleState doc;
+        doc.setCues(c.cues);
+        EXPECT_EQ(doc.fixOverlaps(c.gap, u"最小行间隔"_qs), c.result);
+        EXPECT_DOUBLE_EQ(doc.cues()[0].end, c.firstEnd);
+        EXPECT_EQ(doc.undoManager()->count(), c.result.adjusted > 0 ? 1 : 0);
+        if (c.result.adjusted > 0)
+            EXPECT_EQ(doc.undoManager()->undoText(), u"最小行间隔"_qs);
+    }
+}
+
+TEST(TimingTools, OverlapFixMixesFixedAndUnadjustedCues)
+{
+    SubtitleState doc;
+    // Each limit comes from the next cue's original start; starts never move.
+    doc.setCues({cue(0, 5, u"a"_qs), cue(1, 5, u"b"_qs), cue(3, 4, u"c"_qs), cue(3.5, 6, u"d"_qs)});
+    EXPECT_EQ(doc.fixOverlaps(0, u"消除重叠"_qs), (SubtitleState::OverlapFix{3, 0}));
+    QList<double> ends;
+    for (const SubtitleCue &c : doc.cues())
+        ends.append(c.end);
+    EXPECT_EQ(ends, (QList<double>{1, 3, 3.5, 6}));
+    doc.undoManager()->undo();
+    EXPECT_EQ(doc.cues()[0].end, 5);
+}
+
+} // namespace
