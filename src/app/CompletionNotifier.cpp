@@ -23,6 +23,20 @@ QDBusMessage methodCall(const QString &method)
     return QDBusMessage::createMethodCall(serviceName, objectPath, interfaceName, method);
 }
 
+// What the service can do, or nothing when no service answers. Calling
+// (rather than asking who owns the name) also starts a service that the bus
+// activates on demand.
+std::optional<QStringList> capabilities(const QDBusConnection &bus)
+{
+    if (!bus.isConnected())
+        return std::nullopt;
+    const QDBusReply<QStringList> reply =
+        bus.call(methodCall(QStringLiteral("GetCapabilities")), QDBus::Block, callTimeoutMs);
+    if (!reply.isValid())
+        return std::nullopt;
+    return reply.value();
+}
+
 } // namespace
 
 bool isEnabled(const UserDefaults &defaults)
@@ -47,12 +61,7 @@ QString newIdentifier()
 
 bool ensureAuthorization(const QDBusConnection &bus)
 {
-    if (!bus.isConnected())
-        return false;
-    // Calling (rather than asking who owns the name) also starts a service
-    // that the bus activates on demand.
-    const QDBusMessage reply = bus.call(methodCall(QStringLiteral("GetCapabilities")), QDBus::Block, callTimeoutMs);
-    return reply.type() == QDBusMessage::ReplyMessage;
+    return capabilities(bus).has_value();
 }
 
 void notify(const QString &title, const QString &body, bool appIsActive, bool onlyWhenInactive,
@@ -60,15 +69,19 @@ void notify(const QString &title, const QString &body, bool appIsActive, bool on
 {
     if (onlyWhenInactive && appIsActive)
         return;
-    if (!ensureAuthorization(bus))
+    const std::optional<QStringList> serverCapabilities = capabilities(bus);
+    if (!serverCapabilities)
         return;
+    // A server that reads markup in bodies would otherwise render a folder
+    // name such as "<b>out</b>" as formatting; the summary is never markup.
+    const QString shownBody = serverCapabilities->contains(QStringLiteral("body-markup")) ? body.toHtmlEscaped() : body;
     QVariantMap hints;
     hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("klemvo"));
     hints.insert(identifierHint, newIdentifier());
     QDBusMessage message = methodCall(QStringLiteral("Notify"));
     // No replaced id (0): every notice is a new entry in the list. The
     // server's default expiry (-1) and its default sound apply.
-    message << QStringLiteral("Klemvo") << quint32(0) << QStringLiteral("klemvo") << title << body
+    message << QStringLiteral("Klemvo") << quint32(0) << QStringLiteral("klemvo") << title << shownBody
             << QStringList() << hints << qint32(-1);
     bus.call(message, QDBus::Block, callTimeoutMs);
 }

@@ -26,9 +26,10 @@ public:
         QVariantMap hints;
     };
     QList<Notice> notices;
+    QStringList capabilities{QStringLiteral("body")};
 
 public Q_SLOTS:
-    QStringList GetCapabilities() { return {QStringLiteral("body")}; }
+    QStringList GetCapabilities() { return capabilities; }
     quint32 Notify(const QString &appName, quint32 replacesId, const QString &appIcon, const QString &summary,
                    const QString &body, const QStringList &actions, const QVariantMap &hints, qint32 expireTimeout)
     {
@@ -162,6 +163,20 @@ TEST(CompletionNotifier, NoticesReachTheNotificationServiceOnlyWhenAllowed)
     EXPECT_TRUE(firstId.startsWith(QStringLiteral("klemvo.batch.finished.")));
     EXPECT_NE(firstId, secondId);
     EXPECT_EQ(notice.hints.value(QStringLiteral("desktop-entry")).toString(), QStringLiteral("klemvo"));
+
+    // A server that renders body markup gets folder names as plain text.
+    const QString folder = QStringLiteral("<b>a&b</b>");
+    await(QtConcurrent::run([&] {
+        CompletionNotifier::notifyBatchRunFinished(1, 0, folder, false, *h.defaults, client);
+    }));
+    ASSERT_EQ(service.notices.size(), 3);
+    EXPECT_EQ(service.notices[2].body, QStringLiteral("成功 1 个。产物在「<b>a&b</b>」"));
+    service.capabilities << QStringLiteral("body-markup");
+    await(QtConcurrent::run([&] {
+        CompletionNotifier::notifyBatchRunFinished(1, 0, folder, false, *h.defaults, client);
+    }));
+    ASSERT_EQ(service.notices.size(), 4);
+    EXPECT_EQ(service.notices[3].body, QStringLiteral("成功 1 个。产物在「&lt;b&gt;a&amp;b&lt;/b&gt;」"));
 }
 
 #include "CompletionNotifierTest.moc"
