@@ -1,0 +1,91 @@
+#include "transcode/CompositionExportRun.h"
+
+#include "services/KlemvoLogger.h"
+#include "services/Localization.h"
+#include "services/ProcessRunner.h"
+#include "transcode/FFmpegProgressLineParser.h"
+#include "transcode/OutputLocations.h"
+#include "transcode/PartialOutputFile.h"
+#include "transcode/StrictUtf8.h"
+#include "transcode/TranscodeError.h"
+
+#include <algorithm>
+
+namespace CompositionExportRun {
+
+namespace {
+
+TranscodeError cancelled()
+{
+    return TranscodeError::exportFailed(localized("导出已取消"));
+}
+
+} // namespace
+
+QStringList openingArguments()
+{
+    return {QStringLiteral("-y"), QStringLiteral("-nostdin")};
+}
+
+QStringList progressArguments()
+{
+    return {QStringLiteral("-progress"), QStringLiteral("pipe:1"), QStringLiteral("-nostats"),
+            QStringLiteral("-stats_period"), QStringLiteral("0.25")};
+}
+
+QStringList outputArguments(const QString &muxer, const QString &path)
+{
+    return {QStringLiteral("-f"), muxer, OutputLocations::ffmpegFileArgument(path)};
+}
+
+QString muxerForDestination(const QString &destinationPath)
+{
+    return OutputLocations::lowerExtension(destinationPath) == QLatin1String("mov") ? QStringLiteral("mov")
+                                                                                     : QStringLiteral("mp4");
+}
+
+void run(const Request &request)
+{
+    if (request.handle->isCancelled())
+        throw cancelled();
+
+    PartialOutputFile partial(request.destinationPath);
+    const QStringList arguments = request.arguments + outputArguments(request.muxer, partial.partialPath());
+    FFmpegProgressLineParser parser;
+    ProcessResult result;
+    try {
+        result = ProcessRunner::runStreaming(
+            request.ffmpeg, arguments,
+            [&](std::shared_ptr<TranscodeControlHandle> child) { request.handle->attach(std::move(child)); },
+            [&](const QString &line) {
+                if (const auto snapshot = parser.parseProgressLine(line); snapshot && request.onProgress)
+                    request.onProgress(std::clamp(snapshot->seconds, 0.0, std::max(request.duration, 0.0)),
+                                       std::nullopt);
+            });
+    } catch (const ProcessLaunchError &error) {
+        request.handle->detach();
+        partial.discard();
+        throw TranscodeError::exportFailed(QString::fromUtf8(error.what()));
+    }
+    request.handle->detach();
+
+    if (request.handle->isCancelled()) {
+        partial.discard();
+        throw cancelled();
+    }
+    if (result.exitCode != 0 || result.endedBySignal) {
+        partial.discard();
+        const QString errorText = decodeStrictUtf8(result.standardError);
+        KlemvoLogger::exportLog().log(KlemvoLogger::Level::error,
+                                      QStringLiteral("导出失败（退出码 %1）：%2")
+                                          .arg(result.exitCode)
+                                          .arg(ProcessRunner::stderrTail(result.standardError, 5)));
+        throw TranscodeError::exportFailed(errorText.trimmed().isEmpty()
+                                               ? request.failureFallback
+                                               : FFmpegTranscodeEngine::failureMessage(errorText));
+    }
+    if (const std::optional<QString> reason = partial.commit())
+        throw TranscodeError::exportFailed(localizedFormat("无法把输出文件移到目标位置：%1$@", {*reason}));
+}
+
+} // namespace CompositionExportRun

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "transcode/EditExportControlHandle.h"
+#include "transcode/EditExportEnvironment.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+// The one ffmpeg run of a cut export, shared by both routes: it writes a
+// hidden partial file beside the destination and moves it into place only
+// when ffmpeg succeeded and no cancel was given, so a failed or cancelled
+// export never replaces or deletes a file already at the destination; what
+// it leaves goes to the Trash. Blocking: worker threads only.
+namespace CompositionExportRun {
+
+struct Request {
+    QString ffmpeg;
+    // Everything but the output: inputs, graph, codecs, options.
+    QStringList arguments;
+    QString destinationPath; // absolute
+    QString muxer;           // "mp4" or "mov"
+    // Seconds of the timeline written; progress never goes beyond it.
+    double duration = 0;
+    std::shared_ptr<EditExportControlHandle> handle;
+    EditExportProgressCallback onProgress;
+    // The message of a failed run whose error output is empty.
+    QString failureFallback;
+};
+
+// Throws TranscodeError::exportFailed: "导出已取消" after a cancel (also
+// one given before the run, which then never starts), the last line of
+// ffmpeg's error output (or `failureFallback`) when it fails, or the
+// system's reason when the finished file cannot be moved into place.
+void run(const Request &request);
+
+// "-y" "-nostdin": how every export run begins.
+QStringList openingArguments();
+// Machine-readable progress four times a second.
+QStringList progressArguments();
+// The output arguments for the partial file at `path`.
+QStringList outputArguments(const QString &muxer, const QString &path);
+
+// "mov" for a ".mov" destination (any case), "mp4" for every other name.
+QString muxerForDestination(const QString &destinationPath);
+
+} // namespace CompositionExportRun

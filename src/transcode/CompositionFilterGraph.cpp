@@ -1,0 +1,165 @@
+#include "transcode/CompositionFilterGraph.h"
+
+#include "transcode/OutputLocations.h"
+
+namespace CompositionFilterGraph {
+
+namespace {
+
+QString tickSeconds(qint64 ticks)
+{
+    return seconds(double(ticks) / EditComposition::timescale);
+}
+
+// One source stream of one run split into the run's segments: appends the
+// chains and returns the label of each segment's output.
+QStringList segmentChains(QStringList &chains, int input, int streamIndex, qint64 runStartTicks,
+                          const QList<EditComposition::Segment> &segments, qsizetype first, qsizetype count,
+                          bool audio)
+{
+    const QString kind = audio ? QStringLiteral("a") : QStringLiteral("v");
+    const QString source = QStringLiteral("[%1:%2]").arg(input).arg(streamIndex);
+    QStringList sources;
+    if (count == 1) {
+        sources << source;
+    } else {
+        QString split = source + (audio ? QStringLiteral("asplit=") : QStringLiteral("split=")) + QString::number(count);
+        for (qsizetype i = 0; i < count; ++i) {
+            const QString label = QStringLiteral("[i%1%2%3]").arg(input).arg(kind).arg(i);
+            split += label;
+            sources << label;
+        }
+        chains << split;
+    }
+    QStringList outputs;
+    for (qsizetype i = 0; i < count; ++i) {
+        const EditComposition::Segment &segment = segments.at(first + i);
+        const QString label = QStringLiteral("[s%1%2]").arg(first + i).arg(kind);
+        chains << sources.at(i)
+                      + (audio ? QStringLiteral("atrim=start=%1:end=%2,asetpts=PTS-STARTPTS")
+                               : QStringLiteral("trim=start=%1:end=%2,setpts=PTS-STARTPTS"))
+                            .arg(tickSeconds(segment.startTicks - runStartTicks),
+                                 tickSeconds(segment.endTicks - runStartTicks))
+                      + label;
+        outputs << label;
+    }
+    return outputs;
+}
+
+} // namespace
+
+QSize encodableSize(QSize size)
+{
+    auto even = [](int length) { return std::max(length - length % 2, 2); };
+    return {even(size.width()), even(size.height())};
+}
+
+QString seconds(double value)
+{
+    return QString::asprintf("%.6f", value);
+}
+
+QList<qsizetype> runStarts(const QList<EditComposition::Segment> &segments)
+{
+    QList<qsizetype> starts;
+    int gapInputs = 0;
+    for (qsizetype i = 0; i < segments.size(); ++i) {
+        if (i == 0) {
+            starts << i;
+            continue;
+        }
+        const EditComposition::Segment &previous = segments.at(i - 1);
+        const EditComposition::Segment &segment = segments.at(i);
+        if (segment.startTicks < previous.endTicks) {
+            starts << i;
+        } else if (segment.startTicks - previous.endTicks > reopenGapTicks && gapInputs < maximumGapInputs) {
+            ++gapInputs;
+            starts << i;
+        }
+    }
+    return starts;
+}
+
+Graph build(const EditComposition &composition, const Options &options)
+{
+    Graph graph;
+    QStringList chains;
+    QStringList videoLabels;
+    QStringList audioLabels;
+
+    const QList<qsizetype> starts = runStarts(composition.segments);
+    for (qsizetype run = 0; run < starts.size(); ++run) {
+        const qsizetype first = starts.at(run);
+        const qsizetype count = (run + 1 < starts.size() ? starts.at(run + 1) : composition.segments.size()) - first;
+        const int input = int(run);
+        // Seeking lands on the run's first picture exactly: ffmpeg decodes
+        // from the keyframe before it and drops what precedes the position.
+        const qint64 runStart = std::max<qint64>(composition.segments.at(first).startTicks, 0);
+        if (runStart > 0)
+            graph.inputArguments << QStringLiteral("-ss") << tickSeconds(runStart);
+        graph.inputArguments << QStringLiteral("-i") << OutputLocations::ffmpegFileArgument(composition.sourcePath);
+
+        if (composition.video)
+            videoLabels += segmentChains(chains, input, composition.video->streamIndex, runStart,
+                                         composition.segments, first, count, false);
+        if (composition.audio)
+            audioLabels += segmentChains(chains, input, composition.audio->streamIndex, runStart,
+                                         composition.segments, first, count, true);
+    }
+
+    const qsizetype segmentCount = composition.segments.size();
+    QString concat;
+    for (qsizetype i = 0; i < segmentCount; ++i) {
+        if (composition.video)
+            concat += videoLabels.at(i);
+        if (composition.audio)
+            concat += audioLabels.at(i);
+    }
+    concat += QStringLiteral("concat=n=%1:v=%2:a=%3")
+                  .arg(segmentCount)
+                  .arg(composition.video ? 1 : 0)
+                  .arg(composition.audio ? 1 : 0);
+    if (composition.video)
+        concat += QStringLiteral("[vcut]");
+    if (composition.audio)
+        concat += QStringLiteral("[acut]");
+    chains << concat;
+
+    if (composition.video) {
+        QString label = QStringLiteral("[vcut]");
+        auto chain = [&](const QString &inputs, const QString &filters, const QString &output) {
+            chains << inputs + filters + output;
+            label = output;
+        };
+        if (options.scaledSize)
+            chain(label, QStringLiteral("scale=%1:%2").arg(options.scaledSize->width()).arg(options.scaledSize->height()),
+                  QStringLiteral("[vscaled]"));
+        if (options.overlaySequencePath) {
+            const int overlayInput = int(starts.size());
+            graph.inputArguments << QStringLiteral("-safe") << QStringLiteral("0") << QStringLiteral("-f")
+                                 << QStringLiteral("concat") << QStringLiteral("-i")
+                                 << OutputLocations::ffmpegFileArgument(*options.overlaySequencePath);
+            chain(label + QStringLiteral("[%1:v:0]").arg(overlayInput),
+                  QStringLiteral("overlay=x=%1:y=%2:eof_action=repeat")
+                      .arg(options.overlayPosition.x())
+                      .arg(options.overlayPosition.y()),
+                  QStringLiteral("[voverlay]"));
+        }
+        if (!options.finalVideoFilters.isEmpty())
+            chain(label, options.finalVideoFilters.join(QLatin1Char(',')), QStringLiteral("[vout]"));
+        graph.mapArguments << QStringLiteral("-map") << label;
+    }
+    if (composition.audio) {
+        QString label = QStringLiteral("[acut]");
+        if (composition.audioVolume) {
+            chains << label + QStringLiteral("volume=%1").arg(QString::number(*composition.audioVolume, 'g', 9))
+                          + QStringLiteral("[aout]");
+            label = QStringLiteral("[aout]");
+        }
+        graph.mapArguments << QStringLiteral("-map") << label;
+    }
+    graph.filterGraph = chains.join(QLatin1Char(';'));
+    return graph;
+}
+
+} // namespace CompositionFilterGraph

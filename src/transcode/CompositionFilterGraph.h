@@ -1,0 +1,64 @@
+#pragma once
+
+#include "transcode/EditComposition.h"
+
+#include <QPoint>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The ffmpeg inputs and filter graph that play a composition: each kept
+// range trimmed out of the source (trim / atrim, timestamps restarted with
+// setpts / asetpts), the ranges joined with concat, the sound through the
+// mix's volume, and the picture optionally scaled and overlaid with a timed
+// image sequence. Nothing from outside enters the graph text: paths travel
+// as separate "-i" arguments and the graph holds only numbers and our own
+// labels.
+//
+// Ranges that follow each other in source order share one input; a range
+// that starts before the previous one ends (out of order, or overlapping),
+// or far after it, opens the source again seeked to its start, so no input
+// has to hold decoded pictures for a later part of the timeline and long
+// removed stretches are skipped instead of decoded.
+namespace CompositionFilterGraph {
+
+struct Options {
+    // Picture size after the cut; nothing keeps the upright source size.
+    std::optional<QSize> scaledSize;
+    // An ffconcat list of timed images drawn over the picture with their
+    // top-left corner at `overlayPosition`.
+    std::optional<QString> overlaySequencePath;
+    QPoint overlayPosition;
+    // Appended last to the picture chain (pixel format, hardware upload).
+    QStringList finalVideoFilters;
+};
+
+struct Graph {
+    QStringList inputArguments; // every "-i" with its input options, in input order
+    QString filterGraph;        // the "-filter_complex" text
+    QStringList mapArguments;   // "-map" "[v]" "-map" "[a]" for the streams there are
+};
+
+// A gap between two ranges beyond which the later one seeks instead of
+// decoding through the gap.
+inline constexpr qint64 reopenGapTicks = 30 * EditComposition::timescale;
+// At most this many inputs are opened for gaps; ranges out of order always
+// get their own.
+inline constexpr int maximumGapInputs = 16;
+
+Graph build(const EditComposition &composition, const Options &options);
+
+// Groups the segments into runs read by one input each: the index of the
+// first segment of every run.
+QList<qsizetype> runStarts(const QList<EditComposition::Segment> &segments);
+
+// The size a picture is encoded at: each side made even (rounded down,
+// at least 2), as 4:2:0 encoders require.
+QSize encodableSize(QSize size);
+
+// Seconds as ffmpeg reads them, C locale, microsecond precision.
+QString seconds(double value);
+
+} // namespace CompositionFilterGraph

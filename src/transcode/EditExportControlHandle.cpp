@@ -1,0 +1,57 @@
+#include "transcode/EditExportControlHandle.h"
+
+void EditExportControlHandle::pause()
+{
+    std::lock_guard lock(mutex_);
+    if (cancelled_ || paused_)
+        return;
+    paused_ = true;
+    if (child_)
+        child_->pause();
+}
+
+void EditExportControlHandle::resume()
+{
+    std::lock_guard lock(mutex_);
+    if (cancelled_ || !paused_)
+        return;
+    paused_ = false;
+    if (child_)
+        child_->resume();
+}
+
+void EditExportControlHandle::cancel()
+{
+    std::lock_guard lock(mutex_);
+    if (cancelled_)
+        return;
+    cancelled_ = true;
+    // The process handle ends a stopped child too.
+    if (child_)
+        child_->cancel();
+}
+
+bool EditExportControlHandle::isCancelled() const
+{
+    std::lock_guard lock(mutex_);
+    return cancelled_;
+}
+
+bool EditExportControlHandle::attach(std::shared_ptr<TranscodeControlHandle> child)
+{
+    std::lock_guard lock(mutex_);
+    child_ = std::move(child);
+    if (cancelled_) {
+        child_->cancel();
+        return false;
+    }
+    if (paused_)
+        child_->pause();
+    return true;
+}
+
+void EditExportControlHandle::detach()
+{
+    std::lock_guard lock(mutex_);
+    child_.reset();
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "services/TranscodeControlHandle.h"
+
+#include <memory>
+#include <mutex>
+
+// The handle of one cut export, handed out before any of its work starts
+// and valid for its whole life. It outlives the ffmpeg child it steers: a
+// cancel that comes before the child runs stops the export before it is
+// launched, and a pause given early holds the child from its first moment.
+// Pause and resume stop and continue the child; cancel ends it. Any thread.
+class EditExportControlHandle final : public TranscodeControlHandle {
+public:
+    void pause() override;
+    void resume() override;
+    void cancel() override;
+
+    bool isCancelled() const;
+
+    // The export's child, once launched: the pending pause or cancel is
+    // applied to it at once. Returns false when a cancel was already given
+    // (the child has then been cancelled).
+    bool attach(std::shared_ptr<TranscodeControlHandle> child);
+    // The child has ended; later calls no longer reach it.
+    void detach();
+
+private:
+    mutable std::mutex mutex_;
+    bool cancelled_ = false;
+    bool paused_ = false;
+    std::shared_ptr<TranscodeControlHandle> child_;
+};

@@ -1,0 +1,141 @@
+#include "transcode/EditExportSession.h"
+
+#include "services/Localization.h"
+#include "transcode/CompositionBuildError.h"
+#include "transcode/CompositionBuilder.h"
+#include "transcode/CompositionExportRun.h"
+#include "transcode/CompositionFilterGraph.h"
+#include "transcode/OutputLocations.h"
+#include "transcode/ReaderWriterExporter.h"
+#include "transcode/SubtitleBurnError.h"
+#include "transcode/SubtitleBurnRenderer.h"
+#include "transcode/TranscodeError.h"
+
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+EditExportEnvironment EditExportEnvironment::application()
+{
+    // Never destroyed: an export still running at exit must not make the
+    // process wait for the probe's owner.
+    static auto *const encoders =
+        new std::shared_ptr<VideoEncoderSelector>(std::make_shared<ProbingVideoEncoderSelector>());
+    return {FFmpegTranscodeEngine::Tools::application(), *encoders};
+}
+
+namespace EditExportSession {
+
+namespace {
+
+QThreadPool &exportPool()
+{
+    static auto *const pool = [] {
+        auto *created = new QThreadPool;
+        created->setObjectName(QStringLiteral("EditExportSession"));
+        return created;
+    }();
+    return *pool;
+}
+
+// The plain cut: the composition re-encoded as it plays, at the source's
+// own bitrates so nothing is lost to a lower setting.
+void exportPlainCut(const QString &ffmpeg, const QString &destinationPath, const QString &muxer,
+                    const EditComposition &composition, bool optimizeForStreaming,
+                    const EditExportHandleCallback &onHandle, const EditExportProgressCallback &onProgress,
+                    const EditExportEnvironment &environment)
+{
+    auto handle = std::make_shared<EditExportControlHandle>();
+    if (onHandle)
+        onHandle(handle);
+
+    const VideoEncoderProfile encoder = environment.encoders->profile(VideoEncoder::h264);
+    CompositionFilterGraph::Options options;
+    FrameRate frameRate{30, 1};
+    if (composition.video) {
+        const QSize display = composition.video->displaySize();
+        const QSize encodable = CompositionFilterGraph::encodableSize(display);
+        if (encodable != display)
+            options.scaledSize = encodable;
+        options.finalVideoFilters << QStringLiteral("format=yuv420p");
+        if (!encoder.uploadFilter.isEmpty())
+            options.finalVideoFilters << encoder.uploadFilter;
+        frameRate = composition.video->frameRate.value_or(frameRate);
+    }
+    const CompositionFilterGraph::Graph graph = CompositionFilterGraph::build(composition, options);
+    using CompositionReaderWriterExporter::MediaType;
+    const SubtitleExportBitrateOption original = SubtitleExportBitrateOption::original();
+
+    QStringList arguments = CompositionExportRun::openingArguments();
+    arguments += encoder.inputOptions;
+    arguments += graph.inputArguments;
+    arguments += CompositionExportRun::progressArguments();
+    arguments << QStringLiteral("-filter_complex") << graph.filterGraph;
+    arguments += graph.mapArguments;
+    arguments += CompositionReaderWriterExporter::codecArguments(
+        composition, encoder, CompositionReaderWriterExporter::resolveBitrate(original, composition, MediaType::video),
+        frameRate, CompositionReaderWriterExporter::resolveBitrate(original, composition, MediaType::audio));
+    if (FFmpegTranscodeEngine::wantsFastStart(optimizeForStreaming, destinationPath))
+        arguments << QStringLiteral("-movflags") << QStringLiteral("+faststart");
+
+    CompositionExportRun::run({ffmpeg, arguments, destinationPath, muxer, composition.duration(), handle, onProgress,
+                               localized("导出失败")});
+}
+
+} // namespace
+
+void runExportEditPlan(const QUrl &sourceURL, const QUrl &destinationURL, const EditExportPlan &plan,
+                       bool optimizeForStreaming, const EditExportHandleCallback &onHandle,
+                       const EditExportProgressCallback &onProgress, const EditExportEnvironment &environment)
+{
+    if (OutputLocations::refersToSameFile(sourceURL, destinationURL))
+        throw TranscodeError::unsupported(localized("输出路径不能和源文件相同，请选择另一个位置或文件名"));
+    const std::optional<QString> ffmpeg = environment.tools.ffmpeg ? environment.tools.ffmpeg() : std::nullopt;
+    const std::optional<QString> ffprobe = environment.tools.ffprobe ? environment.tools.ffprobe() : std::nullopt;
+    if (!ffmpeg || !ffprobe)
+        throw TranscodeError::binaryMissing();
+
+    const EditComposition composition = CompositionBuilder::buildComposition(
+        sourceURL, plan.keptRanges, plan.isMuted, plan.volume,
+        [&](const QString &path) { return SourceTracks::load(*ffprobe, path); });
+    const QString destinationPath = OutputLocations::standardizedPath(destinationURL);
+    const QString muxer = CompositionExportRun::muxerForDestination(destinationPath);
+
+    if (!plan.subtitleBurn) {
+        exportPlainCut(*ffmpeg, destinationPath, muxer, composition, optimizeForStreaming, onHandle, onProgress,
+                       environment);
+        return;
+    }
+    const SubtitleBurnPlan &burn = *plan.subtitleBurn;
+    const TimedTexts cues = SubtitleBurnRenderer::remapCues(burn.cues, plan.keptRanges);
+    const SubtitleVideoComposition videoComposition = SubtitleBurnRenderer::makeVideoComposition(
+        composition, cues, burn.targetHeight, burn.fontChoice, burn.emphasis, burn.fontSize, burn.verticalPosition);
+    CompositionReaderWriterExporter::exportComposition(sourceURL, destinationURL, muxer, composition, videoComposition,
+                                                       burn.videoBitrate, burn.audioBitrate, optimizeForStreaming,
+                                                       onHandle, onProgress, environment);
+}
+
+QFuture<void> exportEditPlan(const QUrl &sourceURL, const QUrl &destinationURL, const EditExportPlan &plan,
+                             bool optimizeForStreaming, EditExportHandleCallback onHandle,
+                             EditExportProgressCallback onProgress, EditExportEnvironment environment)
+{
+    return QtConcurrent::run(&exportPool(), [=] {
+        runExportEditPlan(sourceURL, destinationURL, plan, optimizeForStreaming, onHandle, onProgress, environment);
+    });
+}
+
+QString errorDescription(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const TranscodeError &e) {
+        return e.errorDescription();
+    } catch (const CompositionBuildError &e) {
+        return e.errorDescription();
+    } catch (const SubtitleBurnError &e) {
+        return e.errorDescription();
+    } catch (...) {
+    }
+    return localized("导出失败");
+}
+
+} // namespace EditExportSession

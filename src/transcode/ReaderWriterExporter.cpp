@@ -1,0 +1,147 @@
+#include "transcode/ReaderWriterExporter.h"
+
+#include "services/Localization.h"
+#include "transcode/CompositionExportRun.h"
+#include "transcode/CompositionFilterGraph.h"
+#include "transcode/CueOverlaySequence.h"
+#include "transcode/EditExportControlHandle.h"
+#include "transcode/OutputLocations.h"
+#include "transcode/PrivateTemporaryFolder.h"
+#include "transcode/TranscodeError.h"
+
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cmath>
+
+namespace CompositionReaderWriterExporter {
+
+namespace {
+
+std::optional<qint64> limited(qint64 bitsPerSecond, MediaType mediaType)
+{
+    if (mediaType == MediaType::audio)
+        return std::clamp<qint64>(bitsPerSecond, 64'000, 320'000);
+    return std::max<qint64>(bitsPerSecond, 200'000);
+}
+
+} // namespace
+
+std::optional<qint64> resolveBitrate(const SubtitleExportBitrateOption &option, const EditComposition &source,
+                                     MediaType mediaType)
+{
+    switch (option.kind()) {
+    case SubtitleExportBitrateOption::Kind::custom:
+        if (option.kbps() < 1)
+            return std::nullopt;
+        return limited(option.kbps() * 1000, mediaType);
+    case SubtitleExportBitrateOption::Kind::encoderDefault:
+        return std::nullopt;
+    case SubtitleExportBitrateOption::Kind::original: {
+        const std::optional<double> rate = mediaType == MediaType::video
+                                               ? (source.video ? source.video->estimatedDataRate : std::nullopt)
+                                               : (source.audio ? source.audio->estimatedDataRate : std::nullopt);
+        if (!rate || !(*rate > 0))
+            return std::nullopt;
+        return limited(qint64(std::trunc(*rate)), mediaType);
+    }
+    }
+    return std::nullopt;
+}
+
+AudioFormat audioFormat(const SourceAudioTrack &track)
+{
+    static const QList<int> aacRates{96000, 88200, 64000, 48000, 44100, 32000, 24000,
+                                     22050, 16000, 12000, 11025, 8000,  7350};
+    AudioFormat format;
+    format.channels = track.channels > 0 ? track.channels : 2;
+    format.sampleRate = track.sampleRate > 0 ? track.sampleRate : 44100;
+    if (!aacRates.contains(format.sampleRate))
+        format.sampleRate = 48000;
+    return format;
+}
+
+QStringList codecArguments(const EditComposition &composition, const VideoEncoderProfile &videoEncoder,
+                           std::optional<qint64> videoBitrate, const FrameRate &frameRate,
+                           std::optional<qint64> audioBitrate)
+{
+    QStringList arguments;
+    if (composition.video) {
+        arguments << QStringLiteral("-c:v") << videoEncoder.encoderName;
+        arguments += videoEncoder.encoderOptions;
+        if (videoBitrate)
+            arguments << QStringLiteral("-b:v") << QString::number(*videoBitrate);
+        arguments << QStringLiteral("-r") << frameRate.text();
+    }
+    if (composition.audio) {
+        const AudioFormat format = audioFormat(*composition.audio);
+        arguments << QStringLiteral("-c:a") << QStringLiteral("aac") << QStringLiteral("-b:a")
+                  << QString::number(audioBitrate.value_or(192'000)) << QStringLiteral("-ar")
+                  << QString::number(format.sampleRate) << QStringLiteral("-ac") << QString::number(format.channels);
+    }
+    // Chapters of the source would point at material that was cut away.
+    arguments << QStringLiteral("-map_chapters") << QStringLiteral("-1");
+    return arguments;
+}
+
+void exportComposition(const QUrl &sourceURL, const QUrl &destinationURL, const QString &muxer,
+                       const EditComposition &composition, const SubtitleVideoComposition &videoComposition,
+                       const SubtitleExportBitrateOption &videoBitrate,
+                       const SubtitleExportBitrateOption &audioBitrate, bool optimizeForStreaming,
+                       const EditExportHandleCallback &onHandle, const EditExportProgressCallback &onProgress,
+                       const EditExportEnvironment &environment)
+{
+    Q_UNUSED(sourceURL); // the composition already carries what was read of the source
+    const std::optional<QString> ffmpeg = environment.tools.ffmpeg ? environment.tools.ffmpeg() : std::nullopt;
+    if (!ffmpeg)
+        throw TranscodeError::binaryMissing();
+    const QString destinationPath = OutputLocations::standardizedPath(destinationURL);
+
+    auto handle = std::make_shared<EditExportControlHandle>();
+    if (onHandle)
+        onHandle(handle);
+
+    const VideoEncoderProfile encoder = environment.encoders->profile(VideoEncoder::h264);
+    const std::optional<qint64> videoBits = resolveBitrate(videoBitrate, composition, MediaType::video);
+    const std::optional<qint64> audioBits = resolveBitrate(audioBitrate, composition, MediaType::audio);
+
+    // The cue images live in a folder of this export's own inside the
+    // process's private temporary folder, removed when the export ends.
+    const std::optional<QString> privateFolder = PrivateTemporaryFolder::path();
+    if (!privateFolder)
+        throw TranscodeError::exportFailed(localized("无法写入字幕图像的临时文件"));
+    QTemporaryDir workFolder(*privateFolder + QStringLiteral("/burn-XXXXXX"));
+    if (!workFolder.isValid())
+        throw TranscodeError::exportFailed(localized("无法写入字幕图像的临时文件"));
+
+    CompositionFilterGraph::Options options;
+    const QSize displaySize = composition.video ? composition.video->displaySize() : QSize();
+    if (composition.video && videoComposition.renderSize != displaySize)
+        options.scaledSize = videoComposition.renderSize;
+    const CueOverlaySequence sequence = CueOverlaySequence::plan(videoComposition, composition.duration());
+    if (!sequence.isEmpty()) {
+        options.overlaySequencePath = sequence.write(videoComposition, workFolder.path());
+        options.overlayPosition = sequence.band().topLeft();
+    }
+    if (composition.video) {
+        options.finalVideoFilters << QStringLiteral("format=yuv420p");
+        if (!encoder.uploadFilter.isEmpty())
+            options.finalVideoFilters << encoder.uploadFilter;
+    }
+    const CompositionFilterGraph::Graph graph = CompositionFilterGraph::build(composition, options);
+
+    QStringList arguments = CompositionExportRun::openingArguments();
+    arguments += encoder.inputOptions;
+    arguments += graph.inputArguments;
+    arguments += CompositionExportRun::progressArguments();
+    arguments << QStringLiteral("-filter_complex") << graph.filterGraph;
+    arguments += graph.mapArguments;
+    arguments += codecArguments(composition, encoder, videoBits, videoComposition.frameRate, audioBits);
+    if (FFmpegTranscodeEngine::wantsFastStart(optimizeForStreaming, destinationPath))
+        arguments << QStringLiteral("-movflags") << QStringLiteral("+faststart");
+
+    CompositionExportRun::run({*ffmpeg, arguments, destinationPath, muxer, composition.duration(), handle, onProgress,
+                               localized("写入导出文件失败")});
+}
+
+} // namespace CompositionReaderWriterExporter

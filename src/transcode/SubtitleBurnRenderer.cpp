@@ -1,0 +1,267 @@
+#include "transcode/SubtitleBurnRenderer.h"
+
+#include "transcode/CompositionFilterGraph.h"
+#include "transcode/SubtitleBurnError.h"
+#include "transcode/SubtitleFontResolver.h"
+
+#include <QPaintDevice>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace SubtitleBurnRenderer {
+
+namespace {
+
+// Cue bitmaps are 72 dots per inch, so a font's point size is its size in
+// pixels and a cue measures the same on every device.
+constexpr int dotsPerMeterAt72Dpi = 2835;
+
+QImage canvas(QSize size)
+{
+    QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    image.setDotsPerMeterX(dotsPerMeterAt72Dpi);
+    image.setDotsPerMeterY(dotsPerMeterAt72Dpi);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+QString layoutText(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    return text;
+}
+
+// Lays the text out in lines `textWidth` wide; returns the total height.
+double layOut(QTextLayout &layout, double textWidth)
+{
+    QTextOption option(Qt::AlignHCenter);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true);
+    double y = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(textWidth);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    layout.endLayout();
+    return y;
+}
+
+// A Gaussian blur of an image's alpha, the result black with that alpha
+// scaled by `opacity` (premultiplied), as a drop shadow is drawn.
+void blurIntoShadow(QImage &image, double sigma, double opacity)
+{
+    const int width = image.width();
+    const int height = image.height();
+    const int radius = std::max(1, int(std::ceil(3 * sigma)));
+    std::vector<float> kernel(size_t(2 * radius + 1));
+    float sum = 0;
+    for (int i = -radius; i <= radius; ++i) {
+        kernel[size_t(i + radius)] = float(std::exp(-(i * i) / (2 * sigma * sigma)));
+        sum += kernel[size_t(i + radius)];
+    }
+    for (float &weight : kernel)
+        weight /= sum;
+
+    std::vector<float> alpha(size_t(width) * size_t(height));
+    for (int y = 0; y < height; ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < width; ++x)
+            alpha[size_t(y) * width + x] = float(qAlpha(line[x]));
+    }
+    std::vector<float> across(alpha.size());
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            float value = 0;
+            for (int k = -radius; k <= radius; ++k) {
+                const int sx = x + k;
+                if (sx >= 0 && sx < width)
+                    value += kernel[size_t(k + radius)] * alpha[size_t(y) * width + sx];
+            }
+            across[size_t(y) * width + x] = value;
+        }
+    }
+    for (int y = 0; y < height; ++y) {
+        QRgb *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            float value = 0;
+            for (int k = -radius; k <= radius; ++k) {
+                const int sy = y + k;
+                if (sy >= 0 && sy < height)
+                    value += kernel[size_t(k + radius)] * across[size_t(sy) * width + x];
+            }
+            const int a = std::clamp(int(std::lround(value * opacity)), 0, 255);
+            line[x] = qRgba(0, 0, 0, a);
+        }
+    }
+}
+
+double clampedTime(double seconds, double duration)
+{
+    if (std::isnan(seconds) || seconds < 0)
+        return 0;
+    return std::min(seconds, duration);
+}
+
+} // namespace
+
+TimedTexts remapCues(const TimedTexts &cues, const QList<EditExportPlan::Range> &keptRanges)
+{
+    TimedTexts remapped;
+    double offset = 0;
+    for (const EditExportPlan::Range &range : keptRanges) {
+        const double length = range.end - range.start;
+        if (!(length > 0))
+            continue;
+        for (const TimedText &cue : cues) {
+            const double start = std::max(cue.start, range.start);
+            const double end = std::min(cue.end, range.end);
+            if (end > start)
+                remapped.append({start - range.start + offset, end - range.start + offset, cue.text});
+        }
+        offset += length;
+    }
+    std::stable_sort(remapped.begin(), remapped.end(),
+                     [](const TimedText &a, const TimedText &b) { return a.start < b.start; });
+    return remapped;
+}
+
+QSize renderSize(QSize displaySize, std::optional<double> targetHeight)
+{
+    if (targetHeight && *targetHeight > 0 && displaySize.height() > *targetHeight) {
+        const double scale = *targetHeight / displaySize.height();
+        auto side = [scale](int length) { return std::max(2 * int(std::round(length * scale / 2)), 2); };
+        return {side(displaySize.width()), side(displaySize.height())};
+    }
+    return displaySize;
+}
+
+double pointSize(double fontSize, double renderHeight)
+{
+    return std::max(fontSize * renderHeight / (2780.0 / 7.0), 1.0);
+}
+
+CueGeometry cueGeometry(QSizeF pictureSize, double fontSize, double verticalPosition)
+{
+    CueGeometry geometry;
+    geometry.pointSize = pointSize(fontSize, pictureSize.height());
+    geometry.textWidth = 0.9 * pictureSize.width();
+    geometry.layerX = 0.05 * pictureSize.width();
+    geometry.bottom = pictureSize.height() - verticalPosition * pictureSize.height();
+    geometry.margin = 0.8 * geometry.pointSize;
+    return geometry;
+}
+
+double textHeight(const QString &text, const QFont &font, double textWidth)
+{
+    const QImage device = canvas(QSize(1, 1));
+    QTextLayout layout(layoutText(text), font, &device);
+    return layOut(layout, textWidth);
+}
+
+QImage renderCue(const QString &text, const QFont &font, SubtitleEmphasisStyle emphasis, double textWidth,
+                 double margin)
+{
+    const QImage device = canvas(QSize(1, 1));
+    QTextLayout layout(layoutText(text), font, &device);
+    const double height = layOut(layout, textWidth);
+    const QSize size(int(std::floor(textWidth)), int(std::floor(std::ceil(height) + margin)));
+    QImage image = canvas(size);
+    // The text fills the lowest `height` rows; the margin stays clear above it.
+    const QPointF origin(0, size.height() - height);
+    const SubtitleEmphasisLook style = look(emphasis);
+
+    if (style.shadow) {
+        QImage shadow = canvas(size);
+        {
+            QPainter painter(&shadow);
+            painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+            painter.setPen(Qt::black);
+            layout.draw(&painter, origin);
+        }
+        // Blur radius as a shadow's spread: a standard deviation of half of it.
+        blurIntoShadow(shadow, style.shadow->blurRadius / 2, style.shadow->color.alphaF());
+        QPainter painter(&image);
+        // The offset's y points up; the image's points down.
+        painter.drawImage(QPointF(style.shadow->offset.x(), -style.shadow->offset.y()), shadow);
+    }
+
+    QPainter painter(&image);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    if (style.background) {
+        for (int i = 0; i < layout.lineCount(); ++i)
+            painter.fillRect(layout.lineAt(i).naturalTextRect().translated(origin), *style.background);
+    }
+    painter.setPen(style.textColor);
+    layout.draw(&painter, origin);
+    return image;
+}
+
+void paintCues(QPainter &painter, QSizeF pictureSize, const QStringList &texts, SubtitleFontChoice fontChoice,
+               SubtitleEmphasisStyle emphasis, double fontSize, double verticalPosition)
+{
+    // Drawn at the device's own pixels, so a high-density screen gets sharp text.
+    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const CueGeometry geometry = cueGeometry(pictureSize * ratio, fontSize, verticalPosition);
+    const QFont font = SubtitleFont::font(fontChoice, geometry.pointSize);
+    for (const QString &text : texts) {
+        if (text.isEmpty())
+            continue;
+        QImage image = renderCue(text, font, emphasis, geometry.textWidth, geometry.margin);
+        const QPointF topLeft(geometry.layerX / ratio, (geometry.bottom - image.height()) / ratio);
+        image.setDevicePixelRatio(ratio);
+        painter.drawImage(topLeft, image);
+    }
+}
+
+SubtitleVideoComposition makeVideoComposition(const EditComposition &composition, const TimedTexts &cues,
+                                              std::optional<double> targetHeight, SubtitleFontChoice fontChoice,
+                                              SubtitleEmphasisStyle emphasis, double fontSize,
+                                              double verticalPosition)
+{
+    if (!composition.video)
+        throw SubtitleBurnError::noVideoTrack();
+
+    SubtitleVideoComposition result;
+    result.renderSize =
+        CompositionFilterGraph::encodableSize(renderSize(composition.video->displaySize(), targetHeight));
+    result.frameRate = composition.video->frameRate.value_or(FrameRate{30, 1});
+    const CueGeometry geometry = cueGeometry(QSizeF(result.renderSize), fontSize, verticalPosition);
+    result.font = SubtitleFont::font(fontChoice, geometry.pointSize);
+    result.emphasis = emphasis;
+    result.textWidth = geometry.textWidth;
+    result.margin = geometry.margin;
+
+    const double duration = composition.duration();
+    if (!(duration > 0))
+        return result;
+    const int width = int(std::floor(geometry.textWidth));
+    const int left = int(std::lround(geometry.layerX));
+    for (const TimedText &cue : cues) {
+        if (!(cue.end > cue.start) || cue.text.isEmpty())
+            continue;
+        const double start = clampedTime(cue.start, duration);
+        const double end = clampedTime(cue.end, duration);
+        if (!(end > start))
+            continue; // wholly after the end: never on screen
+        const double text = textHeight(cue.text, result.font, geometry.textWidth);
+        const int height = int(std::floor(std::ceil(text) + geometry.margin));
+        const int top = int(std::lround(geometry.bottom)) - height;
+        result.layers.append({cue.text, QRect(left, top, width, height), start, end});
+    }
+    return result;
+}
+
+} // namespace SubtitleBurnRenderer
+
+QImage SubtitleVideoComposition::layerImage(qsizetype index) const
+{
+    return SubtitleBurnRenderer::renderCue(layers.at(index).text, font, emphasis, textWidth, margin);
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "subtitles/SubtitleEmphasisStyle.h"
+#include "subtitles/SubtitleFontChoice.h"
+#include "subtitles/TimedText.h"
+#include "transcode/EditComposition.h"
+#include "transcode/EditExportPlan.h"
+#include "transcode/SubtitleVideoComposition.h"
+
+#include <QFont>
+#include <QImage>
+#include <QList>
+#include <QPainter>
+#include <QSize>
+#include <QSizeF>
+#include <QString>
+
+#include <optional>
+
+// The one place that decides how burned-in subtitles look and where they
+// sit. Burn exports and every live preview draw cues through it, so a
+// preview shows what the burned video will. Drawing needs a
+// QGuiApplication; any thread.
+namespace SubtitleBurnRenderer {
+
+// Cues in source time onto the timeline of a cut: each cue is clipped to
+// every kept range it overlaps and shifted by that range's place in the
+// cut; a range whose end is not after its start is skipped. The result is
+// sorted by start, cues of equal start in the order they were made.
+TimedTexts remapCues(const TimedTexts &cues, const QList<EditExportPlan::Range> &keptRanges);
+
+// The output size: the display size, or scaled down to `targetHeight`
+// with both sides even and at least 2 (never enlarged).
+QSize renderSize(QSize displaySize, std::optional<double> targetHeight);
+
+// Pixels to the em for a stored font size on a picture `renderHeight` high:
+// max(fontSize × renderHeight ÷ (2780 ÷ 7), 1).
+double pointSize(double fontSize, double renderHeight);
+
+// Where cues sit on a picture of a given size (y pointing down).
+struct CueGeometry {
+    double pointSize = 1;
+    double textWidth = 0;   // 0.9 × width; the text block is centred
+    double layerX = 0;      // 0.05 × width
+    double bottom = 0;      // the text's bottom edge: height × (1 − verticalPosition)
+    double margin = 0;      // 0.8 × pointSize of clear space above the text
+};
+CueGeometry cueGeometry(QSizeF pictureSize, double fontSize, double verticalPosition);
+
+// The height the text takes when laid out `textWidth` wide, centred,
+// breaking at word boundaries (anywhere inside a word too long for a line)
+// and at its own line feeds.
+double textHeight(const QString &text, const QFont &font, double textWidth);
+
+// The bitmap of one cue: ⌊textWidth⌋ × ⌊⌈T⌉ + margin⌋ pixels (T the text
+// height), transparent, the text in its lowest T rows in the style's
+// colour, with the style's shadow or translucent band.
+QImage renderCue(const QString &text, const QFont &font, SubtitleEmphasisStyle emphasis, double textWidth,
+                 double margin);
+
+// Draws cue texts over a picture of `pictureSize` exactly as a burn at that
+// size places them (later texts on top): for live previews.
+void paintCues(QPainter &painter, QSizeF pictureSize, const QStringList &texts, SubtitleFontChoice fontChoice,
+               SubtitleEmphasisStyle emphasis, double fontSize, double verticalPosition);
+
+// The rendering of a cut's picture with the cues (already on the cut's
+// timeline). Throws SubtitleBurnError::noVideoTrack when the composition
+// has no picture. Cues without duration or text, and every cue of a
+// composition without duration, get no layer.
+SubtitleVideoComposition makeVideoComposition(const EditComposition &composition, const TimedTexts &cues,
+                                              std::optional<double> targetHeight, SubtitleFontChoice fontChoice,
+                                              SubtitleEmphasisStyle emphasis, double fontSize,
+                                              double verticalPosition);
+
+} // namespace SubtitleBurnRenderer
