@@ -11,7 +11,8 @@ namespace mediahash {
 template <typename T>
 size_t combine(size_t seed, const T &value)
 {
-    return QtPrivate::QHashCombine()(seed, value);
+    using ::qHash;
+    return seed ^ (qHash(value, 0) + size_t(0x9e3779b97f4a7c15ULL) + (seed << 6) + (seed >> 2));
 }
 
 template <typename T>
