@@ -3,9 +3,11 @@
 // extra work (the HEVC stream probe, progress reading, the partial file and
 // its rename) should cost no more than a few per cent.
 //
-// Compare the mean real times of a pair. Run with
-// --benchmark_enable_random_interleaving=true so drift in the machine's
-// speed hits both sides of a pair alike.
+// Compare the mean real times of a pair, and on a busy machine also the
+// "cpu_ms" counter: the processor time of this process and its children
+// per iteration, which other programs' load does not inflate. Run with
+// --benchmark_enable_random_interleaving=true --benchmark_repetitions=9 so
+// drift in the machine's speed hits both sides of a pair alike.
 #include "services/ProcessRunner.h"
 #include "transcode/FFmpegTranscodeEngine.h"
 #include "transcode/VideoEncoderSelector.h"
@@ -16,6 +18,8 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +36,29 @@ struct Workspace {
 };
 
 Workspace *workspace = nullptr;
+
+double processorSeconds()
+{
+    auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    rusage self {};
+    rusage children {};
+    getrusage(RUSAGE_SELF, &self);
+    getrusage(RUSAGE_CHILDREN, &children);
+    return seconds(self.ru_utime) + seconds(self.ru_stime) + seconds(children.ru_utime) + seconds(children.ru_stime);
+}
+
+// Runs `body` once per iteration and reports the processor time it took.
+template <typename Body>
+void measure(benchmark::State &state, Body body)
+{
+    double total = 0;
+    for (auto _ : state) {
+        const double before = processorSeconds();
+        body();
+        total += processorSeconds() - before;
+    }
+    state.counters["cpu_ms"] = benchmark::Counter(total * 1000.0, benchmark::Counter::kAvgIterations);
+}
 
 QString output(const QString &name)
 {
@@ -53,29 +80,29 @@ void checked(benchmark::State &state, const TranscodeResult &result)
 
 void BM_RemuxEngine(benchmark::State &state)
 {
-    for (auto _ : state) {
+    measure(state, [&] {
         checked(state, workspace->engine->runRemux(QUrl::fromLocalFile(workspace->source),
                                                    QUrl::fromLocalFile(output(QStringLiteral("engine-remux.mp4"))), {},
                                                    std::nullopt, false, {}, {}));
-    }
+    });
 }
 
 void BM_RemuxPlainFFmpeg(benchmark::State &state)
 {
-    for (auto _ : state) {
+    measure(state, [&] {
         runPlain(state, {QStringLiteral("-y"), QStringLiteral("-nostdin"), QStringLiteral("-i"), workspace->source,
                          QStringLiteral("-map"), QStringLiteral("0"), QStringLiteral("-c"), QStringLiteral("copy"),
                          output(QStringLiteral("plain-remux.mp4"))});
-    }
+    });
 }
 
 void BM_CompressEngine(benchmark::State &state)
 {
-    for (auto _ : state) {
+    measure(state, [&] {
         checked(state, workspace->engine->runCompress(QUrl::fromLocalFile(workspace->source),
                                                       QUrl::fromLocalFile(output(QStringLiteral("engine-compress.mp4"))),
                                                       2500, std::nullopt, VideoEncoder::h264, false, {}, {}));
-    }
+    });
 }
 
 void BM_CompressPlainFFmpeg(benchmark::State &state)
@@ -92,14 +119,13 @@ void BM_CompressPlainFFmpeg(benchmark::State &state)
         arguments << QStringLiteral("-vf") << profile.uploadFilter;
     arguments << QStringLiteral("-c:a") << QStringLiteral("aac") << QStringLiteral("-b:a") << QStringLiteral("128k")
               << output(QStringLiteral("plain-compress.mp4"));
-    for (auto _ : state)
-        runPlain(state, arguments);
+    measure(state, [&] { runPlain(state, arguments); });
 }
 
-BENCHMARK(BM_RemuxEngine)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5)->Repetitions(3);
-BENCHMARK(BM_RemuxPlainFFmpeg)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5)->Repetitions(3);
-BENCHMARK(BM_CompressEngine)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
-BENCHMARK(BM_CompressPlainFFmpeg)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_RemuxEngine)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_RemuxPlainFFmpeg)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_CompressEngine)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_CompressPlainFFmpeg)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 bool makeSource()
 {
