@@ -123,6 +123,22 @@ QFuture<void> exportEditPlan(const QUrl &sourceURL, const QUrl &destinationURL, 
     });
 }
 
+QFuture<TranscodeResult> exportEditPlanForQueue(const MediaCompatibility::Source &source, const QUrl &destination,
+                                                const EditExportPlan &plan, bool optimizeForStreaming,
+                                                EditExportHandleCallback onHandle,
+                                                EditExportProgressCallback onProgress)
+{
+    const EditExportEnvironment environment = EditExportEnvironment::application();
+    return QtConcurrent::run(&exportPool(), [=]() -> TranscodeResult {
+        try {
+            runExportEditPlan(source.url, destination, plan, optimizeForStreaming, onHandle, onProgress, environment);
+        } catch (const TranscodeError &error) {
+            return TranscodeResult::failed(TranscodeFailure::transcode(error));
+        }
+        return TranscodeResult::success();
+    });
+}
+
 QString errorDescription(const std::exception_ptr &error)
 {
     try {

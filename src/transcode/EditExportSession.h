@@ -1,7 +1,9 @@
 #pragma once
 
+#include "media/MediaCompatibility.h"
 #include "transcode/EditExportEnvironment.h"
 #include "transcode/EditExportPlan.h"
+#include "transcode/TranscodeResult.h"
 
 #include <QFuture>
 #include <QString>
@@ -34,6 +36,14 @@ QFuture<void> exportEditPlan(const QUrl &sourceURL, const QUrl &destinationURL, 
                              bool optimizeForStreaming, EditExportHandleCallback onHandle,
                              EditExportProgressCallback onProgress,
                              EditExportEnvironment environment = EditExportEnvironment::application());
+
+// The export in the conversion queue's form (QueueManager::setEditExport):
+// the engine's own errors come back as a failed result, the others
+// (composition, burn renderer) are rethrown by the future.
+QFuture<TranscodeResult> exportEditPlanForQueue(const MediaCompatibility::Source &source, const QUrl &destination,
+                                                const EditExportPlan &plan, bool optimizeForStreaming,
+                                                EditExportHandleCallback onHandle,
+                                                EditExportProgressCallback onProgress);
 
 // The user-facing text of an error the export threw.
 QString errorDescription(const std::exception_ptr &error);

@@ -1,0 +1,487 @@
+// Cut exports run for real: ffmpeg on clips made at test time.
+#include "TranscodeTestSandbox.h"
+
+#include "TestSupport.h"
+#include "services/ProcessRunner.h"
+#include "transcode/CompositionBuildError.h"
+#include "transcode/EditExportSession.h"
+#include "transcode/SubtitleBurnError.h"
+#include "transcode/TranscodeError.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QSize>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <mutex>
+
+namespace {
+
+using transcodetest::probe;
+using transcodetest::streamEntry;
+
+QUrl fileUrl(const QString &path)
+{
+    return QUrl::fromLocalFile(path);
+}
+
+QString fixtures()
+{
+    static const QString folder = transcodetest::makeScratchFolder(QStringLiteral("edit-export-fixtures"));
+    return folder;
+}
+
+QString fixture(const QString &name)
+{
+    return fixtures() + QLatin1Char('/') + name;
+}
+
+void makeClip(const QString &name, const QString &video, double seconds, const QStringList &extra = {})
+{
+    const QString duration = QString::number(seconds);
+    QStringList arguments{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                          video + QStringLiteral(":duration=") + duration, QStringLiteral("-f"),
+                          QStringLiteral("lavfi"), QStringLiteral("-i"),
+                          QStringLiteral("sine=frequency=440:duration=") + duration, QStringLiteral("-c:v"),
+                          QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("ultrafast"),
+                          QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-c:a"),
+                          QStringLiteral("aac"), QStringLiteral("-shortest")};
+    arguments += extra;
+    arguments << QStringLiteral("file:") + fixture(name);
+    testsupport::makeMediaFixture(arguments);
+}
+
+EditExportEnvironment softwareEnvironment()
+{
+    EditExportEnvironment environment;
+    environment.tools = FFmpegTranscodeEngine::Tools::application();
+    environment.encoders = std::make_shared<SoftwareVideoEncoderSelector>();
+    return environment;
+}
+
+double durationOf(const QString &path)
+{
+    return probe(path, {QStringLiteral("-show_entries"), QStringLiteral("format=duration"), QStringLiteral("-of"),
+                        QStringLiteral("default=noprint_wrappers=1:nokey=1")})
+        .toDouble();
+}
+
+QSize sizeOf(const QString &path)
+{
+    const QStringList sides = probe(path, {QStringLiteral("-select_streams"), QStringLiteral("v:0"),
+                                           QStringLiteral("-show_entries"), QStringLiteral("stream=width,height"),
+                                           QStringLiteral("-of"), QStringLiteral("csv=p=0")})
+                                  .split(QLatin1Char(','));
+    return sides.size() == 2 ? QSize(sides[0].toInt(), sides[1].toInt()) : QSize();
+}
+
+// One grey frame at `seconds`, one byte a pixel.
+QImage frameAt(const QString &path, double seconds)
+{
+    const ProcessResult result = ProcessRunner::run(
+        *ProcessRunner::ffmpegPath(),
+        {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-ss"),
+         QString::number(seconds), QStringLiteral("-i"), QStringLiteral("file:") + path, QStringLiteral("-frames:v"),
+         QStringLiteral("1"), QStringLiteral("-f"), QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"),
+         QStringLiteral("gray"), QStringLiteral("-")});
+    const QSize size = sizeOf(path);
+    if (result.exitCode != 0 || result.standardOutput.size() != qsizetype(size.width()) * size.height())
+        return {};
+    QImage image(size, QImage::Format_Grayscale8);
+    for (int y = 0; y < size.height(); ++y)
+        std::memcpy(image.scanLine(y), result.standardOutput.constData() + qsizetype(y) * size.width(),
+                    size_t(size.width()));
+    return image;
+}
+
+// Pixels brighter than `level` in rows [top, bottom).
+int brightPixels(const QImage &frame, int top, int bottom, int level = 200)
+{
+    int count = 0;
+    for (int y = std::max(top, 0); y < std::min(bottom, frame.height()); ++y) {
+        const uchar *line = frame.constScanLine(y);
+        for (int x = 0; x < frame.width(); ++x)
+            count += line[x] > level ? 1 : 0;
+    }
+    return count;
+}
+
+// The loudest sample or the mean level in dB, as volumedetect reports them.
+double volumeLevel(const QString &path, const QString &which)
+{
+    const ProcessResult result = ProcessRunner::run(
+        *ProcessRunner::ffmpegPath(),
+        {QStringLiteral("-nostdin"), QStringLiteral("-i"), QStringLiteral("file:") + path, QStringLiteral("-map"),
+         QStringLiteral("0:a:0"), QStringLiteral("-af"), QStringLiteral("volumedetect"), QStringLiteral("-f"),
+         QStringLiteral("null"), QStringLiteral("-")});
+    const QRegularExpression pattern(which + QStringLiteral(R"(_volume: (-?[0-9.]+) dB)"));
+    const QRegularExpressionMatch match = pattern.match(QString::fromUtf8(result.standardError));
+    return match.hasMatch() ? match.captured(1).toDouble() : 1000;
+}
+
+struct Observer {
+    std::mutex mutex;
+    std::shared_ptr<TranscodeControlHandle> handle;
+    std::atomic<int> reports{0};
+    std::atomic<double> largest{0};
+    std::function<void(TranscodeControlHandle &)> onHandleArrived;
+
+    EditExportHandleCallback onHandle()
+    {
+        return [this](std::shared_ptr<TranscodeControlHandle> given) {
+            if (onHandleArrived)
+                onHandleArrived(*given);
+            std::lock_guard lock(mutex);
+            handle = std::move(given);
+        };
+    }
+    EditExportProgressCallback onProgress()
+    {
+        return [this](double seconds, std::optional<double> speed) {
+            EXPECT_FALSE(speed.has_value());
+            if (seconds > largest)
+                largest = seconds;
+            ++reports;
+        };
+    }
+    std::shared_ptr<TranscodeControlHandle> currentHandle()
+    {
+        std::lock_guard lock(mutex);
+        return handle;
+    }
+};
+
+// Runs the export; returns the error description, empty on success.
+QString exportPlan(const QString &source, const QString &destination, const EditExportPlan &plan,
+                   Observer *observer = nullptr, bool optimizeForStreaming = false,
+                   const EditExportEnvironment &environment = softwareEnvironment())
+{
+    Observer local;
+    Observer &used = observer ? *observer : local;
+    QFuture<void> future = EditExportSession::exportEditPlan(fileUrl(source), fileUrl(destination), plan,
+                                                             optimizeForStreaming, used.onHandle(), used.onProgress(),
+                                                             environment);
+    try {
+        future.waitForFinished();
+    } catch (...) {
+        return EditExportSession::errorDescription(std::current_exception());
+    }
+    return {};
+}
+
+EditExportPlan cut(QList<EditExportPlan::Range> ranges)
+{
+    EditExportPlan plan;
+    plan.keptRanges = std::move(ranges);
+    return plan;
+}
+
+EditExportPlan burn(QList<EditExportPlan::Range> ranges, TimedTexts cues)
+{
+    EditExportPlan plan = cut(std::move(ranges));
+    SubtitleBurnPlan burnPlan;
+    burnPlan.cues = std::move(cues);
+    plan.subtitleBurn = burnPlan;
+    return plan;
+}
+
+class EditExportRunTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!testsupport::haveFFmpeg())
+            return;
+        makeClip(QStringLiteral("five.mp4"), QStringLiteral("testsrc2=size=320x240:rate=25"), 5);
+        makeClip(QStringLiteral("black.mp4"), QStringLiteral("color=c=black:size=320x240:rate=25"), 3);
+        makeClip(QStringLiteral("hd.mp4"), QStringLiteral("testsrc2=size=1920x1080:rate=25"), 1);
+        makeClip(QStringLiteral("ntsc.mp4"), QStringLiteral("testsrc2=size=320x240:rate=30000/1001"), 2);
+        makeClip(QStringLiteral("long.mp4"), QStringLiteral("testsrc2=size=1280x720:rate=25"), 6);
+        makeClip(QStringLiteral("plain-rotated.mp4"), QStringLiteral("color=c=black:size=320x240:rate=25"), 2);
+        // A phone clip: stored landscape, shown turned a quarter.
+        testsupport::makeMediaFixture({QStringLiteral("-i"), QStringLiteral("file:") + fixture("plain-rotated.mp4"),
+                                       QStringLiteral("-c"), QStringLiteral("copy"),
+                                       QStringLiteral("-metadata:s:v:0"), QStringLiteral("rotate=90"),
+                                       QStringLiteral("file:") + fixture("rotated.mp4")});
+        testsupport::makeMediaFixture({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                       QStringLiteral("sine=frequency=440:duration=2"), QStringLiteral("-c:a"),
+                                       QStringLiteral("aac"), QStringLiteral("file:") + fixture("audio.m4a")});
+    }
+
+    void SetUp() override
+    {
+        if (!testsupport::haveFFmpeg())
+            GTEST_SKIP() << "ffmpeg is not installed";
+        folder = transcodetest::makeScratchFolder(QString::fromLatin1(
+            ::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    }
+
+    QString output(const QString &name) const { return folder + QLatin1Char('/') + name; }
+
+    QString folder;
+};
+
+TEST_F(EditExportRunTest, KeptRangesGiveTheirTotalLengthWithProgress)
+{
+    Observer observer;
+    const QString destination = output(QStringLiteral("cut.mp4"));
+    ASSERT_EQ(exportPlan(fixture("five.mp4"), destination, cut({{0, 2}, {3, 4}}), &observer), QString());
+    EXPECT_NEAR(durationOf(destination), 3.0, 0.05);
+    EXPECT_EQ(streamEntry(destination, QStringLiteral("v:0"), QStringLiteral("codec_name")), QStringLiteral("h264"));
+    EXPECT_EQ(streamEntry(destination, QStringLiteral("a:0"), QStringLiteral("codec_name")), QStringLiteral("aac"));
+    EXPECT_GT(observer.reports.load(), 0);
+    EXPECT_LE(observer.largest.load(), 3.0) << "progress never passes the cut's length";
+    EXPECT_EQ(transcodetest::filesUnder(folder), QStringList{QStringLiteral("cut.mp4")}) << "no partial left";
+}
+
+TEST_F(EditExportRunTest, OutOfOrderAndOverlappingRangesPlayInTheGivenOrder)
+{
+    const QString destination = output(QStringLiteral("reordered.mp4"));
+    ASSERT_EQ(exportPlan(fixture("five.mp4"), destination, cut({{3, 4}, {0, 1}, {0.5, 1.5}})), QString());
+    EXPECT_NEAR(durationOf(destination), 3.0, 0.05);
+}
+
+TEST_F(EditExportRunTest, MuteGivesSilenceAndVolumeChangesLoudness)
+{
+    const QString source = fixture("five.mp4");
+    const double original = volumeLevel(source, QStringLiteral("mean"));
+    ASSERT_LT(original, 0);
+
+    EditExportPlan muted = cut({{0, 2}});
+    muted.isMuted = true;
+    muted.volume = 0.7;
+    const QString silent = output(QStringLiteral("muted.mp4"));
+    ASSERT_EQ(exportPlan(source, silent, muted), QString());
+    EXPECT_LE(volumeLevel(silent, QStringLiteral("max")), -90.0);
+
+    EditExportPlan quieter = cut({{0, 2}});
+    quieter.volume = 0.5;
+    const QString half = output(QStringLiteral("half.mp4"));
+    ASSERT_EQ(exportPlan(source, half, quieter), QString());
+    EXPECT_NEAR(volumeLevel(half, QStringLiteral("mean")), original - 6.0, 1.0);
+}
+
+TEST_F(EditExportRunTest, BurnedCueShowsOnlyDuringItsTime)
+{
+    const QString destination = output(QStringLiteral("burned.mp4"));
+    ASSERT_EQ(exportPlan(fixture("black.mp4"), destination,
+                         burn({{0, 3}}, {{0.5, 1.5, QStringLiteral("白色字幕 White")}})),
+              QString());
+    const QImage during = frameAt(destination, 1.0);
+    const QImage after = frameAt(destination, 2.5);
+    ASSERT_FALSE(during.isNull());
+    ASSERT_FALSE(after.isNull());
+    EXPECT_GT(brightPixels(during, 180, 240), 50) << "white text in the bottom band";
+    EXPECT_EQ(brightPixels(during, 0, 180), 0) << "nothing above the band";
+    EXPECT_EQ(brightPixels(after, 0, 240), 0);
+    EXPECT_EQ(brightPixels(frameAt(destination, 0.2), 0, 240), 0);
+}
+
+TEST_F(EditExportRunTest, BurnedCuesFollowTheCut)
+{
+    // The cue lies in source 3.2–3.8 s; after removing 1–3 s it shows at 1.2–1.8 s.
+    const QString destination = output(QStringLiteral("burned-cut.mp4"));
+    ASSERT_EQ(exportPlan(fixture("black.mp4"), destination,
+                         burn({{0, 1}, {3, 3}, {2.9, 3}}, {{0.2, 0.4, QStringLiteral("甲")}})),
+              QString());
+    EXPECT_NEAR(durationOf(destination), 1.1, 0.05);
+    EXPECT_GT(brightPixels(frameAt(destination, 0.3), 150, 240), 10);
+    EXPECT_EQ(brightPixels(frameAt(destination, 1.05), 0, 240), 0);
+}
+
+TEST_F(EditExportRunTest, TargetHeightScalesDown)
+{
+    const QString destination = output(QStringLiteral("720.mp4"));
+    EditExportPlan plan = burn({{0, 1}}, {{0, 1, QStringLiteral("高清")}});
+    plan.subtitleBurn->targetHeight = 720;
+    plan.subtitleBurn->videoBitrate = SubtitleExportBitrateOption::custom(2000);
+    plan.subtitleBurn->audioBitrate = SubtitleExportBitrateOption::custom(96);
+    ASSERT_EQ(exportPlan(fixture("hd.mp4"), destination, plan), QString());
+    EXPECT_EQ(sizeOf(destination), QSize(1280, 720));
+    EXPECT_NEAR(streamEntry(destination, QStringLiteral("a:0"), QStringLiteral("bit_rate")).toInt(), 96000, 6000);
+}
+
+TEST_F(EditExportRunTest, RotatedSourceExportsUprightOnBothRoutes)
+{
+    const QString plain = output(QStringLiteral("plain.mp4"));
+    ASSERT_EQ(exportPlan(fixture("rotated.mp4"), plain, cut({{0, 2}})), QString());
+    EXPECT_EQ(sizeOf(plain), QSize(240, 320));
+    EXPECT_EQ(probe(plain, {QStringLiteral("-show_entries"), QStringLiteral("stream_side_data=rotation"),
+                            QStringLiteral("-of"), QStringLiteral("csv=p=0")}),
+              QString())
+        << "the picture itself is upright; no rotation is left to apply";
+
+    const QString burned = output(QStringLiteral("burned.mp4"));
+    ASSERT_EQ(exportPlan(fixture("rotated.mp4"), burned, burn({{0, 2}}, {{0, 2, QStringLiteral("竖屏字幕")}})),
+              QString());
+    EXPECT_EQ(sizeOf(burned), QSize(240, 320));
+    const QImage frame = frameAt(burned, 1.0);
+    EXPECT_GT(brightPixels(frame, 240, 320), 20) << "the cue sits at the bottom of the upright picture";
+    EXPECT_EQ(brightPixels(frame, 0, 240), 0);
+}
+
+TEST_F(EditExportRunTest, FrameRateStaysExact)
+{
+    const QString plain = output(QStringLiteral("plain.mp4"));
+    ASSERT_EQ(exportPlan(fixture("ntsc.mp4"), plain, cut({{0.5, 1.5}})), QString());
+    EXPECT_EQ(streamEntry(plain, QStringLiteral("v:0"), QStringLiteral("r_frame_rate")), QStringLiteral("30000/1001"));
+
+    const QString burned = output(QStringLiteral("burned.mov"));
+    ASSERT_EQ(exportPlan(fixture("ntsc.mp4"), burned, burn({{0, 2}}, {{0, 1, QStringLiteral("帧率")}})), QString());
+    EXPECT_EQ(streamEntry(burned, QStringLiteral("v:0"), QStringLiteral("r_frame_rate")), QStringLiteral("30000/1001"));
+    EXPECT_EQ(streamEntry(burned, QStringLiteral("v:0"), QStringLiteral("avg_frame_rate")),
+              QStringLiteral("30000/1001"));
+}
+
+TEST_F(EditExportRunTest, ContainerFollowsTheDestinationName)
+{
+    const QString mov = output(QStringLiteral("Clip.MOV"));
+    const QString mkv = output(QStringLiteral("clip.mkv"));
+    ASSERT_EQ(exportPlan(fixture("five.mp4"), mov, cut({{0, 1}})), QString());
+    ASSERT_EQ(exportPlan(fixture("five.mp4"), mkv, cut({{0, 1}}), nullptr, true), QString());
+    const QStringList brand{QStringLiteral("-show_entries"), QStringLiteral("format_tags=major_brand"),
+                            QStringLiteral("-of"), QStringLiteral("default=noprint_wrappers=1:nokey=1")};
+    EXPECT_EQ(probe(mov, brand), QStringLiteral("qt"));
+    EXPECT_EQ(probe(mkv, brand), QStringLiteral("isom")) << "every name but .mov gets an MPEG-4 file";
+}
+
+TEST_F(EditExportRunTest, RefusalsLeaveTheDestinationAlone)
+{
+    const QString source = output(QStringLiteral("source.mp4"));
+    ASSERT_TRUE(QFile::copy(fixture("five.mp4"), source));
+    const QByteArray sourceBytes = testsupport::readFile(source);
+    EXPECT_EQ(exportPlan(source, folder + QStringLiteral("/sub/../source.mp4"), cut({{0, 1}})),
+              QStringLiteral("输出路径不能和源文件相同，请选择另一个位置或文件名"));
+    EXPECT_EQ(testsupport::readFile(source), sourceBytes);
+
+    const QString existing = output(QStringLiteral("existing.mp4"));
+    testsupport::writeFile(existing, "keep me");
+    EXPECT_EQ(exportPlan(source, existing, cut({{2, 2}})), QStringLiteral("剪辑后没有保留任何片段，无法导出"));
+    EXPECT_EQ(exportPlan(fixture("audio.m4a"), existing, burn({{0, 1}}, {{0, 1, QStringLiteral("x")}})),
+              QStringLiteral("该文件没有视频轨道，无法烧录字幕"));
+    EXPECT_EQ(testsupport::readFile(existing), QByteArray("keep me"));
+    EXPECT_EQ(transcodetest::filesUnder(folder),
+              (QStringList{QStringLiteral("existing.mp4"), QStringLiteral("source.mp4")}));
+}
+
+TEST_F(EditExportRunTest, AudioOnlyCutAndEmptyBurnListStillExport)
+{
+    const QString audio = output(QStringLiteral("audio.m4a"));
+    ASSERT_EQ(exportPlan(fixture("audio.m4a"), audio, cut({{0.5, 1.5}})), QString());
+    EXPECT_NEAR(durationOf(audio), 1.0, 0.05);
+
+    const QString noCues = output(QStringLiteral("no-cues.mp4"));
+    EditExportPlan plan = burn({{0, 1}}, {});
+    plan.subtitleBurn->targetHeight = 120;
+    ASSERT_EQ(exportPlan(fixture("five.mp4"), noCues, plan), QString());
+    EXPECT_EQ(sizeOf(noCues), QSize(160, 120)) << "an empty cue list still takes the burn route";
+}
+
+// ffmpeg behind a stand-in that notes every launch.
+EditExportEnvironment countingEnvironment(const QString &folder, const QString &marker)
+{
+    const QString script = folder + QStringLiteral("/ffmpeg-launch-note");
+    testsupport::writeFile(script, QStringLiteral("#!/bin/sh\necho launched >> '%1'\nexec '%2' \"$@\"\n")
+                                       .arg(marker, *ProcessRunner::ffmpegPath())
+                                       .toUtf8());
+    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EditExportEnvironment environment = softwareEnvironment();
+    environment.tools.ffmpeg = [script] { return std::optional<QString>(script); };
+    return environment;
+}
+
+TEST_F(EditExportRunTest, CancelBeforeTheStartNeverRunsFFmpeg)
+{
+    const QString marker = output(QStringLiteral("launches.txt"));
+    const EditExportEnvironment environment = countingEnvironment(folder, marker);
+    const QString existing = output(QStringLiteral("existing.mp4"));
+    testsupport::writeFile(existing, "keep me");
+
+    Observer cancelling;
+    cancelling.onHandleArrived = [](TranscodeControlHandle &handle) { handle.cancel(); };
+    EXPECT_EQ(exportPlan(fixture("five.mp4"), existing, cut({{0, 1}}), &cancelling, false, environment),
+              QStringLiteral("导出已取消"));
+    Observer cancellingBurn;
+    cancellingBurn.onHandleArrived = [](TranscodeControlHandle &handle) { handle.cancel(); };
+    EXPECT_EQ(exportPlan(fixture("five.mp4"), existing, burn({{0, 1}}, {{0, 1, QStringLiteral("x")}}),
+                         &cancellingBurn, false, environment),
+              QStringLiteral("导出已取消"));
+    EXPECT_FALSE(QFileInfo::exists(marker)) << "ffmpeg was launched";
+    EXPECT_EQ(testsupport::readFile(existing), QByteArray("keep me"));
+
+    // The stand-in does run ffmpeg when nothing cancels.
+    ASSERT_EQ(exportPlan(fixture("five.mp4"), output(QStringLiteral("ran.mp4")), cut({{0, 1}}), nullptr, false,
+                         environment),
+              QString());
+    EXPECT_TRUE(QFileInfo::exists(marker));
+}
+
+TEST_F(EditExportRunTest, PauseGivenEarlyHoldsTheRunUntilResumed)
+{
+    Observer observer;
+    observer.onHandleArrived = [](TranscodeControlHandle &handle) { handle.pause(); };
+    const QString destination = output(QStringLiteral("paused.mp4"));
+    QFuture<void> future = EditExportSession::exportEditPlan(fileUrl(fixture("five.mp4")), fileUrl(destination),
+                                                             cut({{0, 1}}), false, observer.onHandle(),
+                                                             observer.onProgress(), softwareEnvironment());
+    QThread::msleep(1500);
+    EXPECT_FALSE(future.isFinished()) << "a paused export does not finish";
+    ASSERT_TRUE(observer.currentHandle());
+    observer.currentHandle()->resume();
+    future.waitForFinished();
+    EXPECT_NEAR(durationOf(destination), 1.0, 0.05);
+}
+
+TEST_F(EditExportRunTest, CancelDuringTheRunKeepsTheOldFileAndTrashesThePartial)
+{
+    const QString destination = output(QStringLiteral("existing.mp4"));
+    testsupport::writeFile(destination, "keep me");
+    const QStringList trashBefore = transcodetest::filesUnder(transcodetest::trashFilesFolder());
+
+    Observer observer;
+    EditExportPlan plan = burn({{0, 6}}, {{1, 5, QStringLiteral("取消")}});
+    QFuture<void> future =
+        EditExportSession::exportEditPlan(fileUrl(fixture("long.mp4")), fileUrl(destination), plan, false,
+                                          observer.onHandle(), observer.onProgress(), softwareEnvironment());
+    QElapsedTimer timer;
+    timer.start();
+    while (observer.largest.load() <= 0 && !future.isFinished() && timer.elapsed() < 30000)
+        QThread::msleep(10);
+    ASSERT_FALSE(future.isFinished()) << "the export ended before it could be cancelled";
+    observer.currentHandle()->cancel();
+    QString error;
+    try {
+        future.waitForFinished();
+    } catch (...) {
+        error = EditExportSession::errorDescription(std::current_exception());
+    }
+    EXPECT_EQ(error, QStringLiteral("导出已取消"));
+    EXPECT_EQ(testsupport::readFile(destination), QByteArray("keep me"));
+    EXPECT_EQ(transcodetest::filesUnder(folder), QStringList{QStringLiteral("existing.mp4")});
+    const QStringList trashAfter = transcodetest::filesUnder(transcodetest::trashFilesFolder());
+    EXPECT_EQ(trashAfter.size(), trashBefore.size() + 1) << "the partial file went to the Trash";
+}
+
+TEST_F(EditExportRunTest, QueueFormReportsEngineErrorsAsResults)
+{
+    const QString source = fixture("five.mp4");
+    QFuture<TranscodeResult> same = EditExportSession::exportEditPlanForQueue({fileUrl(source), false},
+                                                                              fileUrl(source), cut({{0, 1}}), false,
+                                                                              {}, {});
+    const TranscodeResult result = same.result();
+    ASSERT_FALSE(result.succeeded());
+    EXPECT_EQ(result.failure->localizedDescription(), QStringLiteral("输出路径不能和源文件相同，请选择另一个位置或文件名"));
+
+    QFuture<TranscodeResult> empty = EditExportSession::exportEditPlanForQueue(
+        {fileUrl(source), false}, fileUrl(output(QStringLiteral("x.mp4"))), cut({}), false, {}, {});
+    EXPECT_THROW(empty.waitForFinished(), CompositionBuildError);
+}
+
+} // namespace
