@@ -39,24 +39,50 @@ QString fixtures()
     return folder;
 }
 
-QString fixture(const QString &name)
-{
-    return fixtures() + QLatin1Char('/') + name;
-}
-
-void makeClip(const QString &name, const QString &video, double seconds, const QStringList &extra = {})
+void makeClip(const QString &path, const QString &video, double seconds)
 {
     const QString duration = QString::number(seconds);
-    QStringList arguments{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                          video + QStringLiteral(":duration=") + duration, QStringLiteral("-f"),
-                          QStringLiteral("lavfi"), QStringLiteral("-i"),
-                          QStringLiteral("sine=frequency=440:duration=") + duration, QStringLiteral("-c:v"),
-                          QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("ultrafast"),
-                          QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-c:a"),
-                          QStringLiteral("aac"), QStringLiteral("-shortest")};
-    arguments += extra;
-    arguments << QStringLiteral("file:") + fixture(name);
-    testsupport::makeMediaFixture(arguments);
+    testsupport::makeMediaFixture(
+        {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+         video + QStringLiteral(":duration=") + duration, QStringLiteral("-f"), QStringLiteral("lavfi"),
+         QStringLiteral("-i"), QStringLiteral("sine=frequency=440:duration=") + duration, QStringLiteral("-c:v"),
+         QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("ultrafast"), QStringLiteral("-pix_fmt"),
+         QStringLiteral("yuv420p"), QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-shortest"),
+         QStringLiteral("file:") + path});
+}
+
+// A clip made on first use (each test runs in a process of its own under
+// CTest, so only what a test needs is made).
+QString fixture(const QString &name)
+{
+    const QString path = fixtures() + QLatin1Char('/') + name;
+    if (QFileInfo::exists(path))
+        return path;
+    if (name == u"five.mp4") {
+        makeClip(path, QStringLiteral("testsrc2=size=320x240:rate=25"), 5);
+    } else if (name == u"black.mp4") {
+        makeClip(path, QStringLiteral("color=c=black:size=320x240:rate=25"), 3);
+    } else if (name == u"hd.mp4") {
+        makeClip(path, QStringLiteral("testsrc2=size=1920x1080:rate=25"), 1);
+    } else if (name == u"ntsc.mp4") {
+        makeClip(path, QStringLiteral("testsrc2=size=320x240:rate=30000/1001"), 2);
+    } else if (name == u"long.mp4") {
+        makeClip(path, QStringLiteral("testsrc2=size=1280x720:rate=25"), 6);
+    } else if (name == u"rotated.mp4") {
+        // A phone clip: stored landscape, shown turned a quarter.
+        const QString stored = fixtures() + QStringLiteral("/stored-landscape.mp4");
+        makeClip(stored, QStringLiteral("color=c=black:size=320x240:rate=25"), 2);
+        testsupport::makeMediaFixture({QStringLiteral("-i"), QStringLiteral("file:") + stored, QStringLiteral("-c"),
+                                       QStringLiteral("copy"), QStringLiteral("-metadata:s:v:0"),
+                                       QStringLiteral("rotate=90"), QStringLiteral("file:") + path});
+    } else if (name == u"audio.m4a") {
+        testsupport::makeMediaFixture({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                       QStringLiteral("sine=frequency=440:duration=2"), QStringLiteral("-c:a"),
+                                       QStringLiteral("aac"), QStringLiteral("file:") + path});
+    } else {
+        ADD_FAILURE() << "no such fixture: " << name.toStdString();
+    }
+    return path;
 }
 
 EditExportEnvironment softwareEnvironment()
@@ -195,26 +221,6 @@ EditExportPlan burn(QList<EditExportPlan::Range> ranges, TimedTexts cues)
 
 class EditExportRunTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!testsupport::haveFFmpeg())
-            return;
-        makeClip(QStringLiteral("five.mp4"), QStringLiteral("testsrc2=size=320x240:rate=25"), 5);
-        makeClip(QStringLiteral("black.mp4"), QStringLiteral("color=c=black:size=320x240:rate=25"), 3);
-        makeClip(QStringLiteral("hd.mp4"), QStringLiteral("testsrc2=size=1920x1080:rate=25"), 1);
-        makeClip(QStringLiteral("ntsc.mp4"), QStringLiteral("testsrc2=size=320x240:rate=30000/1001"), 2);
-        makeClip(QStringLiteral("long.mp4"), QStringLiteral("testsrc2=size=1280x720:rate=25"), 6);
-        makeClip(QStringLiteral("plain-rotated.mp4"), QStringLiteral("color=c=black:size=320x240:rate=25"), 2);
-        // A phone clip: stored landscape, shown turned a quarter.
-        testsupport::makeMediaFixture({QStringLiteral("-i"), QStringLiteral("file:") + fixture("plain-rotated.mp4"),
-                                       QStringLiteral("-c"), QStringLiteral("copy"),
-                                       QStringLiteral("-metadata:s:v:0"), QStringLiteral("rotate=90"),
-                                       QStringLiteral("file:") + fixture("rotated.mp4")});
-        testsupport::makeMediaFixture({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                                       QStringLiteral("sine=frequency=440:duration=2"), QStringLiteral("-c:a"),
-                                       QStringLiteral("aac"), QStringLiteral("file:") + fixture("audio.m4a")});
-    }
-
     void SetUp() override
     {
         if (!testsupport::haveFFmpeg())
