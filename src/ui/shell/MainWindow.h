@@ -1,9 +1,20 @@
 #pragma once
 
+#include "app/AppState.h"
+#include "ui/shell/ShellViews.h"
+
 #include <QMainWindow>
 
-// The one main window: title "Klemvo", 1280×820 by default, never smaller
-// than 1000×680. Its workspaces join as their areas are built.
+#include <functional>
+
+class MainMenu;
+class QToolBar;
+class RootView;
+
+// The one main window: title "Klemvo", 1280×820 at first, never smaller
+// than 1000×680, the root view as its content, the menu commands and the
+// toolbar (hidden while the subtitle workspace fills the window). Each time
+// it is shown it runs the start-up task it was given.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -12,5 +23,28 @@ public:
     static constexpr int minimumWidth = 1000;
     static constexpr int minimumHeight = 680;
 
-    explicit MainWindow(QWidget *parent = nullptr);
+    MainWindow(AppState &app, ShellViews views, std::function<void(const QString &)> openWindow,
+               QWidget *parent = nullptr);
+
+    void setStartupTask(std::function<void()> task) { startupTask_ = std::move(task); }
+
+    RootView *rootView() const { return root_; }
+    QToolBar *toolbar() const { return toolbar_; }
+    MainMenu *menu() const { return menu_; }
+
+    // Shows, restores, raises and activates the window.
+    void bringToFront();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void rebuildChrome();
+
+    AppState &app_;
+    ShellViews views_;
+    RootView *root_ = nullptr;
+    QToolBar *toolbar_ = nullptr;
+    MainMenu *menu_ = nullptr;
+    std::function<void()> startupTask_;
 };

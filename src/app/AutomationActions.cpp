@@ -1,0 +1,309 @@
+#include "app/AutomationActions.h"
+
+#include "app/StreamingSetting.h"
+#include "media/DecodingError.h"
+#include "media/MediaFrameworkError.h"
+#include "media/MediaProbe.h"
+#include "services/Localization.h"
+#include "services/ProcessRunner.h"
+#include "transcode/CompressionEstimator.h"
+#include "transcode/FFmpegTranscodeEngine.h"
+#include "transcode/TranscodeEngine.h"
+#include "transcode/TranscodeError.h"
+
+#include <QFileInfo>
+#include <QtConcurrent>
+
+#include <cmath>
+#include <exception>
+
+namespace AutomationActions {
+
+namespace {
+
+IntentTranscodeError failure(IntentTranscodeError::Kind kind, const QString &message = {})
+{
+    return {kind, message};
+}
+
+Outcome failed(IntentTranscodeError error)
+{
+    return {std::nullopt, std::move(error)};
+}
+
+// The user-facing text of a probe's error.
+QString describe(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const MediaFrameworkError &e) {
+        return e.errorDescription();
+    } catch (const TranscodeError &e) {
+        return e.errorDescription();
+    } catch (const DecodingError &e) {
+        return e.reason();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+    return localized("未知错误");
+}
+
+// The name without its last extension ("Holiday.final.MOV" → "Holiday.final").
+QString baseName(const QUrl &source)
+{
+    const QString name = source.fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot > 0 ? name.left(dot) : name;
+}
+
+struct Probed {
+    std::optional<MediaMetadata> metadata;
+    std::optional<IntentTranscodeError> error;
+};
+
+// The steps both actions share: a local file, an extension the engine
+// reads, then the probe with its fallback.
+Probed openSource(const Environment &environment, const std::optional<QUrl> &file)
+{
+    if (!file || !file->isLocalFile() || !QFileInfo(file->toLocalFile()).isAbsolute())
+        return {std::nullopt, failure(IntentTranscodeError::Kind::fileNotAccessible)};
+    if (!environment.engine->canRead(*file))
+        return {std::nullopt, failure(IntentTranscodeError::Kind::unreadableFormat)};
+    try {
+        return {environment.probe(*file), std::nullopt};
+    } catch (...) {
+        // The first probe's reason is never shown; the fallback decides.
+    }
+    try {
+        return {environment.probeFallback(*file), std::nullopt};
+    } catch (...) {
+        return {std::nullopt, failure(IntentTranscodeError::Kind::probeFailed, describe(std::current_exception()))};
+    }
+}
+
+QString subtitleLabel(const SubtitleTrackInfo &track)
+{
+    return track.codec.isEmpty() ? track.rawCodec.value_or(localized("未知编码")) : track.codec;
+}
+
+// Every stream the remux copies must fit the container, subtitles included:
+// a subtitle format the container cannot hold would otherwise pass here and
+// fail only in the muxer.
+RemuxCapability remuxCheck(const TranscodeEngine &engine, const MediaMetadata &metadata, ContainerFormat container)
+{
+    QStringList audioCodecs;
+    if (!metadata.audioTracks.isEmpty()) {
+        for (const AudioTrackInfo &track : metadata.audioTracks)
+            audioCodecs.append(track.codec);
+    } else if (metadata.audioCodec) {
+        audioCodecs.append(*metadata.audioCodec);
+    }
+    const RemuxCapability capability = engine.remuxCapability(metadata.videoCodec, audioCodecs, rawValue(container));
+    if (!capability.isCompatible())
+        return capability;
+    for (const SubtitleTrackInfo &track : metadata.subtitleTracks) {
+        if (!engine.supportsSubtitleCodec(track.codec, rawValue(container))) {
+            return RemuxCapability::incompatible(localizedFormat(
+                "字幕格式 %1$@ 无法无损放入 %2$@ 封装，请改选其他封装，或先去掉这条字幕轨",
+                {subtitleLabel(track), displayName(container)}));
+        }
+    }
+    return capability;
+}
+
+template <typename Result>
+Result waitFor(QFuture<Result> future)
+{
+    future.waitForFinished();
+    return future.result();
+}
+
+} // namespace
+
+QList<ContainerFormat> allContainerFormats()
+{
+    return {ContainerFormat::mp4, ContainerFormat::mov, ContainerFormat::mkv};
+}
+
+QString rawValue(ContainerFormat format)
+{
+    switch (format) {
+    case ContainerFormat::mp4:
+        return QStringLiteral("mp4");
+    case ContainerFormat::mov:
+        return QStringLiteral("mov");
+    case ContainerFormat::mkv:
+        break;
+    }
+    return QStringLiteral("mkv");
+}
+
+QString displayName(ContainerFormat format)
+{
+    return rawValue(format).toUpper();
+}
+
+std::optional<ContainerFormat> containerFromRawValue(const QString &raw)
+{
+    for (ContainerFormat format : allContainerFormats()) {
+        if (rawValue(format) == raw)
+            return format;
+    }
+    return std::nullopt;
+}
+
+QString IntentTranscodeError::localizedDescription() const
+{
+    switch (kind) {
+    case Kind::incompatible:
+    case Kind::outputUnavailable:
+        return message;
+    case Kind::probeFailed:
+        return localized("读取媒体信息失败：") + message;
+    case Kind::engineFailed:
+        return localized("转换失败：") + message;
+    case Kind::fileNotAccessible:
+        return localized("无法访问选中的文件");
+    case Kind::unreadableFormat:
+        break;
+    }
+    return localized("Klemvo 不支持读取这个文件格式");
+}
+
+QString IntentTranscodeError::name() const
+{
+    switch (kind) {
+    case Kind::incompatible:
+        return QStringLiteral("incompatible");
+    case Kind::probeFailed:
+        return QStringLiteral("probeFailed");
+    case Kind::engineFailed:
+        return QStringLiteral("engineFailed");
+    case Kind::outputUnavailable:
+        return QStringLiteral("outputUnavailable");
+    case Kind::fileNotAccessible:
+        return QStringLiteral("fileNotAccessible");
+    case Kind::unreadableFormat:
+        break;
+    }
+    return QStringLiteral("unreadableFormat");
+}
+
+Environment Environment::standard()
+{
+    Environment environment;
+    environment.engine = FFmpegTranscodeEngine::shared();
+    environment.probe = [](const QUrl &url) { return MediaProbe::probe(url); };
+    environment.probeFallback = [](const QUrl &url) { return MediaProbe::probeWithAVFoundation(url); };
+    environment.store = &ShortcutsOutputStore::standard();
+    environment.optimizeForStreaming = [] { return optimizeForStreamingSetting(); };
+    return environment;
+}
+
+QString remuxOutputName(const QUrl &source, ContainerFormat container)
+{
+    return baseName(source) + QStringLiteral("-tessel.") + rawValue(container);
+}
+
+QString compressOutputName(const QUrl &source)
+{
+    return baseName(source) + QStringLiteral("-compressed.mp4");
+}
+
+QList<int> remuxStreamIndices(const MediaMetadata &metadata)
+{
+    QList<int> indices;
+    if (metadata.videoStreamIndex)
+        indices.append(static_cast<int>(*metadata.videoStreamIndex));
+    for (const AudioTrackInfo &track : metadata.audioTracks)
+        indices.append(static_cast<int>(track.id));
+    for (const SubtitleTrackInfo &track : metadata.subtitleTracks)
+        indices.append(static_cast<int>(track.id));
+    std::sort(indices.begin(), indices.end());
+    indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
+    return indices;
+}
+
+Outcome remux(const Environment &environment, const std::optional<QUrl> &file, ContainerFormat container)
+{
+    environment.store->purgeExpired();
+    const Probed source = openSource(environment, file);
+    if (source.error)
+        return failed(*source.error);
+
+    const RemuxCapability capability = remuxCheck(*environment.engine, *source.metadata, container);
+    if (!capability.isCompatible())
+        return failed(failure(IntentTranscodeError::Kind::incompatible, capability.reason));
+
+    std::optional<ShortcutsOutputStore::StoreError> storeError;
+    const auto run = environment.store->makeOutputURL(remuxOutputName(*file, container), &storeError);
+    if (!run)
+        return failed(failure(IntentTranscodeError::Kind::outputUnavailable, storeError->description()));
+
+    // Exactly the streams checked above are copied: streams the probe does
+    // not list (timecode and other data tracks, attachments) would make
+    // most containers refuse the whole remux.
+    const TranscodeResult result = waitFor(environment.engine->remux(
+        *file, QUrl::fromLocalFile(run->filePath()), remuxStreamIndices(*source.metadata), std::nullopt,
+        environment.optimizeForStreaming(), [](auto) {}, [](double, std::optional<double>) {}));
+    if (!result.succeeded())
+        return failed(failure(IntentTranscodeError::Kind::engineFailed, result.failure->localizedDescription()));
+    return {run->filePath(), std::nullopt};
+}
+
+Outcome compress(const Environment &environment, const std::optional<QUrl> &file, int percent)
+{
+    environment.store->purgeExpired();
+    // The action's parameter only takes 10 to 90; callers on the bus are
+    // held to the same range.
+    if (percent < minimumPercent || percent > maximumPercent) {
+        return failed(failure(IntentTranscodeError::Kind::incompatible,
+                              localizedFormat("压缩比例需要在 %1$@%% 到 %2$@%% 之间",
+                                              {QString::number(minimumPercent), QString::number(maximumPercent)})));
+    }
+
+    const Probed source = openSource(environment, file);
+    if (source.error)
+        return failed(*source.error);
+    const MediaMetadata &metadata = *source.metadata;
+
+    // A share of the size needs the length to become a bitrate; without it
+    // the estimate is 0 kbps and the output would be no smaller at all.
+    if (!(metadata.duration > 0) || !std::isfinite(metadata.duration)) {
+        return failed(failure(IntentTranscodeError::Kind::incompatible,
+                              localized("无法读取这个文件的时长，不能按原始体积的百分比压缩")));
+    }
+
+    const CompressionEstimator::Estimate estimate = CompressionEstimator::estimate(
+        metadata.fileSize, CompressionEstimator::Target::ratio(percent), std::nullopt,
+        static_cast<int>(metadata.height), metadata.duration);
+
+    std::optional<ShortcutsOutputStore::StoreError> storeError;
+    const auto run = environment.store->makeOutputURL(compressOutputName(*file), &storeError);
+    if (!run)
+        return failed(failure(IntentTranscodeError::Kind::outputUnavailable, storeError->description()));
+
+    const TranscodeResult result = waitFor(environment.engine->compress(
+        *file, QUrl::fromLocalFile(run->filePath()), estimate.targetVideoBitrateKbps, std::nullopt,
+        VideoEncoder::h264, environment.optimizeForStreaming(), [](auto) {}, [](double, std::optional<double>) {}));
+    if (!result.succeeded())
+        return failed(failure(IntentTranscodeError::Kind::engineFailed, result.failure->localizedDescription()));
+    return {run->filePath(), std::nullopt};
+}
+
+QFuture<Outcome> remuxAsync(Environment environment, std::optional<QUrl> file, ContainerFormat container)
+{
+    return QtConcurrent::run([environment = std::move(environment), file = std::move(file), container] {
+        return remux(environment, file, container);
+    });
+}
+
+QFuture<Outcome> compressAsync(Environment environment, std::optional<QUrl> file, int percent)
+{
+    return QtConcurrent::run([environment = std::move(environment), file = std::move(file), percent] {
+        return compress(environment, file, percent);
+    });
+}
+
+} // namespace AutomationActions

@@ -1,0 +1,103 @@
+#include "app/ExternalFileIntake.h"
+
+#include "services/Localization.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace ExternalFileIntake {
+
+namespace {
+
+QUrl standardizedFileURL(const QUrl &url)
+{
+    if (!url.isLocalFile())
+        return url.adjusted(QUrl::NormalizePathSegments);
+    return QUrl::fromLocalFile(QDir::cleanPath(url.toLocalFile()));
+}
+
+QString lowerExtension(const QString &path)
+{
+    return QFileInfo(path).suffix().toLower();
+}
+
+QString fileName(const QUrl &url)
+{
+    return url.fileName();
+}
+
+} // namespace
+
+Partition partitionExternalFiles(const QList<QUrl> &urls, const QSet<QString> &readableExtensions)
+{
+    Partition result;
+    QSet<QString> seen;
+    for (const QUrl &original : urls) {
+        const QUrl url = standardizedFileURL(original);
+        const QString key = url.isLocalFile() ? url.toLocalFile() : url.toString();
+        if (seen.contains(key))
+            continue;
+        seen.insert(key);
+
+        if (!url.isLocalFile()) {
+            result.rejected.append({url, Rejection::notFileURL()});
+            continue;
+        }
+        // Links are followed: a link to a video is that video.
+        const QFileInfo info(url.toLocalFile());
+        if (!info.exists()) {
+            result.rejected.append({url, Rejection::missing()});
+            continue;
+        }
+        if (info.isDir()) {
+            result.rejected.append({url, Rejection::directory()});
+            continue;
+        }
+        const QString extension = lowerExtension(url.toLocalFile());
+        if (readableExtensions.contains(extension))
+            result.accepted.append(url);
+        else
+            result.rejected.append({url, Rejection::unsupportedExtension(extension)});
+    }
+    return result;
+}
+
+QString rejectionReasonText(const Rejection &rejection)
+{
+    switch (rejection.kind) {
+    case Rejection::Kind::unsupportedExtension:
+        if (rejection.extension.isEmpty())
+            return localized("没有扩展名，无法识别格式");
+        return localizedFormat("暂不支持 .%1$@ 格式", {rejection.extension});
+    case Rejection::Kind::notFileURL:
+        return localized("不是本地文件");
+    case Rejection::Kind::missing:
+        return localized("文件不存在或无法访问");
+    case Rejection::Kind::directory:
+        break;
+    }
+    return localized("是文件夹，不是视频文件");
+}
+
+std::optional<QString> rejectionSummary(const QList<QUrl> &accepted, const QList<RejectedFile> &rejected)
+{
+    if (!accepted.isEmpty() || rejected.isEmpty())
+        return std::nullopt;
+    const qsizetype n = rejected.size();
+    if (n == 1) {
+        return localizedFormat("「%1$@」%2$@。",
+                               {fileName(rejected.first().url), rejectionReasonText(rejected.first().reason)});
+    }
+    QString text = localizedFormat("选中的 %1$@ 个文件都无法处理：\n", {QString::number(n)});
+    QStringList lines;
+    for (qsizetype i = 0; i < std::min<qsizetype>(n, 5); ++i) {
+        const RejectedFile &file = rejected.at(i);
+        lines.append(localizedFormat("· %1$@：%2$@", {fileName(file.url), rejectionReasonText(file.reason)}));
+    }
+    text += lines.join(QLatin1Char('\n'));
+    if (n > 5)
+        text += localizedFormat("\n…… 另有 %1$@ 个文件", {QString::number(n - 5)});
+    return text;
+}
+
+} // namespace ExternalFileIntake

@@ -1,0 +1,37 @@
+#include "app/QuitSequence.h"
+
+#include "services/DiagnosticLog.h"
+#include "services/DiagnosticSession.h"
+
+QuitSequence::QuitSequence()
+    : logSynchronously([](const QString &category, const QString &message) {
+        DiagnosticLog::shared().appendSynchronously(KlemvoLogger::Level::note, category, message);
+    })
+    , endSession([] { DiagnosticSession::endSession(); })
+{
+}
+
+QString QuitSequence::lastLineText()
+{
+    return QStringLiteral("开始退出，释放内置转写 / 翻译模型");
+}
+
+void QuitSequence::addRelease(const QString &name, std::function<void()> run)
+{
+    releases_.append({name, std::move(run)});
+}
+
+void QuitSequence::run()
+{
+    if (hasRun_)
+        return;
+    hasRun_ = true;
+    if (logSynchronously)
+        logSynchronously(lastLineCategory, lastLineText());
+    for (const Release &release : std::as_const(releases_)) {
+        if (release.run)
+            release.run();
+    }
+    if (endSession)
+        endSession();
+}

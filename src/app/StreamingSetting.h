@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+class UserDefaults;
+
+// "convert.optimizeForStreaming": whether outputs whose container allows it
+// get their index moved to the front. True unless the setting holds the
+// Boolean false; read anew on every call, from any thread.
+inline const QString optimizeForStreamingKey = QStringLiteral("convert.optimizeForStreaming");
+bool optimizeForStreamingSetting(const UserDefaults &defaults);
+bool optimizeForStreamingSetting();

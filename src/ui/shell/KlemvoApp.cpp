@@ -1,0 +1,140 @@
+#include "ui/shell/KlemvoApp.h"
+
+#include "app/ApplicationBusObject.h"
+#include "app/AutomationBusObject.h"
+#include "app/ExternalFileEntryPoint.h"
+#include "app/KlemvoBus.h"
+#include "app/SingleInstance.h"
+#include "app/WatchFolder.h"
+#include "services/DiagnosticSession.h"
+#include "services/KlemvoLogger.h"
+#include "ui/shell/FileDialogOpenPanel.h"
+#include "ui/shell/MainWindow.h"
+#include "ui/shell/MessageBoxAlerts.h"
+#include "ui/shell/WindowScenes.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+KlemvoApp::KlemvoApp()
+    : KlemvoApp(Options{})
+{
+}
+
+KlemvoApp::KlemvoApp(Options options)
+    : options_(std::move(options))
+    , bus_(options_.bus ? *options_.bus : QDBusConnection::sessionBus())
+{
+    Q_ASSERT(QThread::currentThread() == QCoreApplication::instance()->thread());
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &KlemvoApp::quit);
+}
+
+KlemvoApp::~KlemvoApp()
+{
+    if (application_)
+        bus_.unregisterObject(KlemvoBus::applicationPath);
+    if (automation_)
+        bus_.unregisterObject(KlemvoBus::automationPath);
+    // The windows go before the model they show.
+    windows_.reset();
+    if (ExternalFileEntryPoint::shared().appState() == appState_.get())
+        ExternalFileEntryPoint::shared().attach(nullptr);
+}
+
+KlemvoApp::Role KlemvoApp::claim(const LaunchRequest &request)
+{
+    application_ = new ApplicationBusObject(
+        [](const QList<QUrl> &urls, AppState::ExternalRequest kind) {
+            ExternalFileEntryPoint::shared().deliver(urls, kind);
+        },
+        [this] { bringToFront(); }, this);
+    automation_ = new AutomationBusObject(options_.automation, this);
+
+    const SingleInstance::Claim claimed = SingleInstance::claim(
+        bus_, {{KlemvoBus::applicationPath, application_}, {KlemvoBus::automationPath, automation_}});
+    switch (claimed) {
+    case SingleInstance::Claim::primary:
+        return Role::primary;
+    case SingleInstance::Claim::noBus:
+        // Still usable on its own; later launches just start another one.
+        KlemvoLogger::externalEntry().log(KlemvoLogger::Level::warn,
+                                          QStringLiteral("no session bus: files from later launches cannot reach this one"));
+        return Role::primary;
+    case SingleInstance::Claim::secondary:
+        break;
+    }
+    delete application_;
+    application_ = nullptr;
+    delete automation_;
+    automation_ = nullptr;
+    if (SingleInstance::forward(bus_, request.filesForBus(), request.actionName(), &forwardError_))
+        return Role::forwarded;
+    return Role::failed;
+}
+
+void KlemvoApp::launch(const LaunchRequest &request)
+{
+    // The model exists before any window.
+    if (options_.makeAppState) {
+        appState_ = options_.makeAppState();
+    } else {
+        appState_ = std::make_unique<AppState>();
+        auto parent = [this]() -> QWidget * { return mainWindow(); };
+        appState_->setAlertPresenter(std::make_shared<MessageBoxAlerts>(parent));
+        appState_->setOpenPanelPresenter(std::make_shared<FileDialogOpenPanel>(parent));
+    }
+
+    // What the platform does before it finishes launching.
+    if (options_.startsDiagnosticSession) {
+        DiagnosticSession::startSession();
+        sessionStarted_ = true;
+    } else {
+        quit_.endSession = {};
+    }
+    ExternalFileEntryPoint &entry = ExternalFileEntryPoint::shared();
+    entry.handoff().bringToFront = [this] { bringToFront(); };
+    KlemvoLogger::externalEntry().log(KlemvoLogger::Level::note,
+                                      QStringLiteral("servicesProvider installed (willFinishLaunching)"));
+
+    // This launch's own files, as the open-files event or a desktop action.
+    if (request.request == AppState::ExternalRequest::open) {
+        KlemvoLogger::externalEntry().log(KlemvoLogger::Level::note,
+                                          QStringLiteral("application(_:openFiles:) fired count=")
+                                              + QString::number(request.files.size()));
+    } else {
+        KlemvoLogger::externalEntry().log(KlemvoLogger::Level::note,
+                                          QStringLiteral("desktop action fired count=")
+                                              + QString::number(request.files.size()) + QStringLiteral(" request=")
+                                              + request.actionName());
+    }
+    entry.deliver(request.files, request.request);
+
+    windows_ = std::make_unique<WindowScenes>(*appState_, options_.views);
+    windows_->setMainWindowQuitsApplication(options_.mainWindowQuitsApplication);
+    windows_->setStartupTask([this] { startupTask(); });
+    windows_->open(QStringLiteral("main"));
+}
+
+MainWindow *KlemvoApp::mainWindow() const
+{
+    return windows_ ? windows_->mainWindow() : nullptr;
+}
+
+void KlemvoApp::startupTask()
+{
+    ExternalFileEntryPoint::shared().attach(appState_.get());
+    appState_->watchFolder().startIfEnabled();
+}
+
+void KlemvoApp::bringToFront()
+{
+    if (windows_)
+        windows_->open(QStringLiteral("main"));
+}
+
+void KlemvoApp::quit()
+{
+    if (!appState_ || quit_.hasRun())
+        return;
+    quit_.run();
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "app/AppState.h"
+#include "app/AutomationActions.h"
+#include "app/LaunchRequest.h"
+#include "app/QuitSequence.h"
+#include "ui/shell/ShellViews.h"
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QPalette>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class ApplicationBusObject;
+class AutomationBusObject;
+class MainWindow;
+class WindowScenes;
+
+// The application itself: it owns the one AppState and the windows, takes
+// the single-instance name on the session bus (or hands a later launch's
+// files to the instance that has it), and runs the launch and quit
+// sequences in their fixed order. Main thread only.
+class KlemvoApp : public QObject {
+    Q_OBJECT
+public:
+    struct Options {
+        // The session bus when empty.
+        std::optional<QDBusConnection> bus;
+        ShellViews views = ShellViews::placeholders();
+        // The standard model with the widget dialogs when empty.
+        std::function<std::unique_ptr<AppState>()> makeAppState;
+        std::function<AutomationActions::Environment()> automation = &AutomationActions::Environment::standard;
+        // Off in tests that run inside a test program.
+        bool startsDiagnosticSession = true;
+        bool mainWindowQuitsApplication = true;
+    };
+
+    enum class Role {
+        primary,   // this process is Klemvo
+        forwarded, // another instance took the request; exit 0
+        failed,    // another instance has the name but did not answer; exit 1
+    };
+
+    KlemvoApp();
+    explicit KlemvoApp(Options options);
+    ~KlemvoApp() override;
+
+    // Step one of every launch, before anything else is made.
+    Role claim(const LaunchRequest &request);
+    // Makes the model, starts the diagnostic session, queues this launch's
+    // files and opens the main window, whose start-up then attaches the
+    // model to the hand-over point and starts the watch folders.
+    void launch(const LaunchRequest &request);
+
+    AppState *appState() const { return appState_.get(); }
+    WindowScenes *windows() const { return windows_.get(); }
+    MainWindow *mainWindow() const;
+    QuitSequence &quitSequence() { return quit_; }
+    AutomationBusObject *automation() const { return automation_; }
+    const QString &forwardError() const { return forwardError_; }
+
+    // The quit sequence; also run by the application's aboutToQuit.
+    void quit();
+
+    void bringToFront();
+
+private:
+    void startupTask();
+
+    Options options_;
+    QDBusConnection bus_;
+    ApplicationBusObject *application_ = nullptr;
+    AutomationBusObject *automation_ = nullptr;
+    std::unique_ptr<AppState> appState_;
+    std::unique_ptr<WindowScenes> windows_;
+    QuitSequence quit_;
+    QString forwardError_;
+    bool sessionStarted_ = false;
+};

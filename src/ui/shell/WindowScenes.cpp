@@ -1,0 +1,185 @@
+#include "ui/shell/WindowScenes.h"
+
+#include "app/ThemePalette.h"
+#include "services/Localization.h"
+#include "ui/shell/MainWindow.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QVBoxLayout>
+
+namespace {
+
+// A window of one scene: its content fills it.
+class SceneWindow final : public QWidget {
+public:
+    explicit SceneWindow(const QString &id)
+    {
+        setObjectName(id);
+        setAttribute(Qt::WA_DeleteOnClose);
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+    }
+
+    void setContent(QWidget *content)
+    {
+        if (QLayoutItem *old = layout()->takeAt(0)) {
+            delete old->widget();
+            delete old;
+        }
+        layout()->addWidget(content);
+    }
+};
+
+// Quits the application when the main window is closed: the other windows
+// only accompany it.
+class QuitOnClose final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Close && static_cast<QCloseEvent *>(event)->isAccepted())
+            QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+WindowScenes::WindowScenes(AppState &app, ShellViews views, QObject *parent)
+    : QObject(parent)
+    , app_(app)
+    , views_(std::move(views))
+    , systemPalette_(QApplication::palette())
+{
+    auto fixed = [](const char *text) { return [text] { return localized(text); }; };
+    scenes_ = {
+        {QStringLiteral("main"), [] { return QStringLiteral("Klemvo"); }, QSize(MainWindow::defaultWidth, MainWindow::defaultHeight),
+         true, false, true, {}},
+        {QStringLiteral("about"), fixed("关于 Klemvo"), std::nullopt, false, true, false, views_.about},
+        {QStringLiteral("keyboardShortcuts"), fixed("快捷键"), QSize(700, 520), true, false, false,
+         views_.keyboardShortcuts},
+        {QStringLiteral("floatingPreview"), fixed("视频预览"), QSize(480, 854), true, false, true, views_.floatingPreview},
+        {QStringLiteral("batchQueue"), fixed("批量字幕队列"), QSize(720, 560), true, false, true, views_.batchQueue},
+        {QStringLiteral("settings"), fixed("设置"), std::nullopt, false, false, false, views_.preferences},
+    };
+    connect(&app_, &AppState::appearanceKeyChanged, this, &WindowScenes::refreshAppearance);
+}
+
+WindowScenes::~WindowScenes()
+{
+    for (const QPointer<QWidget> &window : std::as_const(windows_))
+        delete window.data();
+}
+
+const WindowScenes::Scene *WindowScenes::scene(const QString &id) const
+{
+    for (const Scene &scene : scenes_) {
+        if (scene.id == id)
+            return &scene;
+    }
+    return nullptr;
+}
+
+QWidget *WindowScenes::window(const QString &id) const
+{
+    return windows_.value(id).data();
+}
+
+MainWindow *WindowScenes::mainWindow() const
+{
+    return static_cast<MainWindow *>(window(QStringLiteral("main")));
+}
+
+void WindowScenes::setStartupTask(std::function<void()> task)
+{
+    startupTask_ = std::move(task);
+    if (MainWindow *main = mainWindow())
+        main->setStartupTask(startupTask_);
+}
+
+QWidget *WindowScenes::open(const QString &id)
+{
+    const Scene *definition = scene(id);
+    if (!definition)
+        return nullptr;
+    QWidget *existing = window(id);
+    if (!existing) {
+        existing = create(*definition);
+        windows_.insert(id, existing);
+    }
+    if (auto *main = qobject_cast<MainWindow *>(existing)) {
+        main->bringToFront();
+    } else {
+        if (existing->isMinimized())
+            existing->showNormal();
+        else
+            existing->show();
+        existing->raise();
+        existing->activateWindow();
+    }
+    return existing;
+}
+
+void WindowScenes::close(const QString &id)
+{
+    if (QWidget *existing = window(id))
+        existing->close();
+}
+
+QWidget *WindowScenes::create(const Scene &scene)
+{
+    QWidget *window = nullptr;
+    if (scene.id == QLatin1String("main")) {
+        auto *main = new MainWindow(app_, views_, [this](const QString &id) { open(id); });
+        main->setAttribute(Qt::WA_DeleteOnClose);
+        main->setStartupTask(startupTask_);
+        if (mainQuits_)
+            main->installEventFilter(new QuitOnClose(main));
+        window = main;
+    } else {
+        auto *sceneWindow = new SceneWindow(scene.id);
+        sceneWindow->setContent(scene.content(app_));
+        window = sceneWindow;
+        if (scene.fitsContent)
+            sceneWindow->layout()->setSizeConstraint(QLayout::SetFixedSize);
+        else if (scene.defaultSize)
+            sceneWindow->resize(*scene.defaultSize);
+        else
+            sceneWindow->resize(sceneWindow->sizeHint());
+    }
+    window->setWindowTitle(scene.title());
+    applyScheme(*window, scene);
+    return window;
+}
+
+void WindowScenes::applyScheme(QWidget &window, const Scene &scene) const
+{
+    // The style sheet first: changing it puts back the palette the window
+    // had when the previous sheet was applied.
+    if (scene.dark) {
+        window.setStyleSheet(themepalette::styleSheet(ThemePalette::current()));
+        window.setPalette(themepalette::toQPalette(ThemePalette::current()));
+    } else {
+        window.setStyleSheet(QString());
+        window.setPalette(systemPalette_);
+    }
+}
+
+void WindowScenes::refreshAppearance()
+{
+    for (const Scene &scene : std::as_const(scenes_)) {
+        QWidget *existing = window(scene.id);
+        if (!existing)
+            continue;
+        existing->setWindowTitle(scene.title());
+        applyScheme(*existing, scene);
+        // The main window's root rebuilds itself; the others that take the
+        // appearance as their identity are rebuilt here.
+        if (scene.rebuildsOnAppearance && scene.content)
+            static_cast<SceneWindow *>(existing)->setContent(scene.content(app_));
+    }
+}

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "app/AppState.h"
+#include "app/BatchSubtitle.h"
+#include "app/DetailProbes.h"
+#include "app/ImportDialogs.h"
+#include "app/Playback.h"
+#include "services/UserDefaults.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <vector>
+
+// An application model over a scratch settings file whose player, batch
+// pipeline, dialogs and probes record what they were asked.
+namespace shelltest {
+
+class RecordingPlayback final : public PlaybackControlling {
+public:
+    void load(const std::optional<MediaItem> &item) override { loads.push_back(item); }
+    void endCompositionPreview() override { ++endedPreviews; }
+    std::vector<std::optional<MediaItem>> loads;
+    int endedPreviews = 0;
+};
+
+class RecordingBatch final : public BatchSubtitleManaging {
+public:
+    void addExternalURLs(const QList<QUrl> &urls) override { handed.push_back(urls); }
+    std::vector<QList<QUrl>> handed;
+};
+
+class RecordingAlerts final : public AlertPresenting {
+public:
+    struct Alert {
+        QString title;
+        QString message;
+    };
+    void showWarning(const QString &title, const QString &message, const QString &) override
+    {
+        shown.push_back({title, message});
+    }
+    std::vector<Alert> shown;
+};
+
+class RecordingOpenPanel final : public OpenPanelPresenting {
+public:
+    std::optional<OpenPanelResult> runModal(const OpenPanelRequest &request) override
+    {
+        requests.push_back(request);
+        return std::nullopt;
+    }
+    std::vector<OpenPanelRequest> requests;
+};
+
+struct ModelParts {
+    RecordingPlayback *playback = nullptr;
+    RecordingBatch *batch = nullptr;
+    std::shared_ptr<RecordingAlerts> alerts = std::make_shared<RecordingAlerts>();
+    std::shared_ptr<RecordingOpenPanel> openPanel = std::make_shared<RecordingOpenPanel>();
+    QStringList logLines;
+};
+
+// Probes that answer at once: a small picture of one second.
+inline DetailProbes instantProbes()
+{
+    DetailProbes probes = DetailProbes::standard();
+    probes.probe = [](const QUrl &) {
+        MediaMetadata metadata;
+        metadata.width = 320;
+        metadata.height = 240;
+        metadata.duration = 1;
+        return metadata;
+    };
+    probes.probeFallback = probes.probe;
+    probes.thumbnail = [](const QUrl &, double, double) {
+        QImage image(4, 4, QImage::Format_RGB32);
+        image.fill(Qt::darkGray);
+        return image;
+    };
+    probes.ffmpegThumbnail = [](const QUrl &, double, double) -> std::optional<QImage> { return std::nullopt; };
+    return probes;
+}
+
+class ModelHarness {
+public:
+    ModelHarness() : defaults(dir.filePath(QStringLiteral("settings.json"))) {}
+
+    std::unique_ptr<AppState> make()
+    {
+        AppState::Dependencies deps;
+        deps.defaults = &defaults;
+        deps.log = [this](KlemvoLogger::Level, const QString &line) { parts.logLines.append(line); };
+        deps.probes = instantProbes();
+        auto playback = std::make_unique<RecordingPlayback>();
+        parts.playback = playback.get();
+        deps.playback = std::move(playback);
+        auto batch = std::make_unique<RecordingBatch>();
+        parts.batch = batch.get();
+        deps.batchSubtitle = std::move(batch);
+        auto app = std::make_unique<AppState>(std::move(deps));
+        app->setAlertPresenter(parts.alerts);
+        app->setOpenPanelPresenter(parts.openPanel);
+        return app;
+    }
+
+    QTemporaryDir dir;
+    UserDefaults defaults;
+    ModelParts parts;
+};
+
+} // namespace shelltest
