@@ -5,6 +5,8 @@
 #include "media/MediaFrameworkError.h"
 #include "services/Localization.h"
 #include "services/ProcessRunner.h"
+#include "transcode/CompositionBuildError.h"
+#include "transcode/SubtitleBurnError.h"
 
 #include <QUnhandledException>
 
@@ -23,6 +25,12 @@ QueueJobError QueueJobError::fromException(std::exception_ptr error)
         return {e.errorDescription(),
                 QStringLiteral("CompatibilityError.unsupported(videoCodec: %1)")
                     .arg(e.videoCodec().value_or(QStringLiteral("nil")))};
+    } catch (const CompositionBuildError &e) {
+        return {e.errorDescription(),
+                e.kind() == CompositionBuildError::Kind::emptyResult ? QStringLiteral("CompositionBuildError.emptyResult")
+                                                                     : QStringLiteral("CompositionBuildError.sourceUnreadable")};
+    } catch (const SubtitleBurnError &e) {
+        return {e.errorDescription(), QStringLiteral("SubtitleBurnError.noVideoTrack")};
     } catch (const MediaFrameworkError &e) {
         return {e.errorDescription(), QStringLiteral("MediaFrameworkError(\"%1\")").arg(e.detail())};
     } catch (const DecodingError &e) {

@@ -2,6 +2,7 @@
 
 #include "media/MediaProbe.h"
 #include "services/Localization.h"
+#include "transcode/EditExportSession.h"
 #include "transcode/FFmpegTranscodeEngine.h"
 #include "transcode/OutputLocations.h"
 
@@ -132,13 +133,12 @@ TranscodeResult runEditJob(const EditJobRun &run)
         case MediaCompatibility::AVFoundationAccess::unsupported:
             throw MediaCompatibility::CompatibilityError::unsupported(metadata.videoCodec);
         case MediaCompatibility::AVFoundationAccess::remux: {
+            // The cut export runs on ffmpeg, which reads such a source as it
+            // is; a stream-copied proxy is only taken when a cache offers one.
+            if (!run.proxies)
+                break;
             if (run.cancelled->load())
                 return cancelledBetweenStages();
-            if (!run.proxies) {
-                run.log(KlemvoLogger::Level::error,
-                        QStringLiteral("job ") + run.shortID + QStringLiteral(" 需要导出代理，但代理缓存不可用"));
-                return TranscodeResult::failed(TranscodeFailure::transcode(TranscodeError::exportFailed({})));
-            }
             QFuture<QUrl> proxy = run.proxies->proxyForExport(run.source, metadata, run.onHandle);
             const QUrl proxyURL = proxy.result(); // rethrows the cache's error
             leasedProxy = proxyURL;
@@ -218,6 +218,8 @@ QueueManager::QueueManager(TranscodeEngine &engine, Services services, QObject *
                                           std::move(onHandle), std::move(onProgress));
         };
     }
+    if (!services_.exportEditPlan)
+        services_.exportEditPlan = &EditExportSession::exportEditPlanForQueue;
     if (!services_.probe)
         services_.probe = &MediaProbe::probe;
     if (!services_.probeFallback)

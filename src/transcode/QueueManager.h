@@ -75,11 +75,12 @@ public:
     using ProbeFunction = std::function<MediaMetadata(const QUrl &)>;
 
     // What the queue runs beside the engine. Empty members take the
-    // standard service: the soft-subtitle mux of the ffmpeg engine, the
-    // ffprobe probe with the in-process fallback, the "queue" logger. The
-    // cut export, the export proxies and the completion action have no
-    // standard yet: without a cut export an edit job fails, without proxies
-    // a source that needs one fails, without an action nothing is done.
+    // standard service: the soft-subtitle mux of the ffmpeg engine, the cut
+    // export, the ffprobe probe with the in-process fallback, the "queue"
+    // logger. The export proxies and the completion action belong to areas
+    // that install them (setExportProxies, setCompletionAction): without
+    // proxies a cut export reads its source as it is, without an action
+    // nothing is done.
     struct Services {
         SoftSubtitleMuxFunction muxSoftSubtitles;
         EditExportFunction exportEditPlan;

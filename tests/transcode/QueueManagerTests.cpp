@@ -658,6 +658,19 @@ TEST_F(QueueCutExportTest, TheExportSourceIsTheFileItselfOrAProxyThatIsReleasedA
     }
 }
 
+TEST_F(QueueCutExportTest, WithoutAProxyCacheTheExportReadsTheSourceItself)
+{
+    queue->setExportProxies(nullptr);
+    const JobPointer job = enqueueCut(QStringLiteral("hevc.mkv"), QStringLiteral("hevc-cut.mp4"));
+    auto run = waitForRun(1);
+    ASSERT_EQ(exportSources.size(), 1);
+    EXPECT_EQ(exportSources.first(), (MediaCompatibility::Source{job->sourceItem().url, false}));
+    run->succeed();
+    waitForIdle();
+    EXPECT_TRUE(job->status().is<TranscodeJobStatus::Succeeded>());
+    EXPECT_TRUE(proxies->requested.isEmpty());
+}
+
 TEST_F(QueueCutExportTest, RefusalsFailTheJobWithTheirMessage)
 {
     const JobPointer vp9 = enqueueCut(QStringLiteral("vp9.mkv"), QStringLiteral("vp9-cut.mp4"));

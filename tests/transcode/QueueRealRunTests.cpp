@@ -97,6 +97,42 @@ TEST(QueueWithTheFFmpegEngine, RemuxCompressionAndAudioExtractionCompleteInOrder
     EXPECT_EQ(queue.runProgress()->fraction, 1.0);
 }
 
+// A cut of a Matroska clip through the queue's standard services: probed,
+// exported from the file itself, measured against its kept ranges.
+TEST(QueueWithTheFFmpegEngine, ACutExportOfAMatroskaClipSucceeds)
+{
+    if (!testsupport::haveFFmpeg())
+        GTEST_SKIP() << "ffmpeg is not installed";
+    const QString folder = transcodetest::makeScratchFolder(QStringLiteral("queue-real-cut"));
+    const QString clip = folder + QStringLiteral("/clip.mkv");
+    transcodetest::makeH264Clip(clip, 2, QStringLiteral("320x240"));
+    MediaItem item = MediaItem::make(QUrl::fromLocalFile(clip));
+    item.metadata = MediaProbe::probe(item.url);
+
+    FFmpegTranscodeEngine engine;
+    queuetest::LogRecorder logs;
+    QueueManager::Services services;
+    services.log = logs.function();
+    QueueManager queue(engine, services);
+    EditExportPlan plan;
+    plan.keptRanges = {{0.5, 1.5}};
+    const auto job = std::make_shared<TranscodeJob>(item, QUrl::fromLocalFile(folder + QStringLiteral("/cut.mp4")),
+                                                    TranscodeOperation::edit(plan, QStringLiteral("mp4")), true);
+    queue.enqueue(job);
+    ASSERT_TRUE(queuetest::waitUntil([&] { return !queue.isRunLoopActive(); }, 120000));
+
+    const auto *succeeded = job->status().as<TranscodeJobStatus::Succeeded>();
+    ASSERT_TRUE(succeeded) << job->status().logText().toStdString();
+    const double duration = transcodetest::probe(folder + QStringLiteral("/cut.mp4"),
+                                                 {QStringLiteral("-show_entries"), QStringLiteral("format=duration"),
+                                                  QStringLiteral("-of"),
+                                                  QStringLiteral("default=noprint_wrappers=1:nokey=1")})
+                                .toDouble();
+    EXPECT_NEAR(duration, 1.0, 0.15);
+    EXPECT_EQ(logs.startingWith(QStringLiteral("开始 job ")).size(), 1);
+    EXPECT_TRUE(logs.startingWith(QStringLiteral("开始 job ")).first().contains(QStringLiteral("进度基准时长 1.0 秒，faststart=true")));
+}
+
 // A real ffmpeg run cancelled while it works: the engine's partial file is
 // in the Trash and nothing is left at the destination.
 TEST(QueueWithTheFFmpegEngine, CancellingARunningCompressionLeavesNothingBehind)
