@@ -1,0 +1,279 @@
+#include "ui/convert/QueueView.h"
+
+#include "app/ThemePalette.h"
+#include "media/MediaDisplayText.h"
+#include "services/Localization.h"
+#include "ui/convert/ColorRole.h"
+#include "ui/convert/ElidedLabel.h"
+#include "ui/convert/FileManagerReveal.h"
+#include "ui/convert/RoundedPanel.h"
+#include "ui/convert/SymbolImage.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+using namespace convertui;
+
+namespace {
+
+QLabel *plainLabel(QWidget *parent, ColorRole role)
+{
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setStyleSheet(textColorStyle(role));
+    return label;
+}
+
+QFont semibold(QFont font)
+{
+    font.setWeight(QFont::DemiBold);
+    return font;
+}
+
+} // namespace
+
+QueueView::QueueView(QueueManager &queue, AppState &app, QueueRow::RevealFunction reveal, QWidget *parent)
+    : QWidget(parent), queue_(queue), app_(app),
+      reveal_(reveal ? std::move(reveal) : QueueRow::RevealFunction(
+                                               [](const QList<QUrl> &files) { FileManagerReveal::reveal(files); }))
+{
+    setObjectName(QStringLiteral("queueView"));
+    auto *stack = new QVBoxLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(10);
+
+    // 1. Header.
+    auto *header = new QHBoxLayout;
+    header->setSpacing(6);
+    title_ = plainLabel(this, ColorRole::textSecondary);
+    title_->setObjectName(QStringLiteral("title"));
+    title_->setFont(semibold(font()));
+    clearButton_ = new QPushButton(localized("清除已完成"), this);
+    clearButton_->setObjectName(QStringLiteral("clearFinished"));
+    clearButton_->setFlat(true);
+    clearButton_->setCursor(Qt::PointingHandCursor);
+    clearButton_->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; padding: 0; %1 }")
+                                    .arg(textColorStyle(ColorRole::textTertiary)));
+    connect(clearButton_, &QPushButton::clicked, this, [this] { queue_.clearFinished(); });
+    header->addWidget(title_);
+    header->addStretch(1);
+    header->addWidget(clearButton_);
+    stack->addLayout(header);
+
+    // 2. Overall progress.
+    progressBlock_ = new QWidget(this);
+    progressBlock_->setObjectName(QStringLiteral("progressBlock"));
+    auto *progressColumn = new QVBoxLayout(progressBlock_);
+    progressColumn->setContentsMargins(0, 0, 0, 0);
+    progressColumn->setSpacing(4);
+    auto *progressLine = new QHBoxLayout;
+    progressLine->setSpacing(4);
+    progressCounts_ = plainLabel(progressBlock_, ColorRole::textSecondary);
+    progressCounts_->setObjectName(QStringLiteral("progressCounts"));
+    progressCounts_->setFont(semibold(font()));
+    progressCurrent_ = new ElidedLabel(progressBlock_);
+    progressCurrent_->setObjectName(QStringLiteral("progressCurrent"));
+    progressCurrent_->setColor(color(ColorRole::textTertiary));
+    progressPercent_ = plainLabel(progressBlock_, ColorRole::textTertiary);
+    progressPercent_->setObjectName(QStringLiteral("progressPercent"));
+    progressLine->addWidget(progressCounts_);
+    progressLine->addWidget(progressCurrent_, 1);
+    progressLine->addWidget(progressPercent_);
+    progressColumn->addLayout(progressLine);
+    progressBar_ = new QProgressBar(progressBlock_);
+    progressBar_->setObjectName(QStringLiteral("progressBar"));
+    progressBar_->setRange(0, 1000);
+    progressBar_->setTextVisible(false);
+    progressBar_->setFixedHeight(5);
+    progressBar_->setStyleSheet(
+        QStringLiteral("QProgressBar { border: none; border-radius: 2px; background: %1; }"
+                       "QProgressBar::chunk { border-radius: 2px; background: %2; }")
+            .arg(rgbaText(color(ColorRole::control)), rgbaText(color(ColorRole::accent))));
+    progressColumn->addWidget(progressBar_);
+    stack->addWidget(progressBlock_);
+
+    // 3. Savings.
+    savings_ = plainLabel(this, ColorRole::success);
+    savings_->setObjectName(QStringLiteral("savings"));
+    savings_->setWordWrap(true);
+    stack->addWidget(savings_);
+
+    // 4. The rows, or the empty queue.
+    scroll_ = new QScrollArea(this);
+    scroll_->setObjectName(QStringLiteral("rows"));
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    auto *rowsHost = new QWidget(scroll_);
+    rowsLayout_ = new QVBoxLayout(rowsHost);
+    rowsLayout_->setContentsMargins(0, 0, 0, 4);
+    rowsLayout_->setSpacing(8);
+    rowsLayout_->addStretch(1);
+    scroll_->setWidget(rowsHost);
+    stack->addWidget(scroll_, 1);
+
+    emptyState_ = new RoundedPanel(10, this);
+    emptyState_->setObjectName(QStringLiteral("emptyState"));
+    auto *emptyColumn = new QVBoxLayout(emptyState_);
+    emptyColumn->setSpacing(6);
+    emptyColumn->addStretch(1);
+    auto *tray = new QLabel(emptyState_);
+    tray->setPixmap(symbolPixmap(QStringLiteral("tray"), color(ColorRole::textQuaternary), 28, devicePixelRatioF()));
+    tray->setAlignment(Qt::AlignCenter);
+    auto *emptyTitle = plainLabel(emptyState_, ColorRole::textTertiary);
+    emptyTitle->setText(localized("队列为空"));
+    auto *emptyHint = plainLabel(emptyState_, ColorRole::textQuaternary);
+    emptyHint->setText(localized("在「转换设置」里点击「开始处理」，或多选文件后批量入队"));
+    emptyHint->setWordWrap(true);
+    for (QLabel *label : {emptyTitle, emptyHint}) {
+        label->setAlignment(Qt::AlignCenter);
+    }
+    emptyColumn->addWidget(tray);
+    emptyColumn->addWidget(emptyTitle);
+    emptyColumn->addWidget(emptyHint);
+    emptyColumn->addStretch(1);
+    stack->addWidget(emptyState_, 1);
+
+    connect(&queue_, &QueueManager::jobsChanged, this, [this] {
+        syncRows();
+        refreshSummary();
+    });
+    syncRows();
+    refreshSummary();
+}
+
+QList<QueueRow *> QueueView::rows() const
+{
+    QList<QueueRow *> ordered;
+    for (const QueueManager::JobPointer &job : queue_.jobs()) {
+        if (QueueRow *row = rowsByID_.value(job->id()))
+            ordered.append(row);
+    }
+    return ordered;
+}
+
+void QueueView::syncRows()
+{
+    QSet<QUuid> listed;
+    for (const QueueManager::JobPointer &job : queue_.jobs())
+        listed.insert(job->id());
+    for (auto it = rowsByID_.begin(); it != rowsByID_.end();) {
+        if (!listed.contains(it.key())) {
+            // Later: the click that removed the job may still be running in the row.
+            it.value()->hide();
+            it.value()->deleteLater();
+            it = rowsByID_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+
+    int position = 0;
+    for (const QueueManager::JobPointer &job : queue_.jobs()) {
+        QueueRow *row = rowsByID_.value(job->id());
+        if (!row) {
+            row = new QueueRow(job, queue_, app_, reveal_, scroll_->widget());
+            rowsByID_.insert(job->id(), row);
+            connect(job.get(), &TranscodeJob::statusChanged, this, &QueueView::refreshSummary, Qt::UniqueConnection);
+        }
+        if (rowsLayout_->indexOf(row) != position) {
+            rowsLayout_->removeWidget(row);
+            rowsLayout_->insertWidget(position, row);
+        }
+        ++position;
+    }
+
+    const bool empty = queue_.jobs().isEmpty();
+    scroll_->setVisible(!empty);
+    emptyState_->setVisible(empty);
+}
+
+void QueueView::refreshSummary()
+{
+    const QList<QueueManager::JobPointer> &jobs = queue_.jobs();
+    title_->setText(localizedFormat("队列 · %1$@", {QString::number(jobs.size())}));
+
+    bool anyClearable = false;
+    for (const QueueManager::JobPointer &job : jobs) {
+        const TranscodeJobStatus &status = job->status();
+        anyClearable = anyClearable || status.is<TranscodeJobStatus::Succeeded>()
+            || status.is<TranscodeJobStatus::Cancelled>();
+    }
+    clearButton_->setVisible(anyClearable);
+
+    const std::optional<QueueManager::RunProgress> progress = queue_.runProgress();
+    progressBlock_->setVisible(progress.has_value());
+    if (progress) {
+        progressCounts_->setText(localizedFormat(
+            "总进度 %1$@ / %2$@", {QString::number(progress->finished), QString::number(progress->total)}));
+        const bool showsCurrent = progress->currentIndex && progress->currentName;
+        progressCurrent_->setText(showsCurrent ? localizedFormat("· 正在处理第 %1$@ 个：%2$@",
+                                                                 {QString::number(*progress->currentIndex),
+                                                                  *progress->currentName})
+                                               : QString());
+        progressPercent_->setText(QString::number(qint64(progress->fraction * 100)) + QStringLiteral("%"));
+        progressBar_->setValue(qRound(std::clamp(progress->fraction, 0.0, 1.0) * 1000));
+    }
+
+    const std::optional<QString> savings = savingsLine(queue_.compressionSummary());
+    savings_->setVisible(savings.has_value());
+    savings_->setText(savings.value_or(QString()));
+}
+
+std::optional<QString> QueueView::savingsLine(const std::optional<QueueManager::CompressionSummary> &summary)
+{
+    if (!summary || summary->sourceBytes - summary->outputBytes < 1)
+        return std::nullopt;
+    const QStringList arguments{
+        QString::number(summary->jobCount),
+        fileSizeText(summary->sourceBytes),
+        fileSizeText(summary->outputBytes),
+        fileSizeText(summary->sourceBytes - summary->outputBytes),
+        QString::number(QueueManager::savedPercent(summary->sourceBytes, summary->outputBytes)),
+    };
+    return summary->includesMeasured
+        ? localizedFormat("%1$@ 个压缩任务 · 原始 %2$@ → %3$@ · 已/预计节省 %4$@（%5$@%%）", arguments)
+        : localizedFormat("%1$@ 个压缩任务 · 原始 %2$@ → 预计 %3$@ · 预计节省 %4$@（%5$@%%）", arguments);
+}
+
+// ---------------------------------------------------------------------------
+
+QueuePopover::QueuePopover(QueueManager &queue, AppState &app, QueueRow::RevealFunction reveal, QWidget *parent)
+    : QWidget(parent, Qt::Popup)
+{
+    setObjectName(QStringLiteral("queuePopover"));
+    setFixedSize(popoverWidth, popoverHeight);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(inset, inset, inset, inset);
+    view_ = new QueueView(queue, app, std::move(reveal), this);
+    layout->addWidget(view_);
+}
+
+void QueuePopover::showBelow(QWidget *anchor)
+{
+    QPoint position = anchor->mapToGlobal(QPoint(anchor->width() / 2 - width() / 2, anchor->height() + 4));
+    if (const QScreen *screen = anchor->screen()) {
+        const QRect available = screen->availableGeometry();
+        position.setX(std::clamp(position.x(), available.left(), std::max(available.left(), available.right() - width())));
+        position.setY(std::clamp(position.y(), available.top(), std::max(available.top(), available.bottom() - height())));
+    }
+    move(position);
+    show();
+}
+
+void QueuePopover::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), ThemePalette::current().chrome);
+    painter.setPen(ThemePalette::current().border);
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}

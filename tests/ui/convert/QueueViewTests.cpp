@@ -1,0 +1,498 @@
+#include "QueueTestFakes.h"
+
+#include "TestSupport.h"
+#include "app/AppState.h"
+#include "services/AppLanguage.h"
+#include "services/UserDefaults.h"
+#include "ui/convert/ElidedLabel.h"
+#include "ui/convert/QueueView.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using JobPointer = QueueManager::JobPointer;
+using queuetest::waitUntil;
+
+namespace {
+
+// Probes that answer at once without touching any file.
+DetailProbes instantProbes()
+{
+    DetailProbes probes = DetailProbes::standard();
+    probes.probe = [](const QUrl &) {
+        MediaMetadata metadata;
+        metadata.duration = 2;
+        metadata.width = 320;
+        metadata.height = 240;
+        return metadata;
+    };
+    probes.probeFallback = probes.probe;
+    probes.thumbnail = [](const QUrl &, double, double) { return QImage(); };
+    probes.ffmpegThumbnail = [](const QUrl &, double, double) -> std::optional<QImage> { return std::nullopt; };
+    return probes;
+}
+
+// The application model over a scratch settings file and a fake engine,
+// holding the real queue, and the view of that queue.
+class QueueViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        folder = dir.path();
+        defaults = std::make_unique<UserDefaults>(dir.filePath(QStringLiteral("settings.json")));
+        AppLanguage::setCurrent(AppLanguage::zhHans, *defaults);
+
+        AppState::Dependencies dependencies;
+        dependencies.defaults = defaults.get();
+        dependencies.log = [](KlemvoLogger::Level, const QString &) {};
+        dependencies.probes = instantProbes();
+        dependencies.engine = engine;
+        dependencies.makeQueue = [](TranscodeEngine &queueEngine) {
+            QueueManager::Services services;
+            services.log = [](KlemvoLogger::Level, const QString &) {};
+            return std::make_unique<QueueManager>(queueEngine, services);
+        };
+        app = std::make_unique<AppState>(std::move(dependencies));
+        queue = dynamic_cast<QueueManager *>(&app->queue());
+        ASSERT_NE(queue, nullptr);
+        view = std::make_unique<QueueView>(*queue, *app, [this](const QList<QUrl> &files) { revealed << files; });
+        view->resize(QueuePopover::popoverWidth - 2 * QueuePopover::inset, 900);
+        view->show();
+    }
+
+    QUrl file(const QString &name) const { return QUrl::fromLocalFile(folder + QLatin1Char('/') + name); }
+
+    JobPointer makeJob(const QString &sourceName, const QString &destinationName, TranscodeOperation operation,
+                       qint64 sourceBytes = 50'000'000, double duration = 30)
+    {
+        MediaItem item = MediaItem::make(file(sourceName));
+        MediaMetadata metadata;
+        metadata.duration = duration;
+        metadata.fileSize = sourceBytes;
+        item.metadata = metadata;
+        return std::make_shared<TranscodeJob>(item, file(destinationName), std::move(operation), false);
+    }
+
+    JobPointer enqueue(const QString &sourceName, const QString &destinationName, TranscodeOperation operation,
+                       std::optional<TranscodeJobStatus> status = std::nullopt)
+    {
+        JobPointer job = makeJob(sourceName, destinationName, std::move(operation));
+        queue->enqueue(job);
+        // Set before the loop gets its turn, so the loop never runs it.
+        if (status)
+            job->setStatus(*status);
+        return job;
+    }
+
+    QueueRow *row(const JobPointer &job) const
+    {
+        for (QueueRow *candidate : view->rows()) {
+            if (candidate->job() == job)
+                return candidate;
+        }
+        return nullptr;
+    }
+
+    static QStringList buttonTips(QueueRow *row)
+    {
+        QStringList tips;
+        QList<QToolButton *> buttons = row->findChildren<QToolButton *>();
+        std::sort(buttons.begin(), buttons.end(), [](QToolButton *a, QToolButton *b) { return a->x() < b->x(); });
+        for (QToolButton *button : buttons) {
+            if (button->isVisibleTo(row))
+                tips << button->toolTip();
+        }
+        return tips;
+    }
+
+    static QToolButton *button(QueueRow *row, const QString &toolTip)
+    {
+        for (QToolButton *candidate : row->findChildren<QToolButton *>()) {
+            if (candidate->isVisibleTo(row) && candidate->toolTip() == toolTip)
+                return candidate;
+        }
+        return nullptr;
+    }
+
+    template <typename Widget = QLabel>
+    Widget *part(QWidget *parent, const char *name) const
+    {
+        return parent->findChild<Widget *>(QString::fromLatin1(name));
+    }
+
+    static QString labelText(QWidget *parent, const char *name)
+    {
+        if (auto *label = parent->findChild<QLabel *>(QString::fromLatin1(name)))
+            return label->text();
+        if (auto *elided = parent->findChild<convertui::ElidedLabel *>(QString::fromLatin1(name)))
+            return elided->text();
+        return QStringLiteral("<missing>");
+    }
+
+    static bool shown(QWidget *parent, const char *name)
+    {
+        QWidget *widget = parent->findChild<QWidget *>(QString::fromLatin1(name));
+        return widget && widget->isVisibleTo(parent);
+    }
+
+    void settle() { QTest::qWait(30); }
+
+    QTemporaryDir dir;
+    QString folder;
+    std::unique_ptr<UserDefaults> defaults;
+    std::shared_ptr<queuetest::FakeEngine> engine = std::make_shared<queuetest::FakeEngine>();
+    std::unique_ptr<AppState> app;
+    QueueManager *queue = nullptr;
+    std::unique_ptr<QueueView> view;
+    QList<QList<QUrl>> revealed;
+};
+
+TEST_F(QueueViewTest, AnEmptyQueueShowsOnlyTheTitleAndTheEmptyBox)
+{
+    EXPECT_EQ(labelText(view.get(), "title"), QStringLiteral("队列 · 0"));
+    EXPECT_FALSE(shown(view.get(), "clearFinished"));
+    EXPECT_FALSE(shown(view.get(), "progressBlock"));
+    EXPECT_FALSE(shown(view.get(), "savings"));
+    EXPECT_FALSE(shown(view.get(), "rows"));
+    ASSERT_TRUE(shown(view.get(), "emptyState"));
+    QStringList texts;
+    for (QLabel *label : view->findChild<QWidget *>(QStringLiteral("emptyState"))->findChildren<QLabel *>())
+        texts << label->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("队列为空")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("在「转换设置」里点击「开始处理」，或多选文件后批量入队")));
+}
+
+TEST_F(QueueViewTest, JobsInAllSixStatesShowTheirBadgesButtonsAndLines)
+{
+    const JobPointer succeeded =
+        enqueue(QStringLiteral("holiday.mov"), QStringLiteral("holiday-small.mp4"),
+                TranscodeOperation::compress(QStringLiteral("mp4"), 2000, 720, VideoEncoder::h264),
+                TranscodeJobStatus::succeeded(file(QStringLiteral("holiday-small.mp4")), 20'000'000));
+    const JobPointer failed = enqueue(
+        QStringLiteral("broken.avi"), QStringLiteral("broken.mkv"), TranscodeOperation::remux(QStringLiteral("mkv"), {}),
+        TranscodeJobStatus::failed(QStringLiteral("<b>不是粗体</b> Invalid data found when processing input")));
+    const JobPointer cancelled =
+        enqueue(QStringLiteral("talk.mp4"), QStringLiteral("talk.m4a"),
+                TranscodeOperation::audioExtract(1, AudioExportFormat::aac(192)), TranscodeJobStatus::cancelled());
+    const JobPointer running = enqueue(QStringLiteral("lecture.mkv"), QStringLiteral("lecture.mp4"),
+                                       TranscodeOperation::remux(QStringLiteral("mp4"), {0, 1}, ConvertTimeRange{10, 65, 12}));
+    const JobPointer paused =
+        enqueue(QStringLiteral("film.mp4"), QStringLiteral("film-subtitled.mkv"),
+                TranscodeOperation::subtitle({}, QStringLiteral("mkv")), TranscodeJobStatus::paused(0.3));
+    EditExportPlan plan;
+    plan.keptRanges = {{0, 5}};
+    const JobPointer queued = enqueue(QStringLiteral("clip.mp4"), QStringLiteral("clip-cut.mp4"),
+                                      TranscodeOperation::edit(plan, QStringLiteral("mp4")));
+
+    // The loop takes the first queued job; its engine reports progress.
+    ASSERT_TRUE(waitUntil([&] { return engine->count() == 1; }));
+    engine->run(0)->reportProgress(55 * 0.42, 1.25);
+    ASSERT_TRUE(waitUntil([&] { return running->status().progress() > 0.41; }));
+    settle();
+
+    struct Expected {
+        JobPointer job;
+        QString badge;
+        QStringList buttons;
+        QString summary;
+        bool progressLine;
+        QString percent;
+        QString speed;
+        QString failure;
+        QString result;
+    };
+    const std::vector<Expected> expectations{
+        {succeeded, "成功", {"在文件管理器中显示", "移除"}, "压缩 → MP4 · H.264 · 2000 kbps · 720p", false, {}, {}, {},
+         "50 MB → 实际 20 MB · 实际节省 30 MB（60%）"},
+        {failed, "失败", {"重试", "移除"}, "无损直通 → MKV", false, {}, {},
+         "<b>不是粗体</b> Invalid data found when processing input", {}},
+        {cancelled, "已取消", {"移除"}, "提取音频 → M4A (AAC)", false, {}, {}, {}, {}},
+        {running, "进行中", {"暂停", "取消"}, "无损直通 → MP4 · 裁剪 00:10–01:05", true, "42%", "· 1.25x", {}, {}},
+        {paused, "已暂停", {"继续", "取消"}, "软字幕封装 → MKV", true, "30%", {}, {}, {}},
+        {queued, "等待中", {"取消"}, "剪辑导出 → MP4", false, {}, {}, {}, {}},
+    };
+    ASSERT_EQ(view->rows().size(), 6);
+    for (const Expected &expected : expectations) {
+        QueueRow *shownRow = row(expected.job);
+        ASSERT_NE(shownRow, nullptr);
+        SCOPED_TRACE(expected.badge.toStdString());
+        EXPECT_EQ(part<convertui::ElidedLabel>(shownRow, "title")->text(), expected.job->sourceItem().url.fileName());
+        EXPECT_EQ(labelText(shownRow, "badge"), expected.badge);
+        EXPECT_EQ(buttonTips(shownRow), expected.buttons);
+        EXPECT_EQ(labelText(shownRow, "summary"), expected.summary);
+        EXPECT_EQ(shown(shownRow, "progressLine"), expected.progressLine);
+        if (expected.progressLine) {
+            EXPECT_EQ(labelText(shownRow, "percent"), expected.percent);
+            EXPECT_EQ(shown(shownRow, "speed"), !expected.speed.isEmpty());
+            if (!expected.speed.isEmpty()) {
+                EXPECT_EQ(labelText(shownRow, "speed"), expected.speed);
+            }
+        }
+        EXPECT_EQ(shown(shownRow, "failure"), !expected.failure.isEmpty());
+        if (!expected.failure.isEmpty()) {
+            EXPECT_EQ(labelText(shownRow, "failure"), expected.failure);
+            EXPECT_EQ(part(shownRow, "failure")->textFormat(), Qt::PlainText);
+        }
+        EXPECT_EQ(shown(shownRow, "result"), !expected.result.isEmpty());
+        if (!expected.result.isEmpty()) {
+            EXPECT_EQ(labelText(shownRow, "result"), expected.result);
+        }
+    }
+
+    EXPECT_EQ(labelText(view.get(), "title"), QStringLiteral("队列 · 6"));
+    EXPECT_TRUE(shown(view.get(), "clearFinished"));
+    EXPECT_EQ(labelText(view.get(), "progressCounts"), QStringLiteral("总进度 3 / 6"));
+    EXPECT_EQ(part<convertui::ElidedLabel>(view.get(), "progressCurrent")->text(),
+              QStringLiteral("· 正在处理第 4 个：lecture.mp4"));
+    // (3 + 0.42 + 0.3) / 6 = 0.62
+    EXPECT_EQ(labelText(view.get(), "progressPercent"), QStringLiteral("62%"));
+    EXPECT_EQ(labelText(view.get(), "savings"), QStringLiteral("1 个压缩任务 · 原始 50 MB → 20 MB · 已/预计节省 30 MB（60%）"));
+
+    // Look at it: the popover as the toolbar shows it, and the whole list.
+    QueuePopover popover(*queue, *app, [](const QList<QUrl> &) {});
+    popover.show();
+    settle();
+    const QString shots = QStringLiteral(KLEMVO_TEST_OUTPUT_DIR);
+    const QImage popoverShot = popover.grab().toImage();
+    EXPECT_EQ(popoverShot.size() / popoverShot.devicePixelRatio(), QSize(360, 420));
+    EXPECT_TRUE(popoverShot.save(shots + QStringLiteral("/queue-popover.png")));
+    QueuePopover tall(*queue, *app, [](const QList<QUrl> &) {});
+    tall.setFixedSize(QueuePopover::popoverWidth, 780);
+    tall.show();
+    settle();
+    EXPECT_TRUE(tall.grab().toImage().save(shots + QStringLiteral("/queue-view-six-states.png")));
+
+    // Every row fits the popover's width: its buttons are inside the view.
+    for (QueueRow *shownRow : popover.view()->rows()) {
+        for (QToolButton *action : shownRow->findChildren<QToolButton *>()) {
+            const QRect inView(action->mapTo(popover.view(), QPoint(0, 0)), action->size());
+            EXPECT_TRUE(popover.view()->rect().contains(inView.topLeft()) || !inView.intersects(popover.view()->rect()))
+                << action->toolTip().toStdString();
+            EXPECT_LE(inView.right(), popover.view()->width());
+        }
+    }
+}
+
+TEST_F(QueueViewTest, ButtonsHandTheJobToTheQueue)
+{
+    const JobPointer first = enqueue(QStringLiteral("a.mp4"), QStringLiteral("a.mkv"), TranscodeOperation::remux(QStringLiteral("mkv"), {}));
+    const JobPointer second = enqueue(QStringLiteral("b.mp4"), QStringLiteral("b.mkv"), TranscodeOperation::remux(QStringLiteral("mkv"), {}));
+    ASSERT_TRUE(waitUntil([&] { return engine->count() == 1 && queue->activeHandle(); }));
+    settle();
+    auto run = engine->run(0);
+
+    QTest::mouseClick(button(row(first), QStringLiteral("暂停")), Qt::LeftButton);
+    EXPECT_TRUE(first->status().is<TranscodeJobStatus::Paused>());
+    EXPECT_EQ(run->handle->calls, QStringList{"pause"});
+    settle();
+    EXPECT_EQ(buttonTips(row(first)), (QStringList{"继续", "取消"}));
+    QTest::mouseClick(button(row(first), QStringLiteral("继续")), Qt::LeftButton);
+    EXPECT_TRUE(first->status().is<TranscodeJobStatus::Running>());
+    settle();
+
+    // Cancelling the queued job, then the running one.
+    QTest::mouseClick(button(row(second), QStringLiteral("取消")), Qt::LeftButton);
+    EXPECT_TRUE(second->status().is<TranscodeJobStatus::Cancelled>());
+    QTest::mouseClick(button(row(first), QStringLiteral("取消")), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return first->status().is<TranscodeJobStatus::Cancelled>(); }));
+    settle();
+    EXPECT_EQ(buttonTips(row(first)), QStringList{"移除"});
+    EXPECT_EQ(labelText(row(first), "badge"), QStringLiteral("已取消"));
+
+    QTest::mouseClick(button(row(second), QStringLiteral("移除")), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(queue->jobs(), QList<JobPointer>{first});
+    EXPECT_EQ(view->rows().size(), 1);
+
+    // A failure offers retry, which queues the job again.
+    const JobPointer third = enqueue(QStringLiteral("c.mp4"), QStringLiteral("c.mkv"), TranscodeOperation::remux(QStringLiteral("mkv"), {}));
+    ASSERT_TRUE(waitUntil([&] { return engine->count() == 2; }));
+    engine->run(1)->fail(TranscodeError::ffmpegFailed(QStringLiteral("Conversion failed!")));
+    ASSERT_TRUE(waitUntil([&] { return third->status().is<TranscodeJobStatus::Failed>(); }));
+    settle();
+    EXPECT_EQ(labelText(row(third), "failure"), QStringLiteral("Conversion failed!"));
+    QTest::mouseClick(button(row(third), QStringLiteral("重试")), Qt::LeftButton);
+    EXPECT_EQ(third->retryCount(), 1);
+    ASSERT_TRUE(waitUntil([&] { return engine->count() == 3; }));
+    engine->run(2)->succeed();
+    ASSERT_TRUE(waitUntil([&] { return third->status().is<TranscodeJobStatus::Succeeded>(); }));
+    settle();
+
+    QTest::mouseClick(button(row(third), QStringLiteral("在文件管理器中显示")), Qt::LeftButton);
+    EXPECT_EQ(revealed, QList<QList<QUrl>>{{third->destinationURL()}});
+
+    // Clearing leaves nothing but the empty box.
+    QTest::mouseClick(part<QPushButton>(view.get(), "clearFinished"), Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(queue->jobs().isEmpty());
+    EXPECT_TRUE(shown(view.get(), "emptyState"));
+    EXPECT_FALSE(shown(view.get(), "progressBlock"));
+}
+
+TEST_F(QueueViewTest, ARunningCutExportOffersOnlyCancel)
+{
+    EditExportPlan plan;
+    plan.keptRanges = {{0, 1}};
+    plan.subtitleBurn = SubtitleBurnPlan{};
+    const JobPointer cut = makeJob(QStringLiteral("a.mp4"), QStringLiteral("a-burned.mp4"),
+                                   TranscodeOperation::edit(plan, QStringLiteral("mov")));
+    cut->setStatus(TranscodeJobStatus::running(0.999, std::nullopt));
+    EXPECT_EQ(QueueRow::actions(*cut), (QList<QueueRow::Action>{{QueueRow::ActionKind::cancel, "xmark", "取消"}}));
+    EXPECT_EQ(QueueRow::operationSummary(cut->operation()), QStringLiteral("剪辑 + 字幕烧录 → MOV"));
+
+    const JobPointer remux = makeJob(QStringLiteral("a.mp4"), QStringLiteral("a.mkv"),
+                                     TranscodeOperation::remux(QStringLiteral("mkv"), {}));
+    remux->setStatus(TranscodeJobStatus::running(0.5, std::nullopt));
+    EXPECT_EQ(QueueRow::actions(*remux).size(), 2);
+
+    // A running row without a speed shows only its percentage; 0.999 is 99%.
+    QueueRow shownRow(cut, *queue, *app, {});
+    shownRow.show();
+    EXPECT_EQ(buttonTips(&shownRow), QStringList{"取消"});
+    EXPECT_EQ(labelText(&shownRow, "percent"), QStringLiteral("99%"));
+    EXPECT_FALSE(shown(&shownRow, "speed"));
+}
+
+TEST(QueueRowTexts, OperationSummaries)
+{
+    struct Case {
+        TranscodeOperation operation;
+        const char *text;
+    };
+    EditExportPlan cut;
+    const std::vector<Case> cases{
+        {TranscodeOperation::remux(QStringLiteral("mov"), {}), "无损直通 → MOV"},
+        {TranscodeOperation::remux(QStringLiteral("mkv"), {}, ConvertTimeRange{3661, 3725.5, 3662}),
+         "无损直通 → MKV · 裁剪 1:01:01–1:02:06"},
+        {TranscodeOperation::compress(QStringLiteral("mkv"), 1500, std::nullopt, VideoEncoder::hevc),
+         "压缩 → MKV · HEVC · 1500 kbps"},
+        {TranscodeOperation::audioExtract(0, AudioExportFormat::mp3(320)), "提取音频 → MP3"},
+        {TranscodeOperation::audioExtract(0, AudioExportFormat::wav()), "提取音频 → WAV"},
+        {TranscodeOperation::audioExtract(0, AudioExportFormat::flac()), "提取音频 → FLAC"},
+        {TranscodeOperation::audioExtract(0, AudioExportFormat::alac()), "提取音频 → ALAC (M4A)"},
+        {TranscodeOperation::audioExtract(0, AudioExportFormat::passthrough()), "提取音频 → 原样提取"},
+        {TranscodeOperation::edit(cut, QStringLiteral("mp4")), "剪辑导出 → MP4"},
+    };
+    for (const Case &row : cases)
+        EXPECT_EQ(QueueRow::operationSummary(row.operation), QString::fromUtf8(row.text));
+}
+
+TEST_F(QueueViewTest, CompressionResultLineAndSavingsLine)
+{
+    const auto compress = TranscodeOperation::compress(QStringLiteral("mp4"), 800, std::nullopt, VideoEncoder::h264);
+    const JobPointer grown = makeJob(QStringLiteral("s.mp4"), QStringLiteral("o.mp4"), compress, 1'000'000);
+    grown->setStatus(TranscodeJobStatus::succeeded(grown->destinationURL(), 1'500'000));
+    EXPECT_EQ(QueueRow::compressionResultLine(*grown), QStringLiteral("1 MB → 实际 1.5 MB · 实际节省 —（0%）"));
+
+    const JobPointer noSize = makeJob(QStringLiteral("s.mp4"), QStringLiteral("o.mp4"), compress, 1'000'000);
+    noSize->setStatus(TranscodeJobStatus::succeeded(noSize->destinationURL(), std::nullopt));
+    EXPECT_FALSE(QueueRow::compressionResultLine(*noSize));
+    const JobPointer remux = makeJob(QStringLiteral("s.mp4"), QStringLiteral("o.mkv"),
+                                     TranscodeOperation::remux(QStringLiteral("mkv"), {}), 1'000'000);
+    remux->setStatus(TranscodeJobStatus::succeeded(remux->destinationURL(), 10));
+    EXPECT_FALSE(QueueRow::compressionResultLine(*remux));
+
+    // The header's line stays hidden while the totals show no saving.
+    EXPECT_FALSE(QueueView::savingsLine(QueueManager::CompressionSummary{1, 1'000'000, 1'500'000, true}));
+    EXPECT_FALSE(QueueView::savingsLine(std::nullopt));
+    EXPECT_EQ(QueueView::savingsLine(QueueManager::CompressionSummary{2, 9'000'000, 0, false}),
+              QStringLiteral("2 个压缩任务 · 原始 9 MB → 预计 — · 预计节省 9 MB（100%）"));
+}
+
+TEST_F(QueueViewTest, TheClearButtonAppearsOnlyForSucceededOrCancelledJobs)
+{
+    const JobPointer failed = enqueue(QStringLiteral("a.mp4"), QStringLiteral("a.mkv"),
+                                      TranscodeOperation::remux(QStringLiteral("mkv"), {}),
+                                      TranscodeJobStatus::failed(QStringLiteral("x")));
+    const JobPointer waiting = enqueue(QStringLiteral("b.mp4"), QStringLiteral("b.mkv"),
+                                       TranscodeOperation::remux(QStringLiteral("mkv"), {}), TranscodeJobStatus::cancelled());
+    waiting->setStatus(TranscodeJobStatus::queued());
+    EXPECT_FALSE(shown(view.get(), "clearFinished"));
+
+    failed->setStatus(TranscodeJobStatus::cancelled());
+    EXPECT_TRUE(shown(view.get(), "clearFinished"));
+    failed->setStatus(TranscodeJobStatus::failed(QStringLiteral("x")));
+    EXPECT_FALSE(shown(view.get(), "clearFinished"));
+
+    // Everything finished: n / n, no current job, 100%, a full bar.
+    waiting->setStatus(TranscodeJobStatus::succeeded(waiting->destinationURL(), 1));
+    EXPECT_TRUE(shown(view.get(), "clearFinished"));
+    EXPECT_EQ(labelText(view.get(), "progressCounts"), QStringLiteral("总进度 2 / 2"));
+    EXPECT_TRUE(part<convertui::ElidedLabel>(view.get(), "progressCurrent")->text().isEmpty());
+    EXPECT_EQ(labelText(view.get(), "progressPercent"), QStringLiteral("100%"));
+    EXPECT_EQ(part<QProgressBar>(view.get(), "progressBar")->value(), 1000);
+
+    QTest::mouseClick(part<QPushButton>(view.get(), "clearFinished"), Qt::LeftButton);
+    EXPECT_EQ(queue->jobs(), QList<JobPointer>{failed});
+}
+
+TEST_F(QueueViewTest, OpeningASucceededOutputSelectsItInThePlayer)
+{
+    const QUrl inLibrary = file(QStringLiteral("known.mp4"));
+    testsupport::writeFile(inLibrary.toLocalFile(), "x");
+    app->importURLs({inLibrary});
+    ASSERT_EQ(app->items().size(), 1);
+    const QUuid knownID = app->items().first().id;
+    app->setMode(AppState::Mode::convert);
+
+    const JobPointer known = enqueue(QStringLiteral("s.mov"), QStringLiteral("known.mp4"),
+                                     TranscodeOperation::remux(QStringLiteral("mp4"), {}),
+                                     TranscodeJobStatus::succeeded(inLibrary, 1));
+    const QUrl fresh = file(QStringLiteral("fresh.mkv"));
+    testsupport::writeFile(fresh.toLocalFile(), "y");
+    const JobPointer made = enqueue(QStringLiteral("s.mov"), QStringLiteral("fresh.mkv"),
+                                    TranscodeOperation::remux(QStringLiteral("mkv"), {}),
+                                    TranscodeJobStatus::succeeded(fresh, 1));
+    const JobPointer notDone = enqueue(QStringLiteral("s.mov"), QStringLiteral("later.mkv"),
+                                       TranscodeOperation::remux(QStringLiteral("mkv"), {}),
+                                       TranscodeJobStatus::failed(QStringLiteral("no")));
+    settle();
+
+    // Not succeeded: a double click does nothing.
+    QTest::mouseDClick(part<convertui::ElidedLabel>(row(notDone), "title"), Qt::LeftButton);
+    EXPECT_EQ(app->mode(), AppState::Mode::convert);
+
+    QTest::mouseDClick(part<convertui::ElidedLabel>(row(known), "title"), Qt::LeftButton);
+    EXPECT_EQ(app->items().size(), 1);
+    EXPECT_EQ(app->selectedID(), knownID);
+    EXPECT_EQ(app->mode(), AppState::Mode::player);
+
+    app->setMode(AppState::Mode::convert);
+    row(made)->openInPlayer();
+    ASSERT_EQ(app->items().size(), 2);
+    EXPECT_EQ(app->items().last().url, fresh);
+    EXPECT_EQ(app->selectedID(), app->items().last().id);
+    EXPECT_EQ(app->mode(), AppState::Mode::player);
+
+    // The context menu: open and reveal for a success, reveal alone otherwise.
+    for (const auto &[job, titles] : std::vector<std::pair<JobPointer, QStringList>>{
+             {made, {"用 Klemvo 播放器打开", "在文件管理器中显示"}}, {notDone, {"在文件管理器中显示"}}}) {
+        QWidget *content = part<convertui::ElidedLabel>(row(job), "title")->parentWidget();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), content->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(content, &event);
+        QMenu *menu = row(job)->findChild<QMenu *>();
+        ASSERT_NE(menu, nullptr);
+        QStringList shownTitles;
+        for (QAction *action : menu->actions())
+            shownTitles << action->text();
+        EXPECT_EQ(shownTitles, titles);
+        menu->actions().last()->trigger();
+        menu->close();
+        settle();
+    }
+    EXPECT_EQ(revealed, (QList<QList<QUrl>>{{made->destinationURL()}, {notDone->destinationURL()}}));
+}
+
+} // namespace
