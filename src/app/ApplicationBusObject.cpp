@@ -56,12 +56,8 @@ void ApplicationBusObject::Open(const QStringList &files, const QString &action)
     QMetaObject::invokeMethod(
         this,
         [this, urls, request = *request] {
-            if (urls.isEmpty()) {
-                if (activate_)
-                    activate_();
-            } else if (deliver_) {
+            if (deliver_)
                 deliver_(urls, request);
-            }
         },
         Qt::QueuedConnection);
 }

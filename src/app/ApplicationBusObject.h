@@ -25,8 +25,9 @@ public:
 
 public Q_SLOTS:
     // `files`: absolute paths or "file:" URIs; `action`: "", "open",
-    // "compress" or "remux". Answers at once; the files are handled right
-    // after, so an alert about them never holds up the caller.
+    // "compress" or "remux". Answers at once; the files (possibly none) are
+    // handed on right after, so an alert about them never holds up the
+    // caller.
     Q_SCRIPTABLE void Open(const QStringList &files, const QString &action);
     Q_SCRIPTABLE void Activate();
 

@@ -10,6 +10,7 @@
 #include <QUuid>
 
 #include <filesystem>
+#include <unistd.h>
 #include <system_error>
 
 // The run folders of actions still running, by canonical path.
@@ -85,10 +86,10 @@ QString ShortcutsOutputStore::rootPath() const
 std::optional<ShortcutsOutputStore::StoreError> ShortcutsOutputStore::rootDirectory() const
 {
     const QString root = rootPath();
-    const bool existed = QFileInfo(root).isDir();
     if (auto error = makeFolder(root))
         return error;
-    if (!existed)
+    // Outputs of the user's videos: for the user's eyes only.
+    if (QFileInfo(root).ownerId() == ::getuid())
         QFile::setPermissions(root, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return std::nullopt;
 }

@@ -8,6 +8,7 @@
 #include "app/WatchFolder.h"
 #include "services/DiagnosticSession.h"
 #include "services/KlemvoLogger.h"
+#include "services/Localization.h"
 #include "ui/shell/FileDialogOpenPanel.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/shell/MessageBoxAlerts.h"
@@ -44,8 +45,13 @@ KlemvoApp::~KlemvoApp()
 KlemvoApp::Role KlemvoApp::claim(const LaunchRequest &request)
 {
     application_ = new ApplicationBusObject(
-        [](const QList<QUrl> &urls, AppState::ExternalRequest kind) {
-            ExternalFileEntryPoint::shared().deliver(urls, kind);
+        [this](const QList<QUrl> &urls, AppState::ExternalRequest kind) {
+            if (!urls.isEmpty())
+                ExternalFileEntryPoint::shared().deliver(urls, kind);
+            else if (kind == AppState::ExternalRequest::open)
+                bringToFront();
+            else
+                reportActionWithoutFiles();
         },
         [this] { bringToFront(); }, this);
     automation_ = new AutomationBusObject(options_.automation, this);
@@ -113,6 +119,19 @@ void KlemvoApp::launch(const LaunchRequest &request)
     windows_->setMainWindowQuitsApplication(options_.mainWindowQuitsApplication);
     windows_->setStartupTask([this] { startupTask(); });
     windows_->open(QStringLiteral("main"));
+    if (request.request != AppState::ExternalRequest::open && request.files.isEmpty())
+        QMetaObject::invokeMethod(this, &KlemvoApp::reportActionWithoutFiles, Qt::QueuedConnection);
+}
+
+void KlemvoApp::reportActionWithoutFiles()
+{
+    // A desktop action run from a launcher, with no file selected: say so
+    // instead of doing nothing. Nothing else changes.
+    KlemvoLogger::externalEntry().log(KlemvoLogger::Level::note, QStringLiteral("desktop action without files"));
+    if (!appState_)
+        return;
+    bringToFront();
+    appState_->showAlert(QStringLiteral("Klemvo"), localized("没有从文件管理器收到可用的文件。"));
 }
 
 MainWindow *KlemvoApp::mainWindow() const

@@ -70,6 +70,7 @@ public:
 
 private:
     void startupTask();
+    void reportActionWithoutFiles();
 
     Options options_;
     QDBusConnection bus_;

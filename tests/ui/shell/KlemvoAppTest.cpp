@@ -145,6 +145,13 @@ TEST_F(InProcessKlemvo, ALaterLaunchHandsItsFilesToTheRunningOne)
     EXPECT_EQ(app.items().size(), 3);
     EXPECT_EQ(app.pendingExternalRequest(), AppState::ExternalRequest::compress);
 
+    // A desktop action with no file says so and changes nothing.
+    const Launch empty = runKlemvo({QStringLiteral("--action=remux")}, folder, launchEnvironment());
+    EXPECT_EQ(empty.exitCode, 0) << empty.output.toStdString();
+    ASSERT_TRUE(shelltest::waitUntil([&] { return harness.parts.alerts->shown.size() == 2; }));
+    EXPECT_EQ(harness.parts.alerts->shown[1].message, QStringLiteral("没有从文件管理器收到可用的文件。"));
+    EXPECT_EQ(app.pendingExternalRequest(), AppState::ExternalRequest::compress);
+
     // Without files a later launch only brings the window forward.
     klemvo->mainWindow()->showMinimized();
     const Launch fourth = runKlemvo({}, folder, launchEnvironment());

@@ -33,6 +33,10 @@ QString makeSandbox()
     set("XDG_CACHE_HOME", QStringLiteral("cache"));
     set("XDG_RUNTIME_DIR", QStringLiteral("runtime"));
     set("TMPDIR", QStringLiteral("tmp"));
+    // Made here, before main: the application object already asks for them.
+    ::mkdir(QFile::encodeName(root).constData(), 0700);
+    for (const char *sub : {"home", "data", "config", "cache", "runtime", "tmp", "work"})
+        ::mkdir(QFile::encodeName(root + QLatin1Char('/') + QLatin1String(sub)).constData(), 0700);
     // No accidental use of the real session bus.
     ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/klemvo-test-no-bus", 1);
     return root;
@@ -42,14 +46,6 @@ const QString sandbox = makeSandbox();
 
 class SandboxEnvironment : public ::testing::Environment {
 public:
-    void SetUp() override
-    {
-        ASSERT_EQ(::mkdir(QFile::encodeName(sandbox).constData(), 0700), 0);
-        for (const char *sub : {"home", "data", "config", "cache", "runtime", "tmp", "work"})
-            ASSERT_TRUE(QDir(sandbox).mkpath(QString::fromLatin1(sub)));
-        QFile::setPermissions(sandbox + QStringLiteral("/runtime"),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
     void TearDown() override { QDir(sandbox).removeRecursively(); }
 };
 
