@@ -678,6 +678,10 @@
         <translation>More than %1$@ characters per second</translation>
     </message>
     <message>
+        <source>没有从文件管理器收到可用的文件。</source>
+        <translation>No usable files were received from the file manager.</translation>
+    </message>
+    <message>
         <source>没有可封装的字幕内容</source>
         <translation>There are no subtitles to embed.</translation>
     </message>

@@ -678,6 +678,10 @@
         <translation>每秒超過 %1$@ 個字</translation>
     </message>
     <message>
+        <source>没有从文件管理器收到可用的文件。</source>
+        <translation>沒有從檔案管理員收到可用的檔案。</translation>
+    </message>
+    <message>
         <source>没有可封装的字幕内容</source>
         <translation>沒有可封裝的字幕內容</translation>
     </message>
