@@ -95,8 +95,8 @@ QString containerName(const MediaMetadata &metadata)
         return ext.isEmpty() ? localized("未知容器") : ext.toUpper();
 
     QStringList names;
-    for (const QString &piece : metadata.containerFormat->split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        const QString name = trimSpaces(piece);
+    for (const QString &entry : metadata.containerFormat->split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString name = trimSpaces(entry);
         if (!name.isEmpty())
             names.append(name);
     }

@@ -5,7 +5,9 @@
 #include "ui/shell/ElidedLabel.h"
 #include "ui/shell/SymbolIcon.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QPropertyAnimation>
 #include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -121,7 +123,7 @@ void MediaInfoBarView::setState(MediaInfoBar::DisplayState state)
     if (state == state_)
         return;
     state_ = state;
-    rebuild();
+    rebuild(isVisible());
 }
 
 void MediaInfoBarView::updateToggle()
@@ -132,7 +134,7 @@ void MediaInfoBarView::updateToggle()
     toggle_->setProperty("symbolName", MediaInfoBar::toggleSymbolName(state_));
 }
 
-void MediaInfoBarView::rebuild()
+void MediaInfoBarView::rebuild(bool animatesNextChange)
 {
     if (content_) {
         row_->removeWidget(content_);
@@ -144,6 +146,20 @@ void MediaInfoBarView::rebuild()
         content_->setParent(this);
         row_->insertWidget(0, content_, 0, Qt::AlignTop);
         content_->show();
+        if (animatesNextChange) {
+            // A short ease-out fade, as the content comes in.
+            auto *effect = new QGraphicsOpacityEffect(content_);
+            content_->setGraphicsEffect(effect);
+            auto *fade = new QPropertyAnimation(effect, "opacity", content_);
+            fade->setDuration(120);
+            fade->setStartValue(0.0);
+            fade->setEndValue(1.0);
+            fade->setEasingCurve(QEasingCurve::OutCubic);
+            QObject::connect(fade, &QPropertyAnimation::finished, content_, [content = content_] {
+                content->setGraphicsEffect(nullptr);
+            });
+            fade->start(QAbstractAnimation::DeleteWhenStopped);
+        }
     }
     updateToggle();
 }

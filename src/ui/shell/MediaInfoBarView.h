@@ -37,7 +37,8 @@ Q_SIGNALS:
     void stateChanged(MediaInfoBar::DisplayState state);
 
 private:
-    void rebuild();
+    // Fades the new content in when asked (a change of state on screen).
+    void rebuild(bool animatesNextChange = false);
     QWidget *makeSimpleContent();
     QWidget *makeDetailedContent();
     void updateToggle();

@@ -227,8 +227,8 @@ QHash<QString, QHash<QString, QString>> readDesktopFile(const QString &path)
     return groups;
 }
 
-// The Exec line's words with %F replaced by the files (quoting as the
-// desktop entry specification writes it: double quotes around a word).
+// The Exec line's words with %F replaced by the files (quoting as
+// desktop entry files write it: double quotes around a word).
 QStringList execWords(const QString &exec, const QStringList &files)
 {
     QStringList words;
