@@ -24,21 +24,6 @@ QString quoted(const QString &text)
     return QLatin1Char('"') + escaped + QLatin1Char('"');
 }
 
-QString transcodeKindName(TranscodeError::Kind kind)
-{
-    switch (kind) {
-    case TranscodeError::Kind::ffmpegFailed:
-        return QStringLiteral("ffmpegFailed");
-    case TranscodeError::Kind::exportFailed:
-        return QStringLiteral("exportFailed");
-    case TranscodeError::Kind::unsupported:
-        return QStringLiteral("unsupported");
-    case TranscodeError::Kind::binaryMissing:
-        break;
-    }
-    return QStringLiteral("binaryMissing");
-}
-
 } // namespace
 
 DetailProbes DetailProbes::standard()
@@ -67,9 +52,7 @@ QString errorDebugDescription(const std::exception_ptr &error)
     } catch (const MediaFrameworkError &e) {
         return QStringLiteral("MediaFrameworkError(detail: %1)").arg(quoted(e.detail()));
     } catch (const TranscodeError &e) {
-        if (e.kind() == TranscodeError::Kind::binaryMissing)
-            return QStringLiteral("TranscodeError.binaryMissing");
-        return QStringLiteral("TranscodeError.%1(%2)").arg(transcodeKindName(e.kind()), quoted(e.message()));
+        return e.debugDescription();
     } catch (const DecodingError &e) {
         return QStringLiteral("DecodingError(reason: %1)").arg(quoted(e.reason()));
     } catch (const ProcessLaunchError &e) {

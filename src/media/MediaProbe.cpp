@@ -86,6 +86,18 @@ const QSet<QString> &playableExtensions()
     return extensions;
 }
 
+bool isDirectlyPlayable(bool hasVideo, bool hasAudio, const QString &extension,
+                        const std::optional<QString> &videoCodec)
+{
+    if (!hasVideo && !hasAudio)
+        return false;
+    if (!playableExtensions().contains(extension))
+        return false;
+    if (!videoCodec)
+        return true;
+    return AVFoundationTranscodeEngine::decodableVideoCodecs().contains(*videoCodec);
+}
+
 std::optional<QString> absoluteLocalPath(const QUrl &url)
 {
     if (!url.isLocalFile())
@@ -176,14 +188,7 @@ MediaMetadata metadata(const FFprobeOutput &output, const QUrl &url)
     const QString extension = TranscodeCapabilities::lowerPathExtension(url);
     m.sourceFileExtension = extension;
 
-    if (!video && !firstAudio)
-        m.isPlayable = false;
-    else if (!playableExtensions().contains(extension))
-        m.isPlayable = false;
-    else if (!m.videoCodec)
-        m.isPlayable = true;
-    else
-        m.isPlayable = AVFoundationTranscodeEngine::decodableVideoCodecs().contains(*m.videoCodec);
+    m.isPlayable = isDirectlyPlayable(video.has_value(), firstAudio.has_value(), extension, m.videoCodec);
     return m;
 }
 

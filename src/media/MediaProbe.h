@@ -29,6 +29,12 @@ namespace MediaProbe {
 // Extensions the system plays as they are (with decodable codecs).
 const QSet<QString> &playableExtensions();
 
+// Whether a file plays as it is: it has a stream, its extension is a
+// playable one, and its video (if any) has a decodable codec. Both probes
+// decide by this one rule.
+bool isDirectlyPlayable(bool hasVideo, bool hasAudio, const QString &extension,
+                        const std::optional<QString> &videoCodec);
+
 // --- ffprobe probe -------------------------------------------------------
 
 // Runs ffprobe on the file and maps its report. Throws

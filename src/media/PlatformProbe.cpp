@@ -102,14 +102,7 @@ MediaMetadata probeWithAVFoundation(const QUrl &url)
 
     // Playable as it is: the same rule the ffprobe path applies, on what the
     // libraries found.
-    if (!video && !audio)
-        m.isPlayable = false;
-    else if (!playableExtensions().contains(extension))
-        m.isPlayable = false;
-    else if (!m.videoCodec)
-        m.isPlayable = true;
-    else
-        m.isPlayable = AVFoundationTranscodeEngine::decodableVideoCodecs().contains(*m.videoCodec);
+    m.isPlayable = isDirectlyPlayable(video != nullptr, audio != nullptr, extension, m.videoCodec);
     return m;
 }
 

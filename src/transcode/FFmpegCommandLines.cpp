@@ -2,6 +2,7 @@
 #include "transcode/FFmpegTranscodeEngine.h"
 
 #include "services/Localization.h"
+#include "transcode/FFmpegProgressLineParser.h"
 #include "transcode/OutputLocations.h"
 #include "transcode/StreamingOptimization.h"
 #include "transcode/TranscodeCapabilities.h"
@@ -28,22 +29,6 @@ QStringList progressArguments()
 QStringList openingArguments()
 {
     return {QStringLiteral("-y"), QStringLiteral("-nostdin")};
-}
-
-bool isBlank(QChar c)
-{
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
-}
-
-QString trimmedOfSpacesAndTabs(const QString &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isBlank(text.at(begin)))
-        ++begin;
-    while (end > begin && isBlank(text.at(end - 1)))
-        --end;
-    return text.mid(begin, end - begin);
 }
 
 std::optional<int> parseDecimalInteger(const QString &text)
@@ -80,7 +65,7 @@ QList<int> FFmpegTranscodeEngine::parseHEVCStreamIndices(const QString &ffprobeO
     for (const QString &line : lines) {
         QStringList pieces;
         for (const QString &piece : line.split(QLatin1Char(','), Qt::SkipEmptyParts))
-            pieces.append(trimmedOfSpacesAndTabs(piece));
+            pieces.append(FFmpegProgressLineParser::trimSpacesAndTabs(piece));
         if (pieces.size() < 2 || pieces.at(1).toLower() != u"hevc")
             continue;
         if (const std::optional<int> index = parseDecimalInteger(pieces.at(0)))
@@ -108,7 +93,7 @@ QString FFmpegTranscodeEngine::failureMessage(const QString &standardError)
 {
     const QStringList lines = standardError.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (auto line = lines.crbegin(); line != lines.crend(); ++line) {
-        if (!trimmedOfSpacesAndTabs(*line).isEmpty())
+        if (!FFmpegProgressLineParser::trimSpacesAndTabs(*line).isEmpty())
             return *line;
     }
     return localized("ffmpeg 执行失败");

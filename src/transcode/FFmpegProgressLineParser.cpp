@@ -8,22 +8,6 @@
 
 namespace {
 
-bool isBlank(QChar c)
-{
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
-}
-
-QString trimSpacesAndTabs(const QString &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isBlank(text.at(begin)))
-        ++begin;
-    while (end > begin && isBlank(text.at(end - 1)))
-        --end;
-    return text.mid(begin, end - begin);
-}
-
 // strtod in the C locale whatever the process locale is, so "1.5" never
 // reads as 1 under a locale with a decimal comma.
 double strtodPosix(const char *text, char **end)
@@ -33,6 +17,18 @@ double strtodPosix(const char *text, char **end)
 }
 
 } // namespace
+
+QString FFmpegProgressLineParser::trimSpacesAndTabs(const QString &text)
+{
+    const auto isBlank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isBlank(text.at(begin)))
+        ++begin;
+    while (end > begin && isBlank(text.at(end - 1)))
+        --end;
+    return text.mid(begin, end - begin);
+}
 
 std::optional<double> FFmpegProgressLineParser::parseNumber(const QString &text)
 {

@@ -22,6 +22,8 @@ public:
 
     // The whole text must be a number in the C locale, as strtod reads it.
     static std::optional<double> parseNumber(const QString &text);
+    // ffmpeg pads its key=value output with spaces and tabs only.
+    static QString trimSpacesAndTabs(const QString &text);
 
 private:
     std::optional<double> outTimeSeconds_;

@@ -28,6 +28,27 @@ TranscodeError TranscodeError::binaryMissing()
     return TranscodeError(Kind::binaryMissing, {});
 }
 
+QString TranscodeError::debugDescription() const
+{
+    QString kindName;
+    switch (kind_) {
+    case Kind::ffmpegFailed:
+        kindName = QStringLiteral("ffmpegFailed");
+        break;
+    case Kind::exportFailed:
+        kindName = QStringLiteral("exportFailed");
+        break;
+    case Kind::unsupported:
+        kindName = QStringLiteral("unsupported");
+        break;
+    case Kind::binaryMissing:
+        return QStringLiteral("TranscodeError.binaryMissing");
+    }
+    QString escaped = message_;
+    escaped.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("\\\""));
+    return QStringLiteral("TranscodeError.") + kindName + QStringLiteral("(\"") + escaped + QStringLiteral("\")");
+}
+
 QString TranscodeError::errorDescription() const
 {
     switch (kind_) {

@@ -20,6 +20,9 @@ public:
     const QString &message() const { return message_; }
     // User-facing text: the message, or the case's fixed text when empty.
     QString errorDescription() const;
+    // For log lines: the case and its quoted payload, e.g.
+    // TranscodeError.ffmpegFailed("Conversion failed!").
+    QString debugDescription() const;
 
     const char *what() const noexcept override { return what_.constData(); }
     void raise() const override { throw *this; }
