@@ -1016,10 +1016,6 @@ You can open this video on its own in TesselWhisper to check the recognition, or
         <translation>Korean</translation>
     </message>
     <message>
-        <source>音视频文件</source>
-        <translation>Audio and Video Files</translation>
-    </message>
-    <message>
         <source>音轨 %1$@</source>
         <translation>Audio Track %1$@</translation>
     </message>

@@ -1016,10 +1016,6 @@
         <translation>韓</translation>
     </message>
     <message>
-        <source>音视频文件</source>
-        <translation>影音檔案</translation>
-    </message>
-    <message>
         <source>音轨 %1$@</source>
         <translation>音軌 %1$@</translation>
     </message>
