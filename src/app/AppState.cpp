@@ -3,7 +3,7 @@
 #include "app/BatchSubtitle.h"
 #include "app/CompletionNotifier.h"
 #include "app/ImportDialogs.h"
-#include "app/JobQueue.h"
+#include "transcode/QueueManager.h"
 #include "app/PerFileStates.h"
 #include "app/Playback.h"
 #include "app/ThemePalette.h"
@@ -105,7 +105,7 @@ AppState::AppState(Dependencies deps, QObject *parent)
 
     detailPool_.setMaxThreadCount(static_cast<int>(detailLoadLimit * 2));
 
-    queue_ = deps.makeQueue ? deps.makeQueue(*engine_) : std::make_unique<NullQueueManager>();
+    queue_ = deps.makeQueue ? deps.makeQueue(*engine_) : std::make_unique<QueueManager>(*engine_);
     watchFolder_ = deps.makeWatchFolder ? deps.makeWatchFolder(*engine_, *queue_)
                                         : std::make_unique<NullWatchFolderManager>();
 

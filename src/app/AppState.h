@@ -3,7 +3,6 @@
 #include "app/AsyncSlots.h"
 #include "app/BatchSubtitle.h"
 #include "app/DetailProbes.h"
-#include "app/JobQueue.h"
 #include "app/PerFileStates.h"
 #include "app/Playback.h"
 #include "app/SubtitleColumnWidths.h"
@@ -30,6 +29,7 @@
 
 class AlertPresenting;
 class OpenPanelPresenting;
+class QueueManager;
 class TranscodeEngine;
 class UserDefaults;
 
@@ -62,8 +62,8 @@ public:
         std::optional<DetailProbes> probes;
         std::unique_ptr<PlaybackControlling> playback;
         std::shared_ptr<TranscodeEngine> engine; // the shared ffmpeg engine when null
-        std::function<std::unique_ptr<QueueManaging>(TranscodeEngine &)> makeQueue;
-        std::function<std::unique_ptr<WatchFolderManaging>(TranscodeEngine &, QueueManaging &)> makeWatchFolder;
+        std::function<std::unique_ptr<QueueManager>(TranscodeEngine &)> makeQueue;
+        std::function<std::unique_ptr<WatchFolderManaging>(TranscodeEngine &, QueueManager &)> makeWatchFolder;
         std::unique_ptr<BatchSubtitleManaging> batchSubtitle;
         std::function<std::unique_ptr<SubtitleStateModel>()> makeSubtitleState;
         std::function<std::unique_ptr<EditStateModel>(double duration)> makeEditState;
@@ -163,7 +163,7 @@ public:
     // --- owned services ---------------------------------------------------------
     PlaybackControlling &playback() const { return *playback_; }
     TranscodeEngine &engine() const { return *engine_; }
-    QueueManaging &queue() const { return *queue_; }
+    QueueManager &queue() const { return *queue_; }
     WatchFolderManaging &watchFolder() const { return *watchFolder_; }
     BatchSubtitleManaging &batchSubtitle() const { return *batchSubtitle_; }
     AsyncSlots &detailLoadSlots() { return detailLoadSlots_; }
@@ -272,7 +272,7 @@ private:
     std::shared_ptr<FolderScan> importScanTask_;
     AsyncSlots detailLoadSlots_{detailLoadLimit};
 
-    std::unique_ptr<QueueManaging> queue_;
+    std::unique_ptr<QueueManager> queue_;
     std::unique_ptr<WatchFolderManaging> watchFolder_;
 
     std::shared_ptr<OpenPanelPresenting> openPanel_;

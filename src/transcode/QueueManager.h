@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/JobQueue.h"
 #include "media/MediaCompatibility.h"
 #include "media/MediaMetadata.h"
 #include "services/KlemvoLogger.h"
@@ -35,7 +34,7 @@ struct SubtitleSoftPlan;
 // Main thread only. The work runs on other threads and reaches the queue
 // only through its handle and progress callbacks, which hop to the main
 // thread and hold the queue weakly.
-class QueueManager : public QObject, public QueueManaging {
+class QueueManager : public QObject {
     Q_OBJECT
 public:
     using JobPointer = std::shared_ptr<TranscodeJob>;

@@ -65,7 +65,7 @@ protected:
             return std::make_unique<QueueManager>(queueEngine, services);
         };
         app = std::make_unique<AppState>(std::move(dependencies));
-        queue = dynamic_cast<QueueManager *>(&app->queue());
+        queue = &app->queue();
         ASSERT_NE(queue, nullptr);
         view = std::make_unique<QueueView>(*queue, *app, [this](const QList<QUrl> &files) { revealed << files; });
         view->resize(QueuePopover::popoverWidth - 2 * QueuePopover::inset, 900);
