@@ -21,6 +21,6 @@ function(klemvo_add_test_area area)
     DISCOVERY_TIMEOUT 60
     PROPERTIES
       LABELS "${name};${ARG_LABELS}"
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KLEMVO_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
       TIMEOUT 300)
 endfunction()
