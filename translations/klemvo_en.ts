@@ -968,8 +968,8 @@ You can open this video on its own in TesselWhisper to check the recognition, or
 </translation>
     </message>
     <message>
-        <source>选择字幕统计表的保存位置（CSV，可直接用 Excel / Numbers 打开）</source>
-        <translation>Choose where to save the subtitle statistics (CSV, opens directly in Excel or Numbers)</translation>
+        <source>选择字幕统计表的保存位置（CSV，可直接用 Excel / LibreOffice Calc 打开）</source>
+        <translation>Choose where to save the subtitle statistics (CSV, opens directly in Excel or LibreOffice Calc)</translation>
     </message>
     <message>
         <source>选择要播放或转换的视频</source>

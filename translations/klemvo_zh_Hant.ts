@@ -968,8 +968,8 @@
 </translation>
     </message>
     <message>
-        <source>选择字幕统计表的保存位置（CSV，可直接用 Excel / Numbers 打开）</source>
-        <translation>選擇字幕統計表的儲存位置（CSV，可直接用 Excel / Numbers 開啟）</translation>
+        <source>选择字幕统计表的保存位置（CSV，可直接用 Excel / LibreOffice Calc 打开）</source>
+        <translation>選擇字幕統計表的儲存位置（CSV，可直接用 Excel / LibreOffice Calc 開啟）</translation>
     </message>
     <message>
         <source>选择要播放或转换的视频</source>

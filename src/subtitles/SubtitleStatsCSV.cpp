@@ -81,7 +81,7 @@ std::optional<QString> save(const QList<SubtitleStatsRow> &rows, const QString &
 {
     const SaveLocationRequest request{
         suggestedName, QStringLiteral("csv"), localized("保存"),
-        localized("选择字幕统计表的保存位置（CSV，可直接用 Excel / Numbers 打开）")};
+        localized("选择字幕统计表的保存位置（CSV，可直接用 Excel / LibreOffice Calc 打开）")};
     const std::optional<QString> path = chooser.chooseSaveLocation(request);
     if (!path || path->isEmpty())
         return std::nullopt;

@@ -150,7 +150,7 @@ TEST(SubtitleStatsCSV, SavingAsksForALocationAndWritesTheText)
     EXPECT_EQ(request.suggestedName, u"lecture_字幕统计.csv"_qs);
     EXPECT_EQ(request.fileExtension, u"csv"_qs);
     EXPECT_EQ(request.buttonText, u"保存"_qs);
-    EXPECT_EQ(request.message, u"选择字幕统计表的保存位置（CSV，可直接用 Excel / Numbers 打开）"_qs);
+    EXPECT_EQ(request.message, u"选择字幕统计表的保存位置（CSV，可直接用 Excel / LibreOffice Calc 打开）"_qs);
     EXPECT_EQ(readFile(path), SubtitleStatsCSV::makeText(rows).toUtf8());
     // Nothing is left beside the file.
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{u"lecture_字幕统计.csv"_qs});
