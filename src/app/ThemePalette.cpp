@@ -128,6 +128,8 @@ QString styleSheet(const ThemePalette &t)
 {
     return QStringLiteral(
                "QToolTip { color: %1; background-color: %2; border: 1px solid %3; }\n"
+               "QMenuBar, QToolBar { background-color: %10; color: %1; border: none; }\n"
+               "QMenuBar::item:selected { background-color: %9; }\n"
                "QMenu { background-color: %2; color: %1; border: 1px solid %3; }\n"
                "QMenu::item:selected { background-color: %4; }\n"
                "QMenu::separator { height: 1px; background: %5; margin: 4px 8px; }\n"
@@ -139,7 +141,8 @@ QString styleSheet(const ThemePalette &t)
                "QScrollBar:vertical, QScrollBar:horizontal { background: %8; border: none; }\n"
                "QScrollBar::handle { background: %9; border-radius: 3px; }\n")
         .arg(css(t.textPrimary), css(t.panel), css(t.border), css(t.accent), css(t.separator),
-             css(t.field), css(t.hairline), css(t.well), css(t.controlActive));
+             css(t.field), css(t.hairline), css(t.well), css(t.controlActive))
+        .arg(css(t.windowBackground));
 }
 
 } // namespace themepalette
