@@ -44,8 +44,9 @@ const QHash<QString, QSet<QString>> &remuxVideoCodecs()
 const QHash<QString, QSet<QString>> &remuxAudioCodecs()
 {
     static const QHash<QString, QSet<QString>> table{
-        {QStringLiteral("mp4"),
-         setOf({"AAC", "MP3", "AC-3", "E-AC-3", "ALAC", "FLAC", "Vorbis", "PCM"})},
+        // ffmpeg's MP4 muxer has no tag for raw PCM, so a stream copy of it
+        // into MP4 fails after the check; PCM there needs re-encoding.
+        {QStringLiteral("mp4"), setOf({"AAC", "MP3", "AC-3", "E-AC-3", "ALAC", "FLAC", "Vorbis"})},
         {QStringLiteral("mov"), setOf({"AAC", "MP3", "AC-3", "E-AC-3", "ALAC", "Vorbis", "PCM"})},
         {QStringLiteral("mkv"),
          setOf({"AAC", "MP3", "AC-3", "E-AC-3", "ALAC", "FLAC", "Vorbis", "PCM"})},

@@ -24,6 +24,9 @@ TEST(TranscodeCapabilities, RemuxDecisions)
     EXPECT_TRUE(capability(std::nullopt, {QStringLiteral("FLAC")}, QStringLiteral("mkv")).isCompatible());
     EXPECT_EQ(capability(QStringLiteral("H.264"), {"AAC", "DTS", "Opus"}, QStringLiteral("mp4")),
               RemuxCapability::incompatible(QStringLiteral("音频编码 DTS 与 MP4 封装不兼容，需要重新编码音频")));
+    EXPECT_EQ(capability(QStringLiteral("H.264"), {QStringLiteral("PCM")}, QStringLiteral("mp4")),
+              RemuxCapability::incompatible(QStringLiteral("音频编码 PCM 与 MP4 封装不兼容，需要重新编码音频")));
+    EXPECT_TRUE(capability(QStringLiteral("H.264"), {QStringLiteral("PCM")}, QStringLiteral("mov")).isCompatible());
     EXPECT_FALSE(capability(QStringLiteral("h.264"), {}, QStringLiteral("mp4")).isCompatible());
     EXPECT_TRUE(capability(QStringLiteral("H.264"), {}, QStringLiteral("Mp4")).isCompatible());
 }
