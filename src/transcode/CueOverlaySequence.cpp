@@ -1,18 +1,19 @@
 #include "transcode/CueOverlaySequence.h"
 
 #include "services/Localization.h"
+#include "transcode/SubtitleBurnRenderer.h"
 #include "transcode/TranscodeError.h"
 
 #include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QPainter>
-#include <QSaveFile>
 #include <QtConcurrent/QtConcurrentMap>
+
+#include <algorithm>
 
 #include <atomic>
 #include <cmath>
-#include <map>
 
 namespace {
 
@@ -28,18 +29,46 @@ QString microsText(qint64 value)
 
 } // namespace
 
+QList<QRect> CueOverlaySequence::inkRects(const SubtitleVideoComposition &rendering)
+{
+    QList<QRect> rects;
+    rects.reserve(rendering.layers.size());
+    for (const SubtitleVideoComposition::CueLayer &layer : rendering.layers)
+        rects << SubtitleBurnRenderer::cueInkBounds(layer.text, rendering.font, rendering.emphasis,
+                                                    rendering.textWidth, rendering.margin)
+                     .translated(layer.frame.topLeft());
+    return rects;
+}
+
 CueOverlaySequence CueOverlaySequence::plan(const SubtitleVideoComposition &rendering, double duration)
+{
+    return plan(rendering, duration, inkRects(rendering));
+}
+
+CueOverlaySequence CueOverlaySequence::plan(const SubtitleVideoComposition &rendering, double duration,
+                                            const QList<QRect> &inkRects)
 {
     CueOverlaySequence sequence;
     sequence.images_.append(QList<qsizetype>{});
     const qint64 end = micros(duration);
-    if (rendering.layers.isEmpty() || end <= 0)
+    const QRect picture(QPoint(0, 0), rendering.renderSize);
+    QList<qsizetype> shownLayers;
+    for (qsizetype layer = 0; layer < rendering.layers.size() && layer < inkRects.size(); ++layer) {
+        const QRect ink = inkRects.at(layer).intersected(picture);
+        if (ink.isEmpty())
+            continue;
+        shownLayers << layer;
+        sequence.band_ = sequence.band_.united(ink);
+    }
+    if (shownLayers.isEmpty() || end <= 0) {
+        sequence.band_ = QRect();
         return sequence;
+    }
 
     QList<qint64> boundaries{0, end};
-    for (const SubtitleVideoComposition::CueLayer &layer : rendering.layers) {
-        sequence.band_ = sequence.band_.united(layer.frame);
-        boundaries << std::clamp<qint64>(micros(layer.start), 0, end) << std::clamp<qint64>(micros(layer.end), 0, end);
+    for (qsizetype layer : shownLayers) {
+        const SubtitleVideoComposition::CueLayer &cue = rendering.layers.at(layer);
+        boundaries << std::clamp<qint64>(micros(cue.start), 0, end) << std::clamp<qint64>(micros(cue.end), 0, end);
     }
     std::sort(boundaries.begin(), boundaries.end());
     boundaries.erase(std::unique(boundaries.begin(), boundaries.end()), boundaries.end());
@@ -49,7 +78,7 @@ CueOverlaySequence CueOverlaySequence::plan(const SubtitleVideoComposition &rend
         const qint64 from = boundaries.at(i);
         const qint64 to = boundaries.at(i + 1);
         QList<qsizetype> shown;
-        for (qsizetype layer = 0; layer < rendering.layers.size(); ++layer) {
+        for (qsizetype layer : shownLayers) {
             const auto &cue = rendering.layers.at(layer);
             if (micros(cue.start) <= from && micros(cue.end) > from)
                 shown << layer;

@@ -12,7 +12,8 @@
 // its concat demuxer and draws it with one overlay, however many cues there
 // are. Where cues overlap, their bitmaps are stacked into one image in
 // layer order, as separate layers would show them; between cues a clear
-// image is shown.
+// image is shown. The images cover only the band of the frame that any cue
+// ever inks, so the per-frame blending stays small.
 class CueOverlaySequence {
 public:
     struct Entry {
@@ -24,10 +25,17 @@ public:
 
     // The sequence for a rendering whose timeline lasts `duration` seconds.
     static CueOverlaySequence plan(const SubtitleVideoComposition &rendering, double duration);
+    // The same with each layer's inked rectangle (frame coordinates) given;
+    // a layer that inks nothing is left out.
+    static CueOverlaySequence plan(const SubtitleVideoComposition &rendering, double duration,
+                                   const QList<QRect> &inkRects);
+    // Where each layer's bitmap can hold visible pixels, in frame coordinates.
+    static QList<QRect> inkRects(const SubtitleVideoComposition &rendering);
 
     // True when no cue is ever shown: nothing to overlay.
     bool isEmpty() const { return images_.size() <= 1; }
-    // The part of the frame the images cover (y down); they are drawn there.
+    // The part of the frame the images cover (y down, inside the frame);
+    // they are drawn there.
     QRect band() const { return band_; }
     // Per image, the layers stacked in it, bottom first; image 0 is clear.
     const QList<QList<qsizetype>> &images() const { return images_; }

@@ -121,7 +121,8 @@ void exportComposition(const QUrl &sourceURL, const QUrl &destinationURL, const 
     const CueOverlaySequence sequence = CueOverlaySequence::plan(videoComposition, composition.duration());
     if (!sequence.isEmpty()) {
         options.overlaySequencePath = sequence.write(videoComposition, workFolder.path());
-        options.overlayPosition = sequence.band().topLeft();
+        options.overlayBand = sequence.band();
+        options.pictureSize = videoComposition.renderSize;
     }
     if (composition.video) {
         options.finalVideoFilters << QStringLiteral("format=yuv420p");

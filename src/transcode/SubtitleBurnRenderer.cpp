@@ -103,6 +103,27 @@ void blurIntoShadow(QImage &image, double sigma, double opacity)
     }
 }
 
+// The rectangle the laid-out lines cover, at `origin`.
+QRectF linesRect(const QTextLayout &layout, QPointF origin)
+{
+    QRectF rect;
+    for (int i = 0; i < layout.lineCount(); ++i)
+        rect = rect.united(layout.lineAt(i).naturalTextRect());
+    return rect.translated(origin);
+}
+
+// How far past its glyphs a style can leave ink: the shadow's blur and
+// offset, and a little for glyphs that overhang their line box.
+int inkReach(const SubtitleEmphasisLook &style)
+{
+    constexpr int overhang = 2;
+    if (!style.shadow)
+        return overhang;
+    const int blur = int(std::ceil(3 * style.shadow->blurRadius / 2));
+    const int offset = int(std::ceil(std::max(std::abs(style.shadow->offset.x()), std::abs(style.shadow->offset.y()))));
+    return overhang + blur + offset;
+}
+
 double clampedTime(double seconds, double duration)
 {
     if (std::isnan(seconds) || seconds < 0)
@@ -179,18 +200,23 @@ QImage renderCue(const QString &text, const QFont &font, SubtitleEmphasisStyle e
     const SubtitleEmphasisLook style = look(emphasis);
 
     if (style.shadow) {
-        QImage shadow = canvas(size);
+        // The shadow is drawn and blurred only around the text, where it can
+        // leave ink, not across the whole bitmap.
+        const int reach = inkReach(style);
+        const QRect area = linesRect(layout, origin).toAlignedRect().adjusted(-reach, -reach, reach, reach);
+        QImage shadow = canvas(area.size());
         {
             QPainter painter(&shadow);
             painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
             painter.setPen(Qt::black);
-            layout.draw(&painter, origin);
+            layout.draw(&painter, origin - QPointF(area.topLeft()));
         }
         // Blur radius as a shadow's spread: a standard deviation of half of it.
         blurIntoShadow(shadow, style.shadow->blurRadius / 2, style.shadow->color.alphaF());
         QPainter painter(&image);
         // The offset's y points up; the image's points down.
-        painter.drawImage(QPointF(style.shadow->offset.x(), -style.shadow->offset.y()), shadow);
+        painter.drawImage(QPointF(area.topLeft()) + QPointF(style.shadow->offset.x(), -style.shadow->offset.y()),
+                          shadow);
     }
 
     QPainter painter(&image);
@@ -202,6 +228,20 @@ QImage renderCue(const QString &text, const QFont &font, SubtitleEmphasisStyle e
     painter.setPen(style.textColor);
     layout.draw(&painter, origin);
     return image;
+}
+
+QRect cueInkBounds(const QString &text, const QFont &font, SubtitleEmphasisStyle emphasis, double textWidth,
+                   double margin)
+{
+    const QImage device = canvas(QSize(1, 1));
+    QTextLayout layout(layoutText(text), font, &device);
+    const double height = layOut(layout, textWidth);
+    const QSize size(int(std::floor(textWidth)), int(std::floor(std::ceil(height) + margin)));
+    const int reach = inkReach(look(emphasis));
+    const QRect lines = linesRect(layout, QPointF(0, size.height() - height)).toAlignedRect();
+    if (lines.isEmpty())
+        return {};
+    return lines.adjusted(-reach, -reach, reach, reach).intersected(QRect(QPoint(0, 0), size));
 }
 
 void paintCues(QPainter &painter, QSizeF pictureSize, const QStringList &texts, SubtitleFontChoice fontChoice,

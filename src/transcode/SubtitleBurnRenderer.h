@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QList>
 #include <QPainter>
+#include <QRect>
 #include <QSize>
 #include <QSizeF>
 #include <QString>
@@ -57,6 +58,12 @@ double textHeight(const QString &text, const QFont &font, double textWidth);
 // colour, with the style's shadow or translucent band.
 QImage renderCue(const QString &text, const QFont &font, SubtitleEmphasisStyle emphasis, double textWidth,
                  double margin);
+
+// The part of that bitmap that can hold visible pixels: the text's lines
+// (and band), widened by the shadow's reach. Found from the layout alone,
+// without drawing.
+QRect cueInkBounds(const QString &text, const QFont &font, SubtitleEmphasisStyle emphasis, double textWidth,
+                   double margin);
 
 // Draws cue texts over a picture of `pictureSize` exactly as a burn at that
 // size places them (later texts on top): for live previews.

@@ -290,6 +290,33 @@ TEST_F(EditExportRunTest, BurnedCueShowsOnlyDuringItsTime)
     EXPECT_EQ(brightPixels(frameAt(destination, 0.2), 0, 240), 0);
 }
 
+TEST_F(EditExportRunTest, BurningLeavesThePictureAroundTheCuesAlone)
+{
+    // The cue band is cut out, drawn on and stacked back: what lies above
+    // and below it must come out as it would without cues.
+    const QString withCue = output(QStringLiteral("with-cue.mp4"));
+    const QString without = output(QStringLiteral("without.mp4"));
+    EditExportPlan plan = burn({{0, 2}}, {{0, 2, QStringLiteral("字幕在中间")}});
+    plan.subtitleBurn->verticalPosition = 0.4;
+    ASSERT_EQ(exportPlan(fixture("five.mp4"), withCue, plan), QString());
+    plan.subtitleBurn->cues.clear();
+    ASSERT_EQ(exportPlan(fixture("five.mp4"), without, plan), QString());
+    const QImage a = frameAt(withCue, 1.0);
+    const QImage b = frameAt(without, 1.0);
+    ASSERT_EQ(a.size(), QSize(320, 240));
+    ASSERT_EQ(b.size(), a.size());
+    auto meanDifference = [&](int top, int bottom) {
+        double total = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < a.width(); ++x)
+                total += std::abs(int(a.constScanLine(y)[x]) - int(b.constScanLine(y)[x]));
+        return total / (double(bottom - top) * a.width());
+    };
+    EXPECT_LT(meanDifference(0, 100), 2.0) << "above the cue";
+    EXPECT_LT(meanDifference(150, 240), 2.0) << "below the cue";
+    EXPECT_GT(meanDifference(100, 144), 4.0) << "the cue itself";
+}
+
 TEST_F(EditExportRunTest, BurnedCuesFollowTheCut)
 {
     // The cue lies in source 3.2–3.8 s; after removing 1–3 s it shows at 1.2–1.8 s.

@@ -289,9 +289,11 @@ SubtitleVideoComposition layered(const QList<std::pair<double, double>> &times)
 
 TEST(CueOverlaySequenceTest, FlattensLayersIntoBackToBackImages)
 {
-    // Two overlapping cues and a later one.
-    const CueOverlaySequence sequence = CueOverlaySequence::plan(layered({{0.5, 2}, {1.5, 3}, {4, 4.25}}), 5);
-    EXPECT_EQ(sequence.band(), QRect(16, 166, 288, 50));
+    // Two overlapping cues and a later one; the band is where they leave ink.
+    const SubtitleVideoComposition rendering = layered({{0.5, 2}, {1.5, 3}, {4, 4.25}});
+    const CueOverlaySequence sequence = CueOverlaySequence::plan(
+        rendering, 5, {QRect(100, 200, 120, 10), QRect(90, 190, 100, 20), QRect(120, 180, 60, 30)});
+    EXPECT_EQ(sequence.band(), QRect(90, 180, 130, 30));
     const QList<QList<qsizetype>> images{{}, {0}, {0, 1}, {1}, {2}};
     EXPECT_EQ(sequence.images(), images);
     const QList<CueOverlaySequence::Entry> entries{{0, 0, 500000},       {1, 500000, 1500000},
@@ -306,12 +308,34 @@ TEST(CueOverlaySequenceTest, FlattensLayersIntoBackToBackImages)
                              "file 'cue-00002.png'"));
 }
 
-TEST(CueOverlaySequenceTest, EmptyWithoutCuesOrDuration)
+TEST(CueOverlaySequenceTest, EmptyWithoutInkOrDuration)
 {
     EXPECT_TRUE(CueOverlaySequence::plan(layered({}), 5).isEmpty());
     EXPECT_TRUE(CueOverlaySequence::plan(layered({{0, 1}}), 0).isEmpty());
+    // A cue that draws nothing, or only outside the picture.
+    EXPECT_TRUE(CueOverlaySequence::plan(layered({{0, 1}, {1, 2}}), 5, {QRect(), QRect(0, 300, 10, 10)}).isEmpty());
     const CueOverlaySequence wholeClip = CueOverlaySequence::plan(layered({{0, 5}}), 5);
     EXPECT_EQ(wholeClip.entries(), (QList<CueOverlaySequence::Entry>{{1, 0, 5000000}}));
+}
+
+TEST(SubtitleBurnRendererTest, InkBoundsHoldEveryVisiblePixelAndLeaveTheMarginOut)
+{
+    const QFont font = SubtitleFont::font(SubtitleFontChoice::bundled, 40);
+    for (SubtitleEmphasisStyle style : allSubtitleEmphasisStyles) {
+        for (const QString &text : {QStringLiteral("字幕"), QStringLiteral("Ågj «quoted» 한국어\n第二行 yÿ")}) {
+            const QImage image = SubtitleBurnRenderer::renderCue(text, font, style, 600, 32);
+            const QRect bounds = SubtitleBurnRenderer::cueInkBounds(text, font, style, 600, 32);
+            QRect ink;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (qAlpha(image.pixel(x, y)) > 0)
+                        ink = ink.united(QRect(x, y, 1, 1));
+            ASSERT_FALSE(ink.isEmpty());
+            EXPECT_TRUE(bounds.contains(ink)) << text.toStdString() << " style " << int(style);
+            EXPECT_GE(bounds.top(), 32 - 8) << "the clear margin stays out";
+            EXPECT_LE(bounds.width(), ink.width() + 16) << "no wider than the text and its shadow";
+        }
+    }
 }
 
 TEST(CueOverlaySequenceTest, StackedImageKeepsEachCueAtItsPlaceLaterOnTop)
@@ -319,7 +343,8 @@ TEST(CueOverlaySequenceTest, StackedImageKeepsEachCueAtItsPlaceLaterOnTop)
     SubtitleVideoComposition rendering = layered({{0, 2}, {1, 3}});
     rendering.layers[0].text = QStringLiteral("下层");
     rendering.layers[1].text = QStringLiteral("上层");
-    const CueOverlaySequence sequence = CueOverlaySequence::plan(rendering, 4);
+    const CueOverlaySequence sequence =
+        CueOverlaySequence::plan(rendering, 4, {rendering.layers[0].frame, rendering.layers[1].frame});
     ASSERT_EQ(sequence.images().at(2), (QList<qsizetype>{0, 1}));
     const QImage stacked = sequence.composeImage(rendering, 2);
     EXPECT_EQ(stacked.size(), sequence.band().size());
