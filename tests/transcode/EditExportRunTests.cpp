@@ -385,6 +385,18 @@ TEST_F(EditExportRunTest, ContainerFollowsTheDestinationName)
     EXPECT_EQ(probe(mkv, brand), QStringLiteral("isom")) << "every name but .mov gets an MPEG-4 file";
 }
 
+TEST_F(EditExportRunTest, FileNamesThatLookLikeSyntaxAreStillFiles)
+{
+    // Names that would mean something to a shell, to ffmpeg's option parser
+    // or to its filter-graph syntax.
+    const QString source = output(QStringLiteral("-i [0:v];split 'a',b:c.mp4"));
+    ASSERT_TRUE(QFile::copy(fixture("five.mp4"), source));
+    const QString destination = output(QStringLiteral("-y out[1];concat=n=2:v=1 $(x).mp4"));
+    ASSERT_EQ(exportPlan(source, destination, burn({{0, 1}}, {{0, 1, QStringLiteral("'; drawtext=text=x")}})),
+              QString());
+    EXPECT_NEAR(durationOf(destination), 1.0, 0.05);
+}
+
 TEST_F(EditExportRunTest, RefusalsLeaveTheDestinationAlone)
 {
     const QString source = output(QStringLiteral("source.mp4"));
