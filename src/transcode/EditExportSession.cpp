@@ -16,11 +16,8 @@
 
 EditExportEnvironment EditExportEnvironment::application()
 {
-    // Never destroyed: an export still running at exit must not make the
-    // process wait for the probe's owner.
-    static auto *const encoders =
-        new std::shared_ptr<VideoEncoderSelector>(std::make_shared<ProbingVideoEncoderSelector>());
-    return {FFmpegTranscodeEngine::Tools::application(), *encoders};
+    // The shared engine's encoder choice, so the hardware probe runs once.
+    return {FFmpegTranscodeEngine::Tools::application(), FFmpegTranscodeEngine::sharedInstance().encoderSelector()};
 }
 
 namespace EditExportSession {

@@ -34,6 +34,10 @@ public:
     // The same object, for the operations outside the interface.
     static FFmpegTranscodeEngine &sharedInstance();
 
+    // The encoder choice this engine uses; other exports share it so the
+    // hardware probe runs once per process.
+    const std::shared_ptr<VideoEncoderSelector> &encoderSelector() const { return encoders_; }
+
     const QSet<QString> &readableExtensions() const override;
     const QSet<QString> &writableContainers() const;
     RemuxCapability remuxCapability(const std::optional<QString> &videoCodec, const QStringList &audioCodecs,
