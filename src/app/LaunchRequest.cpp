@@ -1,5 +1,6 @@
 #include "app/LaunchRequest.h"
 
+#include "app/ExternalFileHandoff.h"
 #include "app/KlemvoBus.h"
 
 #include <QCommandLineParser>
@@ -8,15 +9,10 @@
 
 QString LaunchRequest::actionName() const
 {
-    switch (request) {
-    case AppState::ExternalRequest::compress:
-        return QStringLiteral("compress");
-    case AppState::ExternalRequest::remux:
-        return QStringLiteral("remux");
-    case AppState::ExternalRequest::open:
-        break;
-    }
-    return {};
+    // A plain open travels without an action.
+    if (request == AppState::ExternalRequest::open)
+        return {};
+    return ExternalFileHandoff::requestName(request);
 }
 
 QStringList LaunchRequest::filesForBus() const

@@ -33,6 +33,17 @@ QStringList progressArguments()
             QStringLiteral("-stats_period"), QStringLiteral("0.25")};
 }
 
+QStringList graphArguments(const VideoEncoderProfile &encoder, const CompositionFilterGraph::Graph &graph)
+{
+    QStringList arguments = openingArguments();
+    arguments += encoder.inputOptions;
+    arguments += graph.inputArguments;
+    arguments += progressArguments();
+    arguments << QStringLiteral("-filter_complex") << graph.filterGraph;
+    arguments += graph.mapArguments;
+    return arguments;
+}
+
 QStringList outputArguments(const QString &muxer, const QString &path)
 {
     return {QStringLiteral("-f"), muxer, OutputLocations::ffmpegFileArgument(path)};

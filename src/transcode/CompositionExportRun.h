@@ -1,5 +1,6 @@
 #pragma once
 
+#include "transcode/CompositionFilterGraph.h"
 #include "transcode/EditExportControlHandle.h"
 #include "transcode/EditExportEnvironment.h"
 
@@ -39,6 +40,9 @@ void run(const Request &request);
 QStringList openingArguments();
 // Machine-readable progress four times a second.
 QStringList progressArguments();
+// Everything before the codec options: the opening, the encoder's input
+// options, the graph's inputs, progress, the filter graph and its maps.
+QStringList graphArguments(const VideoEncoderProfile &encoder, const CompositionFilterGraph::Graph &graph);
 // The output arguments for the partial file at `path`.
 QStringList outputArguments(const QString &muxer, const QString &path);
 

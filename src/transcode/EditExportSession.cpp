@@ -62,12 +62,7 @@ void exportPlainCut(const QString &ffmpeg, const QString &destinationPath, const
     using CompositionReaderWriterExporter::MediaType;
     const SubtitleExportBitrateOption original = SubtitleExportBitrateOption::original();
 
-    QStringList arguments = CompositionExportRun::openingArguments();
-    arguments += encoder.inputOptions;
-    arguments += graph.inputArguments;
-    arguments += CompositionExportRun::progressArguments();
-    arguments << QStringLiteral("-filter_complex") << graph.filterGraph;
-    arguments += graph.mapArguments;
+    QStringList arguments = CompositionExportRun::graphArguments(encoder, graph);
     arguments += CompositionReaderWriterExporter::codecArguments(
         composition, encoder, CompositionReaderWriterExporter::resolveBitrate(original, composition, MediaType::video),
         frameRate, CompositionReaderWriterExporter::resolveBitrate(original, composition, MediaType::audio));

@@ -131,12 +131,7 @@ void exportComposition(const QUrl &sourceURL, const QUrl &destinationURL, const 
     }
     const CompositionFilterGraph::Graph graph = CompositionFilterGraph::build(composition, options);
 
-    QStringList arguments = CompositionExportRun::openingArguments();
-    arguments += encoder.inputOptions;
-    arguments += graph.inputArguments;
-    arguments += CompositionExportRun::progressArguments();
-    arguments << QStringLiteral("-filter_complex") << graph.filterGraph;
-    arguments += graph.mapArguments;
+    QStringList arguments = CompositionExportRun::graphArguments(encoder, graph);
     arguments += codecArguments(composition, encoder, videoBits, videoComposition.frameRate, audioBits);
     if (FFmpegTranscodeEngine::wantsFastStart(optimizeForStreaming, destinationPath))
         arguments << QStringLiteral("-movflags") << QStringLiteral("+faststart");
