@@ -22,6 +22,7 @@ QString sandboxName()
     const QString root = QDir::tempPath() + QStringLiteral("/klemvo-services-test-%1-%2")
                                                 .arg(::getpid())
                                                 .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
+    ::setenv("KLEMVO_TEST_SANDBOX", "1", 1); // the shared test main leaves these folders alone
     ::setenv("XDG_DATA_HOME", QFile::encodeName(root + QStringLiteral("/data")).constData(), 1);
     ::setenv("XDG_CONFIG_HOME", QFile::encodeName(root + QStringLiteral("/config")).constData(), 1);
     return root;

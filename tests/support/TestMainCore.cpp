@@ -1,9 +1,12 @@
 #include <QCoreApplication>
 
+#include "ScratchHome.h"
+
 #include <gtest/gtest.h>
 
 int main(int argc, char **argv)
 {
+    const ScratchHome home;
     ::testing::InitGoogleTest(&argc, argv);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Klemvo"));

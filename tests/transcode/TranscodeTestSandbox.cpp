@@ -30,6 +30,7 @@ QString sandboxName()
     };
     // HOME as well: the Trash is chosen by whether a file sits on the home
     // folder's device.
+    ::setenv("KLEMVO_TEST_SANDBOX", "1", 1); // the shared test main leaves these folders alone
     set("HOME", QStringLiteral("home"));
     set("XDG_DATA_HOME", QStringLiteral("data"));
     set("XDG_CONFIG_HOME", QStringLiteral("config"));
