@@ -5,6 +5,9 @@
 #include "app/Playback.h"
 #include "services/UserDefaults.h"
 
+#include "LogRecorder.h"
+#include "InstantProbes.h"
+
 #include <QDir>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -19,45 +22,8 @@
 
 namespace apptest {
 
-struct LogLine {
-    KlemvoLogger::Level level;
-    QString message;
-};
-
-// Log lines the model wrote, shared with the model's log function.
-class LogRecorder {
-public:
-    AppState::LogFunction function()
-    {
-        return [this](KlemvoLogger::Level level, const QString &message) {
-            std::lock_guard lock(mutex_);
-            lines_.push_back({level, message});
-        };
-    }
-    std::vector<LogLine> lines() const
-    {
-        std::lock_guard lock(mutex_);
-        return lines_;
-    }
-    void clear()
-    {
-        std::lock_guard lock(mutex_);
-        lines_.clear();
-    }
-    std::vector<LogLine> startingWith(const QString &prefix) const
-    {
-        std::vector<LogLine> result;
-        for (const LogLine &line : lines()) {
-            if (line.message.startsWith(prefix))
-                result.push_back(line);
-        }
-        return result;
-    }
-
-private:
-    mutable std::mutex mutex_;
-    std::vector<LogLine> lines_;
-};
+using testsupport::LogLine;
+using testsupport::LogRecorder;
 
 // Remembers every request to show an item.
 class RecordingPlayback final : public PlaybackControlling {
@@ -87,27 +53,7 @@ public:
     std::vector<Alert> shown;
 };
 
-// Probes that answer at once without touching any file.
-inline DetailProbes instantProbes()
-{
-    DetailProbes probes;
-    probes.probe = [](const QUrl &) {
-        MediaMetadata metadata;
-        metadata.width = 320;
-        metadata.height = 240;
-        metadata.duration = 1;
-        return metadata;
-    };
-    probes.probeFallback = probes.probe;
-    probes.thumbnail = [](const QUrl &, double, double) {
-        QImage image(8, 8, QImage::Format_RGB32);
-        image.fill(Qt::gray);
-        return image;
-    };
-    probes.ffmpegThumbnail = [](const QUrl &, double, double) -> std::optional<QImage> { return std::nullopt; };
-    probes.collectMediaFiles = DetailProbes::standard().collectMediaFiles;
-    return probes;
-}
+using testsupport::instantProbes;
 
 // A model over a scratch settings file, recording its log lines, alerts and
 // player requests.

@@ -143,14 +143,14 @@ TEST_F(QueueManagerTest, RunsOneJobAtATimeInListOrderWithLateArrivalsAndRetriesI
     EXPECT_FALSE(queue->activeJobID());
     EXPECT_FALSE(queue->activeHandle());
 
-    const QStringList retryLines = logs.startingWith(QStringLiteral("用户重试 job ") + a->shortID());
+    const QStringList retryLines = logs.messagesStartingWith(QStringLiteral("用户重试 job ") + a->shortID());
     EXPECT_EQ(retryLines, QStringList{QStringLiteral("用户重试 job ") + a->shortID() + QStringLiteral("，第 1 次重试")});
-    const QStringList starts = logs.startingWith(QStringLiteral("开始 job ") + a->shortID());
+    const QStringList starts = logs.messagesStartingWith(QStringLiteral("开始 job ") + a->shortID());
     ASSERT_EQ(starts.size(), 2);
     EXPECT_TRUE(starts[0].endsWith(QStringLiteral("\n进度基准时长 10.0 秒，faststart=false，重试第 0 次")))
         << starts[0].toStdString();
     EXPECT_TRUE(starts[1].endsWith(QStringLiteral("，重试第 1 次")));
-    const QStringList failures = logs.startingWith(QStringLiteral("job ") + a->shortID() + QStringLiteral(" 失败："));
+    const QStringList failures = logs.messagesStartingWith(QStringLiteral("job ") + a->shortID() + QStringLiteral(" 失败："));
     ASSERT_EQ(failures.size(), 1);
     EXPECT_TRUE(failures[0].startsWith(QStringLiteral("job ") + a->shortID() + QStringLiteral(" 失败：boom\n错误详情：")));
 }
@@ -176,7 +176,7 @@ TEST_F(QueueManagerTest, ACancelledQueuedJobNeverRunsAndNobodyIsTold)
     // A finished job only gets the log line.
     queue->cancel(a->id());
     EXPECT_TRUE(a->status().is<TranscodeJobStatus::Succeeded>());
-    EXPECT_EQ(logs.startingWith(QStringLiteral("用户取消 job ") + a->shortID()).size(), 1);
+    EXPECT_EQ(logs.messagesStartingWith(QStringLiteral("用户取消 job ") + a->shortID()).size(), 1);
     EXPECT_FALSE(queue->cancelRequestedJobID());
 }
 
@@ -212,7 +212,7 @@ TEST_F(QueueManagerTest, ACancelledRunningJobEndsCancelledWithItsPartialOutputIn
         EXPECT_EQ(finishedJobs, QStringList{name});
         EXPECT_FALSE(queue->cancelRequestedJobID());
         EXPECT_FALSE(queue->activeJobID());
-        EXPECT_EQ(logs.startingWith(QStringLiteral("job ") + job->shortID() + QStringLiteral(" 已取消")),
+        EXPECT_EQ(logs.messagesStartingWith(QStringLiteral("job ") + job->shortID() + QStringLiteral(" 已取消")),
                   QStringList{QStringLiteral("job ") + job->shortID() + QStringLiteral(" 已取消，半成品已移到废纸篓：")
                               + job->destinationURL().toLocalFile()});
         waitForIdle();
@@ -296,7 +296,7 @@ TEST_F(QueueManagerTest, PauseFreezesProgressAndResumeDropsTheSpeed)
     EXPECT_EQ(run->handle->calls, QStringList{"pause"});
     ASSERT_TRUE(a->status().is<TranscodeJobStatus::Paused>());
     EXPECT_EQ(a->status().progress(), 0.5);
-    EXPECT_EQ(logs.startingWith(QStringLiteral("用户暂停")),
+    EXPECT_EQ(logs.messagesStartingWith(QStringLiteral("用户暂停")),
               QStringList{QStringLiteral("用户暂停 job ") + a->shortID() + QStringLiteral("，进度 50%")});
 
     run->reportProgress(8, 1.5); // late report: dropped
@@ -515,7 +515,7 @@ TEST_F(QueueManagerTest, AnOutputWhoseSizeCannotBeReadStillSucceeds)
     ASSERT_TRUE(succeeded);
     EXPECT_EQ(succeeded->destination, job->destinationURL());
     EXPECT_FALSE(succeeded->fileSize);
-    EXPECT_EQ(logs.startingWith(QStringLiteral("job ") + job->shortID()),
+    EXPECT_EQ(logs.messagesStartingWith(QStringLiteral("job ") + job->shortID()),
               QStringList{QStringLiteral("job ") + job->shortID() + QStringLiteral(" 成功：")
                           + job->destinationURL().toLocalFile() + QStringLiteral("，读不到体积")});
 }

@@ -129,8 +129,8 @@ TEST(QueueWithTheFFmpegEngine, ACutExportOfAMatroskaClipSucceeds)
                                                   QStringLiteral("default=noprint_wrappers=1:nokey=1")})
                                 .toDouble();
     EXPECT_NEAR(duration, 1.0, 0.15);
-    EXPECT_EQ(logs.startingWith(QStringLiteral("开始 job ")).size(), 1);
-    EXPECT_TRUE(logs.startingWith(QStringLiteral("开始 job ")).first().contains(QStringLiteral("进度基准时长 1.0 秒，faststart=true")));
+    EXPECT_EQ(logs.messagesStartingWith(QStringLiteral("开始 job ")).size(), 1);
+    EXPECT_TRUE(logs.messagesStartingWith(QStringLiteral("开始 job ")).first().contains(QStringLiteral("进度基准时长 1.0 秒，faststart=true")));
 }
 
 // A real ffmpeg run cancelled while it works: the engine's partial file is

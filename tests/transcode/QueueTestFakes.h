@@ -3,6 +3,8 @@
 #include "transcode/QueueManager.h"
 #include "transcode/TranscodeEngine.h"
 
+#include "LogRecorder.h"
+
 #include <QFile>
 #include <QFuture>
 #include <QPromise>
@@ -176,39 +178,8 @@ public:
     std::vector<QList<QUrl>> performed;
 };
 
-struct LogLine {
-    KlemvoLogger::Level level;
-    QString message;
-};
-
-class LogRecorder {
-public:
-    QueueManager::LogFunction function()
-    {
-        return [this](KlemvoLogger::Level level, const QString &message) {
-            std::lock_guard lock(mutex_);
-            lines_.push_back({level, message});
-        };
-    }
-    std::vector<LogLine> lines() const
-    {
-        std::lock_guard lock(mutex_);
-        return lines_;
-    }
-    QStringList startingWith(const QString &prefix) const
-    {
-        QStringList found;
-        for (const LogLine &line : lines()) {
-            if (line.message.startsWith(prefix))
-                found << line.message;
-        }
-        return found;
-    }
-
-private:
-    mutable std::mutex mutex_;
-    std::vector<LogLine> lines_;
-};
+using testsupport::LogLine;
+using testsupport::LogRecorder;
 
 // Keeps the event loop turning until `predicate` holds (at most 5 s).
 template <typename Predicate>

@@ -19,6 +19,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "InstantProbes.h"
+
 #include <gtest/gtest.h>
 
 using JobPointer = QueueManager::JobPointer;
@@ -26,22 +28,6 @@ using queuetest::waitUntil;
 
 namespace {
 
-// Probes that answer at once without touching any file.
-DetailProbes instantProbes()
-{
-    DetailProbes probes = DetailProbes::standard();
-    probes.probe = [](const QUrl &) {
-        MediaMetadata metadata;
-        metadata.duration = 2;
-        metadata.width = 320;
-        metadata.height = 240;
-        return metadata;
-    };
-    probes.probeFallback = probes.probe;
-    probes.thumbnail = [](const QUrl &, double, double) { return QImage(); };
-    probes.ffmpegThumbnail = [](const QUrl &, double, double) -> std::optional<QImage> { return std::nullopt; };
-    return probes;
-}
 
 // The application model over a scratch settings file and a fake engine,
 // holding the real queue, and the view of that queue.
@@ -57,7 +43,7 @@ protected:
         AppState::Dependencies dependencies;
         dependencies.defaults = defaults.get();
         dependencies.log = [](KlemvoLogger::Level, const QString &) {};
-        dependencies.probes = instantProbes();
+        dependencies.probes = testsupport::instantProbes(2);
         dependencies.engine = engine;
         dependencies.makeQueue = [](TranscodeEngine &queueEngine) {
             QueueManager::Services services;

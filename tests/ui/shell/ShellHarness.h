@@ -7,6 +7,8 @@
 #include "app/Playback.h"
 #include "services/UserDefaults.h"
 
+#include "InstantProbes.h"
+
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -62,26 +64,7 @@ struct ModelParts {
     QStringList logLines;
 };
 
-// Probes that answer at once: a small picture of one second.
-inline DetailProbes instantProbes()
-{
-    DetailProbes probes = DetailProbes::standard();
-    probes.probe = [](const QUrl &) {
-        MediaMetadata metadata;
-        metadata.width = 320;
-        metadata.height = 240;
-        metadata.duration = 1;
-        return metadata;
-    };
-    probes.probeFallback = probes.probe;
-    probes.thumbnail = [](const QUrl &, double, double) {
-        QImage image(4, 4, QImage::Format_RGB32);
-        image.fill(Qt::darkGray);
-        return image;
-    };
-    probes.ffmpegThumbnail = [](const QUrl &, double, double) -> std::optional<QImage> { return std::nullopt; };
-    return probes;
-}
+using testsupport::instantProbes;
 
 class ModelHarness {
 public:
