@@ -1,12 +1,11 @@
 #include "AppTestSupport.h"
 
 #include "app/CompletionNotifier.h"
+#include "PrivateBus.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusVariant>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QtConcurrent/QtConcurrentRun>
 
 using namespace apptest;
@@ -38,45 +37,7 @@ public Q_SLOTS:
     }
 };
 
-// A private session bus for the duration of one test.
-class PrivateBus {
-public:
-    PrivateBus()
-    {
-        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-        if (daemon.isEmpty())
-            return;
-        process_.setProgram(daemon);
-        process_.setArguments({QStringLiteral("--session"), QStringLiteral("--nofork"),
-                               QStringLiteral("--nopidfile"), QStringLiteral("--print-address=1")});
-        process_.start();
-        if (!process_.waitForStarted(5000))
-            return;
-        while (!process_.canReadLine() && process_.waitForReadyRead(5000)) {
-        }
-        address_ = QString::fromUtf8(process_.readLine()).trimmed();
-    }
-    ~PrivateBus()
-    {
-        for (const QString &name : names_)
-            QDBusConnection::disconnectFromBus(name);
-        if (process_.state() != QProcess::NotRunning) {
-            process_.terminate();
-            process_.waitForFinished(3000);
-        }
-    }
-    bool isUp() const { return !address_.isEmpty(); }
-    QDBusConnection connect(const QString &name)
-    {
-        names_ << name;
-        return QDBusConnection::connectToBus(address_, name);
-    }
-
-private:
-    QProcess process_;
-    QString address_;
-    QStringList names_;
-};
+using testsupport::PrivateBus;
 
 template <typename T>
 T await(QFuture<T> future)
@@ -112,7 +73,7 @@ TEST(CompletionNotifier, SettingAndSummaryText)
 TEST(CompletionNotifier, NoticesReachTheNotificationServiceOnlyWhenAllowed)
 {
     PrivateBus bus;
-    ASSERT_TRUE(bus.isUp());
+    ASSERT_TRUE(bus.isRunning());
     QDBusConnection client = bus.connect(QStringLiteral("klemvo-notifier-client"));
     ASSERT_TRUE(client.isConnected());
 

@@ -3,10 +3,9 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QObject>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryFile>
 #include <QTest>
+
+#include "PrivateBus.h"
 
 #include <gtest/gtest.h>
 
@@ -28,55 +27,12 @@ public Q_SLOTS:
     }
 };
 
-// A session bus of the test's own, so nothing reaches the desktop's.
-class PrivateBus {
-public:
-    PrivateBus()
-    {
-        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-        if (daemon.isEmpty())
-            return;
-        // No service folders: nothing on this bus is started on demand.
-        if (!config_.open())
-            return;
-        config_.write("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-                      " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                      "<busconfig><type>session</type><listen>unix:tmpdir=/tmp</listen>"
-                      "<auth>EXTERNAL</auth><policy context=\"default\">"
-                      "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
-                      "<allow own=\"*\"/></policy></busconfig>\n");
-        config_.flush();
-        process_.start(daemon, {QStringLiteral("--config-file=") + config_.fileName(), QStringLiteral("--nofork"),
-                                QStringLiteral("--print-address=1")});
-        if (!process_.waitForStarted(5000) || !process_.waitForReadyRead(5000))
-            return;
-        address_ = QString::fromUtf8(process_.readLine()).trimmed();
-    }
-    ~PrivateBus()
-    {
-        for (const QString &name : names_)
-            QDBusConnection::disconnectFromBus(name);
-        process_.terminate();
-        process_.waitForFinished(3000);
-    }
-    bool isUp() const { return !address_.isEmpty(); }
-    QDBusConnection connect(const QString &name)
-    {
-        names_ << name;
-        return QDBusConnection::connectToBus(address_, name);
-    }
-
-private:
-    QTemporaryFile config_;
-    QProcess process_;
-    QString address_;
-    QStringList names_;
-};
+using testsupport::PrivateBus;
 
 TEST(FileManagerReveal, AsksTheFileManagerToShowTheFilesSelected)
 {
     PrivateBus bus;
-    if (!bus.isUp())
+    if (!bus.isRunning())
         GTEST_SKIP() << "dbus-daemon is not available";
     QDBusConnection serviceSide = bus.connect(QStringLiteral("reveal-file-manager"));
     FakeFileManager fileManager;
@@ -100,7 +56,7 @@ TEST(FileManagerReveal, AsksTheFileManagerToShowTheFilesSelected)
 TEST(FileManagerReveal, OpensTheFolderWhenNoFileManagerAnswers)
 {
     PrivateBus bus;
-    if (!bus.isUp())
+    if (!bus.isRunning())
         GTEST_SKIP() << "dbus-daemon is not available";
     QList<QUrl> opened;
     FileManagerReveal::reveal({QUrl::fromLocalFile(QStringLiteral("/tmp/results/a.mp4"))},

@@ -131,32 +131,6 @@ bool waitUntil(const std::function<bool()> &condition, std::chrono::milliseconds
     return true;
 }
 
-PrivateBus::PrivateBus()
-{
-    daemon_.setProgram(QStringLiteral("dbus-daemon"));
-    daemon_.setArguments({QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
-                          QStringLiteral("--print-address=1")});
-    daemon_.setProcessChannelMode(QProcess::SeparateChannels);
-    daemon_.start();
-    if (!daemon_.waitForStarted(5000))
-        return;
-    address_ = firstLine(daemon_, 10000);
-}
-
-PrivateBus::~PrivateBus()
-{
-    for (const QString &name : std::as_const(connections_))
-        QDBusConnection::disconnectFromBus(name);
-    stop(daemon_);
-}
-
-QDBusConnection PrivateBus::connect(const QString &name)
-{
-    const QString unique = name + QStringLiteral("-") + QString::number(QRandomGenerator::global()->generate());
-    connections_.append(unique);
-    return QDBusConnection::connectToBus(address_, unique);
-}
-
 VirtualDisplay::VirtualDisplay()
 {
     server_.setProgram(QStringLiteral("Xvfb"));

@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 
+#include "PrivateBus.h"
+
 // Every test process of this area runs with HOME, the XDG folders and
 // TMPDIR inside one scratch folder (set before main), and with no session
 // bus unless a test starts its own: nothing here touches the real home.
@@ -29,21 +31,7 @@ QString desktopFile();
 // Polls `condition` while processing events; false on timeout.
 bool waitUntil(const std::function<bool()> &condition, std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
-// A dbus-daemon of our own, alive as long as the object.
-class PrivateBus {
-public:
-    PrivateBus();
-    ~PrivateBus();
-    bool isRunning() const { return !address_.isEmpty(); }
-    const QString &address() const { return address_; }
-    // A connection of this process to the bus, under a unique name.
-    QDBusConnection connect(const QString &name);
-
-private:
-    QProcess daemon_;
-    QString address_;
-    QStringList connections_;
-};
+using testsupport::PrivateBus;
 
 // An Xvfb server of our own.
 class VirtualDisplay {
