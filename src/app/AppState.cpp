@@ -685,14 +685,3 @@ void AppState::showAlert(const QString &title, const QString &message)
         alertPresenter_->showWarning(title, message, localized("好"));
 }
 
-// --- user agent --------------------------------------------------------------------------------
-
-const QString &httpUserAgent()
-{
-    static const QString agent = []() -> QString {
-        const QString version = QCoreApplication::applicationVersion();
-        return QStringLiteral("Klemvo/") + (version.isEmpty() ? QStringLiteral("0") : version)
-            + QStringLiteral(" (Linux)");
-    }();
-    return agent;
-}

@@ -2,6 +2,7 @@
 
 #include "app/PerFileStates.h"
 #include "app/ThemePalette.h"
+#include "services/HttpUserAgent.h"
 
 #include <QFile>
 
