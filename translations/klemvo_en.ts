@@ -42,8 +42,24 @@
         <translation>%1$@ audio tracks</translation>
     </message>
     <message>
+        <source>Apple 神经网络引擎加速，准确率更高</source>
+        <translation>Accelerated by the Apple Neural Engine, more accurate</translation>
+    </message>
+    <message>
+        <source>Apple 神经网络引擎加速，省电、发热低</source>
+        <translation>Accelerated by the Apple Neural Engine, saves power, runs cool</translation>
+    </message>
+    <message>
+        <source>CoreML 模型只能在 macOS 上运行，Linux 上无法使用</source>
+        <translation>CoreML models run only on macOS and cannot be used on Linux</translation>
+    </message>
+    <message>
         <source>Hy-MT2 离线翻译</source>
         <translation>Hy-MT2 Offline Translation</translation>
+    </message>
+    <message>
+        <source>Hy-MT2 离线翻译模型（1.8B）</source>
+        <translation>Hy-MT2 offline translation model (1.8B)</translation>
     </message>
     <message>
         <source>Klemvo 不支持读取这个文件格式</source>
@@ -60,6 +76,22 @@
     <message>
         <source>ffmpeg 执行失败</source>
         <translation>ffmpeg failed.</translation>
+    </message>
+    <message>
+        <source>whisper.cpp · Large v2</source>
+        <translation>whisper.cpp · Large v2</translation>
+    </message>
+    <message>
+        <source>whisper.cpp · Large v3 Turbo（推荐）</source>
+        <translation>whisper.cpp · Large v3 Turbo (recommended)</translation>
+    </message>
+    <message>
+        <source>whisper.cpp · Large v3 完整版</source>
+        <translation>whisper.cpp · Large v3 full</translation>
+    </message>
+    <message>
+        <source>whisper.cpp · Medium</source>
+        <translation>whisper.cpp · Medium</translation>
     </message>
     <message>
         <source>· %1$@：%2$@</source>
@@ -98,6 +130,50 @@
         <translation>Merge All Sentences</translation>
     </message>
     <message>
+        <source>下载不完整，请点「重试」，已下好的文件不会重下。</source>
+        <translation>The download is incomplete. Click “Retry”; files already downloaded will not be downloaded again.</translation>
+    </message>
+    <message>
+        <source>下载出错，正在重试 %1$@…</source>
+        <translation>Download error, retrying %1$@…</translation>
+    </message>
+    <message>
+        <source>下载到的文件大小不对（可能是网络被劫持或下载源异常），已删除。请点「重试」。</source>
+        <translation>The downloaded file had the wrong size (the network may be intercepted or the source faulty) and was deleted. Click “Retry”.</translation>
+    </message>
+    <message>
+        <source>下载地址无效，两个下载源都试过了。请稍后重试；一直不行请联系我们。</source>
+        <translation>The download address is invalid; both sources were tried. Please retry later; if it keeps failing, contact us.</translation>
+    </message>
+    <message>
+        <source>下载地址被服务器拒绝（HTTP %1$@），两个下载源都试过了。请稍后重试；一直不行请联系我们。</source>
+        <translation>The server refused the download address (HTTP %1$@); both sources were tried. Please retry later; if it keeps failing, contact us.</translation>
+    </message>
+    <message>
+        <source>下载已取消</source>
+        <translation>Download cancelled</translation>
+    </message>
+    <message>
+        <source>下载服务器不支持从中断处继续。请点「重试」，这个文件会从头下载。</source>
+        <translation>The download server cannot continue where it stopped. Click “Retry”; this file will be downloaded from the start.</translation>
+    </message>
+    <message>
+        <source>下载服务器暂时不可用（HTTP %1$@），正在重试 %2$@…</source>
+        <translation>The download server is temporarily unavailable (HTTP %1$@), retrying %2$@…</translation>
+    </message>
+    <message>
+        <source>下载没能完成，请点「重试」。</source>
+        <translation>The download could not finish. Click “Retry”.</translation>
+    </message>
+    <message>
+        <source>下载请求过于频繁，服务器暂时拒绝了请求。请稍等几分钟再点「重试」。</source>
+        <translation>Too many download requests; the server refused them for now. Wait a few minutes, then click “Retry”.</translation>
+    </message>
+    <message>
+        <source>下载请求过于频繁，正在重试 %1$@…</source>
+        <translation>Too many download requests, retrying %1$@…</translation>
+    </message>
+    <message>
         <source>不支持写出 .%1$@ 封装</source>
         <translation>Writing the .%1$@ container isn&apos;t supported.</translation>
     </message>
@@ -112,6 +188,10 @@
     <message>
         <source>不是本地文件</source>
         <translation>it isn&apos;t a local file</translation>
+    </message>
+    <message>
+        <source>两个下载源都暂时不可用（HTTP %1$@）。请稍后再点「重试」。</source>
+        <translation>Both download sources are temporarily unavailable (HTTP %1$@). Click “Retry” later.</translation>
     </message>
     <message>
         <source>两者</source>
@@ -176,6 +256,10 @@
     <message>
         <source>写入导出文件失败</source>
         <translation>Couldn&apos;t write the exported file.</translation>
+    </message>
+    <message>
+        <source>准确率最高，速度明显慢，需要 12 GB 以上内存</source>
+        <translation>Most accurate, noticeably slower, needs 12 GB of memory or more</translation>
     </message>
     <message>
         <source>分辨率将降低（%1$@p → %2$@p）</source>
@@ -318,6 +402,10 @@
         <translation>Notes</translation>
     </message>
     <message>
+        <source>多语增强（中/粤/英/日/韩）</source>
+        <translation>Multilingual boost (Chinese/Cantonese/English/Japanese/Korean)</translation>
+    </message>
+    <message>
         <source>失败</source>
         <translation>Failed</translation>
     </message>
@@ -400,6 +488,10 @@
     <message>
         <source>平移时间</source>
         <translation>Shift Timing</translation>
+    </message>
+    <message>
+        <source>当前网络需要先登录认证（例如酒店或公共 Wi-Fi）。请在浏览器里完成认证后再点「重试」。</source>
+        <translation>This network needs you to sign in first (for example hotel or public Wi-Fi). Sign in in a browser, then click “Retry”.</translation>
     </message>
     <message>
         <source>当前选中的「%1$@」还没有填写 API Key，请先在上方填好再点翻译</source>
@@ -502,6 +594,10 @@
         <translation>File Name</translation>
     </message>
     <message>
+        <source>文件小，速度接近 Turbo</source>
+        <translation>Small file, nearly as fast as Turbo</translation>
+    </message>
+    <message>
         <source>文件较大的主要原因：</source>
         <translation>Main reasons the file is large: </translation>
     </message>
@@ -524,6 +620,10 @@
     <message>
         <source>无法写入字幕图像的临时文件</source>
         <translation>Couldn&apos;t write the temporary subtitle image file.</translation>
+    </message>
+    <message>
+        <source>无法写入模型文件夹：%1$@</source>
+        <translation>Cannot write to the models folder: %1$@</translation>
     </message>
     <message>
         <source>无法创建临时文件夹</source>
@@ -598,6 +698,10 @@
         <translation>Show Detailed Media Info</translation>
     </message>
     <message>
+        <source>普通话、粤语、中英混说、日语、韩语识别更准</source>
+        <translation>More accurate for Mandarin, Cantonese, mixed Chinese-English, Japanese and Korean</translation>
+    </message>
+    <message>
         <source>暂不支持 .%1$@ 格式</source>
         <translation>the .%1$@ format isn&apos;t supported yet</translation>
     </message>
@@ -670,16 +774,32 @@
         <translation>Kaiti SC</translation>
     </message>
     <message>
+        <source>模型文件写入磁盘失败，请检查磁盘状态后重试。</source>
+        <translation>Writing the model file to disk failed. Check the disk, then retry.</translation>
+    </message>
+    <message>
         <source>模式</source>
         <translation>Mode</translation>
+    </message>
+    <message>
+        <source>正在换用另一个下载源，这个文件从头下载…</source>
+        <translation>Switching to the other download source; this file starts again from the beginning…</translation>
     </message>
     <message>
         <source>每秒超过 %1$@ 个字</source>
         <translation>More than %1$@ characters per second</translation>
     </message>
     <message>
+        <source>比 Turbo 慢、比完整版快，需要 12 GB 以上内存</source>
+        <translation>Slower than Turbo, faster than the full model, needs 12 GB of memory or more</translation>
+    </message>
+    <message>
         <source>没有从文件管理器收到可用的文件。</source>
         <translation>No usable files were received from the file manager.</translation>
+    </message>
+    <message>
+        <source>没有写入权限，无法保存模型文件。</source>
+        <translation>No write permission; the model file cannot be saved.</translation>
     </message>
     <message>
         <source>没有可封装的字幕内容</source>
@@ -758,6 +878,14 @@
         <translation>Shorter than %1$@ seconds</translation>
     </message>
     <message>
+        <source>磁盘空间不足，无法保存模型文件。请清理磁盘后重试。</source>
+        <translation>Not enough disk space to save the model file. Free up space, then retry.</translation>
+    </message>
+    <message>
+        <source>磁盘空间不足：还需要约 %1$@，当前只剩 %2$@。请清理磁盘后重试。</source>
+        <translation>Not enough disk space: about %1$@ more is needed, only %2$@ is left. Free up space, then retry.</translation>
+    </message>
+    <message>
         <source>移除</source>
         <translation>Remove</translation>
     </message>
@@ -806,6 +934,18 @@
         <translation>Resume</translation>
     </message>
     <message>
+        <source>续传位置已失效，正在从头重新下载这个文件…</source>
+        <translation>The resume position expired; downloading this file again from the start…</translation>
+    </message>
+    <message>
+        <source>网络不稳定，正在重试 %1$@…</source>
+        <translation>The network is unstable, retrying %1$@…</translation>
+    </message>
+    <message>
+        <source>网络连接不稳定，多次重试后仍未成功。请检查网络后点「重试」，已下好的文件不会重下。</source>
+        <translation>The network connection is unstable and several retries failed. Check the network, then click “Retry”; files already downloaded will not be downloaded again.</translation>
+    </message>
+    <message>
         <source>罗马尼亚语</source>
         <translation>Romanian</translation>
     </message>
@@ -824,6 +964,10 @@
     <message>
         <source>腾讯云机器翻译</source>
         <translation>Tencent Cloud Machine Translation</translation>
+    </message>
+    <message>
+        <source>腾讯官方翻译模型，本机离线运行，不联网、不产生费用</source>
+        <translation>Tencent&apos;s official translation model; runs offline on this computer, no network, no charges</translation>
     </message>
     <message>
         <source>自定义 OpenAI 兼容接口</source>
@@ -950,6 +1094,14 @@ You can open this video on its own in TesselWhisper to check the recognition, or
         <translation>This build has no update source: the build configuration lacks the update source address (%1$@) or the update signing public key (%2$@).</translation>
     </message>
     <message>
+        <source>这台电脑内存约 %1$@ GB，Large v2 需要 12 GB 以上，请改用 Turbo</source>
+        <translation>This computer has about %1$@ GB of memory; Large v2 needs 12 GB or more. Use Turbo instead</translation>
+    </message>
+    <message>
+        <source>这台电脑内存约 %1$@ GB，完整版需要 12 GB 以上，请改用 Turbo</source>
+        <translation>This computer has about %1$@ GB of memory; the full model needs 12 GB or more. Use Turbo instead</translation>
+    </message>
+    <message>
         <source>进行中</source>
         <translation>In Progress</translation>
     </message>
@@ -978,6 +1130,10 @@ You can open this video on its own in TesselWhisper to check the recognition, or
     <message>
         <source>选择要播放或转换的视频，也可以直接选文件夹</source>
         <translation>Choose videos to play or convert, or choose a folder</translation>
+    </message>
+    <message>
+        <source>速度快、准确率高，大多数视频选它就行</source>
+        <translation>Fast and accurate; the right choice for most videos</translation>
     </message>
     <message>
         <source>重试</source>

@@ -42,8 +42,24 @@
         <translation>%1$@ 條音軌</translation>
     </message>
     <message>
+        <source>Apple 神经网络引擎加速，准确率更高</source>
+        <translation>Apple 神經網路引擎加速，準確率更高</translation>
+    </message>
+    <message>
+        <source>Apple 神经网络引擎加速，省电、发热低</source>
+        <translation>Apple 神經網路引擎加速，省電、發熱低</translation>
+    </message>
+    <message>
+        <source>CoreML 模型只能在 macOS 上运行，Linux 上无法使用</source>
+        <translation>CoreML 模型只能在 macOS 上執行，Linux 上無法使用</translation>
+    </message>
+    <message>
         <source>Hy-MT2 离线翻译</source>
         <translation>Hy-MT2 離線翻譯</translation>
+    </message>
+    <message>
+        <source>Hy-MT2 离线翻译模型（1.8B）</source>
+        <translation>Hy-MT2 離線翻譯模型（1.8B）</translation>
     </message>
     <message>
         <source>Klemvo 不支持读取这个文件格式</source>
@@ -60,6 +76,22 @@
     <message>
         <source>ffmpeg 执行失败</source>
         <translation>ffmpeg 執行失敗</translation>
+    </message>
+    <message>
+        <source>whisper.cpp · Large v2</source>
+        <translation>whisper.cpp · Large v2</translation>
+    </message>
+    <message>
+        <source>whisper.cpp · Large v3 Turbo（推荐）</source>
+        <translation>whisper.cpp · Large v3 Turbo（推薦）</translation>
+    </message>
+    <message>
+        <source>whisper.cpp · Large v3 完整版</source>
+        <translation>whisper.cpp · Large v3 完整版</translation>
+    </message>
+    <message>
+        <source>whisper.cpp · Medium</source>
+        <translation>whisper.cpp · Medium</translation>
     </message>
     <message>
         <source>· %1$@：%2$@</source>
@@ -98,6 +130,50 @@
         <translation>一鍵合句</translation>
     </message>
     <message>
+        <source>下载不完整，请点「重试」，已下好的文件不会重下。</source>
+        <translation>下載不完整，請點「重試」，已下好的檔案不會重下。</translation>
+    </message>
+    <message>
+        <source>下载出错，正在重试 %1$@…</source>
+        <translation>下載出錯，正在重試 %1$@…</translation>
+    </message>
+    <message>
+        <source>下载到的文件大小不对（可能是网络被劫持或下载源异常），已删除。请点「重试」。</source>
+        <translation>下載到的檔案大小不對（可能是網路被劫持或下載源異常），已刪除。請點「重試」。</translation>
+    </message>
+    <message>
+        <source>下载地址无效，两个下载源都试过了。请稍后重试；一直不行请联系我们。</source>
+        <translation>下載網址無效，兩個下載源都試過了。請稍後重試；一直不行請聯繫我們。</translation>
+    </message>
+    <message>
+        <source>下载地址被服务器拒绝（HTTP %1$@），两个下载源都试过了。请稍后重试；一直不行请联系我们。</source>
+        <translation>下載網址被伺服器拒絕（HTTP %1$@），兩個下載源都試過了。請稍後重試；一直不行請聯繫我們。</translation>
+    </message>
+    <message>
+        <source>下载已取消</source>
+        <translation>下載已取消</translation>
+    </message>
+    <message>
+        <source>下载服务器不支持从中断处继续。请点「重试」，这个文件会从头下载。</source>
+        <translation>下載伺服器不支援從中斷處繼續。請點「重試」，這個檔案會從頭下載。</translation>
+    </message>
+    <message>
+        <source>下载服务器暂时不可用（HTTP %1$@），正在重试 %2$@…</source>
+        <translation>下載伺服器暫時不可用（HTTP %1$@），正在重試 %2$@…</translation>
+    </message>
+    <message>
+        <source>下载没能完成，请点「重试」。</source>
+        <translation>下載沒能完成，請點「重試」。</translation>
+    </message>
+    <message>
+        <source>下载请求过于频繁，服务器暂时拒绝了请求。请稍等几分钟再点「重试」。</source>
+        <translation>下載請求過於頻繁，伺服器暫時拒絕了請求。請稍等幾分鐘再點「重試」。</translation>
+    </message>
+    <message>
+        <source>下载请求过于频繁，正在重试 %1$@…</source>
+        <translation>下載請求過於頻繁，正在重試 %1$@…</translation>
+    </message>
+    <message>
         <source>不支持写出 .%1$@ 封装</source>
         <translation>不支援寫出 .%1$@ 封裝</translation>
     </message>
@@ -112,6 +188,10 @@
     <message>
         <source>不是本地文件</source>
         <translation>不是本機檔案</translation>
+    </message>
+    <message>
+        <source>两个下载源都暂时不可用（HTTP %1$@）。请稍后再点「重试」。</source>
+        <translation>兩個下載源都暫時不可用（HTTP %1$@）。請稍後再點「重試」。</translation>
     </message>
     <message>
         <source>两者</source>
@@ -176,6 +256,10 @@
     <message>
         <source>写入导出文件失败</source>
         <translation>寫入匯出檔案失敗</translation>
+    </message>
+    <message>
+        <source>准确率最高，速度明显慢，需要 12 GB 以上内存</source>
+        <translation>準確率最高，速度明顯慢，需要 12 GB 以上記憶體</translation>
     </message>
     <message>
         <source>分辨率将降低（%1$@p → %2$@p）</source>
@@ -318,6 +402,10 @@
         <translation>備註</translation>
     </message>
     <message>
+        <source>多语增强（中/粤/英/日/韩）</source>
+        <translation>多語增強（中/粵/英/日/韓）</translation>
+    </message>
+    <message>
         <source>失败</source>
         <translation>失敗</translation>
     </message>
@@ -400,6 +488,10 @@
     <message>
         <source>平移时间</source>
         <translation>平移時間</translation>
+    </message>
+    <message>
+        <source>当前网络需要先登录认证（例如酒店或公共 Wi-Fi）。请在浏览器里完成认证后再点「重试」。</source>
+        <translation>目前網路需要先登入認證（例如酒店或公共 Wi-Fi）。請在瀏覽器裡完成認證後再點「重試」。</translation>
     </message>
     <message>
         <source>当前选中的「%1$@」还没有填写 API Key，请先在上方填好再点翻译</source>
@@ -502,6 +594,10 @@
         <translation>檔名</translation>
     </message>
     <message>
+        <source>文件小，速度接近 Turbo</source>
+        <translation>檔案小，速度接近 Turbo</translation>
+    </message>
+    <message>
         <source>文件较大的主要原因：</source>
         <translation>檔案較大的主要原因：</translation>
     </message>
@@ -524,6 +620,10 @@
     <message>
         <source>无法写入字幕图像的临时文件</source>
         <translation>無法寫入字幕影像的暫存檔案</translation>
+    </message>
+    <message>
+        <source>无法写入模型文件夹：%1$@</source>
+        <translation>無法寫入模型資料夾：%1$@</translation>
     </message>
     <message>
         <source>无法创建临时文件夹</source>
@@ -598,6 +698,10 @@
         <translation>顯示詳細媒體資訊</translation>
     </message>
     <message>
+        <source>普通话、粤语、中英混说、日语、韩语识别更准</source>
+        <translation>普通話、粵語、中英混說、日語、韓語辨識更准</translation>
+    </message>
+    <message>
         <source>暂不支持 .%1$@ 格式</source>
         <translation>暫不支援 .%1$@ 格式</translation>
     </message>
@@ -670,16 +774,32 @@
         <translation>楷體-簡</translation>
     </message>
     <message>
+        <source>模型文件写入磁盘失败，请检查磁盘状态后重试。</source>
+        <translation>模型檔案寫入磁碟失敗，請檢查磁碟狀態後重試。</translation>
+    </message>
+    <message>
         <source>模式</source>
         <translation>模式</translation>
+    </message>
+    <message>
+        <source>正在换用另一个下载源，这个文件从头下载…</source>
+        <translation>正在換用另一個下載源，這個檔案從頭下載…</translation>
     </message>
     <message>
         <source>每秒超过 %1$@ 个字</source>
         <translation>每秒超過 %1$@ 個字</translation>
     </message>
     <message>
+        <source>比 Turbo 慢、比完整版快，需要 12 GB 以上内存</source>
+        <translation>比 Turbo 慢、比完整版快，需要 12 GB 以上記憶體</translation>
+    </message>
+    <message>
         <source>没有从文件管理器收到可用的文件。</source>
         <translation>沒有從檔案管理員收到可用的檔案。</translation>
+    </message>
+    <message>
+        <source>没有写入权限，无法保存模型文件。</source>
+        <translation>沒有寫入權限，無法儲存模型檔案。</translation>
     </message>
     <message>
         <source>没有可封装的字幕内容</source>
@@ -758,6 +878,14 @@
         <translation>短於 %1$@ 秒</translation>
     </message>
     <message>
+        <source>磁盘空间不足，无法保存模型文件。请清理磁盘后重试。</source>
+        <translation>磁碟空間不足，無法儲存模型檔案。請清理磁碟後重試。</translation>
+    </message>
+    <message>
+        <source>磁盘空间不足：还需要约 %1$@，当前只剩 %2$@。请清理磁盘后重试。</source>
+        <translation>磁碟空間不足：還需要約 %1$@，目前只剩 %2$@。請清理磁碟後重試。</translation>
+    </message>
+    <message>
         <source>移除</source>
         <translation>移除</translation>
     </message>
@@ -806,6 +934,18 @@
         <translation>繼續</translation>
     </message>
     <message>
+        <source>续传位置已失效，正在从头重新下载这个文件…</source>
+        <translation>續傳位置已失效，正在從頭重新下載這個檔案…</translation>
+    </message>
+    <message>
+        <source>网络不稳定，正在重试 %1$@…</source>
+        <translation>網路不穩定，正在重試 %1$@…</translation>
+    </message>
+    <message>
+        <source>网络连接不稳定，多次重试后仍未成功。请检查网络后点「重试」，已下好的文件不会重下。</source>
+        <translation>網路連接不穩定，多次重試後仍未成功。請檢查網路後點「重試」，已下好的檔案不會重下。</translation>
+    </message>
+    <message>
         <source>罗马尼亚语</source>
         <translation>羅馬尼亞語</translation>
     </message>
@@ -824,6 +964,10 @@
     <message>
         <source>腾讯云机器翻译</source>
         <translation>騰訊雲機器翻譯</translation>
+    </message>
+    <message>
+        <source>腾讯官方翻译模型，本机离线运行，不联网、不产生费用</source>
+        <translation>騰訊官方翻譯模型，本機離線執行，不聯網、不產生費用</translation>
     </message>
     <message>
         <source>自定义 OpenAI 兼容接口</source>
@@ -950,6 +1094,14 @@
         <translation>這個版本沒有設定更新來源：建置設定裡缺少更新來源網址（%1$@）或更新簽名公鑰（%2$@）。</translation>
     </message>
     <message>
+        <source>这台电脑内存约 %1$@ GB，Large v2 需要 12 GB 以上，请改用 Turbo</source>
+        <translation>這台電腦記憶體約 %1$@ GB，Large v2 需要 12 GB 以上，請改用 Turbo</translation>
+    </message>
+    <message>
+        <source>这台电脑内存约 %1$@ GB，完整版需要 12 GB 以上，请改用 Turbo</source>
+        <translation>這台電腦記憶體約 %1$@ GB，完整版需要 12 GB 以上，請改用 Turbo</translation>
+    </message>
+    <message>
         <source>进行中</source>
         <translation>進行中</translation>
     </message>
@@ -978,6 +1130,10 @@
     <message>
         <source>选择要播放或转换的视频，也可以直接选文件夹</source>
         <translation>選擇要播放或轉換的影片，也可以直接選資料夾</translation>
+    </message>
+    <message>
+        <source>速度快、准确率高，大多数视频选它就行</source>
+        <translation>速度快、準確率高，大多數影片選它就行</translation>
     </message>
     <message>
         <source>重试</source>
