@@ -78,6 +78,10 @@
         <translation>ffmpeg failed.</translation>
     </message>
     <message>
+        <source>ffmpeg 换壳失败</source>
+        <translation>ffmpeg remux failed</translation>
+    </message>
+    <message>
         <source>whisper.cpp · Large v2</source>
         <translation>whisper.cpp · Large v2</translation>
     </message>
@@ -538,6 +542,10 @@
         <translation>Batch Subtitle Queue</translation>
     </message>
     <message>
+        <source>找不到内嵌的 ffmpeg</source>
+        <translation>The bundled ffmpeg was not found</translation>
+    </message>
+    <message>
         <source>找不到内嵌的 ffmpeg/ffprobe 可执行文件</source>
         <translation>The bundled ffmpeg/ffprobe programs can&apos;t be found.</translation>
     </message>
@@ -634,8 +642,16 @@
         <translation>Couldn&apos;t create the temporary output folder: %1$@</translation>
     </message>
     <message>
+        <source>无法创建预览缓存文件夹：%1$@</source>
+        <translation>Could not create the preview cache folder: %1$@</translation>
+    </message>
+    <message>
         <source>无法把输出文件移到目标位置：%1$@</source>
         <translation>Couldn&apos;t move the output file into place: %1$@</translation>
+    </message>
+    <message>
+        <source>无法把预览文件移到缓存文件夹：%1$@</source>
+        <translation>Could not move the preview file into the cache folder: %1$@</translation>
     </message>
     <message>
         <source>无法访问选中的文件</source>
@@ -876,6 +892,10 @@
     <message>
         <source>短于 %1$@ 秒</source>
         <translation>Shorter than %1$@ seconds</translation>
+    </message>
+    <message>
+        <source>磁盘剩余空间不够放临时预览文件</source>
+        <translation>Not enough free disk space for the temporary preview file</translation>
     </message>
     <message>
         <source>磁盘空间不足，无法保存模型文件。请清理磁盘后重试。</source>
@@ -1182,6 +1202,10 @@ You can open this video on its own in TesselWhisper to check the recognition, or
     <message>
         <source>音频编码 %1$@ 与 %2$@ 封装不兼容，需要重新编码音频</source>
         <translation>The %1$@ audio codec isn&apos;t compatible with the %2$@ container; the audio must be re-encoded.</translation>
+    </message>
+    <message>
+        <source>预览缓存文件夹不是本用户自己的普通文件夹，已拒绝使用：%1$@</source>
+        <translation>The preview cache folder is not a plain folder of your own, so it was refused: %1$@</translation>
     </message>
     <message>
         <source>预计翻译字符数</source>

@@ -78,6 +78,10 @@
         <translation>ffmpeg 執行失敗</translation>
     </message>
     <message>
+        <source>ffmpeg 换壳失败</source>
+        <translation>ffmpeg 換殼失敗</translation>
+    </message>
+    <message>
         <source>whisper.cpp · Large v2</source>
         <translation>whisper.cpp · Large v2</translation>
     </message>
@@ -538,6 +542,10 @@
         <translation>批次字幕佇列</translation>
     </message>
     <message>
+        <source>找不到内嵌的 ffmpeg</source>
+        <translation>找不到內嵌的 ffmpeg</translation>
+    </message>
+    <message>
         <source>找不到内嵌的 ffmpeg/ffprobe 可执行文件</source>
         <translation>找不到內嵌的 ffmpeg/ffprobe 執行檔</translation>
     </message>
@@ -634,8 +642,16 @@
         <translation>無法建立暫存輸出目錄：%1$@</translation>
     </message>
     <message>
+        <source>无法创建预览缓存文件夹：%1$@</source>
+        <translation>無法建立預覽快取資料夾：%1$@</translation>
+    </message>
+    <message>
         <source>无法把输出文件移到目标位置：%1$@</source>
         <translation>無法把輸出檔案移到目標位置：%1$@</translation>
+    </message>
+    <message>
+        <source>无法把预览文件移到缓存文件夹：%1$@</source>
+        <translation>無法把預覽檔案移到快取資料夾：%1$@</translation>
     </message>
     <message>
         <source>无法访问选中的文件</source>
@@ -876,6 +892,10 @@
     <message>
         <source>短于 %1$@ 秒</source>
         <translation>短於 %1$@ 秒</translation>
+    </message>
+    <message>
+        <source>磁盘剩余空间不够放临时预览文件</source>
+        <translation>磁碟剩餘空間不夠放臨時預覽檔案</translation>
     </message>
     <message>
         <source>磁盘空间不足，无法保存模型文件。请清理磁盘后重试。</source>
@@ -1182,6 +1202,10 @@
     <message>
         <source>音频编码 %1$@ 与 %2$@ 封装不兼容，需要重新编码音频</source>
         <translation>音訊編碼 %1$@ 與 %2$@ 封裝不相容，需要重新編碼音訊</translation>
+    </message>
+    <message>
+        <source>预览缓存文件夹不是本用户自己的普通文件夹，已拒绝使用：%1$@</source>
+        <translation>預覽快取資料夾不是本使用者自己的普通資料夾，已拒絕使用：%1$@</translation>
     </message>
     <message>
         <source>预计翻译字符数</source>
