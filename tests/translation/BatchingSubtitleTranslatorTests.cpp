@@ -1,4 +1,5 @@
 #include "ScriptedAdapter.h"
+#include "TranslationWaiting.h"
 
 #include "translation/BatchingSubtitleTranslator.h"
 
@@ -55,10 +56,7 @@ struct Harness {
             items, provider, u"English"_qs, credentials,
             [this](int done, int total) { progress.append({done, total}); }, std::move(cancellation),
             [&result](SubtitleTranslator::Result r) { result = std::move(r); });
-        const QDeadlineTimer deadline(30000);
-        while (!result && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        EXPECT_TRUE(result.has_value()) << "the run never completed";
+        EXPECT_TRUE(waitUntil([&] { return result.has_value(); })) << "the run never completed";
         return result.value_or(SubtitleTranslator::Result{});
     }
 
@@ -287,10 +285,7 @@ TEST(BatchingSubtitleTranslator, DefaultSleepWaitsOnTheEventLoop)
     elapsed.start();
     BatchingSubtitleTranslator::timerSleep()(50'000'000, [&] { woke = true; });
     EXPECT_FALSE(woke);
-    const QDeadlineTimer deadline(30000);
-    while (!woke && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    ASSERT_TRUE(woke);
+    ASSERT_TRUE(waitUntil([&] { return woke; }));
     EXPECT_GE(elapsed.elapsed(), 45);
 }
 

@@ -7,6 +7,7 @@
 #include "translation/KeyringCredentialStore.h"
 
 #include "PrivateBus.h"
+#include "TranslationWaiting.h"
 
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
@@ -22,15 +23,6 @@
 namespace {
 
 using Provider = TranslationProviderID;
-
-template <typename Predicate>
-bool waitUntil(Predicate done, int milliseconds = 30000)
-{
-    const QDeadlineTimer deadline(milliseconds);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
 
 // A fresh home and runtime folder, a private bus in the environment and,
 // when asked, an unlocked gnome-keyring serving secrets on it.
