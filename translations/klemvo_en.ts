@@ -54,6 +54,14 @@
         <translation>%1$@ did not answer in time; the request timed out</translation>
     </message>
     <message>
+        <source>DeepL 请求失败</source>
+        <translation>DeepL request failed</translation>
+    </message>
+    <message>
+        <source>Gemini 请求失败</source>
+        <translation>Gemini request failed</translation>
+    </message>
+    <message>
         <source>Hy-MT2 离线翻译</source>
         <translation>Hy-MT2 Offline Translation</translation>
     </message>
@@ -806,6 +814,10 @@
         <translation>Baidu Translate Open Platform</translation>
     </message>
     <message>
+        <source>百度翻译请求失败</source>
+        <translation>Baidu Translate request failed</translation>
+    </message>
+    <message>
         <source>目标体积太小，已按码率下限重新计算：实际输出约 %1$@，比原文件（%2$@）还大，压缩没有意义</source>
         <translation>The target size is too small, so it was recalculated at the minimum bitrate: the output will be about %1$@, larger than the original file (%2$@), so compressing makes no sense.</translation>
     </message>
@@ -894,6 +906,10 @@
         <translation>Custom OpenAI-Compatible API</translation>
     </message>
     <message>
+        <source>自定义接口地址必须以 https:// 开头（本机地址除外），否则 API Key 会被明文发送</source>
+        <translation>A custom API address must start with https:// (except addresses on this computer); otherwise the API key would be sent in clear text</translation>
+    </message>
+    <message>
         <source>自己填 Base URL、Key 和 Model；Kimi、DeepSeek、SiliconFlow 等兼容 OpenAI 的服务都能用</source>
         <translation>Fill in your own Base URL, key and model; works with Kimi, DeepSeek, SiliconFlow and any other OpenAI-compatible service</translation>
     </message>
@@ -964,6 +980,10 @@ You can open this video on its own in TesselWhisper to check the recognition, or
     <message>
         <source>语速过快</source>
         <translation>Too Fast</translation>
+    </message>
+    <message>
+        <source>请求失败</source>
+        <translation>Request failed</translation>
     </message>
     <message>
         <source>请求过于频繁，已达到该服务商的限流</source>

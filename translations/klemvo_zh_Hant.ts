@@ -54,6 +54,14 @@
         <translation>%1$@ 長時間沒有響應，請求已超時</translation>
     </message>
     <message>
+        <source>DeepL 请求失败</source>
+        <translation>DeepL 請求失敗</translation>
+    </message>
+    <message>
+        <source>Gemini 请求失败</source>
+        <translation>Gemini 請求失敗</translation>
+    </message>
+    <message>
         <source>Hy-MT2 离线翻译</source>
         <translation>Hy-MT2 離線翻譯</translation>
     </message>
@@ -806,6 +814,10 @@
         <translation>百度翻譯開放平台</translation>
     </message>
     <message>
+        <source>百度翻译请求失败</source>
+        <translation>百度翻譯請求失敗</translation>
+    </message>
+    <message>
         <source>目标体积太小，已按码率下限重新计算：实际输出约 %1$@，比原文件（%2$@）还大，压缩没有意义</source>
         <translation>目標大小太小，已按位元率下限重新計算：實際輸出約 %1$@，比原始檔案（%2$@）還大，壓縮沒有意義</translation>
     </message>
@@ -894,6 +906,10 @@
         <translation>自訂 OpenAI 相容介面</translation>
     </message>
     <message>
+        <source>自定义接口地址必须以 https:// 开头（本机地址除外），否则 API Key 会被明文发送</source>
+        <translation>自訂介面網址必須以 https:// 開頭（本機網址除外），否則 API Key 會被明文發送</translation>
+    </message>
+    <message>
         <source>自己填 Base URL、Key 和 Model；Kimi、DeepSeek、SiliconFlow 等兼容 OpenAI 的服务都能用</source>
         <translation>自己填 Base URL、Key 和 Model；Kimi、DeepSeek、SiliconFlow 等相容 OpenAI 的服務都能用</translation>
     </message>
@@ -964,6 +980,10 @@
     <message>
         <source>语速过快</source>
         <translation>語速過快</translation>
+    </message>
+    <message>
+        <source>请求失败</source>
+        <translation>請求失敗</translation>
     </message>
     <message>
         <source>请求过于频繁，已达到该服务商的限流</source>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "translation/DefaultTranslationAdapters.h"
 #include "translation/SubtitleTranslator.h"
 #include "translation/TranslationAdapter.h"
 
@@ -23,7 +24,7 @@ public:
 
     static constexpr int defaultMaxAttempts = 3;
 
-    explicit BatchingSubtitleTranslator(TranslationAdapterFactory adapterFactory,
+    explicit BatchingSubtitleTranslator(TranslationAdapterFactory adapterFactory = makeDefaultTranslationAdapter,
                                         int maxAttempts = defaultMaxAttempts, Sleep sleep = timerSleep());
     ~BatchingSubtitleTranslator() override;
 
