@@ -22,12 +22,20 @@
         <translation>%1$@ → actual %2$@ · saved %3$@ (%4$@%%)</translation>
     </message>
     <message>
+        <source>%1$@ 不支持</source>
+        <translation>%1$@ does not support this</translation>
+    </message>
+    <message>
         <source>%1$@ 个压缩任务 · 原始 %2$@ → %3$@ · 已/预计节省 %4$@（%5$@%%）</source>
         <translation>Compression jobs: %1$@ · original %2$@ → %3$@ · saved or expected to save %4$@ (%5$@%%)</translation>
     </message>
     <message>
         <source>%1$@ 个压缩任务 · 原始 %2$@ → 预计 %3$@ · 预计节省 %4$@（%5$@%%）</source>
         <translation>Compression jobs: %1$@ · original %2$@ → about %3$@ · expected to save %4$@ (%5$@%%)</translation>
+    </message>
+    <message>
+        <source>%1$@ 中途断开了连接</source>
+        <translation>%1$@ closed the connection midway</translation>
     </message>
     <message>
         <source>%1$@ 条字幕轨</source>
@@ -42,6 +50,10 @@
         <translation>%1$@ audio tracks</translation>
     </message>
     <message>
+        <source>%1$@ 长时间没有响应，请求已超时</source>
+        <translation>%1$@ did not answer in time; the request timed out</translation>
+    </message>
+    <message>
         <source>Apple 神经网络引擎加速，准确率更高</source>
         <translation>Accelerated by the Apple Neural Engine, more accurate</translation>
     </message>
@@ -52,6 +64,14 @@
     <message>
         <source>CoreML 模型只能在 macOS 上运行，Linux 上无法使用</source>
         <translation>CoreML models run only on macOS and cannot be used on Linux</translation>
+    </message>
+    <message>
+        <source>DeepL 请求失败</source>
+        <translation>DeepL request failed</translation>
+    </message>
+    <message>
+        <source>Gemini 请求失败</source>
+        <translation>Gemini request failed</translation>
     </message>
     <message>
         <source>Hy-MT2 离线翻译</source>
@@ -194,6 +214,10 @@
         <translation>it isn&apos;t a local file</translation>
     </message>
     <message>
+        <source>与 %1$@ 的安全连接失败</source>
+        <translation>The secure connection to %1$@ failed</translation>
+    </message>
+    <message>
         <source>两个下载源都暂时不可用（HTTP %1$@）。请稍后再点「重试」。</source>
         <translation>Both download sources are temporarily unavailable (HTTP %1$@). Click “Retry” later.</translation>
     </message>
@@ -216,6 +240,18 @@
     <message>
         <source>仅原文</source>
         <translation>Original Only</translation>
+    </message>
+    <message>
+        <source>仅提供申请入口，暂未接入调用</source>
+        <translation>Sign-up link only; not yet supported for translation</translation>
+    </message>
+    <message>
+        <source>仅提供申请入口，暂未接入调用（TC3-HMAC-SHA256 签名复杂，评估后排除）</source>
+        <translation>Sign-up link only; not yet supported for translation (TC3-HMAC-SHA256 signing is complex and was ruled out)</translation>
+    </message>
+    <message>
+        <source>仅提供申请入口，暂未接入调用（签名算法复杂，评估后排除）</source>
+        <translation>Sign-up link only; not yet supported for translation (its signing algorithm is complex and was ruled out)</translation>
     </message>
     <message>
         <source>仅译文</source>
@@ -390,6 +426,10 @@
         <translation>The same black shadow with warm yellow text. Clearer than white when the picture itself is bright (snow, white walls, screen recordings).</translation>
     </message>
     <message>
+        <source>国内，注册门槛最低，个人开发者认证后有免费额度</source>
+        <translation>Mainland China; easiest to sign up, with a free quota after individual developer verification</translation>
+    </message>
+    <message>
         <source>在「转换设置」里点击「开始处理」，或多选文件后批量入队</source>
         <translation>Click “Start” in Conversion Settings, or select several files to queue them together</translation>
     </message>
@@ -550,6 +590,10 @@
         <translation>The bundled ffmpeg/ffprobe programs can&apos;t be found.</translation>
     </message>
     <message>
+        <source>找不到服务器 %1$@，请检查网络</source>
+        <translation>Server %1$@ not found; check your network</translation>
+    </message>
+    <message>
         <source>拆分字幕</source>
         <translation>Split Subtitle</translation>
     </message>
@@ -666,6 +710,10 @@
         <translation>This file&apos;s duration can&apos;t be read, so it can&apos;t be compressed to a percentage of its original size.</translation>
     </message>
     <message>
+        <source>无法连接到 %1$@（连接被拒绝）</source>
+        <translation>Could not connect to %1$@ (connection refused)</translation>
+    </message>
+    <message>
         <source>日志导出失败</source>
         <translation>Log export failed</translation>
     </message>
@@ -778,6 +826,10 @@
         <translation>Unknown audio codec</translation>
     </message>
     <message>
+        <source>本机离线、不要 Key、不花钱。第一次使用时下载翻译模型（约 1.1 GB）</source>
+        <translation>Offline on this computer, no key, no cost. Downloads the translation model (about 1.1 GB) on first use</translation>
+    </message>
+    <message>
         <source>柔和灰</source>
         <translation>Soft Gray</translation>
     </message>
@@ -826,12 +878,28 @@
         <translation>it has no file extension, so its format can&apos;t be recognized</translation>
     </message>
     <message>
+        <source>没能把 API Key 保存到系统钥匙环：%1$@</source>
+        <translation>Could not save the API key to the system keyring: %1$@</translation>
+    </message>
+    <message>
         <source>波兰语</source>
         <translation>Polish</translation>
     </message>
     <message>
         <source>泰语</source>
         <translation>Thai</translation>
+    </message>
+    <message>
+        <source>海外服务，可用 AI Studio 的免费额度；需要能访问 Gemini 的 API 地址</source>
+        <translation>Overseas service; the AI Studio free quota can be used; needs access to the Gemini API host</translation>
+    </message>
+    <message>
+        <source>海外服务，用 Bearer Key 调用；需要能访问 OpenAI 的 API 地址，国内网络可能要走代理</source>
+        <translation>Overseas service using a Bearer key; needs access to the OpenAI API host, and networks in mainland China may need a proxy</translation>
+    </message>
+    <message>
+        <source>海外，翻译质量最好，免费版 Key 以 :fx 结尾，本 App 会自动识别切换到免费版接口</source>
+        <translation>Overseas; best translation quality. Free keys end in :fx, and this app switches to the free API automatically</translation>
     </message>
     <message>
         <source>深色</source>
@@ -880,6 +948,10 @@
     <message>
         <source>百度翻译开放平台</source>
         <translation>Baidu Translate Open Platform</translation>
+    </message>
+    <message>
+        <source>百度翻译请求失败</source>
+        <translation>Baidu Translate request failed</translation>
     </message>
     <message>
         <source>目标体积太小，已按码率下限重新计算：实际输出约 %1$@，比原文件（%2$@）还大，压缩没有意义</source>
@@ -962,6 +1034,10 @@
         <translation>The network is unstable, retrying %1$@…</translation>
     </message>
     <message>
+        <source>网络请求 %1$@ 失败</source>
+        <translation>The network request to %1$@ failed</translation>
+    </message>
+    <message>
         <source>网络连接不稳定，多次重试后仍未成功。请检查网络后点「重试」，已下好的文件不会重下。</source>
         <translation>The network connection is unstable and several retries failed. Check the network, then click “Retry”; files already downloaded will not be downloaded again.</translation>
     </message>
@@ -992,6 +1068,14 @@
     <message>
         <source>自定义 OpenAI 兼容接口</source>
         <translation>Custom OpenAI-Compatible API</translation>
+    </message>
+    <message>
+        <source>自定义接口地址必须以 https:// 开头（本机地址除外），否则 API Key 会被明文发送</source>
+        <translation>A custom API address must start with https:// (except addresses on this computer); otherwise the API key would be sent in clear text</translation>
+    </message>
+    <message>
+        <source>自己填 Base URL、Key 和 Model；Kimi、DeepSeek、SiliconFlow 等兼容 OpenAI 的服务都能用</source>
+        <translation>Fill in your own Base URL, key and model; works with Kimi, DeepSeek, SiliconFlow and any other OpenAI-compatible service</translation>
     </message>
     <message>
         <source>芬兰语</source>
@@ -1060,6 +1144,10 @@ You can open this video on its own in TesselWhisper to check the recognition, or
     <message>
         <source>语速过快</source>
         <translation>Too Fast</translation>
+    </message>
+    <message>
+        <source>请求失败</source>
+        <translation>Request failed</translation>
     </message>
     <message>
         <source>请求过于频繁，已达到该服务商的限流</source>
@@ -1150,6 +1238,10 @@ You can open this video on its own in TesselWhisper to check the recognition, or
     <message>
         <source>选择要播放或转换的视频，也可以直接选文件夹</source>
         <translation>Choose videos to play or convert, or choose a folder</translation>
+    </message>
+    <message>
+        <source>通过代理连接 %1$@ 失败</source>
+        <translation>Connecting to %1$@ through the proxy failed</translation>
     </message>
     <message>
         <source>速度快、准确率高，大多数视频选它就行</source>

@@ -22,12 +22,20 @@
         <translation>%1$@ → 實際 %2$@ · 實際節省 %3$@（%4$@%%）</translation>
     </message>
     <message>
+        <source>%1$@ 不支持</source>
+        <translation>%1$@ 不支援</translation>
+    </message>
+    <message>
         <source>%1$@ 个压缩任务 · 原始 %2$@ → %3$@ · 已/预计节省 %4$@（%5$@%%）</source>
         <translation>%1$@ 個壓縮任務 · 原始 %2$@ → %3$@ · 已/預計節省 %4$@（%5$@%%）</translation>
     </message>
     <message>
         <source>%1$@ 个压缩任务 · 原始 %2$@ → 预计 %3$@ · 预计节省 %4$@（%5$@%%）</source>
         <translation>%1$@ 個壓縮任務 · 原始 %2$@ → 預計 %3$@ · 預計節省 %4$@（%5$@%%）</translation>
+    </message>
+    <message>
+        <source>%1$@ 中途断开了连接</source>
+        <translation>%1$@ 中途斷開了連接</translation>
     </message>
     <message>
         <source>%1$@ 条字幕轨</source>
@@ -42,6 +50,10 @@
         <translation>%1$@ 條音軌</translation>
     </message>
     <message>
+        <source>%1$@ 长时间没有响应，请求已超时</source>
+        <translation>%1$@ 長時間沒有響應，請求已超時</translation>
+    </message>
+    <message>
         <source>Apple 神经网络引擎加速，准确率更高</source>
         <translation>Apple 神經網路引擎加速，準確率更高</translation>
     </message>
@@ -52,6 +64,14 @@
     <message>
         <source>CoreML 模型只能在 macOS 上运行，Linux 上无法使用</source>
         <translation>CoreML 模型只能在 macOS 上執行，Linux 上無法使用</translation>
+    </message>
+    <message>
+        <source>DeepL 请求失败</source>
+        <translation>DeepL 請求失敗</translation>
+    </message>
+    <message>
+        <source>Gemini 请求失败</source>
+        <translation>Gemini 請求失敗</translation>
     </message>
     <message>
         <source>Hy-MT2 离线翻译</source>
@@ -194,6 +214,10 @@
         <translation>不是本機檔案</translation>
     </message>
     <message>
+        <source>与 %1$@ 的安全连接失败</source>
+        <translation>與 %1$@ 的安全連接失敗</translation>
+    </message>
+    <message>
         <source>两个下载源都暂时不可用（HTTP %1$@）。请稍后再点「重试」。</source>
         <translation>兩個下載源都暫時不可用（HTTP %1$@）。請稍後再點「重試」。</translation>
     </message>
@@ -216,6 +240,18 @@
     <message>
         <source>仅原文</source>
         <translation>僅原文</translation>
+    </message>
+    <message>
+        <source>仅提供申请入口，暂未接入调用</source>
+        <translation>僅提供申請入口，暫未接入調用</translation>
+    </message>
+    <message>
+        <source>仅提供申请入口，暂未接入调用（TC3-HMAC-SHA256 签名复杂，评估后排除）</source>
+        <translation>僅提供申請入口，暫未接入調用（TC3-HMAC-SHA256 簽名複雜，評估後排除）</translation>
+    </message>
+    <message>
+        <source>仅提供申请入口，暂未接入调用（签名算法复杂，评估后排除）</source>
+        <translation>僅提供申請入口，暫未接入調用（簽名演算法複雜，評估後排除）</translation>
     </message>
     <message>
         <source>仅译文</source>
@@ -390,6 +426,10 @@
         <translation>同樣的黑色陰影，字換成暖黃。畫面本身偏白（雪景、白牆、螢幕錄影）時比白字清楚。</translation>
     </message>
     <message>
+        <source>国内，注册门槛最低，个人开发者认证后有免费额度</source>
+        <translation>國內，注冊門檻最低，個人開發者認證後有免費額度</translation>
+    </message>
+    <message>
         <source>在「转换设置」里点击「开始处理」，或多选文件后批量入队</source>
         <translation>在「轉換設定」裡按一下「開始處理」，或多選檔案後批次加入佇列</translation>
     </message>
@@ -550,6 +590,10 @@
         <translation>找不到內嵌的 ffmpeg/ffprobe 執行檔</translation>
     </message>
     <message>
+        <source>找不到服务器 %1$@，请检查网络</source>
+        <translation>找不到伺服器 %1$@，請檢查網路</translation>
+    </message>
+    <message>
         <source>拆分字幕</source>
         <translation>拆分字幕</translation>
     </message>
@@ -666,6 +710,10 @@
         <translation>無法讀取這個檔案的時長，不能按原始大小的百分比壓縮</translation>
     </message>
     <message>
+        <source>无法连接到 %1$@（连接被拒绝）</source>
+        <translation>無法連接到 %1$@（連接被拒絕）</translation>
+    </message>
+    <message>
         <source>日志导出失败</source>
         <translation>日誌匯出失敗</translation>
     </message>
@@ -778,6 +826,10 @@
         <translation>未知音訊編碼</translation>
     </message>
     <message>
+        <source>本机离线、不要 Key、不花钱。第一次使用时下载翻译模型（约 1.1 GB）</source>
+        <translation>本機離線、不要 Key、不花錢。第一次使用時下載翻譯模型（約 1.1 GB）</translation>
+    </message>
+    <message>
         <source>柔和灰</source>
         <translation>柔和灰</translation>
     </message>
@@ -826,12 +878,28 @@
         <translation>沒有副檔名，無法辨識格式</translation>
     </message>
     <message>
+        <source>没能把 API Key 保存到系统钥匙环：%1$@</source>
+        <translation>沒能把 API Key 儲存到系統鑰匙環：%1$@</translation>
+    </message>
+    <message>
         <source>波兰语</source>
         <translation>波蘭語</translation>
     </message>
     <message>
         <source>泰语</source>
         <translation>泰語</translation>
+    </message>
+    <message>
+        <source>海外服务，可用 AI Studio 的免费额度；需要能访问 Gemini 的 API 地址</source>
+        <translation>海外服務，可用 AI Studio 的免費額度；需要能存取 Gemini 的 API 網址</translation>
+    </message>
+    <message>
+        <source>海外服务，用 Bearer Key 调用；需要能访问 OpenAI 的 API 地址，国内网络可能要走代理</source>
+        <translation>海外服務，用 Bearer Key 調用；需要能存取 OpenAI 的 API 網址，國內網路可能要走代理</translation>
+    </message>
+    <message>
+        <source>海外，翻译质量最好，免费版 Key 以 :fx 结尾，本 App 会自动识别切换到免费版接口</source>
+        <translation>海外，翻譯品質最好，免費版 Key 以 :fx 結尾，本 App 會自動辨識切換到免費版介面</translation>
     </message>
     <message>
         <source>深色</source>
@@ -880,6 +948,10 @@
     <message>
         <source>百度翻译开放平台</source>
         <translation>百度翻譯開放平台</translation>
+    </message>
+    <message>
+        <source>百度翻译请求失败</source>
+        <translation>百度翻譯請求失敗</translation>
     </message>
     <message>
         <source>目标体积太小，已按码率下限重新计算：实际输出约 %1$@，比原文件（%2$@）还大，压缩没有意义</source>
@@ -962,6 +1034,10 @@
         <translation>網路不穩定，正在重試 %1$@…</translation>
     </message>
     <message>
+        <source>网络请求 %1$@ 失败</source>
+        <translation>網路請求 %1$@ 失敗</translation>
+    </message>
+    <message>
         <source>网络连接不稳定，多次重试后仍未成功。请检查网络后点「重试」，已下好的文件不会重下。</source>
         <translation>網路連接不穩定，多次重試後仍未成功。請檢查網路後點「重試」，已下好的檔案不會重下。</translation>
     </message>
@@ -992,6 +1068,14 @@
     <message>
         <source>自定义 OpenAI 兼容接口</source>
         <translation>自訂 OpenAI 相容介面</translation>
+    </message>
+    <message>
+        <source>自定义接口地址必须以 https:// 开头（本机地址除外），否则 API Key 会被明文发送</source>
+        <translation>自訂介面網址必須以 https:// 開頭（本機網址除外），否則 API Key 會被明文發送</translation>
+    </message>
+    <message>
+        <source>自己填 Base URL、Key 和 Model；Kimi、DeepSeek、SiliconFlow 等兼容 OpenAI 的服务都能用</source>
+        <translation>自己填 Base URL、Key 和 Model；Kimi、DeepSeek、SiliconFlow 等相容 OpenAI 的服務都能用</translation>
     </message>
     <message>
         <source>芬兰语</source>
@@ -1060,6 +1144,10 @@
     <message>
         <source>语速过快</source>
         <translation>語速過快</translation>
+    </message>
+    <message>
+        <source>请求失败</source>
+        <translation>請求失敗</translation>
     </message>
     <message>
         <source>请求过于频繁，已达到该服务商的限流</source>
@@ -1150,6 +1238,10 @@
     <message>
         <source>选择要播放或转换的视频，也可以直接选文件夹</source>
         <translation>選擇要播放或轉換的影片，也可以直接選資料夾</translation>
+    </message>
+    <message>
+        <source>通过代理连接 %1$@ 失败</source>
+        <translation>通過代理連接 %1$@ 失敗</translation>
     </message>
     <message>
         <source>速度快、准确率高，大多数视频选它就行</source>
