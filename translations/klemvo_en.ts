@@ -38,6 +38,22 @@
         <translation>%1$@ closed the connection midway</translation>
     </message>
     <message>
+        <source>%1$@ 分</source>
+        <translation>%1$@ min</translation>
+    </message>
+    <message>
+        <source>%1$@ 分 %2$@ 秒</source>
+        <translation>%1$@ min %2$@ s</translation>
+    </message>
+    <message>
+        <source>%1$@ 小时</source>
+        <translation>%1$@ h</translation>
+    </message>
+    <message>
+        <source>%1$@ 小时 %2$@ 分</source>
+        <translation>%1$@ h %2$@ min</translation>
+    </message>
+    <message>
         <source>%1$@ 条字幕轨</source>
         <translation>Subtitle tracks: %1$@</translation>
     </message>
@@ -50,8 +66,16 @@
         <translation>%1$@ audio tracks</translation>
     </message>
     <message>
+        <source>%1$@ 秒</source>
+        <translation>%1$@ s</translation>
+    </message>
+    <message>
         <source>%1$@ 长时间没有响应，请求已超时</source>
         <translation>%1$@ did not answer in time; the request timed out</translation>
+    </message>
+    <message>
+        <source>%1$@：%2$@</source>
+        <translation>%1$@: %2$@</translation>
     </message>
     <message>
         <source>Apple 神经网络引擎加速，准确率更高</source>
@@ -92,6 +116,10 @@
     <message>
         <source>Linux 的系统中文黑体，屏幕观感最接近原生界面。不含韩文字形。</source>
         <translation>The system&apos;s Chinese sans-serif on Linux; looks closest to the native interface on screen. No Korean glyphs.</translation>
+    </message>
+    <message>
+        <source>TesselWhisper 没有响应，请确认已安装最新版本</source>
+        <translation>TesselWhisper is not responding. Make sure the latest version is installed</translation>
     </message>
     <message>
         <source>ffmpeg 执行失败</source>
@@ -230,12 +258,20 @@
         <translation>Medium</translation>
     </message>
     <message>
+        <source>中文后缀</source>
+        <translation>Chinese suffix</translation>
+    </message>
+    <message>
         <source>丹麦语</source>
         <translation>Danish</translation>
     </message>
     <message>
         <source>交换原文译文</source>
         <translation>Swap Original and Translation</translation>
+    </message>
+    <message>
+        <source>交给编码器按默认策略选码率——这就是 5.5 及之前批量压制一直在用的行为，不改开关就跟以前完全一样。</source>
+        <translation>Let the encoder choose the bitrate by its default policy — what batch burning always did up to 5.5; leave it as is and nothing changes.</translation>
     </message>
     <message>
         <source>仅原文</source>
@@ -258,12 +294,32 @@
         <translation>Translation Only</translation>
     </message>
     <message>
+        <source>优先内嵌轨</source>
+        <translation>Prefer embedded track</translation>
+    </message>
+    <message>
         <source>保加利亚语</source>
         <translation>Bulgarian</translation>
     </message>
     <message>
         <source>保存</source>
         <translation>Save</translation>
+    </message>
+    <message>
+        <source>先找同名的 .srt，没有再看容器里有没有文本字幕轨。这是默认行为，绝大多数情况不用动。</source>
+        <translation>Look for a .srt of the same name first, then for a text subtitle track in the container. This is the default and rarely needs changing.</translation>
+    </message>
+    <message>
+        <source>先按断句设置切原文，再逐条翻译。cue 结构一次定死，双语上下行永远对齐——这是默认，也是 6.5 及之前的唯一行为。</source>
+        <translation>Split the original by the line-break settings, then translate cue by cue. The cues are fixed once, so bilingual lines always stay aligned — the default, and the only behaviour up to 6.5.</translation>
+    </message>
+    <message>
+        <source>先整份翻译，再按断句设置切译文。只有「想精确控制译文单条长度」时才需要它，代价有两条：双语不可用（会自动降级成仅译文），以及时间轴是在译文上做第二次插值、误差比「翻译前」大。</source>
+        <translation>Translate the whole file, then split the translation by the line-break settings. Only needed to control the length of translated cues precisely. Two costs: bilingual output is unavailable (it falls back to translation only), and timings are interpolated a second time on the translation, so they are less exact than with “Before translation”.</translation>
+    </message>
+    <message>
+        <source>先跑时长短的，让第一个成品尽早出来——几十个视频里混着一个长片时，这一档能避免开局就卡住。探测不到时长的条目排在最后。</source>
+        <translation>Run short videos first so the first result comes early — with one long film among dozens of videos this avoids getting stuck at the start. Items of unknown length go last.</translation>
     </message>
     <message>
         <source>全部</source>
@@ -346,6 +402,14 @@
         <translation>Too Long</translation>
     </message>
     <message>
+        <source>压制中…</source>
+        <translation>Burning…</translation>
+    </message>
+    <message>
+        <source>压制视频</source>
+        <translation>Burn videos</translation>
+    </message>
+    <message>
         <source>压缩 → %1$@ · %2$@ · %3$@ kbps</source>
         <translation>Compress → %1$@ · %2$@ · %3$@ kbps</translation>
     </message>
@@ -370,6 +434,10 @@
         <translation>Original Format</translation>
     </message>
     <message>
+        <source>原视频所在目录</source>
+        <translation>Beside the source videos</translation>
+    </message>
+    <message>
         <source>及其子文件夹</source>
         <translation> and its subfolders</translation>
     </message>
@@ -380,6 +448,10 @@
     <message>
         <source>双语（译上原下）</source>
         <translation>Bilingual (Translation Above)</translation>
+    </message>
+    <message>
+        <source>反过来：容器里有文本字幕轨就用它，没有才回退到同名 .srt。适合旁边那份 .srt 质量不如内嵌轨的素材。</source>
+        <translation>The other way round: use the container&apos;s text subtitle track when there is one, else fall back to the .srt of the same name. For material whose .srt is worse than the embedded track.</translation>
     </message>
     <message>
         <source>发现新版本 %1$@（当前版本 %2$@）。要打开下载页面吗？</source>
@@ -442,6 +514,22 @@
         <translation>Idiomatic Wording</translation>
     </message>
     <message>
+        <source>均衡</source>
+        <translation>Balanced</translation>
+    </message>
+    <message>
+        <source>处理中…</source>
+        <translation>Processing…</translation>
+    </message>
+    <message>
+        <source>处理完成 · 成功 %1$@ 个</source>
+        <translation>Done · %1$@ succeeded</translation>
+    </message>
+    <message>
+        <source>处理完成 · 成功 %1$@ 个，失败 %2$@ 个</source>
+        <translation>Done · %1$@ succeeded, %2$@ failed</translation>
+    </message>
+    <message>
         <source>备注</source>
         <translation>Notes</translation>
     </message>
@@ -466,12 +554,32 @@
         <translation>Subtitles</translation>
     </message>
     <message>
+        <source>字幕已就绪，待压制</source>
+        <translation>Subtitles ready, waiting to burn</translation>
+    </message>
+    <message>
         <source>字幕条数</source>
         <translation>Subtitle Count</translation>
     </message>
     <message>
         <source>字幕格式 %1$@ 无法无损放入 %2$@ 封装，请改选其他封装，或先去掉这条字幕轨</source>
         <translation>The %1$@ subtitle format can&apos;t be stored losslessly in %2$@. Choose another container, or remove this subtitle track first.</translation>
+    </message>
+    <message>
+        <source>字幕没地方存，识别没有开始（一秒算力没花）。
+
+</source>
+        <translation>There is nowhere to save the subtitles, so recognition did not start (no computing time spent).
+
+</translation>
+    </message>
+    <message>
+        <source>字幕生成成功但写入失败：%1$@
+
+</source>
+        <translation>The subtitles were made but could not be written: %1$@
+
+</translation>
     </message>
     <message>
         <source>字符数</source>
@@ -506,8 +614,28 @@
         <translation>The exported log is saved only where you choose and is never sent to anyone automatically.</translation>
     </message>
     <message>
+        <source>小体积</source>
+        <translation>Small size</translation>
+    </message>
+    <message>
+        <source>尺寸未知</source>
+        <translation>Size unknown</translation>
+    </message>
+    <message>
+        <source>已停止 · 这一轮完成 %1$@ 个</source>
+        <translation>Stopped · %1$@ finished in this run</translation>
+    </message>
+    <message>
         <source>已取消</source>
         <translation>Cancelled</translation>
+    </message>
+    <message>
+        <source>已完成</source>
+        <translation>Done</translation>
+    </message>
+    <message>
+        <source>已就绪，待压制</source>
+        <translation>Ready, waiting to burn</translation>
     </message>
     <message>
         <source>已是最新版本（%1$@）。</source>
@@ -516,6 +644,18 @@
     <message>
         <source>已暂停</source>
         <translation>Paused</translation>
+    </message>
+    <message>
+        <source>已有字幕</source>
+        <translation>Has subtitles</translation>
+    </message>
+    <message>
+        <source>已有字幕（内嵌）</source>
+        <translation>Has subtitles (embedded)</translation>
+    </message>
+    <message>
+        <source>已翻译，待压制</source>
+        <translation>Translated, waiting to burn</translation>
     </message>
     <message>
         <source>希腊语</source>
@@ -558,6 +698,14 @@
         <translation>%1$@ succeeded</translation>
     </message>
     <message>
+        <source>成品视频没地方存，压制没有开始（一秒算力没花）。
+
+</source>
+        <translation>There is nowhere to save the finished video, so burning did not start (no computing time spent).
+
+</translation>
+    </message>
+    <message>
         <source>所有文件</source>
         <translation>All Files</translation>
     </message>
@@ -590,12 +738,24 @@
         <translation>The bundled ffmpeg/ffprobe programs can&apos;t be found.</translation>
     </message>
     <message>
+        <source>找不到原始字幕文件</source>
+        <translation>The original subtitle file cannot be found</translation>
+    </message>
+    <message>
         <source>找不到服务器 %1$@，请检查网络</source>
         <translation>Server %1$@ not found; check your network</translation>
     </message>
     <message>
         <source>拆分字幕</source>
         <translation>Split Subtitle</translation>
+    </message>
+    <message>
+        <source>按分辨率写死码率（720p 1.2M / 1080p 2.5M / 1440p 5M / 4K 8M），音频 128kbps。分辨率和帧率仍然保持原样。</source>
+        <translation>A fixed bitrate by resolution (720p 1.2M / 1080p 2.5M / 1440p 5M / 4K 8M), audio 128 kbps. Resolution and frame rate stay as they are.</translation>
+    </message>
+    <message>
+        <source>按列表顺序（文件名）依次处理。默认行为。</source>
+        <translation>Process in list order (by file name). The default.</translation>
     </message>
     <message>
         <source>按句子合并</source>
@@ -790,6 +950,10 @@
         <translation>Replace</translation>
     </message>
     <message>
+        <source>最常见的原因是：视频所在的目录没有写权限（只读的磁盘、别的用户的文件夹），所以产物没地方放。两种解法：① 展开界面底部的「输出设置」，点「更改输出位置…」指定一个能写入的输出目录；② 改用「扫描文件夹…」导入一个有写权限的文件夹。</source>
+        <translation>The most common reason: the videos&apos; folder cannot be written (a read-only disk, another user&apos;s folder), so the outputs have nowhere to go. Two ways out: ① open “Output settings” at the bottom and click “Change output location…” to choose a writable output folder; ② use “Scan folder…” to import a folder you can write to.</translation>
+    </message>
+    <message>
         <source>有道智云</source>
         <translation>Youdao AI Cloud</translation>
     </message>
@@ -838,6 +1002,10 @@
         <translation>Couldn&apos;t check for updates: %1$@</translation>
     </message>
     <message>
+        <source>检测到的是 App Store 版 TesselWhisper，暂不支持这条联动；可以手动准备好 SRT 后重新扫描</source>
+        <translation>The App Store edition of TesselWhisper was found, which does not support this link; prepare the SRT files by hand and scan again</translation>
+    </message>
+    <message>
         <source>楷体-简</source>
         <translation>Kaiti SC</translation>
     </message>
@@ -848,6 +1016,10 @@
     <message>
         <source>模式</source>
         <translation>Mode</translation>
+    </message>
+    <message>
+        <source>横屏</source>
+        <translation>Landscape</translation>
     </message>
     <message>
         <source>正在换用另一个下载源，这个文件从头下载…</source>
@@ -876,6 +1048,10 @@
     <message>
         <source>没有扩展名，无法识别格式</source>
         <translation>it has no file extension, so its format can&apos;t be recognized</translation>
+    </message>
+    <message>
+        <source>没有检测到 TesselWhisper，请先安装（手动为视频准备好同名 SRT 放回这个文件夹再重新扫描，同样可以走后面的翻译/生成流程）</source>
+        <translation>TesselWhisper was not found. Install it first (or put SRT files named like the videos into this folder and scan again; translation and generation work the same)</translation>
     </message>
     <message>
         <source>没能把 API Key 保存到系统钥匙环：%1$@</source>
@@ -918,8 +1094,16 @@
         <translation>Estonian</translation>
     </message>
     <message>
+        <source>独立子文件夹</source>
+        <translation>Separate subfolder</translation>
+    </message>
+    <message>
         <source>瑞典语</source>
         <translation>Swedish</translation>
+    </message>
+    <message>
+        <source>生成字幕文件</source>
+        <translation>Write subtitle files</translation>
     </message>
     <message>
         <source>用 Klemvo 播放器打开</source>
@@ -966,6 +1150,10 @@
         <translation>Shorter than %1$@ seconds</translation>
     </message>
     <message>
+        <source>短的先跑</source>
+        <translation>Shortest first</translation>
+    </message>
+    <message>
         <source>磁盘剩余空间不够放临时预览文件</source>
         <translation>Not enough free disk space for the temporary preview file</translation>
     </message>
@@ -980,6 +1168,10 @@
     <message>
         <source>移除</source>
         <translation>Remove</translation>
+    </message>
+    <message>
+        <source>竖屏</source>
+        <translation>Portrait</translation>
     </message>
     <message>
         <source>笔画更粗壮，小字号下也压得住画面。不含韩文字形。</source>
@@ -1022,12 +1214,20 @@
         <translation>Ends no later than it starts, or has no text</translation>
     </message>
     <message>
+        <source>统一 MP4</source>
+        <translation>Always MP4</translation>
+    </message>
+    <message>
         <source>继续</source>
         <translation>Resume</translation>
     </message>
     <message>
         <source>续传位置已失效，正在从头重新下载这个文件…</source>
         <translation>The resume position expired; downloading this file again from the start…</translation>
+    </message>
+    <message>
+        <source>缺字幕</source>
+        <translation>No subtitles</translation>
     </message>
     <message>
         <source>网络不稳定，正在重试 %1$@…</source>
@@ -1044,6 +1244,22 @@
     <message>
         <source>罗马尼亚语</source>
         <translation>Romanian</translation>
+    </message>
+    <message>
+        <source>翻译中…</source>
+        <translation>Translating…</translation>
+    </message>
+    <message>
+        <source>翻译前</source>
+        <translation>Before translation</translation>
+    </message>
+    <message>
+        <source>翻译后</source>
+        <translation>After translation</translation>
+    </message>
+    <message>
+        <source>翻译字幕</source>
+        <translation>Translate subtitles</translation>
     </message>
     <message>
         <source>翻译服务出错（HTTP %1$@）：%2$@</source>
@@ -1064,6 +1280,10 @@
     <message>
         <source>腾讯官方翻译模型，本机离线运行，不联网、不产生费用</source>
         <translation>Tencent&apos;s official translation model; runs offline on this computer, no network, no charges</translation>
+    </message>
+    <message>
+        <source>自动（外挂优先）</source>
+        <translation>Automatic (external first)</translation>
     </message>
     <message>
         <source>自定义 OpenAI 兼容接口</source>
@@ -1094,6 +1314,10 @@
         <translation>A serif Song typeface, common for documentaries and formal content. No Korean glyphs.</translation>
     </message>
     <message>
+        <source>视频与音频都跟随源文件码率，体积接近原片，重编码带来的画质损失最小。</source>
+        <translation>Video and audio follow the source bitrates; the size stays close to the original and re-encoding loses the least quality.</translation>
+    </message>
+    <message>
         <source>视频编码 %1$@ 与 %2$@ 封装不兼容，需要重新编码</source>
         <translation>The %1$@ video codec isn&apos;t compatible with the %2$@ container; the video must be re-encoded.</translation>
     </message>
@@ -1112,6 +1336,14 @@
     <message>
         <source>设置…</source>
         <translation>Settings…</translation>
+    </message>
+    <message>
+        <source>识别中…</source>
+        <translation>Recognising…</translation>
+    </message>
+    <message>
+        <source>识别字幕</source>
+        <translation>Recognise subtitles</translation>
     </message>
     <message>
         <source>识别引擎把一句话切成几段时，按句末标点合成一条（最长 7 秒、最多 4 段）；识别结果里没有句末标点时保持原样。只影响之后生成的字幕。</source>
@@ -1138,8 +1370,16 @@ You can open this video on its own in TesselWhisper to check the recognition, or
         <translation>This file has no video track, so subtitles can&apos;t be burned in.</translation>
     </message>
     <message>
+        <source>该文件的视频编码系统无法解码（如 VP9 / AV1），暂不支持字幕烧录（转换 Tab 仍可正常转换该文件）</source>
+        <translation>This file&apos;s video codec cannot be decoded here (such as VP9 / AV1), so subtitles cannot be burned in (the Convert tab can still convert it)</translation>
+    </message>
+    <message>
         <source>该文件系统无法读取，暂不支持字幕预览与烧录（转换 Tab 仍可正常转换该文件）</source>
         <translation>The system can&apos;t read this file, so subtitle preview and burn-in aren&apos;t available yet (the Convert tab can still convert this file).</translation>
+    </message>
+    <message>
+        <source>语言标记</source>
+        <translation>Language tag</translation>
     </message>
     <message>
         <source>语速过快</source>
@@ -1166,6 +1406,14 @@ You can open this video on its own in TesselWhisper to check the recognition, or
         <translation>Overlaps the next subtitle</translation>
     </message>
     <message>
+        <source>跟列表一致</source>
+        <translation>As listed</translation>
+    </message>
+    <message>
+        <source>跟随原文件</source>
+        <translation>Follow the source</translation>
+    </message>
+    <message>
         <source>跟随系统</source>
         <translation>Follow System</translation>
     </message>
@@ -1180,6 +1428,14 @@ You can open this video on its own in TesselWhisper to check the recognition, or
     <message>
         <source>软字幕封装 → %1$@</source>
         <translation>Soft Subtitles → %1$@</translation>
+    </message>
+    <message>
+        <source>输出目录建不出来或写不进去，翻译没有开始（额度一点没花）：%1$@
+
+</source>
+        <translation>The output folder cannot be created or written, so translation did not start (no quota spent): %1$@
+
+</translation>
     </message>
     <message>
         <source>输出路径不能和源文件相同，请选择另一个位置或文件名</source>
@@ -1310,6 +1566,10 @@ You can open this video on its own in TesselWhisper to check the recognition, or
     <message>
         <source>预计输出</source>
         <translation>Estimated Output</translation>
+    </message>
+    <message>
+        <source>高画质</source>
+        <translation>High quality</translation>
     </message>
     <message>
         <source>黄字黑影</source>

@@ -38,6 +38,22 @@
         <translation>%1$@ 中途斷開了連接</translation>
     </message>
     <message>
+        <source>%1$@ 分</source>
+        <translation>%1$@ 分</translation>
+    </message>
+    <message>
+        <source>%1$@ 分 %2$@ 秒</source>
+        <translation>%1$@ 分 %2$@ 秒</translation>
+    </message>
+    <message>
+        <source>%1$@ 小时</source>
+        <translation>%1$@ 小時</translation>
+    </message>
+    <message>
+        <source>%1$@ 小时 %2$@ 分</source>
+        <translation>%1$@ 小時 %2$@ 分</translation>
+    </message>
+    <message>
         <source>%1$@ 条字幕轨</source>
         <translation>%1$@ 條字幕軌</translation>
     </message>
@@ -50,8 +66,16 @@
         <translation>%1$@ 條音軌</translation>
     </message>
     <message>
+        <source>%1$@ 秒</source>
+        <translation>%1$@ 秒</translation>
+    </message>
+    <message>
         <source>%1$@ 长时间没有响应，请求已超时</source>
         <translation>%1$@ 長時間沒有響應，請求已超時</translation>
+    </message>
+    <message>
+        <source>%1$@：%2$@</source>
+        <translation>%1$@：%2$@</translation>
     </message>
     <message>
         <source>Apple 神经网络引擎加速，准确率更高</source>
@@ -92,6 +116,10 @@
     <message>
         <source>Linux 的系统中文黑体，屏幕观感最接近原生界面。不含韩文字形。</source>
         <translation>Linux 的系統中文黑體，螢幕觀感最接近原生介面。不含韓文字形。</translation>
+    </message>
+    <message>
+        <source>TesselWhisper 没有响应，请确认已安装最新版本</source>
+        <translation>TesselWhisper 沒有響應，請確認已安裝最新版本</translation>
     </message>
     <message>
         <source>ffmpeg 执行失败</source>
@@ -230,12 +258,20 @@
         <translation>中</translation>
     </message>
     <message>
+        <source>中文后缀</source>
+        <translation>中文後綴</translation>
+    </message>
+    <message>
         <source>丹麦语</source>
         <translation>丹麥語</translation>
     </message>
     <message>
         <source>交换原文译文</source>
         <translation>交換原文譯文</translation>
+    </message>
+    <message>
+        <source>交给编码器按默认策略选码率——这就是 5.5 及之前批量压制一直在用的行为，不改开关就跟以前完全一样。</source>
+        <translation>交給編碼器按預設策略選位元率——這就是 5.5 及之前批次壓制一直在用的行為，不改開關就跟以前完全一樣。</translation>
     </message>
     <message>
         <source>仅原文</source>
@@ -258,12 +294,32 @@
         <translation>僅譯文</translation>
     </message>
     <message>
+        <source>优先内嵌轨</source>
+        <translation>優先內嵌軌</translation>
+    </message>
+    <message>
         <source>保加利亚语</source>
         <translation>保加利亞語</translation>
     </message>
     <message>
         <source>保存</source>
         <translation>儲存</translation>
+    </message>
+    <message>
+        <source>先找同名的 .srt，没有再看容器里有没有文本字幕轨。这是默认行为，绝大多数情况不用动。</source>
+        <translation>先找同名的 .srt，沒有再看容器裡有沒有文字字幕軌。這是預設行為，絕大多數情況不用動。</translation>
+    </message>
+    <message>
+        <source>先按断句设置切原文，再逐条翻译。cue 结构一次定死，双语上下行永远对齐——这是默认，也是 6.5 及之前的唯一行为。</source>
+        <translation>先按斷句設定切原文，再逐條翻譯。cue 結構一次定死，雙語上下行永遠對齊——這是預設，也是 6.5 及之前的唯一行為。</translation>
+    </message>
+    <message>
+        <source>先整份翻译，再按断句设置切译文。只有「想精确控制译文单条长度」时才需要它，代价有两条：双语不可用（会自动降级成仅译文），以及时间轴是在译文上做第二次插值、误差比「翻译前」大。</source>
+        <translation>先整份翻譯，再按斷句設定切譯文。只有「想精確控制譯文單條長度」時才需要它，代價有兩條：雙語不可用（會自動降級成僅譯文），以及時間軸是在譯文上做第二次插值、誤差比「翻譯前」大。</translation>
+    </message>
+    <message>
+        <source>先跑时长短的，让第一个成品尽早出来——几十个视频里混着一个长片时，这一档能避免开局就卡住。探测不到时长的条目排在最后。</source>
+        <translation>先跑時長短的，讓第一個成品盡早出來——幾十個影片裡混著一個長片時，這一檔能避免開局就卡住。探測不到時長的條目排在最後。</translation>
     </message>
     <message>
         <source>全部</source>
@@ -346,6 +402,14 @@
         <translation>單條過長</translation>
     </message>
     <message>
+        <source>压制中…</source>
+        <translation>壓制中…</translation>
+    </message>
+    <message>
+        <source>压制视频</source>
+        <translation>壓制影片</translation>
+    </message>
+    <message>
         <source>压缩 → %1$@ · %2$@ · %3$@ kbps</source>
         <translation>壓縮 → %1$@ · %2$@ · %3$@ kbps</translation>
     </message>
@@ -370,6 +434,10 @@
         <translation>原樣擷取</translation>
     </message>
     <message>
+        <source>原视频所在目录</source>
+        <translation>原影片所在目錄</translation>
+    </message>
+    <message>
         <source>及其子文件夹</source>
         <translation>及其子資料夾</translation>
     </message>
@@ -380,6 +448,10 @@
     <message>
         <source>双语（译上原下）</source>
         <translation>雙語（譯上原下）</translation>
+    </message>
+    <message>
+        <source>反过来：容器里有文本字幕轨就用它，没有才回退到同名 .srt。适合旁边那份 .srt 质量不如内嵌轨的素材。</source>
+        <translation>反過來：容器裡有文字字幕軌就用它，沒有才回退到同名 .srt。適合旁邊那份 .srt 品質不如內嵌軌的素材。</translation>
     </message>
     <message>
         <source>发现新版本 %1$@（当前版本 %2$@）。要打开下载页面吗？</source>
@@ -442,6 +514,22 @@
         <translation>地道用詞</translation>
     </message>
     <message>
+        <source>均衡</source>
+        <translation>均衡</translation>
+    </message>
+    <message>
+        <source>处理中…</source>
+        <translation>處理中…</translation>
+    </message>
+    <message>
+        <source>处理完成 · 成功 %1$@ 个</source>
+        <translation>處理完成 · 成功 %1$@ 個</translation>
+    </message>
+    <message>
+        <source>处理完成 · 成功 %1$@ 个，失败 %2$@ 个</source>
+        <translation>處理完成 · 成功 %1$@ 個，失敗 %2$@ 個</translation>
+    </message>
+    <message>
         <source>备注</source>
         <translation>備註</translation>
     </message>
@@ -466,12 +554,32 @@
         <translation>字幕</translation>
     </message>
     <message>
+        <source>字幕已就绪，待压制</source>
+        <translation>字幕已就緒，待壓制</translation>
+    </message>
+    <message>
         <source>字幕条数</source>
         <translation>字幕條數</translation>
     </message>
     <message>
         <source>字幕格式 %1$@ 无法无损放入 %2$@ 封装，请改选其他封装，或先去掉这条字幕轨</source>
         <translation>字幕格式 %1$@ 無法無損放入 %2$@ 封裝，請改選其他封裝，或先去掉這條字幕軌</translation>
+    </message>
+    <message>
+        <source>字幕没地方存，识别没有开始（一秒算力没花）。
+
+</source>
+        <translation>字幕沒地方存，辨識沒有開始（一秒算力沒花）。
+
+</translation>
+    </message>
+    <message>
+        <source>字幕生成成功但写入失败：%1$@
+
+</source>
+        <translation>字幕產生成功但寫入失敗：%1$@
+
+</translation>
     </message>
     <message>
         <source>字符数</source>
@@ -506,8 +614,28 @@
         <translation>匯出的日誌只儲存在你選的位置，不會自動發給任何人。</translation>
     </message>
     <message>
+        <source>小体积</source>
+        <translation>小大小</translation>
+    </message>
+    <message>
+        <source>尺寸未知</source>
+        <translation>尺寸未知</translation>
+    </message>
+    <message>
+        <source>已停止 · 这一轮完成 %1$@ 个</source>
+        <translation>已停止 · 這一輪完成 %1$@ 個</translation>
+    </message>
+    <message>
         <source>已取消</source>
         <translation>已取消</translation>
+    </message>
+    <message>
+        <source>已完成</source>
+        <translation>已完成</translation>
+    </message>
+    <message>
+        <source>已就绪，待压制</source>
+        <translation>已就緒，待壓制</translation>
     </message>
     <message>
         <source>已是最新版本（%1$@）。</source>
@@ -516,6 +644,18 @@
     <message>
         <source>已暂停</source>
         <translation>已暫停</translation>
+    </message>
+    <message>
+        <source>已有字幕</source>
+        <translation>已有字幕</translation>
+    </message>
+    <message>
+        <source>已有字幕（内嵌）</source>
+        <translation>已有字幕（內嵌）</translation>
+    </message>
+    <message>
+        <source>已翻译，待压制</source>
+        <translation>已翻譯，待壓制</translation>
     </message>
     <message>
         <source>希腊语</source>
@@ -558,6 +698,14 @@
         <translation>成功 %1$@ 個</translation>
     </message>
     <message>
+        <source>成品视频没地方存，压制没有开始（一秒算力没花）。
+
+</source>
+        <translation>成品影片沒地方存，壓制沒有開始（一秒算力沒花）。
+
+</translation>
+    </message>
+    <message>
         <source>所有文件</source>
         <translation>所有檔案</translation>
     </message>
@@ -590,12 +738,24 @@
         <translation>找不到內嵌的 ffmpeg/ffprobe 執行檔</translation>
     </message>
     <message>
+        <source>找不到原始字幕文件</source>
+        <translation>找不到原始字幕檔案</translation>
+    </message>
+    <message>
         <source>找不到服务器 %1$@，请检查网络</source>
         <translation>找不到伺服器 %1$@，請檢查網路</translation>
     </message>
     <message>
         <source>拆分字幕</source>
         <translation>拆分字幕</translation>
+    </message>
+    <message>
+        <source>按分辨率写死码率（720p 1.2M / 1080p 2.5M / 1440p 5M / 4K 8M），音频 128kbps。分辨率和帧率仍然保持原样。</source>
+        <translation>按解析度寫死位元率（720p 1.2M / 1080p 2.5M / 1440p 5M / 4K 8M），音訊 128kbps。解析度和影格率仍然保持原樣。</translation>
+    </message>
+    <message>
+        <source>按列表顺序（文件名）依次处理。默认行为。</source>
+        <translation>按清單順序（檔名）依次處理。預設行為。</translation>
     </message>
     <message>
         <source>按句子合并</source>
@@ -790,6 +950,10 @@
         <translation>取代</translation>
     </message>
     <message>
+        <source>最常见的原因是：视频所在的目录没有写权限（只读的磁盘、别的用户的文件夹），所以产物没地方放。两种解法：① 展开界面底部的「输出设置」，点「更改输出位置…」指定一个能写入的输出目录；② 改用「扫描文件夹…」导入一个有写权限的文件夹。</source>
+        <translation>最常見的原因是：影片所在的目錄沒有寫權限（只讀的磁碟、別的使用者的資料夾），所以產出檔案沒地方放。兩種解法：① 展開介面底部的「輸出設定」，點「更改輸出位置…」指定一個能寫入的輸出目錄；② 改用「掃描資料夾…」匯入一個有寫權限的資料夾。</translation>
+    </message>
+    <message>
         <source>有道智云</source>
         <translation>有道智雲</translation>
     </message>
@@ -838,6 +1002,10 @@
         <translation>檢查更新失敗：%1$@</translation>
     </message>
     <message>
+        <source>检测到的是 App Store 版 TesselWhisper，暂不支持这条联动；可以手动准备好 SRT 后重新扫描</source>
+        <translation>檢測到的是 App Store 版 TesselWhisper，暫不支援這條聯動；可以手動準備好 SRT 後重新掃描</translation>
+    </message>
+    <message>
         <source>楷体-简</source>
         <translation>楷體-簡</translation>
     </message>
@@ -848,6 +1016,10 @@
     <message>
         <source>模式</source>
         <translation>模式</translation>
+    </message>
+    <message>
+        <source>横屏</source>
+        <translation>橫屏</translation>
     </message>
     <message>
         <source>正在换用另一个下载源，这个文件从头下载…</source>
@@ -876,6 +1048,10 @@
     <message>
         <source>没有扩展名，无法识别格式</source>
         <translation>沒有副檔名，無法辨識格式</translation>
+    </message>
+    <message>
+        <source>没有检测到 TesselWhisper，请先安装（手动为视频准备好同名 SRT 放回这个文件夹再重新扫描，同样可以走后面的翻译/生成流程）</source>
+        <translation>沒有檢測到 TesselWhisper，請先安裝（手動為影片準備好同名 SRT 放回這個資料夾再重新掃描，同樣可以走後面的翻譯/產生流程）</translation>
     </message>
     <message>
         <source>没能把 API Key 保存到系统钥匙环：%1$@</source>
@@ -918,8 +1094,16 @@
         <translation>愛沙尼亞語</translation>
     </message>
     <message>
+        <source>独立子文件夹</source>
+        <translation>獨立子資料夾</translation>
+    </message>
+    <message>
         <source>瑞典语</source>
         <translation>瑞典語</translation>
+    </message>
+    <message>
+        <source>生成字幕文件</source>
+        <translation>產生字幕檔案</translation>
     </message>
     <message>
         <source>用 Klemvo 播放器打开</source>
@@ -966,6 +1150,10 @@
         <translation>短於 %1$@ 秒</translation>
     </message>
     <message>
+        <source>短的先跑</source>
+        <translation>短的先跑</translation>
+    </message>
+    <message>
         <source>磁盘剩余空间不够放临时预览文件</source>
         <translation>磁碟剩餘空間不夠放臨時預覽檔案</translation>
     </message>
@@ -980,6 +1168,10 @@
     <message>
         <source>移除</source>
         <translation>移除</translation>
+    </message>
+    <message>
+        <source>竖屏</source>
+        <translation>竪屏</translation>
     </message>
     <message>
         <source>笔画更粗壮，小字号下也压得住画面。不含韩文字形。</source>
@@ -1022,12 +1214,20 @@
         <translation>結束時間不晚於開始時間，或正文是空的</translation>
     </message>
     <message>
+        <source>统一 MP4</source>
+        <translation>統一 MP4</translation>
+    </message>
+    <message>
         <source>继续</source>
         <translation>繼續</translation>
     </message>
     <message>
         <source>续传位置已失效，正在从头重新下载这个文件…</source>
         <translation>續傳位置已失效，正在從頭重新下載這個檔案…</translation>
+    </message>
+    <message>
+        <source>缺字幕</source>
+        <translation>缺字幕</translation>
     </message>
     <message>
         <source>网络不稳定，正在重试 %1$@…</source>
@@ -1044,6 +1244,22 @@
     <message>
         <source>罗马尼亚语</source>
         <translation>羅馬尼亞語</translation>
+    </message>
+    <message>
+        <source>翻译中…</source>
+        <translation>翻譯中…</translation>
+    </message>
+    <message>
+        <source>翻译前</source>
+        <translation>翻譯前</translation>
+    </message>
+    <message>
+        <source>翻译后</source>
+        <translation>翻譯後</translation>
+    </message>
+    <message>
+        <source>翻译字幕</source>
+        <translation>翻譯字幕</translation>
     </message>
     <message>
         <source>翻译服务出错（HTTP %1$@）：%2$@</source>
@@ -1064,6 +1280,10 @@
     <message>
         <source>腾讯官方翻译模型，本机离线运行，不联网、不产生费用</source>
         <translation>騰訊官方翻譯模型，本機離線執行，不聯網、不產生費用</translation>
+    </message>
+    <message>
+        <source>自动（外挂优先）</source>
+        <translation>自動（外掛優先）</translation>
     </message>
     <message>
         <source>自定义 OpenAI 兼容接口</source>
@@ -1094,6 +1314,10 @@
         <translation>襯線宋體，紀錄片/正式內容常用。不含韓文字形。</translation>
     </message>
     <message>
+        <source>视频与音频都跟随源文件码率，体积接近原片，重编码带来的画质损失最小。</source>
+        <translation>影片與音訊都跟隨來源檔案位元率，大小接近原片，重編碼帶來的畫質損失最小。</translation>
+    </message>
+    <message>
         <source>视频编码 %1$@ 与 %2$@ 封装不兼容，需要重新编码</source>
         <translation>視訊編碼 %1$@ 與 %2$@ 封裝不相容，需要重新編碼</translation>
     </message>
@@ -1112,6 +1336,14 @@
     <message>
         <source>设置…</source>
         <translation>設定…</translation>
+    </message>
+    <message>
+        <source>识别中…</source>
+        <translation>辨識中…</translation>
+    </message>
+    <message>
+        <source>识别字幕</source>
+        <translation>辨識字幕</translation>
     </message>
     <message>
         <source>识别引擎把一句话切成几段时，按句末标点合成一条（最长 7 秒、最多 4 段）；识别结果里没有句末标点时保持原样。只影响之后生成的字幕。</source>
@@ -1138,8 +1370,16 @@
         <translation>該檔案沒有視訊軌道，無法燒錄字幕</translation>
     </message>
     <message>
+        <source>该文件的视频编码系统无法解码（如 VP9 / AV1），暂不支持字幕烧录（转换 Tab 仍可正常转换该文件）</source>
+        <translation>該檔案的視訊編碼系統無法解碼（如 VP9 / AV1），暫不支援字幕燒錄（轉換 Tab 仍可正常轉換該檔案）</translation>
+    </message>
+    <message>
         <source>该文件系统无法读取，暂不支持字幕预览与烧录（转换 Tab 仍可正常转换该文件）</source>
         <translation>該檔案系統無法讀取，暫不支援字幕預覽與燒錄（轉換 Tab 仍可正常轉換該檔案）</translation>
+    </message>
+    <message>
+        <source>语言标记</source>
+        <translation>語言標記</translation>
     </message>
     <message>
         <source>语速过快</source>
@@ -1166,6 +1406,14 @@
         <translation>跟下一條的時間疊在一起</translation>
     </message>
     <message>
+        <source>跟列表一致</source>
+        <translation>跟清單一致</translation>
+    </message>
+    <message>
+        <source>跟随原文件</source>
+        <translation>跟隨原始檔案</translation>
+    </message>
+    <message>
         <source>跟随系统</source>
         <translation>跟隨系統</translation>
     </message>
@@ -1180,6 +1428,14 @@
     <message>
         <source>软字幕封装 → %1$@</source>
         <translation>軟字幕封裝 → %1$@</translation>
+    </message>
+    <message>
+        <source>输出目录建不出来或写不进去，翻译没有开始（额度一点没花）：%1$@
+
+</source>
+        <translation>輸出目錄建不出來或寫不進去，翻譯沒有開始（額度一點沒花）：%1$@
+
+</translation>
     </message>
     <message>
         <source>输出路径不能和源文件相同，请选择另一个位置或文件名</source>
@@ -1310,6 +1566,10 @@
     <message>
         <source>预计输出</source>
         <translation>預計輸出</translation>
+    </message>
+    <message>
+        <source>高画质</source>
+        <translation>高畫質</translation>
     </message>
     <message>
         <source>黄字黑影</source>
