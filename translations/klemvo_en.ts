@@ -10,6 +10,10 @@
 …and %1$@ more</translation>
     </message>
     <message>
+        <source> · 最近：%1$@ —— %2$@</source>
+        <translation> · latest: %1$@ — %2$@</translation>
+    </message>
+    <message>
         <source> · 裁剪 %1$@–%2$@</source>
         <translation> · Trim %1$@–%2$@</translation>
     </message>
@@ -172,6 +176,10 @@
     <message>
         <source>「%1$@」不在该服务商支持的语言列表里，请换一个目标语言或换一个服务商</source>
         <translation>“%1$@” is not among this provider&apos;s supported languages. Choose another target language or another provider.</translation>
+    </message>
+    <message>
+        <source>「%1$@」已被改名为「%2$@」，已自动跟随</source>
+        <translation>“%1$@” was renamed to “%2$@”; following it</translation>
     </message>
     <message>
         <source>一键再分句</source>
@@ -414,12 +422,24 @@
         <translation>Compress → %1$@ · %2$@ · %3$@ kbps</translation>
     </message>
     <message>
+        <source>压缩到不大于 %1$@ MB → %2$@%3$@</source>
+        <translation>Compress to at most %1$@ MB → %2$@%3$@</translation>
+    </message>
+    <message>
+        <source>压缩到原始体积的 %1$@%% → %2$@%3$@</source>
+        <translation>Compress to %1$@%% of the original size → %2$@%3$@</translation>
+    </message>
+    <message>
         <source>压缩比例需要在 %1$@%% 到 %2$@%% 之间</source>
         <translation>The compression ratio must be between %1$@%% and %2$@%%.</translation>
     </message>
     <message>
         <source>原始</source>
         <translation>Original</translation>
+    </message>
+    <message>
+        <source>原始文件已移到「%1$@/%2$@」</source>
+        <translation>Original moved to “%1$@/%2$@”</translation>
     </message>
     <message>
         <source>原文</source>
@@ -622,12 +642,28 @@
         <translation>Size unknown</translation>
     </message>
     <message>
+        <source>工作区文件夹已不存在或无法访问，请重新选择工作区</source>
+        <translation>The workspace folder no longer exists or cannot be reached. Please choose the workspace again</translation>
+    </message>
+    <message>
         <source>已停止 · 这一轮完成 %1$@ 个</source>
         <translation>Stopped · %1$@ finished in this run</translation>
     </message>
     <message>
+        <source>已压缩</source>
+        <translation>Converted</translation>
+    </message>
+    <message>
         <source>已取消</source>
         <translation>Cancelled</translation>
+    </message>
+    <message>
+        <source>已取消，不会自动重试</source>
+        <translation>Cancelled; will not be retried automatically</translation>
+    </message>
+    <message>
+        <source>已处理</source>
+        <translation>Processed</translation>
     </message>
     <message>
         <source>已完成</source>
@@ -654,8 +690,24 @@
         <translation>Has subtitles (embedded)</translation>
     </message>
     <message>
+        <source>已清空失败记录，将重新尝试这些文件</source>
+        <translation>Failures cleared; these files will be tried again</translation>
+    </message>
+    <message>
         <source>已翻译，待压制</source>
         <translation>Translated, waiting to burn</translation>
+    </message>
+    <message>
+        <source>已自动入队：压缩到 %1$@%% → %2$@</source>
+        <translation>Queued automatically: compress to %1$@%% → %2$@</translation>
+    </message>
+    <message>
+        <source>已自动入队：压缩到 ≤%1$@ MB → %2$@</source>
+        <translation>Queued automatically: compress to ≤%1$@ MB → %2$@</translation>
+    </message>
+    <message>
+        <source>已自动入队：无损直通 → %1$@</source>
+        <translation>Queued automatically: lossless remux → %1$@</translation>
     </message>
     <message>
         <source>希腊语</source>
@@ -680,6 +732,10 @@
     <message>
         <source>当前选中的「%1$@」还没有填写 API Key，请先在上方填好再点翻译</source>
         <translation>No API key has been entered for “%1$@”. Enter it above, then click Translate.</translation>
+    </message>
+    <message>
+        <source>待处理</source>
+        <translation>Inbox</translation>
     </message>
     <message>
         <source>快捷键</source>
@@ -728,6 +784,10 @@
     <message>
         <source>批量字幕队列</source>
         <translation>Batch Subtitle Queue</translation>
+    </message>
+    <message>
+        <source>找不到「%1$@」文件夹（可能被移出工作区、移到了更深的层级或已删除），自动处理已暂停。请把它放回工作区第一层，或重新选择工作区。</source>
+        <translation>Cannot find the “%1$@” folder (it may have been moved out of the workspace, moved deeper or deleted). Automatic processing is paused. Put it back at the top level of the workspace, or choose the workspace again.</translation>
     </message>
     <message>
         <source>找不到内嵌的 ffmpeg</source>
@@ -810,6 +870,10 @@
         <translation>Small file, nearly as fast as Turbo</translation>
     </message>
     <message>
+        <source>文件持续在写入超过 30 分钟，已放弃自动处理</source>
+        <translation>The file kept changing for more than 30 minutes; automatic processing gave up</translation>
+    </message>
+    <message>
         <source>文件较大的主要原因：</source>
         <translation>Main reasons the file is large: </translation>
     </message>
@@ -850,12 +914,36 @@
         <translation>Could not create the preview cache folder: %1$@</translation>
     </message>
     <message>
+        <source>无法在「已压缩」里创建文件（可能是没有写权限）</source>
+        <translation>Cannot create a file in “Converted” (perhaps no write permission)</translation>
+    </message>
+    <message>
+        <source>无法在「已处理」创建子目录，原始文件保留原地</source>
+        <translation>Cannot create a subfolder in “Processed”; the original stays where it is</translation>
+    </message>
+    <message>
+        <source>无法在工作区创建「%1$@」文件夹（可能是没有写权限），自动处理未启动</source>
+        <translation>Cannot create the “%1$@” folder in the workspace (perhaps no write permission); automatic processing did not start</translation>
+    </message>
+    <message>
         <source>无法把输出文件移到目标位置：%1$@</source>
         <translation>Couldn&apos;t move the output file into place: %1$@</translation>
     </message>
     <message>
         <source>无法把预览文件移到缓存文件夹：%1$@</source>
         <translation>Could not move the preview file into the cache folder: %1$@</translation>
+    </message>
+    <message>
+        <source>无法计算相对路径，原始文件移到「已处理」根目录</source>
+        <translation>Cannot work out the relative path; the original goes to the top of “Processed”</translation>
+    </message>
+    <message>
+        <source>无法计算相对路径，输出放到「已压缩」根目录</source>
+        <translation>Cannot work out the relative path; the output goes to the top of “Converted”</translation>
+    </message>
+    <message>
+        <source>无法记住该文件夹</source>
+        <translation>Cannot remember this folder</translation>
     </message>
     <message>
         <source>无法访问选中的文件</source>
@@ -954,6 +1042,10 @@
         <translation>The most common reason: the videos&apos; folder cannot be written (a read-only disk, another user&apos;s folder), so the outputs have nowhere to go. Two ways out: ① open “Output settings” at the bottom and click “Change output location…” to choose a writable output folder; ② use “Scan folder…” to import a folder you can write to.</translation>
     </message>
     <message>
+        <source>有 %1$@ 个文件处理失败，已跳过不再重试</source>
+        <translation>%1$@ files failed and are skipped from now on</translation>
+    </message>
+    <message>
         <source>有道智云</source>
         <translation>Youdao AI Cloud</translation>
     </message>
@@ -990,6 +1082,10 @@
         <translation>Unknown audio codec</translation>
     </message>
     <message>
+        <source>未配置工作区</source>
+        <translation>No workspace set up</translation>
+    </message>
+    <message>
         <source>本机离线、不要 Key、不花钱。第一次使用时下载翻译模型（约 1.1 GB）</source>
         <translation>Offline on this computer, no key, no cost. Downloads the translation model (about 1.1 GB) on first use</translation>
     </message>
@@ -1024,6 +1120,10 @@
     <message>
         <source>正在换用另一个下载源，这个文件从头下载…</source>
         <translation>Switching to the other download source; this file starts again from the beginning…</translation>
+    </message>
+    <message>
+        <source>正在监控「%1$@」（含子文件夹）</source>
+        <translation>Watching “%1$@” (with subfolders)</translation>
     </message>
     <message>
         <source>每秒超过 %1$@ 个字</source>
@@ -1166,6 +1266,14 @@
         <translation>Not enough disk space: about %1$@ more is needed, only %2$@ is left. Free up space, then retry.</translation>
     </message>
     <message>
+        <source>移动原始文件失败，文件保留在「待处理」原地</source>
+        <translation>Moving the original failed; it stays in “Inbox”</translation>
+    </message>
+    <message>
+        <source>移动目标与源目录相同，已拒绝移动</source>
+        <translation>The move target is the source folder; not moved</translation>
+    </message>
+    <message>
         <source>移除</source>
         <translation>Remove</translation>
     </message>
@@ -1200,6 +1308,10 @@
     <message>
         <source>粤语</source>
         <translation>Cantonese</translation>
+    </message>
+    <message>
+        <source>系统文件事件不可用，已降级为每 5 秒轮询</source>
+        <translation>File system events are unavailable; checking every 5 seconds instead</translation>
     </message>
     <message>
         <source>繁体 → 简体（字符级转换）</source>
@@ -1280,6 +1392,10 @@
     <message>
         <source>腾讯官方翻译模型，本机离线运行，不联网、不产生费用</source>
         <translation>Tencent&apos;s official translation model; runs offline on this computer, no network, no charges</translation>
+    </message>
+    <message>
+        <source>自动处理已关闭</source>
+        <translation>Automatic processing is off</translation>
     </message>
     <message>
         <source>自动（外挂优先）</source>
@@ -1398,6 +1514,10 @@ You can open this video on its own in TesselWhisper to check the recognition, or
         <translation>Couldn&apos;t read the media information: </translation>
     </message>
     <message>
+        <source>读取媒体信息失败：%1$@</source>
+        <translation>Could not read the media information: %1$@</translation>
+    </message>
+    <message>
         <source>越南语</source>
         <translation>Vietnamese</translation>
     </message>
@@ -1430,6 +1550,10 @@ You can open this video on its own in TesselWhisper to check the recognition, or
         <translation>Soft Subtitles → %1$@</translation>
     </message>
     <message>
+        <source>输出文件不存在或为空，已保留原始文件不移动</source>
+        <translation>The output is missing or empty; the original was kept in place</translation>
+    </message>
+    <message>
         <source>输出目录建不出来或写不进去，翻译没有开始（额度一点没花）：%1$@
 
 </source>
@@ -1440,6 +1564,10 @@ You can open this video on its own in TesselWhisper to check the recognition, or
     <message>
         <source>输出路径不能和源文件相同，请选择另一个位置或文件名</source>
         <translation>The output path can&apos;t be the same as the source file. Choose another location or file name.</translation>
+    </message>
+    <message>
+        <source>输出路径与源文件相同，已拒绝执行</source>
+        <translation>The output path is the source file; refused</translation>
     </message>
     <message>
         <source>还没有填写该服务商的 API Key</source>
@@ -1482,6 +1610,10 @@ You can open this video on its own in TesselWhisper to check the recognition, or
 </source>
         <translation>Klemvo can&apos;t handle any of the %1$@ selected files:
 </translation>
+    </message>
+    <message>
+        <source>选择一个工作区文件夹。Klemvo 会在里面建立「%1$@」「%2$@」「%3$@」三个子文件夹。</source>
+        <translation>Choose a workspace folder. Klemvo will create the three subfolders “%1$@”, “%2$@” and “%3$@” in it.</translation>
     </message>
     <message>
         <source>选择字幕统计表的保存位置（CSV，可直接用 Excel / LibreOffice Calc 打开）</source>

@@ -10,6 +10,10 @@
 …… 另有 %1$@ 個檔案</translation>
     </message>
     <message>
+        <source> · 最近：%1$@ —— %2$@</source>
+        <translation> · 最近：%1$@ —— %2$@</translation>
+    </message>
+    <message>
         <source> · 裁剪 %1$@–%2$@</source>
         <translation> · 裁切 %1$@–%2$@</translation>
     </message>
@@ -172,6 +176,10 @@
     <message>
         <source>「%1$@」不在该服务商支持的语言列表里，请换一个目标语言或换一个服务商</source>
         <translation>「%1$@」不在該服務商支援的語言清單裡，請換一個目標語言或換一個服務商</translation>
+    </message>
+    <message>
+        <source>「%1$@」已被改名为「%2$@」，已自动跟随</source>
+        <translation>「%1$@」已被改名為「%2$@」，已自動跟隨</translation>
     </message>
     <message>
         <source>一键再分句</source>
@@ -414,12 +422,24 @@
         <translation>壓縮 → %1$@ · %2$@ · %3$@ kbps</translation>
     </message>
     <message>
+        <source>压缩到不大于 %1$@ MB → %2$@%3$@</source>
+        <translation>壓縮到不大於 %1$@ MB → %2$@%3$@</translation>
+    </message>
+    <message>
+        <source>压缩到原始体积的 %1$@%% → %2$@%3$@</source>
+        <translation>壓縮到原始大小的 %1$@%% → %2$@%3$@</translation>
+    </message>
+    <message>
         <source>压缩比例需要在 %1$@%% 到 %2$@%% 之间</source>
         <translation>壓縮比例需要在 %1$@%% 到 %2$@%% 之間</translation>
     </message>
     <message>
         <source>原始</source>
         <translation>原始</translation>
+    </message>
+    <message>
+        <source>原始文件已移到「%1$@/%2$@」</source>
+        <translation>原始檔案已移到「%1$@/%2$@」</translation>
     </message>
     <message>
         <source>原文</source>
@@ -622,12 +642,28 @@
         <translation>尺寸未知</translation>
     </message>
     <message>
+        <source>工作区文件夹已不存在或无法访问，请重新选择工作区</source>
+        <translation>工作區資料夾已不存在或無法存取，請重新選擇工作區</translation>
+    </message>
+    <message>
         <source>已停止 · 这一轮完成 %1$@ 个</source>
         <translation>已停止 · 這一輪完成 %1$@ 個</translation>
     </message>
     <message>
+        <source>已压缩</source>
+        <translation>已壓縮</translation>
+    </message>
+    <message>
         <source>已取消</source>
         <translation>已取消</translation>
+    </message>
+    <message>
+        <source>已取消，不会自动重试</source>
+        <translation>已取消，不會自動重試</translation>
+    </message>
+    <message>
+        <source>已处理</source>
+        <translation>已處理</translation>
     </message>
     <message>
         <source>已完成</source>
@@ -654,8 +690,24 @@
         <translation>已有字幕（內嵌）</translation>
     </message>
     <message>
+        <source>已清空失败记录，将重新尝试这些文件</source>
+        <translation>已清空失敗記錄，將重新嘗試這些檔案</translation>
+    </message>
+    <message>
         <source>已翻译，待压制</source>
         <translation>已翻譯，待壓制</translation>
+    </message>
+    <message>
+        <source>已自动入队：压缩到 %1$@%% → %2$@</source>
+        <translation>已自動加入佇列：壓縮到 %1$@%% → %2$@</translation>
+    </message>
+    <message>
+        <source>已自动入队：压缩到 ≤%1$@ MB → %2$@</source>
+        <translation>已自動加入佇列：壓縮到 ≤%1$@ MB → %2$@</translation>
+    </message>
+    <message>
+        <source>已自动入队：无损直通 → %1$@</source>
+        <translation>已自動加入佇列：無損直通 → %1$@</translation>
     </message>
     <message>
         <source>希腊语</source>
@@ -680,6 +732,10 @@
     <message>
         <source>当前选中的「%1$@」还没有填写 API Key，请先在上方填好再点翻译</source>
         <translation>目前選取的「%1$@」還沒有填寫 API Key，請先在上方填好再點翻譯</translation>
+    </message>
+    <message>
+        <source>待处理</source>
+        <translation>待處理</translation>
     </message>
     <message>
         <source>快捷键</source>
@@ -728,6 +784,10 @@
     <message>
         <source>批量字幕队列</source>
         <translation>批次字幕佇列</translation>
+    </message>
+    <message>
+        <source>找不到「%1$@」文件夹（可能被移出工作区、移到了更深的层级或已删除），自动处理已暂停。请把它放回工作区第一层，或重新选择工作区。</source>
+        <translation>找不到「%1$@」資料夾（可能被移出工作區、移到了更深的層級或已刪除），自動處理已暫停。請把它放回工作區第一層，或重新選擇工作區。</translation>
     </message>
     <message>
         <source>找不到内嵌的 ffmpeg</source>
@@ -810,6 +870,10 @@
         <translation>檔案小，速度接近 Turbo</translation>
     </message>
     <message>
+        <source>文件持续在写入超过 30 分钟，已放弃自动处理</source>
+        <translation>檔案持續在寫入超過 30 分鐘，已放棄自動處理</translation>
+    </message>
+    <message>
         <source>文件较大的主要原因：</source>
         <translation>檔案較大的主要原因：</translation>
     </message>
@@ -850,12 +914,36 @@
         <translation>無法建立預覽快取資料夾：%1$@</translation>
     </message>
     <message>
+        <source>无法在「已压缩」里创建文件（可能是没有写权限）</source>
+        <translation>無法在「已壓縮」裡建立檔案（可能是沒有寫權限）</translation>
+    </message>
+    <message>
+        <source>无法在「已处理」创建子目录，原始文件保留原地</source>
+        <translation>無法在「已處理」建立子目錄，原始檔案保留原地</translation>
+    </message>
+    <message>
+        <source>无法在工作区创建「%1$@」文件夹（可能是没有写权限），自动处理未启动</source>
+        <translation>無法在工作區建立「%1$@」資料夾（可能是沒有寫權限），自動處理未啓動</translation>
+    </message>
+    <message>
         <source>无法把输出文件移到目标位置：%1$@</source>
         <translation>無法把輸出檔案移到目標位置：%1$@</translation>
     </message>
     <message>
         <source>无法把预览文件移到缓存文件夹：%1$@</source>
         <translation>無法把預覽檔案移到快取資料夾：%1$@</translation>
+    </message>
+    <message>
+        <source>无法计算相对路径，原始文件移到「已处理」根目录</source>
+        <translation>無法計算相對路徑，原始檔案移到「已處理」根目錄</translation>
+    </message>
+    <message>
+        <source>无法计算相对路径，输出放到「已压缩」根目录</source>
+        <translation>無法計算相對路徑，輸出放到「已壓縮」根目錄</translation>
+    </message>
+    <message>
+        <source>无法记住该文件夹</source>
+        <translation>無法記住該資料夾</translation>
     </message>
     <message>
         <source>无法访问选中的文件</source>
@@ -954,6 +1042,10 @@
         <translation>最常見的原因是：影片所在的目錄沒有寫權限（只讀的磁碟、別的使用者的資料夾），所以產出檔案沒地方放。兩種解法：① 展開介面底部的「輸出設定」，點「更改輸出位置…」指定一個能寫入的輸出目錄；② 改用「掃描資料夾…」匯入一個有寫權限的資料夾。</translation>
     </message>
     <message>
+        <source>有 %1$@ 个文件处理失败，已跳过不再重试</source>
+        <translation>有 %1$@ 個檔案處理失敗，已跳過不再重試</translation>
+    </message>
+    <message>
         <source>有道智云</source>
         <translation>有道智雲</translation>
     </message>
@@ -990,6 +1082,10 @@
         <translation>未知音訊編碼</translation>
     </message>
     <message>
+        <source>未配置工作区</source>
+        <translation>未設定工作區</translation>
+    </message>
+    <message>
         <source>本机离线、不要 Key、不花钱。第一次使用时下载翻译模型（约 1.1 GB）</source>
         <translation>本機離線、不要 Key、不花錢。第一次使用時下載翻譯模型（約 1.1 GB）</translation>
     </message>
@@ -1024,6 +1120,10 @@
     <message>
         <source>正在换用另一个下载源，这个文件从头下载…</source>
         <translation>正在換用另一個下載源，這個檔案從頭下載…</translation>
+    </message>
+    <message>
+        <source>正在监控「%1$@」（含子文件夹）</source>
+        <translation>正在監控「%1$@」（含子資料夾）</translation>
     </message>
     <message>
         <source>每秒超过 %1$@ 个字</source>
@@ -1166,6 +1266,14 @@
         <translation>磁碟空間不足：還需要約 %1$@，目前只剩 %2$@。請清理磁碟後重試。</translation>
     </message>
     <message>
+        <source>移动原始文件失败，文件保留在「待处理」原地</source>
+        <translation>移動原始檔案失敗，檔案保留在「待處理」原地</translation>
+    </message>
+    <message>
+        <source>移动目标与源目录相同，已拒绝移动</source>
+        <translation>移動目標與源目錄相同，已拒絕移動</translation>
+    </message>
+    <message>
         <source>移除</source>
         <translation>移除</translation>
     </message>
@@ -1200,6 +1308,10 @@
     <message>
         <source>粤语</source>
         <translation>粵語</translation>
+    </message>
+    <message>
+        <source>系统文件事件不可用，已降级为每 5 秒轮询</source>
+        <translation>系統檔案事件不可用，已降級為每 5 秒輪詢</translation>
     </message>
     <message>
         <source>繁体 → 简体（字符级转换）</source>
@@ -1280,6 +1392,10 @@
     <message>
         <source>腾讯官方翻译模型，本机离线运行，不联网、不产生费用</source>
         <translation>騰訊官方翻譯模型，本機離線執行，不聯網、不產生費用</translation>
+    </message>
+    <message>
+        <source>自动处理已关闭</source>
+        <translation>自動處理已關閉</translation>
     </message>
     <message>
         <source>自动（外挂优先）</source>
@@ -1398,6 +1514,10 @@
         <translation>讀取媒體資訊失敗：</translation>
     </message>
     <message>
+        <source>读取媒体信息失败：%1$@</source>
+        <translation>讀取媒體資訊失敗：%1$@</translation>
+    </message>
+    <message>
         <source>越南语</source>
         <translation>越南語</translation>
     </message>
@@ -1430,6 +1550,10 @@
         <translation>軟字幕封裝 → %1$@</translation>
     </message>
     <message>
+        <source>输出文件不存在或为空，已保留原始文件不移动</source>
+        <translation>輸出檔案不存在或為空，已保留原始檔案不移動</translation>
+    </message>
+    <message>
         <source>输出目录建不出来或写不进去，翻译没有开始（额度一点没花）：%1$@
 
 </source>
@@ -1440,6 +1564,10 @@
     <message>
         <source>输出路径不能和源文件相同，请选择另一个位置或文件名</source>
         <translation>輸出路徑不能和來源檔案相同，請選擇另一個位置或檔名</translation>
+    </message>
+    <message>
+        <source>输出路径与源文件相同，已拒绝执行</source>
+        <translation>輸出路徑與來源檔案相同，已拒絕執行</translation>
     </message>
     <message>
         <source>还没有填写该服务商的 API Key</source>
@@ -1482,6 +1610,10 @@
 </source>
         <translation>選取的 %1$@ 個檔案都無法處理：
 </translation>
+    </message>
+    <message>
+        <source>选择一个工作区文件夹。Klemvo 会在里面建立「%1$@」「%2$@」「%3$@」三个子文件夹。</source>
+        <translation>選擇一個工作區資料夾。Klemvo 會在裡面建立「%1$@」「%2$@」「%3$@」三個子資料夾。</translation>
     </message>
     <message>
         <source>选择字幕统计表的保存位置（CSV，可直接用 Excel / LibreOffice Calc 打开）</source>
