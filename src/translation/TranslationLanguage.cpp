@@ -66,3 +66,11 @@ std::optional<TranslationLanguage> TranslationLanguage::find(const QString &name
     }
     return std::nullopt;
 }
+
+bool TranslationLanguage::isKorean(const QString &displayName)
+{
+    if (const std::optional<TranslationLanguage> language = find(displayName))
+        return language->id == QLatin1String("ko");
+    return displayName.contains(localized("韩")) || displayName.contains(localized("朝鲜"))
+        || displayName.contains(QStringLiteral("한국")) || displayName.toLower().contains(QLatin1String("korean"));
+}

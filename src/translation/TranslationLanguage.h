@@ -22,6 +22,9 @@ struct TranslationLanguage {
     // The first row whose display name equals `name` ignoring letter case;
     // no trimming.
     static std::optional<TranslationLanguage> find(const QString &name);
+    // Whether a target-language display name names Korean: a table row by its
+    // id, any other name by the words for Korean it contains.
+    static bool isKorean(const QString &displayName);
 
     friend bool operator==(const TranslationLanguage &, const TranslationLanguage &) = default;
 };
