@@ -94,6 +94,10 @@
         <translation>whisper.cpp · Medium</translation>
     </message>
     <message>
+        <source>whisper.cpp · Turbo 量化版</source>
+        <translation>whisper.cpp · Turbo quantized</translation>
+    </message>
+    <message>
         <source>· %1$@：%2$@</source>
         <translation>· %1$@: %2$@</translation>
     </message>
@@ -120,6 +124,10 @@
     <message>
         <source>「%1$@」不在该服务商支持的语言列表里，请换一个目标语言或换一个服务商</source>
         <translation>“%1$@” is not among this provider&apos;s supported languages. Choose another target language or another provider.</translation>
+    </message>
+    <message>
+        <source>「%1$@」还没下载</source>
+        <translation>“%1$@” has not been downloaded yet</translation>
     </message>
     <message>
         <source>一键再分句</source>
@@ -402,6 +410,10 @@
         <translation>Notes</translation>
     </message>
     <message>
+        <source>多语增强（SenseVoice）</source>
+        <translation>Multilingual boost (SenseVoice)</translation>
+    </message>
+    <message>
         <source>多语增强（中/粤/英/日/韩）</source>
         <translation>Multilingual boost (Chinese/Cantonese/English/Japanese/Korean)</translation>
     </message>
@@ -536,6 +548,10 @@
     <message>
         <source>批量字幕队列</source>
         <translation>Batch Subtitle Queue</translation>
+    </message>
+    <message>
+        <source>找不到内嵌 ffmpeg</source>
+        <translation>The bundled ffmpeg cannot be found</translation>
     </message>
     <message>
         <source>找不到内嵌的 ffmpeg/ffprobe 可执行文件</source>
@@ -786,6 +802,10 @@
         <translation>Switching to the other download source; this file starts again from the beginning…</translation>
     </message>
     <message>
+        <source>正在转写或翻译，等它结束后再试</source>
+        <translation>A transcription or translation is running; try again when it has finished</translation>
+    </message>
+    <message>
         <source>每秒超过 %1$@ 个字</source>
         <translation>More than %1$@ characters per second</translation>
     </message>
@@ -808,6 +828,10 @@
     <message>
         <source>没有扩展名，无法识别格式</source>
         <translation>it has no file extension, so its format can&apos;t be recognized</translation>
+    </message>
+    <message>
+        <source>没有识别到有效语音，请确认视频里有清晰的人声</source>
+        <translation>No usable speech was recognized. Make sure the video has clear voices</translation>
     </message>
     <message>
         <source>波兰语</source>
@@ -970,6 +994,10 @@
         <translation>Tencent&apos;s official translation model; runs offline on this computer, no network, no charges</translation>
     </message>
     <message>
+        <source>自动检测</source>
+        <translation>Detect automatically</translation>
+    </message>
+    <message>
         <source>自定义 OpenAI 兼容接口</source>
         <translation>Custom OpenAI-Compatible API</translation>
     </message>
@@ -1086,6 +1114,10 @@ You can open this video on its own in TesselWhisper to check the recognition, or
         <translation>No videos to import in this folder</translation>
     </message>
     <message>
+        <source>这个文件里没有可识别的音轨</source>
+        <translation>This file has no audio track that can be recognized</translation>
+    </message>
+    <message>
         <source>这个版本内置的更新公钥无效，无法校验更新信息。</source>
         <translation>The update public key built into this version is invalid, so update information can&apos;t be verified.</translation>
     </message>
@@ -1178,6 +1210,10 @@ You can open this video on its own in TesselWhisper to check the recognition, or
     <message>
         <source>音轨 %1$@ · %2$@</source>
         <translation>Audio Track %1$@ · %2$@</translation>
+    </message>
+    <message>
+        <source>音频抽取失败：%1$@</source>
+        <translation>Audio extraction failed: %1$@</translation>
     </message>
     <message>
         <source>音频编码 %1$@ 与 %2$@ 封装不兼容，需要重新编码音频</source>

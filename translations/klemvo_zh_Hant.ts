@@ -94,6 +94,10 @@
         <translation>whisper.cpp · Medium</translation>
     </message>
     <message>
+        <source>whisper.cpp · Turbo 量化版</source>
+        <translation>whisper.cpp · Turbo 量化版</translation>
+    </message>
+    <message>
         <source>· %1$@：%2$@</source>
         <translation>· %1$@：%2$@</translation>
     </message>
@@ -120,6 +124,10 @@
     <message>
         <source>「%1$@」不在该服务商支持的语言列表里，请换一个目标语言或换一个服务商</source>
         <translation>「%1$@」不在該服務商支援的語言清單裡，請換一個目標語言或換一個服務商</translation>
+    </message>
+    <message>
+        <source>「%1$@」还没下载</source>
+        <translation>「%1$@」還沒下載</translation>
     </message>
     <message>
         <source>一键再分句</source>
@@ -402,6 +410,10 @@
         <translation>備註</translation>
     </message>
     <message>
+        <source>多语增强（SenseVoice）</source>
+        <translation>多語增強（SenseVoice）</translation>
+    </message>
+    <message>
         <source>多语增强（中/粤/英/日/韩）</source>
         <translation>多語增強（中/粵/英/日/韓）</translation>
     </message>
@@ -536,6 +548,10 @@
     <message>
         <source>批量字幕队列</source>
         <translation>批次字幕佇列</translation>
+    </message>
+    <message>
+        <source>找不到内嵌 ffmpeg</source>
+        <translation>找不到內嵌 ffmpeg</translation>
     </message>
     <message>
         <source>找不到内嵌的 ffmpeg/ffprobe 可执行文件</source>
@@ -786,6 +802,10 @@
         <translation>正在換用另一個下載源，這個檔案從頭下載…</translation>
     </message>
     <message>
+        <source>正在转写或翻译，等它结束后再试</source>
+        <translation>正在轉錄或翻譯，等它結束後再試</translation>
+    </message>
+    <message>
         <source>每秒超过 %1$@ 个字</source>
         <translation>每秒超過 %1$@ 個字</translation>
     </message>
@@ -808,6 +828,10 @@
     <message>
         <source>没有扩展名，无法识别格式</source>
         <translation>沒有副檔名，無法辨識格式</translation>
+    </message>
+    <message>
+        <source>没有识别到有效语音，请确认视频里有清晰的人声</source>
+        <translation>沒有辨識到有效語音，請確認影片裡有清晰的人聲</translation>
     </message>
     <message>
         <source>波兰语</source>
@@ -970,6 +994,10 @@
         <translation>騰訊官方翻譯模型，本機離線執行，不聯網、不產生費用</translation>
     </message>
     <message>
+        <source>自动检测</source>
+        <translation>自動檢測</translation>
+    </message>
+    <message>
         <source>自定义 OpenAI 兼容接口</source>
         <translation>自訂 OpenAI 相容介面</translation>
     </message>
@@ -1086,6 +1114,10 @@
         <translation>這個資料夾裡沒有可匯入的影片</translation>
     </message>
     <message>
+        <source>这个文件里没有可识别的音轨</source>
+        <translation>這個檔案裡沒有可辨識的音軌</translation>
+    </message>
+    <message>
         <source>这个版本内置的更新公钥无效，无法校验更新信息。</source>
         <translation>這個版本內建的更新公鑰無效，無法驗證更新資訊。</translation>
     </message>
@@ -1178,6 +1210,10 @@
     <message>
         <source>音轨 %1$@ · %2$@</source>
         <translation>音軌 %1$@ · %2$@</translation>
+    </message>
+    <message>
+        <source>音频抽取失败：%1$@</source>
+        <translation>音訊抽取失敗：%1$@</translation>
     </message>
     <message>
         <source>音频编码 %1$@ 与 %2$@ 封装不兼容，需要重新编码音频</source>
