@@ -1,8 +1,11 @@
 #include "app/LaunchRequest.h"
 #include "app/TerminationSignals.h"
+#include "ui/convert/FileManagerReveal.h"
+#include "ui/convert/QueueView.h"
 #include "ui/shell/KlemvoApp.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QStyleFactory>
 
@@ -21,7 +24,17 @@ int main(int argc, char **argv)
         return parsed.exitStatus;
     }
 
-    KlemvoApp klemvo;
+    KlemvoApp::Options options;
+    ShellViews::Services services;
+    services.revealFiles = [](const QList<QUrl> &files) { FileManagerReveal::reveal(files); };
+    services.openFile = [](const QUrl &file) { QDesktopServices::openUrl(file); };
+    services.queuePopover = [reveal = services.revealFiles](AppState &app, QWidget *anchor) -> QWidget * {
+        auto *popover = new QueuePopover(app.queue(), app, reveal, anchor);
+        popover->showBelow(anchor);
+        return popover;
+    };
+    options.views = ShellViews::standard(std::move(services));
+    KlemvoApp klemvo(std::move(options));
     switch (klemvo.claim(*parsed.request)) {
     case KlemvoApp::Role::forwarded:
         return 0;
