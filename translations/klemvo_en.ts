@@ -94,8 +94,16 @@
         <translation>CoreML models run only on macOS and cannot be used on Linux</translation>
     </message>
     <message>
+        <source>Ctrl+Z 在字幕和剪辑里各自独立，互不影响</source>
+        <translation>Ctrl+Z undoes subtitles and edits separately</translation>
+    </message>
+    <message>
         <source>DeepL 请求失败</source>
         <translation>DeepL request failed</translation>
+    </message>
+    <message>
+        <source>Delete 键同样可用</source>
+        <translation>The Delete key works too</translation>
     </message>
     <message>
         <source>Gemini 请求失败</source>
@@ -206,12 +214,20 @@
         <translation>“%1$@” has not been downloaded yet</translation>
     </message>
     <message>
+        <source>一个视频，边看边逐句校对、翻译、调样式。</source>
+        <translation>One video: proofread, translate and style line by line as you watch.</translation>
+    </message>
+    <message>
         <source>一键再分句</source>
         <translation>Re-split All Sentences</translation>
     </message>
     <message>
         <source>一键合句</source>
         <translation>Merge All Sentences</translation>
+    </message>
+    <message>
+        <source>上下移动选中行</source>
+        <translation>Move the selection up or down</translation>
     </message>
     <message>
         <source>下载不完整，请点「重试」，已下好的文件不会重下。</source>
@@ -306,6 +322,14 @@
         <translation>Let the encoder choose the bitrate by its default policy — what batch burning always did up to 5.5; leave it as is and nothing changes.</translation>
     </message>
     <message>
+        <source>京都 第 1 天.mp4</source>
+        <translation>Kyoto Day 1.mp4</translation>
+    </message>
+    <message>
+        <source>京都 第 2 天.mp4</source>
+        <translation>Kyoto Day 2.mp4</translation>
+    </message>
+    <message>
         <source>仅原文</source>
         <translation>Original Only</translation>
     </message>
@@ -324,6 +348,18 @@
     <message>
         <source>仅译文</source>
         <translation>Translation Only</translation>
+    </message>
+    <message>
+        <source>从列表移除</source>
+        <translation>Remove from List</translation>
+    </message>
+    <message>
+        <source>从剪贴板粘贴字幕</source>
+        <translation>Paste subtitles from the clipboard</translation>
+    </message>
+    <message>
+        <source>从这里开始</source>
+        <translation>Start Here</translation>
     </message>
     <message>
         <source>优先内嵌轨</source>
@@ -354,6 +390,10 @@
         <translation>Run short videos first so the first result comes early — with one long film among dozens of videos this avoids getting stuck at the start. Items of unknown length go last.</translation>
     </message>
     <message>
+        <source>光标在编辑框里时让给文本框</source>
+        <translation>Goes to the text box while you are editing</translation>
+    </message>
+    <message>
         <source>全部</source>
         <translation>All</translation>
     </message>
@@ -366,6 +406,10 @@
         <translation>About Klemvo</translation>
     </message>
     <message>
+        <source>关闭弹窗 / 退出全屏预览</source>
+        <translation>Close a dialog / leave full-screen preview</translation>
+    </message>
+    <message>
         <source>内嵌字幕轨提取出来是空的，没有可用的字幕内容</source>
         <translation>The extracted embedded subtitle track is empty; it holds no usable subtitles.</translation>
     </message>
@@ -376,6 +420,10 @@
     <message>
         <source>内置思源黑体</source>
         <translation>Built-in Source Han Sans</translation>
+    </message>
+    <message>
+        <source>内置转写与离线翻译组件</source>
+        <translation>Built-in transcription and offline translation</translation>
     </message>
     <message>
         <source>再次分句</source>
@@ -418,6 +466,10 @@
         <translation>Edit Export → %1$@</translation>
     </message>
     <message>
+        <source>加选 / 取消选中单个文件</source>
+        <translation>Add or remove one file from the selection</translation>
+    </message>
+    <message>
         <source>包含子文件夹</source>
         <translation>Include subfolders</translation>
     </message>
@@ -434,12 +486,20 @@
         <translation>Too Long</translation>
     </message>
     <message>
+        <source>压制</source>
+        <translation>Burn</translation>
+    </message>
+    <message>
         <source>压制中…</source>
         <translation>Burning…</translation>
     </message>
     <message>
         <source>压制视频</source>
         <translation>Burn videos</translation>
+    </message>
+    <message>
+        <source>压缩</source>
+        <translation>Compressed</translation>
     </message>
     <message>
         <source>压缩 → %1$@ · %2$@ · %3$@ kbps</source>
@@ -478,6 +538,10 @@
         <translation>Original Format</translation>
     </message>
     <message>
+        <source>原片</source>
+        <translation>Original</translation>
+    </message>
+    <message>
         <source>原视频所在目录</source>
         <translation>Beside the source videos</translation>
     </message>
@@ -504,6 +568,10 @@
     <message>
         <source>取消</source>
         <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>只在「转换」Tab；光标在输入框里时让给输入框</source>
+        <translation>Only in Convert; goes to the input field while you type</translation>
     </message>
     <message>
         <source>只在选中文件夹时生效；关掉则只收文件夹根目录下的视频，不往子目录里找</source>
@@ -534,12 +602,24 @@
         <translation>Characters Only</translation>
     </message>
     <message>
+        <source>只选中 1 行时可用</source>
+        <translation>Only with exactly 1 line selected</translation>
+    </message>
+    <message>
         <source>合并字幕</source>
         <translation>Merge Subtitles</translation>
     </message>
     <message>
+        <source>合并选中的行</source>
+        <translation>Merge the selected lines</translation>
+    </message>
+    <message>
         <source>同样的黑色阴影，字换成暖黄。画面本身偏白（雪景、白墙、录屏）时比白字清楚。</source>
         <translation>The same black shadow with warm yellow text. Clearer than white when the picture itself is bright (snow, white walls, screen recordings).</translation>
+    </message>
+    <message>
+        <source>回到首页</source>
+        <translation>Back to Home</translation>
     </message>
     <message>
         <source>国内，注册门槛最低，个人开发者认证后有免费额度</source>
@@ -550,8 +630,16 @@
         <translation>Click “Start” in Conversion Settings, or select several files to queue them together</translation>
     </message>
     <message>
+        <source>在播放头处分割</source>
+        <translation>Split at the playhead</translation>
+    </message>
+    <message>
         <source>在文件管理器中显示</source>
         <translation>Show in File Manager</translation>
+    </message>
+    <message>
+        <source>在系统默认应用中查看 %1$@ 完整法律文本</source>
+        <translation>View the full %1$@ legal text in the default application</translation>
     </message>
     <message>
         <source>地道用词</source>
@@ -586,8 +674,16 @@
         <translation>Multilingual boost (Chinese/Cantonese/English/Japanese/Korean)</translation>
     </message>
     <message>
+        <source>大阪 第 4 天.mp4</source>
+        <translation>Osaka Day 4.mp4</translation>
+    </message>
+    <message>
         <source>失败</source>
         <translation>Failed</translation>
+    </message>
+    <message>
+        <source>奈良 第 3 天.mp4</source>
+        <translation>Nara Day 3.mp4</translation>
     </message>
     <message>
         <source>好</source>
@@ -600,6 +696,18 @@
     <message>
         <source>字幕</source>
         <translation>Subtitles</translation>
+    </message>
+    <message>
+        <source>字幕 → 视频，要正好选中一条</source>
+        <translation>Subtitles → video; needs exactly one selected</translation>
+    </message>
+    <message>
+        <source>字幕与视频对位</source>
+        <translation>Subtitles and Video</translation>
+    </message>
+    <message>
+        <source>字幕列表</source>
+        <translation>Subtitle List</translation>
     </message>
     <message>
         <source>字幕已就绪，待压制</source>
@@ -634,8 +742,20 @@
         <translation>Characters</translation>
     </message>
     <message>
+        <source>完成</source>
+        <translation>Done</translation>
+    </message>
+    <message>
+        <source>定位到当前播放位置那一行</source>
+        <translation>Go to the line at the playhead</translation>
+    </message>
+    <message>
         <source>导入</source>
         <translation>Import</translation>
+    </message>
+    <message>
+        <source>导入文件</source>
+        <translation>Import Files</translation>
     </message>
     <message>
         <source>导入文件…</source>
@@ -750,6 +870,14 @@
         <translation>Shift Timing</translation>
     </message>
     <message>
+        <source>弹窗里确认</source>
+        <translation>Confirm a dialog</translation>
+    </message>
+    <message>
+        <source>当前版本 %1$@</source>
+        <translation>Current version %1$@</translation>
+    </message>
+    <message>
         <source>当前网络需要先登录认证（例如酒店或公共 Wi-Fi）。请在浏览器里完成认证后再点「重试」。</source>
         <translation>This network needs you to sign in first (for example hotel or public Wi-Fi). Sign in in a browser, then click “Retry”.</translation>
     </message>
@@ -764,6 +892,10 @@
     <message>
         <source>快捷键</source>
         <translation>Keyboard Shortcuts</translation>
+    </message>
+    <message>
+        <source>思源黑体 Source Han Sans</source>
+        <translation>Source Han Sans</translation>
     </message>
     <message>
         <source>总进度 %1$@ / %2$@</source>
@@ -796,6 +928,10 @@
     <message>
         <source>打不开这些文件夹：%1$@。</source>
         <translation>These folders can&apos;t be opened: %1$@.</translation>
+    </message>
+    <message>
+        <source>打开这张快捷键速查表</source>
+        <translation>Open this shortcut sheet</translation>
     </message>
     <message>
         <source>批量字幕</source>
@@ -842,8 +978,32 @@
         <translation>Server %1$@ not found; check your network</translation>
     </message>
     <message>
+        <source>找不到许可证说明文件（%1$@.md）</source>
+        <translation>License notice file not found (%1$@.md)</translation>
+    </message>
+    <message>
+        <source>把播放头跳到选中那条字幕</source>
+        <translation>Move the playhead to the selected subtitle</translation>
+    </message>
+    <message>
+        <source>把文件拖到卡片上，直接从那一步开始</source>
+        <translation>Drop files on a card to start right there</translation>
+    </message>
+    <message>
+        <source>把选中的几行复制成 SRT</source>
+        <translation>Copy the selected lines as SRT</translation>
+    </message>
+    <message>
         <source>拆分字幕</source>
         <translation>Split Subtitle</translation>
+    </message>
+    <message>
+        <source>拆分选中的那一行</source>
+        <translation>Split the selected line</translation>
+    </message>
+    <message>
+        <source>拖拽视频到此处即可导入</source>
+        <translation>Drag videos here to import</translation>
     </message>
     <message>
         <source>按分辨率写死码率（720p 1.2M / 1080p 2.5M / 1440p 5M / 4K 8M），音频 128kbps。分辨率和帧率仍然保持原样。</source>
@@ -870,6 +1030,14 @@
         <translation>Extract Audio → </translation>
     </message>
     <message>
+        <source>搜索文件</source>
+        <translation>Search Files</translation>
+    </message>
+    <message>
+        <source>撤销</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
         <source>播放器</source>
         <translation>Player</translation>
     </message>
@@ -890,12 +1058,28 @@
         <translation>Shift Selected Lines</translation>
     </message>
     <message>
+        <source>整个文件夹，自动识别、翻译、压制成片。</source>
+        <translation>A whole folder: recognise, translate and burn in automatically.</translation>
+    </message>
+    <message>
         <source>文件</source>
         <translation>File</translation>
     </message>
     <message>
+        <source>文件 · %1$@</source>
+        <translation>Files · %1$@</translation>
+    </message>
+    <message>
+        <source>文件 · %1$@  已选 %2$@</source>
+        <translation>Files · %1$@  Selected %2$@</translation>
+    </message>
+    <message>
         <source>文件不存在或无法访问</source>
         <translation>the file doesn&apos;t exist or can&apos;t be accessed</translation>
+    </message>
+    <message>
+        <source>文件列表（转换）</source>
+        <translation>File List (Convert)</translation>
     </message>
     <message>
         <source>文件名</source>
@@ -930,8 +1114,20 @@
         <translation>Slovenian</translation>
     </message>
     <message>
+        <source>旅行 Vlog</source>
+        <translation>Travel Vlog</translation>
+    </message>
+    <message>
+        <source>无损封装</source>
+        <translation>Lossless remux</translation>
+    </message>
+    <message>
         <source>无损直通 → %1$@</source>
         <translation>Lossless Remux → %1$@</translation>
+    </message>
+    <message>
+        <source>无损转格式、压缩体积，一次处理一批。</source>
+        <translation>Change formats losslessly or shrink files, a batch at a time.</translation>
     </message>
     <message>
         <source>无法写入字幕图像的临时文件</source>
@@ -1126,12 +1322,20 @@
         <translation>No workspace set up</translation>
     </message>
     <message>
+        <source>本应用使用了以下开源库</source>
+        <translation>This application uses the following open-source software</translation>
+    </message>
+    <message>
         <source>本机离线、不要 Key、不花钱。第一次使用时下载翻译模型（约 1.1 GB）</source>
         <translation>Offline on this computer, no key, no cost. Downloads the translation model (about 1.1 GB) on first use</translation>
     </message>
     <message>
         <source>柔和灰</source>
         <translation>Soft Gray</translation>
+    </message>
+    <message>
+        <source>查找替换</source>
+        <translation>Find and replace</translation>
     </message>
     <message>
         <source>检查更新失败：%1$@</source>
@@ -1152,6 +1356,10 @@
     <message>
         <source>横屏</source>
         <translation>Landscape</translation>
+    </message>
+    <message>
+        <source>正在扫描…</source>
+        <translation>Scanning…</translation>
     </message>
     <message>
         <source>正在换用另一个下载源，这个文件从头下载…</source>
@@ -1202,8 +1410,16 @@
         <translation>Could not save the API key to the system keyring: %1$@</translation>
     </message>
     <message>
+        <source>沿着当前筛选/排序后看得见的行走；全文看左下角编辑框，或鼠标悬停</source>
+        <translation>Walks the visible lines in the current filter and order; see the full text in the editor at the bottom left, or hover</translation>
+    </message>
+    <message>
         <source>波兰语</source>
         <translation>Polish</translation>
+    </message>
+    <message>
+        <source>波纹删除选中的片段</source>
+        <translation>Ripple-delete the selected clip</translation>
     </message>
     <message>
         <source>泰语</source>
@@ -1234,8 +1450,16 @@
         <translation>The audio and video tracks of the source file can&apos;t be read.</translation>
     </message>
     <message>
+        <source>点击</source>
+        <translation>Click</translation>
+    </message>
+    <message>
         <source>爱沙尼亚语</source>
         <translation>Estonian</translation>
+    </message>
+    <message>
+        <source>版本 %1$@</source>
+        <translation>Version %1$@</translation>
     </message>
     <message>
         <source>独立子文件夹</source>
@@ -1280,6 +1504,10 @@
     <message>
         <source>百度翻译请求失败</source>
         <translation>Baidu Translate request failed</translation>
+    </message>
+    <message>
+        <source>监听文件夹</source>
+        <translation>Watch folders</translation>
     </message>
     <message>
         <source>目标体积太小，已按码率下限重新计算：实际输出约 %1$@，比原文件（%2$@）还大，压缩没有意义</source>
@@ -1334,6 +1562,10 @@
         <translation>Line %1$@ is malformed; this is not a standard SRT file.</translation>
     </message>
     <message>
+        <source>等待</source>
+        <translation>Waiting</translation>
+    </message>
+    <message>
         <source>等待中</source>
         <translation>Waiting</translation>
     </message>
@@ -1344,6 +1576,10 @@
     <message>
         <source>简体中文</source>
         <translation>Simplified Chinese</translation>
+    </message>
+    <message>
+        <source>粘贴到任意文本编辑器就是一份能打开的小 SRT</source>
+        <translation>Paste into any text editor for a small SRT file</translation>
     </message>
     <message>
         <source>粘贴字幕</source>
@@ -1400,6 +1636,10 @@
     <message>
         <source>罗马尼亚语</source>
         <translation>Romanian</translation>
+    </message>
+    <message>
+        <source>翻译</source>
+        <translation>Translate</translation>
     </message>
     <message>
         <source>翻译中…</source>
@@ -1474,6 +1714,14 @@
         <translation>A serif Song typeface, common for documentaries and formal content.</translation>
     </message>
     <message>
+        <source>要选中 2 行以上</source>
+        <translation>Needs 2 or more lines selected</translation>
+    </message>
+    <message>
+        <source>视频 → 字幕</source>
+        <translation>Video → subtitles</translation>
+    </message>
+    <message>
         <source>视频与音频都跟随源文件码率，体积接近原片，重编码带来的画质损失最小。</source>
         <translation>Video and audio follow the source bitrates; the size stays close to the original and re-encoding loses the least quality.</translation>
     </message>
@@ -1496,6 +1744,14 @@
     <message>
         <source>设置…</source>
         <translation>Settings…</translation>
+    </message>
+    <message>
+        <source>设置（Ctrl+,）</source>
+        <translation>Settings (Ctrl+,)</translation>
+    </message>
+    <message>
+        <source>识别 → 翻译 → 压制</source>
+        <translation>Recognise → Translate → Burn</translation>
     </message>
     <message>
         <source>识别中…</source>
@@ -1598,6 +1854,10 @@ You can put an SRT file with the same name next to the video and import it again
         <translation>Conversion failed: </translation>
     </message>
     <message>
+        <source>转格式 / 压缩</source>
+        <translation>Convert / Compress</translation>
+    </message>
+    <message>
         <source>软字幕封装 → %1$@</source>
         <translation>Soft Subtitles → %1$@</translation>
     </message>
@@ -1658,8 +1918,20 @@ You can put an SRT file with the same name next to the video and import it again
         <translation>Also rewrites the wording into the target region&apos;s usage (for Traditional Chinese, everyday Taiwanese terms) with the translation engine selected above. The cost is speed (about 0.45 seconds per subtitle).</translation>
     </message>
     <message>
+        <source>连续选中一段文件</source>
+        <translation>Select a range of files</translation>
+    </message>
+    <message>
         <source>退出 Klemvo</source>
         <translation>Quit Klemvo</translation>
+    </message>
+    <message>
+        <source>选中全部字幕行</source>
+        <translation>Select all subtitle lines</translation>
+    </message>
+    <message>
+        <source>选中全部文件</source>
+        <translation>Select all files</translation>
     </message>
     <message>
         <source>选中的 %1$@ 个文件都无法处理：
@@ -1684,12 +1956,20 @@ You can put an SRT file with the same name next to the video and import it again
         <translation>Choose videos to play or convert, or choose a folder</translation>
     </message>
     <message>
+        <source>通用</source>
+        <translation>General</translation>
+    </message>
+    <message>
         <source>通过代理连接 %1$@ 失败</source>
         <translation>Connecting to %1$@ through the proxy failed</translation>
     </message>
     <message>
         <source>速度快、准确率高，大多数视频选它就行</source>
         <translation>Fast and accurate; the right choice for most videos</translation>
+    </message>
+    <message>
+        <source>重做</source>
+        <translation>Redo</translation>
     </message>
     <message>
         <source>重试</source>

@@ -94,8 +94,16 @@
         <translation>CoreML 模型只能在 macOS 上執行，Linux 上無法使用</translation>
     </message>
     <message>
+        <source>Ctrl+Z 在字幕和剪辑里各自独立，互不影响</source>
+        <translation>Ctrl+Z 在字幕和剪輯裡各自獨立，互不影響</translation>
+    </message>
+    <message>
         <source>DeepL 请求失败</source>
         <translation>DeepL 請求失敗</translation>
+    </message>
+    <message>
+        <source>Delete 键同样可用</source>
+        <translation>Delete 鍵同樣可用</translation>
     </message>
     <message>
         <source>Gemini 请求失败</source>
@@ -206,12 +214,20 @@
         <translation>「%1$@」還沒下載</translation>
     </message>
     <message>
+        <source>一个视频，边看边逐句校对、翻译、调样式。</source>
+        <translation>一個影片，邊看邊逐句校對、翻譯、調樣式。</translation>
+    </message>
+    <message>
         <source>一键再分句</source>
         <translation>一鍵再分句</translation>
     </message>
     <message>
         <source>一键合句</source>
         <translation>一鍵合句</translation>
+    </message>
+    <message>
+        <source>上下移动选中行</source>
+        <translation>上下移動選取行</translation>
     </message>
     <message>
         <source>下载不完整，请点「重试」，已下好的文件不会重下。</source>
@@ -306,6 +322,14 @@
         <translation>交給編碼器按預設策略選位元率——這就是 5.5 及之前批次壓制一直在用的行為，不改開關就跟以前完全一樣。</translation>
     </message>
     <message>
+        <source>京都 第 1 天.mp4</source>
+        <translation>京都 第 1 天.mp4</translation>
+    </message>
+    <message>
+        <source>京都 第 2 天.mp4</source>
+        <translation>京都 第 2 天.mp4</translation>
+    </message>
+    <message>
         <source>仅原文</source>
         <translation>僅原文</translation>
     </message>
@@ -324,6 +348,18 @@
     <message>
         <source>仅译文</source>
         <translation>僅譯文</translation>
+    </message>
+    <message>
+        <source>从列表移除</source>
+        <translation>從清單移除</translation>
+    </message>
+    <message>
+        <source>从剪贴板粘贴字幕</source>
+        <translation>從剪貼簿貼上字幕</translation>
+    </message>
+    <message>
+        <source>从这里开始</source>
+        <translation>從這裡開始</translation>
     </message>
     <message>
         <source>优先内嵌轨</source>
@@ -354,6 +390,10 @@
         <translation>先跑時長短的，讓第一個成品盡早出來——幾十個影片裡混著一個長片時，這一檔能避免開局就卡住。探測不到時長的條目排在最後。</translation>
     </message>
     <message>
+        <source>光标在编辑框里时让给文本框</source>
+        <translation>游標在編輯框裡時讓給文字框</translation>
+    </message>
+    <message>
         <source>全部</source>
         <translation>全部</translation>
     </message>
@@ -366,6 +406,10 @@
         <translation>關於 Klemvo</translation>
     </message>
     <message>
+        <source>关闭弹窗 / 退出全屏预览</source>
+        <translation>關閉彈窗 / 結束全螢幕預覽</translation>
+    </message>
+    <message>
         <source>内嵌字幕轨提取出来是空的，没有可用的字幕内容</source>
         <translation>內嵌字幕軌擷取出來是空的，沒有可用的字幕內容</translation>
     </message>
@@ -376,6 +420,10 @@
     <message>
         <source>内置思源黑体</source>
         <translation>內建思源黑體</translation>
+    </message>
+    <message>
+        <source>内置转写与离线翻译组件</source>
+        <translation>內建轉錄與離線翻譯組件</translation>
     </message>
     <message>
         <source>再次分句</source>
@@ -418,6 +466,10 @@
         <translation>剪輯匯出 → %1$@</translation>
     </message>
     <message>
+        <source>加选 / 取消选中单个文件</source>
+        <translation>加選 / 取消選取單個檔案</translation>
+    </message>
+    <message>
         <source>包含子文件夹</source>
         <translation>包含子資料夾</translation>
     </message>
@@ -434,12 +486,20 @@
         <translation>單條過長</translation>
     </message>
     <message>
+        <source>压制</source>
+        <translation>壓制</translation>
+    </message>
+    <message>
         <source>压制中…</source>
         <translation>壓制中…</translation>
     </message>
     <message>
         <source>压制视频</source>
         <translation>壓制影片</translation>
+    </message>
+    <message>
+        <source>压缩</source>
+        <translation>壓縮</translation>
     </message>
     <message>
         <source>压缩 → %1$@ · %2$@ · %3$@ kbps</source>
@@ -478,6 +538,10 @@
         <translation>原樣擷取</translation>
     </message>
     <message>
+        <source>原片</source>
+        <translation>原片</translation>
+    </message>
+    <message>
         <source>原视频所在目录</source>
         <translation>原影片所在目錄</translation>
     </message>
@@ -504,6 +568,10 @@
     <message>
         <source>取消</source>
         <translation>取消</translation>
+    </message>
+    <message>
+        <source>只在「转换」Tab；光标在输入框里时让给输入框</source>
+        <translation>只在「轉換」Tab；游標在輸入框裡時讓給輸入框</translation>
     </message>
     <message>
         <source>只在选中文件夹时生效；关掉则只收文件夹根目录下的视频，不往子目录里找</source>
@@ -534,12 +602,24 @@
         <translation>只轉字形</translation>
     </message>
     <message>
+        <source>只选中 1 行时可用</source>
+        <translation>只選取 1 行時可用</translation>
+    </message>
+    <message>
         <source>合并字幕</source>
         <translation>合併字幕</translation>
     </message>
     <message>
+        <source>合并选中的行</source>
+        <translation>合併選取的行</translation>
+    </message>
+    <message>
         <source>同样的黑色阴影，字换成暖黄。画面本身偏白（雪景、白墙、录屏）时比白字清楚。</source>
         <translation>同樣的黑色陰影，字換成暖黃。畫面本身偏白（雪景、白牆、螢幕錄影）時比白字清楚。</translation>
+    </message>
+    <message>
+        <source>回到首页</source>
+        <translation>回到首頁</translation>
     </message>
     <message>
         <source>国内，注册门槛最低，个人开发者认证后有免费额度</source>
@@ -550,8 +630,16 @@
         <translation>在「轉換設定」裡按一下「開始處理」，或多選檔案後批次加入佇列</translation>
     </message>
     <message>
+        <source>在播放头处分割</source>
+        <translation>在播放頭處分割</translation>
+    </message>
+    <message>
         <source>在文件管理器中显示</source>
         <translation>在檔案管理員中顯示</translation>
+    </message>
+    <message>
+        <source>在系统默认应用中查看 %1$@ 完整法律文本</source>
+        <translation>在系統預設應用中查看 %1$@ 完整法律文字</translation>
     </message>
     <message>
         <source>地道用词</source>
@@ -586,8 +674,16 @@
         <translation>多語增強（中/粵/英/日/韓）</translation>
     </message>
     <message>
+        <source>大阪 第 4 天.mp4</source>
+        <translation>大阪 第 4 天.mp4</translation>
+    </message>
+    <message>
         <source>失败</source>
         <translation>失敗</translation>
+    </message>
+    <message>
+        <source>奈良 第 3 天.mp4</source>
+        <translation>奈良 第 3 天.mp4</translation>
     </message>
     <message>
         <source>好</source>
@@ -600,6 +696,18 @@
     <message>
         <source>字幕</source>
         <translation>字幕</translation>
+    </message>
+    <message>
+        <source>字幕 → 视频，要正好选中一条</source>
+        <translation>字幕 → 影片，要正好選取一條</translation>
+    </message>
+    <message>
+        <source>字幕与视频对位</source>
+        <translation>字幕與影片對位</translation>
+    </message>
+    <message>
+        <source>字幕列表</source>
+        <translation>字幕清單</translation>
     </message>
     <message>
         <source>字幕已就绪，待压制</source>
@@ -634,8 +742,20 @@
         <translation>字元數</translation>
     </message>
     <message>
+        <source>完成</source>
+        <translation>完成</translation>
+    </message>
+    <message>
+        <source>定位到当前播放位置那一行</source>
+        <translation>定位到目前播放位置那一行</translation>
+    </message>
+    <message>
         <source>导入</source>
         <translation>匯入</translation>
+    </message>
+    <message>
+        <source>导入文件</source>
+        <translation>匯入檔案</translation>
     </message>
     <message>
         <source>导入文件…</source>
@@ -750,6 +870,14 @@
         <translation>平移時間</translation>
     </message>
     <message>
+        <source>弹窗里确认</source>
+        <translation>彈窗裡確認</translation>
+    </message>
+    <message>
+        <source>当前版本 %1$@</source>
+        <translation>目前版本 %1$@</translation>
+    </message>
+    <message>
         <source>当前网络需要先登录认证（例如酒店或公共 Wi-Fi）。请在浏览器里完成认证后再点「重试」。</source>
         <translation>目前網路需要先登入認證（例如酒店或公共 Wi-Fi）。請在瀏覽器裡完成認證後再點「重試」。</translation>
     </message>
@@ -764,6 +892,10 @@
     <message>
         <source>快捷键</source>
         <translation>快速鍵</translation>
+    </message>
+    <message>
+        <source>思源黑体 Source Han Sans</source>
+        <translation>思源黑體 Source Han Sans</translation>
     </message>
     <message>
         <source>总进度 %1$@ / %2$@</source>
@@ -796,6 +928,10 @@
     <message>
         <source>打不开这些文件夹：%1$@。</source>
         <translation>打不開這些資料夾：%1$@。</translation>
+    </message>
+    <message>
+        <source>打开这张快捷键速查表</source>
+        <translation>開啟這張快速鍵速查表</translation>
     </message>
     <message>
         <source>批量字幕</source>
@@ -842,8 +978,32 @@
         <translation>找不到伺服器 %1$@，請檢查網路</translation>
     </message>
     <message>
+        <source>找不到许可证说明文件（%1$@.md）</source>
+        <translation>找不到許可證說明檔案（%1$@.md）</translation>
+    </message>
+    <message>
+        <source>把播放头跳到选中那条字幕</source>
+        <translation>把播放頭跳到選取那條字幕</translation>
+    </message>
+    <message>
+        <source>把文件拖到卡片上，直接从那一步开始</source>
+        <translation>把檔案拖到卡片上，直接從那一步開始</translation>
+    </message>
+    <message>
+        <source>把选中的几行复制成 SRT</source>
+        <translation>把選取的幾行複製成 SRT</translation>
+    </message>
+    <message>
         <source>拆分字幕</source>
         <translation>拆分字幕</translation>
+    </message>
+    <message>
+        <source>拆分选中的那一行</source>
+        <translation>拆分選取的那一行</translation>
+    </message>
+    <message>
+        <source>拖拽视频到此处即可导入</source>
+        <translation>拖拽影片到此處即可匯入</translation>
     </message>
     <message>
         <source>按分辨率写死码率（720p 1.2M / 1080p 2.5M / 1440p 5M / 4K 8M），音频 128kbps。分辨率和帧率仍然保持原样。</source>
@@ -870,6 +1030,14 @@
         <translation>擷取音訊 → </translation>
     </message>
     <message>
+        <source>搜索文件</source>
+        <translation>搜尋檔案</translation>
+    </message>
+    <message>
+        <source>撤销</source>
+        <translation>復原</translation>
+    </message>
+    <message>
         <source>播放器</source>
         <translation>播放器</translation>
     </message>
@@ -890,12 +1058,28 @@
         <translation>改變選擇行時間</translation>
     </message>
     <message>
+        <source>整个文件夹，自动识别、翻译、压制成片。</source>
+        <translation>整個資料夾，自動辨識、翻譯、壓製成片。</translation>
+    </message>
+    <message>
         <source>文件</source>
         <translation>檔案</translation>
     </message>
     <message>
+        <source>文件 · %1$@</source>
+        <translation>檔案 · %1$@</translation>
+    </message>
+    <message>
+        <source>文件 · %1$@  已选 %2$@</source>
+        <translation>檔案 · %1$@  已選 %2$@</translation>
+    </message>
+    <message>
         <source>文件不存在或无法访问</source>
         <translation>檔案不存在或無法存取</translation>
+    </message>
+    <message>
+        <source>文件列表（转换）</source>
+        <translation>檔案清單（轉換）</translation>
     </message>
     <message>
         <source>文件名</source>
@@ -930,8 +1114,20 @@
         <translation>斯洛維尼亞語</translation>
     </message>
     <message>
+        <source>旅行 Vlog</source>
+        <translation>旅行 Vlog</translation>
+    </message>
+    <message>
+        <source>无损封装</source>
+        <translation>無損封裝</translation>
+    </message>
+    <message>
         <source>无损直通 → %1$@</source>
         <translation>無損直通 → %1$@</translation>
+    </message>
+    <message>
+        <source>无损转格式、压缩体积，一次处理一批。</source>
+        <translation>無損轉格式、壓縮大小，一次處理一批。</translation>
     </message>
     <message>
         <source>无法写入字幕图像的临时文件</source>
@@ -1126,12 +1322,20 @@
         <translation>未設定工作區</translation>
     </message>
     <message>
+        <source>本应用使用了以下开源库</source>
+        <translation>本應用使用了以下開源庫</translation>
+    </message>
+    <message>
         <source>本机离线、不要 Key、不花钱。第一次使用时下载翻译模型（约 1.1 GB）</source>
         <translation>本機離線、不要 Key、不花錢。第一次使用時下載翻譯模型（約 1.1 GB）</translation>
     </message>
     <message>
         <source>柔和灰</source>
         <translation>柔和灰</translation>
+    </message>
+    <message>
+        <source>查找替换</source>
+        <translation>尋找取代</translation>
     </message>
     <message>
         <source>检查更新失败：%1$@</source>
@@ -1152,6 +1356,10 @@
     <message>
         <source>横屏</source>
         <translation>橫屏</translation>
+    </message>
+    <message>
+        <source>正在扫描…</source>
+        <translation>正在掃描…</translation>
     </message>
     <message>
         <source>正在换用另一个下载源，这个文件从头下载…</source>
@@ -1202,8 +1410,16 @@
         <translation>沒能把 API Key 儲存到系統鑰匙環：%1$@</translation>
     </message>
     <message>
+        <source>沿着当前筛选/排序后看得见的行走；全文看左下角编辑框，或鼠标悬停</source>
+        <translation>沿著目前篩選/排序後看得見的行走；全文看左下角編輯框，或滑鼠懸停</translation>
+    </message>
+    <message>
         <source>波兰语</source>
         <translation>波蘭語</translation>
+    </message>
+    <message>
+        <source>波纹删除选中的片段</source>
+        <translation>波紋刪除選取的片段</translation>
     </message>
     <message>
         <source>泰语</source>
@@ -1234,8 +1450,16 @@
         <translation>來源檔案無法讀取影音軌道</translation>
     </message>
     <message>
+        <source>点击</source>
+        <translation>按一下</translation>
+    </message>
+    <message>
         <source>爱沙尼亚语</source>
         <translation>愛沙尼亞語</translation>
+    </message>
+    <message>
+        <source>版本 %1$@</source>
+        <translation>版本 %1$@</translation>
     </message>
     <message>
         <source>独立子文件夹</source>
@@ -1280,6 +1504,10 @@
     <message>
         <source>百度翻译请求失败</source>
         <translation>百度翻譯請求失敗</translation>
+    </message>
+    <message>
+        <source>监听文件夹</source>
+        <translation>監聽資料夾</translation>
     </message>
     <message>
         <source>目标体积太小，已按码率下限重新计算：实际输出约 %1$@，比原文件（%2$@）还大，压缩没有意义</source>
@@ -1334,6 +1562,10 @@
         <translation>第 %1$@ 行格式不對，不是標準 SRT</translation>
     </message>
     <message>
+        <source>等待</source>
+        <translation>等待</translation>
+    </message>
+    <message>
         <source>等待中</source>
         <translation>等待中</translation>
     </message>
@@ -1344,6 +1576,10 @@
     <message>
         <source>简体中文</source>
         <translation>簡體中文</translation>
+    </message>
+    <message>
+        <source>粘贴到任意文本编辑器就是一份能打开的小 SRT</source>
+        <translation>貼上到任意文字編輯器就是一份能開啟的小 SRT</translation>
     </message>
     <message>
         <source>粘贴字幕</source>
@@ -1400,6 +1636,10 @@
     <message>
         <source>罗马尼亚语</source>
         <translation>羅馬尼亞語</translation>
+    </message>
+    <message>
+        <source>翻译</source>
+        <translation>翻譯</translation>
     </message>
     <message>
         <source>翻译中…</source>
@@ -1474,6 +1714,14 @@
         <translation>襯線宋體，紀錄片/正式內容常用。</translation>
     </message>
     <message>
+        <source>要选中 2 行以上</source>
+        <translation>要選取 2 行以上</translation>
+    </message>
+    <message>
+        <source>视频 → 字幕</source>
+        <translation>影片 → 字幕</translation>
+    </message>
+    <message>
         <source>视频与音频都跟随源文件码率，体积接近原片，重编码带来的画质损失最小。</source>
         <translation>影片與音訊都跟隨來源檔案位元率，大小接近原片，重編碼帶來的畫質損失最小。</translation>
     </message>
@@ -1496,6 +1744,14 @@
     <message>
         <source>设置…</source>
         <translation>設定…</translation>
+    </message>
+    <message>
+        <source>设置（Ctrl+,）</source>
+        <translation>設定（Ctrl+,）</translation>
+    </message>
+    <message>
+        <source>识别 → 翻译 → 压制</source>
+        <translation>辨識 → 翻譯 → 壓制</translation>
     </message>
     <message>
         <source>识别中…</source>
@@ -1598,6 +1854,10 @@
         <translation>轉換失敗：</translation>
     </message>
     <message>
+        <source>转格式 / 压缩</source>
+        <translation>轉格式 / 壓縮</translation>
+    </message>
+    <message>
         <source>软字幕封装 → %1$@</source>
         <translation>軟字幕封裝 → %1$@</translation>
     </message>
@@ -1658,8 +1918,20 @@
         <translation>連慣用語一起改成目標地區的說法（轉繁體就是台灣本土慣用詞語），交給上面選取的翻譯引擎重寫，代價是慢（約 0.45 秒一條）。</translation>
     </message>
     <message>
+        <source>连续选中一段文件</source>
+        <translation>連續選取一段檔案</translation>
+    </message>
+    <message>
         <source>退出 Klemvo</source>
         <translation>結束 Klemvo</translation>
+    </message>
+    <message>
+        <source>选中全部字幕行</source>
+        <translation>選取全部字幕行</translation>
+    </message>
+    <message>
+        <source>选中全部文件</source>
+        <translation>選取全部檔案</translation>
     </message>
     <message>
         <source>选中的 %1$@ 个文件都无法处理：
@@ -1684,12 +1956,20 @@
         <translation>選擇要播放或轉換的影片，也可以直接選資料夾</translation>
     </message>
     <message>
+        <source>通用</source>
+        <translation>通用</translation>
+    </message>
+    <message>
         <source>通过代理连接 %1$@ 失败</source>
         <translation>通過代理連接 %1$@ 失敗</translation>
     </message>
     <message>
         <source>速度快、准确率高，大多数视频选它就行</source>
         <translation>速度快、準確率高，大多數影片選它就行</translation>
+    </message>
+    <message>
+        <source>重做</source>
+        <translation>重做</translation>
     </message>
     <message>
         <source>重试</source>

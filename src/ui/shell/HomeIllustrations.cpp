@@ -101,15 +101,15 @@ void drawConvert(QPainter &painter, const QRectF &space)
     // the sizes before and after
     const QFont labelFont = systemFont(11);
     struct Bar {
-        const char *label;
+        QString label;
         QColor color;
         qreal fraction;
     };
-    const Bar bars[] = {{"原片", palette.controlActive, 1.0}, {"压缩", palette.success, 0.36}};
+    const Bar bars[] = {{localized("原片"), palette.controlActive, 1.0}, {localized("压缩"), palette.success, 0.36}};
     for (const Bar &bar : bars) {
         painter.setFont(labelFont);
         painter.setPen(palette.textTertiary);
-        painter.drawText(QRectF(space.left(), y, 34, 14), Qt::AlignLeft | Qt::AlignVCenter, localized(bar.label));
+        painter.drawText(QRectF(space.left(), y, 34, 14), Qt::AlignLeft | Qt::AlignVCenter, bar.label);
         const qreal regionWidth = std::max<qreal>(0, space.width() - 34 - 10);
         fillCapsule(painter, QRectF(space.left() + 44, y + 4, regionWidth * bar.fraction, 6), bar.color);
         y += 14 + 9;
@@ -223,20 +223,20 @@ void drawBatch(QPainter &painter, const QRectF &space)
 {
     const ThemePalette &palette = ThemePalette::current();
     struct Row {
-        const char *name;
+        QString name;
         QColor thumb;
         qreal progress;
         QColor tint;
-        const char *status;
+        QString status;
         bool isDone;
         bool isActive;
         bool isWaiting;
     };
     const Row rows[] = {
-        {"京都 第 1 天.mp4", QColor(0x3B, 0x4A, 0x63), 1.0, palette.success, "", true, false, false},
-        {"京都 第 2 天.mp4", QColor(0x5A, 0x46, 0x36), 0.64, palette.accent, "压制", false, true, false},
-        {"奈良 第 3 天.mp4", QColor(0x2F, 0x52, 0x45), 0.28, palette.accentBright, "翻译", false, false, false},
-        {"大阪 第 4 天.mp4", QColor(0x4A, 0x3B, 0x5C), 0.0, palette.control, "等待", false, false, true},
+        {localized("京都 第 1 天.mp4"), QColor(0x3B, 0x4A, 0x63), 1.0, palette.success, QString(), true, false, false},
+        {localized("京都 第 2 天.mp4"), QColor(0x5A, 0x46, 0x36), 0.64, palette.accent, localized("压制"), false, true, false},
+        {localized("奈良 第 3 天.mp4"), QColor(0x2F, 0x52, 0x45), 0.28, palette.accentBright, localized("翻译"), false, false, false},
+        {localized("大阪 第 4 天.mp4"), QColor(0x4A, 0x3B, 0x5C), 0.0, palette.control, localized("等待"), false, false, true},
     };
     painter.save();
     const qreal dpr = painter.device()->devicePixelRatioF();
@@ -281,7 +281,7 @@ void drawBatch(QPainter &painter, const QRectF &space)
         const QRectF inner = box.adjusted(7, 7, -7, -7);
         fillRounded(painter, QRectF(inner.left(), inner.top(), 40, 24), 4, row.thumb);
         // status at the right end
-        const QString status = *row.status ? localized(row.status) : QString();
+        const QString &status = row.status;
         const QFont statusFont = systemFont(10.5, row.isWaiting ? QFont::Normal : QFont::DemiBold);
         const qreal statusWidth = row.isDone ? 14 : textWidth(statusFont, status);
         const qreal statusLeft = inner.right() - statusWidth;
@@ -302,7 +302,7 @@ void drawBatch(QPainter &painter, const QRectF &space)
         const qreal nameHeight = nameMetrics.height();
         const qreal columnTop = inner.center().y() - (nameHeight + 6 + 3) / 2;
         painter.drawText(QRectF(columnLeft, columnTop, columnWidth, nameHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                         nameMetrics.elidedText(localized(row.name), Qt::ElideRight, columnWidth));
+                         nameMetrics.elidedText(row.name, Qt::ElideRight, columnWidth));
         const QRectF track(columnLeft, columnTop + nameHeight + 6, columnWidth, 3);
         fillCapsule(painter, track, palette.control);
         if (row.progress > 0)

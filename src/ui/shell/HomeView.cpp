@@ -299,15 +299,18 @@ HomeView::HomeView(AppState &app, QWidget *parent)
     page->addLayout(header);
 
     struct CardSpec {
-        const char *title;
-        const char *subtitle;
+        QString title;
+        QString subtitle;
         AppState::Mode mode;
         HomeCard::Illustration illustration;
     };
     const CardSpec specs[] = {
-        {"转格式 / 压缩", "无损转格式、压缩体积，一次处理一批。", AppState::Mode::convert, &HomeIllustrations::drawConvert},
-        {"字幕", "一个视频，边看边逐句校对、翻译、调样式。", AppState::Mode::subtitles, &HomeIllustrations::drawSubtitle},
-        {"批量字幕", "整个文件夹，自动识别、翻译、压制成片。", AppState::Mode::batchSubtitles, &HomeIllustrations::drawBatch},
+        {localized("转格式 / 压缩"), localized("无损转格式、压缩体积，一次处理一批。"), AppState::Mode::convert,
+         &HomeIllustrations::drawConvert},
+        {localized("字幕"), localized("一个视频，边看边逐句校对、翻译、调样式。"), AppState::Mode::subtitles,
+         &HomeIllustrations::drawSubtitle},
+        {localized("批量字幕"), localized("整个文件夹，自动识别、翻译、压制成片。"), AppState::Mode::batchSubtitles,
+         &HomeIllustrations::drawBatch},
     };
     auto *rowHolder = new QWidget(this);
     rowHolder->setMaximumSize(1180, 520);
@@ -319,7 +322,7 @@ HomeView::HomeView(AppState &app, QWidget *parent)
         const AppState::Mode mode = spec.mode;
         AppState *model = &app_;
         auto *card = new HomeCard(
-            localized(spec.title), localized(spec.subtitle), [model, mode] { HomeView::open(*model, mode, {}); },
+            spec.title, spec.subtitle, [model, mode] { HomeView::open(*model, mode, {}); },
             [model, mode](const QList<QUrl> &urls) { HomeView::open(*model, mode, urls); }, spec.illustration, rowHolder);
         row->addWidget(card, 1);
         cards_.append(card);

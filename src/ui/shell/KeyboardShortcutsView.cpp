@@ -61,38 +61,38 @@ QList<KeyboardShortcutsView::Section> KeyboardShortcutsView::sections()
     const QString alt = QStringLiteral("Alt");
     const QString shift = QStringLiteral("Shift");
     const QString click = localized("点击");
-    auto item = [](QStringList keys, const char *title, const char *note = nullptr) {
-        return Item{std::move(keys), localized(title), note ? std::optional<QString>(localized(note)) : std::nullopt};
+    auto item = [](QStringList keys, const QString &title, const QString &note = QString()) {
+        return Item{std::move(keys), title, note.isEmpty() ? std::nullopt : std::optional<QString>(note)};
     };
     return {
         {SectionID::general,
          localized("通用"),
-         {item({ctrl, QStringLiteral("O")}, "导入文件"), item({ctrl, QStringLiteral("/")}, "打开这张快捷键速查表"),
-          item({QStringLiteral("Esc")}, "关闭弹窗 / 退出全屏预览"), item({QStringLiteral("Enter")}, "弹窗里确认")}},
+         {item({ctrl, QStringLiteral("O")}, localized("导入文件")), item({ctrl, QStringLiteral("/")}, localized("打开这张快捷键速查表")),
+          item({QStringLiteral("Esc")}, localized("关闭弹窗 / 退出全屏预览")), item({QStringLiteral("Enter")}, localized("弹窗里确认"))}},
         {SectionID::subtitleList,
          localized("字幕列表"),
-         {item({ctrl, QStringLiteral("A")}, "选中全部字幕行", "光标在编辑框里时让给文本框"),
-          item({ctrl, QStringLiteral("C")}, "把选中的几行复制成 SRT", "粘贴到任意文本编辑器就是一份能打开的小 SRT"),
-          item({ctrl, QStringLiteral("V")}, "从剪贴板粘贴字幕"),
-          item({ctrl, alt, QStringLiteral("M")}, "合并选中的行", "要选中 2 行以上"),
-          item({ctrl, shift, QStringLiteral("S")}, "拆分选中的那一行", "只选中 1 行时可用"),
-          item({QStringLiteral("↑"), QStringLiteral("↓")}, "上下移动选中行",
-               "沿着当前筛选/排序后看得见的行走；全文看左下角编辑框，或鼠标悬停"),
-          item({ctrl, QStringLiteral("F")}, "查找替换"), item({ctrl, QStringLiteral("Z")}, "撤销"),
-          item({ctrl, shift, QStringLiteral("Z")}, "重做")}},
+         {item({ctrl, QStringLiteral("A")}, localized("选中全部字幕行"), localized("光标在编辑框里时让给文本框")),
+          item({ctrl, QStringLiteral("C")}, localized("把选中的几行复制成 SRT"), localized("粘贴到任意文本编辑器就是一份能打开的小 SRT")),
+          item({ctrl, QStringLiteral("V")}, localized("从剪贴板粘贴字幕")),
+          item({ctrl, alt, QStringLiteral("M")}, localized("合并选中的行"), localized("要选中 2 行以上")),
+          item({ctrl, shift, QStringLiteral("S")}, localized("拆分选中的那一行"), localized("只选中 1 行时可用")),
+          item({QStringLiteral("↑"), QStringLiteral("↓")}, localized("上下移动选中行"),
+               localized("沿着当前筛选/排序后看得见的行走；全文看左下角编辑框，或鼠标悬停")),
+          item({ctrl, QStringLiteral("F")}, localized("查找替换")), item({ctrl, QStringLiteral("Z")}, localized("撤销")),
+          item({ctrl, shift, QStringLiteral("Z")}, localized("重做"))}},
         {SectionID::fileList,
          localized("文件列表（转换）"),
-         {item({ctrl, QStringLiteral("A")}, "选中全部文件", "只在「转换」Tab；光标在输入框里时让给输入框"),
-          item({shift, click}, "连续选中一段文件"), item({ctrl, click}, "加选 / 取消选中单个文件")}},
+         {item({ctrl, QStringLiteral("A")}, localized("选中全部文件"), localized("只在「转换」Tab；光标在输入框里时让给输入框")),
+          item({shift, click}, localized("连续选中一段文件")), item({ctrl, click}, localized("加选 / 取消选中单个文件"))}},
         {SectionID::alignment,
          localized("字幕与视频对位"),
-         {item(capsOf(ShortcutBindings::locateCueAtPlayhead()), "定位到当前播放位置那一行", "视频 → 字幕"),
-          item({ctrl, QStringLiteral("L")}, "把播放头跳到选中那条字幕", "字幕 → 视频，要正好选中一条")}},
+         {item(capsOf(ShortcutBindings::locateCueAtPlayhead()), localized("定位到当前播放位置那一行"), localized("视频 → 字幕")),
+          item({ctrl, QStringLiteral("L")}, localized("把播放头跳到选中那条字幕"), localized("字幕 → 视频，要正好选中一条"))}},
         {SectionID::edit,
          localized("剪辑"),
-         {item({ctrl, QStringLiteral("B")}, "在播放头处分割"),
-          item({QStringLiteral("Backspace")}, "波纹删除选中的片段", "Delete 键同样可用"),
-          item({ctrl, QStringLiteral("Z")}, "撤销"), item({ctrl, shift, QStringLiteral("Z")}, "重做")}},
+         {item({ctrl, QStringLiteral("B")}, localized("在播放头处分割")),
+          item({QStringLiteral("Backspace")}, localized("波纹删除选中的片段"), localized("Delete 键同样可用")),
+          item({ctrl, QStringLiteral("Z")}, localized("撤销")), item({ctrl, shift, QStringLiteral("Z")}, localized("重做"))}},
     };
 }
 
