@@ -142,12 +142,20 @@
         <translation>Translation Only</translation>
     </message>
     <message>
+        <source>你仍然可以正常压缩或转换此视频。</source>
+        <translation>You can still compress or convert this video as usual.</translation>
+    </message>
+    <message>
         <source>保加利亚语</source>
         <translation>Bulgarian</translation>
     </message>
     <message>
         <source>保存</source>
         <translation>Save</translation>
+    </message>
+    <message>
+        <source>全屏预览</source>
+        <translation>Full-Screen Preview</translation>
     </message>
     <message>
         <source>全部</source>
@@ -192,6 +200,14 @@
     <message>
         <source>删除字幕</source>
         <translation>Delete Subtitles</translation>
+    </message>
+    <message>
+        <source>前进 1 秒</source>
+        <translation>Forward 1 second</translation>
+    </message>
+    <message>
+        <source>前进 3 秒</source>
+        <translation>Forward 3 seconds</translation>
     </message>
     <message>
         <source>剪辑</source>
@@ -270,6 +286,10 @@
         <translation>Cancel</translation>
     </message>
     <message>
+        <source>变速播放</source>
+        <translation>Speed</translation>
+    </message>
+    <message>
         <source>只在选中文件夹时生效；关掉则只收文件夹根目录下的视频，不往子目录里找</source>
         <translation>Applies only when you choose folders. When off, only videos directly inside the folder are added and subfolders are not searched.</translation>
     </message>
@@ -304,6 +324,14 @@
     <message>
         <source>同样的黑色阴影，字换成暖黄。画面本身偏白（雪景、白墙、录屏）时比白字清楚。</source>
         <translation>The same black shadow with warm yellow text. Clearer than white when the picture itself is bright (snow, white walls, screen recordings).</translation>
+    </message>
+    <message>
+        <source>后退 1 秒</source>
+        <translation>Back 1 second</translation>
+    </message>
+    <message>
+        <source>后退 3 秒</source>
+        <translation>Back 3 seconds</translation>
     </message>
     <message>
         <source>在「转换设置」里点击「开始处理」，或多选文件后批量入队</source>
@@ -406,6 +434,10 @@
         <translation>Shift Timing</translation>
     </message>
     <message>
+        <source>开启后可在画面上拖动字幕调整位置，期间播放控制条不响应点击</source>
+        <translation>When on, drag the subtitle on the picture to move it; the playback controls ignore clicks meanwhile</translation>
+    </message>
+    <message>
         <source>当前选中的「%1$@」还没有填写 API Key，请先在上方填好再点翻译</source>
         <translation>No API key has been entered for “%1$@”. Enter it above, then click Translate.</translation>
     </message>
@@ -424,6 +456,10 @@
     <message>
         <source>成功 %1$@ 个</source>
         <translation>%1$@ succeeded</translation>
+    </message>
+    <message>
+        <source>或者从菜单「文件 › 打开…」选择文件</source>
+        <translation>or choose files with File › Open…</translation>
     </message>
     <message>
         <source>所有文件</source>
@@ -458,8 +494,16 @@
         <translation>The bundled ffmpeg/ffprobe programs can&apos;t be found.</translation>
     </message>
     <message>
+        <source>把视频拖到这里</source>
+        <translation>Drag videos here</translation>
+    </message>
+    <message>
         <source>拆分字幕</source>
         <translation>Split Subtitle</translation>
+    </message>
+    <message>
+        <source>拖动字幕中（播放控件已暂停响应）</source>
+        <translation>Dragging subtitle (playback controls paused)</translation>
     </message>
     <message>
         <source>按句子合并</source>
@@ -476,6 +520,10 @@
     <message>
         <source>提取音频 → </source>
         <translation>Extract Audio → </translation>
+    </message>
+    <message>
+        <source>播放</source>
+        <translation>Play</translation>
     </message>
     <message>
         <source>播放器</source>
@@ -524,6 +572,18 @@
     <message>
         <source>斯洛文尼亚语</source>
         <translation>Slovenian</translation>
+    </message>
+    <message>
+        <source>旋转</source>
+        <translation>Rotation</translation>
+    </message>
+    <message>
+        <source>旋转 / 变速播放 / 音频轨道（只影响这里的预览画面，不影响导出结果）</source>
+        <translation>Rotation / playback speed / audio track (affects this preview only, not the export)</translation>
+    </message>
+    <message>
+        <source>无可用音轨</source>
+        <translation>No audio track</translation>
     </message>
     <message>
         <source>无损直通 → %1$@</source>
@@ -614,6 +674,10 @@
         <translation>Show Detailed Media Info</translation>
     </message>
     <message>
+        <source>显示预览字幕</source>
+        <translation>Show preview subtitles</translation>
+    </message>
+    <message>
         <source>暂不支持 .%1$@ 格式</source>
         <translation>the .%1$@ format isn&apos;t supported yet</translation>
     </message>
@@ -678,6 +742,10 @@
         <translation>Soft Gray</translation>
     </message>
     <message>
+        <source>查看队列 · %1$@</source>
+        <translation>View Queue · %1$@</translation>
+    </message>
+    <message>
         <source>检查更新失败：%1$@</source>
         <translation>Couldn&apos;t check for updates: %1$@</translation>
     </message>
@@ -688,6 +756,18 @@
     <message>
         <source>模式</source>
         <translation>Mode</translation>
+    </message>
+    <message>
+        <source>正在准备预览…</source>
+        <translation>Preparing preview…</translation>
+    </message>
+    <message>
+        <source>此封装格式需要先换到 MP4 才能预览。不重新编码，通常几秒完成。</source>
+        <translation>This container must be rewrapped as MP4 before it can be previewed. Nothing is re-encoded; it usually takes a few seconds.</translation>
+    </message>
+    <message>
+        <source>此格式支持转换，但暂不支持内置预览</source>
+        <translation>This format can be converted but not previewed here yet</translation>
     </message>
     <message>
         <source>每秒超过 %1$@ 个字</source>
@@ -704,6 +784,10 @@
     <message>
         <source>没有扩展名，无法识别格式</source>
         <translation>it has no file extension, so its format can&apos;t be recognized</translation>
+    </message>
+    <message>
+        <source>没有正在预览的文件</source>
+        <translation>No file is being previewed</translation>
     </message>
     <message>
         <source>波兰语</source>
@@ -736,6 +820,10 @@
     <message>
         <source>用 Klemvo 播放器打开</source>
         <translation>Open in Klemvo Player</translation>
+    </message>
+    <message>
+        <source>用默认播放器打开</source>
+        <translation>Open in Default Player</translation>
     </message>
     <message>
         <source>画质风险高：有效码率约 %1$@ kbps（远低于 %2$@p 建议下限 %3$@ kbps），画面会明显模糊</source>
@@ -922,8 +1010,16 @@ You can open this video on its own in TesselWhisper to check the recognition, or
         <translation>Too many requests: this provider&apos;s rate limit has been reached.</translation>
     </message>
     <message>
+        <source>读取中…</source>
+        <translation>Reading…</translation>
+    </message>
+    <message>
         <source>读取媒体信息失败：</source>
         <translation>Couldn&apos;t read the media information: </translation>
+    </message>
+    <message>
+        <source>调整字幕位置</source>
+        <translation>Adjust Subtitle Position</translation>
     </message>
     <message>
         <source>越南语</source>
@@ -946,8 +1042,16 @@ You can open this video on its own in TesselWhisper to check the recognition, or
         <translation>Conversion failed: </translation>
     </message>
     <message>
+        <source>转换此文件</source>
+        <translation>Convert This File</translation>
+    </message>
+    <message>
         <source>软字幕封装 → %1$@</source>
         <translation>Soft Subtitles → %1$@</translation>
+    </message>
+    <message>
+        <source>输出</source>
+        <translation>Output</translation>
     </message>
     <message>
         <source>输出路径不能和源文件相同，请选择另一个位置或文件名</source>
@@ -1032,6 +1136,10 @@ You can open this video on its own in TesselWhisper to check the recognition, or
         <translation>Hide Media Info Bar</translation>
     </message>
     <message>
+        <source>隐藏预览字幕（不影响烧录/导出）</source>
+        <translation>Hide preview subtitles (does not affect burn-in/export)</translation>
+    </message>
+    <message>
         <source>韩</source>
         <translation>Korean</translation>
     </message>
@@ -1046,6 +1154,14 @@ You can open this video on its own in TesselWhisper to check the recognition, or
     <message>
         <source>音频编码 %1$@ 与 %2$@ 封装不兼容，需要重新编码音频</source>
         <translation>The %1$@ audio codec isn&apos;t compatible with the %2$@ container; the audio must be re-encoded.</translation>
+    </message>
+    <message>
+        <source>音频轨道</source>
+        <translation>Audio Track</translation>
+    </message>
+    <message>
+        <source>预览准备失败</source>
+        <translation>Preview preparation failed</translation>
     </message>
     <message>
         <source>预览缓存文件夹不是本用户自己的普通文件夹，已拒绝使用：%1$@</source>

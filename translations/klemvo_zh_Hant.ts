@@ -142,12 +142,20 @@
         <translation>僅譯文</translation>
     </message>
     <message>
+        <source>你仍然可以正常压缩或转换此视频。</source>
+        <translation>你仍然可以正常壓縮或轉換此影片。</translation>
+    </message>
+    <message>
         <source>保加利亚语</source>
         <translation>保加利亞語</translation>
     </message>
     <message>
         <source>保存</source>
         <translation>儲存</translation>
+    </message>
+    <message>
+        <source>全屏预览</source>
+        <translation>全螢幕預覽</translation>
     </message>
     <message>
         <source>全部</source>
@@ -192,6 +200,14 @@
     <message>
         <source>删除字幕</source>
         <translation>刪除字幕</translation>
+    </message>
+    <message>
+        <source>前进 1 秒</source>
+        <translation>前進 1 秒</translation>
+    </message>
+    <message>
+        <source>前进 3 秒</source>
+        <translation>前進 3 秒</translation>
     </message>
     <message>
         <source>剪辑</source>
@@ -270,6 +286,10 @@
         <translation>取消</translation>
     </message>
     <message>
+        <source>变速播放</source>
+        <translation>變速播放</translation>
+    </message>
+    <message>
         <source>只在选中文件夹时生效；关掉则只收文件夹根目录下的视频，不往子目录里找</source>
         <translation>只在選取資料夾時生效；關掉則只收資料夾根目錄下的影片，不往子目錄裡找</translation>
     </message>
@@ -304,6 +324,14 @@
     <message>
         <source>同样的黑色阴影，字换成暖黄。画面本身偏白（雪景、白墙、录屏）时比白字清楚。</source>
         <translation>同樣的黑色陰影，字換成暖黃。畫面本身偏白（雪景、白牆、螢幕錄影）時比白字清楚。</translation>
+    </message>
+    <message>
+        <source>后退 1 秒</source>
+        <translation>後退 1 秒</translation>
+    </message>
+    <message>
+        <source>后退 3 秒</source>
+        <translation>後退 3 秒</translation>
     </message>
     <message>
         <source>在「转换设置」里点击「开始处理」，或多选文件后批量入队</source>
@@ -406,6 +434,10 @@
         <translation>平移時間</translation>
     </message>
     <message>
+        <source>开启后可在画面上拖动字幕调整位置，期间播放控制条不响应点击</source>
+        <translation>開啓後可在畫面上拖動字幕調整位置，期間播放控制條不響應按一下</translation>
+    </message>
+    <message>
         <source>当前选中的「%1$@」还没有填写 API Key，请先在上方填好再点翻译</source>
         <translation>目前選取的「%1$@」還沒有填寫 API Key，請先在上方填好再點翻譯</translation>
     </message>
@@ -424,6 +456,10 @@
     <message>
         <source>成功 %1$@ 个</source>
         <translation>成功 %1$@ 個</translation>
+    </message>
+    <message>
+        <source>或者从菜单「文件 › 打开…」选择文件</source>
+        <translation>或者從選單「檔案 › 開啟…」選擇檔案</translation>
     </message>
     <message>
         <source>所有文件</source>
@@ -458,8 +494,16 @@
         <translation>找不到內嵌的 ffmpeg/ffprobe 執行檔</translation>
     </message>
     <message>
+        <source>把视频拖到这里</source>
+        <translation>把影片拖到這裡</translation>
+    </message>
+    <message>
         <source>拆分字幕</source>
         <translation>拆分字幕</translation>
+    </message>
+    <message>
+        <source>拖动字幕中（播放控件已暂停响应）</source>
+        <translation>拖動字幕中（播放控件已暫停響應）</translation>
     </message>
     <message>
         <source>按句子合并</source>
@@ -476,6 +520,10 @@
     <message>
         <source>提取音频 → </source>
         <translation>擷取音訊 → </translation>
+    </message>
+    <message>
+        <source>播放</source>
+        <translation>播放</translation>
     </message>
     <message>
         <source>播放器</source>
@@ -524,6 +572,18 @@
     <message>
         <source>斯洛文尼亚语</source>
         <translation>斯洛維尼亞語</translation>
+    </message>
+    <message>
+        <source>旋转</source>
+        <translation>旋轉</translation>
+    </message>
+    <message>
+        <source>旋转 / 变速播放 / 音频轨道（只影响这里的预览画面，不影响导出结果）</source>
+        <translation>旋轉 / 變速播放 / 音訊軌道（只影響這裡的預覽畫面，不影響匯出結果）</translation>
+    </message>
+    <message>
+        <source>无可用音轨</source>
+        <translation>無可用音軌</translation>
     </message>
     <message>
         <source>无损直通 → %1$@</source>
@@ -614,6 +674,10 @@
         <translation>顯示詳細媒體資訊</translation>
     </message>
     <message>
+        <source>显示预览字幕</source>
+        <translation>顯示預覽字幕</translation>
+    </message>
+    <message>
         <source>暂不支持 .%1$@ 格式</source>
         <translation>暫不支援 .%1$@ 格式</translation>
     </message>
@@ -678,6 +742,10 @@
         <translation>柔和灰</translation>
     </message>
     <message>
+        <source>查看队列 · %1$@</source>
+        <translation>查看佇列 · %1$@</translation>
+    </message>
+    <message>
         <source>检查更新失败：%1$@</source>
         <translation>檢查更新失敗：%1$@</translation>
     </message>
@@ -688,6 +756,18 @@
     <message>
         <source>模式</source>
         <translation>模式</translation>
+    </message>
+    <message>
+        <source>正在准备预览…</source>
+        <translation>正在準備預覽…</translation>
+    </message>
+    <message>
+        <source>此封装格式需要先换到 MP4 才能预览。不重新编码，通常几秒完成。</source>
+        <translation>此封裝格式需要先換到 MP4 才能預覽。不重新編碼，通常幾秒完成。</translation>
+    </message>
+    <message>
+        <source>此格式支持转换，但暂不支持内置预览</source>
+        <translation>此格式支援轉換，但暫不支援內建預覽</translation>
     </message>
     <message>
         <source>每秒超过 %1$@ 个字</source>
@@ -704,6 +784,10 @@
     <message>
         <source>没有扩展名，无法识别格式</source>
         <translation>沒有副檔名，無法辨識格式</translation>
+    </message>
+    <message>
+        <source>没有正在预览的文件</source>
+        <translation>沒有正在預覽的檔案</translation>
     </message>
     <message>
         <source>波兰语</source>
@@ -736,6 +820,10 @@
     <message>
         <source>用 Klemvo 播放器打开</source>
         <translation>用 Klemvo 播放器開啟</translation>
+    </message>
+    <message>
+        <source>用默认播放器打开</source>
+        <translation>用預設播放器開啟</translation>
     </message>
     <message>
         <source>画质风险高：有效码率约 %1$@ kbps（远低于 %2$@p 建议下限 %3$@ kbps），画面会明显模糊</source>
@@ -922,8 +1010,16 @@
         <translation>請求過於頻繁，已達到該服務商的限流</translation>
     </message>
     <message>
+        <source>读取中…</source>
+        <translation>讀取中…</translation>
+    </message>
+    <message>
         <source>读取媒体信息失败：</source>
         <translation>讀取媒體資訊失敗：</translation>
+    </message>
+    <message>
+        <source>调整字幕位置</source>
+        <translation>調整字幕位置</translation>
     </message>
     <message>
         <source>越南语</source>
@@ -946,8 +1042,16 @@
         <translation>轉換失敗：</translation>
     </message>
     <message>
+        <source>转换此文件</source>
+        <translation>轉換此檔案</translation>
+    </message>
+    <message>
         <source>软字幕封装 → %1$@</source>
         <translation>軟字幕封裝 → %1$@</translation>
+    </message>
+    <message>
+        <source>输出</source>
+        <translation>輸出</translation>
     </message>
     <message>
         <source>输出路径不能和源文件相同，请选择另一个位置或文件名</source>
@@ -1032,6 +1136,10 @@
         <translation>隱藏媒體資訊列</translation>
     </message>
     <message>
+        <source>隐藏预览字幕（不影响烧录/导出）</source>
+        <translation>隱藏預覽字幕（不影響燒錄/匯出）</translation>
+    </message>
+    <message>
         <source>韩</source>
         <translation>韓</translation>
     </message>
@@ -1046,6 +1154,14 @@
     <message>
         <source>音频编码 %1$@ 与 %2$@ 封装不兼容，需要重新编码音频</source>
         <translation>音訊編碼 %1$@ 與 %2$@ 封裝不相容，需要重新編碼音訊</translation>
+    </message>
+    <message>
+        <source>音频轨道</source>
+        <translation>音訊軌道</translation>
+    </message>
+    <message>
+        <source>预览准备失败</source>
+        <translation>預覽準備失敗</translation>
     </message>
     <message>
         <source>预览缓存文件夹不是本用户自己的普通文件夹，已拒绝使用：%1$@</source>
