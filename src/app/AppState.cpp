@@ -10,7 +10,6 @@
 #include "playback/PlaybackController.h"
 #include "playback/PreviewProxyCache.h"
 #include "app/ThemePalette.h"
-#include "app/WatchFolder.h"
 #include "media/MediaFileScanner.h"
 #include "services/UserDefaults.h"
 #include "transcode/FFmpegTranscodeEngine.h"
@@ -119,8 +118,13 @@ AppState::AppState(Dependencies deps, QObject *parent)
 
     queue_ = deps.makeQueue ? deps.makeQueue(*engine_) : std::make_unique<QueueManager>(*engine_);
     queue_->setExportProxies(proxyCache);
-    watchFolder_ = deps.makeWatchFolder ? deps.makeWatchFolder(*engine_, *queue_)
-                                        : std::make_unique<NullWatchFolderManager>();
+    if (deps.makeWatchFolder) {
+        watchFolder_ = deps.makeWatchFolder(*engine_, *queue_);
+    } else {
+        WatchFolderManager::Services services;
+        services.defaults = &defaults_;
+        watchFolder_ = std::make_unique<WatchFolderManager>(*engine_, *queue_, std::move(services));
+    }
 
     ThemePalette::current() = ThemePalette::of(theme_);
     AppLanguage::apply(appLanguage_);

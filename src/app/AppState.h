@@ -9,11 +9,11 @@
 #include "app/SubtitleColumnWidths.h"
 #include "app/SubtitleLayoutDensity.h"
 #include "app/ThemeKind.h"
-#include "app/WatchFolder.h"
 #include "media/MediaItem.h"
 #include "services/KlemvoLogger.h"
 #include "services/AppLanguage.h"
 #include "services/Localization.h"
+#include "watch/WatchFolderManager.h"
 
 #include <QHash>
 #include <QList>
@@ -71,7 +71,9 @@ public:
         std::shared_ptr<PreviewProxyCache> proxyCache; // the shared cache when null
         std::shared_ptr<TranscodeEngine> engine; // the shared ffmpeg engine when null
         std::function<std::unique_ptr<QueueManager>(TranscodeEngine &)> makeQueue;
-        std::function<std::unique_ptr<WatchFolderManaging>(TranscodeEngine &, QueueManager &)> makeWatchFolder;
+        // The watch folders over the shared engine and queue; the real manager
+        // over this model's settings store when empty.
+        std::function<std::unique_ptr<WatchFolderManager>(TranscodeEngine &, QueueManager &)> makeWatchFolder;
         std::unique_ptr<BatchSubtitleManaging> batchSubtitle;
         std::function<std::unique_ptr<SubtitleStateModel>()> makeSubtitleState;
         std::function<std::unique_ptr<EditStateModel>(double duration)> makeEditState;
@@ -174,7 +176,7 @@ public:
     PlaybackController *playbackController() const { return playbackController_; }
     TranscodeEngine &engine() const { return *engine_; }
     QueueManager &queue() const { return *queue_; }
-    WatchFolderManaging &watchFolder() const { return *watchFolder_; }
+    WatchFolderManager &watchFolder() const { return *watchFolder_; }
     BatchSubtitleManaging &batchSubtitle() const { return *batchSubtitle_; }
     AsyncSlots &detailLoadSlots() { return detailLoadSlots_; }
 
@@ -285,7 +287,7 @@ private:
     AsyncSlots detailLoadSlots_{detailLoadLimit};
 
     std::unique_ptr<QueueManager> queue_;
-    std::unique_ptr<WatchFolderManaging> watchFolder_;
+    std::unique_ptr<WatchFolderManager> watchFolder_;
 
     std::shared_ptr<OpenPanelPresenting> openPanel_;
     std::shared_ptr<AlertPresenting> alertPresenter_;
