@@ -28,6 +28,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include "media/FFmpegDecoders.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -112,6 +114,13 @@ struct AppHarness {
     std::unique_ptr<UserDefaults> defaults;
     FakeMediaPlayer *player = nullptr;
     std::unique_ptr<AppState> app;
+};
+
+// Pins the decodable video codecs to the four every ffmpeg build has, so
+// "VP9" stands for a codec the player cannot decode.
+struct FixedDecoders {
+    FixedDecoders() { FFmpegDecoders::setSource([] { return FFmpegDecoders::fallbackVideoCodecs(); }); }
+    ~FixedDecoders() { FFmpegDecoders::setSource({}); }
 };
 
 } // namespace
@@ -303,6 +312,7 @@ TEST(PlayerSurface, DoubleClicksActOnlyWhenMadeWithAnAction)
 
 TEST(UnsupportedPreviewNotice, FormsFollowTheFileAndTheProxyPhase)
 {
+    FixedDecoders decoders;
     FakeMediaPlayer player;
     auto proxies = std::make_shared<SilentProxies>();
     PlaybackController controller(player, proxies);
@@ -348,6 +358,7 @@ TEST(UnsupportedPreviewNotice, FormsFollowTheFileAndTheProxyPhase)
 
 TEST(PlayerStageView, ShowsTheEmptyStateTheNoticeOrThePicture)
 {
+    FixedDecoders decoders;
     AppHarness h;
     PlayerStageView stage(*h.app);
     stage.resize(900, 600);
