@@ -54,6 +54,22 @@
         <translation>%1$@ did not answer in time; the request timed out</translation>
     </message>
     <message>
+        <source>DeepL 文档翻译不支持该目标语言</source>
+        <translation>DeepL document translation does not support this target language</translation>
+    </message>
+    <message>
+        <source>DeepL 文档翻译失败：%1$@</source>
+        <translation>DeepL document translation failed: %1$@</translation>
+    </message>
+    <message>
+        <source>DeepL 文档翻译超时</source>
+        <translation>DeepL document translation timed out</translation>
+    </message>
+    <message>
+        <source>DeepL 译文结构跟原字幕对不上，已放弃这次文档翻译结果</source>
+        <translation>The DeepL translation does not match the structure of the original subtitles; this document translation was discarded</translation>
+    </message>
+    <message>
         <source>DeepL 请求失败</source>
         <translation>DeepL request failed</translation>
     </message>
@@ -116,6 +132,10 @@
     <message>
         <source>一键合句</source>
         <translation>Merge All Sentences</translation>
+    </message>
+    <message>
+        <source>下载译文失败</source>
+        <translation>Downloading the translation failed</translation>
     </message>
     <message>
         <source>不支持写出 .%1$@ 封装</source>
@@ -374,6 +394,10 @@
         <translation>Subtitles</translation>
     </message>
     <message>
+        <source>字幕文件超过 DeepL SRT 上传上限（%1$@ 字节）</source>
+        <translation>The subtitle file exceeds DeepL&apos;s SRT upload limit (%1$@ bytes)</translation>
+    </message>
+    <message>
         <source>字幕条数</source>
         <translation>Subtitle Count</translation>
     </message>
@@ -554,6 +578,10 @@
         <translation>The file contains no usable subtitles.</translation>
     </message>
     <message>
+        <source>文档上传失败</source>
+        <translation>Document upload failed</translation>
+    </message>
+    <message>
         <source>文言文</source>
         <translation>Classical Chinese</translation>
     </message>
@@ -690,6 +718,10 @@
         <translation>Unknown frame rate</translation>
     </message>
     <message>
+        <source>未知状态：%1$@</source>
+        <translation>Unknown status: %1$@</translation>
+    </message>
+    <message>
         <source>未知码率</source>
         <translation>Unknown bitrate</translation>
     </message>
@@ -714,6 +746,10 @@
         <translation>Soft Gray</translation>
     </message>
     <message>
+        <source>查询翻译状态失败</source>
+        <translation>Checking the translation status failed</translation>
+    </message>
+    <message>
         <source>检查更新失败：%1$@</source>
         <translation>Couldn&apos;t check for updates: %1$@</translation>
     </message>
@@ -736,6 +772,10 @@
     <message>
         <source>没有可封装的字幕内容</source>
         <translation>There are no subtitles to embed.</translation>
+    </message>
+    <message>
+        <source>没有字幕</source>
+        <translation>No subtitles</translation>
     </message>
     <message>
         <source>没有扩展名，无法识别格式</source>
@@ -776,6 +816,10 @@
     <message>
         <source>源文件无法读取音视频轨道</source>
         <translation>The audio and video tracks of the source file can&apos;t be read.</translation>
+    </message>
+    <message>
+        <source>源语言与目标语言相同（%1$@），已跳过翻译</source>
+        <translation>The source language is the same as the target language (%1$@); translation skipped</translation>
     </message>
     <message>
         <source>爱沙尼亚语</source>
@@ -968,6 +1012,10 @@ You can open this video on its own in TesselWhisper to check the recognition, or
     <message>
         <source>译文</source>
         <translation>Translation</translation>
+    </message>
+    <message>
+        <source>译文解码失败</source>
+        <translation>The translation could not be decoded</translation>
     </message>
     <message>
         <source>该文件没有视频轨道，无法烧录字幕</source>

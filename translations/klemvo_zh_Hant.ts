@@ -54,6 +54,22 @@
         <translation>%1$@ 長時間沒有響應，請求已超時</translation>
     </message>
     <message>
+        <source>DeepL 文档翻译不支持该目标语言</source>
+        <translation>DeepL 文件翻譯不支援該目標語言</translation>
+    </message>
+    <message>
+        <source>DeepL 文档翻译失败：%1$@</source>
+        <translation>DeepL 文件翻譯失敗：%1$@</translation>
+    </message>
+    <message>
+        <source>DeepL 文档翻译超时</source>
+        <translation>DeepL 文件翻譯超時</translation>
+    </message>
+    <message>
+        <source>DeepL 译文结构跟原字幕对不上，已放弃这次文档翻译结果</source>
+        <translation>DeepL 譯文結構跟原字幕對不上，已放棄這次文件翻譯結果</translation>
+    </message>
+    <message>
         <source>DeepL 请求失败</source>
         <translation>DeepL 請求失敗</translation>
     </message>
@@ -116,6 +132,10 @@
     <message>
         <source>一键合句</source>
         <translation>一鍵合句</translation>
+    </message>
+    <message>
+        <source>下载译文失败</source>
+        <translation>下載譯文失敗</translation>
     </message>
     <message>
         <source>不支持写出 .%1$@ 封装</source>
@@ -374,6 +394,10 @@
         <translation>字幕</translation>
     </message>
     <message>
+        <source>字幕文件超过 DeepL SRT 上传上限（%1$@ 字节）</source>
+        <translation>字幕檔案超過 DeepL SRT 上傳上限（%1$@ 位元組）</translation>
+    </message>
+    <message>
         <source>字幕条数</source>
         <translation>字幕條數</translation>
     </message>
@@ -554,6 +578,10 @@
         <translation>檔案裡沒有可用的字幕內容</translation>
     </message>
     <message>
+        <source>文档上传失败</source>
+        <translation>文件上傳失敗</translation>
+    </message>
+    <message>
         <source>文言文</source>
         <translation>文言文</translation>
     </message>
@@ -690,6 +718,10 @@
         <translation>未知影格率</translation>
     </message>
     <message>
+        <source>未知状态：%1$@</source>
+        <translation>未知狀態：%1$@</translation>
+    </message>
+    <message>
         <source>未知码率</source>
         <translation>未知位元率</translation>
     </message>
@@ -714,6 +746,10 @@
         <translation>柔和灰</translation>
     </message>
     <message>
+        <source>查询翻译状态失败</source>
+        <translation>查詢翻譯狀態失敗</translation>
+    </message>
+    <message>
         <source>检查更新失败：%1$@</source>
         <translation>檢查更新失敗：%1$@</translation>
     </message>
@@ -736,6 +772,10 @@
     <message>
         <source>没有可封装的字幕内容</source>
         <translation>沒有可封裝的字幕內容</translation>
+    </message>
+    <message>
+        <source>没有字幕</source>
+        <translation>沒有字幕</translation>
     </message>
     <message>
         <source>没有扩展名，无法识别格式</source>
@@ -776,6 +816,10 @@
     <message>
         <source>源文件无法读取音视频轨道</source>
         <translation>來源檔案無法讀取影音軌道</translation>
+    </message>
+    <message>
+        <source>源语言与目标语言相同（%1$@），已跳过翻译</source>
+        <translation>源語言與目標語言相同（%1$@），已跳過翻譯</translation>
     </message>
     <message>
         <source>爱沙尼亚语</source>
@@ -968,6 +1012,10 @@
     <message>
         <source>译文</source>
         <translation>譯文</translation>
+    </message>
+    <message>
+        <source>译文解码失败</source>
+        <translation>譯文解碼失敗</translation>
     </message>
     <message>
         <source>该文件没有视频轨道，无法烧录字幕</source>
