@@ -76,6 +76,48 @@ TranslationHttpHeaders documentHeaders(const QString &authKey)
     return {{"Authorization", "DeepL-Auth-Key " + authKey.toUtf8()}};
 }
 
+// An HTTP answer of a document request: client failures pass through, a
+// status outside 200-299 is server(status, `failure`), a body goes to `read`.
+template <typename T>
+TranslationHttpCompletion readDocumentAnswer(
+    DeepLDocumentService::Answer<T> answer, const QString &failure,
+    std::function<std::variant<T, TranslationError>(const QByteArray &body)> read)
+{
+    return [answer = std::move(answer), failure, read = std::move(read)](TranslationHttpResult result) {
+        if (const auto *error = std::get_if<TranslationError>(&result)) {
+            answer(*error);
+            return;
+        }
+        const TranslationHttpResponse &response = std::get<TranslationHttpResponse>(result);
+        if (response.statusCode < 200 || response.statusCode > 299) {
+            answer(TranslationError::server(response.statusCode, failure));
+            return;
+        }
+        answer(read(response.body));
+    };
+}
+
+std::variant<DeepLDocumentService::DocumentStatus, TranslationError> readStatus(const QByteArray &bytes)
+{
+    using DocumentStatus = DeepLDocumentService::DocumentStatus;
+    using State = DocumentStatus::State;
+    const nlohmann::json body = parseJSONBody(bytes);
+    const std::optional<QString> status = stringMember(body, "status");
+    if (!status)
+        return TranslationError::invalidResponse();
+    if (*status == QStringLiteral("queued"))
+        return DocumentStatus{State::queued, {}};
+    if (*status == QStringLiteral("translating"))
+        return DocumentStatus{State::translating, {}};
+    if (*status == QStringLiteral("done"))
+        return DocumentStatus{State::done, {}};
+    if (*status == QStringLiteral("error"))
+        return DocumentStatus{
+            State::error,
+            stringMember(body, "error_message").value_or(stringMember(body, "message").value_or(localized("未知错误")))};
+    return DocumentStatus{State::error, localizedFormat("未知状态：%1$@", {*status})};
+}
+
 // A document id from the service becomes one path segment, whatever it holds.
 QString documentPath(const QString &origin, const QString &documentID, const QString &tail = {})
 {
@@ -138,38 +180,42 @@ struct DeepLDocumentService::Run : std::enable_shared_from_this<Run> {
             lengths.append(QString::number(TextUnits::characterCount(TextUnits::trimmed(cue.text))));
         note(QStringLiteral("各条原文字符数（trim 后）：") + lengths.join(QLatin1Char(',')));
 
+        operations.upload(file, targetCode, authKey, origin, whenAnswered<Document>([](Run &run, Document uploaded) {
+            run.document = std::move(uploaded);
+            note(QStringLiteral("上传成功，document_id=") + run.document.id);
+            if (run.cancelled()) {
+                note(QStringLiteral("轮询过程中被取消"));
+                run.giveUp(localized("已取消"));
+                return;
+            }
+            run.attempts = 0;
+            run.askStatus();
+        }));
+    }
+
+    // An operation's answer: a failure gives up, a value goes on to `next`;
+    // nothing happens once the run has finished.
+    template <typename T>
+    Answer<T> whenAnswered(std::function<void(Run &, T)> next)
+    {
         std::shared_ptr<Run> self = shared_from_this();
-        operations.upload(file, targetCode, authKey, origin, [self](std::variant<Document, TranslationError> answer) {
+        return [self, next = std::move(next)](std::variant<T, TranslationError> answer) {
             if (self->finished)
                 return;
             if (const auto *failure = std::get_if<TranslationError>(&answer)) {
                 self->failed(*failure);
                 return;
             }
-            self->document = std::get<Document>(answer);
-            note(QStringLiteral("上传成功，document_id=") + self->document.id);
-            if (self->cancelled()) {
-                note(QStringLiteral("轮询过程中被取消"));
-                self->giveUp(localized("已取消"));
-                return;
-            }
-            self->attempts = 0;
-            self->askStatus();
-        });
+            next(*self, std::get<T>(std::move(answer)));
+        };
     }
 
     void askStatus()
     {
-        std::shared_ptr<Run> self = shared_from_this();
-        operations.checkStatus(document, authKey, origin, [self](std::variant<DocumentStatus, TranslationError> answer) {
-            if (self->finished)
-                return;
-            if (const auto *failure = std::get_if<TranslationError>(&answer)) {
-                self->failed(*failure);
-                return;
-            }
-            self->handleStatus(std::get<DocumentStatus>(answer));
-        });
+        operations.checkStatus(document, authKey, origin,
+                               whenAnswered<DocumentStatus>([](Run &run, DocumentStatus status) {
+                                   run.handleStatus(status);
+                               }));
     }
 
     void handleStatus(const DocumentStatus &status)
@@ -238,16 +284,8 @@ struct DeepLDocumentService::Run : std::enable_shared_from_this<Run> {
 
     void fetchResult()
     {
-        std::shared_ptr<Run> self = shared_from_this();
-        operations.download(document, authKey, origin, [self](std::variant<QByteArray, TranslationError> answer) {
-            if (self->finished)
-                return;
-            if (const auto *failure = std::get_if<TranslationError>(&answer)) {
-                self->failed(*failure);
-                return;
-            }
-            self->mapResult(std::get<QByteArray>(answer));
-        });
+        operations.download(document, authKey, origin,
+                            whenAnswered<QByteArray>([](Run &run, QByteArray data) { run.mapResult(data); }));
     }
 
     void mapResult(const QByteArray &data)
@@ -455,25 +493,15 @@ DeepLDocumentService::Operations DeepLDocumentService::httpOperations(std::share
         headers.append({"Content-Type", "multipart/form-data; boundary=" + boundary});
         return requests->postBytes(
             std::get<QUrl>(endpoint), headers, multipartBody(boundary, targetCode, file),
-            [answer = std::move(answer)](TranslationHttpResult result) {
-                if (const auto *failure = std::get_if<TranslationError>(&result)) {
-                    answer(*failure);
-                    return;
-                }
-                const TranslationHttpResponse &response = std::get<TranslationHttpResponse>(result);
-                if (response.statusCode < 200 || response.statusCode > 299) {
-                    answer(TranslationError::server(response.statusCode, localized("文档上传失败")));
-                    return;
-                }
-                const nlohmann::json body = parseJSONBody(response.body);
-                const auto id = stringMember(body, "document_id");
-                const auto key = stringMember(body, "document_key");
-                if (!id || !key) {
-                    answer(TranslationError::invalidResponse());
-                    return;
-                }
-                answer(Document{*id, *key});
-            });
+            readDocumentAnswer<Document>(std::move(answer), localized("文档上传失败"),
+                                         [](const QByteArray &bytes) -> std::variant<Document, TranslationError> {
+                                             const nlohmann::json body = parseJSONBody(bytes);
+                                             const auto id = stringMember(body, "document_id");
+                                             const auto key = stringMember(body, "document_key");
+                                             if (!id || !key)
+                                                 return TranslationError::invalidResponse();
+                                             return Document{*id, *key};
+                                         }));
     };
     operations.checkStatus = [requests](const Document &document, const QString &authKey, const QString &origin,
                                         Answer<DocumentStatus> answer) -> TranslationAbort {
@@ -484,36 +512,7 @@ DeepLDocumentService::Operations DeepLDocumentService::httpOperations(std::share
         }
         return requests->postJSON(
             std::get<QUrl>(endpoint), documentHeaders(authKey), nlohmann::json{{"document_key", utf8(document.key)}},
-            [answer = std::move(answer)](TranslationHttpResult result) {
-                if (const auto *failure = std::get_if<TranslationError>(&result)) {
-                    answer(*failure);
-                    return;
-                }
-                const TranslationHttpResponse &response = std::get<TranslationHttpResponse>(result);
-                if (response.statusCode < 200 || response.statusCode > 299) {
-                    answer(TranslationError::server(response.statusCode, localized("查询翻译状态失败")));
-                    return;
-                }
-                const nlohmann::json body = parseJSONBody(response.body);
-                const std::optional<QString> status = stringMember(body, "status");
-                if (!status) {
-                    answer(TranslationError::invalidResponse());
-                    return;
-                }
-                using State = DocumentStatus::State;
-                if (*status == QStringLiteral("queued"))
-                    answer(DocumentStatus{State::queued, {}});
-                else if (*status == QStringLiteral("translating"))
-                    answer(DocumentStatus{State::translating, {}});
-                else if (*status == QStringLiteral("done"))
-                    answer(DocumentStatus{State::done, {}});
-                else if (*status == QStringLiteral("error"))
-                    answer(DocumentStatus{State::error, stringMember(body, "error_message")
-                                                            .value_or(stringMember(body, "message")
-                                                                          .value_or(localized("未知错误")))});
-                else
-                    answer(DocumentStatus{State::error, localizedFormat("未知状态：%1$@", {*status})});
-            });
+            readDocumentAnswer<DocumentStatus>(std::move(answer), localized("查询翻译状态失败"), readStatus));
     };
     operations.download = [downloads](const Document &document, const QString &authKey, const QString &origin,
                                       Answer<QByteArray> answer) -> TranslationAbort {
@@ -524,18 +523,10 @@ DeepLDocumentService::Operations DeepLDocumentService::httpOperations(std::share
         }
         return downloads->postJSON(
             std::get<QUrl>(endpoint), documentHeaders(authKey), nlohmann::json{{"document_key", utf8(document.key)}},
-            [answer = std::move(answer)](TranslationHttpResult result) {
-                if (const auto *failure = std::get_if<TranslationError>(&result)) {
-                    answer(*failure);
-                    return;
-                }
-                const TranslationHttpResponse &response = std::get<TranslationHttpResponse>(result);
-                if (response.statusCode < 200 || response.statusCode > 299) {
-                    answer(TranslationError::server(response.statusCode, localized("下载译文失败")));
-                    return;
-                }
-                answer(response.body);
-            });
+            readDocumentAnswer<QByteArray>(std::move(answer), localized("下载译文失败"),
+                                           [](const QByteArray &body) -> std::variant<QByteArray, TranslationError> {
+                                               return body;
+                                           }));
     };
     operations.sleep = [](std::uint64_t nanoseconds, std::function<void()> wake) {
         QTimer::singleShot(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::nanoseconds(nanoseconds)),
