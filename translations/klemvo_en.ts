@@ -94,6 +94,22 @@
         <translation>CoreML models run only on macOS and cannot be used on Linux</translation>
     </message>
     <message>
+        <source>DeepL 文档翻译不支持该目标语言</source>
+        <translation>DeepL document translation does not support this target language</translation>
+    </message>
+    <message>
+        <source>DeepL 文档翻译失败：%1$@</source>
+        <translation>DeepL document translation failed: %1$@</translation>
+    </message>
+    <message>
+        <source>DeepL 文档翻译超时</source>
+        <translation>DeepL document translation timed out</translation>
+    </message>
+    <message>
+        <source>DeepL 译文结构跟原字幕对不上，已放弃这次文档翻译结果</source>
+        <translation>The DeepL translation does not match the structure of the original subtitles; this document translation was discarded</translation>
+    </message>
+    <message>
         <source>DeepL 请求失败</source>
         <translation>DeepL request failed</translation>
     </message>
@@ -248,6 +264,10 @@
     <message>
         <source>下载没能完成，请点「重试」。</source>
         <translation>The download could not finish. Click “Retry”.</translation>
+    </message>
+    <message>
+        <source>下载译文失败</source>
+        <translation>Downloading the translation failed</translation>
     </message>
     <message>
         <source>下载请求过于频繁，服务器暂时拒绝了请求。请稍等几分钟再点「重试」。</source>
@@ -634,6 +654,10 @@
         <translation>Subtitles ready, waiting to burn</translation>
     </message>
     <message>
+        <source>字幕文件超过 DeepL SRT 上传上限（%1$@ 字节）</source>
+        <translation>The subtitle file exceeds DeepL&apos;s SRT upload limit (%1$@ bytes)</translation>
+    </message>
+    <message>
         <source>字幕条数</source>
         <translation>Subtitle Count</translation>
     </message>
@@ -966,6 +990,10 @@
         <translation>The file contains no usable subtitles.</translation>
     </message>
     <message>
+        <source>文档上传失败</source>
+        <translation>Document upload failed</translation>
+    </message>
+    <message>
         <source>文言文</source>
         <translation>Classical Chinese</translation>
     </message>
@@ -1170,6 +1198,10 @@
         <translation>Unknown frame rate</translation>
     </message>
     <message>
+        <source>未知状态：%1$@</source>
+        <translation>Unknown status: %1$@</translation>
+    </message>
+    <message>
         <source>未知码率</source>
         <translation>Unknown bitrate</translation>
     </message>
@@ -1200,6 +1232,10 @@
     <message>
         <source>查看队列 · %1$@</source>
         <translation>View Queue · %1$@</translation>
+    </message>
+    <message>
+        <source>查询翻译状态失败</source>
+        <translation>Checking the translation status failed</translation>
     </message>
     <message>
         <source>检查更新失败：%1$@</source>
@@ -1266,6 +1302,10 @@
         <translation>There are no subtitles to embed.</translation>
     </message>
     <message>
+        <source>没有字幕</source>
+        <translation>No subtitles</translation>
+    </message>
+    <message>
         <source>没有扩展名，无法识别格式</source>
         <translation>it has no file extension, so its format can&apos;t be recognized</translation>
     </message>
@@ -1316,6 +1356,10 @@
     <message>
         <source>源文件无法读取音视频轨道</source>
         <translation>The audio and video tracks of the source file can&apos;t be read.</translation>
+    </message>
+    <message>
+        <source>源语言与目标语言相同（%1$@），已跳过翻译</source>
+        <translation>The source language is the same as the target language (%1$@); translation skipped</translation>
     </message>
     <message>
         <source>爱沙尼亚语</source>
@@ -1620,6 +1664,10 @@ You can put an SRT file with the same name next to the video and import it again
     <message>
         <source>译文</source>
         <translation>Translation</translation>
+    </message>
+    <message>
+        <source>译文解码失败</source>
+        <translation>The translation could not be decoded</translation>
     </message>
     <message>
         <source>该文件没有视频轨道，无法烧录字幕</source>

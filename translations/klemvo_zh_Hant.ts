@@ -94,6 +94,22 @@
         <translation>CoreML 模型只能在 macOS 上執行，Linux 上無法使用</translation>
     </message>
     <message>
+        <source>DeepL 文档翻译不支持该目标语言</source>
+        <translation>DeepL 文件翻譯不支援該目標語言</translation>
+    </message>
+    <message>
+        <source>DeepL 文档翻译失败：%1$@</source>
+        <translation>DeepL 文件翻譯失敗：%1$@</translation>
+    </message>
+    <message>
+        <source>DeepL 文档翻译超时</source>
+        <translation>DeepL 文件翻譯超時</translation>
+    </message>
+    <message>
+        <source>DeepL 译文结构跟原字幕对不上，已放弃这次文档翻译结果</source>
+        <translation>DeepL 譯文結構跟原字幕對不上，已放棄這次文件翻譯結果</translation>
+    </message>
+    <message>
         <source>DeepL 请求失败</source>
         <translation>DeepL 請求失敗</translation>
     </message>
@@ -248,6 +264,10 @@
     <message>
         <source>下载没能完成，请点「重试」。</source>
         <translation>下載沒能完成，請點「重試」。</translation>
+    </message>
+    <message>
+        <source>下载译文失败</source>
+        <translation>下載譯文失敗</translation>
     </message>
     <message>
         <source>下载请求过于频繁，服务器暂时拒绝了请求。请稍等几分钟再点「重试」。</source>
@@ -634,6 +654,10 @@
         <translation>字幕已就緒，待壓制</translation>
     </message>
     <message>
+        <source>字幕文件超过 DeepL SRT 上传上限（%1$@ 字节）</source>
+        <translation>字幕檔案超過 DeepL SRT 上傳上限（%1$@ 位元組）</translation>
+    </message>
+    <message>
         <source>字幕条数</source>
         <translation>字幕條數</translation>
     </message>
@@ -966,6 +990,10 @@
         <translation>檔案裡沒有可用的字幕內容</translation>
     </message>
     <message>
+        <source>文档上传失败</source>
+        <translation>文件上傳失敗</translation>
+    </message>
+    <message>
         <source>文言文</source>
         <translation>文言文</translation>
     </message>
@@ -1170,6 +1198,10 @@
         <translation>未知影格率</translation>
     </message>
     <message>
+        <source>未知状态：%1$@</source>
+        <translation>未知狀態：%1$@</translation>
+    </message>
+    <message>
         <source>未知码率</source>
         <translation>未知位元率</translation>
     </message>
@@ -1200,6 +1232,10 @@
     <message>
         <source>查看队列 · %1$@</source>
         <translation>查看佇列 · %1$@</translation>
+    </message>
+    <message>
+        <source>查询翻译状态失败</source>
+        <translation>查詢翻譯狀態失敗</translation>
     </message>
     <message>
         <source>检查更新失败：%1$@</source>
@@ -1266,6 +1302,10 @@
         <translation>沒有可封裝的字幕內容</translation>
     </message>
     <message>
+        <source>没有字幕</source>
+        <translation>沒有字幕</translation>
+    </message>
+    <message>
         <source>没有扩展名，无法识别格式</source>
         <translation>沒有副檔名，無法辨識格式</translation>
     </message>
@@ -1316,6 +1356,10 @@
     <message>
         <source>源文件无法读取音视频轨道</source>
         <translation>來源檔案無法讀取影音軌道</translation>
+    </message>
+    <message>
+        <source>源语言与目标语言相同（%1$@），已跳过翻译</source>
+        <translation>源語言與目標語言相同（%1$@），已跳過翻譯</translation>
     </message>
     <message>
         <source>爱沙尼亚语</source>
@@ -1620,6 +1664,10 @@
     <message>
         <source>译文</source>
         <translation>譯文</translation>
+    </message>
+    <message>
+        <source>译文解码失败</source>
+        <translation>譯文解碼失敗</translation>
     </message>
     <message>
         <source>该文件没有视频轨道，无法烧录字幕</source>
