@@ -1,5 +1,7 @@
 #include "app/LaunchRequest.h"
 #include "app/TerminationSignals.h"
+#include "transcode/QueueManager.h"
+#include "ui/convert/ConvertCompletionAction.h"
 #include "ui/shell/KlemvoApp.h"
 
 #include <QApplication>
@@ -37,6 +39,8 @@ int main(int argc, char **argv)
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     TerminationSignals::installQuitHandlers();
     klemvo.launch(*parsed.request);
+    // What the convert workspace asked to happen once its queued batch has run dry.
+    klemvo.appState()->queue().setCompletionAction(std::make_shared<ConvertCompletionAction>());
     QApplication::exec();
     return 0;
 }

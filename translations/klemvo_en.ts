@@ -10,8 +10,36 @@
 …and %1$@ more</translation>
     </message>
     <message>
+        <source>
+入队时会跳过这个文件，其余文件照常导出。</source>
+        <translation>
+This file is skipped when queuing; the others are exported as usual.</translation>
+    </message>
+    <message>
+        <source>
+入队时会跳过这个文件，其余文件照常转换。</source>
+        <translation>
+This file is skipped when queuing; the others are converted as usual.</translation>
+    </message>
+    <message>
+        <source>
+目标视频码率 %1$@ kbps</source>
+        <translation>
+Target video bitrate %1$@ kbps</translation>
+    </message>
+    <message>
+        <source>
+这一条仍会入队；点「导出」时会先弹一次确认。</source>
+        <translation>
+This file is still queued; Export asks for confirmation first.</translation>
+    </message>
+    <message>
         <source> · 裁剪 %1$@–%2$@</source>
         <translation> · Trim %1$@–%2$@</translation>
+    </message>
+    <message>
+        <source> · 预计节省 %1$@（%2$@%%）</source>
+        <translation> · saves about %1$@ (%2$@%%)</translation>
     </message>
     <message>
         <source> ↓%1$@%% · 预计节省 %2$@</source>
@@ -22,12 +50,44 @@
         <translation>%1$@ → actual %2$@ · saved %3$@ (%4$@%%)</translation>
     </message>
     <message>
+        <source>%1$@ 不支持原样提取</source>
+        <translation>%1$@ cannot be extracted as is</translation>
+    </message>
+    <message>
+        <source>%1$@ 不支持直接保留字幕轨，%2$@ 条字幕将不写入输出文件</source>
+        <translation>%1$@ cannot keep subtitle tracks as they are; %2$@ subtitle tracks will not be written to the output</translation>
+    </message>
+    <message>
         <source>%1$@ 个压缩任务 · 原始 %2$@ → %3$@ · 已/预计节省 %4$@（%5$@%%）</source>
         <translation>Compression jobs: %1$@ · original %2$@ → %3$@ · saved or expected to save %4$@ (%5$@%%)</translation>
     </message>
     <message>
         <source>%1$@ 个压缩任务 · 原始 %2$@ → 预计 %3$@ · 预计节省 %4$@（%5$@%%）</source>
         <translation>Compression jobs: %1$@ · original %2$@ → about %3$@ · expected to save %4$@ (%5$@%%)</translation>
+    </message>
+    <message>
+        <source>%1$@ 个可导出 · %2$@ 个会被跳过（列表里已逐条标注原因）</source>
+        <translation>%1$@ can be exported · %2$@ will be skipped (reasons shown in the list)</translation>
+    </message>
+    <message>
+        <source>%1$@ 个可直通 · %2$@ 个与 %3$@ 不兼容，入队时跳过（列表里已标注）</source>
+        <translation>%1$@ can be copied · %2$@ incompatible with %3$@, skipped when queuing (marked in the list)</translation>
+    </message>
+    <message>
+        <source>%1$@ 个可转换 · %2$@ 个会被跳过（列表里已逐条标注原因）</source>
+        <translation>%1$@ can be converted · %2$@ will be skipped (reasons shown in the list)</translation>
+    </message>
+    <message>
+        <source>%1$@ 个文件都与 %2$@ 兼容，可直通</source>
+        <translation>All %1$@ files are compatible with %2$@ and can be copied</translation>
+    </message>
+    <message>
+        <source>%1$@ 个文件都能导出音频</source>
+        <translation>Audio can be exported from all %1$@ files</translation>
+    </message>
+    <message>
+        <source>%1$@ 个文件都能重新编码</source>
+        <translation>All %1$@ files can be re-encoded</translation>
     </message>
     <message>
         <source>%1$@ 条字幕轨</source>
@@ -40,6 +100,22 @@
     <message>
         <source>%1$@ 条音轨</source>
         <translation>%1$@ audio tracks</translation>
+    </message>
+    <message>
+        <source>%1$@（%2$@）→ 输出 .%3$@</source>
+        <translation>%1$@ (%2$@) → output .%3$@</translation>
+    </message>
+    <message>
+        <source>%1$@（与源相同）</source>
+        <translation>%1$@ (same as source)</translation>
+    </message>
+    <message>
+        <source>1080p 均衡</source>
+        <translation>1080p balanced</translation>
+    </message>
+    <message>
+        <source>ALAC（M4A）</source>
+        <translation>ALAC (M4A)</translation>
     </message>
     <message>
         <source>Hy-MT2 离线翻译</source>
@@ -56,6 +132,18 @@
     <message>
         <source>Linux 的系统中文黑体，屏幕观感最接近原生界面。不含韩文字形。</source>
         <translation>The system&apos;s Chinese sans-serif on Linux; looks closest to the native interface on screen. No Korean glyphs.</translation>
+    </message>
+    <message>
+        <source>M4A（AAC）</source>
+        <translation>M4A (AAC)</translation>
+    </message>
+    <message>
+        <source>MP3 / M4A / WAV</source>
+        <translation>MP3 / M4A / WAV</translation>
+    </message>
+    <message>
+        <source>WAV（PCM）</source>
+        <translation>WAV (PCM)</translation>
     </message>
     <message>
         <source>ffmpeg 执行失败</source>
@@ -98,6 +186,18 @@
         <translation>Merge All Sentences</translation>
     </message>
     <message>
+        <source>不保留音轨</source>
+        <translation>No audio tracks</translation>
+    </message>
+    <message>
+        <source>不做任何事</source>
+        <translation>Do nothing</translation>
+    </message>
+    <message>
+        <source>不兼容</source>
+        <translation>Incompatible</translation>
+    </message>
+    <message>
         <source>不支持写出 .%1$@ 封装</source>
         <translation>Writing the .%1$@ container isn&apos;t supported.</translation>
     </message>
@@ -112,6 +212,18 @@
     <message>
         <source>不是本地文件</source>
         <translation>it isn&apos;t a local file</translation>
+    </message>
+    <message>
+        <source>不重新编码就只能从关键帧开始，所以会多出前面这一点。想要一帧不差请用「剪辑」Tab（那条是重新编码）。</source>
+        <translation>Without re-encoding a copy can only start on a keyframe, so a little extra comes first. For frame accuracy use the Cut tab (it re-encodes).</translation>
+    </message>
+    <message>
+        <source>与源封装相同且所有轨都保留，输出内容跟源文件一致；换成其它封装才有实际作用</source>
+        <translation>Same container as the source with every track kept: the output equals the source; choose another container for a real change</translation>
+    </message>
+    <message>
+        <source>丢 %1$@ 条字幕</source>
+        <translation>Drops %1$@ subtitles</translation>
     </message>
     <message>
         <source>两者</source>
@@ -134,8 +246,20 @@
         <translation>Original Only</translation>
     </message>
     <message>
+        <source>仅提取音频</source>
+        <translation>Audio only</translation>
+    </message>
+    <message>
+        <source>仅更换封装，不重新编码。画质零损失。</source>
+        <translation>Only changes the container, no re-encoding. No quality loss.</translation>
+    </message>
+    <message>
         <source>仅译文</source>
         <translation>Translation Only</translation>
+    </message>
+    <message>
+        <source>你选的是 %1$@，但实际会得到 %2$@ —— 开头多 %3$@ 秒</source>
+        <translation>You chose %1$@ but will get %2$@ — %3$@ s extra at the start</translation>
     </message>
     <message>
         <source>保加利亚语</source>
@@ -144,6 +268,14 @@
     <message>
         <source>保存</source>
         <translation>Save</translation>
+    </message>
+    <message>
+        <source>保留全部音轨</source>
+        <translation>Keep all audio tracks</translation>
+    </message>
+    <message>
+        <source>元数据尚未读取完成</source>
+        <translation>Metadata not read yet</translation>
     </message>
     <message>
         <source>全部</source>
@@ -156,6 +288,18 @@
     <message>
         <source>关于 Klemvo</source>
         <translation>About Klemvo</translation>
+    </message>
+    <message>
+        <source>其中 %1$@ 个与源封装相同且所有轨都保留，输出内容跟源文件一致</source>
+        <translation>%1$@ of them have the source&apos;s container with every track kept; their output equals the source</translation>
+    </message>
+    <message>
+        <source>其中 %1$@ 个在当前设置下码率过低或压不下去，点「导出」时会再确认一次</source>
+        <translation>%1$@ of them get too low a bitrate or cannot shrink with these settings; Export will ask again</translation>
+    </message>
+    <message>
+        <source>兼容性最广</source>
+        <translation>Widest compatibility</translation>
     </message>
     <message>
         <source>内嵌字幕轨提取出来是空的，没有可用的字幕内容</source>
@@ -234,6 +378,18 @@
         <translation>Original</translation>
     </message>
     <message>
+        <source>原始 %1$@ → 预计 %2$@</source>
+        <translation>Original %1$@ → about %2$@</translation>
+    </message>
+    <message>
+        <source>原始分辨率</source>
+        <translation>Original resolution</translation>
+    </message>
+    <message>
+        <source>原始合计 %1$@ → 预计 %2$@</source>
+        <translation>Original total %1$@ → about %2$@</translation>
+    </message>
+    <message>
         <source>原文</source>
         <translation>Original</translation>
     </message>
@@ -244,6 +400,10 @@
     <message>
         <source>原样提取</source>
         <translation>Original Format</translation>
+    </message>
+    <message>
+        <source>原样提取按各自的源编码出扩展名，这一批会产出 %1$@ 多种文件</source>
+        <translation>Extracting as is follows each source codec; this batch will produce %1$@ files</translation>
     </message>
     <message>
         <source>及其子文件夹</source>
@@ -266,12 +426,24 @@
         <translation>Cancel</translation>
     </message>
     <message>
+        <source>只保留标记为默认的那条音轨；没有任何一条标默认时取第一条</source>
+        <translation>Keep only the track marked default; the first track when none is marked</translation>
+    </message>
+    <message>
+        <source>只保留默认音轨</source>
+        <translation>Default track only</translation>
+    </message>
+    <message>
         <source>只在选中文件夹时生效；关掉则只收文件夹根目录下的视频，不往子目录里找</source>
         <translation>Applies only when you choose folders. When off, only videos directly inside the folder are added and subfolders are not searched.</translation>
     </message>
     <message>
         <source>只改字形、不改惯用语：简繁字形照着换，用词维持原样。本机瞬时完成，不花钱。</source>
         <translation>Changes the characters but not the wording: Simplified and Traditional forms are swapped one for one and word choices stay as they are. Runs instantly on this computer at no cost.</translation>
+    </message>
+    <message>
+        <source>只有 %1$@ 条音轨，没有第 %2$@ 条</source>
+        <translation>Only %1$@ audio tracks, no track %2$@</translation>
     </message>
     <message>
         <source>只看无译文</source>
@@ -290,8 +462,16 @@
         <translation>Marked Only</translation>
     </message>
     <message>
+        <source>只要音频 MP3</source>
+        <translation>Audio only MP3</translation>
+    </message>
+    <message>
         <source>只转字形</source>
         <translation>Characters Only</translation>
+    </message>
+    <message>
+        <source>可改分辨率、码率与编码格式。</source>
+        <translation>Change resolution, bitrate and codec.</translation>
     </message>
     <message>
         <source>合并字幕</source>
@@ -326,6 +506,10 @@
         <translation>OK</translation>
     </message>
     <message>
+        <source>媒体信息还在读取中</source>
+        <translation>Media information is still being read</translation>
+    </message>
+    <message>
         <source>媒体文件</source>
         <translation>Media Files</translation>
     </message>
@@ -350,12 +534,20 @@
         <translation>Songti SC</translation>
     </message>
     <message>
+        <source>实际起点 %1$@（比所选早 %2$@ 秒）· 成品约 %3$@</source>
+        <translation>Actual start %1$@ (%2$@ s earlier than chosen) · result about %3$@</translation>
+    </message>
+    <message>
         <source>导入</source>
         <translation>Import</translation>
     </message>
     <message>
         <source>导入文件…</source>
         <translation>Import Files…</translation>
+    </message>
+    <message>
+        <source>导出 MP3 / M4A / WAV / FLAC / ALAC，或原样提取源音轨不重新编码。</source>
+        <translation>Export MP3 / M4A / WAV / FLAC / ALAC, or extract the source track as is without re-encoding.</translation>
     </message>
     <message>
         <source>导出失败</source>
@@ -386,6 +578,10 @@
         <translation>Paused</translation>
     </message>
     <message>
+        <source>已选 %1$@ 个文件（点一行切换上方预览）</source>
+        <translation>%1$@ files selected (click a row to preview it above)</translation>
+    </message>
+    <message>
         <source>希腊语</source>
         <translation>Greek</translation>
     </message>
@@ -402,8 +598,16 @@
         <translation>Shift Timing</translation>
     </message>
     <message>
+        <source>当前视频流与 %1$@ 兼容，可直通</source>
+        <translation>The streams are compatible with %1$@ and can be copied</translation>
+    </message>
+    <message>
         <source>当前选中的「%1$@」还没有填写 API Key，请先在上方填好再点翻译</source>
         <translation>No API key has been entered for “%1$@”. Enter it above, then click Translate.</translation>
+    </message>
+    <message>
+        <source>微信 ≤10MB</source>
+        <translation>WeChat ≤10MB</translation>
     </message>
     <message>
         <source>快捷键</source>
@@ -430,6 +634,10 @@
         <translation>A handwritten Kai typeface, occasionally used for artistic and cultural content. Thin strokes, so avoid it at small sizes. No Korean glyphs.</translation>
     </message>
     <message>
+        <source>手动指定码率</source>
+        <translation>Set bitrate manually</translation>
+    </message>
+    <message>
         <source>打不开这些文件夹：%1$@。</source>
         <translation>These folders can&apos;t be opened: %1$@.</translation>
     </message>
@@ -454,8 +662,32 @@
         <translation>Split Subtitle</translation>
     </message>
     <message>
+        <source>指定具体的一条音轨（只在选中单个文件时可用）</source>
+        <translation>Choose one specific track (only with a single file selected)</translation>
+    </message>
+    <message>
+        <source>指定的那条音轨在这个文件里不存在</source>
+        <translation>The chosen audio track does not exist in this file</translation>
+    </message>
+    <message>
+        <source>指定音轨…</source>
+        <translation>Choose track…</translation>
+    </message>
+    <message>
         <source>按句子合并</source>
         <translation>Merge into Sentences</translation>
+    </message>
+    <message>
+        <source>按序号挑选</source>
+        <translation>By position</translation>
+    </message>
+    <message>
+        <source>按比例压缩</source>
+        <translation>Compress by ratio</translation>
+    </message>
+    <message>
+        <source>挑标记为默认的那条音轨；没有任何一条标默认时取第一条</source>
+        <translation>Take the track marked default; the first track when none is marked</translation>
     </message>
     <message>
         <source>捷克语</source>
@@ -472,6 +704,14 @@
     <message>
         <source>播放器</source>
         <translation>Player</translation>
+    </message>
+    <message>
+        <source>播放第一个成品</source>
+        <translation>Play the first result</translation>
+    </message>
+    <message>
+        <source>改分辨率 / 码率</source>
+        <translation>Resolution / bitrate</translation>
     </message>
     <message>
         <source>改变全部行时间</source>
@@ -518,8 +758,24 @@
         <translation>Slovenian</translation>
     </message>
     <message>
+        <source>无损直通</source>
+        <translation>Lossless remux</translation>
+    </message>
+    <message>
         <source>无损直通 → %1$@</source>
         <translation>Lossless Remux → %1$@</translation>
+    </message>
+    <message>
+        <source>无损，Apple 生态原生</source>
+        <translation>Lossless, native to Apple devices</translation>
+    </message>
+    <message>
+        <source>无损，体积大</source>
+        <translation>Lossless, large</translation>
+    </message>
+    <message>
+        <source>无损，体积约 WAV 一半</source>
+        <translation>Lossless, about half of WAV</translation>
     </message>
     <message>
         <source>无法写入字幕图像的临时文件</source>
@@ -560,6 +816,10 @@
     <message>
         <source>时长</source>
         <translation>Duration</translation>
+    </message>
+    <message>
+        <source>时长未知，按体积反推不出目标码率</source>
+        <translation>Unknown duration: no target bitrate can be derived from a size</translation>
     </message>
     <message>
         <source>时长未知，无法估算</source>
@@ -674,6 +934,34 @@
         <translation>Mode</translation>
     </message>
     <message>
+        <source>正在找最近的关键帧…</source>
+        <translation>Looking for the nearest keyframe…</translation>
+    </message>
+    <message>
+        <source>正在读取媒体信息，读完才能估算目标码率</source>
+        <translation>Reading media information; the target bitrate is estimated once done</translation>
+    </message>
+    <message>
+        <source>正在读取媒体信息，读完才能判断能不能提取音频</source>
+        <translation>Reading media information; whether audio can be extracted is known once done</translation>
+    </message>
+    <message>
+        <source>正在读取媒体信息，读完才能判断能否直通</source>
+        <translation>Reading media information; whether it can be copied is known once done</translation>
+    </message>
+    <message>
+        <source>每个文件按自身原始体积计算，不会因体积差异被过度压缩</source>
+        <translation>Each file is measured against its own size, so none is over-compressed</translation>
+    </message>
+    <message>
+        <source>每个文件独立压制，各自不超过该体积上限（不是整批合计）</source>
+        <translation>Each file is encoded on its own and stays under this cap (not the batch total)</translation>
+    </message>
+    <message>
+        <source>每个文件都挑第 N 条音轨（按音轨顺序，不是流序号）；音轨数不够的文件会被跳过</source>
+        <translation>Take the N-th audio track of each file (track order, not stream index); files with fewer tracks are skipped</translation>
+    </message>
+    <message>
         <source>每秒超过 %1$@ 个字</source>
         <translation>More than %1$@ characters per second</translation>
     </message>
@@ -710,6 +998,10 @@
         <translation>The audio and video tracks of the source file can&apos;t be read.</translation>
     </message>
     <message>
+        <source>源文件里的每一条音轨都写进输出文件</source>
+        <translation>Every audio track of the source is written to the output</translation>
+    </message>
+    <message>
         <source>爱沙尼亚语</source>
         <translation>Estonian</translation>
     </message>
@@ -720,6 +1012,14 @@
     <message>
         <source>用 Klemvo 播放器打开</source>
         <translation>Open in Klemvo Player</translation>
+    </message>
+    <message>
+        <source>画质零损失</source>
+        <translation>No quality loss</translation>
+    </message>
+    <message>
+        <source>画质风险高：%1$@ kbps 远低于 %2$@p 建议下限 %3$@ kbps，画面会明显模糊</source>
+        <translation>High quality risk: %1$@ kbps is far below the %3$@ kbps suggested for %2$@p; the picture will be visibly blurry</translation>
     </message>
     <message>
         <source>画质风险高：有效码率约 %1$@ kbps（远低于 %2$@p 建议下限 %3$@ kbps），画面会明显模糊</source>
@@ -742,12 +1042,24 @@
         <translation>White with Shadow</translation>
     </message>
     <message>
+        <source>白转一场</source>
+        <translation>No effect</translation>
+    </message>
+    <message>
         <source>百度翻译开放平台</source>
         <translation>Baidu Translate Open Platform</translation>
     </message>
     <message>
         <source>目标体积太小，已按码率下限重新计算：实际输出约 %1$@，比原文件（%2$@）还大，压缩没有意义</source>
         <translation>The target size is too small, so it was recalculated at the minimum bitrate: the output will be about %1$@, larger than the original file (%2$@), so compressing makes no sense.</translation>
+    </message>
+    <message>
+        <source>目标封装跟源相同且所有轨都保留，输出内容跟源文件一致；换成其它封装才有实际作用</source>
+        <translation>Target container equals the source and every track is kept: the output equals the source; choose another container for a real change</translation>
+    </message>
+    <message>
+        <source>目标码率下预计输出约 %1$@，比原文件（%2$@）还大，压缩没有意义</source>
+        <translation>At this bitrate the output would be about %1$@, larger than the original (%2$@); compressing makes no sense</translation>
     </message>
     <message>
         <source>短</source>
@@ -796,6 +1108,18 @@
     <message>
         <source>繁體中文</source>
         <translation>Traditional Chinese</translation>
+    </message>
+    <message>
+        <source>终点必须晚于起点</source>
+        <translation>The end must be after the start</translation>
+    </message>
+    <message>
+        <source>终点时间看不懂，试试 1:30 或 0:01:30.500</source>
+        <translation>Cannot read the end time; try 1:30 or 0:01:30.500</translation>
+    </message>
+    <message>
+        <source>终点超过了视频长度</source>
+        <translation>The end is past the end of the video</translation>
     </message>
     <message>
         <source>结束时间不晚于开始时间，或正文是空的</source>
@@ -894,6 +1218,10 @@ You can open this video on its own in TesselWhisper to check the recognition, or
         <translation>The system can&apos;t read this file, so subtitle preview and burn-in aren&apos;t available yet (the Convert tab can still convert this file).</translation>
     </message>
     <message>
+        <source>该音轨不支持</source>
+        <translation>Not possible for this track</translation>
+    </message>
+    <message>
         <source>语速过快</source>
         <translation>Too Fast</translation>
     </message>
@@ -902,8 +1230,20 @@ You can open this video on its own in TesselWhisper to check the recognition, or
         <translation>Too many requests: this provider&apos;s rate limit has been reached.</translation>
     </message>
     <message>
+        <source>读取中</source>
+        <translation>Reading</translation>
+    </message>
+    <message>
         <source>读取媒体信息失败：</source>
         <translation>Couldn&apos;t read the media information: </translation>
+    </message>
+    <message>
+        <source>起点时间看不懂，试试 1:30 或 0:01:30.500</source>
+        <translation>Cannot read the start time; try 1:30 or 0:01:30.500</translation>
+    </message>
+    <message>
+        <source>起点正好落在关键帧上 · 成品约 %1$@</source>
+        <translation>The start is exactly on a keyframe · result about %1$@</translation>
     </message>
     <message>
         <source>越南语</source>
@@ -918,6 +1258,10 @@ You can open this video on its own in TesselWhisper to check the recognition, or
         <translation>Follow System</translation>
     </message>
     <message>
+        <source>跳过</source>
+        <translation>Skipped</translation>
+    </message>
+    <message>
         <source>转换</source>
         <translation>Convert</translation>
     </message>
@@ -930,6 +1274,10 @@ You can open this video on its own in TesselWhisper to check the recognition, or
         <translation>Soft Subtitles → %1$@</translation>
     </message>
     <message>
+        <source>输出纯视频，不带任何音轨</source>
+        <translation>Video only, without any audio track</translation>
+    </message>
+    <message>
         <source>输出路径不能和源文件相同，请选择另一个位置或文件名</source>
         <translation>The output path can&apos;t be the same as the source file. Choose another location or file name.</translation>
     </message>
@@ -938,8 +1286,20 @@ You can open this video on its own in TesselWhisper to check the recognition, or
         <translation>No API key has been entered for this provider.</translation>
     </message>
     <message>
+        <source>这个文件在所选起点之前最近的关键帧是 %1$@，而不重新编码就只能从关键帧开始，所以起点被拉到了那里。想要一帧不差，请用「剪辑」Tab（那条会重新编码）。</source>
+        <translation>The nearest keyframe before the chosen start is at %1$@, and without re-encoding a copy can only start on a keyframe, so the start moved there. For frame accuracy use the Cut tab (it re-encodes).</translation>
+    </message>
+    <message>
         <source>这个文件夹里没有可导入的视频</source>
         <translation>No videos to import in this folder</translation>
+    </message>
+    <message>
+        <source>这个文件提取不出音频</source>
+        <translation>No audio can be extracted from this file</translation>
+    </message>
+    <message>
+        <source>这个文件没有音轨</source>
+        <translation>This file has no audio track</translation>
     </message>
     <message>
         <source>这个版本内置的更新公钥无效，无法校验更新信息。</source>
@@ -962,10 +1322,22 @@ You can open this video on its own in TesselWhisper to check the recognition, or
         <translation>Quit Klemvo</translation>
     </message>
     <message>
+        <source>选中的 %1$@ 个文件现在都转不了（列表里已逐条标注原因）</source>
+        <translation>None of the %1$@ selected files can be converted now (reasons shown in the list)</translation>
+    </message>
+    <message>
+        <source>选中的 %1$@ 个文件都提取不出音频（列表里已逐条标注原因）</source>
+        <translation>No audio can be extracted from any of the %1$@ selected files (reasons shown in the list)</translation>
+    </message>
+    <message>
         <source>选中的 %1$@ 个文件都无法处理：
 </source>
         <translation>Klemvo can&apos;t handle any of the %1$@ selected files:
 </translation>
+    </message>
+    <message>
+        <source>选中的每个文件都用这一个视频码率，不随各自原始码率变化</source>
+        <translation>Every selected file uses this one video bitrate, whatever its own bitrate</translation>
     </message>
     <message>
         <source>选择字幕统计表的保存位置（CSV，可直接用 Excel / LibreOffice Calc 打开）</source>
@@ -978,6 +1350,22 @@ You can open this video on its own in TesselWhisper to check the recognition, or
     <message>
         <source>选择要播放或转换的视频，也可以直接选文件夹</source>
         <translation>Choose videos to play or convert, or choose a folder</translation>
+    </message>
+    <message>
+        <source>逐条勾选要保留的音轨（只在选中单个文件时可用）</source>
+        <translation>Tick the tracks to keep (only with a single file selected)</translation>
+    </message>
+    <message>
+        <source>逐条选择…</source>
+        <translation>Choose tracks…</translation>
+    </message>
+    <message>
+        <source>通用性最好</source>
+        <translation>Most universal</translation>
+    </message>
+    <message>
+        <source>重新编码</source>
+        <translation>Re-encode</translation>
     </message>
     <message>
         <source>重试</source>
@@ -1004,12 +1392,24 @@ You can open this video on its own in TesselWhisper to check the recognition, or
         <translation>Alibaba Cloud Machine Translation</translation>
     </message>
     <message>
+        <source>限制体积上限</source>
+        <translation>Size cap</translation>
+    </message>
+    <message>
         <source>随 App 打包，简繁日韩和整套西欧重音字母都有，覆盖面最广。不确定选哪个就用它。</source>
         <translation>Bundled with the app, with Simplified and Traditional Chinese, Japanese, Korean and every Western European accented letter: the widest coverage. If you&apos;re unsure, choose this one.</translation>
     </message>
     <message>
         <source>隐藏媒体信息栏</source>
         <translation>Hide Media Info Bar</translation>
+    </message>
+    <message>
+        <source>零损失 → .%1$@</source>
+        <translation>Lossless → .%1$@</translation>
+    </message>
+    <message>
+        <source>零损失，逐个文件按源编码判定</source>
+        <translation>Lossless, decided per file by its source codec</translation>
     </message>
     <message>
         <source>韩</source>
@@ -1040,6 +1440,10 @@ You can open this video on its own in TesselWhisper to check the recognition, or
         <translation>Estimated Output</translation>
     </message>
     <message>
+        <source>风险</source>
+        <translation>Risk</translation>
+    </message>
+    <message>
         <source>黄字黑影</source>
         <translation>Yellow with Shadow</translation>
     </message>
@@ -1048,8 +1452,16 @@ You can open this video on its own in TesselWhisper to check the recognition, or
         <translation>Heiti SC</translation>
     </message>
     <message>
+        <source>默认音轨</source>
+        <translation>Default track</translation>
+    </message>
+    <message>
         <source>（未包含子文件夹）</source>
         <translation> (subfolders not included)</translation>
+    </message>
+    <message>
+        <source>（预计节省 %1$@%%）</source>
+        <translation> (saves about %1$@%%)</translation>
     </message>
     <message>
         <source>，失败 %1$@ 个</source>

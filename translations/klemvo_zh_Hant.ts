@@ -10,8 +10,36 @@
 …… 另有 %1$@ 個檔案</translation>
     </message>
     <message>
+        <source>
+入队时会跳过这个文件，其余文件照常导出。</source>
+        <translation>
+加入佇列時會跳過這個檔案，其餘檔案照常匯出。</translation>
+    </message>
+    <message>
+        <source>
+入队时会跳过这个文件，其余文件照常转换。</source>
+        <translation>
+加入佇列時會跳過這個檔案，其餘檔案照常轉換。</translation>
+    </message>
+    <message>
+        <source>
+目标视频码率 %1$@ kbps</source>
+        <translation>
+目標影片位元率 %1$@ kbps</translation>
+    </message>
+    <message>
+        <source>
+这一条仍会入队；点「导出」时会先弹一次确认。</source>
+        <translation>
+這一條仍會加入佇列；點「匯出」時會先彈一次確認。</translation>
+    </message>
+    <message>
         <source> · 裁剪 %1$@–%2$@</source>
         <translation> · 裁切 %1$@–%2$@</translation>
+    </message>
+    <message>
+        <source> · 预计节省 %1$@（%2$@%%）</source>
+        <translation> · 預計節省 %1$@（%2$@%%）</translation>
     </message>
     <message>
         <source> ↓%1$@%% · 预计节省 %2$@</source>
@@ -22,12 +50,44 @@
         <translation>%1$@ → 實際 %2$@ · 實際節省 %3$@（%4$@%%）</translation>
     </message>
     <message>
+        <source>%1$@ 不支持原样提取</source>
+        <translation>%1$@ 不支援原樣擷取</translation>
+    </message>
+    <message>
+        <source>%1$@ 不支持直接保留字幕轨，%2$@ 条字幕将不写入输出文件</source>
+        <translation>%1$@ 不支援直接保留字幕軌，%2$@ 條字幕將不寫入輸出檔案</translation>
+    </message>
+    <message>
         <source>%1$@ 个压缩任务 · 原始 %2$@ → %3$@ · 已/预计节省 %4$@（%5$@%%）</source>
         <translation>%1$@ 個壓縮任務 · 原始 %2$@ → %3$@ · 已/預計節省 %4$@（%5$@%%）</translation>
     </message>
     <message>
         <source>%1$@ 个压缩任务 · 原始 %2$@ → 预计 %3$@ · 预计节省 %4$@（%5$@%%）</source>
         <translation>%1$@ 個壓縮任務 · 原始 %2$@ → 預計 %3$@ · 預計節省 %4$@（%5$@%%）</translation>
+    </message>
+    <message>
+        <source>%1$@ 个可导出 · %2$@ 个会被跳过（列表里已逐条标注原因）</source>
+        <translation>%1$@ 個可匯出 · %2$@ 個會被跳過（清單裡已逐條標注原因）</translation>
+    </message>
+    <message>
+        <source>%1$@ 个可直通 · %2$@ 个与 %3$@ 不兼容，入队时跳过（列表里已标注）</source>
+        <translation>%1$@ 個可直通 · %2$@ 個與 %3$@ 不相容，加入佇列時跳過（清單裡已標注）</translation>
+    </message>
+    <message>
+        <source>%1$@ 个可转换 · %2$@ 个会被跳过（列表里已逐条标注原因）</source>
+        <translation>%1$@ 個可轉換 · %2$@ 個會被跳過（清單裡已逐條標注原因）</translation>
+    </message>
+    <message>
+        <source>%1$@ 个文件都与 %2$@ 兼容，可直通</source>
+        <translation>%1$@ 個檔案都與 %2$@ 相容，可直通</translation>
+    </message>
+    <message>
+        <source>%1$@ 个文件都能导出音频</source>
+        <translation>%1$@ 個檔案都能匯出音訊</translation>
+    </message>
+    <message>
+        <source>%1$@ 个文件都能重新编码</source>
+        <translation>%1$@ 個檔案都能重新編碼</translation>
     </message>
     <message>
         <source>%1$@ 条字幕轨</source>
@@ -40,6 +100,22 @@
     <message>
         <source>%1$@ 条音轨</source>
         <translation>%1$@ 條音軌</translation>
+    </message>
+    <message>
+        <source>%1$@（%2$@）→ 输出 .%3$@</source>
+        <translation>%1$@（%2$@）→ 輸出 .%3$@</translation>
+    </message>
+    <message>
+        <source>%1$@（与源相同）</source>
+        <translation>%1$@（與源相同）</translation>
+    </message>
+    <message>
+        <source>1080p 均衡</source>
+        <translation>1080p 均衡</translation>
+    </message>
+    <message>
+        <source>ALAC（M4A）</source>
+        <translation>ALAC（M4A）</translation>
     </message>
     <message>
         <source>Hy-MT2 离线翻译</source>
@@ -56,6 +132,18 @@
     <message>
         <source>Linux 的系统中文黑体，屏幕观感最接近原生界面。不含韩文字形。</source>
         <translation>Linux 的系統中文黑體，螢幕觀感最接近原生介面。不含韓文字形。</translation>
+    </message>
+    <message>
+        <source>M4A（AAC）</source>
+        <translation>M4A（AAC）</translation>
+    </message>
+    <message>
+        <source>MP3 / M4A / WAV</source>
+        <translation>MP3 / M4A / WAV</translation>
+    </message>
+    <message>
+        <source>WAV（PCM）</source>
+        <translation>WAV（PCM）</translation>
     </message>
     <message>
         <source>ffmpeg 执行失败</source>
@@ -98,6 +186,18 @@
         <translation>一鍵合句</translation>
     </message>
     <message>
+        <source>不保留音轨</source>
+        <translation>不保留音軌</translation>
+    </message>
+    <message>
+        <source>不做任何事</source>
+        <translation>不做任何事</translation>
+    </message>
+    <message>
+        <source>不兼容</source>
+        <translation>不相容</translation>
+    </message>
+    <message>
         <source>不支持写出 .%1$@ 封装</source>
         <translation>不支援寫出 .%1$@ 封裝</translation>
     </message>
@@ -112,6 +212,18 @@
     <message>
         <source>不是本地文件</source>
         <translation>不是本機檔案</translation>
+    </message>
+    <message>
+        <source>不重新编码就只能从关键帧开始，所以会多出前面这一点。想要一帧不差请用「剪辑」Tab（那条是重新编码）。</source>
+        <translation>不重新編碼就只能從關鍵影格開始，所以會多出前面這一點。想要一幀不差請用「剪輯」Tab（那條是重新編碼）。</translation>
+    </message>
+    <message>
+        <source>与源封装相同且所有轨都保留，输出内容跟源文件一致；换成其它封装才有实际作用</source>
+        <translation>與源封裝相同且所有軌都保留，輸出內容跟來源檔案一致；換成其它封裝才有實際作用</translation>
+    </message>
+    <message>
+        <source>丢 %1$@ 条字幕</source>
+        <translation>丟 %1$@ 條字幕</translation>
     </message>
     <message>
         <source>两者</source>
@@ -134,8 +246,20 @@
         <translation>僅原文</translation>
     </message>
     <message>
+        <source>仅提取音频</source>
+        <translation>僅擷取音訊</translation>
+    </message>
+    <message>
+        <source>仅更换封装，不重新编码。画质零损失。</source>
+        <translation>僅更換封裝，不重新編碼。畫質零損失。</translation>
+    </message>
+    <message>
         <source>仅译文</source>
         <translation>僅譯文</translation>
+    </message>
+    <message>
+        <source>你选的是 %1$@，但实际会得到 %2$@ —— 开头多 %3$@ 秒</source>
+        <translation>你選的是 %1$@，但實際會得到 %2$@ —— 開頭多 %3$@ 秒</translation>
     </message>
     <message>
         <source>保加利亚语</source>
@@ -144,6 +268,14 @@
     <message>
         <source>保存</source>
         <translation>儲存</translation>
+    </message>
+    <message>
+        <source>保留全部音轨</source>
+        <translation>保留全部音軌</translation>
+    </message>
+    <message>
+        <source>元数据尚未读取完成</source>
+        <translation>元資料尚未讀取完成</translation>
     </message>
     <message>
         <source>全部</source>
@@ -156,6 +288,18 @@
     <message>
         <source>关于 Klemvo</source>
         <translation>關於 Klemvo</translation>
+    </message>
+    <message>
+        <source>其中 %1$@ 个与源封装相同且所有轨都保留，输出内容跟源文件一致</source>
+        <translation>其中 %1$@ 個與源封裝相同且所有軌都保留，輸出內容跟來源檔案一致</translation>
+    </message>
+    <message>
+        <source>其中 %1$@ 个在当前设置下码率过低或压不下去，点「导出」时会再确认一次</source>
+        <translation>其中 %1$@ 個在目前設定下位元率過低或壓不下去，點「匯出」時會再確認一次</translation>
+    </message>
+    <message>
+        <source>兼容性最广</source>
+        <translation>相容性最廣</translation>
     </message>
     <message>
         <source>内嵌字幕轨提取出来是空的，没有可用的字幕内容</source>
@@ -234,6 +378,18 @@
         <translation>原始</translation>
     </message>
     <message>
+        <source>原始 %1$@ → 预计 %2$@</source>
+        <translation>原始 %1$@ → 預計 %2$@</translation>
+    </message>
+    <message>
+        <source>原始分辨率</source>
+        <translation>原始解析度</translation>
+    </message>
+    <message>
+        <source>原始合计 %1$@ → 预计 %2$@</source>
+        <translation>原始合計 %1$@ → 預計 %2$@</translation>
+    </message>
+    <message>
         <source>原文</source>
         <translation>原文</translation>
     </message>
@@ -244,6 +400,10 @@
     <message>
         <source>原样提取</source>
         <translation>原樣擷取</translation>
+    </message>
+    <message>
+        <source>原样提取按各自的源编码出扩展名，这一批会产出 %1$@ 多种文件</source>
+        <translation>原樣擷取按各自的源編碼出副檔名，這一批會產出 %1$@ 多種檔案</translation>
     </message>
     <message>
         <source>及其子文件夹</source>
@@ -266,12 +426,24 @@
         <translation>取消</translation>
     </message>
     <message>
+        <source>只保留标记为默认的那条音轨；没有任何一条标默认时取第一条</source>
+        <translation>只保留標記為預設的那條音軌；沒有任何一條標預設時取第一條</translation>
+    </message>
+    <message>
+        <source>只保留默认音轨</source>
+        <translation>只保留預設音軌</translation>
+    </message>
+    <message>
         <source>只在选中文件夹时生效；关掉则只收文件夹根目录下的视频，不往子目录里找</source>
         <translation>只在選取資料夾時生效；關掉則只收資料夾根目錄下的影片，不往子目錄裡找</translation>
     </message>
     <message>
         <source>只改字形、不改惯用语：简繁字形照着换，用词维持原样。本机瞬时完成，不花钱。</source>
         <translation>只改字形、不改慣用語：簡繁字形照著換，用詞維持原樣。本機瞬時完成，不花錢。</translation>
+    </message>
+    <message>
+        <source>只有 %1$@ 条音轨，没有第 %2$@ 条</source>
+        <translation>只有 %1$@ 條音軌，沒有第 %2$@ 條</translation>
     </message>
     <message>
         <source>只看无译文</source>
@@ -290,8 +462,16 @@
         <translation>只看標記</translation>
     </message>
     <message>
+        <source>只要音频 MP3</source>
+        <translation>只要音訊 MP3</translation>
+    </message>
+    <message>
         <source>只转字形</source>
         <translation>只轉字形</translation>
+    </message>
+    <message>
+        <source>可改分辨率、码率与编码格式。</source>
+        <translation>可改解析度、位元率與編碼格式。</translation>
     </message>
     <message>
         <source>合并字幕</source>
@@ -326,6 +506,10 @@
         <translation>好</translation>
     </message>
     <message>
+        <source>媒体信息还在读取中</source>
+        <translation>媒體資訊還在讀取中</translation>
+    </message>
+    <message>
         <source>媒体文件</source>
         <translation>媒體檔案</translation>
     </message>
@@ -350,12 +534,20 @@
         <translation>宋體-簡</translation>
     </message>
     <message>
+        <source>实际起点 %1$@（比所选早 %2$@ 秒）· 成品约 %3$@</source>
+        <translation>實際起點 %1$@（比所選早 %2$@ 秒）· 成品約 %3$@</translation>
+    </message>
+    <message>
         <source>导入</source>
         <translation>匯入</translation>
     </message>
     <message>
         <source>导入文件…</source>
         <translation>匯入檔案…</translation>
+    </message>
+    <message>
+        <source>导出 MP3 / M4A / WAV / FLAC / ALAC，或原样提取源音轨不重新编码。</source>
+        <translation>匯出 MP3 / M4A / WAV / FLAC / ALAC，或原樣擷取源音軌不重新編碼。</translation>
     </message>
     <message>
         <source>导出失败</source>
@@ -386,6 +578,10 @@
         <translation>已暫停</translation>
     </message>
     <message>
+        <source>已选 %1$@ 个文件（点一行切换上方预览）</source>
+        <translation>已選 %1$@ 個檔案（點一行切換上方預覽）</translation>
+    </message>
+    <message>
         <source>希腊语</source>
         <translation>希臘語</translation>
     </message>
@@ -402,8 +598,16 @@
         <translation>平移時間</translation>
     </message>
     <message>
+        <source>当前视频流与 %1$@ 兼容，可直通</source>
+        <translation>目前影片流與 %1$@ 相容，可直通</translation>
+    </message>
+    <message>
         <source>当前选中的「%1$@」还没有填写 API Key，请先在上方填好再点翻译</source>
         <translation>目前選取的「%1$@」還沒有填寫 API Key，請先在上方填好再點翻譯</translation>
+    </message>
+    <message>
+        <source>微信 ≤10MB</source>
+        <translation>微信 ≤10MB</translation>
     </message>
     <message>
         <source>快捷键</source>
@@ -430,6 +634,10 @@
         <translation>手寫楷體，文藝/人文類內容偶爾用。筆畫細，小字級下別選它。不含韓文字形。</translation>
     </message>
     <message>
+        <source>手动指定码率</source>
+        <translation>手動指定位元率</translation>
+    </message>
+    <message>
         <source>打不开这些文件夹：%1$@。</source>
         <translation>打不開這些資料夾：%1$@。</translation>
     </message>
@@ -454,8 +662,32 @@
         <translation>拆分字幕</translation>
     </message>
     <message>
+        <source>指定具体的一条音轨（只在选中单个文件时可用）</source>
+        <translation>指定具體的一條音軌（只在選取單個檔案時可用）</translation>
+    </message>
+    <message>
+        <source>指定的那条音轨在这个文件里不存在</source>
+        <translation>指定的那條音軌在這個檔案裡不存在</translation>
+    </message>
+    <message>
+        <source>指定音轨…</source>
+        <translation>指定音軌…</translation>
+    </message>
+    <message>
         <source>按句子合并</source>
         <translation>按句子合併</translation>
+    </message>
+    <message>
+        <source>按序号挑选</source>
+        <translation>按序號挑選</translation>
+    </message>
+    <message>
+        <source>按比例压缩</source>
+        <translation>按比例壓縮</translation>
+    </message>
+    <message>
+        <source>挑标记为默认的那条音轨；没有任何一条标默认时取第一条</source>
+        <translation>挑標記為預設的那條音軌；沒有任何一條標預設時取第一條</translation>
     </message>
     <message>
         <source>捷克语</source>
@@ -472,6 +704,14 @@
     <message>
         <source>播放器</source>
         <translation>播放器</translation>
+    </message>
+    <message>
+        <source>播放第一个成品</source>
+        <translation>播放第一個成品</translation>
+    </message>
+    <message>
+        <source>改分辨率 / 码率</source>
+        <translation>改解析度 / 位元率</translation>
     </message>
     <message>
         <source>改变全部行时间</source>
@@ -518,8 +758,24 @@
         <translation>斯洛維尼亞語</translation>
     </message>
     <message>
+        <source>无损直通</source>
+        <translation>無損直通</translation>
+    </message>
+    <message>
         <source>无损直通 → %1$@</source>
         <translation>無損直通 → %1$@</translation>
+    </message>
+    <message>
+        <source>无损，Apple 生态原生</source>
+        <translation>無損，Apple 生態原生</translation>
+    </message>
+    <message>
+        <source>无损，体积大</source>
+        <translation>無損，大小大</translation>
+    </message>
+    <message>
+        <source>无损，体积约 WAV 一半</source>
+        <translation>無損，大小約 WAV 一半</translation>
     </message>
     <message>
         <source>无法写入字幕图像的临时文件</source>
@@ -560,6 +816,10 @@
     <message>
         <source>时长</source>
         <translation>時長</translation>
+    </message>
+    <message>
+        <source>时长未知，按体积反推不出目标码率</source>
+        <translation>時長未知，按大小反推不出目標位元率</translation>
     </message>
     <message>
         <source>时长未知，无法估算</source>
@@ -674,6 +934,34 @@
         <translation>模式</translation>
     </message>
     <message>
+        <source>正在找最近的关键帧…</source>
+        <translation>正在找最近的關鍵影格…</translation>
+    </message>
+    <message>
+        <source>正在读取媒体信息，读完才能估算目标码率</source>
+        <translation>正在讀取媒體資訊，讀完才能估算目標位元率</translation>
+    </message>
+    <message>
+        <source>正在读取媒体信息，读完才能判断能不能提取音频</source>
+        <translation>正在讀取媒體資訊，讀完才能判斷能不能擷取音訊</translation>
+    </message>
+    <message>
+        <source>正在读取媒体信息，读完才能判断能否直通</source>
+        <translation>正在讀取媒體資訊，讀完才能判斷能否直通</translation>
+    </message>
+    <message>
+        <source>每个文件按自身原始体积计算，不会因体积差异被过度压缩</source>
+        <translation>每個檔案按自身原始大小計算，不會因大小差異被過度壓縮</translation>
+    </message>
+    <message>
+        <source>每个文件独立压制，各自不超过该体积上限（不是整批合计）</source>
+        <translation>每個檔案獨立壓制，各自不超過該大小上限（不是整批合計）</translation>
+    </message>
+    <message>
+        <source>每个文件都挑第 N 条音轨（按音轨顺序，不是流序号）；音轨数不够的文件会被跳过</source>
+        <translation>每個檔案都挑第 N 條音軌（按音軌順序，不是流序號）；音軌數不夠的檔案會被跳過</translation>
+    </message>
+    <message>
         <source>每秒超过 %1$@ 个字</source>
         <translation>每秒超過 %1$@ 個字</translation>
     </message>
@@ -710,6 +998,10 @@
         <translation>來源檔案無法讀取影音軌道</translation>
     </message>
     <message>
+        <source>源文件里的每一条音轨都写进输出文件</source>
+        <translation>來源檔案裡的每一條音軌都寫進輸出檔案</translation>
+    </message>
+    <message>
         <source>爱沙尼亚语</source>
         <translation>愛沙尼亞語</translation>
     </message>
@@ -720,6 +1012,14 @@
     <message>
         <source>用 Klemvo 播放器打开</source>
         <translation>用 Klemvo 播放器開啟</translation>
+    </message>
+    <message>
+        <source>画质零损失</source>
+        <translation>畫質零損失</translation>
+    </message>
+    <message>
+        <source>画质风险高：%1$@ kbps 远低于 %2$@p 建议下限 %3$@ kbps，画面会明显模糊</source>
+        <translation>畫質風險高：%1$@ kbps 遠低於 %2$@p 建議下限 %3$@ kbps，畫面會明顯模糊</translation>
     </message>
     <message>
         <source>画质风险高：有效码率约 %1$@ kbps（远低于 %2$@p 建议下限 %3$@ kbps），画面会明显模糊</source>
@@ -742,12 +1042,24 @@
         <translation>白字黑影</translation>
     </message>
     <message>
+        <source>白转一场</source>
+        <translation>白轉一場</translation>
+    </message>
+    <message>
         <source>百度翻译开放平台</source>
         <translation>百度翻譯開放平台</translation>
     </message>
     <message>
         <source>目标体积太小，已按码率下限重新计算：实际输出约 %1$@，比原文件（%2$@）还大，压缩没有意义</source>
         <translation>目標大小太小，已按位元率下限重新計算：實際輸出約 %1$@，比原始檔案（%2$@）還大，壓縮沒有意義</translation>
+    </message>
+    <message>
+        <source>目标封装跟源相同且所有轨都保留，输出内容跟源文件一致；换成其它封装才有实际作用</source>
+        <translation>目標封裝跟源相同且所有軌都保留，輸出內容跟來源檔案一致；換成其它封裝才有實際作用</translation>
+    </message>
+    <message>
+        <source>目标码率下预计输出约 %1$@，比原文件（%2$@）还大，压缩没有意义</source>
+        <translation>目標位元率下預計輸出約 %1$@，比原始檔案（%2$@）還大，壓縮沒有意義</translation>
     </message>
     <message>
         <source>短</source>
@@ -796,6 +1108,18 @@
     <message>
         <source>繁體中文</source>
         <translation>繁體中文</translation>
+    </message>
+    <message>
+        <source>终点必须晚于起点</source>
+        <translation>終點必須晚於起點</translation>
+    </message>
+    <message>
+        <source>终点时间看不懂，试试 1:30 或 0:01:30.500</source>
+        <translation>終點時間看不懂，試試 1:30 或 0:01:30.500</translation>
+    </message>
+    <message>
+        <source>终点超过了视频长度</source>
+        <translation>終點超過了影片長度</translation>
     </message>
     <message>
         <source>结束时间不晚于开始时间，或正文是空的</source>
@@ -894,6 +1218,10 @@
         <translation>該檔案系統無法讀取，暫不支援字幕預覽與燒錄（轉換 Tab 仍可正常轉換該檔案）</translation>
     </message>
     <message>
+        <source>该音轨不支持</source>
+        <translation>該音軌不支援</translation>
+    </message>
+    <message>
         <source>语速过快</source>
         <translation>語速過快</translation>
     </message>
@@ -902,8 +1230,20 @@
         <translation>請求過於頻繁，已達到該服務商的限流</translation>
     </message>
     <message>
+        <source>读取中</source>
+        <translation>讀取中</translation>
+    </message>
+    <message>
         <source>读取媒体信息失败：</source>
         <translation>讀取媒體資訊失敗：</translation>
+    </message>
+    <message>
+        <source>起点时间看不懂，试试 1:30 或 0:01:30.500</source>
+        <translation>起點時間看不懂，試試 1:30 或 0:01:30.500</translation>
+    </message>
+    <message>
+        <source>起点正好落在关键帧上 · 成品约 %1$@</source>
+        <translation>起點正好落在關鍵影格上 · 成品約 %1$@</translation>
     </message>
     <message>
         <source>越南语</source>
@@ -918,6 +1258,10 @@
         <translation>跟隨系統</translation>
     </message>
     <message>
+        <source>跳过</source>
+        <translation>跳過</translation>
+    </message>
+    <message>
         <source>转换</source>
         <translation>轉換</translation>
     </message>
@@ -930,6 +1274,10 @@
         <translation>軟字幕封裝 → %1$@</translation>
     </message>
     <message>
+        <source>输出纯视频，不带任何音轨</source>
+        <translation>輸出純影片，不帶任何音軌</translation>
+    </message>
+    <message>
         <source>输出路径不能和源文件相同，请选择另一个位置或文件名</source>
         <translation>輸出路徑不能和來源檔案相同，請選擇另一個位置或檔名</translation>
     </message>
@@ -938,8 +1286,20 @@
         <translation>還沒有填寫該服務商的 API Key</translation>
     </message>
     <message>
+        <source>这个文件在所选起点之前最近的关键帧是 %1$@，而不重新编码就只能从关键帧开始，所以起点被拉到了那里。想要一帧不差，请用「剪辑」Tab（那条会重新编码）。</source>
+        <translation>這個檔案在所選起點之前最近的關鍵影格是 %1$@，而不重新編碼就只能從關鍵影格開始，所以起點被拉到了那裡。想要一幀不差，請用「剪輯」Tab（那條會重新編碼）。</translation>
+    </message>
+    <message>
         <source>这个文件夹里没有可导入的视频</source>
         <translation>這個資料夾裡沒有可匯入的影片</translation>
+    </message>
+    <message>
+        <source>这个文件提取不出音频</source>
+        <translation>這個檔案擷取不出音訊</translation>
+    </message>
+    <message>
+        <source>这个文件没有音轨</source>
+        <translation>這個檔案沒有音軌</translation>
     </message>
     <message>
         <source>这个版本内置的更新公钥无效，无法校验更新信息。</source>
@@ -962,10 +1322,22 @@
         <translation>結束 Klemvo</translation>
     </message>
     <message>
+        <source>选中的 %1$@ 个文件现在都转不了（列表里已逐条标注原因）</source>
+        <translation>選取的 %1$@ 個檔案現在都轉不了（清單裡已逐條標注原因）</translation>
+    </message>
+    <message>
+        <source>选中的 %1$@ 个文件都提取不出音频（列表里已逐条标注原因）</source>
+        <translation>選取的 %1$@ 個檔案都擷取不出音訊（清單裡已逐條標注原因）</translation>
+    </message>
+    <message>
         <source>选中的 %1$@ 个文件都无法处理：
 </source>
         <translation>選取的 %1$@ 個檔案都無法處理：
 </translation>
+    </message>
+    <message>
+        <source>选中的每个文件都用这一个视频码率，不随各自原始码率变化</source>
+        <translation>選取的每個檔案都用這一個影片位元率，不隨各自原始位元率變化</translation>
     </message>
     <message>
         <source>选择字幕统计表的保存位置（CSV，可直接用 Excel / LibreOffice Calc 打开）</source>
@@ -978,6 +1350,22 @@
     <message>
         <source>选择要播放或转换的视频，也可以直接选文件夹</source>
         <translation>選擇要播放或轉換的影片，也可以直接選資料夾</translation>
+    </message>
+    <message>
+        <source>逐条勾选要保留的音轨（只在选中单个文件时可用）</source>
+        <translation>逐條勾選要保留的音軌（只在選取單個檔案時可用）</translation>
+    </message>
+    <message>
+        <source>逐条选择…</source>
+        <translation>逐條選擇…</translation>
+    </message>
+    <message>
+        <source>通用性最好</source>
+        <translation>通用性最好</translation>
+    </message>
+    <message>
+        <source>重新编码</source>
+        <translation>重新編碼</translation>
     </message>
     <message>
         <source>重试</source>
@@ -1004,12 +1392,24 @@
         <translation>阿里雲機器翻譯</translation>
     </message>
     <message>
+        <source>限制体积上限</source>
+        <translation>限制大小上限</translation>
+    </message>
+    <message>
         <source>随 App 打包，简繁日韩和整套西欧重音字母都有，覆盖面最广。不确定选哪个就用它。</source>
         <translation>隨 App 打包，簡繁日韓和整套西歐重音字母都有，覆蓋面最廣。不確定選哪個就用它。</translation>
     </message>
     <message>
         <source>隐藏媒体信息栏</source>
         <translation>隱藏媒體資訊列</translation>
+    </message>
+    <message>
+        <source>零损失 → .%1$@</source>
+        <translation>零損失 → .%1$@</translation>
+    </message>
+    <message>
+        <source>零损失，逐个文件按源编码判定</source>
+        <translation>零損失，逐個檔案按源編碼判定</translation>
     </message>
     <message>
         <source>韩</source>
@@ -1040,6 +1440,10 @@
         <translation>預計輸出</translation>
     </message>
     <message>
+        <source>风险</source>
+        <translation>風險</translation>
+    </message>
+    <message>
         <source>黄字黑影</source>
         <translation>黃字黑影</translation>
     </message>
@@ -1048,8 +1452,16 @@
         <translation>黑體-簡</translation>
     </message>
     <message>
+        <source>默认音轨</source>
+        <translation>預設音軌</translation>
+    </message>
+    <message>
         <source>（未包含子文件夹）</source>
         <translation>（未包含子資料夾）</translation>
+    </message>
+    <message>
+        <source>（预计节省 %1$@%%）</source>
+        <translation>（預計節省 %1$@%%）</translation>
     </message>
     <message>
         <source>，失败 %1$@ 个</source>
