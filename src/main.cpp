@@ -2,6 +2,7 @@
 #include "app/TerminationSignals.h"
 #include "transcode/QueueManager.h"
 #include "ui/convert/ConvertCompletionAction.h"
+#include "ui/convert/ConvertModeView.h"
 #include "ui/shell/KlemvoApp.h"
 
 #include <QApplication>
@@ -23,7 +24,10 @@ int main(int argc, char **argv)
         return parsed.exitStatus;
     }
 
-    KlemvoApp klemvo;
+    // The workspaces of other areas, made where the whole application is put together.
+    KlemvoApp::Options options;
+    options.views.convert = [](AppState &app) -> QWidget * { return new ConvertModeView(app, {}); };
+    KlemvoApp klemvo(options);
     switch (klemvo.claim(*parsed.request)) {
     case KlemvoApp::Role::forwarded:
         return 0;

@@ -5,6 +5,30 @@
     <name>Klemvo</name>
     <message>
         <source>
+
+仍要按当前参数导出吗？</source>
+        <translation>
+
+Export with these settings anyway?</translation>
+    </message>
+    <message>
+        <source>
+
+例如「%1$@」：%2$@</source>
+        <translation>
+
+For example “%1$@”: %2$@</translation>
+    </message>
+    <message>
+        <source>
+
+无损直通只换封装、不重新编码，所以装不下的流没法直通。换一种封装格式，或改用「重新编码」。</source>
+        <translation>
+
+A lossless remux only changes the container without re-encoding, so streams the container cannot hold cannot be copied. Choose another container, or use Re-encode.</translation>
+    </message>
+    <message>
+        <source>
 …… 另有 %1$@ 个文件</source>
         <translation>
 …and %1$@ more</translation>
@@ -78,6 +102,14 @@ This file is still queued; Export asks for confirmation first.</translation>
         <translation>%1$@ can be converted · %2$@ will be skipped (reasons shown in the list)</translation>
     </message>
     <message>
+        <source>%1$@ 个文件将以无损直通输出到这个目录</source>
+        <translation>%1$@ files will be remuxed into this folder</translation>
+    </message>
+    <message>
+        <source>%1$@ 个文件的音频将输出到这个目录</source>
+        <translation>The audio of %1$@ files will be written to this folder</translation>
+    </message>
+    <message>
         <source>%1$@ 个文件都与 %2$@ 兼容，可直通</source>
         <translation>All %1$@ files are compatible with %2$@ and can be copied</translation>
     </message>
@@ -90,6 +122,10 @@ This file is still queued; Export asks for confirmation first.</translation>
         <translation>All %1$@ files can be re-encoded</translation>
     </message>
     <message>
+        <source>%1$@ 个文件重新编码后将输出到这个目录</source>
+        <translation>%1$@ files will be re-encoded into this folder</translation>
+    </message>
+    <message>
         <source>%1$@ 条字幕轨</source>
         <translation>Subtitle tracks: %1$@</translation>
     </message>
@@ -100,6 +136,10 @@ This file is still queued; Export asks for confirmation first.</translation>
     <message>
         <source>%1$@ 条音轨</source>
         <translation>%1$@ audio tracks</translation>
+    </message>
+    <message>
+        <source>%1$@。</source>
+        <translation>%1$@.</translation>
     </message>
     <message>
         <source>%1$@（%2$@）→ 输出 .%3$@</source>
@@ -144,6 +184,10 @@ This file is still queued; Export asks for confirmation first.</translation>
     <message>
         <source>WAV（PCM）</source>
         <translation>WAV (PCM)</translation>
+    </message>
+    <message>
+        <source>_片段</source>
+        <translation>_clip</translation>
     </message>
     <message>
         <source>ffmpeg 执行失败</source>
@@ -198,6 +242,10 @@ This file is still queued; Export asks for confirmation first.</translation>
         <translation>Incompatible</translation>
     </message>
     <message>
+        <source>不大于</source>
+        <translation>At most</translation>
+    </message>
+    <message>
         <source>不支持写出 .%1$@ 封装</source>
         <translation>Writing the .%1$@ container isn&apos;t supported.</translation>
     </message>
@@ -214,8 +262,16 @@ This file is still queued; Export asks for confirmation first.</translation>
         <translation>it isn&apos;t a local file</translation>
     </message>
     <message>
+        <source>不能覆盖源文件</source>
+        <translation>Cannot overwrite the source</translation>
+    </message>
+    <message>
         <source>不重新编码就只能从关键帧开始，所以会多出前面这一点。想要一帧不差请用「剪辑」Tab（那条是重新编码）。</source>
         <translation>Without re-encoding a copy can only start on a keyframe, so a little extra comes first. For frame accuracy use the Cut tab (it re-encodes).</translation>
+    </message>
+    <message>
+        <source>不重新编码画面。代价是转换时要把文件多写一遍，大文件会明显变慢（直通尤其明显）。</source>
+        <translation>The picture is not re-encoded. The cost: the file is written once more, which makes large files noticeably slower (especially remuxes).</translation>
     </message>
     <message>
         <source>与源封装相同且所有轨都保留，输出内容跟源文件一致；换成其它封装才有实际作用</source>
@@ -258,8 +314,24 @@ This file is still queued; Export asks for confirmation first.</translation>
         <translation>Translation Only</translation>
     </message>
     <message>
+        <source>仍要导出</source>
+        <translation>Export Anyway</translation>
+    </message>
+    <message>
+        <source>仍要这样导出</source>
+        <translation>Export Anyway</translation>
+    </message>
+    <message>
         <source>你选的是 %1$@，但实际会得到 %2$@ —— 开头多 %3$@ 秒</source>
         <translation>You chose %1$@ but will get %2$@ — %3$@ s extra at the start</translation>
+    </message>
+    <message>
+        <source>你选的是 %1$@，实际会得到 %2$@ —— 开头多出 %3$@ 秒。
+
+不重新编码就只能从关键帧开始，而这个文件的关键帧之间隔得比较远。想要一帧不差，取消后改用「剪辑」Tab（那条会重新编码）。</source>
+        <translation>You chose %1$@ but will get %2$@ — %3$@ s extra at the start.
+
+Without re-encoding a copy can only start on a keyframe, and this file&apos;s keyframes are far apart. For frame accuracy, cancel and use the Cut tab (it re-encodes).</translation>
     </message>
     <message>
         <source>保加利亚语</source>
@@ -322,6 +394,10 @@ This file is still queued; Export asks for confirmation first.</translation>
         <translation>Couldn&apos;t write the exported file.</translation>
     </message>
     <message>
+        <source>分辨率</source>
+        <translation>Resolution</translation>
+    </message>
+    <message>
         <source>分辨率将降低（%1$@p → %2$@p）</source>
         <translation>Resolution will be reduced (%1$@p → %2$@p)</translation>
     </message>
@@ -332,6 +408,10 @@ This file is still queued; Export asks for confirmation first.</translation>
     <message>
         <source>删除字幕</source>
         <translation>Delete Subtitles</translation>
+    </message>
+    <message>
+        <source>删除这个预设</source>
+        <translation>Delete This Preset</translation>
     </message>
     <message>
         <source>剪辑</source>
@@ -348,6 +428,14 @@ This file is still queued; Export asks for confirmation first.</translation>
     <message>
         <source>剪辑导出 → %1$@</source>
         <translation>Edit Export → %1$@</translation>
+    </message>
+    <message>
+        <source>加入队列并立即开始</source>
+        <translation>Add to the queue and start now</translation>
+    </message>
+    <message>
+        <source>勾选要保留的音轨，未勾选的不会写入输出文件</source>
+        <translation>Tick the tracks to keep; unticked tracks are not written to the output</translation>
     </message>
     <message>
         <source>包含子文件夹</source>
@@ -372,6 +460,10 @@ This file is still queued; Export asks for confirmation first.</translation>
     <message>
         <source>压缩比例需要在 %1$@%% 到 %2$@%% 之间</source>
         <translation>The compression ratio must be between %1$@%% and %2$@%%.</translation>
+    </message>
+    <message>
+        <source>压缩目标</source>
+        <translation>Compression target</translation>
     </message>
     <message>
         <source>原始</source>
@@ -422,8 +514,16 @@ This file is still queued; Export asks for confirmation first.</translation>
         <translation>A new version, %1$@, is available (you have %2$@). Open the download page?</translation>
     </message>
     <message>
+        <source>取当前</source>
+        <translation>Use Current</translation>
+    </message>
+    <message>
         <source>取消</source>
         <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>取消勾选后这条音轨不会写入输出文件</source>
+        <translation>Untick to leave this track out of the output</translation>
     </message>
     <message>
         <source>只保留标记为默认的那条音轨；没有任何一条标默认时取第一条</source>
@@ -436,6 +536,14 @@ This file is still queued; Export asks for confirmation first.</translation>
     <message>
         <source>只在选中文件夹时生效；关掉则只收文件夹根目录下的视频，不往子目录里找</source>
         <translation>Applies only when you choose folders. When off, only videos directly inside the folder are added and subfolders are not searched.</translation>
+    </message>
+    <message>
+        <source>只导出一段（不重新编码）</source>
+        <translation>Export only a part (no re-encoding)</translation>
+    </message>
+    <message>
+        <source>只把这一段拷贝出来，画面和音频一个字节都不重新编码。起点会自动对齐到最近的关键帧。</source>
+        <translation>Copies only this part without re-encoding a single byte of picture or sound. The start snaps to the nearest keyframe.</translation>
     </message>
     <message>
         <source>只改字形、不改惯用语：简繁字形照着换，用词维持原样。本机瞬时完成，不花钱。</source>
@@ -494,6 +602,10 @@ This file is still queued; Export asks for confirmation first.</translation>
         <translation>Idiomatic Wording</translation>
     </message>
     <message>
+        <source>处理方式</source>
+        <translation>Processing</translation>
+    </message>
+    <message>
         <source>备注</source>
         <translation>Notes</translation>
     </message>
@@ -508,6 +620,10 @@ This file is still queued; Export asks for confirmation first.</translation>
     <message>
         <source>媒体信息还在读取中</source>
         <translation>Media information is still being read</translation>
+    </message>
+    <message>
+        <source>媒体信息还在读取中，请稍候再点一次。</source>
+        <translation>Media information is still being read; please try again in a moment.</translation>
     </message>
     <message>
         <source>媒体文件</source>
@@ -530,6 +646,14 @@ This file is still queued; Export asks for confirmation first.</translation>
         <translation>Characters</translation>
     </message>
     <message>
+        <source>存为预设</source>
+        <translation>Save as Preset</translation>
+    </message>
+    <message>
+        <source>存为预设…</source>
+        <translation>Save as Preset…</translation>
+    </message>
+    <message>
         <source>宋体-简</source>
         <translation>Songti SC</translation>
     </message>
@@ -544,6 +668,18 @@ This file is still queued; Export asks for confirmation first.</translation>
     <message>
         <source>导入文件…</source>
         <translation>Import Files…</translation>
+    </message>
+    <message>
+        <source>导出 %1$@</source>
+        <translation>Export %1$@</translation>
+    </message>
+    <message>
+        <source>导出 %1$@ 个 %2$@</source>
+        <translation>Export %1$@ %2$@</translation>
+    </message>
+    <message>
+        <source>导出 %1$@ 个%2$@</source>
+        <translation>Export %1$@%2$@</translation>
     </message>
     <message>
         <source>导出 MP3 / M4A / WAV / FLAC / ALAC，或原样提取源音轨不重新编码。</source>
@@ -562,8 +698,32 @@ This file is still queued; Export asks for confirmation first.</translation>
         <translation>The export was cancelled.</translation>
     </message>
     <message>
+        <source>导出格式</source>
+        <translation>Output format</translation>
+    </message>
+    <message>
         <source>导出的日志只保存在你选的位置，不会自动发给任何人。</source>
         <translation>The exported log is saved only where you choose and is never sent to anyone automatically.</translation>
+    </message>
+    <message>
+        <source>封装格式</source>
+        <translation>Container</translation>
+    </message>
+    <message>
+        <source>已加入队列（%1$@ 个）</source>
+        <translation>Added to the queue (%1$@)</translation>
+    </message>
+    <message>
+        <source>已加入队列（%1$@ 个）· 跳过 %2$@ 个</source>
+        <translation>Added to the queue (%1$@) · %2$@ skipped</translation>
+    </message>
+    <message>
+        <source>已加入队列（%1$@ 个）· 跳过 %2$@ 个不兼容</source>
+        <translation>Added to the queue (%1$@) · %2$@ incompatible skipped</translation>
+    </message>
+    <message>
+        <source>已加入队列：%1$@</source>
+        <translation>Added to the queue: %1$@</translation>
     </message>
     <message>
         <source>已取消</source>
@@ -602,6 +762,14 @@ This file is still queued; Export asks for confirmation first.</translation>
         <translation>The streams are compatible with %1$@ and can be copied</translation>
     </message>
     <message>
+        <source>当前视频流与该封装不兼容</source>
+        <translation>The streams are incompatible with this container</translation>
+    </message>
+    <message>
+        <source>当前设置会自动记住：换文件、重开 App 都保持不变。右键自定义预设可以删除。</source>
+        <translation>The current settings are remembered across files and restarts. Right-click a custom preset to delete it.</translation>
+    </message>
+    <message>
         <source>当前选中的「%1$@」还没有填写 API Key，请先在上方填好再点翻译</source>
         <translation>No API key has been entered for “%1$@”. Enter it above, then click Translate.</translation>
     </message>
@@ -626,8 +794,16 @@ This file is still queued; Export asks for confirmation first.</translation>
         <translation>%1$@ succeeded</translation>
     </message>
     <message>
+        <source>我的设置</source>
+        <translation>My settings</translation>
+    </message>
+    <message>
         <source>所有文件</source>
         <translation>All Files</translation>
+    </message>
+    <message>
+        <source>所选分辨率比源文件高，画面会被放大：尺寸变大，清晰度不会提高。</source>
+        <translation>The chosen resolution is higher than the source: the picture is enlarged, not sharper.</translation>
     </message>
     <message>
         <source>手写楷体，文艺/人文类内容偶尔用。笔画细，小字号下别选它。不含韩文字形。</source>
@@ -658,8 +834,16 @@ This file is still queued; Export asks for confirmation first.</translation>
         <translation>The bundled ffmpeg/ffprobe programs can&apos;t be found.</translation>
     </message>
     <message>
+        <source>把索引写到文件开头（faststart）</source>
+        <translation>Put the index at the start of the file (faststart)</translation>
+    </message>
+    <message>
         <source>拆分字幕</source>
         <translation>Split Subtitle</translation>
+    </message>
+    <message>
+        <source>拖入文件或文件夹开始转换</source>
+        <translation>Drop files or folders to start converting</translation>
     </message>
     <message>
         <source>指定具体的一条音轨（只在选中单个文件时可用）</source>
@@ -692,6 +876,10 @@ This file is still queued; Export asks for confirmation first.</translation>
     <message>
         <source>捷克语</source>
         <translation>Czech</translation>
+    </message>
+    <message>
+        <source>推荐</source>
+        <translation>Recommended</translation>
     </message>
     <message>
         <source>提取内嵌字幕失败：</source>
@@ -728,6 +916,10 @@ This file is still queued; Export asks for confirmation first.</translation>
     <message>
         <source>改变选择行时间</source>
         <translation>Shift Selected Lines</translation>
+    </message>
+    <message>
+        <source>整批跑完后</source>
+        <translation>When the batch is done</translation>
     </message>
     <message>
         <source>文件</source>
@@ -838,6 +1030,10 @@ This file is still queued; Export asks for confirmation first.</translation>
         <translation>Reversed Times or Empty Text</translation>
     </message>
     <message>
+        <source>时间范围</source>
+        <translation>Time range</translation>
+    </message>
+    <message>
         <source>时间重叠</source>
         <translation>Overlap</translation>
     </message>
@@ -922,6 +1118,10 @@ This file is still queued; Export asks for confirmation first.</translation>
         <translation>Soft Gray</translation>
     </message>
     <message>
+        <source>查看队列</source>
+        <translation>Show Queue</translation>
+    </message>
+    <message>
         <source>检查更新失败：%1$@</source>
         <translation>Couldn&apos;t check for updates: %1$@</translation>
     </message>
@@ -1002,8 +1202,16 @@ This file is still queued; Export asks for confirmation first.</translation>
         <translation>Every audio track of the source is written to the output</translation>
     </message>
     <message>
+        <source>点「导出」时会再确认一次</source>
+        <translation>Export will ask once more</translation>
+    </message>
+    <message>
         <source>爱沙尼亚语</source>
         <translation>Estonian</translation>
+    </message>
+    <message>
+        <source>现在还不能导出</source>
+        <translation>Cannot export yet</translation>
     </message>
     <message>
         <source>瑞典语</source>
@@ -1012,6 +1220,10 @@ This file is still queued; Export asks for confirmation first.</translation>
     <message>
         <source>用 Klemvo 播放器打开</source>
         <translation>Open in Klemvo Player</translation>
+    </message>
+    <message>
+        <source>用左边播放器当前停在的位置填进来</source>
+        <translation>Fill in the player&apos;s current position</translation>
     </message>
     <message>
         <source>画质零损失</source>
@@ -1062,6 +1274,10 @@ This file is still queued; Export asks for confirmation first.</translation>
         <translation>At this bitrate the output would be about %1$@, larger than the original (%2$@); compressing makes no sense</translation>
     </message>
     <message>
+        <source>知道了</source>
+        <translation>OK</translation>
+    </message>
+    <message>
         <source>短</source>
         <translation>Short</translation>
     </message>
@@ -1076,6 +1292,10 @@ This file is still queued; Export asks for confirmation first.</translation>
     <message>
         <source>笔画更粗壮，小字号下也压得住画面。不含韩文字形。</source>
         <translation>Heavier strokes that hold up against the picture even at small sizes. No Korean glyphs.</translation>
+    </message>
+    <message>
+        <source>第 %1$@ 条音轨</source>
+        <translation>Audio track %1$@</translation>
     </message>
     <message>
         <source>第 %1$@ 行格式不对，不是标准 SRT</source>
@@ -1110,6 +1330,10 @@ This file is still queued; Export asks for confirmation first.</translation>
         <translation>Traditional Chinese</translation>
     </message>
     <message>
+        <source>终点</source>
+        <translation>End</translation>
+    </message>
+    <message>
         <source>终点必须晚于起点</source>
         <translation>The end must be after the start</translation>
     </message>
@@ -1126,8 +1350,20 @@ This file is still queued; Export asks for confirmation first.</translation>
         <translation>Ends no later than it starts, or has no text</translation>
     </message>
     <message>
+        <source>给当前这组设置起个名字。同名会覆盖。</source>
+        <translation>Name the current settings. The same name replaces the old preset.</translation>
+    </message>
+    <message>
         <source>继续</source>
         <translation>Resume</translation>
+    </message>
+    <message>
+        <source>编码格式</source>
+        <translation>Codec</translation>
+    </message>
+    <message>
+        <source>缩小到原始体积的 %1$@%%</source>
+        <translation>Shrink to %1$@%% of the original size</translation>
     </message>
     <message>
         <source>罗马尼亚语</source>
@@ -1170,6 +1406,10 @@ This file is still queued; Export asks for confirmation first.</translation>
         <translation>A serif Song typeface, common for documentaries and formal content. No Korean glyphs.</translation>
     </message>
     <message>
+        <source>视频码率</source>
+        <translation>Video bitrate</translation>
+    </message>
+    <message>
         <source>视频编码 %1$@ 与 %2$@ 封装不兼容，需要重新编码</source>
         <translation>The %1$@ video codec isn&apos;t compatible with the %2$@ container; the video must be re-encoded.</translation>
     </message>
@@ -1180,6 +1420,10 @@ This file is still queued; Export asks for confirmation first.</translation>
     <message>
         <source>视频预览</source>
         <translation>Video Preview</translation>
+    </message>
+    <message>
+        <source>让成品在网页和局域网里能边下边播，不用等整个文件下载完；画面和音频不会重新编码</source>
+        <translation>Lets the result play while it downloads on the web or a local network; picture and sound are not re-encoded</translation>
     </message>
     <message>
         <source>设置</source>
@@ -1210,6 +1454,10 @@ You can open this video on its own in TesselWhisper to check the recognition, or
         <translation>Translation</translation>
     </message>
     <message>
+        <source>该文件没有可提取的音轨</source>
+        <translation>This file has no audio track to extract</translation>
+    </message>
+    <message>
         <source>该文件没有视频轨道，无法烧录字幕</source>
         <translation>This file has no video track, so subtitles can&apos;t be burned in.</translation>
     </message>
@@ -1236,6 +1484,10 @@ You can open this video on its own in TesselWhisper to check the recognition, or
     <message>
         <source>读取媒体信息失败：</source>
         <translation>Couldn&apos;t read the media information: </translation>
+    </message>
+    <message>
+        <source>起点</source>
+        <translation>Start</translation>
     </message>
     <message>
         <source>起点时间看不懂，试试 1:30 或 0:01:30.500</source>
@@ -1270,8 +1522,16 @@ You can open this video on its own in TesselWhisper to check the recognition, or
         <translation>Conversion failed: </translation>
     </message>
     <message>
+        <source>转换格式、压缩体积或调整编码参数</source>
+        <translation>Change the format, shrink the size or adjust encoding</translation>
+    </message>
+    <message>
         <source>软字幕封装 → %1$@</source>
         <translation>Soft Subtitles → %1$@</translation>
+    </message>
+    <message>
+        <source>输出位置就是正在转换的源文件。请换一个文件名或文件夹。</source>
+        <translation>The output location is the source file being converted. Please choose another name or folder.</translation>
     </message>
     <message>
         <source>输出纯视频，不带任何音轨</source>
@@ -1282,8 +1542,16 @@ You can open this video on its own in TesselWhisper to check the recognition, or
         <translation>The output path can&apos;t be the same as the source file. Choose another location or file name.</translation>
     </message>
     <message>
+        <source>边下边播</source>
+        <translation>Streaming</translation>
+    </message>
+    <message>
         <source>还没有填写该服务商的 API Key</source>
         <translation>No API key has been entered for this provider.</translation>
+    </message>
+    <message>
+        <source>这一段会比你选的长很多</source>
+        <translation>This part will be much longer than you chose</translation>
     </message>
     <message>
         <source>这个文件在所选起点之前最近的关键帧是 %1$@，而不重新编码就只能从关键帧开始，所以起点被拉到了那里。想要一帧不差，请用「剪辑」Tab（那条会重新编码）。</source>
@@ -1310,6 +1578,10 @@ You can open this video on its own in TesselWhisper to check the recognition, or
         <translation>This build has no update source: the build configuration lacks the update source address (%1$@) or the update signing public key (%2$@).</translation>
     </message>
     <message>
+        <source>这组参数有画质风险</source>
+        <translation>These settings risk the picture quality</translation>
+    </message>
+    <message>
         <source>进行中</source>
         <translation>In Progress</translation>
     </message>
@@ -1320,6 +1592,30 @@ You can open this video on its own in TesselWhisper to check the recognition, or
     <message>
         <source>退出 Klemvo</source>
         <translation>Quit Klemvo</translation>
+    </message>
+    <message>
+        <source>选中的 %1$@ 个文件没有一个能原样提取。
+
+原样提取只把源音轨照搬出来、不重新编码，只有 AAC / ALAC / MP3 / FLAC装得进对应的音频容器。换一种导出格式（MP3 / M4A / WAV / FLAC / ALAC 都会重新编码，不挑源编码）。</source>
+        <translation>None of the %1$@ selected files can be extracted as is.
+
+Extracting as is copies the source track without re-encoding; only AAC / ALAC / MP3 / FLAC fit their audio containers. Choose another format (MP3 / M4A / WAV / FLAC / ALAC re-encode and take any source codec).</translation>
+    </message>
+    <message>
+        <source>选中的 %1$@ 个文件没有一个能提取音频（列表里已逐条标注原因）。</source>
+        <translation>No audio can be extracted from any of the %1$@ selected files (reasons shown in the list).</translation>
+    </message>
+    <message>
+        <source>选中的 %1$@ 个文件没有一个能直通到 %2$@。</source>
+        <translation>None of the %1$@ selected files can be remuxed to %2$@.</translation>
+    </message>
+    <message>
+        <source>选中的 %1$@ 个文件现在都不能重新编码（列表里已逐条标注原因）。
+
+媒体信息还在读取的文件稍候会自己就绪；探测不到时长的文件按体积反推不出目标码率，改用「手动指定码率」可以绕开这一条。</source>
+        <translation>None of the %1$@ selected files can be re-encoded now (reasons shown in the list).
+
+Files still being read become ready by themselves; for files of unknown duration no bitrate can be derived from a size, which Set bitrate manually avoids.</translation>
     </message>
     <message>
         <source>选中的 %1$@ 个文件现在都转不了（列表里已逐条标注原因）</source>
@@ -1336,6 +1632,10 @@ You can open this video on its own in TesselWhisper to check the recognition, or
 </translation>
     </message>
     <message>
+        <source>选中的文件里有 %1$@ 个在当前设置下有画质或体积风险（列表里已逐条标注）。</source>
+        <translation>%1$@ of the selected files risk quality or size with these settings (marked in the list).</translation>
+    </message>
+    <message>
         <source>选中的每个文件都用这一个视频码率，不随各自原始码率变化</source>
         <translation>Every selected file uses this one video bitrate, whatever its own bitrate</translation>
     </message>
@@ -1344,12 +1644,40 @@ You can open this video on its own in TesselWhisper to check the recognition, or
         <translation>Choose where to save the subtitle statistics (CSV, opens directly in Excel or LibreOffice Calc)</translation>
     </message>
     <message>
+        <source>选择文件或文件夹…</source>
+        <translation>Choose Files or Folders…</translation>
+    </message>
+    <message>
+        <source>选择无损直通输出的位置</source>
+        <translation>Choose where the remux goes</translation>
+    </message>
+    <message>
+        <source>选择无损裁剪输出的位置</source>
+        <translation>Choose where the trimmed copy goes</translation>
+    </message>
+    <message>
         <source>选择要播放或转换的视频</source>
         <translation>Choose a video to play or convert</translation>
     </message>
     <message>
         <source>选择要播放或转换的视频，也可以直接选文件夹</source>
         <translation>Choose videos to play or convert, or choose a folder</translation>
+    </message>
+    <message>
+        <source>选择输出目录</source>
+        <translation>Choose Output Folder</translation>
+    </message>
+    <message>
+        <source>选择重新编码输出的位置</source>
+        <translation>Choose where the re-encode goes</translation>
+    </message>
+    <message>
+        <source>选择音轨</source>
+        <translation>Audio track</translation>
+    </message>
+    <message>
+        <source>选择音频输出的位置</source>
+        <translation>Choose where the audio goes</translation>
     </message>
     <message>
         <source>逐条勾选要保留的音轨（只在选中单个文件时可用）</source>
@@ -1362,6 +1690,10 @@ You can open this video on its own in TesselWhisper to check the recognition, or
     <message>
         <source>通用性最好</source>
         <translation>Most universal</translation>
+    </message>
+    <message>
+        <source>部分老旧播放器 / Windows 系统可能不支持 HEVC</source>
+        <translation>Some older players and Windows systems may not play HEVC</translation>
     </message>
     <message>
         <source>重新编码</source>
@@ -1382,6 +1714,10 @@ You can open this video on its own in TesselWhisper to check the recognition, or
     <message>
         <source>队列为空</source>
         <translation>The queue is empty</translation>
+    </message>
+    <message>
+        <source>队列里这一批全部跑完时自动做一件事。只对你在这里点「导出」的任务生效，Watch Folder 的后台任务不受影响。</source>
+        <translation>Does one thing when this batch in the queue is done. Only for jobs exported here; watch-folder jobs are not affected.</translation>
     </message>
     <message>
         <source>阿拉伯语</source>
@@ -1416,12 +1752,20 @@ You can open this video on its own in TesselWhisper to check the recognition, or
         <translation>Korean</translation>
     </message>
     <message>
+        <source>音轨</source>
+        <translation>Audio tracks</translation>
+    </message>
+    <message>
         <source>音轨 %1$@</source>
         <translation>Audio Track %1$@</translation>
     </message>
     <message>
         <source>音轨 %1$@ · %2$@</source>
         <translation>Audio Track %1$@ · %2$@</translation>
+    </message>
+    <message>
+        <source>音频</source>
+        <translation>Audio</translation>
     </message>
     <message>
         <source>音频编码 %1$@ 与 %2$@ 封装不兼容，需要重新编码音频</source>
@@ -1438,6 +1782,10 @@ You can open this video on its own in TesselWhisper to check the recognition, or
     <message>
         <source>预计输出</source>
         <translation>Estimated Output</translation>
+    </message>
+    <message>
+        <source>预设</source>
+        <translation>Presets</translation>
     </message>
     <message>
         <source>风险</source>

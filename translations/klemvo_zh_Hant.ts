@@ -5,6 +5,30 @@
     <name>Klemvo</name>
     <message>
         <source>
+
+仍要按当前参数导出吗？</source>
+        <translation>
+
+仍要按目前參數匯出嗎？</translation>
+    </message>
+    <message>
+        <source>
+
+例如「%1$@」：%2$@</source>
+        <translation>
+
+例如「%1$@」：%2$@</translation>
+    </message>
+    <message>
+        <source>
+
+无损直通只换封装、不重新编码，所以装不下的流没法直通。换一种封装格式，或改用「重新编码」。</source>
+        <translation>
+
+無損直通只換封裝、不重新編碼，所以裝不下的流沒法直通。換一種封裝格式，或改用「重新編碼」。</translation>
+    </message>
+    <message>
+        <source>
 …… 另有 %1$@ 个文件</source>
         <translation>
 …… 另有 %1$@ 個檔案</translation>
@@ -78,6 +102,14 @@
         <translation>%1$@ 個可轉換 · %2$@ 個會被跳過（清單裡已逐條標注原因）</translation>
     </message>
     <message>
+        <source>%1$@ 个文件将以无损直通输出到这个目录</source>
+        <translation>%1$@ 個檔案將以無損直通輸出到這個目錄</translation>
+    </message>
+    <message>
+        <source>%1$@ 个文件的音频将输出到这个目录</source>
+        <translation>%1$@ 個檔案的音訊將輸出到這個目錄</translation>
+    </message>
+    <message>
         <source>%1$@ 个文件都与 %2$@ 兼容，可直通</source>
         <translation>%1$@ 個檔案都與 %2$@ 相容，可直通</translation>
     </message>
@@ -90,6 +122,10 @@
         <translation>%1$@ 個檔案都能重新編碼</translation>
     </message>
     <message>
+        <source>%1$@ 个文件重新编码后将输出到这个目录</source>
+        <translation>%1$@ 個檔案重新編碼後將輸出到這個目錄</translation>
+    </message>
+    <message>
         <source>%1$@ 条字幕轨</source>
         <translation>%1$@ 條字幕軌</translation>
     </message>
@@ -100,6 +136,10 @@
     <message>
         <source>%1$@ 条音轨</source>
         <translation>%1$@ 條音軌</translation>
+    </message>
+    <message>
+        <source>%1$@。</source>
+        <translation>%1$@。</translation>
     </message>
     <message>
         <source>%1$@（%2$@）→ 输出 .%3$@</source>
@@ -144,6 +184,10 @@
     <message>
         <source>WAV（PCM）</source>
         <translation>WAV（PCM）</translation>
+    </message>
+    <message>
+        <source>_片段</source>
+        <translation>_片段</translation>
     </message>
     <message>
         <source>ffmpeg 执行失败</source>
@@ -198,6 +242,10 @@
         <translation>不相容</translation>
     </message>
     <message>
+        <source>不大于</source>
+        <translation>不大於</translation>
+    </message>
+    <message>
         <source>不支持写出 .%1$@ 封装</source>
         <translation>不支援寫出 .%1$@ 封裝</translation>
     </message>
@@ -214,8 +262,16 @@
         <translation>不是本機檔案</translation>
     </message>
     <message>
+        <source>不能覆盖源文件</source>
+        <translation>不能覆蓋來源檔案</translation>
+    </message>
+    <message>
         <source>不重新编码就只能从关键帧开始，所以会多出前面这一点。想要一帧不差请用「剪辑」Tab（那条是重新编码）。</source>
         <translation>不重新編碼就只能從關鍵影格開始，所以會多出前面這一點。想要一幀不差請用「剪輯」Tab（那條是重新編碼）。</translation>
+    </message>
+    <message>
+        <source>不重新编码画面。代价是转换时要把文件多写一遍，大文件会明显变慢（直通尤其明显）。</source>
+        <translation>不重新編碼畫面。代價是轉換時要把檔案多寫一遍，大檔案會明顯變慢（直通尤其明顯）。</translation>
     </message>
     <message>
         <source>与源封装相同且所有轨都保留，输出内容跟源文件一致；换成其它封装才有实际作用</source>
@@ -258,8 +314,24 @@
         <translation>僅譯文</translation>
     </message>
     <message>
+        <source>仍要导出</source>
+        <translation>仍要匯出</translation>
+    </message>
+    <message>
+        <source>仍要这样导出</source>
+        <translation>仍要這樣匯出</translation>
+    </message>
+    <message>
         <source>你选的是 %1$@，但实际会得到 %2$@ —— 开头多 %3$@ 秒</source>
         <translation>你選的是 %1$@，但實際會得到 %2$@ —— 開頭多 %3$@ 秒</translation>
+    </message>
+    <message>
+        <source>你选的是 %1$@，实际会得到 %2$@ —— 开头多出 %3$@ 秒。
+
+不重新编码就只能从关键帧开始，而这个文件的关键帧之间隔得比较远。想要一帧不差，取消后改用「剪辑」Tab（那条会重新编码）。</source>
+        <translation>你選的是 %1$@，實際會得到 %2$@ —— 開頭多出 %3$@ 秒。
+
+不重新編碼就只能從關鍵影格開始，而這個檔案的關鍵影格之間隔得比較遠。想要一幀不差，取消後改用「剪輯」Tab（那條會重新編碼）。</translation>
     </message>
     <message>
         <source>保加利亚语</source>
@@ -322,6 +394,10 @@
         <translation>寫入匯出檔案失敗</translation>
     </message>
     <message>
+        <source>分辨率</source>
+        <translation>解析度</translation>
+    </message>
+    <message>
         <source>分辨率将降低（%1$@p → %2$@p）</source>
         <translation>解析度將降低（%1$@p → %2$@p）</translation>
     </message>
@@ -332,6 +408,10 @@
     <message>
         <source>删除字幕</source>
         <translation>刪除字幕</translation>
+    </message>
+    <message>
+        <source>删除这个预设</source>
+        <translation>刪除這個預設</translation>
     </message>
     <message>
         <source>剪辑</source>
@@ -348,6 +428,14 @@
     <message>
         <source>剪辑导出 → %1$@</source>
         <translation>剪輯匯出 → %1$@</translation>
+    </message>
+    <message>
+        <source>加入队列并立即开始</source>
+        <translation>加加入佇列列並立即開始</translation>
+    </message>
+    <message>
+        <source>勾选要保留的音轨，未勾选的不会写入输出文件</source>
+        <translation>勾選要保留的音軌，未勾選的不會寫入輸出檔案</translation>
     </message>
     <message>
         <source>包含子文件夹</source>
@@ -372,6 +460,10 @@
     <message>
         <source>压缩比例需要在 %1$@%% 到 %2$@%% 之间</source>
         <translation>壓縮比例需要在 %1$@%% 到 %2$@%% 之間</translation>
+    </message>
+    <message>
+        <source>压缩目标</source>
+        <translation>壓縮目標</translation>
     </message>
     <message>
         <source>原始</source>
@@ -422,8 +514,16 @@
         <translation>發現新版本 %1$@（目前版本 %2$@）。要開啟下載頁面嗎？</translation>
     </message>
     <message>
+        <source>取当前</source>
+        <translation>取目前</translation>
+    </message>
+    <message>
         <source>取消</source>
         <translation>取消</translation>
+    </message>
+    <message>
+        <source>取消勾选后这条音轨不会写入输出文件</source>
+        <translation>取消勾選後這條音軌不會寫入輸出檔案</translation>
     </message>
     <message>
         <source>只保留标记为默认的那条音轨；没有任何一条标默认时取第一条</source>
@@ -436,6 +536,14 @@
     <message>
         <source>只在选中文件夹时生效；关掉则只收文件夹根目录下的视频，不往子目录里找</source>
         <translation>只在選取資料夾時生效；關掉則只收資料夾根目錄下的影片，不往子目錄裡找</translation>
+    </message>
+    <message>
+        <source>只导出一段（不重新编码）</source>
+        <translation>只匯出一段（不重新編碼）</translation>
+    </message>
+    <message>
+        <source>只把这一段拷贝出来，画面和音频一个字节都不重新编码。起点会自动对齐到最近的关键帧。</source>
+        <translation>只把這一段拷貝出來，畫面和音訊一個位元組都不重新編碼。起點會自動對齊到最近的關鍵影格。</translation>
     </message>
     <message>
         <source>只改字形、不改惯用语：简繁字形照着换，用词维持原样。本机瞬时完成，不花钱。</source>
@@ -494,6 +602,10 @@
         <translation>地道用詞</translation>
     </message>
     <message>
+        <source>处理方式</source>
+        <translation>處理方式</translation>
+    </message>
+    <message>
         <source>备注</source>
         <translation>備註</translation>
     </message>
@@ -508,6 +620,10 @@
     <message>
         <source>媒体信息还在读取中</source>
         <translation>媒體資訊還在讀取中</translation>
+    </message>
+    <message>
+        <source>媒体信息还在读取中，请稍候再点一次。</source>
+        <translation>媒體資訊還在讀取中，請稍候再點一次。</translation>
     </message>
     <message>
         <source>媒体文件</source>
@@ -530,6 +646,14 @@
         <translation>字元數</translation>
     </message>
     <message>
+        <source>存为预设</source>
+        <translation>存為預設</translation>
+    </message>
+    <message>
+        <source>存为预设…</source>
+        <translation>存為預設…</translation>
+    </message>
+    <message>
         <source>宋体-简</source>
         <translation>宋體-簡</translation>
     </message>
@@ -544,6 +668,18 @@
     <message>
         <source>导入文件…</source>
         <translation>匯入檔案…</translation>
+    </message>
+    <message>
+        <source>导出 %1$@</source>
+        <translation>匯出 %1$@</translation>
+    </message>
+    <message>
+        <source>导出 %1$@ 个 %2$@</source>
+        <translation>匯出 %1$@ 個 %2$@</translation>
+    </message>
+    <message>
+        <source>导出 %1$@ 个%2$@</source>
+        <translation>匯出 %1$@ 個%2$@</translation>
     </message>
     <message>
         <source>导出 MP3 / M4A / WAV / FLAC / ALAC，或原样提取源音轨不重新编码。</source>
@@ -562,8 +698,32 @@
         <translation>匯出已取消</translation>
     </message>
     <message>
+        <source>导出格式</source>
+        <translation>匯出格式</translation>
+    </message>
+    <message>
         <source>导出的日志只保存在你选的位置，不会自动发给任何人。</source>
         <translation>匯出的日誌只儲存在你選的位置，不會自動發給任何人。</translation>
+    </message>
+    <message>
+        <source>封装格式</source>
+        <translation>封裝格式</translation>
+    </message>
+    <message>
+        <source>已加入队列（%1$@ 个）</source>
+        <translation>已加加入佇列列（%1$@ 個）</translation>
+    </message>
+    <message>
+        <source>已加入队列（%1$@ 个）· 跳过 %2$@ 个</source>
+        <translation>已加加入佇列列（%1$@ 個）· 跳過 %2$@ 個</translation>
+    </message>
+    <message>
+        <source>已加入队列（%1$@ 个）· 跳过 %2$@ 个不兼容</source>
+        <translation>已加加入佇列列（%1$@ 個）· 跳過 %2$@ 個不相容</translation>
+    </message>
+    <message>
+        <source>已加入队列：%1$@</source>
+        <translation>已加加入佇列列：%1$@</translation>
     </message>
     <message>
         <source>已取消</source>
@@ -602,6 +762,14 @@
         <translation>目前影片流與 %1$@ 相容，可直通</translation>
     </message>
     <message>
+        <source>当前视频流与该封装不兼容</source>
+        <translation>目前影片流與該封裝不相容</translation>
+    </message>
+    <message>
+        <source>当前设置会自动记住：换文件、重开 App 都保持不变。右键自定义预设可以删除。</source>
+        <translation>目前設定會自動記住：換檔案、重開 App 都保持不變。右鍵自訂預設可以刪除。</translation>
+    </message>
+    <message>
         <source>当前选中的「%1$@」还没有填写 API Key，请先在上方填好再点翻译</source>
         <translation>目前選取的「%1$@」還沒有填寫 API Key，請先在上方填好再點翻譯</translation>
     </message>
@@ -626,8 +794,16 @@
         <translation>成功 %1$@ 個</translation>
     </message>
     <message>
+        <source>我的设置</source>
+        <translation>我的設定</translation>
+    </message>
+    <message>
         <source>所有文件</source>
         <translation>所有檔案</translation>
+    </message>
+    <message>
+        <source>所选分辨率比源文件高，画面会被放大：尺寸变大，清晰度不会提高。</source>
+        <translation>所選解析度比來源檔案高，畫面會被放大：尺寸變大，清晰度不會提高。</translation>
     </message>
     <message>
         <source>手写楷体，文艺/人文类内容偶尔用。笔画细，小字号下别选它。不含韩文字形。</source>
@@ -658,8 +834,16 @@
         <translation>找不到內嵌的 ffmpeg/ffprobe 執行檔</translation>
     </message>
     <message>
+        <source>把索引写到文件开头（faststart）</source>
+        <translation>把索引寫到檔案開頭（faststart）</translation>
+    </message>
+    <message>
         <source>拆分字幕</source>
         <translation>拆分字幕</translation>
+    </message>
+    <message>
+        <source>拖入文件或文件夹开始转换</source>
+        <translation>拖入檔案或資料夾開始轉換</translation>
     </message>
     <message>
         <source>指定具体的一条音轨（只在选中单个文件时可用）</source>
@@ -692,6 +876,10 @@
     <message>
         <source>捷克语</source>
         <translation>捷克語</translation>
+    </message>
+    <message>
+        <source>推荐</source>
+        <translation>推薦</translation>
     </message>
     <message>
         <source>提取内嵌字幕失败：</source>
@@ -728,6 +916,10 @@
     <message>
         <source>改变选择行时间</source>
         <translation>改變選擇行時間</translation>
+    </message>
+    <message>
+        <source>整批跑完后</source>
+        <translation>整批跑完後</translation>
     </message>
     <message>
         <source>文件</source>
@@ -838,6 +1030,10 @@
         <translation>時間倒置或空行</translation>
     </message>
     <message>
+        <source>时间范围</source>
+        <translation>時間範圍</translation>
+    </message>
+    <message>
         <source>时间重叠</source>
         <translation>時間重疊</translation>
     </message>
@@ -922,6 +1118,10 @@
         <translation>柔和灰</translation>
     </message>
     <message>
+        <source>查看队列</source>
+        <translation>查看佇列</translation>
+    </message>
+    <message>
         <source>检查更新失败：%1$@</source>
         <translation>檢查更新失敗：%1$@</translation>
     </message>
@@ -1002,8 +1202,16 @@
         <translation>來源檔案裡的每一條音軌都寫進輸出檔案</translation>
     </message>
     <message>
+        <source>点「导出」时会再确认一次</source>
+        <translation>點「匯出」時會再確認一次</translation>
+    </message>
+    <message>
         <source>爱沙尼亚语</source>
         <translation>愛沙尼亞語</translation>
+    </message>
+    <message>
+        <source>现在还不能导出</source>
+        <translation>現在還不能匯出</translation>
     </message>
     <message>
         <source>瑞典语</source>
@@ -1012,6 +1220,10 @@
     <message>
         <source>用 Klemvo 播放器打开</source>
         <translation>用 Klemvo 播放器開啟</translation>
+    </message>
+    <message>
+        <source>用左边播放器当前停在的位置填进来</source>
+        <translation>用左邊播放器目前停在的位置填進來</translation>
     </message>
     <message>
         <source>画质零损失</source>
@@ -1062,6 +1274,10 @@
         <translation>目標位元率下預計輸出約 %1$@，比原始檔案（%2$@）還大，壓縮沒有意義</translation>
     </message>
     <message>
+        <source>知道了</source>
+        <translation>知道了</translation>
+    </message>
+    <message>
         <source>短</source>
         <translation>短</translation>
     </message>
@@ -1076,6 +1292,10 @@
     <message>
         <source>笔画更粗壮，小字号下也压得住画面。不含韩文字形。</source>
         <translation>筆畫更粗壯，小字級下也壓得住畫面。不含韓文字形。</translation>
+    </message>
+    <message>
+        <source>第 %1$@ 条音轨</source>
+        <translation>第 %1$@ 條音軌</translation>
     </message>
     <message>
         <source>第 %1$@ 行格式不对，不是标准 SRT</source>
@@ -1110,6 +1330,10 @@
         <translation>繁體中文</translation>
     </message>
     <message>
+        <source>终点</source>
+        <translation>終點</translation>
+    </message>
+    <message>
         <source>终点必须晚于起点</source>
         <translation>終點必須晚於起點</translation>
     </message>
@@ -1126,8 +1350,20 @@
         <translation>結束時間不晚於開始時間，或正文是空的</translation>
     </message>
     <message>
+        <source>给当前这组设置起个名字。同名会覆盖。</source>
+        <translation>給目前這組設定起個名字。同名會覆蓋。</translation>
+    </message>
+    <message>
         <source>继续</source>
         <translation>繼續</translation>
+    </message>
+    <message>
+        <source>编码格式</source>
+        <translation>編碼格式</translation>
+    </message>
+    <message>
+        <source>缩小到原始体积的 %1$@%%</source>
+        <translation>縮小到原始大小的 %1$@%%</translation>
     </message>
     <message>
         <source>罗马尼亚语</source>
@@ -1170,6 +1406,10 @@
         <translation>襯線宋體，紀錄片/正式內容常用。不含韓文字形。</translation>
     </message>
     <message>
+        <source>视频码率</source>
+        <translation>影片位元率</translation>
+    </message>
+    <message>
         <source>视频编码 %1$@ 与 %2$@ 封装不兼容，需要重新编码</source>
         <translation>視訊編碼 %1$@ 與 %2$@ 封裝不相容，需要重新編碼</translation>
     </message>
@@ -1180,6 +1420,10 @@
     <message>
         <source>视频预览</source>
         <translation>影片預覽</translation>
+    </message>
+    <message>
+        <source>让成品在网页和局域网里能边下边播，不用等整个文件下载完；画面和音频不会重新编码</source>
+        <translation>讓成品在網頁和局域網裡能邊下邊播，不用等整個檔案下載完；畫面和音訊不會重新編碼</translation>
     </message>
     <message>
         <source>设置</source>
@@ -1210,6 +1454,10 @@
         <translation>譯文</translation>
     </message>
     <message>
+        <source>该文件没有可提取的音轨</source>
+        <translation>該檔案沒有可擷取的音軌</translation>
+    </message>
+    <message>
         <source>该文件没有视频轨道，无法烧录字幕</source>
         <translation>該檔案沒有視訊軌道，無法燒錄字幕</translation>
     </message>
@@ -1236,6 +1484,10 @@
     <message>
         <source>读取媒体信息失败：</source>
         <translation>讀取媒體資訊失敗：</translation>
+    </message>
+    <message>
+        <source>起点</source>
+        <translation>起點</translation>
     </message>
     <message>
         <source>起点时间看不懂，试试 1:30 或 0:01:30.500</source>
@@ -1270,8 +1522,16 @@
         <translation>轉換失敗：</translation>
     </message>
     <message>
+        <source>转换格式、压缩体积或调整编码参数</source>
+        <translation>轉換格式、壓縮大小或調整編碼參數</translation>
+    </message>
+    <message>
         <source>软字幕封装 → %1$@</source>
         <translation>軟字幕封裝 → %1$@</translation>
+    </message>
+    <message>
+        <source>输出位置就是正在转换的源文件。请换一个文件名或文件夹。</source>
+        <translation>輸出位置就是正在轉換的來源檔案。請換一個檔名或資料夾。</translation>
     </message>
     <message>
         <source>输出纯视频，不带任何音轨</source>
@@ -1282,8 +1542,16 @@
         <translation>輸出路徑不能和來源檔案相同，請選擇另一個位置或檔名</translation>
     </message>
     <message>
+        <source>边下边播</source>
+        <translation>邊下邊播</translation>
+    </message>
+    <message>
         <source>还没有填写该服务商的 API Key</source>
         <translation>還沒有填寫該服務商的 API Key</translation>
+    </message>
+    <message>
+        <source>这一段会比你选的长很多</source>
+        <translation>這一段會比你選的長很多</translation>
     </message>
     <message>
         <source>这个文件在所选起点之前最近的关键帧是 %1$@，而不重新编码就只能从关键帧开始，所以起点被拉到了那里。想要一帧不差，请用「剪辑」Tab（那条会重新编码）。</source>
@@ -1310,6 +1578,10 @@
         <translation>這個版本沒有設定更新來源：建置設定裡缺少更新來源網址（%1$@）或更新簽名公鑰（%2$@）。</translation>
     </message>
     <message>
+        <source>这组参数有画质风险</source>
+        <translation>這組參數有畫質風險</translation>
+    </message>
+    <message>
         <source>进行中</source>
         <translation>進行中</translation>
     </message>
@@ -1320,6 +1592,30 @@
     <message>
         <source>退出 Klemvo</source>
         <translation>結束 Klemvo</translation>
+    </message>
+    <message>
+        <source>选中的 %1$@ 个文件没有一个能原样提取。
+
+原样提取只把源音轨照搬出来、不重新编码，只有 AAC / ALAC / MP3 / FLAC装得进对应的音频容器。换一种导出格式（MP3 / M4A / WAV / FLAC / ALAC 都会重新编码，不挑源编码）。</source>
+        <translation>選取的 %1$@ 個檔案沒有一個能原樣擷取。
+
+原樣擷取只把源音軌照搬出來、不重新編碼，只有 AAC / ALAC / MP3 / FLAC裝得進對應的音訊容器。換一種匯出格式（MP3 / M4A / WAV / FLAC / ALAC 都會重新編碼，不挑源編碼）。</translation>
+    </message>
+    <message>
+        <source>选中的 %1$@ 个文件没有一个能提取音频（列表里已逐条标注原因）。</source>
+        <translation>選取的 %1$@ 個檔案沒有一個能擷取音訊（清單裡已逐條標注原因）。</translation>
+    </message>
+    <message>
+        <source>选中的 %1$@ 个文件没有一个能直通到 %2$@。</source>
+        <translation>選取的 %1$@ 個檔案沒有一個能直通到 %2$@。</translation>
+    </message>
+    <message>
+        <source>选中的 %1$@ 个文件现在都不能重新编码（列表里已逐条标注原因）。
+
+媒体信息还在读取的文件稍候会自己就绪；探测不到时长的文件按体积反推不出目标码率，改用「手动指定码率」可以绕开这一条。</source>
+        <translation>選取的 %1$@ 個檔案現在都不能重新編碼（清單裡已逐條標注原因）。
+
+媒體資訊還在讀取的檔案稍候會自己就緒；探測不到時長的檔案按大小反推不出目標位元率，改用「手動指定位元率」可以繞開這一條。</translation>
     </message>
     <message>
         <source>选中的 %1$@ 个文件现在都转不了（列表里已逐条标注原因）</source>
@@ -1336,6 +1632,10 @@
 </translation>
     </message>
     <message>
+        <source>选中的文件里有 %1$@ 个在当前设置下有画质或体积风险（列表里已逐条标注）。</source>
+        <translation>選取的檔案裡有 %1$@ 個在目前設定下有畫質或大小風險（清單裡已逐條標注）。</translation>
+    </message>
+    <message>
         <source>选中的每个文件都用这一个视频码率，不随各自原始码率变化</source>
         <translation>選取的每個檔案都用這一個影片位元率，不隨各自原始位元率變化</translation>
     </message>
@@ -1344,12 +1644,40 @@
         <translation>選擇字幕統計表的儲存位置（CSV，可直接用 Excel / LibreOffice Calc 開啟）</translation>
     </message>
     <message>
+        <source>选择文件或文件夹…</source>
+        <translation>選擇檔案或資料夾…</translation>
+    </message>
+    <message>
+        <source>选择无损直通输出的位置</source>
+        <translation>選擇無損直通輸出的位置</translation>
+    </message>
+    <message>
+        <source>选择无损裁剪输出的位置</source>
+        <translation>選擇無損裁切輸出的位置</translation>
+    </message>
+    <message>
         <source>选择要播放或转换的视频</source>
         <translation>選擇要播放或轉換的影片</translation>
     </message>
     <message>
         <source>选择要播放或转换的视频，也可以直接选文件夹</source>
         <translation>選擇要播放或轉換的影片，也可以直接選資料夾</translation>
+    </message>
+    <message>
+        <source>选择输出目录</source>
+        <translation>選擇輸出目錄</translation>
+    </message>
+    <message>
+        <source>选择重新编码输出的位置</source>
+        <translation>選擇重新編碼輸出的位置</translation>
+    </message>
+    <message>
+        <source>选择音轨</source>
+        <translation>選擇音軌</translation>
+    </message>
+    <message>
+        <source>选择音频输出的位置</source>
+        <translation>選擇音訊輸出的位置</translation>
     </message>
     <message>
         <source>逐条勾选要保留的音轨（只在选中单个文件时可用）</source>
@@ -1362,6 +1690,10 @@
     <message>
         <source>通用性最好</source>
         <translation>通用性最好</translation>
+    </message>
+    <message>
+        <source>部分老旧播放器 / Windows 系统可能不支持 HEVC</source>
+        <translation>部分老舊播放器 / Windows 系統可能不支援 HEVC</translation>
     </message>
     <message>
         <source>重新编码</source>
@@ -1382,6 +1714,10 @@
     <message>
         <source>队列为空</source>
         <translation>佇列為空</translation>
+    </message>
+    <message>
+        <source>队列里这一批全部跑完时自动做一件事。只对你在这里点「导出」的任务生效，Watch Folder 的后台任务不受影响。</source>
+        <translation>佇列裡這一批全部跑完時自動做一件事。只對你在這裡點「匯出」的任務生效，Watch Folder 的後台任務不受影響。</translation>
     </message>
     <message>
         <source>阿拉伯语</source>
@@ -1416,12 +1752,20 @@
         <translation>韓</translation>
     </message>
     <message>
+        <source>音轨</source>
+        <translation>音軌</translation>
+    </message>
+    <message>
         <source>音轨 %1$@</source>
         <translation>音軌 %1$@</translation>
     </message>
     <message>
         <source>音轨 %1$@ · %2$@</source>
         <translation>音軌 %1$@ · %2$@</translation>
+    </message>
+    <message>
+        <source>音频</source>
+        <translation>音訊</translation>
     </message>
     <message>
         <source>音频编码 %1$@ 与 %2$@ 封装不兼容，需要重新编码音频</source>
@@ -1438,6 +1782,10 @@
     <message>
         <source>预计输出</source>
         <translation>預計輸出</translation>
+    </message>
+    <message>
+        <source>预设</source>
+        <translation>預設</translation>
     </message>
     <message>
         <source>风险</source>

@@ -19,21 +19,6 @@ int clampedInt(qint64 value)
     return int(std::clamp<qint64>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
-// The lowest video bitrate that still looks acceptable at a height, for a
-// bitrate the user typed.
-qint64 manualFloorKbps(qint64 height)
-{
-    if (height >= 2160)
-        return 16000;
-    if (height >= 1440)
-        return 10000;
-    if (height >= 1080)
-        return 4000;
-    if (height >= 720)
-        return 2500;
-    return 1000;
-}
-
 CompressionEstimator::Estimate manualEstimate(qint64 requestedKbps, const MediaMetadata &metadata,
                                               std::optional<int> targetHeight)
 {
@@ -47,7 +32,7 @@ CompressionEstimator::Estimate manualEstimate(qint64 requestedKbps, const MediaM
             bytes >= 9.2e18 ? std::numeric_limits<qint64>::max() : qint64(std::trunc(bytes));
     }
     const qint64 height = targetHeight ? qint64(*targetHeight) : metadata.height;
-    const qint64 floor = manualFloorKbps(height);
+    const qint64 floor = CompressionEstimator::suggestedFloorKbps(clampedInt(height));
     if (metadata.fileSize >= 1 && metadata.fileSize < estimate.estimatedOutputBytes) {
         estimate.riskMessage = localizedFormat("目标码率下预计输出约 %1$@，比原文件（%2$@）还大，压缩没有意义",
                                                {fileSizeText(estimate.estimatedOutputBytes),
