@@ -1,6 +1,6 @@
 #include "ui/convert/ConvertExporter.h"
 
-#include "app/StreamingSetting.h"
+#include "transcode/StreamingSetting.h"
 #include "services/Localization.h"
 #include "services/TimeFormatting.h"
 #include "services/UserDefaults.h"

@@ -1,6 +1,6 @@
 #include "ui/convert/ConvertSettingsModel.h"
 
-#include "app/StreamingSetting.h"
+#include "transcode/StreamingSetting.h"
 #include "media/KeyframeProbe.h"
 #include "media/MediaDisplayText.h"
 #include "services/Localization.h"
