@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/ThemePalette.h"
 #include "media/MediaMetadata.h"
+#include "playback/PlaybackController.h"
 #include "services/Localization.h"
 #include "services/UserDefaults.h"
 #include "transcode/QueueManager.h"
@@ -226,7 +227,13 @@ void ConvertModeView::showPage()
     ConvertSettingsView::Hooks hooks;
     hooks.switchToQueue = [this] { app_.setQueuePopoverPresented(true); };
     hooks.focusItem = [this](const QUuid &id) { app_.focusItem(id); };
-    hooks.currentPlaybackTime = [] { return std::optional<double>(); };
+    hooks.currentPlaybackTime = [this]() -> std::optional<double> {
+        const PlaybackController *controller = app_.playbackController();
+        if (!controller || !controller->player().item())
+            return std::nullopt;
+        const double position = controller->player().position();
+        return std::isfinite(position) ? std::optional<double>(position) : std::nullopt;
+    };
     settingsView_ = new ConvertSettingsView(*model_, app_.queue(), *services_.prompts, buildSourceColumn(), layout_,
                                             hooks, services_.defaults, content);
     box->addWidget(settingsView_);
