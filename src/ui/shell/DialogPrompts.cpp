@@ -13,10 +13,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-// A warning whose title and message are shown as plain text.
-void prepareWarning(QMessageBox &box, const QString &name, const QString &title, const QString &message)
+void preparePlainWarning(QMessageBox &box, const QString &name, const QString &title, const QString &message)
 {
     box.setObjectName(name);
     box.setIcon(QMessageBox::Warning);
@@ -31,8 +28,6 @@ void prepareWarning(QMessageBox &box, const QString &name, const QString &title,
         label->setOpenExternalLinks(false);
     }
 }
-
-} // namespace
 
 DialogPrompts::DialogPrompts(std::function<QWidget *()> parent) : parent_(std::move(parent)) {}
 
@@ -80,7 +75,7 @@ std::optional<QUrl> DialogPrompts::chooseFolder(const QString &prompt, const QSt
 void DialogPrompts::notice(const QString &title, const QString &message)
 {
     QMessageBox box(parentWidget());
-    prepareWarning(box, QStringLiteral("noticePrompt"), title, message);
+    preparePlainWarning(box, QStringLiteral("noticePrompt"), title, message);
     box.addButton(localized("知道了"), QMessageBox::AcceptRole);
     box.exec();
 }
@@ -89,7 +84,7 @@ bool DialogPrompts::confirm(const QString &title, const QString &message, const 
                             const QString &cancelTitle)
 {
     QMessageBox box(parentWidget());
-    prepareWarning(box, QStringLiteral("confirmPrompt"), title, message);
+    preparePlainWarning(box, QStringLiteral("confirmPrompt"), title, message);
     QPushButton *confirmButton = box.addButton(confirmTitle, QMessageBox::AcceptRole);
     box.addButton(cancelTitle, QMessageBox::RejectRole);
     box.setDefaultButton(confirmButton);

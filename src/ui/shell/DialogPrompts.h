@@ -6,6 +6,12 @@
 
 #include <functional>
 
+class QMessageBox;
+
+// Sets up a warning box whose title and message are shown as plain text
+// (outside names such as "<b>.mp4" never read as markup).
+void preparePlainWarning(QMessageBox &box, const QString &objectName, const QString &title, const QString &message);
+
 // The prompts as Qt dialogs over a window: QFileDialog, QMessageBox and a
 // small dialog for a name. Every outside text is shown as plain text.
 class DialogPrompts final : public Prompts {
