@@ -3,7 +3,7 @@
 #include "media/AudioTrackInfo.h"
 #include "media/MediaItem.h"
 #include "transcode/CompressionEstimator.h"
-#include "transcode/RemuxCapability.h"
+#include "media/RemuxCapability.h"
 #include "ui/convert/ConvertPlanInputs.h"
 #include "ui/convert/ConvertRowBadge.h"
 
