@@ -1,5 +1,7 @@
 #pragma once
 
+#include "translation/TranslationProviderID.h"
+
 #include <QList>
 #include <QString>
 
@@ -25,6 +27,10 @@ struct TranslationLanguage {
     // Whether a target-language display name names Korean: a table row by its
     // id, any other name by the words for Korean it contains.
     static bool isKorean(const QString &displayName);
+
+    // Nothing when `provider` can translate into this language, otherwise
+    // the note the pickers show ("DeepL 不支持").
+    std::optional<QString> unsupportedNote(TranslationProviderID provider) const;
 
     friend bool operator==(const TranslationLanguage &, const TranslationLanguage &) = default;
 };
