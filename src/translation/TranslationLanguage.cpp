@@ -69,14 +69,6 @@ std::optional<TranslationLanguage> TranslationLanguage::find(const QString &name
     return std::nullopt;
 }
 
-bool TranslationLanguage::isKorean(const QString &displayName)
-{
-    if (const std::optional<TranslationLanguage> language = find(displayName))
-        return language->id == QLatin1String("ko");
-    return displayName.contains(localized("韩")) || displayName.contains(localized("朝鲜"))
-        || displayName.contains(QStringLiteral("한국")) || displayName.toLower().contains(QLatin1String("korean"));
-}
-
 std::optional<QString> TranslationLanguage::unsupportedNote(TranslationProviderID provider) const
 {
     bool supported = true;
@@ -96,4 +88,12 @@ std::optional<QString> TranslationLanguage::unsupportedNote(TranslationProviderI
     if (supported)
         return std::nullopt;
     return localizedFormat("%1$@ 不支持", {TranslationProviderInfo::info(provider).displayName});
+}
+
+bool TranslationLanguage::isKorean(const QString &displayName)
+{
+    if (const std::optional<TranslationLanguage> language = find(displayName))
+        return language->id == QLatin1String("ko");
+    return displayName.contains(localized("韩")) || displayName.contains(localized("朝鲜"))
+        || displayName.contains(QStringLiteral("한국")) || displayName.toLower().contains(QLatin1String("korean"));
 }

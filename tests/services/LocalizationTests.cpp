@@ -171,8 +171,8 @@ TEST_F(AppliedLanguageTest, LocalizedFormatLooksUpBeforeFilling)
 {
     AppLanguage::apply(AppLanguage::en);
     EXPECT_EQ(localizedFormat("%1$@：%2$@", {QStringLiteral("跟随系统"), QStringLiteral("是")}),
-              QStringLiteral("跟随系统：是"));
-    // The argument is not looked up, only the pattern.
+              QStringLiteral("跟随系统: 是"));
+    // The arguments are not looked up, only the pattern.
     EXPECT_EQ(localizedFormat(QStringLiteral("跟随系统"), {}), QStringLiteral("Follow System"));
 }
 
