@@ -1,4 +1,6 @@
 #include "FakeMediaPlayer.h"
+
+#include "media/FFmpegDecoders.h"
 #include "playback/PlaybackController.h"
 #include "playback/PreviewProxyError.h"
 
@@ -233,6 +235,10 @@ TEST(PlaybackController, EndingACompositionPutsBackTheFileOrItsProxy)
 
 TEST(PlaybackController, CanPreviewFollowsTheProxyRule)
 {
+    // An ffmpeg built without a VP9 decoder, so the table does not depend on
+    // this machine's.
+    FFmpegDecoders::setSource([] { return FFmpegDecoders::fallbackVideoCodecs(); });
+    const std::shared_ptr<void> restore(nullptr, [](void *) { FFmpegDecoders::setSource({}); });
     ControllerHarness h;
     MediaMetadata audioOnly;
     audioOnly.containerFormat = QStringLiteral("matroska,webm");
