@@ -1,11 +1,15 @@
+#include "app/DesktopServices.h"
 #include "app/LaunchRequest.h"
 #include "app/TerminationSignals.h"
-#include "ui/convert/FileManagerReveal.h"
+#include "playback/views/FloatingPreviewView.h"
+#include "playback/views/PlayerStageView.h"
+#include "transcode/QueueManager.h"
+#include "ui/convert/ConvertCompletionAction.h"
+#include "ui/convert/ConvertModeView.h"
 #include "ui/convert/QueueView.h"
 #include "ui/shell/KlemvoApp.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QStyleFactory>
 
@@ -24,17 +28,22 @@ int main(int argc, char **argv)
         return parsed.exitStatus;
     }
 
+    // The workspaces of other areas, made where the whole application is put together.
     KlemvoApp::Options options;
+    std::shared_ptr<DesktopServices> desktop = DesktopServices::standard();
     ShellViews::Services services;
-    services.revealFiles = [](const QList<QUrl> &files) { FileManagerReveal::reveal(files); };
-    services.openFile = [](const QUrl &file) { QDesktopServices::openUrl(file); };
+    services.revealFiles = [desktop](const QList<QUrl> &files) { desktop->revealFiles(files); };
+    services.openFile = [desktop](const QUrl &file) { desktop->openFile(file); };
     services.queuePopover = [reveal = services.revealFiles](AppState &app, QWidget *anchor) -> QWidget * {
         auto *popover = new QueuePopover(app.queue(), app, reveal, anchor);
         popover->showBelow(anchor);
         return popover;
     };
     options.views = ShellViews::standard(std::move(services));
-    KlemvoApp klemvo(std::move(options));
+    options.views.player = [](AppState &app) -> QWidget * { return new PlayerStageView(app); };
+    options.views.floatingPreview = [](AppState &app) -> QWidget * { return new FloatingPreviewView(app); };
+    options.views.convert = [](AppState &app) -> QWidget * { return new ConvertModeView(app, {}); };
+    KlemvoApp klemvo(options);
     switch (klemvo.claim(*parsed.request)) {
     case KlemvoApp::Role::forwarded:
         return 0;
@@ -50,6 +59,8 @@ int main(int argc, char **argv)
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     TerminationSignals::installQuitHandlers();
     klemvo.launch(*parsed.request);
+    // What the convert workspace asked to happen once its queued batch has run dry.
+    klemvo.appState()->queue().setCompletionAction(std::make_shared<ConvertCompletionAction>());
     QApplication::exec();
     return 0;
 }
