@@ -4,6 +4,7 @@
 #include "app/ThemePalette.h"
 #include "services/Localization.h"
 #include "ui/shell/SymbolIcon.h"
+#include "ui/shell/ViewStyle.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,30 +23,9 @@
 
 namespace {
 
-QFont systemFont(qreal points, QFont::Weight weight = QFont::Normal)
-{
-    QFont font;
-    font.setPointSizeF(points);
-    font.setWeight(weight);
-    return font;
-}
-
-void setTextColor(QWidget *widget, const QColor &color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color);
-    palette.setColor(QPalette::Text, color);
-    palette.setColor(QPalette::ButtonText, color);
-    widget->setPalette(palette);
-}
-
-void setBackground(QWidget *widget, const QColor &color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, color);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
+using viewstyle::systemFont;
+using viewstyle::setTextColor;
+using viewstyle::setBackground;
 
 QWidget *divider(QWidget *parent, int indent)
 {

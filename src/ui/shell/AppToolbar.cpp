@@ -4,6 +4,7 @@
 #include "services/Localization.h"
 #include "transcode/QueueManager.h"
 #include "ui/shell/SymbolIcon.h"
+#include "ui/shell/ViewStyle.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -17,20 +18,8 @@
 
 namespace {
 
-QFont systemFont(qreal points, QFont::Weight weight = QFont::Normal)
-{
-    QFont font;
-    font.setPointSizeF(points);
-    font.setWeight(weight);
-    return font;
-}
-
-void fillRounded(QPainter &painter, const QRectF &rect, qreal radius, const QColor &color)
-{
-    QPainterPath path;
-    path.addRoundedRect(rect, radius, radius);
-    painter.fillPath(path, color);
-}
+using viewstyle::systemFont;
+using viewstyle::fillRounded;
 
 // The home and settings buttons: a symbol on a 26 × 26 control square.
 class IconButton final : public QAbstractButton {

@@ -3,6 +3,7 @@
 #include "app/ThemePalette.h"
 #include "services/Localization.h"
 #include "ui/shell/SymbolIcon.h"
+#include "ui/shell/ViewStyle.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -12,20 +13,8 @@
 
 namespace {
 
-QFont systemFont(qreal points, QFont::Weight weight = QFont::Normal)
-{
-    QFont font;
-    font.setPointSizeF(points);
-    font.setWeight(weight);
-    return font;
-}
-
-void fillRounded(QPainter &painter, const QRectF &rect, qreal radius, const QColor &color)
-{
-    QPainterPath path;
-    path.addRoundedRect(rect, radius, radius);
-    painter.fillPath(path, color);
-}
+using viewstyle::systemFont;
+using viewstyle::fillRounded;
 
 void fillCapsule(QPainter &painter, const QRectF &rect, const QColor &color)
 {

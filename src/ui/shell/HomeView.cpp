@@ -5,6 +5,7 @@
 #include "services/Localization.h"
 #include "ui/shell/HomeIllustrations.h"
 #include "ui/shell/SymbolIcon.h"
+#include "ui/shell/ViewStyle.h"
 
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>
@@ -22,19 +23,8 @@
 
 namespace {
 
-QFont systemFont(qreal points, QFont::Weight weight = QFont::Normal)
-{
-    QFont font;
-    font.setPointSizeF(points);
-    font.setWeight(weight);
-    return font;
-}
-
-QColor withAlpha(QColor color, qreal alpha)
-{
-    color.setAlphaF(color.alphaF() * alpha);
-    return color;
-}
+using viewstyle::systemFont;
+using viewstyle::withAlpha;
 
 constexpr qreal cardRadius = 24;
 constexpr qreal framePadding = 10;

@@ -3,6 +3,7 @@
 #include "app/ShortcutBindings.h"
 #include "app/ThemePalette.h"
 #include "services/Localization.h"
+#include "ui/shell/ViewStyle.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,13 +12,7 @@
 
 namespace {
 
-QFont systemFont(qreal points, QFont::Weight weight = QFont::Normal)
-{
-    QFont font;
-    font.setPointSizeF(points);
-    font.setWeight(weight);
-    return font;
-}
+using viewstyle::systemFont;
 
 QLabel *label(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
 {

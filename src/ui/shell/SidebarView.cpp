@@ -3,6 +3,7 @@
 #include "app/AppInfo.h"
 #include "app/ThemePalette.h"
 #include "services/Localization.h"
+#include "ui/shell/ViewStyle.h"
 #include "ui/shell/ElidedLabel.h"
 #include "ui/shell/ThumbnailView.h"
 
@@ -20,21 +21,8 @@
 
 namespace {
 
-QFont systemFont(qreal points, QFont::Weight weight = QFont::Normal)
-{
-    QFont font;
-    font.setPointSizeF(points);
-    font.setWeight(weight);
-    return font;
-}
-
-void setTextColor(QWidget *widget, const QColor &color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color);
-    palette.setColor(QPalette::Text, color);
-    widget->setPalette(palette);
-}
+using viewstyle::systemFont;
+using viewstyle::setTextColor;
 
 QString fileName(const QUrl &url)
 {
