@@ -166,6 +166,10 @@
         <translation>Let the encoder choose the bitrate by its default policy — what batch burning always did up to 5.5; leave it as is and nothing changes.</translation>
     </message>
     <message>
+        <source>产物没地方放，先指定一个输出目录</source>
+        <translation>The outputs have nowhere to go. Choose an output folder first</translation>
+    </message>
+    <message>
         <source>仅原文</source>
         <translation>Original Only</translation>
     </message>
@@ -260,6 +264,10 @@
     <message>
         <source>剪辑导出 → %1$@</source>
         <translation>Edit Export → %1$@</translation>
+    </message>
+    <message>
+        <source>加入</source>
+        <translation>Add</translation>
     </message>
     <message>
         <source>包含子文件夹</source>
@@ -370,8 +378,16 @@
         <translation>Merge Subtitles</translation>
     </message>
     <message>
+        <source>同名字幕读不到</source>
+        <translation>Subtitle beside it unreadable</translation>
+    </message>
+    <message>
         <source>同样的黑色阴影，字换成暖黄。画面本身偏白（雪景、白墙、录屏）时比白字清楚。</source>
         <translation>The same black shadow with warm yellow text. Clearer than white when the picture itself is bright (snow, white walls, screen recordings).</translation>
+    </message>
+    <message>
+        <source>命名不一致</source>
+        <translation>Name differs</translation>
     </message>
     <message>
         <source>在「转换设置」里点击「开始处理」，或多选文件后批量入队</source>
@@ -454,8 +470,16 @@
         <translation>Characters</translation>
     </message>
     <message>
+        <source>它仍算「已完成」、不会自动重跑；要按新设置重出，选中后用「重新压制选中项」（只重烧，不重新翻译、不花翻译额度）。</source>
+        <translation>It still counts as done and is not run again by itself; to redo it with the new settings, select it and use “Re-burn selected” (burns again only: no new translation, no translation quota spent).</translation>
+    </message>
+    <message>
         <source>宋体-简</source>
         <translation>Songti SC</translation>
+    </message>
+    <message>
+        <source>容器不一致</source>
+        <translation>Container differs</translation>
     </message>
     <message>
         <source>导入</source>
@@ -498,6 +522,10 @@
         <translation>Cancelled</translation>
     </message>
     <message>
+        <source>已回落 MP4</source>
+        <translation>Falls back to MP4</translation>
+    </message>
+    <message>
         <source>已完成</source>
         <translation>Done</translation>
     </message>
@@ -520,6 +548,14 @@
     <message>
         <source>已有字幕（内嵌）</source>
         <translation>Has subtitles (embedded)</translation>
+    </message>
+    <message>
+        <source>已有成品是 %1$@，当前容器设置算出来的是 %2$@。</source>
+        <translation>The existing output is %1$@; the current container setting gives %2$@. </translation>
+    </message>
+    <message>
+        <source>已有成品是「%1$@」，当前设置算出来的是「%2$@」。</source>
+        <translation>The existing output is “%1$@”; the current settings give “%2$@”. </translation>
     </message>
     <message>
         <source>已翻译，待压制</source>
@@ -706,6 +742,10 @@
         <translation>The media file can&apos;t be read.</translation>
     </message>
     <message>
+        <source>无法读取该文件夹</source>
+        <translation>The folder cannot be read</translation>
+    </message>
+    <message>
         <source>无法读取这个文件的时长，不能按原始体积的百分比压缩</source>
         <translation>This file&apos;s duration can&apos;t be read, so it can&apos;t be compressed to a percentage of its original size.</translation>
     </message>
@@ -756,6 +796,10 @@
     <message>
         <source>显示详细媒体信息</source>
         <translation>Show Detailed Media Info</translation>
+    </message>
+    <message>
+        <source>暂不</source>
+        <translation>Not now</translation>
     </message>
     <message>
         <source>暂不支持 .%1$@ 格式</source>
@@ -880,6 +924,10 @@
     <message>
         <source>清除已完成</source>
         <translation>Clear Completed</translation>
+    </message>
+    <message>
+        <source>源容器 %1$@ 不能跟随写出，成品按 MP4 输出。（可跟随的容器只有 MP4 / MOV / M4V）</source>
+        <translation>The source container %1$@ cannot be kept, so the output is MP4. (Only MP4 / MOV / M4V can be kept.)</translation>
     </message>
     <message>
         <source>源文件无法读取音视频轨道</source>
@@ -1206,6 +1254,18 @@ You can open this video on its own in TesselWhisper to check the recognition, or
         <translation>This build has no update source: the build configuration lacks the update source address (%1$@) or the update signing public key (%2$@).</translation>
     </message>
     <message>
+        <source>这个视频旁边有同名的 `.srt`，但**当前用户没有读它的权限**（文件属于别的用户，或者权限设置不允许读）。
+
+两种解法：① 给这个 `.srt` 加上读权限（或把视频和它复制到自己的文件夹），再用上面的「扫描文件夹…」导入**整个文件夹**；② 在「加入视频…」的面板里把视频和一份能读的 `.srt` **一起选中**再加入。
+
+现在这一条按「缺字幕」处理，可以用 TesselWhisper 重新识别，但那会白跑一遍——字幕本来就在旁边。</source>
+        <translation>There is a `.srt` of the same name beside this video, but **the current user may not read it** (it belongs to another user, or its permissions forbid reading).
+
+Two ways out: ① give the `.srt` read permission (or copy the video and it into a folder of your own), then import **the whole folder** with “Scan folder…” above; ② in the “Add videos…” panel, **select the video together with** a readable `.srt`.
+
+For now this item counts as “No subtitles”; TesselWhisper could recognise it again, but that would be wasted work — the subtitles are right beside it.</translation>
+    </message>
+    <message>
         <source>进行中</source>
         <translation>In Progress</translation>
     </message>
@@ -1224,8 +1284,24 @@ You can open this video on its own in TesselWhisper to check the recognition, or
 </translation>
     </message>
     <message>
+        <source>选择</source>
+        <translation>Choose</translation>
+    </message>
+    <message>
         <source>选择字幕统计表的保存位置（CSV，可直接用 Excel / LibreOffice Calc 打开）</source>
         <translation>Choose where to save the subtitle statistics (CSV, opens directly in Excel or LibreOffice Calc)</translation>
+    </message>
+    <message>
+        <source>选择批量字幕的产物输出位置</source>
+        <translation>Choose where the batch subtitle outputs go</translation>
+    </message>
+    <message>
+        <source>选择要加入批量字幕列表的视频。旁边的同名 .srt 会自动带上；它读不到（没有读权限）的话，把一份能读的 .srt 一起选上（也可以改用「扫描文件夹…」导入整个文件夹）。WebM 不在可选之列：它装的 VP8 / VP9 / AV1 系统解不了，烧不了字幕，请用「转换」Tab 处理</source>
+        <translation>Choose videos to add to the batch subtitle list. A .srt of the same name beside a video comes along; if it cannot be read (no read permission), select a readable .srt together with it (or import the whole folder with “Scan folder…”). WebM is not offered: the VP8 / VP9 / AV1 it carries cannot be decoded here, so no subtitles can be burned; use the Convert tab</translation>
+    </message>
+    <message>
+        <source>选择要批量处理字幕的文件夹</source>
+        <translation>Choose a folder to process subtitles in batch</translation>
     </message>
     <message>
         <source>选择要播放或转换的视频</source>
@@ -1234,6 +1310,10 @@ You can open this video on its own in TesselWhisper to check the recognition, or
     <message>
         <source>选择要播放或转换的视频，也可以直接选文件夹</source>
         <translation>Choose videos to play or convert, or choose a folder</translation>
+    </message>
+    <message>
+        <source>选择输出目录…</source>
+        <translation>Choose output folder…</translation>
     </message>
     <message>
         <source>重试</source>

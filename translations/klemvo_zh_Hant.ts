@@ -166,6 +166,10 @@
         <translation>交給編碼器按預設策略選位元率——這就是 5.5 及之前批次壓制一直在用的行為，不改開關就跟以前完全一樣。</translation>
     </message>
     <message>
+        <source>产物没地方放，先指定一个输出目录</source>
+        <translation>產出檔案沒地方放，先指定一個輸出目錄</translation>
+    </message>
+    <message>
         <source>仅原文</source>
         <translation>僅原文</translation>
     </message>
@@ -260,6 +264,10 @@
     <message>
         <source>剪辑导出 → %1$@</source>
         <translation>剪輯匯出 → %1$@</translation>
+    </message>
+    <message>
+        <source>加入</source>
+        <translation>加入</translation>
     </message>
     <message>
         <source>包含子文件夹</source>
@@ -370,8 +378,16 @@
         <translation>合併字幕</translation>
     </message>
     <message>
+        <source>同名字幕读不到</source>
+        <translation>同名字幕讀不到</translation>
+    </message>
+    <message>
         <source>同样的黑色阴影，字换成暖黄。画面本身偏白（雪景、白墙、录屏）时比白字清楚。</source>
         <translation>同樣的黑色陰影，字換成暖黃。畫面本身偏白（雪景、白牆、螢幕錄影）時比白字清楚。</translation>
+    </message>
+    <message>
+        <source>命名不一致</source>
+        <translation>命名不一致</translation>
     </message>
     <message>
         <source>在「转换设置」里点击「开始处理」，或多选文件后批量入队</source>
@@ -454,8 +470,16 @@
         <translation>字元數</translation>
     </message>
     <message>
+        <source>它仍算「已完成」、不会自动重跑；要按新设置重出，选中后用「重新压制选中项」（只重烧，不重新翻译、不花翻译额度）。</source>
+        <translation>它仍算「已完成」、不會自動重跑；要按新設定重出，選取後用「重新壓制選取項」（只重燒，不重新翻譯、不花翻譯額度）。</translation>
+    </message>
+    <message>
         <source>宋体-简</source>
         <translation>宋體-簡</translation>
+    </message>
+    <message>
+        <source>容器不一致</source>
+        <translation>容器不一致</translation>
     </message>
     <message>
         <source>导入</source>
@@ -498,6 +522,10 @@
         <translation>已取消</translation>
     </message>
     <message>
+        <source>已回落 MP4</source>
+        <translation>已回落 MP4</translation>
+    </message>
+    <message>
         <source>已完成</source>
         <translation>已完成</translation>
     </message>
@@ -520,6 +548,14 @@
     <message>
         <source>已有字幕（内嵌）</source>
         <translation>已有字幕（內嵌）</translation>
+    </message>
+    <message>
+        <source>已有成品是 %1$@，当前容器设置算出来的是 %2$@。</source>
+        <translation>已有成品是 %1$@，目前容器設定算出來的是 %2$@。</translation>
+    </message>
+    <message>
+        <source>已有成品是「%1$@」，当前设置算出来的是「%2$@」。</source>
+        <translation>已有成品是「%1$@」，目前設定算出來的是「%2$@」。</translation>
     </message>
     <message>
         <source>已翻译，待压制</source>
@@ -706,6 +742,10 @@
         <translation>無法讀取該媒體檔案</translation>
     </message>
     <message>
+        <source>无法读取该文件夹</source>
+        <translation>無法讀取該資料夾</translation>
+    </message>
+    <message>
         <source>无法读取这个文件的时长，不能按原始体积的百分比压缩</source>
         <translation>無法讀取這個檔案的時長，不能按原始大小的百分比壓縮</translation>
     </message>
@@ -756,6 +796,10 @@
     <message>
         <source>显示详细媒体信息</source>
         <translation>顯示詳細媒體資訊</translation>
+    </message>
+    <message>
+        <source>暂不</source>
+        <translation>暫不</translation>
     </message>
     <message>
         <source>暂不支持 .%1$@ 格式</source>
@@ -880,6 +924,10 @@
     <message>
         <source>清除已完成</source>
         <translation>清除已完成</translation>
+    </message>
+    <message>
+        <source>源容器 %1$@ 不能跟随写出，成品按 MP4 输出。（可跟随的容器只有 MP4 / MOV / M4V）</source>
+        <translation>源容器 %1$@ 不能跟隨寫出，成品按 MP4 輸出。（可跟隨的容器只有 MP4 / MOV / M4V）</translation>
     </message>
     <message>
         <source>源文件无法读取音视频轨道</source>
@@ -1206,6 +1254,18 @@
         <translation>這個版本沒有設定更新來源：建置設定裡缺少更新來源網址（%1$@）或更新簽名公鑰（%2$@）。</translation>
     </message>
     <message>
+        <source>这个视频旁边有同名的 `.srt`，但**当前用户没有读它的权限**（文件属于别的用户，或者权限设置不允许读）。
+
+两种解法：① 给这个 `.srt` 加上读权限（或把视频和它复制到自己的文件夹），再用上面的「扫描文件夹…」导入**整个文件夹**；② 在「加入视频…」的面板里把视频和一份能读的 `.srt` **一起选中**再加入。
+
+现在这一条按「缺字幕」处理，可以用 TesselWhisper 重新识别，但那会白跑一遍——字幕本来就在旁边。</source>
+        <translation>這個影片旁邊有同名的 `.srt`，但**目前使用者沒有讀它的權限**（檔案屬於別的使用者，或者權限設定不允許讀）。
+
+兩種解法：① 給這個 `.srt` 加上讀權限（或把影片和它複製到自己的資料夾），再用上面的「掃描資料夾…」匯入**整個資料夾**；② 在「加入影片…」的面板裡把影片和一份能讀的 `.srt` **一起選取**再加入。
+
+現在這一條按「缺字幕」處理，可以用 TesselWhisper 重新辨識，但那會白跑一遍——字幕本來就在旁邊。</translation>
+    </message>
+    <message>
         <source>进行中</source>
         <translation>進行中</translation>
     </message>
@@ -1224,8 +1284,24 @@
 </translation>
     </message>
     <message>
+        <source>选择</source>
+        <translation>選擇</translation>
+    </message>
+    <message>
         <source>选择字幕统计表的保存位置（CSV，可直接用 Excel / LibreOffice Calc 打开）</source>
         <translation>選擇字幕統計表的儲存位置（CSV，可直接用 Excel / LibreOffice Calc 開啟）</translation>
+    </message>
+    <message>
+        <source>选择批量字幕的产物输出位置</source>
+        <translation>選擇批次字幕的產出檔案輸出位置</translation>
+    </message>
+    <message>
+        <source>选择要加入批量字幕列表的视频。旁边的同名 .srt 会自动带上；它读不到（没有读权限）的话，把一份能读的 .srt 一起选上（也可以改用「扫描文件夹…」导入整个文件夹）。WebM 不在可选之列：它装的 VP8 / VP9 / AV1 系统解不了，烧不了字幕，请用「转换」Tab 处理</source>
+        <translation>選擇要加入批次字幕清單的影片。旁邊的同名 .srt 會自動帶上；它讀不到（沒有讀權限）的話，把一份能讀的 .srt 一起選上（也可以改用「掃描資料夾…」匯入整個資料夾）。WebM 不在可選之列：它裝的 VP8 / VP9 / AV1 系統解不了，燒不了字幕，請用「轉換」Tab 處理</translation>
+    </message>
+    <message>
+        <source>选择要批量处理字幕的文件夹</source>
+        <translation>選擇要批次處理字幕的資料夾</translation>
     </message>
     <message>
         <source>选择要播放或转换的视频</source>
@@ -1234,6 +1310,10 @@
     <message>
         <source>选择要播放或转换的视频，也可以直接选文件夹</source>
         <translation>選擇要播放或轉換的影片，也可以直接選資料夾</translation>
+    </message>
+    <message>
+        <source>选择输出目录…</source>
+        <translation>選擇輸出目錄…</translation>
     </message>
     <message>
         <source>重试</source>

@@ -165,8 +165,9 @@ TEST(Localization, FillPlaceholders)
 TEST_F(AppliedLanguageTest, LocalizedFormatLooksUpBeforeFilling)
 {
     AppLanguage::apply(AppLanguage::en);
+    // The pattern takes its English form; the arguments are filled in as given.
     EXPECT_EQ(localizedFormat("%1$@：%2$@", {QStringLiteral("跟随系统"), QStringLiteral("是")}),
-              QStringLiteral("跟随系统：是"));
+              QStringLiteral("跟随系统: 是"));
     // The argument is not looked up, only the pattern.
     EXPECT_EQ(localizedFormat(QStringLiteral("跟随系统"), {}), QStringLiteral("Follow System"));
 }

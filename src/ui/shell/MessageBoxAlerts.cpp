@@ -9,9 +9,10 @@ MessageBoxAlerts::MessageBoxAlerts(std::function<QWidget *()> parent)
 {
 }
 
-void MessageBoxAlerts::showWarning(const QString &title, const QString &message, const QString &buttonTitle)
+namespace {
+
+void prepareWarning(QMessageBox &box, const QString &title, const QString &message)
 {
-    QMessageBox box(parent_ ? parent_() : nullptr);
     box.setObjectName(QStringLiteral("alert"));
     box.setIcon(QMessageBox::Warning);
     box.setTextFormat(Qt::PlainText);
@@ -24,6 +25,27 @@ void MessageBoxAlerts::showWarning(const QString &title, const QString &message,
         label->setTextFormat(Qt::PlainText);
         label->setOpenExternalLinks(false);
     }
+}
+
+} // namespace
+
+void MessageBoxAlerts::showWarning(const QString &title, const QString &message, const QString &buttonTitle)
+{
+    QMessageBox box(parent_ ? parent_() : nullptr);
+    prepareWarning(box, title, message);
     box.addButton(buttonTitle, QMessageBox::AcceptRole);
     box.exec();
+}
+
+bool MessageBoxAlerts::askWarning(const QString &title, const QString &message, const QString &confirmTitle,
+                                  const QString &declineTitle)
+{
+    QMessageBox box(parent_ ? parent_() : nullptr);
+    prepareWarning(box, title, message);
+    QPushButton *confirm = box.addButton(confirmTitle, QMessageBox::AcceptRole);
+    QPushButton *decline = box.addButton(declineTitle, QMessageBox::RejectRole);
+    box.setDefaultButton(confirm);
+    box.setEscapeButton(decline);
+    box.exec();
+    return box.clickedButton() == confirm;
 }
