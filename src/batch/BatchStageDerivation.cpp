@@ -8,6 +8,21 @@
 
 #include <algorithm>
 
+namespace {
+
+// The map with the key set to the value, or without the key for none.
+template <typename Value>
+QMap<QString, Value> withEntry(QMap<QString, Value> map, const QString &key, const std::optional<Value> &value)
+{
+    if (value)
+        map.insert(key, *value);
+    else
+        map.remove(key);
+    return map;
+}
+
+} // namespace
+
 std::optional<QUrl> BatchSubtitleManager::siblingSubtitleURL(const BatchSubtitleItem &item) const
 {
     const QString path = item.url.toLocalFile();
@@ -32,18 +47,8 @@ void BatchSubtitleManager::recordProbedSubtitleSources(const QString &relativePa
                                                        const std::optional<QUrl> &siblingURL,
                                                        const std::optional<SubtitleTrackInfo> &embeddedTrack)
 {
-    QMap<QString, QUrl> siblings = probedSiblingSRTs_;
-    QMap<QString, SubtitleTrackInfo> tracks = probedEmbeddedTracks_;
-    if (siblingURL)
-        siblings.insert(relativePath, *siblingURL);
-    else
-        siblings.remove(relativePath);
-    if (embeddedTrack)
-        tracks.insert(relativePath, *embeddedTrack);
-    else
-        tracks.remove(relativePath);
-    setProbedSiblingSRTs(siblings);
-    setProbedEmbeddedTracks(tracks);
+    setProbedSiblingSRTs(withEntry(probedSiblingSRTs_, relativePath, siblingURL));
+    setProbedEmbeddedTracks(withEntry(probedEmbeddedTracks_, relativePath, embeddedTrack));
     applySubtitleSourcePreference(relativePath);
 }
 
@@ -56,19 +61,9 @@ void BatchSubtitleManager::applySubtitleSourcePreference(const QString &relative
     const bool useTrack =
         hasTrack && (style_.subtitleSource == BatchSubtitleSourcePreference::preferEmbedded || !hasSibling);
     const bool useSibling = hasSibling && !useTrack;
-
-    QMap<QString, QUrl> originals = originalSRTURLs_;
-    QMap<QString, SubtitleTrackInfo> embedded = embeddedSubtitleTracks_;
-    if (useSibling)
-        originals.insert(relativePath, *sibling);
-    else
-        originals.remove(relativePath);
-    if (useTrack)
-        embedded.insert(relativePath, *track);
-    else
-        embedded.remove(relativePath);
-    setOriginalSRTURLs(originals);
-    setEmbeddedSubtitleTracks(embedded);
+    setOriginalSRTURLs(withEntry(originalSRTURLs_, relativePath, useSibling ? std::optional(*sibling) : std::nullopt));
+    setEmbeddedSubtitleTracks(
+        withEntry(embeddedSubtitleTracks_, relativePath, useTrack ? std::optional(*track) : std::nullopt));
 }
 
 void BatchSubtitleManager::applySubtitleSourcePreference()

@@ -483,3 +483,57 @@ TEST(BatchIntake, DroppedFoldersAndFiles)
     EXPECT_EQ(relativePaths(manager), (QStringList{"a.mp4", "loose.mp4"}));
     EXPECT_EQ(manager.folderURL(), QUrl::fromLocalFile(folder.filePath("A")));
 }
+
+TEST(BatchIntake, DurationAndOrientationHelpers)
+{
+    const auto make = [](const char *path, double duration, qint64 width, qint64 height) {
+        BatchSubtitleItem item;
+        item.relativePath = QString::fromUtf8(path);
+        item.durationSeconds = duration;
+        item.pixelWidth = width;
+        item.pixelHeight = height;
+        return item;
+    };
+    QList<BatchSubtitleItem> items{make("b", 30, 1080, 1080), make("unknown", 0, 0, 0), make("c", 10, 90, 160),
+                                   make("a", 30, 160, 90), make("short", 59.9, 0, 1080)};
+    BatchSubtitleManager::sortByProcessingOrder(items);
+    QStringList order;
+    for (const BatchSubtitleItem &item : std::as_const(items))
+        order << item.relativePath;
+    EXPECT_EQ(order, (QStringList{"c", "a", "b", "short", "unknown"}));
+
+    BatchSubtitleManager manager(fakeServices());
+    manager.setItems(items);
+    manager.setSelectedIDs({"a", "b", "c", "short", "unknown"});
+    EXPECT_EQ(manager.itemCount(VideoOrientation::landscape), 2); // a square video counts as landscape
+    EXPECT_EQ(manager.itemCount(VideoOrientation::portrait), 1);
+    EXPECT_EQ(manager.itemsWithUnknownSize(), 2);
+    EXPECT_EQ(manager.itemsBelowMinimumDuration(), 0);
+    BatchSubtitleStyle style;
+    style.minimumDurationSeconds = 60;
+    manager.setStyle(style);
+    EXPECT_EQ(manager.itemsBelowMinimumDuration(), 4);
+    manager.applyMinimumDuration();
+    EXPECT_EQ(manager.selectedIDs(), QSet<QString>{"unknown"}); // unknown length stays selected
+}
+
+TEST(BatchIntake, TheSubfolderSwitchRescansOnlyWhenIdle)
+{
+    QTemporaryDir root;
+    touch(QDir(root.path()).filePath(QStringLiteral("top.mp4")));
+    touch(QDir(root.path()).filePath(QStringLiteral("sub/inner.mp4")));
+    BatchSubtitleManager manager(fakeServices());
+    scanAndWait(manager, root.path());
+    EXPECT_EQ(relativePaths(manager), (QStringList{"sub/inner.mp4", "top.mp4"}));
+
+    manager.setIsRunning(true);
+    manager.setIncludeSubfolders(false);
+    EXPECT_FALSE(manager.includeSubfolders());
+    EXPECT_EQ(manager.scanState(), BatchSubtitleManager::ScanState::Kind::ready);
+    manager.setIsRunning(false);
+
+    manager.setIncludeSubfolders(true);
+    manager.setIncludeSubfolders(false);
+    ASSERT_TRUE(waitForIdleList(manager));
+    EXPECT_EQ(relativePaths(manager), QStringList{"top.mp4"});
+}
