@@ -10,6 +10,10 @@
 …and %1$@ more</translation>
     </message>
     <message>
+        <source> · 最近：%1$@ —— %2$@</source>
+        <translation> · latest: %1$@ — %2$@</translation>
+    </message>
+    <message>
         <source> · 裁剪 %1$@–%2$@</source>
         <translation> · Trim %1$@–%2$@</translation>
     </message>
@@ -22,12 +26,20 @@
         <translation>%1$@ → actual %2$@ · saved %3$@ (%4$@%%)</translation>
     </message>
     <message>
+        <source>%1$@ 不支持</source>
+        <translation>%1$@ does not support this</translation>
+    </message>
+    <message>
         <source>%1$@ 个压缩任务 · 原始 %2$@ → %3$@ · 已/预计节省 %4$@（%5$@%%）</source>
         <translation>Compression jobs: %1$@ · original %2$@ → %3$@ · saved or expected to save %4$@ (%5$@%%)</translation>
     </message>
     <message>
         <source>%1$@ 个压缩任务 · 原始 %2$@ → 预计 %3$@ · 预计节省 %4$@（%5$@%%）</source>
         <translation>Compression jobs: %1$@ · original %2$@ → about %3$@ · expected to save %4$@ (%5$@%%)</translation>
+    </message>
+    <message>
+        <source>%1$@ 中途断开了连接</source>
+        <translation>%1$@ closed the connection midway</translation>
     </message>
     <message>
         <source>%1$@ 分</source>
@@ -62,12 +74,40 @@
         <translation>%1$@ s</translation>
     </message>
     <message>
+        <source>%1$@ 长时间没有响应，请求已超时</source>
+        <translation>%1$@ did not answer in time; the request timed out</translation>
+    </message>
+    <message>
         <source>%1$@：%2$@</source>
         <translation>%1$@: %2$@</translation>
     </message>
     <message>
+        <source>Apple 神经网络引擎加速，准确率更高</source>
+        <translation>Accelerated by the Apple Neural Engine, more accurate</translation>
+    </message>
+    <message>
+        <source>Apple 神经网络引擎加速，省电、发热低</source>
+        <translation>Accelerated by the Apple Neural Engine, saves power, runs cool</translation>
+    </message>
+    <message>
+        <source>CoreML 模型只能在 macOS 上运行，Linux 上无法使用</source>
+        <translation>CoreML models run only on macOS and cannot be used on Linux</translation>
+    </message>
+    <message>
+        <source>DeepL 请求失败</source>
+        <translation>DeepL request failed</translation>
+    </message>
+    <message>
+        <source>Gemini 请求失败</source>
+        <translation>Gemini request failed</translation>
+    </message>
+    <message>
         <source>Hy-MT2 离线翻译</source>
         <translation>Hy-MT2 Offline Translation</translation>
+    </message>
+    <message>
+        <source>Hy-MT2 离线翻译模型（1.8B）</source>
+        <translation>Hy-MT2 offline translation model (1.8B)</translation>
     </message>
     <message>
         <source>Klemvo 不支持读取这个文件格式</source>
@@ -88,6 +128,26 @@
     <message>
         <source>ffmpeg 执行失败</source>
         <translation>ffmpeg failed.</translation>
+    </message>
+    <message>
+        <source>ffmpeg 换壳失败</source>
+        <translation>ffmpeg remux failed</translation>
+    </message>
+    <message>
+        <source>whisper.cpp · Large v2</source>
+        <translation>whisper.cpp · Large v2</translation>
+    </message>
+    <message>
+        <source>whisper.cpp · Large v3 Turbo（推荐）</source>
+        <translation>whisper.cpp · Large v3 Turbo (recommended)</translation>
+    </message>
+    <message>
+        <source>whisper.cpp · Large v3 完整版</source>
+        <translation>whisper.cpp · Large v3 full</translation>
+    </message>
+    <message>
+        <source>whisper.cpp · Medium</source>
+        <translation>whisper.cpp · Medium</translation>
     </message>
     <message>
         <source>· %1$@：%2$@</source>
@@ -118,12 +178,60 @@
         <translation>“%1$@” is not among this provider&apos;s supported languages. Choose another target language or another provider.</translation>
     </message>
     <message>
+        <source>「%1$@」已被改名为「%2$@」，已自动跟随</source>
+        <translation>“%1$@” was renamed to “%2$@”; following it</translation>
+    </message>
+    <message>
         <source>一键再分句</source>
         <translation>Re-split All Sentences</translation>
     </message>
     <message>
         <source>一键合句</source>
         <translation>Merge All Sentences</translation>
+    </message>
+    <message>
+        <source>下载不完整，请点「重试」，已下好的文件不会重下。</source>
+        <translation>The download is incomplete. Click “Retry”; files already downloaded will not be downloaded again.</translation>
+    </message>
+    <message>
+        <source>下载出错，正在重试 %1$@…</source>
+        <translation>Download error, retrying %1$@…</translation>
+    </message>
+    <message>
+        <source>下载到的文件大小不对（可能是网络被劫持或下载源异常），已删除。请点「重试」。</source>
+        <translation>The downloaded file had the wrong size (the network may be intercepted or the source faulty) and was deleted. Click “Retry”.</translation>
+    </message>
+    <message>
+        <source>下载地址无效，两个下载源都试过了。请稍后重试；一直不行请联系我们。</source>
+        <translation>The download address is invalid; both sources were tried. Please retry later; if it keeps failing, contact us.</translation>
+    </message>
+    <message>
+        <source>下载地址被服务器拒绝（HTTP %1$@），两个下载源都试过了。请稍后重试；一直不行请联系我们。</source>
+        <translation>The server refused the download address (HTTP %1$@); both sources were tried. Please retry later; if it keeps failing, contact us.</translation>
+    </message>
+    <message>
+        <source>下载已取消</source>
+        <translation>Download cancelled</translation>
+    </message>
+    <message>
+        <source>下载服务器不支持从中断处继续。请点「重试」，这个文件会从头下载。</source>
+        <translation>The download server cannot continue where it stopped. Click “Retry”; this file will be downloaded from the start.</translation>
+    </message>
+    <message>
+        <source>下载服务器暂时不可用（HTTP %1$@），正在重试 %2$@…</source>
+        <translation>The download server is temporarily unavailable (HTTP %1$@), retrying %2$@…</translation>
+    </message>
+    <message>
+        <source>下载没能完成，请点「重试」。</source>
+        <translation>The download could not finish. Click “Retry”.</translation>
+    </message>
+    <message>
+        <source>下载请求过于频繁，服务器暂时拒绝了请求。请稍等几分钟再点「重试」。</source>
+        <translation>Too many download requests; the server refused them for now. Wait a few minutes, then click “Retry”.</translation>
+    </message>
+    <message>
+        <source>下载请求过于频繁，正在重试 %1$@…</source>
+        <translation>Too many download requests, retrying %1$@…</translation>
     </message>
     <message>
         <source>不支持写出 .%1$@ 封装</source>
@@ -140,6 +248,14 @@
     <message>
         <source>不是本地文件</source>
         <translation>it isn&apos;t a local file</translation>
+    </message>
+    <message>
+        <source>与 %1$@ 的安全连接失败</source>
+        <translation>The secure connection to %1$@ failed</translation>
+    </message>
+    <message>
+        <source>两个下载源都暂时不可用（HTTP %1$@）。请稍后再点「重试」。</source>
+        <translation>Both download sources are temporarily unavailable (HTTP %1$@). Click “Retry” later.</translation>
     </message>
     <message>
         <source>两者</source>
@@ -172,6 +288,18 @@
     <message>
         <source>仅原文</source>
         <translation>Original Only</translation>
+    </message>
+    <message>
+        <source>仅提供申请入口，暂未接入调用</source>
+        <translation>Sign-up link only; not yet supported for translation</translation>
+    </message>
+    <message>
+        <source>仅提供申请入口，暂未接入调用（TC3-HMAC-SHA256 签名复杂，评估后排除）</source>
+        <translation>Sign-up link only; not yet supported for translation (TC3-HMAC-SHA256 signing is complex and was ruled out)</translation>
+    </message>
+    <message>
+        <source>仅提供申请入口，暂未接入调用（签名算法复杂，评估后排除）</source>
+        <translation>Sign-up link only; not yet supported for translation (its signing algorithm is complex and was ruled out)</translation>
     </message>
     <message>
         <source>仅译文</source>
@@ -238,6 +366,10 @@
         <translation>Couldn&apos;t write the exported file.</translation>
     </message>
     <message>
+        <source>准确率最高，速度明显慢，需要 12 GB 以上内存</source>
+        <translation>Most accurate, noticeably slower, needs 12 GB of memory or more</translation>
+    </message>
+    <message>
         <source>分辨率将降低（%1$@p → %2$@p）</source>
         <translation>Resolution will be reduced (%1$@p → %2$@p)</translation>
     </message>
@@ -298,12 +430,24 @@
         <translation>Compress → %1$@ · %2$@ · %3$@ kbps</translation>
     </message>
     <message>
+        <source>压缩到不大于 %1$@ MB → %2$@%3$@</source>
+        <translation>Compress to at most %1$@ MB → %2$@%3$@</translation>
+    </message>
+    <message>
+        <source>压缩到原始体积的 %1$@%% → %2$@%3$@</source>
+        <translation>Compress to %1$@%% of the original size → %2$@%3$@</translation>
+    </message>
+    <message>
         <source>压缩比例需要在 %1$@%% 到 %2$@%% 之间</source>
         <translation>The compression ratio must be between %1$@%% and %2$@%%.</translation>
     </message>
     <message>
         <source>原始</source>
         <translation>Original</translation>
+    </message>
+    <message>
+        <source>原始文件已移到「%1$@/%2$@」</source>
+        <translation>Original moved to “%1$@/%2$@”</translation>
     </message>
     <message>
         <source>原文</source>
@@ -390,6 +534,10 @@
         <translation>Name differs</translation>
     </message>
     <message>
+        <source>国内，注册门槛最低，个人开发者认证后有免费额度</source>
+        <translation>Mainland China; easiest to sign up, with a free quota after individual developer verification</translation>
+    </message>
+    <message>
         <source>在「转换设置」里点击「开始处理」，或多选文件后批量入队</source>
         <translation>Click “Start” in Conversion Settings, or select several files to queue them together</translation>
     </message>
@@ -420,6 +568,10 @@
     <message>
         <source>备注</source>
         <translation>Notes</translation>
+    </message>
+    <message>
+        <source>多语增强（中/粤/英/日/韩）</source>
+        <translation>Multilingual boost (Chinese/Cantonese/English/Japanese/Korean)</translation>
     </message>
     <message>
         <source>失败</source>
@@ -514,16 +666,32 @@
         <translation>Size unknown</translation>
     </message>
     <message>
+        <source>工作区文件夹已不存在或无法访问，请重新选择工作区</source>
+        <translation>The workspace folder no longer exists or cannot be reached. Please choose the workspace again</translation>
+    </message>
+    <message>
         <source>已停止 · 这一轮完成 %1$@ 个</source>
         <translation>Stopped · %1$@ finished in this run</translation>
+    </message>
+    <message>
+        <source>已压缩</source>
+        <translation>Converted</translation>
     </message>
     <message>
         <source>已取消</source>
         <translation>Cancelled</translation>
     </message>
     <message>
+        <source>已取消，不会自动重试</source>
+        <translation>Cancelled; will not be retried automatically</translation>
+    </message>
+    <message>
         <source>已回落 MP4</source>
         <translation>Falls back to MP4</translation>
+    </message>
+    <message>
+        <source>已处理</source>
+        <translation>Processed</translation>
     </message>
     <message>
         <source>已完成</source>
@@ -558,8 +726,24 @@
         <translation>The existing output is “%1$@”; the current settings give “%2$@”. </translation>
     </message>
     <message>
+        <source>已清空失败记录，将重新尝试这些文件</source>
+        <translation>Failures cleared; these files will be tried again</translation>
+    </message>
+    <message>
         <source>已翻译，待压制</source>
         <translation>Translated, waiting to burn</translation>
+    </message>
+    <message>
+        <source>已自动入队：压缩到 %1$@%% → %2$@</source>
+        <translation>Queued automatically: compress to %1$@%% → %2$@</translation>
+    </message>
+    <message>
+        <source>已自动入队：压缩到 ≤%1$@ MB → %2$@</source>
+        <translation>Queued automatically: compress to ≤%1$@ MB → %2$@</translation>
+    </message>
+    <message>
+        <source>已自动入队：无损直通 → %1$@</source>
+        <translation>Queued automatically: lossless remux → %1$@</translation>
     </message>
     <message>
         <source>希腊语</source>
@@ -578,8 +762,16 @@
         <translation>Shift Timing</translation>
     </message>
     <message>
+        <source>当前网络需要先登录认证（例如酒店或公共 Wi-Fi）。请在浏览器里完成认证后再点「重试」。</source>
+        <translation>This network needs you to sign in first (for example hotel or public Wi-Fi). Sign in in a browser, then click “Retry”.</translation>
+    </message>
+    <message>
         <source>当前选中的「%1$@」还没有填写 API Key，请先在上方填好再点翻译</source>
         <translation>No API key has been entered for “%1$@”. Enter it above, then click Translate.</translation>
+    </message>
+    <message>
+        <source>待处理</source>
+        <translation>Inbox</translation>
     </message>
     <message>
         <source>快捷键</source>
@@ -630,12 +822,24 @@
         <translation>Batch Subtitle Queue</translation>
     </message>
     <message>
+        <source>找不到「%1$@」文件夹（可能被移出工作区、移到了更深的层级或已删除），自动处理已暂停。请把它放回工作区第一层，或重新选择工作区。</source>
+        <translation>Cannot find the “%1$@” folder (it may have been moved out of the workspace, moved deeper or deleted). Automatic processing is paused. Put it back at the top level of the workspace, or choose the workspace again.</translation>
+    </message>
+    <message>
+        <source>找不到内嵌的 ffmpeg</source>
+        <translation>The bundled ffmpeg was not found</translation>
+    </message>
+    <message>
         <source>找不到内嵌的 ffmpeg/ffprobe 可执行文件</source>
         <translation>The bundled ffmpeg/ffprobe programs can&apos;t be found.</translation>
     </message>
     <message>
         <source>找不到原始字幕文件</source>
         <translation>The original subtitle file cannot be found</translation>
+    </message>
+    <message>
+        <source>找不到服务器 %1$@，请检查网络</source>
+        <translation>Server %1$@ not found; check your network</translation>
     </message>
     <message>
         <source>拆分字幕</source>
@@ -698,6 +902,14 @@
         <translation>File Name</translation>
     </message>
     <message>
+        <source>文件小，速度接近 Turbo</source>
+        <translation>Small file, nearly as fast as Turbo</translation>
+    </message>
+    <message>
+        <source>文件持续在写入超过 30 分钟，已放弃自动处理</source>
+        <translation>The file kept changing for more than 30 minutes; automatic processing gave up</translation>
+    </message>
+    <message>
         <source>文件较大的主要原因：</source>
         <translation>Main reasons the file is large: </translation>
     </message>
@@ -722,6 +934,10 @@
         <translation>Couldn&apos;t write the temporary subtitle image file.</translation>
     </message>
     <message>
+        <source>无法写入模型文件夹：%1$@</source>
+        <translation>Cannot write to the models folder: %1$@</translation>
+    </message>
+    <message>
         <source>无法创建临时文件夹</source>
         <translation>Couldn&apos;t create a temporary folder.</translation>
     </message>
@@ -730,8 +946,40 @@
         <translation>Couldn&apos;t create the temporary output folder: %1$@</translation>
     </message>
     <message>
+        <source>无法创建预览缓存文件夹：%1$@</source>
+        <translation>Could not create the preview cache folder: %1$@</translation>
+    </message>
+    <message>
+        <source>无法在「已压缩」里创建文件（可能是没有写权限）</source>
+        <translation>Cannot create a file in “Converted” (perhaps no write permission)</translation>
+    </message>
+    <message>
+        <source>无法在「已处理」创建子目录，原始文件保留原地</source>
+        <translation>Cannot create a subfolder in “Processed”; the original stays where it is</translation>
+    </message>
+    <message>
+        <source>无法在工作区创建「%1$@」文件夹（可能是没有写权限），自动处理未启动</source>
+        <translation>Cannot create the “%1$@” folder in the workspace (perhaps no write permission); automatic processing did not start</translation>
+    </message>
+    <message>
         <source>无法把输出文件移到目标位置：%1$@</source>
         <translation>Couldn&apos;t move the output file into place: %1$@</translation>
+    </message>
+    <message>
+        <source>无法把预览文件移到缓存文件夹：%1$@</source>
+        <translation>Could not move the preview file into the cache folder: %1$@</translation>
+    </message>
+    <message>
+        <source>无法计算相对路径，原始文件移到「已处理」根目录</source>
+        <translation>Cannot work out the relative path; the original goes to the top of “Processed”</translation>
+    </message>
+    <message>
+        <source>无法计算相对路径，输出放到「已压缩」根目录</source>
+        <translation>Cannot work out the relative path; the output goes to the top of “Converted”</translation>
+    </message>
+    <message>
+        <source>无法记住该文件夹</source>
+        <translation>Cannot remember this folder</translation>
     </message>
     <message>
         <source>无法访问选中的文件</source>
@@ -748,6 +996,10 @@
     <message>
         <source>无法读取这个文件的时长，不能按原始体积的百分比压缩</source>
         <translation>This file&apos;s duration can&apos;t be read, so it can&apos;t be compressed to a percentage of its original size.</translation>
+    </message>
+    <message>
+        <source>无法连接到 %1$@（连接被拒绝）</source>
+        <translation>Could not connect to %1$@ (connection refused)</translation>
     </message>
     <message>
         <source>日志导出失败</source>
@@ -798,6 +1050,10 @@
         <translation>Show Detailed Media Info</translation>
     </message>
     <message>
+        <source>普通话、粤语、中英混说、日语、韩语识别更准</source>
+        <translation>More accurate for Mandarin, Cantonese, mixed Chinese-English, Japanese and Korean</translation>
+    </message>
+    <message>
         <source>暂不</source>
         <translation>Not now</translation>
     </message>
@@ -828,6 +1084,10 @@
     <message>
         <source>最常见的原因是：视频所在的目录没有写权限（只读的磁盘、别的用户的文件夹），所以产物没地方放。两种解法：① 展开界面底部的「输出设置」，点「更改输出位置…」指定一个能写入的输出目录；② 改用「扫描文件夹…」导入一个有写权限的文件夹。</source>
         <translation>The most common reason: the videos&apos; folder cannot be written (a read-only disk, another user&apos;s folder), so the outputs have nowhere to go. Two ways out: ① open “Output settings” at the bottom and click “Change output location…” to choose a writable output folder; ② use “Scan folder…” to import a folder you can write to.</translation>
+    </message>
+    <message>
+        <source>有 %1$@ 个文件处理失败，已跳过不再重试</source>
+        <translation>%1$@ files failed and are skipped from now on</translation>
     </message>
     <message>
         <source>有道智云</source>
@@ -866,6 +1126,14 @@
         <translation>Unknown audio codec</translation>
     </message>
     <message>
+        <source>未配置工作区</source>
+        <translation>No workspace set up</translation>
+    </message>
+    <message>
+        <source>本机离线、不要 Key、不花钱。第一次使用时下载翻译模型（约 1.1 GB）</source>
+        <translation>Offline on this computer, no key, no cost. Downloads the translation model (about 1.1 GB) on first use</translation>
+    </message>
+    <message>
         <source>柔和灰</source>
         <translation>Soft Gray</translation>
     </message>
@@ -882,6 +1150,10 @@
         <translation>Kaiti SC</translation>
     </message>
     <message>
+        <source>模型文件写入磁盘失败，请检查磁盘状态后重试。</source>
+        <translation>Writing the model file to disk failed. Check the disk, then retry.</translation>
+    </message>
+    <message>
         <source>模式</source>
         <translation>Mode</translation>
     </message>
@@ -890,12 +1162,28 @@
         <translation>Landscape</translation>
     </message>
     <message>
+        <source>正在换用另一个下载源，这个文件从头下载…</source>
+        <translation>Switching to the other download source; this file starts again from the beginning…</translation>
+    </message>
+    <message>
+        <source>正在监控「%1$@」（含子文件夹）</source>
+        <translation>Watching “%1$@” (with subfolders)</translation>
+    </message>
+    <message>
         <source>每秒超过 %1$@ 个字</source>
         <translation>More than %1$@ characters per second</translation>
     </message>
     <message>
+        <source>比 Turbo 慢、比完整版快，需要 12 GB 以上内存</source>
+        <translation>Slower than Turbo, faster than the full model, needs 12 GB of memory or more</translation>
+    </message>
+    <message>
         <source>没有从文件管理器收到可用的文件。</source>
         <translation>No usable files were received from the file manager.</translation>
+    </message>
+    <message>
+        <source>没有写入权限，无法保存模型文件。</source>
+        <translation>No write permission; the model file cannot be saved.</translation>
     </message>
     <message>
         <source>没有可封装的字幕内容</source>
@@ -910,12 +1198,28 @@
         <translation>TesselWhisper was not found. Install it first (or put SRT files named like the videos into this folder and scan again; translation and generation work the same)</translation>
     </message>
     <message>
+        <source>没能把 API Key 保存到系统钥匙环：%1$@</source>
+        <translation>Could not save the API key to the system keyring: %1$@</translation>
+    </message>
+    <message>
         <source>波兰语</source>
         <translation>Polish</translation>
     </message>
     <message>
         <source>泰语</source>
         <translation>Thai</translation>
+    </message>
+    <message>
+        <source>海外服务，可用 AI Studio 的免费额度；需要能访问 Gemini 的 API 地址</source>
+        <translation>Overseas service; the AI Studio free quota can be used; needs access to the Gemini API host</translation>
+    </message>
+    <message>
+        <source>海外服务，用 Bearer Key 调用；需要能访问 OpenAI 的 API 地址，国内网络可能要走代理</source>
+        <translation>Overseas service using a Bearer key; needs access to the OpenAI API host, and networks in mainland China may need a proxy</translation>
+    </message>
+    <message>
+        <source>海外，翻译质量最好，免费版 Key 以 :fx 结尾，本 App 会自动识别切换到免费版接口</source>
+        <translation>Overseas; best translation quality. Free keys end in :fx, and this app switches to the free API automatically</translation>
     </message>
     <message>
         <source>深色</source>
@@ -978,6 +1282,10 @@
         <translation>Baidu Translate Open Platform</translation>
     </message>
     <message>
+        <source>百度翻译请求失败</source>
+        <translation>Baidu Translate request failed</translation>
+    </message>
+    <message>
         <source>目标体积太小，已按码率下限重新计算：实际输出约 %1$@，比原文件（%2$@）还大，压缩没有意义</source>
         <translation>The target size is too small, so it was recalculated at the minimum bitrate: the output will be about %1$@, larger than the original file (%2$@), so compressing makes no sense.</translation>
     </message>
@@ -992,6 +1300,26 @@
     <message>
         <source>短的先跑</source>
         <translation>Shortest first</translation>
+    </message>
+    <message>
+        <source>磁盘剩余空间不够放临时预览文件</source>
+        <translation>Not enough free disk space for the temporary preview file</translation>
+    </message>
+    <message>
+        <source>磁盘空间不足，无法保存模型文件。请清理磁盘后重试。</source>
+        <translation>Not enough disk space to save the model file. Free up space, then retry.</translation>
+    </message>
+    <message>
+        <source>磁盘空间不足：还需要约 %1$@，当前只剩 %2$@。请清理磁盘后重试。</source>
+        <translation>Not enough disk space: about %1$@ more is needed, only %2$@ is left. Free up space, then retry.</translation>
+    </message>
+    <message>
+        <source>移动原始文件失败，文件保留在「待处理」原地</source>
+        <translation>Moving the original failed; it stays in “Inbox”</translation>
+    </message>
+    <message>
+        <source>移动目标与源目录相同，已拒绝移动</source>
+        <translation>The move target is the source folder; not moved</translation>
     </message>
     <message>
         <source>移除</source>
@@ -1030,6 +1358,10 @@
         <translation>Cantonese</translation>
     </message>
     <message>
+        <source>系统文件事件不可用，已降级为每 5 秒轮询</source>
+        <translation>File system events are unavailable; checking every 5 seconds instead</translation>
+    </message>
+    <message>
         <source>繁体 → 简体（字符级转换）</source>
         <translation>Traditional → Simplified (Character Conversion)</translation>
     </message>
@@ -1050,8 +1382,24 @@
         <translation>Resume</translation>
     </message>
     <message>
+        <source>续传位置已失效，正在从头重新下载这个文件…</source>
+        <translation>The resume position expired; downloading this file again from the start…</translation>
+    </message>
+    <message>
         <source>缺字幕</source>
         <translation>No subtitles</translation>
+    </message>
+    <message>
+        <source>网络不稳定，正在重试 %1$@…</source>
+        <translation>The network is unstable, retrying %1$@…</translation>
+    </message>
+    <message>
+        <source>网络请求 %1$@ 失败</source>
+        <translation>The network request to %1$@ failed</translation>
+    </message>
+    <message>
+        <source>网络连接不稳定，多次重试后仍未成功。请检查网络后点「重试」，已下好的文件不会重下。</source>
+        <translation>The network connection is unstable and several retries failed. Check the network, then click “Retry”; files already downloaded will not be downloaded again.</translation>
     </message>
     <message>
         <source>罗马尼亚语</source>
@@ -1090,12 +1438,28 @@
         <translation>Tencent Cloud Machine Translation</translation>
     </message>
     <message>
+        <source>腾讯官方翻译模型，本机离线运行，不联网、不产生费用</source>
+        <translation>Tencent&apos;s official translation model; runs offline on this computer, no network, no charges</translation>
+    </message>
+    <message>
+        <source>自动处理已关闭</source>
+        <translation>Automatic processing is off</translation>
+    </message>
+    <message>
         <source>自动（外挂优先）</source>
         <translation>Automatic (external first)</translation>
     </message>
     <message>
         <source>自定义 OpenAI 兼容接口</source>
         <translation>Custom OpenAI-Compatible API</translation>
+    </message>
+    <message>
+        <source>自定义接口地址必须以 https:// 开头（本机地址除外），否则 API Key 会被明文发送</source>
+        <translation>A custom API address must start with https:// (except addresses on this computer); otherwise the API key would be sent in clear text</translation>
+    </message>
+    <message>
+        <source>自己填 Base URL、Key 和 Model；Kimi、DeepSeek、SiliconFlow 等兼容 OpenAI 的服务都能用</source>
+        <translation>Fill in your own Base URL, key and model; works with Kimi, DeepSeek, SiliconFlow and any other OpenAI-compatible service</translation>
     </message>
     <message>
         <source>芬兰语</source>
@@ -1186,12 +1550,20 @@ You can open this video on its own in TesselWhisper to check the recognition, or
         <translation>Too Fast</translation>
     </message>
     <message>
+        <source>请求失败</source>
+        <translation>Request failed</translation>
+    </message>
+    <message>
         <source>请求过于频繁，已达到该服务商的限流</source>
         <translation>Too many requests: this provider&apos;s rate limit has been reached.</translation>
     </message>
     <message>
         <source>读取媒体信息失败：</source>
         <translation>Couldn&apos;t read the media information: </translation>
+    </message>
+    <message>
+        <source>读取媒体信息失败：%1$@</source>
+        <translation>Could not read the media information: %1$@</translation>
     </message>
     <message>
         <source>越南语</source>
@@ -1226,6 +1598,10 @@ You can open this video on its own in TesselWhisper to check the recognition, or
         <translation>Soft Subtitles → %1$@</translation>
     </message>
     <message>
+        <source>输出文件不存在或为空，已保留原始文件不移动</source>
+        <translation>The output is missing or empty; the original was kept in place</translation>
+    </message>
+    <message>
         <source>输出目录建不出来或写不进去，翻译没有开始（额度一点没花）：%1$@
 
 </source>
@@ -1236,6 +1612,10 @@ You can open this video on its own in TesselWhisper to check the recognition, or
     <message>
         <source>输出路径不能和源文件相同，请选择另一个位置或文件名</source>
         <translation>The output path can&apos;t be the same as the source file. Choose another location or file name.</translation>
+    </message>
+    <message>
+        <source>输出路径与源文件相同，已拒绝执行</source>
+        <translation>The output path is the source file; refused</translation>
     </message>
     <message>
         <source>还没有填写该服务商的 API Key</source>
@@ -1266,6 +1646,14 @@ Two ways out: ① give the `.srt` read permission (or copy the video and it into
 For now this item counts as “No subtitles”; TesselWhisper could recognise it again, but that would be wasted work — the subtitles are right beside it.</translation>
     </message>
     <message>
+        <source>这台电脑内存约 %1$@ GB，Large v2 需要 12 GB 以上，请改用 Turbo</source>
+        <translation>This computer has about %1$@ GB of memory; Large v2 needs 12 GB or more. Use Turbo instead</translation>
+    </message>
+    <message>
+        <source>这台电脑内存约 %1$@ GB，完整版需要 12 GB 以上，请改用 Turbo</source>
+        <translation>This computer has about %1$@ GB of memory; the full model needs 12 GB or more. Use Turbo instead</translation>
+    </message>
+    <message>
         <source>进行中</source>
         <translation>In Progress</translation>
     </message>
@@ -1286,6 +1674,10 @@ For now this item counts as “No subtitles”; TesselWhisper could recognise it
     <message>
         <source>选择</source>
         <translation>Choose</translation>
+    </message>
+    <message>
+        <source>选择一个工作区文件夹。Klemvo 会在里面建立「%1$@」「%2$@」「%3$@」三个子文件夹。</source>
+        <translation>Choose a workspace folder. Klemvo will create the three subfolders “%1$@”, “%2$@” and “%3$@” in it.</translation>
     </message>
     <message>
         <source>选择字幕统计表的保存位置（CSV，可直接用 Excel / LibreOffice Calc 打开）</source>
@@ -1314,6 +1706,14 @@ For now this item counts as “No subtitles”; TesselWhisper could recognise it
     <message>
         <source>选择输出目录…</source>
         <translation>Choose output folder…</translation>
+    </message>
+    <message>
+        <source>通过代理连接 %1$@ 失败</source>
+        <translation>Connecting to %1$@ through the proxy failed</translation>
+    </message>
+    <message>
+        <source>速度快、准确率高，大多数视频选它就行</source>
+        <translation>Fast and accurate; the right choice for most videos</translation>
     </message>
     <message>
         <source>重试</source>
@@ -1362,6 +1762,10 @@ For now this item counts as “No subtitles”; TesselWhisper could recognise it
     <message>
         <source>音频编码 %1$@ 与 %2$@ 封装不兼容，需要重新编码音频</source>
         <translation>The %1$@ audio codec isn&apos;t compatible with the %2$@ container; the audio must be re-encoded.</translation>
+    </message>
+    <message>
+        <source>预览缓存文件夹不是本用户自己的普通文件夹，已拒绝使用：%1$@</source>
+        <translation>The preview cache folder is not a plain folder of your own, so it was refused: %1$@</translation>
     </message>
     <message>
         <source>预计翻译字符数</source>

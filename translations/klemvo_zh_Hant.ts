@@ -10,6 +10,10 @@
 …… 另有 %1$@ 個檔案</translation>
     </message>
     <message>
+        <source> · 最近：%1$@ —— %2$@</source>
+        <translation> · 最近：%1$@ —— %2$@</translation>
+    </message>
+    <message>
         <source> · 裁剪 %1$@–%2$@</source>
         <translation> · 裁切 %1$@–%2$@</translation>
     </message>
@@ -22,12 +26,20 @@
         <translation>%1$@ → 實際 %2$@ · 實際節省 %3$@（%4$@%%）</translation>
     </message>
     <message>
+        <source>%1$@ 不支持</source>
+        <translation>%1$@ 不支援</translation>
+    </message>
+    <message>
         <source>%1$@ 个压缩任务 · 原始 %2$@ → %3$@ · 已/预计节省 %4$@（%5$@%%）</source>
         <translation>%1$@ 個壓縮任務 · 原始 %2$@ → %3$@ · 已/預計節省 %4$@（%5$@%%）</translation>
     </message>
     <message>
         <source>%1$@ 个压缩任务 · 原始 %2$@ → 预计 %3$@ · 预计节省 %4$@（%5$@%%）</source>
         <translation>%1$@ 個壓縮任務 · 原始 %2$@ → 預計 %3$@ · 預計節省 %4$@（%5$@%%）</translation>
+    </message>
+    <message>
+        <source>%1$@ 中途断开了连接</source>
+        <translation>%1$@ 中途斷開了連接</translation>
     </message>
     <message>
         <source>%1$@ 分</source>
@@ -62,12 +74,40 @@
         <translation>%1$@ 秒</translation>
     </message>
     <message>
+        <source>%1$@ 长时间没有响应，请求已超时</source>
+        <translation>%1$@ 長時間沒有響應，請求已超時</translation>
+    </message>
+    <message>
         <source>%1$@：%2$@</source>
         <translation>%1$@：%2$@</translation>
     </message>
     <message>
+        <source>Apple 神经网络引擎加速，准确率更高</source>
+        <translation>Apple 神經網路引擎加速，準確率更高</translation>
+    </message>
+    <message>
+        <source>Apple 神经网络引擎加速，省电、发热低</source>
+        <translation>Apple 神經網路引擎加速，省電、發熱低</translation>
+    </message>
+    <message>
+        <source>CoreML 模型只能在 macOS 上运行，Linux 上无法使用</source>
+        <translation>CoreML 模型只能在 macOS 上執行，Linux 上無法使用</translation>
+    </message>
+    <message>
+        <source>DeepL 请求失败</source>
+        <translation>DeepL 請求失敗</translation>
+    </message>
+    <message>
+        <source>Gemini 请求失败</source>
+        <translation>Gemini 請求失敗</translation>
+    </message>
+    <message>
         <source>Hy-MT2 离线翻译</source>
         <translation>Hy-MT2 離線翻譯</translation>
+    </message>
+    <message>
+        <source>Hy-MT2 离线翻译模型（1.8B）</source>
+        <translation>Hy-MT2 離線翻譯模型（1.8B）</translation>
     </message>
     <message>
         <source>Klemvo 不支持读取这个文件格式</source>
@@ -88,6 +128,26 @@
     <message>
         <source>ffmpeg 执行失败</source>
         <translation>ffmpeg 執行失敗</translation>
+    </message>
+    <message>
+        <source>ffmpeg 换壳失败</source>
+        <translation>ffmpeg 換殼失敗</translation>
+    </message>
+    <message>
+        <source>whisper.cpp · Large v2</source>
+        <translation>whisper.cpp · Large v2</translation>
+    </message>
+    <message>
+        <source>whisper.cpp · Large v3 Turbo（推荐）</source>
+        <translation>whisper.cpp · Large v3 Turbo（推薦）</translation>
+    </message>
+    <message>
+        <source>whisper.cpp · Large v3 完整版</source>
+        <translation>whisper.cpp · Large v3 完整版</translation>
+    </message>
+    <message>
+        <source>whisper.cpp · Medium</source>
+        <translation>whisper.cpp · Medium</translation>
     </message>
     <message>
         <source>· %1$@：%2$@</source>
@@ -118,12 +178,60 @@
         <translation>「%1$@」不在該服務商支援的語言清單裡，請換一個目標語言或換一個服務商</translation>
     </message>
     <message>
+        <source>「%1$@」已被改名为「%2$@」，已自动跟随</source>
+        <translation>「%1$@」已被改名為「%2$@」，已自動跟隨</translation>
+    </message>
+    <message>
         <source>一键再分句</source>
         <translation>一鍵再分句</translation>
     </message>
     <message>
         <source>一键合句</source>
         <translation>一鍵合句</translation>
+    </message>
+    <message>
+        <source>下载不完整，请点「重试」，已下好的文件不会重下。</source>
+        <translation>下載不完整，請點「重試」，已下好的檔案不會重下。</translation>
+    </message>
+    <message>
+        <source>下载出错，正在重试 %1$@…</source>
+        <translation>下載出錯，正在重試 %1$@…</translation>
+    </message>
+    <message>
+        <source>下载到的文件大小不对（可能是网络被劫持或下载源异常），已删除。请点「重试」。</source>
+        <translation>下載到的檔案大小不對（可能是網路被劫持或下載源異常），已刪除。請點「重試」。</translation>
+    </message>
+    <message>
+        <source>下载地址无效，两个下载源都试过了。请稍后重试；一直不行请联系我们。</source>
+        <translation>下載網址無效，兩個下載源都試過了。請稍後重試；一直不行請聯繫我們。</translation>
+    </message>
+    <message>
+        <source>下载地址被服务器拒绝（HTTP %1$@），两个下载源都试过了。请稍后重试；一直不行请联系我们。</source>
+        <translation>下載網址被伺服器拒絕（HTTP %1$@），兩個下載源都試過了。請稍後重試；一直不行請聯繫我們。</translation>
+    </message>
+    <message>
+        <source>下载已取消</source>
+        <translation>下載已取消</translation>
+    </message>
+    <message>
+        <source>下载服务器不支持从中断处继续。请点「重试」，这个文件会从头下载。</source>
+        <translation>下載伺服器不支援從中斷處繼續。請點「重試」，這個檔案會從頭下載。</translation>
+    </message>
+    <message>
+        <source>下载服务器暂时不可用（HTTP %1$@），正在重试 %2$@…</source>
+        <translation>下載伺服器暫時不可用（HTTP %1$@），正在重試 %2$@…</translation>
+    </message>
+    <message>
+        <source>下载没能完成，请点「重试」。</source>
+        <translation>下載沒能完成，請點「重試」。</translation>
+    </message>
+    <message>
+        <source>下载请求过于频繁，服务器暂时拒绝了请求。请稍等几分钟再点「重试」。</source>
+        <translation>下載請求過於頻繁，伺服器暫時拒絕了請求。請稍等幾分鐘再點「重試」。</translation>
+    </message>
+    <message>
+        <source>下载请求过于频繁，正在重试 %1$@…</source>
+        <translation>下載請求過於頻繁，正在重試 %1$@…</translation>
     </message>
     <message>
         <source>不支持写出 .%1$@ 封装</source>
@@ -140,6 +248,14 @@
     <message>
         <source>不是本地文件</source>
         <translation>不是本機檔案</translation>
+    </message>
+    <message>
+        <source>与 %1$@ 的安全连接失败</source>
+        <translation>與 %1$@ 的安全連接失敗</translation>
+    </message>
+    <message>
+        <source>两个下载源都暂时不可用（HTTP %1$@）。请稍后再点「重试」。</source>
+        <translation>兩個下載源都暫時不可用（HTTP %1$@）。請稍後再點「重試」。</translation>
     </message>
     <message>
         <source>两者</source>
@@ -172,6 +288,18 @@
     <message>
         <source>仅原文</source>
         <translation>僅原文</translation>
+    </message>
+    <message>
+        <source>仅提供申请入口，暂未接入调用</source>
+        <translation>僅提供申請入口，暫未接入調用</translation>
+    </message>
+    <message>
+        <source>仅提供申请入口，暂未接入调用（TC3-HMAC-SHA256 签名复杂，评估后排除）</source>
+        <translation>僅提供申請入口，暫未接入調用（TC3-HMAC-SHA256 簽名複雜，評估後排除）</translation>
+    </message>
+    <message>
+        <source>仅提供申请入口，暂未接入调用（签名算法复杂，评估后排除）</source>
+        <translation>僅提供申請入口，暫未接入調用（簽名演算法複雜，評估後排除）</translation>
     </message>
     <message>
         <source>仅译文</source>
@@ -238,6 +366,10 @@
         <translation>寫入匯出檔案失敗</translation>
     </message>
     <message>
+        <source>准确率最高，速度明显慢，需要 12 GB 以上内存</source>
+        <translation>準確率最高，速度明顯慢，需要 12 GB 以上記憶體</translation>
+    </message>
+    <message>
         <source>分辨率将降低（%1$@p → %2$@p）</source>
         <translation>解析度將降低（%1$@p → %2$@p）</translation>
     </message>
@@ -298,12 +430,24 @@
         <translation>壓縮 → %1$@ · %2$@ · %3$@ kbps</translation>
     </message>
     <message>
+        <source>压缩到不大于 %1$@ MB → %2$@%3$@</source>
+        <translation>壓縮到不大於 %1$@ MB → %2$@%3$@</translation>
+    </message>
+    <message>
+        <source>压缩到原始体积的 %1$@%% → %2$@%3$@</source>
+        <translation>壓縮到原始大小的 %1$@%% → %2$@%3$@</translation>
+    </message>
+    <message>
         <source>压缩比例需要在 %1$@%% 到 %2$@%% 之间</source>
         <translation>壓縮比例需要在 %1$@%% 到 %2$@%% 之間</translation>
     </message>
     <message>
         <source>原始</source>
         <translation>原始</translation>
+    </message>
+    <message>
+        <source>原始文件已移到「%1$@/%2$@」</source>
+        <translation>原始檔案已移到「%1$@/%2$@」</translation>
     </message>
     <message>
         <source>原文</source>
@@ -390,6 +534,10 @@
         <translation>命名不一致</translation>
     </message>
     <message>
+        <source>国内，注册门槛最低，个人开发者认证后有免费额度</source>
+        <translation>國內，注冊門檻最低，個人開發者認證後有免費額度</translation>
+    </message>
+    <message>
         <source>在「转换设置」里点击「开始处理」，或多选文件后批量入队</source>
         <translation>在「轉換設定」裡按一下「開始處理」，或多選檔案後批次加入佇列</translation>
     </message>
@@ -420,6 +568,10 @@
     <message>
         <source>备注</source>
         <translation>備註</translation>
+    </message>
+    <message>
+        <source>多语增强（中/粤/英/日/韩）</source>
+        <translation>多語增強（中/粵/英/日/韓）</translation>
     </message>
     <message>
         <source>失败</source>
@@ -514,16 +666,32 @@
         <translation>尺寸未知</translation>
     </message>
     <message>
+        <source>工作区文件夹已不存在或无法访问，请重新选择工作区</source>
+        <translation>工作區資料夾已不存在或無法存取，請重新選擇工作區</translation>
+    </message>
+    <message>
         <source>已停止 · 这一轮完成 %1$@ 个</source>
         <translation>已停止 · 這一輪完成 %1$@ 個</translation>
+    </message>
+    <message>
+        <source>已压缩</source>
+        <translation>已壓縮</translation>
     </message>
     <message>
         <source>已取消</source>
         <translation>已取消</translation>
     </message>
     <message>
+        <source>已取消，不会自动重试</source>
+        <translation>已取消，不會自動重試</translation>
+    </message>
+    <message>
         <source>已回落 MP4</source>
         <translation>已回落 MP4</translation>
+    </message>
+    <message>
+        <source>已处理</source>
+        <translation>已處理</translation>
     </message>
     <message>
         <source>已完成</source>
@@ -558,8 +726,24 @@
         <translation>已有成品是「%1$@」，目前設定算出來的是「%2$@」。</translation>
     </message>
     <message>
+        <source>已清空失败记录，将重新尝试这些文件</source>
+        <translation>已清空失敗記錄，將重新嘗試這些檔案</translation>
+    </message>
+    <message>
         <source>已翻译，待压制</source>
         <translation>已翻譯，待壓制</translation>
+    </message>
+    <message>
+        <source>已自动入队：压缩到 %1$@%% → %2$@</source>
+        <translation>已自動加入佇列：壓縮到 %1$@%% → %2$@</translation>
+    </message>
+    <message>
+        <source>已自动入队：压缩到 ≤%1$@ MB → %2$@</source>
+        <translation>已自動加入佇列：壓縮到 ≤%1$@ MB → %2$@</translation>
+    </message>
+    <message>
+        <source>已自动入队：无损直通 → %1$@</source>
+        <translation>已自動加入佇列：無損直通 → %1$@</translation>
     </message>
     <message>
         <source>希腊语</source>
@@ -578,8 +762,16 @@
         <translation>平移時間</translation>
     </message>
     <message>
+        <source>当前网络需要先登录认证（例如酒店或公共 Wi-Fi）。请在浏览器里完成认证后再点「重试」。</source>
+        <translation>目前網路需要先登入認證（例如酒店或公共 Wi-Fi）。請在瀏覽器裡完成認證後再點「重試」。</translation>
+    </message>
+    <message>
         <source>当前选中的「%1$@」还没有填写 API Key，请先在上方填好再点翻译</source>
         <translation>目前選取的「%1$@」還沒有填寫 API Key，請先在上方填好再點翻譯</translation>
+    </message>
+    <message>
+        <source>待处理</source>
+        <translation>待處理</translation>
     </message>
     <message>
         <source>快捷键</source>
@@ -630,12 +822,24 @@
         <translation>批次字幕佇列</translation>
     </message>
     <message>
+        <source>找不到「%1$@」文件夹（可能被移出工作区、移到了更深的层级或已删除），自动处理已暂停。请把它放回工作区第一层，或重新选择工作区。</source>
+        <translation>找不到「%1$@」資料夾（可能被移出工作區、移到了更深的層級或已刪除），自動處理已暫停。請把它放回工作區第一層，或重新選擇工作區。</translation>
+    </message>
+    <message>
+        <source>找不到内嵌的 ffmpeg</source>
+        <translation>找不到內嵌的 ffmpeg</translation>
+    </message>
+    <message>
         <source>找不到内嵌的 ffmpeg/ffprobe 可执行文件</source>
         <translation>找不到內嵌的 ffmpeg/ffprobe 執行檔</translation>
     </message>
     <message>
         <source>找不到原始字幕文件</source>
         <translation>找不到原始字幕檔案</translation>
+    </message>
+    <message>
+        <source>找不到服务器 %1$@，请检查网络</source>
+        <translation>找不到伺服器 %1$@，請檢查網路</translation>
     </message>
     <message>
         <source>拆分字幕</source>
@@ -698,6 +902,14 @@
         <translation>檔名</translation>
     </message>
     <message>
+        <source>文件小，速度接近 Turbo</source>
+        <translation>檔案小，速度接近 Turbo</translation>
+    </message>
+    <message>
+        <source>文件持续在写入超过 30 分钟，已放弃自动处理</source>
+        <translation>檔案持續在寫入超過 30 分鐘，已放棄自動處理</translation>
+    </message>
+    <message>
         <source>文件较大的主要原因：</source>
         <translation>檔案較大的主要原因：</translation>
     </message>
@@ -722,6 +934,10 @@
         <translation>無法寫入字幕影像的暫存檔案</translation>
     </message>
     <message>
+        <source>无法写入模型文件夹：%1$@</source>
+        <translation>無法寫入模型資料夾：%1$@</translation>
+    </message>
+    <message>
         <source>无法创建临时文件夹</source>
         <translation>無法建立暫存資料夾</translation>
     </message>
@@ -730,8 +946,40 @@
         <translation>無法建立暫存輸出目錄：%1$@</translation>
     </message>
     <message>
+        <source>无法创建预览缓存文件夹：%1$@</source>
+        <translation>無法建立預覽快取資料夾：%1$@</translation>
+    </message>
+    <message>
+        <source>无法在「已压缩」里创建文件（可能是没有写权限）</source>
+        <translation>無法在「已壓縮」裡建立檔案（可能是沒有寫權限）</translation>
+    </message>
+    <message>
+        <source>无法在「已处理」创建子目录，原始文件保留原地</source>
+        <translation>無法在「已處理」建立子目錄，原始檔案保留原地</translation>
+    </message>
+    <message>
+        <source>无法在工作区创建「%1$@」文件夹（可能是没有写权限），自动处理未启动</source>
+        <translation>無法在工作區建立「%1$@」資料夾（可能是沒有寫權限），自動處理未啓動</translation>
+    </message>
+    <message>
         <source>无法把输出文件移到目标位置：%1$@</source>
         <translation>無法把輸出檔案移到目標位置：%1$@</translation>
+    </message>
+    <message>
+        <source>无法把预览文件移到缓存文件夹：%1$@</source>
+        <translation>無法把預覽檔案移到快取資料夾：%1$@</translation>
+    </message>
+    <message>
+        <source>无法计算相对路径，原始文件移到「已处理」根目录</source>
+        <translation>無法計算相對路徑，原始檔案移到「已處理」根目錄</translation>
+    </message>
+    <message>
+        <source>无法计算相对路径，输出放到「已压缩」根目录</source>
+        <translation>無法計算相對路徑，輸出放到「已壓縮」根目錄</translation>
+    </message>
+    <message>
+        <source>无法记住该文件夹</source>
+        <translation>無法記住該資料夾</translation>
     </message>
     <message>
         <source>无法访问选中的文件</source>
@@ -748,6 +996,10 @@
     <message>
         <source>无法读取这个文件的时长，不能按原始体积的百分比压缩</source>
         <translation>無法讀取這個檔案的時長，不能按原始大小的百分比壓縮</translation>
+    </message>
+    <message>
+        <source>无法连接到 %1$@（连接被拒绝）</source>
+        <translation>無法連接到 %1$@（連接被拒絕）</translation>
     </message>
     <message>
         <source>日志导出失败</source>
@@ -798,6 +1050,10 @@
         <translation>顯示詳細媒體資訊</translation>
     </message>
     <message>
+        <source>普通话、粤语、中英混说、日语、韩语识别更准</source>
+        <translation>普通話、粵語、中英混說、日語、韓語辨識更准</translation>
+    </message>
+    <message>
         <source>暂不</source>
         <translation>暫不</translation>
     </message>
@@ -828,6 +1084,10 @@
     <message>
         <source>最常见的原因是：视频所在的目录没有写权限（只读的磁盘、别的用户的文件夹），所以产物没地方放。两种解法：① 展开界面底部的「输出设置」，点「更改输出位置…」指定一个能写入的输出目录；② 改用「扫描文件夹…」导入一个有写权限的文件夹。</source>
         <translation>最常見的原因是：影片所在的目錄沒有寫權限（只讀的磁碟、別的使用者的資料夾），所以產出檔案沒地方放。兩種解法：① 展開介面底部的「輸出設定」，點「更改輸出位置…」指定一個能寫入的輸出目錄；② 改用「掃描資料夾…」匯入一個有寫權限的資料夾。</translation>
+    </message>
+    <message>
+        <source>有 %1$@ 个文件处理失败，已跳过不再重试</source>
+        <translation>有 %1$@ 個檔案處理失敗，已跳過不再重試</translation>
     </message>
     <message>
         <source>有道智云</source>
@@ -866,6 +1126,14 @@
         <translation>未知音訊編碼</translation>
     </message>
     <message>
+        <source>未配置工作区</source>
+        <translation>未設定工作區</translation>
+    </message>
+    <message>
+        <source>本机离线、不要 Key、不花钱。第一次使用时下载翻译模型（约 1.1 GB）</source>
+        <translation>本機離線、不要 Key、不花錢。第一次使用時下載翻譯模型（約 1.1 GB）</translation>
+    </message>
+    <message>
         <source>柔和灰</source>
         <translation>柔和灰</translation>
     </message>
@@ -882,6 +1150,10 @@
         <translation>楷體-簡</translation>
     </message>
     <message>
+        <source>模型文件写入磁盘失败，请检查磁盘状态后重试。</source>
+        <translation>模型檔案寫入磁碟失敗，請檢查磁碟狀態後重試。</translation>
+    </message>
+    <message>
         <source>模式</source>
         <translation>模式</translation>
     </message>
@@ -890,12 +1162,28 @@
         <translation>橫屏</translation>
     </message>
     <message>
+        <source>正在换用另一个下载源，这个文件从头下载…</source>
+        <translation>正在換用另一個下載源，這個檔案從頭下載…</translation>
+    </message>
+    <message>
+        <source>正在监控「%1$@」（含子文件夹）</source>
+        <translation>正在監控「%1$@」（含子資料夾）</translation>
+    </message>
+    <message>
         <source>每秒超过 %1$@ 个字</source>
         <translation>每秒超過 %1$@ 個字</translation>
     </message>
     <message>
+        <source>比 Turbo 慢、比完整版快，需要 12 GB 以上内存</source>
+        <translation>比 Turbo 慢、比完整版快，需要 12 GB 以上記憶體</translation>
+    </message>
+    <message>
         <source>没有从文件管理器收到可用的文件。</source>
         <translation>沒有從檔案管理員收到可用的檔案。</translation>
+    </message>
+    <message>
+        <source>没有写入权限，无法保存模型文件。</source>
+        <translation>沒有寫入權限，無法儲存模型檔案。</translation>
     </message>
     <message>
         <source>没有可封装的字幕内容</source>
@@ -910,12 +1198,28 @@
         <translation>沒有檢測到 TesselWhisper，請先安裝（手動為影片準備好同名 SRT 放回這個資料夾再重新掃描，同樣可以走後面的翻譯/產生流程）</translation>
     </message>
     <message>
+        <source>没能把 API Key 保存到系统钥匙环：%1$@</source>
+        <translation>沒能把 API Key 儲存到系統鑰匙環：%1$@</translation>
+    </message>
+    <message>
         <source>波兰语</source>
         <translation>波蘭語</translation>
     </message>
     <message>
         <source>泰语</source>
         <translation>泰語</translation>
+    </message>
+    <message>
+        <source>海外服务，可用 AI Studio 的免费额度；需要能访问 Gemini 的 API 地址</source>
+        <translation>海外服務，可用 AI Studio 的免費額度；需要能存取 Gemini 的 API 網址</translation>
+    </message>
+    <message>
+        <source>海外服务，用 Bearer Key 调用；需要能访问 OpenAI 的 API 地址，国内网络可能要走代理</source>
+        <translation>海外服務，用 Bearer Key 調用；需要能存取 OpenAI 的 API 網址，國內網路可能要走代理</translation>
+    </message>
+    <message>
+        <source>海外，翻译质量最好，免费版 Key 以 :fx 结尾，本 App 会自动识别切换到免费版接口</source>
+        <translation>海外，翻譯品質最好，免費版 Key 以 :fx 結尾，本 App 會自動辨識切換到免費版介面</translation>
     </message>
     <message>
         <source>深色</source>
@@ -978,6 +1282,10 @@
         <translation>百度翻譯開放平台</translation>
     </message>
     <message>
+        <source>百度翻译请求失败</source>
+        <translation>百度翻譯請求失敗</translation>
+    </message>
+    <message>
         <source>目标体积太小，已按码率下限重新计算：实际输出约 %1$@，比原文件（%2$@）还大，压缩没有意义</source>
         <translation>目標大小太小，已按位元率下限重新計算：實際輸出約 %1$@，比原始檔案（%2$@）還大，壓縮沒有意義</translation>
     </message>
@@ -992,6 +1300,26 @@
     <message>
         <source>短的先跑</source>
         <translation>短的先跑</translation>
+    </message>
+    <message>
+        <source>磁盘剩余空间不够放临时预览文件</source>
+        <translation>磁碟剩餘空間不夠放臨時預覽檔案</translation>
+    </message>
+    <message>
+        <source>磁盘空间不足，无法保存模型文件。请清理磁盘后重试。</source>
+        <translation>磁碟空間不足，無法儲存模型檔案。請清理磁碟後重試。</translation>
+    </message>
+    <message>
+        <source>磁盘空间不足：还需要约 %1$@，当前只剩 %2$@。请清理磁盘后重试。</source>
+        <translation>磁碟空間不足：還需要約 %1$@，目前只剩 %2$@。請清理磁碟後重試。</translation>
+    </message>
+    <message>
+        <source>移动原始文件失败，文件保留在「待处理」原地</source>
+        <translation>移動原始檔案失敗，檔案保留在「待處理」原地</translation>
+    </message>
+    <message>
+        <source>移动目标与源目录相同，已拒绝移动</source>
+        <translation>移動目標與源目錄相同，已拒絕移動</translation>
     </message>
     <message>
         <source>移除</source>
@@ -1030,6 +1358,10 @@
         <translation>粵語</translation>
     </message>
     <message>
+        <source>系统文件事件不可用，已降级为每 5 秒轮询</source>
+        <translation>系統檔案事件不可用，已降級為每 5 秒輪詢</translation>
+    </message>
+    <message>
         <source>繁体 → 简体（字符级转换）</source>
         <translation>繁體 → 簡體（字元級轉換）</translation>
     </message>
@@ -1050,8 +1382,24 @@
         <translation>繼續</translation>
     </message>
     <message>
+        <source>续传位置已失效，正在从头重新下载这个文件…</source>
+        <translation>續傳位置已失效，正在從頭重新下載這個檔案…</translation>
+    </message>
+    <message>
         <source>缺字幕</source>
         <translation>缺字幕</translation>
+    </message>
+    <message>
+        <source>网络不稳定，正在重试 %1$@…</source>
+        <translation>網路不穩定，正在重試 %1$@…</translation>
+    </message>
+    <message>
+        <source>网络请求 %1$@ 失败</source>
+        <translation>網路請求 %1$@ 失敗</translation>
+    </message>
+    <message>
+        <source>网络连接不稳定，多次重试后仍未成功。请检查网络后点「重试」，已下好的文件不会重下。</source>
+        <translation>網路連接不穩定，多次重試後仍未成功。請檢查網路後點「重試」，已下好的檔案不會重下。</translation>
     </message>
     <message>
         <source>罗马尼亚语</source>
@@ -1090,12 +1438,28 @@
         <translation>騰訊雲機器翻譯</translation>
     </message>
     <message>
+        <source>腾讯官方翻译模型，本机离线运行，不联网、不产生费用</source>
+        <translation>騰訊官方翻譯模型，本機離線執行，不聯網、不產生費用</translation>
+    </message>
+    <message>
+        <source>自动处理已关闭</source>
+        <translation>自動處理已關閉</translation>
+    </message>
+    <message>
         <source>自动（外挂优先）</source>
         <translation>自動（外掛優先）</translation>
     </message>
     <message>
         <source>自定义 OpenAI 兼容接口</source>
         <translation>自訂 OpenAI 相容介面</translation>
+    </message>
+    <message>
+        <source>自定义接口地址必须以 https:// 开头（本机地址除外），否则 API Key 会被明文发送</source>
+        <translation>自訂介面網址必須以 https:// 開頭（本機網址除外），否則 API Key 會被明文發送</translation>
+    </message>
+    <message>
+        <source>自己填 Base URL、Key 和 Model；Kimi、DeepSeek、SiliconFlow 等兼容 OpenAI 的服务都能用</source>
+        <translation>自己填 Base URL、Key 和 Model；Kimi、DeepSeek、SiliconFlow 等相容 OpenAI 的服務都能用</translation>
     </message>
     <message>
         <source>芬兰语</source>
@@ -1186,12 +1550,20 @@
         <translation>語速過快</translation>
     </message>
     <message>
+        <source>请求失败</source>
+        <translation>請求失敗</translation>
+    </message>
+    <message>
         <source>请求过于频繁，已达到该服务商的限流</source>
         <translation>請求過於頻繁，已達到該服務商的限流</translation>
     </message>
     <message>
         <source>读取媒体信息失败：</source>
         <translation>讀取媒體資訊失敗：</translation>
+    </message>
+    <message>
+        <source>读取媒体信息失败：%1$@</source>
+        <translation>讀取媒體資訊失敗：%1$@</translation>
     </message>
     <message>
         <source>越南语</source>
@@ -1226,6 +1598,10 @@
         <translation>軟字幕封裝 → %1$@</translation>
     </message>
     <message>
+        <source>输出文件不存在或为空，已保留原始文件不移动</source>
+        <translation>輸出檔案不存在或為空，已保留原始檔案不移動</translation>
+    </message>
+    <message>
         <source>输出目录建不出来或写不进去，翻译没有开始（额度一点没花）：%1$@
 
 </source>
@@ -1236,6 +1612,10 @@
     <message>
         <source>输出路径不能和源文件相同，请选择另一个位置或文件名</source>
         <translation>輸出路徑不能和來源檔案相同，請選擇另一個位置或檔名</translation>
+    </message>
+    <message>
+        <source>输出路径与源文件相同，已拒绝执行</source>
+        <translation>輸出路徑與來源檔案相同，已拒絕執行</translation>
     </message>
     <message>
         <source>还没有填写该服务商的 API Key</source>
@@ -1266,6 +1646,14 @@
 現在這一條按「缺字幕」處理，可以用 TesselWhisper 重新辨識，但那會白跑一遍——字幕本來就在旁邊。</translation>
     </message>
     <message>
+        <source>这台电脑内存约 %1$@ GB，Large v2 需要 12 GB 以上，请改用 Turbo</source>
+        <translation>這台電腦記憶體約 %1$@ GB，Large v2 需要 12 GB 以上，請改用 Turbo</translation>
+    </message>
+    <message>
+        <source>这台电脑内存约 %1$@ GB，完整版需要 12 GB 以上，请改用 Turbo</source>
+        <translation>這台電腦記憶體約 %1$@ GB，完整版需要 12 GB 以上，請改用 Turbo</translation>
+    </message>
+    <message>
         <source>进行中</source>
         <translation>進行中</translation>
     </message>
@@ -1286,6 +1674,10 @@
     <message>
         <source>选择</source>
         <translation>選擇</translation>
+    </message>
+    <message>
+        <source>选择一个工作区文件夹。Klemvo 会在里面建立「%1$@」「%2$@」「%3$@」三个子文件夹。</source>
+        <translation>選擇一個工作區資料夾。Klemvo 會在裡面建立「%1$@」「%2$@」「%3$@」三個子資料夾。</translation>
     </message>
     <message>
         <source>选择字幕统计表的保存位置（CSV，可直接用 Excel / LibreOffice Calc 打开）</source>
@@ -1314,6 +1706,14 @@
     <message>
         <source>选择输出目录…</source>
         <translation>選擇輸出目錄…</translation>
+    </message>
+    <message>
+        <source>通过代理连接 %1$@ 失败</source>
+        <translation>通過代理連接 %1$@ 失敗</translation>
+    </message>
+    <message>
+        <source>速度快、准确率高，大多数视频选它就行</source>
+        <translation>速度快、準確率高，大多數影片選它就行</translation>
     </message>
     <message>
         <source>重试</source>
@@ -1362,6 +1762,10 @@
     <message>
         <source>音频编码 %1$@ 与 %2$@ 封装不兼容，需要重新编码音频</source>
         <translation>音訊編碼 %1$@ 與 %2$@ 封裝不相容，需要重新編碼音訊</translation>
+    </message>
+    <message>
+        <source>预览缓存文件夹不是本用户自己的普通文件夹，已拒绝使用：%1$@</source>
+        <translation>預覽快取資料夾不是本使用者自己的普通資料夾，已拒絕使用：%1$@</translation>
     </message>
     <message>
         <source>预计翻译字符数</source>
