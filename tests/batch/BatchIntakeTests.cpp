@@ -1,6 +1,7 @@
 #include "BatchTestSupport.h"
 
 #include "TestSupport.h"
+#include "transcode/PrivateTemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -536,4 +537,17 @@ TEST(BatchIntake, TheSubfolderSwitchRescansOnlyWhenIdle)
     manager.setIncludeSubfolders(false);
     ASSERT_TRUE(waitForIdleList(manager));
     EXPECT_EQ(relativePaths(manager), QStringList{"top.mp4"});
+}
+
+TEST(BatchIntake, WithoutAnOutputFolderOutputsGoToThePrivateTemporaryFolder)
+{
+    BatchSubtitleManager manager(fakeServices());
+    BatchSubtitleItem item;
+    item.url = QUrl::fromLocalFile(QStringLiteral("/videos/s1/ep01.mp4"));
+    item.relativePath = QStringLiteral("s1/ep01.mp4");
+    const std::optional<QString> privateFolder = PrivateTemporaryFolder::path();
+    ASSERT_TRUE(privateFolder.has_value());
+    EXPECT_EQ(manager.outputURL(item, QStringLiteral("_字幕烧录"), QStringLiteral("mp4")),
+              QUrl::fromLocalFile(QDir(*privateFolder).filePath(QStringLiteral("s1/ep01_字幕烧录.mp4"))));
+    EXPECT_NE(QDir::cleanPath(*privateFolder), QDir::cleanPath(QDir::tempPath()));
 }
