@@ -70,7 +70,7 @@ BatchSubtitleManager::ProbeResult BatchSubtitleManager::probeVideo(int index, co
         metadata = MediaProbe::probe(url);
     } catch (...) {
         try {
-            metadata = MediaProbe::probeWithAVFoundation(url);
+            metadata = MediaProbe::probeWithLibav(url);
         } catch (...) {
             return result;
         }

@@ -255,7 +255,7 @@ void BatchSubtitleManager::finishScan(const std::shared_ptr<ScanRun> &run)
         recordProbedSubtitleSources(item.relativePath, siblingSubtitleURL(item),
                                     result ? result->embeddedTrack : std::nullopt);
         deriveItem(item);
-        if (result && result->access == MediaCompatibility::AVFoundationAccess::unsupported
+        if (result && result->access == MediaCompatibility::DecoderAccess::unsupported
             && item.stage.kind != Kind::done)
             item.stage = BatchSubtitleStage::failed(BatchItemMessages::undecodableVideo());
         made << item;
@@ -366,7 +366,7 @@ void BatchSubtitleManager::finishAddingFiles(quint64 listGeneration, const QList
         recordProbedSubtitleSources(item.relativePath, sibling, madeResults[index].embeddedTrack);
         const bool unreadable = !sibling && hasUnreadableSiblingSRT(item.url);
         refreshDerivedState(item.relativePath, unreadable,
-                            madeResults[index].access == MediaCompatibility::AVFoundationAccess::unsupported);
+                            madeResults[index].access == MediaCompatibility::DecoderAccess::unsupported);
     }
     quarantineLeftoverPartials();
     QSet<QString> selected = selectedIDs_;

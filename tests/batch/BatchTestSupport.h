@@ -82,7 +82,7 @@ inline BatchSubtitleManager::ProbeResult probeByName(int index, const QUrl &url)
     result.width = portrait ? 90 : 160;
     result.height = portrait ? 160 : 90;
     if (name.contains(QStringLiteral("vp9")))
-        result.access = MediaCompatibility::AVFoundationAccess::unsupported;
+        result.access = MediaCompatibility::DecoderAccess::unsupported;
     if (name.contains(QStringLiteral("embedded"))) {
         SubtitleTrackInfo track;
         track.id = 2;
