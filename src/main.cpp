@@ -1,5 +1,7 @@
 #include "app/LaunchRequest.h"
 #include "app/TerminationSignals.h"
+#include "playback/views/FloatingPreviewView.h"
+#include "playback/views/PlayerStageView.h"
 #include "ui/shell/KlemvoApp.h"
 
 #include <QApplication>
@@ -21,7 +23,10 @@ int main(int argc, char **argv)
         return parsed.exitStatus;
     }
 
-    KlemvoApp klemvo;
+    KlemvoApp::Options options;
+    options.views.player = [](AppState &app) -> QWidget * { return new PlayerStageView(app); };
+    options.views.floatingPreview = [](AppState &app) -> QWidget * { return new FloatingPreviewView(app); };
+    KlemvoApp klemvo(options);
     switch (klemvo.claim(*parsed.request)) {
     case KlemvoApp::Role::forwarded:
         return 0;

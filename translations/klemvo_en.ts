@@ -94,6 +94,22 @@
         <translation>CoreML models run only on macOS and cannot be used on Linux</translation>
     </message>
     <message>
+        <source>DeepL 文档翻译不支持该目标语言</source>
+        <translation>DeepL document translation does not support this target language</translation>
+    </message>
+    <message>
+        <source>DeepL 文档翻译失败：%1$@</source>
+        <translation>DeepL document translation failed: %1$@</translation>
+    </message>
+    <message>
+        <source>DeepL 文档翻译超时</source>
+        <translation>DeepL document translation timed out</translation>
+    </message>
+    <message>
+        <source>DeepL 译文结构跟原字幕对不上，已放弃这次文档翻译结果</source>
+        <translation>The DeepL translation does not match the structure of the original subtitles; this document translation was discarded</translation>
+    </message>
+    <message>
         <source>DeepL 请求失败</source>
         <translation>DeepL request failed</translation>
     </message>
@@ -250,6 +266,10 @@
         <translation>The download could not finish. Click “Retry”.</translation>
     </message>
     <message>
+        <source>下载译文失败</source>
+        <translation>Downloading the translation failed</translation>
+    </message>
+    <message>
         <source>下载请求过于频繁，服务器暂时拒绝了请求。请稍等几分钟再点「重试」。</source>
         <translation>Too many download requests; the server refused them for now. Wait a few minutes, then click “Retry”.</translation>
     </message>
@@ -334,6 +354,10 @@
         <translation>Prefer embedded track</translation>
     </message>
     <message>
+        <source>你仍然可以正常压缩或转换此视频。</source>
+        <translation>You can still compress or convert this video as usual.</translation>
+    </message>
+    <message>
         <source>保加利亚语</source>
         <translation>Bulgarian</translation>
     </message>
@@ -356,6 +380,10 @@
     <message>
         <source>先跑时长短的，让第一个成品尽早出来——几十个视频里混着一个长片时，这一档能避免开局就卡住。探测不到时长的条目排在最后。</source>
         <translation>Run short videos first so the first result comes early — with one long film among dozens of videos this avoids getting stuck at the start. Items of unknown length go last.</translation>
+    </message>
+    <message>
+        <source>全屏预览</source>
+        <translation>Full-Screen Preview</translation>
     </message>
     <message>
         <source>全部</source>
@@ -404,6 +432,14 @@
     <message>
         <source>删除字幕</source>
         <translation>Delete Subtitles</translation>
+    </message>
+    <message>
+        <source>前进 1 秒</source>
+        <translation>Forward 1 second</translation>
+    </message>
+    <message>
+        <source>前进 3 秒</source>
+        <translation>Forward 3 seconds</translation>
     </message>
     <message>
         <source>剪辑</source>
@@ -514,6 +550,10 @@
         <translation>Cancel</translation>
     </message>
     <message>
+        <source>变速播放</source>
+        <translation>Speed</translation>
+    </message>
+    <message>
         <source>只在选中文件夹时生效；关掉则只收文件夹根目录下的视频，不往子目录里找</source>
         <translation>Applies only when you choose folders. When off, only videos directly inside the folder are added and subfolders are not searched.</translation>
     </message>
@@ -552,6 +592,14 @@
     <message>
         <source>同样的黑色阴影，字换成暖黄。画面本身偏白（雪景、白墙、录屏）时比白字清楚。</source>
         <translation>The same black shadow with warm yellow text. Clearer than white when the picture itself is bright (snow, white walls, screen recordings).</translation>
+    </message>
+    <message>
+        <source>后退 1 秒</source>
+        <translation>Back 1 second</translation>
+    </message>
+    <message>
+        <source>后退 3 秒</source>
+        <translation>Back 3 seconds</translation>
     </message>
     <message>
         <source>命名不一致</source>
@@ -620,6 +668,10 @@
     <message>
         <source>字幕已就绪，待压制</source>
         <translation>Subtitles ready, waiting to burn</translation>
+    </message>
+    <message>
+        <source>字幕文件超过 DeepL SRT 上传上限（%1$@ 字节）</source>
+        <translation>The subtitle file exceeds DeepL&apos;s SRT upload limit (%1$@ bytes)</translation>
     </message>
     <message>
         <source>字幕条数</source>
@@ -786,6 +838,10 @@
         <translation>Shift Timing</translation>
     </message>
     <message>
+        <source>开启后可在画面上拖动字幕调整位置，期间播放控制条不响应点击</source>
+        <translation>When on, drag the subtitle on the picture to move it; the playback controls ignore clicks meanwhile</translation>
+    </message>
+    <message>
         <source>当前网络需要先登录认证（例如酒店或公共 Wi-Fi）。请在浏览器里完成认证后再点「重试」。</source>
         <translation>This network needs you to sign in first (for example hotel or public Wi-Fi). Sign in in a browser, then click “Retry”.</translation>
     </message>
@@ -820,6 +876,10 @@
         <translation>There is nowhere to save the finished video, so burning did not start (no computing time spent).
 
 </translation>
+    </message>
+    <message>
+        <source>或者从菜单「文件 › 打开…」选择文件</source>
+        <translation>or choose files with File › Open…</translation>
     </message>
     <message>
         <source>所有文件</source>
@@ -878,8 +938,16 @@
         <translation>Server %1$@ not found; check your network</translation>
     </message>
     <message>
+        <source>把视频拖到这里</source>
+        <translation>Drag videos here</translation>
+    </message>
+    <message>
         <source>拆分字幕</source>
         <translation>Split Subtitle</translation>
+    </message>
+    <message>
+        <source>拖动字幕中（播放控件已暂停响应）</source>
+        <translation>Dragging subtitle (playback controls paused)</translation>
     </message>
     <message>
         <source>按分辨率写死码率（720p 1.2M / 1080p 2.5M / 1440p 5M / 4K 8M），音频 128kbps。分辨率和帧率仍然保持原样。</source>
@@ -904,6 +972,10 @@
     <message>
         <source>提取音频 → </source>
         <translation>Extract Audio → </translation>
+    </message>
+    <message>
+        <source>播放</source>
+        <translation>Play</translation>
     </message>
     <message>
         <source>播放器</source>
@@ -954,6 +1026,10 @@
         <translation>The file contains no usable subtitles.</translation>
     </message>
     <message>
+        <source>文档上传失败</source>
+        <translation>Document upload failed</translation>
+    </message>
+    <message>
         <source>文言文</source>
         <translation>Classical Chinese</translation>
     </message>
@@ -964,6 +1040,18 @@
     <message>
         <source>斯洛文尼亚语</source>
         <translation>Slovenian</translation>
+    </message>
+    <message>
+        <source>旋转</source>
+        <translation>Rotation</translation>
+    </message>
+    <message>
+        <source>旋转 / 变速播放 / 音频轨道（只影响这里的预览画面，不影响导出结果）</source>
+        <translation>Rotation / playback speed / audio track (affects this preview only, not the export)</translation>
+    </message>
+    <message>
+        <source>无可用音轨</source>
+        <translation>No audio track</translation>
     </message>
     <message>
         <source>无损直通 → %1$@</source>
@@ -1090,6 +1178,10 @@
         <translation>Show Detailed Media Info</translation>
     </message>
     <message>
+        <source>显示预览字幕</source>
+        <translation>Show preview subtitles</translation>
+    </message>
+    <message>
         <source>普通话、粤语、中英混说、日语、韩语识别更准</source>
         <translation>More accurate for Mandarin, Cantonese, mixed Chinese-English, Japanese and Korean</translation>
     </message>
@@ -1150,6 +1242,10 @@
         <translation>Unknown frame rate</translation>
     </message>
     <message>
+        <source>未知状态：%1$@</source>
+        <translation>Unknown status: %1$@</translation>
+    </message>
+    <message>
         <source>未知码率</source>
         <translation>Unknown bitrate</translation>
     </message>
@@ -1178,6 +1274,14 @@
         <translation>Soft Gray</translation>
     </message>
     <message>
+        <source>查看队列 · %1$@</source>
+        <translation>View Queue · %1$@</translation>
+    </message>
+    <message>
+        <source>查询翻译状态失败</source>
+        <translation>Checking the translation status failed</translation>
+    </message>
+    <message>
         <source>检查更新失败：%1$@</source>
         <translation>Couldn&apos;t check for updates: %1$@</translation>
     </message>
@@ -1198,6 +1302,10 @@
         <translation>Landscape</translation>
     </message>
     <message>
+        <source>正在准备预览…</source>
+        <translation>Preparing preview…</translation>
+    </message>
+    <message>
         <source>正在换用另一个下载源，这个文件从头下载…</source>
         <translation>Switching to the other download source; this file starts again from the beginning…</translation>
     </message>
@@ -1208,6 +1316,14 @@
     <message>
         <source>正在转写或翻译，等它结束后再试</source>
         <translation>A transcription or translation is running; try again when it has finished</translation>
+    </message>
+    <message>
+        <source>此封装格式需要先换到 MP4 才能预览。不重新编码，通常几秒完成。</source>
+        <translation>This container must be rewrapped as MP4 before it can be previewed. Nothing is re-encoded; it usually takes a few seconds.</translation>
+    </message>
+    <message>
+        <source>此格式支持转换，但暂不支持内置预览</source>
+        <translation>This format can be converted but not previewed here yet</translation>
     </message>
     <message>
         <source>每秒超过 %1$@ 个字</source>
@@ -1230,12 +1346,20 @@
         <translation>There are no subtitles to embed.</translation>
     </message>
     <message>
+        <source>没有字幕</source>
+        <translation>No subtitles</translation>
+    </message>
+    <message>
         <source>没有扩展名，无法识别格式</source>
         <translation>it has no file extension, so its format can&apos;t be recognized</translation>
     </message>
     <message>
         <source>没有检测到 TesselWhisper，请先安装（手动为视频准备好同名 SRT 放回这个文件夹再重新扫描，同样可以走后面的翻译/生成流程）</source>
         <translation>TesselWhisper was not found. Install it first (or put SRT files named like the videos into this folder and scan again; translation and generation work the same)</translation>
+    </message>
+    <message>
+        <source>没有正在预览的文件</source>
+        <translation>No file is being previewed</translation>
     </message>
     <message>
         <source>没有识别到有效语音，请确认视频里有清晰的人声</source>
@@ -1282,6 +1406,10 @@
         <translation>The audio and video tracks of the source file can&apos;t be read.</translation>
     </message>
     <message>
+        <source>源语言与目标语言相同（%1$@），已跳过翻译</source>
+        <translation>The source language is the same as the target language (%1$@); translation skipped</translation>
+    </message>
+    <message>
         <source>爱沙尼亚语</source>
         <translation>Estonian</translation>
     </message>
@@ -1300,6 +1428,10 @@
     <message>
         <source>用 Klemvo 播放器打开</source>
         <translation>Open in Klemvo Player</translation>
+    </message>
+    <message>
+        <source>用默认播放器打开</source>
+        <translation>Open in Default Player</translation>
     </message>
     <message>
         <source>画质风险高：有效码率约 %1$@ kbps（远低于 %2$@p 建议下限 %3$@ kbps），画面会明显模糊</source>
@@ -1582,6 +1714,10 @@ You can put an SRT file with the same name next to the video and import it again
         <translation>Translation</translation>
     </message>
     <message>
+        <source>译文解码失败</source>
+        <translation>The translation could not be decoded</translation>
+    </message>
+    <message>
         <source>该文件没有视频轨道，无法烧录字幕</source>
         <translation>This file has no video track, so subtitles can&apos;t be burned in.</translation>
     </message>
@@ -1610,12 +1746,20 @@ You can put an SRT file with the same name next to the video and import it again
         <translation>Too many requests: this provider&apos;s rate limit has been reached.</translation>
     </message>
     <message>
+        <source>读取中…</source>
+        <translation>Reading…</translation>
+    </message>
+    <message>
         <source>读取媒体信息失败：</source>
         <translation>Couldn&apos;t read the media information: </translation>
     </message>
     <message>
         <source>读取媒体信息失败：%1$@</source>
         <translation>Could not read the media information: %1$@</translation>
+    </message>
+    <message>
+        <source>调整字幕位置</source>
+        <translation>Adjust Subtitle Position</translation>
     </message>
     <message>
         <source>越南语</source>
@@ -1646,8 +1790,16 @@ You can put an SRT file with the same name next to the video and import it again
         <translation>Conversion failed: </translation>
     </message>
     <message>
+        <source>转换此文件</source>
+        <translation>Convert This File</translation>
+    </message>
+    <message>
         <source>软字幕封装 → %1$@</source>
         <translation>Soft Subtitles → %1$@</translation>
+    </message>
+    <message>
+        <source>输出</source>
+        <translation>Output</translation>
     </message>
     <message>
         <source>输出文件不存在或为空，已保留原始文件不移动</source>
@@ -1800,6 +1952,10 @@ For now this item counts as “No subtitles”; TesselWhisper could recognise it
         <translation>Hide Media Info Bar</translation>
     </message>
     <message>
+        <source>隐藏预览字幕（不影响烧录/导出）</source>
+        <translation>Hide preview subtitles (does not affect burn-in/export)</translation>
+    </message>
+    <message>
         <source>韩</source>
         <translation>Korean</translation>
     </message>
@@ -1818,6 +1974,14 @@ For now this item counts as “No subtitles”; TesselWhisper could recognise it
     <message>
         <source>音频编码 %1$@ 与 %2$@ 封装不兼容，需要重新编码音频</source>
         <translation>The %1$@ audio codec isn&apos;t compatible with the %2$@ container; the audio must be re-encoded.</translation>
+    </message>
+    <message>
+        <source>音频轨道</source>
+        <translation>Audio Track</translation>
+    </message>
+    <message>
+        <source>预览准备失败</source>
+        <translation>Preview preparation failed</translation>
     </message>
     <message>
         <source>预览缓存文件夹不是本用户自己的普通文件夹，已拒绝使用：%1$@</source>

@@ -94,6 +94,22 @@
         <translation>CoreML 模型只能在 macOS 上執行，Linux 上無法使用</translation>
     </message>
     <message>
+        <source>DeepL 文档翻译不支持该目标语言</source>
+        <translation>DeepL 文件翻譯不支援該目標語言</translation>
+    </message>
+    <message>
+        <source>DeepL 文档翻译失败：%1$@</source>
+        <translation>DeepL 文件翻譯失敗：%1$@</translation>
+    </message>
+    <message>
+        <source>DeepL 文档翻译超时</source>
+        <translation>DeepL 文件翻譯超時</translation>
+    </message>
+    <message>
+        <source>DeepL 译文结构跟原字幕对不上，已放弃这次文档翻译结果</source>
+        <translation>DeepL 譯文結構跟原字幕對不上，已放棄這次文件翻譯結果</translation>
+    </message>
+    <message>
         <source>DeepL 请求失败</source>
         <translation>DeepL 請求失敗</translation>
     </message>
@@ -250,6 +266,10 @@
         <translation>下載沒能完成，請點「重試」。</translation>
     </message>
     <message>
+        <source>下载译文失败</source>
+        <translation>下載譯文失敗</translation>
+    </message>
+    <message>
         <source>下载请求过于频繁，服务器暂时拒绝了请求。请稍等几分钟再点「重试」。</source>
         <translation>下載請求過於頻繁，伺服器暫時拒絕了請求。請稍等幾分鐘再點「重試」。</translation>
     </message>
@@ -334,6 +354,10 @@
         <translation>優先內嵌軌</translation>
     </message>
     <message>
+        <source>你仍然可以正常压缩或转换此视频。</source>
+        <translation>你仍然可以正常壓縮或轉換此影片。</translation>
+    </message>
+    <message>
         <source>保加利亚语</source>
         <translation>保加利亞語</translation>
     </message>
@@ -356,6 +380,10 @@
     <message>
         <source>先跑时长短的，让第一个成品尽早出来——几十个视频里混着一个长片时，这一档能避免开局就卡住。探测不到时长的条目排在最后。</source>
         <translation>先跑時長短的，讓第一個成品盡早出來——幾十個影片裡混著一個長片時，這一檔能避免開局就卡住。探測不到時長的條目排在最後。</translation>
+    </message>
+    <message>
+        <source>全屏预览</source>
+        <translation>全螢幕預覽</translation>
     </message>
     <message>
         <source>全部</source>
@@ -404,6 +432,14 @@
     <message>
         <source>删除字幕</source>
         <translation>刪除字幕</translation>
+    </message>
+    <message>
+        <source>前进 1 秒</source>
+        <translation>前進 1 秒</translation>
+    </message>
+    <message>
+        <source>前进 3 秒</source>
+        <translation>前進 3 秒</translation>
     </message>
     <message>
         <source>剪辑</source>
@@ -514,6 +550,10 @@
         <translation>取消</translation>
     </message>
     <message>
+        <source>变速播放</source>
+        <translation>變速播放</translation>
+    </message>
+    <message>
         <source>只在选中文件夹时生效；关掉则只收文件夹根目录下的视频，不往子目录里找</source>
         <translation>只在選取資料夾時生效；關掉則只收資料夾根目錄下的影片，不往子目錄裡找</translation>
     </message>
@@ -552,6 +592,14 @@
     <message>
         <source>同样的黑色阴影，字换成暖黄。画面本身偏白（雪景、白墙、录屏）时比白字清楚。</source>
         <translation>同樣的黑色陰影，字換成暖黃。畫面本身偏白（雪景、白牆、螢幕錄影）時比白字清楚。</translation>
+    </message>
+    <message>
+        <source>后退 1 秒</source>
+        <translation>後退 1 秒</translation>
+    </message>
+    <message>
+        <source>后退 3 秒</source>
+        <translation>後退 3 秒</translation>
     </message>
     <message>
         <source>命名不一致</source>
@@ -620,6 +668,10 @@
     <message>
         <source>字幕已就绪，待压制</source>
         <translation>字幕已就緒，待壓制</translation>
+    </message>
+    <message>
+        <source>字幕文件超过 DeepL SRT 上传上限（%1$@ 字节）</source>
+        <translation>字幕檔案超過 DeepL SRT 上傳上限（%1$@ 位元組）</translation>
     </message>
     <message>
         <source>字幕条数</source>
@@ -786,6 +838,10 @@
         <translation>平移時間</translation>
     </message>
     <message>
+        <source>开启后可在画面上拖动字幕调整位置，期间播放控制条不响应点击</source>
+        <translation>開啓後可在畫面上拖動字幕調整位置，期間播放控制條不響應按一下</translation>
+    </message>
+    <message>
         <source>当前网络需要先登录认证（例如酒店或公共 Wi-Fi）。请在浏览器里完成认证后再点「重试」。</source>
         <translation>目前網路需要先登入認證（例如酒店或公共 Wi-Fi）。請在瀏覽器裡完成認證後再點「重試」。</translation>
     </message>
@@ -820,6 +876,10 @@
         <translation>成品影片沒地方存，壓制沒有開始（一秒算力沒花）。
 
 </translation>
+    </message>
+    <message>
+        <source>或者从菜单「文件 › 打开…」选择文件</source>
+        <translation>或者從選單「檔案 › 開啟…」選擇檔案</translation>
     </message>
     <message>
         <source>所有文件</source>
@@ -878,8 +938,16 @@
         <translation>找不到伺服器 %1$@，請檢查網路</translation>
     </message>
     <message>
+        <source>把视频拖到这里</source>
+        <translation>把影片拖到這裡</translation>
+    </message>
+    <message>
         <source>拆分字幕</source>
         <translation>拆分字幕</translation>
+    </message>
+    <message>
+        <source>拖动字幕中（播放控件已暂停响应）</source>
+        <translation>拖動字幕中（播放控件已暫停響應）</translation>
     </message>
     <message>
         <source>按分辨率写死码率（720p 1.2M / 1080p 2.5M / 1440p 5M / 4K 8M），音频 128kbps。分辨率和帧率仍然保持原样。</source>
@@ -904,6 +972,10 @@
     <message>
         <source>提取音频 → </source>
         <translation>擷取音訊 → </translation>
+    </message>
+    <message>
+        <source>播放</source>
+        <translation>播放</translation>
     </message>
     <message>
         <source>播放器</source>
@@ -954,6 +1026,10 @@
         <translation>檔案裡沒有可用的字幕內容</translation>
     </message>
     <message>
+        <source>文档上传失败</source>
+        <translation>文件上傳失敗</translation>
+    </message>
+    <message>
         <source>文言文</source>
         <translation>文言文</translation>
     </message>
@@ -964,6 +1040,18 @@
     <message>
         <source>斯洛文尼亚语</source>
         <translation>斯洛維尼亞語</translation>
+    </message>
+    <message>
+        <source>旋转</source>
+        <translation>旋轉</translation>
+    </message>
+    <message>
+        <source>旋转 / 变速播放 / 音频轨道（只影响这里的预览画面，不影响导出结果）</source>
+        <translation>旋轉 / 變速播放 / 音訊軌道（只影響這裡的預覽畫面，不影響匯出結果）</translation>
+    </message>
+    <message>
+        <source>无可用音轨</source>
+        <translation>無可用音軌</translation>
     </message>
     <message>
         <source>无损直通 → %1$@</source>
@@ -1090,6 +1178,10 @@
         <translation>顯示詳細媒體資訊</translation>
     </message>
     <message>
+        <source>显示预览字幕</source>
+        <translation>顯示預覽字幕</translation>
+    </message>
+    <message>
         <source>普通话、粤语、中英混说、日语、韩语识别更准</source>
         <translation>普通話、粵語、中英混說、日語、韓語辨識更准</translation>
     </message>
@@ -1150,6 +1242,10 @@
         <translation>未知影格率</translation>
     </message>
     <message>
+        <source>未知状态：%1$@</source>
+        <translation>未知狀態：%1$@</translation>
+    </message>
+    <message>
         <source>未知码率</source>
         <translation>未知位元率</translation>
     </message>
@@ -1178,6 +1274,14 @@
         <translation>柔和灰</translation>
     </message>
     <message>
+        <source>查看队列 · %1$@</source>
+        <translation>查看佇列 · %1$@</translation>
+    </message>
+    <message>
+        <source>查询翻译状态失败</source>
+        <translation>查詢翻譯狀態失敗</translation>
+    </message>
+    <message>
         <source>检查更新失败：%1$@</source>
         <translation>檢查更新失敗：%1$@</translation>
     </message>
@@ -1198,6 +1302,10 @@
         <translation>橫屏</translation>
     </message>
     <message>
+        <source>正在准备预览…</source>
+        <translation>正在準備預覽…</translation>
+    </message>
+    <message>
         <source>正在换用另一个下载源，这个文件从头下载…</source>
         <translation>正在換用另一個下載源，這個檔案從頭下載…</translation>
     </message>
@@ -1208,6 +1316,14 @@
     <message>
         <source>正在转写或翻译，等它结束后再试</source>
         <translation>正在轉錄或翻譯，等它結束後再試</translation>
+    </message>
+    <message>
+        <source>此封装格式需要先换到 MP4 才能预览。不重新编码，通常几秒完成。</source>
+        <translation>此封裝格式需要先換到 MP4 才能預覽。不重新編碼，通常幾秒完成。</translation>
+    </message>
+    <message>
+        <source>此格式支持转换，但暂不支持内置预览</source>
+        <translation>此格式支援轉換，但暫不支援內建預覽</translation>
     </message>
     <message>
         <source>每秒超过 %1$@ 个字</source>
@@ -1230,12 +1346,20 @@
         <translation>沒有可封裝的字幕內容</translation>
     </message>
     <message>
+        <source>没有字幕</source>
+        <translation>沒有字幕</translation>
+    </message>
+    <message>
         <source>没有扩展名，无法识别格式</source>
         <translation>沒有副檔名，無法辨識格式</translation>
     </message>
     <message>
         <source>没有检测到 TesselWhisper，请先安装（手动为视频准备好同名 SRT 放回这个文件夹再重新扫描，同样可以走后面的翻译/生成流程）</source>
         <translation>沒有檢測到 TesselWhisper，請先安裝（手動為影片準備好同名 SRT 放回這個資料夾再重新掃描，同樣可以走後面的翻譯/產生流程）</translation>
+    </message>
+    <message>
+        <source>没有正在预览的文件</source>
+        <translation>沒有正在預覽的檔案</translation>
     </message>
     <message>
         <source>没有识别到有效语音，请确认视频里有清晰的人声</source>
@@ -1282,6 +1406,10 @@
         <translation>來源檔案無法讀取影音軌道</translation>
     </message>
     <message>
+        <source>源语言与目标语言相同（%1$@），已跳过翻译</source>
+        <translation>源語言與目標語言相同（%1$@），已跳過翻譯</translation>
+    </message>
+    <message>
         <source>爱沙尼亚语</source>
         <translation>愛沙尼亞語</translation>
     </message>
@@ -1300,6 +1428,10 @@
     <message>
         <source>用 Klemvo 播放器打开</source>
         <translation>用 Klemvo 播放器開啟</translation>
+    </message>
+    <message>
+        <source>用默认播放器打开</source>
+        <translation>用預設播放器開啟</translation>
     </message>
     <message>
         <source>画质风险高：有效码率约 %1$@ kbps（远低于 %2$@p 建议下限 %3$@ kbps），画面会明显模糊</source>
@@ -1582,6 +1714,10 @@
         <translation>譯文</translation>
     </message>
     <message>
+        <source>译文解码失败</source>
+        <translation>譯文解碼失敗</translation>
+    </message>
+    <message>
         <source>该文件没有视频轨道，无法烧录字幕</source>
         <translation>該檔案沒有視訊軌道，無法燒錄字幕</translation>
     </message>
@@ -1610,12 +1746,20 @@
         <translation>請求過於頻繁，已達到該服務商的限流</translation>
     </message>
     <message>
+        <source>读取中…</source>
+        <translation>讀取中…</translation>
+    </message>
+    <message>
         <source>读取媒体信息失败：</source>
         <translation>讀取媒體資訊失敗：</translation>
     </message>
     <message>
         <source>读取媒体信息失败：%1$@</source>
         <translation>讀取媒體資訊失敗：%1$@</translation>
+    </message>
+    <message>
+        <source>调整字幕位置</source>
+        <translation>調整字幕位置</translation>
     </message>
     <message>
         <source>越南语</source>
@@ -1646,8 +1790,16 @@
         <translation>轉換失敗：</translation>
     </message>
     <message>
+        <source>转换此文件</source>
+        <translation>轉換此檔案</translation>
+    </message>
+    <message>
         <source>软字幕封装 → %1$@</source>
         <translation>軟字幕封裝 → %1$@</translation>
+    </message>
+    <message>
+        <source>输出</source>
+        <translation>輸出</translation>
     </message>
     <message>
         <source>输出文件不存在或为空，已保留原始文件不移动</source>
@@ -1800,6 +1952,10 @@
         <translation>隱藏媒體資訊列</translation>
     </message>
     <message>
+        <source>隐藏预览字幕（不影响烧录/导出）</source>
+        <translation>隱藏預覽字幕（不影響燒錄/匯出）</translation>
+    </message>
+    <message>
         <source>韩</source>
         <translation>韓</translation>
     </message>
@@ -1818,6 +1974,14 @@
     <message>
         <source>音频编码 %1$@ 与 %2$@ 封装不兼容，需要重新编码音频</source>
         <translation>音訊編碼 %1$@ 與 %2$@ 封裝不相容，需要重新編碼音訊</translation>
+    </message>
+    <message>
+        <source>音频轨道</source>
+        <translation>音訊軌道</translation>
+    </message>
+    <message>
+        <source>预览准备失败</source>
+        <translation>預覽準備失敗</translation>
     </message>
     <message>
         <source>预览缓存文件夹不是本用户自己的普通文件夹，已拒绝使用：%1$@</source>
