@@ -494,6 +494,10 @@ This file is still queued; Export asks for confirmation first.</translation>
         <translation>Let the encoder choose the bitrate by its default policy — what batch burning always did up to 5.5; leave it as is and nothing changes.</translation>
     </message>
     <message>
+        <source>产物没地方放，先指定一个输出目录</source>
+        <translation>The outputs have nowhere to go. Choose an output folder first</translation>
+    </message>
+    <message>
         <source>仅原文</source>
         <translation>Original Only</translation>
     </message>
@@ -676,6 +680,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>剪辑导出 → %1$@</source>
         <translation>Edit Export → %1$@</translation>
+    </message>
+    <message>
+        <source>加入</source>
+        <translation>Add</translation>
     </message>
     <message>
         <source>加入队列并立即开始</source>
@@ -866,6 +874,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Merge Subtitles</translation>
     </message>
     <message>
+        <source>同名字幕读不到</source>
+        <translation>Subtitle beside it unreadable</translation>
+    </message>
+    <message>
         <source>同样的黑色阴影，字换成暖黄。画面本身偏白（雪景、白墙、录屏）时比白字清楚。</source>
         <translation>The same black shadow with warm yellow text. Clearer than white when the picture itself is bright (snow, white walls, screen recordings).</translation>
     </message>
@@ -876,6 +888,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>后退 3 秒</source>
         <translation>Back 3 seconds</translation>
+    </message>
+    <message>
+        <source>命名不一致</source>
+        <translation>Name differs</translation>
     </message>
     <message>
         <source>国内，注册门槛最低，个人开发者认证后有免费额度</source>
@@ -994,8 +1010,16 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Save as Preset…</translation>
     </message>
     <message>
+        <source>它仍算「已完成」、不会自动重跑；要按新设置重出，选中后用「重新压制选中项」（只重烧，不重新翻译、不花翻译额度）。</source>
+        <translation>It still counts as done and is not run again by itself; to redo it with the new settings, select it and use “Re-burn selected” (burns again only: no new translation, no translation quota spent).</translation>
+    </message>
+    <message>
         <source>实际起点 %1$@（比所选早 %2$@ 秒）· 成品约 %3$@</source>
         <translation>Actual start %1$@ (%2$@ s earlier than chosen) · result about %3$@</translation>
+    </message>
+    <message>
+        <source>容器不一致</source>
+        <translation>Container differs</translation>
     </message>
     <message>
         <source>导入</source>
@@ -1090,6 +1114,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Cancelled; will not be retried automatically</translation>
     </message>
     <message>
+        <source>已回落 MP4</source>
+        <translation>Falls back to MP4</translation>
+    </message>
+    <message>
         <source>已处理</source>
         <translation>Processed</translation>
     </message>
@@ -1116,6 +1144,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>已有字幕（内嵌）</source>
         <translation>Has subtitles (embedded)</translation>
+    </message>
+    <message>
+        <source>已有成品是 %1$@，当前容器设置算出来的是 %2$@。</source>
+        <translation>The existing output is %1$@; the current container setting gives %2$@. </translation>
+    </message>
+    <message>
+        <source>已有成品是「%1$@」，当前设置算出来的是「%2$@」。</source>
+        <translation>The existing output is “%1$@”; the current settings give “%2$@”. </translation>
     </message>
     <message>
         <source>已清空失败记录，将重新尝试这些文件</source>
@@ -1530,6 +1566,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>The media file can&apos;t be read.</translation>
     </message>
     <message>
+        <source>无法读取该文件夹</source>
+        <translation>The folder cannot be read</translation>
+    </message>
+    <message>
         <source>无法读取这个文件的时长，不能按原始体积的百分比压缩</source>
         <translation>This file&apos;s duration can&apos;t be read, so it can&apos;t be compressed to a percentage of its original size.</translation>
     </message>
@@ -1600,6 +1640,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>普通话、粤语、中英混说、日语、韩语识别更准</source>
         <translation>More accurate for Mandarin, Cantonese, mixed Chinese-English, Japanese and Korean</translation>
+    </message>
+    <message>
+        <source>暂不</source>
+        <translation>Not now</translation>
     </message>
     <message>
         <source>暂不支持 .%1$@ 格式</source>
@@ -1840,6 +1884,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>清除已完成</source>
         <translation>Clear Completed</translation>
+    </message>
+    <message>
+        <source>源容器 %1$@ 不能跟随写出，成品按 MP4 输出。（可跟随的容器只有 MP4 / MOV / M4V）</source>
+        <translation>The source container %1$@ cannot be kept, so the output is MP4. (Only MP4 / MOV / M4V can be kept.)</translation>
     </message>
     <message>
         <source>源文件无法读取音视频轨道</source>
@@ -2422,6 +2470,18 @@ You can put an SRT file with the same name next to the video and import it again
         <translation>This build has no update source: the build configuration lacks the update source address (%1$@) or the update signing public key (%2$@).</translation>
     </message>
     <message>
+        <source>这个视频旁边有同名的 `.srt`，但**当前用户没有读它的权限**（文件属于别的用户，或者权限设置不允许读）。
+
+两种解法：① 给这个 `.srt` 加上读权限（或把视频和它复制到自己的文件夹），再用上面的「扫描文件夹…」导入**整个文件夹**；② 在「加入视频…」的面板里把视频和一份能读的 `.srt` **一起选中**再加入。
+
+现在这一条按「缺字幕」处理，可以用 TesselWhisper 重新识别，但那会白跑一遍——字幕本来就在旁边。</source>
+        <translation>There is a `.srt` of the same name beside this video, but **the current user may not read it** (it belongs to another user, or its permissions forbid reading).
+
+Two ways out: ① give the `.srt` read permission (or copy the video and it into a folder of your own), then import **the whole folder** with “Scan folder…” above; ② in the “Add videos…” panel, **select the video together with** a readable `.srt`.
+
+For now this item counts as “No subtitles”; TesselWhisper could recognise it again, but that would be wasted work — the subtitles are right beside it.</translation>
+    </message>
+    <message>
         <source>这台电脑内存约 %1$@ GB，Large v2 需要 12 GB 以上，请改用 Turbo</source>
         <translation>This computer has about %1$@ GB of memory; Large v2 needs 12 GB or more. Use Turbo instead</translation>
     </message>
@@ -2492,12 +2552,20 @@ Files still being read become ready by themselves; for files of unknown duration
         <translation>Every selected file uses this one video bitrate, whatever its own bitrate</translation>
     </message>
     <message>
+        <source>选择</source>
+        <translation>Choose</translation>
+    </message>
+    <message>
         <source>选择一个工作区文件夹。Klemvo 会在里面建立「%1$@」「%2$@」「%3$@」三个子文件夹。</source>
         <translation>Choose a workspace folder. Klemvo will create the three subfolders “%1$@”, “%2$@” and “%3$@” in it.</translation>
     </message>
     <message>
         <source>选择字幕统计表的保存位置（CSV，可直接用 Excel / LibreOffice Calc 打开）</source>
         <translation>Choose where to save the subtitle statistics (CSV, opens directly in Excel or LibreOffice Calc)</translation>
+    </message>
+    <message>
+        <source>选择批量字幕的产物输出位置</source>
+        <translation>Choose where the batch subtitle outputs go</translation>
     </message>
     <message>
         <source>选择文件或文件夹…</source>
@@ -2512,6 +2580,14 @@ Files still being read become ready by themselves; for files of unknown duration
         <translation>Choose where the trimmed copy goes</translation>
     </message>
     <message>
+        <source>选择要加入批量字幕列表的视频。旁边的同名 .srt 会自动带上；它读不到（没有读权限）的话，把一份能读的 .srt 一起选上（也可以改用「扫描文件夹…」导入整个文件夹）。WebM 不在可选之列：它装的 VP8 / VP9 / AV1 系统解不了，烧不了字幕，请用「转换」Tab 处理</source>
+        <translation>Choose videos to add to the batch subtitle list. A .srt of the same name beside a video comes along; if it cannot be read (no read permission), select a readable .srt together with it (or import the whole folder with “Scan folder…”). WebM is not offered: the VP8 / VP9 / AV1 it carries cannot be decoded here, so no subtitles can be burned; use the Convert tab</translation>
+    </message>
+    <message>
+        <source>选择要批量处理字幕的文件夹</source>
+        <translation>Choose a folder to process subtitles in batch</translation>
+    </message>
+    <message>
         <source>选择要播放或转换的视频</source>
         <translation>Choose a video to play or convert</translation>
     </message>
@@ -2522,6 +2598,10 @@ Files still being read become ready by themselves; for files of unknown duration
     <message>
         <source>选择输出目录</source>
         <translation>Choose Output Folder</translation>
+    </message>
+    <message>
+        <source>选择输出目录…</source>
+        <translation>Choose output folder…</translation>
     </message>
     <message>
         <source>选择重新编码输出的位置</source>

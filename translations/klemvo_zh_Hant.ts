@@ -494,6 +494,10 @@
         <translation>交給編碼器按預設策略選位元率——這就是 5.5 及之前批次壓制一直在用的行為，不改開關就跟以前完全一樣。</translation>
     </message>
     <message>
+        <source>产物没地方放，先指定一个输出目录</source>
+        <translation>產出檔案沒地方放，先指定一個輸出目錄</translation>
+    </message>
+    <message>
         <source>仅原文</source>
         <translation>僅原文</translation>
     </message>
@@ -676,6 +680,10 @@
     <message>
         <source>剪辑导出 → %1$@</source>
         <translation>剪輯匯出 → %1$@</translation>
+    </message>
+    <message>
+        <source>加入</source>
+        <translation>加入</translation>
     </message>
     <message>
         <source>加入队列并立即开始</source>
@@ -866,6 +874,10 @@
         <translation>合併字幕</translation>
     </message>
     <message>
+        <source>同名字幕读不到</source>
+        <translation>同名字幕讀不到</translation>
+    </message>
+    <message>
         <source>同样的黑色阴影，字换成暖黄。画面本身偏白（雪景、白墙、录屏）时比白字清楚。</source>
         <translation>同樣的黑色陰影，字換成暖黃。畫面本身偏白（雪景、白牆、螢幕錄影）時比白字清楚。</translation>
     </message>
@@ -876,6 +888,10 @@
     <message>
         <source>后退 3 秒</source>
         <translation>後退 3 秒</translation>
+    </message>
+    <message>
+        <source>命名不一致</source>
+        <translation>命名不一致</translation>
     </message>
     <message>
         <source>国内，注册门槛最低，个人开发者认证后有免费额度</source>
@@ -994,8 +1010,16 @@
         <translation>存為預設…</translation>
     </message>
     <message>
+        <source>它仍算「已完成」、不会自动重跑；要按新设置重出，选中后用「重新压制选中项」（只重烧，不重新翻译、不花翻译额度）。</source>
+        <translation>它仍算「已完成」、不會自動重跑；要按新設定重出，選取後用「重新壓制選取項」（只重燒，不重新翻譯、不花翻譯額度）。</translation>
+    </message>
+    <message>
         <source>实际起点 %1$@（比所选早 %2$@ 秒）· 成品约 %3$@</source>
         <translation>實際起點 %1$@（比所選早 %2$@ 秒）· 成品約 %3$@</translation>
+    </message>
+    <message>
+        <source>容器不一致</source>
+        <translation>容器不一致</translation>
     </message>
     <message>
         <source>导入</source>
@@ -1090,6 +1114,10 @@
         <translation>已取消，不會自動重試</translation>
     </message>
     <message>
+        <source>已回落 MP4</source>
+        <translation>已回落 MP4</translation>
+    </message>
+    <message>
         <source>已处理</source>
         <translation>已處理</translation>
     </message>
@@ -1116,6 +1144,14 @@
     <message>
         <source>已有字幕（内嵌）</source>
         <translation>已有字幕（內嵌）</translation>
+    </message>
+    <message>
+        <source>已有成品是 %1$@，当前容器设置算出来的是 %2$@。</source>
+        <translation>已有成品是 %1$@，目前容器設定算出來的是 %2$@。</translation>
+    </message>
+    <message>
+        <source>已有成品是「%1$@」，当前设置算出来的是「%2$@」。</source>
+        <translation>已有成品是「%1$@」，目前設定算出來的是「%2$@」。</translation>
     </message>
     <message>
         <source>已清空失败记录，将重新尝试这些文件</source>
@@ -1530,6 +1566,10 @@
         <translation>無法讀取該媒體檔案</translation>
     </message>
     <message>
+        <source>无法读取该文件夹</source>
+        <translation>無法讀取該資料夾</translation>
+    </message>
+    <message>
         <source>无法读取这个文件的时长，不能按原始体积的百分比压缩</source>
         <translation>無法讀取這個檔案的時長，不能按原始大小的百分比壓縮</translation>
     </message>
@@ -1600,6 +1640,10 @@
     <message>
         <source>普通话、粤语、中英混说、日语、韩语识别更准</source>
         <translation>普通話、粵語、中英混說、日語、韓語辨識更准</translation>
+    </message>
+    <message>
+        <source>暂不</source>
+        <translation>暫不</translation>
     </message>
     <message>
         <source>暂不支持 .%1$@ 格式</source>
@@ -1840,6 +1884,10 @@
     <message>
         <source>清除已完成</source>
         <translation>清除已完成</translation>
+    </message>
+    <message>
+        <source>源容器 %1$@ 不能跟随写出，成品按 MP4 输出。（可跟随的容器只有 MP4 / MOV / M4V）</source>
+        <translation>源容器 %1$@ 不能跟隨寫出，成品按 MP4 輸出。（可跟隨的容器只有 MP4 / MOV / M4V）</translation>
     </message>
     <message>
         <source>源文件无法读取音视频轨道</source>
@@ -2422,6 +2470,18 @@
         <translation>這個版本沒有設定更新來源：建置設定裡缺少更新來源網址（%1$@）或更新簽名公鑰（%2$@）。</translation>
     </message>
     <message>
+        <source>这个视频旁边有同名的 `.srt`，但**当前用户没有读它的权限**（文件属于别的用户，或者权限设置不允许读）。
+
+两种解法：① 给这个 `.srt` 加上读权限（或把视频和它复制到自己的文件夹），再用上面的「扫描文件夹…」导入**整个文件夹**；② 在「加入视频…」的面板里把视频和一份能读的 `.srt` **一起选中**再加入。
+
+现在这一条按「缺字幕」处理，可以用 TesselWhisper 重新识别，但那会白跑一遍——字幕本来就在旁边。</source>
+        <translation>這個影片旁邊有同名的 `.srt`，但**目前使用者沒有讀它的權限**（檔案屬於別的使用者，或者權限設定不允許讀）。
+
+兩種解法：① 給這個 `.srt` 加上讀權限（或把影片和它複製到自己的資料夾），再用上面的「掃描資料夾…」匯入**整個資料夾**；② 在「加入影片…」的面板裡把影片和一份能讀的 `.srt` **一起選取**再加入。
+
+現在這一條按「缺字幕」處理，可以用 TesselWhisper 重新辨識，但那會白跑一遍——字幕本來就在旁邊。</translation>
+    </message>
+    <message>
         <source>这台电脑内存约 %1$@ GB，Large v2 需要 12 GB 以上，请改用 Turbo</source>
         <translation>這台電腦記憶體約 %1$@ GB，Large v2 需要 12 GB 以上，請改用 Turbo</translation>
     </message>
@@ -2492,12 +2552,20 @@
         <translation>選取的每個檔案都用這一個影片位元率，不隨各自原始位元率變化</translation>
     </message>
     <message>
+        <source>选择</source>
+        <translation>選擇</translation>
+    </message>
+    <message>
         <source>选择一个工作区文件夹。Klemvo 会在里面建立「%1$@」「%2$@」「%3$@」三个子文件夹。</source>
         <translation>選擇一個工作區資料夾。Klemvo 會在裡面建立「%1$@」「%2$@」「%3$@」三個子資料夾。</translation>
     </message>
     <message>
         <source>选择字幕统计表的保存位置（CSV，可直接用 Excel / LibreOffice Calc 打开）</source>
         <translation>選擇字幕統計表的儲存位置（CSV，可直接用 Excel / LibreOffice Calc 開啟）</translation>
+    </message>
+    <message>
+        <source>选择批量字幕的产物输出位置</source>
+        <translation>選擇批次字幕的產出檔案輸出位置</translation>
     </message>
     <message>
         <source>选择文件或文件夹…</source>
@@ -2512,6 +2580,14 @@
         <translation>選擇無損裁切輸出的位置</translation>
     </message>
     <message>
+        <source>选择要加入批量字幕列表的视频。旁边的同名 .srt 会自动带上；它读不到（没有读权限）的话，把一份能读的 .srt 一起选上（也可以改用「扫描文件夹…」导入整个文件夹）。WebM 不在可选之列：它装的 VP8 / VP9 / AV1 系统解不了，烧不了字幕，请用「转换」Tab 处理</source>
+        <translation>選擇要加入批次字幕清單的影片。旁邊的同名 .srt 會自動帶上；它讀不到（沒有讀權限）的話，把一份能讀的 .srt 一起選上（也可以改用「掃描資料夾…」匯入整個資料夾）。WebM 不在可選之列：它裝的 VP8 / VP9 / AV1 系統解不了，燒不了字幕，請用「轉換」Tab 處理</translation>
+    </message>
+    <message>
+        <source>选择要批量处理字幕的文件夹</source>
+        <translation>選擇要批次處理字幕的資料夾</translation>
+    </message>
+    <message>
         <source>选择要播放或转换的视频</source>
         <translation>選擇要播放或轉換的影片</translation>
     </message>
@@ -2522,6 +2598,10 @@
     <message>
         <source>选择输出目录</source>
         <translation>選擇輸出目錄</translation>
+    </message>
+    <message>
+        <source>选择输出目录…</source>
+        <translation>選擇輸出目錄…</translation>
     </message>
     <message>
         <source>选择重新编码输出的位置</source>

@@ -17,6 +17,21 @@
 #include <QCoreApplication>
 #include <QThread>
 
+namespace {
+
+// What the application model hands to the batch list: dropped files and
+// folders while the batch workspace is shown.
+class BatchSubtitleForwarding final : public BatchSubtitleManaging {
+public:
+    explicit BatchSubtitleForwarding(BatchSubtitleManager &manager) : manager_(manager) {}
+    void addExternalURLs(const QList<QUrl> &urls) override { manager_.addExternalURLs(urls); }
+
+private:
+    BatchSubtitleManager &manager_;
+};
+
+} // namespace
+
 KlemvoApp::KlemvoApp()
     : KlemvoApp(Options{})
 {
@@ -84,10 +99,20 @@ void KlemvoApp::launch(const LaunchRequest &request)
     if (options_.makeAppState) {
         appState_ = options_.makeAppState();
     } else {
-        appState_ = std::make_unique<AppState>();
         auto parent = [this]() -> QWidget * { return mainWindow(); };
-        appState_->setAlertPresenter(std::make_shared<MessageBoxAlerts>(parent));
-        appState_->setOpenPanelPresenter(std::make_shared<FileDialogOpenPanel>(parent));
+        auto alerts = std::make_shared<MessageBoxAlerts>(parent);
+        auto openPanel = std::make_shared<FileDialogOpenPanel>(parent);
+        BatchSubtitleManager::Services batchServices;
+        batchServices.alerts = alerts.get();
+        batchServices.openPanel = openPanel.get();
+        batchSubtitle_ = std::make_unique<BatchSubtitleManager>(batchServices);
+        AppState::Dependencies dependencies;
+        dependencies.batchSubtitle = std::make_unique<BatchSubtitleForwarding>(*batchSubtitle_);
+        appState_ = std::make_unique<AppState>(std::move(dependencies));
+        // The application model keeps both presenters alive as long as the
+        // batch list that borrows them.
+        appState_->setAlertPresenter(alerts);
+        appState_->setOpenPanelPresenter(openPanel);
     }
 
     // What the platform does before it finishes launching.
