@@ -10,6 +10,10 @@
 …and %1$@ more</translation>
     </message>
     <message>
+        <source> · 另有 %1$@ 个还在写入</source>
+        <translation> · %1$@ more still being written</translation>
+    </message>
+    <message>
         <source> · 最近：%1$@ —— %2$@</source>
         <translation> · latest: %1$@ — %2$@</translation>
     </message>
@@ -20,6 +24,10 @@
     <message>
         <source> ↓%1$@%% · 预计节省 %2$@</source>
         <translation> ↓%1$@%% · saves about %2$@</translation>
+    </message>
+    <message>
+        <source>%1$@ · 还有 %2$@ 个在处理</source>
+        <translation>%1$@ · %2$@ in progress</translation>
     </message>
     <message>
         <source>%1$@ → 实际 %2$@ · 实际节省 %3$@（%4$@%%）</source>
@@ -162,6 +170,10 @@
         <translation>Replace All</translation>
     </message>
     <message>
+        <source>全部：已完成 %1$@ / %2$@</source>
+        <translation>All: %1$@ / %2$@ done</translation>
+    </message>
+    <message>
         <source>关于 Klemvo</source>
         <translation>About Klemvo</translation>
     </message>
@@ -266,6 +278,10 @@
         <translation>Original Format</translation>
     </message>
     <message>
+        <source>去设置…</source>
+        <translation>Set Up…</translation>
+    </message>
+    <message>
         <source>及其子文件夹</source>
         <translation> and its subfolders</translation>
     </message>
@@ -328,6 +344,14 @@
     <message>
         <source>在文件管理器中显示</source>
         <translation>Show in File Manager</translation>
+    </message>
+    <message>
+        <source>在文件管理器里打开「待处理」文件夹，把视频拖进去就会自动转换</source>
+        <translation>Open the “Inbox” folder in the file manager; videos dropped into it are converted automatically</translation>
+    </message>
+    <message>
+        <source>在设置的「状态」一节里看每个文件的失败原因</source>
+        <translation>See why each file failed in the “Status” section of Settings</translation>
     </message>
     <message>
         <source>地道用词</source>
@@ -454,8 +478,20 @@
         <translation>Shift Timing</translation>
     </message>
     <message>
+        <source>开启</source>
+        <translation>Turn On</translation>
+    </message>
+    <message>
         <source>当前选中的「%1$@」还没有填写 API Key，请先在上方填好再点翻译</source>
         <translation>No API key has been entered for “%1$@”. Enter it above, then click Translate.</translation>
+    </message>
+    <message>
+        <source>当前：%1$@</source>
+        <translation>Current: %1$@</translation>
+    </message>
+    <message>
+        <source>当前：准备中…</source>
+        <translation>Current: preparing…</translation>
     </message>
     <message>
         <source>待处理</source>
@@ -490,6 +526,14 @@
         <translation>These folders can&apos;t be opened: %1$@.</translation>
     </message>
     <message>
+        <source>打开待处理</source>
+        <translation>Open Inbox</translation>
+    </message>
+    <message>
+        <source>打开队列，看每个任务的进度、速度和总进度</source>
+        <translation>Open the queue to see each task&apos;s progress and speed and the overall progress</translation>
+    </message>
+    <message>
         <source>批量字幕</source>
         <translation>Batch Subtitles</translation>
     </message>
@@ -508,6 +552,10 @@
     <message>
         <source>找不到内嵌的 ffmpeg/ffprobe 可执行文件</source>
         <translation>The bundled ffmpeg/ffprobe programs can&apos;t be found.</translation>
+    </message>
+    <message>
+        <source>把视频扔进一个文件夹，Klemvo 自动按预设转好，不用每次打开界面点导出。</source>
+        <translation>Drop videos into a folder and Klemvo converts them with your preset, without opening the window and exporting each time.</translation>
     </message>
     <message>
         <source>拆分字幕</source>
@@ -758,6 +806,14 @@
         <translation>Soft Gray</translation>
     </message>
     <message>
+        <source>查看失败原因…</source>
+        <translation>Show Failure Reasons…</translation>
+    </message>
+    <message>
+        <source>查看进度</source>
+        <translation>Show Progress</translation>
+    </message>
+    <message>
         <source>检查更新失败：%1$@</source>
         <translation>Couldn&apos;t check for updates: %1$@</translation>
     </message>
@@ -800,6 +856,10 @@
     <message>
         <source>深色</source>
         <translation>Dark</translation>
+    </message>
+    <message>
+        <source>清空失败记录，这些文件会在下次扫描时重新处理</source>
+        <translation>Clear the failures; those files are processed again at the next scan</translation>
     </message>
     <message>
         <source>清除已完成</source>
@@ -936,6 +996,10 @@
     <message>
         <source>腾讯云机器翻译</source>
         <translation>Tencent Cloud Machine Translation</translation>
+    </message>
+    <message>
+        <source>自动处理</source>
+        <translation>Automatic Processing</translation>
     </message>
     <message>
         <source>自动处理已关闭</source>
@@ -1096,6 +1160,10 @@ You can open this video on its own in TesselWhisper to check the recognition, or
 </translation>
     </message>
     <message>
+        <source>选择</source>
+        <translation>Choose</translation>
+    </message>
+    <message>
         <source>选择一个工作区文件夹。Klemvo 会在里面建立「%1$@」「%2$@」「%3$@」三个子文件夹。</source>
         <translation>Choose a workspace folder. Klemvo will create the three subfolders “%1$@”, “%2$@” and “%3$@” in it.</translation>
     </message>
@@ -1114,6 +1182,10 @@ You can open this video on its own in TesselWhisper to check the recognition, or
     <message>
         <source>重试</source>
         <translation>Retry</translation>
+    </message>
+    <message>
+        <source>重试失败项</source>
+        <translation>Retry Failed Items</translation>
     </message>
     <message>
         <source>长</source>

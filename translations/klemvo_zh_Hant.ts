@@ -10,6 +10,10 @@
 …… 另有 %1$@ 個檔案</translation>
     </message>
     <message>
+        <source> · 另有 %1$@ 个还在写入</source>
+        <translation> · 另有 %1$@ 個還在寫入</translation>
+    </message>
+    <message>
         <source> · 最近：%1$@ —— %2$@</source>
         <translation> · 最近：%1$@ —— %2$@</translation>
     </message>
@@ -20,6 +24,10 @@
     <message>
         <source> ↓%1$@%% · 预计节省 %2$@</source>
         <translation> ↓%1$@%% · 預計節省 %2$@</translation>
+    </message>
+    <message>
+        <source>%1$@ · 还有 %2$@ 个在处理</source>
+        <translation>%1$@ · 還有 %2$@ 個在處理</translation>
     </message>
     <message>
         <source>%1$@ → 实际 %2$@ · 实际节省 %3$@（%4$@%%）</source>
@@ -162,6 +170,10 @@
         <translation>全部取代</translation>
     </message>
     <message>
+        <source>全部：已完成 %1$@ / %2$@</source>
+        <translation>全部：已完成 %1$@ / %2$@</translation>
+    </message>
+    <message>
         <source>关于 Klemvo</source>
         <translation>關於 Klemvo</translation>
     </message>
@@ -266,6 +278,10 @@
         <translation>原樣擷取</translation>
     </message>
     <message>
+        <source>去设置…</source>
+        <translation>去設定…</translation>
+    </message>
+    <message>
         <source>及其子文件夹</source>
         <translation>及其子資料夾</translation>
     </message>
@@ -328,6 +344,14 @@
     <message>
         <source>在文件管理器中显示</source>
         <translation>在檔案管理員中顯示</translation>
+    </message>
+    <message>
+        <source>在文件管理器里打开「待处理」文件夹，把视频拖进去就会自动转换</source>
+        <translation>在檔案管理員裡開啟「待處理」資料夾，把影片拖進去就會自動轉換</translation>
+    </message>
+    <message>
+        <source>在设置的「状态」一节里看每个文件的失败原因</source>
+        <translation>在設定的「狀態」一節裡看每個檔案的失敗原因</translation>
     </message>
     <message>
         <source>地道用词</source>
@@ -454,8 +478,20 @@
         <translation>平移時間</translation>
     </message>
     <message>
+        <source>开启</source>
+        <translation>開啓</translation>
+    </message>
+    <message>
         <source>当前选中的「%1$@」还没有填写 API Key，请先在上方填好再点翻译</source>
         <translation>目前選取的「%1$@」還沒有填寫 API Key，請先在上方填好再點翻譯</translation>
+    </message>
+    <message>
+        <source>当前：%1$@</source>
+        <translation>目前：%1$@</translation>
+    </message>
+    <message>
+        <source>当前：准备中…</source>
+        <translation>目前：準備中…</translation>
     </message>
     <message>
         <source>待处理</source>
@@ -490,6 +526,14 @@
         <translation>打不開這些資料夾：%1$@。</translation>
     </message>
     <message>
+        <source>打开待处理</source>
+        <translation>開啟待處理</translation>
+    </message>
+    <message>
+        <source>打开队列，看每个任务的进度、速度和总进度</source>
+        <translation>開啟佇列，看每個任務的進度、速度和總進度</translation>
+    </message>
+    <message>
         <source>批量字幕</source>
         <translation>批次字幕</translation>
     </message>
@@ -508,6 +552,10 @@
     <message>
         <source>找不到内嵌的 ffmpeg/ffprobe 可执行文件</source>
         <translation>找不到內嵌的 ffmpeg/ffprobe 執行檔</translation>
+    </message>
+    <message>
+        <source>把视频扔进一个文件夹，Klemvo 自动按预设转好，不用每次打开界面点导出。</source>
+        <translation>把影片扔進一個資料夾，Klemvo 自動按預設轉好，不用每次開啟介面點匯出。</translation>
     </message>
     <message>
         <source>拆分字幕</source>
@@ -758,6 +806,14 @@
         <translation>柔和灰</translation>
     </message>
     <message>
+        <source>查看失败原因…</source>
+        <translation>查看失敗原因…</translation>
+    </message>
+    <message>
+        <source>查看进度</source>
+        <translation>查看進度</translation>
+    </message>
+    <message>
         <source>检查更新失败：%1$@</source>
         <translation>檢查更新失敗：%1$@</translation>
     </message>
@@ -800,6 +856,10 @@
     <message>
         <source>深色</source>
         <translation>深色</translation>
+    </message>
+    <message>
+        <source>清空失败记录，这些文件会在下次扫描时重新处理</source>
+        <translation>清空失敗記錄，這些檔案會在下次掃描時重新處理</translation>
     </message>
     <message>
         <source>清除已完成</source>
@@ -936,6 +996,10 @@
     <message>
         <source>腾讯云机器翻译</source>
         <translation>騰訊雲機器翻譯</translation>
+    </message>
+    <message>
+        <source>自动处理</source>
+        <translation>自動處理</translation>
     </message>
     <message>
         <source>自动处理已关闭</source>
@@ -1096,6 +1160,10 @@
 </translation>
     </message>
     <message>
+        <source>选择</source>
+        <translation>選擇</translation>
+    </message>
+    <message>
         <source>选择一个工作区文件夹。Klemvo 会在里面建立「%1$@」「%2$@」「%3$@」三个子文件夹。</source>
         <translation>選擇一個工作區資料夾。Klemvo 會在裡面建立「%1$@」「%2$@」「%3$@」三個子資料夾。</translation>
     </message>
@@ -1114,6 +1182,10 @@
     <message>
         <source>重试</source>
         <translation>重試</translation>
+    </message>
+    <message>
+        <source>重试失败项</source>
+        <translation>重試失敗項</translation>
     </message>
     <message>
         <source>长</source>

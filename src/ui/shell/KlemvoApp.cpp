@@ -10,6 +10,7 @@
 #include "services/KlemvoLogger.h"
 #include "services/Localization.h"
 #include "ui/shell/FileDialogOpenPanel.h"
+#include "ui/shell/WorkspaceFolderDialog.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/shell/MessageBoxAlerts.h"
 #include "ui/shell/WindowScenes.h"
@@ -88,6 +89,8 @@ void KlemvoApp::launch(const LaunchRequest &request)
         auto parent = [this]() -> QWidget * { return mainWindow(); };
         appState_->setAlertPresenter(std::make_shared<MessageBoxAlerts>(parent));
         appState_->setOpenPanelPresenter(std::make_shared<FileDialogOpenPanel>(parent));
+        appState_->watchFolder().setFolderChooser(
+            [parent](const QString &message) { return chooseWorkspaceFolder(parent(), message); });
     }
 
     // What the platform does before it finishes launching.
