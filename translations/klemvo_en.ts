@@ -126,8 +126,24 @@
         <translation>Klemvo can&apos;t handle the selected files</translation>
     </message>
     <message>
-        <source>Linux 的系统中文黑体，屏幕观感最接近原生界面。不含韩文字形。</source>
-        <translation>The system&apos;s Chinese sans-serif on Linux; looks closest to the native interface on screen. No Korean glyphs.</translation>
+        <source>Linux 的系统中文黑体，屏幕观感最接近原生界面。</source>
+        <translation>The system&apos;s Chinese sans-serif on Linux; looks closest to the native interface on screen.</translation>
+    </message>
+    <message>
+        <source>Noto Sans CJK 中等粗细（思源黑体），来自系统的 fonts-noto-cjk 字体包，简繁日韩和整套西欧重音字母都有，覆盖面最广。不确定选哪个就用它。</source>
+        <translation>Noto Sans CJK Medium (Source Han Sans) from the system&apos;s fonts-noto-cjk package, with Simplified and Traditional Chinese, Japanese, Korean and every Western European accented letter: the widest coverage. If you&apos;re unsure, choose this one.</translation>
+    </message>
+    <message>
+        <source>Noto Sans CJK 常规</source>
+        <translation>Noto Sans CJK Regular</translation>
+    </message>
+    <message>
+        <source>Noto Sans CJK 粗体</source>
+        <translation>Noto Sans CJK Bold</translation>
+    </message>
+    <message>
+        <source>Noto Serif CJK 宋体</source>
+        <translation>Noto Serif CJK (Song)</translation>
     </message>
     <message>
         <source>TesselWhisper 没有响应，请确认已安装最新版本</source>
@@ -630,10 +646,6 @@
         <translation>Characters</translation>
     </message>
     <message>
-        <source>宋体-简</source>
-        <translation>Songti SC</translation>
-    </message>
-    <message>
         <source>导入</source>
         <translation>Import</translation>
     </message>
@@ -802,8 +814,8 @@
         <translation>All Files</translation>
     </message>
     <message>
-        <source>手写楷体，文艺/人文类内容偶尔用。笔画细，小字号下别选它。不含韩文字形。</source>
-        <translation>A handwritten Kai typeface, occasionally used for artistic and cultural content. Thin strokes, so avoid it at small sizes. No Korean glyphs.</translation>
+        <source>手写楷体（fonts-arphic-ukai），文艺/人文类内容偶尔用。笔画细，小字号下别选它。不含韩文字形，韩文改用内置思源黑体来画。</source>
+        <translation>A handwritten Kai typeface (fonts-arphic-ukai), occasionally used for artistic and cultural content. Thin strokes, so avoid it at small sizes. It has no Korean glyphs; Korean text is drawn with the built-in Source Han Sans instead.</translation>
     </message>
     <message>
         <source>打不开这些文件夹：%1$@。</source>
@@ -824,6 +836,14 @@
     <message>
         <source>批量字幕处理完成</source>
         <translation>Batch subtitles finished</translation>
+    </message>
+    <message>
+        <source>批量字幕暂不可用</source>
+        <translation>Batch Subtitles Not Available Yet</translation>
+    </message>
+    <message>
+        <source>批量字幕还在开发中，拖入的文件没有加入。可以切换到「字幕」或「转换」模式后再拖入。</source>
+        <translation>Batch subtitles are still being built, so the dropped files were not added. Switch to the Subtitles or Convert mode and drop them again.</translation>
     </message>
     <message>
         <source>批量字幕队列</source>
@@ -932,6 +952,10 @@
     <message>
         <source>文言文</source>
         <translation>Classical Chinese</translation>
+    </message>
+    <message>
+        <source>文鼎 PL 中楷</source>
+        <translation>AR PL UKai</translation>
     </message>
     <message>
         <source>斯洛文尼亚语</source>
@@ -1158,10 +1182,6 @@
         <translation>The App Store edition of TesselWhisper was found, which does not support this link; prepare the SRT files by hand and scan again</translation>
     </message>
     <message>
-        <source>楷体-简</source>
-        <translation>Kaiti SC</translation>
-    </message>
-    <message>
         <source>模型文件写入磁盘失败，请检查磁盘状态后重试。</source>
         <translation>Writing the model file to disk failed. Check the disk, then retry.</translation>
     </message>
@@ -1282,8 +1302,8 @@
         <translation>White text on a translucent black box, without a shadow. The safest choice for busy pictures with mixed light and dark areas.</translation>
     </message>
     <message>
-        <source>白字配黑色阴影——6.6 及之前一直在用的效果，不改这个开关就跟以前完全一样。</source>
-        <translation>White text with a black shadow — the look used up to version 6.6. Leave this setting as it is and everything looks exactly as before.</translation>
+        <source>白字配黑色阴影——默认效果，不改这个开关就是这个样子。</source>
+        <translation>White text with a black shadow: the default look, which stays as long as you leave this setting alone.</translation>
     </message>
     <message>
         <source>白字黑影</source>
@@ -1342,8 +1362,8 @@
         <translation>Portrait</translation>
     </message>
     <message>
-        <source>笔画更粗壮，小字号下也压得住画面。不含韩文字形。</source>
-        <translation>Heavier strokes that hold up against the picture even at small sizes. No Korean glyphs.</translation>
+        <source>笔画更粗壮，小字号下也压得住画面。</source>
+        <translation>Heavier strokes that hold up against the picture even at small sizes.</translation>
     </message>
     <message>
         <source>第 %1$@ 行格式不对，不是标准 SRT</source>
@@ -1482,16 +1502,12 @@
         <translation>Finnish</translation>
     </message>
     <message>
-        <source>苹方</source>
-        <translation>PingFang</translation>
-    </message>
-    <message>
         <source>荷兰语</source>
         <translation>Dutch</translation>
     </message>
     <message>
-        <source>衬线宋体，纪录片/正式内容常用。不含韩文字形。</source>
-        <translation>A serif Song typeface, common for documentaries and formal content. No Korean glyphs.</translation>
+        <source>衬线宋体，纪录片/正式内容常用。</source>
+        <translation>A serif Song typeface, common for documentaries and formal content.</translation>
     </message>
     <message>
         <source>视频与音频都跟随源文件码率，体积接近原片，重编码带来的画质损失最小。</source>
@@ -1540,6 +1556,14 @@
         <translation>The recognition result looks wrong: from %1$@ to %2$@ the same sentence repeats over and over, a speech-recognition “hallucination loop” (common when the spoken language is misdetected, or with background music or long silences). The result was not saved and was not translated.
 
 You can open this video on its own in TesselWhisper to check the recognition, or put an SRT file with the same name next to the video and import it again.</translation>
+    </message>
+    <message>
+        <source>识别结果异常：%1$@–%2$@ 这一段是同一句话大段重复，是语音识别的「幻觉循环」（常见于识别语言判断错误、背景音乐或长时间静音）。结果没有写入，也没有拿去翻译。
+
+可以自己准备一份同名 SRT 放在视频旁边，再重新导入。</source>
+        <translation>The recognition result looks wrong: from %1$@ to %2$@ the same sentence repeats over and over, a speech-recognition “hallucination loop” (common when the spoken language is misdetected, or with background music or long silences). The result was not saved and was not translated.
+
+You can put an SRT file with the same name next to the video and import it again.</translation>
     </message>
     <message>
         <source>译文</source>
@@ -1732,10 +1756,6 @@ You can open this video on its own in TesselWhisper to check the recognition, or
         <translation>Alibaba Cloud Machine Translation</translation>
     </message>
     <message>
-        <source>随 App 打包，简繁日韩和整套西欧重音字母都有，覆盖面最广。不确定选哪个就用它。</source>
-        <translation>Bundled with the app, with Simplified and Traditional Chinese, Japanese, Korean and every Western European accented letter: the widest coverage. If you&apos;re unsure, choose this one.</translation>
-    </message>
-    <message>
         <source>隐藏媒体信息栏</source>
         <translation>Hide Media Info Bar</translation>
     </message>
@@ -1778,10 +1798,6 @@ You can open this video on its own in TesselWhisper to check the recognition, or
     <message>
         <source>黄字黑影</source>
         <translation>Yellow with Shadow</translation>
-    </message>
-    <message>
-        <source>黑体-简</source>
-        <translation>Heiti SC</translation>
     </message>
     <message>
         <source>（未包含子文件夹）</source>

@@ -126,8 +126,24 @@
         <translation>Klemvo 無法處理選取的檔案</translation>
     </message>
     <message>
-        <source>Linux 的系统中文黑体，屏幕观感最接近原生界面。不含韩文字形。</source>
-        <translation>Linux 的系統中文黑體，螢幕觀感最接近原生介面。不含韓文字形。</translation>
+        <source>Linux 的系统中文黑体，屏幕观感最接近原生界面。</source>
+        <translation>Linux 的系統中文黑體，螢幕觀感最接近原生介面。</translation>
+    </message>
+    <message>
+        <source>Noto Sans CJK 中等粗细（思源黑体），来自系统的 fonts-noto-cjk 字体包，简繁日韩和整套西欧重音字母都有，覆盖面最广。不确定选哪个就用它。</source>
+        <translation>Noto Sans CJK 中等粗細（思源黑體），來自系統的 fonts-noto-cjk 字型包，簡繁日韓和整套西歐重音字母都有，覆蓋面最廣。不確定選哪個就用它。</translation>
+    </message>
+    <message>
+        <source>Noto Sans CJK 常规</source>
+        <translation>Noto Sans CJK 常規</translation>
+    </message>
+    <message>
+        <source>Noto Sans CJK 粗体</source>
+        <translation>Noto Sans CJK 粗體</translation>
+    </message>
+    <message>
+        <source>Noto Serif CJK 宋体</source>
+        <translation>Noto Serif CJK 宋體</translation>
     </message>
     <message>
         <source>TesselWhisper 没有响应，请确认已安装最新版本</source>
@@ -630,10 +646,6 @@
         <translation>字元數</translation>
     </message>
     <message>
-        <source>宋体-简</source>
-        <translation>宋體-簡</translation>
-    </message>
-    <message>
         <source>导入</source>
         <translation>匯入</translation>
     </message>
@@ -802,8 +814,8 @@
         <translation>所有檔案</translation>
     </message>
     <message>
-        <source>手写楷体，文艺/人文类内容偶尔用。笔画细，小字号下别选它。不含韩文字形。</source>
-        <translation>手寫楷體，文藝/人文類內容偶爾用。筆畫細，小字級下別選它。不含韓文字形。</translation>
+        <source>手写楷体（fonts-arphic-ukai），文艺/人文类内容偶尔用。笔画细，小字号下别选它。不含韩文字形，韩文改用内置思源黑体来画。</source>
+        <translation>手寫楷體（fonts-arphic-ukai），文藝/人文類內容偶爾用。筆畫細，小字級下別選它。不含韓文字形，韓文改用內建思源黑體來畫。</translation>
     </message>
     <message>
         <source>打不开这些文件夹：%1$@。</source>
@@ -824,6 +836,14 @@
     <message>
         <source>批量字幕处理完成</source>
         <translation>批次字幕處理完成</translation>
+    </message>
+    <message>
+        <source>批量字幕暂不可用</source>
+        <translation>批次字幕暫不可用</translation>
+    </message>
+    <message>
+        <source>批量字幕还在开发中，拖入的文件没有加入。可以切换到「字幕」或「转换」模式后再拖入。</source>
+        <translation>批次字幕還在開發中，拖入的檔案沒有加入。可以切換到「字幕」或「轉換」模式後再拖入。</translation>
     </message>
     <message>
         <source>批量字幕队列</source>
@@ -932,6 +952,10 @@
     <message>
         <source>文言文</source>
         <translation>文言文</translation>
+    </message>
+    <message>
+        <source>文鼎 PL 中楷</source>
+        <translation>文鼎 PL 中楷</translation>
     </message>
     <message>
         <source>斯洛文尼亚语</source>
@@ -1158,10 +1182,6 @@
         <translation>檢測到的是 App Store 版 TesselWhisper，暫不支援這條聯動；可以手動準備好 SRT 後重新掃描</translation>
     </message>
     <message>
-        <source>楷体-简</source>
-        <translation>楷體-簡</translation>
-    </message>
-    <message>
         <source>模型文件写入磁盘失败，请检查磁盘状态后重试。</source>
         <translation>模型檔案寫入磁碟失敗，請檢查磁碟狀態後重試。</translation>
     </message>
@@ -1282,8 +1302,8 @@
         <translation>白字墊一層半透明黑底，不帶陰影。畫面花、明暗交錯時最保險。</translation>
     </message>
     <message>
-        <source>白字配黑色阴影——6.6 及之前一直在用的效果，不改这个开关就跟以前完全一样。</source>
-        <translation>白字配黑色陰影——6.6 及之前一直在用的效果，不改這個開關就跟以前完全一樣。</translation>
+        <source>白字配黑色阴影——默认效果，不改这个开关就是这个样子。</source>
+        <translation>白字配黑色陰影——預設效果，不改這個開關就是這個樣子。</translation>
     </message>
     <message>
         <source>白字黑影</source>
@@ -1342,8 +1362,8 @@
         <translation>竪屏</translation>
     </message>
     <message>
-        <source>笔画更粗壮，小字号下也压得住画面。不含韩文字形。</source>
-        <translation>筆畫更粗壯，小字級下也壓得住畫面。不含韓文字形。</translation>
+        <source>笔画更粗壮，小字号下也压得住画面。</source>
+        <translation>筆畫更粗壯，小字級下也壓得住畫面。</translation>
     </message>
     <message>
         <source>第 %1$@ 行格式不对，不是标准 SRT</source>
@@ -1482,16 +1502,12 @@
         <translation>芬蘭語</translation>
     </message>
     <message>
-        <source>苹方</source>
-        <translation>蘋方</translation>
-    </message>
-    <message>
         <source>荷兰语</source>
         <translation>荷蘭語</translation>
     </message>
     <message>
-        <source>衬线宋体，纪录片/正式内容常用。不含韩文字形。</source>
-        <translation>襯線宋體，紀錄片/正式內容常用。不含韓文字形。</translation>
+        <source>衬线宋体，纪录片/正式内容常用。</source>
+        <translation>襯線宋體，紀錄片/正式內容常用。</translation>
     </message>
     <message>
         <source>视频与音频都跟随源文件码率，体积接近原片，重编码带来的画质损失最小。</source>
@@ -1540,6 +1556,14 @@
         <translation>辨識結果異常：%1$@–%2$@ 這一段是同一句話大段重複，是語音辨識的「幻覺循環」（常見於辨識語言判斷錯誤、背景音樂或長時間靜音）。結果沒有寫入，也沒有拿去翻譯。
 
 可以用 TesselWhisper 單獨開啟這個影片檢查辨識結果，或者自己準備一份同名 SRT 放在影片旁邊，再重新匯入。</translation>
+    </message>
+    <message>
+        <source>识别结果异常：%1$@–%2$@ 这一段是同一句话大段重复，是语音识别的「幻觉循环」（常见于识别语言判断错误、背景音乐或长时间静音）。结果没有写入，也没有拿去翻译。
+
+可以自己准备一份同名 SRT 放在视频旁边，再重新导入。</source>
+        <translation>辨識結果異常：%1$@–%2$@ 這一段是同一句話大段重複，是語音辨識的「幻覺循環」（常見於辨識語言判斷錯誤、背景音樂或長時間靜音）。結果沒有寫入，也沒有拿去翻譯。
+
+可以自己準備一份同名 SRT 放在影片旁邊，再重新匯入。</translation>
     </message>
     <message>
         <source>译文</source>
@@ -1732,10 +1756,6 @@
         <translation>阿里雲機器翻譯</translation>
     </message>
     <message>
-        <source>随 App 打包，简繁日韩和整套西欧重音字母都有，覆盖面最广。不确定选哪个就用它。</source>
-        <translation>隨 App 打包，簡繁日韓和整套西歐重音字母都有，覆蓋面最廣。不確定選哪個就用它。</translation>
-    </message>
-    <message>
         <source>隐藏媒体信息栏</source>
         <translation>隱藏媒體資訊列</translation>
     </message>
@@ -1778,10 +1798,6 @@
     <message>
         <source>黄字黑影</source>
         <translation>黃字黑影</translation>
-    </message>
-    <message>
-        <source>黑体-简</source>
-        <translation>黑體-簡</translation>
     </message>
     <message>
         <source>（未包含子文件夹）</source>

@@ -2,7 +2,7 @@
 
 #include "services/Localization.h"
 #include "ui/convert/ColorRole.h"
-#include "ui/convert/ElidedLabel.h"
+#include "ui/shell/ElidedLabel.h"
 #include "ui/shell/FlowLayout.h"
 #include "ui/shell/SymbolIcon.h"
 #include "watch/WatchFolderManager.h"
@@ -63,9 +63,9 @@ ProgressRow makeProgressRow(QWidget *parent, QVBoxLayout *into)
     auto *row = new QHBoxLayout;
     row->setSpacing(8);
     row->setContentsMargins(0, 0, 0, 0);
-    auto *label = new ElidedLabel(parent);
+    auto *label = new ElidedLabel(QString(), parent, Qt::ElideMiddle);
     label->setFont(sizedFont(parent->font(), 11));
-    label->setColor(color(ColorRole::textTertiary));
+    label->setTextColor(color(ColorRole::textTertiary));
     label->setMaximumWidth(260);
     // Its whole text up to 260 points; only longer texts are shortened.
     label->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
@@ -133,7 +133,7 @@ WatchFolderStrip::WatchFolderStrip(WatchFolderManager &manager, Actions actions,
     titleRow->addWidget(titleText, 0, Qt::AlignVCenter);
     header_->addWidget(title);
 
-    status_ = new ElidedLabel(headerHost, Qt::ElideMiddle);
+    status_ = new ElidedLabel(QString(), headerHost, Qt::ElideMiddle);
     status_->setFont(sizedFont(font(), 11.5));
     header_->addWidget(status_);
 
@@ -328,7 +328,7 @@ void WatchFolderStrip::refresh()
     status_->setText(active && working >= 1
                          ? localizedFormat("%1$@ · 还有 %2$@ 个在处理", {status, QString::number(working)})
                          : status);
-    status_->setColor(color(active ? ColorRole::textPrimary : ColorRole::textTertiary));
+    status_->setTextColor(color(active ? ColorRole::textPrimary : ColorRole::textTertiary));
 
     onOff_->setVisible(configured);
     onOff_->setText(config.isEnabled ? localized("暂停") : localized("开启"));

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+class ElidedLabel;
 class FlowLayout;
 class QLabel;
 class QProgressBar;
@@ -15,8 +16,6 @@ class QPushButton;
 class WatchFolderManager;
 
 namespace convertui {
-
-class ElidedLabel;
 
 // The watch folders at a glance, below the convert settings: whether
 // automatic processing runs and what it does, how far the conversions are,
