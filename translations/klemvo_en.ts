@@ -174,6 +174,10 @@
         <translation>whisper.cpp · Medium</translation>
     </message>
     <message>
+        <source>whisper.cpp · Turbo 量化版</source>
+        <translation>whisper.cpp · Turbo quantized</translation>
+    </message>
+    <message>
         <source>· %1$@：%2$@</source>
         <translation>· %1$@: %2$@</translation>
     </message>
@@ -204,6 +208,10 @@
     <message>
         <source>「%1$@」已被改名为「%2$@」，已自动跟随</source>
         <translation>“%1$@” was renamed to “%2$@”; following it</translation>
+    </message>
+    <message>
+        <source>「%1$@」还没下载</source>
+        <translation>“%1$@” has not been downloaded yet</translation>
     </message>
     <message>
         <source>一键再分句</source>
@@ -594,6 +602,10 @@
         <translation>Notes</translation>
     </message>
     <message>
+        <source>多语增强（SenseVoice）</source>
+        <translation>Multilingual boost (SenseVoice)</translation>
+    </message>
+    <message>
         <source>多语增强（中/粤/英/日/韩）</source>
         <translation>Multilingual boost (Chinese/Cantonese/English/Japanese/Korean)</translation>
     </message>
@@ -852,6 +864,10 @@
     <message>
         <source>找不到「%1$@」文件夹（可能被移出工作区、移到了更深的层级或已删除），自动处理已暂停。请把它放回工作区第一层，或重新选择工作区。</source>
         <translation>Cannot find the “%1$@” folder (it may have been moved out of the workspace, moved deeper or deleted). Automatic processing is paused. Put it back at the top level of the workspace, or choose the workspace again.</translation>
+    </message>
+    <message>
+        <source>找不到内嵌 ffmpeg</source>
+        <translation>The bundled ffmpeg cannot be found</translation>
     </message>
     <message>
         <source>找不到内嵌的 ffmpeg</source>
@@ -1202,6 +1218,10 @@
         <translation>Watching “%1$@” (with subfolders)</translation>
     </message>
     <message>
+        <source>正在转写或翻译，等它结束后再试</source>
+        <translation>A transcription or translation is running; try again when it has finished</translation>
+    </message>
+    <message>
         <source>每秒超过 %1$@ 个字</source>
         <translation>More than %1$@ characters per second</translation>
     </message>
@@ -1228,6 +1248,10 @@
     <message>
         <source>没有检测到 TesselWhisper，请先安装（手动为视频准备好同名 SRT 放回这个文件夹再重新扫描，同样可以走后面的翻译/生成流程）</source>
         <translation>TesselWhisper was not found. Install it first (or put SRT files named like the videos into this folder and scan again; translation and generation work the same)</translation>
+    </message>
+    <message>
+        <source>没有识别到有效语音，请确认视频里有清晰的人声</source>
+        <translation>No usable speech was recognized. Make sure the video has clear voices</translation>
     </message>
     <message>
         <source>没能把 API Key 保存到系统钥匙环：%1$@</source>
@@ -1482,6 +1506,10 @@
         <translation>Automatic processing is off</translation>
     </message>
     <message>
+        <source>自动检测</source>
+        <translation>Detect automatically</translation>
+    </message>
+    <message>
         <source>自动（外挂优先）</source>
         <translation>Automatic (external first)</translation>
     </message>
@@ -1666,6 +1694,10 @@ You can put an SRT file with the same name next to the video and import it again
         <translation>No videos to import in this folder</translation>
     </message>
     <message>
+        <source>这个文件里没有可识别的音轨</source>
+        <translation>This file has no audio track that can be recognized</translation>
+    </message>
+    <message>
         <source>这个版本内置的更新公钥无效，无法校验更新信息。</source>
         <translation>The update public key built into this version is invalid, so update information can&apos;t be verified.</translation>
     </message>
@@ -1770,6 +1802,10 @@ You can put an SRT file with the same name next to the video and import it again
     <message>
         <source>音轨 %1$@ · %2$@</source>
         <translation>Audio Track %1$@ · %2$@</translation>
+    </message>
+    <message>
+        <source>音频抽取失败：%1$@</source>
+        <translation>Audio extraction failed: %1$@</translation>
     </message>
     <message>
         <source>音频编码 %1$@ 与 %2$@ 封装不兼容，需要重新编码音频</source>

@@ -174,6 +174,10 @@
         <translation>whisper.cpp · Medium</translation>
     </message>
     <message>
+        <source>whisper.cpp · Turbo 量化版</source>
+        <translation>whisper.cpp · Turbo 量化版</translation>
+    </message>
+    <message>
         <source>· %1$@：%2$@</source>
         <translation>· %1$@：%2$@</translation>
     </message>
@@ -204,6 +208,10 @@
     <message>
         <source>「%1$@」已被改名为「%2$@」，已自动跟随</source>
         <translation>「%1$@」已被改名為「%2$@」，已自動跟隨</translation>
+    </message>
+    <message>
+        <source>「%1$@」还没下载</source>
+        <translation>「%1$@」還沒下載</translation>
     </message>
     <message>
         <source>一键再分句</source>
@@ -594,6 +602,10 @@
         <translation>備註</translation>
     </message>
     <message>
+        <source>多语增强（SenseVoice）</source>
+        <translation>多語增強（SenseVoice）</translation>
+    </message>
+    <message>
         <source>多语增强（中/粤/英/日/韩）</source>
         <translation>多語增強（中/粵/英/日/韓）</translation>
     </message>
@@ -852,6 +864,10 @@
     <message>
         <source>找不到「%1$@」文件夹（可能被移出工作区、移到了更深的层级或已删除），自动处理已暂停。请把它放回工作区第一层，或重新选择工作区。</source>
         <translation>找不到「%1$@」資料夾（可能被移出工作區、移到了更深的層級或已刪除），自動處理已暫停。請把它放回工作區第一層，或重新選擇工作區。</translation>
+    </message>
+    <message>
+        <source>找不到内嵌 ffmpeg</source>
+        <translation>找不到內嵌 ffmpeg</translation>
     </message>
     <message>
         <source>找不到内嵌的 ffmpeg</source>
@@ -1202,6 +1218,10 @@
         <translation>正在監控「%1$@」（含子資料夾）</translation>
     </message>
     <message>
+        <source>正在转写或翻译，等它结束后再试</source>
+        <translation>正在轉錄或翻譯，等它結束後再試</translation>
+    </message>
+    <message>
         <source>每秒超过 %1$@ 个字</source>
         <translation>每秒超過 %1$@ 個字</translation>
     </message>
@@ -1228,6 +1248,10 @@
     <message>
         <source>没有检测到 TesselWhisper，请先安装（手动为视频准备好同名 SRT 放回这个文件夹再重新扫描，同样可以走后面的翻译/生成流程）</source>
         <translation>沒有檢測到 TesselWhisper，請先安裝（手動為影片準備好同名 SRT 放回這個資料夾再重新掃描，同樣可以走後面的翻譯/產生流程）</translation>
+    </message>
+    <message>
+        <source>没有识别到有效语音，请确认视频里有清晰的人声</source>
+        <translation>沒有辨識到有效語音，請確認影片裡有清晰的人聲</translation>
     </message>
     <message>
         <source>没能把 API Key 保存到系统钥匙环：%1$@</source>
@@ -1482,6 +1506,10 @@
         <translation>自動處理已關閉</translation>
     </message>
     <message>
+        <source>自动检测</source>
+        <translation>自動檢測</translation>
+    </message>
+    <message>
         <source>自动（外挂优先）</source>
         <translation>自動（外掛優先）</translation>
     </message>
@@ -1666,6 +1694,10 @@
         <translation>這個資料夾裡沒有可匯入的影片</translation>
     </message>
     <message>
+        <source>这个文件里没有可识别的音轨</source>
+        <translation>這個檔案裡沒有可辨識的音軌</translation>
+    </message>
+    <message>
         <source>这个版本内置的更新公钥无效，无法校验更新信息。</source>
         <translation>這個版本內建的更新公鑰無效，無法驗證更新資訊。</translation>
     </message>
@@ -1770,6 +1802,10 @@
     <message>
         <source>音轨 %1$@ · %2$@</source>
         <translation>音軌 %1$@ · %2$@</translation>
+    </message>
+    <message>
+        <source>音频抽取失败：%1$@</source>
+        <translation>音訊抽取失敗：%1$@</translation>
     </message>
     <message>
         <source>音频编码 %1$@ 与 %2$@ 封装不兼容，需要重新编码音频</source>

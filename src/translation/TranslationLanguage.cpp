@@ -88,6 +88,7 @@ std::optional<QString> TranslationLanguage::unsupportedNote(TranslationProviderI
     if (supported)
         return std::nullopt;
     return localizedFormat("%1$@ 不支持", {TranslationProviderInfo::info(provider).displayName});
+}
 
 bool TranslationLanguage::isKorean(const QString &displayName)
 {
