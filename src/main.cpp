@@ -1,5 +1,10 @@
 #include "app/LaunchRequest.h"
 #include "app/TerminationSignals.h"
+#include "playback/views/FloatingPreviewView.h"
+#include "playback/views/PlayerStageView.h"
+#include "transcode/QueueManager.h"
+#include "ui/convert/ConvertCompletionAction.h"
+#include "ui/convert/ConvertModeView.h"
 #include "ui/shell/KlemvoApp.h"
 
 #include <QApplication>
@@ -21,7 +26,12 @@ int main(int argc, char **argv)
         return parsed.exitStatus;
     }
 
-    KlemvoApp klemvo;
+    // The workspaces of other areas, made where the whole application is put together.
+    KlemvoApp::Options options;
+    options.views.player = [](AppState &app) -> QWidget * { return new PlayerStageView(app); };
+    options.views.floatingPreview = [](AppState &app) -> QWidget * { return new FloatingPreviewView(app); };
+    options.views.convert = [](AppState &app) -> QWidget * { return new ConvertModeView(app, {}); };
+    KlemvoApp klemvo(options);
     switch (klemvo.claim(*parsed.request)) {
     case KlemvoApp::Role::forwarded:
         return 0;
@@ -37,6 +47,8 @@ int main(int argc, char **argv)
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     TerminationSignals::installQuitHandlers();
     klemvo.launch(*parsed.request);
+    // What the convert workspace asked to happen once its queued batch has run dry.
+    klemvo.appState()->queue().setCompletionAction(std::make_shared<ConvertCompletionAction>());
     QApplication::exec();
     return 0;
 }
