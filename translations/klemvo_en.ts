@@ -58,6 +58,10 @@ Target video bitrate %1$@ kbps</translation>
 This file is still queued; Export asks for confirmation first.</translation>
     </message>
     <message>
+        <source> · 另有 %1$@ 个还在写入</source>
+        <translation> · %1$@ more still being written</translation>
+    </message>
+    <message>
         <source> · 最近：%1$@ —— %2$@</source>
         <translation> · latest: %1$@ — %2$@</translation>
     </message>
@@ -72,6 +76,10 @@ This file is still queued; Export asks for confirmation first.</translation>
     <message>
         <source> ↓%1$@%% · 预计节省 %2$@</source>
         <translation> ↓%1$@%% · saves about %2$@</translation>
+    </message>
+    <message>
+        <source>%1$@ · 还有 %2$@ 个在处理</source>
+        <translation>%1$@ · %2$@ in progress</translation>
     </message>
     <message>
         <source>%1$@ → 实际 %2$@ · 实际节省 %3$@（%4$@%%）</source>
@@ -598,6 +606,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Replace All</translation>
     </message>
     <message>
+        <source>全部：已完成 %1$@ / %2$@</source>
+        <translation>All: %1$@ / %2$@ done</translation>
+    </message>
+    <message>
         <source>关于 Klemvo</source>
         <translation>About Klemvo</translation>
     </message>
@@ -778,6 +790,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Beside the source videos</translation>
     </message>
     <message>
+        <source>去设置…</source>
+        <translation>Set Up…</translation>
+    </message>
+    <message>
         <source>及其子文件夹</source>
         <translation> and its subfolders</translation>
     </message>
@@ -904,6 +920,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>在文件管理器中显示</source>
         <translation>Show in File Manager</translation>
+    </message>
+    <message>
+        <source>在文件管理器里打开「待处理」文件夹，把视频拖进去就会自动转换</source>
+        <translation>Open the “Inbox” folder in the file manager; videos dropped into it are converted automatically</translation>
+    </message>
+    <message>
+        <source>在设置的「状态」一节里看每个文件的失败原因</source>
+        <translation>See why each file failed in the “Status” section of Settings</translation>
     </message>
     <message>
         <source>地道用词</source>
@@ -1194,6 +1218,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Shift Timing</translation>
     </message>
     <message>
+        <source>开启</source>
+        <translation>Turn On</translation>
+    </message>
+    <message>
         <source>开启后可在画面上拖动字幕调整位置，期间播放控制条不响应点击</source>
         <translation>When on, drag the subtitle on the picture to move it; the playback controls ignore clicks meanwhile</translation>
     </message>
@@ -1216,6 +1244,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>当前选中的「%1$@」还没有填写 API Key，请先在上方填好再点翻译</source>
         <translation>No API key has been entered for “%1$@”. Enter it above, then click Translate.</translation>
+    </message>
+    <message>
+        <source>当前：%1$@</source>
+        <translation>Current: %1$@</translation>
+    </message>
+    <message>
+        <source>当前：准备中…</source>
+        <translation>Current: preparing…</translation>
     </message>
     <message>
         <source>待处理</source>
@@ -1278,6 +1314,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>These folders can&apos;t be opened: %1$@.</translation>
     </message>
     <message>
+        <source>打开待处理</source>
+        <translation>Open Inbox</translation>
+    </message>
+    <message>
+        <source>打开队列，看每个任务的进度、速度和总进度</source>
+        <translation>Open the queue to see each task&apos;s progress and speed and the overall progress</translation>
+    </message>
+    <message>
         <source>批量字幕</source>
         <translation>Batch Subtitles</translation>
     </message>
@@ -1324,6 +1368,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>把索引写到文件开头（faststart）</source>
         <translation>Put the index at the start of the file (faststart)</translation>
+    </message>
+    <message>
+        <source>把视频扔进一个文件夹，Klemvo 自动按预设转好，不用每次打开界面点导出。</source>
+        <translation>Drop videos into a folder and Klemvo converts them with your preset, without opening the window and exporting each time.</translation>
     </message>
     <message>
         <source>把视频拖到这里</source>
@@ -1730,6 +1778,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Soft Gray</translation>
     </message>
     <message>
+        <source>查看失败原因…</source>
+        <translation>Show Failure Reasons…</translation>
+    </message>
+    <message>
+        <source>查看进度</source>
+        <translation>Show Progress</translation>
+    </message>
+    <message>
         <source>查看队列</source>
         <translation>Show Queue</translation>
     </message>
@@ -1880,6 +1936,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>深色</source>
         <translation>Dark</translation>
+    </message>
+    <message>
+        <source>清空失败记录，这些文件会在下次扫描时重新处理</source>
+        <translation>Clear the failures; those files are processed again at the next scan</translation>
     </message>
     <message>
         <source>清除已完成</source>
@@ -2176,6 +2236,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>腾讯官方翻译模型，本机离线运行，不联网、不产生费用</source>
         <translation>Tencent&apos;s official translation model; runs offline on this computer, no network, no charges</translation>
+    </message>
+    <message>
+        <source>自动处理</source>
+        <translation>Automatic Processing</translation>
     </message>
     <message>
         <source>自动处理已关闭</source>
@@ -2646,6 +2710,10 @@ Files still being read become ready by themselves; for files of unknown duration
     <message>
         <source>重试</source>
         <translation>Retry</translation>
+    </message>
+    <message>
+        <source>重试失败项</source>
+        <translation>Retry Failed Items</translation>
     </message>
     <message>
         <source>长</source>

@@ -58,6 +58,10 @@
 這一條仍會加入佇列；點「匯出」時會先彈一次確認。</translation>
     </message>
     <message>
+        <source> · 另有 %1$@ 个还在写入</source>
+        <translation> · 另有 %1$@ 個還在寫入</translation>
+    </message>
+    <message>
         <source> · 最近：%1$@ —— %2$@</source>
         <translation> · 最近：%1$@ —— %2$@</translation>
     </message>
@@ -72,6 +76,10 @@
     <message>
         <source> ↓%1$@%% · 预计节省 %2$@</source>
         <translation> ↓%1$@%% · 預計節省 %2$@</translation>
+    </message>
+    <message>
+        <source>%1$@ · 还有 %2$@ 个在处理</source>
+        <translation>%1$@ · 還有 %2$@ 個在處理</translation>
     </message>
     <message>
         <source>%1$@ → 实际 %2$@ · 实际节省 %3$@（%4$@%%）</source>
@@ -598,6 +606,10 @@
         <translation>全部取代</translation>
     </message>
     <message>
+        <source>全部：已完成 %1$@ / %2$@</source>
+        <translation>全部：已完成 %1$@ / %2$@</translation>
+    </message>
+    <message>
         <source>关于 Klemvo</source>
         <translation>關於 Klemvo</translation>
     </message>
@@ -778,6 +790,10 @@
         <translation>原影片所在目錄</translation>
     </message>
     <message>
+        <source>去设置…</source>
+        <translation>去設定…</translation>
+    </message>
+    <message>
         <source>及其子文件夹</source>
         <translation>及其子資料夾</translation>
     </message>
@@ -904,6 +920,14 @@
     <message>
         <source>在文件管理器中显示</source>
         <translation>在檔案管理員中顯示</translation>
+    </message>
+    <message>
+        <source>在文件管理器里打开「待处理」文件夹，把视频拖进去就会自动转换</source>
+        <translation>在檔案管理員裡開啟「待處理」資料夾，把影片拖進去就會自動轉換</translation>
+    </message>
+    <message>
+        <source>在设置的「状态」一节里看每个文件的失败原因</source>
+        <translation>在設定的「狀態」一節裡看每個檔案的失敗原因</translation>
     </message>
     <message>
         <source>地道用词</source>
@@ -1194,6 +1218,10 @@
         <translation>平移時間</translation>
     </message>
     <message>
+        <source>开启</source>
+        <translation>開啓</translation>
+    </message>
+    <message>
         <source>开启后可在画面上拖动字幕调整位置，期间播放控制条不响应点击</source>
         <translation>開啓後可在畫面上拖動字幕調整位置，期間播放控制條不響應按一下</translation>
     </message>
@@ -1216,6 +1244,14 @@
     <message>
         <source>当前选中的「%1$@」还没有填写 API Key，请先在上方填好再点翻译</source>
         <translation>目前選取的「%1$@」還沒有填寫 API Key，請先在上方填好再點翻譯</translation>
+    </message>
+    <message>
+        <source>当前：%1$@</source>
+        <translation>目前：%1$@</translation>
+    </message>
+    <message>
+        <source>当前：准备中…</source>
+        <translation>目前：準備中…</translation>
     </message>
     <message>
         <source>待处理</source>
@@ -1278,6 +1314,14 @@
         <translation>打不開這些資料夾：%1$@。</translation>
     </message>
     <message>
+        <source>打开待处理</source>
+        <translation>開啟待處理</translation>
+    </message>
+    <message>
+        <source>打开队列，看每个任务的进度、速度和总进度</source>
+        <translation>開啟佇列，看每個任務的進度、速度和總進度</translation>
+    </message>
+    <message>
         <source>批量字幕</source>
         <translation>批次字幕</translation>
     </message>
@@ -1324,6 +1368,10 @@
     <message>
         <source>把索引写到文件开头（faststart）</source>
         <translation>把索引寫到檔案開頭（faststart）</translation>
+    </message>
+    <message>
+        <source>把视频扔进一个文件夹，Klemvo 自动按预设转好，不用每次打开界面点导出。</source>
+        <translation>把影片扔進一個資料夾，Klemvo 自動按預設轉好，不用每次開啟介面點匯出。</translation>
     </message>
     <message>
         <source>把视频拖到这里</source>
@@ -1730,6 +1778,14 @@
         <translation>柔和灰</translation>
     </message>
     <message>
+        <source>查看失败原因…</source>
+        <translation>查看失敗原因…</translation>
+    </message>
+    <message>
+        <source>查看进度</source>
+        <translation>查看進度</translation>
+    </message>
+    <message>
         <source>查看队列</source>
         <translation>查看佇列</translation>
     </message>
@@ -1880,6 +1936,10 @@
     <message>
         <source>深色</source>
         <translation>深色</translation>
+    </message>
+    <message>
+        <source>清空失败记录，这些文件会在下次扫描时重新处理</source>
+        <translation>清空失敗記錄，這些檔案會在下次掃描時重新處理</translation>
     </message>
     <message>
         <source>清除已完成</source>
@@ -2176,6 +2236,10 @@
     <message>
         <source>腾讯官方翻译模型，本机离线运行，不联网、不产生费用</source>
         <translation>騰訊官方翻譯模型，本機離線執行，不聯網、不產生費用</translation>
+    </message>
+    <message>
+        <source>自动处理</source>
+        <translation>自動處理</translation>
     </message>
     <message>
         <source>自动处理已关闭</source>
@@ -2646,6 +2710,10 @@
     <message>
         <source>重试</source>
         <translation>重試</translation>
+    </message>
+    <message>
+        <source>重试失败项</source>
+        <translation>重試失敗項</translation>
     </message>
     <message>
         <source>长</source>

@@ -10,6 +10,7 @@
 #include "services/KlemvoLogger.h"
 #include "services/Localization.h"
 #include "ui/shell/FileDialogOpenPanel.h"
+#include "ui/shell/WorkspaceFolderDialog.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/shell/MessageBoxAlerts.h"
 #include "ui/shell/WindowScenes.h"
@@ -113,6 +114,8 @@ void KlemvoApp::launch(const LaunchRequest &request)
         // batch list that borrows them.
         appState_->setAlertPresenter(alerts);
         appState_->setOpenPanelPresenter(openPanel);
+        appState_->watchFolder().setFolderChooser(
+            [parent](const QString &message) { return chooseWorkspaceFolder(parent(), message); });
     }
 
     // What the platform does before it finishes launching.
