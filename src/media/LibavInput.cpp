@@ -2,6 +2,7 @@
 
 #include "media/MediaFrameworkError.h"
 #include "media/MediaProbe.h"
+#include "media/OutsideMedia.h"
 
 #include <QFile>
 
@@ -40,10 +41,19 @@ FormatContext openInput(const QUrl &url)
     if (!path)
         throw MediaFrameworkError(QStringLiteral("not a local file: %1").arg(url.toString()));
 
-    // "file:" keeps a name such as "a:b.mkv" from being read as a protocol.
+    if (const std::optional<QString> refused = OutsideMedia::refusal(*path))
+        throw MediaFrameworkError::refused(*refused);
+
+    // "file:" keeps a name such as "a:b.mkv" from being read as a protocol;
+    // the two lists keep the demuxer to this one local file even if the
+    // file changed since it was checked.
     const QByteArray location = "file:" + QFile::encodeName(*path);
+    AVDictionary *options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    av_dict_set(&options, "format_whitelist", OutsideMedia::allowedDemuxers().constData(), 0);
     AVFormatContext *raw = nullptr;
-    int status = avformat_open_input(&raw, location.constData(), nullptr, nullptr);
+    int status = avformat_open_input(&raw, location.constData(), nullptr, &options);
+    av_dict_free(&options);
     if (status < 0)
         throw MediaFrameworkError(QStringLiteral("cannot open %1: %2").arg(*path, errorText(status)));
     FormatContext context(raw);

@@ -1,5 +1,7 @@
 #include "media/MediaFileScanner.h"
 
+#include "media/OutsideMedia.h"
+
 #include "media/TransportStreamSniffer.h"
 #include "transcode/TranscodeCapabilities.h"
 
@@ -67,6 +69,9 @@ public:
             if (!allowed_.contains(extension))
                 continue;
             const QUrl url = QUrl::fromLocalFile(QFile::decodeName(entry.path().native().c_str()));
+            // A FIFO or device under a media name would block whoever opens it.
+            if (!OutsideMedia::isRegularFile(url.toLocalFile()))
+                continue;
             if (sniffedExtensions().contains(extension) && !looksLikeMPEGTransportStream(url))
                 continue;
             kept_ << url;

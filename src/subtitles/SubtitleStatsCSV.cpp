@@ -18,8 +18,13 @@ QString optionalNumber(const std::optional<int> &value)
 // A file name such as "=HYPERLINK(...).mp4" must stay text in a spreadsheet.
 QString neutralized(const QString &text)
 {
-    if (!text.isEmpty()
-        && (text.front() == u'=' || text.front() == u'+' || text.front() == u'-' || text.front() == u'@'))
+    // Spreadsheets skip leading blanks before deciding a cell is a formula.
+    qsizetype first = 0;
+    while (first < text.size() && (text.at(first) == u' ' || text.at(first) == u'\t' || text.at(first) == u'\r'
+                                   || text.at(first) == u'\n'))
+        ++first;
+    if (first < text.size()
+        && (text.at(first) == u'=' || text.at(first) == u'+' || text.at(first) == u'-' || text.at(first) == u'@'))
         return u'\'' + text;
     return text;
 }

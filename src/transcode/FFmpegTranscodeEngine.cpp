@@ -1,5 +1,6 @@
 #include "transcode/FFmpegTranscodeEngine.h"
 
+#include "media/OutsideMedia.h"
 #include "services/Localization.h"
 #include "services/ProcessRunner.h"
 #include "transcode/FFmpegProgressLineParser.h"
@@ -113,6 +114,8 @@ std::optional<TranscodeFailure> FFmpegTranscodeEngine::prepare(const QUrl &sourc
         return TranscodeFailure::transcode(TranscodeError::binaryMissing());
     if (OutputLocations::refersToSameFile(source, destination))
         return TranscodeFailure::transcode(TranscodeError::unsupported(sameFileMessage()));
+    if (const std::optional<QString> refused = OutsideMedia::refusal(OutputLocations::standardizedPath(source)))
+        return TranscodeFailure::transcode(TranscodeError::unsupported(*refused));
     *ffmpeg = *located;
     return std::nullopt;
 }
@@ -165,7 +168,7 @@ QList<int> FFmpegTranscodeEngine::probeVideoStreams(const QString &sourcePath) c
         return {};
     ProcessResult result;
     try {
-        result = ProcessRunner::run(*ffprobe, hevcProbeArguments(sourcePath));
+        result = ProcessRunner::run(*ffprobe, hevcProbeArguments(sourcePath), ProcessRunner::probeTimeLimit);
     } catch (const ProcessLaunchError &) {
         return {};
     }

@@ -1,5 +1,7 @@
 #include "transcode/HEVCStreamProbe.h"
 
+#include "media/OutsideMedia.h"
+
 #include <QFile>
 
 extern "C" {
@@ -26,9 +28,12 @@ std::optional<QList<int>> inProcessHEVCStreamIndices(const QString &absolutePath
     static std::once_flag quiet;
     std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
 
+    if (OutsideMedia::refusal(absolutePath))
+        return std::nullopt;
     const QByteArray location = "file:" + QFile::encodeName(absolutePath);
     AVDictionary *options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
+    av_dict_set(&options, "format_whitelist", OutsideMedia::allowedDemuxers().constData(), 0);
     AVFormatContext *raw = nullptr;
     const int status = avformat_open_input(&raw, location.constData(), nullptr, &options);
     av_dict_free(&options);

@@ -68,8 +68,11 @@ TEST(SubtitleStatsCSV, Fields)
         {"plain numbers", row(u"a"_qs, std::nullopt, 1234567, 0, 89), {u"a"_qs, {}, {}, u"1234567"_qs, u"0"_qs, u"89"_qs, {}}},
         {"formula-like names and notes become text", row(u"+x"_qs, std::nullopt, std::nullopt, std::nullopt, std::nullopt, u"=1+1"_qs),
          {u"'+x"_qs, {}, {}, {}, {}, {}, u"'=1+1"_qs}},
-        {"other leading characters stay", row(u"'a"_qs, std::nullopt, std::nullopt, std::nullopt, std::nullopt, u" =x"_qs),
-         {u"'a"_qs, {}, {}, {}, {}, {}, u" =x"_qs}},
+        {"formulas behind leading blanks become text too",
+         row(u"  =cmd.mp4"_qs, std::nullopt, std::nullopt, std::nullopt, std::nullopt, u"\t@x"_qs),
+         {u"'  =cmd.mp4"_qs, {}, {}, {}, {}, {}, u"'\t@x"_qs}},
+        {"other leading characters stay", row(u"'a"_qs, std::nullopt, std::nullopt, std::nullopt, std::nullopt, u" x=1"_qs),
+         {u"'a"_qs, {}, {}, {}, {}, {}, u" x=1"_qs}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
