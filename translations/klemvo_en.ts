@@ -110,6 +110,10 @@
         <translation>Not a folder.</translation>
     </message>
     <message>
+        <source>不是普通文件</source>
+        <translation>Not a regular file.</translation>
+    </message>
+    <message>
         <source>不是本地文件</source>
         <translation>it isn&apos;t a local file</translation>
     </message>
@@ -224,6 +228,10 @@
     <message>
         <source>压缩 → %1$@ · %2$@ · %3$@ kbps</source>
         <translation>Compress → %1$@ · %2$@ · %3$@ kbps</translation>
+    </message>
+    <message>
+        <source>压缩后的文件没有比原文件小，已放弃这次输出</source>
+        <translation>The compressed file was not smaller than the original, so it was discarded.</translation>
     </message>
     <message>
         <source>压缩比例需要在 %1$@%% 到 %2$@%% 之间</source>
@@ -426,6 +434,10 @@
         <translation>All Files</translation>
     </message>
     <message>
+        <source>所选封装格式不支持这种编码</source>
+        <translation>The chosen container does not support this codec.</translation>
+    </message>
+    <message>
         <source>手写楷体，文艺/人文类内容偶尔用。笔画细，小字号下别选它。不含韩文字形。</source>
         <translation>A handwritten Kai typeface, occasionally used for artistic and cultural content. Thin strokes, so avoid it at small sizes. No Korean glyphs.</translation>
     </message>
@@ -448,6 +460,10 @@
     <message>
         <source>找不到内嵌的 ffmpeg/ffprobe 可执行文件</source>
         <translation>The bundled ffmpeg/ffprobe programs can&apos;t be found.</translation>
+    </message>
+    <message>
+        <source>找不到源文件或目标文件夹</source>
+        <translation>The source file or the destination folder cannot be found.</translation>
     </message>
     <message>
         <source>拆分字幕</source>
@@ -500,6 +516,10 @@
     <message>
         <source>文件名</source>
         <translation>File Name</translation>
+    </message>
+    <message>
+        <source>文件名太长</source>
+        <translation>The file name is too long.</translation>
     </message>
     <message>
         <source>文件较大的主要原因：</source>
@@ -682,12 +702,20 @@
         <translation>No usable files were received from the file manager.</translation>
     </message>
     <message>
+        <source>没有写入目标文件夹的权限</source>
+        <translation>No permission to write to the destination folder.</translation>
+    </message>
+    <message>
         <source>没有可封装的字幕内容</source>
         <translation>There are no subtitles to embed.</translation>
     </message>
     <message>
         <source>没有扩展名，无法识别格式</source>
         <translation>it has no file extension, so its format can&apos;t be recognized</translation>
+    </message>
+    <message>
+        <source>没有读取源文件或写入目标文件夹的权限</source>
+        <translation>No permission to read the source file or to write to the destination folder.</translation>
     </message>
     <message>
         <source>波兰语</source>
@@ -704,6 +732,10 @@
     <message>
         <source>清除已完成</source>
         <translation>Clear Completed</translation>
+    </message>
+    <message>
+        <source>源文件无法读取或已损坏</source>
+        <translation>The source file cannot be read or is damaged.</translation>
     </message>
     <message>
         <source>源文件无法读取音视频轨道</source>
@@ -750,12 +782,20 @@
         <translation>The target size is too small, so it was recalculated at the minimum bitrate: the output will be about %1$@, larger than the original file (%2$@), so compressing makes no sense.</translation>
     </message>
     <message>
+        <source>目标文件夹不存在</source>
+        <translation>The destination folder does not exist.</translation>
+    </message>
+    <message>
         <source>短</source>
         <translation>Short</translation>
     </message>
     <message>
         <source>短于 %1$@ 秒</source>
         <translation>Shorter than %1$@ seconds</translation>
+    </message>
+    <message>
+        <source>磁盘空间不足</source>
+        <translation>Not enough disk space.</translation>
     </message>
     <message>
         <source>移除</source>
@@ -926,8 +966,28 @@ You can open this video on its own in TesselWhisper to check the recognition, or
         <translation>Conversion failed: </translation>
     </message>
     <message>
+        <source>转换失败：%1$@</source>
+        <translation>Conversion failed: %1$@</translation>
+    </message>
+    <message>
         <source>软字幕封装 → %1$@</source>
         <translation>Soft Subtitles → %1$@</translation>
+    </message>
+    <message>
+        <source>输出只有 %1$@，应为 %2$@：源文件可能不完整或读取中断</source>
+        <translation>The output is only %1$@ long instead of %2$@: the source may be incomplete or its reading was interrupted.</translation>
+    </message>
+    <message>
+        <source>输出文件无法读取</source>
+        <translation>The output file cannot be read.</translation>
+    </message>
+    <message>
+        <source>输出文件里没有声音</source>
+        <translation>The output file has no sound.</translation>
+    </message>
+    <message>
+        <source>输出文件里没有画面</source>
+        <translation>The output file has no picture.</translation>
     </message>
     <message>
         <source>输出路径不能和源文件相同，请选择另一个位置或文件名</source>
@@ -940,6 +1000,10 @@ You can open this video on its own in TesselWhisper to check the recognition, or
     <message>
         <source>这个文件夹里没有可导入的视频</source>
         <translation>No videos to import in this folder</translation>
+    </message>
+    <message>
+        <source>这个文件是播放列表或文件清单，不是媒体文件</source>
+        <translation>This file is a playlist or a file list, not a media file.</translation>
     </message>
     <message>
         <source>这个版本内置的更新公钥无效，无法校验更新信息。</source>

@@ -110,6 +110,10 @@
         <translation>不是資料夾</translation>
     </message>
     <message>
+        <source>不是普通文件</source>
+        <translation>不是普通檔案</translation>
+    </message>
+    <message>
         <source>不是本地文件</source>
         <translation>不是本機檔案</translation>
     </message>
@@ -224,6 +228,10 @@
     <message>
         <source>压缩 → %1$@ · %2$@ · %3$@ kbps</source>
         <translation>壓縮 → %1$@ · %2$@ · %3$@ kbps</translation>
+    </message>
+    <message>
+        <source>压缩后的文件没有比原文件小，已放弃这次输出</source>
+        <translation>壓縮後的檔案沒有比原始檔案小，已放棄這次輸出</translation>
     </message>
     <message>
         <source>压缩比例需要在 %1$@%% 到 %2$@%% 之间</source>
@@ -426,6 +434,10 @@
         <translation>所有檔案</translation>
     </message>
     <message>
+        <source>所选封装格式不支持这种编码</source>
+        <translation>所選封裝格式不支援這種編碼</translation>
+    </message>
+    <message>
         <source>手写楷体，文艺/人文类内容偶尔用。笔画细，小字号下别选它。不含韩文字形。</source>
         <translation>手寫楷體，文藝/人文類內容偶爾用。筆畫細，小字級下別選它。不含韓文字形。</translation>
     </message>
@@ -448,6 +460,10 @@
     <message>
         <source>找不到内嵌的 ffmpeg/ffprobe 可执行文件</source>
         <translation>找不到內嵌的 ffmpeg/ffprobe 執行檔</translation>
+    </message>
+    <message>
+        <source>找不到源文件或目标文件夹</source>
+        <translation>找不到來源檔案或目標資料夾</translation>
     </message>
     <message>
         <source>拆分字幕</source>
@@ -500,6 +516,10 @@
     <message>
         <source>文件名</source>
         <translation>檔名</translation>
+    </message>
+    <message>
+        <source>文件名太长</source>
+        <translation>檔名太長</translation>
     </message>
     <message>
         <source>文件较大的主要原因：</source>
@@ -682,12 +702,20 @@
         <translation>沒有從檔案管理員收到可用的檔案。</translation>
     </message>
     <message>
+        <source>没有写入目标文件夹的权限</source>
+        <translation>沒有寫入目標資料夾的權限</translation>
+    </message>
+    <message>
         <source>没有可封装的字幕内容</source>
         <translation>沒有可封裝的字幕內容</translation>
     </message>
     <message>
         <source>没有扩展名，无法识别格式</source>
         <translation>沒有副檔名，無法辨識格式</translation>
+    </message>
+    <message>
+        <source>没有读取源文件或写入目标文件夹的权限</source>
+        <translation>沒有讀取來源檔案或寫入目標資料夾的權限</translation>
     </message>
     <message>
         <source>波兰语</source>
@@ -704,6 +732,10 @@
     <message>
         <source>清除已完成</source>
         <translation>清除已完成</translation>
+    </message>
+    <message>
+        <source>源文件无法读取或已损坏</source>
+        <translation>來源檔案無法讀取或已損壞</translation>
     </message>
     <message>
         <source>源文件无法读取音视频轨道</source>
@@ -750,12 +782,20 @@
         <translation>目標大小太小，已按位元率下限重新計算：實際輸出約 %1$@，比原始檔案（%2$@）還大，壓縮沒有意義</translation>
     </message>
     <message>
+        <source>目标文件夹不存在</source>
+        <translation>目標資料夾不存在</translation>
+    </message>
+    <message>
         <source>短</source>
         <translation>短</translation>
     </message>
     <message>
         <source>短于 %1$@ 秒</source>
         <translation>短於 %1$@ 秒</translation>
+    </message>
+    <message>
+        <source>磁盘空间不足</source>
+        <translation>磁碟空間不足</translation>
     </message>
     <message>
         <source>移除</source>
@@ -926,8 +966,28 @@
         <translation>轉換失敗：</translation>
     </message>
     <message>
+        <source>转换失败：%1$@</source>
+        <translation>轉換失敗：%1$@</translation>
+    </message>
+    <message>
         <source>软字幕封装 → %1$@</source>
         <translation>軟字幕封裝 → %1$@</translation>
+    </message>
+    <message>
+        <source>输出只有 %1$@，应为 %2$@：源文件可能不完整或读取中断</source>
+        <translation>輸出只有 %1$@，應為 %2$@：來源檔案可能不完整或讀取中斷</translation>
+    </message>
+    <message>
+        <source>输出文件无法读取</source>
+        <translation>輸出檔案無法讀取</translation>
+    </message>
+    <message>
+        <source>输出文件里没有声音</source>
+        <translation>輸出檔案裡沒有聲音</translation>
+    </message>
+    <message>
+        <source>输出文件里没有画面</source>
+        <translation>輸出檔案裡沒有畫面</translation>
     </message>
     <message>
         <source>输出路径不能和源文件相同，请选择另一个位置或文件名</source>
@@ -940,6 +1000,10 @@
     <message>
         <source>这个文件夹里没有可导入的视频</source>
         <translation>這個資料夾裡沒有可匯入的影片</translation>
+    </message>
+    <message>
+        <source>这个文件是播放列表或文件清单，不是媒体文件</source>
+        <translation>這個檔案是播放清單或檔案清單，不是媒體檔案</translation>
     </message>
     <message>
         <source>这个版本内置的更新公钥无效，无法校验更新信息。</source>

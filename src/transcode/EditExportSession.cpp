@@ -58,19 +58,37 @@ void exportPlainCut(const QString &ffmpeg, const QString &destinationPath, const
             options.finalVideoFilters << encoder.uploadFilter;
         frameRate = composition.video->frameRate.value_or(frameRate);
     }
-    const CompositionFilterGraph::Graph graph = CompositionFilterGraph::build(composition, options);
     using CompositionReaderWriterExporter::MediaType;
     const SubtitleExportBitrateOption original = SubtitleExportBitrateOption::original();
+    const auto argumentsFor = [&](const CompositionFilterGraph::Options &graphOptions) {
+        const CompositionFilterGraph::Graph graph = CompositionFilterGraph::build(composition, graphOptions);
+        QStringList arguments = CompositionExportRun::graphArguments(encoder, graph);
+        arguments += CompositionReaderWriterExporter::codecArguments(
+            composition, encoder,
+            CompositionReaderWriterExporter::resolveBitrate(original, composition, MediaType::video), frameRate,
+            CompositionReaderWriterExporter::resolveBitrate(original, composition, MediaType::audio));
+        if (FFmpegTranscodeEngine::wantsFastStart(optimizeForStreaming, destinationPath))
+            arguments << QStringLiteral("-movflags") << QStringLiteral("+faststart");
+        return arguments;
+    };
 
-    QStringList arguments = CompositionExportRun::graphArguments(encoder, graph);
-    arguments += CompositionReaderWriterExporter::codecArguments(
-        composition, encoder, CompositionReaderWriterExporter::resolveBitrate(original, composition, MediaType::video),
-        frameRate, CompositionReaderWriterExporter::resolveBitrate(original, composition, MediaType::audio));
-    if (FFmpegTranscodeEngine::wantsFastStart(optimizeForStreaming, destinationPath))
-        arguments << QStringLiteral("-movflags") << QStringLiteral("+faststart");
-
-    CompositionExportRun::run({ffmpeg, arguments, destinationPath, muxer, composition.duration(), handle, onProgress,
-                               localized("导出失败")});
+    CompositionExportRun::Request request;
+    request.ffmpeg = ffmpeg;
+    request.arguments = argumentsFor(options);
+    request.destinationPath = destinationPath;
+    request.muxer = muxer;
+    request.duration = composition.duration();
+    request.handle = handle;
+    request.onProgress = onProgress;
+    request.failureFallback = localized("导出失败");
+    request.expectsVideo = composition.video.has_value();
+    request.expectsAudio = composition.audio.has_value();
+    if (request.arguments.contains(QStringLiteral("-ss"))) {
+        CompositionFilterGraph::Options fromStart = options;
+        fromStart.decodeFromStart = true;
+        request.argumentsDecodingFromStart = argumentsFor(fromStart);
+    }
+    CompositionExportRun::run(request);
 }
 
 } // namespace

@@ -129,15 +129,32 @@ void exportComposition(const QUrl &sourceURL, const QUrl &destinationURL, const 
         if (!encoder.uploadFilter.isEmpty())
             options.finalVideoFilters << encoder.uploadFilter;
     }
-    const CompositionFilterGraph::Graph graph = CompositionFilterGraph::build(composition, options);
+    const auto argumentsFor = [&](const CompositionFilterGraph::Options &graphOptions) {
+        const CompositionFilterGraph::Graph graph = CompositionFilterGraph::build(composition, graphOptions);
+        QStringList arguments = CompositionExportRun::graphArguments(encoder, graph);
+        arguments += codecArguments(composition, encoder, videoBits, videoComposition.frameRate, audioBits);
+        if (FFmpegTranscodeEngine::wantsFastStart(optimizeForStreaming, destinationPath))
+            arguments << QStringLiteral("-movflags") << QStringLiteral("+faststart");
+        return arguments;
+    };
 
-    QStringList arguments = CompositionExportRun::graphArguments(encoder, graph);
-    arguments += codecArguments(composition, encoder, videoBits, videoComposition.frameRate, audioBits);
-    if (FFmpegTranscodeEngine::wantsFastStart(optimizeForStreaming, destinationPath))
-        arguments << QStringLiteral("-movflags") << QStringLiteral("+faststart");
-
-    CompositionExportRun::run({*ffmpeg, arguments, destinationPath, muxer, composition.duration(), handle, onProgress,
-                               localized("写入导出文件失败")});
+    CompositionExportRun::Request request;
+    request.ffmpeg = *ffmpeg;
+    request.arguments = argumentsFor(options);
+    request.destinationPath = destinationPath;
+    request.muxer = muxer;
+    request.duration = composition.duration();
+    request.handle = handle;
+    request.onProgress = onProgress;
+    request.failureFallback = localized("写入导出文件失败");
+    request.expectsVideo = composition.video.has_value();
+    request.expectsAudio = composition.audio.has_value();
+    if (request.arguments.contains(QStringLiteral("-ss"))) {
+        CompositionFilterGraph::Options fromStart = options;
+        fromStart.decodeFromStart = true;
+        request.argumentsDecodingFromStart = argumentsFor(fromStart);
+    }
+    CompositionExportRun::run(request);
 }
 
 } // namespace CompositionReaderWriterExporter

@@ -134,7 +134,7 @@ TEST(QueueWithTheFFmpegEngine, ACutExportOfAMatroskaClipSucceeds)
 }
 
 // A real ffmpeg run cancelled while it works: the engine's partial file is
-// in the Trash and nothing is left at the destination.
+// deleted and nothing is left at the destination.
 TEST(QueueWithTheFFmpegEngine, CancellingARunningCompressionLeavesNothingBehind)
 {
     if (!testsupport::haveFFmpeg())
