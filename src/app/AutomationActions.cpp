@@ -1,13 +1,13 @@
 #include "app/AutomationActions.h"
 
-#include "app/StreamingSetting.h"
-#include "media/DecodingError.h"
-#include "media/MediaFrameworkError.h"
+#include "transcode/StreamingSetting.h"
 #include "media/MediaProbe.h"
+#include "media/ProbeErrorText.h"
 #include "services/Localization.h"
 #include "services/ProcessRunner.h"
 #include "transcode/CompressionEstimator.h"
 #include "transcode/FFmpegTranscodeEngine.h"
+#include "transcode/StreamCopyCheck.h"
 #include "transcode/TranscodeEngine.h"
 #include "transcode/TranscodeError.h"
 
@@ -30,24 +30,6 @@ IntentTranscodeError failure(IntentTranscodeError::Kind kind, const QString &mes
 Outcome failed(IntentTranscodeError error)
 {
     return {std::nullopt, std::move(error)};
-}
-
-// The user-facing text of a probe's error.
-QString describe(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const MediaFrameworkError &e) {
-        return e.errorDescription();
-    } catch (const TranscodeError &e) {
-        return e.errorDescription();
-    } catch (const DecodingError &e) {
-        return e.reason();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-    }
-    return localized("未知错误");
 }
 
 // The name without its last extension ("Holiday.final.MOV" → "Holiday.final").
@@ -79,38 +61,14 @@ Probed openSource(const Environment &environment, const std::optional<QUrl> &fil
     try {
         return {environment.probeFallback(*file), std::nullopt};
     } catch (...) {
-        return {std::nullopt, failure(IntentTranscodeError::Kind::probeFailed, describe(std::current_exception()))};
+        return {std::nullopt, failure(IntentTranscodeError::Kind::probeFailed, probeErrorDescription(std::current_exception()))};
     }
 }
 
-QString subtitleLabel(const SubtitleTrackInfo &track)
-{
-    return track.codec.isEmpty() ? track.rawCodec.value_or(localized("未知编码")) : track.codec;
-}
-
-// Every stream the remux copies must fit the container, subtitles included:
-// a subtitle format the container cannot hold would otherwise pass here and
-// fail only in the muxer.
+// Every stream the remux copies must fit the container, subtitles included.
 RemuxCapability remuxCheck(const TranscodeEngine &engine, const MediaMetadata &metadata, ContainerFormat container)
 {
-    QStringList audioCodecs;
-    if (!metadata.audioTracks.isEmpty()) {
-        for (const AudioTrackInfo &track : metadata.audioTracks)
-            audioCodecs.append(track.codec);
-    } else if (metadata.audioCodec) {
-        audioCodecs.append(*metadata.audioCodec);
-    }
-    const RemuxCapability capability = engine.remuxCapability(metadata.videoCodec, audioCodecs, rawValue(container));
-    if (!capability.isCompatible())
-        return capability;
-    for (const SubtitleTrackInfo &track : metadata.subtitleTracks) {
-        if (!engine.supportsSubtitleCodec(track.codec, rawValue(container))) {
-            return RemuxCapability::incompatible(localizedFormat(
-                "字幕格式 %1$@ 无法无损放入 %2$@ 封装，请改选其他封装，或先去掉这条字幕轨",
-                {subtitleLabel(track), displayName(container)}));
-        }
-    }
-    return capability;
+    return streamCopyCapability(engine, metadata, rawValue(container));
 }
 
 template <typename Result>

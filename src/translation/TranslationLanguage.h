@@ -1,5 +1,7 @@
 #pragma once
 
+#include "translation/TranslationProviderID.h"
+
 #include <QList>
 #include <QString>
 
@@ -22,6 +24,10 @@ struct TranslationLanguage {
     // The first row whose display name equals `name` ignoring letter case;
     // no trimming.
     static std::optional<TranslationLanguage> find(const QString &name);
+
+    // Nothing when `provider` can translate into this language, otherwise
+    // the note the pickers show ("DeepL 不支持").
+    std::optional<QString> unsupportedNote(TranslationProviderID provider) const;
 
     friend bool operator==(const TranslationLanguage &, const TranslationLanguage &) = default;
 };

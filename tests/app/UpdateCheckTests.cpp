@@ -2,17 +2,16 @@
 #include "app/update/UpdateController.h"
 #include "app/update/UpdateFeed.h"
 #include "app/update/UpdatePrompt.h"
+#include "LoopbackHttpServer.h"
 
-#include <QHostAddress>
 #include <QSignalSpy>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sodium.h>
 
+#include <atomic>
 #include <variant>
 
 namespace {
@@ -60,40 +59,21 @@ QByteArray releasePayload(const char *version, const char *page = "https://klemv
 }
 
 // Serves one fixed answer to every request on 127.0.0.1.
-class FeedServer : public QObject {
+class FeedServer {
 public:
-    FeedServer()
-    {
-        EXPECT_TRUE(server_.listen(QHostAddress::LocalHost, 0));
-        connect(&server_, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *socket = server_.nextPendingConnection()) {
-                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-                    request_ += socket->readAll();
-                    if (!request_.contains("\r\n\r\n"))
-                        return;
-                    ++requests;
-                    request_.clear();
-                    socket->write("HTTP/1.1 " + status + "\r\nContent-Type: application/json\r\nContent-Length: "
-                                  + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
-                    socket->disconnectFromHost();
-                });
-                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            }
-        });
-    }
+    QUrl url() const { return QUrl(server_.url(QStringLiteral("/feed.json"))); }
+    int requests() const { return server_.requestCount(); }
 
-    QUrl url() const
-    {
-        return QUrl(QStringLiteral("http://127.0.0.1:%1/feed.json").arg(server_.serverPort()));
-    }
-
-    QByteArray status = "200 OK";
+    // Set before the request is made; the server thread reads them then.
+    std::atomic<int> status = 200;
     QByteArray body;
-    int requests = 0;
 
 private:
-    QTcpServer server_;
-    QByteArray request_;
+    testsupport::LoopbackHttpServer server_{[this](const testsupport::HttpRequest &) {
+        auto response = testsupport::HttpResponse::json(status, body);
+        response.closeAfter = true;
+        return response;
+    }};
 };
 
 class FakePrompt : public UpdatePrompt {
@@ -245,7 +225,7 @@ TEST_F(UpdateControllerTest, SignedFeedWithNewerVersionOffersItsPage)
     EXPECT_EQ(result.latestVersion, QStringLiteral("1.3.0"));
     EXPECT_EQ(prompt->offers, QStringList{QStringLiteral("发现新版本 1.3.0（当前版本 1.2.0）。要打开下载页面吗？")});
     EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("https://klemvo.example/releases/1.3.0"))});
-    EXPECT_EQ(server.requests, 1);
+    EXPECT_EQ(server.requests(), 1);
 
     // Declining opens nothing; the same version is reported as current.
     prompt->wantsPage = false;
@@ -286,15 +266,15 @@ TEST_F(UpdateControllerTest, FailuresBeforeAndDuringTheFetch)
     UpdateCheckResult result = check(*strict);
     ASSERT_TRUE(result.error);
     EXPECT_EQ(result.error->kind, UpdateError::Kind::insecureAddress);
-    EXPECT_EQ(server.requests, 0);
+    EXPECT_EQ(server.requests(), 0);
 
     auto badKey = makeController(server.url(), QStringLiteral("bm90IGEga2V5"));
     result = check(*badKey);
     ASSERT_TRUE(result.error);
     EXPECT_EQ(result.error->kind, UpdateError::Kind::invalidPublicKey);
-    EXPECT_EQ(server.requests, 0);
+    EXPECT_EQ(server.requests(), 0);
 
-    server.status = "404 Not Found";
+    server.status = 404;
     auto controller = makeController(server.url(), release.publicKeyBase64());
     result = check(*controller);
     ASSERT_TRUE(result.error);

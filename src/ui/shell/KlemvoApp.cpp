@@ -6,7 +6,7 @@
 #include "app/ExternalFileEntryPoint.h"
 #include "app/KlemvoBus.h"
 #include "app/SingleInstance.h"
-#include "app/WatchFolder.h"
+#include "watch/WatchFolderManager.h"
 #include "services/DiagnosticSession.h"
 #include "services/KlemvoLogger.h"
 #include "services/Localization.h"

@@ -3,7 +3,7 @@
 
 #include "app/AutomationActions.h"
 #include "app/ShortcutsOutputStore.h"
-#include "app/StreamingSetting.h"
+#include "transcode/StreamingSetting.h"
 #include "media/MediaProbe.h"
 #include "services/UserDefaults.h"
 #include "transcode/FFmpegTranscodeEngine.h"

@@ -1,4 +1,4 @@
-#include "app/StreamingSetting.h"
+#include "transcode/StreamingSetting.h"
 
 #include "services/UserDefaults.h"
 
