@@ -4,7 +4,6 @@
 #include "media/MediaProbe.h"
 #include "media/OutsideMedia.h"
 
-#include <QFile>
 
 #include <cmath>
 #include <mutex>
@@ -44,17 +43,9 @@ FormatContext openInput(const QUrl &url)
     if (const std::optional<QString> refused = OutsideMedia::refusal(*path))
         throw MediaFrameworkError::refused(*refused);
 
-    // "file:" keeps a name such as "a:b.mkv" from being read as a protocol;
-    // the two lists keep the demuxer to this one local file even if the
-    // file changed since it was checked.
-    const QByteArray location = "file:" + QFile::encodeName(*path);
-    AVDictionary *options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
-    av_dict_set(&options, "format_whitelist", OutsideMedia::allowedDemuxers().constData(), 0);
-    AVFormatContext *raw = nullptr;
-    int status = avformat_open_input(&raw, location.constData(), nullptr, &options);
-    av_dict_free(&options);
-    if (status < 0)
+    int status = 0;
+    AVFormatContext *raw = OutsideMedia::openRestrictedInput(*path, &status);
+    if (!raw)
         throw MediaFrameworkError(QStringLiteral("cannot open %1: %2").arg(*path, errorText(status)));
     FormatContext context(raw);
     status = avformat_find_stream_info(context.get(), nullptr);

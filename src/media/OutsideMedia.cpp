@@ -14,6 +14,7 @@
 
 extern "C" {
 #include <libavformat/avformat.h>
+#include <libavutil/dict.h>
 #include <libavutil/mem.h>
 }
 
@@ -133,6 +134,21 @@ const QByteArray &allowedDemuxers()
         return joined;
     }();
     return list;
+}
+
+AVFormatContext *openRestrictedInput(const QString &absolutePath, int *status)
+{
+    // "file:" keeps a name such as "a:b.mkv" from being read as a protocol.
+    const QByteArray location = "file:" + QFile::encodeName(absolutePath);
+    AVDictionary *options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    av_dict_set(&options, "format_whitelist", allowedDemuxers().constData(), 0);
+    AVFormatContext *context = nullptr;
+    const int result = avformat_open_input(&context, location.constData(), nullptr, &options);
+    av_dict_free(&options);
+    if (status)
+        *status = result;
+    return result < 0 ? nullptr : context;
 }
 
 std::optional<QString> refusal(const QString &absolutePath)

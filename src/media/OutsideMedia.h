@@ -5,6 +5,8 @@
 
 #include <optional>
 
+struct AVFormatContext;
+
 // The checks every file from outside passes before a demuxer (ffprobe,
 // ffmpeg or the libraries in-process) opens it. Opening a FIFO or a device
 // blocks forever; a playlist or concat list disguised as a video makes the
@@ -27,6 +29,12 @@ bool readsOtherFiles(const QString &formatName);
 // Every demuxer of the linked libraries except those, comma-separated, for
 // the "format_whitelist" option of an in-process open.
 const QByteArray &allowedDemuxers();
+
+// Opens a local file in-process for its demuxer, limited to the "file"
+// protocol and the allowed demuxers (so even a file swapped after its
+// check reads nothing else); `status` gets libav's code. Null when it
+// cannot be opened. Close with avformat_close_input.
+AVFormatContext *openRestrictedInput(const QString &absolutePath, int *status = nullptr);
 
 QString notRegularFileMessage();
 QString listFileMessage();

@@ -67,6 +67,30 @@ void run(const Request &request)
     runOnce(request, request.arguments, !request.argumentsDecodingFromStart.isEmpty());
 }
 
+void runComposition(const QString &ffmpeg, const QString &destinationPath, const QString &muxer,
+                    const EditComposition &composition, const CompositionFilterGraph::Options &options,
+                    const ArgumentsForGraph &argumentsFor, std::shared_ptr<EditExportControlHandle> handle,
+                    EditExportProgressCallback onProgress, const QString &failureFallback)
+{
+    Request request;
+    request.ffmpeg = ffmpeg;
+    request.arguments = argumentsFor(options);
+    request.destinationPath = destinationPath;
+    request.muxer = muxer;
+    request.duration = composition.duration();
+    request.handle = std::move(handle);
+    request.onProgress = std::move(onProgress);
+    request.failureFallback = failureFallback;
+    request.expectsVideo = composition.video.has_value();
+    request.expectsAudio = composition.audio.has_value();
+    if (request.arguments.contains(QStringLiteral("-ss"))) {
+        CompositionFilterGraph::Options fromStart = options;
+        fromStart.decodeFromStart = true;
+        request.argumentsDecodingFromStart = argumentsFor(fromStart);
+    }
+    run(request);
+}
+
 namespace {
 
 void runOnce(const Request &request, const QStringList &inputArguments, bool mayRetryFromStart)

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 // The one ffmpeg run of a cut export, shared by both routes: it writes a
@@ -42,6 +43,16 @@ struct Request {
 // ffmpeg's error output (or `failureFallback`) when it fails, or the
 // system's reason when the finished file cannot be moved into place.
 void run(const Request &request);
+
+// The export of `composition`: the arguments `argumentsFor` gives for
+// `options`, and, when they seek, the same export decoding from the start
+// as the fallback; the output must hold the composition's streams and
+// length. Throws as run() does.
+using ArgumentsForGraph = std::function<QStringList(const CompositionFilterGraph::Options &)>;
+void runComposition(const QString &ffmpeg, const QString &destinationPath, const QString &muxer,
+                    const EditComposition &composition, const CompositionFilterGraph::Options &options,
+                    const ArgumentsForGraph &argumentsFor, std::shared_ptr<EditExportControlHandle> handle,
+                    EditExportProgressCallback onProgress, const QString &failureFallback);
 
 // "-y" "-nostdin": how every export run begins.
 QStringList openingArguments();

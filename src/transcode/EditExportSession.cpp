@@ -72,23 +72,8 @@ void exportPlainCut(const QString &ffmpeg, const QString &destinationPath, const
         return arguments;
     };
 
-    CompositionExportRun::Request request;
-    request.ffmpeg = ffmpeg;
-    request.arguments = argumentsFor(options);
-    request.destinationPath = destinationPath;
-    request.muxer = muxer;
-    request.duration = composition.duration();
-    request.handle = handle;
-    request.onProgress = onProgress;
-    request.failureFallback = localized("导出失败");
-    request.expectsVideo = composition.video.has_value();
-    request.expectsAudio = composition.audio.has_value();
-    if (request.arguments.contains(QStringLiteral("-ss"))) {
-        CompositionFilterGraph::Options fromStart = options;
-        fromStart.decodeFromStart = true;
-        request.argumentsDecodingFromStart = argumentsFor(fromStart);
-    }
-    CompositionExportRun::run(request);
+    CompositionExportRun::runComposition(ffmpeg, destinationPath, muxer, composition, options, argumentsFor, handle,
+                                         onProgress, localized("导出失败"));
 }
 
 } // namespace

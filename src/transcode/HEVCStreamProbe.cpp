@@ -2,7 +2,6 @@
 
 #include "media/OutsideMedia.h"
 
-#include <QFile>
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -30,16 +29,9 @@ std::optional<QList<int>> inProcessHEVCStreamIndices(const QString &absolutePath
 
     if (OutsideMedia::refusal(absolutePath))
         return std::nullopt;
-    const QByteArray location = "file:" + QFile::encodeName(absolutePath);
-    AVDictionary *options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
-    av_dict_set(&options, "format_whitelist", OutsideMedia::allowedDemuxers().constData(), 0);
-    AVFormatContext *raw = nullptr;
-    const int status = avformat_open_input(&raw, location.constData(), nullptr, &options);
-    av_dict_free(&options);
-    if (status < 0)
+    std::unique_ptr<AVFormatContext, InputCloser> context(OutsideMedia::openRestrictedInput(absolutePath));
+    if (!context)
         return std::nullopt;
-    std::unique_ptr<AVFormatContext, InputCloser> context(raw);
 
     // Container headers name the codecs of MP4, Matroska and the like; only
     // when a stream is still unknown is it worth reading packets.

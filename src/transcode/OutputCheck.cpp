@@ -4,7 +4,6 @@
 #include "services/Localization.h"
 #include "services/TimeFormatting.h"
 
-#include <QFile>
 
 #include <algorithm>
 #include <cmath>
@@ -41,16 +40,9 @@ std::optional<Shape> read(const QString &absolutePath)
     if (!OutsideMedia::isRegularFile(absolutePath))
         return std::nullopt;
 
-    const QByteArray location = "file:" + QFile::encodeName(absolutePath);
-    AVDictionary *options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
-    av_dict_set(&options, "format_whitelist", OutsideMedia::allowedDemuxers().constData(), 0);
-    AVFormatContext *raw = nullptr;
-    const int status = avformat_open_input(&raw, location.constData(), nullptr, &options);
-    av_dict_free(&options);
-    if (status < 0)
+    std::unique_ptr<AVFormatContext, InputCloser> context(OutsideMedia::openRestrictedInput(absolutePath));
+    if (!context)
         return std::nullopt;
-    std::unique_ptr<AVFormatContext, InputCloser> context(raw);
     if (avformat_find_stream_info(context.get(), nullptr) < 0)
         return std::nullopt;
 

@@ -138,23 +138,8 @@ void exportComposition(const QUrl &sourceURL, const QUrl &destinationURL, const 
         return arguments;
     };
 
-    CompositionExportRun::Request request;
-    request.ffmpeg = *ffmpeg;
-    request.arguments = argumentsFor(options);
-    request.destinationPath = destinationPath;
-    request.muxer = muxer;
-    request.duration = composition.duration();
-    request.handle = handle;
-    request.onProgress = onProgress;
-    request.failureFallback = localized("写入导出文件失败");
-    request.expectsVideo = composition.video.has_value();
-    request.expectsAudio = composition.audio.has_value();
-    if (request.arguments.contains(QStringLiteral("-ss"))) {
-        CompositionFilterGraph::Options fromStart = options;
-        fromStart.decodeFromStart = true;
-        request.argumentsDecodingFromStart = argumentsFor(fromStart);
-    }
-    CompositionExportRun::run(request);
+    CompositionExportRun::runComposition(*ffmpeg, destinationPath, muxer, composition, options, argumentsFor, handle,
+                                         onProgress, localized("写入导出文件失败"));
 }
 
 } // namespace CompositionReaderWriterExporter
