@@ -118,8 +118,24 @@
         <translation>Klemvo can&apos;t handle the selected files</translation>
     </message>
     <message>
-        <source>Linux 的系统中文黑体，屏幕观感最接近原生界面。不含韩文字形。</source>
-        <translation>The system&apos;s Chinese sans-serif on Linux; looks closest to the native interface on screen. No Korean glyphs.</translation>
+        <source>Linux 的系统中文黑体，屏幕观感最接近原生界面。</source>
+        <translation>The system&apos;s Chinese sans-serif on Linux; looks closest to the native interface on screen.</translation>
+    </message>
+    <message>
+        <source>Noto Sans CJK 中等粗细（思源黑体），来自系统的 fonts-noto-cjk 字体包，简繁日韩和整套西欧重音字母都有，覆盖面最广。不确定选哪个就用它。</source>
+        <translation>Noto Sans CJK Medium (Source Han Sans) from the system&apos;s fonts-noto-cjk package, with Simplified and Traditional Chinese, Japanese, Korean and every Western European accented letter: the widest coverage. If you&apos;re unsure, choose this one.</translation>
+    </message>
+    <message>
+        <source>Noto Sans CJK 常规</source>
+        <translation>Noto Sans CJK Regular</translation>
+    </message>
+    <message>
+        <source>Noto Sans CJK 粗体</source>
+        <translation>Noto Sans CJK Bold</translation>
+    </message>
+    <message>
+        <source>Noto Serif CJK 宋体</source>
+        <translation>Noto Serif CJK (Song)</translation>
     </message>
     <message>
         <source>TesselWhisper 没有响应，请确认已安装最新版本</source>
@@ -148,6 +164,10 @@
     <message>
         <source>whisper.cpp · Medium</source>
         <translation>whisper.cpp · Medium</translation>
+    </message>
+    <message>
+        <source>whisper.cpp · Turbo 量化版</source>
+        <translation>whisper.cpp · Turbo quantized</translation>
     </message>
     <message>
         <source>· %1$@：%2$@</source>
@@ -180,6 +200,10 @@
     <message>
         <source>「%1$@」已被改名为「%2$@」，已自动跟随</source>
         <translation>“%1$@” was renamed to “%2$@”; following it</translation>
+    </message>
+    <message>
+        <source>「%1$@」还没下载</source>
+        <translation>“%1$@” has not been downloaded yet</translation>
     </message>
     <message>
         <source>一键再分句</source>
@@ -562,6 +586,10 @@
         <translation>Notes</translation>
     </message>
     <message>
+        <source>多语增强（SenseVoice）</source>
+        <translation>Multilingual boost (SenseVoice)</translation>
+    </message>
+    <message>
         <source>多语增强（中/粤/英/日/韩）</source>
         <translation>Multilingual boost (Chinese/Cantonese/English/Japanese/Korean)</translation>
     </message>
@@ -612,10 +640,6 @@
     <message>
         <source>字符数</source>
         <translation>Characters</translation>
-    </message>
-    <message>
-        <source>宋体-简</source>
-        <translation>Songti SC</translation>
     </message>
     <message>
         <source>导入</source>
@@ -778,8 +802,8 @@
         <translation>The chosen container does not support this codec.</translation>
     </message>
     <message>
-        <source>手写楷体，文艺/人文类内容偶尔用。笔画细，小字号下别选它。不含韩文字形。</source>
-        <translation>A handwritten Kai typeface, occasionally used for artistic and cultural content. Thin strokes, so avoid it at small sizes. No Korean glyphs.</translation>
+        <source>手写楷体（fonts-arphic-ukai），文艺/人文类内容偶尔用。笔画细，小字号下别选它。不含韩文字形，韩文改用内置思源黑体来画。</source>
+        <translation>A handwritten Kai typeface (fonts-arphic-ukai), occasionally used for artistic and cultural content. Thin strokes, so avoid it at small sizes. It has no Korean glyphs; Korean text is drawn with the built-in Source Han Sans instead.</translation>
     </message>
     <message>
         <source>打不开这些文件夹：%1$@。</source>
@@ -794,12 +818,24 @@
         <translation>Batch subtitles finished</translation>
     </message>
     <message>
+        <source>批量字幕暂不可用</source>
+        <translation>Batch Subtitles Not Available Yet</translation>
+    </message>
+    <message>
+        <source>批量字幕还在开发中，拖入的文件没有加入。可以切换到「字幕」或「转换」模式后再拖入。</source>
+        <translation>Batch subtitles are still being built, so the dropped files were not added. Switch to the Subtitles or Convert mode and drop them again.</translation>
+    </message>
+    <message>
         <source>批量字幕队列</source>
         <translation>Batch Subtitle Queue</translation>
     </message>
     <message>
         <source>找不到「%1$@」文件夹（可能被移出工作区、移到了更深的层级或已删除），自动处理已暂停。请把它放回工作区第一层，或重新选择工作区。</source>
         <translation>Cannot find the “%1$@” folder (it may have been moved out of the workspace, moved deeper or deleted). Automatic processing is paused. Put it back at the top level of the workspace, or choose the workspace again.</translation>
+    </message>
+    <message>
+        <source>找不到内嵌 ffmpeg</source>
+        <translation>The bundled ffmpeg cannot be found</translation>
     </message>
     <message>
         <source>找不到内嵌的 ffmpeg</source>
@@ -904,6 +940,10 @@
     <message>
         <source>文言文</source>
         <translation>Classical Chinese</translation>
+    </message>
+    <message>
+        <source>文鼎 PL 中楷</source>
+        <translation>AR PL UKai</translation>
     </message>
     <message>
         <source>斯洛文尼亚语</source>
@@ -1122,10 +1162,6 @@
         <translation>The App Store edition of TesselWhisper was found, which does not support this link; prepare the SRT files by hand and scan again</translation>
     </message>
     <message>
-        <source>楷体-简</source>
-        <translation>Kaiti SC</translation>
-    </message>
-    <message>
         <source>模型文件写入磁盘失败，请检查磁盘状态后重试。</source>
         <translation>Writing the model file to disk failed. Check the disk, then retry.</translation>
     </message>
@@ -1144,6 +1180,10 @@
     <message>
         <source>正在监控「%1$@」（含子文件夹）</source>
         <translation>Watching “%1$@” (with subfolders)</translation>
+    </message>
+    <message>
+        <source>正在转写或翻译，等它结束后再试</source>
+        <translation>A transcription or translation is running; try again when it has finished</translation>
     </message>
     <message>
         <source>每秒超过 %1$@ 个字</source>
@@ -1176,6 +1216,10 @@
     <message>
         <source>没有检测到 TesselWhisper，请先安装（手动为视频准备好同名 SRT 放回这个文件夹再重新扫描，同样可以走后面的翻译/生成流程）</source>
         <translation>TesselWhisper was not found. Install it first (or put SRT files named like the videos into this folder and scan again; translation and generation work the same)</translation>
+    </message>
+    <message>
+        <source>没有识别到有效语音，请确认视频里有清晰的人声</source>
+        <translation>No usable speech was recognized. Make sure the video has clear voices</translation>
     </message>
     <message>
         <source>没有读取源文件或写入目标文件夹的权限</source>
@@ -1254,8 +1298,8 @@
         <translation>White text on a translucent black box, without a shadow. The safest choice for busy pictures with mixed light and dark areas.</translation>
     </message>
     <message>
-        <source>白字配黑色阴影——6.6 及之前一直在用的效果，不改这个开关就跟以前完全一样。</source>
-        <translation>White text with a black shadow — the look used up to version 6.6. Leave this setting as it is and everything looks exactly as before.</translation>
+        <source>白字配黑色阴影——默认效果，不改这个开关就是这个样子。</source>
+        <translation>White text with a black shadow: the default look, which stays as long as you leave this setting alone.</translation>
     </message>
     <message>
         <source>白字黑影</source>
@@ -1322,8 +1366,8 @@
         <translation>Portrait</translation>
     </message>
     <message>
-        <source>笔画更粗壮，小字号下也压得住画面。不含韩文字形。</source>
-        <translation>Heavier strokes that hold up against the picture even at small sizes. No Korean glyphs.</translation>
+        <source>笔画更粗壮，小字号下也压得住画面。</source>
+        <translation>Heavier strokes that hold up against the picture even at small sizes.</translation>
     </message>
     <message>
         <source>第 %1$@ 行格式不对，不是标准 SRT</source>
@@ -1438,6 +1482,10 @@
         <translation>Automatic processing is off</translation>
     </message>
     <message>
+        <source>自动检测</source>
+        <translation>Detect automatically</translation>
+    </message>
+    <message>
         <source>自动（外挂优先）</source>
         <translation>Automatic (external first)</translation>
     </message>
@@ -1458,16 +1506,12 @@
         <translation>Finnish</translation>
     </message>
     <message>
-        <source>苹方</source>
-        <translation>PingFang</translation>
-    </message>
-    <message>
         <source>荷兰语</source>
         <translation>Dutch</translation>
     </message>
     <message>
-        <source>衬线宋体，纪录片/正式内容常用。不含韩文字形。</source>
-        <translation>A serif Song typeface, common for documentaries and formal content. No Korean glyphs.</translation>
+        <source>衬线宋体，纪录片/正式内容常用。</source>
+        <translation>A serif Song typeface, common for documentaries and formal content.</translation>
     </message>
     <message>
         <source>视频与音频都跟随源文件码率，体积接近原片，重编码带来的画质损失最小。</source>
@@ -1516,6 +1560,14 @@
         <translation>The recognition result looks wrong: from %1$@ to %2$@ the same sentence repeats over and over, a speech-recognition “hallucination loop” (common when the spoken language is misdetected, or with background music or long silences). The result was not saved and was not translated.
 
 You can open this video on its own in TesselWhisper to check the recognition, or put an SRT file with the same name next to the video and import it again.</translation>
+    </message>
+    <message>
+        <source>识别结果异常：%1$@–%2$@ 这一段是同一句话大段重复，是语音识别的「幻觉循环」（常见于识别语言判断错误、背景音乐或长时间静音）。结果没有写入，也没有拿去翻译。
+
+可以自己准备一份同名 SRT 放在视频旁边，再重新导入。</source>
+        <translation>The recognition result looks wrong: from %1$@ to %2$@ the same sentence repeats over and over, a speech-recognition “hallucination loop” (common when the spoken language is misdetected, or with background music or long silences). The result was not saved and was not translated.
+
+You can put an SRT file with the same name next to the video and import it again.</translation>
     </message>
     <message>
         <source>译文</source>
@@ -1642,6 +1694,10 @@ You can open this video on its own in TesselWhisper to check the recognition, or
         <translation>This file is a playlist or a file list, not a media file.</translation>
     </message>
     <message>
+        <source>这个文件里没有可识别的音轨</source>
+        <translation>This file has no audio track that can be recognized</translation>
+    </message>
+    <message>
         <source>这个版本内置的更新公钥无效，无法校验更新信息。</source>
         <translation>The update public key built into this version is invalid, so update information can&apos;t be verified.</translation>
     </message>
@@ -1724,10 +1780,6 @@ You can open this video on its own in TesselWhisper to check the recognition, or
         <translation>Alibaba Cloud Machine Translation</translation>
     </message>
     <message>
-        <source>随 App 打包，简繁日韩和整套西欧重音字母都有，覆盖面最广。不确定选哪个就用它。</source>
-        <translation>Bundled with the app, with Simplified and Traditional Chinese, Japanese, Korean and every Western European accented letter: the widest coverage. If you&apos;re unsure, choose this one.</translation>
-    </message>
-    <message>
         <source>隐藏媒体信息栏</source>
         <translation>Hide Media Info Bar</translation>
     </message>
@@ -1742,6 +1794,10 @@ You can open this video on its own in TesselWhisper to check the recognition, or
     <message>
         <source>音轨 %1$@ · %2$@</source>
         <translation>Audio Track %1$@ · %2$@</translation>
+    </message>
+    <message>
+        <source>音频抽取失败：%1$@</source>
+        <translation>Audio extraction failed: %1$@</translation>
     </message>
     <message>
         <source>音频编码 %1$@ 与 %2$@ 封装不兼容，需要重新编码音频</source>
@@ -1770,10 +1826,6 @@ You can open this video on its own in TesselWhisper to check the recognition, or
     <message>
         <source>黄字黑影</source>
         <translation>Yellow with Shadow</translation>
-    </message>
-    <message>
-        <source>黑体-简</source>
-        <translation>Heiti SC</translation>
     </message>
     <message>
         <source>（未包含子文件夹）</source>

@@ -118,8 +118,24 @@
         <translation>Klemvo 無法處理選取的檔案</translation>
     </message>
     <message>
-        <source>Linux 的系统中文黑体，屏幕观感最接近原生界面。不含韩文字形。</source>
-        <translation>Linux 的系統中文黑體，螢幕觀感最接近原生介面。不含韓文字形。</translation>
+        <source>Linux 的系统中文黑体，屏幕观感最接近原生界面。</source>
+        <translation>Linux 的系統中文黑體，螢幕觀感最接近原生介面。</translation>
+    </message>
+    <message>
+        <source>Noto Sans CJK 中等粗细（思源黑体），来自系统的 fonts-noto-cjk 字体包，简繁日韩和整套西欧重音字母都有，覆盖面最广。不确定选哪个就用它。</source>
+        <translation>Noto Sans CJK 中等粗細（思源黑體），來自系統的 fonts-noto-cjk 字型包，簡繁日韓和整套西歐重音字母都有，覆蓋面最廣。不確定選哪個就用它。</translation>
+    </message>
+    <message>
+        <source>Noto Sans CJK 常规</source>
+        <translation>Noto Sans CJK 常規</translation>
+    </message>
+    <message>
+        <source>Noto Sans CJK 粗体</source>
+        <translation>Noto Sans CJK 粗體</translation>
+    </message>
+    <message>
+        <source>Noto Serif CJK 宋体</source>
+        <translation>Noto Serif CJK 宋體</translation>
     </message>
     <message>
         <source>TesselWhisper 没有响应，请确认已安装最新版本</source>
@@ -148,6 +164,10 @@
     <message>
         <source>whisper.cpp · Medium</source>
         <translation>whisper.cpp · Medium</translation>
+    </message>
+    <message>
+        <source>whisper.cpp · Turbo 量化版</source>
+        <translation>whisper.cpp · Turbo 量化版</translation>
     </message>
     <message>
         <source>· %1$@：%2$@</source>
@@ -180,6 +200,10 @@
     <message>
         <source>「%1$@」已被改名为「%2$@」，已自动跟随</source>
         <translation>「%1$@」已被改名為「%2$@」，已自動跟隨</translation>
+    </message>
+    <message>
+        <source>「%1$@」还没下载</source>
+        <translation>「%1$@」還沒下載</translation>
     </message>
     <message>
         <source>一键再分句</source>
@@ -562,6 +586,10 @@
         <translation>備註</translation>
     </message>
     <message>
+        <source>多语增强（SenseVoice）</source>
+        <translation>多語增強（SenseVoice）</translation>
+    </message>
+    <message>
         <source>多语增强（中/粤/英/日/韩）</source>
         <translation>多語增強（中/粵/英/日/韓）</translation>
     </message>
@@ -612,10 +640,6 @@
     <message>
         <source>字符数</source>
         <translation>字元數</translation>
-    </message>
-    <message>
-        <source>宋体-简</source>
-        <translation>宋體-簡</translation>
     </message>
     <message>
         <source>导入</source>
@@ -778,8 +802,8 @@
         <translation>所選封裝格式不支援這種編碼</translation>
     </message>
     <message>
-        <source>手写楷体，文艺/人文类内容偶尔用。笔画细，小字号下别选它。不含韩文字形。</source>
-        <translation>手寫楷體，文藝/人文類內容偶爾用。筆畫細，小字級下別選它。不含韓文字形。</translation>
+        <source>手写楷体（fonts-arphic-ukai），文艺/人文类内容偶尔用。笔画细，小字号下别选它。不含韩文字形，韩文改用内置思源黑体来画。</source>
+        <translation>手寫楷體（fonts-arphic-ukai），文藝/人文類內容偶爾用。筆畫細，小字級下別選它。不含韓文字形，韓文改用內建思源黑體來畫。</translation>
     </message>
     <message>
         <source>打不开这些文件夹：%1$@。</source>
@@ -794,12 +818,24 @@
         <translation>批次字幕處理完成</translation>
     </message>
     <message>
+        <source>批量字幕暂不可用</source>
+        <translation>批次字幕暫不可用</translation>
+    </message>
+    <message>
+        <source>批量字幕还在开发中，拖入的文件没有加入。可以切换到「字幕」或「转换」模式后再拖入。</source>
+        <translation>批次字幕還在開發中，拖入的檔案沒有加入。可以切換到「字幕」或「轉換」模式後再拖入。</translation>
+    </message>
+    <message>
         <source>批量字幕队列</source>
         <translation>批次字幕佇列</translation>
     </message>
     <message>
         <source>找不到「%1$@」文件夹（可能被移出工作区、移到了更深的层级或已删除），自动处理已暂停。请把它放回工作区第一层，或重新选择工作区。</source>
         <translation>找不到「%1$@」資料夾（可能被移出工作區、移到了更深的層級或已刪除），自動處理已暫停。請把它放回工作區第一層，或重新選擇工作區。</translation>
+    </message>
+    <message>
+        <source>找不到内嵌 ffmpeg</source>
+        <translation>找不到內嵌 ffmpeg</translation>
     </message>
     <message>
         <source>找不到内嵌的 ffmpeg</source>
@@ -904,6 +940,10 @@
     <message>
         <source>文言文</source>
         <translation>文言文</translation>
+    </message>
+    <message>
+        <source>文鼎 PL 中楷</source>
+        <translation>文鼎 PL 中楷</translation>
     </message>
     <message>
         <source>斯洛文尼亚语</source>
@@ -1122,10 +1162,6 @@
         <translation>檢測到的是 App Store 版 TesselWhisper，暫不支援這條聯動；可以手動準備好 SRT 後重新掃描</translation>
     </message>
     <message>
-        <source>楷体-简</source>
-        <translation>楷體-簡</translation>
-    </message>
-    <message>
         <source>模型文件写入磁盘失败，请检查磁盘状态后重试。</source>
         <translation>模型檔案寫入磁碟失敗，請檢查磁碟狀態後重試。</translation>
     </message>
@@ -1144,6 +1180,10 @@
     <message>
         <source>正在监控「%1$@」（含子文件夹）</source>
         <translation>正在監控「%1$@」（含子資料夾）</translation>
+    </message>
+    <message>
+        <source>正在转写或翻译，等它结束后再试</source>
+        <translation>正在轉錄或翻譯，等它結束後再試</translation>
     </message>
     <message>
         <source>每秒超过 %1$@ 个字</source>
@@ -1176,6 +1216,10 @@
     <message>
         <source>没有检测到 TesselWhisper，请先安装（手动为视频准备好同名 SRT 放回这个文件夹再重新扫描，同样可以走后面的翻译/生成流程）</source>
         <translation>沒有檢測到 TesselWhisper，請先安裝（手動為影片準備好同名 SRT 放回這個資料夾再重新掃描，同樣可以走後面的翻譯/產生流程）</translation>
+    </message>
+    <message>
+        <source>没有识别到有效语音，请确认视频里有清晰的人声</source>
+        <translation>沒有辨識到有效語音，請確認影片裡有清晰的人聲</translation>
     </message>
     <message>
         <source>没有读取源文件或写入目标文件夹的权限</source>
@@ -1254,8 +1298,8 @@
         <translation>白字墊一層半透明黑底，不帶陰影。畫面花、明暗交錯時最保險。</translation>
     </message>
     <message>
-        <source>白字配黑色阴影——6.6 及之前一直在用的效果，不改这个开关就跟以前完全一样。</source>
-        <translation>白字配黑色陰影——6.6 及之前一直在用的效果，不改這個開關就跟以前完全一樣。</translation>
+        <source>白字配黑色阴影——默认效果，不改这个开关就是这个样子。</source>
+        <translation>白字配黑色陰影——預設效果，不改這個開關就是這個樣子。</translation>
     </message>
     <message>
         <source>白字黑影</source>
@@ -1322,8 +1366,8 @@
         <translation>竪屏</translation>
     </message>
     <message>
-        <source>笔画更粗壮，小字号下也压得住画面。不含韩文字形。</source>
-        <translation>筆畫更粗壯，小字級下也壓得住畫面。不含韓文字形。</translation>
+        <source>笔画更粗壮，小字号下也压得住画面。</source>
+        <translation>筆畫更粗壯，小字級下也壓得住畫面。</translation>
     </message>
     <message>
         <source>第 %1$@ 行格式不对，不是标准 SRT</source>
@@ -1438,6 +1482,10 @@
         <translation>自動處理已關閉</translation>
     </message>
     <message>
+        <source>自动检测</source>
+        <translation>自動檢測</translation>
+    </message>
+    <message>
         <source>自动（外挂优先）</source>
         <translation>自動（外掛優先）</translation>
     </message>
@@ -1458,16 +1506,12 @@
         <translation>芬蘭語</translation>
     </message>
     <message>
-        <source>苹方</source>
-        <translation>蘋方</translation>
-    </message>
-    <message>
         <source>荷兰语</source>
         <translation>荷蘭語</translation>
     </message>
     <message>
-        <source>衬线宋体，纪录片/正式内容常用。不含韩文字形。</source>
-        <translation>襯線宋體，紀錄片/正式內容常用。不含韓文字形。</translation>
+        <source>衬线宋体，纪录片/正式内容常用。</source>
+        <translation>襯線宋體，紀錄片/正式內容常用。</translation>
     </message>
     <message>
         <source>视频与音频都跟随源文件码率，体积接近原片，重编码带来的画质损失最小。</source>
@@ -1516,6 +1560,14 @@
         <translation>辨識結果異常：%1$@–%2$@ 這一段是同一句話大段重複，是語音辨識的「幻覺循環」（常見於辨識語言判斷錯誤、背景音樂或長時間靜音）。結果沒有寫入，也沒有拿去翻譯。
 
 可以用 TesselWhisper 單獨開啟這個影片檢查辨識結果，或者自己準備一份同名 SRT 放在影片旁邊，再重新匯入。</translation>
+    </message>
+    <message>
+        <source>识别结果异常：%1$@–%2$@ 这一段是同一句话大段重复，是语音识别的「幻觉循环」（常见于识别语言判断错误、背景音乐或长时间静音）。结果没有写入，也没有拿去翻译。
+
+可以自己准备一份同名 SRT 放在视频旁边，再重新导入。</source>
+        <translation>辨識結果異常：%1$@–%2$@ 這一段是同一句話大段重複，是語音辨識的「幻覺循環」（常見於辨識語言判斷錯誤、背景音樂或長時間靜音）。結果沒有寫入，也沒有拿去翻譯。
+
+可以自己準備一份同名 SRT 放在影片旁邊，再重新匯入。</translation>
     </message>
     <message>
         <source>译文</source>
@@ -1642,6 +1694,10 @@
         <translation>這個檔案是播放清單或檔案清單，不是媒體檔案</translation>
     </message>
     <message>
+        <source>这个文件里没有可识别的音轨</source>
+        <translation>這個檔案裡沒有可辨識的音軌</translation>
+    </message>
+    <message>
         <source>这个版本内置的更新公钥无效，无法校验更新信息。</source>
         <translation>這個版本內建的更新公鑰無效，無法驗證更新資訊。</translation>
     </message>
@@ -1724,10 +1780,6 @@
         <translation>阿里雲機器翻譯</translation>
     </message>
     <message>
-        <source>随 App 打包，简繁日韩和整套西欧重音字母都有，覆盖面最广。不确定选哪个就用它。</source>
-        <translation>隨 App 打包，簡繁日韓和整套西歐重音字母都有，覆蓋面最廣。不確定選哪個就用它。</translation>
-    </message>
-    <message>
         <source>隐藏媒体信息栏</source>
         <translation>隱藏媒體資訊列</translation>
     </message>
@@ -1742,6 +1794,10 @@
     <message>
         <source>音轨 %1$@ · %2$@</source>
         <translation>音軌 %1$@ · %2$@</translation>
+    </message>
+    <message>
+        <source>音频抽取失败：%1$@</source>
+        <translation>音訊抽取失敗：%1$@</translation>
     </message>
     <message>
         <source>音频编码 %1$@ 与 %2$@ 封装不兼容，需要重新编码音频</source>
@@ -1770,10 +1826,6 @@
     <message>
         <source>黄字黑影</source>
         <translation>黃字黑影</translation>
-    </message>
-    <message>
-        <source>黑体-简</source>
-        <translation>黑體-簡</translation>
     </message>
     <message>
         <source>（未包含子文件夹）</source>

@@ -9,7 +9,7 @@
 #include "transcode/FFmpegTranscodeEngine.h"
 #include "transcode/StreamCopyCheck.h"
 #include "transcode/TranscodeEngine.h"
-#include "transcode/TranscodeError.h"
+#include "media/TranscodeError.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -22,12 +22,12 @@ namespace AutomationActions {
 
 namespace {
 
-IntentTranscodeError failure(IntentTranscodeError::Kind kind, const QString &message = {})
+AutomationActionError failure(AutomationActionError::Kind kind, const QString &message = {})
 {
     return {kind, message};
 }
 
-Outcome failed(IntentTranscodeError error)
+Outcome failed(AutomationActionError error)
 {
     return {std::nullopt, std::move(error)};
 }
@@ -42,7 +42,7 @@ QString baseName(const QUrl &source)
 
 struct Probed {
     std::optional<MediaMetadata> metadata;
-    std::optional<IntentTranscodeError> error;
+    std::optional<AutomationActionError> error;
 };
 
 // The steps both actions share: a local file, an extension the engine
@@ -50,9 +50,9 @@ struct Probed {
 Probed openSource(const Environment &environment, const std::optional<QUrl> &file)
 {
     if (!file || !file->isLocalFile() || !QFileInfo(file->toLocalFile()).isAbsolute())
-        return {std::nullopt, failure(IntentTranscodeError::Kind::fileNotAccessible)};
+        return {std::nullopt, failure(AutomationActionError::Kind::fileNotAccessible)};
     if (!environment.engine->canRead(*file))
-        return {std::nullopt, failure(IntentTranscodeError::Kind::unreadableFormat)};
+        return {std::nullopt, failure(AutomationActionError::Kind::unreadableFormat)};
     try {
         return {environment.probe(*file), std::nullopt};
     } catch (...) {
@@ -61,7 +61,7 @@ Probed openSource(const Environment &environment, const std::optional<QUrl> &fil
     try {
         return {environment.probeFallback(*file), std::nullopt};
     } catch (...) {
-        return {std::nullopt, failure(IntentTranscodeError::Kind::probeFailed, probeErrorDescription(std::current_exception()))};
+        return {std::nullopt, failure(AutomationActionError::Kind::probeFailed, probeErrorDescription(std::current_exception()))};
     }
 }
 
@@ -112,7 +112,7 @@ std::optional<ContainerFormat> containerFromRawValue(const QString &raw)
     return std::nullopt;
 }
 
-QString IntentTranscodeError::localizedDescription() const
+QString AutomationActionError::localizedDescription() const
 {
     switch (kind) {
     case Kind::incompatible:
@@ -130,7 +130,7 @@ QString IntentTranscodeError::localizedDescription() const
     return localized("Klemvo 不支持读取这个文件格式");
 }
 
-QString IntentTranscodeError::name() const
+QString AutomationActionError::name() const
 {
     switch (kind) {
     case Kind::incompatible:
@@ -154,8 +154,8 @@ Environment Environment::standard()
     Environment environment;
     environment.engine = FFmpegTranscodeEngine::shared();
     environment.probe = [](const QUrl &url) { return MediaProbe::probe(url); };
-    environment.probeFallback = [](const QUrl &url) { return MediaProbe::probeWithAVFoundation(url); };
-    environment.store = &ShortcutsOutputStore::standard();
+    environment.probeFallback = [](const QUrl &url) { return MediaProbe::probeWithLibav(url); };
+    environment.store = &AutomationOutputStore::standard();
     environment.optimizeForStreaming = [] { return optimizeForStreamingSetting(); };
     return environment;
 }
@@ -193,12 +193,12 @@ Outcome remux(const Environment &environment, const std::optional<QUrl> &file, C
 
     const RemuxCapability capability = remuxCheck(*environment.engine, *source.metadata, container);
     if (!capability.isCompatible())
-        return failed(failure(IntentTranscodeError::Kind::incompatible, capability.reason));
+        return failed(failure(AutomationActionError::Kind::incompatible, capability.reason));
 
-    std::optional<ShortcutsOutputStore::StoreError> storeError;
+    std::optional<AutomationOutputStore::StoreError> storeError;
     const auto run = environment.store->makeOutputURL(remuxOutputName(*file, container), &storeError);
     if (!run)
-        return failed(failure(IntentTranscodeError::Kind::outputUnavailable, storeError->description()));
+        return failed(failure(AutomationActionError::Kind::outputUnavailable, storeError->description()));
 
     // Exactly the streams checked above are copied: streams the probe does
     // not list (timecode and other data tracks, attachments) would make
@@ -207,7 +207,7 @@ Outcome remux(const Environment &environment, const std::optional<QUrl> &file, C
         *file, QUrl::fromLocalFile(run->filePath()), remuxStreamIndices(*source.metadata), std::nullopt,
         environment.optimizeForStreaming(), [](auto) {}, [](double, std::optional<double>) {}));
     if (!result.succeeded())
-        return failed(failure(IntentTranscodeError::Kind::engineFailed, result.failure->localizedDescription()));
+        return failed(failure(AutomationActionError::Kind::engineFailed, result.failure->localizedDescription()));
     return {run->filePath(), std::nullopt};
 }
 
@@ -217,7 +217,7 @@ Outcome compress(const Environment &environment, const std::optional<QUrl> &file
     // The action's parameter only takes 10 to 90; callers on the bus are
     // held to the same range.
     if (percent < minimumPercent || percent > maximumPercent) {
-        return failed(failure(IntentTranscodeError::Kind::incompatible,
+        return failed(failure(AutomationActionError::Kind::incompatible,
                               localizedFormat("压缩比例需要在 %1$@%% 到 %2$@%% 之间",
                                               {QString::number(minimumPercent), QString::number(maximumPercent)})));
     }
@@ -230,7 +230,7 @@ Outcome compress(const Environment &environment, const std::optional<QUrl> &file
     // A share of the size needs the length to become a bitrate; without it
     // the estimate is 0 kbps and the output would be no smaller at all.
     if (!(metadata.duration > 0) || !std::isfinite(metadata.duration)) {
-        return failed(failure(IntentTranscodeError::Kind::incompatible,
+        return failed(failure(AutomationActionError::Kind::incompatible,
                               localized("无法读取这个文件的时长，不能按原始体积的百分比压缩")));
     }
 
@@ -238,22 +238,22 @@ Outcome compress(const Environment &environment, const std::optional<QUrl> &file
         metadata.fileSize, CompressionEstimator::Target::ratio(percent), std::nullopt,
         static_cast<int>(metadata.height), metadata.duration);
 
-    std::optional<ShortcutsOutputStore::StoreError> storeError;
+    std::optional<AutomationOutputStore::StoreError> storeError;
     const auto run = environment.store->makeOutputURL(compressOutputName(*file), &storeError);
     if (!run)
-        return failed(failure(IntentTranscodeError::Kind::outputUnavailable, storeError->description()));
+        return failed(failure(AutomationActionError::Kind::outputUnavailable, storeError->description()));
 
     const TranscodeResult result = waitFor(environment.engine->compress(
         *file, QUrl::fromLocalFile(run->filePath()), estimate.targetVideoBitrateKbps, std::nullopt,
         VideoEncoder::h264, environment.optimizeForStreaming(), [](auto) {}, [](double, std::optional<double>) {}));
     if (!result.succeeded())
-        return failed(failure(IntentTranscodeError::Kind::engineFailed, result.failure->localizedDescription()));
+        return failed(failure(AutomationActionError::Kind::engineFailed, result.failure->localizedDescription()));
     // A "compression" that grew the file is no saving; its output is ours
     // to drop.
     const qint64 outputBytes = QFileInfo(run->filePath()).size();
     if (metadata.fileSize > 0 && outputBytes >= metadata.fileSize) {
         QFile::remove(run->filePath());
-        return failed(failure(IntentTranscodeError::Kind::engineFailed,
+        return failed(failure(AutomationActionError::Kind::engineFailed,
                               localized("压缩后的文件没有比原文件小，已放弃这次输出")));
     }
     return {run->filePath(), std::nullopt};

@@ -79,7 +79,7 @@ public:
         double duration = 0;
         qint64 width = 0;
         qint64 height = 0;
-        MediaCompatibility::AVFoundationAccess access = MediaCompatibility::AVFoundationAccess::direct;
+        MediaCompatibility::DecoderAccess access = MediaCompatibility::DecoderAccess::direct;
         std::optional<SubtitleTrackInfo> embeddedTrack;
         friend bool operator==(const ProbeResult &, const ProbeResult &) = default;
     };

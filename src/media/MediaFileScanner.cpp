@@ -3,7 +3,7 @@
 #include "media/OutsideMedia.h"
 
 #include "media/TransportStreamSniffer.h"
-#include "transcode/TranscodeCapabilities.h"
+#include "media/TranscodeCapabilities.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -5,8 +5,9 @@
 #include "media/OutsideMedia.h"
 #include "services/Localization.h"
 #include "services/ProcessRunner.h"
-#include "transcode/TranscodeCapabilities.h"
-#include "transcode/TranscodeError.h"
+#include "media/FFmpegDecoders.h"
+#include "media/TranscodeCapabilities.h"
+#include "media/TranscodeError.h"
 
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -96,7 +97,7 @@ bool isDirectlyPlayable(bool hasVideo, bool hasAudio, const QString &extension,
         return false;
     if (!videoCodec)
         return true;
-    return AVFoundationTranscodeEngine::decodableVideoCodecs().contains(*videoCodec);
+    return FFmpegDecoders::decodableVideoCodecs().contains(*videoCodec);
 }
 
 std::optional<QString> absoluteLocalPath(const QUrl &url)

@@ -3,7 +3,7 @@
 #include "media/DecodingError.h"
 #include "media/MediaFrameworkError.h"
 #include "services/Localization.h"
-#include "transcode/TranscodeError.h"
+#include "media/TranscodeError.h"
 
 QString probeErrorDescription(const std::exception_ptr &error)
 {

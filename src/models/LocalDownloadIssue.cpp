@@ -178,6 +178,14 @@ DownloadError DownloadError::cancellation()
     return error;
 }
 
+DownloadError DownloadError::withMessage(const QString &message)
+{
+    DownloadError error;
+    error.kind = Kind::other;
+    error.detail = message;
+    return error;
+}
+
 QString DownloadError::message() const
 {
     switch (kind) {
@@ -187,9 +195,14 @@ QString DownloadError::message() const
         return localizedFormat("无法写入模型文件夹：%1$@", {QString::fromLocal8Bit(std::strerror(errorNumber))});
     case Kind::cancelled:
         return localized("下载已取消");
+    case Kind::other:
+        if (!detail.isEmpty())
+            return detail;
+        break;
     default:
-        return classifyDownloadError(*this, false).first.message();
+        break;
     }
+    return classifyDownloadError(*this, false).first.message();
 }
 
 std::pair<LocalDownloadIssue, bool> classifyDownloadError(const DownloadError &error, bool resumed)

@@ -86,7 +86,7 @@ struct DownloadError {
         fileSystem,   // an errno from writing, moving or creating files
         network,      // the request failed
         cancelled,    // the caller cancelled the download
-        other,
+        other,        // `detail` is a finished message
     };
     Kind kind = Kind::other;
     int httpStatus = 0;
@@ -102,6 +102,7 @@ struct DownloadError {
     static DownloadError fileSystem(int errorNumber, const QString &detail = {});
     static DownloadError networkFailure(NetworkFailure failure, const QString &detail = {});
     static DownloadError cancellation();
+    static DownloadError withMessage(const QString &message);
 
     bool isCancellation() const { return kind == Kind::cancelled; }
     // What the user reads: the model error's message, else a plain description.

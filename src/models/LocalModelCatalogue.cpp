@@ -2,6 +2,7 @@
 
 #include "services/Localization.h"
 #include "services/UserDefaults.h"
+#include "transcode/PrivateTemporaryFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -194,8 +195,10 @@ LocalModelEnvironment LocalModelEnvironment::systemDefaults()
     };
     environment.modelsRoot = [] {
         QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+        // Never a fixed name in the shared temporary folder: only this
+        // process's own one will do.
         if (base.isEmpty())
-            base = QDir::tempPath();
+            base = PrivateTemporaryFolder::path().value_or(QString());
         return QDir(base).filePath(QStringLiteral("Klemvo/Models"));
     };
     environment.osBuild = [] {

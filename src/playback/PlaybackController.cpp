@@ -19,7 +19,7 @@ PlaybackController::~PlaybackController()
 
 bool PlaybackController::needsProxy(const MediaItem &item)
 {
-    return item.metadata && MediaCompatibility::access(*item.metadata) == MediaCompatibility::AVFoundationAccess::remux;
+    return item.metadata && MediaCompatibility::access(*item.metadata) == MediaCompatibility::DecoderAccess::remux;
 }
 
 void PlaybackController::setCurrentURL(const std::optional<QUrl> &url)
@@ -94,11 +94,11 @@ bool PlaybackController::canPreview(const MediaItem &item) const
     if (!item.metadata)
         return true;
     switch (MediaCompatibility::access(*item.metadata)) {
-    case MediaCompatibility::AVFoundationAccess::direct:
+    case MediaCompatibility::DecoderAccess::direct:
         return true;
-    case MediaCompatibility::AVFoundationAccess::unsupported:
+    case MediaCompatibility::DecoderAccess::unsupported:
         return false;
-    case MediaCompatibility::AVFoundationAccess::remux:
+    case MediaCompatibility::DecoderAccess::remux:
         return proxyPhase_.kind == ProxyPhase::Kind::ready && proxyPhase_.source == item.url;
     }
     return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/KlemvoLogger.h"
 #include "services/TranscodeControlHandle.h"
 
 #include <QByteArray>
@@ -63,10 +64,15 @@ std::optional<QString> toolPath(const QString &name);
 std::optional<QString> ffmpegPath();
 std::optional<QString> ffprobePath();
 
+// A failed run is logged at `failureLevel`: lower it for runs expected to
+// fail on many machines (probes of optional hardware).
+ProcessResult run(const QString &executable, const QStringList &arguments,
+                  KlemvoLogger::Level failureLevel = KlemvoLogger::Level::error);
 // `timeLimit`: the child is killed (SIGKILL, reported as signal 9) when it
 // runs longer, so a probe of a file that never ends cannot hang its caller.
 ProcessResult run(const QString &executable, const QStringList &arguments,
-                  std::optional<std::chrono::milliseconds> timeLimit = std::nullopt);
+                  std::optional<std::chrono::milliseconds> timeLimit,
+                  KlemvoLogger::Level failureLevel = KlemvoLogger::Level::error);
 
 ProcessResult runStreaming(const QString &executable, const QStringList &arguments,
                            const std::function<void(std::shared_ptr<TranscodeControlHandle>)> &onLaunch,

@@ -15,13 +15,15 @@ QString optionalNumber(const std::optional<int> &value)
     return value ? QString::number(*value) : QString();
 }
 
-// A file name such as "=HYPERLINK(...).mp4" must stay text in a spreadsheet.
+// A file name such as "=HYPERLINK(...).mp4" must stay text in a spreadsheet;
+// spreadsheets also read a formula after a leading tab or carriage return.
 QString neutralized(const QString &text)
 {
-    // Spreadsheets skip leading blanks before deciding a cell is a formula.
+    if (!text.isEmpty() && (text.front() == u'\t' || text.front() == u'\r'))
+        return u'\'' + text;
+    // They also skip leading spaces before deciding a cell is a formula.
     qsizetype first = 0;
-    while (first < text.size() && (text.at(first) == u' ' || text.at(first) == u'\t' || text.at(first) == u'\r'
-                                   || text.at(first) == u'\n'))
+    while (first < text.size() && (text.at(first) == u' ' || text.at(first) == u'\n'))
         ++first;
     if (first < text.size()
         && (text.at(first) == u'=' || text.at(first) == u'+' || text.at(first) == u'-' || text.at(first) == u'@'))

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "media/MediaMetadata.h"
-#include "transcode/RemuxCapability.h"
+#include "media/RemuxCapability.h"
 
 #include <QString>
 

@@ -89,3 +89,11 @@ std::optional<QString> TranslationLanguage::unsupportedNote(TranslationProviderI
         return std::nullopt;
     return localizedFormat("%1$@ 不支持", {TranslationProviderInfo::info(provider).displayName});
 }
+
+bool TranslationLanguage::isKorean(const QString &displayName)
+{
+    if (const std::optional<TranslationLanguage> language = find(displayName))
+        return language->id == QLatin1String("ko");
+    return displayName.contains(localized("韩")) || displayName.contains(localized("朝鲜"))
+        || displayName.contains(QStringLiteral("한국")) || displayName.toLower().contains(QLatin1String("korean"));
+}

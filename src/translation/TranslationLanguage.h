@@ -24,6 +24,9 @@ struct TranslationLanguage {
     // The first row whose display name equals `name` ignoring letter case;
     // no trimming.
     static std::optional<TranslationLanguage> find(const QString &name);
+    // Whether a target-language display name names Korean: a table row by its
+    // id, any other name by the words for Korean it contains.
+    static bool isKorean(const QString &displayName);
 
     // Nothing when `provider` can translate into this language, otherwise
     // the note the pickers show ("DeepL 不支持").

@@ -94,7 +94,7 @@ WatchFolderManager::WatchFolderManager(TranscodeEngine &engine, QueueManager &qu
     if (!services_.probe)
         services_.probe = [](const QUrl &url) { return MediaProbe::probe(url); };
     if (!services_.probeFallback)
-        services_.probeFallback = [](const QUrl &url) { return MediaProbe::probeWithAVFoundation(url); };
+        services_.probeFallback = [](const QUrl &url) { return MediaProbe::probeWithLibav(url); };
     if (!services_.optimizeForStreaming) {
         UserDefaults *defaults = services_.defaults;
         services_.optimizeForStreaming = [defaults] { return optimizeForStreamingSetting(*defaults); };

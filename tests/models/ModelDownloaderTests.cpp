@@ -254,7 +254,7 @@ TEST_F(DownloaderTest, RaceRules)
         const LocalModelFile f = file("other.bin", 1000);
         hf.setChunkDelay(0);
         ms.setChunkDelay(0);
-        hf.script({Fault::of(FaultKind::slowFirstByte, 500)});
+        hf.script({Fault::of(FaultKind::slowFirstByte, 1500)});
         ms.script({Fault::ofStatus(404)});
         const RaceOutcome outcome = race(f);
         EXPECT_EQ(outcome.winner, LocalModelSource::huggingFace);
@@ -282,9 +282,10 @@ TEST_F(DownloaderTest, RaceRules)
         ms.setChunkSize(100);
         hf.setChunkDelay(60000);
         ms.setChunkDelay(60000);
+        tuning.raceDecisionDelay = 0.8;
         tuning.makeSession = [] {
             DownloadSessionSettings settings;
-            settings.requestTimeout = 1.0;
+            settings.requestTimeout = 2.0;
             return settings;
         };
         const RaceOutcome outcome = race(f);
@@ -300,6 +301,7 @@ TEST_F(DownloaderTest, RaceRules)
         SCOPED_TRACE("cancelled");
         const LocalModelFile f = file("cancel.bin", 100000);
         tuning.raceDecisionDelay = 600.0;
+        tuning.makeSession = [] { return DownloadSessionSettings{}; };
         QTimer watch;
         QObject::connect(&watch, &QTimer::timeout, [&] {
             if (QFileInfo::exists(partOf("cancel.bin", LocalModelSource::huggingFace))
@@ -334,10 +336,10 @@ TEST_F(DownloaderTest, SenseVoiceEndToEndSurvivesAHubRestart)
     tuning.retryDelayStep = 1.0;
     tuning.raceThresholdBytes = 32000000;
     auto shared = std::make_shared<LocalDownloadProgress>();
-    std::atomic_bool raceWon{false};
-    tuning.onEvent = [&raceWon](const QString &, const LocalModelDownloadEvent &event) {
+    std::atomic_int winner{-1};
+    tuning.onEvent = [&winner](const QString &, const LocalModelDownloadEvent &event) {
         if (event.kind == EventKind::raceWon)
-            raceWon = true;
+            winner = static_cast<int>(event.source);
     };
     tuning.onPause = {};
     std::optional<DownloadError> result;
@@ -348,13 +350,17 @@ TEST_F(DownloaderTest, SenseVoiceEndToEndSurvivesAHubRestart)
     });
     worker->start();
 
+    // Whichever hub won the race (the faster one, unless the machine is very
+    // busy) is the one that dies half way.
     const qint64 half = modelFiles[0].size / 2;
     QDeadlineTimer deadline(240000);
-    while (!(raceWon && shared->snapshot().doneBytes >= half) && !done && !deadline.hasExpired())
+    while (!(winner >= 0 && shared->snapshot().doneBytes >= half) && !done && !deadline.hasExpired())
         QThread::msleep(2);
     ASSERT_FALSE(done.load()) << "the download ended before the hub could be stopped";
-    hf.server().stop();
-    ASSERT_TRUE(hf.server().restart());
+    const auto serving = static_cast<LocalModelSource>(winner.load());
+    FakeModelHub &hub = serving == LocalModelSource::huggingFace ? hf : ms;
+    hub.server().stop();
+    ASSERT_TRUE(hub.server().restart());
     while (!done && !deadline.hasExpired())
         QThread::msleep(20);
     worker->wait();
@@ -366,15 +372,17 @@ TEST_F(DownloaderTest, SenseVoiceEndToEndSurvivesAHubRestart)
         EXPECT_TRUE(FakeModelHub::holdsPattern(LocalModels::filePath(LocalModelID::senseVoice, f), f.size))
             << f.relativePath.toStdString();
     QList<QByteArray> ranges;
-    for (const auto &request : hf.server().requests()) {
+    for (const auto &request : hub.server().requests()) {
         if (request.path.endsWith("model.int8.onnx") && !request.header("range").isEmpty())
             ranges << request.header("range");
     }
     ASSERT_FALSE(ranges.isEmpty());
-    const QStringList resumed = log.messagesStartingWith("[models] model.int8.onnx 在 Hugging Face 上从 ");
+    const QStringList resumed =
+        log.messagesStartingWith("[models] model.int8.onnx 在 " + sourceLabel(serving) + " 上从 ");
     ASSERT_FALSE(resumed.isEmpty());
-    EXPECT_EQ(ranges.first(), "bytes=" + resumed.first().split(QLatin1Char(' '))[6].toUtf8() + "-")
-        << resumed.first().toStdString();
+    const QString offset = resumed.first().section(QStringLiteral("上从 "), 1).section(QLatin1Char(' '), 0, 0);
+    EXPECT_GT(offset.toLongLong(), 0);
+    EXPECT_EQ(ranges.first(), "bytes=" + offset.toUtf8() + "-") << resumed.first().toStdString();
     EXPECT_FALSE(log.messagesStartingWith("[models] 竞速 model.int8.onnx：").isEmpty());
     EXPECT_EQ(shared->snapshot().doneBytes, LocalModels::totalBytes(LocalModelID::senseVoice));
 }

@@ -7,12 +7,12 @@
 #include "media/MediaFileScanner.h"
 #include "media/MediaFrameworkError.h"
 #include "media/MediaProbe.h"
+#include "media/TranscodeCapabilities.h"
+#include "media/TranscodeError.h"
 #include "services/ProcessRunner.h"
 #include "transcode/CompressionEstimator.h"
 #include "transcode/FFmpegTranscodeEngine.h"
 #include "transcode/PartialOutputFile.h"
-#include "transcode/TranscodeCapabilities.h"
-#include "transcode/TranscodeError.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -133,7 +133,7 @@ TEST_F(HostileInput, AFifoUnderAMediaNameIsRefusedWithoutHanging)
     std::optional<QList<QUrl>> scanned;
     ASSERT_TRUE(finishesWithin([&] {
         probed = probeError([&] { MediaProbe::probe(fileUrl(fifo)); });
-        fallback = probeError([&] { MediaProbe::probeWithAVFoundation(fileUrl(fifo)); });
+        fallback = probeError([&] { MediaProbe::probeWithLibav(fileUrl(fifo)); });
         remuxed = failureText(waitFor(
             engine->remux(fileUrl(fifo), fileUrl(path(QStringLiteral("out.mkv"))), {}, std::nullopt, false, {}, {})));
         scanned = MediaFileScanner::collectMediaFiles(fileUrl(folder), TranscodeCapabilities::readableExtensions(),
@@ -169,7 +169,7 @@ TEST_F(HostileInput, PlaylistsAndConcatListsDisguisedAsVideosAreRefused)
         testsupport::writeFile(disguised, c.content);
         const QString refused = QStringLiteral("这个文件是播放列表或文件清单，不是媒体文件");
         EXPECT_EQ(probeError([&] { MediaProbe::probe(fileUrl(disguised)); }), refused);
-        EXPECT_EQ(probeError([&] { MediaProbe::probeWithAVFoundation(fileUrl(disguised)); }), refused);
+        EXPECT_EQ(probeError([&] { MediaProbe::probeWithLibav(fileUrl(disguised)); }), refused);
         EXPECT_EQ(probeError([&] { MediaProbe::thumbnail(fileUrl(disguised), 0.5, 160); }), refused);
         EXPECT_FALSE(MediaProbe::ffmpegThumbnail(fileUrl(disguised), 0.5, 160).has_value());
         const QString output = path(QStringLiteral("copy.mkv"));

@@ -63,6 +63,16 @@ TEST(TranslationLanguage, FindIgnoresCaseButNotBlanks)
     EXPECT_EQ(TranslationLanguage::find(u"繁體中文"_qs)->baiduCode, u"cht"_qs);
 }
 
+TEST(TranslationLanguage, KoreanTargets)
+{
+    const std::optional<TranslationLanguage> korean = TranslationLanguage::find(QStringLiteral("한국어"));
+    ASSERT_TRUE(korean);
+    EXPECT_TRUE(TranslationLanguage::isKorean(korean->displayName));
+    EXPECT_TRUE(TranslationLanguage::isKorean(QStringLiteral("Korean (custom)")));
+    EXPECT_TRUE(TranslationLanguage::isKorean(QStringLiteral("朝鲜语（自定义）")));
+    EXPECT_FALSE(TranslationLanguage::isKorean(QStringLiteral("日本語")));
+}
+
 TEST(TranslationError, Messages)
 {
     struct Case {

@@ -1,4 +1,4 @@
-#include "app/ShortcutsOutputStore.h"
+#include "app/AutomationOutputStore.h"
 
 #include "services/Localization.h"
 
@@ -14,7 +14,7 @@
 #include <system_error>
 
 // The run folders of actions still running, by canonical path.
-struct ShortcutsOutputStore::Registry {
+struct AutomationOutputStore::Registry {
     std::mutex mutex;
     QSet<QString> folders;
 };
@@ -27,14 +27,14 @@ QString canonical(const QString &path)
     return resolved.isEmpty() ? QDir::cleanPath(path) : resolved;
 }
 
-std::optional<ShortcutsOutputStore::StoreError> makeFolder(const QString &path)
+std::optional<AutomationOutputStore::StoreError> makeFolder(const QString &path)
 {
     std::error_code code;
     std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(path).toStdString()), code);
     if (code)
-        return ShortcutsOutputStore::StoreError{QString::fromLocal8Bit(code.message())};
+        return AutomationOutputStore::StoreError{QString::fromLocal8Bit(code.message())};
     if (!QFileInfo(path).isDir())
-        return ShortcutsOutputStore::StoreError{localized("不是文件夹")};
+        return AutomationOutputStore::StoreError{localized("不是文件夹")};
     return std::nullopt;
 }
 
@@ -45,12 +45,12 @@ bool isRunFolderName(const QString &name)
 
 } // namespace
 
-QString ShortcutsOutputStore::StoreError::description() const
+QString AutomationOutputStore::StoreError::description() const
 {
     return localizedFormat("无法创建临时输出目录：%1$@", {message});
 }
 
-ShortcutsOutputStore::RunFolder::RunFolder(std::shared_ptr<Registry> registry, QString folder, QString file)
+AutomationOutputStore::RunFolder::RunFolder(std::shared_ptr<Registry> registry, QString folder, QString file)
     : registry_(std::move(registry))
     , folder_(std::move(folder))
     , file_(std::move(file))
@@ -59,31 +59,31 @@ ShortcutsOutputStore::RunFolder::RunFolder(std::shared_ptr<Registry> registry, Q
     registry_->folders.insert(canonical(folder_));
 }
 
-ShortcutsOutputStore::RunFolder::~RunFolder()
+AutomationOutputStore::RunFolder::~RunFolder()
 {
     std::lock_guard lock(registry_->mutex);
     registry_->folders.remove(canonical(folder_));
 }
 
-ShortcutsOutputStore &ShortcutsOutputStore::standard()
+AutomationOutputStore &AutomationOutputStore::standard()
 {
-    static ShortcutsOutputStore store(
+    static AutomationOutputStore store(
         QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/Klemvo"));
     return store;
 }
 
-ShortcutsOutputStore::ShortcutsOutputStore(QString parent)
+AutomationOutputStore::AutomationOutputStore(QString parent)
     : parent_(std::move(parent))
     , registry_(std::make_shared<Registry>())
 {
 }
 
-QString ShortcutsOutputStore::rootPath() const
+QString AutomationOutputStore::rootPath() const
 {
     return parent_ + QLatin1Char('/') + rootFolderName;
 }
 
-std::optional<ShortcutsOutputStore::StoreError> ShortcutsOutputStore::rootDirectory() const
+std::optional<AutomationOutputStore::StoreError> AutomationOutputStore::rootDirectory() const
 {
     const QString root = rootPath();
     if (auto error = makeFolder(root))
@@ -94,7 +94,7 @@ std::optional<ShortcutsOutputStore::StoreError> ShortcutsOutputStore::rootDirect
     return std::nullopt;
 }
 
-std::unique_ptr<ShortcutsOutputStore::RunFolder> ShortcutsOutputStore::makeOutputURL(
+std::unique_ptr<AutomationOutputStore::RunFolder> AutomationOutputStore::makeOutputURL(
     const QString &fileName, std::optional<StoreError> *error) const
 {
     if (auto failure = rootDirectory()) {
@@ -112,13 +112,13 @@ std::unique_ptr<ShortcutsOutputStore::RunFolder> ShortcutsOutputStore::makeOutpu
         new RunFolder(registry_, folder, folder + QLatin1Char('/') + fileName));
 }
 
-bool ShortcutsOutputStore::isInUse(const QString &folderPath) const
+bool AutomationOutputStore::isInUse(const QString &folderPath) const
 {
     std::lock_guard lock(registry_->mutex);
     return registry_->folders.contains(canonical(folderPath));
 }
 
-void ShortcutsOutputStore::purgeExpired(const QDateTime &now) const
+void AutomationOutputStore::purgeExpired(const QDateTime &now) const
 {
     if (rootDirectory())
         return;

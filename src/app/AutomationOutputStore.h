@@ -13,7 +13,7 @@
 // "KlemvoShortcutsOutput" in the user's own cache folder, which no other
 // user can read or pre-create. The result stays for the caller; run folders
 // older than an hour go at the next run, except those still being written.
-class ShortcutsOutputStore {
+class AutomationOutputStore {
     struct Registry;
 
 public:
@@ -37,7 +37,7 @@ public:
         const QString &filePath() const { return file_; }
 
     private:
-        friend class ShortcutsOutputStore;
+        friend class AutomationOutputStore;
         RunFolder(std::shared_ptr<Registry> registry, QString folder, QString file);
         std::shared_ptr<Registry> registry_;
         QString folder_;
@@ -45,10 +45,10 @@ public:
     };
 
     // The store of the running application, under $XDG_CACHE_HOME/Klemvo.
-    static ShortcutsOutputStore &standard();
+    static AutomationOutputStore &standard();
 
     // `parent` holds the root folder.
-    explicit ShortcutsOutputStore(QString parent);
+    explicit AutomationOutputStore(QString parent);
 
     QString rootPath() const;
     // Creates the root (and its parents) when missing; mode 0700.

@@ -1,4 +1,4 @@
-#include "transcode/TranscodeCapabilities.h"
+#include "media/TranscodeCapabilities.h"
 
 #include "services/Localization.h"
 
@@ -112,13 +112,3 @@ bool supportsSubtitleCodec(const QString &codec, const QString &container)
 }
 
 } // namespace TranscodeCapabilities
-
-namespace AVFoundationTranscodeEngine {
-
-const QSet<QString> &decodableVideoCodecs()
-{
-    static const QSet<QString> labels = setOf({"H.264", "HEVC", "MPEG-4", "ProRes"});
-    return labels;
-}
-
-} // namespace AVFoundationTranscodeEngine

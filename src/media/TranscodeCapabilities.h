@@ -1,6 +1,6 @@
 #pragma once
 
-#include "transcode/RemuxCapability.h"
+#include "media/RemuxCapability.h"
 
 #include <QHash>
 #include <QSet>
@@ -48,9 +48,3 @@ RemuxCapability remuxCapability(const QSet<QString> &writable,
 bool supportsSubtitleCodec(const QString &codec, const QString &container);
 
 } // namespace TranscodeCapabilities
-
-// What the system's own decoders handle without help: video codec display
-// labels that can be played, cut and previewed directly.
-namespace AVFoundationTranscodeEngine {
-const QSet<QString> &decodableVideoCodecs();
-} // namespace AVFoundationTranscodeEngine

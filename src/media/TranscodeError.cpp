@@ -1,4 +1,4 @@
-#include "transcode/TranscodeError.h"
+#include "media/TranscodeError.h"
 
 #include "services/Localization.h"
 
