@@ -108,7 +108,7 @@ TEST(PartialOutputFile, NamesAreCutByBytesToFitTheFileSystem)
         const QString name = QFileInfo(partial.partialPath()).fileName();
         EXPECT_LE(QFile::encodeName(name).size(), 255);
         EXPECT_EQ(QString::fromUtf8(name.toUtf8()), name) << "no character split";
-        EXPECT_FALSE(partial.checkWritable().has_value());
+        EXPECT_EQ(partial.checkWritable().value_or(QString()).toStdString(), std::string());
     }
     const PartialOutputFile tooLong(folder + QLatin1Char('/') + QString(90, QChar(0x4E2D)) + QStringLiteral(".mp4"));
     EXPECT_EQ(tooLong.checkWritable(), QStringLiteral("文件名太长"));
