@@ -100,7 +100,7 @@ TEST(PartialOutputFile, NamesAreCutByBytesToFitTheFileSystem)
     const QList<Case> cases{
         {"80 Chinese characters", QString(80, QChar(0x4E2D)) + QStringLiteral(".mp4")},
         {"ASCII at the limit", QString(251, QLatin1Char('a')) + QStringLiteral(".mkv")},
-        {"emoji pairs", QString::fromUtf8("ð¬").repeated(62) + QStringLiteral(".mov")},
+        {"emoji pairs", QString::fromUtf8("\xF0\x9F\x8E\xAC").repeated(62) + QStringLiteral(".mov")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
