@@ -1,6 +1,7 @@
 #include "SiblingTestKit.h"
 #include "services/ProcessRunner.h"
 
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -173,4 +174,19 @@ TEST(SiblingClient, CapabilityOutcomes)
     EXPECT_EQ(capability(absent), TesselWhisperClient::CapabilityOutcome::notInstalled);
     EXPECT_EQ(absent.phase().kind, Kind::idle);
     EXPECT_TRUE(jobFolders().isEmpty());
+}
+
+TEST(SiblingClient, AbandonedWaitLeavesPhaseAndFolder)
+{
+    QTemporaryDir folder;
+    const QString clip = sineClip(folder);
+    ASSERT_FALSE(clip.isEmpty());
+    auto clock = std::make_shared<FakeClock>();
+    TesselWhisperClient client(standInEnvironment("silent", clock));
+    clock->onTick = [&client](double) { client.abandonWait(); };
+    transcribe(client, clip);
+    EXPECT_EQ(client.phase().kind, Kind::waitingForLaunch);
+    ASSERT_TRUE(client.jobDir());
+    EXPECT_TRUE(QFileInfo::exists(*client.jobDir()));
+    TesselWhisperDetector::removeJobDirectory(*client.jobDir());
 }
