@@ -1,22 +1,16 @@
 #include "sibling/TesselWhisperDetector.h"
 
+#include "services/PlainFileRead.h"
 #include "services/TesselWhisperApp.h"
 #include "sibling/SiblingLauncher.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
-#include <QUrlQuery>
-#include <QTimeZone>
 #include <QUuid>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace TesselWhisperDetector {
 
@@ -142,33 +136,7 @@ QString clientVersion()
 
 std::optional<QByteArray> readJobFile(const QString &jobDir, const char *name)
 {
-    const QByteArray path = QFile::encodeName(QDir(jobDir).filePath(QString::fromLatin1(name)));
-    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return std::nullopt;
-    struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > maxJobFileSize) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    QByteArray bytes;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0) {
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (got == 0)
-            break;
-        bytes.append(buffer, got);
-        if (bytes.size() > maxJobFileSize) {
-            ::close(fd);
-            return std::nullopt;
-        }
-    }
-    ::close(fd);
-    return bytes;
+    return readPlainFile(QDir(jobDir).filePath(QString::fromLatin1(name)), maxJobFileSize);
 }
 
 } // namespace TesselWhisperDetector
