@@ -3,6 +3,9 @@
 #include "playback/views/FloatingPreviewView.h"
 #include "playback/views/PlayerStageView.h"
 #include "sibling/TesselWhisperDetector.h"
+#include "transcode/QueueManager.h"
+#include "ui/convert/ConvertCompletionAction.h"
+#include "ui/convert/ConvertModeView.h"
 #include "ui/shell/KlemvoApp.h"
 
 #include <QApplication>
@@ -24,9 +27,11 @@ int main(int argc, char **argv)
         return parsed.exitStatus;
     }
 
+    // The workspaces of other areas, made where the whole application is put together.
     KlemvoApp::Options options;
     options.views.player = [](AppState &app) -> QWidget * { return new PlayerStageView(app); };
     options.views.floatingPreview = [](AppState &app) -> QWidget * { return new FloatingPreviewView(app); };
+    options.views.convert = [](AppState &app) -> QWidget * { return new ConvertModeView(app, {}); };
     KlemvoApp klemvo(options);
     switch (klemvo.claim(*parsed.request)) {
     case KlemvoApp::Role::forwarded:
@@ -47,6 +52,8 @@ int main(int argc, char **argv)
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     TerminationSignals::installQuitHandlers();
     klemvo.launch(*parsed.request);
+    // What the convert workspace asked to happen once its queued batch has run dry.
+    klemvo.appState()->queue().setCompletionAction(std::make_shared<ConvertCompletionAction>());
     QApplication::exec();
     return 0;
 }

@@ -1,4 +1,6 @@
 #include "FakeMediaPlayer.h"
+
+#include "media/FFmpegDecoders.h"
 #include "playback/PlaybackController.h"
 #include "playback/PreviewProxyError.h"
 
