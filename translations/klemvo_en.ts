@@ -498,6 +498,10 @@ This file is still queued; Export asks for confirmation first.</translation>
         <translation>Not a folder.</translation>
     </message>
     <message>
+        <source>不是普通文件</source>
+        <translation>Not a regular file.</translation>
+    </message>
+    <message>
         <source>不是本地文件</source>
         <translation>it isn&apos;t a local file</translation>
     </message>
@@ -792,6 +796,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>压缩到原始体积的 %1$@%% → %2$@%3$@</source>
         <translation>Compress to %1$@%% of the original size → %2$@%3$@</translation>
+    </message>
+    <message>
+        <source>压缩后的文件没有比原文件小，已放弃这次输出</source>
+        <translation>The compressed file was not smaller than the original, so it was discarded.</translation>
     </message>
     <message>
         <source>压缩比例需要在 %1$@%% 到 %2$@%% 之间</source>
@@ -1366,6 +1374,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>The chosen resolution is higher than the source: the picture is enlarged, not sharper.</translation>
     </message>
     <message>
+        <source>所选封装格式不支持这种编码</source>
+        <translation>The chosen container does not support this codec.</translation>
+    </message>
+    <message>
         <source>所选模型还没下载，请先在 TesselWhisper 的「模型管理」里下载后重试</source>
         <translation>The chosen model is not downloaded yet. Download it in TesselWhisper&apos;s “Models” and try again</translation>
     </message>
@@ -1432,6 +1444,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>找不到服务器 %1$@，请检查网络</source>
         <translation>Server %1$@ not found; check your network</translation>
+    </message>
+    <message>
+        <source>找不到源文件或目标文件夹</source>
+        <translation>The source file or the destination folder cannot be found.</translation>
     </message>
     <message>
         <source>把索引写到文件开头（faststart）</source>
@@ -1556,6 +1572,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>文件名</source>
         <translation>File Name</translation>
+    </message>
+    <message>
+        <source>文件名太长</source>
+        <translation>The file name is too long.</translation>
     </message>
     <message>
         <source>文件小，速度接近 Turbo</source>
@@ -1970,6 +1990,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>No write permission; the model file cannot be saved.</translation>
     </message>
     <message>
+        <source>没有写入目标文件夹的权限</source>
+        <translation>No permission to write to the destination folder.</translation>
+    </message>
+    <message>
         <source>没有可封装的字幕内容</source>
         <translation>There are no subtitles to embed.</translation>
     </message>
@@ -2000,6 +2024,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>没有识别到有效语音，请确认视频里有清晰的人声</source>
         <translation>No usable speech was recognized. Make sure the video has clear voices</translation>
+    </message>
+    <message>
+        <source>没有读取源文件或写入目标文件夹的权限</source>
+        <translation>No permission to read the source file or to write to the destination folder.</translation>
     </message>
     <message>
         <source>没能把 API Key 保存到系统钥匙环：%1$@</source>
@@ -2040,6 +2068,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>源容器 %1$@ 不能跟随写出，成品按 MP4 输出。（可跟随的容器只有 MP4 / MOV / M4V）</source>
         <translation>The source container %1$@ cannot be kept, so the output is MP4. (Only MP4 / MOV / M4V can be kept.)</translation>
+    </message>
+    <message>
+        <source>源文件无法读取或已损坏</source>
+        <translation>The source file cannot be read or is damaged.</translation>
     </message>
     <message>
         <source>源文件无法读取音视频轨道</source>
@@ -2142,6 +2174,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Target container equals the source and every track is kept: the output equals the source; choose another container for a real change</translation>
     </message>
     <message>
+        <source>目标文件夹不存在</source>
+        <translation>The destination folder does not exist.</translation>
+    </message>
+    <message>
         <source>目标码率下预计输出约 %1$@，比原文件（%2$@）还大，压缩没有意义</source>
         <translation>At this bitrate the output would be about %1$@, larger than the original (%2$@); compressing makes no sense</translation>
     </message>
@@ -2164,6 +2200,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>磁盘剩余空间不够放临时预览文件</source>
         <translation>Not enough free disk space for the temporary preview file</translation>
+    </message>
+    <message>
+        <source>磁盘空间不足</source>
+        <translation>Not enough disk space.</translation>
     </message>
     <message>
         <source>磁盘空间不足，无法保存模型文件。请清理磁盘后重试。</source>
@@ -2550,6 +2590,10 @@ You can put an SRT file with the same name next to the video and import it again
         <translation>Conversion failed: </translation>
     </message>
     <message>
+        <source>转换失败：%1$@</source>
+        <translation>Conversion failed: %1$@</translation>
+    </message>
+    <message>
         <source>转换格式、压缩体积或调整编码参数</source>
         <translation>Change the format, shrink the size or adjust encoding</translation>
     </message>
@@ -2570,8 +2614,24 @@ You can put an SRT file with the same name next to the video and import it again
         <translation>The output location is the source file being converted. Please choose another name or folder.</translation>
     </message>
     <message>
+        <source>输出只有 %1$@，应为 %2$@：源文件可能不完整或读取中断</source>
+        <translation>The output is only %1$@ long instead of %2$@: the source may be incomplete or its reading was interrupted.</translation>
+    </message>
+    <message>
         <source>输出文件不存在或为空，已保留原始文件不移动</source>
         <translation>The output is missing or empty; the original was kept in place</translation>
+    </message>
+    <message>
+        <source>输出文件无法读取</source>
+        <translation>The output file cannot be read.</translation>
+    </message>
+    <message>
+        <source>输出文件里没有声音</source>
+        <translation>The output file has no sound.</translation>
+    </message>
+    <message>
+        <source>输出文件里没有画面</source>
+        <translation>The output file has no picture.</translation>
     </message>
     <message>
         <source>输出目录建不出来或写不进去，翻译没有开始（额度一点没花）：%1$@
@@ -2616,6 +2676,10 @@ You can put an SRT file with the same name next to the video and import it again
     <message>
         <source>这个文件提取不出音频</source>
         <translation>No audio can be extracted from this file</translation>
+    </message>
+    <message>
+        <source>这个文件是播放列表或文件清单，不是媒体文件</source>
+        <translation>This file is a playlist or a file list, not a media file.</translation>
     </message>
     <message>
         <source>这个文件没有音轨</source>

@@ -498,6 +498,10 @@
         <translation>不是資料夾</translation>
     </message>
     <message>
+        <source>不是普通文件</source>
+        <translation>不是普通檔案</translation>
+    </message>
+    <message>
         <source>不是本地文件</source>
         <translation>不是本機檔案</translation>
     </message>
@@ -792,6 +796,10 @@
     <message>
         <source>压缩到原始体积的 %1$@%% → %2$@%3$@</source>
         <translation>壓縮到原始大小的 %1$@%% → %2$@%3$@</translation>
+    </message>
+    <message>
+        <source>压缩后的文件没有比原文件小，已放弃这次输出</source>
+        <translation>壓縮後的檔案沒有比原始檔案小，已放棄這次輸出</translation>
     </message>
     <message>
         <source>压缩比例需要在 %1$@%% 到 %2$@%% 之间</source>
@@ -1366,6 +1374,10 @@
         <translation>所選解析度比來源檔案高，畫面會被放大：尺寸變大，清晰度不會提高。</translation>
     </message>
     <message>
+        <source>所选封装格式不支持这种编码</source>
+        <translation>所選封裝格式不支援這種編碼</translation>
+    </message>
+    <message>
         <source>所选模型还没下载，请先在 TesselWhisper 的「模型管理」里下载后重试</source>
         <translation>所選模型還沒下載，請先在 TesselWhisper 的「模型管理」裡下載後重試</translation>
     </message>
@@ -1432,6 +1444,10 @@
     <message>
         <source>找不到服务器 %1$@，请检查网络</source>
         <translation>找不到伺服器 %1$@，請檢查網路</translation>
+    </message>
+    <message>
+        <source>找不到源文件或目标文件夹</source>
+        <translation>找不到來源檔案或目標資料夾</translation>
     </message>
     <message>
         <source>把索引写到文件开头（faststart）</source>
@@ -1556,6 +1572,10 @@
     <message>
         <source>文件名</source>
         <translation>檔名</translation>
+    </message>
+    <message>
+        <source>文件名太长</source>
+        <translation>檔名太長</translation>
     </message>
     <message>
         <source>文件小，速度接近 Turbo</source>
@@ -1970,6 +1990,10 @@
         <translation>沒有寫入權限，無法儲存模型檔案。</translation>
     </message>
     <message>
+        <source>没有写入目标文件夹的权限</source>
+        <translation>沒有寫入目標資料夾的權限</translation>
+    </message>
+    <message>
         <source>没有可封装的字幕内容</source>
         <translation>沒有可封裝的字幕內容</translation>
     </message>
@@ -2000,6 +2024,10 @@
     <message>
         <source>没有识别到有效语音，请确认视频里有清晰的人声</source>
         <translation>沒有辨識到有效語音，請確認影片裡有清晰的人聲</translation>
+    </message>
+    <message>
+        <source>没有读取源文件或写入目标文件夹的权限</source>
+        <translation>沒有讀取來源檔案或寫入目標資料夾的權限</translation>
     </message>
     <message>
         <source>没能把 API Key 保存到系统钥匙环：%1$@</source>
@@ -2040,6 +2068,10 @@
     <message>
         <source>源容器 %1$@ 不能跟随写出，成品按 MP4 输出。（可跟随的容器只有 MP4 / MOV / M4V）</source>
         <translation>源容器 %1$@ 不能跟隨寫出，成品按 MP4 輸出。（可跟隨的容器只有 MP4 / MOV / M4V）</translation>
+    </message>
+    <message>
+        <source>源文件无法读取或已损坏</source>
+        <translation>來源檔案無法讀取或已損壞</translation>
     </message>
     <message>
         <source>源文件无法读取音视频轨道</source>
@@ -2142,6 +2174,10 @@
         <translation>目標封裝跟源相同且所有軌都保留，輸出內容跟來源檔案一致；換成其它封裝才有實際作用</translation>
     </message>
     <message>
+        <source>目标文件夹不存在</source>
+        <translation>目標資料夾不存在</translation>
+    </message>
+    <message>
         <source>目标码率下预计输出约 %1$@，比原文件（%2$@）还大，压缩没有意义</source>
         <translation>目標位元率下預計輸出約 %1$@，比原始檔案（%2$@）還大，壓縮沒有意義</translation>
     </message>
@@ -2164,6 +2200,10 @@
     <message>
         <source>磁盘剩余空间不够放临时预览文件</source>
         <translation>磁碟剩餘空間不夠放臨時預覽檔案</translation>
+    </message>
+    <message>
+        <source>磁盘空间不足</source>
+        <translation>磁碟空間不足</translation>
     </message>
     <message>
         <source>磁盘空间不足，无法保存模型文件。请清理磁盘后重试。</source>
@@ -2550,6 +2590,10 @@
         <translation>轉換失敗：</translation>
     </message>
     <message>
+        <source>转换失败：%1$@</source>
+        <translation>轉換失敗：%1$@</translation>
+    </message>
+    <message>
         <source>转换格式、压缩体积或调整编码参数</source>
         <translation>轉換格式、壓縮大小或調整編碼參數</translation>
     </message>
@@ -2570,8 +2614,24 @@
         <translation>輸出位置就是正在轉換的來源檔案。請換一個檔名或資料夾。</translation>
     </message>
     <message>
+        <source>输出只有 %1$@，应为 %2$@：源文件可能不完整或读取中断</source>
+        <translation>輸出只有 %1$@，應為 %2$@：來源檔案可能不完整或讀取中斷</translation>
+    </message>
+    <message>
         <source>输出文件不存在或为空，已保留原始文件不移动</source>
         <translation>輸出檔案不存在或為空，已保留原始檔案不移動</translation>
+    </message>
+    <message>
+        <source>输出文件无法读取</source>
+        <translation>輸出檔案無法讀取</translation>
+    </message>
+    <message>
+        <source>输出文件里没有声音</source>
+        <translation>輸出檔案裡沒有聲音</translation>
+    </message>
+    <message>
+        <source>输出文件里没有画面</source>
+        <translation>輸出檔案裡沒有畫面</translation>
     </message>
     <message>
         <source>输出目录建不出来或写不进去，翻译没有开始（额度一点没花）：%1$@
@@ -2616,6 +2676,10 @@
     <message>
         <source>这个文件提取不出音频</source>
         <translation>這個檔案擷取不出音訊</translation>
+    </message>
+    <message>
+        <source>这个文件是播放列表或文件清单，不是媒体文件</source>
+        <translation>這個檔案是播放清單或檔案清單，不是媒體檔案</translation>
     </message>
     <message>
         <source>这个文件没有音轨</source>

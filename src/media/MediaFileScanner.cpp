@@ -1,5 +1,7 @@
 #include "media/MediaFileScanner.h"
 
+#include "media/OutsideMedia.h"
+
 #include "media/TransportStreamSniffer.h"
 #include "media/TranscodeCapabilities.h"
 
@@ -74,6 +76,9 @@ public:
                 continue;
             const QUrl url = QUrl::fromLocalFile(path);
             if (exclusions_.skipsFile && exclusions_.skipsFile(url))
+                continue;
+            // A FIFO or device under a media name would block whoever opens it.
+            if (!OutsideMedia::isRegularFile(url.toLocalFile()))
                 continue;
             if (sniffedExtensions().contains(extension) && !looksLikeMPEGTransportStream(url))
                 continue;

@@ -1,6 +1,7 @@
 #include "ui/shell/KlemvoApp.h"
 
 #include "app/ApplicationBusObject.h"
+#include "transcode/PartialOutputFile.h"
 #include "app/AutomationBusObject.h"
 #include "app/ExternalFileEntryPoint.h"
 #include "app/KlemvoBus.h"
@@ -122,6 +123,8 @@ void KlemvoApp::launch(const LaunchRequest &request)
     if (options_.startsDiagnosticSession) {
         DiagnosticSession::startSession();
         sessionStarted_ = true;
+        // The hidden partials of a run that died with the last session.
+        PartialOutputFile::removeLeftoversOfEndedRuns();
     } else {
         quit_.endSession = {};
     }
