@@ -3,6 +3,7 @@
 #include "app/TerminationSignals.h"
 #include "playback/views/FloatingPreviewView.h"
 #include "playback/views/PlayerStageView.h"
+#include "sibling/TesselWhisperDetector.h"
 #include "transcode/QueueManager.h"
 #include "ui/convert/ConvertCompletionAction.h"
 #include "ui/convert/ConvertModeView.h"
@@ -60,6 +61,10 @@ int main(int argc, char **argv)
     case KlemvoApp::Role::primary:
         break;
     }
+
+    // Job folders of a run that quit mid-job, or whose wait was abandoned;
+    // a day old, so none can belong to a job still being followed.
+    TesselWhisperDetector::sweepStaleJobs();
 
     // The theme's palettes need a style that draws with them.
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));

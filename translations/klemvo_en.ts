@@ -206,6 +206,14 @@ This file is still queued; Export asks for confirmation first.</translation>
         <translation>ALAC (M4A)</translation>
     </message>
     <message>
+        <source>App Store 版 TesselWhisper 不含 Hy-MT2 离线翻译</source>
+        <translation>The App Store edition of TesselWhisper does not include Hy-MT2 offline translation</translation>
+    </message>
+    <message>
+        <source>App Store 版 TesselWhisper 不含 Hy-MT2 离线翻译，请改用直营版，或换一个翻译引擎</source>
+        <translation>The App Store edition of TesselWhisper does not include Hy-MT2 offline translation. Use the direct edition, or choose another translation engine</translation>
+    </message>
+    <message>
         <source>Apple 神经网络引擎加速，准确率更高</source>
         <translation>Accelerated by the Apple Neural Engine, more accurate</translation>
     </message>
@@ -258,6 +266,10 @@ This file is still queued; Export asks for confirmation first.</translation>
         <translation>Hy-MT2 offline translation model (1.8B)</translation>
     </message>
     <message>
+        <source>Hy-MT2 翻译失败</source>
+        <translation>Hy-MT2 translation failed</translation>
+    </message>
+    <message>
         <source>Klemvo 不支持读取这个文件格式</source>
         <translation>Klemvo can&apos;t read this file format.</translation>
     </message>
@@ -294,8 +306,48 @@ This file is still queued; Export asks for confirmation first.</translation>
         <translation>Noto Serif CJK (Song)</translation>
     </message>
     <message>
+        <source>TesselWhisper %1$@ 太旧，不支持离线翻译（需要 9.5 及以上）</source>
+        <translation>TesselWhisper %1$@ is too old for offline translation (9.5 or later is needed)</translation>
+    </message>
+    <message>
+        <source>TesselWhisper 取消了这批翻译</source>
+        <translation>TesselWhisper cancelled this batch of translations</translation>
+    </message>
+    <message>
+        <source>TesselWhisper 拒绝了翻译请求：%1$@</source>
+        <translation>TesselWhisper refused the translation request: %1$@</translation>
+    </message>
+    <message>
+        <source>TesselWhisper 无法读取音频</source>
+        <translation>TesselWhisper cannot read the audio</translation>
+    </message>
+    <message>
+        <source>TesselWhisper 正忙（可能用户正在手动转录），请稍后重试</source>
+        <translation>TesselWhisper is busy (perhaps with a transcription started by hand). Try again later</translation>
+    </message>
+    <message>
+        <source>TesselWhisper 没有响应能力查询</source>
+        <translation>TesselWhisper did not answer the capability query</translation>
+    </message>
+    <message>
         <source>TesselWhisper 没有响应，请确认已安装最新版本</source>
         <translation>TesselWhisper is not responding. Make sure the latest version is installed</translation>
+    </message>
+    <message>
+        <source>TesselWhisper 版本与本 App 不兼容</source>
+        <translation>This TesselWhisper version is not compatible with this app</translation>
+    </message>
+    <message>
+        <source>TesselWhisper 里还没有下载 Hy-MT2 模型（约 1.13 GB），请在它的「模型管理」页下载后再试</source>
+        <translation>The Hy-MT2 model (about 1.13 GB) is not downloaded in TesselWhisper yet. Download it on its “Models” page and try again</translation>
+    </message>
+    <message>
+        <source>TesselWhisper 长时间无响应，Hy-MT2 翻译已放弃这一批</source>
+        <translation>TesselWhisper has not responded for a long time; Hy-MT2 translation gave up on this batch</translation>
+    </message>
+    <message>
+        <source>TesselWhisper 长时间无响应，可能已卡死</source>
+        <translation>TesselWhisper has not responded for a long time and may be stuck</translation>
     </message>
     <message>
         <source>WAV（PCM）</source>
@@ -966,6 +1018,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Change resolution, bitrate and codec.</translation>
     </message>
     <message>
+        <source>可用（TesselWhisper %1$@ 的 Hy-MT2 离线引擎）</source>
+        <translation>Available (Hy-MT2 offline engine of TesselWhisper %1$@)</translation>
+    </message>
+    <message>
         <source>合并字幕</source>
         <translation>Merge Subtitles</translation>
     </message>
@@ -992,6 +1048,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>命名不一致</source>
         <translation>Name differs</translation>
+    </message>
+    <message>
+        <source>唤起超时，TesselWhisper 没有响应</source>
+        <translation>Timed out starting TesselWhisper: it did not respond</translation>
     </message>
     <message>
         <source>回到首页</source>
@@ -1358,6 +1418,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Confirm a dialog</translation>
     </message>
     <message>
+        <source>当前 TesselWhisper 版本不支持离线翻译，请升级到 9.5 及以上</source>
+        <translation>This TesselWhisper version does not support offline translation. Upgrade to 9.5 or later</translation>
+    </message>
+    <message>
         <source>当前版本 %1$@</source>
         <translation>Current version %1$@</translation>
     </message>
@@ -1444,6 +1508,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>所选封装格式不支持这种编码</source>
         <translation>The chosen container does not support this codec.</translation>
+    </message>
+    <message>
+        <source>所选模型还没下载，请先在 TesselWhisper 的「模型管理」里下载后重试</source>
+        <translation>The chosen model is not downloaded yet. Download it in TesselWhisper&apos;s “Models” and try again</translation>
     </message>
     <message>
         <source>手写楷体（fonts-arphic-ukai），文艺/人文类内容偶尔用。笔画细，小字号下别选它。不含韩文字形，韩文改用内置思源黑体来画。</source>
@@ -1770,12 +1838,20 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Lossless, about half of WAV</translation>
     </message>
     <message>
+        <source>无法写入任务请求</source>
+        <translation>Cannot write the job request</translation>
+    </message>
+    <message>
         <source>无法写入字幕图像的临时文件</source>
         <translation>Couldn&apos;t write the temporary subtitle image file.</translation>
     </message>
     <message>
         <source>无法写入模型文件夹：%1$@</source>
         <translation>Cannot write to the models folder: %1$@</translation>
+    </message>
+    <message>
+        <source>无法写入翻译请求</source>
+        <translation>Cannot write the translation request</translation>
     </message>
     <message>
         <source>无法创建临时文件夹</source>
@@ -1786,8 +1862,16 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Couldn&apos;t create the temporary output folder: %1$@</translation>
     </message>
     <message>
+        <source>无法创建任务目录</source>
+        <translation>Cannot create the job folder</translation>
+    </message>
+    <message>
         <source>无法创建预览缓存文件夹：%1$@</source>
         <translation>Could not create the preview cache folder: %1$@</translation>
+    </message>
+    <message>
+        <source>无法唤起 TesselWhisper</source>
+        <translation>Cannot start TesselWhisper</translation>
     </message>
     <message>
         <source>无法在「已压缩」里创建文件（可能是没有写权限）</source>
@@ -2130,6 +2214,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>it has no file extension, so its format can&apos;t be recognized</translation>
     </message>
     <message>
+        <source>没有检测到 TesselWhisper</source>
+        <translation>TesselWhisper was not found</translation>
+    </message>
+    <message>
+        <source>没有检测到 TesselWhisper，Hy-MT2 离线翻译需要它才能工作</source>
+        <translation>TesselWhisper was not found; Hy-MT2 offline translation needs it</translation>
+    </message>
+    <message>
         <source>没有检测到 TesselWhisper，请先安装（手动为视频准备好同名 SRT 放回这个文件夹再重新扫描，同样可以走后面的翻译/生成流程）</source>
         <translation>TesselWhisper was not found. Install it first (or put SRT files named like the videos into this folder and scan again; translation and generation work the same)</translation>
     </message>
@@ -2236,6 +2328,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>瑞典语</source>
         <translation>Swedish</translation>
+    </message>
+    <message>
+        <source>生成失败</source>
+        <translation>Generation failed</translation>
     </message>
     <message>
         <source>生成字幕文件</source>
@@ -2668,6 +2764,10 @@ You can put an SRT file with the same name next to the video and import it again
     <message>
         <source>语言标记</source>
         <translation>Language tag</translation>
+    </message>
+    <message>
+        <source>语言：%1$@</source>
+        <translation>Language: %1$@</translation>
     </message>
     <message>
         <source>语速过快</source>

@@ -206,6 +206,14 @@
         <translation>ALAC（M4A）</translation>
     </message>
     <message>
+        <source>App Store 版 TesselWhisper 不含 Hy-MT2 离线翻译</source>
+        <translation>App Store 版 TesselWhisper 不含 Hy-MT2 離線翻譯</translation>
+    </message>
+    <message>
+        <source>App Store 版 TesselWhisper 不含 Hy-MT2 离线翻译，请改用直营版，或换一个翻译引擎</source>
+        <translation>App Store 版 TesselWhisper 不含 Hy-MT2 離線翻譯，請改用直營版，或換一個翻譯引擎</translation>
+    </message>
+    <message>
         <source>Apple 神经网络引擎加速，准确率更高</source>
         <translation>Apple 神經網路引擎加速，準確率更高</translation>
     </message>
@@ -258,6 +266,10 @@
         <translation>Hy-MT2 離線翻譯模型（1.8B）</translation>
     </message>
     <message>
+        <source>Hy-MT2 翻译失败</source>
+        <translation>Hy-MT2 翻譯失敗</translation>
+    </message>
+    <message>
         <source>Klemvo 不支持读取这个文件格式</source>
         <translation>Klemvo 不支援讀取這個檔案格式</translation>
     </message>
@@ -294,8 +306,48 @@
         <translation>Noto Serif CJK 宋體</translation>
     </message>
     <message>
+        <source>TesselWhisper %1$@ 太旧，不支持离线翻译（需要 9.5 及以上）</source>
+        <translation>TesselWhisper %1$@ 太舊，不支援離線翻譯（需要 9.5 及以上）</translation>
+    </message>
+    <message>
+        <source>TesselWhisper 取消了这批翻译</source>
+        <translation>TesselWhisper 取消了這批翻譯</translation>
+    </message>
+    <message>
+        <source>TesselWhisper 拒绝了翻译请求：%1$@</source>
+        <translation>TesselWhisper 拒絕了翻譯請求：%1$@</translation>
+    </message>
+    <message>
+        <source>TesselWhisper 无法读取音频</source>
+        <translation>TesselWhisper 無法讀取音訊</translation>
+    </message>
+    <message>
+        <source>TesselWhisper 正忙（可能用户正在手动转录），请稍后重试</source>
+        <translation>TesselWhisper 正忙（可能使用者正在手動轉錄），請稍後重試</translation>
+    </message>
+    <message>
+        <source>TesselWhisper 没有响应能力查询</source>
+        <translation>TesselWhisper 沒有響應能力查詢</translation>
+    </message>
+    <message>
         <source>TesselWhisper 没有响应，请确认已安装最新版本</source>
         <translation>TesselWhisper 沒有響應，請確認已安裝最新版本</translation>
+    </message>
+    <message>
+        <source>TesselWhisper 版本与本 App 不兼容</source>
+        <translation>TesselWhisper 版本與本 App 不相容</translation>
+    </message>
+    <message>
+        <source>TesselWhisper 里还没有下载 Hy-MT2 模型（约 1.13 GB），请在它的「模型管理」页下载后再试</source>
+        <translation>TesselWhisper 裡還沒有下載 Hy-MT2 模型（約 1.13 GB），請在它的「模型管理」頁下載後再試</translation>
+    </message>
+    <message>
+        <source>TesselWhisper 长时间无响应，Hy-MT2 翻译已放弃这一批</source>
+        <translation>TesselWhisper 長時間無響應，Hy-MT2 翻譯已放棄這一批</translation>
+    </message>
+    <message>
+        <source>TesselWhisper 长时间无响应，可能已卡死</source>
+        <translation>TesselWhisper 長時間無響應，可能已卡死</translation>
     </message>
     <message>
         <source>WAV（PCM）</source>
@@ -966,6 +1018,10 @@
         <translation>可改解析度、位元率與編碼格式。</translation>
     </message>
     <message>
+        <source>可用（TesselWhisper %1$@ 的 Hy-MT2 离线引擎）</source>
+        <translation>可用（TesselWhisper %1$@ 的 Hy-MT2 離線引擎）</translation>
+    </message>
+    <message>
         <source>合并字幕</source>
         <translation>合併字幕</translation>
     </message>
@@ -992,6 +1048,10 @@
     <message>
         <source>命名不一致</source>
         <translation>命名不一致</translation>
+    </message>
+    <message>
+        <source>唤起超时，TesselWhisper 没有响应</source>
+        <translation>喚起超時，TesselWhisper 沒有響應</translation>
     </message>
     <message>
         <source>回到首页</source>
@@ -1358,6 +1418,10 @@
         <translation>彈窗裡確認</translation>
     </message>
     <message>
+        <source>当前 TesselWhisper 版本不支持离线翻译，请升级到 9.5 及以上</source>
+        <translation>目前 TesselWhisper 版本不支援離線翻譯，請升級到 9.5 及以上</translation>
+    </message>
+    <message>
         <source>当前版本 %1$@</source>
         <translation>目前版本 %1$@</translation>
     </message>
@@ -1444,6 +1508,10 @@
     <message>
         <source>所选封装格式不支持这种编码</source>
         <translation>所選封裝格式不支援這種編碼</translation>
+    </message>
+    <message>
+        <source>所选模型还没下载，请先在 TesselWhisper 的「模型管理」里下载后重试</source>
+        <translation>所選模型還沒下載，請先在 TesselWhisper 的「模型管理」裡下載後重試</translation>
     </message>
     <message>
         <source>手写楷体（fonts-arphic-ukai），文艺/人文类内容偶尔用。笔画细，小字号下别选它。不含韩文字形，韩文改用内置思源黑体来画。</source>
@@ -1770,12 +1838,20 @@
         <translation>無損，大小約 WAV 一半</translation>
     </message>
     <message>
+        <source>无法写入任务请求</source>
+        <translation>無法寫入任務請求</translation>
+    </message>
+    <message>
         <source>无法写入字幕图像的临时文件</source>
         <translation>無法寫入字幕影像的暫存檔案</translation>
     </message>
     <message>
         <source>无法写入模型文件夹：%1$@</source>
         <translation>無法寫入模型資料夾：%1$@</translation>
+    </message>
+    <message>
+        <source>无法写入翻译请求</source>
+        <translation>無法寫入翻譯請求</translation>
     </message>
     <message>
         <source>无法创建临时文件夹</source>
@@ -1786,8 +1862,16 @@
         <translation>無法建立暫存輸出目錄：%1$@</translation>
     </message>
     <message>
+        <source>无法创建任务目录</source>
+        <translation>無法建立任務目錄</translation>
+    </message>
+    <message>
         <source>无法创建预览缓存文件夹：%1$@</source>
         <translation>無法建立預覽快取資料夾：%1$@</translation>
+    </message>
+    <message>
+        <source>无法唤起 TesselWhisper</source>
+        <translation>無法喚起 TesselWhisper</translation>
     </message>
     <message>
         <source>无法在「已压缩」里创建文件（可能是没有写权限）</source>
@@ -2130,6 +2214,14 @@
         <translation>沒有副檔名，無法辨識格式</translation>
     </message>
     <message>
+        <source>没有检测到 TesselWhisper</source>
+        <translation>沒有檢測到 TesselWhisper</translation>
+    </message>
+    <message>
+        <source>没有检测到 TesselWhisper，Hy-MT2 离线翻译需要它才能工作</source>
+        <translation>沒有檢測到 TesselWhisper，Hy-MT2 離線翻譯需要它才能工作</translation>
+    </message>
+    <message>
         <source>没有检测到 TesselWhisper，请先安装（手动为视频准备好同名 SRT 放回这个文件夹再重新扫描，同样可以走后面的翻译/生成流程）</source>
         <translation>沒有檢測到 TesselWhisper，請先安裝（手動為影片準備好同名 SRT 放回這個資料夾再重新掃描，同樣可以走後面的翻譯/產生流程）</translation>
     </message>
@@ -2236,6 +2328,10 @@
     <message>
         <source>瑞典语</source>
         <translation>瑞典語</translation>
+    </message>
+    <message>
+        <source>生成失败</source>
+        <translation>產生失敗</translation>
     </message>
     <message>
         <source>生成字幕文件</source>
@@ -2668,6 +2764,10 @@
     <message>
         <source>语言标记</source>
         <translation>語言標記</translation>
+    </message>
+    <message>
+        <source>语言：%1$@</source>
+        <translation>語言：%1$@</translation>
     </message>
     <message>
         <source>语速过快</source>
