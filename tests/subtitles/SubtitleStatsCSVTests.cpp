@@ -34,7 +34,7 @@ SubtitleStatsRow row(const QString &fileName, std::optional<double> duration = s
 
 QString fixturePath(const char *name)
 {
-    return QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + u"/fixtures/"_qs + QString::fromUtf8(name);
+    return QStringLiteral(KLEMVO_SUBTITLE_FIXTURES "/") + QString::fromUtf8(name);
 }
 
 TEST(SubtitleStatsCSV, BytesMatchTheFixture)
