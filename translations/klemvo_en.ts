@@ -10,6 +10,10 @@
 …and %1$@ more</translation>
     </message>
     <message>
+        <source> · 最近：%1$@ —— %2$@</source>
+        <translation> · latest: %1$@ — %2$@</translation>
+    </message>
+    <message>
         <source> · 裁剪 %1$@–%2$@</source>
         <translation> · Trim %1$@–%2$@</translation>
     </message>
@@ -22,12 +26,36 @@
         <translation>%1$@ → actual %2$@ · saved %3$@ (%4$@%%)</translation>
     </message>
     <message>
+        <source>%1$@ 不支持</source>
+        <translation>%1$@ does not support this</translation>
+    </message>
+    <message>
         <source>%1$@ 个压缩任务 · 原始 %2$@ → %3$@ · 已/预计节省 %4$@（%5$@%%）</source>
         <translation>Compression jobs: %1$@ · original %2$@ → %3$@ · saved or expected to save %4$@ (%5$@%%)</translation>
     </message>
     <message>
         <source>%1$@ 个压缩任务 · 原始 %2$@ → 预计 %3$@ · 预计节省 %4$@（%5$@%%）</source>
         <translation>Compression jobs: %1$@ · original %2$@ → about %3$@ · expected to save %4$@ (%5$@%%)</translation>
+    </message>
+    <message>
+        <source>%1$@ 中途断开了连接</source>
+        <translation>%1$@ closed the connection midway</translation>
+    </message>
+    <message>
+        <source>%1$@ 分</source>
+        <translation>%1$@ min</translation>
+    </message>
+    <message>
+        <source>%1$@ 分 %2$@ 秒</source>
+        <translation>%1$@ min %2$@ s</translation>
+    </message>
+    <message>
+        <source>%1$@ 小时</source>
+        <translation>%1$@ h</translation>
+    </message>
+    <message>
+        <source>%1$@ 小时 %2$@ 分</source>
+        <translation>%1$@ h %2$@ min</translation>
     </message>
     <message>
         <source>%1$@ 条字幕轨</source>
@@ -42,8 +70,44 @@
         <translation>%1$@ audio tracks</translation>
     </message>
     <message>
+        <source>%1$@ 秒</source>
+        <translation>%1$@ s</translation>
+    </message>
+    <message>
+        <source>%1$@ 长时间没有响应，请求已超时</source>
+        <translation>%1$@ did not answer in time; the request timed out</translation>
+    </message>
+    <message>
+        <source>%1$@：%2$@</source>
+        <translation>%1$@: %2$@</translation>
+    </message>
+    <message>
+        <source>Apple 神经网络引擎加速，准确率更高</source>
+        <translation>Accelerated by the Apple Neural Engine, more accurate</translation>
+    </message>
+    <message>
+        <source>Apple 神经网络引擎加速，省电、发热低</source>
+        <translation>Accelerated by the Apple Neural Engine, saves power, runs cool</translation>
+    </message>
+    <message>
+        <source>CoreML 模型只能在 macOS 上运行，Linux 上无法使用</source>
+        <translation>CoreML models run only on macOS and cannot be used on Linux</translation>
+    </message>
+    <message>
+        <source>DeepL 请求失败</source>
+        <translation>DeepL request failed</translation>
+    </message>
+    <message>
+        <source>Gemini 请求失败</source>
+        <translation>Gemini request failed</translation>
+    </message>
+    <message>
         <source>Hy-MT2 离线翻译</source>
         <translation>Hy-MT2 Offline Translation</translation>
+    </message>
+    <message>
+        <source>Hy-MT2 离线翻译模型（1.8B）</source>
+        <translation>Hy-MT2 offline translation model (1.8B)</translation>
     </message>
     <message>
         <source>Klemvo 不支持读取这个文件格式</source>
@@ -54,12 +118,56 @@
         <translation>Klemvo can&apos;t handle the selected files</translation>
     </message>
     <message>
-        <source>Linux 的系统中文黑体，屏幕观感最接近原生界面。不含韩文字形。</source>
-        <translation>The system&apos;s Chinese sans-serif on Linux; looks closest to the native interface on screen. No Korean glyphs.</translation>
+        <source>Linux 的系统中文黑体，屏幕观感最接近原生界面。</source>
+        <translation>The system&apos;s Chinese sans-serif on Linux; looks closest to the native interface on screen.</translation>
+    </message>
+    <message>
+        <source>Noto Sans CJK 中等粗细（思源黑体），来自系统的 fonts-noto-cjk 字体包，简繁日韩和整套西欧重音字母都有，覆盖面最广。不确定选哪个就用它。</source>
+        <translation>Noto Sans CJK Medium (Source Han Sans) from the system&apos;s fonts-noto-cjk package, with Simplified and Traditional Chinese, Japanese, Korean and every Western European accented letter: the widest coverage. If you&apos;re unsure, choose this one.</translation>
+    </message>
+    <message>
+        <source>Noto Sans CJK 常规</source>
+        <translation>Noto Sans CJK Regular</translation>
+    </message>
+    <message>
+        <source>Noto Sans CJK 粗体</source>
+        <translation>Noto Sans CJK Bold</translation>
+    </message>
+    <message>
+        <source>Noto Serif CJK 宋体</source>
+        <translation>Noto Serif CJK (Song)</translation>
+    </message>
+    <message>
+        <source>TesselWhisper 没有响应，请确认已安装最新版本</source>
+        <translation>TesselWhisper is not responding. Make sure the latest version is installed</translation>
     </message>
     <message>
         <source>ffmpeg 执行失败</source>
         <translation>ffmpeg failed.</translation>
+    </message>
+    <message>
+        <source>ffmpeg 换壳失败</source>
+        <translation>ffmpeg remux failed</translation>
+    </message>
+    <message>
+        <source>whisper.cpp · Large v2</source>
+        <translation>whisper.cpp · Large v2</translation>
+    </message>
+    <message>
+        <source>whisper.cpp · Large v3 Turbo（推荐）</source>
+        <translation>whisper.cpp · Large v3 Turbo (recommended)</translation>
+    </message>
+    <message>
+        <source>whisper.cpp · Large v3 完整版</source>
+        <translation>whisper.cpp · Large v3 full</translation>
+    </message>
+    <message>
+        <source>whisper.cpp · Medium</source>
+        <translation>whisper.cpp · Medium</translation>
+    </message>
+    <message>
+        <source>whisper.cpp · Turbo 量化版</source>
+        <translation>whisper.cpp · Turbo quantized</translation>
     </message>
     <message>
         <source>· %1$@：%2$@</source>
@@ -90,12 +198,64 @@
         <translation>“%1$@” is not among this provider&apos;s supported languages. Choose another target language or another provider.</translation>
     </message>
     <message>
+        <source>「%1$@」已被改名为「%2$@」，已自动跟随</source>
+        <translation>“%1$@” was renamed to “%2$@”; following it</translation>
+    </message>
+    <message>
+        <source>「%1$@」还没下载</source>
+        <translation>“%1$@” has not been downloaded yet</translation>
+    </message>
+    <message>
         <source>一键再分句</source>
         <translation>Re-split All Sentences</translation>
     </message>
     <message>
         <source>一键合句</source>
         <translation>Merge All Sentences</translation>
+    </message>
+    <message>
+        <source>下载不完整，请点「重试」，已下好的文件不会重下。</source>
+        <translation>The download is incomplete. Click “Retry”; files already downloaded will not be downloaded again.</translation>
+    </message>
+    <message>
+        <source>下载出错，正在重试 %1$@…</source>
+        <translation>Download error, retrying %1$@…</translation>
+    </message>
+    <message>
+        <source>下载到的文件大小不对（可能是网络被劫持或下载源异常），已删除。请点「重试」。</source>
+        <translation>The downloaded file had the wrong size (the network may be intercepted or the source faulty) and was deleted. Click “Retry”.</translation>
+    </message>
+    <message>
+        <source>下载地址无效，两个下载源都试过了。请稍后重试；一直不行请联系我们。</source>
+        <translation>The download address is invalid; both sources were tried. Please retry later; if it keeps failing, contact us.</translation>
+    </message>
+    <message>
+        <source>下载地址被服务器拒绝（HTTP %1$@），两个下载源都试过了。请稍后重试；一直不行请联系我们。</source>
+        <translation>The server refused the download address (HTTP %1$@); both sources were tried. Please retry later; if it keeps failing, contact us.</translation>
+    </message>
+    <message>
+        <source>下载已取消</source>
+        <translation>Download cancelled</translation>
+    </message>
+    <message>
+        <source>下载服务器不支持从中断处继续。请点「重试」，这个文件会从头下载。</source>
+        <translation>The download server cannot continue where it stopped. Click “Retry”; this file will be downloaded from the start.</translation>
+    </message>
+    <message>
+        <source>下载服务器暂时不可用（HTTP %1$@），正在重试 %2$@…</source>
+        <translation>The download server is temporarily unavailable (HTTP %1$@), retrying %2$@…</translation>
+    </message>
+    <message>
+        <source>下载没能完成，请点「重试」。</source>
+        <translation>The download could not finish. Click “Retry”.</translation>
+    </message>
+    <message>
+        <source>下载请求过于频繁，服务器暂时拒绝了请求。请稍等几分钟再点「重试」。</source>
+        <translation>Too many download requests; the server refused them for now. Wait a few minutes, then click “Retry”.</translation>
+    </message>
+    <message>
+        <source>下载请求过于频繁，正在重试 %1$@…</source>
+        <translation>Too many download requests, retrying %1$@…</translation>
     </message>
     <message>
         <source>不支持写出 .%1$@ 封装</source>
@@ -114,12 +274,24 @@
         <translation>it isn&apos;t a local file</translation>
     </message>
     <message>
+        <source>与 %1$@ 的安全连接失败</source>
+        <translation>The secure connection to %1$@ failed</translation>
+    </message>
+    <message>
+        <source>两个下载源都暂时不可用（HTTP %1$@）。请稍后再点「重试」。</source>
+        <translation>Both download sources are temporarily unavailable (HTTP %1$@). Click “Retry” later.</translation>
+    </message>
+    <message>
         <source>两者</source>
         <translation>Both</translation>
     </message>
     <message>
         <source>中</source>
         <translation>Medium</translation>
+    </message>
+    <message>
+        <source>中文后缀</source>
+        <translation>Chinese suffix</translation>
     </message>
     <message>
         <source>丹麦语</source>
@@ -130,12 +302,32 @@
         <translation>Swap Original and Translation</translation>
     </message>
     <message>
+        <source>交给编码器按默认策略选码率——这就是 5.5 及之前批量压制一直在用的行为，不改开关就跟以前完全一样。</source>
+        <translation>Let the encoder choose the bitrate by its default policy — what batch burning always did up to 5.5; leave it as is and nothing changes.</translation>
+    </message>
+    <message>
         <source>仅原文</source>
         <translation>Original Only</translation>
     </message>
     <message>
+        <source>仅提供申请入口，暂未接入调用</source>
+        <translation>Sign-up link only; not yet supported for translation</translation>
+    </message>
+    <message>
+        <source>仅提供申请入口，暂未接入调用（TC3-HMAC-SHA256 签名复杂，评估后排除）</source>
+        <translation>Sign-up link only; not yet supported for translation (TC3-HMAC-SHA256 signing is complex and was ruled out)</translation>
+    </message>
+    <message>
+        <source>仅提供申请入口，暂未接入调用（签名算法复杂，评估后排除）</source>
+        <translation>Sign-up link only; not yet supported for translation (its signing algorithm is complex and was ruled out)</translation>
+    </message>
+    <message>
         <source>仅译文</source>
         <translation>Translation Only</translation>
+    </message>
+    <message>
+        <source>优先内嵌轨</source>
+        <translation>Prefer embedded track</translation>
     </message>
     <message>
         <source>保加利亚语</source>
@@ -144,6 +336,22 @@
     <message>
         <source>保存</source>
         <translation>Save</translation>
+    </message>
+    <message>
+        <source>先找同名的 .srt，没有再看容器里有没有文本字幕轨。这是默认行为，绝大多数情况不用动。</source>
+        <translation>Look for a .srt of the same name first, then for a text subtitle track in the container. This is the default and rarely needs changing.</translation>
+    </message>
+    <message>
+        <source>先按断句设置切原文，再逐条翻译。cue 结构一次定死，双语上下行永远对齐——这是默认，也是 6.5 及之前的唯一行为。</source>
+        <translation>Split the original by the line-break settings, then translate cue by cue. The cues are fixed once, so bilingual lines always stay aligned — the default, and the only behaviour up to 6.5.</translation>
+    </message>
+    <message>
+        <source>先整份翻译，再按断句设置切译文。只有「想精确控制译文单条长度」时才需要它，代价有两条：双语不可用（会自动降级成仅译文），以及时间轴是在译文上做第二次插值、误差比「翻译前」大。</source>
+        <translation>Translate the whole file, then split the translation by the line-break settings. Only needed to control the length of translated cues precisely. Two costs: bilingual output is unavailable (it falls back to translation only), and timings are interpolated a second time on the translation, so they are less exact than with “Before translation”.</translation>
+    </message>
+    <message>
+        <source>先跑时长短的，让第一个成品尽早出来——几十个视频里混着一个长片时，这一档能避免开局就卡住。探测不到时长的条目排在最后。</source>
+        <translation>Run short videos first so the first result comes early — with one long film among dozens of videos this avoids getting stuck at the start. Items of unknown length go last.</translation>
     </message>
     <message>
         <source>全部</source>
@@ -176,6 +384,10 @@
     <message>
         <source>写入导出文件失败</source>
         <translation>Couldn&apos;t write the exported file.</translation>
+    </message>
+    <message>
+        <source>准确率最高，速度明显慢，需要 12 GB 以上内存</source>
+        <translation>Most accurate, noticeably slower, needs 12 GB of memory or more</translation>
     </message>
     <message>
         <source>分辨率将降低（%1$@p → %2$@p）</source>
@@ -222,8 +434,24 @@
         <translation>Too Long</translation>
     </message>
     <message>
+        <source>压制中…</source>
+        <translation>Burning…</translation>
+    </message>
+    <message>
+        <source>压制视频</source>
+        <translation>Burn videos</translation>
+    </message>
+    <message>
         <source>压缩 → %1$@ · %2$@ · %3$@ kbps</source>
         <translation>Compress → %1$@ · %2$@ · %3$@ kbps</translation>
+    </message>
+    <message>
+        <source>压缩到不大于 %1$@ MB → %2$@%3$@</source>
+        <translation>Compress to at most %1$@ MB → %2$@%3$@</translation>
+    </message>
+    <message>
+        <source>压缩到原始体积的 %1$@%% → %2$@%3$@</source>
+        <translation>Compress to %1$@%% of the original size → %2$@%3$@</translation>
     </message>
     <message>
         <source>压缩比例需要在 %1$@%% 到 %2$@%% 之间</source>
@@ -232,6 +460,10 @@
     <message>
         <source>原始</source>
         <translation>Original</translation>
+    </message>
+    <message>
+        <source>原始文件已移到「%1$@/%2$@」</source>
+        <translation>Original moved to “%1$@/%2$@”</translation>
     </message>
     <message>
         <source>原文</source>
@@ -246,6 +478,10 @@
         <translation>Original Format</translation>
     </message>
     <message>
+        <source>原视频所在目录</source>
+        <translation>Beside the source videos</translation>
+    </message>
+    <message>
         <source>及其子文件夹</source>
         <translation> and its subfolders</translation>
     </message>
@@ -256,6 +492,10 @@
     <message>
         <source>双语（译上原下）</source>
         <translation>Bilingual (Translation Above)</translation>
+    </message>
+    <message>
+        <source>反过来：容器里有文本字幕轨就用它，没有才回退到同名 .srt。适合旁边那份 .srt 质量不如内嵌轨的素材。</source>
+        <translation>The other way round: use the container&apos;s text subtitle track when there is one, else fall back to the .srt of the same name. For material whose .srt is worse than the embedded track.</translation>
     </message>
     <message>
         <source>发现新版本 %1$@（当前版本 %2$@）。要打开下载页面吗？</source>
@@ -302,6 +542,10 @@
         <translation>The same black shadow with warm yellow text. Clearer than white when the picture itself is bright (snow, white walls, screen recordings).</translation>
     </message>
     <message>
+        <source>国内，注册门槛最低，个人开发者认证后有免费额度</source>
+        <translation>Mainland China; easiest to sign up, with a free quota after individual developer verification</translation>
+    </message>
+    <message>
         <source>在「转换设置」里点击「开始处理」，或多选文件后批量入队</source>
         <translation>Click “Start” in Conversion Settings, or select several files to queue them together</translation>
     </message>
@@ -314,8 +558,32 @@
         <translation>Idiomatic Wording</translation>
     </message>
     <message>
+        <source>均衡</source>
+        <translation>Balanced</translation>
+    </message>
+    <message>
+        <source>处理中…</source>
+        <translation>Processing…</translation>
+    </message>
+    <message>
+        <source>处理完成 · 成功 %1$@ 个</source>
+        <translation>Done · %1$@ succeeded</translation>
+    </message>
+    <message>
+        <source>处理完成 · 成功 %1$@ 个，失败 %2$@ 个</source>
+        <translation>Done · %1$@ succeeded, %2$@ failed</translation>
+    </message>
+    <message>
         <source>备注</source>
         <translation>Notes</translation>
+    </message>
+    <message>
+        <source>多语增强（SenseVoice）</source>
+        <translation>Multilingual boost (SenseVoice)</translation>
+    </message>
+    <message>
+        <source>多语增强（中/粤/英/日/韩）</source>
+        <translation>Multilingual boost (Chinese/Cantonese/English/Japanese/Korean)</translation>
     </message>
     <message>
         <source>失败</source>
@@ -334,6 +602,10 @@
         <translation>Subtitles</translation>
     </message>
     <message>
+        <source>字幕已就绪，待压制</source>
+        <translation>Subtitles ready, waiting to burn</translation>
+    </message>
+    <message>
         <source>字幕条数</source>
         <translation>Subtitle Count</translation>
     </message>
@@ -342,12 +614,24 @@
         <translation>The %1$@ subtitle format can&apos;t be stored losslessly in %2$@. Choose another container, or remove this subtitle track first.</translation>
     </message>
     <message>
-        <source>字符数</source>
-        <translation>Characters</translation>
+        <source>字幕没地方存，识别没有开始（一秒算力没花）。
+
+</source>
+        <translation>There is nowhere to save the subtitles, so recognition did not start (no computing time spent).
+
+</translation>
     </message>
     <message>
-        <source>宋体-简</source>
-        <translation>Songti SC</translation>
+        <source>字幕生成成功但写入失败：%1$@
+
+</source>
+        <translation>The subtitles were made but could not be written: %1$@
+
+</translation>
+    </message>
+    <message>
+        <source>字符数</source>
+        <translation>Characters</translation>
     </message>
     <message>
         <source>导入</source>
@@ -374,8 +658,44 @@
         <translation>The exported log is saved only where you choose and is never sent to anyone automatically.</translation>
     </message>
     <message>
+        <source>小体积</source>
+        <translation>Small size</translation>
+    </message>
+    <message>
+        <source>尺寸未知</source>
+        <translation>Size unknown</translation>
+    </message>
+    <message>
+        <source>工作区文件夹已不存在或无法访问，请重新选择工作区</source>
+        <translation>The workspace folder no longer exists or cannot be reached. Please choose the workspace again</translation>
+    </message>
+    <message>
+        <source>已停止 · 这一轮完成 %1$@ 个</source>
+        <translation>Stopped · %1$@ finished in this run</translation>
+    </message>
+    <message>
+        <source>已压缩</source>
+        <translation>Converted</translation>
+    </message>
+    <message>
         <source>已取消</source>
         <translation>Cancelled</translation>
+    </message>
+    <message>
+        <source>已取消，不会自动重试</source>
+        <translation>Cancelled; will not be retried automatically</translation>
+    </message>
+    <message>
+        <source>已处理</source>
+        <translation>Processed</translation>
+    </message>
+    <message>
+        <source>已完成</source>
+        <translation>Done</translation>
+    </message>
+    <message>
+        <source>已就绪，待压制</source>
+        <translation>Ready, waiting to burn</translation>
     </message>
     <message>
         <source>已是最新版本（%1$@）。</source>
@@ -384,6 +704,34 @@
     <message>
         <source>已暂停</source>
         <translation>Paused</translation>
+    </message>
+    <message>
+        <source>已有字幕</source>
+        <translation>Has subtitles</translation>
+    </message>
+    <message>
+        <source>已有字幕（内嵌）</source>
+        <translation>Has subtitles (embedded)</translation>
+    </message>
+    <message>
+        <source>已清空失败记录，将重新尝试这些文件</source>
+        <translation>Failures cleared; these files will be tried again</translation>
+    </message>
+    <message>
+        <source>已翻译，待压制</source>
+        <translation>Translated, waiting to burn</translation>
+    </message>
+    <message>
+        <source>已自动入队：压缩到 %1$@%% → %2$@</source>
+        <translation>Queued automatically: compress to %1$@%% → %2$@</translation>
+    </message>
+    <message>
+        <source>已自动入队：压缩到 ≤%1$@ MB → %2$@</source>
+        <translation>Queued automatically: compress to ≤%1$@ MB → %2$@</translation>
+    </message>
+    <message>
+        <source>已自动入队：无损直通 → %1$@</source>
+        <translation>Queued automatically: lossless remux → %1$@</translation>
     </message>
     <message>
         <source>希腊语</source>
@@ -402,8 +750,16 @@
         <translation>Shift Timing</translation>
     </message>
     <message>
+        <source>当前网络需要先登录认证（例如酒店或公共 Wi-Fi）。请在浏览器里完成认证后再点「重试」。</source>
+        <translation>This network needs you to sign in first (for example hotel or public Wi-Fi). Sign in in a browser, then click “Retry”.</translation>
+    </message>
+    <message>
         <source>当前选中的「%1$@」还没有填写 API Key，请先在上方填好再点翻译</source>
         <translation>No API key has been entered for “%1$@”. Enter it above, then click Translate.</translation>
+    </message>
+    <message>
+        <source>待处理</source>
+        <translation>Inbox</translation>
     </message>
     <message>
         <source>快捷键</source>
@@ -422,12 +778,20 @@
         <translation>%1$@ succeeded</translation>
     </message>
     <message>
+        <source>成品视频没地方存，压制没有开始（一秒算力没花）。
+
+</source>
+        <translation>There is nowhere to save the finished video, so burning did not start (no computing time spent).
+
+</translation>
+    </message>
+    <message>
         <source>所有文件</source>
         <translation>All Files</translation>
     </message>
     <message>
-        <source>手写楷体，文艺/人文类内容偶尔用。笔画细，小字号下别选它。不含韩文字形。</source>
-        <translation>A handwritten Kai typeface, occasionally used for artistic and cultural content. Thin strokes, so avoid it at small sizes. No Korean glyphs.</translation>
+        <source>手写楷体（fonts-arphic-ukai），文艺/人文类内容偶尔用。笔画细，小字号下别选它。不含韩文字形，韩文改用内置思源黑体来画。</source>
+        <translation>A handwritten Kai typeface (fonts-arphic-ukai), occasionally used for artistic and cultural content. Thin strokes, so avoid it at small sizes. It has no Korean glyphs; Korean text is drawn with the built-in Source Han Sans instead.</translation>
     </message>
     <message>
         <source>打不开这些文件夹：%1$@。</source>
@@ -442,16 +806,52 @@
         <translation>Batch subtitles finished</translation>
     </message>
     <message>
+        <source>批量字幕暂不可用</source>
+        <translation>Batch Subtitles Not Available Yet</translation>
+    </message>
+    <message>
+        <source>批量字幕还在开发中，拖入的文件没有加入。可以切换到「字幕」或「转换」模式后再拖入。</source>
+        <translation>Batch subtitles are still being built, so the dropped files were not added. Switch to the Subtitles or Convert mode and drop them again.</translation>
+    </message>
+    <message>
         <source>批量字幕队列</source>
         <translation>Batch Subtitle Queue</translation>
+    </message>
+    <message>
+        <source>找不到「%1$@」文件夹（可能被移出工作区、移到了更深的层级或已删除），自动处理已暂停。请把它放回工作区第一层，或重新选择工作区。</source>
+        <translation>Cannot find the “%1$@” folder (it may have been moved out of the workspace, moved deeper or deleted). Automatic processing is paused. Put it back at the top level of the workspace, or choose the workspace again.</translation>
+    </message>
+    <message>
+        <source>找不到内嵌 ffmpeg</source>
+        <translation>The bundled ffmpeg cannot be found</translation>
+    </message>
+    <message>
+        <source>找不到内嵌的 ffmpeg</source>
+        <translation>The bundled ffmpeg was not found</translation>
     </message>
     <message>
         <source>找不到内嵌的 ffmpeg/ffprobe 可执行文件</source>
         <translation>The bundled ffmpeg/ffprobe programs can&apos;t be found.</translation>
     </message>
     <message>
+        <source>找不到原始字幕文件</source>
+        <translation>The original subtitle file cannot be found</translation>
+    </message>
+    <message>
+        <source>找不到服务器 %1$@，请检查网络</source>
+        <translation>Server %1$@ not found; check your network</translation>
+    </message>
+    <message>
         <source>拆分字幕</source>
         <translation>Split Subtitle</translation>
+    </message>
+    <message>
+        <source>按分辨率写死码率（720p 1.2M / 1080p 2.5M / 1440p 5M / 4K 8M），音频 128kbps。分辨率和帧率仍然保持原样。</source>
+        <translation>A fixed bitrate by resolution (720p 1.2M / 1080p 2.5M / 1440p 5M / 4K 8M), audio 128 kbps. Resolution and frame rate stay as they are.</translation>
+    </message>
+    <message>
+        <source>按列表顺序（文件名）依次处理。默认行为。</source>
+        <translation>Process in list order (by file name). The default.</translation>
     </message>
     <message>
         <source>按句子合并</source>
@@ -502,6 +902,14 @@
         <translation>File Name</translation>
     </message>
     <message>
+        <source>文件小，速度接近 Turbo</source>
+        <translation>Small file, nearly as fast as Turbo</translation>
+    </message>
+    <message>
+        <source>文件持续在写入超过 30 分钟，已放弃自动处理</source>
+        <translation>The file kept changing for more than 30 minutes; automatic processing gave up</translation>
+    </message>
+    <message>
         <source>文件较大的主要原因：</source>
         <translation>Main reasons the file is large: </translation>
     </message>
@@ -512,6 +920,10 @@
     <message>
         <source>文言文</source>
         <translation>Classical Chinese</translation>
+    </message>
+    <message>
+        <source>文鼎 PL 中楷</source>
+        <translation>AR PL UKai</translation>
     </message>
     <message>
         <source>斯洛文尼亚语</source>
@@ -526,6 +938,10 @@
         <translation>Couldn&apos;t write the temporary subtitle image file.</translation>
     </message>
     <message>
+        <source>无法写入模型文件夹：%1$@</source>
+        <translation>Cannot write to the models folder: %1$@</translation>
+    </message>
+    <message>
         <source>无法创建临时文件夹</source>
         <translation>Couldn&apos;t create a temporary folder.</translation>
     </message>
@@ -534,8 +950,40 @@
         <translation>Couldn&apos;t create the temporary output folder: %1$@</translation>
     </message>
     <message>
+        <source>无法创建预览缓存文件夹：%1$@</source>
+        <translation>Could not create the preview cache folder: %1$@</translation>
+    </message>
+    <message>
+        <source>无法在「已压缩」里创建文件（可能是没有写权限）</source>
+        <translation>Cannot create a file in “Converted” (perhaps no write permission)</translation>
+    </message>
+    <message>
+        <source>无法在「已处理」创建子目录，原始文件保留原地</source>
+        <translation>Cannot create a subfolder in “Processed”; the original stays where it is</translation>
+    </message>
+    <message>
+        <source>无法在工作区创建「%1$@」文件夹（可能是没有写权限），自动处理未启动</source>
+        <translation>Cannot create the “%1$@” folder in the workspace (perhaps no write permission); automatic processing did not start</translation>
+    </message>
+    <message>
         <source>无法把输出文件移到目标位置：%1$@</source>
         <translation>Couldn&apos;t move the output file into place: %1$@</translation>
+    </message>
+    <message>
+        <source>无法把预览文件移到缓存文件夹：%1$@</source>
+        <translation>Could not move the preview file into the cache folder: %1$@</translation>
+    </message>
+    <message>
+        <source>无法计算相对路径，原始文件移到「已处理」根目录</source>
+        <translation>Cannot work out the relative path; the original goes to the top of “Processed”</translation>
+    </message>
+    <message>
+        <source>无法计算相对路径，输出放到「已压缩」根目录</source>
+        <translation>Cannot work out the relative path; the output goes to the top of “Converted”</translation>
+    </message>
+    <message>
+        <source>无法记住该文件夹</source>
+        <translation>Cannot remember this folder</translation>
     </message>
     <message>
         <source>无法访问选中的文件</source>
@@ -548,6 +996,10 @@
     <message>
         <source>无法读取这个文件的时长，不能按原始体积的百分比压缩</source>
         <translation>This file&apos;s duration can&apos;t be read, so it can&apos;t be compressed to a percentage of its original size.</translation>
+    </message>
+    <message>
+        <source>无法连接到 %1$@（连接被拒绝）</source>
+        <translation>Could not connect to %1$@ (connection refused)</translation>
     </message>
     <message>
         <source>日志导出失败</source>
@@ -598,6 +1050,10 @@
         <translation>Show Detailed Media Info</translation>
     </message>
     <message>
+        <source>普通话、粤语、中英混说、日语、韩语识别更准</source>
+        <translation>More accurate for Mandarin, Cantonese, mixed Chinese-English, Japanese and Korean</translation>
+    </message>
+    <message>
         <source>暂不支持 .%1$@ 格式</source>
         <translation>the .%1$@ format isn&apos;t supported yet</translation>
     </message>
@@ -620,6 +1076,14 @@
     <message>
         <source>替换</source>
         <translation>Replace</translation>
+    </message>
+    <message>
+        <source>最常见的原因是：视频所在的目录没有写权限（只读的磁盘、别的用户的文件夹），所以产物没地方放。两种解法：① 展开界面底部的「输出设置」，点「更改输出位置…」指定一个能写入的输出目录；② 改用「扫描文件夹…」导入一个有写权限的文件夹。</source>
+        <translation>The most common reason: the videos&apos; folder cannot be written (a read-only disk, another user&apos;s folder), so the outputs have nowhere to go. Two ways out: ① open “Output settings” at the bottom and click “Change output location…” to choose a writable output folder; ② use “Scan folder…” to import a folder you can write to.</translation>
+    </message>
+    <message>
+        <source>有 %1$@ 个文件处理失败，已跳过不再重试</source>
+        <translation>%1$@ files failed and are skipped from now on</translation>
     </message>
     <message>
         <source>有道智云</source>
@@ -658,6 +1122,14 @@
         <translation>Unknown audio codec</translation>
     </message>
     <message>
+        <source>未配置工作区</source>
+        <translation>No workspace set up</translation>
+    </message>
+    <message>
+        <source>本机离线、不要 Key、不花钱。第一次使用时下载翻译模型（约 1.1 GB）</source>
+        <translation>Offline on this computer, no key, no cost. Downloads the translation model (about 1.1 GB) on first use</translation>
+    </message>
+    <message>
         <source>柔和灰</source>
         <translation>Soft Gray</translation>
     </message>
@@ -666,20 +1138,48 @@
         <translation>Couldn&apos;t check for updates: %1$@</translation>
     </message>
     <message>
-        <source>楷体-简</source>
-        <translation>Kaiti SC</translation>
+        <source>检测到的是 App Store 版 TesselWhisper，暂不支持这条联动；可以手动准备好 SRT 后重新扫描</source>
+        <translation>The App Store edition of TesselWhisper was found, which does not support this link; prepare the SRT files by hand and scan again</translation>
+    </message>
+    <message>
+        <source>模型文件写入磁盘失败，请检查磁盘状态后重试。</source>
+        <translation>Writing the model file to disk failed. Check the disk, then retry.</translation>
     </message>
     <message>
         <source>模式</source>
         <translation>Mode</translation>
     </message>
     <message>
+        <source>横屏</source>
+        <translation>Landscape</translation>
+    </message>
+    <message>
+        <source>正在换用另一个下载源，这个文件从头下载…</source>
+        <translation>Switching to the other download source; this file starts again from the beginning…</translation>
+    </message>
+    <message>
+        <source>正在监控「%1$@」（含子文件夹）</source>
+        <translation>Watching “%1$@” (with subfolders)</translation>
+    </message>
+    <message>
+        <source>正在转写或翻译，等它结束后再试</source>
+        <translation>A transcription or translation is running; try again when it has finished</translation>
+    </message>
+    <message>
         <source>每秒超过 %1$@ 个字</source>
         <translation>More than %1$@ characters per second</translation>
     </message>
     <message>
+        <source>比 Turbo 慢、比完整版快，需要 12 GB 以上内存</source>
+        <translation>Slower than Turbo, faster than the full model, needs 12 GB of memory or more</translation>
+    </message>
+    <message>
         <source>没有从文件管理器收到可用的文件。</source>
         <translation>No usable files were received from the file manager.</translation>
+    </message>
+    <message>
+        <source>没有写入权限，无法保存模型文件。</source>
+        <translation>No write permission; the model file cannot be saved.</translation>
     </message>
     <message>
         <source>没有可封装的字幕内容</source>
@@ -690,12 +1190,36 @@
         <translation>it has no file extension, so its format can&apos;t be recognized</translation>
     </message>
     <message>
+        <source>没有检测到 TesselWhisper，请先安装（手动为视频准备好同名 SRT 放回这个文件夹再重新扫描，同样可以走后面的翻译/生成流程）</source>
+        <translation>TesselWhisper was not found. Install it first (or put SRT files named like the videos into this folder and scan again; translation and generation work the same)</translation>
+    </message>
+    <message>
+        <source>没有识别到有效语音，请确认视频里有清晰的人声</source>
+        <translation>No usable speech was recognized. Make sure the video has clear voices</translation>
+    </message>
+    <message>
+        <source>没能把 API Key 保存到系统钥匙环：%1$@</source>
+        <translation>Could not save the API key to the system keyring: %1$@</translation>
+    </message>
+    <message>
         <source>波兰语</source>
         <translation>Polish</translation>
     </message>
     <message>
         <source>泰语</source>
         <translation>Thai</translation>
+    </message>
+    <message>
+        <source>海外服务，可用 AI Studio 的免费额度；需要能访问 Gemini 的 API 地址</source>
+        <translation>Overseas service; the AI Studio free quota can be used; needs access to the Gemini API host</translation>
+    </message>
+    <message>
+        <source>海外服务，用 Bearer Key 调用；需要能访问 OpenAI 的 API 地址，国内网络可能要走代理</source>
+        <translation>Overseas service using a Bearer key; needs access to the OpenAI API host, and networks in mainland China may need a proxy</translation>
+    </message>
+    <message>
+        <source>海外，翻译质量最好，免费版 Key 以 :fx 结尾，本 App 会自动识别切换到免费版接口</source>
+        <translation>Overseas; best translation quality. Free keys end in :fx, and this app switches to the free API automatically</translation>
     </message>
     <message>
         <source>深色</source>
@@ -714,8 +1238,16 @@
         <translation>Estonian</translation>
     </message>
     <message>
+        <source>独立子文件夹</source>
+        <translation>Separate subfolder</translation>
+    </message>
+    <message>
         <source>瑞典语</source>
         <translation>Swedish</translation>
+    </message>
+    <message>
+        <source>生成字幕文件</source>
+        <translation>Write subtitle files</translation>
     </message>
     <message>
         <source>用 Klemvo 播放器打开</source>
@@ -734,8 +1266,8 @@
         <translation>White text on a translucent black box, without a shadow. The safest choice for busy pictures with mixed light and dark areas.</translation>
     </message>
     <message>
-        <source>白字配黑色阴影——6.6 及之前一直在用的效果，不改这个开关就跟以前完全一样。</source>
-        <translation>White text with a black shadow — the look used up to version 6.6. Leave this setting as it is and everything looks exactly as before.</translation>
+        <source>白字配黑色阴影——默认效果，不改这个开关就是这个样子。</source>
+        <translation>White text with a black shadow: the default look, which stays as long as you leave this setting alone.</translation>
     </message>
     <message>
         <source>白字黑影</source>
@@ -744,6 +1276,10 @@
     <message>
         <source>百度翻译开放平台</source>
         <translation>Baidu Translate Open Platform</translation>
+    </message>
+    <message>
+        <source>百度翻译请求失败</source>
+        <translation>Baidu Translate request failed</translation>
     </message>
     <message>
         <source>目标体积太小，已按码率下限重新计算：实际输出约 %1$@，比原文件（%2$@）还大，压缩没有意义</source>
@@ -758,12 +1294,40 @@
         <translation>Shorter than %1$@ seconds</translation>
     </message>
     <message>
+        <source>短的先跑</source>
+        <translation>Shortest first</translation>
+    </message>
+    <message>
+        <source>磁盘剩余空间不够放临时预览文件</source>
+        <translation>Not enough free disk space for the temporary preview file</translation>
+    </message>
+    <message>
+        <source>磁盘空间不足，无法保存模型文件。请清理磁盘后重试。</source>
+        <translation>Not enough disk space to save the model file. Free up space, then retry.</translation>
+    </message>
+    <message>
+        <source>磁盘空间不足：还需要约 %1$@，当前只剩 %2$@。请清理磁盘后重试。</source>
+        <translation>Not enough disk space: about %1$@ more is needed, only %2$@ is left. Free up space, then retry.</translation>
+    </message>
+    <message>
+        <source>移动原始文件失败，文件保留在「待处理」原地</source>
+        <translation>Moving the original failed; it stays in “Inbox”</translation>
+    </message>
+    <message>
+        <source>移动目标与源目录相同，已拒绝移动</source>
+        <translation>The move target is the source folder; not moved</translation>
+    </message>
+    <message>
         <source>移除</source>
         <translation>Remove</translation>
     </message>
     <message>
-        <source>笔画更粗壮，小字号下也压得住画面。不含韩文字形。</source>
-        <translation>Heavier strokes that hold up against the picture even at small sizes. No Korean glyphs.</translation>
+        <source>竖屏</source>
+        <translation>Portrait</translation>
+    </message>
+    <message>
+        <source>笔画更粗壮，小字号下也压得住画面。</source>
+        <translation>Heavier strokes that hold up against the picture even at small sizes.</translation>
     </message>
     <message>
         <source>第 %1$@ 行格式不对，不是标准 SRT</source>
@@ -790,6 +1354,10 @@
         <translation>Cantonese</translation>
     </message>
     <message>
+        <source>系统文件事件不可用，已降级为每 5 秒轮询</source>
+        <translation>File system events are unavailable; checking every 5 seconds instead</translation>
+    </message>
+    <message>
         <source>繁体 → 简体（字符级转换）</source>
         <translation>Traditional → Simplified (Character Conversion)</translation>
     </message>
@@ -802,12 +1370,52 @@
         <translation>Ends no later than it starts, or has no text</translation>
     </message>
     <message>
+        <source>统一 MP4</source>
+        <translation>Always MP4</translation>
+    </message>
+    <message>
         <source>继续</source>
         <translation>Resume</translation>
     </message>
     <message>
+        <source>续传位置已失效，正在从头重新下载这个文件…</source>
+        <translation>The resume position expired; downloading this file again from the start…</translation>
+    </message>
+    <message>
+        <source>缺字幕</source>
+        <translation>No subtitles</translation>
+    </message>
+    <message>
+        <source>网络不稳定，正在重试 %1$@…</source>
+        <translation>The network is unstable, retrying %1$@…</translation>
+    </message>
+    <message>
+        <source>网络请求 %1$@ 失败</source>
+        <translation>The network request to %1$@ failed</translation>
+    </message>
+    <message>
+        <source>网络连接不稳定，多次重试后仍未成功。请检查网络后点「重试」，已下好的文件不会重下。</source>
+        <translation>The network connection is unstable and several retries failed. Check the network, then click “Retry”; files already downloaded will not be downloaded again.</translation>
+    </message>
+    <message>
         <source>罗马尼亚语</source>
         <translation>Romanian</translation>
+    </message>
+    <message>
+        <source>翻译中…</source>
+        <translation>Translating…</translation>
+    </message>
+    <message>
+        <source>翻译前</source>
+        <translation>Before translation</translation>
+    </message>
+    <message>
+        <source>翻译后</source>
+        <translation>After translation</translation>
+    </message>
+    <message>
+        <source>翻译字幕</source>
+        <translation>Translate subtitles</translation>
     </message>
     <message>
         <source>翻译服务出错（HTTP %1$@）：%2$@</source>
@@ -826,24 +1434,48 @@
         <translation>Tencent Cloud Machine Translation</translation>
     </message>
     <message>
+        <source>腾讯官方翻译模型，本机离线运行，不联网、不产生费用</source>
+        <translation>Tencent&apos;s official translation model; runs offline on this computer, no network, no charges</translation>
+    </message>
+    <message>
+        <source>自动处理已关闭</source>
+        <translation>Automatic processing is off</translation>
+    </message>
+    <message>
+        <source>自动检测</source>
+        <translation>Detect automatically</translation>
+    </message>
+    <message>
+        <source>自动（外挂优先）</source>
+        <translation>Automatic (external first)</translation>
+    </message>
+    <message>
         <source>自定义 OpenAI 兼容接口</source>
         <translation>Custom OpenAI-Compatible API</translation>
+    </message>
+    <message>
+        <source>自定义接口地址必须以 https:// 开头（本机地址除外），否则 API Key 会被明文发送</source>
+        <translation>A custom API address must start with https:// (except addresses on this computer); otherwise the API key would be sent in clear text</translation>
+    </message>
+    <message>
+        <source>自己填 Base URL、Key 和 Model；Kimi、DeepSeek、SiliconFlow 等兼容 OpenAI 的服务都能用</source>
+        <translation>Fill in your own Base URL, key and model; works with Kimi, DeepSeek, SiliconFlow and any other OpenAI-compatible service</translation>
     </message>
     <message>
         <source>芬兰语</source>
         <translation>Finnish</translation>
     </message>
     <message>
-        <source>苹方</source>
-        <translation>PingFang</translation>
-    </message>
-    <message>
         <source>荷兰语</source>
         <translation>Dutch</translation>
     </message>
     <message>
-        <source>衬线宋体，纪录片/正式内容常用。不含韩文字形。</source>
-        <translation>A serif Song typeface, common for documentaries and formal content. No Korean glyphs.</translation>
+        <source>衬线宋体，纪录片/正式内容常用。</source>
+        <translation>A serif Song typeface, common for documentaries and formal content.</translation>
+    </message>
+    <message>
+        <source>视频与音频都跟随源文件码率，体积接近原片，重编码带来的画质损失最小。</source>
+        <translation>Video and audio follow the source bitrates; the size stays close to the original and re-encoding loses the least quality.</translation>
     </message>
     <message>
         <source>视频编码 %1$@ 与 %2$@ 封装不兼容，需要重新编码</source>
@@ -866,6 +1498,14 @@
         <translation>Settings…</translation>
     </message>
     <message>
+        <source>识别中…</source>
+        <translation>Recognising…</translation>
+    </message>
+    <message>
+        <source>识别字幕</source>
+        <translation>Recognise subtitles</translation>
+    </message>
+    <message>
         <source>识别引擎把一句话切成几段时，按句末标点合成一条（最长 7 秒、最多 4 段）；识别结果里没有句末标点时保持原样。只影响之后生成的字幕。</source>
         <translation>When the recognition engine splits one sentence into several segments, they are joined into one subtitle at sentence-ending punctuation (at most 7 seconds and 4 segments). Results without sentence-ending punctuation stay as they are. Affects only subtitles generated from now on.</translation>
     </message>
@@ -882,6 +1522,14 @@
 You can open this video on its own in TesselWhisper to check the recognition, or put an SRT file with the same name next to the video and import it again.</translation>
     </message>
     <message>
+        <source>识别结果异常：%1$@–%2$@ 这一段是同一句话大段重复，是语音识别的「幻觉循环」（常见于识别语言判断错误、背景音乐或长时间静音）。结果没有写入，也没有拿去翻译。
+
+可以自己准备一份同名 SRT 放在视频旁边，再重新导入。</source>
+        <translation>The recognition result looks wrong: from %1$@ to %2$@ the same sentence repeats over and over, a speech-recognition “hallucination loop” (common when the spoken language is misdetected, or with background music or long silences). The result was not saved and was not translated.
+
+You can put an SRT file with the same name next to the video and import it again.</translation>
+    </message>
+    <message>
         <source>译文</source>
         <translation>Translation</translation>
     </message>
@@ -890,12 +1538,24 @@ You can open this video on its own in TesselWhisper to check the recognition, or
         <translation>This file has no video track, so subtitles can&apos;t be burned in.</translation>
     </message>
     <message>
+        <source>该文件的视频编码系统无法解码（如 VP9 / AV1），暂不支持字幕烧录（转换 Tab 仍可正常转换该文件）</source>
+        <translation>This file&apos;s video codec cannot be decoded here (such as VP9 / AV1), so subtitles cannot be burned in (the Convert tab can still convert it)</translation>
+    </message>
+    <message>
         <source>该文件系统无法读取，暂不支持字幕预览与烧录（转换 Tab 仍可正常转换该文件）</source>
         <translation>The system can&apos;t read this file, so subtitle preview and burn-in aren&apos;t available yet (the Convert tab can still convert this file).</translation>
     </message>
     <message>
+        <source>语言标记</source>
+        <translation>Language tag</translation>
+    </message>
+    <message>
         <source>语速过快</source>
         <translation>Too Fast</translation>
+    </message>
+    <message>
+        <source>请求失败</source>
+        <translation>Request failed</translation>
     </message>
     <message>
         <source>请求过于频繁，已达到该服务商的限流</source>
@@ -906,12 +1566,24 @@ You can open this video on its own in TesselWhisper to check the recognition, or
         <translation>Couldn&apos;t read the media information: </translation>
     </message>
     <message>
+        <source>读取媒体信息失败：%1$@</source>
+        <translation>Could not read the media information: %1$@</translation>
+    </message>
+    <message>
         <source>越南语</source>
         <translation>Vietnamese</translation>
     </message>
     <message>
         <source>跟下一条的时间叠在一起</source>
         <translation>Overlaps the next subtitle</translation>
+    </message>
+    <message>
+        <source>跟列表一致</source>
+        <translation>As listed</translation>
+    </message>
+    <message>
+        <source>跟随原文件</source>
+        <translation>Follow the source</translation>
     </message>
     <message>
         <source>跟随系统</source>
@@ -930,8 +1602,24 @@ You can open this video on its own in TesselWhisper to check the recognition, or
         <translation>Soft Subtitles → %1$@</translation>
     </message>
     <message>
+        <source>输出文件不存在或为空，已保留原始文件不移动</source>
+        <translation>The output is missing or empty; the original was kept in place</translation>
+    </message>
+    <message>
+        <source>输出目录建不出来或写不进去，翻译没有开始（额度一点没花）：%1$@
+
+</source>
+        <translation>The output folder cannot be created or written, so translation did not start (no quota spent): %1$@
+
+</translation>
+    </message>
+    <message>
         <source>输出路径不能和源文件相同，请选择另一个位置或文件名</source>
         <translation>The output path can&apos;t be the same as the source file. Choose another location or file name.</translation>
+    </message>
+    <message>
+        <source>输出路径与源文件相同，已拒绝执行</source>
+        <translation>The output path is the source file; refused</translation>
     </message>
     <message>
         <source>还没有填写该服务商的 API Key</source>
@@ -942,12 +1630,24 @@ You can open this video on its own in TesselWhisper to check the recognition, or
         <translation>No videos to import in this folder</translation>
     </message>
     <message>
+        <source>这个文件里没有可识别的音轨</source>
+        <translation>This file has no audio track that can be recognized</translation>
+    </message>
+    <message>
         <source>这个版本内置的更新公钥无效，无法校验更新信息。</source>
         <translation>The update public key built into this version is invalid, so update information can&apos;t be verified.</translation>
     </message>
     <message>
         <source>这个版本没有配置更新源：构建配置里缺少更新源地址（%1$@）或更新签名公钥（%2$@）。</source>
         <translation>This build has no update source: the build configuration lacks the update source address (%1$@) or the update signing public key (%2$@).</translation>
+    </message>
+    <message>
+        <source>这台电脑内存约 %1$@ GB，Large v2 需要 12 GB 以上，请改用 Turbo</source>
+        <translation>This computer has about %1$@ GB of memory; Large v2 needs 12 GB or more. Use Turbo instead</translation>
+    </message>
+    <message>
+        <source>这台电脑内存约 %1$@ GB，完整版需要 12 GB 以上，请改用 Turbo</source>
+        <translation>This computer has about %1$@ GB of memory; the full model needs 12 GB or more. Use Turbo instead</translation>
     </message>
     <message>
         <source>进行中</source>
@@ -968,6 +1668,10 @@ You can open this video on its own in TesselWhisper to check the recognition, or
 </translation>
     </message>
     <message>
+        <source>选择一个工作区文件夹。Klemvo 会在里面建立「%1$@」「%2$@」「%3$@」三个子文件夹。</source>
+        <translation>Choose a workspace folder. Klemvo will create the three subfolders “%1$@”, “%2$@” and “%3$@” in it.</translation>
+    </message>
+    <message>
         <source>选择字幕统计表的保存位置（CSV，可直接用 Excel / LibreOffice Calc 打开）</source>
         <translation>Choose where to save the subtitle statistics (CSV, opens directly in Excel or LibreOffice Calc)</translation>
     </message>
@@ -978,6 +1682,14 @@ You can open this video on its own in TesselWhisper to check the recognition, or
     <message>
         <source>选择要播放或转换的视频，也可以直接选文件夹</source>
         <translation>Choose videos to play or convert, or choose a folder</translation>
+    </message>
+    <message>
+        <source>通过代理连接 %1$@ 失败</source>
+        <translation>Connecting to %1$@ through the proxy failed</translation>
+    </message>
+    <message>
+        <source>速度快、准确率高，大多数视频选它就行</source>
+        <translation>Fast and accurate; the right choice for most videos</translation>
     </message>
     <message>
         <source>重试</source>
@@ -1004,10 +1716,6 @@ You can open this video on its own in TesselWhisper to check the recognition, or
         <translation>Alibaba Cloud Machine Translation</translation>
     </message>
     <message>
-        <source>随 App 打包，简繁日韩和整套西欧重音字母都有，覆盖面最广。不确定选哪个就用它。</source>
-        <translation>Bundled with the app, with Simplified and Traditional Chinese, Japanese, Korean and every Western European accented letter: the widest coverage. If you&apos;re unsure, choose this one.</translation>
-    </message>
-    <message>
         <source>隐藏媒体信息栏</source>
         <translation>Hide Media Info Bar</translation>
     </message>
@@ -1024,8 +1732,16 @@ You can open this video on its own in TesselWhisper to check the recognition, or
         <translation>Audio Track %1$@ · %2$@</translation>
     </message>
     <message>
+        <source>音频抽取失败：%1$@</source>
+        <translation>Audio extraction failed: %1$@</translation>
+    </message>
+    <message>
         <source>音频编码 %1$@ 与 %2$@ 封装不兼容，需要重新编码音频</source>
         <translation>The %1$@ audio codec isn&apos;t compatible with the %2$@ container; the audio must be re-encoded.</translation>
+    </message>
+    <message>
+        <source>预览缓存文件夹不是本用户自己的普通文件夹，已拒绝使用：%1$@</source>
+        <translation>The preview cache folder is not a plain folder of your own, so it was refused: %1$@</translation>
     </message>
     <message>
         <source>预计翻译字符数</source>
@@ -1040,12 +1756,12 @@ You can open this video on its own in TesselWhisper to check the recognition, or
         <translation>Estimated Output</translation>
     </message>
     <message>
-        <source>黄字黑影</source>
-        <translation>Yellow with Shadow</translation>
+        <source>高画质</source>
+        <translation>High quality</translation>
     </message>
     <message>
-        <source>黑体-简</source>
-        <translation>Heiti SC</translation>
+        <source>黄字黑影</source>
+        <translation>Yellow with Shadow</translation>
     </message>
     <message>
         <source>（未包含子文件夹）</source>

@@ -10,6 +10,10 @@
 …… 另有 %1$@ 個檔案</translation>
     </message>
     <message>
+        <source> · 最近：%1$@ —— %2$@</source>
+        <translation> · 最近：%1$@ —— %2$@</translation>
+    </message>
+    <message>
         <source> · 裁剪 %1$@–%2$@</source>
         <translation> · 裁切 %1$@–%2$@</translation>
     </message>
@@ -22,12 +26,36 @@
         <translation>%1$@ → 實際 %2$@ · 實際節省 %3$@（%4$@%%）</translation>
     </message>
     <message>
+        <source>%1$@ 不支持</source>
+        <translation>%1$@ 不支援</translation>
+    </message>
+    <message>
         <source>%1$@ 个压缩任务 · 原始 %2$@ → %3$@ · 已/预计节省 %4$@（%5$@%%）</source>
         <translation>%1$@ 個壓縮任務 · 原始 %2$@ → %3$@ · 已/預計節省 %4$@（%5$@%%）</translation>
     </message>
     <message>
         <source>%1$@ 个压缩任务 · 原始 %2$@ → 预计 %3$@ · 预计节省 %4$@（%5$@%%）</source>
         <translation>%1$@ 個壓縮任務 · 原始 %2$@ → 預計 %3$@ · 預計節省 %4$@（%5$@%%）</translation>
+    </message>
+    <message>
+        <source>%1$@ 中途断开了连接</source>
+        <translation>%1$@ 中途斷開了連接</translation>
+    </message>
+    <message>
+        <source>%1$@ 分</source>
+        <translation>%1$@ 分</translation>
+    </message>
+    <message>
+        <source>%1$@ 分 %2$@ 秒</source>
+        <translation>%1$@ 分 %2$@ 秒</translation>
+    </message>
+    <message>
+        <source>%1$@ 小时</source>
+        <translation>%1$@ 小時</translation>
+    </message>
+    <message>
+        <source>%1$@ 小时 %2$@ 分</source>
+        <translation>%1$@ 小時 %2$@ 分</translation>
     </message>
     <message>
         <source>%1$@ 条字幕轨</source>
@@ -42,8 +70,44 @@
         <translation>%1$@ 條音軌</translation>
     </message>
     <message>
+        <source>%1$@ 秒</source>
+        <translation>%1$@ 秒</translation>
+    </message>
+    <message>
+        <source>%1$@ 长时间没有响应，请求已超时</source>
+        <translation>%1$@ 長時間沒有響應，請求已超時</translation>
+    </message>
+    <message>
+        <source>%1$@：%2$@</source>
+        <translation>%1$@：%2$@</translation>
+    </message>
+    <message>
+        <source>Apple 神经网络引擎加速，准确率更高</source>
+        <translation>Apple 神經網路引擎加速，準確率更高</translation>
+    </message>
+    <message>
+        <source>Apple 神经网络引擎加速，省电、发热低</source>
+        <translation>Apple 神經網路引擎加速，省電、發熱低</translation>
+    </message>
+    <message>
+        <source>CoreML 模型只能在 macOS 上运行，Linux 上无法使用</source>
+        <translation>CoreML 模型只能在 macOS 上執行，Linux 上無法使用</translation>
+    </message>
+    <message>
+        <source>DeepL 请求失败</source>
+        <translation>DeepL 請求失敗</translation>
+    </message>
+    <message>
+        <source>Gemini 请求失败</source>
+        <translation>Gemini 請求失敗</translation>
+    </message>
+    <message>
         <source>Hy-MT2 离线翻译</source>
         <translation>Hy-MT2 離線翻譯</translation>
+    </message>
+    <message>
+        <source>Hy-MT2 离线翻译模型（1.8B）</source>
+        <translation>Hy-MT2 離線翻譯模型（1.8B）</translation>
     </message>
     <message>
         <source>Klemvo 不支持读取这个文件格式</source>
@@ -54,12 +118,56 @@
         <translation>Klemvo 無法處理選取的檔案</translation>
     </message>
     <message>
-        <source>Linux 的系统中文黑体，屏幕观感最接近原生界面。不含韩文字形。</source>
-        <translation>Linux 的系統中文黑體，螢幕觀感最接近原生介面。不含韓文字形。</translation>
+        <source>Linux 的系统中文黑体，屏幕观感最接近原生界面。</source>
+        <translation>Linux 的系統中文黑體，螢幕觀感最接近原生介面。</translation>
+    </message>
+    <message>
+        <source>Noto Sans CJK 中等粗细（思源黑体），来自系统的 fonts-noto-cjk 字体包，简繁日韩和整套西欧重音字母都有，覆盖面最广。不确定选哪个就用它。</source>
+        <translation>Noto Sans CJK 中等粗細（思源黑體），來自系統的 fonts-noto-cjk 字型包，簡繁日韓和整套西歐重音字母都有，覆蓋面最廣。不確定選哪個就用它。</translation>
+    </message>
+    <message>
+        <source>Noto Sans CJK 常规</source>
+        <translation>Noto Sans CJK 常規</translation>
+    </message>
+    <message>
+        <source>Noto Sans CJK 粗体</source>
+        <translation>Noto Sans CJK 粗體</translation>
+    </message>
+    <message>
+        <source>Noto Serif CJK 宋体</source>
+        <translation>Noto Serif CJK 宋體</translation>
+    </message>
+    <message>
+        <source>TesselWhisper 没有响应，请确认已安装最新版本</source>
+        <translation>TesselWhisper 沒有響應，請確認已安裝最新版本</translation>
     </message>
     <message>
         <source>ffmpeg 执行失败</source>
         <translation>ffmpeg 執行失敗</translation>
+    </message>
+    <message>
+        <source>ffmpeg 换壳失败</source>
+        <translation>ffmpeg 換殼失敗</translation>
+    </message>
+    <message>
+        <source>whisper.cpp · Large v2</source>
+        <translation>whisper.cpp · Large v2</translation>
+    </message>
+    <message>
+        <source>whisper.cpp · Large v3 Turbo（推荐）</source>
+        <translation>whisper.cpp · Large v3 Turbo（推薦）</translation>
+    </message>
+    <message>
+        <source>whisper.cpp · Large v3 完整版</source>
+        <translation>whisper.cpp · Large v3 完整版</translation>
+    </message>
+    <message>
+        <source>whisper.cpp · Medium</source>
+        <translation>whisper.cpp · Medium</translation>
+    </message>
+    <message>
+        <source>whisper.cpp · Turbo 量化版</source>
+        <translation>whisper.cpp · Turbo 量化版</translation>
     </message>
     <message>
         <source>· %1$@：%2$@</source>
@@ -90,12 +198,64 @@
         <translation>「%1$@」不在該服務商支援的語言清單裡，請換一個目標語言或換一個服務商</translation>
     </message>
     <message>
+        <source>「%1$@」已被改名为「%2$@」，已自动跟随</source>
+        <translation>「%1$@」已被改名為「%2$@」，已自動跟隨</translation>
+    </message>
+    <message>
+        <source>「%1$@」还没下载</source>
+        <translation>「%1$@」還沒下載</translation>
+    </message>
+    <message>
         <source>一键再分句</source>
         <translation>一鍵再分句</translation>
     </message>
     <message>
         <source>一键合句</source>
         <translation>一鍵合句</translation>
+    </message>
+    <message>
+        <source>下载不完整，请点「重试」，已下好的文件不会重下。</source>
+        <translation>下載不完整，請點「重試」，已下好的檔案不會重下。</translation>
+    </message>
+    <message>
+        <source>下载出错，正在重试 %1$@…</source>
+        <translation>下載出錯，正在重試 %1$@…</translation>
+    </message>
+    <message>
+        <source>下载到的文件大小不对（可能是网络被劫持或下载源异常），已删除。请点「重试」。</source>
+        <translation>下載到的檔案大小不對（可能是網路被劫持或下載源異常），已刪除。請點「重試」。</translation>
+    </message>
+    <message>
+        <source>下载地址无效，两个下载源都试过了。请稍后重试；一直不行请联系我们。</source>
+        <translation>下載網址無效，兩個下載源都試過了。請稍後重試；一直不行請聯繫我們。</translation>
+    </message>
+    <message>
+        <source>下载地址被服务器拒绝（HTTP %1$@），两个下载源都试过了。请稍后重试；一直不行请联系我们。</source>
+        <translation>下載網址被伺服器拒絕（HTTP %1$@），兩個下載源都試過了。請稍後重試；一直不行請聯繫我們。</translation>
+    </message>
+    <message>
+        <source>下载已取消</source>
+        <translation>下載已取消</translation>
+    </message>
+    <message>
+        <source>下载服务器不支持从中断处继续。请点「重试」，这个文件会从头下载。</source>
+        <translation>下載伺服器不支援從中斷處繼續。請點「重試」，這個檔案會從頭下載。</translation>
+    </message>
+    <message>
+        <source>下载服务器暂时不可用（HTTP %1$@），正在重试 %2$@…</source>
+        <translation>下載伺服器暫時不可用（HTTP %1$@），正在重試 %2$@…</translation>
+    </message>
+    <message>
+        <source>下载没能完成，请点「重试」。</source>
+        <translation>下載沒能完成，請點「重試」。</translation>
+    </message>
+    <message>
+        <source>下载请求过于频繁，服务器暂时拒绝了请求。请稍等几分钟再点「重试」。</source>
+        <translation>下載請求過於頻繁，伺服器暫時拒絕了請求。請稍等幾分鐘再點「重試」。</translation>
+    </message>
+    <message>
+        <source>下载请求过于频繁，正在重试 %1$@…</source>
+        <translation>下載請求過於頻繁，正在重試 %1$@…</translation>
     </message>
     <message>
         <source>不支持写出 .%1$@ 封装</source>
@@ -114,12 +274,24 @@
         <translation>不是本機檔案</translation>
     </message>
     <message>
+        <source>与 %1$@ 的安全连接失败</source>
+        <translation>與 %1$@ 的安全連接失敗</translation>
+    </message>
+    <message>
+        <source>两个下载源都暂时不可用（HTTP %1$@）。请稍后再点「重试」。</source>
+        <translation>兩個下載源都暫時不可用（HTTP %1$@）。請稍後再點「重試」。</translation>
+    </message>
+    <message>
         <source>两者</source>
         <translation>兩者</translation>
     </message>
     <message>
         <source>中</source>
         <translation>中</translation>
+    </message>
+    <message>
+        <source>中文后缀</source>
+        <translation>中文後綴</translation>
     </message>
     <message>
         <source>丹麦语</source>
@@ -130,12 +302,32 @@
         <translation>交換原文譯文</translation>
     </message>
     <message>
+        <source>交给编码器按默认策略选码率——这就是 5.5 及之前批量压制一直在用的行为，不改开关就跟以前完全一样。</source>
+        <translation>交給編碼器按預設策略選位元率——這就是 5.5 及之前批次壓制一直在用的行為，不改開關就跟以前完全一樣。</translation>
+    </message>
+    <message>
         <source>仅原文</source>
         <translation>僅原文</translation>
     </message>
     <message>
+        <source>仅提供申请入口，暂未接入调用</source>
+        <translation>僅提供申請入口，暫未接入調用</translation>
+    </message>
+    <message>
+        <source>仅提供申请入口，暂未接入调用（TC3-HMAC-SHA256 签名复杂，评估后排除）</source>
+        <translation>僅提供申請入口，暫未接入調用（TC3-HMAC-SHA256 簽名複雜，評估後排除）</translation>
+    </message>
+    <message>
+        <source>仅提供申请入口，暂未接入调用（签名算法复杂，评估后排除）</source>
+        <translation>僅提供申請入口，暫未接入調用（簽名演算法複雜，評估後排除）</translation>
+    </message>
+    <message>
         <source>仅译文</source>
         <translation>僅譯文</translation>
+    </message>
+    <message>
+        <source>优先内嵌轨</source>
+        <translation>優先內嵌軌</translation>
     </message>
     <message>
         <source>保加利亚语</source>
@@ -144,6 +336,22 @@
     <message>
         <source>保存</source>
         <translation>儲存</translation>
+    </message>
+    <message>
+        <source>先找同名的 .srt，没有再看容器里有没有文本字幕轨。这是默认行为，绝大多数情况不用动。</source>
+        <translation>先找同名的 .srt，沒有再看容器裡有沒有文字字幕軌。這是預設行為，絕大多數情況不用動。</translation>
+    </message>
+    <message>
+        <source>先按断句设置切原文，再逐条翻译。cue 结构一次定死，双语上下行永远对齐——这是默认，也是 6.5 及之前的唯一行为。</source>
+        <translation>先按斷句設定切原文，再逐條翻譯。cue 結構一次定死，雙語上下行永遠對齊——這是預設，也是 6.5 及之前的唯一行為。</translation>
+    </message>
+    <message>
+        <source>先整份翻译，再按断句设置切译文。只有「想精确控制译文单条长度」时才需要它，代价有两条：双语不可用（会自动降级成仅译文），以及时间轴是在译文上做第二次插值、误差比「翻译前」大。</source>
+        <translation>先整份翻譯，再按斷句設定切譯文。只有「想精確控制譯文單條長度」時才需要它，代價有兩條：雙語不可用（會自動降級成僅譯文），以及時間軸是在譯文上做第二次插值、誤差比「翻譯前」大。</translation>
+    </message>
+    <message>
+        <source>先跑时长短的，让第一个成品尽早出来——几十个视频里混着一个长片时，这一档能避免开局就卡住。探测不到时长的条目排在最后。</source>
+        <translation>先跑時長短的，讓第一個成品盡早出來——幾十個影片裡混著一個長片時，這一檔能避免開局就卡住。探測不到時長的條目排在最後。</translation>
     </message>
     <message>
         <source>全部</source>
@@ -176,6 +384,10 @@
     <message>
         <source>写入导出文件失败</source>
         <translation>寫入匯出檔案失敗</translation>
+    </message>
+    <message>
+        <source>准确率最高，速度明显慢，需要 12 GB 以上内存</source>
+        <translation>準確率最高，速度明顯慢，需要 12 GB 以上記憶體</translation>
     </message>
     <message>
         <source>分辨率将降低（%1$@p → %2$@p）</source>
@@ -222,8 +434,24 @@
         <translation>單條過長</translation>
     </message>
     <message>
+        <source>压制中…</source>
+        <translation>壓制中…</translation>
+    </message>
+    <message>
+        <source>压制视频</source>
+        <translation>壓制影片</translation>
+    </message>
+    <message>
         <source>压缩 → %1$@ · %2$@ · %3$@ kbps</source>
         <translation>壓縮 → %1$@ · %2$@ · %3$@ kbps</translation>
+    </message>
+    <message>
+        <source>压缩到不大于 %1$@ MB → %2$@%3$@</source>
+        <translation>壓縮到不大於 %1$@ MB → %2$@%3$@</translation>
+    </message>
+    <message>
+        <source>压缩到原始体积的 %1$@%% → %2$@%3$@</source>
+        <translation>壓縮到原始大小的 %1$@%% → %2$@%3$@</translation>
     </message>
     <message>
         <source>压缩比例需要在 %1$@%% 到 %2$@%% 之间</source>
@@ -232,6 +460,10 @@
     <message>
         <source>原始</source>
         <translation>原始</translation>
+    </message>
+    <message>
+        <source>原始文件已移到「%1$@/%2$@」</source>
+        <translation>原始檔案已移到「%1$@/%2$@」</translation>
     </message>
     <message>
         <source>原文</source>
@@ -246,6 +478,10 @@
         <translation>原樣擷取</translation>
     </message>
     <message>
+        <source>原视频所在目录</source>
+        <translation>原影片所在目錄</translation>
+    </message>
+    <message>
         <source>及其子文件夹</source>
         <translation>及其子資料夾</translation>
     </message>
@@ -256,6 +492,10 @@
     <message>
         <source>双语（译上原下）</source>
         <translation>雙語（譯上原下）</translation>
+    </message>
+    <message>
+        <source>反过来：容器里有文本字幕轨就用它，没有才回退到同名 .srt。适合旁边那份 .srt 质量不如内嵌轨的素材。</source>
+        <translation>反過來：容器裡有文字字幕軌就用它，沒有才回退到同名 .srt。適合旁邊那份 .srt 品質不如內嵌軌的素材。</translation>
     </message>
     <message>
         <source>发现新版本 %1$@（当前版本 %2$@）。要打开下载页面吗？</source>
@@ -302,6 +542,10 @@
         <translation>同樣的黑色陰影，字換成暖黃。畫面本身偏白（雪景、白牆、螢幕錄影）時比白字清楚。</translation>
     </message>
     <message>
+        <source>国内，注册门槛最低，个人开发者认证后有免费额度</source>
+        <translation>國內，注冊門檻最低，個人開發者認證後有免費額度</translation>
+    </message>
+    <message>
         <source>在「转换设置」里点击「开始处理」，或多选文件后批量入队</source>
         <translation>在「轉換設定」裡按一下「開始處理」，或多選檔案後批次加入佇列</translation>
     </message>
@@ -314,8 +558,32 @@
         <translation>地道用詞</translation>
     </message>
     <message>
+        <source>均衡</source>
+        <translation>均衡</translation>
+    </message>
+    <message>
+        <source>处理中…</source>
+        <translation>處理中…</translation>
+    </message>
+    <message>
+        <source>处理完成 · 成功 %1$@ 个</source>
+        <translation>處理完成 · 成功 %1$@ 個</translation>
+    </message>
+    <message>
+        <source>处理完成 · 成功 %1$@ 个，失败 %2$@ 个</source>
+        <translation>處理完成 · 成功 %1$@ 個，失敗 %2$@ 個</translation>
+    </message>
+    <message>
         <source>备注</source>
         <translation>備註</translation>
+    </message>
+    <message>
+        <source>多语增强（SenseVoice）</source>
+        <translation>多語增強（SenseVoice）</translation>
+    </message>
+    <message>
+        <source>多语增强（中/粤/英/日/韩）</source>
+        <translation>多語增強（中/粵/英/日/韓）</translation>
     </message>
     <message>
         <source>失败</source>
@@ -334,6 +602,10 @@
         <translation>字幕</translation>
     </message>
     <message>
+        <source>字幕已就绪，待压制</source>
+        <translation>字幕已就緒，待壓制</translation>
+    </message>
+    <message>
         <source>字幕条数</source>
         <translation>字幕條數</translation>
     </message>
@@ -342,12 +614,24 @@
         <translation>字幕格式 %1$@ 無法無損放入 %2$@ 封裝，請改選其他封裝，或先去掉這條字幕軌</translation>
     </message>
     <message>
-        <source>字符数</source>
-        <translation>字元數</translation>
+        <source>字幕没地方存，识别没有开始（一秒算力没花）。
+
+</source>
+        <translation>字幕沒地方存，辨識沒有開始（一秒算力沒花）。
+
+</translation>
     </message>
     <message>
-        <source>宋体-简</source>
-        <translation>宋體-簡</translation>
+        <source>字幕生成成功但写入失败：%1$@
+
+</source>
+        <translation>字幕產生成功但寫入失敗：%1$@
+
+</translation>
+    </message>
+    <message>
+        <source>字符数</source>
+        <translation>字元數</translation>
     </message>
     <message>
         <source>导入</source>
@@ -374,8 +658,44 @@
         <translation>匯出的日誌只儲存在你選的位置，不會自動發給任何人。</translation>
     </message>
     <message>
+        <source>小体积</source>
+        <translation>小大小</translation>
+    </message>
+    <message>
+        <source>尺寸未知</source>
+        <translation>尺寸未知</translation>
+    </message>
+    <message>
+        <source>工作区文件夹已不存在或无法访问，请重新选择工作区</source>
+        <translation>工作區資料夾已不存在或無法存取，請重新選擇工作區</translation>
+    </message>
+    <message>
+        <source>已停止 · 这一轮完成 %1$@ 个</source>
+        <translation>已停止 · 這一輪完成 %1$@ 個</translation>
+    </message>
+    <message>
+        <source>已压缩</source>
+        <translation>已壓縮</translation>
+    </message>
+    <message>
         <source>已取消</source>
         <translation>已取消</translation>
+    </message>
+    <message>
+        <source>已取消，不会自动重试</source>
+        <translation>已取消，不會自動重試</translation>
+    </message>
+    <message>
+        <source>已处理</source>
+        <translation>已處理</translation>
+    </message>
+    <message>
+        <source>已完成</source>
+        <translation>已完成</translation>
+    </message>
+    <message>
+        <source>已就绪，待压制</source>
+        <translation>已就緒，待壓制</translation>
     </message>
     <message>
         <source>已是最新版本（%1$@）。</source>
@@ -384,6 +704,34 @@
     <message>
         <source>已暂停</source>
         <translation>已暫停</translation>
+    </message>
+    <message>
+        <source>已有字幕</source>
+        <translation>已有字幕</translation>
+    </message>
+    <message>
+        <source>已有字幕（内嵌）</source>
+        <translation>已有字幕（內嵌）</translation>
+    </message>
+    <message>
+        <source>已清空失败记录，将重新尝试这些文件</source>
+        <translation>已清空失敗記錄，將重新嘗試這些檔案</translation>
+    </message>
+    <message>
+        <source>已翻译，待压制</source>
+        <translation>已翻譯，待壓制</translation>
+    </message>
+    <message>
+        <source>已自动入队：压缩到 %1$@%% → %2$@</source>
+        <translation>已自動加入佇列：壓縮到 %1$@%% → %2$@</translation>
+    </message>
+    <message>
+        <source>已自动入队：压缩到 ≤%1$@ MB → %2$@</source>
+        <translation>已自動加入佇列：壓縮到 ≤%1$@ MB → %2$@</translation>
+    </message>
+    <message>
+        <source>已自动入队：无损直通 → %1$@</source>
+        <translation>已自動加入佇列：無損直通 → %1$@</translation>
     </message>
     <message>
         <source>希腊语</source>
@@ -402,8 +750,16 @@
         <translation>平移時間</translation>
     </message>
     <message>
+        <source>当前网络需要先登录认证（例如酒店或公共 Wi-Fi）。请在浏览器里完成认证后再点「重试」。</source>
+        <translation>目前網路需要先登入認證（例如酒店或公共 Wi-Fi）。請在瀏覽器裡完成認證後再點「重試」。</translation>
+    </message>
+    <message>
         <source>当前选中的「%1$@」还没有填写 API Key，请先在上方填好再点翻译</source>
         <translation>目前選取的「%1$@」還沒有填寫 API Key，請先在上方填好再點翻譯</translation>
+    </message>
+    <message>
+        <source>待处理</source>
+        <translation>待處理</translation>
     </message>
     <message>
         <source>快捷键</source>
@@ -422,12 +778,20 @@
         <translation>成功 %1$@ 個</translation>
     </message>
     <message>
+        <source>成品视频没地方存，压制没有开始（一秒算力没花）。
+
+</source>
+        <translation>成品影片沒地方存，壓制沒有開始（一秒算力沒花）。
+
+</translation>
+    </message>
+    <message>
         <source>所有文件</source>
         <translation>所有檔案</translation>
     </message>
     <message>
-        <source>手写楷体，文艺/人文类内容偶尔用。笔画细，小字号下别选它。不含韩文字形。</source>
-        <translation>手寫楷體，文藝/人文類內容偶爾用。筆畫細，小字級下別選它。不含韓文字形。</translation>
+        <source>手写楷体（fonts-arphic-ukai），文艺/人文类内容偶尔用。笔画细，小字号下别选它。不含韩文字形，韩文改用内置思源黑体来画。</source>
+        <translation>手寫楷體（fonts-arphic-ukai），文藝/人文類內容偶爾用。筆畫細，小字級下別選它。不含韓文字形，韓文改用內建思源黑體來畫。</translation>
     </message>
     <message>
         <source>打不开这些文件夹：%1$@。</source>
@@ -442,16 +806,52 @@
         <translation>批次字幕處理完成</translation>
     </message>
     <message>
+        <source>批量字幕暂不可用</source>
+        <translation>批次字幕暫不可用</translation>
+    </message>
+    <message>
+        <source>批量字幕还在开发中，拖入的文件没有加入。可以切换到「字幕」或「转换」模式后再拖入。</source>
+        <translation>批次字幕還在開發中，拖入的檔案沒有加入。可以切換到「字幕」或「轉換」模式後再拖入。</translation>
+    </message>
+    <message>
         <source>批量字幕队列</source>
         <translation>批次字幕佇列</translation>
+    </message>
+    <message>
+        <source>找不到「%1$@」文件夹（可能被移出工作区、移到了更深的层级或已删除），自动处理已暂停。请把它放回工作区第一层，或重新选择工作区。</source>
+        <translation>找不到「%1$@」資料夾（可能被移出工作區、移到了更深的層級或已刪除），自動處理已暫停。請把它放回工作區第一層，或重新選擇工作區。</translation>
+    </message>
+    <message>
+        <source>找不到内嵌 ffmpeg</source>
+        <translation>找不到內嵌 ffmpeg</translation>
+    </message>
+    <message>
+        <source>找不到内嵌的 ffmpeg</source>
+        <translation>找不到內嵌的 ffmpeg</translation>
     </message>
     <message>
         <source>找不到内嵌的 ffmpeg/ffprobe 可执行文件</source>
         <translation>找不到內嵌的 ffmpeg/ffprobe 執行檔</translation>
     </message>
     <message>
+        <source>找不到原始字幕文件</source>
+        <translation>找不到原始字幕檔案</translation>
+    </message>
+    <message>
+        <source>找不到服务器 %1$@，请检查网络</source>
+        <translation>找不到伺服器 %1$@，請檢查網路</translation>
+    </message>
+    <message>
         <source>拆分字幕</source>
         <translation>拆分字幕</translation>
+    </message>
+    <message>
+        <source>按分辨率写死码率（720p 1.2M / 1080p 2.5M / 1440p 5M / 4K 8M），音频 128kbps。分辨率和帧率仍然保持原样。</source>
+        <translation>按解析度寫死位元率（720p 1.2M / 1080p 2.5M / 1440p 5M / 4K 8M），音訊 128kbps。解析度和影格率仍然保持原樣。</translation>
+    </message>
+    <message>
+        <source>按列表顺序（文件名）依次处理。默认行为。</source>
+        <translation>按清單順序（檔名）依次處理。預設行為。</translation>
     </message>
     <message>
         <source>按句子合并</source>
@@ -502,6 +902,14 @@
         <translation>檔名</translation>
     </message>
     <message>
+        <source>文件小，速度接近 Turbo</source>
+        <translation>檔案小，速度接近 Turbo</translation>
+    </message>
+    <message>
+        <source>文件持续在写入超过 30 分钟，已放弃自动处理</source>
+        <translation>檔案持續在寫入超過 30 分鐘，已放棄自動處理</translation>
+    </message>
+    <message>
         <source>文件较大的主要原因：</source>
         <translation>檔案較大的主要原因：</translation>
     </message>
@@ -512,6 +920,10 @@
     <message>
         <source>文言文</source>
         <translation>文言文</translation>
+    </message>
+    <message>
+        <source>文鼎 PL 中楷</source>
+        <translation>文鼎 PL 中楷</translation>
     </message>
     <message>
         <source>斯洛文尼亚语</source>
@@ -526,6 +938,10 @@
         <translation>無法寫入字幕影像的暫存檔案</translation>
     </message>
     <message>
+        <source>无法写入模型文件夹：%1$@</source>
+        <translation>無法寫入模型資料夾：%1$@</translation>
+    </message>
+    <message>
         <source>无法创建临时文件夹</source>
         <translation>無法建立暫存資料夾</translation>
     </message>
@@ -534,8 +950,40 @@
         <translation>無法建立暫存輸出目錄：%1$@</translation>
     </message>
     <message>
+        <source>无法创建预览缓存文件夹：%1$@</source>
+        <translation>無法建立預覽快取資料夾：%1$@</translation>
+    </message>
+    <message>
+        <source>无法在「已压缩」里创建文件（可能是没有写权限）</source>
+        <translation>無法在「已壓縮」裡建立檔案（可能是沒有寫權限）</translation>
+    </message>
+    <message>
+        <source>无法在「已处理」创建子目录，原始文件保留原地</source>
+        <translation>無法在「已處理」建立子目錄，原始檔案保留原地</translation>
+    </message>
+    <message>
+        <source>无法在工作区创建「%1$@」文件夹（可能是没有写权限），自动处理未启动</source>
+        <translation>無法在工作區建立「%1$@」資料夾（可能是沒有寫權限），自動處理未啓動</translation>
+    </message>
+    <message>
         <source>无法把输出文件移到目标位置：%1$@</source>
         <translation>無法把輸出檔案移到目標位置：%1$@</translation>
+    </message>
+    <message>
+        <source>无法把预览文件移到缓存文件夹：%1$@</source>
+        <translation>無法把預覽檔案移到快取資料夾：%1$@</translation>
+    </message>
+    <message>
+        <source>无法计算相对路径，原始文件移到「已处理」根目录</source>
+        <translation>無法計算相對路徑，原始檔案移到「已處理」根目錄</translation>
+    </message>
+    <message>
+        <source>无法计算相对路径，输出放到「已压缩」根目录</source>
+        <translation>無法計算相對路徑，輸出放到「已壓縮」根目錄</translation>
+    </message>
+    <message>
+        <source>无法记住该文件夹</source>
+        <translation>無法記住該資料夾</translation>
     </message>
     <message>
         <source>无法访问选中的文件</source>
@@ -548,6 +996,10 @@
     <message>
         <source>无法读取这个文件的时长，不能按原始体积的百分比压缩</source>
         <translation>無法讀取這個檔案的時長，不能按原始大小的百分比壓縮</translation>
+    </message>
+    <message>
+        <source>无法连接到 %1$@（连接被拒绝）</source>
+        <translation>無法連接到 %1$@（連接被拒絕）</translation>
     </message>
     <message>
         <source>日志导出失败</source>
@@ -598,6 +1050,10 @@
         <translation>顯示詳細媒體資訊</translation>
     </message>
     <message>
+        <source>普通话、粤语、中英混说、日语、韩语识别更准</source>
+        <translation>普通話、粵語、中英混說、日語、韓語辨識更准</translation>
+    </message>
+    <message>
         <source>暂不支持 .%1$@ 格式</source>
         <translation>暫不支援 .%1$@ 格式</translation>
     </message>
@@ -620,6 +1076,14 @@
     <message>
         <source>替换</source>
         <translation>取代</translation>
+    </message>
+    <message>
+        <source>最常见的原因是：视频所在的目录没有写权限（只读的磁盘、别的用户的文件夹），所以产物没地方放。两种解法：① 展开界面底部的「输出设置」，点「更改输出位置…」指定一个能写入的输出目录；② 改用「扫描文件夹…」导入一个有写权限的文件夹。</source>
+        <translation>最常見的原因是：影片所在的目錄沒有寫權限（只讀的磁碟、別的使用者的資料夾），所以產出檔案沒地方放。兩種解法：① 展開介面底部的「輸出設定」，點「更改輸出位置…」指定一個能寫入的輸出目錄；② 改用「掃描資料夾…」匯入一個有寫權限的資料夾。</translation>
+    </message>
+    <message>
+        <source>有 %1$@ 个文件处理失败，已跳过不再重试</source>
+        <translation>有 %1$@ 個檔案處理失敗，已跳過不再重試</translation>
     </message>
     <message>
         <source>有道智云</source>
@@ -658,6 +1122,14 @@
         <translation>未知音訊編碼</translation>
     </message>
     <message>
+        <source>未配置工作区</source>
+        <translation>未設定工作區</translation>
+    </message>
+    <message>
+        <source>本机离线、不要 Key、不花钱。第一次使用时下载翻译模型（约 1.1 GB）</source>
+        <translation>本機離線、不要 Key、不花錢。第一次使用時下載翻譯模型（約 1.1 GB）</translation>
+    </message>
+    <message>
         <source>柔和灰</source>
         <translation>柔和灰</translation>
     </message>
@@ -666,20 +1138,48 @@
         <translation>檢查更新失敗：%1$@</translation>
     </message>
     <message>
-        <source>楷体-简</source>
-        <translation>楷體-簡</translation>
+        <source>检测到的是 App Store 版 TesselWhisper，暂不支持这条联动；可以手动准备好 SRT 后重新扫描</source>
+        <translation>檢測到的是 App Store 版 TesselWhisper，暫不支援這條聯動；可以手動準備好 SRT 後重新掃描</translation>
+    </message>
+    <message>
+        <source>模型文件写入磁盘失败，请检查磁盘状态后重试。</source>
+        <translation>模型檔案寫入磁碟失敗，請檢查磁碟狀態後重試。</translation>
     </message>
     <message>
         <source>模式</source>
         <translation>模式</translation>
     </message>
     <message>
+        <source>横屏</source>
+        <translation>橫屏</translation>
+    </message>
+    <message>
+        <source>正在换用另一个下载源，这个文件从头下载…</source>
+        <translation>正在換用另一個下載源，這個檔案從頭下載…</translation>
+    </message>
+    <message>
+        <source>正在监控「%1$@」（含子文件夹）</source>
+        <translation>正在監控「%1$@」（含子資料夾）</translation>
+    </message>
+    <message>
+        <source>正在转写或翻译，等它结束后再试</source>
+        <translation>正在轉錄或翻譯，等它結束後再試</translation>
+    </message>
+    <message>
         <source>每秒超过 %1$@ 个字</source>
         <translation>每秒超過 %1$@ 個字</translation>
     </message>
     <message>
+        <source>比 Turbo 慢、比完整版快，需要 12 GB 以上内存</source>
+        <translation>比 Turbo 慢、比完整版快，需要 12 GB 以上記憶體</translation>
+    </message>
+    <message>
         <source>没有从文件管理器收到可用的文件。</source>
         <translation>沒有從檔案管理員收到可用的檔案。</translation>
+    </message>
+    <message>
+        <source>没有写入权限，无法保存模型文件。</source>
+        <translation>沒有寫入權限，無法儲存模型檔案。</translation>
     </message>
     <message>
         <source>没有可封装的字幕内容</source>
@@ -690,12 +1190,36 @@
         <translation>沒有副檔名，無法辨識格式</translation>
     </message>
     <message>
+        <source>没有检测到 TesselWhisper，请先安装（手动为视频准备好同名 SRT 放回这个文件夹再重新扫描，同样可以走后面的翻译/生成流程）</source>
+        <translation>沒有檢測到 TesselWhisper，請先安裝（手動為影片準備好同名 SRT 放回這個資料夾再重新掃描，同樣可以走後面的翻譯/產生流程）</translation>
+    </message>
+    <message>
+        <source>没有识别到有效语音，请确认视频里有清晰的人声</source>
+        <translation>沒有辨識到有效語音，請確認影片裡有清晰的人聲</translation>
+    </message>
+    <message>
+        <source>没能把 API Key 保存到系统钥匙环：%1$@</source>
+        <translation>沒能把 API Key 儲存到系統鑰匙環：%1$@</translation>
+    </message>
+    <message>
         <source>波兰语</source>
         <translation>波蘭語</translation>
     </message>
     <message>
         <source>泰语</source>
         <translation>泰語</translation>
+    </message>
+    <message>
+        <source>海外服务，可用 AI Studio 的免费额度；需要能访问 Gemini 的 API 地址</source>
+        <translation>海外服務，可用 AI Studio 的免費額度；需要能存取 Gemini 的 API 網址</translation>
+    </message>
+    <message>
+        <source>海外服务，用 Bearer Key 调用；需要能访问 OpenAI 的 API 地址，国内网络可能要走代理</source>
+        <translation>海外服務，用 Bearer Key 調用；需要能存取 OpenAI 的 API 網址，國內網路可能要走代理</translation>
+    </message>
+    <message>
+        <source>海外，翻译质量最好，免费版 Key 以 :fx 结尾，本 App 会自动识别切换到免费版接口</source>
+        <translation>海外，翻譯品質最好，免費版 Key 以 :fx 結尾，本 App 會自動辨識切換到免費版介面</translation>
     </message>
     <message>
         <source>深色</source>
@@ -714,8 +1238,16 @@
         <translation>愛沙尼亞語</translation>
     </message>
     <message>
+        <source>独立子文件夹</source>
+        <translation>獨立子資料夾</translation>
+    </message>
+    <message>
         <source>瑞典语</source>
         <translation>瑞典語</translation>
+    </message>
+    <message>
+        <source>生成字幕文件</source>
+        <translation>產生字幕檔案</translation>
     </message>
     <message>
         <source>用 Klemvo 播放器打开</source>
@@ -734,8 +1266,8 @@
         <translation>白字墊一層半透明黑底，不帶陰影。畫面花、明暗交錯時最保險。</translation>
     </message>
     <message>
-        <source>白字配黑色阴影——6.6 及之前一直在用的效果，不改这个开关就跟以前完全一样。</source>
-        <translation>白字配黑色陰影——6.6 及之前一直在用的效果，不改這個開關就跟以前完全一樣。</translation>
+        <source>白字配黑色阴影——默认效果，不改这个开关就是这个样子。</source>
+        <translation>白字配黑色陰影——預設效果，不改這個開關就是這個樣子。</translation>
     </message>
     <message>
         <source>白字黑影</source>
@@ -744,6 +1276,10 @@
     <message>
         <source>百度翻译开放平台</source>
         <translation>百度翻譯開放平台</translation>
+    </message>
+    <message>
+        <source>百度翻译请求失败</source>
+        <translation>百度翻譯請求失敗</translation>
     </message>
     <message>
         <source>目标体积太小，已按码率下限重新计算：实际输出约 %1$@，比原文件（%2$@）还大，压缩没有意义</source>
@@ -758,12 +1294,40 @@
         <translation>短於 %1$@ 秒</translation>
     </message>
     <message>
+        <source>短的先跑</source>
+        <translation>短的先跑</translation>
+    </message>
+    <message>
+        <source>磁盘剩余空间不够放临时预览文件</source>
+        <translation>磁碟剩餘空間不夠放臨時預覽檔案</translation>
+    </message>
+    <message>
+        <source>磁盘空间不足，无法保存模型文件。请清理磁盘后重试。</source>
+        <translation>磁碟空間不足，無法儲存模型檔案。請清理磁碟後重試。</translation>
+    </message>
+    <message>
+        <source>磁盘空间不足：还需要约 %1$@，当前只剩 %2$@。请清理磁盘后重试。</source>
+        <translation>磁碟空間不足：還需要約 %1$@，目前只剩 %2$@。請清理磁碟後重試。</translation>
+    </message>
+    <message>
+        <source>移动原始文件失败，文件保留在「待处理」原地</source>
+        <translation>移動原始檔案失敗，檔案保留在「待處理」原地</translation>
+    </message>
+    <message>
+        <source>移动目标与源目录相同，已拒绝移动</source>
+        <translation>移動目標與源目錄相同，已拒絕移動</translation>
+    </message>
+    <message>
         <source>移除</source>
         <translation>移除</translation>
     </message>
     <message>
-        <source>笔画更粗壮，小字号下也压得住画面。不含韩文字形。</source>
-        <translation>筆畫更粗壯，小字級下也壓得住畫面。不含韓文字形。</translation>
+        <source>竖屏</source>
+        <translation>竪屏</translation>
+    </message>
+    <message>
+        <source>笔画更粗壮，小字号下也压得住画面。</source>
+        <translation>筆畫更粗壯，小字級下也壓得住畫面。</translation>
     </message>
     <message>
         <source>第 %1$@ 行格式不对，不是标准 SRT</source>
@@ -790,6 +1354,10 @@
         <translation>粵語</translation>
     </message>
     <message>
+        <source>系统文件事件不可用，已降级为每 5 秒轮询</source>
+        <translation>系統檔案事件不可用，已降級為每 5 秒輪詢</translation>
+    </message>
+    <message>
         <source>繁体 → 简体（字符级转换）</source>
         <translation>繁體 → 簡體（字元級轉換）</translation>
     </message>
@@ -802,12 +1370,52 @@
         <translation>結束時間不晚於開始時間，或正文是空的</translation>
     </message>
     <message>
+        <source>统一 MP4</source>
+        <translation>統一 MP4</translation>
+    </message>
+    <message>
         <source>继续</source>
         <translation>繼續</translation>
     </message>
     <message>
+        <source>续传位置已失效，正在从头重新下载这个文件…</source>
+        <translation>續傳位置已失效，正在從頭重新下載這個檔案…</translation>
+    </message>
+    <message>
+        <source>缺字幕</source>
+        <translation>缺字幕</translation>
+    </message>
+    <message>
+        <source>网络不稳定，正在重试 %1$@…</source>
+        <translation>網路不穩定，正在重試 %1$@…</translation>
+    </message>
+    <message>
+        <source>网络请求 %1$@ 失败</source>
+        <translation>網路請求 %1$@ 失敗</translation>
+    </message>
+    <message>
+        <source>网络连接不稳定，多次重试后仍未成功。请检查网络后点「重试」，已下好的文件不会重下。</source>
+        <translation>網路連接不穩定，多次重試後仍未成功。請檢查網路後點「重試」，已下好的檔案不會重下。</translation>
+    </message>
+    <message>
         <source>罗马尼亚语</source>
         <translation>羅馬尼亞語</translation>
+    </message>
+    <message>
+        <source>翻译中…</source>
+        <translation>翻譯中…</translation>
+    </message>
+    <message>
+        <source>翻译前</source>
+        <translation>翻譯前</translation>
+    </message>
+    <message>
+        <source>翻译后</source>
+        <translation>翻譯後</translation>
+    </message>
+    <message>
+        <source>翻译字幕</source>
+        <translation>翻譯字幕</translation>
     </message>
     <message>
         <source>翻译服务出错（HTTP %1$@）：%2$@</source>
@@ -826,24 +1434,48 @@
         <translation>騰訊雲機器翻譯</translation>
     </message>
     <message>
+        <source>腾讯官方翻译模型，本机离线运行，不联网、不产生费用</source>
+        <translation>騰訊官方翻譯模型，本機離線執行，不聯網、不產生費用</translation>
+    </message>
+    <message>
+        <source>自动处理已关闭</source>
+        <translation>自動處理已關閉</translation>
+    </message>
+    <message>
+        <source>自动检测</source>
+        <translation>自動檢測</translation>
+    </message>
+    <message>
+        <source>自动（外挂优先）</source>
+        <translation>自動（外掛優先）</translation>
+    </message>
+    <message>
         <source>自定义 OpenAI 兼容接口</source>
         <translation>自訂 OpenAI 相容介面</translation>
+    </message>
+    <message>
+        <source>自定义接口地址必须以 https:// 开头（本机地址除外），否则 API Key 会被明文发送</source>
+        <translation>自訂介面網址必須以 https:// 開頭（本機網址除外），否則 API Key 會被明文發送</translation>
+    </message>
+    <message>
+        <source>自己填 Base URL、Key 和 Model；Kimi、DeepSeek、SiliconFlow 等兼容 OpenAI 的服务都能用</source>
+        <translation>自己填 Base URL、Key 和 Model；Kimi、DeepSeek、SiliconFlow 等相容 OpenAI 的服務都能用</translation>
     </message>
     <message>
         <source>芬兰语</source>
         <translation>芬蘭語</translation>
     </message>
     <message>
-        <source>苹方</source>
-        <translation>蘋方</translation>
-    </message>
-    <message>
         <source>荷兰语</source>
         <translation>荷蘭語</translation>
     </message>
     <message>
-        <source>衬线宋体，纪录片/正式内容常用。不含韩文字形。</source>
-        <translation>襯線宋體，紀錄片/正式內容常用。不含韓文字形。</translation>
+        <source>衬线宋体，纪录片/正式内容常用。</source>
+        <translation>襯線宋體，紀錄片/正式內容常用。</translation>
+    </message>
+    <message>
+        <source>视频与音频都跟随源文件码率，体积接近原片，重编码带来的画质损失最小。</source>
+        <translation>影片與音訊都跟隨來源檔案位元率，大小接近原片，重編碼帶來的畫質損失最小。</translation>
     </message>
     <message>
         <source>视频编码 %1$@ 与 %2$@ 封装不兼容，需要重新编码</source>
@@ -866,6 +1498,14 @@
         <translation>設定…</translation>
     </message>
     <message>
+        <source>识别中…</source>
+        <translation>辨識中…</translation>
+    </message>
+    <message>
+        <source>识别字幕</source>
+        <translation>辨識字幕</translation>
+    </message>
+    <message>
         <source>识别引擎把一句话切成几段时，按句末标点合成一条（最长 7 秒、最多 4 段）；识别结果里没有句末标点时保持原样。只影响之后生成的字幕。</source>
         <translation>辨識引擎把一句話切成幾段時，按句末標點合成一條（最長 7 秒、最多 4 段）；辨識結果裡沒有句末標點時保持原樣。只影響之後產生的字幕。</translation>
     </message>
@@ -882,6 +1522,14 @@
 可以用 TesselWhisper 單獨開啟這個影片檢查辨識結果，或者自己準備一份同名 SRT 放在影片旁邊，再重新匯入。</translation>
     </message>
     <message>
+        <source>识别结果异常：%1$@–%2$@ 这一段是同一句话大段重复，是语音识别的「幻觉循环」（常见于识别语言判断错误、背景音乐或长时间静音）。结果没有写入，也没有拿去翻译。
+
+可以自己准备一份同名 SRT 放在视频旁边，再重新导入。</source>
+        <translation>辨識結果異常：%1$@–%2$@ 這一段是同一句話大段重複，是語音辨識的「幻覺循環」（常見於辨識語言判斷錯誤、背景音樂或長時間靜音）。結果沒有寫入，也沒有拿去翻譯。
+
+可以自己準備一份同名 SRT 放在影片旁邊，再重新匯入。</translation>
+    </message>
+    <message>
         <source>译文</source>
         <translation>譯文</translation>
     </message>
@@ -890,12 +1538,24 @@
         <translation>該檔案沒有視訊軌道，無法燒錄字幕</translation>
     </message>
     <message>
+        <source>该文件的视频编码系统无法解码（如 VP9 / AV1），暂不支持字幕烧录（转换 Tab 仍可正常转换该文件）</source>
+        <translation>該檔案的視訊編碼系統無法解碼（如 VP9 / AV1），暫不支援字幕燒錄（轉換 Tab 仍可正常轉換該檔案）</translation>
+    </message>
+    <message>
         <source>该文件系统无法读取，暂不支持字幕预览与烧录（转换 Tab 仍可正常转换该文件）</source>
         <translation>該檔案系統無法讀取，暫不支援字幕預覽與燒錄（轉換 Tab 仍可正常轉換該檔案）</translation>
     </message>
     <message>
+        <source>语言标记</source>
+        <translation>語言標記</translation>
+    </message>
+    <message>
         <source>语速过快</source>
         <translation>語速過快</translation>
+    </message>
+    <message>
+        <source>请求失败</source>
+        <translation>請求失敗</translation>
     </message>
     <message>
         <source>请求过于频繁，已达到该服务商的限流</source>
@@ -906,12 +1566,24 @@
         <translation>讀取媒體資訊失敗：</translation>
     </message>
     <message>
+        <source>读取媒体信息失败：%1$@</source>
+        <translation>讀取媒體資訊失敗：%1$@</translation>
+    </message>
+    <message>
         <source>越南语</source>
         <translation>越南語</translation>
     </message>
     <message>
         <source>跟下一条的时间叠在一起</source>
         <translation>跟下一條的時間疊在一起</translation>
+    </message>
+    <message>
+        <source>跟列表一致</source>
+        <translation>跟清單一致</translation>
+    </message>
+    <message>
+        <source>跟随原文件</source>
+        <translation>跟隨原始檔案</translation>
     </message>
     <message>
         <source>跟随系统</source>
@@ -930,8 +1602,24 @@
         <translation>軟字幕封裝 → %1$@</translation>
     </message>
     <message>
+        <source>输出文件不存在或为空，已保留原始文件不移动</source>
+        <translation>輸出檔案不存在或為空，已保留原始檔案不移動</translation>
+    </message>
+    <message>
+        <source>输出目录建不出来或写不进去，翻译没有开始（额度一点没花）：%1$@
+
+</source>
+        <translation>輸出目錄建不出來或寫不進去，翻譯沒有開始（額度一點沒花）：%1$@
+
+</translation>
+    </message>
+    <message>
         <source>输出路径不能和源文件相同，请选择另一个位置或文件名</source>
         <translation>輸出路徑不能和來源檔案相同，請選擇另一個位置或檔名</translation>
+    </message>
+    <message>
+        <source>输出路径与源文件相同，已拒绝执行</source>
+        <translation>輸出路徑與來源檔案相同，已拒絕執行</translation>
     </message>
     <message>
         <source>还没有填写该服务商的 API Key</source>
@@ -942,12 +1630,24 @@
         <translation>這個資料夾裡沒有可匯入的影片</translation>
     </message>
     <message>
+        <source>这个文件里没有可识别的音轨</source>
+        <translation>這個檔案裡沒有可辨識的音軌</translation>
+    </message>
+    <message>
         <source>这个版本内置的更新公钥无效，无法校验更新信息。</source>
         <translation>這個版本內建的更新公鑰無效，無法驗證更新資訊。</translation>
     </message>
     <message>
         <source>这个版本没有配置更新源：构建配置里缺少更新源地址（%1$@）或更新签名公钥（%2$@）。</source>
         <translation>這個版本沒有設定更新來源：建置設定裡缺少更新來源網址（%1$@）或更新簽名公鑰（%2$@）。</translation>
+    </message>
+    <message>
+        <source>这台电脑内存约 %1$@ GB，Large v2 需要 12 GB 以上，请改用 Turbo</source>
+        <translation>這台電腦記憶體約 %1$@ GB，Large v2 需要 12 GB 以上，請改用 Turbo</translation>
+    </message>
+    <message>
+        <source>这台电脑内存约 %1$@ GB，完整版需要 12 GB 以上，请改用 Turbo</source>
+        <translation>這台電腦記憶體約 %1$@ GB，完整版需要 12 GB 以上，請改用 Turbo</translation>
     </message>
     <message>
         <source>进行中</source>
@@ -968,6 +1668,10 @@
 </translation>
     </message>
     <message>
+        <source>选择一个工作区文件夹。Klemvo 会在里面建立「%1$@」「%2$@」「%3$@」三个子文件夹。</source>
+        <translation>選擇一個工作區資料夾。Klemvo 會在裡面建立「%1$@」「%2$@」「%3$@」三個子資料夾。</translation>
+    </message>
+    <message>
         <source>选择字幕统计表的保存位置（CSV，可直接用 Excel / LibreOffice Calc 打开）</source>
         <translation>選擇字幕統計表的儲存位置（CSV，可直接用 Excel / LibreOffice Calc 開啟）</translation>
     </message>
@@ -978,6 +1682,14 @@
     <message>
         <source>选择要播放或转换的视频，也可以直接选文件夹</source>
         <translation>選擇要播放或轉換的影片，也可以直接選資料夾</translation>
+    </message>
+    <message>
+        <source>通过代理连接 %1$@ 失败</source>
+        <translation>通過代理連接 %1$@ 失敗</translation>
+    </message>
+    <message>
+        <source>速度快、准确率高，大多数视频选它就行</source>
+        <translation>速度快、準確率高，大多數影片選它就行</translation>
     </message>
     <message>
         <source>重试</source>
@@ -1004,10 +1716,6 @@
         <translation>阿里雲機器翻譯</translation>
     </message>
     <message>
-        <source>随 App 打包，简繁日韩和整套西欧重音字母都有，覆盖面最广。不确定选哪个就用它。</source>
-        <translation>隨 App 打包，簡繁日韓和整套西歐重音字母都有，覆蓋面最廣。不確定選哪個就用它。</translation>
-    </message>
-    <message>
         <source>隐藏媒体信息栏</source>
         <translation>隱藏媒體資訊列</translation>
     </message>
@@ -1024,8 +1732,16 @@
         <translation>音軌 %1$@ · %2$@</translation>
     </message>
     <message>
+        <source>音频抽取失败：%1$@</source>
+        <translation>音訊抽取失敗：%1$@</translation>
+    </message>
+    <message>
         <source>音频编码 %1$@ 与 %2$@ 封装不兼容，需要重新编码音频</source>
         <translation>音訊編碼 %1$@ 與 %2$@ 封裝不相容，需要重新編碼音訊</translation>
+    </message>
+    <message>
+        <source>预览缓存文件夹不是本用户自己的普通文件夹，已拒绝使用：%1$@</source>
+        <translation>預覽快取資料夾不是本使用者自己的普通資料夾，已拒絕使用：%1$@</translation>
     </message>
     <message>
         <source>预计翻译字符数</source>
@@ -1040,12 +1756,12 @@
         <translation>預計輸出</translation>
     </message>
     <message>
-        <source>黄字黑影</source>
-        <translation>黃字黑影</translation>
+        <source>高画质</source>
+        <translation>高畫質</translation>
     </message>
     <message>
-        <source>黑体-简</source>
-        <translation>黑體-簡</translation>
+        <source>黄字黑影</source>
+        <translation>黃字黑影</translation>
     </message>
     <message>
         <source>（未包含子文件夹）</source>

@@ -132,7 +132,7 @@ void BM_FallbackProbe(benchmark::State &state)
 {
     qsizetype i = 0;
     for (auto _ : state) {
-        const MediaMetadata metadata = MediaProbe::probeWithAVFoundation(clips()[i++ % clips().size()]);
+        const MediaMetadata metadata = MediaProbe::probeWithLibav(clips()[i++ % clips().size()]);
         benchmark::DoNotOptimize(metadata.duration);
     }
 }

@@ -6,8 +6,10 @@
 #include "transcode/QueueManager.h"
 #include "app/PerFileStates.h"
 #include "app/Playback.h"
+#include "playback/MpvPlayer.h"
+#include "playback/PlaybackController.h"
+#include "playback/PreviewProxyCache.h"
 #include "app/ThemePalette.h"
-#include "app/WatchFolder.h"
 #include "media/MediaFileScanner.h"
 #include "services/UserDefaults.h"
 #include "transcode/FFmpegTranscodeEngine.h"
@@ -84,7 +86,16 @@ AppState::AppState(Dependencies deps, QObject *parent)
 {
     // Start-up order matters: no change work runs for these first values and
     // nothing is written to the settings store.
-    playback_ = deps.playback ? std::move(deps.playback) : std::make_unique<NullPlaybackController>();
+    const std::shared_ptr<PreviewProxyCache> proxyCache =
+        deps.proxyCache ? deps.proxyCache : PreviewProxyCache::shared();
+    if (deps.playback) {
+        playback_ = std::move(deps.playback);
+    } else {
+        player_ = deps.player ? std::move(deps.player) : std::make_unique<MpvPlayer>();
+        auto controller = std::make_unique<PlaybackController>(*player_, proxyCache);
+        playbackController_ = controller.get();
+        playback_ = std::move(controller);
+    }
     engine_ = deps.engine ? std::move(deps.engine) : FFmpegTranscodeEngine::shared();
     batchSubtitle_ = deps.batchSubtitle ? std::move(deps.batchSubtitle) : std::make_unique<NullBatchSubtitleManager>();
     makeSubtitleState_ = deps.makeSubtitleState
@@ -106,8 +117,14 @@ AppState::AppState(Dependencies deps, QObject *parent)
     detailPool_.setMaxThreadCount(static_cast<int>(detailLoadLimit * 2));
 
     queue_ = deps.makeQueue ? deps.makeQueue(*engine_) : std::make_unique<QueueManager>(*engine_);
-    watchFolder_ = deps.makeWatchFolder ? deps.makeWatchFolder(*engine_, *queue_)
-                                        : std::make_unique<NullWatchFolderManager>();
+    queue_->setExportProxies(proxyCache);
+    if (deps.makeWatchFolder) {
+        watchFolder_ = deps.makeWatchFolder(*engine_, *queue_);
+    } else {
+        WatchFolderManager::Services services;
+        services.defaults = &defaults_;
+        watchFolder_ = std::make_unique<WatchFolderManager>(*engine_, *queue_, std::move(services));
+    }
 
     ThemePalette::current() = ThemePalette::of(theme_);
     AppLanguage::apply(appLanguage_);

@@ -5,14 +5,15 @@
 #include "app/DetailProbes.h"
 #include "app/PerFileStates.h"
 #include "app/Playback.h"
+#include "playback/MediaPlayer.h"
 #include "app/SubtitleColumnWidths.h"
 #include "app/SubtitleLayoutDensity.h"
 #include "app/ThemeKind.h"
-#include "app/WatchFolder.h"
 #include "media/MediaItem.h"
 #include "services/KlemvoLogger.h"
 #include "services/AppLanguage.h"
 #include "services/Localization.h"
+#include "watch/WatchFolderManager.h"
 
 #include <QHash>
 #include <QList>
@@ -28,6 +29,9 @@
 #include <optional>
 
 class AlertPresenting;
+
+class PlaybackController;
+class PreviewProxyCache;
 class OpenPanelPresenting;
 class QueueManager;
 class TranscodeEngine;
@@ -60,10 +64,16 @@ public:
         UserDefaults *defaults = nullptr; // UserDefaults::standard() when null
         LogFunction log;                  // the "app" logger when empty
         std::optional<DetailProbes> probes;
+        // Without `playback`, the model builds the real controller over
+        // `player` (a libmpv player when empty) and `proxyCache`.
         std::unique_ptr<PlaybackControlling> playback;
+        std::unique_ptr<MediaPlayer> player;
+        std::shared_ptr<PreviewProxyCache> proxyCache; // the shared cache when null
         std::shared_ptr<TranscodeEngine> engine; // the shared ffmpeg engine when null
         std::function<std::unique_ptr<QueueManager>(TranscodeEngine &)> makeQueue;
-        std::function<std::unique_ptr<WatchFolderManaging>(TranscodeEngine &, QueueManager &)> makeWatchFolder;
+        // The watch folders over the shared engine and queue; the real manager
+        // over this model's settings store when empty.
+        std::function<std::unique_ptr<WatchFolderManager>(TranscodeEngine &, QueueManager &)> makeWatchFolder;
         std::unique_ptr<BatchSubtitleManaging> batchSubtitle;
         std::function<std::unique_ptr<SubtitleStateModel>()> makeSubtitleState;
         std::function<std::unique_ptr<EditStateModel>(double duration)> makeEditState;
@@ -162,9 +172,11 @@ public:
 
     // --- owned services ---------------------------------------------------------
     PlaybackControlling &playback() const { return *playback_; }
+    // The real controller the player views read; none when a stand-in was given.
+    PlaybackController *playbackController() const { return playbackController_; }
     TranscodeEngine &engine() const { return *engine_; }
     QueueManager &queue() const { return *queue_; }
-    WatchFolderManaging &watchFolder() const { return *watchFolder_; }
+    WatchFolderManager &watchFolder() const { return *watchFolder_; }
     BatchSubtitleManaging &batchSubtitle() const { return *batchSubtitle_; }
     AsyncSlots &detailLoadSlots() { return detailLoadSlots_; }
 
@@ -254,7 +266,9 @@ private:
     std::optional<QUuid> selectionAnchorID_;
     std::optional<ExternalRequest> pendingExternalRequest_;
 
+    std::unique_ptr<MediaPlayer> player_; // before the controller that uses it
     std::unique_ptr<PlaybackControlling> playback_;
+    PlaybackController *playbackController_ = nullptr;
     std::shared_ptr<TranscodeEngine> engine_;
     std::unique_ptr<BatchSubtitleManaging> batchSubtitle_;
     std::function<std::unique_ptr<SubtitleStateModel>()> makeSubtitleState_;
@@ -273,7 +287,7 @@ private:
     AsyncSlots detailLoadSlots_{detailLoadLimit};
 
     std::unique_ptr<QueueManager> queue_;
-    std::unique_ptr<WatchFolderManaging> watchFolder_;
+    std::unique_ptr<WatchFolderManager> watchFolder_;
 
     std::shared_ptr<OpenPanelPresenting> openPanel_;
     std::shared_ptr<AlertPresenting> alertPresenter_;

@@ -1,15 +1,15 @@
 #include "app/AutomationActions.h"
 
-#include "app/StreamingSetting.h"
-#include "media/DecodingError.h"
-#include "media/MediaFrameworkError.h"
+#include "transcode/StreamingSetting.h"
 #include "media/MediaProbe.h"
+#include "media/ProbeErrorText.h"
 #include "services/Localization.h"
 #include "services/ProcessRunner.h"
 #include "transcode/CompressionEstimator.h"
 #include "transcode/FFmpegTranscodeEngine.h"
+#include "transcode/StreamCopyCheck.h"
 #include "transcode/TranscodeEngine.h"
-#include "transcode/TranscodeError.h"
+#include "media/TranscodeError.h"
 
 #include <QFileInfo>
 #include <QtConcurrent>
@@ -21,32 +21,14 @@ namespace AutomationActions {
 
 namespace {
 
-IntentTranscodeError failure(IntentTranscodeError::Kind kind, const QString &message = {})
+AutomationActionError failure(AutomationActionError::Kind kind, const QString &message = {})
 {
     return {kind, message};
 }
 
-Outcome failed(IntentTranscodeError error)
+Outcome failed(AutomationActionError error)
 {
     return {std::nullopt, std::move(error)};
-}
-
-// The user-facing text of a probe's error.
-QString describe(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const MediaFrameworkError &e) {
-        return e.errorDescription();
-    } catch (const TranscodeError &e) {
-        return e.errorDescription();
-    } catch (const DecodingError &e) {
-        return e.reason();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-    }
-    return localized("未知错误");
 }
 
 // The name without its last extension ("Holiday.final.MOV" → "Holiday.final").
@@ -59,7 +41,7 @@ QString baseName(const QUrl &source)
 
 struct Probed {
     std::optional<MediaMetadata> metadata;
-    std::optional<IntentTranscodeError> error;
+    std::optional<AutomationActionError> error;
 };
 
 // The steps both actions share: a local file, an extension the engine
@@ -67,9 +49,9 @@ struct Probed {
 Probed openSource(const Environment &environment, const std::optional<QUrl> &file)
 {
     if (!file || !file->isLocalFile() || !QFileInfo(file->toLocalFile()).isAbsolute())
-        return {std::nullopt, failure(IntentTranscodeError::Kind::fileNotAccessible)};
+        return {std::nullopt, failure(AutomationActionError::Kind::fileNotAccessible)};
     if (!environment.engine->canRead(*file))
-        return {std::nullopt, failure(IntentTranscodeError::Kind::unreadableFormat)};
+        return {std::nullopt, failure(AutomationActionError::Kind::unreadableFormat)};
     try {
         return {environment.probe(*file), std::nullopt};
     } catch (...) {
@@ -78,38 +60,14 @@ Probed openSource(const Environment &environment, const std::optional<QUrl> &fil
     try {
         return {environment.probeFallback(*file), std::nullopt};
     } catch (...) {
-        return {std::nullopt, failure(IntentTranscodeError::Kind::probeFailed, describe(std::current_exception()))};
+        return {std::nullopt, failure(AutomationActionError::Kind::probeFailed, probeErrorDescription(std::current_exception()))};
     }
 }
 
-QString subtitleLabel(const SubtitleTrackInfo &track)
-{
-    return track.codec.isEmpty() ? track.rawCodec.value_or(localized("未知编码")) : track.codec;
-}
-
-// Every stream the remux copies must fit the container, subtitles included:
-// a subtitle format the container cannot hold would otherwise pass here and
-// fail only in the muxer.
+// Every stream the remux copies must fit the container, subtitles included.
 RemuxCapability remuxCheck(const TranscodeEngine &engine, const MediaMetadata &metadata, ContainerFormat container)
 {
-    QStringList audioCodecs;
-    if (!metadata.audioTracks.isEmpty()) {
-        for (const AudioTrackInfo &track : metadata.audioTracks)
-            audioCodecs.append(track.codec);
-    } else if (metadata.audioCodec) {
-        audioCodecs.append(*metadata.audioCodec);
-    }
-    const RemuxCapability capability = engine.remuxCapability(metadata.videoCodec, audioCodecs, rawValue(container));
-    if (!capability.isCompatible())
-        return capability;
-    for (const SubtitleTrackInfo &track : metadata.subtitleTracks) {
-        if (!engine.supportsSubtitleCodec(track.codec, rawValue(container))) {
-            return RemuxCapability::incompatible(localizedFormat(
-                "字幕格式 %1$@ 无法无损放入 %2$@ 封装，请改选其他封装，或先去掉这条字幕轨",
-                {subtitleLabel(track), displayName(container)}));
-        }
-    }
-    return capability;
+    return streamCopyCapability(engine, metadata, rawValue(container));
 }
 
 template <typename Result>
@@ -153,7 +111,7 @@ std::optional<ContainerFormat> containerFromRawValue(const QString &raw)
     return std::nullopt;
 }
 
-QString IntentTranscodeError::localizedDescription() const
+QString AutomationActionError::localizedDescription() const
 {
     switch (kind) {
     case Kind::incompatible:
@@ -171,7 +129,7 @@ QString IntentTranscodeError::localizedDescription() const
     return localized("Klemvo 不支持读取这个文件格式");
 }
 
-QString IntentTranscodeError::name() const
+QString AutomationActionError::name() const
 {
     switch (kind) {
     case Kind::incompatible:
@@ -195,8 +153,8 @@ Environment Environment::standard()
     Environment environment;
     environment.engine = FFmpegTranscodeEngine::shared();
     environment.probe = [](const QUrl &url) { return MediaProbe::probe(url); };
-    environment.probeFallback = [](const QUrl &url) { return MediaProbe::probeWithAVFoundation(url); };
-    environment.store = &ShortcutsOutputStore::standard();
+    environment.probeFallback = [](const QUrl &url) { return MediaProbe::probeWithLibav(url); };
+    environment.store = &AutomationOutputStore::standard();
     environment.optimizeForStreaming = [] { return optimizeForStreamingSetting(); };
     return environment;
 }
@@ -234,12 +192,12 @@ Outcome remux(const Environment &environment, const std::optional<QUrl> &file, C
 
     const RemuxCapability capability = remuxCheck(*environment.engine, *source.metadata, container);
     if (!capability.isCompatible())
-        return failed(failure(IntentTranscodeError::Kind::incompatible, capability.reason));
+        return failed(failure(AutomationActionError::Kind::incompatible, capability.reason));
 
-    std::optional<ShortcutsOutputStore::StoreError> storeError;
+    std::optional<AutomationOutputStore::StoreError> storeError;
     const auto run = environment.store->makeOutputURL(remuxOutputName(*file, container), &storeError);
     if (!run)
-        return failed(failure(IntentTranscodeError::Kind::outputUnavailable, storeError->description()));
+        return failed(failure(AutomationActionError::Kind::outputUnavailable, storeError->description()));
 
     // Exactly the streams checked above are copied: streams the probe does
     // not list (timecode and other data tracks, attachments) would make
@@ -248,7 +206,7 @@ Outcome remux(const Environment &environment, const std::optional<QUrl> &file, C
         *file, QUrl::fromLocalFile(run->filePath()), remuxStreamIndices(*source.metadata), std::nullopt,
         environment.optimizeForStreaming(), [](auto) {}, [](double, std::optional<double>) {}));
     if (!result.succeeded())
-        return failed(failure(IntentTranscodeError::Kind::engineFailed, result.failure->localizedDescription()));
+        return failed(failure(AutomationActionError::Kind::engineFailed, result.failure->localizedDescription()));
     return {run->filePath(), std::nullopt};
 }
 
@@ -258,7 +216,7 @@ Outcome compress(const Environment &environment, const std::optional<QUrl> &file
     // The action's parameter only takes 10 to 90; callers on the bus are
     // held to the same range.
     if (percent < minimumPercent || percent > maximumPercent) {
-        return failed(failure(IntentTranscodeError::Kind::incompatible,
+        return failed(failure(AutomationActionError::Kind::incompatible,
                               localizedFormat("压缩比例需要在 %1$@%% 到 %2$@%% 之间",
                                               {QString::number(minimumPercent), QString::number(maximumPercent)})));
     }
@@ -271,7 +229,7 @@ Outcome compress(const Environment &environment, const std::optional<QUrl> &file
     // A share of the size needs the length to become a bitrate; without it
     // the estimate is 0 kbps and the output would be no smaller at all.
     if (!(metadata.duration > 0) || !std::isfinite(metadata.duration)) {
-        return failed(failure(IntentTranscodeError::Kind::incompatible,
+        return failed(failure(AutomationActionError::Kind::incompatible,
                               localized("无法读取这个文件的时长，不能按原始体积的百分比压缩")));
     }
 
@@ -279,16 +237,16 @@ Outcome compress(const Environment &environment, const std::optional<QUrl> &file
         metadata.fileSize, CompressionEstimator::Target::ratio(percent), std::nullopt,
         static_cast<int>(metadata.height), metadata.duration);
 
-    std::optional<ShortcutsOutputStore::StoreError> storeError;
+    std::optional<AutomationOutputStore::StoreError> storeError;
     const auto run = environment.store->makeOutputURL(compressOutputName(*file), &storeError);
     if (!run)
-        return failed(failure(IntentTranscodeError::Kind::outputUnavailable, storeError->description()));
+        return failed(failure(AutomationActionError::Kind::outputUnavailable, storeError->description()));
 
     const TranscodeResult result = waitFor(environment.engine->compress(
         *file, QUrl::fromLocalFile(run->filePath()), estimate.targetVideoBitrateKbps, std::nullopt,
         VideoEncoder::h264, environment.optimizeForStreaming(), [](auto) {}, [](double, std::optional<double>) {}));
     if (!result.succeeded())
-        return failed(failure(IntentTranscodeError::Kind::engineFailed, result.failure->localizedDescription()));
+        return failed(failure(AutomationActionError::Kind::engineFailed, result.failure->localizedDescription()));
     return {run->filePath(), std::nullopt};
 }
 

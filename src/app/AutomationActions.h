@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ShortcutsOutputStore.h"
+#include "app/AutomationOutputStore.h"
 #include "media/MediaMetadata.h"
 
 #include <QFuture>
@@ -35,7 +35,7 @@ inline constexpr int maximumPercent = 90;
 inline constexpr int defaultPercent = 50;
 
 // Why an action failed, with the text its caller shows.
-struct IntentTranscodeError {
+struct AutomationActionError {
     enum class Kind { incompatible, probeFailed, engineFailed, outputUnavailable, fileNotAccessible, unreadableFormat };
 
     Kind kind = Kind::engineFailed;
@@ -44,12 +44,12 @@ struct IntentTranscodeError {
     QString localizedDescription() const;
     // The case name ("incompatible", ...).
     QString name() const;
-    bool operator==(const IntentTranscodeError &) const = default;
+    bool operator==(const AutomationActionError &) const = default;
 };
 
 struct Outcome {
     std::optional<QString> outputPath;
-    std::optional<IntentTranscodeError> error;
+    std::optional<AutomationActionError> error;
     bool succeeded() const { return outputPath.has_value(); }
 };
 
@@ -59,7 +59,7 @@ struct Environment {
     // Each throws on failure. The second runs only when the first failed.
     std::function<MediaMetadata(const QUrl &)> probe;
     std::function<MediaMetadata(const QUrl &)> probeFallback;
-    const ShortcutsOutputStore *store = nullptr;
+    const AutomationOutputStore *store = nullptr;
     std::function<bool()> optimizeForStreaming;
 
     // The shared ffmpeg engine, the media probe, the standard store and the

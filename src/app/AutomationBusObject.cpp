@@ -79,7 +79,7 @@ void AutomationBusObject::answerWhenDone(QFuture<AutomationActions::Outcome> fut
             bus.send(call.createReply(*outcome.outputPath));
             return;
         }
-        const AutomationActions::IntentTranscodeError &error = *outcome.error;
+        const AutomationActions::AutomationActionError &error = *outcome.error;
         KlemvoLogger::app().log(KlemvoLogger::Level::error, QStringLiteral("automation failed (") + error.name()
                                                                 + QStringLiteral("): ") + error.localizedDescription());
         bus.send(call.createErrorReply(KlemvoBus::errorPrefix + error.name(), error.localizedDescription()));

@@ -5,7 +5,7 @@
 #include "media/MediaFrameworkError.h"
 #include "media/MediaProbe.h"
 #include "services/ProcessRunner.h"
-#include "transcode/TranscodeError.h"
+#include "media/TranscodeError.h"
 
 #include <QFuture>
 #include <QThreadPool>
@@ -30,7 +30,7 @@ DetailProbes DetailProbes::standard()
 {
     DetailProbes probes;
     probes.probe = [](const QUrl &url) { return MediaProbe::probe(url); };
-    probes.probeFallback = [](const QUrl &url) { return MediaProbe::probeWithAVFoundation(url); };
+    probes.probeFallback = [](const QUrl &url) { return MediaProbe::probeWithLibav(url); };
     probes.thumbnail = [](const QUrl &url, double position, double size) {
         return MediaProbe::thumbnail(url, position, size);
     };

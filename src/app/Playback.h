@@ -1,28 +1,5 @@
 #pragma once
 
-#include "media/MediaItem.h"
-
-#include <optional>
-
-// What the application model needs of the main window's player controller:
-// show the focused item (none empties the player) and leave a composition
-// preview. The player area provides the real controller.
-class PlaybackControlling {
-public:
-    virtual ~PlaybackControlling() = default;
-    // Loading the file that is already current leaves the player as it is,
-    // apart from starting a preview proxy that newly known metadata calls for.
-    virtual void load(const std::optional<MediaItem> &item) = 0;
-    virtual void endCompositionPreview() = 0;
-};
-
-// Stands in until the player area exists: remembers what it was asked to show.
-class NullPlaybackController final : public PlaybackControlling {
-public:
-    void load(const std::optional<MediaItem> &item) override { current_ = item; }
-    void endCompositionPreview() override {}
-    const std::optional<MediaItem> &current() const { return current_; }
-
-private:
-    std::optional<MediaItem> current_;
-};
+// The application model reaches the player through this interface; the
+// playback area provides the real controller.
+#include "playback/PlaybackControlling.h"

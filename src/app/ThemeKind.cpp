@@ -2,6 +2,7 @@
 
 #include "services/Localization.h"
 #include "services/UserDefaults.h"
+#include "services/EnumTable.h"
 
 namespace themekind {
 
@@ -10,35 +11,28 @@ QList<ThemeKind> allCases()
     return {ThemeKind::dark, ThemeKind::softGray};
 }
 
+namespace {
+
+const auto table = enumTable<ThemeKind>({
+    {ThemeKind::dark, "dark"},
+    {ThemeKind::softGray, "softGray"},
+});
+
+} // namespace
+
 QString rawValue(ThemeKind kind)
 {
-    switch (kind) {
-    case ThemeKind::dark:
-        return QStringLiteral("dark");
-    case ThemeKind::softGray:
-        break;
-    }
-    return QStringLiteral("softGray");
+    return table.rawValue(kind);
 }
 
 std::optional<ThemeKind> fromRawValue(const QString &raw)
 {
-    for (ThemeKind kind : allCases()) {
-        if (rawValue(kind) == raw)
-            return kind;
-    }
-    return std::nullopt;
+    return table.fromRawValue(raw);
 }
 
 QString title(ThemeKind kind)
 {
-    switch (kind) {
-    case ThemeKind::dark:
-        return localized("深色");
-    case ThemeKind::softGray:
-        break;
-    }
-    return localized("柔和灰");
+    return kind == ThemeKind::dark ? localized("深色") : localized("柔和灰");
 }
 
 ThemeKind loadSaved(const UserDefaults &defaults)

@@ -1,7 +1,7 @@
 #include "media/MediaCompatibility.h"
 
 #include "services/Localization.h"
-#include "transcode/TranscodeCapabilities.h"
+#include "media/FFmpegDecoders.h"
 
 namespace MediaCompatibility {
 
@@ -26,20 +26,20 @@ QString CompatibilityError::errorDescription() const
     return localized("该文件系统无法读取，暂不支持字幕预览与烧录（转换 Tab 仍可正常转换该文件）");
 }
 
-AVFoundationAccess access(const MediaMetadata &metadata)
+DecoderAccess access(const MediaMetadata &metadata)
 {
     if (metadata.isPlayable)
-        return AVFoundationAccess::direct;
+        return DecoderAccess::direct;
     if (!metadata.containerFormat)
-        return AVFoundationAccess::unsupported;
+        return DecoderAccess::unsupported;
     if (metadata.videoCodec) {
-        return AVFoundationTranscodeEngine::decodableVideoCodecs().contains(*metadata.videoCodec)
-            ? AVFoundationAccess::remux
-            : AVFoundationAccess::unsupported;
+        return FFmpegDecoders::decodableVideoCodecs().contains(*metadata.videoCodec)
+            ? DecoderAccess::remux
+            : DecoderAccess::unsupported;
     }
     if (metadata.audioCodec || !metadata.audioTracks.isEmpty())
-        return AVFoundationAccess::remux;
-    return AVFoundationAccess::unsupported;
+        return DecoderAccess::remux;
+    return DecoderAccess::unsupported;
 }
 
 } // namespace MediaCompatibility

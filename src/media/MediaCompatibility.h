@@ -15,7 +15,7 @@
 // copy, or not at all.
 namespace MediaCompatibility {
 
-enum class AVFoundationAccess { direct, remux, unsupported };
+enum class DecoderAccess { direct, remux, unsupported };
 
 // The file to open and whether it is a remuxed proxy copy.
 struct Source {
@@ -44,6 +44,6 @@ private:
 };
 
 // Pure; any thread.
-AVFoundationAccess access(const MediaMetadata &metadata);
+DecoderAccess access(const MediaMetadata &metadata);
 
 } // namespace MediaCompatibility

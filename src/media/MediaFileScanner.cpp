@@ -1,7 +1,7 @@
 #include "media/MediaFileScanner.h"
 
 #include "media/TransportStreamSniffer.h"
-#include "transcode/TranscodeCapabilities.h"
+#include "media/TranscodeCapabilities.h"
 
 #include <QFile>
 #include <QFileInfo>

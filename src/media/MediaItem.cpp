@@ -2,7 +2,7 @@
 
 #include "media/HashCombine.h"
 #include "services/TimeFormatting.h"
-#include "transcode/TranscodeCapabilities.h"
+#include "media/TranscodeCapabilities.h"
 
 MediaItem MediaItem::make(const QUrl &fileUrl)
 {

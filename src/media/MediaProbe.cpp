@@ -4,8 +4,9 @@
 #include "media/NumberText.h"
 #include "services/Localization.h"
 #include "services/ProcessRunner.h"
-#include "transcode/TranscodeCapabilities.h"
-#include "transcode/TranscodeError.h"
+#include "media/FFmpegDecoders.h"
+#include "media/TranscodeCapabilities.h"
+#include "media/TranscodeError.h"
 
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -95,7 +96,7 @@ bool isDirectlyPlayable(bool hasVideo, bool hasAudio, const QString &extension,
         return false;
     if (!videoCodec)
         return true;
-    return AVFoundationTranscodeEngine::decodableVideoCodecs().contains(*videoCodec);
+    return FFmpegDecoders::decodableVideoCodecs().contains(*videoCodec);
 }
 
 std::optional<QString> absoluteLocalPath(const QUrl &url)

@@ -22,7 +22,7 @@
 // runner's ProcessLaunchError, which arrives inside a QUnhandledException.
 //
 // Callers try probe() first and, when it throws for any reason,
-// probeWithAVFoundation() on the same URL. For thumbnails they try
+// probeWithLibav() on the same URL. For thumbnails they try
 // thumbnail() first and ffmpegThumbnail() when it throws.
 namespace MediaProbe {
 
@@ -66,8 +66,8 @@ SubtitleTrackInfo subtitleTrack(const FFprobeOutput::Stream &stream);
 
 // Less than probe(): no track lists, container name, bit rate or stream
 // index. Throws MediaFrameworkError.
-MediaMetadata probeWithAVFoundation(const QUrl &url);
-QFuture<MediaMetadata> probeWithAVFoundationAsync(const QUrl &url);
+MediaMetadata probeWithLibav(const QUrl &url);
+QFuture<MediaMetadata> probeWithLibavAsync(const QUrl &url);
 
 // One frame near `position` × duration (never before 0.1 s), upright, fitted
 // inside maxPixelSize × maxPixelSize. Throws MediaFrameworkError.

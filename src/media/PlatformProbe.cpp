@@ -2,7 +2,7 @@
 #include "media/LibavInput.h"
 #include "media/MediaFrameworkError.h"
 #include "media/MediaProbe.h"
-#include "transcode/TranscodeCapabilities.h"
+#include "media/TranscodeCapabilities.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -77,7 +77,7 @@ std::optional<double> nominalFrameRate(const AVStream *stream)
 
 } // namespace
 
-MediaMetadata probeWithAVFoundation(const QUrl &url)
+MediaMetadata probeWithLibav(const QUrl &url)
 {
     const libav::FormatContext context = libav::openInput(url);
     const AVStream *video = libav::firstStream(context.get(), AVMEDIA_TYPE_VIDEO);
@@ -106,9 +106,9 @@ MediaMetadata probeWithAVFoundation(const QUrl &url)
     return m;
 }
 
-QFuture<MediaMetadata> probeWithAVFoundationAsync(const QUrl &url)
+QFuture<MediaMetadata> probeWithLibavAsync(const QUrl &url)
 {
-    return QtConcurrent::run([url] { return probeWithAVFoundation(url); });
+    return QtConcurrent::run([url] { return probeWithLibav(url); });
 }
 
 QString fourCCText(quint32 value)

@@ -4,6 +4,7 @@
 #include "services/UserDefaults.h"
 
 #include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
 
@@ -17,6 +18,34 @@ const QString english = QStringLiteral("en");
 
 // Confined to the main thread, like apply().
 QTranslator *installedTranslator = nullptr;
+// Qt's own texts (file dialogs, standard buttons), from the system's Qt
+// translations (Debian's qt6-translations-l10n).
+QTranslator *installedQtTranslator = nullptr;
+
+// Swaps the installed table for `next` (may fail to load: then none).
+void replaceTranslator(QTranslator *&installed, std::unique_ptr<QTranslator> next, bool loaded)
+{
+    // The new table goes in before the old one comes out, so a lookup on
+    // another thread always sees one complete table (or the source texts).
+    QTranslator *previous = installed;
+    installed = nullptr;
+    if (loaded && QCoreApplication::installTranslator(next.get()))
+        installed = next.release();
+    if (previous) {
+        QCoreApplication::removeTranslator(previous);
+        delete previous;
+    }
+}
+
+// Qt's catalogue for an interface language; English is Qt's own.
+QString qtCatalogueName(const QString &code)
+{
+    if (code == QLatin1String("zh-Hans"))
+        return QStringLiteral("qt_zh_CN");
+    if (code == QLatin1String("zh-Hant"))
+        return QStringLiteral("qt_zh_TW");
+    return {};
+}
 QString appliedLanguageCode = simplifiedChinese;
 
 // The supported code a preferred-language tag asks for, or nothing.
@@ -124,17 +153,13 @@ void AppLanguage::apply(AppLanguage language)
 
     auto translator = std::make_unique<QTranslator>();
     const bool loaded = translator->load(QStringLiteral(":/i18n/klemvo_") + fileCode + QStringLiteral(".qm"));
+    replaceTranslator(installedTranslator, std::move(translator), loaded);
 
-    // The new table goes in before the old one comes out, so a lookup on
-    // another thread always sees one complete table (or the source texts).
-    QTranslator *previous = installedTranslator;
-    installedTranslator = nullptr;
-    if (loaded && QCoreApplication::installTranslator(translator.get()))
-        installedTranslator = translator.release();
-    if (previous) {
-        QCoreApplication::removeTranslator(previous);
-        delete previous;
-    }
+    auto qtTranslator = std::make_unique<QTranslator>();
+    const QString qtCatalogue = qtCatalogueName(code);
+    const bool qtLoaded = !qtCatalogue.isEmpty()
+        && qtTranslator->load(qtCatalogue, QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    replaceTranslator(installedQtTranslator, std::move(qtTranslator), qtLoaded);
     appliedLanguageCode = code;
 }
 

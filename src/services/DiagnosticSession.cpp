@@ -14,6 +14,7 @@
 #include <optional>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,21 +51,59 @@ std::optional<QByteArray> readMarker(const QString &path)
     return bytes;
 }
 
-// Written beside the marker and renamed over it, so a crash mid-write never
-// leaves half a marker.
-void writeMarkerAtomically(const QString &path, const QByteArray &bytes)
+// The open, locked descriptor of this run's marker; -1 when there is none.
+int heldMarker = -1;
+
+// Written beside the marker, locked, then renamed into place: a marker is
+// never seen half written, nor unlocked while its owner lives. The
+// descriptor stays open (and the lock held) until endSession() or the
+// process's end, whichever comes first.
+int writeLockedMarker(const QString &path, const QByteArray &bytes)
 {
     const QByteArray target = QFile::encodeName(path);
-    const QByteArray temporary = target + ".tmp-" + QByteArray::number(qint64(::getpid()));
+    const QByteArray temporary = target + ".tmp";
     ::unlink(temporary.constData());
     const int fd = ::open(temporary.constData(),
                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
-        return;
+        return -1;
+    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
     const bool written = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
-    ::close(fd);
-    if (!written || ::rename(temporary.constData(), target.constData()) != 0)
+    if (!locked || !written || ::rename(temporary.constData(), target.constData()) != 0) {
         ::unlink(temporary.constData());
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool isMarkerName(const QString &name)
+{
+    // "running-session.txt" is what versions with one shared marker wrote.
+    return (name.startsWith(QLatin1String(markerPrefix)) && name.endsWith(QLatin1String(".txt")))
+        || name == QLatin1String("running-session.txt");
+}
+
+// Takes the marker when its owner is gone: the lock is free, and the file
+// is still the one at the path (another starting instance may have taken
+// it a moment ago). Returns its text then, and removes it.
+std::optional<QByteArray> takeAbandonedMarker(const QString &path)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    const int fd = ::open(encoded.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat opened {};
+    struct stat named {};
+    std::optional<QByteArray> text;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode)
+        && ::lstat(encoded.constData(), &named) == 0 && named.st_ino == opened.st_ino
+        && named.st_dev == opened.st_dev) {
+        text = readMarker(path);
+        ::unlink(encoded.constData());
+    }
+    ::close(fd);
+    return text;
 }
 
 // Private like the folder the log writer makes: missing parents too.
@@ -80,9 +119,32 @@ void createLogFolder(const QString &directory)
 
 } // namespace
 
+quint64 processStartTicks()
+{
+    QFile stat(QStringLiteral("/proc/self/stat"));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray line = stat.readAll();
+    // The command name in parentheses may hold spaces; fields count from after it.
+    const qsizetype close = line.lastIndexOf(')');
+    if (close < 0)
+        return 0;
+    const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+    // Field 22 of the whole line ("starttime") is the 20th after the name.
+    return fields.size() > 19 ? fields.at(19).toULongLong() : 0;
+}
+
+QString markerFileName(qint64 pid, quint64 startTicks)
+{
+    return QString::fromLatin1(markerPrefix) + QString::number(pid) + QLatin1Char('-') + QString::number(startTicks)
+        + QStringLiteral(".txt");
+}
+
 QString markerPath()
 {
-    return QDir(DiagnosticLog::shared().directory()).filePath(QString::fromLatin1(markerFileName));
+    static const quint64 startTicks = processStartTicks();
+    return QDir(DiagnosticLog::shared().directory())
+        .filePath(markerFileName(QCoreApplication::applicationPid(), startTicks));
 }
 
 QString markerText(qint64 pid, const QString &version, const QString &build,
@@ -115,12 +177,17 @@ void startSession()
     log.pruneOldLogs();
 
     const QString marker = markerPath();
-    if (const auto previous = readMarker(marker)) {
-        log.append(KlemvoLogger::Level::warn, sessionCategory,
-                   QStringLiteral("上一次运行没有正常退出（崩溃 / 强制退出 / 卡死后被结束 / 断电都会这样）。"
-                                  "如果是崩溃，上一次运行的日志末尾应该能看到 FATAL 那一行。"
-                                  "上一次运行的信息：\n")
-                       + QString::fromUtf8(*previous).trimmed());
+    const QDir folder(log.directory());
+    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+        if (!isMarkerName(name) || folder.filePath(name) == marker)
+            continue;
+        if (const auto previous = takeAbandonedMarker(folder.filePath(name))) {
+            log.append(KlemvoLogger::Level::warn, sessionCategory,
+                       QStringLiteral("上一次运行没有正常退出（崩溃 / 强制退出 / 卡死后被结束 / 断电都会这样）。"
+                                      "如果是崩溃，上一次运行的日志末尾应该能看到 FATAL 那一行。"
+                                      "上一次运行的信息：\n")
+                           + QString::fromUtf8(*previous).trimmed());
+        }
     }
 
     const QString version = applicationVersion();
@@ -130,7 +197,8 @@ void startSession()
         QString::fromLatin1(DiagnosticLog::formatTimestamp(QDateTime::currentMSecsSinceEpoch()));
 
     createLogFolder(log.directory());
-    writeMarkerAtomically(marker, (markerText(pid, version, build, startTime) + QLatin1Char('\n')).toUtf8());
+    if (heldMarker < 0)
+        heldMarker = writeLockedMarker(marker, (markerText(pid, version, build, startTime) + QLatin1Char('\n')).toUtf8());
 
     log.append(KlemvoLogger::Level::note, sessionCategory,
                QStringLiteral("==================== Klemvo ") + version + QStringLiteral("（构建 ")
@@ -147,7 +215,11 @@ void endSession()
     DiagnosticLog::shared().appendSynchronously(
         KlemvoLogger::Level::note, sessionCategory,
         QStringLiteral("正常退出 pid=") + QString::number(QCoreApplication::applicationPid()));
-    QFile::remove(markerPath());
+    if (heldMarker >= 0) {
+        ::unlink(QFile::encodeName(markerPath()).constData());
+        ::close(heldMarker);
+        heldMarker = -1;
+    }
 }
 
 } // namespace DiagnosticSession

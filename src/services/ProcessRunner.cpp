@@ -353,7 +353,8 @@ void logLaunch(pid_t pid, const QString &executable, const QStringList &argument
 
 void logFinish(pid_t pid, const QString &executable, const QStringList &arguments, const Exit &exit,
                qint64 stdoutByteCount, const QByteArray &standardError, bool streaming,
-               std::chrono::steady_clock::time_point launchedAt)
+               std::chrono::steady_clock::time_point launchedAt,
+               KlemvoLogger::Level failureLevel = KlemvoLogger::Level::error)
 {
     const double elapsed =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - launchedAt).count();
@@ -366,7 +367,7 @@ void logFinish(pid_t pid, const QString &executable, const QStringList &argument
                                .arg(stdoutByteCount)
                                .arg(standardError.size());
     if (exit.code != 0 || exit.bySignal) {
-        logger().log(KlemvoLogger::Level::error,
+        logger().log(failureLevel,
                      finish + QStringLiteral("\n命令：") + commandLineText(executable, arguments) +
                          QStringLiteral("\nstderr 末尾：\n") + stderrTail(standardError, 80));
     } else if (streaming && !standardError.isEmpty()) {
@@ -402,7 +403,7 @@ std::optional<QString> ffprobePath()
     return toolPath(QStringLiteral("ffprobe"));
 }
 
-ProcessResult run(const QString &executable, const QStringList &arguments)
+ProcessResult run(const QString &executable, const QStringList &arguments, KlemvoLogger::Level failureLevel)
 {
     Spawned child = spawn(executable, arguments);
     const auto launchedAt = std::chrono::steady_clock::now();
@@ -425,7 +426,7 @@ ProcessResult run(const QString &executable, const QStringList &arguments)
     result.exitCode = exit.code;
     result.endedBySignal = exit.bySignal;
     logFinish(child.pid, executable, arguments, exit, result.standardOutput.size(), result.standardError,
-              false, launchedAt);
+              false, launchedAt, failureLevel);
     return result;
 }
 

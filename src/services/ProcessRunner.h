@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/KlemvoLogger.h"
 #include "services/TranscodeControlHandle.h"
 
 #include <QByteArray>
@@ -60,7 +61,10 @@ std::optional<QString> toolPath(const QString &name);
 std::optional<QString> ffmpegPath();
 std::optional<QString> ffprobePath();
 
-ProcessResult run(const QString &executable, const QStringList &arguments);
+// A failed run is logged at `failureLevel`: lower it for runs expected to
+// fail on many machines (probes of optional hardware).
+ProcessResult run(const QString &executable, const QStringList &arguments,
+                  KlemvoLogger::Level failureLevel = KlemvoLogger::Level::error);
 
 ProcessResult runStreaming(const QString &executable, const QStringList &arguments,
                            const std::function<void(std::shared_ptr<TranscodeControlHandle>)> &onLaunch,

@@ -206,6 +206,16 @@ QString resourceSnapshot()
         + QStringLiteral(" 个，内存占用 ") + memory + QStringLiteral("，温度状态 ") + thermal;
 }
 
+QString buildType()
+{
+#ifdef KLEMVO_BUILD_TYPE
+    const QString type = QStringLiteral(KLEMVO_BUILD_TYPE);
+    return type.isEmpty() ? unknownValue : type;
+#else
+    return unknownValue;
+#endif
+}
+
 QString systemInfoLines(const QString &logDirectory)
 {
     QStringList lines;
@@ -230,10 +240,10 @@ QString systemInfoLines(const QString &logDirectory)
             + QString::fromUtf8(QTimeZone::systemTimeZoneId());
     lines << QStringLiteral("App 路径：") + QCoreApplication::applicationFilePath();
     lines << QStringLiteral("应用 ID：") + applicationIdentifier();
-    lines << QStringLiteral("发行渠道：官网安装包");
-    lines << QStringLiteral("构建配置：Release");
-    lines << toolLine(QStringLiteral("内嵌 ffmpeg："), ProcessRunner::ffmpegPath());
-    lines << toolLine(QStringLiteral("内嵌 ffprobe："), ProcessRunner::ffprobePath());
+    lines << QStringLiteral("构建配置：") + buildType();
+    // The app folder's bin/ first, else the system's on the PATH.
+    lines << toolLine(QStringLiteral("ffmpeg："), ProcessRunner::ffmpegPath());
+    lines << toolLine(QStringLiteral("ffprobe："), ProcessRunner::ffprobePath());
     lines << QStringLiteral("日志目录：") + logDirectory;
     lines << QStringLiteral("进程资源：") + resourceSnapshot();
     return lines.join(QLatin1Char('\n'));

@@ -21,6 +21,9 @@ QString byteCountText(qint64 bytes, ByteCountStyle style);
 
 // The lines of the start banner, joined by line feeds, without a final one.
 // `logDirectory` is the folder shown on the "日志目录" line.
+// The CMake build type this program was compiled as ("RelWithDebInfo" …).
+QString buildType();
+
 QString systemInfoLines(const QString &logDirectory);
 // The same for the shared log writer's folder.
 QString systemInfoLines();

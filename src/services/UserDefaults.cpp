@@ -68,19 +68,22 @@ void UserDefaults::load()
 
 void UserDefaults::save()
 {
+    // Private like the logs: the folder 0700, the file and its copies 0600.
+    constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     const QFileInfo info(filePath_);
     QDir().mkpath(info.absolutePath());
+    QFile::setPermissions(info.absolutePath(), ownerOnly | QFileDevice::ExeOwner);
     if (corruptFileFound_) {
         const QString backup = filePath_ + QStringLiteral(".corrupt");
         QFile::remove(backup);
-        if (QFile::copy(filePath_, backup))
+        if (QFile::copy(filePath_, backup) && QFile::setPermissions(backup, ownerOnly))
             KlemvoLogger::app().log(KlemvoLogger::Level::warn,
                                     QStringLiteral("损坏的设置文件已另存为：") + backup);
         corruptFileFound_ = false;
     }
     const std::string text = values_.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     QSaveFile file(filePath_);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), static_cast<qint64>(text.size())) < 0 ||
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(ownerOnly) || file.write(text.data(), static_cast<qint64>(text.size())) < 0 ||
         !file.commit()) {
         KlemvoLogger::app().log(KlemvoLogger::Level::error,
                                 QStringLiteral("保存设置失败：") + filePath_ + QStringLiteral("：") + file.errorString());

@@ -1,34 +1,32 @@
 #include "subtitles/BilingualDisplayMode.h"
 
 #include "services/Localization.h"
+#include "services/EnumTable.h"
+
+namespace {
+
+const auto table = enumTable<BilingualDisplayMode>({
+    {BilingualDisplayMode::bilingual, "双语（原上译下）"},
+    {BilingualDisplayMode::bilingualTranslatedFirst, "双语（译上原下）"},
+    {BilingualDisplayMode::originalOnly, "仅原文"},
+    {BilingualDisplayMode::translatedOnly, "仅译文"},
+});
+
+} // namespace
 
 QString rawValue(BilingualDisplayMode mode)
 {
-    switch (mode) {
-    case BilingualDisplayMode::bilingual:
-        return QStringLiteral("双语（原上译下）");
-    case BilingualDisplayMode::bilingualTranslatedFirst:
-        return QStringLiteral("双语（译上原下）");
-    case BilingualDisplayMode::originalOnly:
-        return QStringLiteral("仅原文");
-    case BilingualDisplayMode::translatedOnly:
-        return QStringLiteral("仅译文");
-    }
-    return {};
+    return table.rawValue(mode);
 }
 
 std::optional<BilingualDisplayMode> bilingualDisplayModeFromRawValue(const QString &raw)
 {
-    for (BilingualDisplayMode mode : allBilingualDisplayModes) {
-        if (rawValue(mode) == raw)
-            return mode;
-    }
-    return std::nullopt;
+    return table.fromRawValue(raw);
 }
 
 QString title(BilingualDisplayMode mode)
 {
-    return localized(rawValue(mode));
+    return table.title(mode);
 }
 
 bool isBilingual(BilingualDisplayMode mode)

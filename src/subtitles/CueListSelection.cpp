@@ -98,7 +98,7 @@ void SubtitleState::selectCue(const QUuid &id, bool shift, bool command)
             setSelectedCueIDs(range);
             return;
         }
-        // A stale anchor: the click counts as a plain or Command-click.
+        // A stale anchor: the click counts as a plain or Ctrl-click.
     }
 
     if (command) {

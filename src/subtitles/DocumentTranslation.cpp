@@ -76,7 +76,7 @@ std::shared_ptr<TranslationCancellation> SubtitleState::translate(std::function<
     };
 
     // A provider run of this document is still under way.
-    if (cues_.isEmpty() || translationProgress_) {
+    if (cues_.isEmpty() || translationProgress_ || loadingTranslationCredentials_) {
         done();
         return cancellation;
     }
@@ -102,16 +102,41 @@ std::shared_ptr<TranslationCancellation> SubtitleState::translate(std::function<
     }
 
     const TranslationProviderID provider = selectedProvider_;
-    std::optional<TranslationCredentials> stored;
-    if (credentialStore_)
-        stored = credentialStore_->loadTranslationCredentials(provider);
-    const TranslationCredentials credentials = stored.value_or(TranslationCredentials{});
+    if (!credentialStore_) {
+        translateWithCredentials(provider, TranslationCredentials{}, cancellation, std::move(done));
+        return cancellation;
+    }
+    // The keyring answers later; the callback holds the document weakly.
+    loadingTranslationCredentials_ = true;
+    QPointer<SubtitleState> document(this);
+    credentialStore_->loadTranslationCredentials(
+        provider, [document, provider, cancellation, done](std::optional<TranslationCredentials> stored) {
+            if (!document) {
+                done();
+                return;
+            }
+            document->loadingTranslationCredentials_ = false;
+            if (cancellation->isCancelled()) {
+                done();
+                return;
+            }
+            document->translateWithCredentials(provider, stored.value_or(TranslationCredentials{}), cancellation,
+                                               done);
+        });
+    return cancellation;
+}
+
+void SubtitleState::translateWithCredentials(TranslationProviderID provider,
+                                             const TranslationCredentials &credentials,
+                                             const std::shared_ptr<TranslationCancellation> &cancellation,
+                                             TranslationDone done)
+{
     // The offline model needs no key; every other provider does.
     if (credentials.apiKey.isEmpty() && provider != TranslationProviderID::hymt2) {
         setTranslationErrorMessage(localizedFormat("当前选中的「%1$@」还没有填写 API Key，请先在上方填好再点翻译",
                                                    {TranslationProviderInfo::info(provider).displayName}));
         done();
-        return cancellation;
+        return;
     }
     setTranslationErrorMessage(std::nullopt);
     setLastTranslationError(std::nullopt);
@@ -123,7 +148,6 @@ std::shared_ptr<TranslationCancellation> SubtitleState::translate(std::function<
         setTranslationProgress(TranslationProgress{0, int(all.size())});
         translateInBatches(all, credentials, cancellation, std::move(done));
     }
-    return cancellation;
 }
 
 void SubtitleState::translateWholeDocument(const TranslationCredentials &credentials,

@@ -1,6 +1,7 @@
 #include "subtitles/RecognitionSanityCheck.h"
 
 #include "services/Localization.h"
+#include "services/TesselWhisperApp.h"
 
 #include <QByteArray>
 
@@ -39,7 +40,7 @@ qsizetype compressedSize(const QByteArray &bytes)
 
 namespace RecognitionSanityCheck {
 
-std::optional<QString> check(const QList<Segment> &segments)
+std::optional<QString> check(const QList<Segment> &segments, bool tesselWhisperInstalled)
 {
     for (const Segment &segment : segments) {
         const QByteArray bytes = segment.text.toUtf8();
@@ -49,12 +50,23 @@ std::optional<QString> check(const QList<Segment> &segments)
         if (compressed <= 0)
             continue;
         if (double(bytes.size()) / double(compressed) > kLoopRatio) {
+            const QStringList times{clockText(segment.start), clockText(segment.end)};
+            if (tesselWhisperInstalled) {
+                return localizedFormat(
+                    "识别结果异常：%1$@–%2$@ 这一段是同一句话大段重复，是语音识别的「幻觉循环」（常见于识别语言判断错误、背景音乐或长时间静音）。结果没有写入，也没有拿去翻译。\n\n可以用 TesselWhisper 单独打开这个视频检查识别结果，或者自己准备一份同名 SRT 放在视频旁边，再重新导入。",
+                    times);
+            }
             return localizedFormat(
-                "识别结果异常：%1$@–%2$@ 这一段是同一句话大段重复，是语音识别的「幻觉循环」（常见于识别语言判断错误、背景音乐或长时间静音）。结果没有写入，也没有拿去翻译。\n\n可以用 TesselWhisper 单独打开这个视频检查识别结果，或者自己准备一份同名 SRT 放在视频旁边，再重新导入。",
-                {clockText(segment.start), clockText(segment.end)});
+                "识别结果异常：%1$@–%2$@ 这一段是同一句话大段重复，是语音识别的「幻觉循环」（常见于识别语言判断错误、背景音乐或长时间静音）。结果没有写入，也没有拿去翻译。\n\n可以自己准备一份同名 SRT 放在视频旁边，再重新导入。",
+                times);
         }
     }
     return std::nullopt;
+}
+
+std::optional<QString> check(const QList<Segment> &segments)
+{
+    return check(segments, TesselWhisperApp::isInstalled());
 }
 
 QString clockText(double seconds)

@@ -16,7 +16,11 @@ struct Segment {
     QString text;
 };
 
-// The message for the first looping segment, or nothing when all pass.
+// The message for the first looping segment, or nothing when all pass. The
+// message points to TesselWhisper only when it is installed.
+std::optional<QString> check(const QList<Segment> &segments, bool tesselWhisperInstalled);
+// The same, asking whether TesselWhisper is installed (reads the XDG
+// applications folders).
 std::optional<QString> check(const QList<Segment> &segments);
 
 // Whole minutes and seconds, "%02d:%02d"; minutes are not wrapped at 60.

@@ -1,39 +1,38 @@
 #include "subtitles/SubtitleEmphasisStyle.h"
 
 #include "services/Localization.h"
+#include "services/EnumTable.h"
+
+namespace {
+
+const auto table = enumTable<SubtitleEmphasisStyle>({
+    {SubtitleEmphasisStyle::whiteShadow, "白字黑影"},
+    {SubtitleEmphasisStyle::yellowShadow, "黄字黑影"},
+    {SubtitleEmphasisStyle::whiteTranslucent, "白字半透底"},
+});
+
+} // namespace
 
 QString rawValue(SubtitleEmphasisStyle style)
 {
-    switch (style) {
-    case SubtitleEmphasisStyle::whiteShadow:
-        return QStringLiteral("白字黑影");
-    case SubtitleEmphasisStyle::yellowShadow:
-        return QStringLiteral("黄字黑影");
-    case SubtitleEmphasisStyle::whiteTranslucent:
-        return QStringLiteral("白字半透底");
-    }
-    return {};
+    return table.rawValue(style);
 }
 
 std::optional<SubtitleEmphasisStyle> subtitleEmphasisStyleFromRawValue(const QString &raw)
 {
-    for (SubtitleEmphasisStyle style : allSubtitleEmphasisStyles) {
-        if (rawValue(style) == raw)
-            return style;
-    }
-    return std::nullopt;
+    return table.fromRawValue(raw);
 }
 
 QString title(SubtitleEmphasisStyle style)
 {
-    return localized(rawValue(style));
+    return table.title(style);
 }
 
 QString detail(SubtitleEmphasisStyle style)
 {
     switch (style) {
     case SubtitleEmphasisStyle::whiteShadow:
-        return localized("白字配黑色阴影——6.6 及之前一直在用的效果，不改这个开关就跟以前完全一样。");
+        return localized("白字配黑色阴影——默认效果，不改这个开关就是这个样子。");
     case SubtitleEmphasisStyle::yellowShadow:
         return localized("同样的黑色阴影，字换成暖黄。画面本身偏白（雪景、白墙、录屏）时比白字清楚。");
     case SubtitleEmphasisStyle::whiteTranslucent:

@@ -5,8 +5,8 @@
 #include <array>
 #include <optional>
 
-// The font of burned-in subtitles. The raw value, stored in documents and
-// batch settings, is the Chinese title.
+// The font of burned-in subtitles. The raw value is stored in documents and
+// batch settings; the title names the Debian font that draws it.
 enum class SubtitleFontChoice { bundled, pingFang, heitiSC, songtiSC, kaitiSC };
 
 inline constexpr std::array<SubtitleFontChoice, 5> allSubtitleFontChoices{

@@ -1,16 +1,22 @@
 #include "subtitles/SubtitleOutputMode.h"
 
+#include "services/EnumTable.h"
+
+namespace {
+
+const auto table = enumTable<SubtitleOutputMode>({
+    {SubtitleOutputMode::softSubtitle, "软字幕"},
+    {SubtitleOutputMode::burn, "烧录"},
+});
+
+} // namespace
+
 QString rawValue(SubtitleOutputMode mode)
 {
-    return mode == SubtitleOutputMode::softSubtitle ? QStringLiteral("软字幕")
-                                                    : QStringLiteral("烧录");
+    return table.rawValue(mode);
 }
 
 std::optional<SubtitleOutputMode> subtitleOutputModeFromRawValue(const QString &raw)
 {
-    for (SubtitleOutputMode mode : allSubtitleOutputModes) {
-        if (rawValue(mode) == raw)
-            return mode;
-    }
-    return std::nullopt;
+    return table.fromRawValue(raw);
 }

@@ -408,6 +408,9 @@ private:
 
     // The steps of a provider translation run.
     using TranslationDone = std::function<void()>;
+    void translateWithCredentials(TranslationProviderID provider, const TranslationCredentials &credentials,
+                                  const std::shared_ptr<TranslationCancellation> &cancellation,
+                                  TranslationDone done);
     void translateWholeDocument(const TranslationCredentials &credentials,
                                 const std::shared_ptr<TranslationCancellation> &cancellation,
                                 TranslationDone done);
@@ -440,6 +443,8 @@ private:
     TranslationProviderID selectedProvider_ = TranslationProviderID::deepL;
     QString targetLanguageName_;
     std::optional<TranslationProgress> translationProgress_;
+    // The provider's credentials are being read for a run about to start.
+    bool loadingTranslationCredentials_ = false;
     std::optional<ChineseScriptConversion::Direction> usedScriptConversion_;
     ChineseScriptConversion::Mode chineseScriptMode_ = ChineseScriptConversion::Mode::glyphOnly;
     std::optional<QString> translationErrorMessage_;

@@ -15,11 +15,13 @@ QString optionalNumber(const std::optional<int> &value)
     return value ? QString::number(*value) : QString();
 }
 
-// A file name such as "=HYPERLINK(...).mp4" must stay text in a spreadsheet.
+// A file name such as "=HYPERLINK(...).mp4" must stay text in a spreadsheet;
+// spreadsheets also read a formula after a leading tab or carriage return.
 QString neutralized(const QString &text)
 {
     if (!text.isEmpty()
-        && (text.front() == u'=' || text.front() == u'+' || text.front() == u'-' || text.front() == u'@'))
+        && (text.front() == u'=' || text.front() == u'+' || text.front() == u'-' || text.front() == u'@'
+            || text.front() == u'\t' || text.front() == u'\r'))
         return u'\'' + text;
     return text;
 }

@@ -7,7 +7,7 @@
 #include "transcode/OutputLocations.h"
 #include "transcode/PartialOutputFile.h"
 #include "transcode/StrictUtf8.h"
-#include "transcode/TranscodeError.h"
+#include "media/TranscodeError.h"
 
 #include <algorithm>
 

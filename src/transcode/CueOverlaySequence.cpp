@@ -2,7 +2,7 @@
 
 #include "services/Localization.h"
 #include "transcode/SubtitleBurnRenderer.h"
-#include "transcode/TranscodeError.h"
+#include "media/TranscodeError.h"
 
 #include <QDir>
 #include <QFile>

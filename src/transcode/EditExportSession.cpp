@@ -9,7 +9,7 @@
 #include "transcode/ReaderWriterExporter.h"
 #include "transcode/SubtitleBurnError.h"
 #include "transcode/SubtitleBurnRenderer.h"
-#include "transcode/TranscodeError.h"
+#include "media/TranscodeError.h"
 
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>

@@ -5,7 +5,7 @@
 #include "transcode/FFmpegProgressLineParser.h"
 #include "transcode/OutputLocations.h"
 #include "transcode/StreamingOptimization.h"
-#include "transcode/TranscodeCapabilities.h"
+#include "media/TranscodeCapabilities.h"
 
 #include <QRegularExpression>
 

@@ -7,7 +7,7 @@
 #include "transcode/OutputLocations.h"
 #include "transcode/PartialOutputFile.h"
 #include "transcode/StrictUtf8.h"
-#include "transcode/TranscodeCapabilities.h"
+#include "media/TranscodeCapabilities.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 

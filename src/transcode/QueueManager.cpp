@@ -5,6 +5,7 @@
 #include "transcode/EditExportSession.h"
 #include "transcode/FFmpegTranscodeEngine.h"
 #include "transcode/OutputLocations.h"
+#include "services/Overloaded.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -20,13 +21,6 @@
 #include <cmath>
 
 namespace {
-
-template <class... Ts>
-struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
-template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
 
 QString pathText(const QUrl &url)
 {
@@ -128,11 +122,11 @@ TranscodeResult runEditJob(const EditJobRun &run)
             metadata = run.probeFallback(run.source);
         }
         switch (MediaCompatibility::access(metadata)) {
-        case MediaCompatibility::AVFoundationAccess::direct:
+        case MediaCompatibility::DecoderAccess::direct:
             break;
-        case MediaCompatibility::AVFoundationAccess::unsupported:
+        case MediaCompatibility::DecoderAccess::unsupported:
             throw MediaCompatibility::CompatibilityError::unsupported(metadata.videoCodec);
-        case MediaCompatibility::AVFoundationAccess::remux: {
+        case MediaCompatibility::DecoderAccess::remux: {
             // The cut export runs on ffmpeg, which reads such a source as it
             // is; a stream-copied proxy is only taken when a cache offers one.
             if (!run.proxies)
@@ -223,7 +217,7 @@ QueueManager::QueueManager(TranscodeEngine &engine, Services services, QObject *
     if (!services_.probe)
         services_.probe = &MediaProbe::probe;
     if (!services_.probeFallback)
-        services_.probeFallback = &MediaProbe::probeWithAVFoundation;
+        services_.probeFallback = &MediaProbe::probeWithLibav;
     if (!services_.log) {
         services_.log = [](KlemvoLogger::Level level, const QString &message) {
             KlemvoLogger::queue().log(level, message);

@@ -7,7 +7,7 @@
 #include "transcode/EditExportControlHandle.h"
 #include "transcode/OutputLocations.h"
 #include "transcode/PrivateTemporaryFolder.h"
-#include "transcode/TranscodeError.h"
+#include "media/TranscodeError.h"
 
 #include <QTemporaryDir>
 

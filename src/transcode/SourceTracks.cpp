@@ -4,7 +4,7 @@
 #include "transcode/FFmpegTranscodeEngine.h"
 #include "transcode/OutputLocations.h"
 #include "transcode/StrictUtf8.h"
-#include "transcode/TranscodeError.h"
+#include "media/TranscodeError.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

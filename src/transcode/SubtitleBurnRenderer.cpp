@@ -250,7 +250,7 @@ void paintCues(QPainter &painter, QSizeF pictureSize, const QStringList &texts, 
     // Drawn at the device's own pixels, so a high-density screen gets sharp text.
     const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const CueGeometry geometry = cueGeometry(pictureSize * ratio, fontSize, verticalPosition);
-    const QFont font = SubtitleFont::font(fontChoice, geometry.pointSize);
+    const QFont font = SubtitleFont::font(fontChoice, geometry.pointSize, SubtitleFont::needsKoreanGlyphs(texts));
     for (const QString &text : texts) {
         if (text.isEmpty())
             continue;
@@ -274,7 +274,10 @@ SubtitleVideoComposition makeVideoComposition(const EditComposition &composition
         CompositionFilterGraph::encodableSize(renderSize(composition.video->displaySize(), targetHeight));
     result.frameRate = composition.video->frameRate.value_or(FrameRate{30, 1});
     const CueGeometry geometry = cueGeometry(QSizeF(result.renderSize), fontSize, verticalPosition);
-    result.font = SubtitleFont::font(fontChoice, geometry.pointSize);
+    QStringList texts;
+    for (const TimedText &cue : cues)
+        texts.append(cue.text);
+    result.font = SubtitleFont::font(fontChoice, geometry.pointSize, SubtitleFont::needsKoreanGlyphs(texts));
     result.emphasis = emphasis;
     result.textWidth = geometry.textWidth;
     result.margin = geometry.margin;

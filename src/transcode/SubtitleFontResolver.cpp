@@ -1,7 +1,5 @@
 #include "transcode/SubtitleFontResolver.h"
 
-#include "services/Localization.h"
-#include "translation/TranslationLanguage.h"
 
 #include <QFontDatabase>
 
@@ -33,6 +31,11 @@ RegistrationState &registrationState()
 bool isFamilyInstalled(const QString &family)
 {
     return QFontDatabase::families().contains(family, Qt::CaseInsensitive);
+}
+
+bool hasKoreanGlyphs(const QString &family)
+{
+    return QFontDatabase::writingSystems(family).contains(QFontDatabase::Korean);
 }
 
 void registerBundledFontIfNeeded()
@@ -80,9 +83,12 @@ std::optional<SubtitleFontFace> face(SubtitleFontChoice choice, const FamilyLook
     return bundled;
 }
 
-std::optional<SubtitleFontFace> face(SubtitleFontChoice choice)
+std::optional<SubtitleFontFace> face(SubtitleFontChoice choice, bool needsKoreanGlyphs)
 {
-    return face(choice, &isFamilyInstalled, bundledFace());
+    const auto usable = [needsKoreanGlyphs](const QString &family) {
+        return isFamilyInstalled(family) && (!needsKoreanGlyphs || hasKoreanGlyphs(family));
+    };
+    return face(choice, usable, bundledFace());
 }
 
 QFont font(const std::optional<SubtitleFontFace> &face, double pixelSize)
@@ -101,17 +107,23 @@ QFont font(const std::optional<SubtitleFontFace> &face, double pixelSize)
     return result;
 }
 
-QFont font(SubtitleFontChoice choice, double pixelSize)
+QFont font(SubtitleFontChoice choice, double pixelSize, bool needsKoreanGlyphs)
 {
-    return font(face(choice), pixelSize);
+    return font(face(choice, needsKoreanGlyphs), pixelSize);
 }
 
-bool isKoreanLanguage(const QString &displayName)
+bool needsKoreanGlyphs(const QStringList &texts)
 {
-    if (const std::optional<TranslationLanguage> language = TranslationLanguage::find(displayName))
-        return language->id == QLatin1String("ko");
-    return displayName.contains(localized("韩")) || displayName.contains(localized("朝鲜"))
-        || displayName.contains(QStringLiteral("한국")) || displayName.toLower().contains(QLatin1String("korean"));
+    for (const QString &text : texts) {
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            // Hangul Jamo, compatibility Jamo, the two extended Jamo blocks and syllables.
+            if ((u >= 0x1100 && u <= 0x11FF) || (u >= 0x3130 && u <= 0x318F) || (u >= 0xA960 && u <= 0xA97F)
+                || (u >= 0xAC00 && u <= 0xD7FF))
+                return true;
+        }
+    }
+    return false;
 }
 
 } // namespace SubtitleFont

@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -26,10 +27,12 @@ struct SubtitleFontFace {
 // is installed. Needs a QGuiApplication; any thread.
 namespace SubtitleFont {
 
-// Answers whether a family is installed (a case-insensitive match).
+// Answers whether a family can be used: installed (a case-insensitive
+// match) and, where the text needs them, with Korean glyphs.
 using FamilyLookup = std::function<bool(const QString &family)>;
-// The font database's answer.
+// The font database's answers.
 bool isFamilyInstalled(const QString &family);
+bool hasKoreanGlyphs(const QString &family);
 
 // Finds the shipped face once per process; later calls (from any thread)
 // wait for the first to finish and reuse its answer.
@@ -41,20 +44,20 @@ std::optional<SubtitleFontFace> bundledFace();
 // `bundled`, which is the shipped face itself).
 QList<SubtitleFontFace> candidateFaces(SubtitleFontChoice choice);
 
-// The face a choice is drawn with: its first installed candidate, else the
-// shipped face; nothing only when the shipped face is missing too.
-std::optional<SubtitleFontFace> face(SubtitleFontChoice choice);
+// The face a choice is drawn with: its first installed candidate (one with
+// Korean glyphs when the caller's text needs them), else the shipped face;
+// nothing only when the shipped face is missing too.
+std::optional<SubtitleFontFace> face(SubtitleFontChoice choice, bool needsKoreanGlyphs = false);
 std::optional<SubtitleFontFace> face(SubtitleFontChoice choice, const FamilyLookup &isInstalled,
                                      const std::optional<SubtitleFontFace> &bundled);
 
 // The font to draw a choice with, `pixelSize` pixels to the em (fractional
 // sizes kept): the choice's face, else the system's bold font. Hinting is
 // off so a cue laid out at any size has the same shape, scaled.
-QFont font(SubtitleFontChoice choice, double pixelSize);
+QFont font(SubtitleFontChoice choice, double pixelSize, bool needsKoreanGlyphs = false);
 QFont font(const std::optional<SubtitleFontFace> &face, double pixelSize);
 
-// Whether a target-language display name names Korean, whose letters the
-// fonts other than the shipped one lack.
-bool isKoreanLanguage(const QString &displayName);
+// Whether any of the texts holds Hangul, so it needs a face with Korean glyphs.
+bool needsKoreanGlyphs(const QStringList &texts);
 
 } // namespace SubtitleFont

@@ -1,6 +1,6 @@
 #include "transcode/TranscodeEngine.h"
 
-#include "transcode/TranscodeCapabilities.h"
+#include "media/TranscodeCapabilities.h"
 
 bool TranscodeEngine::canRead(const QUrl &location) const
 {

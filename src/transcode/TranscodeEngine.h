@@ -3,7 +3,7 @@
 #include "media/ConvertTimeRange.h"
 #include "services/TranscodeControlHandle.h"
 #include "transcode/AudioExportFormat.h"
-#include "transcode/RemuxCapability.h"
+#include "media/RemuxCapability.h"
 #include "transcode/TranscodeResult.h"
 #include "transcode/VideoEncoder.h"
 

@@ -1,5 +1,7 @@
 #include "transcode/TranscodeOperation.h"
 
+#include "services/Overloaded.h"
+
 namespace {
 
 QString number(double value)
@@ -19,13 +21,6 @@ QString optionalInteger(const std::optional<int> &value)
 {
     return value ? QString::number(*value) : QStringLiteral("nil");
 }
-
-template <class... Ts>
-struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
-template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
 
 } // namespace
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "transcode/TranscodeError.h"
+#include "media/TranscodeError.h"
 
 #include <QString>
 

@@ -13,7 +13,8 @@ std::optional<ProcessResult> runApplicationFFmpeg(const QStringList &arguments)
     if (!ffmpeg)
         return std::nullopt;
     try {
-        return ProcessRunner::run(*ffmpeg, arguments);
+        // Hardware encoders fail their test on most machines: no ERROR block.
+        return ProcessRunner::run(*ffmpeg, arguments, KlemvoLogger::Level::info);
     } catch (const ProcessLaunchError &) {
         return std::nullopt;
     }

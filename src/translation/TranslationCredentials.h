@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+
+#include <optional>
 
 // What one provider needs to be reached. Which fields a provider reads is its
 // adapter's business; the translator's cache key takes `model` and `baseURL`.
@@ -14,4 +17,9 @@ struct TranslationCredentials {
     QString model;
 
     friend bool operator==(const TranslationCredentials &, const TranslationCredentials &) = default;
+
+    // The stored form: a JSON object of the four fields, each a string.
+    QByteArray toJSON() const;
+    // All four members must be strings; other members are ignored.
+    static std::optional<TranslationCredentials> fromJSON(const QByteArray &json);
 };

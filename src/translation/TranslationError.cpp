@@ -51,3 +51,12 @@ QString TranslationError::errorDescription() const
     }
     return {};
 }
+
+bool TranslationError::isQuotaOrRateLimit() const
+{
+    if (kind_ == Kind::rateLimited)
+        return true;
+    if (kind_ != Kind::server)
+        return false;
+    return first_ == 402 || first_ == 429 || first_ == 456 || first_ == 529;
+}

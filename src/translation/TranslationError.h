@@ -35,6 +35,11 @@ public:
     // The user-facing text in the interface language.
     QString errorDescription() const;
 
+    // A provider quota or rate limit rather than a fault: rateLimited, or a
+    // server answer 402, 429, 456 or 529. A batch run pauses on these
+    // instead of failing the item.
+    bool isQuotaOrRateLimit() const;
+
     friend bool operator==(const TranslationError &, const TranslationError &) = default;
 
 private:

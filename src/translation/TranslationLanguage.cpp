@@ -1,6 +1,8 @@
 #include "translation/TranslationLanguage.h"
 
 #include "services/Localization.h"
+#include "translation/HyMT2Languages.h"
+#include "translation/TranslationProviderInfo.h"
 
 namespace {
 
@@ -65,4 +67,33 @@ std::optional<TranslationLanguage> TranslationLanguage::find(const QString &name
             return language;
     }
     return std::nullopt;
+}
+
+std::optional<QString> TranslationLanguage::unsupportedNote(TranslationProviderID provider) const
+{
+    bool supported = true;
+    switch (provider) {
+    case TranslationProviderID::deepL:
+        supported = deeplCode.has_value();
+        break;
+    case TranslationProviderID::baidu:
+        supported = baiduCode.has_value();
+        break;
+    case TranslationProviderID::hymt2:
+        supported = hymt2LanguageCode(id).has_value();
+        break;
+    default:
+        break;
+    }
+    if (supported)
+        return std::nullopt;
+    return localizedFormat("%1$@ 不支持", {TranslationProviderInfo::info(provider).displayName});
+}
+
+bool TranslationLanguage::isKorean(const QString &displayName)
+{
+    if (const std::optional<TranslationLanguage> language = find(displayName))
+        return language->id == QLatin1String("ko");
+    return displayName.contains(localized("韩")) || displayName.contains(localized("朝鲜"))
+        || displayName.contains(QStringLiteral("한국")) || displayName.toLower().contains(QLatin1String("korean"));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "translation/TranslationProviderID.h"
+
 #include <QList>
 #include <QString>
 
@@ -22,6 +24,13 @@ struct TranslationLanguage {
     // The first row whose display name equals `name` ignoring letter case;
     // no trimming.
     static std::optional<TranslationLanguage> find(const QString &name);
+    // Whether a target-language display name names Korean: a table row by its
+    // id, any other name by the words for Korean it contains.
+    static bool isKorean(const QString &displayName);
+
+    // Nothing when `provider` can translate into this language, otherwise
+    // the note the pickers show ("DeepL 不支持").
+    std::optional<QString> unsupportedNote(TranslationProviderID provider) const;
 
     friend bool operator==(const TranslationLanguage &, const TranslationLanguage &) = default;
 };

@@ -33,3 +33,21 @@ std::optional<TranslationProviderID> translationProviderIDFromRawValue(const QSt
     }
     return std::nullopt;
 }
+
+bool hasTranslationAdapter(TranslationProviderID provider)
+{
+    switch (provider) {
+    case TranslationProviderID::openAI:
+    case TranslationProviderID::gemini:
+    case TranslationProviderID::deepL:
+    case TranslationProviderID::baidu:
+    case TranslationProviderID::hymt2:
+    case TranslationProviderID::customOpenAICompatible:
+        return true;
+    case TranslationProviderID::aliyun:
+    case TranslationProviderID::tencent:
+    case TranslationProviderID::youdao:
+        return false;
+    }
+    return false;
+}

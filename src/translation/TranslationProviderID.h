@@ -29,3 +29,7 @@ inline constexpr std::array<TranslationProviderID, 9> allTranslationProviderIDs{
 QString rawValue(TranslationProviderID provider);
 // Exactly one of the nine raw values; nothing else.
 std::optional<TranslationProviderID> translationProviderIDFromRawValue(const QString &rawValue);
+
+// The first six providers can translate; Alibaba Cloud, Tencent Cloud and
+// Youdao are listed for their sign-up pages only.
+bool hasTranslationAdapter(TranslationProviderID provider);

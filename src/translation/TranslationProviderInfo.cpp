@@ -2,20 +2,53 @@
 
 #include "services/Localization.h"
 
+namespace {
+
+const QUrl openAIKeys(QStringLiteral("https://platform.openai.com/api-keys"));
+
+} // namespace
+
 const QList<TranslationProviderInfo> &TranslationProviderInfo::all()
 {
     static const QList<TranslationProviderInfo> table{
-        {TranslationProviderID::openAI, QStringLiteral("OpenAI")},
-        {TranslationProviderID::gemini, QStringLiteral("Google Gemini")},
-        {TranslationProviderID::deepL, QStringLiteral("DeepL")},
-        {TranslationProviderID::hymt2, localized("Hy-MT2 离线翻译")},
-        {TranslationProviderID::baidu, localized("百度翻译开放平台")},
-        {TranslationProviderID::customOpenAICompatible, localized("自定义 OpenAI 兼容接口")},
-        {TranslationProviderID::aliyun, localized("阿里云机器翻译")},
-        {TranslationProviderID::tencent, localized("腾讯云机器翻译")},
-        {TranslationProviderID::youdao, localized("有道智云")},
+        {TranslationProviderID::openAI, QStringLiteral("OpenAI"), openAIKeys,
+         localized("海外服务，用 Bearer Key 调用；需要能访问 OpenAI 的 API 地址，国内网络可能要走代理")},
+        {TranslationProviderID::gemini, QStringLiteral("Google Gemini"),
+         QUrl(QStringLiteral("https://aistudio.google.com/app/apikey")),
+         localized("海外服务，可用 AI Studio 的免费额度；需要能访问 Gemini 的 API 地址")},
+        {TranslationProviderID::deepL, QStringLiteral("DeepL"), QUrl(QStringLiteral("https://www.deepl.com/pro-api")),
+         localized("海外，翻译质量最好，免费版 Key 以 :fx 结尾，本 App 会自动识别切换到免费版接口")},
+        {TranslationProviderID::hymt2, localized("Hy-MT2 离线翻译"),
+         QUrl(QStringLiteral("https://huggingface.co/tencent/Hy-MT2-1.8B-GGUF")),
+         localized("本机离线、不要 Key、不花钱。第一次使用时下载翻译模型（约 1.1 GB）")},
+        {TranslationProviderID::baidu, localized("百度翻译开放平台"),
+         QUrl(QStringLiteral("https://fanyi-api.baidu.com/manage/developer")),
+         localized("国内，注册门槛最低，个人开发者认证后有免费额度")},
+        {TranslationProviderID::customOpenAICompatible, localized("自定义 OpenAI 兼容接口"), openAIKeys,
+         localized("自己填 Base URL、Key 和 Model；Kimi、DeepSeek、SiliconFlow 等兼容 OpenAI 的服务都能用")},
+        {TranslationProviderID::aliyun, localized("阿里云机器翻译"),
+         QUrl(QStringLiteral("https://www.aliyun.com/product/ai/alimt")),
+         localized("仅提供申请入口，暂未接入调用（签名算法复杂，评估后排除）")},
+        {TranslationProviderID::tencent, localized("腾讯云机器翻译"),
+         QUrl(QStringLiteral("https://cloud.tencent.com/product/tmt")),
+         localized("仅提供申请入口，暂未接入调用（TC3-HMAC-SHA256 签名复杂，评估后排除）")},
+        {TranslationProviderID::youdao, localized("有道智云"), QUrl(QStringLiteral("https://ai.youdao.com/")),
+         localized("仅提供申请入口，暂未接入调用")},
     };
     return table;
+}
+
+const QList<TranslationProviderInfo> &TranslationProviderInfo::selectable()
+{
+    static const QList<TranslationProviderInfo> rows = [] {
+        QList<TranslationProviderInfo> withAdapters;
+        for (const TranslationProviderInfo &row : all()) {
+            if (hasTranslationAdapter(row.id))
+                withAdapters.append(row);
+        }
+        return withAdapters;
+    }();
+    return rows;
 }
 
 const TranslationProviderInfo &TranslationProviderInfo::info(TranslationProviderID provider)

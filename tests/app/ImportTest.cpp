@@ -2,7 +2,7 @@
 
 #include "media/MediaFrameworkError.h"
 #include "TestSupport.h"
-#include "transcode/TranscodeCapabilities.h"
+#include "media/TranscodeCapabilities.h"
 
 #include <QDir>
 #include <QFile>

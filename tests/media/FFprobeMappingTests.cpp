@@ -1,4 +1,5 @@
 #include "media/CodecDisplayName.h"
+#include "media/FFmpegDecoders.h"
 #include "media/DecodingError.h"
 #include "media/MediaProbe.h"
 
@@ -131,6 +132,8 @@ TEST(FFprobeMapping, CoverArtIsNotVideo)
 
 TEST(FFprobeMapping, Playability)
 {
+    // An ffmpeg without a VP9 decoder.
+    FFmpegDecoders::setSource([] { return FFmpegDecoders::fallbackVideoCodecs(); });
     const QByteArray video = R"({"index":0,"codec_name":"%1","codec_type":"video","width":320,"height":240})";
     struct Case {
         QString file;
@@ -152,6 +155,7 @@ TEST(FFprobeMapping, Playability)
         EXPECT_EQ(mapped(report(c.streams), QStringLiteral("/m/") + c.file).isPlayable, c.playable)
             << c.file.toStdString() << " " << c.streams.toStdString();
     }
+    FFmpegDecoders::setSource({});
 }
 
 TEST(FFprobeMapping, FileSizeFallsBackToTheFileSystem)

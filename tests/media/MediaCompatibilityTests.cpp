@@ -1,13 +1,16 @@
+#include "media/FFmpegDecoders.h"
 #include "media/MediaCompatibility.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using Access = MediaCompatibility::AVFoundationAccess;
+using Access = MediaCompatibility::DecoderAccess;
 
 TEST(MediaCompatibility, AccessRules)
 {
+    // An ffmpeg built without VP9 and AV1 decoders.
+    FFmpegDecoders::setSource([] { return FFmpegDecoders::fallbackVideoCodecs(); });
     struct Case {
         const char *what;
         bool playable;
@@ -39,6 +42,16 @@ TEST(MediaCompatibility, AccessRules)
             m.audioTracks.append(AudioTrackInfo{i + 1, std::nullopt, QString(), std::nullopt, std::nullopt, false});
         EXPECT_EQ(MediaCompatibility::access(m), c.expected) << c.what;
     }
+
+    // One that decodes VP9: its files are reachable after all.
+    FFmpegDecoders::setSource([] { return QSet<QString>{QStringLiteral("H.264"), QStringLiteral("VP9")}; });
+    MediaMetadata vp9;
+    vp9.containerFormat = mkv;
+    vp9.videoCodec = QStringLiteral("VP9");
+    EXPECT_EQ(MediaCompatibility::access(vp9), Access::remux);
+    vp9.videoCodec = QStringLiteral("HEVC");
+    EXPECT_EQ(MediaCompatibility::access(vp9), Access::unsupported);
+    FFmpegDecoders::setSource({});
 }
 
 TEST(MediaCompatibility, ErrorTexts)

@@ -1,7 +1,8 @@
+#include "media/FFmpegDecoders.h"
 #include "media/MediaCompatibility.h"
 #include "media/MediaFrameworkError.h"
 #include "media/MediaProbe.h"
-#include "transcode/TranscodeError.h"
+#include "media/TranscodeError.h"
 
 #include "MediaFixtures.h"
 #include "TestSupport.h"
@@ -54,9 +55,9 @@ TEST_F(MediaProbeFiles, RotatedMP4ReportsTheUprightSize)
     EXPECT_EQ(m.containerFormat, QStringLiteral("mov,mp4,m4a,3gp,3g2,mj2"));
     EXPECT_EQ(m.fileSize, QFileInfo(url.toLocalFile()).size());
     EXPECT_TRUE(m.isPlayable);
-    EXPECT_EQ(MediaCompatibility::access(m), MediaCompatibility::AVFoundationAccess::direct);
+    EXPECT_EQ(MediaCompatibility::access(m), MediaCompatibility::DecoderAccess::direct);
 
-    const MediaMetadata fallback = MediaProbe::probeWithAVFoundation(url);
+    const MediaMetadata fallback = MediaProbe::probeWithLibav(url);
     EXPECT_EQ(fallback.width, 240);
     EXPECT_EQ(fallback.height, 320);
     EXPECT_EQ(fallback.videoCodec, QStringLiteral("H.264"));
@@ -82,7 +83,7 @@ TEST_F(MediaProbeFiles, CoverArtM4AHasNoVideoAndPlays)
     EXPECT_EQ(m.audioCodec, QStringLiteral("AAC"));
     EXPECT_TRUE(m.isPlayable);
 
-    const MediaMetadata fallback = MediaProbe::probeWithAVFoundation(url);
+    const MediaMetadata fallback = MediaProbe::probeWithLibav(url);
     EXPECT_EQ(fallback.width, 0);
     EXPECT_FALSE(fallback.videoCodec.has_value());
     EXPECT_EQ(fallback.audioCodec, QStringLiteral("AAC"));
@@ -101,7 +102,7 @@ TEST_F(MediaProbeFiles, H264MatroskaNeedsARemux)
     const MediaMetadata m = MediaProbe::probe(url);
     EXPECT_EQ(m.videoCodec, QStringLiteral("H.264"));
     EXPECT_FALSE(m.isPlayable);
-    EXPECT_EQ(MediaCompatibility::access(m), MediaCompatibility::AVFoundationAccess::remux);
+    EXPECT_EQ(MediaCompatibility::access(m), MediaCompatibility::DecoderAccess::remux);
 
     ASSERT_EQ(m.audioTracks.size(), 2);
     EXPECT_EQ(m.audioTracks[0].id, 1);
@@ -119,21 +120,28 @@ TEST_F(MediaProbeFiles, H264MatroskaNeedsARemux)
         << m.summaryText().toStdString();
 }
 
-TEST_F(MediaProbeFiles, VP9MatroskaIsUnsupported)
+TEST_F(MediaProbeFiles, VP9MatroskaIsReachableWhenThisFFmpegDecodesVP9)
 {
     const QUrl url = fileUrl(mediatest::vp9MKV());
     ASSERT_FALSE(HasFailure());
 
+    // The fixture was encoded by this ffmpeg, so it decodes VP9 too.
+    ASSERT_TRUE(FFmpegDecoders::decodableVideoCodecs().contains(QStringLiteral("VP9")));
     const MediaMetadata m = MediaProbe::probe(url);
     EXPECT_EQ(m.videoCodec, QStringLiteral("VP9"));
     EXPECT_EQ(m.audioCodec, QStringLiteral("Opus"));
     EXPECT_FALSE(m.isPlayable);
-    EXPECT_EQ(MediaCompatibility::access(m), MediaCompatibility::AVFoundationAccess::unsupported);
+    EXPECT_EQ(MediaCompatibility::access(m), MediaCompatibility::DecoderAccess::remux);
+
+    // An ffmpeg without a VP9 decoder: unsupported, with the reason.
+    FFmpegDecoders::setSource([] { return FFmpegDecoders::fallbackVideoCodecs(); });
+    EXPECT_EQ(MediaCompatibility::access(m), MediaCompatibility::DecoderAccess::unsupported);
+    FFmpegDecoders::setSource({});
     EXPECT_EQ(MediaCompatibility::CompatibilityError::unsupported(m.videoCodec).errorDescription(),
               QStringLiteral("视频编码 VP9 系统无法解码，暂不支持字幕预览与烧录（转换 Tab 仍可正常转换该文件）"));
 
-    // The in-process libraries decode it anyway, for the picture in the list.
-    const MediaMetadata fallback = MediaProbe::probeWithAVFoundation(url);
+    // The in-process libraries decode it, for the picture in the list.
+    const MediaMetadata fallback = MediaProbe::probeWithLibav(url);
     EXPECT_EQ(fallback.videoCodec, QStringLiteral("VP9"));
     EXPECT_FALSE(fallback.isPlayable);
     EXPECT_EQ(MediaProbe::thumbnail(url, 0.15, 320).size(), QSize(320, 240));
@@ -156,7 +164,7 @@ TEST_F(MediaProbeFiles, MissingAndCorruptFilesFailWithTheirErrors)
             EXPECT_EQ(error.errorDescription(), QStringLiteral("ffmpeg 执行失败"));
         }
         try {
-            MediaProbe::probeWithAVFoundation(url);
+            MediaProbe::probeWithLibav(url);
             ADD_FAILURE() << "fallback probe succeeded";
         } catch (const MediaFrameworkError &error) {
             EXPECT_EQ(error.errorDescription(), QStringLiteral("无法读取该媒体文件"));
@@ -190,7 +198,7 @@ TEST_F(MediaProbeFiles, NamesThatLookLikeOptionsOrProtocolsAreStillFiles)
     for (const QString &path : {dashed, colon}) {
         SCOPED_TRACE(path.toStdString());
         EXPECT_EQ(MediaProbe::probe(fileUrl(path)).width, 640);
-        EXPECT_EQ(MediaProbe::probeWithAVFoundation(fileUrl(path)).width, 640);
+        EXPECT_EQ(MediaProbe::probeWithLibav(fileUrl(path)).width, 640);
         EXPECT_TRUE(MediaProbe::ffmpegThumbnail(fileUrl(path), 0.15, 160).has_value());
     }
 }
@@ -250,7 +258,7 @@ TEST_F(MediaProbeFiles, AsyncFormsCarryResultsAndErrors)
     QFuture<MediaMetadata> failing = MediaProbe::probeAsync(fileUrl(QStringLiteral("/nonexistent/x.mp4")));
     EXPECT_THROW(failing.waitForFinished(), TranscodeError);
     QFuture<MediaMetadata> failingFallback =
-        MediaProbe::probeWithAVFoundationAsync(fileUrl(QStringLiteral("/nonexistent/x.mp4")));
+        MediaProbe::probeWithLibavAsync(fileUrl(QStringLiteral("/nonexistent/x.mp4")));
     EXPECT_THROW(failingFallback.waitForFinished(), MediaFrameworkError);
 }
 

@@ -1,5 +1,6 @@
-#include "transcode/TranscodeCapabilities.h"
-#include "transcode/TranscodeError.h"
+#include "media/FFmpegDecoders.h"
+#include "media/TranscodeCapabilities.h"
+#include "media/TranscodeError.h"
 
 #include <gtest/gtest.h>
 
@@ -43,8 +44,30 @@ TEST(TranscodeCapabilities, SubtitlesReadingAndDecodableCodecs)
     EXPECT_FALSE(canRead(readableExtensions(), QUrl::fromLocalFile(QStringLiteral("/a/a.m4b"))));
     EXPECT_FALSE(canRead(readableExtensions(), QUrl::fromLocalFile(QStringLiteral("/a/mp4"))));
 
-    EXPECT_EQ(AVFoundationTranscodeEngine::decodableVideoCodecs(),
-              (QSet<QString>{"H.264", "HEVC", "MPEG-4", "ProRes"}));
+}
+
+TEST(FFmpegDecoders, SoftwareVideoDecodersGiveTheProbesLabels)
+{
+    const QByteArray output = "Decoders:\n"
+                              " V..... = Video\n"
+                              " A..... = Audio\n"
+                              " ------\n"
+                              " VFS..D h264                 H.264 / AVC / MPEG-4 AVC / MPEG-4 part 10\n"
+                              " V....D h264_cuvid           Nvidia CUVID H264 decoder (codec h264)\n"
+                              " V....D hevc_qsv             HEVC video (Intel Quick Sync Video acceleration)\n"
+                              " V....D libdav1d             dav1d AV1 decoder by VideoLAN (codec av1)\n"
+                              " VFS..D vp9                  Google VP9\n"
+                              " V....D mpeg2video           MPEG-2 video\n"
+                              " A....D aac                  AAC (Advanced Audio Coding)\n"
+                              " S..... srt                  SubRip subtitle\n";
+    EXPECT_EQ(FFmpegDecoders::videoCodecLabels(output),
+              (QSet<QString>{"H.264", "AV1", "VP9", "MPEG-2"}));
+    EXPECT_TRUE(FFmpegDecoders::videoCodecLabels("no listing here").isEmpty());
+
+    // This machine's ffmpeg, asked once.
+    const QSet<QString> here = FFmpegDecoders::decodableVideoCodecs();
+    for (const char *label : {"H.264", "HEVC", "MPEG-4", "VP9"})
+        EXPECT_TRUE(here.contains(QString::fromLatin1(label))) << label;
 }
 
 TEST(TranscodeError, Descriptions)

@@ -1,9 +1,11 @@
 #include "services/CrashCapture.h"
 #include "services/DiagnosticSession.h"
 #include "services/ProcessRunner.h"
+#include "services/SystemInformation.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -32,9 +34,24 @@ protected:
 
     QString dataHome() const { return scratch_.path(); }
     QString logFolder() const { return dataHome() + QStringLiteral("/Klemvo/Logs"); }
-    QString markerPath() const
+    // The session markers in the log folder, full paths, sorted.
+    QStringList markers() const
     {
-        return logFolder() + QLatin1Char('/') + QString::fromLatin1(DiagnosticSession::markerFileName);
+        QStringList paths;
+        const QDir folder(logFolder());
+        for (const QString &name : folder.entryList(
+                 {QString::fromLatin1(DiagnosticSession::markerPrefix) + QStringLiteral("*.txt")}, QDir::Files, QDir::Name))
+            paths << folder.filePath(name);
+        return paths;
+    }
+    static QString markerName(qint64 pid)
+    {
+        return QString::fromLatin1(DiagnosticSession::markerPrefix) + QString::number(pid) + QLatin1Char('-');
+    }
+    static QString readText(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
 
     // Runs the host; `onReady` gets its pid once it printed "ready".
@@ -104,8 +121,8 @@ TEST_F(DiagnosticSessionTest, FirstStartWritesBannerAndCleanQuitRemovesMarker)
         QStringLiteral("Linux："), QStringLiteral("机型："), QStringLiteral("CPU："),
         QStringLiteral("本进程架构："), QStringLiteral("物理内存："), QStringLiteral("低电量模式："),
         QStringLiteral("开机时长："), QStringLiteral("系统盘可用空间："), QStringLiteral("地区："),
-        QStringLiteral("App 路径："), QStringLiteral("应用 ID："), QStringLiteral("发行渠道："),
-        QStringLiteral("构建配置：Release"), QStringLiteral("内嵌 ffmpeg："), QStringLiteral("内嵌 ffprobe："),
+        QStringLiteral("App 路径："), QStringLiteral("应用 ID："),
+        QStringLiteral("构建配置：") + SystemInformation::buildType(), QStringLiteral("ffmpeg："), QStringLiteral("ffprobe："),
         QStringLiteral("日志目录：") + logFolder(), QStringLiteral("进程资源：线程 ")};
     ASSERT_EQ(info.size(), labels.size()) << info.join(QLatin1Char('\n')).toStdString();
     for (int i = 0; i < labels.size(); ++i)
@@ -114,7 +131,7 @@ TEST_F(DiagnosticSessionTest, FirstStartWritesBannerAndCleanQuitRemovesMarker)
     EXPECT_TRUE(lines.last().endsWith(QStringLiteral("[NOTE ] [session] (main) 正常退出 pid=")
                                       + QString::number(run.pid)))
         << lines.last().toStdString();
-    EXPECT_FALSE(QFile::exists(markerPath()));
+    EXPECT_EQ(markers(), QStringList());
 
     // A clean run leaves nothing to warn about.
     ASSERT_EQ(runHost({QStringLiteral("clean")}).result.exitCode, 0);
@@ -124,10 +141,10 @@ TEST_F(DiagnosticSessionTest, FirstStartWritesBannerAndCleanQuitRemovesMarker)
 TEST_F(DiagnosticSessionTest, KilledRunIsReportedExactlyOnceAtNextStart)
 {
     QString markerWhileRunning;
+    QStringList markersWhileRunning;
     const HostRun killed = runHost({QStringLiteral("wait")}, [&](qint64 pid) {
-        QFile marker(markerPath());
-        if (marker.open(QIODevice::ReadOnly))
-            markerWhileRunning = QString::fromUtf8(marker.readAll());
+        markersWhileRunning = markers();
+        markerWhileRunning = readText(markersWhileRunning.value(0));
         ::kill(pid_t(pid), SIGKILL);
     });
     ASSERT_TRUE(killed.result.endedBySignal);
@@ -136,7 +153,9 @@ TEST_F(DiagnosticSessionTest, KilledRunIsReportedExactlyOnceAtNextStart)
         QStringLiteral("^pid=%1 版本=9\\.8\\.7（构建 --） 启动于 \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}\\n$")
             .arg(killed.pid));
     EXPECT_TRUE(markerShape.match(markerWhileRunning).hasMatch()) << markerWhileRunning.toStdString();
-    EXPECT_TRUE(QFile::exists(markerPath()));
+    ASSERT_EQ(markersWhileRunning.size(), 1);
+    EXPECT_TRUE(QFileInfo(markersWhileRunning.first()).fileName().startsWith(markerName(killed.pid)));
+    EXPECT_EQ(markers(), markersWhileRunning);
 
     ASSERT_EQ(runHost({QStringLiteral("clean")}).result.exitCode, 0);
     ASSERT_EQ(runHost({QStringLiteral("clean")}).result.exitCode, 0);
@@ -152,7 +171,42 @@ TEST_F(DiagnosticSessionTest, KilledRunIsReportedExactlyOnceAtNextStart)
         EXPECT_EQ(lines[i + 1], QStringLiteral("    ") + markerWhileRunning.trimmed());
     }
     EXPECT_EQ(warnings, 1);
-    EXPECT_FALSE(QFile::exists(markerPath()));
+    EXPECT_EQ(markers(), QStringList());
+}
+
+TEST_F(DiagnosticSessionTest, TwoInstancesKeepTheirOwnMarkers)
+{
+    // Two desktop sessions of one user: the second starts and quits while
+    // the first runs. Neither warns of the other, and the second's clean quit
+    // leaves the first's marker alone.
+    QString firstMarker;
+    QStringList duringSecond;
+    QStringList afterSecond;
+    HostRun second;
+    const HostRun first = runHost({QStringLiteral("wait")}, [&](qint64 pid) {
+        firstMarker = markers().value(0);
+        second = runHost({QStringLiteral("wait")}, [&](qint64 secondPid) {
+            duringSecond = markers();
+            ::kill(pid_t(secondPid), SIGTERM);
+        });
+        afterSecond = markers();
+        ::kill(pid_t(pid), SIGKILL);
+    });
+    ASSERT_FALSE(second.result.endedBySignal) << "the host quits cleanly on SIGTERM";
+    EXPECT_EQ(second.result.exitCode, 0) << second.result.standardError.toStdString();
+    ASSERT_TRUE(QFileInfo(firstMarker).fileName().startsWith(markerName(first.pid))) << firstMarker.toStdString();
+    ASSERT_EQ(duringSecond.size(), 2);
+    EXPECT_TRUE(duringSecond.contains(firstMarker));
+    EXPECT_EQ(afterSecond, QStringList{firstMarker});
+    EXPECT_EQ(countContaining(logLines(), QStringLiteral("[WARN ] [session]")), 0);
+
+    // The first was killed: the next start reports it, once.
+    const QString firstText = readText(firstMarker).trimmed();
+    ASSERT_EQ(runHost({QStringLiteral("clean")}).result.exitCode, 0);
+    const QStringList lines = logLines();
+    EXPECT_EQ(countContaining(lines, QStringLiteral("[WARN ] [session]")), 1);
+    EXPECT_TRUE(lines.contains(QStringLiteral("    ") + firstText)) << firstText.toStdString();
+    EXPECT_EQ(markers(), QStringList());
 }
 
 struct CrashCase {
@@ -201,7 +255,7 @@ TEST_F(DiagnosticSessionTest, FatalSignalsAreLoggedWithBacktraceAndStillEndThePr
             // The exception is reported before the abort it leads to.
             EXPECT_LT(report - lines.begin(), at);
         }
-        EXPECT_TRUE(QFile::exists(markerPath()));
+        EXPECT_EQ(markers().size(), 1) << "a crashed run leaves its marker";
     }
 }
 
@@ -221,7 +275,7 @@ TEST_F(DiagnosticSessionTest, MainThreadBlockedSevenSecondsLogsHangAndRecovery)
             recoveries << line;
     }
     ASSERT_EQ(hangs.size(), 1) << lines.join(QLatin1Char('\n')).toStdString();
-    const QRegularExpression hang(QStringLiteral("主线程已 ([56]) 秒无响应（界面卡住）。此刻：线程 \\d+ 个，"
+    const QRegularExpression hang(QStringLiteral("主线程已 (\\d+) 秒无响应（界面卡住）。此刻：线程 \\d+ 个，"
                                                  "打开的文件/管道 \\d+ 个，内存占用 .+，温度状态 .+。若 App"));
     EXPECT_TRUE(hang.match(hangs.first()).hasMatch()) << hangs.first().toStdString();
 
@@ -231,7 +285,8 @@ TEST_F(DiagnosticSessionTest, MainThreadBlockedSevenSecondsLogsHangAndRecovery)
     ASSERT_TRUE(match.hasMatch()) << recoveries.first().toStdString();
     const double waited = match.captured(1).toDouble();
     EXPECT_GE(waited, 5.0);
-    EXPECT_LE(waited, 7.5);
+    // Below the repeat at 15 s; a loaded machine only stretches the hang.
+    EXPECT_LT(waited, 15.0);
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 // request, so the tests can watch what a crash, a kill or a hang leaves in
 // the day file. Usage: host <data-home> <mode> [argument]
 //   clean            start and end a session normally
-//   wait             start, print "ready", run until killed
+//   wait             start, print "ready", run until killed; SIGTERM
+//                    quits cleanly, as a desktop session's logout does
 //   block <ms>       start, block the main thread, then quit cleanly
 //   fault            start, then dereference a null pointer
 //   throw            start, then let a C++ exception escape
@@ -18,6 +19,10 @@
 #include <stdexcept>
 #include <thread>
 
+#include <csignal>
+
+#include <pthread.h>
+#include <signal.h>
 #include <sys/resource.h>
 
 namespace {
@@ -46,7 +51,23 @@ int main(int argc, char **argv)
     const rlimit noCore{0, 0};
     ::setrlimit(RLIMIT_CORE, &noCore);
 
+    // SIGTERM is taken by one thread that quits cleanly; blocked before any
+    // other thread starts, so none of them gets it.
+    sigset_t terminate;
+    sigemptyset(&terminate);
+    sigaddset(&terminate, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &terminate, nullptr);
+
     QCoreApplication app(argc, argv);
+    std::thread([&app, terminate] {
+        int received = 0;
+        if (sigwait(&terminate, &received) == 0) {
+            QMetaObject::invokeMethod(&app, [&app] {
+                DiagnosticSession::endSession();
+                app.quit();
+            }, Qt::QueuedConnection);
+        }
+    }).detach();
     QCoreApplication::setApplicationName(QStringLiteral("Klemvo"));
     QCoreApplication::setApplicationVersion(QStringLiteral("9.8.7"));
     const QString mode = QString::fromLocal8Bit(argv[2]);

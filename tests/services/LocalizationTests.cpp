@@ -5,6 +5,7 @@
 #include "services/MarkdownText.h"
 #include "services/UserDefaults.h"
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -108,6 +109,10 @@ TEST_F(AppliedLanguageTest, ApplySwitchesEveryLookupAtOnce)
         EXPECT_EQ(AppLanguage(AppLanguage::system).displayName(), QString::fromUtf8(c.followSystem));
         EXPECT_EQ(AppLanguage(AppLanguage::zhHans).displayName(), QString::fromUtf8(c.simplified));
         EXPECT_EQ(AppLanguage(AppLanguage::en).displayName(), QStringLiteral("English"));
+        // Qt's own texts (standard buttons, file dialogs) follow too.
+        const QString cancel = QCoreApplication::translate("QPlatformTheme", "Cancel");
+        const QString cancelText = c.language == AppLanguage::en ? QStringLiteral("Cancel") : QStringLiteral("取消");
+        EXPECT_EQ(cancel, cancelText) << c.followSystem;
         // A text no table holds comes back unchanged in every language.
         EXPECT_EQ(localized("没有翻译的文字"), QStringLiteral("没有翻译的文字"));
         EXPECT_EQ(localized(QStringLiteral("没有翻译的文字")), QStringLiteral("没有翻译的文字"));
@@ -166,8 +171,8 @@ TEST_F(AppliedLanguageTest, LocalizedFormatLooksUpBeforeFilling)
 {
     AppLanguage::apply(AppLanguage::en);
     EXPECT_EQ(localizedFormat("%1$@：%2$@", {QStringLiteral("跟随系统"), QStringLiteral("是")}),
-              QStringLiteral("跟随系统：是"));
-    // The argument is not looked up, only the pattern.
+              QStringLiteral("跟随系统: 是"));
+    // The arguments are not looked up, only the pattern.
     EXPECT_EQ(localizedFormat(QStringLiteral("跟随系统"), {}), QStringLiteral("Follow System"));
 }
 

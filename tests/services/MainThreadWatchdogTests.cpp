@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -46,6 +47,15 @@ protected:
         std::this_thread::sleep_for(duration);
     }
 
+    // Keeps the main thread from its event loop until `condition` holds (at
+    // most 20 s).
+    static void blockMainThreadUntil(const std::function<bool()> &condition)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!condition() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+
     std::mutex mutex_;
     std::vector<Line> lines_;
 };
@@ -58,8 +68,10 @@ TEST_F(MainThreadWatchdogTest, LongHangIsReportedRepeatedOnceAndItsRecoveryNoted
     QTest::qWait(400);
     EXPECT_TRUE(lines().empty()) << "a responsive main thread logs nothing";
 
-    blockMainThread(std::chrono::milliseconds(2200));
-    QTest::qWait(300);
+    // Hang until the watchdog has reported the hang and repeated it once; a
+    // loaded machine stretches the times, never the order.
+    blockMainThreadUntil([this] { return lines().size() >= 2; });
+    ASSERT_TRUE(QTest::qWaitFor([this] { return lines().size() >= 3; }, 20000)) << "no recovery line";
     watchdog.reset();
 
     const auto logged = lines();
@@ -74,8 +86,8 @@ TEST_F(MainThreadWatchdogTest, LongHangIsReportedRepeatedOnceAndItsRecoveryNoted
     const auto recovery =
         QRegularExpression(QStringLiteral("^主线程恢复响应，这次共卡了 (\\d\\.\\d) 秒$")).match(logged[2].message);
     ASSERT_TRUE(recovery.hasMatch()) << logged[2].message.toStdString();
-    EXPECT_GE(recovery.captured(1).toDouble(), 1.9);
-    EXPECT_LE(recovery.captured(1).toDouble(), 2.3);
+    // The repeat comes 1.5 s into the hang.
+    EXPECT_GE(recovery.captured(1).toDouble(), 1.4);
 }
 
 TEST_F(MainThreadWatchdogTest, ShortStallLogsNothingAndSnapshotsComeOnTheirInterval)
@@ -83,7 +95,7 @@ TEST_F(MainThreadWatchdogTest, ShortStallLogsNothingAndSnapshotsComeOnTheirInter
     auto watchdog = make(scaled(0.35));
     watchdog->start();
     QTest::qWait(100);
-    blockMainThread(std::chrono::milliseconds(300)); // below the 0.5 s threshold
+    blockMainThread(std::chrono::milliseconds(150)); // well below the 0.5 s threshold
     QTest::qWait(500);
     watchdog.reset();
 

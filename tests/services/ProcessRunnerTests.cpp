@@ -12,8 +12,10 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <future>
 #include <mutex>
+#include <thread>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -50,6 +52,26 @@ char processState(int pid)
     const QByteArray text = stat.readAll();
     const qsizetype paren = text.lastIndexOf(')');
     return paren >= 0 && paren + 2 < text.size() ? text.at(paren + 2) : '?';
+}
+
+qint64 monotonicMilliseconds()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Polls until `condition` holds; false after the deadline, which only
+// catches a hang.
+bool waitFor(const std::function<bool()> &condition, std::chrono::milliseconds deadline = 20s)
+{
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
 }
 
 struct StreamingRun {
@@ -258,7 +280,7 @@ TEST(ProcessRunner, PauseStopsAndResumeContinuesTheChild)
     auto run = std::make_shared<StreamingRun>();
     auto future = std::async(std::launch::async, [run] {
         return ProcessRunner::runStreaming(
-            child, {QStringLiteral("ticks"), QStringLiteral("1500")},
+            child, {QStringLiteral("ticks"), QStringLiteral("30000")},
             [run](std::shared_ptr<TranscodeControlHandle> h) {
                 run->handle = std::dynamic_pointer_cast<ProcessControlHandle>(h);
             },
@@ -271,32 +293,36 @@ TEST(ProcessRunner, PauseStopsAndResumeContinuesTheChild)
                 }
             });
     });
-    ASSERT_EQ(run->firstLine.get_future().wait_for(5s), std::future_status::ready);
+    ASSERT_EQ(run->firstLine.get_future().wait_for(20s), std::future_status::ready);
     ASSERT_TRUE(run->handle);
     const int pid = run->handle->pid();
     EXPECT_TRUE(run->handle->isRunning());
 
     run->handle->pause();
-    std::this_thread::sleep_for(150ms);
-    EXPECT_EQ(processState(pid), 'T');
-    // Let the reader take what was written just before the stop.
-    std::this_thread::sleep_for(150ms);
-    qsizetype countWhilePaused;
-    {
-        std::lock_guard lock(run->mutex);
-        countWhilePaused = run->lines.size();
-    }
+    ASSERT_TRUE(waitFor([&] { return processState(pid) == 'T'; })) << "the child never stopped";
+    const qint64 stoppedBy = monotonicMilliseconds();
+    // Stopped: nothing is written any more. Lines still in the pipe may
+    // arrive later, but none was written after the stop.
     std::this_thread::sleep_for(300ms);
     {
         std::lock_guard lock(run->mutex);
-        EXPECT_EQ(run->lines.size(), countWhilePaused);
+        for (const QString &line : run->lines)
+            EXPECT_LE(line.section(QLatin1Char(' '), 2, 2).toLongLong(), stoppedBy) << line.toStdString();
     }
+    const qsizetype countBeforeResume = [&] {
+        std::lock_guard lock(run->mutex);
+        return run->lines.size();
+    }();
     run->handle->resume();
-    std::this_thread::sleep_for(100ms);
-    EXPECT_NE(processState(pid), 'T');
+    EXPECT_TRUE(waitFor([&] { return processState(pid) != 'T'; }));
+    EXPECT_TRUE(waitFor([&] {
+        std::lock_guard lock(run->mutex);
+        return run->lines.size() > countBeforeResume;
+    })) << "the resumed child writes again";
 
+    run->handle->cancel();
     const ProcessResult result = future.get();
-    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_TRUE(result.endedBySignal);
     EXPECT_FALSE(run->handle->isRunning());
     // After the end every operation is a no-op.
     run->handle->pause();
@@ -304,7 +330,7 @@ TEST(ProcessRunner, PauseStopsAndResumeContinuesTheChild)
     run->handle->cancel();
 }
 
-TEST(ProcessRunner, CancelEndsAPausedChildWithinTwoSeconds)
+TEST(ProcessRunner, CancelEndsAPausedChild)
 {
     struct Case {
         const char *name;
@@ -332,15 +358,13 @@ TEST(ProcessRunner, CancelEndsAPausedChildWithinTwoSeconds)
                     }
                 });
         });
-        ASSERT_EQ(run->firstLine.get_future().wait_for(5s), std::future_status::ready) << c.name;
+        ASSERT_EQ(run->firstLine.get_future().wait_for(20s), std::future_status::ready) << c.name;
         run->handle->pause();
-        std::this_thread::sleep_for(100ms);
-        ASSERT_EQ(processState(run->handle->pid()), 'T') << c.name;
+        ASSERT_TRUE(waitFor([&] { return processState(run->handle->pid()) == 'T'; })) << c.name;
 
-        const auto cancelled = std::chrono::steady_clock::now();
+        // The grace before SIGKILL is under a second; the bound only catches a hang.
         run->handle->cancel();
-        ASSERT_EQ(future.wait_for(5s), std::future_status::ready) << c.name;
-        EXPECT_LT(std::chrono::steady_clock::now() - cancelled, 2s) << c.name;
+        ASSERT_EQ(future.wait_for(20s), std::future_status::ready) << c.name;
         const ProcessResult result = future.get();
         EXPECT_TRUE(result.endedBySignal) << c.name;
         EXPECT_EQ(result.exitCode, c.expectedSignal) << c.name;

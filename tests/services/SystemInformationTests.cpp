@@ -52,13 +52,15 @@ TEST(SystemInformation, ResourceSnapshotReadsThisProcess)
 TEST(SystemInformation, LinesEndWithLogFolderAndResources)
 {
     const QStringList lines = SystemInformation::systemInfoLines(QStringLiteral("/some/logs")).split(QLatin1Char('\n'));
-    ASSERT_GE(lines.size(), 16);
-    ASSERT_LE(lines.size(), 17);
+    ASSERT_GE(lines.size(), 15);
+    ASSERT_LE(lines.size(), 16);
     EXPECT_TRUE(lines.first().startsWith(QStringLiteral("Linux：")));
     EXPECT_EQ(lines[lines.size() - 2], QStringLiteral("日志目录：/some/logs"));
     EXPECT_TRUE(lines.last().startsWith(QStringLiteral("进程资源：线程 ")));
-    EXPECT_TRUE(lines.contains(QStringLiteral("发行渠道：官网安装包")));
-    EXPECT_TRUE(lines.contains(QStringLiteral("构建配置：Release")));
+    // The build type CMake compiled with; no made-up release channel.
+    EXPECT_FALSE(SystemInformation::buildType().isEmpty());
+    EXPECT_TRUE(lines.contains(QStringLiteral("构建配置：") + QStringLiteral(KLEMVO_TEST_BUILD_TYPE)));
+    EXPECT_FALSE(lines.join(QLatin1Char('\n')).contains(QStringLiteral("发行渠道")));
 }
 
 } // namespace

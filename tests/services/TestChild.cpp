@@ -116,7 +116,13 @@ int main(int argc, char **argv)
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::atoi(argv[2]));
         int tick = 0;
         while (std::chrono::steady_clock::now() < end) {
-            writeText(STDOUT_FILENO, "tick " + std::to_string(++tick) + "\n");
+            // Each tick carries the monotonic time it was written at, so a
+            // test can tell a line written after a pause from one still in
+            // the pipe.
+            const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now().time_since_epoch());
+            writeText(STDOUT_FILENO,
+                      "tick " + std::to_string(++tick) + " " + std::to_string(now.count()) + "\n");
             sleepMs(50);
         }
         return 0;

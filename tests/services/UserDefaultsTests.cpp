@@ -106,6 +106,26 @@ TEST_F(UserDefaultsTest, FileIsPlainJsonWithDottedKeysAtTheTop)
               QStringList{QStringLiteral("settings.json")});
 }
 
+TEST_F(UserDefaultsTest, FileIsPrivateToTheUserEvenWhenItWasNot)
+{
+    // A file and folder left readable by others (an older version, a copy).
+    writeAll(path(), "{not json");
+    const QString folder = QFileInfo(path()).absolutePath();
+    ASSERT_TRUE(QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                                  | QFileDevice::ReadOther));
+    ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                  | QFileDevice::ReadOther | QFileDevice::ExeOther));
+    UserDefaults defaults(path());
+    defaults.setBool(QStringLiteral("a"), true);
+
+    const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const auto mask = ownerOnly | QFileDevice::ExeOwner | QFileDevice::ReadGroup | QFileDevice::WriteGroup
+        | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    EXPECT_EQ(QFileInfo(path()).permissions() & mask, ownerOnly);
+    EXPECT_EQ(QFileInfo(path() + QStringLiteral(".corrupt")).permissions() & mask, ownerOnly);
+    EXPECT_EQ(QFileInfo(folder).permissions() & mask, ownerOnly | QFileDevice::ExeOwner);
+}
+
 TEST_F(UserDefaultsTest, CorruptFileReadsEmptyAndIsKeptUntilTheNextChange)
 {
     struct Case {

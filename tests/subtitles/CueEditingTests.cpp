@@ -169,8 +169,9 @@ TEST(CueEditing, RequestsThatCannotBeCarriedOutRecordNothing)
         const QList<SubtitleCue> before = doc.cues();
         c.edit(doc);
         EXPECT_EQ(doc.undoManager()->count(), 0);
-        if (QString(c.name) != u"merge all of one cue"_qs)
+        if (QString(c.name) != u"merge all of one cue"_qs) {
             EXPECT_EQ(doc.cues(), before);
+        }
     }
 }
 

@@ -128,7 +128,7 @@ TEST_F(CueSelection, PlainAndCommandClicks)
     EXPECT_EQ(doc.selectedCueIDs(), ids({1, 3}));
     EXPECT_EQ(doc.selectionAnchorID(), id(3));
 
-    // Command-click on a selected cue deselects it and still anchors there.
+    // Ctrl-click on a selected cue deselects it and still anchors there.
     doc.selectCue(id(1), false, true);
     EXPECT_EQ(doc.selectedCueIDs(), ids({3}));
     EXPECT_EQ(doc.selectionAnchorID(), id(1));

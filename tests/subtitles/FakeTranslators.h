@@ -16,18 +16,19 @@ namespace fakes {
 
 class CredentialStore final : public TranslationCredentialStoring {
 public:
-    std::optional<TranslationCredentials> loadTranslationCredentials(
-        TranslationProviderID provider) const override
+    void loadTranslationCredentials(TranslationProviderID provider, LoadCompletion completion) const override
     {
         ++loads;
         if (!records.contains(provider))
-            return std::nullopt;
-        return records.value(provider);
+            completion(std::nullopt);
+        else
+            completion(records.value(provider));
     }
-    void saveTranslationCredentials(const TranslationCredentials &credentials,
-                                    TranslationProviderID provider) override
+    void saveTranslationCredentials(const TranslationCredentials &credentials, TranslationProviderID provider,
+                                    SaveCompletion completion) override
     {
         records.insert(provider, credentials);
+        completion(std::nullopt);
     }
 
     QMap<TranslationProviderID, TranslationCredentials> records;

@@ -68,6 +68,9 @@ TEST(SubtitleStatsCSV, Fields)
         {"plain numbers", row(u"a"_qs, std::nullopt, 1234567, 0, 89), {u"a"_qs, {}, {}, u"1234567"_qs, u"0"_qs, u"89"_qs, {}}},
         {"formula-like names and notes become text", row(u"+x"_qs, std::nullopt, std::nullopt, std::nullopt, std::nullopt, u"=1+1"_qs),
          {u"'+x"_qs, {}, {}, {}, {}, {}, u"'=1+1"_qs}},
+        {"a leading tab or carriage return hides a formula too",
+         row(u"\t=cmd.mp4"_qs, std::nullopt, std::nullopt, std::nullopt, std::nullopt, u"\r@x"_qs),
+         {u"'\t=cmd.mp4"_qs, {}, {}, {}, {}, {}, u"'\r@x"_qs}},
         {"other leading characters stay", row(u"'a"_qs, std::nullopt, std::nullopt, std::nullopt, std::nullopt, u" =x"_qs),
          {u"'a"_qs, {}, {}, {}, {}, {}, u" =x"_qs}},
     };

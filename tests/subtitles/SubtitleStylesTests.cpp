@@ -10,13 +10,18 @@ namespace {
 TEST(SubtitleStyles, FontChoiceRawValuesInOrder)
 {
     QStringList raw;
+    QStringList titles;
     for (SubtitleFontChoice choice : allSubtitleFontChoices) {
         raw.append(rawValue(choice));
+        titles.append(title(choice));
         EXPECT_EQ(subtitleFontChoiceFromRawValue(rawValue(choice)), choice);
-        EXPECT_EQ(title(choice), rawValue(choice));
-        EXPECT_FALSE(detail(choice).isEmpty());
+        // Only the brush-script face lacks Hangul among the fonts drawn here.
+        EXPECT_EQ(detail(choice).contains(u"不含韩文字形"_qs), choice == SubtitleFontChoice::kaitiSC);
     }
+    // Stored values stay; the titles name the Debian fonts that draw them.
     EXPECT_EQ(raw, (QStringList{u"内置思源黑体"_qs, u"苹方"_qs, u"黑体-简"_qs, u"宋体-简"_qs, u"楷体-简"_qs}));
+    EXPECT_EQ(titles, (QStringList{u"内置思源黑体"_qs, u"Noto Sans CJK 常规"_qs, u"Noto Sans CJK 粗体"_qs,
+                                   u"Noto Serif CJK 宋体"_qs, u"文鼎 PL 中楷"_qs}));
     EXPECT_EQ(subtitleFontChoiceFromRawValue(u"bundled"_qs), std::nullopt);
     EXPECT_EQ(subtitleFontChoiceFromRawValue(u"黑体"_qs), std::nullopt);
 }

@@ -53,8 +53,9 @@ TEST(TimingTools, IssueScanFlagsEachCue)
         EXPECT_EQ(issues.value(c.cues.first().id), c.expected);
         // Only cues with issues are keys; the later cue of an overlap is clean.
         EXPECT_EQ(issues.contains(c.cues.first().id), !c.expected.isEmpty());
-        if (c.cues.size() > 1)
+        if (c.cues.size() > 1) {
             EXPECT_FALSE(issues.contains(c.cues[1].id));
+        }
     }
 }
 
@@ -168,8 +169,9 @@ TEST_F(ShiftTargets, ShiftByAnOffsetStopsAtZero)
         EXPECT_EQ(copy.cues().first().start, c.firstStart);
         EXPECT_EQ(copy.cues().last().end - copy.cues().last().start, 1.0);
         EXPECT_EQ(copy.undoManager()->count(), c.moved > 0 ? 1 : 0);
-        if (c.moved > 0)
+        if (c.moved > 0) {
             EXPECT_EQ(copy.undoManager()->undoText(), u"平移时间"_qs);
+        }
     }
 }
 
@@ -289,8 +291,9 @@ TEST(TimingTools, OverlapFix)
         EXPECT_EQ(doc.fixOverlaps(c.gap, u"最小行间隔"_qs), c.result);
         EXPECT_DOUBLE_EQ(doc.cues()[0].end, c.firstEnd);
         EXPECT_EQ(doc.undoManager()->count(), c.result.adjusted > 0 ? 1 : 0);
-        if (c.result.adjusted > 0)
+        if (c.result.adjusted > 0) {
             EXPECT_EQ(doc.undoManager()->undoText(), u"最小行间隔"_qs);
+        }
     }
 }
 

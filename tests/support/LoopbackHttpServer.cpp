@@ -226,7 +226,9 @@ private:
 // Lives on the server thread: owns the listening socket and the connections.
 class Listener : public QObject {
 public:
-    explicit Listener(Shared *shared) : shared_(shared)
+    // The listening socket is a child, so it moves to the server thread
+    // with the listener and its notifiers live there.
+    explicit Listener(Shared *shared) : shared_(shared), server_(this)
     {
         connect(&server_, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket *socket = server_.nextPendingConnection()) {

@@ -21,9 +21,9 @@ PrivateBus::PrivateBus()
     daemon_.setProcessChannelMode(QProcess::SeparateChannels);
     daemon_.start(program, {QStringLiteral("--config-file=") + config_.fileName(), QStringLiteral("--nofork"),
                             QStringLiteral("--nopidfile"), QStringLiteral("--print-address=1")});
-    if (!daemon_.waitForStarted(5000))
+    if (!daemon_.waitForStarted(20000))
         return;
-    const QDeadlineTimer deadline(10000);
+    const QDeadlineTimer deadline(20000);
     while (!daemon_.canReadLine() && !deadline.hasExpired() && daemon_.waitForReadyRead(int(deadline.remainingTime()))) {
     }
     if (daemon_.canReadLine())

@@ -6,7 +6,7 @@
 #include "transcode/FrameRate.h"
 #include "transcode/ReaderWriterExporter.h"
 #include "transcode/SourceTracks.h"
-#include "transcode/TranscodeError.h"
+#include "media/TranscodeError.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "transcode/CompositionBuildError.h"
 #include "transcode/EditExportSession.h"
 #include "transcode/SubtitleBurnError.h"
-#include "transcode/TranscodeError.h"
+#include "media/TranscodeError.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -476,9 +476,15 @@ TEST_F(EditExportRunTest, PauseGivenEarlyHoldsTheRunUntilResumed)
     QFuture<void> future = EditExportSession::exportEditPlan(fileUrl(fixture("five.mp4")), fileUrl(destination),
                                                              cut({{0, 1}}), false, observer.onHandle(),
                                                              observer.onProgress(), softwareEnvironment());
-    QThread::msleep(1500);
+    QElapsedTimer timer;
+    timer.start();
+    while (!observer.currentHandle() && !future.isFinished() && timer.elapsed() < 30000)
+        QThread::msleep(10);
+    ASSERT_TRUE(observer.currentHandle()) << "no control handle arrived";
+    // Paused from its first moment, the one-second export cannot end however
+    // long we look; a second is enough to see it hold.
+    QThread::msleep(1000);
     EXPECT_FALSE(future.isFinished()) << "a paused export does not finish";
-    ASSERT_TRUE(observer.currentHandle());
     observer.currentHandle()->resume();
     future.waitForFinished();
     EXPECT_NEAR(durationOf(destination), 1.0, 0.05);

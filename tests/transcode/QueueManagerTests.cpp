@@ -2,6 +2,7 @@
 #include "TranscodeTestSandbox.h"
 
 #include "TestSupport.h"
+#include "media/FFmpegDecoders.h"
 #include "media/MediaFrameworkError.h"
 #include "transcode/QueueManager.h"
 
@@ -673,6 +674,9 @@ TEST_F(QueueCutExportTest, WithoutAProxyCacheTheExportReadsTheSourceItself)
 
 TEST_F(QueueCutExportTest, RefusalsFailTheJobWithTheirMessage)
 {
+    // An ffmpeg built without a VP9 decoder.
+    FFmpegDecoders::setSource([] { return FFmpegDecoders::fallbackVideoCodecs(); });
+    const std::shared_ptr<void> restore(nullptr, [](void *) { FFmpegDecoders::setSource({}); });
     const JobPointer vp9 = enqueueCut(QStringLiteral("vp9.mkv"), QStringLiteral("vp9-cut.mp4"));
     const JobPointer unreadable = enqueueCut(QStringLiteral("unreadable.avi"), QStringLiteral("u-cut.mp4"));
     EditExportPlan plan;

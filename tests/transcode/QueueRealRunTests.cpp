@@ -2,7 +2,10 @@
 #include "TranscodeTestSandbox.h"
 
 #include "TestSupport.h"
+#include "media/MediaCompatibility.h"
 #include "media/MediaProbe.h"
+#include "services/ProcessRunner.h"
+#include "subtitles/SubtitleBurnPlan.h"
 #include "transcode/FFmpegTranscodeEngine.h"
 #include "transcode/QueueManager.h"
 
@@ -131,6 +134,66 @@ TEST(QueueWithTheFFmpegEngine, ACutExportOfAMatroskaClipSucceeds)
     EXPECT_NEAR(duration, 1.0, 0.15);
     EXPECT_EQ(logs.messagesStartingWith(QStringLiteral("开始 job ")).size(), 1);
     EXPECT_TRUE(logs.messagesStartingWith(QStringLiteral("开始 job ")).first().contains(QStringLiteral("进度基准时长 1.0 秒，faststart=true")));
+}
+
+// A VP9 WebM clip: this ffmpeg decodes VP9, so the queue cuts it and burns
+// a cue into it rather than calling the file unsupported.
+TEST(QueueWithTheFFmpegEngine, AVP9WebMCutExportsWithABurnedCue)
+{
+    if (!testsupport::haveFFmpeg())
+        GTEST_SKIP() << "ffmpeg is not installed";
+    const QString folder = transcodetest::makeScratchFolder(QStringLiteral("queue-real-vp9"));
+    const QString clip = folder + QStringLiteral("/clip.webm");
+    testsupport::makeMediaFixture({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                   QStringLiteral("color=black:size=320x240:rate=25:duration=3"),
+                                   QStringLiteral("-c:v"), QStringLiteral("libvpx-vp9"), QStringLiteral("-deadline"),
+                                   QStringLiteral("realtime"), QStringLiteral("-cpu-used"), QStringLiteral("8"),
+                                   QStringLiteral("file:") + clip});
+    MediaItem item = MediaItem::make(QUrl::fromLocalFile(clip));
+    item.metadata = MediaProbe::probe(item.url);
+    ASSERT_EQ(item.metadata->videoCodec, QStringLiteral("VP9"));
+    EXPECT_EQ(MediaCompatibility::access(*item.metadata), MediaCompatibility::DecoderAccess::remux);
+
+    FFmpegTranscodeEngine engine;
+    queuetest::LogRecorder logs;
+    QueueManager::Services services;
+    services.log = logs.function();
+    QueueManager queue(engine, services);
+    EditExportPlan plan;
+    plan.keptRanges = {{0.5, 2.5}};
+    SubtitleBurnPlan burn;
+    burn.cues = {{0.5, 1.5, QStringLiteral("白色字幕 White")}};
+    plan.subtitleBurn = burn;
+    const QString destination = folder + QStringLiteral("/cut.mp4");
+    const auto job = std::make_shared<TranscodeJob>(item, QUrl::fromLocalFile(destination),
+                                                    TranscodeOperation::edit(plan, QStringLiteral("mp4")), false);
+    queue.enqueue(job);
+    ASSERT_TRUE(queuetest::waitUntil([&] { return !queue.isRunLoopActive(); }, 120000));
+    ASSERT_TRUE(job->status().as<TranscodeJobStatus::Succeeded>()) << job->status().logText().toStdString();
+
+    // The cue (0.5–1.5 s of the source) shows in the bottom band 0.5 s into the cut.
+    const ProcessResult frame = ProcessRunner::run(
+        *ProcessRunner::ffmpegPath(),
+        {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-ss"),
+         QStringLiteral("0.5"), QStringLiteral("-i"), QStringLiteral("file:") + destination, QStringLiteral("-frames:v"),
+         QStringLiteral("1"), QStringLiteral("-s"), QStringLiteral("320x240"), QStringLiteral("-f"),
+         QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"), QStringLiteral("gray"), QStringLiteral("-")});
+    ASSERT_EQ(frame.standardOutput.size(), 320 * 240);
+    int bright = 0;
+    for (int y = 0; y < 240; ++y) {
+        for (int x = 0; x < 320; ++x) {
+            if (uchar(frame.standardOutput.at(y * 320 + x)) > 200) {
+                EXPECT_GE(y, 180) << "ink above the bottom band";
+                ++bright;
+            }
+        }
+    }
+    EXPECT_GT(bright, 50) << "the burned cue";
+    EXPECT_NEAR(transcodetest::probe(destination, {QStringLiteral("-show_entries"), QStringLiteral("format=duration"),
+                                                   QStringLiteral("-of"),
+                                                   QStringLiteral("default=noprint_wrappers=1:nokey=1")})
+                    .toDouble(),
+                2.0, 0.15);
 }
 
 // A real ffmpeg run cancelled while it works: the engine's partial file is

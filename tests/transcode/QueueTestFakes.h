@@ -181,9 +181,10 @@ public:
 using testsupport::LogLine;
 using testsupport::LogRecorder;
 
-// Keeps the event loop turning until `predicate` holds (at most 5 s).
+// Keeps the event loop turning until `predicate` holds (at most 20 s: the
+// bound only catches a hang).
 template <typename Predicate>
-bool waitUntil(Predicate predicate, int timeoutMs = 5000)
+bool waitUntil(Predicate predicate, int timeoutMs = 20000)
 {
     return QTest::qWaitFor(predicate, timeoutMs);
 }

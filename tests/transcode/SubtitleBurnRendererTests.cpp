@@ -5,7 +5,6 @@
 #include "transcode/SubtitleBurnError.h"
 #include "transcode/SubtitleBurnRenderer.h"
 #include "transcode/SubtitleFontResolver.h"
-#include "translation/TranslationLanguage.h"
 
 #include <QPainter>
 
@@ -244,9 +243,10 @@ TEST(SubtitleFontTest, ChoicesMapToInstalledFacesAndFallBackToTheShippedOne)
     const auto everythingInstalled = [](const QString &) { return true; };
     for (SubtitleFontChoice choice : allSubtitleFontChoices) {
         EXPECT_EQ(SubtitleFont::face(choice, nothingInstalled, shipped), shipped);
-        if (choice != SubtitleFontChoice::bundled)
+        if (choice != SubtitleFontChoice::bundled) {
             EXPECT_EQ(SubtitleFont::face(choice, everythingInstalled, shipped),
                       SubtitleFont::candidateFaces(choice).first());
+        }
     }
     EXPECT_EQ(SubtitleFont::face(SubtitleFontChoice::kaitiSC, nothingInstalled, std::nullopt), std::nullopt);
     // Serif for the Song face, a heavier sans-serif for Hei: both in fonts-noto-cjk.
@@ -262,14 +262,22 @@ TEST(SubtitleFontTest, MissingFaceDrawsWithTheBoldSystemFont)
     EXPECT_DOUBLE_EQ(fallback.pointSizeF(), 20);
 }
 
-TEST(SubtitleFontTest, KoreanTargets)
+TEST(SubtitleFontTest, HangulTextGetsAFaceWithKoreanGlyphs)
 {
-    const std::optional<TranslationLanguage> korean = TranslationLanguage::find(QStringLiteral("한국어"));
-    ASSERT_TRUE(korean);
-    EXPECT_TRUE(SubtitleFont::isKoreanLanguage(korean->displayName));
-    EXPECT_TRUE(SubtitleFont::isKoreanLanguage(QStringLiteral("Korean (custom)")));
-    EXPECT_TRUE(SubtitleFont::isKoreanLanguage(QStringLiteral("朝鲜语（自定义）")));
-    EXPECT_FALSE(SubtitleFont::isKoreanLanguage(QStringLiteral("日本語")));
+    EXPECT_TRUE(SubtitleFont::needsKoreanGlyphs({QStringLiteral("你好"), QStringLiteral("안녕하세요")}));
+    EXPECT_TRUE(SubtitleFont::needsKoreanGlyphs({QString(QChar(0x1100))}));
+    EXPECT_FALSE(SubtitleFont::needsKoreanGlyphs({QStringLiteral("こんにちは 你好 hello")}));
+
+    // The brush-script choice's Debian faces have no Hangul: Korean text falls
+    // back to the shipped face, which has it.
+    const std::optional<SubtitleFontFace> shipped = SubtitleFont::bundledFace();
+    ASSERT_TRUE(shipped);
+    EXPECT_TRUE(SubtitleFont::hasKoreanGlyphs(shipped->family));
+    for (SubtitleFontChoice choice : allSubtitleFontChoices) {
+        const std::optional<SubtitleFontFace> korean = SubtitleFont::face(choice, true);
+        ASSERT_TRUE(korean);
+        EXPECT_TRUE(SubtitleFont::hasKoreanGlyphs(korean->family)) << korean->family.toStdString();
+    }
 }
 
 SubtitleVideoComposition layered(const QList<std::pair<double, double>> &times)

@@ -1,3 +1,5 @@
+#include "translation/HyMT2Languages.h"
+#include "translation/TranslationCredentials.h"
 #include "translation/TranslationError.h"
 #include "translation/TranslationLanguage.h"
 #include "translation/TranslationProviderID.h"
@@ -61,6 +63,16 @@ TEST(TranslationLanguage, FindIgnoresCaseButNotBlanks)
     EXPECT_EQ(TranslationLanguage::find(u"繁體中文"_qs)->baiduCode, u"cht"_qs);
 }
 
+TEST(TranslationLanguage, KoreanTargets)
+{
+    const std::optional<TranslationLanguage> korean = TranslationLanguage::find(QStringLiteral("한국어"));
+    ASSERT_TRUE(korean);
+    EXPECT_TRUE(TranslationLanguage::isKorean(korean->displayName));
+    EXPECT_TRUE(TranslationLanguage::isKorean(QStringLiteral("Korean (custom)")));
+    EXPECT_TRUE(TranslationLanguage::isKorean(QStringLiteral("朝鲜语（自定义）")));
+    EXPECT_FALSE(TranslationLanguage::isKorean(QStringLiteral("日本語")));
+}
+
 TEST(TranslationError, Messages)
 {
     struct Case {
@@ -83,6 +95,86 @@ TEST(TranslationError, Messages)
     EXPECT_EQ(TranslationError::server(429, u"a"_qs), TranslationError::server(429, u"a"_qs));
     EXPECT_NE(TranslationError::server(429, u"a"_qs), TranslationError::server(500, u"a"_qs));
     EXPECT_NE(TranslationError::countMismatch(2, 1), TranslationError::countMismatch(2, 0));
+}
+
+TEST(TranslationProviderInfo, SelectableAreTheProvidersThatTranslate)
+{
+    QList<TranslationProviderID> ids;
+    for (const TranslationProviderInfo &row : TranslationProviderInfo::selectable())
+        ids.append(row.id);
+    EXPECT_EQ(ids, (QList<TranslationProviderID>{TranslationProviderID::openAI, TranslationProviderID::gemini,
+                                                 TranslationProviderID::deepL, TranslationProviderID::hymt2,
+                                                 TranslationProviderID::baidu,
+                                                 TranslationProviderID::customOpenAICompatible}));
+    for (const TranslationProviderInfo &row : TranslationProviderInfo::all()) {
+        EXPECT_TRUE(row.signupURL.isValid() && row.signupURL.scheme() == u"https"_qs) << rawValue(row.id).toStdString();
+        EXPECT_FALSE(row.note.isEmpty());
+    }
+    EXPECT_EQ(TranslationProviderInfo::info(TranslationProviderID::hymt2).signupURL.path(),
+              u"/tencent/Hy-MT2-1.8B-GGUF"_qs);
+}
+
+TEST(TranslationLanguage, UnsupportedNotes)
+{
+    struct Case {
+        const char *language;
+        TranslationProviderID provider;
+        std::optional<QString> note;
+    };
+    const QList<Case> cases{
+        {"zh-Hant", TranslationProviderID::deepL, u"DeepL 不支持"_qs},
+        {"zh-Hant", TranslationProviderID::baidu, std::nullopt},
+        {"zh-Hant", TranslationProviderID::hymt2, std::nullopt},
+        {"wyw", TranslationProviderID::hymt2, u"Hy-MT2 离线翻译 不支持"_qs},
+        {"yue", TranslationProviderID::hymt2, u"Hy-MT2 离线翻译 不支持"_qs},
+        {"bg", TranslationProviderID::hymt2, u"Hy-MT2 离线翻译 不支持"_qs},
+        {"bg", TranslationProviderID::deepL, std::nullopt},
+    };
+    auto row = [](const char *id) {
+        for (const TranslationLanguage &language : TranslationLanguage::all()) {
+            if (language.id == QLatin1String(id))
+                return language;
+        }
+        return TranslationLanguage{};
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(row(c.language).unsupportedNote(c.provider), c.note) << c.language;
+
+    // The chat models take any language; Hy-MT2 offers the 17 of its map.
+    int offline = 0;
+    for (const TranslationLanguage &language : TranslationLanguage::all()) {
+        EXPECT_EQ(language.unsupportedNote(TranslationProviderID::openAI), std::nullopt);
+        EXPECT_EQ(language.unsupportedNote(TranslationProviderID::gemini), std::nullopt);
+        if (!language.unsupportedNote(TranslationProviderID::hymt2))
+            ++offline;
+    }
+    EXPECT_EQ(offline, 17);
+    EXPECT_EQ(hymt2LanguageMap().size(), 17);
+    EXPECT_EQ(hymt2LanguageCode(u"zh-Hans"_qs), u"zh-CN"_qs);
+    EXPECT_EQ(hymt2LanguageCode(u"zh-hans"_qs), std::nullopt);
+}
+
+TEST(TranslationError, QuotaOrRateLimit)
+{
+    EXPECT_TRUE(TranslationError::rateLimited().isQuotaOrRateLimit());
+    for (int status : {402, 429, 456, 529})
+        EXPECT_TRUE(TranslationError::server(status, {}).isQuotaOrRateLimit()) << status;
+    for (int status : {-1, 400, 403, 500, 503})
+        EXPECT_FALSE(TranslationError::server(status, {}).isQuotaOrRateLimit()) << status;
+    EXPECT_FALSE(TranslationError::countMismatch(429, 402).isQuotaOrRateLimit());
+    EXPECT_FALSE(TranslationError::missingCredentials().isQuotaOrRateLimit());
+}
+
+TEST(TranslationCredentials, StoredRecord)
+{
+    const TranslationCredentials record{u"k\"x"_qs, u"app"_qs, u"https://h/v1"_qs, u"m"_qs};
+    EXPECT_EQ(TranslationCredentials::fromJSON(record.toJSON()), record);
+    EXPECT_EQ(TranslationCredentials::fromJSON(R"({"apiKey":"k","appID":"","baseURL":"","model":"","x":1})"),
+              (TranslationCredentials{u"k"_qs, {}, {}, {}}));
+    for (const char *unreadable : {R"({"apiKey":"k","appID":"","baseURL":""})",
+                                   R"({"apiKey":"k","appID":"","baseURL":"","model":null})",
+                                   R"(["k","","",""])", "not json"})
+        EXPECT_EQ(TranslationCredentials::fromJSON(unreadable), std::nullopt) << unreadable;
 }
 
 } // namespace

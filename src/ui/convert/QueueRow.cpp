@@ -2,8 +2,8 @@
 
 #include "app/AppState.h"
 #include "services/Localization.h"
-#include "ui/convert/ElidedLabel.h"
-#include "ui/convert/SymbolImage.h"
+#include "ui/shell/ElidedLabel.h"
+#include "ui/shell/SymbolIcon.h"
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
@@ -72,7 +72,7 @@ protected:
         }
         painter.fillRect(rect(), color(ColorRole::control));
         const int symbol = std::min(14, qRound(height() * 0.4));
-        const QPixmap play = symbolPixmap(QStringLiteral("play.fill"), color(ColorRole::textTertiary), symbol,
+        const QPixmap play = SymbolIcon::pixmap(QStringLiteral("play.fill"), color(ColorRole::textTertiary), symbol,
                                           devicePixelRatioF());
         painter.drawPixmap(QPoint((width() - symbol) / 2, (height() - symbol) / 2), play);
     }
@@ -126,12 +126,12 @@ QueueRow::QueueRow(std::shared_ptr<TranscodeJob> job, QueueManager &queue, AppSt
 
     auto *titleLine = new QHBoxLayout;
     titleLine->setSpacing(6);
-    title_ = new ElidedLabel(content_);
+    title_ = new ElidedLabel({}, content_, Qt::ElideMiddle);
     title_->setObjectName(QStringLiteral("title"));
     QFont titleFont = font();
     titleFont.setWeight(QFont::DemiBold);
     title_->setFont(titleFont);
-    title_->setColor(color(ColorRole::textPrimary));
+    title_->setTextColor(color(ColorRole::textPrimary));
     title_->setText(job_->sourceItem().url.fileName());
     badge_ = plainLabel(content_);
     badge_->setObjectName(QStringLiteral("badge"));
@@ -143,9 +143,9 @@ QueueRow::QueueRow(std::shared_ptr<TranscodeJob> job, QueueManager &queue, AppSt
     titleLine->addStretch(1);
     column->addLayout(titleLine);
 
-    summary_ = new ElidedLabel(content_, Qt::ElideRight);
+    summary_ = new ElidedLabel({}, content_);
     summary_->setObjectName(QStringLiteral("summary"));
-    summary_->setColor(color(ColorRole::textTertiary));
+    summary_->setTextColor(color(ColorRole::textTertiary));
     column->addWidget(summary_);
 
     progressLine_ = new QWidget(content_);
@@ -183,10 +183,10 @@ QueueRow::QueueRow(std::shared_ptr<TranscodeJob> job, QueueManager &queue, AppSt
     failure_->setMaximumHeight(failure_->fontMetrics().lineSpacing() * 2 + 2);
     column->addWidget(failure_);
 
-    result_ = new ElidedLabel(content_, Qt::ElideRight);
+    result_ = new ElidedLabel({}, content_);
     result_->setObjectName(QStringLiteral("result"));
     result_->setFont(smallerFont(font(), 1));
-    result_->setColor(color(ColorRole::textQuaternary));
+    result_->setTextColor(color(ColorRole::textQuaternary));
     column->addWidget(result_);
 
     contentLayout->addLayout(column, 1);
@@ -260,7 +260,7 @@ void QueueRow::rebuildActions()
         button->setCursor(Qt::PointingHandCursor);
         const bool destructive = action.symbol == QStringLiteral("xmark") || action.symbol == QStringLiteral("trash");
         const QColor symbolColor = color(destructive ? ColorRole::danger : ColorRole::textSecondary);
-        button->setIcon(symbolIcon(action.symbol, symbolColor, 13));
+        button->setIcon(SymbolIcon::icon(action.symbol, symbolColor, 13));
         button->setIconSize(QSize(13, 13));
         button->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: none; border-radius: 6px; }")
                                   .arg(rgbaText(color(ColorRole::control))));

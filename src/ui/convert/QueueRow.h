@@ -19,8 +19,9 @@ class QLabel;
 class QProgressBar;
 class QHBoxLayout;
 
-namespace convertui {
 class ElidedLabel;
+
+namespace convertui {
 class RowContent;
 } // namespace convertui
 
@@ -81,15 +82,15 @@ private:
     RevealFunction reveal_;
 
     convertui::RowContent *content_ = nullptr;
-    convertui::ElidedLabel *title_ = nullptr;
+    ElidedLabel *title_ = nullptr;
     QLabel *badge_ = nullptr;
-    convertui::ElidedLabel *summary_ = nullptr;
+    ElidedLabel *summary_ = nullptr;
     QWidget *progressLine_ = nullptr;
     QProgressBar *progressBar_ = nullptr;
     QLabel *percent_ = nullptr;
     QLabel *speed_ = nullptr;
     QLabel *failure_ = nullptr;
-    convertui::ElidedLabel *result_ = nullptr;
+    ElidedLabel *result_ = nullptr;
     QHBoxLayout *actionsLayout_ = nullptr;
     QList<Action> shownActions_;
 };

@@ -4,15 +4,9 @@
 #include "media/MediaDisplayText.h"
 #include "services/Localization.h"
 #include "services/TimeFormatting.h"
+#include "services/Overloaded.h"
 
 namespace {
-
-template <class... Ts>
-struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
-template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
 
 QString audioFormatLabel(const AudioExportFormat &format)
 {

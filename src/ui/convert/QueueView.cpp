@@ -4,10 +4,10 @@
 #include "media/MediaDisplayText.h"
 #include "services/Localization.h"
 #include "ui/convert/ColorRole.h"
-#include "ui/convert/ElidedLabel.h"
+#include "ui/shell/ElidedLabel.h"
 #include "ui/convert/FileManagerReveal.h"
 #include "ui/convert/RoundedPanel.h"
-#include "ui/convert/SymbolImage.h"
+#include "ui/shell/SymbolIcon.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -78,9 +78,9 @@ QueueView::QueueView(QueueManager &queue, AppState &app, QueueRow::RevealFunctio
     progressCounts_ = plainLabel(progressBlock_, ColorRole::textSecondary);
     progressCounts_->setObjectName(QStringLiteral("progressCounts"));
     progressCounts_->setFont(semibold(font()));
-    progressCurrent_ = new ElidedLabel(progressBlock_);
+    progressCurrent_ = new ElidedLabel({}, progressBlock_, Qt::ElideMiddle);
     progressCurrent_->setObjectName(QStringLiteral("progressCurrent"));
-    progressCurrent_->setColor(color(ColorRole::textTertiary));
+    progressCurrent_->setTextColor(color(ColorRole::textTertiary));
     progressPercent_ = plainLabel(progressBlock_, ColorRole::textTertiary);
     progressPercent_->setObjectName(QStringLiteral("progressPercent"));
     progressLine->addWidget(progressCounts_);
@@ -127,7 +127,7 @@ QueueView::QueueView(QueueManager &queue, AppState &app, QueueRow::RevealFunctio
     emptyColumn->setSpacing(6);
     emptyColumn->addStretch(1);
     auto *tray = new QLabel(emptyState_);
-    tray->setPixmap(symbolPixmap(QStringLiteral("tray"), color(ColorRole::textQuaternary), 28, devicePixelRatioF()));
+    tray->setPixmap(SymbolIcon::pixmap(QStringLiteral("tray"), color(ColorRole::textQuaternary), 28, devicePixelRatioF()));
     tray->setAlignment(Qt::AlignCenter);
     auto *emptyTitle = plainLabel(emptyState_, ColorRole::textTertiary);
     emptyTitle->setText(localized("队列为空"));

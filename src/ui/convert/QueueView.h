@@ -14,8 +14,9 @@ class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
 
-namespace convertui {
 class ElidedLabel;
+
+namespace convertui {
 class RoundedPanel;
 } // namespace convertui
 
@@ -49,7 +50,7 @@ private:
     QPushButton *clearButton_ = nullptr;
     QWidget *progressBlock_ = nullptr;
     QLabel *progressCounts_ = nullptr;
-    convertui::ElidedLabel *progressCurrent_ = nullptr;
+    ElidedLabel *progressCurrent_ = nullptr;
     QLabel *progressPercent_ = nullptr;
     QProgressBar *progressBar_ = nullptr;
     QLabel *savings_ = nullptr;

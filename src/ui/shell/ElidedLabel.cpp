@@ -3,9 +3,10 @@
 #include <QEvent>
 #include <QPainter>
 
-ElidedLabel::ElidedLabel(const QString &text, QWidget *parent)
+ElidedLabel::ElidedLabel(const QString &text, QWidget *parent, Qt::TextElideMode mode)
     : QWidget(parent)
     , text_(text)
+    , mode_(mode)
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
@@ -27,12 +28,13 @@ void ElidedLabel::setTextColor(const QColor &color)
 
 QString ElidedLabel::displayedText() const
 {
-    return fontMetrics().elidedText(text_, Qt::ElideRight, width());
+    return fontMetrics().elidedText(text_, mode_, width());
 }
 
 QSize ElidedLabel::sizeHint() const
 {
-    return {fontMetrics().horizontalAdvance(text_), fontMetrics().height()};
+    // One pixel more, so rounding never elides a text given its own width.
+    return {fontMetrics().horizontalAdvance(text_) + 1, fontMetrics().height()};
 }
 
 QSize ElidedLabel::minimumSizeHint() const
@@ -45,7 +47,7 @@ void ElidedLabel::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setPen(color_.isValid() ? color_ : palette().color(QPalette::WindowText));
     painter.setFont(font());
-    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, displayedText());
+    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, displayedText());
 }
 
 void ElidedLabel::changeEvent(QEvent *event)

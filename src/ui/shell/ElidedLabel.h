@@ -4,12 +4,13 @@
 #include <QString>
 #include <QWidget>
 
-// One line of plain text that shortens itself with an ellipsis instead of
-// widening its parent.
+// One line of plain text that shortens itself with an ellipsis (at the end
+// unless told otherwise) instead of widening its parent. Outside text (file
+// names) is never read as markup.
 class ElidedLabel : public QWidget {
     Q_OBJECT
 public:
-    explicit ElidedLabel(const QString &text = {}, QWidget *parent = nullptr);
+    explicit ElidedLabel(const QString &text = {}, QWidget *parent = nullptr, Qt::TextElideMode mode = Qt::ElideRight);
 
     QString text() const { return text_; }
     void setText(const QString &text);
@@ -27,4 +28,5 @@ protected:
 private:
     QString text_;
     QColor color_;
+    Qt::TextElideMode mode_;
 };

@@ -85,8 +85,10 @@ std::optional<OpenPanelResult> FileDialogOpenPanel::runModal(const OpenPanelRequ
     QStringList patterns;
     QStringList extensions(request.allowedExtensions.cbegin(), request.allowedExtensions.cend());
     extensions.sort();
+    // The dialog matches names ignoring letter case: "*.mp4" shows "A.MP4" too.
     for (const QString &extension : std::as_const(extensions))
-        patterns << QStringLiteral("*.") + extension << QStringLiteral("*.") + extension.toUpper();
+        patterns << QStringLiteral("*.") + extension.toLower();
+    patterns.removeDuplicates();
     QStringList filters;
     if (!patterns.isEmpty())
         filters << localized("媒体文件") + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');

@@ -5,7 +5,7 @@
 #include "app/ExternalFileEntryPoint.h"
 #include "app/KlemvoBus.h"
 #include "app/SingleInstance.h"
-#include "app/WatchFolder.h"
+#include "watch/WatchFolderManager.h"
 #include "services/DiagnosticSession.h"
 #include "services/KlemvoLogger.h"
 #include "services/Localization.h"
@@ -100,12 +100,12 @@ void KlemvoApp::launch(const LaunchRequest &request)
     ExternalFileEntryPoint &entry = ExternalFileEntryPoint::shared();
     entry.handoff().bringToFront = [this] { bringToFront(); };
     KlemvoLogger::externalEntry().log(KlemvoLogger::Level::note,
-                                      QStringLiteral("servicesProvider installed (willFinishLaunching)"));
+                                      QStringLiteral("file handoff ready before the window opens"));
 
     // This launch's own files, as the open-files event or a desktop action.
     if (request.request == AppState::ExternalRequest::open) {
         KlemvoLogger::externalEntry().log(KlemvoLogger::Level::note,
-                                          QStringLiteral("application(_:openFiles:) fired count=")
+                                          QStringLiteral("launch files received count=")
                                               + QString::number(request.files.size()));
     } else {
         KlemvoLogger::externalEntry().log(KlemvoLogger::Level::note,

@@ -56,7 +56,11 @@ void MainMenu::populate(QMenuBar &bar)
     // edit have no item, so while one of them is current nothing is checked.
     QMenu *view = bar.addMenu(localized("显示"));
     view->setObjectName(QStringLiteral("viewMenu"));
-    view->addSection(localized("模式"));
+    // A section's title is not drawn by every style (Fusion shows a bare
+    // line), so the heading is a disabled item of its own.
+    QAction *heading = view->addAction(localized("模式"));
+    heading->setObjectName(QStringLiteral("modeHeading"));
+    heading->setEnabled(false);
     modes_ = new QActionGroup(this);
     modes_->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
     for (AppState::Mode mode : pickerModes()) {

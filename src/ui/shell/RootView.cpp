@@ -3,6 +3,7 @@
 #include "app/BatchSubtitle.h"
 #include "app/Playback.h"
 #include "app/ThemePalette.h"
+#include "services/Localization.h"
 #include "ui/shell/DropHighlight.h"
 
 #include <QDragEnterEvent>
@@ -105,10 +106,16 @@ bool RootView::hidesChrome() const
 
 bool RootView::handleDrop(const QList<QUrl> &urls)
 {
-    if (app_.mode() == AppState::Mode::batchSubtitles)
-        app_.batchSubtitle().addExternalURLs(urls);
-    else
+    if (app_.mode() != AppState::Mode::batchSubtitles) {
         app_.importURLs(urls);
+        return true;
+    }
+    if (!app_.batchSubtitle().isAvailable()) {
+        app_.showAlert(localized("批量字幕暂不可用"),
+                       localized("批量字幕还在开发中，拖入的文件没有加入。可以切换到「字幕」或「转换」模式后再拖入。"));
+        return false;
+    }
+    app_.batchSubtitle().addExternalURLs(urls);
     return true;
 }
 

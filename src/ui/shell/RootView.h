@@ -27,7 +27,8 @@ public:
     bool hidesChrome() const;
     bool isDropTargeted() const { return isDropTargeted_; }
 
-    // Hands the URLs on by mode; always takes the drop.
+    // Hands the URLs on by mode. False when the drop is refused: batch mode
+    // without the batch pipeline, which says so in an alert.
     bool handleDrop(const QList<QUrl> &urls);
 
     // What is shown now (none of the workspace parts while home is shown).

@@ -45,7 +45,7 @@ TEST(FileManagerReveal, AsksTheFileManagerToShowTheFilesSelected)
                             QUrl::fromLocalFile(QStringLiteral("/tmp/out put/b.mkv"))};
     FileManagerReveal::reveal(files, bus.connect(QStringLiteral("reveal-client")),
                               [&](const QUrl &folder) { opened << folder; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !fileManager.shown.isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !fileManager.shown.isEmpty(); }, 20000));
     EXPECT_EQ(fileManager.shown.first(),
               (QStringList{"file:///tmp/out%20put/%E7%89%87%E6%AE%B5%20%231.mp4", "file:///tmp/out%20put/b.mkv"}));
     EXPECT_EQ(fileManager.startupIDs.first(), QString());
@@ -61,7 +61,7 @@ TEST(FileManagerReveal, OpensTheFolderWhenNoFileManagerAnswers)
     QList<QUrl> opened;
     FileManagerReveal::reveal({QUrl::fromLocalFile(QStringLiteral("/tmp/results/a.mp4"))},
                               bus.connect(QStringLiteral("reveal-lonely")), [&](const QUrl &folder) { opened << folder; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, 8000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, 20000));
     EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/tmp/results"))});
 
     // Without a bus at all, at once.

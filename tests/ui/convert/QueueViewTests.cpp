@@ -4,7 +4,7 @@
 #include "app/AppState.h"
 #include "services/AppLanguage.h"
 #include "services/UserDefaults.h"
-#include "ui/convert/ElidedLabel.h"
+#include "ui/shell/ElidedLabel.h"
 #include "ui/convert/QueueView.h"
 
 #include <QApplication>
@@ -122,7 +122,7 @@ protected:
     {
         if (auto *label = parent->findChild<QLabel *>(QString::fromLatin1(name)))
             return label->text();
-        if (auto *elided = parent->findChild<convertui::ElidedLabel *>(QString::fromLatin1(name)))
+        if (auto *elided = parent->findChild<ElidedLabel *>(QString::fromLatin1(name)))
             return elided->text();
         return QStringLiteral("<missing>");
     }
@@ -214,7 +214,7 @@ TEST_F(QueueViewTest, JobsInAllSixStatesShowTheirBadgesButtonsAndLines)
         QueueRow *shownRow = row(expected.job);
         ASSERT_NE(shownRow, nullptr);
         SCOPED_TRACE(expected.badge.toStdString());
-        EXPECT_EQ(part<convertui::ElidedLabel>(shownRow, "title")->text(), expected.job->sourceItem().url.fileName());
+        EXPECT_EQ(part<ElidedLabel>(shownRow, "title")->text(), expected.job->sourceItem().url.fileName());
         EXPECT_EQ(labelText(shownRow, "badge"), expected.badge);
         EXPECT_EQ(buttonTips(shownRow), expected.buttons);
         EXPECT_EQ(labelText(shownRow, "summary"), expected.summary);
@@ -240,7 +240,7 @@ TEST_F(QueueViewTest, JobsInAllSixStatesShowTheirBadgesButtonsAndLines)
     EXPECT_EQ(labelText(view.get(), "title"), QStringLiteral("队列 · 6"));
     EXPECT_TRUE(shown(view.get(), "clearFinished"));
     EXPECT_EQ(labelText(view.get(), "progressCounts"), QStringLiteral("总进度 3 / 6"));
-    EXPECT_EQ(part<convertui::ElidedLabel>(view.get(), "progressCurrent")->text(),
+    EXPECT_EQ(part<ElidedLabel>(view.get(), "progressCurrent")->text(),
               QStringLiteral("· 正在处理第 4 个：lecture.mp4"));
     // (3 + 0.42 + 0.3) / 6 = 0.62
     EXPECT_EQ(labelText(view.get(), "progressPercent"), QStringLiteral("62%"));
@@ -416,7 +416,7 @@ TEST_F(QueueViewTest, TheClearButtonAppearsOnlyForSucceededOrCancelledJobs)
     waiting->setStatus(TranscodeJobStatus::succeeded(waiting->destinationURL(), 1));
     EXPECT_TRUE(shown(view.get(), "clearFinished"));
     EXPECT_EQ(labelText(view.get(), "progressCounts"), QStringLiteral("总进度 2 / 2"));
-    EXPECT_TRUE(part<convertui::ElidedLabel>(view.get(), "progressCurrent")->text().isEmpty());
+    EXPECT_TRUE(part<ElidedLabel>(view.get(), "progressCurrent")->text().isEmpty());
     EXPECT_EQ(labelText(view.get(), "progressPercent"), QStringLiteral("100%"));
     EXPECT_EQ(part<QProgressBar>(view.get(), "progressBar")->value(), 1000);
 
@@ -447,10 +447,10 @@ TEST_F(QueueViewTest, OpeningASucceededOutputSelectsItInThePlayer)
     settle();
 
     // Not succeeded: a double click does nothing.
-    QTest::mouseDClick(part<convertui::ElidedLabel>(row(notDone), "title"), Qt::LeftButton);
+    QTest::mouseDClick(part<ElidedLabel>(row(notDone), "title"), Qt::LeftButton);
     EXPECT_EQ(app->mode(), AppState::Mode::convert);
 
-    QTest::mouseDClick(part<convertui::ElidedLabel>(row(known), "title"), Qt::LeftButton);
+    QTest::mouseDClick(part<ElidedLabel>(row(known), "title"), Qt::LeftButton);
     EXPECT_EQ(app->items().size(), 1);
     EXPECT_EQ(app->selectedID(), knownID);
     EXPECT_EQ(app->mode(), AppState::Mode::player);
@@ -465,7 +465,7 @@ TEST_F(QueueViewTest, OpeningASucceededOutputSelectsItInThePlayer)
     // The context menu: open and reveal for a success, reveal alone otherwise.
     for (const auto &[job, titles] : std::vector<std::pair<JobPointer, QStringList>>{
              {made, {"用 Klemvo 播放器打开", "在文件管理器中显示"}}, {notDone, {"在文件管理器中显示"}}}) {
-        QWidget *content = part<convertui::ElidedLabel>(row(job), "title")->parentWidget();
+        QWidget *content = part<ElidedLabel>(row(job), "title")->parentWidget();
         QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), content->mapToGlobal(QPoint(5, 5)));
         QApplication::sendEvent(content, &event);
         QMenu *menu = row(job)->findChild<QMenu *>();

@@ -2,8 +2,8 @@
 #include "TestSupport.h"
 
 #include "app/AutomationActions.h"
-#include "app/ShortcutsOutputStore.h"
-#include "app/StreamingSetting.h"
+#include "app/AutomationOutputStore.h"
+#include "transcode/StreamingSetting.h"
 #include "media/MediaProbe.h"
 #include "services/UserDefaults.h"
 #include "transcode/FFmpegTranscodeEngine.h"
@@ -21,7 +21,7 @@
 #include <utime.h>
 
 using AutomationActions::ContainerFormat;
-using AutomationActions::IntentTranscodeError;
+using AutomationActions::AutomationActionError;
 
 namespace {
 
@@ -32,13 +32,13 @@ protected:
         if (!testsupport::haveFFmpeg())
             GTEST_SKIP() << "ffmpeg is not installed";
         work = shelltest::scratchFolder(QStringLiteral("actions"));
-        store = std::make_unique<ShortcutsOutputStore>(shelltest::scratchFolder(QStringLiteral("actions-cache")));
+        store = std::make_unique<AutomationOutputStore>(shelltest::scratchFolder(QStringLiteral("actions-cache")));
         environment.engine = FFmpegTranscodeEngine::shared();
         environment.probe = [this](const QUrl &url) {
             ++probes;
             return MediaProbe::probe(url);
         };
-        environment.probeFallback = [](const QUrl &url) { return MediaProbe::probeWithAVFoundation(url); };
+        environment.probeFallback = [](const QUrl &url) { return MediaProbe::probeWithLibav(url); };
         environment.store = store.get();
         environment.optimizeForStreaming = [] { return true; };
     }
@@ -49,7 +49,7 @@ protected:
     }
 
     QString work;
-    std::unique_ptr<ShortcutsOutputStore> store;
+    std::unique_ptr<AutomationOutputStore> store;
     AutomationActions::Environment environment;
     std::atomic<int> probes{0};
 };
@@ -75,11 +75,11 @@ TEST(AutomationNames, OutputNamesAndContainers)
     EXPECT_EQ(AutomationActions::containerFromRawValue(QStringLiteral("avi")), std::nullopt);
     EXPECT_EQ(AutomationActions::displayName(ContainerFormat::mp4), QStringLiteral("MP4"));
 
-    EXPECT_EQ((IntentTranscodeError{IntentTranscodeError::Kind::probeFailed, QStringLiteral("x")}).localizedDescription(),
+    EXPECT_EQ((AutomationActionError{AutomationActionError::Kind::probeFailed, QStringLiteral("x")}).localizedDescription(),
               QStringLiteral("读取媒体信息失败：x"));
-    EXPECT_EQ((IntentTranscodeError{IntentTranscodeError::Kind::engineFailed, QStringLiteral("y")}).localizedDescription(),
+    EXPECT_EQ((AutomationActionError{AutomationActionError::Kind::engineFailed, QStringLiteral("y")}).localizedDescription(),
               QStringLiteral("转换失败：y"));
-    EXPECT_EQ((IntentTranscodeError{IntentTranscodeError::Kind::incompatible, QStringLiteral("z")}).localizedDescription(),
+    EXPECT_EQ((AutomationActionError{AutomationActionError::Kind::incompatible, QStringLiteral("z")}).localizedDescription(),
               QStringLiteral("z"));
 }
 
@@ -118,7 +118,7 @@ TEST_F(Actions, ChecksComeInTheirOrder)
     auto noFile = AutomationActions::remux(environment, std::nullopt, ContainerFormat::mp4);
     EXPECT_EQ(noFile.error->localizedDescription(), QStringLiteral("无法访问选中的文件"));
     auto relative = AutomationActions::compress(environment, QUrl(QStringLiteral("clip.mp4")), 50);
-    EXPECT_EQ(relative.error->kind, IntentTranscodeError::Kind::fileNotAccessible);
+    EXPECT_EQ(relative.error->kind, AutomationActionError::Kind::fileNotAccessible);
 
     const QString text = work + QStringLiteral("/notes.txt");
     testsupport::writeFile(text, "hello");
@@ -130,14 +130,14 @@ TEST_F(Actions, ChecksComeInTheirOrder)
     testsupport::writeFile(broken, "this is not a video");
     auto probeFailed = AutomationActions::remux(environment, fileAt(broken), ContainerFormat::mkv);
     ASSERT_TRUE(probeFailed.error);
-    EXPECT_EQ(probeFailed.error->kind, IntentTranscodeError::Kind::probeFailed);
+    EXPECT_EQ(probeFailed.error->kind, AutomationActionError::Kind::probeFailed);
     EXPECT_TRUE(probeFailed.error->localizedDescription().startsWith(QStringLiteral("读取媒体信息失败：")));
     EXPECT_EQ(probes.load(), 1);
     EXPECT_EQ(runFolders(), QString());
 
     for (int percent : {9, 91}) {
         auto outOfRange = AutomationActions::compress(environment, fileAt(broken), percent);
-        EXPECT_EQ(outOfRange.error->kind, IntentTranscodeError::Kind::incompatible);
+        EXPECT_EQ(outOfRange.error->kind, AutomationActionError::Kind::incompatible);
         EXPECT_EQ(outOfRange.error->localizedDescription(), QStringLiteral("压缩比例需要在 10% 到 90% 之间"));
     }
 }
@@ -149,7 +149,7 @@ TEST_F(Actions, IncompatibleStreamsAreRefusedBeforeAnyFolderIsMade)
     shelltest::makeClip(opus, 1, QStringLiteral("320x240"), false, {QStringLiteral("-c:a"), QStringLiteral("libopus")});
     auto audio = AutomationActions::remux(environment, fileAt(opus), ContainerFormat::mp4);
     ASSERT_TRUE(audio.error);
-    EXPECT_EQ(audio.error->kind, IntentTranscodeError::Kind::incompatible);
+    EXPECT_EQ(audio.error->kind, AutomationActionError::Kind::incompatible);
     EXPECT_FALSE(audio.error->message.isEmpty());
     EXPECT_EQ(runFolders(), QString());
 
@@ -168,7 +168,7 @@ TEST_F(Actions, IncompatibleStreamsAreRefusedBeforeAnyFolderIsMade)
                                    QStringLiteral("file:") + withSubtitles});
     auto toMp4 = AutomationActions::remux(environment, fileAt(withSubtitles), ContainerFormat::mp4);
     ASSERT_TRUE(toMp4.error);
-    EXPECT_EQ(toMp4.error->kind, IntentTranscodeError::Kind::incompatible);
+    EXPECT_EQ(toMp4.error->kind, AutomationActionError::Kind::incompatible);
     EXPECT_TRUE(toMp4.error->message.contains(QStringLiteral("MP4"))) << toMp4.error->message.toStdString();
     EXPECT_EQ(runFolders(), QString());
 
@@ -222,7 +222,7 @@ TEST_F(Actions, AFileOfUnknownLengthIsNotCompressed)
         };
         auto outcome = AutomationActions::compress(environment, fileAt(source), 50);
         ASSERT_TRUE(outcome.error);
-        EXPECT_EQ(outcome.error->kind, IntentTranscodeError::Kind::incompatible);
+        EXPECT_EQ(outcome.error->kind, AutomationActionError::Kind::incompatible);
         EXPECT_EQ(outcome.error->localizedDescription(), QStringLiteral("无法读取这个文件的时长，不能按原始体积的百分比压缩"));
     }
     EXPECT_EQ(runFolders(), QString());
@@ -236,12 +236,12 @@ TEST_F(Actions, AnOutputFolderThatCannotBeMadeIsReported)
     // below it, whatever rights the test runs with.
     const QString blocked = shelltest::scratchFolder(QStringLiteral("blocked")) + QStringLiteral("/cache");
     testsupport::writeFile(blocked, "a file, not a folder");
-    const ShortcutsOutputStore lockedStore(blocked + QStringLiteral("/Klemvo"));
+    const AutomationOutputStore lockedStore(blocked + QStringLiteral("/Klemvo"));
     environment.store = &lockedStore;
     for (auto outcome : {AutomationActions::remux(environment, fileAt(source), ContainerFormat::mkv),
                          AutomationActions::compress(environment, fileAt(source), 50)}) {
         ASSERT_TRUE(outcome.error);
-        EXPECT_EQ(outcome.error->kind, IntentTranscodeError::Kind::outputUnavailable);
+        EXPECT_EQ(outcome.error->kind, AutomationActionError::Kind::outputUnavailable);
         EXPECT_TRUE(outcome.error->localizedDescription().startsWith(QStringLiteral("无法创建临时输出目录：")))
             << outcome.error->localizedDescription().toStdString();
     }
@@ -263,9 +263,9 @@ QString uuidName()
 
 } // namespace
 
-TEST(ShortcutsOutputStore, PurgesOnlyOldRunFoldersNotInUse)
+TEST(AutomationOutputStore, PurgesOnlyOldRunFoldersNotInUse)
 {
-    const ShortcutsOutputStore store(shelltest::scratchFolder(QStringLiteral("purge")));
+    const AutomationOutputStore store(shelltest::scratchFolder(QStringLiteral("purge")));
     ASSERT_FALSE(store.rootDirectory());
     EXPECT_EQ(QFileInfo(store.rootPath()).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
     const QDir root(store.rootPath());
@@ -288,7 +288,7 @@ TEST(ShortcutsOutputStore, PurgesOnlyOldRunFoldersNotInUse)
     age(outside, 7200);
 
     // A run folder of an action still running stays, however old.
-    std::optional<ShortcutsOutputStore::StoreError> error;
+    std::optional<AutomationOutputStore::StoreError> error;
     auto running = store.makeOutputURL(QStringLiteral("long.mp4"), &error);
     ASSERT_TRUE(running);
     age(running->folderPath(), 7200);

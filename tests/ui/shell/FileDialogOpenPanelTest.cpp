@@ -1,6 +1,7 @@
 #include "ShellTestSupport.h"
 #include "TestSupport.h"
 
+#include "services/AppLanguage.h"
 #include "ui/shell/FileDialogOpenPanel.h"
 
 #include <QAbstractItemView>
@@ -9,6 +10,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QImage>
+#include <QPushButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -87,9 +90,54 @@ TEST(FileDialogOpenPanel, CancelGivesNothing)
 {
     const auto result = runWith(importRequest(), [](QFileDialog &dialog) {
         EXPECT_EQ(dialog.labelText(QFileDialog::Accept), QStringLiteral("导入"));
-        EXPECT_TRUE(dialog.nameFilters().first().contains(QStringLiteral("*.mkv")));
+        EXPECT_EQ(dialog.nameFilters().first(), QStringLiteral("媒体文件 (*.mkv *.mp4)"));
         QMetaObject::invokeMethod(&dialog, "reject");
         return true;
     });
     EXPECT_FALSE(result);
+}
+
+TEST(FileDialogOpenPanel, FilterListsEachExtensionOnceAndStillShowsUpperCaseNames)
+{
+    const QString dir = shelltest::scratchFolder(QStringLiteral("panel-case"));
+    testsupport::writeFile(dir + QStringLiteral("/LOUD.MKV"), "x");
+    testsupport::writeFile(dir + QStringLiteral("/notes.txt"), "x");
+
+    // Qt's own texts in the dialog come from Qt's translations.
+    AppLanguage::apply(AppLanguage::zhHans);
+    QStringList listed;
+    QStringList buttons;
+    QImage shot;
+    const auto result = runWith(importRequest(), [&](QFileDialog &dialog) {
+        if (dialog.directory().absolutePath() != dir) {
+            dialog.setDirectory(dir);
+            return false;
+        }
+        // The listing is read in the background: wait for the media file.
+        auto *model = dialog.findChild<QFileSystemModel *>();
+        const QModelIndex root = model ? model->index(dir) : QModelIndex();
+        if (!root.isValid())
+            return false;
+        for (QAbstractItemView *view : dialog.findChildren<QAbstractItemView *>()) {
+            if (!view->isVisible() || !view->model())
+                continue;
+            listed.clear();
+            for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
+                listed << view->model()->index(row, 0, view->rootIndex()).data().toString();
+            if (listed.contains(QStringLiteral("LOUD.MKV"))) {
+                for (const QPushButton *button : dialog.findChildren<QPushButton *>())
+                    buttons << button->text();
+                shot = dialog.grab().toImage();
+                QMetaObject::invokeMethod(&dialog, "reject");
+                return true;
+            }
+        }
+        return false;
+    });
+    EXPECT_FALSE(result);
+    EXPECT_TRUE(listed.contains(QStringLiteral("LOUD.MKV"))) << listed.join(QLatin1Char(' ')).toStdString();
+    EXPECT_FALSE(listed.contains(QStringLiteral("notes.txt")));
+    EXPECT_TRUE(buttons.contains(QStringLiteral("取消"))) << buttons.join(QLatin1Char(' ')).toStdString();
+    EXPECT_FALSE(buttons.contains(QStringLiteral("Cancel")));
+    EXPECT_TRUE(shot.save(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR) + QStringLiteral("/import-dialog.png")));
 }

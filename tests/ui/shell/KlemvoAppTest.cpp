@@ -5,7 +5,7 @@
 #include "app/AutomationBusObject.h"
 #include "app/ExternalFileEntryPoint.h"
 #include "app/KlemvoBus.h"
-#include "app/ShortcutsOutputStore.h"
+#include "app/AutomationOutputStore.h"
 #include "media/MediaProbe.h"
 #include "transcode/FFmpegTranscodeEngine.h"
 #include "ui/shell/KlemvoApp.h"
@@ -74,7 +74,7 @@ protected:
             GTEST_SKIP() << "ffmpeg is not installed";
         ASSERT_TRUE(bus.isRunning()) << "dbus-daemon did not start";
         folder = shelltest::scratchFolder(QStringLiteral("in-process"));
-        store = std::make_unique<ShortcutsOutputStore>(shelltest::scratchFolder(QStringLiteral("in-process-cache")));
+        store = std::make_unique<AutomationOutputStore>(shelltest::scratchFolder(QStringLiteral("in-process-cache")));
         KlemvoApp::Options options;
         options.bus = bus.connect(QStringLiteral("klemvo"));
         options.makeAppState = [this] { return harness.make(); };
@@ -94,7 +94,7 @@ protected:
 
     shelltest::PrivateBus bus;
     shelltest::ModelHarness harness;
-    std::unique_ptr<ShortcutsOutputStore> store;
+    std::unique_ptr<AutomationOutputStore> store;
     std::unique_ptr<KlemvoApp> klemvo;
     QString folder;
 };
@@ -343,7 +343,7 @@ TEST(KlemvoUnderXvfb, OneInstanceTakesLaterLaunchesAutomationAndQuitsCleanly)
     for (const char *name : {"a.mp4", "b.mp4", "c.mkv"})
         testsupport::writeFile(folder + QLatin1Char('/') + QString::fromLatin1(name), "not probed here");
     testsupport::writeFile(folder + QStringLiteral("/notes.txt"), "hello");
-    const QString marker = dataHome + QStringLiteral("/Klemvo/Logs/running-session.txt");
+    const QString logFolder = dataHome + QStringLiteral("/Klemvo/Logs");
 
     QProcess first;
     first.setProgram(shelltest::klemvoProgram());
@@ -360,7 +360,11 @@ TEST(KlemvoUnderXvfb, OneInstanceTakesLaterLaunchesAutomationAndQuitsCleanly)
     })) << QString::fromLocal8Bit(first.readAll()).toStdString();
     EXPECT_EQ(busInterface->servicePid(KlemvoBus::serviceName).value(), uint(firstPid));
     ASSERT_TRUE(shelltest::waitUntil([&] { return logHas(dataHome, QStringLiteral("external accept a.mp4 readable=1 request=open")); }));
-    EXPECT_TRUE(QFileInfo::exists(marker));
+    // The running instance's own session marker, named by its pid.
+    const QStringList markers = QDir(logFolder).entryList(
+        {QStringLiteral("running-session-") + QString::number(firstPid) + QStringLiteral("-*.txt")}, QDir::Files);
+    ASSERT_EQ(markers.size(), 1);
+    const QString marker = logFolder + QLatin1Char('/') + markers.first();
 
     // The second launch, as the desktop file's compress action runs it.
     const auto groups = readDesktopFile(shelltest::desktopFile());

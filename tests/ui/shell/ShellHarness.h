@@ -79,9 +79,11 @@ public:
         auto playback = std::make_unique<RecordingPlayback>();
         parts.playback = playback.get();
         deps.playback = std::move(playback);
-        auto batch = std::make_unique<RecordingBatch>();
-        parts.batch = batch.get();
-        deps.batchSubtitle = std::move(batch);
+        if (withBatchPipeline) {
+            auto batch = std::make_unique<RecordingBatch>();
+            parts.batch = batch.get();
+            deps.batchSubtitle = std::move(batch);
+        }
         auto app = std::make_unique<AppState>(std::move(deps));
         app->setAlertPresenter(parts.alerts);
         app->setOpenPanelPresenter(parts.openPanel);
@@ -91,6 +93,8 @@ public:
     QTemporaryDir dir;
     UserDefaults defaults;
     ModelParts parts;
+    // False: the application as it is built while the batch area is missing.
+    bool withBatchPipeline = true;
 };
 
 } // namespace shelltest

@@ -138,7 +138,7 @@ VirtualDisplay::VirtualDisplay()
                           QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
                           QStringLiteral("1600x1200x24")});
     server_.start();
-    if (!server_.waitForStarted(5000))
+    if (!server_.waitForStarted(20000))
         return;
     const QString number = firstLine(server_, 15000);
     if (!number.isEmpty())

@@ -16,6 +16,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
@@ -152,6 +153,16 @@ TEST_F(Shell, ModePickerFollowsTheMode)
     EXPECT_EQ(items[0]->text(), QStringLiteral("字幕"));
     EXPECT_EQ(items[1]->text(), QStringLiteral("转换"));
     EXPECT_EQ(items[2]->text(), QStringLiteral("批量字幕"));
+    // The heading is an item of its own, drawn by every style (a section's
+    // title is not drawn under Fusion).
+    auto *viewMenu = main->findChild<QMenu *>(QStringLiteral("viewMenu"));
+    ASSERT_TRUE(viewMenu);
+    const QList<QAction *> menuItems = viewMenu->actions();
+    ASSERT_GE(menuItems.size(), 4);
+    EXPECT_EQ(menuItems[0]->text(), QStringLiteral("模式"));
+    EXPECT_FALSE(menuItems[0]->isSeparator());
+    EXPECT_FALSE(menuItems[0]->isEnabled());
+    EXPECT_EQ(menuItems[1], items[0]);
     auto checked = [&] {
         QStringList names;
         for (QAction *item : items) {
@@ -270,6 +281,28 @@ bool drop(QWidget *target, QMimeData &data)
 }
 
 } // namespace
+
+TEST(ShellWithoutBatchPipeline, BatchDropIsRefusedWithAMessage)
+{
+    shelltest::ModelHarness harness;
+    harness.withBatchPipeline = false;
+    const std::unique_ptr<AppState> app = harness.make();
+    RootView root(*app, ShellViews::placeholders());
+    const QString clip = shelltest::scratchFolder(QStringLiteral("refused")) + QStringLiteral("/clip.mp4");
+    testsupport::writeFile(clip, "x");
+
+    app->enterMode(AppState::Mode::batchSubtitles);
+    EXPECT_FALSE(root.handleDrop({QUrl::fromLocalFile(clip)}));
+    ASSERT_EQ(harness.parts.alerts->shown.size(), 1u);
+    EXPECT_EQ(harness.parts.alerts->shown[0].title, QStringLiteral("批量字幕暂不可用"));
+    EXPECT_TRUE(app->items().isEmpty()) << "the refused files are not imported either";
+
+    // Other modes still take the drop.
+    app->setMode(AppState::Mode::convert);
+    EXPECT_TRUE(root.handleDrop({QUrl::fromLocalFile(clip)}));
+    EXPECT_EQ(app->items().size(), 1);
+    EXPECT_EQ(harness.parts.alerts->shown.size(), 1u);
+}
 
 TEST_F(Shell, DropsGoToTheBatchPipelineOrTheImportByMode)
 {

@@ -1,0 +1,75 @@
+#include "batch/BatchOptions.h"
+#include "batch/BatchSubtitleManager.h"
+
+#include <QHash>
+
+#include <functional>
+
+namespace {
+
+// First item wins on a shared relative path.
+QHash<QString, BatchSubtitleStage> stagesByPath(const QList<BatchSubtitleItem> &items,
+                                                const std::function<bool(const QString &)> &wanted)
+{
+    QHash<QString, BatchSubtitleStage> stages;
+    for (const BatchSubtitleItem &item : items) {
+        if (wanted(item.relativePath) && !stages.contains(item.relativePath))
+            stages.insert(item.relativePath, item.stage);
+    }
+    return stages;
+}
+
+bool finishedWith(BatchRunPhase phase, const BatchSubtitleStage &stage)
+{
+    using Kind = BatchSubtitleStage::Kind;
+    switch (phase) {
+    case BatchRunPhase::recognize:
+        return stage.kind != Kind::pendingSRT && stage.kind != Kind::generatingSRT;
+    case BatchRunPhase::prepare:
+        return stage.kind != Kind::pendingSRT && stage.kind != Kind::generatingSRT && stage.kind != Kind::srtReady
+               && stage.kind != Kind::translating;
+    case BatchRunPhase::burn:
+        return stage.kind == Kind::done || stage.kind == Kind::failed;
+    }
+    return false;
+}
+
+} // namespace
+
+BatchRunPlan BatchSubtitleManager::makeRunPlan(const QSet<QString> &ids, const QList<BatchRunPhase> &phases,
+                                               const std::optional<QSet<QString>> &burnIDs) const
+{
+    const QHash<QString, BatchSubtitleStage> stages =
+        stagesByPath(items_, [&ids](const QString &path) { return ids.contains(path); });
+    BatchRunPlan plan;
+    plan.translates = style_.effectiveSubtitleMode() != BilingualDisplayMode::originalOnly;
+    for (BatchRunPhase phase : phases) {
+        BatchRunPlan::Phase planned{phase, {}};
+        for (auto entry = stages.cbegin(); entry != stages.cend(); ++entry) {
+            if (admits(phase, entry.value(), entry.key(), burnIDs))
+                planned.members.insert(entry.key());
+        }
+        if (!planned.members.isEmpty())
+            plan.phases << planned;
+    }
+    return plan;
+}
+
+std::optional<BatchRunProgress> BatchSubtitleManager::runProgress() const
+{
+    if (!runPlan_)
+        return std::nullopt;
+    const QHash<QString, BatchSubtitleStage> stages = stagesByPath(items_, [](const QString &) { return true; });
+    BatchRunProgress progress;
+    progress.translates = runPlan_->translates;
+    for (const BatchRunPlan::Phase &phase : runPlan_->phases) {
+        BatchRunProgress::Row row{phase.phase, 0, int(phase.members.size())};
+        for (const QString &member : phase.members) {
+            const auto stage = stages.constFind(member);
+            if (stage == stages.cend() || finishedWith(phase.phase, *stage))
+                ++row.done;
+        }
+        progress.rows << row;
+    }
+    return progress;
+}

@@ -1,0 +1,313 @@
+#include "batch/BatchSubtitleManager.h"
+
+#include "batch/BatchOptions.h"
+#include "batch/BatchOutputNaming.h"
+#include "services/Localization.h"
+
+#include <algorithm>
+
+BatchSubtitleManager::BatchSubtitleManager(QObject *parent) : BatchSubtitleManager(Services{}, parent) {}
+
+BatchSubtitleManager::BatchSubtitleManager(Services services, QObject *parent)
+    : QObject(parent),
+      log_(std::move(services.log)),
+      fileSystem_(services.fileSystem ? services.fileSystem : &BatchFileSystem::standard())
+{
+    if (!log_) {
+        log_ = [](KlemvoLogger::Level level, const QString &message) {
+            KlemvoLogger::batchSubtitle().log(level, message);
+        };
+    }
+}
+
+BatchSubtitleManager::~BatchSubtitleManager() = default;
+
+template <typename T>
+void BatchSubtitleManager::assign(T &field, const T &value, void (BatchSubtitleManager::*changed)())
+{
+    if (field == value)
+        return;
+    field = value;
+    Q_EMIT(this->*changed)();
+}
+
+void BatchSubtitleManager::log(KlemvoLogger::Level level, const QString &message) const
+{
+    log_(level, message);
+}
+
+void BatchSubtitleManager::setScanState(const ScanState &value)
+{
+    assign(scanState_, value, &BatchSubtitleManager::scanStateChanged);
+}
+
+void BatchSubtitleManager::setScanProgress(const std::optional<ScanProgress> &value)
+{
+    assign(scanProgress_, value, &BatchSubtitleManager::scanProgressChanged);
+}
+
+void BatchSubtitleManager::setItems(const QList<BatchSubtitleItem> &value)
+{
+    assign(items_, value, &BatchSubtitleManager::itemsChanged);
+}
+
+void BatchSubtitleManager::setFolderURL(const QUrl &value)
+{
+    assign(folderURL_, value, &BatchSubtitleManager::folderURLChanged);
+}
+
+void BatchSubtitleManager::setOutputFolderURL(const QUrl &value)
+{
+    assign(outputFolderURL_, value, &BatchSubtitleManager::outputFolderURLChanged);
+}
+
+void BatchSubtitleManager::setActiveProgress(const std::optional<ActiveProgress> &value)
+{
+    assign(activeProgress_, value, &BatchSubtitleManager::activeProgressChanged);
+}
+
+void BatchSubtitleManager::setStyle(const BatchSubtitleStyle &value)
+{
+    assign(style_, value, &BatchSubtitleManager::styleChanged);
+}
+
+void BatchSubtitleManager::setRunPlan(const std::optional<BatchRunPlan> &value)
+{
+    assign(runPlan_, value, &BatchSubtitleManager::runPlanChanged);
+}
+
+void BatchSubtitleManager::setIncludeSubfoldersValue(bool value)
+{
+    assign(includeSubfolders_, value, &BatchSubtitleManager::includeSubfoldersChanged);
+}
+
+void BatchSubtitleManager::setSelectedIDs(const QSet<QString> &value)
+{
+    assign(selectedIDs_, value, &BatchSubtitleManager::selectedIDsChanged);
+}
+
+void BatchSubtitleManager::setCustomOutputFolderURL(const QUrl &value)
+{
+    assign(customOutputFolderURL_, value, &BatchSubtitleManager::customOutputFolderURLChanged);
+}
+
+void BatchSubtitleManager::setOriginalSRTURLs(const QMap<QString, QUrl> &value)
+{
+    assign(originalSRTURLs_, value, &BatchSubtitleManager::originalSRTURLsChanged);
+}
+
+void BatchSubtitleManager::setEmbeddedSubtitleTracks(const QMap<QString, SubtitleTrackInfo> &value)
+{
+    assign(embeddedSubtitleTracks_, value, &BatchSubtitleManager::embeddedSubtitleTracksChanged);
+}
+
+void BatchSubtitleManager::setWhisperCapability(const std::optional<SiblingCapabilityOutcome> &value)
+{
+    assign(whisperCapability_, value, &BatchSubtitleManager::whisperCapabilityChanged);
+}
+
+void BatchSubtitleManager::setIsCheckingWhisperCapability(bool value)
+{
+    assign(isCheckingWhisperCapability_, value, &BatchSubtitleManager::isCheckingWhisperCapabilityChanged);
+}
+
+void BatchSubtitleManager::setProbedSiblingSRTs(const QMap<QString, QUrl> &value)
+{
+    assign(probedSiblingSRTs_, value, &BatchSubtitleManager::probedSiblingSRTsChanged);
+}
+
+void BatchSubtitleManager::setProbedEmbeddedTracks(const QMap<QString, SubtitleTrackInfo> &value)
+{
+    assign(probedEmbeddedTracks_, value, &BatchSubtitleManager::probedEmbeddedTracksChanged);
+}
+
+void BatchSubtitleManager::setRunTranslatedCharacters(int value)
+{
+    assign(runTranslatedCharacters_, value, &BatchSubtitleManager::runTranslatedCharactersChanged);
+}
+
+void BatchSubtitleManager::setRunSkippedByLanguage(int value)
+{
+    assign(runSkippedByLanguage_, value, &BatchSubtitleManager::runSkippedByLanguageChanged);
+}
+
+void BatchSubtitleManager::setLastRunSummary(const std::optional<BatchRunSummary> &value)
+{
+    assign(lastRunSummary_, value, &BatchSubtitleManager::lastRunSummaryChanged);
+}
+
+void BatchSubtitleManager::setIsPreventingSleep(bool value)
+{
+    assign(isPreventingSleep_, value, &BatchSubtitleManager::isPreventingSleepChanged);
+}
+
+void BatchSubtitleManager::setLivePreviewFrames(const QMap<QString, QImage> &value)
+{
+    assign(livePreviewFrames_, value, &BatchSubtitleManager::livePreviewFramesChanged);
+}
+
+void BatchSubtitleManager::setLivePreviewSource(const std::optional<LivePreviewSource> &value)
+{
+    assign(livePreviewSource_, value, &BatchSubtitleManager::livePreviewSourceChanged);
+}
+
+void BatchSubtitleManager::setIsLoadingLivePreviewFrame(bool value)
+{
+    assign(isLoadingLivePreviewFrame_, value, &BatchSubtitleManager::isLoadingLivePreviewFrameChanged);
+}
+
+void BatchSubtitleManager::setIsRunning(bool value)
+{
+    assign(isRunning_, value, &BatchSubtitleManager::isRunningChanged);
+}
+
+void BatchSubtitleManager::setQuotaNote(const std::optional<BatchContainerNote> &value)
+{
+    assign(quotaNote_, value, &BatchSubtitleManager::quotaNoteChanged);
+}
+
+void BatchSubtitleManager::setLastRunIncludedBurn(bool value)
+{
+    assign(lastRunIncludedBurn_, value, &BatchSubtitleManager::lastRunIncludedBurnChanged);
+}
+
+bool BatchSubtitleManager::isBusy() const
+{
+    if (isRunning_)
+        return true;
+    return std::any_of(items_.cbegin(), items_.cend(), [](const BatchSubtitleItem &item) { return item.stage.isBusy(); });
+}
+
+int BatchSubtitleManager::doneCount() const
+{
+    return int(std::count_if(items_.cbegin(), items_.cend(), [](const BatchSubtitleItem &item) {
+        return item.stage.kind == BatchSubtitleStage::Kind::done;
+    }));
+}
+
+QList<BatchSubtitleItem> BatchSubtitleManager::failedItems() const
+{
+    QList<BatchSubtitleItem> failed;
+    for (const BatchSubtitleItem &item : items_) {
+        if (item.stage.isFailed())
+            failed << item;
+    }
+    return failed;
+}
+
+QList<BatchSubtitleItem> BatchSubtitleManager::selectedItems() const
+{
+    QList<BatchSubtitleItem> selected;
+    for (const BatchSubtitleItem &item : items_) {
+        if (selectedIDs_.contains(item.relativePath))
+            selected << item;
+    }
+    return selected;
+}
+
+const BatchSubtitleItem *BatchSubtitleManager::item(const QString &relativePath) const
+{
+    for (const BatchSubtitleItem &candidate : items_) {
+        if (candidate.relativePath == relativePath)
+            return &candidate;
+    }
+    return nullptr;
+}
+
+bool BatchSubtitleManager::hasOriginalSubtitle(const QString &relativePath) const
+{
+    return originalSRTURLs_.contains(relativePath) || embeddedSubtitleTracks_.contains(relativePath);
+}
+
+QString BatchSubtitleManager::stageLabel(const BatchSubtitleItem &item) const
+{
+    if (item.stage.kind == BatchSubtitleStage::Kind::translated && item.skipNote)
+        return localized("已就绪，待压制");
+    if (item.stage.kind == BatchSubtitleStage::Kind::srtReady && embeddedSubtitleTracks_.contains(item.relativePath))
+        return localized("已有字幕（内嵌）");
+    return genericStageLabel(item.stage);
+}
+
+QString BatchSubtitleManager::genericStageLabel(const BatchSubtitleStage &stage) const
+{
+    return ::genericStageLabel(stage, style_.effectiveSubtitleMode());
+}
+
+QString BatchSubtitleManager::languageTag() const
+{
+    return BatchOutputNaming::languageTag(style_.targetLanguageName);
+}
+
+std::optional<QString> BatchSubtitleManager::capabilityMessage(SiblingCapabilityOutcome outcome)
+{
+    switch (outcome) {
+    case SiblingCapabilityOutcome::ok:
+        return std::nullopt;
+    case SiblingCapabilityOutcome::notInstalled:
+        return localized("没有检测到 TesselWhisper，请先安装（手动为视频准备好同名 SRT 放回这个文件夹再重新扫描，"
+                         "同样可以走后面的翻译/生成流程）");
+    case SiblingCapabilityOutcome::appStoreUnsupported:
+        return localized("检测到的是 App Store 版 TesselWhisper，暂不支持这条联动；可以手动准备好 SRT 后重新扫描");
+    case SiblingCapabilityOutcome::unreachable:
+        return localized("TesselWhisper 没有响应，请确认已安装最新版本");
+    }
+    return std::nullopt;
+}
+
+void BatchSubtitleManager::updateItem(const QString &relativePath, const ItemChange &change)
+{
+    const auto found = std::find_if(items_.begin(), items_.end(), [&](const BatchSubtitleItem &candidate) {
+        return candidate.relativePath == relativePath;
+    });
+    if (found == items_.end())
+        return;
+    const BatchSubtitleStage oldStage = found->stage;
+    BatchSubtitleItem changed = *found;
+    change(changed);
+    if (!(changed == *found)) {
+        *found = changed;
+        Q_EMIT itemsChanged();
+    }
+    if (changed.stage == oldStage)
+        return;
+    if (changed.stage.isFailed()) {
+        log(KlemvoLogger::Level::error,
+            relativePath + QStringLiteral("：") + oldStage.debugText() + QStringLiteral(" → 失败：")
+                + changed.stage.message);
+    } else {
+        log(KlemvoLogger::Level::note,
+            relativePath + QStringLiteral("：") + oldStage.debugText() + QStringLiteral(" → ")
+                + changed.stage.debugText());
+    }
+}
+
+void BatchSubtitleManager::setStage(const BatchSubtitleStage &stage, const QString &relativePath)
+{
+    updateItem(relativePath, [&stage](BatchSubtitleItem &item) { item.stage = stage; });
+}
+
+void BatchSubtitleManager::resetStage(const QString &relativePath, bool hasOriginalSubtitle)
+{
+    setStage(hasOriginalSubtitle ? BatchSubtitleStage::Kind::srtReady : BatchSubtitleStage::Kind::pendingSRT,
+             relativePath);
+}
+
+void BatchSubtitleManager::markTranslating(const QString &relativePath)
+{
+    updateItem(relativePath, [](BatchSubtitleItem &item) {
+        item.stage = BatchSubtitleStage::Kind::translating;
+        item.skipNote.reset();
+        item.skipLanguageName.reset();
+        item.conversionNote.reset();
+    });
+}
+
+void BatchSubtitleManager::markOriginalSubtitleMissing(const QString &relativePath)
+{
+    setStage(BatchSubtitleStage::failed(localized("找不到原始字幕文件")), relativePath);
+}
+
+void BatchSubtitleManager::failForMissingOutputLocation(const QString &relativePath)
+{
+    updateItem(relativePath, [](BatchSubtitleItem &item) { item.markNoPlaceForSubtitle(); });
+}

@@ -1,0 +1,287 @@
+#pragma once
+
+#include "batch/BatchFileSystem.h"
+#include "batch/BatchSubtitleTypes.h"
+#include "media/MediaCompatibility.h"
+#include "media/SubtitleTrackInfo.h"
+#include "services/KlemvoLogger.h"
+
+#include <QImage>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+// The answer of a capability check of the sibling transcription
+// application; the batch list keeps the last one.
+enum class SiblingCapabilityOutcome { ok, notInstalled, appStoreUnsupported, unreachable };
+
+// The pause flag the run loops look at before each item; one per manager,
+// shared by reference. Main thread only.
+class RunPauseGate final {
+public:
+    bool isPaused = false;
+};
+
+// The one model of the batch list and its runs: the list and its
+// selection, the settings of the batch, the scanned and output folders,
+// what was found about each video's original subtitle, and the state of
+// the current and the last run.
+//
+// Main thread only. Every observed field compares before it sets and
+// announces a real change through its own signal. Items are addressed by
+// their relative path everywhere; a lookup takes the first item with it.
+class BatchSubtitleManager final : public QObject {
+    Q_OBJECT
+public:
+    using LogFunction = std::function<void(KlemvoLogger::Level, const QString &)>;
+
+    struct ScanState {
+        enum class Kind { idle, scanning, ready, failed };
+        Kind kind = Kind::idle;
+        QString message; // the user-facing reason; only for failed
+
+        ScanState(Kind kind = Kind::idle) : kind(kind) {} // NOLINT: a state is its kind
+        static ScanState failed(const QString &message)
+        {
+            ScanState state(Kind::failed);
+            state.message = message;
+            return state;
+        }
+        friend bool operator==(const ScanState &left, const ScanState &right)
+        {
+            return left.kind == right.kind && (left.kind != Kind::failed || left.message == right.message);
+        }
+    };
+
+    struct ScanProgress {
+        int probed = 0;
+        int total = 0;
+        friend bool operator==(const ScanProgress &, const ScanProgress &) = default;
+    };
+
+    // The item being worked on and the progress text of its row.
+    struct ActiveProgress {
+        QString relativePath;
+        QString label;
+        std::optional<double> fraction; // 0…1; nothing when the work reports none
+        friend bool operator==(const ActiveProgress &, const ActiveProgress &) = default;
+    };
+
+    // One probed file of a folder scan.
+    struct ProbeResult {
+        int index = 0;
+        double duration = 0;
+        qint64 width = 0;
+        qint64 height = 0;
+        MediaCompatibility::DecoderAccess access = MediaCompatibility::DecoderAccess::direct;
+        std::optional<SubtitleTrackInfo> embeddedTrack;
+        friend bool operator==(const ProbeResult &, const ProbeResult &) = default;
+    };
+
+    // What the live style preview draws.
+    struct LivePreviewSource {
+        VideoOrientation orientation = VideoOrientation::landscape;
+        std::optional<QString> sourceName;
+        QImage frame; // null when there is none
+        QString cueText;
+        bool textIsSample = true;
+        friend bool operator==(const LivePreviewSource &, const LivePreviewSource &) = default;
+    };
+
+    // One sample of the pre-run check.
+    struct StylePreviewSample {
+        VideoOrientation orientation = VideoOrientation::landscape;
+        QString sourceName;
+        QImage image; // the frame with the sample cue burned in; null when none
+        std::optional<QString> failureReason;
+        bool textIsSample = true;
+        friend bool operator==(const StylePreviewSample &, const StylePreviewSample &) = default;
+    };
+
+    // What the manager uses of the rest of the program. Empty members take
+    // the standard service.
+    struct Services {
+        LogFunction log; // the "batch-subtitle" logger
+        BatchFileSystem *fileSystem = nullptr;
+    };
+
+    explicit BatchSubtitleManager(QObject *parent = nullptr);
+    explicit BatchSubtitleManager(Services services, QObject *parent = nullptr);
+    ~BatchSubtitleManager() override;
+
+    // --- observed state -------------------------------------------------
+    const ScanState &scanState() const { return scanState_; }
+    void setScanState(const ScanState &value);
+    const std::optional<ScanProgress> &scanProgress() const { return scanProgress_; }
+    void setScanProgress(const std::optional<ScanProgress> &value);
+    const QList<BatchSubtitleItem> &items() const { return items_; }
+    void setItems(const QList<BatchSubtitleItem> &value);
+    // The scanned folder; empty when none.
+    const QUrl &folderURL() const { return folderURL_; }
+    void setFolderURL(const QUrl &value);
+    // The resolved output folder; empty when none.
+    const QUrl &outputFolderURL() const { return outputFolderURL_; }
+    void setOutputFolderURL(const QUrl &value);
+    const std::optional<ActiveProgress> &activeProgress() const { return activeProgress_; }
+    void setActiveProgress(const std::optional<ActiveProgress> &value);
+    const BatchSubtitleStyle &style() const { return style_; }
+    void setStyle(const BatchSubtitleStyle &value);
+    const std::optional<BatchRunPlan> &runPlan() const { return runPlan_; }
+    void setRunPlan(const std::optional<BatchRunPlan> &value);
+    bool includeSubfolders() const { return includeSubfolders_; }
+    void setIncludeSubfoldersValue(bool value);
+    const QSet<QString> &selectedIDs() const { return selectedIDs_; }
+    void setSelectedIDs(const QSet<QString> &value);
+    // The folder the user chose for outputs (already with the output
+    // folder's name); empty when none.
+    const QUrl &customOutputFolderURL() const { return customOutputFolderURL_; }
+    void setCustomOutputFolderURL(const QUrl &value);
+    const QMap<QString, QUrl> &originalSRTURLs() const { return originalSRTURLs_; }
+    void setOriginalSRTURLs(const QMap<QString, QUrl> &value);
+    const QMap<QString, SubtitleTrackInfo> &embeddedSubtitleTracks() const { return embeddedSubtitleTracks_; }
+    void setEmbeddedSubtitleTracks(const QMap<QString, SubtitleTrackInfo> &value);
+    const std::optional<SiblingCapabilityOutcome> &whisperCapability() const { return whisperCapability_; }
+    void setWhisperCapability(const std::optional<SiblingCapabilityOutcome> &value);
+    bool isCheckingWhisperCapability() const { return isCheckingWhisperCapability_; }
+    void setIsCheckingWhisperCapability(bool value);
+    const QMap<QString, QUrl> &probedSiblingSRTs() const { return probedSiblingSRTs_; }
+    void setProbedSiblingSRTs(const QMap<QString, QUrl> &value);
+    const QMap<QString, SubtitleTrackInfo> &probedEmbeddedTracks() const { return probedEmbeddedTracks_; }
+    void setProbedEmbeddedTracks(const QMap<QString, SubtitleTrackInfo> &value);
+    int runTranslatedCharacters() const { return runTranslatedCharacters_; }
+    void setRunTranslatedCharacters(int value);
+    int runSkippedByLanguage() const { return runSkippedByLanguage_; }
+    void setRunSkippedByLanguage(int value);
+    const std::optional<BatchRunSummary> &lastRunSummary() const { return lastRunSummary_; }
+    void setLastRunSummary(const std::optional<BatchRunSummary> &value);
+    bool isPreventingSleep() const { return isPreventingSleep_; }
+    void setIsPreventingSleep(bool value);
+    const QMap<QString, QImage> &livePreviewFrames() const { return livePreviewFrames_; }
+    void setLivePreviewFrames(const QMap<QString, QImage> &value);
+    const std::optional<LivePreviewSource> &livePreviewSource() const { return livePreviewSource_; }
+    void setLivePreviewSource(const std::optional<LivePreviewSource> &value);
+    bool isLoadingLivePreviewFrame() const { return isLoadingLivePreviewFrame_; }
+    void setIsLoadingLivePreviewFrame(bool value);
+    bool isRunning() const { return isRunning_; }
+    void setIsRunning(bool value);
+    const std::optional<BatchContainerNote> &quotaNote() const { return quotaNote_; }
+    void setQuotaNote(const std::optional<BatchContainerNote> &value);
+    bool lastRunIncludedBurn() const { return lastRunIncludedBurn_; }
+    void setLastRunIncludedBurn(bool value);
+    // Fixed for the manager's life and not observed.
+    RunPauseGate &pauseGate() { return pauseGate_; }
+
+    // --- derived values ---------------------------------------------------
+    // A run is going or some item is recognising, preparing or burning.
+    bool isBusy() const;
+    int doneCount() const;
+    QList<BatchSubtitleItem> failedItems() const;
+    // The selected items in list order.
+    QList<BatchSubtitleItem> selectedItems() const;
+    // The first item with this relative path.
+    const BatchSubtitleItem *item(const QString &relativePath) const;
+    bool listContainsItem(const QString &relativePath) const { return item(relativePath) != nullptr; }
+    // Its subtitle file or embedded track is known.
+    bool hasOriginalSubtitle(const QString &relativePath) const;
+    // The text of a list row's stage.
+    QString stageLabel(const BatchSubtitleItem &item) const;
+    QString genericStageLabel(const BatchSubtitleStage &stage) const;
+    // The language tag of the current target language (output names).
+    QString languageTag() const;
+    // The user text for a capability outcome; nothing for ok.
+    static std::optional<QString> capabilityMessage(SiblingCapabilityOutcome outcome);
+
+    // --- run plan and progress ---------------------------------------------
+    // For each asked phase, in the given order, the ids of list items that
+    // phase takes now; a phase without members is left out.
+    BatchRunPlan makeRunPlan(const QSet<QString> &ids, const QList<BatchRunPhase> &phases,
+                             const std::optional<QSet<QString>> &burnIDs = std::nullopt) const;
+    // Per-phase counts of the plan from the items' current stages; nothing
+    // without a plan. A member that left the list counts as done.
+    std::optional<BatchRunProgress> runProgress() const;
+
+    // --- item updates -------------------------------------------------------
+    using ItemChange = std::function<void(BatchSubtitleItem &)>;
+    // Applies the change to the first item with this relative path in one
+    // change of items, and logs a stage change ("path：old → new", or
+    // "path：old → 失败：message" at error level). An unknown path changes
+    // nothing.
+    void updateItem(const QString &relativePath, const ItemChange &change);
+    void setStage(const BatchSubtitleStage &stage, const QString &relativePath);
+    void resetStage(const QString &relativePath, bool hasOriginalSubtitle);
+    void markTranslating(const QString &relativePath);
+    void markOriginalSubtitleMissing(const QString &relativePath);
+    void failForMissingOutputLocation(const QString &relativePath);
+
+Q_SIGNALS:
+    void scanStateChanged();
+    void scanProgressChanged();
+    void itemsChanged();
+    void folderURLChanged();
+    void outputFolderURLChanged();
+    void activeProgressChanged();
+    void styleChanged();
+    void runPlanChanged();
+    void includeSubfoldersChanged();
+    void selectedIDsChanged();
+    void customOutputFolderURLChanged();
+    void originalSRTURLsChanged();
+    void embeddedSubtitleTracksChanged();
+    void whisperCapabilityChanged();
+    void isCheckingWhisperCapabilityChanged();
+    void probedSiblingSRTsChanged();
+    void probedEmbeddedTracksChanged();
+    void runTranslatedCharactersChanged();
+    void runSkippedByLanguageChanged();
+    void lastRunSummaryChanged();
+    void isPreventingSleepChanged();
+    void livePreviewFramesChanged();
+    void livePreviewSourceChanged();
+    void isLoadingLivePreviewFrameChanged();
+    void isRunningChanged();
+    void quotaNoteChanged();
+    void lastRunIncludedBurnChanged();
+
+private:
+    template <typename T> void assign(T &field, const T &value, void (BatchSubtitleManager::*changed)());
+    void log(KlemvoLogger::Level level, const QString &message) const;
+    BatchFileSystem &fileSystem() const { return *fileSystem_; }
+
+    LogFunction log_;
+    BatchFileSystem *fileSystem_;
+
+    ScanState scanState_;
+    std::optional<ScanProgress> scanProgress_;
+    QList<BatchSubtitleItem> items_;
+    QUrl folderURL_;
+    QUrl outputFolderURL_;
+    std::optional<ActiveProgress> activeProgress_;
+    BatchSubtitleStyle style_;
+    std::optional<BatchRunPlan> runPlan_;
+    bool includeSubfolders_ = true;
+    QSet<QString> selectedIDs_;
+    QUrl customOutputFolderURL_;
+    QMap<QString, QUrl> originalSRTURLs_;
+    QMap<QString, SubtitleTrackInfo> embeddedSubtitleTracks_;
+    std::optional<SiblingCapabilityOutcome> whisperCapability_;
+    bool isCheckingWhisperCapability_ = false;
+    QMap<QString, QUrl> probedSiblingSRTs_;
+    QMap<QString, SubtitleTrackInfo> probedEmbeddedTracks_;
+    int runTranslatedCharacters_ = 0;
+    int runSkippedByLanguage_ = 0;
+    std::optional<BatchRunSummary> lastRunSummary_;
+    bool isPreventingSleep_ = false;
+    QMap<QString, QImage> livePreviewFrames_;
+    std::optional<LivePreviewSource> livePreviewSource_;
+    bool isLoadingLivePreviewFrame_ = false;
+    bool isRunning_ = false;
+    RunPauseGate pauseGate_;
+    std::optional<BatchContainerNote> quotaNote_;
+    bool lastRunIncludedBurn_ = true;
+};

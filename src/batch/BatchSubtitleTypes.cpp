@@ -1,0 +1,155 @@
+#include "batch/BatchSubtitleTypes.h"
+
+#include "services/Localization.h"
+#include "translation/TranslationLanguage.h"
+
+BatchSubtitleStage BatchSubtitleStage::failed(const QString &message)
+{
+    BatchSubtitleStage stage(Kind::failed);
+    stage.message = message;
+    return stage;
+}
+
+bool BatchSubtitleStage::isBusy() const
+{
+    return kind == Kind::generatingSRT || kind == Kind::translating || kind == Kind::burning;
+}
+
+QString BatchSubtitleStage::debugText() const
+{
+    switch (kind) {
+    case Kind::pendingSRT:
+        return QStringLiteral("pendingSRT");
+    case Kind::generatingSRT:
+        return QStringLiteral("generatingSRT");
+    case Kind::srtReady:
+        return QStringLiteral("srtReady");
+    case Kind::translating:
+        return QStringLiteral("translating");
+    case Kind::translated:
+        return QStringLiteral("translated");
+    case Kind::burning:
+        return QStringLiteral("burning");
+    case Kind::done:
+        return QStringLiteral("done");
+    case Kind::failed:
+        return QStringLiteral("failed(\"") + message + QStringLiteral("\")");
+    }
+    return {};
+}
+
+QString BatchSubtitleItem::resolutionLabel() const
+{
+    if (pixelWidth < 1)
+        return localized("尺寸未知");
+    return QString::number(pixelWidth) + QChar(0x00D7) + QString::number(pixelHeight);
+}
+
+void BatchSubtitleItem::setLanguageSkip(const std::optional<QString> &note, const std::optional<QString> &languageName)
+{
+    skipNote = note;
+    skipLanguageName = languageName;
+}
+
+void BatchSubtitleItem::markTranslated(const std::optional<BatchContainerNote> &note)
+{
+    stage = BatchSubtitleStage::Kind::translated;
+    exportNote = note;
+}
+
+void BatchSubtitleItem::markFailed(const QString &errorDescription)
+{
+    stage = BatchSubtitleStage::failed(errorDescription);
+}
+
+void BatchSubtitleItem::markFailed(const QString &label, const QString &errorDescription)
+{
+    stage = BatchSubtitleStage::failed(localizedFormat("%1$@：%2$@", {label, errorDescription}));
+}
+
+void BatchSubtitleItem::markNoPlaceForSubtitle()
+{
+    stage = BatchSubtitleStage::failed(BatchItemMessages::noPlaceForSubtitle());
+}
+
+void BatchSubtitleItem::markNoPlaceForVideo()
+{
+    stage = BatchSubtitleStage::failed(BatchItemMessages::noPlaceForVideo());
+}
+
+void BatchSubtitleItem::markSubtitleWriteFailed(const QString &errorDescription)
+{
+    stage = BatchSubtitleStage::failed(localizedFormat("字幕生成成功但写入失败：%1$@\n\n", {errorDescription})
+                                       + BatchItemMessages::noPlaceExplanation());
+}
+
+void BatchSubtitleItem::markTranslationOutputUnwritable(const QString &errorDescription)
+{
+    stage = BatchSubtitleStage::failed(
+        localizedFormat("输出目录建不出来或写不进去，翻译没有开始（额度一点没花）：%1$@\n\n", {errorDescription})
+        + BatchItemMessages::noPlaceExplanation());
+}
+
+QString BatchSubtitleStyle::defaultTargetLanguageName()
+{
+    const QList<TranslationLanguage> &languages = TranslationLanguage::all();
+    return languages.isEmpty() ? QString() : languages.first().displayName;
+}
+
+BilingualDisplayMode BatchSubtitleStyle::effectiveSubtitleMode() const
+{
+    if (splitTiming == BatchSplitTiming::afterTranslation && isBilingual(subtitleMode))
+        return BilingualDisplayMode::translatedOnly;
+    return subtitleMode;
+}
+
+bool BatchSubtitleStyle::allowsAdditionalSRTMode(BilingualDisplayMode mode) const
+{
+    return splitTiming != BatchSplitTiming::afterTranslation && mode != subtitleMode
+           && subtitleMode != BilingualDisplayMode::originalOnly;
+}
+
+std::set<BilingualDisplayMode> BatchSubtitleStyle::effectiveAdditionalSRTModes() const
+{
+    if (splitTiming == BatchSplitTiming::afterTranslation || subtitleMode == BilingualDisplayMode::originalOnly)
+        return {};
+    std::set<BilingualDisplayMode> modes = additionalSRTModes;
+    modes.erase(subtitleMode);
+    return modes;
+}
+
+QString BatchRunSummary::headline() const
+{
+    if (wasStopped)
+        return localizedFormat("已停止 · 这一轮完成 %1$@ 个", {QString::number(finished)});
+    if (failed < 1)
+        return localizedFormat("处理完成 · 成功 %1$@ 个", {QString::number(finished)});
+    return localizedFormat("处理完成 · 成功 %1$@ 个，失败 %2$@ 个",
+                           {QString::number(finished), QString::number(failed)});
+}
+
+namespace BatchItemMessages {
+
+QString noPlaceExplanation()
+{
+    return localized("最常见的原因是：视频所在的目录没有写权限（只读的磁盘、别的用户的文件夹），所以产物没地方放。"
+                     "两种解法：① 展开界面底部的「输出设置」，点「更改输出位置…」指定一个能写入的输出目录；"
+                     "② 改用「扫描文件夹…」导入一个有写权限的文件夹。");
+}
+
+QString noPlaceForSubtitle()
+{
+    return localized("字幕没地方存，识别没有开始（一秒算力没花）。\n\n") + noPlaceExplanation();
+}
+
+QString noPlaceForVideo()
+{
+    return localized("成品视频没地方存，压制没有开始（一秒算力没花）。\n\n") + noPlaceExplanation();
+}
+
+QString undecodableVideo()
+{
+    return localized("该文件的视频编码系统无法解码（如 VP9 / AV1），暂不支持字幕烧录（转换 Tab 仍可正常转换该文件）");
+}
+
+} // namespace BatchItemMessages

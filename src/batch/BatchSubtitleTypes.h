@@ -1,0 +1,206 @@
+#pragma once
+
+#include "subtitles/BilingualDisplayMode.h"
+#include "subtitles/ChineseScriptConversion.h"
+#include "subtitles/SentenceSplitter.h"
+#include "subtitles/SubtitleEmphasisStyle.h"
+#include "subtitles/SubtitleFontChoice.h"
+#include "translation/TranslationProviderID.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+#include <set>
+
+// The plain values of the batch pipeline: one video of the list and where it
+// stands, every setting of a batch, and the description and outcome of a
+// run. All are copyable and compare field by field.
+
+// Where one video of the batch list stands.
+struct BatchSubtitleStage {
+    enum class Kind { pendingSRT, generatingSRT, srtReady, translating, translated, burning, done, failed };
+
+    Kind kind = Kind::pendingSRT;
+    QString message; // the user-facing reason; only for failed
+
+    BatchSubtitleStage(Kind kind = Kind::pendingSRT) : kind(kind) {} // NOLINT: a stage is its kind
+    static BatchSubtitleStage failed(const QString &message);
+
+    bool isFailed() const { return kind == Kind::failed; }
+    // Recognition, preparing or burning is under way on the item.
+    bool isBusy() const;
+    // "srtReady", or failed("why") for a failure: the form log lines use.
+    QString debugText() const;
+
+    friend bool operator==(const BatchSubtitleStage &left, const BatchSubtitleStage &right)
+    {
+        return left.kind == right.kind && (left.kind != Kind::failed || left.message == right.message);
+    }
+};
+
+// A short label on an item's row and the explanation shown on demand.
+struct BatchContainerNote {
+    QString badge;
+    QString detail;
+    friend bool operator==(const BatchContainerNote &, const BatchContainerNote &) = default;
+};
+
+// One video of the batch list. Its identity everywhere is relativePath.
+struct BatchSubtitleItem {
+    QUrl url;
+    QString relativePath;
+    double durationSeconds = 0;
+    qint64 pixelWidth = 0;
+    qint64 pixelHeight = 0;
+    BatchSubtitleStage stage;
+    bool isExternal = false;
+    std::optional<QString> skipNote;
+    std::optional<QString> skipLanguageName;
+    std::optional<BatchContainerNote> containerNote;
+    std::optional<BatchContainerNote> originalSRTNote;
+    std::optional<BatchContainerNote> exportNote;
+    std::optional<BatchContainerNote> conversionNote;
+
+    const QString &id() const { return relativePath; }
+    bool hasKnownSize() const { return pixelWidth >= 1 && pixelHeight >= 1; }
+    // Portrait only with a known size; an unknown size lays out as landscape.
+    bool isPortrait() const { return hasKnownSize() && pixelWidth < pixelHeight; }
+    // "1920×1080", or "尺寸未知" when the width is unknown.
+    QString resolutionLabel() const;
+
+    // The item changes the run phases apply through the manager's logged update.
+    void setLanguageSkip(const std::optional<QString> &note, const std::optional<QString> &languageName);
+    void markTranslated(const std::optional<BatchContainerNote> &exportNote);
+    void markFailed(const QString &errorDescription);
+    void markFailed(const QString &label, const QString &errorDescription);
+    void markNoPlaceForSubtitle();
+    void markNoPlaceForVideo();
+    void markSubtitleWriteFailed(const QString &errorDescription);
+    void markTranslationOutputUnwritable(const QString &errorDescription);
+
+    friend bool operator==(const BatchSubtitleItem &, const BatchSubtitleItem &) = default;
+};
+
+// The burn layout of one orientation.
+struct BatchSubtitleLayout {
+    double fontSize = 28;
+    double verticalPosition = 0.04; // from the bottom edge, as a fraction of the height
+    SentenceSplitter::Tier splitTier = SentenceSplitter::Tier::original;
+    std::optional<int> maxCharsPerCue; // nothing: no limit
+    friend bool operator==(const BatchSubtitleLayout &, const BatchSubtitleLayout &) = default;
+};
+
+// The option enumerations; each one's raw value is its Chinese label
+// (BatchOptions.h).
+enum class BatchSubtitleSourcePreference { automatic, preferEmbedded };
+enum class BatchProcessingOrder { listed, durationAscending };
+enum class BatchSplitTiming { beforeTranslation, afterTranslation };
+enum class BatchOutputContainer { mp4, followSource };
+enum class BatchNamingStyle { chineseSuffix, languageTag };
+enum class BatchOutputLocation { subfolder, sourceFolder };
+enum class BatchVideoQuality { high, balanced, small };
+enum class VideoOrientation { landscape, portrait };
+
+// Every setting of a batch run; held in memory only, so each launch starts
+// from these defaults.
+struct BatchSubtitleStyle {
+    BatchSubtitleLayout landscape{28, 0.04, SentenceSplitter::Tier::original, std::nullopt};
+    BatchSubtitleLayout portrait{18, 0.06, SentenceSplitter::Tier::original, 14};
+    BatchSubtitleSourcePreference subtitleSource = BatchSubtitleSourcePreference::automatic;
+    BatchProcessingOrder processingOrder = BatchProcessingOrder::listed;
+    std::optional<double> minimumDurationSeconds;
+    TranslationProviderID translationProviderID = TranslationProviderID::deepL;
+    QString targetLanguageName = defaultTargetLanguageName();
+    ChineseScriptConversion::Mode chineseScriptMode = ChineseScriptConversion::Mode::glyphOnly;
+    BilingualDisplayMode subtitleMode = BilingualDisplayMode::translatedOnly;
+    BatchSplitTiming splitTiming = BatchSplitTiming::beforeTranslation;
+    BatchOutputContainer outputContainer = BatchOutputContainer::mp4;
+    BatchNamingStyle namingStyle = BatchNamingStyle::chineseSuffix;
+    BatchOutputLocation outputLocation = BatchOutputLocation::subfolder;
+    SubtitleFontChoice fontChoice = SubtitleFontChoice::bundled;
+    SubtitleEmphasisStyle emphasis = SubtitleEmphasisStyle::whiteShadow;
+    BatchVideoQuality videoQuality = BatchVideoQuality::balanced;
+    std::set<BilingualDisplayMode> additionalSRTModes; // extra subtitle files beside the main one
+
+    // The display name of the first target-language row (Simplified Chinese).
+    static QString defaultTargetLanguageName();
+
+    // The mode really produced: splitting after translation cannot keep two
+    // texts aligned, so the bilingual modes become translated-only.
+    BilingualDisplayMode effectiveSubtitleMode() const;
+    bool allowsAdditionalSRTMode(BilingualDisplayMode mode) const;
+    std::set<BilingualDisplayMode> effectiveAdditionalSRTModes() const;
+    // The layout of an item's orientation.
+    const BatchSubtitleLayout &layout(const BatchSubtitleItem &item) const
+    {
+        return item.isPortrait() ? portrait : landscape;
+    }
+
+    friend bool operator==(const BatchSubtitleStyle &, const BatchSubtitleStyle &) = default;
+};
+
+enum class BatchRunPhase { recognize, prepare, burn };
+
+struct BatchRunPlan {
+    struct Phase {
+        BatchRunPhase phase = BatchRunPhase::recognize;
+        QSet<QString> members; // item relative paths
+        friend bool operator==(const Phase &, const Phase &) = default;
+    };
+    QList<Phase> phases; // in run order
+    bool translates = true;
+    friend bool operator==(const BatchRunPlan &, const BatchRunPlan &) = default;
+};
+
+struct BatchRunProgress {
+    struct Row {
+        BatchRunPhase phase = BatchRunPhase::recognize;
+        int done = 0;
+        int total = 0;
+        friend bool operator==(const Row &, const Row &) = default;
+    };
+    QList<Row> rows; // one per phase of the plan, in plan order
+    bool translates = true;
+    friend bool operator==(const BatchRunProgress &, const BatchRunProgress &) = default;
+};
+
+struct BatchRunSummary {
+    int finished = 0;
+    int failed = 0;
+    int skippedByLanguage = 0;
+    int translatedCharacters = 0;
+    double elapsedSeconds = 0;
+    bool wasStopped = false;
+    std::optional<QString> outputFolderName;
+
+    QString headline() const;
+    friend bool operator==(const BatchRunSummary &, const BatchRunSummary &) = default;
+};
+
+struct BatchRunEstimate {
+    int translationCharacters = 0;
+    int translatedItemCount = 0;
+    int languageSkippedItemCount = 0;
+    int languageSkippedCharacters = 0;
+    int pendingRecognitionCount = 0;
+    double burnSeconds = 0;
+    qint64 outputBytes = 0;
+    std::optional<qint64> freeBytes;
+    bool outputWritable = true;
+    friend bool operator==(const BatchRunEstimate &, const BatchRunEstimate &) = default;
+};
+
+// The failure texts that more than one place builds or recognises.
+namespace BatchItemMessages {
+// Why outputs have nowhere to go and what to do; the run guard's alert
+// shows it, and items failed for lack of a place carry it (which is how
+// they are found again once a folder is chosen).
+QString noPlaceExplanation();
+QString noPlaceForSubtitle();
+QString noPlaceForVideo();
+// The video codec cannot be decoded here, so nothing can be burned.
+QString undecodableVideo();
+} // namespace BatchItemMessages

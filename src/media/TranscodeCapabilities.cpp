@@ -1,0 +1,114 @@
+#include "media/TranscodeCapabilities.h"
+
+#include "services/Localization.h"
+
+namespace {
+
+QSet<QString> setOf(std::initializer_list<const char *> names)
+{
+    QSet<QString> set;
+    for (const char *name : names)
+        set.insert(QString::fromUtf8(name));
+    return set;
+}
+
+} // namespace
+
+namespace TranscodeCapabilities {
+
+const QSet<QString> &readableExtensions()
+{
+    static const QSet<QString> extensions = setOf(
+        {"mp4", "mov", "m4v", "mkv", "avi", "flv", "ts", "m2ts", "webm", "wmv",
+         "mpg", "mpeg", "3gp", "mp3", "m4a", "aac", "wav", "flac", "ogg", "opus"});
+    return extensions;
+}
+
+const QSet<QString> &writableContainers()
+{
+    static const QSet<QString> containers = setOf({"mp4", "mov", "mkv"});
+    return containers;
+}
+
+const QHash<QString, QSet<QString>> &remuxVideoCodecs()
+{
+    static const QHash<QString, QSet<QString>> table{
+        {QStringLiteral("mp4"), setOf({"H.264", "HEVC", "MPEG-2", "MPEG-4", "VP9", "AV1"})},
+        {QStringLiteral("mov"), setOf({"H.264", "HEVC", "MPEG-2", "MPEG-4", "ProRes"})},
+        {QStringLiteral("mkv"),
+         setOf({"H.264", "HEVC", "MPEG-2", "MPEG-4", "ProRes", "VP9", "AV1"})},
+    };
+    return table;
+}
+
+const QHash<QString, QSet<QString>> &remuxAudioCodecs()
+{
+    static const QHash<QString, QSet<QString>> table{
+        // ffmpeg's MP4 muxer has no tag for raw PCM, so a stream copy of it
+        // into MP4 fails after the check; PCM there needs re-encoding.
+        {QStringLiteral("mp4"), setOf({"AAC", "MP3", "AC-3", "E-AC-3", "ALAC", "FLAC", "Vorbis"})},
+        {QStringLiteral("mov"), setOf({"AAC", "MP3", "AC-3", "E-AC-3", "ALAC", "Vorbis", "PCM"})},
+        {QStringLiteral("mkv"),
+         setOf({"AAC", "MP3", "AC-3", "E-AC-3", "ALAC", "FLAC", "Vorbis", "PCM"})},
+    };
+    return table;
+}
+
+const QHash<QString, QSet<QString>> &remuxSubtitleCodecs()
+{
+    static const QHash<QString, QSet<QString>> table{
+        {QStringLiteral("mkv"), setOf({"SRT", "ASS"})},
+    };
+    return table;
+}
+
+const QSet<QString> &mp4FamilyExtensions()
+{
+    static const QSet<QString> extensions = setOf({"mp4", "mov", "m4v"});
+    return extensions;
+}
+
+QString lowerPathExtension(const QUrl &url)
+{
+    const QString name = url.fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : name.mid(dot + 1).toLower();
+}
+
+bool canRead(const QSet<QString> &readable, const QUrl &url)
+{
+    return readable.contains(lowerPathExtension(url));
+}
+
+RemuxCapability remuxCapability(const QSet<QString> &writable,
+                                const std::optional<QString> &videoCodec,
+                                const QStringList &audioCodecs, const QString &container)
+{
+    const QString lower = container.toLower();
+    if (!writable.contains(lower))
+        return RemuxCapability::incompatible(localizedFormat("不支持写出 .%1$@ 封装", {lower}));
+
+    const QString upper = lower.toUpper();
+    const auto videoEntry = remuxVideoCodecs().constFind(lower);
+    if (videoCodec && videoEntry != remuxVideoCodecs().constEnd()
+        && !videoEntry->contains(*videoCodec)) {
+        return RemuxCapability::incompatible(
+            localizedFormat("视频编码 %1$@ 与 %2$@ 封装不兼容，需要重新编码", {*videoCodec, upper}));
+    }
+
+    const QSet<QString> audio = remuxAudioCodecs().value(lower);
+    for (const QString &codec : audioCodecs) {
+        if (!audio.contains(codec)) {
+            return RemuxCapability::incompatible(localizedFormat(
+                "音频编码 %1$@ 与 %2$@ 封装不兼容，需要重新编码音频", {codec, upper}));
+        }
+    }
+    return RemuxCapability::compatible();
+}
+
+bool supportsSubtitleCodec(const QString &codec, const QString &container)
+{
+    return remuxSubtitleCodecs().value(container.toLower()).contains(codec);
+}
+
+} // namespace TranscodeCapabilities

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "models/LocalDownloadIssue.h"
+#include "models/LocalModelCatalogue.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+#include <utility>
+
+// Each hub has its own partial file beside the final one:
+// "<name>.hf.part" and "<name>.ms.part".
+namespace LocalModelPartFiles {
+
+QString partFilePath(const QString &destination, LocalModelSource source);
+
+// The partial file to resume from, and its size; every other partial file of
+// `destination` is deleted, so at most one survives.
+std::pair<std::optional<LocalModelSource>, qint64> resumeCandidate(const QString &destination, qint64 expectedSize,
+                                                                   const QList<LocalModelSource> &sources);
+
+// Moves a complete partial file into place; a partial file of another size is
+// deleted and the failure is a size mismatch naming the final file.
+std::optional<DownloadError> promotePartFile(const QString &partPath, const QString &destination, qint64 expectedSize);
+
+} // namespace LocalModelPartFiles

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QException>
+#include <QString>
+
+// Why a preview proxy could not be made. what() is the user-facing text.
+class PreviewProxyError : public QException {
+public:
+    enum class Kind { ffmpegFailed, binaryMissing, notEnoughDiskSpace, cancelled, fileSystem };
+
+    static PreviewProxyError ffmpegFailed(const QString &standardError);
+    static PreviewProxyError binaryMissing();
+    static PreviewProxyError notEnoughDiskSpace();
+    static PreviewProxyError cancelled();
+    // A folder or file operation failed; `message` is already user-facing.
+    static PreviewProxyError fileSystem(const QString &message);
+
+    Kind kind() const { return kind_; }
+    // ffmpeg's standard error, or the file-system message.
+    const QString &detail() const { return detail_; }
+    QString errorDescription() const;
+
+    const char *what() const noexcept override { return what_.constData(); }
+    void raise() const override { throw *this; }
+    PreviewProxyError *clone() const override { return new PreviewProxyError(*this); }
+
+private:
+    PreviewProxyError(Kind kind, QString detail);
+
+    Kind kind_;
+    QString detail_;
+    QByteArray what_;
+};

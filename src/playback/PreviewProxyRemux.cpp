@@ -1,0 +1,134 @@
+#include "playback/PreviewProxyRemux.h"
+
+#include "transcode/OutputLocations.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+
+namespace PreviewProxyRemux {
+
+const QStringList &copyableAudioCodecs()
+{
+    static const QStringList codecs{QStringLiteral("AAC"),  QStringLiteral("MP3"),  QStringLiteral("AC-3"),
+                                    QStringLiteral("E-AC-3"), QStringLiteral("FLAC"), QStringLiteral("ALAC")};
+    return codecs;
+}
+
+QStringList ffmpegArguments(const QString &sourcePath, const MediaMetadata &metadata, const QString &outputPath)
+{
+    QStringList arguments{QStringLiteral("-nostdin"), QStringLiteral("-v"),      QStringLiteral("error"),
+                          QStringLiteral("-progress"), QStringLiteral("pipe:1"), QStringLiteral("-nostats"),
+                          QStringLiteral("-y"),        QStringLiteral("-i"),     OutputLocations::ffmpegFileArgument(sourcePath)};
+    if (metadata.videoStreamIndex)
+        arguments << QStringLiteral("-map") << QStringLiteral("0:%1").arg(*metadata.videoStreamIndex);
+    else if (metadata.videoCodec)
+        arguments << QStringLiteral("-map") << QStringLiteral("0:V:0");
+    arguments << QStringLiteral("-map") << QStringLiteral("0:a?");
+    arguments << QStringLiteral("-c:v") << QStringLiteral("copy");
+    if (metadata.videoCodec == QStringLiteral("HEVC"))
+        arguments << QStringLiteral("-tag:v") << QStringLiteral("hvc1");
+
+    QStringList audioCodecs;
+    if (!metadata.audioTracks.isEmpty()) {
+        for (const AudioTrackInfo &track : metadata.audioTracks)
+            audioCodecs << track.codec;
+    } else if (metadata.audioCodec) {
+        audioCodecs << *metadata.audioCodec;
+    }
+    const bool copyAudio = std::all_of(audioCodecs.cbegin(), audioCodecs.cend(),
+                                       [](const QString &codec) { return copyableAudioCodecs().contains(codec); });
+    if (copyAudio)
+        arguments << QStringLiteral("-c:a") << QStringLiteral("copy");
+    else
+        arguments << QStringLiteral("-c:a") << QStringLiteral("aac") << QStringLiteral("-b:a") << QStringLiteral("192k");
+
+    arguments << QStringLiteral("-sn") << QStringLiteral("-dn") << QStringLiteral("-f") << QStringLiteral("mp4")
+              << OutputLocations::ffmpegFileArgument(outputPath);
+    return arguments;
+}
+
+QString partialPath(const QString &outputPath)
+{
+    const QFileInfo info(outputPath);
+    return info.dir().filePath(info.completeBaseName() + QStringLiteral(".part.mp4"));
+}
+
+ProgressReporter::ProgressReporter(double duration, QString sourceName, std::function<void(double)> onProgress, Log log)
+    : duration_(duration), sourceName_(std::move(sourceName)), onProgress_(std::move(onProgress)), log_(std::move(log))
+{
+}
+
+void ProgressReporter::report(double seconds)
+{
+    if (!std::isfinite(seconds) || !std::isfinite(duration_) || duration_ <= 0)
+        return;
+    double fraction = seconds / duration_;
+    if (std::isnan(fraction))
+        fraction = 0;
+    fraction = std::clamp(fraction, 0.0, 1.0);
+    const int percent = std::clamp(static_cast<int>(fraction * 100), 0, 100);
+    if (percent == lastPercent_)
+        return;
+    if ((lastPercent_ < 0 || percent / 10 != lastPercent_ / 10) && log_)
+        log_(QStringLiteral("remux progress %1 %2%").arg(sourceName_).arg(percent));
+    lastPercent_ = percent;
+    if (onProgress_)
+        onProgress_(fraction);
+}
+
+void HandleBox::attach(std::shared_ptr<TranscodeControlHandle> handle)
+{
+    bool cancelNow = false;
+    {
+        std::lock_guard lock(mutex_);
+        handle_ = handle;
+        cancelNow = cancelled_;
+    }
+    if (cancelNow && handle)
+        handle->cancel();
+}
+
+void HandleBox::pause()
+{
+    std::shared_ptr<TranscodeControlHandle> handle;
+    {
+        std::lock_guard lock(mutex_);
+        handle = handle_;
+    }
+    if (handle)
+        handle->pause();
+}
+
+void HandleBox::resume()
+{
+    std::shared_ptr<TranscodeControlHandle> handle;
+    {
+        std::lock_guard lock(mutex_);
+        handle = handle_;
+    }
+    if (handle)
+        handle->resume();
+}
+
+void HandleBox::cancel()
+{
+    std::shared_ptr<TranscodeControlHandle> handle;
+    {
+        std::lock_guard lock(mutex_);
+        cancelled_ = true;
+        handle = handle_;
+    }
+    if (handle)
+        handle->cancel();
+}
+
+bool HandleBox::isCancelled() const
+{
+    std::lock_guard lock(mutex_);
+    return cancelled_;
+}
+
+} // namespace PreviewProxyRemux

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "media/MediaMetadata.h"
+#include "services/TranscodeControlHandle.h"
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+
+// The pieces of one proxy remux run: its ffmpeg command line, its progress
+// reports and the handle through which callers steer it.
+namespace PreviewProxyRemux {
+
+// Audio codec labels that go into an MP4 proxy without re-encoding.
+const QStringList &copyableAudioCodecs();
+
+// Stream copy of the video (hvc1-tagged for HEVC) and every audio track
+// (re-encoded to AAC when one codec cannot be copied) into an MP4. Paths go
+// in as "file:" arguments, so no file name reads as an option or protocol.
+QStringList ffmpegArguments(const QString &sourcePath, const MediaMetadata &metadata, const QString &outputPath);
+
+// "<hash>.mp4" → "<hash>.part.mp4" beside it.
+QString partialPath(const QString &outputPath);
+
+// Turns output times into at most one report per whole percent, and a log
+// line on the first report and on each new tens band. One reading thread.
+class ProgressReporter {
+public:
+    using Log = std::function<void(const QString &)>;
+    ProgressReporter(double duration, QString sourceName, std::function<void(double)> onProgress, Log log);
+    void report(double seconds);
+
+private:
+    double duration_;
+    QString sourceName_;
+    std::function<void(double)> onProgress_;
+    Log log_;
+    int lastPercent_ = -1;
+};
+
+// The handle callers get: it reaches the ffmpeg process once launched, and
+// a cancel that comes before the launch still stops the process at launch.
+class HandleBox final : public TranscodeControlHandle {
+public:
+    void attach(std::shared_ptr<TranscodeControlHandle> handle);
+    void pause() override;
+    void resume() override;
+    void cancel() override;
+    bool isCancelled() const;
+
+private:
+    mutable std::mutex mutex_;
+    std::shared_ptr<TranscodeControlHandle> handle_;
+    bool cancelled_ = false;
+};
+
+} // namespace PreviewProxyRemux

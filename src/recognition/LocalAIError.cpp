@@ -1,0 +1,58 @@
+#include "recognition/LocalAIError.h"
+
+#include "services/Localization.h"
+
+LocalAIError LocalAIError::of(Kind kind)
+{
+    LocalAIError error;
+    error.kind = kind;
+    return error;
+}
+
+LocalAIError LocalAIError::modelMissing(LocalModelID id)
+{
+    LocalAIError error = of(Kind::modelMissing);
+    error.model = id;
+    return error;
+}
+
+LocalAIError LocalAIError::modelUnavailable(const QString &message)
+{
+    LocalAIError error = of(Kind::modelUnavailable);
+    error.text = message;
+    return error;
+}
+
+LocalAIError LocalAIError::audio(const QString &detail)
+{
+    LocalAIError error = of(Kind::audio);
+    error.text = detail;
+    return error;
+}
+
+LocalAIError LocalAIError::engine(const QString &message)
+{
+    LocalAIError error = of(Kind::engine);
+    error.text = message;
+    return error;
+}
+
+QString LocalAIError::errorDescription() const
+{
+    switch (kind) {
+    case Kind::modelMissing:
+        return localizedFormat("「%1$@」还没下载", {LocalModels::displayName(model)});
+    case Kind::modelUnavailable:
+    case Kind::engine:
+        return text;
+    case Kind::audio:
+        return localizedFormat("音频抽取失败：%1$@", {text});
+    case Kind::busy:
+        return localized("正在转写或翻译，等它结束后再试");
+    case Kind::noAudio:
+        return localized("这个文件里没有可识别的音轨");
+    case Kind::noSpeech:
+        break;
+    }
+    return localized("没有识别到有效语音，请确认视频里有清晰的人声");
+}

@@ -1,0 +1,1021 @@
+#include "watch/WatchFolderManager.h"
+
+#include "media/MediaItem.h"
+#include "media/MediaProbe.h"
+#include "media/ProbeErrorText.h"
+#include "services/Localization.h"
+#include "services/UserDefaults.h"
+#include "transcode/CompressionEstimator.h"
+#include "transcode/QueueManager.h"
+#include "transcode/StreamCopyCheck.h"
+#include "transcode/StreamingSetting.h"
+#include "transcode/TranscodeEngine.h"
+#include "transcode/TranscodeJob.h"
+#include "watch/WatchPathRules.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFuture>
+#include <QPointer>
+#include <QTimer>
+#include <QtConcurrent>
+
+#include <filesystem>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString noFile = QStringLiteral("—");
+
+struct FileState {
+    qint64 size = 0;
+    FileTime modified;
+    bool isRegular = false;
+    bool isLink = false;
+    bool isDirectory = false;
+};
+
+std::optional<FileState> readFileState(const QString &path)
+{
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    FileState state;
+    state.size = static_cast<qint64>(info.st_size);
+    state.modified = {static_cast<qint64>(info.st_mtim.tv_sec), static_cast<qint64>(info.st_mtim.tv_nsec)};
+    state.isRegular = S_ISREG(info.st_mode);
+    state.isLink = S_ISLNK(info.st_mode);
+    state.isDirectory = S_ISDIR(info.st_mode);
+    return state;
+}
+
+QString lastComponent(const QString &path)
+{
+    return QFileInfo(path).fileName();
+}
+
+QString baseName(const QString &path)
+{
+    const QString name = lastComponent(path);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot > 0 ? name.left(dot) : name;
+}
+
+} // namespace
+
+struct WatchFolderManager::ProbeOutcome {
+    std::optional<MediaMetadata> metadata;
+    QString error;
+};
+
+WatchFolderManager::WatchFolderManager(TranscodeEngine &engine, QueueManager &queue, QObject *parent)
+    : WatchFolderManager(engine, queue, Services{}, parent)
+{
+}
+
+WatchFolderManager::WatchFolderManager(TranscodeEngine &engine, QueueManager &queue, Services services,
+                                       QObject *parent)
+    : QObject(parent),
+      engine_(engine),
+      queue_(queue),
+      services_(std::move(services)),
+      watcher_(services_.fileSystemType ? services_.fileSystemType : DirectoryWatcher::systemFileSystemType),
+      scanTimer_(new QTimer(this)),
+      stabilityTimer_(new QTimer(this)),
+      pollingTimer_(new QTimer(this))
+{
+    if (!services_.defaults)
+        services_.defaults = &UserDefaults::standard();
+    if (!services_.volumeUUID)
+        services_.volumeUUID = systemVolumeUUID;
+    if (!services_.probe)
+        services_.probe = [](const QUrl &url) { return MediaProbe::probe(url); };
+    if (!services_.probeFallback)
+        services_.probeFallback = [](const QUrl &url) { return MediaProbe::probeWithLibav(url); };
+    if (!services_.optimizeForStreaming) {
+        UserDefaults *defaults = services_.defaults;
+        services_.optimizeForStreaming = [defaults] { return optimizeForStreamingSetting(*defaults); };
+    }
+
+    scanTimer_->setSingleShot(true);
+    scanTimer_->setTimerType(Qt::PreciseTimer);
+    connect(scanTimer_, &QTimer::timeout, this, &WatchFolderManager::onScanTimer);
+    stabilityTimer_->setTimerType(Qt::PreciseTimer);
+    connect(stabilityTimer_, &QTimer::timeout, this, &WatchFolderManager::onStabilityTick);
+    connect(pollingTimer_, &QTimer::timeout, this, &WatchFolderManager::onPollingTick);
+
+    statusProvider_ = [] { return localized("未配置工作区"); };
+    config_ = WatchFolderConfig::load(*services_.defaults);
+    processedKeys_ = QSet<QString>(config_.processedKeys.begin(), config_.processedKeys.end());
+    failedKeys_ = QSet<QString>(config_.failedKeys.begin(), config_.failedKeys.end());
+}
+
+WatchFolderManager::~WatchFolderManager()
+{
+    watcher_.stop();
+    if (queue_.jobFinishedHandler())
+        queue_.setJobFinishedHandler({});
+}
+
+void WatchFolderManager::setFolderChooser(FolderChooser chooser)
+{
+    services_.chooseFolder = std::move(chooser);
+}
+
+// --- setters -----------------------------------------------------------------------
+
+void WatchFolderManager::setConfig(const WatchFolderConfig &config)
+{
+    if (config_ == config)
+        return;
+    config_ = config;
+    Q_EMIT configChanged();
+}
+
+void WatchFolderManager::setRecentActivity(QList<Activity> activity)
+{
+    if (recentActivity_ == activity)
+        return;
+    recentActivity_ = std::move(activity);
+    Q_EMIT recentActivityChanged();
+}
+
+void WatchFolderManager::setLastFailure(const std::optional<Activity> &activity)
+{
+    if (lastFailure_ == activity)
+        return;
+    lastFailure_ = activity;
+    Q_EMIT lastFailureChanged();
+}
+
+void WatchFolderManager::setActive(bool active)
+{
+    if (isActive_ == active)
+        return;
+    isActive_ = active;
+    Q_EMIT isActiveChanged();
+}
+
+void WatchFolderManager::setStatusProvider(StatusProvider provider)
+{
+    statusProvider_ = std::move(provider);
+    Q_EMIT statusProviderChanged();
+}
+
+#define COMMA ,
+#define KLEMVO_WATCH_SETTER(Name, member, Type, signal)                                                           \
+    void WatchFolderManager::Name(Type value)                                                                      \
+    {                                                                                                              \
+        if (member == value)                                                                                       \
+            return;                                                                                                \
+        member = std::move(value);                                                                                 \
+        Q_EMIT signal();                                                                                           \
+    }
+
+KLEMVO_WATCH_SETTER(setWorkspacePath, workspacePath_, const std::optional<QString> &, workspacePathChanged)
+KLEMVO_WATCH_SETTER(setInboxPath, inboxPath_, const std::optional<QString> &, inboxPathChanged)
+KLEMVO_WATCH_SETTER(setProcessedPath, processedPath_, const std::optional<QString> &, processedPathChanged)
+KLEMVO_WATCH_SETTER(setOutputPath, outputPath_, const std::optional<QString> &, outputPathChanged)
+KLEMVO_WATCH_SETTER(setExcludedComponents, excludedComponents_, const QList<QStringList> &, excludedComponentsChanged)
+KLEMVO_WATCH_SETTER(setPending, pending_, QHash<QString COMMA PendingFile>, pendingChanged)
+KLEMVO_WATCH_SETTER(setInFlight, inFlight_, QHash<QUuid COMMA InFlightJob>, inFlightChanged)
+KLEMVO_WATCH_SETTER(setInFlightKeys, inFlightKeys_, QSet<QString>, inFlightKeysChanged)
+KLEMVO_WATCH_SETTER(setProcessedKeys, processedKeys_, QSet<QString>, processedKeysChanged)
+KLEMVO_WATCH_SETTER(setFailedKeys, failedKeys_, QSet<QString>, failedKeysChanged)
+KLEMVO_WATCH_SETTER(setScanScheduled, scanScheduled_, bool, scanScheduledChanged)
+KLEMVO_WATCH_SETTER(setStabilityLoopRunning, stabilityLoopRunning_, bool, stabilityLoopRunningChanged)
+KLEMVO_WATCH_SETTER(setPolling, polling_, bool, pollingChanged)
+
+#undef KLEMVO_WATCH_SETTER
+#undef COMMA
+
+void WatchFolderManager::saveConfig()
+{
+    config_.save(*services_.defaults);
+}
+
+void WatchFolderManager::log(KlemvoLogger::Level level, const QString &message) const
+{
+    if (services_.log)
+        services_.log(level, message);
+    else
+        KlemvoLogger::watchFolder().log(level, message);
+}
+
+// --- helpers ---------------------------------------------------------------------------
+
+QString WatchFolderManager::watchFileKey(const QString &path, qint64 size, const FileTime &modified)
+{
+    // stat splits a time before 1970 into a lower whole second plus a
+    // positive fraction; truncation goes toward zero.
+    qint64 seconds = modified.seconds;
+    if (seconds < 0 && modified.nanoseconds > 0)
+        seconds += 1;
+    return path + QLatin1Char('|') + QString::number(size) + QLatin1Char('|') + QString::number(seconds);
+}
+
+QStringList WatchFolderManager::trimRememberedKeys(QStringList &list, int limit, QSet<QString> &set)
+{
+    QStringList removed;
+    while (list.size() > limit) {
+        const QString key = list.takeFirst();
+        set.remove(key);
+        removed.append(key);
+    }
+    return removed;
+}
+
+bool WatchFolderManager::ensureDirectory(const QString &path)
+{
+    return QDir().mkpath(path) && WatchPathRules::isExistingDirectory(path);
+}
+
+std::optional<QString> WatchFolderManager::watchFailureSummary(qsizetype failedCount,
+                                                               const std::optional<Activity> &lastFailure)
+{
+    if (failedCount < 1)
+        return std::nullopt;
+    QString text = localizedFormat("有 %1$@ 个文件处理失败，已跳过不再重试", {QString::number(failedCount)});
+    if (lastFailure)
+        text += localizedFormat(" · 最近：%1$@ —— %2$@", {lastFailure->filename, lastFailure->message});
+    return text;
+}
+
+// --- workspace and settings --------------------------------------------------------------
+
+void WatchFolderManager::startIfEnabled()
+{
+    if (config_.isEnabled && config_.workspaceBookmark) {
+        start();
+        return;
+    }
+    if (config_.workspaceBookmark)
+        setStatusProvider([] { return localized("自动处理已关闭"); });
+    else
+        setStatusProvider([] { return localized("未配置工作区"); });
+}
+
+void WatchFolderManager::chooseWorkspace()
+{
+    const QString message = localizedFormat(
+        "选择一个工作区文件夹。Klemvo 会在里面建立「%1$@」「%2$@」「%3$@」三个子文件夹。",
+        {localized("待处理"), localized("已处理"), localized("已压缩")});
+    if (!services_.chooseFolder)
+        return;
+    const std::optional<QString> chosen = services_.chooseFolder(message);
+    if (!chosen || chosen->isEmpty())
+        return;
+    const QString folder = QDir::cleanPath(*chosen);
+    const std::optional<QByteArray> bookmark = WorkspaceBookmark::make(folder);
+    if (!bookmark) {
+        recordActivity(lastComponent(folder), localized("无法记住该文件夹"), true);
+        return;
+    }
+    WatchFolderConfig config = config_;
+    config.workspaceBookmark = *bookmark;
+    config.workspaceDisplayPath = folder;
+    config.workspaceVolumeUUID = services_.volumeUUID(folder);
+    config.inbox = {localized("待处理"), std::nullopt};
+    config.processed = {localized("已处理"), std::nullopt};
+    config.output = {localized("已压缩"), std::nullopt};
+    config.processedKeys.clear();
+    config.failedKeys.clear();
+    setConfig(config);
+    setProcessedKeys({});
+    setFailedKeys({});
+    setLastFailure(std::nullopt);
+    restartAfterWorkspaceChange();
+}
+
+void WatchFolderManager::restartAfterWorkspaceChange()
+{
+    teardown();
+    saveConfig();
+    if (config_.isEnabled)
+        start();
+    else
+        setStatusProvider([] { return localized("自动处理已关闭"); });
+}
+
+void WatchFolderManager::teardown()
+{
+    stop();
+    ++runGeneration_;
+    setInFlight({});
+    setInFlightKeys({});
+    endedJobs_.clear();
+    queue_.setJobFinishedHandler({});
+    setWorkspacePath(std::nullopt);
+    setInboxPath(std::nullopt);
+    setProcessedPath(std::nullopt);
+    setOutputPath(std::nullopt);
+    setExcludedComponents({});
+}
+
+void WatchFolderManager::clearWorkspace()
+{
+    teardown();
+    setConfig(WatchFolderConfig::defaultConfig());
+    setProcessedKeys({});
+    setFailedKeys({});
+    setLastFailure(std::nullopt);
+    saveConfig();
+    setStatusProvider([] { return localized("未配置工作区"); });
+}
+
+void WatchFolderManager::setMoveSourceAfterSuccess(bool move)
+{
+    WatchFolderConfig config = config_;
+    config.moveSourceAfterSuccess = move;
+    setConfig(config);
+    saveConfig();
+}
+
+void WatchFolderManager::clearFailures()
+{
+    WatchFolderConfig config = config_;
+    config.failedKeys.clear();
+    setConfig(config);
+    setFailedKeys({});
+    endedJobs_.clear();
+    setLastFailure(std::nullopt);
+    saveConfig();
+    recordActivity(noFile, localized("已清空失败记录，将重新尝试这些文件"), false);
+    requestScan();
+}
+
+void WatchFolderManager::setPreset(const WatchAction &preset)
+{
+    WatchFolderConfig config = config_;
+    config.preset = preset;
+    setConfig(config);
+    saveAndRestart();
+}
+
+void WatchFolderManager::setEnabled(bool enabled)
+{
+    WatchFolderConfig config = config_;
+    config.isEnabled = enabled;
+    setConfig(config);
+    saveAndRestart();
+}
+
+void WatchFolderManager::saveAndRestart()
+{
+    saveConfig();
+    stop();
+    if (config_.isEnabled)
+        start();
+    else
+        setStatusProvider([] { return localized("自动处理已关闭"); });
+}
+
+// --- the run -------------------------------------------------------------------------------
+
+void WatchFolderManager::stop()
+{
+    watcher_.stop();
+    stabilityTimer_->stop();
+    setStabilityLoopRunning(false);
+    scanTimer_->stop();
+    setScanScheduled(false);
+    pollingTimer_->stop();
+    setPolling(false);
+    setPending({});
+    setActive(false);
+}
+
+void WatchFolderManager::start()
+{
+    stop();
+    QString workspace;
+    if (workspacePath_) {
+        workspace = *workspacePath_;
+    } else {
+        if (!config_.workspaceBookmark) {
+            setStatusProvider([] { return localized("未配置工作区"); });
+            return;
+        }
+        const std::optional<QString> resolved = resolveWorkspaceBookmark(*config_.workspaceBookmark);
+        if (!resolved) {
+            setStatusProvider([] { return localized("工作区文件夹已不存在或无法访问，请重新选择工作区"); });
+            return;
+        }
+        workspace = *resolved;
+        setWorkspacePath(workspace);
+    }
+
+    std::optional<QString> folders[3];
+    const SubfolderKind kinds[3] = {SubfolderKind::inbox, SubfolderKind::processed, SubfolderKind::output};
+    for (int i = 0; i < 3; ++i) {
+        folders[i] = prepareSubdirectory(kinds[i], workspace);
+        if (!folders[i]) {
+            setActive(false);
+            return;
+        }
+    }
+    setInboxPath(folders[0]);
+    setProcessedPath(folders[1]);
+    setOutputPath(folders[2]);
+
+    QList<QStringList> excluded;
+    for (const QString &path : {*folders[1], *folders[2]}) {
+        const QStringList components = WatchPathRules::normalizedComponents(path);
+        if (!components.isEmpty())
+            excluded.append(components);
+    }
+    setExcludedComponents(excluded);
+
+    QPointer<WatchFolderManager> self(this);
+    queue_.setJobFinishedHandler([self](const std::shared_ptr<TranscodeJob> &job) {
+        if (self)
+            self->handleJobFinished(job);
+    });
+
+    // The reader thread only queues a request; stop() joins it before this
+    // object can go away.
+    const bool watching = watcher_.start(*inboxPath_, [this] {
+        QMetaObject::invokeMethod(this, &WatchFolderManager::requestScan, Qt::QueuedConnection);
+    });
+    if (!watching) {
+        setStatusProvider([] { return localized("系统文件事件不可用，已降级为每 5 秒轮询"); });
+        pollingTimer_->start(services_.timing.pollingInterval);
+        setPolling(true);
+    }
+    setActive(true);
+    if (watching) {
+        const QString inboxName = lastComponent(*inboxPath_);
+        setStatusProvider([inboxName] { return localizedFormat("正在监控「%1$@」（含子文件夹）", {inboxName}); });
+    }
+    requestScan();
+}
+
+std::optional<QString> WatchFolderManager::resolveWorkspaceBookmark(const QByteArray &bookmark)
+{
+    const std::optional<WorkspaceBookmark::Resolved> resolved = WorkspaceBookmark::resolve(bookmark);
+    if (!resolved)
+        return std::nullopt;
+    if (resolved->refreshed) {
+        WatchFolderConfig config = config_;
+        config.workspaceBookmark = *resolved->refreshed;
+        setConfig(config);
+        saveConfig();
+    }
+    return resolved->path;
+}
+
+WatchSubdirectory WatchFolderManager::subdirectory(SubfolderKind kind) const
+{
+    switch (kind) {
+    case SubfolderKind::inbox:
+        return config_.inbox;
+    case SubfolderKind::processed:
+        return config_.processed;
+    case SubfolderKind::output:
+        break;
+    }
+    return config_.output;
+}
+
+void WatchFolderManager::setSubdirectory(SubfolderKind kind, const WatchSubdirectory &folder)
+{
+    WatchFolderConfig config = config_;
+    switch (kind) {
+    case SubfolderKind::inbox:
+        config.inbox = folder;
+        break;
+    case SubfolderKind::processed:
+        config.processed = folder;
+        break;
+    case SubfolderKind::output:
+        config.output = folder;
+        break;
+    }
+    setConfig(config);
+    saveConfig();
+}
+
+std::optional<QString> WatchFolderManager::prepareSubdirectory(SubfolderKind kind, const QString &workspace)
+{
+    WatchSubdirectory folder = subdirectory(kind);
+    const WatchPathRules::SubdirectoryResolution resolution = WatchPathRules::resolveWatchSubdirectory(
+        workspace, folder, config_.workspaceVolumeUUID, services_.volumeUUID);
+    using Kind = WatchPathRules::SubdirectoryResolution::Kind;
+    switch (resolution.kind) {
+    case Kind::found:
+        if (!folder.inode) {
+            folder.inode = WatchPathRules::inode(resolution.path);
+            setSubdirectory(kind, folder);
+        }
+        return resolution.path;
+    case Kind::renamed: {
+        const QString oldName = folder.name;
+        folder.name = resolution.newName;
+        setSubdirectory(kind, folder);
+        recordActivity(resolution.newName,
+                       localizedFormat("「%1$@」已被改名为「%2$@」，已自动跟随", {oldName, resolution.newName}),
+                       false);
+        return resolution.path;
+    }
+    case Kind::absent: {
+        const QString candidate = QDir(workspace).filePath(folder.name);
+        if (!folder.name.isEmpty() && !folder.name.contains(QLatin1Char('/')) && ensureDirectory(candidate)) {
+            folder.inode = WatchPathRules::inode(candidate);
+            setSubdirectory(kind, folder);
+            return candidate;
+        }
+        const QString name = folder.name;
+        setStatusProvider([name] {
+            return localizedFormat("无法在工作区创建「%1$@」文件夹（可能是没有写权限），自动处理未启动", {name});
+        });
+        return std::nullopt;
+    }
+    case Kind::missing:
+        break;
+    }
+    const QString name = folder.name;
+    setStatusProvider([name] {
+        return localizedFormat("找不到「%1$@」文件夹（可能被移出工作区、移到了更深的层级或已删除），自动处理已暂停。请把它放回工作区第一层，或重新选择工作区。",
+                               {name});
+    });
+    return std::nullopt;
+}
+
+void WatchFolderManager::requestScan()
+{
+    if (scanScheduled_)
+        return;
+    setScanScheduled(true);
+    scanTimer_->start(services_.timing.scanDelay);
+}
+
+void WatchFolderManager::onScanTimer()
+{
+    scanInbox();
+    setScanScheduled(false);
+}
+
+void WatchFolderManager::onPollingTick()
+{
+    if (!scanScheduled_)
+        requestScan();
+}
+
+void WatchFolderManager::scanInbox()
+{
+    if (!isActive_ || !inboxPath_)
+        return;
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::recursive_directory_iterator it(fs::path(QFile::encodeName(*inboxPath_).toStdString()),
+                                        fs::directory_options::skip_permission_denied, error);
+    if (error)
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    QHash<QString, PendingFile> pending = pending_;
+    bool added = false;
+    for (const fs::recursive_directory_iterator end; it != end; it.increment(error)) {
+        if (error)
+            break;
+        const QString path = QFile::decodeName(it->path().c_str());
+        const QString name = QFile::decodeName(it->path().filename().c_str());
+        const std::optional<FileState> state = readFileState(path);
+        if (name.startsWith(QLatin1Char('.')) || !state) {
+            if (state && state->isDirectory)
+                it.disable_recursion_pending();
+            continue;
+        }
+        if (state->isDirectory) {
+            if (WatchPathRules::isInExcludedSubtree(path, excludedComponents_))
+                it.disable_recursion_pending();
+            continue;
+        }
+        if (state->isLink || !state->isRegular)
+            continue;
+        if (!WatchPathRules::isWatchableMediaFile(path, engine_.readableExtensions()))
+            continue;
+        if (state->size < 1)
+            continue;
+        const QString key = watchFileKey(path, state->size, state->modified);
+        if (processedKeys_.contains(key) || failedKeys_.contains(key) || inFlightKeys_.contains(key))
+            continue;
+        if (pending.contains(path))
+            continue;
+        pending.insert(path, PendingFile{state->size, state->modified, 0, now});
+        added = true;
+    }
+    setPending(std::move(pending));
+    if (added && !stabilityLoopRunning_) {
+        setStabilityLoopRunning(true);
+        stabilityTimer_->start(services_.timing.stabilityTick);
+    }
+}
+
+void WatchFolderManager::onStabilityTick()
+{
+    if (checkPendingStability()) {
+        stabilityTimer_->stop();
+        setStabilityLoopRunning(false);
+    }
+}
+
+bool WatchFolderManager::checkPendingStability()
+{
+    if (pending_.isEmpty())
+        return true;
+    const auto now = std::chrono::steady_clock::now();
+    QHash<QString, PendingFile> pending = pending_;
+    struct Ready {
+        QString path;
+        qint64 size;
+        FileTime modified;
+    };
+    QList<Ready> ready;
+    QStringList givenUp;
+    for (auto it = pending.begin(); it != pending.end();) {
+        const std::optional<FileState> state = readFileState(it.key());
+        if (!state || !state->isRegular) {
+            it = pending.erase(it);
+            continue;
+        }
+        PendingFile &file = it.value();
+        if (state->size == file.size && state->modified == file.modified) {
+            file.stableTicks += 1;
+            if (file.stableTicks >= services_.timing.ticksToReady) {
+                ready.append({it.key(), state->size, state->modified});
+                it = pending.erase(it);
+                continue;
+            }
+        } else {
+            file = PendingFile{state->size, state->modified, 0, file.firstSeen};
+        }
+        if (now - file.firstSeen > services_.timing.giveUpAfter) {
+            givenUp.append(it.key());
+            it = pending.erase(it);
+            continue;
+        }
+        ++it;
+    }
+    setPending(std::move(pending));
+    for (const QString &path : givenUp)
+        recordActivity(lastComponent(path), localized("文件持续在写入超过 30 分钟，已放弃自动处理"), true);
+    for (const Ready &file : ready)
+        beginProcessing(file.path, file.size, file.modified);
+    return pending_.isEmpty();
+}
+
+// --- dispatch and completion --------------------------------------------------------------
+
+void WatchFolderManager::beginProcessing(const QString &path, qint64 size, const FileTime &modified)
+{
+    const QString key = watchFileKey(path, size, modified);
+    QSet<QString> keys = inFlightKeys_;
+    keys.insert(key);
+    setInFlightKeys(std::move(keys));
+
+    const quint64 generation = runGeneration_;
+    const ProbeFunction probe = services_.probe;
+    const ProbeFunction fallback = services_.probeFallback;
+    const QUrl url = QUrl::fromLocalFile(path);
+    QtConcurrent::run([probe, fallback, url] {
+        ProbeOutcome outcome;
+        try {
+            outcome.metadata = probe(url);
+            return outcome;
+        } catch (...) {
+            // The first probe's reason is never shown; the fallback decides.
+        }
+        try {
+            outcome.metadata = fallback(url);
+        } catch (...) {
+            outcome.error = probeErrorDescription(std::current_exception());
+        }
+        return outcome;
+    }).then(this, [this, path, key, generation](const ProbeOutcome &outcome) {
+        // The workspace changed while the probe ran: the file belongs to
+        // a folder no longer watched, so it is dropped without a trace.
+        if (generation != runGeneration_)
+            return;
+        enqueueStableFile(path, key, outcome);
+    });
+}
+
+void WatchFolderManager::enqueueStableFile(const QString &path, const QString &key, const ProbeOutcome &outcome)
+{
+    const QString filename = lastComponent(path);
+    if (!outcome.metadata) {
+        failProcessing(key, filename, localizedFormat("读取媒体信息失败：%1$@", {outcome.error}));
+        return;
+    }
+    const MediaMetadata &metadata = *outcome.metadata;
+    const WatchAction preset = config_.preset;
+
+    if (const auto *remux = std::get_if<WatchAction::Remux>(&preset.value)) {
+        const RemuxCapability capability = streamCopyCapability(engine_, metadata, remux->container);
+        if (!capability.isCompatible()) {
+            failProcessing(key, filename, capability.reason);
+            return;
+        }
+    }
+
+    std::optional<CompressionEstimator::Target> target;
+    std::optional<int> targetHeight;
+    if (const auto *ratio = std::get_if<WatchAction::CompressRatio>(&preset.value)) {
+        target = CompressionEstimator::Target::ratio(ratio->percent);
+        targetHeight = ratio->targetHeight;
+    } else if (const auto *cap = std::get_if<WatchAction::CompressCap>(&preset.value)) {
+        target = CompressionEstimator::Target::cap(cap->limitMB);
+        targetHeight = cap->targetHeight;
+    }
+    int bitrate = 0;
+    if (target) {
+        const CompressionEstimator::Estimate estimate = CompressionEstimator::estimate(
+            metadata.fileSize, *target, targetHeight, static_cast<int>(metadata.height), metadata.duration);
+        // Without a duration there is no bitrate to aim at; a 0 kbps job
+        // would only fail later, or worse, run.
+        if (!(metadata.duration > 0)) {
+            failProcessing(key, filename, estimate.riskMessage.value_or(localized("时长未知，无法估算")));
+            return;
+        }
+        bitrate = estimate.targetVideoBitrateKbps;
+    }
+
+    const std::optional<QString> output = makeOutputPath(path, preset);
+    if (!output) {
+        failProcessing(key, filename, localized("无法在「已压缩」里创建文件（可能是没有写权限）"));
+        return;
+    }
+    if (QDir::cleanPath(*output) == QDir::cleanPath(path)) {
+        failProcessing(key, filename, localized("输出路径与源文件相同，已拒绝执行"));
+        return;
+    }
+
+    MediaItem item = MediaItem::make(QUrl::fromLocalFile(path));
+    item.metadata = metadata;
+    const TranscodeOperation operation =
+        target ? TranscodeOperation::compress(preset.container(), bitrate, targetHeight, VideoEncoder::h264)
+               : TranscodeOperation::remux(preset.container(), {}, std::nullopt);
+    auto job = std::make_shared<TranscodeJob>(item, QUrl::fromLocalFile(*output), operation,
+                                              services_.optimizeForStreaming());
+    const QUuid jobID = job->id();
+    queue_.enqueue(job);
+
+    const QString outputName = lastComponent(*output);
+    QString message;
+    if (preset.isRemux())
+        message = localizedFormat("已自动入队：无损直通 → %1$@", {outputName});
+    else if (const auto *ratio = std::get_if<WatchAction::CompressRatio>(&preset.value))
+        message = localizedFormat("已自动入队：压缩到 %1$@%% → %2$@", {QString::number(ratio->percent), outputName});
+    else
+        message = localizedFormat("已自动入队：压缩到 ≤%1$@ MB → %2$@",
+                                  {WatchAction::wholeMegabytesText(std::get<WatchAction::CompressCap>(preset.value).limitMB),
+                                   outputName});
+    recordActivity(filename, message, false);
+
+    if (inboxPath_ && processedPath_) {
+        QHash<QUuid, InFlightJob> inFlight = inFlight_;
+        inFlight.insert(jobID, InFlightJob{path, key, *inboxPath_, *processedPath_});
+        setInFlight(std::move(inFlight));
+    }
+}
+
+std::optional<QString> WatchFolderManager::makeOutputPath(const QString &sourcePath, const WatchAction &action)
+{
+    if (!outputPath_ || !inboxPath_)
+        return std::nullopt;
+    std::optional<QStringList> relative = WatchPathRules::relativeDirectoryComponents(sourcePath, *inboxPath_);
+    if (!relative) {
+        recordActivity(lastComponent(sourcePath), localized("无法计算相对路径，输出放到「已压缩」根目录"), false);
+        relative = QStringList();
+    }
+    // Made folder by folder below the output folder, never through a link,
+    // so the output cannot land outside the workspace.
+    const WatchPathRules::FileDescriptor folder(WatchPathRules::openDirectoryChain(*outputPath_, *relative));
+    if (!folder.isValid())
+        return std::nullopt;
+    QString folderPath = *outputPath_;
+    for (const QString &component : *relative)
+        folderPath = QDir(folderPath).filePath(component);
+
+    const QString suffix = action.isRemux() ? QStringLiteral("-tessel") : QStringLiteral("-compressed");
+    const QString base = baseName(sourcePath) + suffix;
+    const QString extension = action.container();
+    for (int n = 1; n <= 99; ++n) {
+        const QString name =
+            (n == 1 ? base : base + QLatin1Char(' ') + QString::number(n)) + QLatin1Char('.') + extension;
+        const int fd = WatchPathRules::createExclusivelyAt(folder.get(), name);
+        if (fd < 0)
+            continue;
+        struct stat info {};
+        const bool known = ::fstat(fd, &info) == 0;
+        ::close(fd);
+        const QString path = QDir(folderPath).filePath(name);
+        if (known)
+            reservations_.insert(path, static_cast<std::uint64_t>(info.st_ino));
+        return path;
+    }
+    return std::nullopt;
+}
+
+void WatchFolderManager::removeUntouchedReservation(const QString &path)
+{
+    const auto it = reservations_.constFind(path);
+    if (it == reservations_.constEnd())
+        return;
+    struct stat info {};
+    const QByteArray native = QFile::encodeName(path);
+    // Only the empty file this session made; anything written since is
+    // somebody's output.
+    if (::lstat(native.constData(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size == 0
+        && static_cast<std::uint64_t>(info.st_ino) == it.value())
+        ::unlink(native.constData());
+    reservations_.erase(it);
+}
+
+void WatchFolderManager::failProcessing(const QString &key, const QString &filename, const QString &message)
+{
+    QSet<QString> keys = inFlightKeys_;
+    keys.remove(key);
+    setInFlightKeys(std::move(keys));
+    recordFailedKey(key);
+    recordFailure(filename, message);
+}
+
+void WatchFolderManager::handleJobFinished(const std::shared_ptr<TranscodeJob> &job)
+{
+    if (!job)
+        return;
+    const auto it = inFlight_.constFind(job->id());
+    if (it == inFlight_.constEnd()) {
+        handleRetriedJobFinished(job);
+        return;
+    }
+    const InFlightJob entry = it.value();
+    QHash<QUuid, InFlightJob> inFlight = inFlight_;
+    inFlight.remove(job->id());
+    setInFlight(std::move(inFlight));
+    QSet<QString> keys = inFlightKeys_;
+    keys.remove(entry.key);
+    setInFlightKeys(std::move(keys));
+
+    const QString filename = lastComponent(entry.sourcePath);
+    const TranscodeJobStatus &status = job->status();
+    if (const auto *succeeded = status.as<TranscodeJobStatus::Succeeded>()) {
+        reservations_.remove(job->destinationURL().toLocalFile());
+        recordProcessedKey(entry.key);
+        if (config_.moveSourceAfterSuccess) {
+            if (!succeeded->fileSize || *succeeded->fileSize <= 0
+                || !QFileInfo::exists(succeeded->destination.toLocalFile())) {
+                recordActivity(filename, localized("输出文件不存在或为空，已保留原始文件不移动"), true);
+            } else {
+                moveSourceToProcessed(entry);
+            }
+        }
+        return;
+    }
+    QString message;
+    if (const auto *failed = status.as<TranscodeJobStatus::Failed>())
+        message = failed->message;
+    else if (status.is<TranscodeJobStatus::Cancelled>())
+        message = localized("已取消，不会自动重试");
+    else
+        return;
+    removeUntouchedReservation(job->destinationURL().toLocalFile());
+    endedJobs_.insert(job->id(), entry);
+    recordFailedKey(entry.key);
+    recordFailure(filename, message);
+}
+
+// A job the user retried from the queue ends a second time. A success now
+// counts: the key moves from failed to processed and the original moves.
+void WatchFolderManager::handleRetriedJobFinished(const std::shared_ptr<TranscodeJob> &job)
+{
+    const auto it = endedJobs_.constFind(job->id());
+    if (it == endedJobs_.constEnd())
+        return;
+    const InFlightJob entry = it.value();
+    const TranscodeJobStatus &status = job->status();
+    if (!status.is<TranscodeJobStatus::Succeeded>()) {
+        removeUntouchedReservation(job->destinationURL().toLocalFile());
+        return;
+    }
+    const auto *succeeded = status.as<TranscodeJobStatus::Succeeded>();
+    endedJobs_.remove(job->id());
+    forgetFailedKey(entry.key);
+    recordProcessedKey(entry.key);
+    if (config_.moveSourceAfterSuccess) {
+        if (!succeeded->fileSize || *succeeded->fileSize <= 0
+            || !QFileInfo::exists(succeeded->destination.toLocalFile()))
+            recordActivity(lastComponent(entry.sourcePath), localized("输出文件不存在或为空，已保留原始文件不移动"),
+                           true);
+        else
+            moveSourceToProcessed(entry);
+    }
+}
+
+void WatchFolderManager::moveSourceToProcessed(const InFlightJob &entry)
+{
+    const QString filename = lastComponent(entry.sourcePath);
+    std::optional<QStringList> relative =
+        WatchPathRules::relativeDirectoryComponents(entry.sourcePath, entry.inboxPath);
+    if (!relative) {
+        recordActivity(filename, localized("无法计算相对路径，原始文件移到「已处理」根目录"), false);
+        relative = QStringList();
+    }
+    const WatchPathRules::FileDescriptor folder(WatchPathRules::openDirectoryChain(entry.processedPath, *relative));
+    if (!folder.isValid()) {
+        recordActivity(filename, localized("无法在「已处理」创建子目录，原始文件保留原地"), true);
+        return;
+    }
+    QString folderPath = entry.processedPath;
+    for (const QString &component : *relative)
+        folderPath = QDir(folderPath).filePath(component);
+    const QStringList target = WatchPathRules::normalizedComponents(folderPath);
+    const QStringList parent = WatchPathRules::normalizedComponents(QFileInfo(entry.sourcePath).path());
+    if (target == parent) {
+        recordActivity(filename, localized("移动目标与源目录相同，已拒绝移动"), true);
+        return;
+    }
+    const std::optional<QString> moved =
+        WatchPathRules::moveWithoutOverwriteAt(entry.sourcePath, folder.get(), folderPath);
+    if (!moved) {
+        recordActivity(filename, localized("移动原始文件失败，文件保留在「待处理」原地"), true);
+        return;
+    }
+    recordActivity(filename, localizedFormat("原始文件已移到「%1$@/%2$@」",
+                                             {lastComponent(entry.processedPath), lastComponent(*moved)}),
+                   false);
+}
+
+void WatchFolderManager::recordProcessedKey(const QString &key)
+{
+    if (processedKeys_.contains(key))
+        return;
+    QSet<QString> keys = processedKeys_;
+    keys.insert(key);
+    WatchFolderConfig config = config_;
+    config.processedKeys.append(key);
+    trimRememberedKeys(config.processedKeys, processedKeyLimit, keys);
+    setProcessedKeys(std::move(keys));
+    setConfig(config);
+    saveConfig();
+}
+
+void WatchFolderManager::recordFailedKey(const QString &key)
+{
+    if (failedKeys_.contains(key))
+        return;
+    QSet<QString> keys = failedKeys_;
+    keys.insert(key);
+    WatchFolderConfig config = config_;
+    config.failedKeys.append(key);
+    forgetEndedJobs(trimRememberedKeys(config.failedKeys, failedKeyLimit, keys));
+    setFailedKeys(std::move(keys));
+    setConfig(config);
+    saveConfig();
+}
+
+void WatchFolderManager::forgetFailedKey(const QString &key)
+{
+    if (!failedKeys_.contains(key))
+        return;
+    QSet<QString> keys = failedKeys_;
+    keys.remove(key);
+    WatchFolderConfig config = config_;
+    config.failedKeys.removeAll(key);
+    setFailedKeys(std::move(keys));
+    setConfig(config);
+    saveConfig();
+}
+
+void WatchFolderManager::forgetEndedJobs(const QStringList &keys)
+{
+    for (auto it = endedJobs_.begin(); it != endedJobs_.end();) {
+        if (keys.contains(it.value().key))
+            it = endedJobs_.erase(it);
+        else
+            ++it;
+    }
+}
+
+void WatchFolderManager::recordFailure(const QString &filename, const QString &message)
+{
+    recordActivity(filename, message, true);
+    setLastFailure(recentActivity_.first());
+}
+
+void WatchFolderManager::recordActivity(const QString &filename, const QString &message, bool isFailure)
+{
+    if (isFailure)
+        log(KlemvoLogger::Level::error, QStringLiteral("自动处理失败 ") + filename + QStringLiteral("：") + message);
+    else
+        log(KlemvoLogger::Level::note, QStringLiteral("自动处理 ") + filename + QStringLiteral("：") + message);
+    QList<Activity> activity = recentActivity_;
+    activity.prepend(Activity{QUuid::createUuid(), filename, message, isFailure, QDateTime::currentDateTime()});
+    while (activity.size() > activityLimit)
+        activity.removeLast();
+    setRecentActivity(std::move(activity));
+}

@@ -1,0 +1,144 @@
+#include "batch/BatchSubtitleManager.h"
+
+#include "LogRecorder.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+using Kind = BatchSubtitleStage::Kind;
+
+namespace {
+
+BatchSubtitleItem item(const QString &path, const BatchSubtitleStage &stage)
+{
+    BatchSubtitleItem made;
+    made.url = QUrl::fromLocalFile(QStringLiteral("/v/") + path);
+    made.relativePath = path;
+    made.stage = stage;
+    return made;
+}
+
+} // namespace
+
+TEST(BatchManagerState, ANewManagerStartsEmptyWithSubfoldersAndBurnOn)
+{
+    BatchSubtitleManager manager;
+    EXPECT_EQ(manager.scanState(), BatchSubtitleManager::ScanState::Kind::idle);
+    EXPECT_TRUE(manager.includeSubfolders());
+    EXPECT_TRUE(manager.lastRunIncludedBurn());
+    EXPECT_FALSE(manager.pauseGate().isPaused);
+    EXPECT_TRUE(manager.items().isEmpty());
+    EXPECT_EQ(manager.style(), BatchSubtitleStyle());
+    EXPECT_EQ(manager.style().targetLanguageName, QStringLiteral("简体中文"));
+    EXPECT_EQ(manager.style().portrait.maxCharsPerCue, 14);
+    EXPECT_FALSE(manager.isBusy());
+}
+
+TEST(BatchManagerState, SettersAnnounceOnlyRealChanges)
+{
+    BatchSubtitleManager manager;
+    QSignalSpy style(&manager, &BatchSubtitleManager::styleChanged);
+    QSignalSpy progress(&manager, &BatchSubtitleManager::activeProgressChanged);
+    QSignalSpy running(&manager, &BatchSubtitleManager::isRunningChanged);
+    QSignalSpy maps(&manager, &BatchSubtitleManager::originalSRTURLsChanged);
+    QSignalSpy items(&manager, &BatchSubtitleManager::itemsChanged);
+
+    manager.setStyle(BatchSubtitleStyle());
+    EXPECT_EQ(style.count(), 0);
+    BatchSubtitleStyle changed;
+    changed.videoQuality = BatchVideoQuality::small;
+    manager.setStyle(changed);
+    manager.setStyle(changed);
+    EXPECT_EQ(style.count(), 1);
+
+    // A fraction of 0 is a different progress from none.
+    const BatchSubtitleManager::ActiveProgress withoutFraction{QStringLiteral("a"), QStringLiteral("识别中"), std::nullopt};
+    BatchSubtitleManager::ActiveProgress atZero = withoutFraction;
+    atZero.fraction = 0.0;
+    manager.setActiveProgress(withoutFraction);
+    manager.setActiveProgress(withoutFraction);
+    manager.setActiveProgress(atZero);
+    EXPECT_EQ(progress.count(), 2);
+
+    manager.setIsRunning(false);
+    EXPECT_EQ(running.count(), 0);
+    manager.setOriginalSRTURLs({});
+    manager.setOriginalSRTURLs({{QStringLiteral("a"), QUrl::fromLocalFile(QStringLiteral("/v/a.srt"))}});
+    EXPECT_EQ(maps.count(), 1);
+    manager.setItems({});
+    EXPECT_EQ(items.count(), 0);
+}
+
+TEST(BatchManagerState, DerivedCountsAndLabels)
+{
+    BatchSubtitleManager manager;
+    manager.setItems({item("d1", Kind::done), item("f", BatchSubtitleStage::failed(QStringLiteral("坏了"))),
+                      item("d2", Kind::done)});
+    EXPECT_EQ(manager.doneCount(), 2);
+    ASSERT_EQ(manager.failedItems().size(), 1);
+    EXPECT_EQ(manager.failedItems().first().relativePath, QStringLiteral("f"));
+    EXPECT_FALSE(manager.isBusy());
+
+    manager.setItems({item("b", Kind::burning)});
+    EXPECT_TRUE(manager.isBusy()); // even with no run going
+
+    BatchSubtitleItem translated = item("t", Kind::translated);
+    EXPECT_EQ(manager.stageLabel(translated), QStringLiteral("已翻译，待压制"));
+    translated.skipNote = QStringLiteral("已经是中文");
+    EXPECT_EQ(manager.stageLabel(translated), QStringLiteral("已就绪，待压制"));
+
+    const BatchSubtitleItem ready = item("r", Kind::srtReady);
+    manager.setOriginalSRTURLs({{QStringLiteral("r"), QUrl::fromLocalFile(QStringLiteral("/v/r.srt"))}});
+    EXPECT_EQ(manager.stageLabel(ready), QStringLiteral("已有字幕"));
+    manager.setEmbeddedSubtitleTracks({{QStringLiteral("r"), SubtitleTrackInfo{}}});
+    EXPECT_EQ(manager.stageLabel(ready), QStringLiteral("已有字幕（内嵌）"));
+
+    BatchSubtitleStyle originalOnly;
+    originalOnly.subtitleMode = BilingualDisplayMode::originalOnly;
+    manager.setStyle(originalOnly);
+    EXPECT_EQ(manager.stageLabel(item("x", Kind::translating)), QStringLiteral("处理中…"));
+
+    EXPECT_EQ(BatchSubtitleManager::capabilityMessage(SiblingCapabilityOutcome::ok), std::nullopt);
+    EXPECT_TRUE(BatchSubtitleManager::capabilityMessage(SiblingCapabilityOutcome::unreachable).has_value());
+}
+
+TEST(BatchManagerState, ItemUpdatesReachTheFirstMatchAndLogStageChanges)
+{
+    testsupport::LogRecorder recorder;
+    BatchSubtitleManager manager({recorder.function()});
+    const QString intro = QStringLiteral("第1讲/intro.MOV");
+    manager.setItems({item(intro, Kind::srtReady), item(intro, Kind::srtReady), item("other", Kind::done)});
+    QSignalSpy items(&manager, &BatchSubtitleManager::itemsChanged);
+
+    manager.markTranslating(intro);
+    EXPECT_EQ(manager.items()[0].stage, Kind::translating);
+    EXPECT_EQ(manager.items()[1].stage, Kind::srtReady);
+    EXPECT_EQ(items.count(), 1);
+
+    // A change that leaves the stage alone is not logged.
+    manager.updateItem(intro, [](BatchSubtitleItem &changed) { changed.skipNote = QStringLiteral("跳过"); });
+    EXPECT_EQ(items.count(), 2);
+    // Marking a translating item translating again clears its notes, silently.
+    manager.markTranslating(intro);
+    EXPECT_EQ(manager.items()[0].skipNote, std::nullopt);
+
+    manager.updateItem(intro, [](BatchSubtitleItem &changed) { changed.markFailed(QStringLiteral("额度用完")); });
+    // The same failure again logs nothing.
+    manager.updateItem(intro, [](BatchSubtitleItem &changed) { changed.markFailed(QStringLiteral("额度用完")); });
+    manager.resetStage(intro, true);
+    manager.setStage(Kind::done, QStringLiteral("missing"));
+    manager.failForMissingOutputLocation(QStringLiteral("other"));
+
+    const std::vector<testsupport::LogLine> lines = recorder.lines();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0].level, KlemvoLogger::Level::note);
+    EXPECT_EQ(lines[0].message, QStringLiteral("第1讲/intro.MOV：srtReady → translating"));
+    EXPECT_EQ(lines[1].level, KlemvoLogger::Level::error);
+    EXPECT_EQ(lines[1].message, QStringLiteral("第1讲/intro.MOV：translating → 失败：额度用完"));
+    EXPECT_EQ(lines[2].level, KlemvoLogger::Level::note);
+    EXPECT_EQ(lines[2].message, QStringLiteral("第1讲/intro.MOV：failed(\"额度用完\") → srtReady"));
+    EXPECT_EQ(lines[3].level, KlemvoLogger::Level::error);
+    EXPECT_TRUE(lines[3].message.startsWith(QStringLiteral("other：done → 失败：字幕没地方存，识别没有开始（一秒算力没花）。\n\n")));
+    EXPECT_TRUE(lines[3].message.endsWith(BatchItemMessages::noPlaceExplanation()));
+}

@@ -1,0 +1,109 @@
+#include "batch/BatchSubtitleManager.h"
+
+#include <gtest/gtest.h>
+
+using Kind = BatchSubtitleStage::Kind;
+using Phase = BatchRunPhase;
+
+namespace {
+
+BatchSubtitleItem item(const QString &path, const BatchSubtitleStage &stage)
+{
+    BatchSubtitleItem made;
+    made.url = QUrl::fromLocalFile(QStringLiteral("/v/") + path);
+    made.relativePath = path;
+    made.stage = stage;
+    return made;
+}
+
+QList<std::pair<Phase, QSet<QString>>> phasesOf(const BatchRunPlan &plan)
+{
+    QList<std::pair<Phase, QSet<QString>>> phases;
+    for (const BatchRunPlan::Phase &phase : plan.phases)
+        phases.append({phase.phase, phase.members});
+    return phases;
+}
+
+const QList<Phase> allPhases{Phase::recognize, Phase::prepare, Phase::burn};
+
+} // namespace
+
+TEST(BatchRunPlan, MembersFollowEachItemsStage)
+{
+    BatchSubtitleManager manager;
+    manager.setItems({item("p", Kind::pendingSRT), item("r", Kind::srtReady), item("t", Kind::translated),
+                      item("d", Kind::done), item("f", BatchSubtitleStage::failed("x")), item("b", Kind::burning)});
+    const QSet<QString> everything{"p", "r", "t", "d", "f", "b", "ghost"};
+
+    const BatchRunPlan plan = manager.makeRunPlan(everything, allPhases);
+    EXPECT_EQ(phasesOf(plan), (QList<std::pair<Phase, QSet<QString>>>{{Phase::recognize, {"p"}},
+                                                                       {Phase::prepare, {"p", "r"}},
+                                                                       {Phase::burn, {"p", "r", "t"}}}));
+    // Only prepare for an item that has its subtitle.
+    EXPECT_EQ(phasesOf(manager.makeRunPlan({"r"}, {Phase::recognize, Phase::prepare})),
+              (QList<std::pair<Phase, QSet<QString>>>{{Phase::prepare, {"r"}}}));
+    // Finished, failed, busy and unknown ids join nothing: no phases at all.
+    EXPECT_TRUE(manager.makeRunPlan({"d", "f", "b", "ghost"}, allPhases).phases.isEmpty());
+    EXPECT_TRUE(manager.makeRunPlan({}, allPhases).phases.isEmpty());
+    // The phases keep the asked order.
+    EXPECT_EQ(manager.makeRunPlan({"p"}, {Phase::burn, Phase::recognize}).phases.first().phase, Phase::burn);
+}
+
+TEST(BatchRunPlan, BurnIDsLimitOnlyTheBurnPhase)
+{
+    BatchSubtitleManager manager;
+    manager.setItems({item("a", Kind::pendingSRT), item("b", Kind::srtReady)});
+    const BatchRunPlan plan = manager.makeRunPlan({"a", "b"}, allPhases, QSet<QString>{"b"});
+    EXPECT_EQ(phasesOf(plan), (QList<std::pair<Phase, QSet<QString>>>{
+                                  {Phase::recognize, {"a"}}, {Phase::prepare, {"a", "b"}}, {Phase::burn, {"b"}}}));
+}
+
+TEST(BatchRunPlan, TranslatesUnlessTheEffectiveModeIsOriginalOnly)
+{
+    BatchSubtitleManager manager;
+    manager.setItems({item("a", Kind::pendingSRT)});
+    const std::tuple<BilingualDisplayMode, BatchSplitTiming, bool> cases[] = {
+        {BilingualDisplayMode::bilingual, BatchSplitTiming::afterTranslation, true},
+        {BilingualDisplayMode::bilingualTranslatedFirst, BatchSplitTiming::beforeTranslation, true},
+        {BilingualDisplayMode::translatedOnly, BatchSplitTiming::beforeTranslation, true},
+        {BilingualDisplayMode::originalOnly, BatchSplitTiming::beforeTranslation, false},
+        {BilingualDisplayMode::originalOnly, BatchSplitTiming::afterTranslation, false},
+    };
+    for (const auto &[mode, timing, translates] : cases) {
+        BatchSubtitleStyle style;
+        style.subtitleMode = mode;
+        style.splitTiming = timing;
+        manager.setStyle(style);
+        EXPECT_EQ(manager.makeRunPlan({"a"}, allPhases).translates, translates);
+    }
+}
+
+TEST(BatchRunPlan, ProgressCountsFinishedMembersFromLiveStages)
+{
+    BatchSubtitleManager manager;
+    EXPECT_EQ(manager.runProgress(), std::nullopt);
+
+    manager.setItems({item("a", Kind::pendingSRT), item("b", Kind::pendingSRT), item("c", Kind::srtReady)});
+    manager.setRunPlan(manager.makeRunPlan({"a", "b", "c"}, allPhases));
+    auto rows = [&] {
+        QList<std::tuple<Phase, int, int>> found;
+        const std::optional<BatchRunProgress> progress = manager.runProgress();
+        for (const BatchRunProgress::Row &row : progress->rows)
+            found.append({row.phase, row.done, row.total});
+        return found;
+    };
+    using Rows = QList<std::tuple<Phase, int, int>>;
+    EXPECT_EQ(rows(), (Rows{{Phase::recognize, 0, 2}, {Phase::prepare, 0, 3}, {Phase::burn, 0, 3}}));
+
+    // a fails while recognising: done in every row. b is recognised.
+    manager.setStage(BatchSubtitleStage::failed(QStringLiteral("识别失败")), QStringLiteral("a"));
+    manager.setStage(Kind::srtReady, QStringLiteral("b"));
+    EXPECT_EQ(rows(), (Rows{{Phase::recognize, 2, 2}, {Phase::prepare, 1, 3}, {Phase::burn, 1, 3}}));
+
+    // c leaves the list: it counts as done everywhere it was a member.
+    QList<BatchSubtitleItem> kept = manager.items();
+    kept.removeLast();
+    manager.setItems(kept);
+    EXPECT_EQ(rows(), (Rows{{Phase::recognize, 2, 2}, {Phase::prepare, 2, 3}, {Phase::burn, 2, 3}}));
+    EXPECT_TRUE(manager.runProgress()->translates);
+}

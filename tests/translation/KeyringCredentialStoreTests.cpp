@@ -1,0 +1,190 @@
+// The keyring store against a real Secret Service: gnome-keyring on a private
+// session bus with a fresh home. libsecret keeps the first bus it meets, so
+// the bus address is set before the first keyring call and one bus serves the
+// whole program; the test without a keyring runs in a process of its own (as
+// ctest runs every test).
+
+#include "translation/KeyringCredentialStore.h"
+
+#include "PrivateBus.h"
+#include "TranslationWaiting.h"
+
+#include <QCoreApplication>
+#include <QDBusConnectionInterface>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using Provider = TranslationProviderID;
+
+// A fresh home and runtime folder, a private bus in the environment and,
+// when asked, an unlocked gnome-keyring serving secrets on it.
+class KeyringSandbox {
+public:
+    explicit KeyringSandbox(bool withKeyring)
+    {
+        if (!bus_.isRunning() || !home_.isValid() || !runtime_.isValid())
+            return;
+        QFile::setPermissions(runtime_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                   | QFileDevice::ExeOwner);
+        qputenv("HOME", home_.path().toUtf8());
+        qputenv("XDG_DATA_HOME", (home_.path() + u"/.local/share").toUtf8());
+        qputenv("XDG_RUNTIME_DIR", runtime_.path().toUtf8());
+        qputenv("DBUS_SESSION_BUS_ADDRESS", bus_.address().toUtf8());
+        if (!withKeyring) {
+            ready_ = true;
+            return;
+        }
+        const QString program = QStandardPaths::findExecutable(u"gnome-keyring-daemon"_qs);
+        if (program.isEmpty())
+            return;
+        daemon_.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+        daemon_.start(program, {u"--foreground"_qs, u"--unlock"_qs, u"--components=secrets"_qs});
+        if (!daemon_.waitForStarted(10000))
+            return;
+        daemon_.write("test-password");
+        daemon_.closeWriteChannel();
+        QDBusConnection connection = bus_.connect(u"keyring-watch"_qs);
+        ready_ = waitUntil([&] {
+            return connection.interface()->isServiceRegistered(u"org.freedesktop.secrets"_qs).value();
+        });
+    }
+
+    ~KeyringSandbox()
+    {
+        if (daemon_.state() != QProcess::NotRunning) {
+            daemon_.terminate();
+            if (!daemon_.waitForFinished(5000))
+                daemon_.kill();
+            daemon_.waitForFinished(5000);
+        }
+    }
+
+    bool ready() const { return ready_; }
+
+private:
+    QTemporaryDir home_;
+    QTemporaryDir runtime_;
+    testsupport::PrivateBus bus_;
+    QProcess daemon_;
+    bool ready_ = false;
+};
+
+// The one keyring of this process, made by the first test that needs it.
+std::unique_ptr<KeyringSandbox> &processKeyring()
+{
+    static std::unique_ptr<KeyringSandbox> sandbox;
+    return sandbox;
+}
+// Set for good once libsecret has met a bus in this process.
+bool keyringBusUsed = false;
+
+std::optional<QString> save(KeyringCredentialStore &store, const TranslationCredentials &record, Provider provider)
+{
+    bool finished = false;
+    std::optional<QString> failure;
+    store.saveTranslationCredentials(record, provider, [&](std::optional<QString> f) {
+        failure = std::move(f);
+        finished = true;
+    });
+    EXPECT_TRUE(waitUntil([&] { return finished; })) << "the save never finished";
+    return failure;
+}
+
+std::optional<TranslationCredentials> load(const KeyringCredentialStore &store, Provider provider)
+{
+    bool finished = false;
+    std::optional<TranslationCredentials> record;
+    store.loadTranslationCredentials(provider, [&](std::optional<TranslationCredentials> r) {
+        record = std::move(r);
+        finished = true;
+    });
+    EXPECT_TRUE(waitUntil([&] { return finished; })) << "the load never finished";
+    return record;
+}
+
+// secret-tool reads the item by the attributes it is stored under.
+QString lookUp(const QString &user)
+{
+    QProcess tool;
+    tool.start(u"secret-tool"_qs, {u"lookup"_qs, u"server"_qs, u"com.klemvo.translation"_qs, u"user"_qs, user});
+    tool.waitForFinished(30000);
+    return QString::fromUtf8(tool.readAllStandardOutput());
+}
+
+void storeRaw(const QString &user, const QByteArray &secret)
+{
+    QProcess tool;
+    tool.start(u"secret-tool"_qs, {u"store"_qs, u"--label=raw"_qs, u"server"_qs, u"com.klemvo.translation"_qs,
+                                   u"user"_qs, user, u"type"_qs, u"plaintext"_qs});
+    tool.waitForStarted(30000);
+    tool.write(secret);
+    tool.closeWriteChannel();
+    tool.waitForFinished(30000);
+}
+
+class KeyringCredentialStoreTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!processKeyring() && !keyringBusUsed)
+            processKeyring() = std::make_unique<KeyringSandbox>(true);
+        keyringBusUsed = true;
+    }
+    static void TearDownTestSuite() { processKeyring().reset(); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(processKeyring() && processKeyring()->ready()) << "no keyring daemon on the private bus";
+    }
+
+    KeyringCredentialStore store;
+};
+
+TEST_F(KeyringCredentialStoreTest, SavesOneItemPerProviderAndReplacesIt)
+{
+    EXPECT_EQ(load(store, Provider::deepL), std::nullopt);
+
+    const TranslationCredentials openAI{u"sk-openai"_qs, {}, {}, u"gpt-4o-mini"_qs};
+    ASSERT_EQ(save(store, openAI, Provider::openAI), std::nullopt);
+    const TranslationCredentials first{u"first:fx"_qs, {}, {}, {}};
+    ASSERT_EQ(save(store, first, Provider::deepL), std::nullopt);
+    EXPECT_EQ(TranslationCredentials::fromJSON(lookUp(u"deepl"_qs).toUtf8()), first);
+
+    const TranslationCredentials second{u"second"_qs, u"id"_qs, u"https://x/v1"_qs, u"m"_qs};
+    ASSERT_EQ(save(store, second, Provider::deepL), std::nullopt);
+    EXPECT_EQ(TranslationCredentials::fromJSON(lookUp(u"deepl"_qs).toUtf8()), second);
+    EXPECT_EQ(load(store, Provider::deepL), second);
+    EXPECT_EQ(load(store, Provider::openAI), openAI);
+}
+
+TEST_F(KeyringCredentialStoreTest, UnreadableRecordLoadsAsNone)
+{
+    storeRaw(u"gemini"_qs, R"({"apiKey":"k","appID":"","baseURL":""})");
+    ASSERT_FALSE(lookUp(u"gemini"_qs).isEmpty());
+    EXPECT_EQ(load(store, Provider::gemini), std::nullopt);
+}
+
+TEST(KeyringCredentialStoreWithoutKeyring, SaveReportsTheFailure)
+{
+    if (keyringBusUsed)
+        GTEST_SKIP() << "libsecret already holds this process's keyring bus; ctest runs this test alone";
+    keyringBusUsed = true;
+    KeyringSandbox noKeyring(false);
+    ASSERT_TRUE(noKeyring.ready());
+    KeyringCredentialStore store;
+    const std::optional<QString> failure = save(store, {u"key"_qs, {}, {}, {}}, Provider::deepL);
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_TRUE(failure->startsWith(u"没能把 API Key 保存到系统钥匙环："_qs)) << failure->toStdString();
+    EXPECT_FALSE(failure->contains(u"key\""_qs));
+    EXPECT_EQ(load(store, Provider::deepL), std::nullopt);
+}
+
+} // namespace
