@@ -170,6 +170,14 @@
         <translation>whisper.cpp · Turbo quantized</translation>
     </message>
     <message>
+        <source>whisper.cpp 模型加载失败。模型文件可能已损坏，请到「设置 ▸ 离线模型」删除后重新下载</source>
+        <translation>The whisper.cpp model failed to load. The model file may be damaged; delete it under Settings ▸ Offline Models and download it again</translation>
+    </message>
+    <message>
+        <source>whisper.cpp 转录失败（status %1$@）</source>
+        <translation>whisper.cpp transcription failed (status %1$@)</translation>
+    </message>
+    <message>
         <source>· %1$@：%2$@</source>
         <translation>· %1$@: %2$@</translation>
     </message>
@@ -1730,6 +1738,10 @@ You can put an SRT file with the same name next to the video and import it again
     <message>
         <source>音轨 %1$@ · %2$@</source>
         <translation>Audio Track %1$@ · %2$@</translation>
+    </message>
+    <message>
+        <source>音频太长，whisper.cpp 一次最多处理约 37 小时</source>
+        <translation>The audio is too long: whisper.cpp handles at most about 37 hours at a time</translation>
     </message>
     <message>
         <source>音频抽取失败：%1$@</source>

@@ -170,6 +170,14 @@
         <translation>whisper.cpp · Turbo 量化版</translation>
     </message>
     <message>
+        <source>whisper.cpp 模型加载失败。模型文件可能已损坏，请到「设置 ▸ 离线模型」删除后重新下载</source>
+        <translation>whisper.cpp 模型載入失敗。模型檔案可能已損壞，請到「設定 ▸ 離線模型」刪除後重新下載</translation>
+    </message>
+    <message>
+        <source>whisper.cpp 转录失败（status %1$@）</source>
+        <translation>whisper.cpp 轉錄失敗（status %1$@）</translation>
+    </message>
+    <message>
         <source>· %1$@：%2$@</source>
         <translation>· %1$@：%2$@</translation>
     </message>
@@ -1730,6 +1738,10 @@
     <message>
         <source>音轨 %1$@ · %2$@</source>
         <translation>音軌 %1$@ · %2$@</translation>
+    </message>
+    <message>
+        <source>音频太长，whisper.cpp 一次最多处理约 37 小时</source>
+        <translation>音訊太長，whisper.cpp 一次最多處理約 37 小時</translation>
     </message>
     <message>
         <source>音频抽取失败：%1$@</source>
