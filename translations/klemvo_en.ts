@@ -90,6 +90,12 @@
         <translation>Accelerated by the Apple Neural Engine, saves power, runs cool</translation>
     </message>
     <message>
+        <source>CoreML 模型加载失败：%1$@
+模型文件可能已损坏，请到「设置 ▸ 离线模型」删除后重新下载。</source>
+        <translation>The CoreML model failed to load: %1$@
+The model files may be damaged; delete them under Settings ▸ Offline Models and download them again.</translation>
+    </message>
+    <message>
         <source>CoreML 模型只能在 macOS 上运行，Linux 上无法使用</source>
         <translation>CoreML models run only on macOS and cannot be used on Linux</translation>
     </message>

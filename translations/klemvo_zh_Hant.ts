@@ -90,6 +90,12 @@
         <translation>Apple 神經網路引擎加速，省電、發熱低</translation>
     </message>
     <message>
+        <source>CoreML 模型加载失败：%1$@
+模型文件可能已损坏，请到「设置 ▸ 离线模型」删除后重新下载。</source>
+        <translation>CoreML 模型載入失敗：%1$@
+模型檔案可能已損壞，請到「設定 ▸ 離線模型」刪除後重新下載。</translation>
+    </message>
+    <message>
         <source>CoreML 模型只能在 macOS 上运行，Linux 上无法使用</source>
         <translation>CoreML 模型只能在 macOS 上執行，Linux 上無法使用</translation>
     </message>
