@@ -592,6 +592,18 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>Notes</translation>
     </message>
     <message>
+        <source>多语增强组件加载失败，请改用 whisper.cpp</source>
+        <translation>The multilingual component failed to load; please use whisper.cpp instead</translation>
+    </message>
+    <message>
+        <source>多语增强组件版本不对，请重新安装 Klemvo</source>
+        <translation>The multilingual component has the wrong version; please reinstall Klemvo</translation>
+    </message>
+    <message>
+        <source>多语增强组件缺失，请重新安装 Klemvo</source>
+        <translation>The multilingual component is missing; please reinstall Klemvo</translation>
+    </message>
+    <message>
         <source>多语增强（SenseVoice）</source>
         <translation>Multilingual boost (SenseVoice)</translation>
     </message>

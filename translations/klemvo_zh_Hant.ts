@@ -592,6 +592,18 @@
         <translation>備註</translation>
     </message>
     <message>
+        <source>多语增强组件加载失败，请改用 whisper.cpp</source>
+        <translation>多語增強組件載入失敗，請改用 whisper.cpp</translation>
+    </message>
+    <message>
+        <source>多语增强组件版本不对，请重新安装 Klemvo</source>
+        <translation>多語增強組件版本不對，請重新安裝 Klemvo</translation>
+    </message>
+    <message>
+        <source>多语增强组件缺失，请重新安装 Klemvo</source>
+        <translation>多語增強組件缺失，請重新安裝 Klemvo</translation>
+    </message>
+    <message>
         <source>多语增强（SenseVoice）</source>
         <translation>多語增強（SenseVoice）</translation>
     </message>
