@@ -1,5 +1,10 @@
 #include "app/LaunchRequest.h"
 #include "app/TerminationSignals.h"
+#include "playback/views/FloatingPreviewView.h"
+#include "playback/views/PlayerStageView.h"
+#include "transcode/QueueManager.h"
+#include "ui/convert/ConvertCompletionAction.h"
+#include "ui/convert/ConvertModeView.h"
 #include "ui/shell/KlemvoApp.h"
 
 #include <QApplication>
@@ -10,18 +15,29 @@
 
 int main(int argc, char **argv)
 {
-    QApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Klemvo"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KLEMVO_VERSION));
-    QGuiApplication::setDesktopFileName(QStringLiteral("klemvo"));
 
-    const LaunchParseResult parsed = LaunchRequest::parse(QCoreApplication::arguments(), QDir::currentPath());
+    // The command line is read before any window system is touched, so
+    // `--help` and `--version` work on a machine without a display.
+    const LaunchParseResult parsed = [&] {
+        const QCoreApplication commandLine(argc, argv);
+        return LaunchRequest::parse(QCoreApplication::arguments(), QDir::currentPath());
+    }();
     if (!parsed.request) {
         std::fputs(parsed.message.toLocal8Bit().constData(), parsed.exitStatus == 0 ? stdout : stderr);
         return parsed.exitStatus;
     }
 
-    KlemvoApp klemvo;
+    QApplication application(argc, argv);
+    QGuiApplication::setDesktopFileName(QStringLiteral("klemvo"));
+
+    // The workspaces of other areas, made where the whole application is put together.
+    KlemvoApp::Options options;
+    options.views.player = [](AppState &app) -> QWidget * { return new PlayerStageView(app); };
+    options.views.floatingPreview = [](AppState &app) -> QWidget * { return new FloatingPreviewView(app); };
+    options.views.convert = [](AppState &app) -> QWidget * { return new ConvertModeView(app, {}); };
+    KlemvoApp klemvo(options);
     switch (klemvo.claim(*parsed.request)) {
     case KlemvoApp::Role::forwarded:
         return 0;
@@ -37,6 +53,8 @@ int main(int argc, char **argv)
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     TerminationSignals::installQuitHandlers();
     klemvo.launch(*parsed.request);
+    // What the convert workspace asked to happen once its queued batch has run dry.
+    klemvo.appState()->queue().setCompletionAction(std::make_shared<ConvertCompletionAction>());
     QApplication::exec();
     return 0;
 }

@@ -5,9 +5,61 @@
     <name>Klemvo</name>
     <message>
         <source>
+
+仍要按当前参数导出吗？</source>
+        <translation>
+
+Export with these settings anyway?</translation>
+    </message>
+    <message>
+        <source>
+
+例如「%1$@」：%2$@</source>
+        <translation>
+
+For example “%1$@”: %2$@</translation>
+    </message>
+    <message>
+        <source>
+
+无损直通只换封装、不重新编码，所以装不下的流没法直通。换一种封装格式，或改用「重新编码」。</source>
+        <translation>
+
+A lossless remux only changes the container without re-encoding, so streams the container cannot hold cannot be copied. Choose another container, or use Re-encode.</translation>
+    </message>
+    <message>
+        <source>
 …… 另有 %1$@ 个文件</source>
         <translation>
 …and %1$@ more</translation>
+    </message>
+    <message>
+        <source>
+入队时会跳过这个文件，其余文件照常导出。</source>
+        <translation>
+This file is skipped when queuing; the others are exported as usual.</translation>
+    </message>
+    <message>
+        <source>
+入队时会跳过这个文件，其余文件照常转换。</source>
+        <translation>
+This file is skipped when queuing; the others are converted as usual.</translation>
+    </message>
+    <message>
+        <source>
+目标视频码率 %1$@ kbps</source>
+        <translation>
+Target video bitrate %1$@ kbps</translation>
+    </message>
+    <message>
+        <source>
+这一条仍会入队；点「导出」时会先弹一次确认。</source>
+        <translation>
+This file is still queued; Export asks for confirmation first.</translation>
+    </message>
+    <message>
+        <source> · 另有 %1$@ 个还在写入</source>
+        <translation> · %1$@ more still being written</translation>
     </message>
     <message>
         <source> · 最近：%1$@ —— %2$@</source>
@@ -18,8 +70,16 @@
         <translation> · Trim %1$@–%2$@</translation>
     </message>
     <message>
+        <source> · 预计节省 %1$@（%2$@%%）</source>
+        <translation> · saves about %1$@ (%2$@%%)</translation>
+    </message>
+    <message>
         <source> ↓%1$@%% · 预计节省 %2$@</source>
         <translation> ↓%1$@%% · saves about %2$@</translation>
+    </message>
+    <message>
+        <source>%1$@ · 还有 %2$@ 个在处理</source>
+        <translation>%1$@ · %2$@ in progress</translation>
     </message>
     <message>
         <source>%1$@ → 实际 %2$@ · 实际节省 %3$@（%4$@%%）</source>
@@ -30,12 +90,56 @@
         <translation>%1$@ does not support this</translation>
     </message>
     <message>
+        <source>%1$@ 不支持原样提取</source>
+        <translation>%1$@ cannot be extracted as is</translation>
+    </message>
+    <message>
+        <source>%1$@ 不支持直接保留字幕轨，%2$@ 条字幕将不写入输出文件</source>
+        <translation>%1$@ cannot keep subtitle tracks as they are; %2$@ subtitle tracks will not be written to the output</translation>
+    </message>
+    <message>
         <source>%1$@ 个压缩任务 · 原始 %2$@ → %3$@ · 已/预计节省 %4$@（%5$@%%）</source>
         <translation>Compression jobs: %1$@ · original %2$@ → %3$@ · saved or expected to save %4$@ (%5$@%%)</translation>
     </message>
     <message>
         <source>%1$@ 个压缩任务 · 原始 %2$@ → 预计 %3$@ · 预计节省 %4$@（%5$@%%）</source>
         <translation>Compression jobs: %1$@ · original %2$@ → about %3$@ · expected to save %4$@ (%5$@%%)</translation>
+    </message>
+    <message>
+        <source>%1$@ 个可导出 · %2$@ 个会被跳过（列表里已逐条标注原因）</source>
+        <translation>%1$@ can be exported · %2$@ will be skipped (reasons shown in the list)</translation>
+    </message>
+    <message>
+        <source>%1$@ 个可直通 · %2$@ 个与 %3$@ 不兼容，入队时跳过（列表里已标注）</source>
+        <translation>%1$@ can be copied · %2$@ incompatible with %3$@, skipped when queuing (marked in the list)</translation>
+    </message>
+    <message>
+        <source>%1$@ 个可转换 · %2$@ 个会被跳过（列表里已逐条标注原因）</source>
+        <translation>%1$@ can be converted · %2$@ will be skipped (reasons shown in the list)</translation>
+    </message>
+    <message>
+        <source>%1$@ 个文件将以无损直通输出到这个目录</source>
+        <translation>%1$@ files will be remuxed into this folder</translation>
+    </message>
+    <message>
+        <source>%1$@ 个文件的音频将输出到这个目录</source>
+        <translation>The audio of %1$@ files will be written to this folder</translation>
+    </message>
+    <message>
+        <source>%1$@ 个文件都与 %2$@ 兼容，可直通</source>
+        <translation>All %1$@ files are compatible with %2$@ and can be copied</translation>
+    </message>
+    <message>
+        <source>%1$@ 个文件都能导出音频</source>
+        <translation>Audio can be exported from all %1$@ files</translation>
+    </message>
+    <message>
+        <source>%1$@ 个文件都能重新编码</source>
+        <translation>All %1$@ files can be re-encoded</translation>
+    </message>
+    <message>
+        <source>%1$@ 个文件重新编码后将输出到这个目录</source>
+        <translation>%1$@ files will be re-encoded into this folder</translation>
     </message>
     <message>
         <source>%1$@ 中途断开了连接</source>
@@ -78,8 +182,28 @@
         <translation>%1$@ did not answer in time; the request timed out</translation>
     </message>
     <message>
+        <source>%1$@。</source>
+        <translation>%1$@.</translation>
+    </message>
+    <message>
+        <source>%1$@（%2$@）→ 输出 .%3$@</source>
+        <translation>%1$@ (%2$@) → output .%3$@</translation>
+    </message>
+    <message>
+        <source>%1$@（与源相同）</source>
+        <translation>%1$@ (same as source)</translation>
+    </message>
+    <message>
         <source>%1$@：%2$@</source>
         <translation>%1$@: %2$@</translation>
+    </message>
+    <message>
+        <source>1080p 均衡</source>
+        <translation>1080p balanced</translation>
+    </message>
+    <message>
+        <source>ALAC（M4A）</source>
+        <translation>ALAC (M4A)</translation>
     </message>
     <message>
         <source>Apple 神经网络引擎加速，准确率更高</source>
@@ -98,6 +222,22 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
     <message>
         <source>CoreML 模型只能在 macOS 上运行，Linux 上无法使用</source>
         <translation>CoreML models run only on macOS and cannot be used on Linux</translation>
+    </message>
+    <message>
+        <source>DeepL 文档翻译不支持该目标语言</source>
+        <translation>DeepL document translation does not support this target language</translation>
+    </message>
+    <message>
+        <source>DeepL 文档翻译失败：%1$@</source>
+        <translation>DeepL document translation failed: %1$@</translation>
+    </message>
+    <message>
+        <source>DeepL 文档翻译超时</source>
+        <translation>DeepL document translation timed out</translation>
+    </message>
+    <message>
+        <source>DeepL 译文结构跟原字幕对不上，已放弃这次文档翻译结果</source>
+        <translation>The DeepL translation does not match the structure of the original subtitles; this document translation was discarded</translation>
     </message>
     <message>
         <source>DeepL 请求失败</source>
@@ -128,6 +268,14 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>The system&apos;s Chinese sans-serif on Linux; looks closest to the native interface on screen.</translation>
     </message>
     <message>
+        <source>M4A（AAC）</source>
+        <translation>M4A (AAC)</translation>
+    </message>
+    <message>
+        <source>MP3 / M4A / WAV</source>
+        <translation>MP3 / M4A / WAV</translation>
+    </message>
+    <message>
         <source>Noto Sans CJK 中等粗细（思源黑体），来自系统的 fonts-noto-cjk 字体包，简繁日韩和整套西欧重音字母都有，覆盖面最广。不确定选哪个就用它。</source>
         <translation>Noto Sans CJK Medium (Source Han Sans) from the system&apos;s fonts-noto-cjk package, with Simplified and Traditional Chinese, Japanese, Korean and every Western European accented letter: the widest coverage. If you&apos;re unsure, choose this one.</translation>
     </message>
@@ -146,6 +294,14 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
     <message>
         <source>TesselWhisper 没有响应，请确认已安装最新版本</source>
         <translation>TesselWhisper is not responding. Make sure the latest version is installed</translation>
+    </message>
+    <message>
+        <source>WAV（PCM）</source>
+        <translation>WAV (PCM)</translation>
+    </message>
+    <message>
+        <source>_片段</source>
+        <translation>_clip</translation>
     </message>
     <message>
         <source>ffmpeg 执行失败</source>
@@ -264,12 +420,32 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>The download could not finish. Click “Retry”.</translation>
     </message>
     <message>
+        <source>下载译文失败</source>
+        <translation>Downloading the translation failed</translation>
+    </message>
+    <message>
         <source>下载请求过于频繁，服务器暂时拒绝了请求。请稍等几分钟再点「重试」。</source>
         <translation>Too many download requests; the server refused them for now. Wait a few minutes, then click “Retry”.</translation>
     </message>
     <message>
         <source>下载请求过于频繁，正在重试 %1$@…</source>
         <translation>Too many download requests, retrying %1$@…</translation>
+    </message>
+    <message>
+        <source>不保留音轨</source>
+        <translation>No audio tracks</translation>
+    </message>
+    <message>
+        <source>不做任何事</source>
+        <translation>Do nothing</translation>
+    </message>
+    <message>
+        <source>不兼容</source>
+        <translation>Incompatible</translation>
+    </message>
+    <message>
+        <source>不大于</source>
+        <translation>At most</translation>
     </message>
     <message>
         <source>不支持写出 .%1$@ 封装</source>
@@ -284,12 +460,36 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>Not a folder.</translation>
     </message>
     <message>
+        <source>不是普通文件</source>
+        <translation>Not a regular file.</translation>
+    </message>
+    <message>
         <source>不是本地文件</source>
         <translation>it isn&apos;t a local file</translation>
     </message>
     <message>
+        <source>不能覆盖源文件</source>
+        <translation>Cannot overwrite the source</translation>
+    </message>
+    <message>
+        <source>不重新编码就只能从关键帧开始，所以会多出前面这一点。想要一帧不差请用「剪辑」Tab（那条是重新编码）。</source>
+        <translation>Without re-encoding a copy can only start on a keyframe, so a little extra comes first. For frame accuracy use the Cut tab (it re-encodes).</translation>
+    </message>
+    <message>
+        <source>不重新编码画面。代价是转换时要把文件多写一遍，大文件会明显变慢（直通尤其明显）。</source>
+        <translation>The picture is not re-encoded. The cost: the file is written once more, which makes large files noticeably slower (especially remuxes).</translation>
+    </message>
+    <message>
         <source>与 %1$@ 的安全连接失败</source>
         <translation>The secure connection to %1$@ failed</translation>
+    </message>
+    <message>
+        <source>与源封装相同且所有轨都保留，输出内容跟源文件一致；换成其它封装才有实际作用</source>
+        <translation>Same container as the source with every track kept: the output equals the source; choose another container for a real change</translation>
+    </message>
+    <message>
+        <source>丢 %1$@ 条字幕</source>
+        <translation>Drops %1$@ subtitles</translation>
     </message>
     <message>
         <source>两个下载源都暂时不可用（HTTP %1$@）。请稍后再点「重试」。</source>
@@ -320,6 +520,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>Let the encoder choose the bitrate by its default policy — what batch burning always did up to 5.5; leave it as is and nothing changes.</translation>
     </message>
     <message>
+        <source>产物没地方放，先指定一个输出目录</source>
+        <translation>The outputs have nowhere to go. Choose an output folder first</translation>
+    </message>
+    <message>
         <source>仅原文</source>
         <translation>Original Only</translation>
     </message>
@@ -336,12 +540,44 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>Sign-up link only; not yet supported for translation (its signing algorithm is complex and was ruled out)</translation>
     </message>
     <message>
+        <source>仅提取音频</source>
+        <translation>Audio only</translation>
+    </message>
+    <message>
+        <source>仅更换封装，不重新编码。画质零损失。</source>
+        <translation>Only changes the container, no re-encoding. No quality loss.</translation>
+    </message>
+    <message>
         <source>仅译文</source>
         <translation>Translation Only</translation>
     </message>
     <message>
+        <source>仍要导出</source>
+        <translation>Export Anyway</translation>
+    </message>
+    <message>
+        <source>仍要这样导出</source>
+        <translation>Export Anyway</translation>
+    </message>
+    <message>
         <source>优先内嵌轨</source>
         <translation>Prefer embedded track</translation>
+    </message>
+    <message>
+        <source>你仍然可以正常压缩或转换此视频。</source>
+        <translation>You can still compress or convert this video as usual.</translation>
+    </message>
+    <message>
+        <source>你选的是 %1$@，但实际会得到 %2$@ —— 开头多 %3$@ 秒</source>
+        <translation>You chose %1$@ but will get %2$@ — %3$@ s extra at the start</translation>
+    </message>
+    <message>
+        <source>你选的是 %1$@，实际会得到 %2$@ —— 开头多出 %3$@ 秒。
+
+不重新编码就只能从关键帧开始，而这个文件的关键帧之间隔得比较远。想要一帧不差，取消后改用「剪辑」Tab（那条会重新编码）。</source>
+        <translation>You chose %1$@ but will get %2$@ — %3$@ s extra at the start.
+
+Without re-encoding a copy can only start on a keyframe, and this file&apos;s keyframes are far apart. For frame accuracy, cancel and use the Cut tab (it re-encodes).</translation>
     </message>
     <message>
         <source>保加利亚语</source>
@@ -350,6 +586,14 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
     <message>
         <source>保存</source>
         <translation>Save</translation>
+    </message>
+    <message>
+        <source>保留全部音轨</source>
+        <translation>Keep all audio tracks</translation>
+    </message>
+    <message>
+        <source>元数据尚未读取完成</source>
+        <translation>Metadata not read yet</translation>
     </message>
     <message>
         <source>先找同名的 .srt，没有再看容器里有没有文本字幕轨。这是默认行为，绝大多数情况不用动。</source>
@@ -368,6 +612,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>Run short videos first so the first result comes early — with one long film among dozens of videos this avoids getting stuck at the start. Items of unknown length go last.</translation>
     </message>
     <message>
+        <source>全屏预览</source>
+        <translation>Full-Screen Preview</translation>
+    </message>
+    <message>
         <source>全部</source>
         <translation>All</translation>
     </message>
@@ -376,8 +624,24 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>Replace All</translation>
     </message>
     <message>
+        <source>全部：已完成 %1$@ / %2$@</source>
+        <translation>All: %1$@ / %2$@ done</translation>
+    </message>
+    <message>
         <source>关于 Klemvo</source>
         <translation>About Klemvo</translation>
+    </message>
+    <message>
+        <source>其中 %1$@ 个与源封装相同且所有轨都保留，输出内容跟源文件一致</source>
+        <translation>%1$@ of them have the source&apos;s container with every track kept; their output equals the source</translation>
+    </message>
+    <message>
+        <source>其中 %1$@ 个在当前设置下码率过低或压不下去，点「导出」时会再确认一次</source>
+        <translation>%1$@ of them get too low a bitrate or cannot shrink with these settings; Export will ask again</translation>
+    </message>
+    <message>
+        <source>兼容性最广</source>
+        <translation>Widest compatibility</translation>
     </message>
     <message>
         <source>内嵌字幕轨提取出来是空的，没有可用的字幕内容</source>
@@ -404,6 +668,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>Most accurate, noticeably slower, needs 12 GB of memory or more</translation>
     </message>
     <message>
+        <source>分辨率</source>
+        <translation>Resolution</translation>
+    </message>
+    <message>
         <source>分辨率将降低（%1$@p → %2$@p）</source>
         <translation>Resolution will be reduced (%1$@p → %2$@p)</translation>
     </message>
@@ -414,6 +682,18 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
     <message>
         <source>删除字幕</source>
         <translation>Delete Subtitles</translation>
+    </message>
+    <message>
+        <source>删除这个预设</source>
+        <translation>Delete This Preset</translation>
+    </message>
+    <message>
+        <source>前进 1 秒</source>
+        <translation>Forward 1 second</translation>
+    </message>
+    <message>
+        <source>前进 3 秒</source>
+        <translation>Forward 3 seconds</translation>
     </message>
     <message>
         <source>剪辑</source>
@@ -430,6 +710,18 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
     <message>
         <source>剪辑导出 → %1$@</source>
         <translation>Edit Export → %1$@</translation>
+    </message>
+    <message>
+        <source>加入</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>加入队列并立即开始</source>
+        <translation>Add to the queue and start now</translation>
+    </message>
+    <message>
+        <source>勾选要保留的音轨，未勾选的不会写入输出文件</source>
+        <translation>Tick the tracks to keep; unticked tracks are not written to the output</translation>
     </message>
     <message>
         <source>包含子文件夹</source>
@@ -468,12 +760,32 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>Compress to %1$@%% of the original size → %2$@%3$@</translation>
     </message>
     <message>
+        <source>压缩后的文件没有比原文件小，已放弃这次输出</source>
+        <translation>The compressed file was not smaller than the original, so it was discarded.</translation>
+    </message>
+    <message>
         <source>压缩比例需要在 %1$@%% 到 %2$@%% 之间</source>
         <translation>The compression ratio must be between %1$@%% and %2$@%%.</translation>
     </message>
     <message>
+        <source>压缩目标</source>
+        <translation>Compression target</translation>
+    </message>
+    <message>
         <source>原始</source>
         <translation>Original</translation>
+    </message>
+    <message>
+        <source>原始 %1$@ → 预计 %2$@</source>
+        <translation>Original %1$@ → about %2$@</translation>
+    </message>
+    <message>
+        <source>原始分辨率</source>
+        <translation>Original resolution</translation>
+    </message>
+    <message>
+        <source>原始合计 %1$@ → 预计 %2$@</source>
+        <translation>Original total %1$@ → about %2$@</translation>
     </message>
     <message>
         <source>原始文件已移到「%1$@/%2$@」</source>
@@ -492,8 +804,16 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>Original Format</translation>
     </message>
     <message>
+        <source>原样提取按各自的源编码出扩展名，这一批会产出 %1$@ 多种文件</source>
+        <translation>Extracting as is follows each source codec; this batch will produce %1$@ files</translation>
+    </message>
+    <message>
         <source>原视频所在目录</source>
         <translation>Beside the source videos</translation>
+    </message>
+    <message>
+        <source>去设置…</source>
+        <translation>Set Up…</translation>
     </message>
     <message>
         <source>及其子文件夹</source>
@@ -516,16 +836,48 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>A new version, %1$@, is available (you have %2$@). Open the download page?</translation>
     </message>
     <message>
+        <source>取当前</source>
+        <translation>Use Current</translation>
+    </message>
+    <message>
         <source>取消</source>
         <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>取消勾选后这条音轨不会写入输出文件</source>
+        <translation>Untick to leave this track out of the output</translation>
+    </message>
+    <message>
+        <source>变速播放</source>
+        <translation>Speed</translation>
+    </message>
+    <message>
+        <source>只保留标记为默认的那条音轨；没有任何一条标默认时取第一条</source>
+        <translation>Keep only the track marked default; the first track when none is marked</translation>
+    </message>
+    <message>
+        <source>只保留默认音轨</source>
+        <translation>Default track only</translation>
     </message>
     <message>
         <source>只在选中文件夹时生效；关掉则只收文件夹根目录下的视频，不往子目录里找</source>
         <translation>Applies only when you choose folders. When off, only videos directly inside the folder are added and subfolders are not searched.</translation>
     </message>
     <message>
+        <source>只导出一段（不重新编码）</source>
+        <translation>Export only a part (no re-encoding)</translation>
+    </message>
+    <message>
+        <source>只把这一段拷贝出来，画面和音频一个字节都不重新编码。起点会自动对齐到最近的关键帧。</source>
+        <translation>Copies only this part without re-encoding a single byte of picture or sound. The start snaps to the nearest keyframe.</translation>
+    </message>
+    <message>
         <source>只改字形、不改惯用语：简繁字形照着换，用词维持原样。本机瞬时完成，不花钱。</source>
         <translation>Changes the characters but not the wording: Simplified and Traditional forms are swapped one for one and word choices stay as they are. Runs instantly on this computer at no cost.</translation>
+    </message>
+    <message>
+        <source>只有 %1$@ 条音轨，没有第 %2$@ 条</source>
+        <translation>Only %1$@ audio tracks, no track %2$@</translation>
     </message>
     <message>
         <source>只看无译文</source>
@@ -544,16 +896,40 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>Marked Only</translation>
     </message>
     <message>
+        <source>只要音频 MP3</source>
+        <translation>Audio only MP3</translation>
+    </message>
+    <message>
         <source>只转字形</source>
         <translation>Characters Only</translation>
+    </message>
+    <message>
+        <source>可改分辨率、码率与编码格式。</source>
+        <translation>Change resolution, bitrate and codec.</translation>
     </message>
     <message>
         <source>合并字幕</source>
         <translation>Merge Subtitles</translation>
     </message>
     <message>
+        <source>同名字幕读不到</source>
+        <translation>Subtitle beside it unreadable</translation>
+    </message>
+    <message>
         <source>同样的黑色阴影，字换成暖黄。画面本身偏白（雪景、白墙、录屏）时比白字清楚。</source>
         <translation>The same black shadow with warm yellow text. Clearer than white when the picture itself is bright (snow, white walls, screen recordings).</translation>
+    </message>
+    <message>
+        <source>后退 1 秒</source>
+        <translation>Back 1 second</translation>
+    </message>
+    <message>
+        <source>后退 3 秒</source>
+        <translation>Back 3 seconds</translation>
+    </message>
+    <message>
+        <source>命名不一致</source>
+        <translation>Name differs</translation>
     </message>
     <message>
         <source>国内，注册门槛最低，个人开发者认证后有免费额度</source>
@@ -566,6 +942,14 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
     <message>
         <source>在文件管理器中显示</source>
         <translation>Show in File Manager</translation>
+    </message>
+    <message>
+        <source>在文件管理器里打开「待处理」文件夹，把视频拖进去就会自动转换</source>
+        <translation>Open the “Inbox” folder in the file manager; videos dropped into it are converted automatically</translation>
+    </message>
+    <message>
+        <source>在设置的「状态」一节里看每个文件的失败原因</source>
+        <translation>See why each file failed in the “Status” section of Settings</translation>
     </message>
     <message>
         <source>地道用词</source>
@@ -586,6 +970,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
     <message>
         <source>处理完成 · 成功 %1$@ 个，失败 %2$@ 个</source>
         <translation>Done · %1$@ succeeded, %2$@ failed</translation>
+    </message>
+    <message>
+        <source>处理方式</source>
+        <translation>Processing</translation>
     </message>
     <message>
         <source>备注</source>
@@ -620,6 +1008,14 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>OK</translation>
     </message>
     <message>
+        <source>媒体信息还在读取中</source>
+        <translation>Media information is still being read</translation>
+    </message>
+    <message>
+        <source>媒体信息还在读取中，请稍候再点一次。</source>
+        <translation>Media information is still being read; please try again in a moment.</translation>
+    </message>
+    <message>
         <source>媒体文件</source>
         <translation>Media Files</translation>
     </message>
@@ -630,6 +1026,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
     <message>
         <source>字幕已就绪，待压制</source>
         <translation>Subtitles ready, waiting to burn</translation>
+    </message>
+    <message>
+        <source>字幕文件超过 DeepL SRT 上传上限（%1$@ 字节）</source>
+        <translation>The subtitle file exceeds DeepL&apos;s SRT upload limit (%1$@ bytes)</translation>
     </message>
     <message>
         <source>字幕条数</source>
@@ -660,12 +1060,48 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>Characters</translation>
     </message>
     <message>
+        <source>存为预设</source>
+        <translation>Save as Preset</translation>
+    </message>
+    <message>
+        <source>存为预设…</source>
+        <translation>Save as Preset…</translation>
+    </message>
+    <message>
+        <source>它仍算「已完成」、不会自动重跑；要按新设置重出，选中后用「重新压制选中项」（只重烧，不重新翻译、不花翻译额度）。</source>
+        <translation>It still counts as done and is not run again by itself; to redo it with the new settings, select it and use “Re-burn selected” (burns again only: no new translation, no translation quota spent).</translation>
+    </message>
+    <message>
+        <source>实际起点 %1$@（比所选早 %2$@ 秒）· 成品约 %3$@</source>
+        <translation>Actual start %1$@ (%2$@ s earlier than chosen) · result about %3$@</translation>
+    </message>
+    <message>
+        <source>容器不一致</source>
+        <translation>Container differs</translation>
+    </message>
+    <message>
         <source>导入</source>
         <translation>Import</translation>
     </message>
     <message>
         <source>导入文件…</source>
         <translation>Import Files…</translation>
+    </message>
+    <message>
+        <source>导出 %1$@</source>
+        <translation>Export %1$@</translation>
+    </message>
+    <message>
+        <source>导出 %1$@ 个 %2$@</source>
+        <translation>Export %1$@ %2$@</translation>
+    </message>
+    <message>
+        <source>导出 %1$@ 个%2$@</source>
+        <translation>Export %1$@%2$@</translation>
+    </message>
+    <message>
+        <source>导出 MP3 / M4A / WAV / FLAC / ALAC，或原样提取源音轨不重新编码。</source>
+        <translation>Export MP3 / M4A / WAV / FLAC / ALAC, or extract the source track as is without re-encoding.</translation>
     </message>
     <message>
         <source>导出失败</source>
@@ -680,8 +1116,16 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>The export was cancelled.</translation>
     </message>
     <message>
+        <source>导出格式</source>
+        <translation>Output format</translation>
+    </message>
+    <message>
         <source>导出的日志只保存在你选的位置，不会自动发给任何人。</source>
         <translation>The exported log is saved only where you choose and is never sent to anyone automatically.</translation>
+    </message>
+    <message>
+        <source>封装格式</source>
+        <translation>Container</translation>
     </message>
     <message>
         <source>小体积</source>
@@ -700,6 +1144,22 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>Stopped · %1$@ finished in this run</translation>
     </message>
     <message>
+        <source>已加入队列（%1$@ 个）</source>
+        <translation>Added to the queue (%1$@)</translation>
+    </message>
+    <message>
+        <source>已加入队列（%1$@ 个）· 跳过 %2$@ 个</source>
+        <translation>Added to the queue (%1$@) · %2$@ skipped</translation>
+    </message>
+    <message>
+        <source>已加入队列（%1$@ 个）· 跳过 %2$@ 个不兼容</source>
+        <translation>Added to the queue (%1$@) · %2$@ incompatible skipped</translation>
+    </message>
+    <message>
+        <source>已加入队列：%1$@</source>
+        <translation>Added to the queue: %1$@</translation>
+    </message>
+    <message>
         <source>已压缩</source>
         <translation>Converted</translation>
     </message>
@@ -710,6 +1170,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
     <message>
         <source>已取消，不会自动重试</source>
         <translation>Cancelled; will not be retried automatically</translation>
+    </message>
+    <message>
+        <source>已回落 MP4</source>
+        <translation>Falls back to MP4</translation>
     </message>
     <message>
         <source>已处理</source>
@@ -740,6 +1204,14 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>Has subtitles (embedded)</translation>
     </message>
     <message>
+        <source>已有成品是 %1$@，当前容器设置算出来的是 %2$@。</source>
+        <translation>The existing output is %1$@; the current container setting gives %2$@. </translation>
+    </message>
+    <message>
+        <source>已有成品是「%1$@」，当前设置算出来的是「%2$@」。</source>
+        <translation>The existing output is “%1$@”; the current settings give “%2$@”. </translation>
+    </message>
+    <message>
         <source>已清空失败记录，将重新尝试这些文件</source>
         <translation>Failures cleared; these files will be tried again</translation>
     </message>
@@ -760,6 +1232,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>Queued automatically: lossless remux → %1$@</translation>
     </message>
     <message>
+        <source>已选 %1$@ 个文件（点一行切换上方预览）</source>
+        <translation>%1$@ files selected (click a row to preview it above)</translation>
+    </message>
+    <message>
         <source>希腊语</source>
         <translation>Greek</translation>
     </message>
@@ -776,16 +1252,48 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>Shift Timing</translation>
     </message>
     <message>
+        <source>开启</source>
+        <translation>Turn On</translation>
+    </message>
+    <message>
+        <source>开启后可在画面上拖动字幕调整位置，期间播放控制条不响应点击</source>
+        <translation>When on, drag the subtitle on the picture to move it; the playback controls ignore clicks meanwhile</translation>
+    </message>
+    <message>
         <source>当前网络需要先登录认证（例如酒店或公共 Wi-Fi）。请在浏览器里完成认证后再点「重试」。</source>
         <translation>This network needs you to sign in first (for example hotel or public Wi-Fi). Sign in in a browser, then click “Retry”.</translation>
+    </message>
+    <message>
+        <source>当前视频流与 %1$@ 兼容，可直通</source>
+        <translation>The streams are compatible with %1$@ and can be copied</translation>
+    </message>
+    <message>
+        <source>当前视频流与该封装不兼容</source>
+        <translation>The streams are incompatible with this container</translation>
+    </message>
+    <message>
+        <source>当前设置会自动记住：换文件、重开 App 都保持不变。右键自定义预设可以删除。</source>
+        <translation>The current settings are remembered across files and restarts. Right-click a custom preset to delete it.</translation>
     </message>
     <message>
         <source>当前选中的「%1$@」还没有填写 API Key，请先在上方填好再点翻译</source>
         <translation>No API key has been entered for “%1$@”. Enter it above, then click Translate.</translation>
     </message>
     <message>
+        <source>当前：%1$@</source>
+        <translation>Current: %1$@</translation>
+    </message>
+    <message>
+        <source>当前：准备中…</source>
+        <translation>Current: preparing…</translation>
+    </message>
+    <message>
         <source>待处理</source>
         <translation>Inbox</translation>
+    </message>
+    <message>
+        <source>微信 ≤10MB</source>
+        <translation>WeChat ≤10MB</translation>
     </message>
     <message>
         <source>快捷键</source>
@@ -812,16 +1320,44 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
 </translation>
     </message>
     <message>
+        <source>我的设置</source>
+        <translation>My settings</translation>
+    </message>
+    <message>
+        <source>或者从菜单「文件 › 打开…」选择文件</source>
+        <translation>or choose files with File › Open…</translation>
+    </message>
+    <message>
         <source>所有文件</source>
         <translation>All Files</translation>
+    </message>
+    <message>
+        <source>所选分辨率比源文件高，画面会被放大：尺寸变大，清晰度不会提高。</source>
+        <translation>The chosen resolution is higher than the source: the picture is enlarged, not sharper.</translation>
+    </message>
+    <message>
+        <source>所选封装格式不支持这种编码</source>
+        <translation>The chosen container does not support this codec.</translation>
     </message>
     <message>
         <source>手写楷体（fonts-arphic-ukai），文艺/人文类内容偶尔用。笔画细，小字号下别选它。不含韩文字形，韩文改用内置思源黑体来画。</source>
         <translation>A handwritten Kai typeface (fonts-arphic-ukai), occasionally used for artistic and cultural content. Thin strokes, so avoid it at small sizes. It has no Korean glyphs; Korean text is drawn with the built-in Source Han Sans instead.</translation>
     </message>
     <message>
+        <source>手动指定码率</source>
+        <translation>Set bitrate manually</translation>
+    </message>
+    <message>
         <source>打不开这些文件夹：%1$@。</source>
         <translation>These folders can&apos;t be opened: %1$@.</translation>
+    </message>
+    <message>
+        <source>打开待处理</source>
+        <translation>Open Inbox</translation>
+    </message>
+    <message>
+        <source>打开队列，看每个任务的进度、速度和总进度</source>
+        <translation>Open the queue to see each task&apos;s progress and speed and the overall progress</translation>
     </message>
     <message>
         <source>批量字幕</source>
@@ -868,8 +1404,44 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>Server %1$@ not found; check your network</translation>
     </message>
     <message>
+        <source>找不到源文件或目标文件夹</source>
+        <translation>The source file or the destination folder cannot be found.</translation>
+    </message>
+    <message>
+        <source>把索引写到文件开头（faststart）</source>
+        <translation>Put the index at the start of the file (faststart)</translation>
+    </message>
+    <message>
+        <source>把视频扔进一个文件夹，Klemvo 自动按预设转好，不用每次打开界面点导出。</source>
+        <translation>Drop videos into a folder and Klemvo converts them with your preset, without opening the window and exporting each time.</translation>
+    </message>
+    <message>
+        <source>把视频拖到这里</source>
+        <translation>Drag videos here</translation>
+    </message>
+    <message>
         <source>拆分字幕</source>
         <translation>Split Subtitle</translation>
+    </message>
+    <message>
+        <source>拖入文件或文件夹开始转换</source>
+        <translation>Drop files or folders to start converting</translation>
+    </message>
+    <message>
+        <source>拖动字幕中（播放控件已暂停响应）</source>
+        <translation>Dragging subtitle (playback controls paused)</translation>
+    </message>
+    <message>
+        <source>指定具体的一条音轨（只在选中单个文件时可用）</source>
+        <translation>Choose one specific track (only with a single file selected)</translation>
+    </message>
+    <message>
+        <source>指定的那条音轨在这个文件里不存在</source>
+        <translation>The chosen audio track does not exist in this file</translation>
+    </message>
+    <message>
+        <source>指定音轨…</source>
+        <translation>Choose track…</translation>
     </message>
     <message>
         <source>按分辨率写死码率（720p 1.2M / 1080p 2.5M / 1440p 5M / 4K 8M），音频 128kbps。分辨率和帧率仍然保持原样。</source>
@@ -884,8 +1456,24 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>Merge into Sentences</translation>
     </message>
     <message>
+        <source>按序号挑选</source>
+        <translation>By position</translation>
+    </message>
+    <message>
+        <source>按比例压缩</source>
+        <translation>Compress by ratio</translation>
+    </message>
+    <message>
+        <source>挑标记为默认的那条音轨；没有任何一条标默认时取第一条</source>
+        <translation>Take the track marked default; the first track when none is marked</translation>
+    </message>
+    <message>
         <source>捷克语</source>
         <translation>Czech</translation>
+    </message>
+    <message>
+        <source>推荐</source>
+        <translation>Recommended</translation>
     </message>
     <message>
         <source>提取内嵌字幕失败：</source>
@@ -896,8 +1484,20 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>Extract Audio → </translation>
     </message>
     <message>
+        <source>播放</source>
+        <translation>Play</translation>
+    </message>
+    <message>
         <source>播放器</source>
         <translation>Player</translation>
+    </message>
+    <message>
+        <source>播放第一个成品</source>
+        <translation>Play the first result</translation>
+    </message>
+    <message>
+        <source>改分辨率 / 码率</source>
+        <translation>Resolution / bitrate</translation>
     </message>
     <message>
         <source>改变全部行时间</source>
@@ -916,6 +1516,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>Shift Selected Lines</translation>
     </message>
     <message>
+        <source>整批跑完后</source>
+        <translation>When the batch is done</translation>
+    </message>
+    <message>
         <source>文件</source>
         <translation>File</translation>
     </message>
@@ -926,6 +1530,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
     <message>
         <source>文件名</source>
         <translation>File Name</translation>
+    </message>
+    <message>
+        <source>文件名太长</source>
+        <translation>The file name is too long.</translation>
     </message>
     <message>
         <source>文件小，速度接近 Turbo</source>
@@ -944,6 +1552,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>The file contains no usable subtitles.</translation>
     </message>
     <message>
+        <source>文档上传失败</source>
+        <translation>Document upload failed</translation>
+    </message>
+    <message>
         <source>文言文</source>
         <translation>Classical Chinese</translation>
     </message>
@@ -956,8 +1568,36 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>Slovenian</translation>
     </message>
     <message>
+        <source>旋转</source>
+        <translation>Rotation</translation>
+    </message>
+    <message>
+        <source>旋转 / 变速播放 / 音频轨道（只影响这里的预览画面，不影响导出结果）</source>
+        <translation>Rotation / playback speed / audio track (affects this preview only, not the export)</translation>
+    </message>
+    <message>
+        <source>无可用音轨</source>
+        <translation>No audio track</translation>
+    </message>
+    <message>
+        <source>无损直通</source>
+        <translation>Lossless remux</translation>
+    </message>
+    <message>
         <source>无损直通 → %1$@</source>
         <translation>Lossless Remux → %1$@</translation>
+    </message>
+    <message>
+        <source>无损，Apple 生态原生</source>
+        <translation>Lossless, native to Apple devices</translation>
+    </message>
+    <message>
+        <source>无损，体积大</source>
+        <translation>Lossless, large</translation>
+    </message>
+    <message>
+        <source>无损，体积约 WAV 一半</source>
+        <translation>Lossless, about half of WAV</translation>
     </message>
     <message>
         <source>无法写入字幕图像的临时文件</source>
@@ -1020,6 +1660,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>The media file can&apos;t be read.</translation>
     </message>
     <message>
+        <source>无法读取该文件夹</source>
+        <translation>The folder cannot be read</translation>
+    </message>
+    <message>
         <source>无法读取这个文件的时长，不能按原始体积的百分比压缩</source>
         <translation>This file&apos;s duration can&apos;t be read, so it can&apos;t be compressed to a percentage of its original size.</translation>
     </message>
@@ -1040,6 +1684,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>Duration</translation>
     </message>
     <message>
+        <source>时长未知，按体积反推不出目标码率</source>
+        <translation>Unknown duration: no target bitrate can be derived from a size</translation>
+    </message>
+    <message>
         <source>时长未知，无法估算</source>
         <translation>The duration is unknown, so no estimate can be made.</translation>
     </message>
@@ -1054,6 +1702,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
     <message>
         <source>时间倒置或空行</source>
         <translation>Reversed Times or Empty Text</translation>
+    </message>
+    <message>
+        <source>时间范围</source>
+        <translation>Time range</translation>
     </message>
     <message>
         <source>时间重叠</source>
@@ -1076,8 +1728,16 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>Show Detailed Media Info</translation>
     </message>
     <message>
+        <source>显示预览字幕</source>
+        <translation>Show preview subtitles</translation>
+    </message>
+    <message>
         <source>普通话、粤语、中英混说、日语、韩语识别更准</source>
         <translation>More accurate for Mandarin, Cantonese, mixed Chinese-English, Japanese and Korean</translation>
+    </message>
+    <message>
+        <source>暂不</source>
+        <translation>Not now</translation>
     </message>
     <message>
         <source>暂不支持 .%1$@ 格式</source>
@@ -1132,6 +1792,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>Unknown frame rate</translation>
     </message>
     <message>
+        <source>未知状态：%1$@</source>
+        <translation>Unknown status: %1$@</translation>
+    </message>
+    <message>
         <source>未知码率</source>
         <translation>Unknown bitrate</translation>
     </message>
@@ -1160,6 +1824,26 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>Soft Gray</translation>
     </message>
     <message>
+        <source>查看失败原因…</source>
+        <translation>Show Failure Reasons…</translation>
+    </message>
+    <message>
+        <source>查看进度</source>
+        <translation>Show Progress</translation>
+    </message>
+    <message>
+        <source>查看队列</source>
+        <translation>Show Queue</translation>
+    </message>
+    <message>
+        <source>查看队列 · %1$@</source>
+        <translation>View Queue · %1$@</translation>
+    </message>
+    <message>
+        <source>查询翻译状态失败</source>
+        <translation>Checking the translation status failed</translation>
+    </message>
+    <message>
         <source>检查更新失败：%1$@</source>
         <translation>Couldn&apos;t check for updates: %1$@</translation>
     </message>
@@ -1180,6 +1864,14 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>Landscape</translation>
     </message>
     <message>
+        <source>正在准备预览…</source>
+        <translation>Preparing preview…</translation>
+    </message>
+    <message>
+        <source>正在找最近的关键帧…</source>
+        <translation>Looking for the nearest keyframe…</translation>
+    </message>
+    <message>
         <source>正在换用另一个下载源，这个文件从头下载…</source>
         <translation>Switching to the other download source; this file starts again from the beginning…</translation>
     </message>
@@ -1188,8 +1880,40 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>Watching “%1$@” (with subfolders)</translation>
     </message>
     <message>
+        <source>正在读取媒体信息，读完才能估算目标码率</source>
+        <translation>Reading media information; the target bitrate is estimated once done</translation>
+    </message>
+    <message>
+        <source>正在读取媒体信息，读完才能判断能不能提取音频</source>
+        <translation>Reading media information; whether audio can be extracted is known once done</translation>
+    </message>
+    <message>
+        <source>正在读取媒体信息，读完才能判断能否直通</source>
+        <translation>Reading media information; whether it can be copied is known once done</translation>
+    </message>
+    <message>
         <source>正在转写或翻译，等它结束后再试</source>
         <translation>A transcription or translation is running; try again when it has finished</translation>
+    </message>
+    <message>
+        <source>此封装格式需要先换到 MP4 才能预览。不重新编码，通常几秒完成。</source>
+        <translation>This container must be rewrapped as MP4 before it can be previewed. Nothing is re-encoded; it usually takes a few seconds.</translation>
+    </message>
+    <message>
+        <source>此格式支持转换，但暂不支持内置预览</source>
+        <translation>This format can be converted but not previewed here yet</translation>
+    </message>
+    <message>
+        <source>每个文件按自身原始体积计算，不会因体积差异被过度压缩</source>
+        <translation>Each file is measured against its own size, so none is over-compressed</translation>
+    </message>
+    <message>
+        <source>每个文件独立压制，各自不超过该体积上限（不是整批合计）</source>
+        <translation>Each file is encoded on its own and stays under this cap (not the batch total)</translation>
+    </message>
+    <message>
+        <source>每个文件都挑第 N 条音轨（按音轨顺序，不是流序号）；音轨数不够的文件会被跳过</source>
+        <translation>Take the N-th audio track of each file (track order, not stream index); files with fewer tracks are skipped</translation>
     </message>
     <message>
         <source>每秒超过 %1$@ 个字</source>
@@ -1208,8 +1932,16 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>No write permission; the model file cannot be saved.</translation>
     </message>
     <message>
+        <source>没有写入目标文件夹的权限</source>
+        <translation>No permission to write to the destination folder.</translation>
+    </message>
+    <message>
         <source>没有可封装的字幕内容</source>
         <translation>There are no subtitles to embed.</translation>
+    </message>
+    <message>
+        <source>没有字幕</source>
+        <translation>No subtitles</translation>
     </message>
     <message>
         <source>没有扩展名，无法识别格式</source>
@@ -1220,8 +1952,16 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>TesselWhisper was not found. Install it first (or put SRT files named like the videos into this folder and scan again; translation and generation work the same)</translation>
     </message>
     <message>
+        <source>没有正在预览的文件</source>
+        <translation>No file is being previewed</translation>
+    </message>
+    <message>
         <source>没有识别到有效语音，请确认视频里有清晰的人声</source>
         <translation>No usable speech was recognized. Make sure the video has clear voices</translation>
+    </message>
+    <message>
+        <source>没有读取源文件或写入目标文件夹的权限</source>
+        <translation>No permission to read the source file or to write to the destination folder.</translation>
     </message>
     <message>
         <source>没能把 API Key 保存到系统钥匙环：%1$@</source>
@@ -1252,12 +1992,36 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>Dark</translation>
     </message>
     <message>
+        <source>清空失败记录，这些文件会在下次扫描时重新处理</source>
+        <translation>Clear the failures; those files are processed again at the next scan</translation>
+    </message>
+    <message>
         <source>清除已完成</source>
         <translation>Clear Completed</translation>
     </message>
     <message>
+        <source>源容器 %1$@ 不能跟随写出，成品按 MP4 输出。（可跟随的容器只有 MP4 / MOV / M4V）</source>
+        <translation>The source container %1$@ cannot be kept, so the output is MP4. (Only MP4 / MOV / M4V can be kept.)</translation>
+    </message>
+    <message>
+        <source>源文件无法读取或已损坏</source>
+        <translation>The source file cannot be read or is damaged.</translation>
+    </message>
+    <message>
         <source>源文件无法读取音视频轨道</source>
         <translation>The audio and video tracks of the source file can&apos;t be read.</translation>
+    </message>
+    <message>
+        <source>源文件里的每一条音轨都写进输出文件</source>
+        <translation>Every audio track of the source is written to the output</translation>
+    </message>
+    <message>
+        <source>源语言与目标语言相同（%1$@），已跳过翻译</source>
+        <translation>The source language is the same as the target language (%1$@); translation skipped</translation>
+    </message>
+    <message>
+        <source>点「导出」时会再确认一次</source>
+        <translation>Export will ask once more</translation>
     </message>
     <message>
         <source>爱沙尼亚语</source>
@@ -1266,6 +2030,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
     <message>
         <source>独立子文件夹</source>
         <translation>Separate subfolder</translation>
+    </message>
+    <message>
+        <source>现在还不能导出</source>
+        <translation>Cannot export yet</translation>
     </message>
     <message>
         <source>瑞典语</source>
@@ -1278,6 +2046,22 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
     <message>
         <source>用 Klemvo 播放器打开</source>
         <translation>Open in Klemvo Player</translation>
+    </message>
+    <message>
+        <source>用左边播放器当前停在的位置填进来</source>
+        <translation>Fill in the player&apos;s current position</translation>
+    </message>
+    <message>
+        <source>用默认播放器打开</source>
+        <translation>Open in Default Player</translation>
+    </message>
+    <message>
+        <source>画质零损失</source>
+        <translation>No quality loss</translation>
+    </message>
+    <message>
+        <source>画质风险高：%1$@ kbps 远低于 %2$@p 建议下限 %3$@ kbps，画面会明显模糊</source>
+        <translation>High quality risk: %1$@ kbps is far below the %3$@ kbps suggested for %2$@p; the picture will be visibly blurry</translation>
     </message>
     <message>
         <source>画质风险高：有效码率约 %1$@ kbps（远低于 %2$@p 建议下限 %3$@ kbps），画面会明显模糊</source>
@@ -1300,6 +2084,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>White with Shadow</translation>
     </message>
     <message>
+        <source>白转一场</source>
+        <translation>No effect</translation>
+    </message>
+    <message>
         <source>百度翻译开放平台</source>
         <translation>Baidu Translate Open Platform</translation>
     </message>
@@ -1310,6 +2098,22 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
     <message>
         <source>目标体积太小，已按码率下限重新计算：实际输出约 %1$@，比原文件（%2$@）还大，压缩没有意义</source>
         <translation>The target size is too small, so it was recalculated at the minimum bitrate: the output will be about %1$@, larger than the original file (%2$@), so compressing makes no sense.</translation>
+    </message>
+    <message>
+        <source>目标封装跟源相同且所有轨都保留，输出内容跟源文件一致；换成其它封装才有实际作用</source>
+        <translation>Target container equals the source and every track is kept: the output equals the source; choose another container for a real change</translation>
+    </message>
+    <message>
+        <source>目标文件夹不存在</source>
+        <translation>The destination folder does not exist.</translation>
+    </message>
+    <message>
+        <source>目标码率下预计输出约 %1$@，比原文件（%2$@）还大，压缩没有意义</source>
+        <translation>At this bitrate the output would be about %1$@, larger than the original (%2$@); compressing makes no sense</translation>
+    </message>
+    <message>
+        <source>知道了</source>
+        <translation>OK</translation>
     </message>
     <message>
         <source>短</source>
@@ -1326,6 +2130,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
     <message>
         <source>磁盘剩余空间不够放临时预览文件</source>
         <translation>Not enough free disk space for the temporary preview file</translation>
+    </message>
+    <message>
+        <source>磁盘空间不足</source>
+        <translation>Not enough disk space.</translation>
     </message>
     <message>
         <source>磁盘空间不足，无法保存模型文件。请清理磁盘后重试。</source>
@@ -1354,6 +2162,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
     <message>
         <source>笔画更粗壮，小字号下也压得住画面。</source>
         <translation>Heavier strokes that hold up against the picture even at small sizes.</translation>
+    </message>
+    <message>
+        <source>第 %1$@ 条音轨</source>
+        <translation>Audio track %1$@</translation>
     </message>
     <message>
         <source>第 %1$@ 行格式不对，不是标准 SRT</source>
@@ -1392,8 +2204,28 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>Traditional Chinese</translation>
     </message>
     <message>
+        <source>终点</source>
+        <translation>End</translation>
+    </message>
+    <message>
+        <source>终点必须晚于起点</source>
+        <translation>The end must be after the start</translation>
+    </message>
+    <message>
+        <source>终点时间看不懂，试试 1:30 或 0:01:30.500</source>
+        <translation>Cannot read the end time; try 1:30 or 0:01:30.500</translation>
+    </message>
+    <message>
+        <source>终点超过了视频长度</source>
+        <translation>The end is past the end of the video</translation>
+    </message>
+    <message>
         <source>结束时间不晚于开始时间，或正文是空的</source>
         <translation>Ends no later than it starts, or has no text</translation>
+    </message>
+    <message>
+        <source>给当前这组设置起个名字。同名会覆盖。</source>
+        <translation>Name the current settings. The same name replaces the old preset.</translation>
     </message>
     <message>
         <source>统一 MP4</source>
@@ -1406,6 +2238,14 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
     <message>
         <source>续传位置已失效，正在从头重新下载这个文件…</source>
         <translation>The resume position expired; downloading this file again from the start…</translation>
+    </message>
+    <message>
+        <source>编码格式</source>
+        <translation>Codec</translation>
+    </message>
+    <message>
+        <source>缩小到原始体积的 %1$@%%</source>
+        <translation>Shrink to %1$@%% of the original size</translation>
     </message>
     <message>
         <source>缺字幕</source>
@@ -1464,6 +2304,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>Tencent&apos;s official translation model; runs offline on this computer, no network, no charges</translation>
     </message>
     <message>
+        <source>自动处理</source>
+        <translation>Automatic Processing</translation>
+    </message>
+    <message>
         <source>自动处理已关闭</source>
         <translation>Automatic processing is off</translation>
     </message>
@@ -1504,6 +2348,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>Video and audio follow the source bitrates; the size stays close to the original and re-encoding loses the least quality.</translation>
     </message>
     <message>
+        <source>视频码率</source>
+        <translation>Video bitrate</translation>
+    </message>
+    <message>
         <source>视频编码 %1$@ 与 %2$@ 封装不兼容，需要重新编码</source>
         <translation>The %1$@ video codec isn&apos;t compatible with the %2$@ container; the video must be re-encoded.</translation>
     </message>
@@ -1514,6 +2362,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
     <message>
         <source>视频预览</source>
         <translation>Video Preview</translation>
+    </message>
+    <message>
+        <source>让成品在网页和局域网里能边下边播，不用等整个文件下载完；画面和音频不会重新编码</source>
+        <translation>Lets the result play while it downloads on the web or a local network; picture and sound are not re-encoded</translation>
     </message>
     <message>
         <source>设置</source>
@@ -1560,6 +2412,14 @@ You can put an SRT file with the same name next to the video and import it again
         <translation>Translation</translation>
     </message>
     <message>
+        <source>译文解码失败</source>
+        <translation>The translation could not be decoded</translation>
+    </message>
+    <message>
+        <source>该文件没有可提取的音轨</source>
+        <translation>This file has no audio track to extract</translation>
+    </message>
+    <message>
         <source>该文件没有视频轨道，无法烧录字幕</source>
         <translation>This file has no video track, so subtitles can&apos;t be burned in.</translation>
     </message>
@@ -1570,6 +2430,10 @@ You can put an SRT file with the same name next to the video and import it again
     <message>
         <source>该文件系统无法读取，暂不支持字幕预览与烧录（转换 Tab 仍可正常转换该文件）</source>
         <translation>The system can&apos;t read this file, so subtitle preview and burn-in aren&apos;t available yet (the Convert tab can still convert this file).</translation>
+    </message>
+    <message>
+        <source>该音轨不支持</source>
+        <translation>Not possible for this track</translation>
     </message>
     <message>
         <source>语言标记</source>
@@ -1588,12 +2452,36 @@ You can put an SRT file with the same name next to the video and import it again
         <translation>Too many requests: this provider&apos;s rate limit has been reached.</translation>
     </message>
     <message>
+        <source>读取中</source>
+        <translation>Reading</translation>
+    </message>
+    <message>
+        <source>读取中…</source>
+        <translation>Reading…</translation>
+    </message>
+    <message>
         <source>读取媒体信息失败：</source>
         <translation>Couldn&apos;t read the media information: </translation>
     </message>
     <message>
         <source>读取媒体信息失败：%1$@</source>
         <translation>Could not read the media information: %1$@</translation>
+    </message>
+    <message>
+        <source>调整字幕位置</source>
+        <translation>Adjust Subtitle Position</translation>
+    </message>
+    <message>
+        <source>起点</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>起点时间看不懂，试试 1:30 或 0:01:30.500</source>
+        <translation>Cannot read the start time; try 1:30 or 0:01:30.500</translation>
+    </message>
+    <message>
+        <source>起点正好落在关键帧上 · 成品约 %1$@</source>
+        <translation>The start is exactly on a keyframe · result about %1$@</translation>
     </message>
     <message>
         <source>越南语</source>
@@ -1616,6 +2504,10 @@ You can put an SRT file with the same name next to the video and import it again
         <translation>Follow System</translation>
     </message>
     <message>
+        <source>跳过</source>
+        <translation>Skipped</translation>
+    </message>
+    <message>
         <source>转换</source>
         <translation>Convert</translation>
     </message>
@@ -1624,12 +2516,48 @@ You can put an SRT file with the same name next to the video and import it again
         <translation>Conversion failed: </translation>
     </message>
     <message>
+        <source>转换失败：%1$@</source>
+        <translation>Conversion failed: %1$@</translation>
+    </message>
+    <message>
+        <source>转换格式、压缩体积或调整编码参数</source>
+        <translation>Change the format, shrink the size or adjust encoding</translation>
+    </message>
+    <message>
+        <source>转换此文件</source>
+        <translation>Convert This File</translation>
+    </message>
+    <message>
         <source>软字幕封装 → %1$@</source>
         <translation>Soft Subtitles → %1$@</translation>
     </message>
     <message>
+        <source>输出</source>
+        <translation>Output</translation>
+    </message>
+    <message>
+        <source>输出位置就是正在转换的源文件。请换一个文件名或文件夹。</source>
+        <translation>The output location is the source file being converted. Please choose another name or folder.</translation>
+    </message>
+    <message>
+        <source>输出只有 %1$@，应为 %2$@：源文件可能不完整或读取中断</source>
+        <translation>The output is only %1$@ long instead of %2$@: the source may be incomplete or its reading was interrupted.</translation>
+    </message>
+    <message>
         <source>输出文件不存在或为空，已保留原始文件不移动</source>
         <translation>The output is missing or empty; the original was kept in place</translation>
+    </message>
+    <message>
+        <source>输出文件无法读取</source>
+        <translation>The output file cannot be read.</translation>
+    </message>
+    <message>
+        <source>输出文件里没有声音</source>
+        <translation>The output file has no sound.</translation>
+    </message>
+    <message>
+        <source>输出文件里没有画面</source>
+        <translation>The output file has no picture.</translation>
     </message>
     <message>
         <source>输出目录建不出来或写不进去，翻译没有开始（额度一点没花）：%1$@
@@ -1640,6 +2568,10 @@ You can put an SRT file with the same name next to the video and import it again
 </translation>
     </message>
     <message>
+        <source>输出纯视频，不带任何音轨</source>
+        <translation>Video only, without any audio track</translation>
+    </message>
+    <message>
         <source>输出路径不能和源文件相同，请选择另一个位置或文件名</source>
         <translation>The output path can&apos;t be the same as the source file. Choose another location or file name.</translation>
     </message>
@@ -1648,12 +2580,36 @@ You can put an SRT file with the same name next to the video and import it again
         <translation>The output path is the source file; refused</translation>
     </message>
     <message>
+        <source>边下边播</source>
+        <translation>Streaming</translation>
+    </message>
+    <message>
         <source>还没有填写该服务商的 API Key</source>
         <translation>No API key has been entered for this provider.</translation>
     </message>
     <message>
+        <source>这一段会比你选的长很多</source>
+        <translation>This part will be much longer than you chose</translation>
+    </message>
+    <message>
+        <source>这个文件在所选起点之前最近的关键帧是 %1$@，而不重新编码就只能从关键帧开始，所以起点被拉到了那里。想要一帧不差，请用「剪辑」Tab（那条会重新编码）。</source>
+        <translation>The nearest keyframe before the chosen start is at %1$@, and without re-encoding a copy can only start on a keyframe, so the start moved there. For frame accuracy use the Cut tab (it re-encodes).</translation>
+    </message>
+    <message>
         <source>这个文件夹里没有可导入的视频</source>
         <translation>No videos to import in this folder</translation>
+    </message>
+    <message>
+        <source>这个文件提取不出音频</source>
+        <translation>No audio can be extracted from this file</translation>
+    </message>
+    <message>
+        <source>这个文件是播放列表或文件清单，不是媒体文件</source>
+        <translation>This file is a playlist or a file list, not a media file.</translation>
+    </message>
+    <message>
+        <source>这个文件没有音轨</source>
+        <translation>This file has no audio track</translation>
     </message>
     <message>
         <source>这个文件里没有可识别的音轨</source>
@@ -1668,12 +2624,28 @@ You can put an SRT file with the same name next to the video and import it again
         <translation>This build has no update source: the build configuration lacks the update source address (%1$@) or the update signing public key (%2$@).</translation>
     </message>
     <message>
+        <source>这个视频旁边有同名的 `.srt`，但**当前用户没有读它的权限**（文件属于别的用户，或者权限设置不允许读）。
+
+两种解法：① 给这个 `.srt` 加上读权限（或把视频和它复制到自己的文件夹），再用上面的「扫描文件夹…」导入**整个文件夹**；② 在「加入视频…」的面板里把视频和一份能读的 `.srt` **一起选中**再加入。
+
+现在这一条按「缺字幕」处理，可以用 TesselWhisper 重新识别，但那会白跑一遍——字幕本来就在旁边。</source>
+        <translation>There is a `.srt` of the same name beside this video, but **the current user may not read it** (it belongs to another user, or its permissions forbid reading).
+
+Two ways out: ① give the `.srt` read permission (or copy the video and it into a folder of your own), then import **the whole folder** with “Scan folder…” above; ② in the “Add videos…” panel, **select the video together with** a readable `.srt`.
+
+For now this item counts as “No subtitles”; TesselWhisper could recognise it again, but that would be wasted work — the subtitles are right beside it.</translation>
+    </message>
+    <message>
         <source>这台电脑内存约 %1$@ GB，Large v2 需要 12 GB 以上，请改用 Turbo</source>
         <translation>This computer has about %1$@ GB of memory; Large v2 needs 12 GB or more. Use Turbo instead</translation>
     </message>
     <message>
         <source>这台电脑内存约 %1$@ GB，完整版需要 12 GB 以上，请改用 Turbo</source>
         <translation>This computer has about %1$@ GB of memory; the full model needs 12 GB or more. Use Turbo instead</translation>
+    </message>
+    <message>
+        <source>这组参数有画质风险</source>
+        <translation>These settings risk the picture quality</translation>
     </message>
     <message>
         <source>进行中</source>
@@ -1688,10 +2660,54 @@ You can put an SRT file with the same name next to the video and import it again
         <translation>Quit Klemvo</translation>
     </message>
     <message>
+        <source>选中的 %1$@ 个文件没有一个能原样提取。
+
+原样提取只把源音轨照搬出来、不重新编码，只有 AAC / ALAC / MP3 / FLAC装得进对应的音频容器。换一种导出格式（MP3 / M4A / WAV / FLAC / ALAC 都会重新编码，不挑源编码）。</source>
+        <translation>None of the %1$@ selected files can be extracted as is.
+
+Extracting as is copies the source track without re-encoding; only AAC / ALAC / MP3 / FLAC fit their audio containers. Choose another format (MP3 / M4A / WAV / FLAC / ALAC re-encode and take any source codec).</translation>
+    </message>
+    <message>
+        <source>选中的 %1$@ 个文件没有一个能提取音频（列表里已逐条标注原因）。</source>
+        <translation>No audio can be extracted from any of the %1$@ selected files (reasons shown in the list).</translation>
+    </message>
+    <message>
+        <source>选中的 %1$@ 个文件没有一个能直通到 %2$@。</source>
+        <translation>None of the %1$@ selected files can be remuxed to %2$@.</translation>
+    </message>
+    <message>
+        <source>选中的 %1$@ 个文件现在都不能重新编码（列表里已逐条标注原因）。
+
+媒体信息还在读取的文件稍候会自己就绪；探测不到时长的文件按体积反推不出目标码率，改用「手动指定码率」可以绕开这一条。</source>
+        <translation>None of the %1$@ selected files can be re-encoded now (reasons shown in the list).
+
+Files still being read become ready by themselves; for files of unknown duration no bitrate can be derived from a size, which Set bitrate manually avoids.</translation>
+    </message>
+    <message>
+        <source>选中的 %1$@ 个文件现在都转不了（列表里已逐条标注原因）</source>
+        <translation>None of the %1$@ selected files can be converted now (reasons shown in the list)</translation>
+    </message>
+    <message>
+        <source>选中的 %1$@ 个文件都提取不出音频（列表里已逐条标注原因）</source>
+        <translation>No audio can be extracted from any of the %1$@ selected files (reasons shown in the list)</translation>
+    </message>
+    <message>
         <source>选中的 %1$@ 个文件都无法处理：
 </source>
         <translation>Klemvo can&apos;t handle any of the %1$@ selected files:
 </translation>
+    </message>
+    <message>
+        <source>选中的文件里有 %1$@ 个在当前设置下有画质或体积风险（列表里已逐条标注）。</source>
+        <translation>%1$@ of the selected files risk quality or size with these settings (marked in the list).</translation>
+    </message>
+    <message>
+        <source>选中的每个文件都用这一个视频码率，不随各自原始码率变化</source>
+        <translation>Every selected file uses this one video bitrate, whatever its own bitrate</translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation>Choose</translation>
     </message>
     <message>
         <source>选择一个工作区文件夹。Klemvo 会在里面建立「%1$@」「%2$@」「%3$@」三个子文件夹。</source>
@@ -1702,12 +2718,68 @@ You can put an SRT file with the same name next to the video and import it again
         <translation>Choose where to save the subtitle statistics (CSV, opens directly in Excel or LibreOffice Calc)</translation>
     </message>
     <message>
+        <source>选择批量字幕的产物输出位置</source>
+        <translation>Choose where the batch subtitle outputs go</translation>
+    </message>
+    <message>
+        <source>选择文件或文件夹…</source>
+        <translation>Choose Files or Folders…</translation>
+    </message>
+    <message>
+        <source>选择无损直通输出的位置</source>
+        <translation>Choose where the remux goes</translation>
+    </message>
+    <message>
+        <source>选择无损裁剪输出的位置</source>
+        <translation>Choose where the trimmed copy goes</translation>
+    </message>
+    <message>
+        <source>选择要加入批量字幕列表的视频。旁边的同名 .srt 会自动带上；它读不到（没有读权限）的话，把一份能读的 .srt 一起选上（也可以改用「扫描文件夹…」导入整个文件夹）。WebM 不在可选之列：它装的 VP8 / VP9 / AV1 系统解不了，烧不了字幕，请用「转换」Tab 处理</source>
+        <translation>Choose videos to add to the batch subtitle list. A .srt of the same name beside a video comes along; if it cannot be read (no read permission), select a readable .srt together with it (or import the whole folder with “Scan folder…”). WebM is not offered: the VP8 / VP9 / AV1 it carries cannot be decoded here, so no subtitles can be burned; use the Convert tab</translation>
+    </message>
+    <message>
+        <source>选择要批量处理字幕的文件夹</source>
+        <translation>Choose a folder to process subtitles in batch</translation>
+    </message>
+    <message>
         <source>选择要播放或转换的视频</source>
         <translation>Choose a video to play or convert</translation>
     </message>
     <message>
         <source>选择要播放或转换的视频，也可以直接选文件夹</source>
         <translation>Choose videos to play or convert, or choose a folder</translation>
+    </message>
+    <message>
+        <source>选择输出目录</source>
+        <translation>Choose Output Folder</translation>
+    </message>
+    <message>
+        <source>选择输出目录…</source>
+        <translation>Choose output folder…</translation>
+    </message>
+    <message>
+        <source>选择重新编码输出的位置</source>
+        <translation>Choose where the re-encode goes</translation>
+    </message>
+    <message>
+        <source>选择音轨</source>
+        <translation>Audio track</translation>
+    </message>
+    <message>
+        <source>选择音频输出的位置</source>
+        <translation>Choose where the audio goes</translation>
+    </message>
+    <message>
+        <source>逐条勾选要保留的音轨（只在选中单个文件时可用）</source>
+        <translation>Tick the tracks to keep (only with a single file selected)</translation>
+    </message>
+    <message>
+        <source>逐条选择…</source>
+        <translation>Choose tracks…</translation>
+    </message>
+    <message>
+        <source>通用性最好</source>
+        <translation>Most universal</translation>
     </message>
     <message>
         <source>通过代理连接 %1$@ 失败</source>
@@ -1718,8 +2790,20 @@ You can put an SRT file with the same name next to the video and import it again
         <translation>Fast and accurate; the right choice for most videos</translation>
     </message>
     <message>
+        <source>部分老旧播放器 / Windows 系统可能不支持 HEVC</source>
+        <translation>Some older players and Windows systems may not play HEVC</translation>
+    </message>
+    <message>
+        <source>重新编码</source>
+        <translation>Re-encode</translation>
+    </message>
+    <message>
         <source>重试</source>
         <translation>Retry</translation>
+    </message>
+    <message>
+        <source>重试失败项</source>
+        <translation>Retry Failed Items</translation>
     </message>
     <message>
         <source>长</source>
@@ -1734,6 +2818,10 @@ You can put an SRT file with the same name next to the video and import it again
         <translation>The queue is empty</translation>
     </message>
     <message>
+        <source>队列里这一批全部跑完时自动做一件事。只对你在这里点「导出」的任务生效，Watch Folder 的后台任务不受影响。</source>
+        <translation>Does one thing when this batch in the queue is done. Only for jobs exported here; watch-folder jobs are not affected.</translation>
+    </message>
+    <message>
         <source>阿拉伯语</source>
         <translation>Arabic</translation>
     </message>
@@ -1742,12 +2830,32 @@ You can put an SRT file with the same name next to the video and import it again
         <translation>Alibaba Cloud Machine Translation</translation>
     </message>
     <message>
+        <source>限制体积上限</source>
+        <translation>Size cap</translation>
+    </message>
+    <message>
         <source>隐藏媒体信息栏</source>
         <translation>Hide Media Info Bar</translation>
     </message>
     <message>
+        <source>隐藏预览字幕（不影响烧录/导出）</source>
+        <translation>Hide preview subtitles (does not affect burn-in/export)</translation>
+    </message>
+    <message>
+        <source>零损失 → .%1$@</source>
+        <translation>Lossless → .%1$@</translation>
+    </message>
+    <message>
+        <source>零损失，逐个文件按源编码判定</source>
+        <translation>Lossless, decided per file by its source codec</translation>
+    </message>
+    <message>
         <source>韩</source>
         <translation>Korean</translation>
+    </message>
+    <message>
+        <source>音轨</source>
+        <translation>Audio tracks</translation>
     </message>
     <message>
         <source>音轨 %1$@</source>
@@ -1756,6 +2864,10 @@ You can put an SRT file with the same name next to the video and import it again
     <message>
         <source>音轨 %1$@ · %2$@</source>
         <translation>Audio Track %1$@ · %2$@</translation>
+    </message>
+    <message>
+        <source>音频</source>
+        <translation>Audio</translation>
     </message>
     <message>
         <source>音频太长，whisper.cpp 一次最多处理约 37 小时</source>
@@ -1768,6 +2880,14 @@ You can put an SRT file with the same name next to the video and import it again
     <message>
         <source>音频编码 %1$@ 与 %2$@ 封装不兼容，需要重新编码音频</source>
         <translation>The %1$@ audio codec isn&apos;t compatible with the %2$@ container; the audio must be re-encoded.</translation>
+    </message>
+    <message>
+        <source>音频轨道</source>
+        <translation>Audio Track</translation>
+    </message>
+    <message>
+        <source>预览准备失败</source>
+        <translation>Preview preparation failed</translation>
     </message>
     <message>
         <source>预览缓存文件夹不是本用户自己的普通文件夹，已拒绝使用：%1$@</source>
@@ -1786,6 +2906,14 @@ You can put an SRT file with the same name next to the video and import it again
         <translation>Estimated Output</translation>
     </message>
     <message>
+        <source>预设</source>
+        <translation>Presets</translation>
+    </message>
+    <message>
+        <source>风险</source>
+        <translation>Risk</translation>
+    </message>
+    <message>
         <source>高画质</source>
         <translation>High quality</translation>
     </message>
@@ -1794,8 +2922,16 @@ You can put an SRT file with the same name next to the video and import it again
         <translation>Yellow with Shadow</translation>
     </message>
     <message>
+        <source>默认音轨</source>
+        <translation>Default track</translation>
+    </message>
+    <message>
         <source>（未包含子文件夹）</source>
         <translation> (subfolders not included)</translation>
+    </message>
+    <message>
+        <source>（预计节省 %1$@%%）</source>
+        <translation> (saves about %1$@%%)</translation>
     </message>
     <message>
         <source>，失败 %1$@ 个</source>

@@ -5,9 +5,61 @@
     <name>Klemvo</name>
     <message>
         <source>
+
+仍要按当前参数导出吗？</source>
+        <translation>
+
+仍要按目前參數匯出嗎？</translation>
+    </message>
+    <message>
+        <source>
+
+例如「%1$@」：%2$@</source>
+        <translation>
+
+例如「%1$@」：%2$@</translation>
+    </message>
+    <message>
+        <source>
+
+无损直通只换封装、不重新编码，所以装不下的流没法直通。换一种封装格式，或改用「重新编码」。</source>
+        <translation>
+
+無損直通只換封裝、不重新編碼，所以裝不下的流沒法直通。換一種封裝格式，或改用「重新編碼」。</translation>
+    </message>
+    <message>
+        <source>
 …… 另有 %1$@ 个文件</source>
         <translation>
 …… 另有 %1$@ 個檔案</translation>
+    </message>
+    <message>
+        <source>
+入队时会跳过这个文件，其余文件照常导出。</source>
+        <translation>
+加入佇列時會跳過這個檔案，其餘檔案照常匯出。</translation>
+    </message>
+    <message>
+        <source>
+入队时会跳过这个文件，其余文件照常转换。</source>
+        <translation>
+加入佇列時會跳過這個檔案，其餘檔案照常轉換。</translation>
+    </message>
+    <message>
+        <source>
+目标视频码率 %1$@ kbps</source>
+        <translation>
+目標影片位元率 %1$@ kbps</translation>
+    </message>
+    <message>
+        <source>
+这一条仍会入队；点「导出」时会先弹一次确认。</source>
+        <translation>
+這一條仍會加入佇列；點「匯出」時會先彈一次確認。</translation>
+    </message>
+    <message>
+        <source> · 另有 %1$@ 个还在写入</source>
+        <translation> · 另有 %1$@ 個還在寫入</translation>
     </message>
     <message>
         <source> · 最近：%1$@ —— %2$@</source>
@@ -18,8 +70,16 @@
         <translation> · 裁切 %1$@–%2$@</translation>
     </message>
     <message>
+        <source> · 预计节省 %1$@（%2$@%%）</source>
+        <translation> · 預計節省 %1$@（%2$@%%）</translation>
+    </message>
+    <message>
         <source> ↓%1$@%% · 预计节省 %2$@</source>
         <translation> ↓%1$@%% · 預計節省 %2$@</translation>
+    </message>
+    <message>
+        <source>%1$@ · 还有 %2$@ 个在处理</source>
+        <translation>%1$@ · 還有 %2$@ 個在處理</translation>
     </message>
     <message>
         <source>%1$@ → 实际 %2$@ · 实际节省 %3$@（%4$@%%）</source>
@@ -30,12 +90,56 @@
         <translation>%1$@ 不支援</translation>
     </message>
     <message>
+        <source>%1$@ 不支持原样提取</source>
+        <translation>%1$@ 不支援原樣擷取</translation>
+    </message>
+    <message>
+        <source>%1$@ 不支持直接保留字幕轨，%2$@ 条字幕将不写入输出文件</source>
+        <translation>%1$@ 不支援直接保留字幕軌，%2$@ 條字幕將不寫入輸出檔案</translation>
+    </message>
+    <message>
         <source>%1$@ 个压缩任务 · 原始 %2$@ → %3$@ · 已/预计节省 %4$@（%5$@%%）</source>
         <translation>%1$@ 個壓縮任務 · 原始 %2$@ → %3$@ · 已/預計節省 %4$@（%5$@%%）</translation>
     </message>
     <message>
         <source>%1$@ 个压缩任务 · 原始 %2$@ → 预计 %3$@ · 预计节省 %4$@（%5$@%%）</source>
         <translation>%1$@ 個壓縮任務 · 原始 %2$@ → 預計 %3$@ · 預計節省 %4$@（%5$@%%）</translation>
+    </message>
+    <message>
+        <source>%1$@ 个可导出 · %2$@ 个会被跳过（列表里已逐条标注原因）</source>
+        <translation>%1$@ 個可匯出 · %2$@ 個會被跳過（清單裡已逐條標注原因）</translation>
+    </message>
+    <message>
+        <source>%1$@ 个可直通 · %2$@ 个与 %3$@ 不兼容，入队时跳过（列表里已标注）</source>
+        <translation>%1$@ 個可直通 · %2$@ 個與 %3$@ 不相容，加入佇列時跳過（清單裡已標注）</translation>
+    </message>
+    <message>
+        <source>%1$@ 个可转换 · %2$@ 个会被跳过（列表里已逐条标注原因）</source>
+        <translation>%1$@ 個可轉換 · %2$@ 個會被跳過（清單裡已逐條標注原因）</translation>
+    </message>
+    <message>
+        <source>%1$@ 个文件将以无损直通输出到这个目录</source>
+        <translation>%1$@ 個檔案將以無損直通輸出到這個目錄</translation>
+    </message>
+    <message>
+        <source>%1$@ 个文件的音频将输出到这个目录</source>
+        <translation>%1$@ 個檔案的音訊將輸出到這個目錄</translation>
+    </message>
+    <message>
+        <source>%1$@ 个文件都与 %2$@ 兼容，可直通</source>
+        <translation>%1$@ 個檔案都與 %2$@ 相容，可直通</translation>
+    </message>
+    <message>
+        <source>%1$@ 个文件都能导出音频</source>
+        <translation>%1$@ 個檔案都能匯出音訊</translation>
+    </message>
+    <message>
+        <source>%1$@ 个文件都能重新编码</source>
+        <translation>%1$@ 個檔案都能重新編碼</translation>
+    </message>
+    <message>
+        <source>%1$@ 个文件重新编码后将输出到这个目录</source>
+        <translation>%1$@ 個檔案重新編碼後將輸出到這個目錄</translation>
     </message>
     <message>
         <source>%1$@ 中途断开了连接</source>
@@ -78,8 +182,28 @@
         <translation>%1$@ 長時間沒有響應，請求已超時</translation>
     </message>
     <message>
+        <source>%1$@。</source>
+        <translation>%1$@。</translation>
+    </message>
+    <message>
+        <source>%1$@（%2$@）→ 输出 .%3$@</source>
+        <translation>%1$@（%2$@）→ 輸出 .%3$@</translation>
+    </message>
+    <message>
+        <source>%1$@（与源相同）</source>
+        <translation>%1$@（與源相同）</translation>
+    </message>
+    <message>
         <source>%1$@：%2$@</source>
         <translation>%1$@：%2$@</translation>
+    </message>
+    <message>
+        <source>1080p 均衡</source>
+        <translation>1080p 均衡</translation>
+    </message>
+    <message>
+        <source>ALAC（M4A）</source>
+        <translation>ALAC（M4A）</translation>
     </message>
     <message>
         <source>Apple 神经网络引擎加速，准确率更高</source>
@@ -98,6 +222,22 @@
     <message>
         <source>CoreML 模型只能在 macOS 上运行，Linux 上无法使用</source>
         <translation>CoreML 模型只能在 macOS 上執行，Linux 上無法使用</translation>
+    </message>
+    <message>
+        <source>DeepL 文档翻译不支持该目标语言</source>
+        <translation>DeepL 文件翻譯不支援該目標語言</translation>
+    </message>
+    <message>
+        <source>DeepL 文档翻译失败：%1$@</source>
+        <translation>DeepL 文件翻譯失敗：%1$@</translation>
+    </message>
+    <message>
+        <source>DeepL 文档翻译超时</source>
+        <translation>DeepL 文件翻譯超時</translation>
+    </message>
+    <message>
+        <source>DeepL 译文结构跟原字幕对不上，已放弃这次文档翻译结果</source>
+        <translation>DeepL 譯文結構跟原字幕對不上，已放棄這次文件翻譯結果</translation>
     </message>
     <message>
         <source>DeepL 请求失败</source>
@@ -128,6 +268,14 @@
         <translation>Linux 的系統中文黑體，螢幕觀感最接近原生介面。</translation>
     </message>
     <message>
+        <source>M4A（AAC）</source>
+        <translation>M4A（AAC）</translation>
+    </message>
+    <message>
+        <source>MP3 / M4A / WAV</source>
+        <translation>MP3 / M4A / WAV</translation>
+    </message>
+    <message>
         <source>Noto Sans CJK 中等粗细（思源黑体），来自系统的 fonts-noto-cjk 字体包，简繁日韩和整套西欧重音字母都有，覆盖面最广。不确定选哪个就用它。</source>
         <translation>Noto Sans CJK 中等粗細（思源黑體），來自系統的 fonts-noto-cjk 字型包，簡繁日韓和整套西歐重音字母都有，覆蓋面最廣。不確定選哪個就用它。</translation>
     </message>
@@ -146,6 +294,14 @@
     <message>
         <source>TesselWhisper 没有响应，请确认已安装最新版本</source>
         <translation>TesselWhisper 沒有響應，請確認已安裝最新版本</translation>
+    </message>
+    <message>
+        <source>WAV（PCM）</source>
+        <translation>WAV（PCM）</translation>
+    </message>
+    <message>
+        <source>_片段</source>
+        <translation>_片段</translation>
     </message>
     <message>
         <source>ffmpeg 执行失败</source>
@@ -264,12 +420,32 @@
         <translation>下載沒能完成，請點「重試」。</translation>
     </message>
     <message>
+        <source>下载译文失败</source>
+        <translation>下載譯文失敗</translation>
+    </message>
+    <message>
         <source>下载请求过于频繁，服务器暂时拒绝了请求。请稍等几分钟再点「重试」。</source>
         <translation>下載請求過於頻繁，伺服器暫時拒絕了請求。請稍等幾分鐘再點「重試」。</translation>
     </message>
     <message>
         <source>下载请求过于频繁，正在重试 %1$@…</source>
         <translation>下載請求過於頻繁，正在重試 %1$@…</translation>
+    </message>
+    <message>
+        <source>不保留音轨</source>
+        <translation>不保留音軌</translation>
+    </message>
+    <message>
+        <source>不做任何事</source>
+        <translation>不做任何事</translation>
+    </message>
+    <message>
+        <source>不兼容</source>
+        <translation>不相容</translation>
+    </message>
+    <message>
+        <source>不大于</source>
+        <translation>不大於</translation>
     </message>
     <message>
         <source>不支持写出 .%1$@ 封装</source>
@@ -284,12 +460,36 @@
         <translation>不是資料夾</translation>
     </message>
     <message>
+        <source>不是普通文件</source>
+        <translation>不是普通檔案</translation>
+    </message>
+    <message>
         <source>不是本地文件</source>
         <translation>不是本機檔案</translation>
     </message>
     <message>
+        <source>不能覆盖源文件</source>
+        <translation>不能覆蓋來源檔案</translation>
+    </message>
+    <message>
+        <source>不重新编码就只能从关键帧开始，所以会多出前面这一点。想要一帧不差请用「剪辑」Tab（那条是重新编码）。</source>
+        <translation>不重新編碼就只能從關鍵影格開始，所以會多出前面這一點。想要一幀不差請用「剪輯」Tab（那條是重新編碼）。</translation>
+    </message>
+    <message>
+        <source>不重新编码画面。代价是转换时要把文件多写一遍，大文件会明显变慢（直通尤其明显）。</source>
+        <translation>不重新編碼畫面。代價是轉換時要把檔案多寫一遍，大檔案會明顯變慢（直通尤其明顯）。</translation>
+    </message>
+    <message>
         <source>与 %1$@ 的安全连接失败</source>
         <translation>與 %1$@ 的安全連接失敗</translation>
+    </message>
+    <message>
+        <source>与源封装相同且所有轨都保留，输出内容跟源文件一致；换成其它封装才有实际作用</source>
+        <translation>與源封裝相同且所有軌都保留，輸出內容跟來源檔案一致；換成其它封裝才有實際作用</translation>
+    </message>
+    <message>
+        <source>丢 %1$@ 条字幕</source>
+        <translation>丟 %1$@ 條字幕</translation>
     </message>
     <message>
         <source>两个下载源都暂时不可用（HTTP %1$@）。请稍后再点「重试」。</source>
@@ -320,6 +520,10 @@
         <translation>交給編碼器按預設策略選位元率——這就是 5.5 及之前批次壓制一直在用的行為，不改開關就跟以前完全一樣。</translation>
     </message>
     <message>
+        <source>产物没地方放，先指定一个输出目录</source>
+        <translation>產出檔案沒地方放，先指定一個輸出目錄</translation>
+    </message>
+    <message>
         <source>仅原文</source>
         <translation>僅原文</translation>
     </message>
@@ -336,12 +540,44 @@
         <translation>僅提供申請入口，暫未接入調用（簽名演算法複雜，評估後排除）</translation>
     </message>
     <message>
+        <source>仅提取音频</source>
+        <translation>僅擷取音訊</translation>
+    </message>
+    <message>
+        <source>仅更换封装，不重新编码。画质零损失。</source>
+        <translation>僅更換封裝，不重新編碼。畫質零損失。</translation>
+    </message>
+    <message>
         <source>仅译文</source>
         <translation>僅譯文</translation>
     </message>
     <message>
+        <source>仍要导出</source>
+        <translation>仍要匯出</translation>
+    </message>
+    <message>
+        <source>仍要这样导出</source>
+        <translation>仍要這樣匯出</translation>
+    </message>
+    <message>
         <source>优先内嵌轨</source>
         <translation>優先內嵌軌</translation>
+    </message>
+    <message>
+        <source>你仍然可以正常压缩或转换此视频。</source>
+        <translation>你仍然可以正常壓縮或轉換此影片。</translation>
+    </message>
+    <message>
+        <source>你选的是 %1$@，但实际会得到 %2$@ —— 开头多 %3$@ 秒</source>
+        <translation>你選的是 %1$@，但實際會得到 %2$@ —— 開頭多 %3$@ 秒</translation>
+    </message>
+    <message>
+        <source>你选的是 %1$@，实际会得到 %2$@ —— 开头多出 %3$@ 秒。
+
+不重新编码就只能从关键帧开始，而这个文件的关键帧之间隔得比较远。想要一帧不差，取消后改用「剪辑」Tab（那条会重新编码）。</source>
+        <translation>你選的是 %1$@，實際會得到 %2$@ —— 開頭多出 %3$@ 秒。
+
+不重新編碼就只能從關鍵影格開始，而這個檔案的關鍵影格之間隔得比較遠。想要一幀不差，取消後改用「剪輯」Tab（那條會重新編碼）。</translation>
     </message>
     <message>
         <source>保加利亚语</source>
@@ -350,6 +586,14 @@
     <message>
         <source>保存</source>
         <translation>儲存</translation>
+    </message>
+    <message>
+        <source>保留全部音轨</source>
+        <translation>保留全部音軌</translation>
+    </message>
+    <message>
+        <source>元数据尚未读取完成</source>
+        <translation>元資料尚未讀取完成</translation>
     </message>
     <message>
         <source>先找同名的 .srt，没有再看容器里有没有文本字幕轨。这是默认行为，绝大多数情况不用动。</source>
@@ -368,6 +612,10 @@
         <translation>先跑時長短的，讓第一個成品盡早出來——幾十個影片裡混著一個長片時，這一檔能避免開局就卡住。探測不到時長的條目排在最後。</translation>
     </message>
     <message>
+        <source>全屏预览</source>
+        <translation>全螢幕預覽</translation>
+    </message>
+    <message>
         <source>全部</source>
         <translation>全部</translation>
     </message>
@@ -376,8 +624,24 @@
         <translation>全部取代</translation>
     </message>
     <message>
+        <source>全部：已完成 %1$@ / %2$@</source>
+        <translation>全部：已完成 %1$@ / %2$@</translation>
+    </message>
+    <message>
         <source>关于 Klemvo</source>
         <translation>關於 Klemvo</translation>
+    </message>
+    <message>
+        <source>其中 %1$@ 个与源封装相同且所有轨都保留，输出内容跟源文件一致</source>
+        <translation>其中 %1$@ 個與源封裝相同且所有軌都保留，輸出內容跟來源檔案一致</translation>
+    </message>
+    <message>
+        <source>其中 %1$@ 个在当前设置下码率过低或压不下去，点「导出」时会再确认一次</source>
+        <translation>其中 %1$@ 個在目前設定下位元率過低或壓不下去，點「匯出」時會再確認一次</translation>
+    </message>
+    <message>
+        <source>兼容性最广</source>
+        <translation>相容性最廣</translation>
     </message>
     <message>
         <source>内嵌字幕轨提取出来是空的，没有可用的字幕内容</source>
@@ -404,6 +668,10 @@
         <translation>準確率最高，速度明顯慢，需要 12 GB 以上記憶體</translation>
     </message>
     <message>
+        <source>分辨率</source>
+        <translation>解析度</translation>
+    </message>
+    <message>
         <source>分辨率将降低（%1$@p → %2$@p）</source>
         <translation>解析度將降低（%1$@p → %2$@p）</translation>
     </message>
@@ -414,6 +682,18 @@
     <message>
         <source>删除字幕</source>
         <translation>刪除字幕</translation>
+    </message>
+    <message>
+        <source>删除这个预设</source>
+        <translation>刪除這個預設</translation>
+    </message>
+    <message>
+        <source>前进 1 秒</source>
+        <translation>前進 1 秒</translation>
+    </message>
+    <message>
+        <source>前进 3 秒</source>
+        <translation>前進 3 秒</translation>
     </message>
     <message>
         <source>剪辑</source>
@@ -430,6 +710,18 @@
     <message>
         <source>剪辑导出 → %1$@</source>
         <translation>剪輯匯出 → %1$@</translation>
+    </message>
+    <message>
+        <source>加入</source>
+        <translation>加入</translation>
+    </message>
+    <message>
+        <source>加入队列并立即开始</source>
+        <translation>加加入佇列列並立即開始</translation>
+    </message>
+    <message>
+        <source>勾选要保留的音轨，未勾选的不会写入输出文件</source>
+        <translation>勾選要保留的音軌，未勾選的不會寫入輸出檔案</translation>
     </message>
     <message>
         <source>包含子文件夹</source>
@@ -468,12 +760,32 @@
         <translation>壓縮到原始大小的 %1$@%% → %2$@%3$@</translation>
     </message>
     <message>
+        <source>压缩后的文件没有比原文件小，已放弃这次输出</source>
+        <translation>壓縮後的檔案沒有比原始檔案小，已放棄這次輸出</translation>
+    </message>
+    <message>
         <source>压缩比例需要在 %1$@%% 到 %2$@%% 之间</source>
         <translation>壓縮比例需要在 %1$@%% 到 %2$@%% 之間</translation>
     </message>
     <message>
+        <source>压缩目标</source>
+        <translation>壓縮目標</translation>
+    </message>
+    <message>
         <source>原始</source>
         <translation>原始</translation>
+    </message>
+    <message>
+        <source>原始 %1$@ → 预计 %2$@</source>
+        <translation>原始 %1$@ → 預計 %2$@</translation>
+    </message>
+    <message>
+        <source>原始分辨率</source>
+        <translation>原始解析度</translation>
+    </message>
+    <message>
+        <source>原始合计 %1$@ → 预计 %2$@</source>
+        <translation>原始合計 %1$@ → 預計 %2$@</translation>
     </message>
     <message>
         <source>原始文件已移到「%1$@/%2$@」</source>
@@ -492,8 +804,16 @@
         <translation>原樣擷取</translation>
     </message>
     <message>
+        <source>原样提取按各自的源编码出扩展名，这一批会产出 %1$@ 多种文件</source>
+        <translation>原樣擷取按各自的源編碼出副檔名，這一批會產出 %1$@ 多種檔案</translation>
+    </message>
+    <message>
         <source>原视频所在目录</source>
         <translation>原影片所在目錄</translation>
+    </message>
+    <message>
+        <source>去设置…</source>
+        <translation>去設定…</translation>
     </message>
     <message>
         <source>及其子文件夹</source>
@@ -516,16 +836,48 @@
         <translation>發現新版本 %1$@（目前版本 %2$@）。要開啟下載頁面嗎？</translation>
     </message>
     <message>
+        <source>取当前</source>
+        <translation>取目前</translation>
+    </message>
+    <message>
         <source>取消</source>
         <translation>取消</translation>
+    </message>
+    <message>
+        <source>取消勾选后这条音轨不会写入输出文件</source>
+        <translation>取消勾選後這條音軌不會寫入輸出檔案</translation>
+    </message>
+    <message>
+        <source>变速播放</source>
+        <translation>變速播放</translation>
+    </message>
+    <message>
+        <source>只保留标记为默认的那条音轨；没有任何一条标默认时取第一条</source>
+        <translation>只保留標記為預設的那條音軌；沒有任何一條標預設時取第一條</translation>
+    </message>
+    <message>
+        <source>只保留默认音轨</source>
+        <translation>只保留預設音軌</translation>
     </message>
     <message>
         <source>只在选中文件夹时生效；关掉则只收文件夹根目录下的视频，不往子目录里找</source>
         <translation>只在選取資料夾時生效；關掉則只收資料夾根目錄下的影片，不往子目錄裡找</translation>
     </message>
     <message>
+        <source>只导出一段（不重新编码）</source>
+        <translation>只匯出一段（不重新編碼）</translation>
+    </message>
+    <message>
+        <source>只把这一段拷贝出来，画面和音频一个字节都不重新编码。起点会自动对齐到最近的关键帧。</source>
+        <translation>只把這一段拷貝出來，畫面和音訊一個位元組都不重新編碼。起點會自動對齊到最近的關鍵影格。</translation>
+    </message>
+    <message>
         <source>只改字形、不改惯用语：简繁字形照着换，用词维持原样。本机瞬时完成，不花钱。</source>
         <translation>只改字形、不改慣用語：簡繁字形照著換，用詞維持原樣。本機瞬時完成，不花錢。</translation>
+    </message>
+    <message>
+        <source>只有 %1$@ 条音轨，没有第 %2$@ 条</source>
+        <translation>只有 %1$@ 條音軌，沒有第 %2$@ 條</translation>
     </message>
     <message>
         <source>只看无译文</source>
@@ -544,16 +896,40 @@
         <translation>只看標記</translation>
     </message>
     <message>
+        <source>只要音频 MP3</source>
+        <translation>只要音訊 MP3</translation>
+    </message>
+    <message>
         <source>只转字形</source>
         <translation>只轉字形</translation>
+    </message>
+    <message>
+        <source>可改分辨率、码率与编码格式。</source>
+        <translation>可改解析度、位元率與編碼格式。</translation>
     </message>
     <message>
         <source>合并字幕</source>
         <translation>合併字幕</translation>
     </message>
     <message>
+        <source>同名字幕读不到</source>
+        <translation>同名字幕讀不到</translation>
+    </message>
+    <message>
         <source>同样的黑色阴影，字换成暖黄。画面本身偏白（雪景、白墙、录屏）时比白字清楚。</source>
         <translation>同樣的黑色陰影，字換成暖黃。畫面本身偏白（雪景、白牆、螢幕錄影）時比白字清楚。</translation>
+    </message>
+    <message>
+        <source>后退 1 秒</source>
+        <translation>後退 1 秒</translation>
+    </message>
+    <message>
+        <source>后退 3 秒</source>
+        <translation>後退 3 秒</translation>
+    </message>
+    <message>
+        <source>命名不一致</source>
+        <translation>命名不一致</translation>
     </message>
     <message>
         <source>国内，注册门槛最低，个人开发者认证后有免费额度</source>
@@ -566,6 +942,14 @@
     <message>
         <source>在文件管理器中显示</source>
         <translation>在檔案管理員中顯示</translation>
+    </message>
+    <message>
+        <source>在文件管理器里打开「待处理」文件夹，把视频拖进去就会自动转换</source>
+        <translation>在檔案管理員裡開啟「待處理」資料夾，把影片拖進去就會自動轉換</translation>
+    </message>
+    <message>
+        <source>在设置的「状态」一节里看每个文件的失败原因</source>
+        <translation>在設定的「狀態」一節裡看每個檔案的失敗原因</translation>
     </message>
     <message>
         <source>地道用词</source>
@@ -586,6 +970,10 @@
     <message>
         <source>处理完成 · 成功 %1$@ 个，失败 %2$@ 个</source>
         <translation>處理完成 · 成功 %1$@ 個，失敗 %2$@ 個</translation>
+    </message>
+    <message>
+        <source>处理方式</source>
+        <translation>處理方式</translation>
     </message>
     <message>
         <source>备注</source>
@@ -620,6 +1008,14 @@
         <translation>好</translation>
     </message>
     <message>
+        <source>媒体信息还在读取中</source>
+        <translation>媒體資訊還在讀取中</translation>
+    </message>
+    <message>
+        <source>媒体信息还在读取中，请稍候再点一次。</source>
+        <translation>媒體資訊還在讀取中，請稍候再點一次。</translation>
+    </message>
+    <message>
         <source>媒体文件</source>
         <translation>媒體檔案</translation>
     </message>
@@ -630,6 +1026,10 @@
     <message>
         <source>字幕已就绪，待压制</source>
         <translation>字幕已就緒，待壓制</translation>
+    </message>
+    <message>
+        <source>字幕文件超过 DeepL SRT 上传上限（%1$@ 字节）</source>
+        <translation>字幕檔案超過 DeepL SRT 上傳上限（%1$@ 位元組）</translation>
     </message>
     <message>
         <source>字幕条数</source>
@@ -660,12 +1060,48 @@
         <translation>字元數</translation>
     </message>
     <message>
+        <source>存为预设</source>
+        <translation>存為預設</translation>
+    </message>
+    <message>
+        <source>存为预设…</source>
+        <translation>存為預設…</translation>
+    </message>
+    <message>
+        <source>它仍算「已完成」、不会自动重跑；要按新设置重出，选中后用「重新压制选中项」（只重烧，不重新翻译、不花翻译额度）。</source>
+        <translation>它仍算「已完成」、不會自動重跑；要按新設定重出，選取後用「重新壓制選取項」（只重燒，不重新翻譯、不花翻譯額度）。</translation>
+    </message>
+    <message>
+        <source>实际起点 %1$@（比所选早 %2$@ 秒）· 成品约 %3$@</source>
+        <translation>實際起點 %1$@（比所選早 %2$@ 秒）· 成品約 %3$@</translation>
+    </message>
+    <message>
+        <source>容器不一致</source>
+        <translation>容器不一致</translation>
+    </message>
+    <message>
         <source>导入</source>
         <translation>匯入</translation>
     </message>
     <message>
         <source>导入文件…</source>
         <translation>匯入檔案…</translation>
+    </message>
+    <message>
+        <source>导出 %1$@</source>
+        <translation>匯出 %1$@</translation>
+    </message>
+    <message>
+        <source>导出 %1$@ 个 %2$@</source>
+        <translation>匯出 %1$@ 個 %2$@</translation>
+    </message>
+    <message>
+        <source>导出 %1$@ 个%2$@</source>
+        <translation>匯出 %1$@ 個%2$@</translation>
+    </message>
+    <message>
+        <source>导出 MP3 / M4A / WAV / FLAC / ALAC，或原样提取源音轨不重新编码。</source>
+        <translation>匯出 MP3 / M4A / WAV / FLAC / ALAC，或原樣擷取源音軌不重新編碼。</translation>
     </message>
     <message>
         <source>导出失败</source>
@@ -680,8 +1116,16 @@
         <translation>匯出已取消</translation>
     </message>
     <message>
+        <source>导出格式</source>
+        <translation>匯出格式</translation>
+    </message>
+    <message>
         <source>导出的日志只保存在你选的位置，不会自动发给任何人。</source>
         <translation>匯出的日誌只儲存在你選的位置，不會自動發給任何人。</translation>
+    </message>
+    <message>
+        <source>封装格式</source>
+        <translation>封裝格式</translation>
     </message>
     <message>
         <source>小体积</source>
@@ -700,6 +1144,22 @@
         <translation>已停止 · 這一輪完成 %1$@ 個</translation>
     </message>
     <message>
+        <source>已加入队列（%1$@ 个）</source>
+        <translation>已加加入佇列列（%1$@ 個）</translation>
+    </message>
+    <message>
+        <source>已加入队列（%1$@ 个）· 跳过 %2$@ 个</source>
+        <translation>已加加入佇列列（%1$@ 個）· 跳過 %2$@ 個</translation>
+    </message>
+    <message>
+        <source>已加入队列（%1$@ 个）· 跳过 %2$@ 个不兼容</source>
+        <translation>已加加入佇列列（%1$@ 個）· 跳過 %2$@ 個不相容</translation>
+    </message>
+    <message>
+        <source>已加入队列：%1$@</source>
+        <translation>已加加入佇列列：%1$@</translation>
+    </message>
+    <message>
         <source>已压缩</source>
         <translation>已壓縮</translation>
     </message>
@@ -710,6 +1170,10 @@
     <message>
         <source>已取消，不会自动重试</source>
         <translation>已取消，不會自動重試</translation>
+    </message>
+    <message>
+        <source>已回落 MP4</source>
+        <translation>已回落 MP4</translation>
     </message>
     <message>
         <source>已处理</source>
@@ -740,6 +1204,14 @@
         <translation>已有字幕（內嵌）</translation>
     </message>
     <message>
+        <source>已有成品是 %1$@，当前容器设置算出来的是 %2$@。</source>
+        <translation>已有成品是 %1$@，目前容器設定算出來的是 %2$@。</translation>
+    </message>
+    <message>
+        <source>已有成品是「%1$@」，当前设置算出来的是「%2$@」。</source>
+        <translation>已有成品是「%1$@」，目前設定算出來的是「%2$@」。</translation>
+    </message>
+    <message>
         <source>已清空失败记录，将重新尝试这些文件</source>
         <translation>已清空失敗記錄，將重新嘗試這些檔案</translation>
     </message>
@@ -760,6 +1232,10 @@
         <translation>已自動加入佇列：無損直通 → %1$@</translation>
     </message>
     <message>
+        <source>已选 %1$@ 个文件（点一行切换上方预览）</source>
+        <translation>已選 %1$@ 個檔案（點一行切換上方預覽）</translation>
+    </message>
+    <message>
         <source>希腊语</source>
         <translation>希臘語</translation>
     </message>
@@ -776,16 +1252,48 @@
         <translation>平移時間</translation>
     </message>
     <message>
+        <source>开启</source>
+        <translation>開啓</translation>
+    </message>
+    <message>
+        <source>开启后可在画面上拖动字幕调整位置，期间播放控制条不响应点击</source>
+        <translation>開啓後可在畫面上拖動字幕調整位置，期間播放控制條不響應按一下</translation>
+    </message>
+    <message>
         <source>当前网络需要先登录认证（例如酒店或公共 Wi-Fi）。请在浏览器里完成认证后再点「重试」。</source>
         <translation>目前網路需要先登入認證（例如酒店或公共 Wi-Fi）。請在瀏覽器裡完成認證後再點「重試」。</translation>
+    </message>
+    <message>
+        <source>当前视频流与 %1$@ 兼容，可直通</source>
+        <translation>目前影片流與 %1$@ 相容，可直通</translation>
+    </message>
+    <message>
+        <source>当前视频流与该封装不兼容</source>
+        <translation>目前影片流與該封裝不相容</translation>
+    </message>
+    <message>
+        <source>当前设置会自动记住：换文件、重开 App 都保持不变。右键自定义预设可以删除。</source>
+        <translation>目前設定會自動記住：換檔案、重開 App 都保持不變。右鍵自訂預設可以刪除。</translation>
     </message>
     <message>
         <source>当前选中的「%1$@」还没有填写 API Key，请先在上方填好再点翻译</source>
         <translation>目前選取的「%1$@」還沒有填寫 API Key，請先在上方填好再點翻譯</translation>
     </message>
     <message>
+        <source>当前：%1$@</source>
+        <translation>目前：%1$@</translation>
+    </message>
+    <message>
+        <source>当前：准备中…</source>
+        <translation>目前：準備中…</translation>
+    </message>
+    <message>
         <source>待处理</source>
         <translation>待處理</translation>
+    </message>
+    <message>
+        <source>微信 ≤10MB</source>
+        <translation>微信 ≤10MB</translation>
     </message>
     <message>
         <source>快捷键</source>
@@ -812,16 +1320,44 @@
 </translation>
     </message>
     <message>
+        <source>我的设置</source>
+        <translation>我的設定</translation>
+    </message>
+    <message>
+        <source>或者从菜单「文件 › 打开…」选择文件</source>
+        <translation>或者從選單「檔案 › 開啟…」選擇檔案</translation>
+    </message>
+    <message>
         <source>所有文件</source>
         <translation>所有檔案</translation>
+    </message>
+    <message>
+        <source>所选分辨率比源文件高，画面会被放大：尺寸变大，清晰度不会提高。</source>
+        <translation>所選解析度比來源檔案高，畫面會被放大：尺寸變大，清晰度不會提高。</translation>
+    </message>
+    <message>
+        <source>所选封装格式不支持这种编码</source>
+        <translation>所選封裝格式不支援這種編碼</translation>
     </message>
     <message>
         <source>手写楷体（fonts-arphic-ukai），文艺/人文类内容偶尔用。笔画细，小字号下别选它。不含韩文字形，韩文改用内置思源黑体来画。</source>
         <translation>手寫楷體（fonts-arphic-ukai），文藝/人文類內容偶爾用。筆畫細，小字級下別選它。不含韓文字形，韓文改用內建思源黑體來畫。</translation>
     </message>
     <message>
+        <source>手动指定码率</source>
+        <translation>手動指定位元率</translation>
+    </message>
+    <message>
         <source>打不开这些文件夹：%1$@。</source>
         <translation>打不開這些資料夾：%1$@。</translation>
+    </message>
+    <message>
+        <source>打开待处理</source>
+        <translation>開啟待處理</translation>
+    </message>
+    <message>
+        <source>打开队列，看每个任务的进度、速度和总进度</source>
+        <translation>開啟佇列，看每個任務的進度、速度和總進度</translation>
     </message>
     <message>
         <source>批量字幕</source>
@@ -868,8 +1404,44 @@
         <translation>找不到伺服器 %1$@，請檢查網路</translation>
     </message>
     <message>
+        <source>找不到源文件或目标文件夹</source>
+        <translation>找不到來源檔案或目標資料夾</translation>
+    </message>
+    <message>
+        <source>把索引写到文件开头（faststart）</source>
+        <translation>把索引寫到檔案開頭（faststart）</translation>
+    </message>
+    <message>
+        <source>把视频扔进一个文件夹，Klemvo 自动按预设转好，不用每次打开界面点导出。</source>
+        <translation>把影片扔進一個資料夾，Klemvo 自動按預設轉好，不用每次開啟介面點匯出。</translation>
+    </message>
+    <message>
+        <source>把视频拖到这里</source>
+        <translation>把影片拖到這裡</translation>
+    </message>
+    <message>
         <source>拆分字幕</source>
         <translation>拆分字幕</translation>
+    </message>
+    <message>
+        <source>拖入文件或文件夹开始转换</source>
+        <translation>拖入檔案或資料夾開始轉換</translation>
+    </message>
+    <message>
+        <source>拖动字幕中（播放控件已暂停响应）</source>
+        <translation>拖動字幕中（播放控件已暫停響應）</translation>
+    </message>
+    <message>
+        <source>指定具体的一条音轨（只在选中单个文件时可用）</source>
+        <translation>指定具體的一條音軌（只在選取單個檔案時可用）</translation>
+    </message>
+    <message>
+        <source>指定的那条音轨在这个文件里不存在</source>
+        <translation>指定的那條音軌在這個檔案裡不存在</translation>
+    </message>
+    <message>
+        <source>指定音轨…</source>
+        <translation>指定音軌…</translation>
     </message>
     <message>
         <source>按分辨率写死码率（720p 1.2M / 1080p 2.5M / 1440p 5M / 4K 8M），音频 128kbps。分辨率和帧率仍然保持原样。</source>
@@ -884,8 +1456,24 @@
         <translation>按句子合併</translation>
     </message>
     <message>
+        <source>按序号挑选</source>
+        <translation>按序號挑選</translation>
+    </message>
+    <message>
+        <source>按比例压缩</source>
+        <translation>按比例壓縮</translation>
+    </message>
+    <message>
+        <source>挑标记为默认的那条音轨；没有任何一条标默认时取第一条</source>
+        <translation>挑標記為預設的那條音軌；沒有任何一條標預設時取第一條</translation>
+    </message>
+    <message>
         <source>捷克语</source>
         <translation>捷克語</translation>
+    </message>
+    <message>
+        <source>推荐</source>
+        <translation>推薦</translation>
     </message>
     <message>
         <source>提取内嵌字幕失败：</source>
@@ -896,8 +1484,20 @@
         <translation>擷取音訊 → </translation>
     </message>
     <message>
+        <source>播放</source>
+        <translation>播放</translation>
+    </message>
+    <message>
         <source>播放器</source>
         <translation>播放器</translation>
+    </message>
+    <message>
+        <source>播放第一个成品</source>
+        <translation>播放第一個成品</translation>
+    </message>
+    <message>
+        <source>改分辨率 / 码率</source>
+        <translation>改解析度 / 位元率</translation>
     </message>
     <message>
         <source>改变全部行时间</source>
@@ -916,6 +1516,10 @@
         <translation>改變選擇行時間</translation>
     </message>
     <message>
+        <source>整批跑完后</source>
+        <translation>整批跑完後</translation>
+    </message>
+    <message>
         <source>文件</source>
         <translation>檔案</translation>
     </message>
@@ -926,6 +1530,10 @@
     <message>
         <source>文件名</source>
         <translation>檔名</translation>
+    </message>
+    <message>
+        <source>文件名太长</source>
+        <translation>檔名太長</translation>
     </message>
     <message>
         <source>文件小，速度接近 Turbo</source>
@@ -944,6 +1552,10 @@
         <translation>檔案裡沒有可用的字幕內容</translation>
     </message>
     <message>
+        <source>文档上传失败</source>
+        <translation>文件上傳失敗</translation>
+    </message>
+    <message>
         <source>文言文</source>
         <translation>文言文</translation>
     </message>
@@ -956,8 +1568,36 @@
         <translation>斯洛維尼亞語</translation>
     </message>
     <message>
+        <source>旋转</source>
+        <translation>旋轉</translation>
+    </message>
+    <message>
+        <source>旋转 / 变速播放 / 音频轨道（只影响这里的预览画面，不影响导出结果）</source>
+        <translation>旋轉 / 變速播放 / 音訊軌道（只影響這裡的預覽畫面，不影響匯出結果）</translation>
+    </message>
+    <message>
+        <source>无可用音轨</source>
+        <translation>無可用音軌</translation>
+    </message>
+    <message>
+        <source>无损直通</source>
+        <translation>無損直通</translation>
+    </message>
+    <message>
         <source>无损直通 → %1$@</source>
         <translation>無損直通 → %1$@</translation>
+    </message>
+    <message>
+        <source>无损，Apple 生态原生</source>
+        <translation>無損，Apple 生態原生</translation>
+    </message>
+    <message>
+        <source>无损，体积大</source>
+        <translation>無損，大小大</translation>
+    </message>
+    <message>
+        <source>无损，体积约 WAV 一半</source>
+        <translation>無損，大小約 WAV 一半</translation>
     </message>
     <message>
         <source>无法写入字幕图像的临时文件</source>
@@ -1020,6 +1660,10 @@
         <translation>無法讀取該媒體檔案</translation>
     </message>
     <message>
+        <source>无法读取该文件夹</source>
+        <translation>無法讀取該資料夾</translation>
+    </message>
+    <message>
         <source>无法读取这个文件的时长，不能按原始体积的百分比压缩</source>
         <translation>無法讀取這個檔案的時長，不能按原始大小的百分比壓縮</translation>
     </message>
@@ -1040,6 +1684,10 @@
         <translation>時長</translation>
     </message>
     <message>
+        <source>时长未知，按体积反推不出目标码率</source>
+        <translation>時長未知，按大小反推不出目標位元率</translation>
+    </message>
+    <message>
         <source>时长未知，无法估算</source>
         <translation>時長未知，無法估算</translation>
     </message>
@@ -1054,6 +1702,10 @@
     <message>
         <source>时间倒置或空行</source>
         <translation>時間倒置或空行</translation>
+    </message>
+    <message>
+        <source>时间范围</source>
+        <translation>時間範圍</translation>
     </message>
     <message>
         <source>时间重叠</source>
@@ -1076,8 +1728,16 @@
         <translation>顯示詳細媒體資訊</translation>
     </message>
     <message>
+        <source>显示预览字幕</source>
+        <translation>顯示預覽字幕</translation>
+    </message>
+    <message>
         <source>普通话、粤语、中英混说、日语、韩语识别更准</source>
         <translation>普通話、粵語、中英混說、日語、韓語辨識更准</translation>
+    </message>
+    <message>
+        <source>暂不</source>
+        <translation>暫不</translation>
     </message>
     <message>
         <source>暂不支持 .%1$@ 格式</source>
@@ -1132,6 +1792,10 @@
         <translation>未知影格率</translation>
     </message>
     <message>
+        <source>未知状态：%1$@</source>
+        <translation>未知狀態：%1$@</translation>
+    </message>
+    <message>
         <source>未知码率</source>
         <translation>未知位元率</translation>
     </message>
@@ -1160,6 +1824,26 @@
         <translation>柔和灰</translation>
     </message>
     <message>
+        <source>查看失败原因…</source>
+        <translation>查看失敗原因…</translation>
+    </message>
+    <message>
+        <source>查看进度</source>
+        <translation>查看進度</translation>
+    </message>
+    <message>
+        <source>查看队列</source>
+        <translation>查看佇列</translation>
+    </message>
+    <message>
+        <source>查看队列 · %1$@</source>
+        <translation>查看佇列 · %1$@</translation>
+    </message>
+    <message>
+        <source>查询翻译状态失败</source>
+        <translation>查詢翻譯狀態失敗</translation>
+    </message>
+    <message>
         <source>检查更新失败：%1$@</source>
         <translation>檢查更新失敗：%1$@</translation>
     </message>
@@ -1180,6 +1864,14 @@
         <translation>橫屏</translation>
     </message>
     <message>
+        <source>正在准备预览…</source>
+        <translation>正在準備預覽…</translation>
+    </message>
+    <message>
+        <source>正在找最近的关键帧…</source>
+        <translation>正在找最近的關鍵影格…</translation>
+    </message>
+    <message>
         <source>正在换用另一个下载源，这个文件从头下载…</source>
         <translation>正在換用另一個下載源，這個檔案從頭下載…</translation>
     </message>
@@ -1188,8 +1880,40 @@
         <translation>正在監控「%1$@」（含子資料夾）</translation>
     </message>
     <message>
+        <source>正在读取媒体信息，读完才能估算目标码率</source>
+        <translation>正在讀取媒體資訊，讀完才能估算目標位元率</translation>
+    </message>
+    <message>
+        <source>正在读取媒体信息，读完才能判断能不能提取音频</source>
+        <translation>正在讀取媒體資訊，讀完才能判斷能不能擷取音訊</translation>
+    </message>
+    <message>
+        <source>正在读取媒体信息，读完才能判断能否直通</source>
+        <translation>正在讀取媒體資訊，讀完才能判斷能否直通</translation>
+    </message>
+    <message>
         <source>正在转写或翻译，等它结束后再试</source>
         <translation>正在轉錄或翻譯，等它結束後再試</translation>
+    </message>
+    <message>
+        <source>此封装格式需要先换到 MP4 才能预览。不重新编码，通常几秒完成。</source>
+        <translation>此封裝格式需要先換到 MP4 才能預覽。不重新編碼，通常幾秒完成。</translation>
+    </message>
+    <message>
+        <source>此格式支持转换，但暂不支持内置预览</source>
+        <translation>此格式支援轉換，但暫不支援內建預覽</translation>
+    </message>
+    <message>
+        <source>每个文件按自身原始体积计算，不会因体积差异被过度压缩</source>
+        <translation>每個檔案按自身原始大小計算，不會因大小差異被過度壓縮</translation>
+    </message>
+    <message>
+        <source>每个文件独立压制，各自不超过该体积上限（不是整批合计）</source>
+        <translation>每個檔案獨立壓制，各自不超過該大小上限（不是整批合計）</translation>
+    </message>
+    <message>
+        <source>每个文件都挑第 N 条音轨（按音轨顺序，不是流序号）；音轨数不够的文件会被跳过</source>
+        <translation>每個檔案都挑第 N 條音軌（按音軌順序，不是流序號）；音軌數不夠的檔案會被跳過</translation>
     </message>
     <message>
         <source>每秒超过 %1$@ 个字</source>
@@ -1208,8 +1932,16 @@
         <translation>沒有寫入權限，無法儲存模型檔案。</translation>
     </message>
     <message>
+        <source>没有写入目标文件夹的权限</source>
+        <translation>沒有寫入目標資料夾的權限</translation>
+    </message>
+    <message>
         <source>没有可封装的字幕内容</source>
         <translation>沒有可封裝的字幕內容</translation>
+    </message>
+    <message>
+        <source>没有字幕</source>
+        <translation>沒有字幕</translation>
     </message>
     <message>
         <source>没有扩展名，无法识别格式</source>
@@ -1220,8 +1952,16 @@
         <translation>沒有檢測到 TesselWhisper，請先安裝（手動為影片準備好同名 SRT 放回這個資料夾再重新掃描，同樣可以走後面的翻譯/產生流程）</translation>
     </message>
     <message>
+        <source>没有正在预览的文件</source>
+        <translation>沒有正在預覽的檔案</translation>
+    </message>
+    <message>
         <source>没有识别到有效语音，请确认视频里有清晰的人声</source>
         <translation>沒有辨識到有效語音，請確認影片裡有清晰的人聲</translation>
+    </message>
+    <message>
+        <source>没有读取源文件或写入目标文件夹的权限</source>
+        <translation>沒有讀取來源檔案或寫入目標資料夾的權限</translation>
     </message>
     <message>
         <source>没能把 API Key 保存到系统钥匙环：%1$@</source>
@@ -1252,12 +1992,36 @@
         <translation>深色</translation>
     </message>
     <message>
+        <source>清空失败记录，这些文件会在下次扫描时重新处理</source>
+        <translation>清空失敗記錄，這些檔案會在下次掃描時重新處理</translation>
+    </message>
+    <message>
         <source>清除已完成</source>
         <translation>清除已完成</translation>
     </message>
     <message>
+        <source>源容器 %1$@ 不能跟随写出，成品按 MP4 输出。（可跟随的容器只有 MP4 / MOV / M4V）</source>
+        <translation>源容器 %1$@ 不能跟隨寫出，成品按 MP4 輸出。（可跟隨的容器只有 MP4 / MOV / M4V）</translation>
+    </message>
+    <message>
+        <source>源文件无法读取或已损坏</source>
+        <translation>來源檔案無法讀取或已損壞</translation>
+    </message>
+    <message>
         <source>源文件无法读取音视频轨道</source>
         <translation>來源檔案無法讀取影音軌道</translation>
+    </message>
+    <message>
+        <source>源文件里的每一条音轨都写进输出文件</source>
+        <translation>來源檔案裡的每一條音軌都寫進輸出檔案</translation>
+    </message>
+    <message>
+        <source>源语言与目标语言相同（%1$@），已跳过翻译</source>
+        <translation>源語言與目標語言相同（%1$@），已跳過翻譯</translation>
+    </message>
+    <message>
+        <source>点「导出」时会再确认一次</source>
+        <translation>點「匯出」時會再確認一次</translation>
     </message>
     <message>
         <source>爱沙尼亚语</source>
@@ -1266,6 +2030,10 @@
     <message>
         <source>独立子文件夹</source>
         <translation>獨立子資料夾</translation>
+    </message>
+    <message>
+        <source>现在还不能导出</source>
+        <translation>現在還不能匯出</translation>
     </message>
     <message>
         <source>瑞典语</source>
@@ -1278,6 +2046,22 @@
     <message>
         <source>用 Klemvo 播放器打开</source>
         <translation>用 Klemvo 播放器開啟</translation>
+    </message>
+    <message>
+        <source>用左边播放器当前停在的位置填进来</source>
+        <translation>用左邊播放器目前停在的位置填進來</translation>
+    </message>
+    <message>
+        <source>用默认播放器打开</source>
+        <translation>用預設播放器開啟</translation>
+    </message>
+    <message>
+        <source>画质零损失</source>
+        <translation>畫質零損失</translation>
+    </message>
+    <message>
+        <source>画质风险高：%1$@ kbps 远低于 %2$@p 建议下限 %3$@ kbps，画面会明显模糊</source>
+        <translation>畫質風險高：%1$@ kbps 遠低於 %2$@p 建議下限 %3$@ kbps，畫面會明顯模糊</translation>
     </message>
     <message>
         <source>画质风险高：有效码率约 %1$@ kbps（远低于 %2$@p 建议下限 %3$@ kbps），画面会明显模糊</source>
@@ -1300,6 +2084,10 @@
         <translation>白字黑影</translation>
     </message>
     <message>
+        <source>白转一场</source>
+        <translation>白轉一場</translation>
+    </message>
+    <message>
         <source>百度翻译开放平台</source>
         <translation>百度翻譯開放平台</translation>
     </message>
@@ -1310,6 +2098,22 @@
     <message>
         <source>目标体积太小，已按码率下限重新计算：实际输出约 %1$@，比原文件（%2$@）还大，压缩没有意义</source>
         <translation>目標大小太小，已按位元率下限重新計算：實際輸出約 %1$@，比原始檔案（%2$@）還大，壓縮沒有意義</translation>
+    </message>
+    <message>
+        <source>目标封装跟源相同且所有轨都保留，输出内容跟源文件一致；换成其它封装才有实际作用</source>
+        <translation>目標封裝跟源相同且所有軌都保留，輸出內容跟來源檔案一致；換成其它封裝才有實際作用</translation>
+    </message>
+    <message>
+        <source>目标文件夹不存在</source>
+        <translation>目標資料夾不存在</translation>
+    </message>
+    <message>
+        <source>目标码率下预计输出约 %1$@，比原文件（%2$@）还大，压缩没有意义</source>
+        <translation>目標位元率下預計輸出約 %1$@，比原始檔案（%2$@）還大，壓縮沒有意義</translation>
+    </message>
+    <message>
+        <source>知道了</source>
+        <translation>知道了</translation>
     </message>
     <message>
         <source>短</source>
@@ -1326,6 +2130,10 @@
     <message>
         <source>磁盘剩余空间不够放临时预览文件</source>
         <translation>磁碟剩餘空間不夠放臨時預覽檔案</translation>
+    </message>
+    <message>
+        <source>磁盘空间不足</source>
+        <translation>磁碟空間不足</translation>
     </message>
     <message>
         <source>磁盘空间不足，无法保存模型文件。请清理磁盘后重试。</source>
@@ -1354,6 +2162,10 @@
     <message>
         <source>笔画更粗壮，小字号下也压得住画面。</source>
         <translation>筆畫更粗壯，小字級下也壓得住畫面。</translation>
+    </message>
+    <message>
+        <source>第 %1$@ 条音轨</source>
+        <translation>第 %1$@ 條音軌</translation>
     </message>
     <message>
         <source>第 %1$@ 行格式不对，不是标准 SRT</source>
@@ -1392,8 +2204,28 @@
         <translation>繁體中文</translation>
     </message>
     <message>
+        <source>终点</source>
+        <translation>終點</translation>
+    </message>
+    <message>
+        <source>终点必须晚于起点</source>
+        <translation>終點必須晚於起點</translation>
+    </message>
+    <message>
+        <source>终点时间看不懂，试试 1:30 或 0:01:30.500</source>
+        <translation>終點時間看不懂，試試 1:30 或 0:01:30.500</translation>
+    </message>
+    <message>
+        <source>终点超过了视频长度</source>
+        <translation>終點超過了影片長度</translation>
+    </message>
+    <message>
         <source>结束时间不晚于开始时间，或正文是空的</source>
         <translation>結束時間不晚於開始時間，或正文是空的</translation>
+    </message>
+    <message>
+        <source>给当前这组设置起个名字。同名会覆盖。</source>
+        <translation>給目前這組設定起個名字。同名會覆蓋。</translation>
     </message>
     <message>
         <source>统一 MP4</source>
@@ -1406,6 +2238,14 @@
     <message>
         <source>续传位置已失效，正在从头重新下载这个文件…</source>
         <translation>續傳位置已失效，正在從頭重新下載這個檔案…</translation>
+    </message>
+    <message>
+        <source>编码格式</source>
+        <translation>編碼格式</translation>
+    </message>
+    <message>
+        <source>缩小到原始体积的 %1$@%%</source>
+        <translation>縮小到原始大小的 %1$@%%</translation>
     </message>
     <message>
         <source>缺字幕</source>
@@ -1464,6 +2304,10 @@
         <translation>騰訊官方翻譯模型，本機離線執行，不聯網、不產生費用</translation>
     </message>
     <message>
+        <source>自动处理</source>
+        <translation>自動處理</translation>
+    </message>
+    <message>
         <source>自动处理已关闭</source>
         <translation>自動處理已關閉</translation>
     </message>
@@ -1504,6 +2348,10 @@
         <translation>影片與音訊都跟隨來源檔案位元率，大小接近原片，重編碼帶來的畫質損失最小。</translation>
     </message>
     <message>
+        <source>视频码率</source>
+        <translation>影片位元率</translation>
+    </message>
+    <message>
         <source>视频编码 %1$@ 与 %2$@ 封装不兼容，需要重新编码</source>
         <translation>視訊編碼 %1$@ 與 %2$@ 封裝不相容，需要重新編碼</translation>
     </message>
@@ -1514,6 +2362,10 @@
     <message>
         <source>视频预览</source>
         <translation>影片預覽</translation>
+    </message>
+    <message>
+        <source>让成品在网页和局域网里能边下边播，不用等整个文件下载完；画面和音频不会重新编码</source>
+        <translation>讓成品在網頁和局域網裡能邊下邊播，不用等整個檔案下載完；畫面和音訊不會重新編碼</translation>
     </message>
     <message>
         <source>设置</source>
@@ -1560,6 +2412,14 @@
         <translation>譯文</translation>
     </message>
     <message>
+        <source>译文解码失败</source>
+        <translation>譯文解碼失敗</translation>
+    </message>
+    <message>
+        <source>该文件没有可提取的音轨</source>
+        <translation>該檔案沒有可擷取的音軌</translation>
+    </message>
+    <message>
         <source>该文件没有视频轨道，无法烧录字幕</source>
         <translation>該檔案沒有視訊軌道，無法燒錄字幕</translation>
     </message>
@@ -1570,6 +2430,10 @@
     <message>
         <source>该文件系统无法读取，暂不支持字幕预览与烧录（转换 Tab 仍可正常转换该文件）</source>
         <translation>該檔案系統無法讀取，暫不支援字幕預覽與燒錄（轉換 Tab 仍可正常轉換該檔案）</translation>
+    </message>
+    <message>
+        <source>该音轨不支持</source>
+        <translation>該音軌不支援</translation>
     </message>
     <message>
         <source>语言标记</source>
@@ -1588,12 +2452,36 @@
         <translation>請求過於頻繁，已達到該服務商的限流</translation>
     </message>
     <message>
+        <source>读取中</source>
+        <translation>讀取中</translation>
+    </message>
+    <message>
+        <source>读取中…</source>
+        <translation>讀取中…</translation>
+    </message>
+    <message>
         <source>读取媒体信息失败：</source>
         <translation>讀取媒體資訊失敗：</translation>
     </message>
     <message>
         <source>读取媒体信息失败：%1$@</source>
         <translation>讀取媒體資訊失敗：%1$@</translation>
+    </message>
+    <message>
+        <source>调整字幕位置</source>
+        <translation>調整字幕位置</translation>
+    </message>
+    <message>
+        <source>起点</source>
+        <translation>起點</translation>
+    </message>
+    <message>
+        <source>起点时间看不懂，试试 1:30 或 0:01:30.500</source>
+        <translation>起點時間看不懂，試試 1:30 或 0:01:30.500</translation>
+    </message>
+    <message>
+        <source>起点正好落在关键帧上 · 成品约 %1$@</source>
+        <translation>起點正好落在關鍵影格上 · 成品約 %1$@</translation>
     </message>
     <message>
         <source>越南语</source>
@@ -1616,6 +2504,10 @@
         <translation>跟隨系統</translation>
     </message>
     <message>
+        <source>跳过</source>
+        <translation>跳過</translation>
+    </message>
+    <message>
         <source>转换</source>
         <translation>轉換</translation>
     </message>
@@ -1624,12 +2516,48 @@
         <translation>轉換失敗：</translation>
     </message>
     <message>
+        <source>转换失败：%1$@</source>
+        <translation>轉換失敗：%1$@</translation>
+    </message>
+    <message>
+        <source>转换格式、压缩体积或调整编码参数</source>
+        <translation>轉換格式、壓縮大小或調整編碼參數</translation>
+    </message>
+    <message>
+        <source>转换此文件</source>
+        <translation>轉換此檔案</translation>
+    </message>
+    <message>
         <source>软字幕封装 → %1$@</source>
         <translation>軟字幕封裝 → %1$@</translation>
     </message>
     <message>
+        <source>输出</source>
+        <translation>輸出</translation>
+    </message>
+    <message>
+        <source>输出位置就是正在转换的源文件。请换一个文件名或文件夹。</source>
+        <translation>輸出位置就是正在轉換的來源檔案。請換一個檔名或資料夾。</translation>
+    </message>
+    <message>
+        <source>输出只有 %1$@，应为 %2$@：源文件可能不完整或读取中断</source>
+        <translation>輸出只有 %1$@，應為 %2$@：來源檔案可能不完整或讀取中斷</translation>
+    </message>
+    <message>
         <source>输出文件不存在或为空，已保留原始文件不移动</source>
         <translation>輸出檔案不存在或為空，已保留原始檔案不移動</translation>
+    </message>
+    <message>
+        <source>输出文件无法读取</source>
+        <translation>輸出檔案無法讀取</translation>
+    </message>
+    <message>
+        <source>输出文件里没有声音</source>
+        <translation>輸出檔案裡沒有聲音</translation>
+    </message>
+    <message>
+        <source>输出文件里没有画面</source>
+        <translation>輸出檔案裡沒有畫面</translation>
     </message>
     <message>
         <source>输出目录建不出来或写不进去，翻译没有开始（额度一点没花）：%1$@
@@ -1640,6 +2568,10 @@
 </translation>
     </message>
     <message>
+        <source>输出纯视频，不带任何音轨</source>
+        <translation>輸出純影片，不帶任何音軌</translation>
+    </message>
+    <message>
         <source>输出路径不能和源文件相同，请选择另一个位置或文件名</source>
         <translation>輸出路徑不能和來源檔案相同，請選擇另一個位置或檔名</translation>
     </message>
@@ -1648,12 +2580,36 @@
         <translation>輸出路徑與來源檔案相同，已拒絕執行</translation>
     </message>
     <message>
+        <source>边下边播</source>
+        <translation>邊下邊播</translation>
+    </message>
+    <message>
         <source>还没有填写该服务商的 API Key</source>
         <translation>還沒有填寫該服務商的 API Key</translation>
     </message>
     <message>
+        <source>这一段会比你选的长很多</source>
+        <translation>這一段會比你選的長很多</translation>
+    </message>
+    <message>
+        <source>这个文件在所选起点之前最近的关键帧是 %1$@，而不重新编码就只能从关键帧开始，所以起点被拉到了那里。想要一帧不差，请用「剪辑」Tab（那条会重新编码）。</source>
+        <translation>這個檔案在所選起點之前最近的關鍵影格是 %1$@，而不重新編碼就只能從關鍵影格開始，所以起點被拉到了那裡。想要一幀不差，請用「剪輯」Tab（那條會重新編碼）。</translation>
+    </message>
+    <message>
         <source>这个文件夹里没有可导入的视频</source>
         <translation>這個資料夾裡沒有可匯入的影片</translation>
+    </message>
+    <message>
+        <source>这个文件提取不出音频</source>
+        <translation>這個檔案擷取不出音訊</translation>
+    </message>
+    <message>
+        <source>这个文件是播放列表或文件清单，不是媒体文件</source>
+        <translation>這個檔案是播放清單或檔案清單，不是媒體檔案</translation>
+    </message>
+    <message>
+        <source>这个文件没有音轨</source>
+        <translation>這個檔案沒有音軌</translation>
     </message>
     <message>
         <source>这个文件里没有可识别的音轨</source>
@@ -1668,12 +2624,28 @@
         <translation>這個版本沒有設定更新來源：建置設定裡缺少更新來源網址（%1$@）或更新簽名公鑰（%2$@）。</translation>
     </message>
     <message>
+        <source>这个视频旁边有同名的 `.srt`，但**当前用户没有读它的权限**（文件属于别的用户，或者权限设置不允许读）。
+
+两种解法：① 给这个 `.srt` 加上读权限（或把视频和它复制到自己的文件夹），再用上面的「扫描文件夹…」导入**整个文件夹**；② 在「加入视频…」的面板里把视频和一份能读的 `.srt` **一起选中**再加入。
+
+现在这一条按「缺字幕」处理，可以用 TesselWhisper 重新识别，但那会白跑一遍——字幕本来就在旁边。</source>
+        <translation>這個影片旁邊有同名的 `.srt`，但**目前使用者沒有讀它的權限**（檔案屬於別的使用者，或者權限設定不允許讀）。
+
+兩種解法：① 給這個 `.srt` 加上讀權限（或把影片和它複製到自己的資料夾），再用上面的「掃描資料夾…」匯入**整個資料夾**；② 在「加入影片…」的面板裡把影片和一份能讀的 `.srt` **一起選取**再加入。
+
+現在這一條按「缺字幕」處理，可以用 TesselWhisper 重新辨識，但那會白跑一遍——字幕本來就在旁邊。</translation>
+    </message>
+    <message>
         <source>这台电脑内存约 %1$@ GB，Large v2 需要 12 GB 以上，请改用 Turbo</source>
         <translation>這台電腦記憶體約 %1$@ GB，Large v2 需要 12 GB 以上，請改用 Turbo</translation>
     </message>
     <message>
         <source>这台电脑内存约 %1$@ GB，完整版需要 12 GB 以上，请改用 Turbo</source>
         <translation>這台電腦記憶體約 %1$@ GB，完整版需要 12 GB 以上，請改用 Turbo</translation>
+    </message>
+    <message>
+        <source>这组参数有画质风险</source>
+        <translation>這組參數有畫質風險</translation>
     </message>
     <message>
         <source>进行中</source>
@@ -1688,10 +2660,54 @@
         <translation>結束 Klemvo</translation>
     </message>
     <message>
+        <source>选中的 %1$@ 个文件没有一个能原样提取。
+
+原样提取只把源音轨照搬出来、不重新编码，只有 AAC / ALAC / MP3 / FLAC装得进对应的音频容器。换一种导出格式（MP3 / M4A / WAV / FLAC / ALAC 都会重新编码，不挑源编码）。</source>
+        <translation>選取的 %1$@ 個檔案沒有一個能原樣擷取。
+
+原樣擷取只把源音軌照搬出來、不重新編碼，只有 AAC / ALAC / MP3 / FLAC裝得進對應的音訊容器。換一種匯出格式（MP3 / M4A / WAV / FLAC / ALAC 都會重新編碼，不挑源編碼）。</translation>
+    </message>
+    <message>
+        <source>选中的 %1$@ 个文件没有一个能提取音频（列表里已逐条标注原因）。</source>
+        <translation>選取的 %1$@ 個檔案沒有一個能擷取音訊（清單裡已逐條標注原因）。</translation>
+    </message>
+    <message>
+        <source>选中的 %1$@ 个文件没有一个能直通到 %2$@。</source>
+        <translation>選取的 %1$@ 個檔案沒有一個能直通到 %2$@。</translation>
+    </message>
+    <message>
+        <source>选中的 %1$@ 个文件现在都不能重新编码（列表里已逐条标注原因）。
+
+媒体信息还在读取的文件稍候会自己就绪；探测不到时长的文件按体积反推不出目标码率，改用「手动指定码率」可以绕开这一条。</source>
+        <translation>選取的 %1$@ 個檔案現在都不能重新編碼（清單裡已逐條標注原因）。
+
+媒體資訊還在讀取的檔案稍候會自己就緒；探測不到時長的檔案按大小反推不出目標位元率，改用「手動指定位元率」可以繞開這一條。</translation>
+    </message>
+    <message>
+        <source>选中的 %1$@ 个文件现在都转不了（列表里已逐条标注原因）</source>
+        <translation>選取的 %1$@ 個檔案現在都轉不了（清單裡已逐條標注原因）</translation>
+    </message>
+    <message>
+        <source>选中的 %1$@ 个文件都提取不出音频（列表里已逐条标注原因）</source>
+        <translation>選取的 %1$@ 個檔案都擷取不出音訊（清單裡已逐條標注原因）</translation>
+    </message>
+    <message>
         <source>选中的 %1$@ 个文件都无法处理：
 </source>
         <translation>選取的 %1$@ 個檔案都無法處理：
 </translation>
+    </message>
+    <message>
+        <source>选中的文件里有 %1$@ 个在当前设置下有画质或体积风险（列表里已逐条标注）。</source>
+        <translation>選取的檔案裡有 %1$@ 個在目前設定下有畫質或大小風險（清單裡已逐條標注）。</translation>
+    </message>
+    <message>
+        <source>选中的每个文件都用这一个视频码率，不随各自原始码率变化</source>
+        <translation>選取的每個檔案都用這一個影片位元率，不隨各自原始位元率變化</translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation>選擇</translation>
     </message>
     <message>
         <source>选择一个工作区文件夹。Klemvo 会在里面建立「%1$@」「%2$@」「%3$@」三个子文件夹。</source>
@@ -1702,12 +2718,68 @@
         <translation>選擇字幕統計表的儲存位置（CSV，可直接用 Excel / LibreOffice Calc 開啟）</translation>
     </message>
     <message>
+        <source>选择批量字幕的产物输出位置</source>
+        <translation>選擇批次字幕的產出檔案輸出位置</translation>
+    </message>
+    <message>
+        <source>选择文件或文件夹…</source>
+        <translation>選擇檔案或資料夾…</translation>
+    </message>
+    <message>
+        <source>选择无损直通输出的位置</source>
+        <translation>選擇無損直通輸出的位置</translation>
+    </message>
+    <message>
+        <source>选择无损裁剪输出的位置</source>
+        <translation>選擇無損裁切輸出的位置</translation>
+    </message>
+    <message>
+        <source>选择要加入批量字幕列表的视频。旁边的同名 .srt 会自动带上；它读不到（没有读权限）的话，把一份能读的 .srt 一起选上（也可以改用「扫描文件夹…」导入整个文件夹）。WebM 不在可选之列：它装的 VP8 / VP9 / AV1 系统解不了，烧不了字幕，请用「转换」Tab 处理</source>
+        <translation>選擇要加入批次字幕清單的影片。旁邊的同名 .srt 會自動帶上；它讀不到（沒有讀權限）的話，把一份能讀的 .srt 一起選上（也可以改用「掃描資料夾…」匯入整個資料夾）。WebM 不在可選之列：它裝的 VP8 / VP9 / AV1 系統解不了，燒不了字幕，請用「轉換」Tab 處理</translation>
+    </message>
+    <message>
+        <source>选择要批量处理字幕的文件夹</source>
+        <translation>選擇要批次處理字幕的資料夾</translation>
+    </message>
+    <message>
         <source>选择要播放或转换的视频</source>
         <translation>選擇要播放或轉換的影片</translation>
     </message>
     <message>
         <source>选择要播放或转换的视频，也可以直接选文件夹</source>
         <translation>選擇要播放或轉換的影片，也可以直接選資料夾</translation>
+    </message>
+    <message>
+        <source>选择输出目录</source>
+        <translation>選擇輸出目錄</translation>
+    </message>
+    <message>
+        <source>选择输出目录…</source>
+        <translation>選擇輸出目錄…</translation>
+    </message>
+    <message>
+        <source>选择重新编码输出的位置</source>
+        <translation>選擇重新編碼輸出的位置</translation>
+    </message>
+    <message>
+        <source>选择音轨</source>
+        <translation>選擇音軌</translation>
+    </message>
+    <message>
+        <source>选择音频输出的位置</source>
+        <translation>選擇音訊輸出的位置</translation>
+    </message>
+    <message>
+        <source>逐条勾选要保留的音轨（只在选中单个文件时可用）</source>
+        <translation>逐條勾選要保留的音軌（只在選取單個檔案時可用）</translation>
+    </message>
+    <message>
+        <source>逐条选择…</source>
+        <translation>逐條選擇…</translation>
+    </message>
+    <message>
+        <source>通用性最好</source>
+        <translation>通用性最好</translation>
     </message>
     <message>
         <source>通过代理连接 %1$@ 失败</source>
@@ -1718,8 +2790,20 @@
         <translation>速度快、準確率高，大多數影片選它就行</translation>
     </message>
     <message>
+        <source>部分老旧播放器 / Windows 系统可能不支持 HEVC</source>
+        <translation>部分老舊播放器 / Windows 系統可能不支援 HEVC</translation>
+    </message>
+    <message>
+        <source>重新编码</source>
+        <translation>重新編碼</translation>
+    </message>
+    <message>
         <source>重试</source>
         <translation>重試</translation>
+    </message>
+    <message>
+        <source>重试失败项</source>
+        <translation>重試失敗項</translation>
     </message>
     <message>
         <source>长</source>
@@ -1734,6 +2818,10 @@
         <translation>佇列為空</translation>
     </message>
     <message>
+        <source>队列里这一批全部跑完时自动做一件事。只对你在这里点「导出」的任务生效，Watch Folder 的后台任务不受影响。</source>
+        <translation>佇列裡這一批全部跑完時自動做一件事。只對你在這裡點「匯出」的任務生效，Watch Folder 的後台任務不受影響。</translation>
+    </message>
+    <message>
         <source>阿拉伯语</source>
         <translation>阿拉伯語</translation>
     </message>
@@ -1742,12 +2830,32 @@
         <translation>阿里雲機器翻譯</translation>
     </message>
     <message>
+        <source>限制体积上限</source>
+        <translation>限制大小上限</translation>
+    </message>
+    <message>
         <source>隐藏媒体信息栏</source>
         <translation>隱藏媒體資訊列</translation>
     </message>
     <message>
+        <source>隐藏预览字幕（不影响烧录/导出）</source>
+        <translation>隱藏預覽字幕（不影響燒錄/匯出）</translation>
+    </message>
+    <message>
+        <source>零损失 → .%1$@</source>
+        <translation>零損失 → .%1$@</translation>
+    </message>
+    <message>
+        <source>零损失，逐个文件按源编码判定</source>
+        <translation>零損失，逐個檔案按源編碼判定</translation>
+    </message>
+    <message>
         <source>韩</source>
         <translation>韓</translation>
+    </message>
+    <message>
+        <source>音轨</source>
+        <translation>音軌</translation>
     </message>
     <message>
         <source>音轨 %1$@</source>
@@ -1756,6 +2864,10 @@
     <message>
         <source>音轨 %1$@ · %2$@</source>
         <translation>音軌 %1$@ · %2$@</translation>
+    </message>
+    <message>
+        <source>音频</source>
+        <translation>音訊</translation>
     </message>
     <message>
         <source>音频太长，whisper.cpp 一次最多处理约 37 小时</source>
@@ -1768,6 +2880,14 @@
     <message>
         <source>音频编码 %1$@ 与 %2$@ 封装不兼容，需要重新编码音频</source>
         <translation>音訊編碼 %1$@ 與 %2$@ 封裝不相容，需要重新編碼音訊</translation>
+    </message>
+    <message>
+        <source>音频轨道</source>
+        <translation>音訊軌道</translation>
+    </message>
+    <message>
+        <source>预览准备失败</source>
+        <translation>預覽準備失敗</translation>
     </message>
     <message>
         <source>预览缓存文件夹不是本用户自己的普通文件夹，已拒绝使用：%1$@</source>
@@ -1786,6 +2906,14 @@
         <translation>預計輸出</translation>
     </message>
     <message>
+        <source>预设</source>
+        <translation>預設</translation>
+    </message>
+    <message>
+        <source>风险</source>
+        <translation>風險</translation>
+    </message>
+    <message>
         <source>高画质</source>
         <translation>高畫質</translation>
     </message>
@@ -1794,8 +2922,16 @@
         <translation>黃字黑影</translation>
     </message>
     <message>
+        <source>默认音轨</source>
+        <translation>預設音軌</translation>
+    </message>
+    <message>
         <source>（未包含子文件夹）</source>
         <translation>（未包含子資料夾）</translation>
+    </message>
+    <message>
+        <source>（预计节省 %1$@%%）</source>
+        <translation>（預計節省 %1$@%%）</translation>
     </message>
     <message>
         <source>，失败 %1$@ 个</source>

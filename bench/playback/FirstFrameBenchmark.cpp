@@ -4,6 +4,8 @@
 // handing out one frame. Ours also converts that frame to RGB in software
 // for the surfaces, which the null video output skips.
 //
+// The clip has no audio: with an audio track the command line would play
+// it to the end after its one frame, which says nothing about the picture.
 // Compare the two means; the ratio should stay at or below 1.2.
 #include "playback/MpvPlayer.h"
 #include "services/ProcessRunner.h"
@@ -35,9 +37,8 @@ void makeClip()
     const ProcessResult made = ProcessRunner::run(
         *ffmpeg, {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
                   QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("testsrc2=size=1920x1080:rate=30:duration=10"),
-                  QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("sine=duration=10"),
                   QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("veryfast"),
-                  QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-shortest"), clip});
+                  clip});
     if (made.exitCode != 0) {
         std::fputs("could not make the clip\n", stderr);
         std::exit(1);

@@ -1,5 +1,7 @@
 #include "playback/MpvPlayer.h"
 
+#include "media/OutsideMedia.h"
+
 #include <QFile>
 #include <QLocale>
 #include <QMetaObject>
@@ -8,6 +10,7 @@
 #include <mpv/render.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -55,7 +58,7 @@ QString languageName(const QString &code)
     return QLocale::languageToString(language);
 }
 
-enum Reply : quint64 { durationReply = 1, pauseReply, trackListReply };
+enum Reply : quint64 { durationReply = 1, pauseReply, trackListReply, widthReply, heightReply };
 
 } // namespace
 
@@ -98,6 +101,8 @@ MpvPlayer::MpvPlayer(Options options, QObject *parent)
     mpv_observe_property(mpv_, durationReply, "duration", MPV_FORMAT_DOUBLE);
     mpv_observe_property(mpv_, pauseReply, "pause", MPV_FORMAT_FLAG);
     mpv_observe_property(mpv_, trackListReply, "track-list", MPV_FORMAT_NONE);
+    mpv_observe_property(mpv_, widthReply, "dwidth", MPV_FORMAT_INT64);
+    mpv_observe_property(mpv_, heightReply, "dheight", MPV_FORMAT_INT64);
     mpv_set_wakeup_callback(
         mpv_,
         [](void *context) {
@@ -112,10 +117,15 @@ MpvPlayer::MpvPlayer(Options options, QObject *parent)
         mpv_render_context_set_update_callback(
             render_,
             [](void *context) {
-                QMetaObject::invokeMethod(static_cast<MpvPlayer *>(context), &MpvPlayer::renderFrame,
-                                          Qt::QueuedConnection);
+                auto *player = static_cast<MpvPlayer *>(context);
+                {
+                    std::lock_guard lock(player->renderMutex_);
+                    player->renderPending_ = true;
+                }
+                player->renderWake_.notify_one();
             },
             this);
+        renderThread_ = std::thread([this] { renderLoop(); });
     } else {
         render_ = nullptr;
     }
@@ -125,6 +135,13 @@ MpvPlayer::~MpvPlayer()
 {
     if (render_) {
         mpv_render_context_set_update_callback(render_, nullptr, nullptr);
+        {
+            std::lock_guard lock(renderMutex_);
+            stopRendering_ = true;
+        }
+        renderWake_.notify_one();
+        if (renderThread_.joinable())
+            renderThread_.join();
         mpv_render_context_free(render_);
     }
     if (mpv_) {
@@ -172,6 +189,7 @@ void MpvPlayer::setItem(const std::optional<PlayerItem> &item)
 {
     item_ = item;
     ++generation_;
+    renderGeneration_ = item ? generation_ : 0;
     lastPosition_ = 0;
     const bool hadDuration = duration_.has_value();
     duration_.reset();
@@ -189,6 +207,11 @@ void MpvPlayer::setItem(const std::optional<PlayerItem> &item)
         if (mpv_)
             mpv_set_property_string(mpv_, "access-references", "yes");
         command({"loadfile", url.constData(), "replace"});
+    } else if (OutsideMedia::refusal(item->url.toLocalFile())) {
+        // A FIFO would stall the player's demuxer; a playlist or concat
+        // list disguised as a video would play other files.
+        command({"stop"});
+        QMetaObject::invokeMethod(this, &MpvPlayer::loadFailed, Qt::QueuedConnection);
     } else {
         // An absolute path never reads as a protocol or an option.
         const QByteArray path = QFile::encodeName(item->url.toLocalFile());
@@ -326,6 +349,16 @@ void MpvPlayer::processEvents()
         case trackListReply:
             readTrackList();
             break;
+        case widthReply:
+        case heightReply: {
+            const int value = property->format == MPV_FORMAT_INT64 ? int(*static_cast<int64_t *>(property->data)) : 0;
+            {
+                std::lock_guard lock(renderMutex_);
+                (event->reply_userdata == widthReply ? videoWidth_ : videoHeight_) = value;
+            }
+            renderWake_.notify_one();
+            break;
+        }
         default:
             break;
         }
@@ -360,29 +393,54 @@ void MpvPlayer::readTrackList()
     }
 }
 
-void MpvPlayer::renderFrame()
+void MpvPlayer::renderLoop()
 {
-    if (!render_ || !(mpv_render_context_update(render_) & MPV_RENDER_UPDATE_FRAME))
-        return;
-    int64_t width = 0;
-    int64_t height = 0;
-    if (mpv_get_property(mpv_, "dwidth", MPV_FORMAT_INT64, &width) < 0
-        || mpv_get_property(mpv_, "dheight", MPV_FORMAT_INT64, &height) < 0 || width <= 0 || height <= 0 || !item_)
-        return;
-    const QSize size = QSize(int(width), int(height))
-                           .scaled(options_.maximumFrameSize.boundedTo(QSize(int(width), int(height))),
-                                   Qt::KeepAspectRatio);
-    // A new image each frame: surfaces may still hold the previous one.
-    QImage image(size, QImage::Format_RGBX8888);
-    int surfaceSize[2] = {image.width(), image.height()};
-    size_t stride = size_t(image.bytesPerLine());
-    char format[] = "rgb0";
-    mpv_render_param parameters[] = {{MPV_RENDER_PARAM_SW_SIZE, surfaceSize},
-                                     {MPV_RENDER_PARAM_SW_FORMAT, format},
-                                     {MPV_RENDER_PARAM_SW_STRIDE, &stride},
-                                     {MPV_RENDER_PARAM_SW_POINTER, image.bits()},
-                                     {MPV_RENDER_PARAM_INVALID, nullptr}};
-    if (mpv_render_context_render(render_, parameters) < 0)
+    for (;;) {
+        {
+            std::unique_lock lock(renderMutex_);
+            renderWake_.wait(lock, [this] { return renderPending_ || stopRendering_; });
+            if (stopRendering_)
+                return;
+            renderPending_ = false;
+        }
+        if (!(mpv_render_context_update(render_) & MPV_RENDER_UPDATE_FRAME))
+            continue;
+        // The first frame of a file can come before its size reaches us;
+        // it must still be rendered, or the core waits for it.
+        {
+            std::unique_lock lock(renderMutex_);
+            renderWake_.wait_for(lock, std::chrono::milliseconds(500), [this] {
+                return stopRendering_ || (videoWidth_ > 0 && videoHeight_ > 0);
+            });
+            if (stopRendering_)
+                return;
+        }
+        const quint64 generation = renderGeneration_;
+        const QSize video(videoWidth_, videoHeight_);
+        const bool deliver = !video.isEmpty() && generation != 0;
+        const QSize size = deliver ? video.scaled(options_.maximumFrameSize.boundedTo(video), Qt::KeepAspectRatio)
+                                   : QSize(16, 16);
+        // A new image each frame: surfaces may still hold the previous one.
+        QImage image(size, QImage::Format_RGBX8888);
+        int surfaceSize[2] = {image.width(), image.height()};
+        size_t stride = size_t(image.bytesPerLine());
+        char format[] = "rgb0";
+        mpv_render_param parameters[] = {{MPV_RENDER_PARAM_SW_SIZE, surfaceSize},
+                                         {MPV_RENDER_PARAM_SW_FORMAT, format},
+                                         {MPV_RENDER_PARAM_SW_STRIDE, &stride},
+                                         {MPV_RENDER_PARAM_SW_POINTER, image.bits()},
+                                         {MPV_RENDER_PARAM_INVALID, nullptr}};
+        if (mpv_render_context_render(render_, parameters) < 0 || !deliver)
+            continue;
+        QMetaObject::invokeMethod(
+            this, [this, image, generation] { deliverFrame(image, generation); }, Qt::QueuedConnection);
+    }
+}
+
+void MpvPlayer::deliverFrame(const QImage &image, quint64 generation)
+{
+    // A frame of an item the player has already left is not shown.
+    if (generation != generation_ || !item_)
         return;
     frame_ = image;
     Q_EMIT frameChanged();

@@ -4,12 +4,18 @@
 
 #include <QImage>
 
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 struct mpv_handle;
 struct mpv_render_context;
 
 // The application's player over one libmpv core. No user mpv configuration,
 // script or download helper runs; seeks are exact; the last frame stays at
-// the end. Frames are rendered once, in software, into `currentFrame`.
+// the end. Frames are rendered once, in software on a thread of their own,
+// into `currentFrame`.
 //
 // Outside files are opened with their references refused (no playlist,
 // concat list or other file read through them); only the edit lists this
@@ -56,7 +62,10 @@ Q_SIGNALS:
 
 private:
     void processEvents();
-    void renderFrame();
+    // The render thread: renders each new frame into an image, calling no
+    // other libmpv function, so it never waits for the core.
+    void renderLoop();
+    void deliverFrame(const QImage &image, quint64 generation);
     void readTrackList();
     void setFlag(const char *name, bool value);
     void setText(const char *name, const char *value);
@@ -75,4 +84,13 @@ private:
     std::optional<double> duration_;
     QList<PlayerAudioTrack> audioTracks_;
     QImage frame_;
+
+    std::thread renderThread_;
+    std::mutex renderMutex_;
+    std::condition_variable renderWake_;
+    bool renderPending_ = false;
+    bool stopRendering_ = false;
+    std::atomic<int> videoWidth_{0};
+    std::atomic<int> videoHeight_{0};
+    std::atomic<quint64> renderGeneration_{0};
 };

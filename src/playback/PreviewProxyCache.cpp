@@ -97,9 +97,27 @@ PreviewProxyCache::PreviewProxyCache(Environment environment)
     // Joiners block their own thread while the run goes on, so the pool
     // must never make a run wait for a free thread.
     pool_.setMaxThreadCount(64);
+    quitContext_ = std::make_unique<QObject>();
 }
 
-PreviewProxyCache::~PreviewProxyCache() { pool_.waitForDone(); }
+PreviewProxyCache::~PreviewProxyCache()
+{
+    cancelAllRuns();
+    pool_.waitForDone();
+}
+
+void PreviewProxyCache::cancelAllRuns()
+{
+    QList<std::weak_ptr<TranscodeControlHandle>> runs;
+    {
+        std::lock_guard lock(mutex_);
+        runs = activeRuns_;
+    }
+    for (const std::weak_ptr<TranscodeControlHandle> &run : runs) {
+        if (const std::shared_ptr<TranscodeControlHandle> handle = run.lock())
+            handle->cancel();
+    }
+}
 
 QString PreviewProxyCache::standardFolder()
 {
@@ -152,9 +170,11 @@ void PreviewProxyCache::startOnce()
         // that ended without quitting left behind goes now.
         wipeFolder(folder_);
         if (QCoreApplication *application = QCoreApplication::instance()) {
-            const QString folder = folder_;
-            QObject::connect(application, &QCoreApplication::aboutToQuit, application,
-                             [folder] { wipeFolder(folder); });
+            // Quitting stops the runs, so none holds the quit up, then wipes.
+            QObject::connect(application, &QCoreApplication::aboutToQuit, quitContext_.get(), [this] {
+                cancelAllRuns();
+                wipeFolder(folder_);
+            });
         }
     });
 }
@@ -310,6 +330,11 @@ QUrl PreviewProxyCache::runRemux(const QUrl &source, const MediaMetadata &metada
                                                  [this](const QString &line) { log(line); });
     const auto box = std::make_shared<PreviewProxyRemux::HandleBox>();
     cancellation->onCancel([box] { box->cancel(); });
+    {
+        std::lock_guard lock(mutex_);
+        activeRuns_.removeIf([](const std::weak_ptr<TranscodeControlHandle> &run) { return run.expired(); });
+        activeRuns_ << box;
+    }
 
     const ProcessResult result = env_.runStreaming(
         *ffmpeg, arguments,

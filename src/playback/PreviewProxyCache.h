@@ -5,6 +5,8 @@
 #include "transcode/ExportProxyProviding.h"
 
 #include <QHash>
+#include <QList>
+#include <QObject>
 #include <QString>
 #include <QThreadPool>
 #include <QUrl>
@@ -78,6 +80,8 @@ public:
     void wipe() const;
 
     int exportLeaseCount(const QUrl &proxy) const;
+    // Stops every remux run under way (quitting does this before the wipe).
+    void cancelAllRuns();
 
 private:
     struct Run {
@@ -100,9 +104,12 @@ private:
     QString folder_;
     QThreadPool pool_;
     std::once_flag started_;
+    // Receives the quit notification on the main thread while the cache lives.
+    std::unique_ptr<QObject> quitContext_;
 
     mutable std::mutex mutex_;
     QHash<QString, int> exportLeases_;
     std::optional<QString> currentPreviewOutput_;
     QHash<QString, std::shared_ptr<Run>> inFlight_;
+    QList<std::weak_ptr<TranscodeControlHandle>> activeRuns_;
 };

@@ -94,7 +94,9 @@ struct BatchingSubtitleTranslator::Run : std::enable_shared_from_this<Run> {
             finish();
             return;
         }
-        batchLength = std::min<qsizetype>(adapter->maxBatchSize(), misses.size() - batchStart);
+        // A batch size below 1 breaks the adapter contract; one text at a
+        // time still finishes the run.
+        batchLength = std::min<qsizetype>(std::max(1, adapter->maxBatchSize()), misses.size() - batchStart);
         attempt = 0;
         sendAttempt();
     }

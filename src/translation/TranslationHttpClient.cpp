@@ -77,6 +77,16 @@ TranslationAbort TranslationHttpClient::postJSON(const QUrl &url, const Translat
     return send(std::move(request), &bytes, std::move(completion));
 }
 
+TranslationAbort TranslationHttpClient::postBytes(const QUrl &url, const TranslationHttpHeaders &headers,
+                                                  const QByteArray &body, TranslationHttpCompletion completion)
+{
+    QNetworkRequest request(url);
+    for (const auto &[name, value] : headers)
+        request.setRawHeader(name, value);
+    request.setRawHeader("User-Agent", httpUserAgent().toUtf8());
+    return send(std::move(request), &body, std::move(completion));
+}
+
 TranslationAbort TranslationHttpClient::get(const QUrl &url, const TranslationHttpHeaders &headers,
                                             TranslationHttpCompletion completion)
 {

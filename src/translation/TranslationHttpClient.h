@@ -49,6 +49,9 @@ public:
     // (replacing a caller's).
     TranslationAbort postJSON(const QUrl &url, const TranslationHttpHeaders &headers, const nlohmann::json &body,
                               TranslationHttpCompletion completion);
+    // POSTs `body` as it is; the caller's headers name its Content-Type.
+    TranslationAbort postBytes(const QUrl &url, const TranslationHttpHeaders &headers, const QByteArray &body,
+                               TranslationHttpCompletion completion);
     TranslationAbort get(const QUrl &url, const TranslationHttpHeaders &headers,
                          TranslationHttpCompletion completion);
 

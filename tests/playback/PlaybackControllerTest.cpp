@@ -1,9 +1,13 @@
 #include "FakeMediaPlayer.h"
+
+#include "media/FFmpegDecoders.h"
 #include "playback/PlaybackController.h"
 #include "playback/PreviewProxyError.h"
 
 #include <QPromise>
 #include <QTest>
+
+#include "media/FFmpegDecoders.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +91,13 @@ struct ControllerHarness {
 };
 
 const QUrl proxyURL = QUrl::fromLocalFile(QStringLiteral("/cache/1f.mp4"));
+
+// Pins the decodable video codecs to the four every ffmpeg build has, so
+// "VP9" stands for a codec the player cannot decode.
+struct FixedDecoders {
+    FixedDecoders() { FFmpegDecoders::setSource([] { return FFmpegDecoders::fallbackVideoCodecs(); }); }
+    ~FixedDecoders() { FFmpegDecoders::setSource({}); }
+};
 
 } // namespace
 
@@ -233,6 +244,7 @@ TEST(PlaybackController, EndingACompositionPutsBackTheFileOrItsProxy)
 
 TEST(PlaybackController, CanPreviewFollowsTheProxyRule)
 {
+    FixedDecoders decoders;
     ControllerHarness h;
     MediaMetadata audioOnly;
     audioOnly.containerFormat = QStringLiteral("matroska,webm");

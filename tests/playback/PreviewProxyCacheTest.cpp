@@ -89,6 +89,17 @@ protected:
         return env;
     }
 
+    // ffmpeg stood in for by a run the test finishes by hand.
+    PreviewProxyCache::Environment heldEnvironment(HeldRun &held)
+    {
+        PreviewProxyCache::Environment env = environment();
+        env.ffmpegPath = [] { return std::optional<QString>(QStringLiteral("/usr/bin/ffmpeg")); };
+        env.runStreaming = [&held](const QString &e, const QStringList &a, const auto &launch, const auto &line) {
+            return held(e, a, launch, line);
+        };
+        return env;
+    }
+
     QUrl request(PreviewProxyCache &cache, const QString &source, ProxyPurpose purpose = ProxyPurpose::preview,
                  std::shared_ptr<ProxyCancellation> cancellation = std::make_shared<ProxyCancellation>())
     {
@@ -147,12 +158,7 @@ TEST_F(PreviewProxyCacheTest, ConcurrentRequestsShareOneRun)
 TEST_F(PreviewProxyCacheTest, AJoinerOfACancelledRunStartsItsOwn)
 {
     HeldRun held;
-    PreviewProxyCache::Environment env = environment();
-    env.ffmpegPath = [] { return std::optional<QString>(QStringLiteral("/usr/bin/ffmpeg")); };
-    env.runStreaming = [&held](const QString &e, const QStringList &a, const auto &launch, const auto &line) {
-        return held(e, a, launch, line);
-    };
-    PreviewProxyCache cache(env);
+    PreviewProxyCache cache(heldEnvironment(held));
     const QString source = scratch_.filePath(QStringLiteral("a.mkv"));
     testsupport::writeFile(source, "mkv");
 
@@ -321,4 +327,18 @@ TEST_F(PreviewProxyCacheTest, TheFirstUseWipesLeftoversButNoLinkTarget)
     EXPECT_FALSE(QFileInfo::exists(QDir(env.folder).filePath(QStringLiteral("left.mp4"))));
     EXPECT_FALSE(QFileInfo(QDir(env.folder).filePath(QStringLiteral("planted.mp4"))).isSymLink());
     EXPECT_EQ(testsupport::readFile(outside), "precious");
+}
+
+TEST_F(PreviewProxyCacheTest, QuittingStopsTheRunsUnderWay)
+{
+    HeldRun held;
+    PreviewProxyCache cache(heldEnvironment(held));
+    const QString source = scratch_.filePath(QStringLiteral("a.mkv"));
+    testsupport::writeFile(source, "mkv");
+    const QFuture<QUrl> run = cache.proxy(QUrl::fromLocalFile(source), {}, ProxyPurpose::export_, {}, {},
+                                          std::make_shared<ProxyCancellation>());
+    ASSERT_TRUE(held.waitForLaunches(1));
+    cache.cancelAllRuns();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return run.isFinished(); }, 30000));
+    EXPECT_EQ(failureKind([&] { run.result(); }), PreviewProxyError::Kind::cancelled);
 }

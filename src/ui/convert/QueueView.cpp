@@ -5,7 +5,7 @@
 #include "services/Localization.h"
 #include "ui/convert/ColorRole.h"
 #include "ui/shell/ElidedLabel.h"
-#include "ui/convert/FileManagerReveal.h"
+#include "app/DesktopServices.h"
 #include "ui/convert/RoundedPanel.h"
 #include "ui/shell/SymbolIcon.h"
 
@@ -42,7 +42,7 @@ QFont semibold(QFont font)
 QueueView::QueueView(QueueManager &queue, AppState &app, QueueRow::RevealFunction reveal, QWidget *parent)
     : QWidget(parent), queue_(queue), app_(app),
       reveal_(reveal ? std::move(reveal) : QueueRow::RevealFunction(
-                                               [](const QList<QUrl> &files) { FileManagerReveal::reveal(files); }))
+                                               [](const QList<QUrl> &files) { DesktopServices::standard()->revealFiles(files); }))
 {
     setObjectName(QStringLiteral("queueView"));
     auto *stack = new QVBoxLayout(this);

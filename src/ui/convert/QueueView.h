@@ -27,7 +27,7 @@ class RoundedPanel;
 class QueueView : public QWidget {
     Q_OBJECT
 public:
-    // `reveal` shows files in the file manager (FileManagerReveal::reveal
+    // `reveal` shows files in the file manager (the standard desktop
     // when empty).
     QueueView(QueueManager &queue, AppState &app, QueueRow::RevealFunction reveal = {}, QWidget *parent = nullptr);
 

@@ -1,4 +1,4 @@
-#include "ui/convert/FileManagerReveal.h"
+#include "app/DesktopServices.h"
 
 #include "services/KlemvoLogger.h"
 
@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QStringList>
 
-namespace FileManagerReveal {
 namespace {
 
 const QString service = QStringLiteral("org.freedesktop.FileManager1");
@@ -18,24 +17,55 @@ const QString interface = QStringLiteral("org.freedesktop.FileManager1");
 // A file manager that is not running yet may take a moment to start.
 constexpr int callTimeoutMs = 5000;
 
+void openWithDefaultApplication(const QUrl &location)
+{
+    if (!QDesktopServices::openUrl(location))
+        KlemvoLogger::app().log(KlemvoLogger::Level::warn,
+                                QStringLiteral("没有应用打开：") + location.toLocalFile());
+}
+
 } // namespace
 
-QUrl folderOf(const QUrl &file)
+std::shared_ptr<DesktopServices> DesktopServices::standard()
+{
+    static const std::shared_ptr<DesktopServices> shared = std::make_shared<FreedesktopServices>();
+    return shared;
+}
+
+QUrl DesktopServices::folderOf(const QUrl &file)
 {
     return QUrl::fromLocalFile(QFileInfo(file.toLocalFile()).absolutePath());
 }
 
-void reveal(const QList<QUrl> &files)
+FreedesktopServices::FreedesktopServices()
+    : FreedesktopServices(QDBusConnection::sessionBus(), &openWithDefaultApplication)
 {
-    reveal(files, QDBusConnection::sessionBus(), [](const QUrl &folder) { QDesktopServices::openUrl(folder); });
 }
 
-void reveal(const QList<QUrl> &files, const QDBusConnection &bus, OpenFolder openFolder)
+FreedesktopServices::FreedesktopServices(QDBusConnection bus, OpenUrl openUrl)
+    : bus_(std::move(bus)), openUrl_(std::move(openUrl))
+{
+}
+
+void FreedesktopServices::openFile(const QUrl &file)
+{
+    // Only local files: a location from outside never names a program or a URL scheme here.
+    if (file.isLocalFile())
+        openUrl_(QUrl::fromLocalFile(file.toLocalFile()));
+}
+
+void FreedesktopServices::openFolder(const QUrl &folder)
+{
+    if (folder.isLocalFile())
+        openUrl_(QUrl::fromLocalFile(folder.toLocalFile()));
+}
+
+void FreedesktopServices::revealFiles(const QList<QUrl> &files)
 {
     if (files.isEmpty())
         return;
     const QUrl fallbackFolder = folderOf(files.first());
-    if (!bus.isConnected()) {
+    if (!bus_.isConnected()) {
         openFolder(fallbackFolder);
         return;
     }
@@ -45,19 +75,17 @@ void reveal(const QList<QUrl> &files, const QDBusConnection &bus, OpenFolder ope
 
     QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("ShowItems"));
     call << uris << QString();
-    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, callTimeoutMs));
+    auto *watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call, callTimeoutMs));
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
-                     [watcher, fallbackFolder, openFolder = std::move(openFolder)] {
+                     [watcher, fallbackFolder, openUrl = openUrl_] {
                          const QDBusPendingReply<> reply = *watcher;
                          if (reply.isError()) {
                              KlemvoLogger::app().log(KlemvoLogger::Level::warn,
                                                      QStringLiteral("文件管理器没有响应显示文件的请求（")
                                                          + reply.error().name() + QStringLiteral("），改为打开文件夹：")
                                                          + fallbackFolder.toLocalFile());
-                             openFolder(fallbackFolder);
+                             openUrl(fallbackFolder);
                          }
                          watcher->deleteLater();
                      });
 }
-
-} // namespace FileManagerReveal

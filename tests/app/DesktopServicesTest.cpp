@@ -1,4 +1,4 @@
-#include "ui/convert/FileManagerReveal.h"
+#include "app/DesktopServices.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -29,7 +29,7 @@ public Q_SLOTS:
 
 using testsupport::PrivateBus;
 
-TEST(FileManagerReveal, AsksTheFileManagerToShowTheFilesSelected)
+TEST(DesktopServices, AsksTheFileManagerToShowTheFilesSelected)
 {
     PrivateBus bus;
     if (!bus.isRunning())
@@ -43,8 +43,9 @@ TEST(FileManagerReveal, AsksTheFileManagerToShowTheFilesSelected)
     QList<QUrl> opened;
     const QList<QUrl> files{QUrl::fromLocalFile(QStringLiteral("/tmp/out put/片段 #1.mp4")),
                             QUrl::fromLocalFile(QStringLiteral("/tmp/out put/b.mkv"))};
-    FileManagerReveal::reveal(files, bus.connect(QStringLiteral("reveal-client")),
-                              [&](const QUrl &folder) { opened << folder; });
+    FreedesktopServices desktop(bus.connect(QStringLiteral("reveal-client")),
+                                [&](const QUrl &folder) { opened << folder; });
+    desktop.revealFiles(files);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !fileManager.shown.isEmpty(); }, 20000));
     EXPECT_EQ(fileManager.shown.first(),
               (QStringList{"file:///tmp/out%20put/%E7%89%87%E6%AE%B5%20%231.mp4", "file:///tmp/out%20put/b.mkv"}));
@@ -53,25 +54,26 @@ TEST(FileManagerReveal, AsksTheFileManagerToShowTheFilesSelected)
     EXPECT_TRUE(opened.isEmpty());
 }
 
-TEST(FileManagerReveal, OpensTheFolderWhenNoFileManagerAnswers)
+TEST(DesktopServices, OpensTheFolderWhenNoFileManagerAnswers)
 {
     PrivateBus bus;
     if (!bus.isRunning())
         GTEST_SKIP() << "dbus-daemon is not available";
     QList<QUrl> opened;
-    FileManagerReveal::reveal({QUrl::fromLocalFile(QStringLiteral("/tmp/results/a.mp4"))},
-                              bus.connect(QStringLiteral("reveal-lonely")), [&](const QUrl &folder) { opened << folder; });
+    FreedesktopServices lonely(bus.connect(QStringLiteral("reveal-lonely")),
+                               [&](const QUrl &folder) { opened << folder; });
+    lonely.revealFiles({QUrl::fromLocalFile(QStringLiteral("/tmp/results/a.mp4"))});
     ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, 20000));
     EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/tmp/results"))});
 
     // Without a bus at all, at once.
     opened.clear();
-    FileManagerReveal::reveal({QUrl::fromLocalFile(QStringLiteral("/srv/x/y.mkv"))},
-                              QDBusConnection(QStringLiteral("never-connected")),
-                              [&](const QUrl &folder) { opened << folder; });
+    FreedesktopServices busless(QDBusConnection(QStringLiteral("never-connected")),
+                                [&](const QUrl &folder) { opened << folder; });
+    busless.revealFiles({QUrl::fromLocalFile(QStringLiteral("/srv/x/y.mkv"))});
     EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/srv/x"))});
 }
 
 } // namespace
 
-#include "FileManagerRevealTests.moc"
+#include "DesktopServicesTest.moc"

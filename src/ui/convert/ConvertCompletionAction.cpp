@@ -1,0 +1,85 @@
+#include "ui/convert/ConvertCompletionAction.h"
+
+#include "app/DesktopServices.h"
+#include "services/Localization.h"
+#include "services/UserDefaults.h"
+
+#include <QFileInfo>
+
+ConvertCompletionAction::ConvertCompletionAction(UserDefaults *defaults, std::shared_ptr<DesktopServices> desktop)
+    : defaults_(defaults ? *defaults : UserDefaults::standard()),
+      desktop_(desktop ? std::move(desktop) : DesktopServices::standard())
+{
+}
+
+const QList<ConvertCompletionAction::Kind> &ConvertCompletionAction::allCases()
+{
+    static const QList<Kind> cases{Kind::none, Kind::revealInFinder, Kind::playFirst};
+    return cases;
+}
+
+QString ConvertCompletionAction::rawValue(Kind kind)
+{
+    switch (kind) {
+    case Kind::none:
+        return QStringLiteral("none");
+    case Kind::revealInFinder:
+        return QStringLiteral("revealInFinder");
+    case Kind::playFirst:
+        return QStringLiteral("playFirst");
+    }
+    return {};
+}
+
+std::optional<ConvertCompletionAction::Kind> ConvertCompletionAction::fromRawValue(const QString &raw)
+{
+    for (Kind kind : allCases())
+        if (rawValue(kind) == raw)
+            return kind;
+    return std::nullopt;
+}
+
+QString ConvertCompletionAction::title(Kind kind)
+{
+    switch (kind) {
+    case Kind::none:
+        return localized("不做任何事");
+    case Kind::revealInFinder:
+        return localized("在文件管理器中显示");
+    case Kind::playFirst:
+        return localized("播放第一个成品");
+    }
+    return {};
+}
+
+ConvertCompletionAction::Kind ConvertCompletionAction::saved(const UserDefaults &defaults)
+{
+    const std::optional<QString> raw = defaults.stringValue(settingKey);
+    return raw ? fromRawValue(*raw).value_or(Kind::none) : Kind::none;
+}
+
+void ConvertCompletionAction::setSaved(UserDefaults &defaults, Kind kind)
+{
+    defaults.setString(settingKey, rawValue(kind));
+}
+
+void ConvertCompletionAction::perform(Kind kind, const QList<QUrl> &outputs, DesktopServices &desktop)
+{
+    if (outputs.isEmpty() || kind == Kind::none)
+        return;
+    QList<QUrl> existing;
+    for (const QUrl &output : outputs)
+        if (output.isLocalFile() && QFileInfo(output.toLocalFile()).isFile())
+            existing << output;
+    if (existing.isEmpty())
+        return;
+    if (kind == Kind::revealInFinder)
+        desktop.revealFiles(existing);
+    else
+        desktop.openFile(existing.first());
+}
+
+void ConvertCompletionAction::performSaved(const QList<QUrl> &outputs)
+{
+    perform(saved(defaults_), outputs, *desktop_);
+}

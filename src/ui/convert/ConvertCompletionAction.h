@@ -1,0 +1,47 @@
+#pragma once
+
+#include "transcode/QueueCompletionAction.h"
+
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+#include <memory>
+#include <optional>
+
+class DesktopServices;
+class UserDefaults;
+
+// What happens once the conversions asked for in the convert workspace
+// have all finished: nothing, show the finished files in the file manager,
+// or open the first one. The choice is stored under
+// "convert.completionAction" by its raw value; the queue performs the
+// choice stored at the moment its run ends.
+class ConvertCompletionAction final : public QueueCompletionAction {
+public:
+    enum class Kind { none, revealInFinder, playFirst };
+
+    inline static const QString settingKey = QStringLiteral("convert.completionAction");
+
+    // The application's settings and desktop when left empty.
+    explicit ConvertCompletionAction(UserDefaults *defaults = nullptr,
+                                     std::shared_ptr<DesktopServices> desktop = nullptr);
+
+    static const QList<Kind> &allCases();
+    static QString rawValue(Kind kind);
+    static std::optional<Kind> fromRawValue(const QString &raw);
+    static QString title(Kind kind);
+
+    // A missing or unknown stored text reads as none.
+    static Kind saved(const UserDefaults &defaults);
+    static void setSaved(UserDefaults &defaults, Kind kind);
+
+    // Keeps the outputs that exist now, in order; reveals them all or opens the first.
+    static void perform(Kind kind, const QList<QUrl> &outputs, DesktopServices &desktop);
+
+    void performSaved(const QList<QUrl> &outputs) override;
+
+private:
+    UserDefaults &defaults_;
+    std::shared_ptr<DesktopServices> desktop_;
+};

@@ -1,0 +1,287 @@
+#include "ui/convert/ConvertModeView.h"
+
+#include "app/AppState.h"
+#include "app/DesktopServices.h"
+#include "app/ThemePalette.h"
+#include "media/MediaMetadata.h"
+#include "playback/PlaybackController.h"
+#include "services/Localization.h"
+#include "services/UserDefaults.h"
+#include "transcode/QueueManager.h"
+#include "ui/convert/ColorRole.h"
+#include "ui/convert/ConvertControls.h"
+#include "ui/convert/ConvertSettingsModel.h"
+#include "ui/convert/ConvertSettingsView.h"
+#include "ui/convert/WatchFolderStrip.h"
+#include "ui/shell/DialogPrompts.h"
+#include "ui/shell/MediaInfoBarView.h"
+#include "ui/shell/SymbolIcon.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+using namespace convertui;
+
+namespace {
+
+// The black stage the preview stands on until the player is shown here.
+class PreviewStage : public QWidget {
+public:
+    explicit PreviewStage(QWidget *parent) : QWidget(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()), 8, 8);
+        painter.fillPath(path, Qt::black);
+    }
+};
+
+// A file name on one line, cut in the middle to the width it gets.
+class MiddleElidedName : public QWidget {
+public:
+    MiddleElidedName(const QString &text, QWidget *parent) : QWidget(parent), text_(text)
+    {
+        QFont bold = font();
+        bold.setPointSizeF(14);
+        bold.setWeight(QFont::DemiBold);
+        setFont(bold);
+        setToolTip(text);
+        setMinimumHeight(fontMetrics().height());
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(text_), fontMetrics().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setPen(color(ColorRole::textPrimary));
+        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
+                         fontMetrics().elidedText(text_, Qt::ElideMiddle, width()));
+    }
+
+private:
+    QString text_;
+};
+
+} // namespace
+
+ConvertModeView::ConvertModeView(AppState &app, Services services, QWidget *parent)
+    : QWidget(parent), app_(app), services_(std::move(services))
+{
+    setObjectName(QStringLiteral("convertModeView"));
+    // The theme's page colour, so the texts drawn in the theme's colours read on it.
+    QPalette background = palette();
+    background.setColor(QPalette::Window, ThemePalette::current().windowBackground);
+    setPalette(background);
+    setAutoFillBackground(true);
+    if (!services_.prompts)
+        services_.prompts = std::make_shared<DialogPrompts>([this]() -> QWidget * { return window(); });
+    stack_ = new QVBoxLayout(this);
+    stack_->setContentsMargins(0, 0, 0, 0);
+    stack_->setSpacing(0);
+    layout_ = ConvertPanelLayout::forWidth(width());
+
+    connect(&app_, &AppState::selectedIDChanged, this, &ConvertModeView::sync);
+    connect(&app_, &AppState::selectedIDsChanged, this, &ConvertModeView::sync);
+    connect(&app_, &AppState::itemsChanged, this, &ConvertModeView::sync);
+    connect(&app_, &AppState::pendingExternalRequestChanged, this, &ConvertModeView::sync);
+    sync();
+}
+
+ConvertModeView::~ConvertModeView()
+{
+    // The panel reads the model until it goes.
+    delete page_;
+}
+
+QSizeF ConvertModeView::previewSize(const std::optional<MediaMetadata> &metadata, const ConvertPanelLayout &layout)
+{
+    const double ratio = metadata && metadata->width > 0 && metadata->height > 0
+                             ? double(metadata->width) / double(metadata->height)
+                             : 16.0 / 9.0;
+    const double available =
+        layout.isTwoColumn ? layout.contentWidth - layout.settingsWidth - 20 : layout.contentWidth;
+    const double width = ratio > 0 && available > 0 ? std::min(420 * ratio, available) : 0;
+    return {width, ratio > 0 ? width / ratio : 0};
+}
+
+void ConvertModeView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const ConvertPanelLayout layout = ConvertPanelLayout::forWidth(width());
+    if (layout == layout_)
+        return;
+    layout_ = layout;
+    if (!settingsView_)
+        return;
+    settingsView_->setPanelLayout(layout_);
+    const std::optional<MediaItem> item = app_.selectedItem();
+    if (item && previewSize(item->metadata, layout_) != sourcePreviewSize_)
+        settingsView_->setSourceColumn(buildSourceColumn());
+}
+
+void ConvertModeView::sync()
+{
+    const std::optional<MediaItem> item = app_.selectedItem();
+    if (!item) {
+        showEmptyState();
+        return;
+    }
+    showPage();
+    std::optional<ConvertProcessingMode> initialMode;
+    if (const auto &request = app_.pendingExternalRequest()) {
+        if (*request == AppState::ExternalRequest::compress)
+            initialMode = ConvertProcessingMode::reencode;
+        else if (*request == AppState::ExternalRequest::remux)
+            initialMode = ConvertProcessingMode::remux;
+    }
+    model_->setInitialMode(initialMode);
+    model_->setSelection(*item, app_.selectedItems());
+    const bool sourceChanged = item->id != sourceItemID_;
+    const bool sizeChanged = previewSize(item->metadata, layout_) != sourcePreviewSize_;
+    if (sourceChanged || sizeChanged || item->metadata != model_->item().metadata)
+        settingsView_->setSourceColumn(buildSourceColumn());
+}
+
+QWidget *ConvertModeView::watchFolderStripSlot(QWidget *parent)
+{
+    convertui::WatchFolderStrip::Actions actions;
+    actions.openSettings = services_.openSettings;
+    actions.openQueue = [this] { app_.setQueuePopoverPresented(true); };
+    actions.openFolder = [](const QString &folder) {
+        DesktopServices::standard()->openFolder(QUrl::fromLocalFile(folder));
+    };
+    auto *strip = new convertui::WatchFolderStrip(app_.watchFolder(), std::move(actions), parent);
+    strip->setObjectName(QStringLiteral("watchFolderStrip"));
+    strip->followQueue(app_.queue());
+    return strip;
+}
+
+void ConvertModeView::showEmptyState()
+{
+    delete page_;
+    settingsView_ = nullptr;
+    model_.reset();
+    sourceItemID_.reset();
+    if (emptyState_)
+        return;
+    emptyState_ = new QWidget(this);
+    emptyState_->setObjectName(QStringLiteral("convertEmptyState"));
+    auto *box = new QVBoxLayout(emptyState_);
+    box->setContentsMargins(18, 0, 18, 16);
+    box->setSpacing(0);
+    box->addStretch(1);
+    auto *centre = new QVBoxLayout;
+    centre->setSpacing(10);
+    centre->setAlignment(Qt::AlignHCenter);
+    auto *icon = new QLabel(emptyState_);
+    icon->setPixmap(SymbolIcon::pixmap(QStringLiteral("arrow.triangle.2.circlepath"), color(ColorRole::textTertiary), 44,
+                                       devicePixelRatioF()));
+    icon->setAlignment(Qt::AlignCenter);
+    centre->addWidget(icon, 0, Qt::AlignHCenter);
+    QLabel *title = textLabel(localized("拖入文件或文件夹开始转换"), 16, ColorRole::textPrimary, emptyState_, false,
+                              QFont::DemiBold);
+    title->setAlignment(Qt::AlignCenter);
+    centre->addWidget(title, 0, Qt::AlignHCenter);
+    QLabel *subtitle = textLabel(localized("转换格式、压缩体积或调整编码参数"), 12, ColorRole::textSecondary, emptyState_, false);
+    subtitle->setAlignment(Qt::AlignCenter);
+    centre->addWidget(subtitle, 0, Qt::AlignHCenter);
+    auto *choose = new QPushButton(localized("选择文件或文件夹…"), emptyState_);
+    choose->setObjectName(QStringLiteral("chooseFilesButton"));
+    connect(choose, &QPushButton::clicked, this, [this] { app_.presentOpenPanel(true); });
+    centre->addWidget(choose, 0, Qt::AlignHCenter);
+    box->addLayout(centre);
+    box->addStretch(1);
+    box->addWidget(watchFolderStripSlot(emptyState_));
+    stack_->addWidget(emptyState_);
+}
+
+void ConvertModeView::showPage()
+{
+    if (page_)
+        return;
+    delete emptyState_;
+    ConvertSettingsModel::Dependencies dependencies;
+    dependencies.defaults = services_.defaults;
+    model_ = std::make_unique<ConvertSettingsModel>(app_.engine(), dependencies);
+    const std::optional<MediaItem> item = app_.selectedItem();
+    model_->setSelection(*item, app_.selectedItems());
+
+    page_ = new QScrollArea(this);
+    page_->setObjectName(QStringLiteral("convertPage"));
+    page_->setWidgetResizable(true);
+    page_->setFrameShape(QFrame::NoFrame);
+    page_->viewport()->setAutoFillBackground(false);
+    page_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    page_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    auto *content = new QWidget;
+    content->setAutoFillBackground(false);
+    auto *box = new QVBoxLayout(content);
+    box->setContentsMargins(18, 14, 18, 16);
+    box->setSpacing(12);
+    ConvertSettingsView::Hooks hooks;
+    hooks.switchToQueue = [this] { app_.setQueuePopoverPresented(true); };
+    hooks.focusItem = [this](const QUuid &id) { app_.focusItem(id); };
+    hooks.currentPlaybackTime = [this]() -> std::optional<double> {
+        const PlaybackController *controller = app_.playbackController();
+        if (!controller || !controller->player().item())
+            return std::nullopt;
+        const double position = controller->player().position();
+        return std::isfinite(position) ? std::optional<double>(position) : std::nullopt;
+    };
+    settingsView_ = new ConvertSettingsView(*model_, app_.queue(), *services_.prompts, buildSourceColumn(), layout_,
+                                            hooks, services_.defaults, content);
+    box->addWidget(settingsView_);
+    box->addWidget(watchFolderStripSlot(content));
+    box->addStretch(1);
+    page_->setWidget(content);
+    stack_->addWidget(page_);
+    model_->appear();
+}
+
+QWidget *ConvertModeView::buildSourceColumn()
+{
+    const std::optional<MediaItem> item = app_.selectedItem();
+    auto *source = new QWidget;
+    source->setObjectName(QStringLiteral("convertSourceColumn"));
+    auto *outer = new QVBoxLayout(source);
+    outer->setContentsMargins(0, 0, 0, 0);
+    if (!item)
+        return source;
+    sourceItemID_ = item->id;
+    sourcePreviewSize_ = previewSize(item->metadata, layout_);
+    const int width = int(std::round(sourcePreviewSize_.width()));
+    const int height = int(std::round(sourcePreviewSize_.height()));
+
+    auto *columnWidget = new QWidget(source);
+    columnWidget->setFixedWidth(std::max(width, 1));
+    auto *box = new QVBoxLayout(columnWidget);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(10);
+    stage_ = new PreviewStage(columnWidget);
+    stage_->setObjectName(QStringLiteral("convertPreviewStage"));
+    stage_->setFixedSize(width, height);
+    box->addWidget(stage_);
+    auto *info = new QVBoxLayout;
+    info->setSpacing(4);
+    info->addWidget(new MiddleElidedName(QFileInfo(item->url.path()).fileName(), columnWidget));
+    auto *bar = new MediaInfoBarView(columnWidget);
+    bar->setMetadata(item->metadata);
+    bar->setSingleLine(false);
+    info->addWidget(bar);
+    box->addLayout(info);
+    outer->addWidget(columnWidget, 0, Qt::AlignHCenter);
+    return source;
+}

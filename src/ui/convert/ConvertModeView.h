@@ -1,0 +1,70 @@
+#pragma once
+
+#include "ui/convert/ConvertPanelLayout.h"
+#include "ui/convert/ConvertSettingsView.h"
+
+#include <QPointer>
+#include <QUuid>
+#include <QSizeF>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class AppState;
+class ConvertSettingsModel;
+class Prompts;
+class QScrollArea;
+class QVBoxLayout;
+class UserDefaults;
+struct MediaMetadata;
+
+// The convert workspace: an empty state while no file is focused, else a
+// scrolling page with the settings panel for the focused file and the
+// selection, arranged for the width it has.
+class ConvertModeView : public QWidget {
+    Q_OBJECT
+public:
+    struct Services {
+        std::shared_ptr<Prompts> prompts;    // dialogs over this view's window when null
+        UserDefaults *defaults = nullptr;    // UserDefaults::standard() when null
+        std::function<void()> openSettings;  // the settings window, for the watch-folder strip
+    };
+
+    ConvertModeView(AppState &app, Services services, QWidget *parent = nullptr);
+    ~ConvertModeView() override;
+
+    // What the page shows now (none while the empty state shows).
+    ConvertSettingsView *settingsView() const { return settingsView_; }
+    ConvertSettingsModel *settingsModel() const { return model_.get(); }
+    QWidget *emptyState() const { return emptyState_; }
+    QWidget *previewStage() const { return stage_; }
+    const ConvertPanelLayout &panelLayout() const { return layout_; }
+
+    // The preview of a file whose probed picture has this size in a page of
+    // this layout: never taller than 420, 16:9 while the size is unknown.
+    static QSizeF previewSize(const std::optional<MediaMetadata> &metadata, const ConvertPanelLayout &layout);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void sync();
+    void showEmptyState();
+    void showPage();
+    QWidget *buildSourceColumn();
+    QWidget *watchFolderStripSlot(QWidget *parent);
+
+    AppState &app_;
+    Services services_;
+    ConvertPanelLayout layout_;
+    QVBoxLayout *stack_ = nullptr;
+    QPointer<QWidget> emptyState_;
+    QPointer<QScrollArea> page_;
+    QPointer<ConvertSettingsView> settingsView_;
+    QPointer<QWidget> stage_;
+    std::unique_ptr<ConvertSettingsModel> model_;
+    std::optional<QUuid> sourceItemID_;
+    QSizeF sourcePreviewSize_;
+};

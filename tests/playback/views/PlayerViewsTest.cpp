@@ -1,0 +1,466 @@
+#include "FakeMediaPlayer.h"
+#include "InstantProbes.h"
+#include "app/AppState.h"
+#include "playback/PlaybackController.h"
+#include "playback/PreviewProxyCache.h"
+#include "playback/PreviewProxyError.h"
+#include "playback/views/FloatingPreviewView.h"
+#include "playback/views/FullScreenPreview.h"
+#include "playback/views/PictureArea.h"
+#include "playback/views/PlaybackTransportBar.h"
+#include "playback/views/PlayerControlsOverlay.h"
+#include "playback/views/PlayerStageView.h"
+#include "playback/views/PlayerSurface.h"
+#include "playback/views/UnsupportedPreviewNotice.h"
+#include "playback/views/VideoFrameWidget.h"
+#include "services/UserDefaults.h"
+#include "subtitles/SubtitleState.h"
+#include "workspace/views/EmptyStateView.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPromise>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include "media/FFmpegDecoders.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A cache that never answers: the proxy stays "preparing" until the test
+// reports progress or a result through the controller.
+class SilentProxies final : public PreviewProxyProviding {
+public:
+    QFuture<QUrl> proxy(const QUrl &, const MediaMetadata &, ProxyPurpose, HandleCallback, ProgressCallback onProgress,
+                        std::shared_ptr<ProxyCancellation>) override
+    {
+        lastProgress = std::move(onProgress);
+        promises.push_back(std::make_shared<QPromise<QUrl>>());
+        promises.back()->start();
+        return promises.back()->future();
+    }
+    ProgressCallback lastProgress;
+    std::vector<std::shared_ptr<QPromise<QUrl>>> promises;
+};
+
+MediaMetadata probed(const QString &videoCodec, bool playable, qint64 width = 1920, qint64 height = 1080)
+{
+    MediaMetadata metadata;
+    metadata.isPlayable = playable;
+    metadata.containerFormat = QStringLiteral("matroska,webm");
+    metadata.videoCodec = videoCodec;
+    metadata.width = width;
+    metadata.height = height;
+    metadata.duration = 10;
+    return metadata;
+}
+
+MediaItem item(const QString &path, std::optional<MediaMetadata> metadata)
+{
+    MediaItem result = MediaItem::make(QUrl::fromLocalFile(path));
+    result.metadata = std::move(metadata);
+    return result;
+}
+
+template <typename T>
+T *only(QWidget &root, const QString &name = {})
+{
+    const QList<T *> found = root.findChildren<T *>(name);
+    return found.size() == 1 ? found.first() : nullptr;
+}
+
+QStringList texts(QWidget &root)
+{
+    QStringList result;
+    for (QLabel *label : root.findChildren<QLabel *>())
+        result << label->text();
+    for (QAbstractButton *button : root.findChildren<QAbstractButton *>())
+        result << button->text();
+    return result;
+}
+
+// An application model over a fake player and a cache without ffmpeg.
+struct AppHarness {
+    AppHarness()
+    {
+        defaults = std::make_unique<UserDefaults>(dir.filePath(QStringLiteral("settings.json")));
+        AppState::Dependencies deps;
+        deps.defaults = defaults.get();
+        deps.log = [](KlemvoLogger::Level, const QString &) {};
+        deps.probes = testsupport::instantProbes();
+        auto fake = std::make_unique<FakeMediaPlayer>();
+        player = fake.get();
+        deps.player = std::move(fake);
+        PreviewProxyCache::Environment env;
+        env.folder = dir.filePath(QStringLiteral("cache"));
+        env.ffmpegPath = [] { return std::optional<QString>(); };
+        env.log = [](const QString &) {};
+        deps.proxyCache = std::make_shared<PreviewProxyCache>(env);
+        app = std::make_unique<AppState>(std::move(deps));
+    }
+    void select(const MediaItem &chosen)
+    {
+        app->setItems({chosen});
+        app->selectItem(chosen.id);
+    }
+    QTemporaryDir dir;
+    std::unique_ptr<UserDefaults> defaults;
+    FakeMediaPlayer *player = nullptr;
+    std::unique_ptr<AppState> app;
+};
+
+// Pins the decodable video codecs to the four every ffmpeg build has, so
+// "VP9" stands for a codec the player cannot decode.
+struct FixedDecoders {
+    FixedDecoders() { FFmpegDecoders::setSource([] { return FFmpegDecoders::fallbackVideoCodecs(); }); }
+    ~FixedDecoders() { FFmpegDecoders::setSource({}); }
+};
+
+} // namespace
+
+// --- transport bar ---------------------------------------------------------
+
+struct BarHarness {
+    FakeMediaPlayer player;
+    SubtitleState subtitles;
+    double rotation = 0;
+    double rate = 1.0;
+    PlaybackTransportBar bar{player, subtitles,
+                             PlaybackTransportBar::Bindings{[this] { return rotation; }, [this](double d) { rotation = d; },
+                                                            [this] { return rate; }, [this](double r) { rate = r; }}};
+};
+
+TEST(PlaybackTransportBar, StepsSeekExactlyAndNeverBeforeTheStart)
+{
+    BarHarness h;
+    h.player.setItem(PlayerItem{QUrl::fromLocalFile(QStringLiteral("/v/a.mp4")), {}});
+    struct Case {
+        double at;
+        int button;
+        double target;
+    } cases[] = {{0.4, 3, 0}, {0.4, 2, 0}, {5, 6, 8}, {5, 5, 6}};
+    for (const Case &c : cases) {
+        h.player.setPosition(c.at);
+        QTest::mouseClick(h.bar.button(c.button), Qt::LeftButton);
+        ASSERT_FALSE(h.player.seeks.empty());
+        EXPECT_DOUBLE_EQ(h.player.seeks.back(), c.target) << "button " << c.button << " at " << c.at;
+    }
+}
+
+TEST(PlaybackTransportBar, ARateChosenWhilePausedWaitsForPlay)
+{
+    BarHarness h;
+    h.bar.attachTimeObserver();
+    h.bar.setPlaybackRate(1.5);
+    EXPECT_TRUE(h.player.rateCalls.empty());
+    EXPECT_FALSE(h.player.isPlaying());
+    EXPECT_EQ(h.rate, 1.5);
+    QTest::mouseClick(h.bar.button(4), Qt::LeftButton);
+    EXPECT_EQ(h.player.rateWhenPlayed, 1.5);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return h.bar.isPlaying(); }, 5000)) << "the observer sees playback";
+    h.bar.setPlaybackRate(0.75);
+    EXPECT_EQ(h.player.rate(), 0.75) << "while playing the speed changes at once";
+    QTest::mouseClick(h.bar.button(1), Qt::LeftButton);
+    EXPECT_FALSE(h.player.isPlaying());
+    EXPECT_EQ(h.rate, 0.75) << "pause leaves the chosen rate";
+}
+
+TEST(PlaybackTransportBar, RateLabels)
+{
+    QStringList labels;
+    for (double rate : PlaybackTransportBar::rateChoices())
+        labels << PlaybackTransportBar::rateLabel(rate);
+    EXPECT_EQ(labels, (QStringList{"0.5x", "0.75x", "1x", "1.2x", "1.5x", "2x"}));
+}
+
+TEST(PlaybackTransportBar, AudioRowsFollowTheTracksOfTheItem)
+{
+    BarHarness h;
+    QToolButton *settings = h.bar.button(8);
+    QTest::mouseClick(settings, Qt::LeftButton); // no item yet
+    ASSERT_TRUE(h.bar.settingsPopup());
+    ASSERT_TRUE(only<QLabel>(*h.bar.settingsPopup(), QStringLiteral("audioText")));
+    EXPECT_EQ(only<QLabel>(*h.bar.settingsPopup(), QStringLiteral("audioText"))->text(), QStringLiteral("无可用音轨"));
+    h.bar.togglePlaybackSettings(); // close
+
+    h.player.setItem(PlayerItem{QUrl::fromLocalFile(QStringLiteral("/v/a.mkv")), {}});
+    h.player.setAudioTracks({PlayerAudioTrack{1, {}, true, false}});
+    h.bar.togglePlaybackSettings();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return h.bar.audioOptions().size() == 1; }, 5000));
+    QLabel *single = only<QLabel>(*h.bar.settingsPopup(), QStringLiteral("audioText"));
+    ASSERT_TRUE(single);
+    EXPECT_EQ(single->text(), QStringLiteral("音轨 1"));
+
+    // A second bar over an item with two tracks gets a picker.
+    BarHarness two;
+    two.player.setItem(PlayerItem{QUrl::fromLocalFile(QStringLiteral("/v/b.mkv")), {}});
+    two.player.setAudioTracks({PlayerAudioTrack{1, {}, false, false}, PlayerAudioTrack{2, "English", false, true}});
+    two.bar.togglePlaybackSettings();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return two.bar.audioOptions().size() == 2; }, 5000));
+    QComboBox *picker = only<QComboBox>(*two.bar.settingsPopup(), QStringLiteral("audioPicker"));
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->itemText(0), QStringLiteral("音轨 1"));
+    EXPECT_EQ(picker->itemText(1), QStringLiteral("English"));
+    EXPECT_EQ(picker->currentText(), QStringLiteral("English")) << "none selected: the default";
+    two.bar.selectAudioOption(1);
+    EXPECT_EQ(two.player.selectedTrackCalls, std::vector<qint64>{1});
+}
+
+TEST(PlaybackTransportBar, AnAnswerForAnOlderItemIsDropped)
+{
+    BarHarness h;
+    h.player.setItem(PlayerItem{QUrl::fromLocalFile(QStringLiteral("/v/a.mkv")), {}});
+    h.player.setAudioTracks({PlayerAudioTrack{1, "Old", true, true}});
+    h.bar.loadAudioOptions();
+    h.player.setItem(PlayerItem{QUrl::fromLocalFile(QStringLiteral("/v/b.mkv")), {}}); // before the answer
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(h.bar.audioOptions().isEmpty());
+}
+
+TEST(PlaybackTransportBar, TheSubtitleButtonFollowsTheDocumentsFlag)
+{
+    BarHarness h;
+    QToolButton *captions = h.bar.button(7);
+    EXPECT_EQ(captions->toolTip(), QStringLiteral("隐藏预览字幕（不影响烧录/导出）"));
+    QTest::mouseClick(captions, Qt::LeftButton);
+    EXPECT_FALSE(h.subtitles.isPreviewVisible());
+    EXPECT_EQ(captions->toolTip(), QStringLiteral("显示预览字幕"));
+    h.subtitles.setPreviewVisible(true); // changed elsewhere
+    EXPECT_EQ(captions->toolTip(), QStringLiteral("隐藏预览字幕（不影响烧录/导出）"));
+}
+
+// --- controls overlay ---------------------------------------------------------
+
+TEST(PlayerControlsOverlay, AClickSeeksExactlyAndTheTimeStaysAfterRelease)
+{
+    FakeMediaPlayer player;
+    PlayerControlsOverlay overlay(player);
+    overlay.resize(400, overlay.sizeHint().height());
+    overlay.show();
+    overlay.show();
+    EXPECT_TRUE(overlay.hasTimeObserver());
+    EXPECT_EQ(overlay.findChildren<QTimer *>().size(), 1) << "two shows make one timer";
+
+    QWidget *bar = overlay.scrubBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 4, 6));
+    EXPECT_TRUE(player.seeks.empty()) << "no seek while the duration is 0";
+
+    player.setItem(PlayerItem{QUrl::fromLocalFile(QStringLiteral("/v/a.mp4")), {}});
+    player.setDuration(200);
+    overlay.handleTick();
+    overlay.scrubChanged(bar->width() / 4.0, bar->width());
+    overlay.scrubEnded();
+    ASSERT_EQ(player.seeks.size(), 1u);
+    EXPECT_DOUBLE_EQ(player.seeks.back(), 50);
+    EXPECT_DOUBLE_EQ(overlay.currentTime(), 50);
+
+    overlay.scrubChanged(-30, 100);
+    overlay.scrubChanged(500, 100);
+    overlay.scrubEnded();
+    EXPECT_EQ(player.seeks, (std::vector<double>{50, 0, 200}));
+
+    player.setDuration(std::nullopt); // indefinite: keeps the last one
+    overlay.handleTick();
+    EXPECT_DOUBLE_EQ(overlay.duration(), 200);
+    player.setItem(std::nullopt); // no item counts as 0
+    overlay.handleTick();
+    EXPECT_DOUBLE_EQ(overlay.duration(), 0);
+
+    overlay.hide();
+    EXPECT_FALSE(overlay.hasTimeObserver());
+}
+
+// --- surface -------------------------------------------------------------------
+
+TEST(PlayerSurface, DoubleClicksActOnlyWhenMadeWithAnAction)
+{
+    FakeMediaPlayer player;
+    int calls = 0;
+    PlayerSurface plain(player, {});
+    plain.resize(320, 180);
+    plain.setDoubleClickAction([&] { ++calls; });
+    QTest::mouseDClick(plain.picture(), Qt::LeftButton);
+    EXPECT_EQ(calls, 0);
+
+    PlayerSurface::Options options;
+    options.onDoubleClick = [&] { calls += 10; };
+    options.showsNativeControls = false;
+    PlayerSurface acting(player, options);
+    acting.resize(320, 180);
+    QTest::mouseDClick(acting.picture(), Qt::LeftButton);
+    EXPECT_EQ(calls, 10);
+    acting.setDoubleClickAction([&] { calls += 100; });
+    QTest::mouseDClick(acting.picture(), Qt::LeftButton);
+    EXPECT_EQ(calls, 110) << "the latest action runs";
+
+    acting.setShowsNativeControls(true);
+    EXPECT_TRUE(acting.controls());
+    acting.setShowsNativeControls(false);
+    EXPECT_FALSE(acting.controls());
+}
+
+// --- notice --------------------------------------------------------------------
+
+TEST(UnsupportedPreviewNotice, FormsFollowTheFileAndTheProxyPhase)
+{
+    FixedDecoders decoders;
+    FakeMediaPlayer player;
+    auto proxies = std::make_shared<SilentProxies>();
+    PlaybackController controller(player, proxies);
+    const MediaItem mkv = item(QStringLiteral("/v/a.mkv"), probed(QStringLiteral("H.264"), false));
+    controller.load(mkv);
+
+    UnsupportedPreviewNotice preparing(controller, mkv, false);
+    EXPECT_EQ(preparing.form(), UnsupportedPreviewNotice::Form::preparing);
+    EXPECT_TRUE(only<QProgressBar>(preparing, QStringLiteral("spinner")));
+    proxies->lastProgress(0.42);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return only<QLabel>(preparing, QStringLiteral("percent")) != nullptr; }, 5000));
+    EXPECT_EQ(only<QLabel>(preparing, QStringLiteral("percent"))->text(),
+              UnsupportedPreviewNotice::percentText(0.42, QLocale()));
+    EXPECT_EQ(UnsupportedPreviewNotice::percentText(0.42, QLocale(QLocale::English)), QStringLiteral("42%"));
+    EXPECT_TRUE(texts(preparing).contains(QStringLiteral("正在准备预览…")));
+
+    const MediaItem vp9 = item(QStringLiteral("/v/b.mkv"), probed(QStringLiteral("VP9"), false));
+    UnsupportedPreviewNotice unsupported(controller, vp9, false);
+    EXPECT_EQ(unsupported.form(), UnsupportedPreviewNotice::Form::unsupported);
+    EXPECT_TRUE(unsupported.findChildren<QProgressBar *>().isEmpty());
+    EXPECT_TRUE(texts(unsupported).contains(QStringLiteral("用默认播放器打开")));
+    EXPECT_FALSE(texts(unsupported).contains(QStringLiteral("重试")));
+
+    proxies->promises.at(0)->setException(PreviewProxyError::ffmpegFailed(QStringLiteral("<b>moov</b> atom not found")));
+    proxies->promises.at(0)->finish();
+    UnsupportedPreviewNotice compact(controller, mkv, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preparing.form() == UnsupportedPreviewNotice::Form::failed; }, 5000));
+    QCoreApplication::processEvents();
+    QLabel *message = only<QLabel>(preparing, QStringLiteral("message"));
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->text(), QStringLiteral("<b>moov</b> atom not found"));
+    EXPECT_EQ(message->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(texts(preparing).contains(QStringLiteral("重试")));
+    EXPECT_TRUE(texts(preparing).contains(QStringLiteral("用默认播放器打开")));
+    EXPECT_FALSE(only<QLabel>(compact, QStringLiteral("message"))) << "compact: no message";
+    EXPECT_TRUE(texts(compact).contains(QStringLiteral("重试")));
+
+    preparing.retry();
+    EXPECT_EQ(controller.proxyPhase(), ProxyPhase::preparing(mkv.url));
+}
+
+// --- stage -----------------------------------------------------------------------
+
+TEST(PlayerStageView, ShowsTheEmptyStateTheNoticeOrThePicture)
+{
+    FixedDecoders decoders;
+    AppHarness h;
+    PlayerStageView stage(*h.app);
+    stage.resize(900, 600);
+    EXPECT_TRUE(only<EmptyStateView>(stage));
+
+    const MediaItem unprobed = item(QStringLiteral("/v/a.mp4"), std::nullopt);
+    h.select(unprobed);
+    EXPECT_FALSE(only<EmptyStateView>(stage));
+    EXPECT_EQ(stage.summaryText(), QStringLiteral("读取中…"));
+    EXPECT_TRUE(only<PlayerSurface>(stage)) << "an unprobed file plays directly";
+    EXPECT_TRUE(only<PlayerControlsOverlay>(stage));
+
+    const MediaItem vp9 = item(QStringLiteral("/v/b.mkv"), probed(QStringLiteral("VP9"), false));
+    h.select(vp9);
+    EXPECT_TRUE(only<UnsupportedPreviewNotice>(stage));
+    EXPECT_FALSE(only<PlayerSurface>(stage));
+    EXPECT_FALSE(only<PlayerControlsOverlay>(stage));
+    EXPECT_EQ(stage.summaryText(), vp9.metadata->summaryText());
+
+    QPushButton *convert = only<QPushButton>(stage, QStringLiteral("convertThisFile"));
+    ASSERT_TRUE(convert);
+    QTest::mouseClick(convert, Qt::LeftButton);
+    EXPECT_EQ(h.app->mode(), AppState::Mode::convert);
+    EXPECT_EQ(h.app->selectedID(), vp9.id) << "the selection stays";
+}
+
+// --- floating preview ------------------------------------------------------------
+
+TEST(FloatingPreviewView, FollowsTheSelectionAtItsAspectRatio)
+{
+    AppHarness h;
+    QWidget window;
+    auto *view = new FloatingPreviewView(*h.app, {}, &window);
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view);
+    window.resize(480, 854);
+    EXPECT_TRUE(texts(*view).contains(QStringLiteral("没有正在预览的文件")));
+
+    h.select(item(QStringLiteral("/v/tall.mp4"), probed(QStringLiteral("H.264"), true, 1080, 1920)));
+    PictureArea *area = only<PictureArea>(*view, QStringLiteral("pictureArea"));
+    ASSERT_TRUE(area);
+    EXPECT_DOUBLE_EQ(area->aspectRatio(), 0.5625);
+    EXPECT_TRUE(only<PlayerSurface>(*view));
+    EXPECT_TRUE(only<PlayerSurface>(*view)->showsNativeControls());
+    EXPECT_FALSE(only<PlayerSurface>(*view)->fullScreenButton());
+
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->hostWindow() == &window; }, 5000));
+    view->applyApplicationState(Qt::ApplicationActive);
+    EXPECT_TRUE(window.windowHandle()->flags() & Qt::WindowStaysOnTopHint);
+    view->applyApplicationState(Qt::ApplicationInactive);
+    EXPECT_FALSE(window.windowHandle()->flags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(window.isVisible()) << "the flag does not re-create or hide the window";
+
+    h.app->setFloatingPreviewOpen(true);
+    window.close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !h.app->isFloatingPreviewOpen(); }, 5000));
+}
+
+// --- full screen ----------------------------------------------------------------------
+
+TEST(FullScreenPreview, OneWindowThatClosesWhenItLeavesFullScreen)
+{
+    AppHarness h;
+    FullScreenPreview::open(*h.app);
+    QWidget *window = FullScreenPreview::window();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("全屏预览"));
+    EXPECT_TRUE(texts(*window).contains(QStringLiteral("没有正在预览的文件")));
+    FullScreenPreview::open(*h.app);
+    EXPECT_EQ(FullScreenPreview::window(), window) << "no second window";
+    ASSERT_TRUE(QTest::qWaitFor([] { return FullScreenPreview::phase() == FullScreenPreview::Phase::active; }, 5000));
+
+    // Exit while active: full screen is left, then the window closes.
+    FullScreenPreview::exit();
+    ASSERT_TRUE(QTest::qWaitFor([] { return FullScreenPreview::window() == nullptr; }, 5000));
+    EXPECT_EQ(FullScreenPreview::phase(), FullScreenPreview::Phase::idle);
+
+    // The window's own way out of full screen closes it too.
+    FullScreenPreview::open(*h.app);
+    ASSERT_TRUE(QTest::qWaitFor([] { return FullScreenPreview::phase() == FullScreenPreview::Phase::active; }, 5000));
+    FullScreenPreview::window()->showNormal();
+    ASSERT_TRUE(QTest::qWaitFor([] { return FullScreenPreview::window() == nullptr; }, 5000));
+}
+
+TEST(FullScreenPreview, EscWhileEnteringDoesNothingAndALostWindowIsCleared)
+{
+    AppHarness h;
+    FullScreenPreview::open(*h.app);
+    QWidget *window = FullScreenPreview::window();
+    ASSERT_TRUE(window);
+    if (FullScreenPreview::phase() == FullScreenPreview::Phase::entering) {
+        FullScreenPreview::exit();
+        EXPECT_EQ(FullScreenPreview::window(), window);
+        EXPECT_TRUE(window->isVisible());
+    }
+    // Gone without notice: hidden behind our back.
+    window->hide();
+    FullScreenPreview::open(*h.app);
+    EXPECT_NE(FullScreenPreview::window(), nullptr);
+    EXPECT_TRUE(FullScreenPreview::window()->isVisible());
+    FullScreenPreview::window()->close();
+    ASSERT_TRUE(QTest::qWaitFor([] { return FullScreenPreview::window() == nullptr; }, 5000));
+}

@@ -1,0 +1,499 @@
+#include "app/AppState.h"
+#include "app/Playback.h"
+#include "media/MediaProbe.h"
+#include "services/UserDefaults.h"
+#include "transcode/QueueManager.h"
+#include "ui/convert/ConvertCompletionAction.h"
+#include "ui/convert/ConvertModeView.h"
+#include "ui/convert/ConvertSettingsView.h"
+#include "ui/convert/UniqueOutputURL.h"
+
+#include "RecordingDesktopServices.h"
+#include "ScriptedPrompts.h"
+#include "TestSupport.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::RecordingDesktopServices;
+using testsupport::ScriptedPrompts;
+
+class NoPlayback final : public PlaybackControlling {
+public:
+    void load(const std::optional<MediaItem> &) override {}
+    void endCompositionPreview() override {}
+};
+
+MediaMetadata fakeVideo(qint64 width, qint64 height, double duration, qint64 bytes = 50'000'000)
+{
+    MediaMetadata metadata;
+    metadata.width = width;
+    metadata.height = height;
+    metadata.duration = duration;
+    metadata.fileSize = bytes;
+    metadata.videoCodec = QStringLiteral("H.264");
+    metadata.videoStreamIndex = 0;
+    metadata.sourceFileExtension = QStringLiteral("mp4");
+    AudioTrackInfo track;
+    track.id = 1;
+    track.codec = QStringLiteral("AAC");
+    track.isDefault = true;
+    metadata.audioTracks = {track};
+    return metadata;
+}
+
+// The application model over scratch settings with the real queue and
+// engine; files whose metadata the test gives are not probed.
+class ConvertWorkspaceTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    std::unique_ptr<UserDefaults> defaults = std::make_unique<UserDefaults>(dir.filePath("settings.json"));
+    std::shared_ptr<RecordingDesktopServices> desktop = std::make_shared<RecordingDesktopServices>();
+    std::shared_ptr<ScriptedPrompts> prompts = std::make_shared<ScriptedPrompts>();
+    QHash<QString, MediaMetadata> given;
+    std::unique_ptr<AppState> app;
+    std::unique_ptr<ConvertModeView> view;
+
+    void SetUp() override { makeApp(); }
+    void TearDown() override
+    {
+        view.reset();
+        app.reset();
+    }
+
+    void makeApp()
+    {
+        view.reset();
+        app.reset();
+        AppState::Dependencies deps;
+        deps.defaults = defaults.get();
+        deps.log = [](KlemvoLogger::Level, const QString &) {};
+        DetailProbes probes = DetailProbes::standard();
+        probes.probe = [this](const QUrl &url) {
+            const auto found = given.constFind(url.toLocalFile());
+            return found != given.constEnd() ? *found : MediaProbe::probe(url);
+        };
+        probes.thumbnail = [](const QUrl &, double, double) { return QImage(); };
+        probes.ffmpegThumbnail = [](const QUrl &, double, double) -> std::optional<QImage> { return std::nullopt; };
+        deps.probes = probes;
+        deps.playback = std::make_unique<NoPlayback>();
+        app = std::make_unique<AppState>(std::move(deps));
+        app->queue().setCompletionAction(std::make_shared<ConvertCompletionAction>(defaults.get(), desktop));
+    }
+
+    void makeView(int width = 1100, int height = 900)
+    {
+        ConvertModeView::Services services;
+        services.prompts = prompts;
+        services.defaults = defaults.get();
+        view = std::make_unique<ConvertModeView>(*app, services);
+        view->resize(width, height);
+        view->show();
+        QCoreApplication::processEvents();
+    }
+
+    // Adds the files and waits until every one of them has been probed.
+    QList<QUuid> add(const QStringList &paths)
+    {
+        QList<QUrl> urls;
+        for (const QString &path : paths)
+            urls << QUrl::fromLocalFile(path);
+        app->addFiles(urls);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                int probed = 0;
+                for (const MediaItem &item : app->items())
+                    probed += item.metadata ? 1 : 0;
+                return probed == app->items().size() && app->items().size() >= paths.size();
+            },
+            30000));
+        QList<QUuid> ids;
+        for (const QString &path : paths)
+            for (const MediaItem &item : app->items())
+                if (item.url.toLocalFile() == path)
+                    ids << item.id;
+        app->selectItems(ids);
+        QCoreApplication::processEvents();
+        return ids;
+    }
+
+    QString givenFile(const QString &name, const MediaMetadata &metadata)
+    {
+        const QString path = dir.filePath(name);
+        testsupport::writeFile(path, "not really a video");
+        given.insert(path, metadata);
+        return path;
+    }
+
+    ConvertSettingsView &panel() { return *view->settingsView(); }
+    ConvertSettingsModel &model() { return *view->settingsModel(); }
+    QString resultLine()
+    {
+        panel().rebuild();
+        auto *label = panel().findChild<QLabel *>(QStringLiteral("enqueuedMessage"));
+        return label ? label->text() : QString();
+    }
+    void waitForQueueToRunDry()
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !app->queue().jobs().isEmpty(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                if (app->queue().isRunLoopActive())
+                    return false;
+                for (const auto &job : app->queue().jobs())
+                    if (!job->status().isFinished())
+                        return false;
+                return true;
+            },
+            120000));
+    }
+};
+
+QString ffprobeEntry(const QString &path, const QString &entry)
+{
+    QProcess probe;
+    probe.start(QStringLiteral("ffprobe"), {"-v", "error", "-show_entries", entry, "-of", "default=nw=1:nk=1", path});
+    probe.waitForFinished(30000);
+    return QString::fromUtf8(probe.readAllStandardOutput()).trimmed();
+}
+
+TEST_F(ConvertWorkspaceTest, AnAudioBatchToMp3IsQueuedNamedAndRevealed)
+{
+    if (!testsupport::haveFFmpeg())
+        GTEST_SKIP() << "ffmpeg is not available";
+    QStringList sources;
+    for (const char *folder : {"one", "two"}) {
+        QDir(dir.path()).mkpath(QString::fromLatin1(folder));
+        const QString path = dir.filePath(QStringLiteral("%1/x.mov").arg(QString::fromLatin1(folder)));
+        testsupport::makeMediaFixture({"-f", "lavfi", "-i", "testsrc2=size=160x120:rate=10:duration=2", "-f", "lavfi",
+                                       "-i", "sine=duration=2", "-c:v", "libx264", "-preset", "ultrafast", "-c:a",
+                                       "aac", "-shortest", path});
+        sources << path;
+    }
+    const QString output = dir.filePath("out");
+    QDir().mkpath(output);
+    add(sources);
+    makeView();
+
+    model().selectMode(ConvertProcessingMode::audioOnly);
+    model().setAudioFormatOption(ConvertAudioFormatOption::mp3);
+    model().setCompletionAction(ConvertCompletionAction::Kind::revealInFinder);
+    panel().rebuild();
+    EXPECT_EQ(panel().exportButton()->text(), QStringLiteral("导出 2 个 MP3"));
+
+    prompts->folderAnswers << QUrl::fromLocalFile(output);
+    QTest::mouseClick(panel().exportButton(), Qt::LeftButton);
+    EXPECT_EQ(prompts->kinds(), QStringList{QStringLiteral("chooseFolder")});
+    EXPECT_EQ(prompts->asked.first().message, QStringLiteral("2 个文件的音频将输出到这个目录"));
+    EXPECT_EQ(resultLine(), QStringLiteral("已加入队列（2 个）"));
+    waitForQueueToRunDry();
+
+    const QString first = QDir(output).filePath("x.mp3");
+    const QString second = QDir(output).filePath("x-2.mp3");
+    EXPECT_EQ(ffprobeEntry(first, "stream=codec_name"), QStringLiteral("mp3"));
+    EXPECT_EQ(ffprobeEntry(second, "stream=codec_name"), QStringLiteral("mp3"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !desktop->revealed.isEmpty(); }, 5000));
+    EXPECT_EQ(desktop->revealed.first(), (QList<QUrl>{QUrl::fromLocalFile(first), QUrl::fromLocalFile(second)}));
+    // The folder is remembered for the next export.
+    EXPECT_EQ(defaults->stringValue(QStringLiteral("convert.lastOutputDirectory")), output);
+}
+
+TEST_F(ConvertWorkspaceTest, AOneFileReencodeAtHalfTheSizeAndTheRefusedCases)
+{
+    if (!testsupport::haveFFmpeg())
+        GTEST_SKIP() << "ffmpeg is not available";
+    const QString source = dir.filePath("clip.mov");
+    // Noise does not compress, so the encoder meets the bitrate it is given.
+    testsupport::makeMediaFixture({"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=24:duration=4", "-f", "lavfi",
+                                   "-i", "anoisesrc=duration=4", "-vf", "noise=alls=60:allf=t", "-c:v", "libx264",
+                                   "-preset", "ultrafast", "-b:v", "3000k", "-c:a", "aac", "-shortest", source});
+    add({source});
+    makeView();
+    model().selectMode(ConvertProcessingMode::reencode);
+    model().setReencodeTargetMode(ConvertReencodeTargetMode::ratio);
+    model().setRatioPercent(50);
+    panel().rebuild();
+    EXPECT_EQ(panel().exportButton()->text(), QStringLiteral("导出 MP4"));
+
+    // The source itself, directly and through a link, is refused before anything is queued.
+    const QString link = dir.filePath("link.mov");
+    ASSERT_TRUE(QFile::link(source, link));
+    prompts->saveAnswers << QUrl::fromLocalFile(source) << QUrl::fromLocalFile(link);
+    panel().exporter().performExport();
+    panel().exporter().performExport();
+    EXPECT_EQ(prompts->kinds(), (QStringList{"saveFile", "notice", "saveFile", "notice"}));
+    EXPECT_EQ(prompts->asked.first().proposedName, QStringLiteral("clip-reencoded.mp4"));
+    EXPECT_TRUE(app->queue().jobs().isEmpty());
+    EXPECT_FALSE(defaults->contains(QStringLiteral("convert.lastOutputDirectory")));
+
+    const QString destination = dir.filePath("clip-reencoded.mp4");
+    prompts->asked.clear();
+    prompts->saveAnswers << QUrl::fromLocalFile(destination);
+    QTest::mouseClick(panel().exportButton(), Qt::LeftButton);
+    EXPECT_EQ(prompts->kinds(), QStringList{QStringLiteral("saveFile")});
+    EXPECT_EQ(resultLine(), QStringLiteral("已加入队列：clip-reencoded.mp4"));
+    waitForQueueToRunDry();
+    const double ratio = double(QFileInfo(destination).size()) / double(QFileInfo(source).size());
+    EXPECT_GT(ratio, 0.3) << ratio;
+    EXPECT_LT(ratio, 0.7) << ratio;
+    EXPECT_EQ(ffprobeEntry(destination, "stream=codec_name").split('\n').first(), QStringLiteral("h264"));
+}
+
+TEST_F(ConvertWorkspaceTest, RiskyAndUnknownDurationReencodesQueueNothing)
+{
+    const QString hd = givenFile(QStringLiteral("hd.mp4"), fakeVideo(1280, 720, 60));
+    MediaMetadata noDuration = fakeVideo(1280, 720, 0);
+    const QString unknown = givenFile(QStringLiteral("unknown.mp4"), noDuration);
+    add({hd});
+    makeView();
+    model().selectMode(ConvertProcessingMode::reencode);
+    model().setReencodeTargetMode(ConvertReencodeTargetMode::manualKbps);
+    model().setManualKbps(100);
+    panel().exporter().performExport();
+    ASSERT_EQ(prompts->kinds(), QStringList{QStringLiteral("confirm")});
+    EXPECT_EQ(prompts->asked.first().title, QStringLiteral("这组参数有画质风险"));
+    EXPECT_TRUE(prompts->asked.first().message.endsWith(QStringLiteral("\n\n仍要按当前参数导出吗？")));
+
+    // A size target on a file of unknown duration is refused with its reason.
+    prompts->asked.clear();
+    add({unknown});
+    model().setReencodeTargetMode(ConvertReencodeTargetMode::ratio);
+    panel().exporter().performExport();
+    ASSERT_EQ(prompts->kinds(), QStringList{QStringLiteral("notice")});
+    EXPECT_EQ(prompts->asked.first().title, QStringLiteral("现在还不能导出"));
+    EXPECT_EQ(prompts->asked.first().message, QStringLiteral("时长未知，按体积反推不出目标码率。"));
+    EXPECT_TRUE(app->queue().jobs().isEmpty());
+}
+
+TEST_F(ConvertWorkspaceTest, ButtonTitlesAndBlockReasons)
+{
+    const QString a = givenFile(QStringLiteral("a.mp4"), fakeVideo(1920, 1080, 30));
+    const QString b = givenFile(QStringLiteral("b.mkv"), fakeVideo(1920, 1080, 30));
+    const QString c = givenFile(QStringLiteral("c.mp4"), fakeVideo(1920, 1080, 30));
+    MediaMetadata opus = fakeVideo(1920, 1080, 30);
+    opus.audioTracks.first().codec = QStringLiteral("Opus");
+    opus.videoCodec = QStringLiteral("VP9");
+    const QString d = givenFile(QStringLiteral("d.webm"), opus);
+    add({a, b, c});
+    makeView();
+    ConvertExporter &exporter = panel().exporter();
+    struct Case {
+        ConvertProcessingMode mode;
+        std::function<void()> setup;
+        const char *title;
+    };
+    const Case cases[] = {
+        {ConvertProcessingMode::remux, [&] { model().setContainer("mov"); }, "导出 3 个 MOV"},
+        {ConvertProcessingMode::reencode, [&] { model().setReencodeContainer("mkv"); }, "导出 3 个 MKV"},
+        {ConvertProcessingMode::audioOnly, [&] { model().setAudioFormatOption(ConvertAudioFormatOption::mp3); },
+         "导出 3 个 MP3"},
+        {ConvertProcessingMode::audioOnly, [&] { model().setAudioFormatOption(ConvertAudioFormatOption::passthrough); },
+         "导出 3 个音频"},
+        {ConvertProcessingMode::audioOnly, [&] { model().setAudioFormatOption(ConvertAudioFormatOption::alac); },
+         "导出 3 个 M4A"},
+    };
+    for (const Case &c : cases) {
+        model().selectMode(c.mode);
+        c.setup();
+        EXPECT_EQ(exporter.exportButtonTitle(), QString::fromUtf8(c.title));
+        EXPECT_FALSE(exporter.exportBlockReason());
+    }
+
+    // One file.
+    app->selectItem(app->selectedItems().first().id);
+    model().selectMode(ConvertProcessingMode::audioOnly);
+    model().setAudioFormatOption(ConvertAudioFormatOption::passthrough);
+    EXPECT_EQ(exporter.exportButtonTitle(), QStringLiteral("导出 M4A"));
+
+    // Nothing copies into MKV: the notice names the count and the container.
+    add({d});
+    model().selectMode(ConvertProcessingMode::remux);
+    model().setContainer(QStringLiteral("mkv"));
+    EXPECT_TRUE(exporter.exportBlockReason()->startsWith(
+        QStringLiteral("音频编码 Opus 与 MKV 封装不兼容，需要重新编码音频\n\n无损直通只换封装")))
+        << exporter.exportBlockReason()->toStdString();
+    MediaItem pending = MediaItem::make(QUrl::fromLocalFile(dir.filePath("pending.mp4")));
+    app->setItems(app->items() + QList<MediaItem>{pending});
+    app->selectItem(pending.id);
+    EXPECT_EQ(exporter.exportBlockReason(), QStringLiteral("媒体信息还在读取中，请稍候再点一次。"));
+}
+
+TEST(ConvertExportRules, SnappedTrimBoundsAndBatchNaming)
+{
+    struct Bound {
+        double start, end, requested;
+        bool asks;
+    };
+    for (const Bound &bound : {Bound{9.0, 12.0, 10.0, true}, Bound{9.5, 11.0, 10.0, true}, Bound{9.6, 20.0, 10.0, false},
+                               Bound{7.0, 30.0, 10.0, false}, Bound{10.0, 9.0, 10.0, false}})
+        EXPECT_EQ(ConvertExporter::needsSnappedTrimConfirmation(bound.start, bound.end, bound.requested), bound.asks)
+            << bound.start << " " << bound.end << " " << bound.requested;
+    EXPECT_TRUE(ConvertExporter::snappedTrimMessage(9, 12, 10).startsWith(
+        QStringLiteral("你选的是 00:02.000，实际会得到 00:03.000 —— 开头多出 1.0 秒。")));
+
+    QTemporaryDir dir;
+    testsupport::writeFile(dir.filePath("a.mp4"), "x");
+    QSet<QString> reserved;
+    QStringList names;
+    for (int i = 0; i < 2; ++i) {
+        const QUrl next = uniqueOutputURL(QUrl::fromLocalFile(dir.filePath("a.mp4")), reserved);
+        reserved.insert(next.toLocalFile());
+        names << next.fileName();
+    }
+    EXPECT_EQ(names, (QStringList{"a-2.mp4", "a-3.mp4"}));
+}
+
+TEST_F(ConvertWorkspaceTest, SavingAPresetAddsAChipThatStays)
+{
+    const QString a = givenFile(QStringLiteral("a.mp4"), fakeVideo(1920, 1080, 30));
+    add({a});
+    makeView();
+    auto chipTexts = [&] {
+        panel().rebuild();
+        QStringList texts;
+        for (QPushButton *chip : panel().findChildren<QPushButton *>(QStringLiteral("presetChip")))
+            texts << chip->text();
+        return texts;
+    };
+    const QStringList builtIns{"微信 ≤10MB", "1080p 均衡", "只要音频 MP3"};
+    EXPECT_EQ(chipTexts(), builtIns);
+    for (QPushButton *chip : panel().findChildren<QPushButton *>(QStringLiteral("presetChip")))
+        EXPECT_EQ(chip->contextMenuPolicy(), Qt::PreventContextMenu);
+
+    prompts->textAnswers << std::nullopt << QStringLiteral("   ") << QStringLiteral("我的设置");
+    auto *save = panel().findChild<QPushButton *>(QStringLiteral("savePresetButton"));
+    ASSERT_TRUE(save);
+    QTest::mouseClick(save, Qt::LeftButton);
+    EXPECT_EQ(chipTexts(), builtIns);
+    save = panel().findChild<QPushButton *>(QStringLiteral("savePresetButton"));
+    QTest::mouseClick(save, Qt::LeftButton);
+    EXPECT_EQ(chipTexts(), builtIns);
+    model().setCapMB(33);
+    save = panel().findChild<QPushButton *>(QStringLiteral("savePresetButton"));
+    QTest::mouseClick(save, Qt::LeftButton);
+    EXPECT_EQ(chipTexts(), builtIns + QStringList{"我的设置"});
+    EXPECT_EQ(panel().findChildren<QPushButton *>(QStringLiteral("presetChip")).last()->contextMenuPolicy(),
+              Qt::CustomContextMenu);
+
+    // A new application model and view over the same settings.
+    makeApp();
+    add({a});
+    makeView();
+    EXPECT_EQ(chipTexts(), builtIns + QStringList{"我的设置"});
+    EXPECT_EQ(model().capMB(), 33);
+
+    // A chip applies its preset and clears the result line.
+    model().setEnqueuedMessage(QStringLiteral("已加入队列：a.mp4"));
+    panel().rebuild();
+    QTest::mouseClick(panel().findChildren<QPushButton *>(QStringLiteral("presetChip")).at(2), Qt::LeftButton);
+    EXPECT_EQ(model().mode(), ConvertProcessingMode::audioOnly);
+    EXPECT_FALSE(model().enqueuedMessage());
+}
+
+TEST_F(ConvertWorkspaceTest, WidthDecidesTheArrangementAndThePreview)
+{
+    EXPECT_TRUE(ConvertPanelLayout::forWidth(736).isTwoColumn);
+    EXPECT_FALSE(ConvertPanelLayout::forWidth(735).isTwoColumn);
+    EXPECT_EQ(ConvertPanelLayout::forWidth(1036).settingsWidth, 340);
+    EXPECT_EQ(ConvertPanelLayout::forWidth(736).settingsWidth, 280);
+    EXPECT_EQ(ConvertPanelLayout::forWidth(836).settingsWidth, 320);
+    ConvertPanelLayout stacked;
+    stacked.contentWidth = 1000;
+    stacked.isTwoColumn = false;
+    EXPECT_EQ(ConvertModeView::previewSize(fakeVideo(1080, 1920, 10), stacked), QSizeF(236.25, 420));
+    EXPECT_EQ(ConvertModeView::previewSize(std::nullopt, ConvertPanelLayout::forWidth(1036)),
+              QSizeF(1000 - 340 - 20, (1000 - 340 - 20) * 9.0 / 16.0));
+
+    makeView(900, 700);
+    EXPECT_TRUE(view->emptyState());
+    const QString portrait = givenFile(QStringLiteral("portrait.mp4"), fakeVideo(1080, 1920, 30));
+    const QString wide = givenFile(QStringLiteral("wide.mkv"), fakeVideo(1920, 1080, 30));
+    add({portrait, wide});
+    ASSERT_TRUE(view->settingsView());
+    EXPECT_FALSE(view->emptyState());
+
+    view->resize(736, 1400);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view->panelLayout().isTwoColumn);
+    EXPECT_EQ(view->settingsView()->settingsColumn()->width(), 280);
+    view->settingsView()->rebuild();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view->grab().save(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/convert-two-columns.png")));
+
+    view->resize(735, 1600);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view->panelLayout().isTwoColumn);
+    EXPECT_EQ(view->previewStage()->size(), QSize(236, 420));
+    view->settingsModel()->selectMode(ConvertProcessingMode::reencode);
+    view->settingsView()->rebuild();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view->grab().save(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/convert-stacked.png")));
+}
+
+TEST_F(ConvertWorkspaceTest, EachModeShowsItsSectionsForOneFileAndForTwo)
+{
+    MediaMetadata twoTracks = fakeVideo(1920, 1080, 95);
+    AudioTrackInfo second = twoTracks.audioTracks.first();
+    second.id = 2;
+    second.codec = QStringLiteral("MP3");
+    second.isDefault = false;
+    twoTracks.audioTracks << second;
+    const QString first = givenFile(QStringLiteral("first.mp4"), twoTracks);
+    const QString other = givenFile(QStringLiteral("other.mp4"), fakeVideo(1280, 720, 40));
+    const QList<QUuid> ids = add({first});
+    makeView(1100, 1300);
+    auto has = [&](const char *name) { return panel().findChild<QWidget *>(QString::fromLatin1(name)) != nullptr; };
+    struct Expect {
+        ConvertProcessingMode mode;
+        bool trim, audioTracks, streaming, reencode, audioOnly;
+    };
+    const Expect single[] = {{ConvertProcessingMode::remux, true, true, true, false, false},
+                             {ConvertProcessingMode::reencode, false, false, true, true, false},
+                             {ConvertProcessingMode::audioOnly, false, false, false, false, true}};
+    for (int files : {1, 2}) {
+        if (files == 2)
+            add({first, other});
+        for (const Expect &e : single) {
+            model().selectMode(e.mode);
+            panel().rebuild();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(has("trimSection"), e.trim && files == 1) << int(e.mode) << " " << files;
+            EXPECT_EQ(has("audioTrackSection"), e.audioTracks) << int(e.mode) << " " << files;
+            EXPECT_EQ(has("streamingSection"), e.streaming) << int(e.mode) << " " << files;
+            EXPECT_EQ(has("reencodeSection"), e.reencode);
+            EXPECT_EQ(has("audioOnlySection"), e.audioOnly);
+            EXPECT_EQ(has("convertBatchFileList"), files == 2);
+            if (e.audioOnly) {
+                EXPECT_EQ(panel().findChildren<QWidget *>(QStringLiteral("formatCard")).size(), 6);
+                EXPECT_EQ(has("audioPickPicker"), true);
+            }
+            const QString name = QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/convert-mode-%1-%2files.png")
+                                     .arg(int(e.mode))
+                                     .arg(files);
+            EXPECT_TRUE(view->grab().save(name));
+        }
+    }
+    // The selected mode card clears the result line and keeps the mode.
+    model().selectMode(ConvertProcessingMode::reencode);
+    model().setEnqueuedMessage(QStringLiteral("已加入队列（2 个）"));
+    panel().rebuild();
+    auto cards = panel().findChildren<QAbstractButton *>(QStringLiteral("modeCard"));
+    ASSERT_EQ(cards.size(), 3);
+    QTest::mouseClick(cards.at(1), Qt::LeftButton);
+    EXPECT_EQ(model().mode(), ConvertProcessingMode::reencode);
+    EXPECT_FALSE(model().enqueuedMessage());
+    EXPECT_EQ(ids.size(), 1);
+}
+
+} // namespace
