@@ -222,6 +222,12 @@ This file is still queued; Export asks for confirmation first.</translation>
         <translation>Accelerated by the Apple Neural Engine, saves power, runs cool</translation>
     </message>
     <message>
+        <source>CoreML 模型加载失败：%1$@
+模型文件可能已损坏，请到「设置 ▸ 离线模型」删除后重新下载。</source>
+        <translation>The CoreML model failed to load: %1$@
+The model files may be damaged; delete them under Settings ▸ Offline Models and download them again.</translation>
+    </message>
+    <message>
         <source>CoreML 模型只能在 macOS 上运行，Linux 上无法使用</source>
         <translation>CoreML models run only on macOS and cannot be used on Linux</translation>
     </message>
@@ -384,6 +390,14 @@ This file is still queued; Export asks for confirmation first.</translation>
     <message>
         <source>whisper.cpp · Turbo 量化版</source>
         <translation>whisper.cpp · Turbo quantized</translation>
+    </message>
+    <message>
+        <source>whisper.cpp 模型加载失败。模型文件可能已损坏，请到「设置 ▸ 离线模型」删除后重新下载</source>
+        <translation>The whisper.cpp model failed to load. The model file may be damaged; delete it under Settings ▸ Offline Models and download it again</translation>
+    </message>
+    <message>
+        <source>whisper.cpp 转录失败（status %1$@）</source>
+        <translation>whisper.cpp transcription failed (status %1$@)</translation>
     </message>
     <message>
         <source>· %1$@：%2$@</source>
@@ -1112,6 +1126,18 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>备注</source>
         <translation>Notes</translation>
+    </message>
+    <message>
+        <source>多语增强组件加载失败，请改用 whisper.cpp</source>
+        <translation>The multilingual component failed to load; please use whisper.cpp instead</translation>
+    </message>
+    <message>
+        <source>多语增强组件版本不对，请重新安装 Klemvo</source>
+        <translation>The multilingual component has the wrong version; please reinstall Klemvo</translation>
+    </message>
+    <message>
+        <source>多语增强组件缺失，请重新安装 Klemvo</source>
+        <translation>The multilingual component is missing; please reinstall Klemvo</translation>
     </message>
     <message>
         <source>多语增强（SenseVoice）</source>
@@ -3222,6 +3248,10 @@ Files still being read become ready by themselves; for files of unknown duration
     <message>
         <source>音频</source>
         <translation>Audio</translation>
+    </message>
+    <message>
+        <source>音频太长，whisper.cpp 一次最多处理约 37 小时</source>
+        <translation>The audio is too long: whisper.cpp handles at most about 37 hours at a time</translation>
     </message>
     <message>
         <source>音频抽取失败：%1$@</source>

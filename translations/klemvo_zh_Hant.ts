@@ -222,6 +222,12 @@
         <translation>Apple 神經網路引擎加速，省電、發熱低</translation>
     </message>
     <message>
+        <source>CoreML 模型加载失败：%1$@
+模型文件可能已损坏，请到「设置 ▸ 离线模型」删除后重新下载。</source>
+        <translation>CoreML 模型載入失敗：%1$@
+模型檔案可能已損壞，請到「設定 ▸ 離線模型」刪除後重新下載。</translation>
+    </message>
+    <message>
         <source>CoreML 模型只能在 macOS 上运行，Linux 上无法使用</source>
         <translation>CoreML 模型只能在 macOS 上執行，Linux 上無法使用</translation>
     </message>
@@ -384,6 +390,14 @@
     <message>
         <source>whisper.cpp · Turbo 量化版</source>
         <translation>whisper.cpp · Turbo 量化版</translation>
+    </message>
+    <message>
+        <source>whisper.cpp 模型加载失败。模型文件可能已损坏，请到「设置 ▸ 离线模型」删除后重新下载</source>
+        <translation>whisper.cpp 模型載入失敗。模型檔案可能已損壞，請到「設定 ▸ 離線模型」刪除後重新下載</translation>
+    </message>
+    <message>
+        <source>whisper.cpp 转录失败（status %1$@）</source>
+        <translation>whisper.cpp 轉錄失敗（status %1$@）</translation>
     </message>
     <message>
         <source>· %1$@：%2$@</source>
@@ -1112,6 +1126,18 @@
     <message>
         <source>备注</source>
         <translation>備註</translation>
+    </message>
+    <message>
+        <source>多语增强组件加载失败，请改用 whisper.cpp</source>
+        <translation>多語增強組件載入失敗，請改用 whisper.cpp</translation>
+    </message>
+    <message>
+        <source>多语增强组件版本不对，请重新安装 Klemvo</source>
+        <translation>多語增強組件版本不對，請重新安裝 Klemvo</translation>
+    </message>
+    <message>
+        <source>多语增强组件缺失，请重新安装 Klemvo</source>
+        <translation>多語增強組件缺失，請重新安裝 Klemvo</translation>
     </message>
     <message>
         <source>多语增强（SenseVoice）</source>
@@ -3222,6 +3248,10 @@
     <message>
         <source>音频</source>
         <translation>音訊</translation>
+    </message>
+    <message>
+        <source>音频太长，whisper.cpp 一次最多处理约 37 小时</source>
+        <translation>音訊太長，whisper.cpp 一次最多處理約 37 小時</translation>
     </message>
     <message>
         <source>音频抽取失败：%1$@</source>
