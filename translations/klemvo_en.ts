@@ -350,6 +350,10 @@ This file is still queued; Export asks for confirmation first.</translation>
         <translation>“%1$@” was renamed to “%2$@”; following it</translation>
     </message>
     <message>
+        <source>「%1$@」正在下载，请先取消下载再删除</source>
+        <translation>“%1$@” is downloading. Cancel the download before deleting it.</translation>
+    </message>
+    <message>
         <source>「%1$@」还没下载</source>
         <translation>“%1$@” has not been downloaded yet</translation>
     </message>
@@ -444,6 +448,10 @@ This file is still queued; Export asks for confirmation first.</translation>
     <message>
         <source>不能覆盖源文件</source>
         <translation>Cannot overwrite the source</translation>
+    </message>
+    <message>
+        <source>不认识的识别模型：%1$@</source>
+        <translation>Unknown recognition model: %1$@</translation>
     </message>
     <message>
         <source>不重新编码就只能从关键帧开始，所以会多出前面这一点。想要一帧不差请用「剪辑」Tab（那条是重新编码）。</source>
@@ -2420,6 +2428,10 @@ You can put an SRT file with the same name next to the video and import it again
     <message>
         <source>这个版本没有配置更新源：构建配置里缺少更新源地址（%1$@）或更新签名公钥（%2$@）。</source>
         <translation>This build has no update source: the build configuration lacks the update source address (%1$@) or the update signing public key (%2$@).</translation>
+    </message>
+    <message>
+        <source>这台电脑上还没有这个识别引擎</source>
+        <translation>This recognition engine is not available on this computer yet.</translation>
     </message>
     <message>
         <source>这台电脑内存约 %1$@ GB，Large v2 需要 12 GB 以上，请改用 Turbo</source>

@@ -350,6 +350,10 @@
         <translation>「%1$@」已被改名為「%2$@」，已自動跟隨</translation>
     </message>
     <message>
+        <source>「%1$@」正在下载，请先取消下载再删除</source>
+        <translation>「%1$@」正在下載，請先取消下載再刪除</translation>
+    </message>
+    <message>
         <source>「%1$@」还没下载</source>
         <translation>「%1$@」還沒下載</translation>
     </message>
@@ -444,6 +448,10 @@
     <message>
         <source>不能覆盖源文件</source>
         <translation>不能覆蓋來源檔案</translation>
+    </message>
+    <message>
+        <source>不认识的识别模型：%1$@</source>
+        <translation>不認識的辨識模型：%1$@</translation>
     </message>
     <message>
         <source>不重新编码就只能从关键帧开始，所以会多出前面这一点。想要一帧不差请用「剪辑」Tab（那条是重新编码）。</source>
@@ -2420,6 +2428,10 @@
     <message>
         <source>这个版本没有配置更新源：构建配置里缺少更新源地址（%1$@）或更新签名公钥（%2$@）。</source>
         <translation>這個版本沒有設定更新來源：建置設定裡缺少更新來源網址（%1$@）或更新簽名公鑰（%2$@）。</translation>
+    </message>
+    <message>
+        <source>这台电脑上还没有这个识别引擎</source>
+        <translation>這台電腦上還沒有這個辨識引擎</translation>
     </message>
     <message>
         <source>这台电脑内存约 %1$@ GB，Large v2 需要 12 GB 以上，请改用 Turbo</source>
