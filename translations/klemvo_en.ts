@@ -74,6 +74,10 @@ This file is still queued; Export asks for confirmation first.</translation>
         <translation> ↓%1$@%% · saves about %2$@</translation>
     </message>
     <message>
+        <source>%1$@ / %2$@</source>
+        <translation>%1$@ / %2$@</translation>
+    </message>
+    <message>
         <source>%1$@ → 实际 %2$@ · 实际节省 %3$@（%4$@%%）</source>
         <translation>%1$@ → actual %2$@ · saved %3$@ (%4$@%%)</translation>
     </message>
@@ -176,6 +180,10 @@ This file is still queued; Export asks for confirmation first.</translation>
     <message>
         <source>%1$@。</source>
         <translation>%1$@.</translation>
+    </message>
+    <message>
+        <source>%1$@（%2$@）</source>
+        <translation>%1$@ (%2$@)</translation>
     </message>
     <message>
         <source>%1$@（%2$@）→ 输出 .%3$@</source>
@@ -364,6 +372,10 @@ This file is still queued; Export asks for confirmation first.</translation>
     <message>
         <source>一键合句</source>
         <translation>Merge All Sentences</translation>
+    </message>
+    <message>
+        <source>下载</source>
+        <translation>Download</translation>
     </message>
     <message>
         <source>下载不完整，请点「重试」，已下好的文件不会重下。</source>
@@ -602,6 +614,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Replace All</translation>
     </message>
     <message>
+        <source>共占用 %1$@</source>
+        <translation>%1$@ in use</translation>
+    </message>
+    <message>
         <source>关于 Klemvo</source>
         <translation>About Klemvo</translation>
     </message>
@@ -652,6 +668,18 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>切换断句档位</source>
         <translation>Change Segmentation Level</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>删除「%1$@」？</source>
+        <translation>Delete “%1$@”?</translation>
+    </message>
+    <message>
+        <source>删除后再用到时会重新下载。</source>
+        <translation>It will be downloaded again the next time it is needed.</translation>
     </message>
     <message>
         <source>删除字幕</source>
@@ -806,6 +834,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Cancel</translation>
     </message>
     <message>
+        <source>取消下载</source>
+        <translation>Cancel Download</translation>
+    </message>
+    <message>
         <source>取消勾选后这条音轨不会写入输出文件</source>
         <translation>Untick to leave this track out of the output</translation>
     </message>
@@ -864,6 +896,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>只转字形</source>
         <translation>Characters Only</translation>
+    </message>
+    <message>
+        <source>只需下载一次，之后完全离线使用。模型存在本机，可以在「设置 ▸ 离线模型」里删除。</source>
+        <translation>Download once, then use it fully offline. Models stay on this computer and can be deleted in Settings ▸ Offline Models.</translation>
     </message>
     <message>
         <source>可改分辨率、码率与编码格式。</source>
@@ -1168,6 +1204,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>开启后可在画面上拖动字幕调整位置，期间播放控制条不响应点击</source>
         <translation>When on, drag the subtitle on the picture to move it; the playback controls ignore clicks meanwhile</translation>
+    </message>
+    <message>
+        <source>开始</source>
+        <translation>Start</translation>
     </message>
     <message>
         <source>当前网络需要先登录认证（例如酒店或公共 Wi-Fi）。请在浏览器里完成认证后再点「重试」。</source>
@@ -1714,6 +1754,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>The App Store edition of TesselWhisper was found, which does not support this link; prepare the SRT files by hand and scan again</translation>
     </message>
     <message>
+        <source>模型已更新，需要重新下载；下载完成后旧文件会自动删除</source>
+        <translation>The model was updated and must be downloaded again; the old files are removed once the download finishes</translation>
+    </message>
+    <message>
         <source>模型文件写入磁盘失败，请检查磁盘状态后重试。</source>
         <translation>Writing the model file to disk failed. Check the disk, then retry.</translation>
     </message>
@@ -1882,6 +1926,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Swedish</translation>
     </message>
     <message>
+        <source>生成字幕和 Hy-MT2 翻译都在本机离线完成，用到的模型第一次使用时下载。在这里可以提前下载，或删除不用的模型腾出磁盘空间。</source>
+        <translation>Subtitle generation and Hy-MT2 translation run offline on this computer; the models they use are downloaded the first time. Download them ahead of time here, or delete unused ones to free disk space.</translation>
+    </message>
+    <message>
         <source>生成字幕文件</source>
         <translation>Write subtitle files</translation>
     </message>
@@ -1976,6 +2024,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>磁盘空间不足：还需要约 %1$@，当前只剩 %2$@。请清理磁盘后重试。</source>
         <translation>Not enough disk space: about %1$@ more is needed, only %2$@ is left. Free up space, then retry.</translation>
+    </message>
+    <message>
+        <source>离线模型</source>
+        <translation>Offline Models</translation>
     </message>
     <message>
         <source>移动原始文件失败，文件保留在「待处理」原地</source>
@@ -2622,6 +2674,10 @@ Files still being read become ready by themselves; for files of unknown duration
     <message>
         <source>零损失，逐个文件按源编码判定</source>
         <translation>Lossless, decided per file by its source codec</translation>
+    </message>
+    <message>
+        <source>需要先下载模型</source>
+        <translation>Models Need to Be Downloaded First</translation>
     </message>
     <message>
         <source>韩</source>

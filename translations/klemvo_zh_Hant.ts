@@ -74,6 +74,10 @@
         <translation> ↓%1$@%% · 預計節省 %2$@</translation>
     </message>
     <message>
+        <source>%1$@ / %2$@</source>
+        <translation>%1$@ / %2$@</translation>
+    </message>
+    <message>
         <source>%1$@ → 实际 %2$@ · 实际节省 %3$@（%4$@%%）</source>
         <translation>%1$@ → 實際 %2$@ · 實際節省 %3$@（%4$@%%）</translation>
     </message>
@@ -176,6 +180,10 @@
     <message>
         <source>%1$@。</source>
         <translation>%1$@。</translation>
+    </message>
+    <message>
+        <source>%1$@（%2$@）</source>
+        <translation>%1$@（%2$@）</translation>
     </message>
     <message>
         <source>%1$@（%2$@）→ 输出 .%3$@</source>
@@ -364,6 +372,10 @@
     <message>
         <source>一键合句</source>
         <translation>一鍵合句</translation>
+    </message>
+    <message>
+        <source>下载</source>
+        <translation>下載</translation>
     </message>
     <message>
         <source>下载不完整，请点「重试」，已下好的文件不会重下。</source>
@@ -602,6 +614,10 @@
         <translation>全部取代</translation>
     </message>
     <message>
+        <source>共占用 %1$@</source>
+        <translation>共佔用 %1$@</translation>
+    </message>
+    <message>
         <source>关于 Klemvo</source>
         <translation>關於 Klemvo</translation>
     </message>
@@ -652,6 +668,18 @@
     <message>
         <source>切换断句档位</source>
         <translation>切換斷句檔位</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>刪除</translation>
+    </message>
+    <message>
+        <source>删除「%1$@」？</source>
+        <translation>刪除「%1$@」？</translation>
+    </message>
+    <message>
+        <source>删除后再用到时会重新下载。</source>
+        <translation>刪除後再用到時會重新下載。</translation>
     </message>
     <message>
         <source>删除字幕</source>
@@ -806,6 +834,10 @@
         <translation>取消</translation>
     </message>
     <message>
+        <source>取消下载</source>
+        <translation>取消下載</translation>
+    </message>
+    <message>
         <source>取消勾选后这条音轨不会写入输出文件</source>
         <translation>取消勾選後這條音軌不會寫入輸出檔案</translation>
     </message>
@@ -864,6 +896,10 @@
     <message>
         <source>只转字形</source>
         <translation>只轉字形</translation>
+    </message>
+    <message>
+        <source>只需下载一次，之后完全离线使用。模型存在本机，可以在「设置 ▸ 离线模型」里删除。</source>
+        <translation>只需下載一次，之後完全離線使用。模型存在本機，可以在「設定 ▸ 離線模型」裡刪除。</translation>
     </message>
     <message>
         <source>可改分辨率、码率与编码格式。</source>
@@ -1168,6 +1204,10 @@
     <message>
         <source>开启后可在画面上拖动字幕调整位置，期间播放控制条不响应点击</source>
         <translation>開啓後可在畫面上拖動字幕調整位置，期間播放控制條不響應按一下</translation>
+    </message>
+    <message>
+        <source>开始</source>
+        <translation>開始</translation>
     </message>
     <message>
         <source>当前网络需要先登录认证（例如酒店或公共 Wi-Fi）。请在浏览器里完成认证后再点「重试」。</source>
@@ -1714,6 +1754,10 @@
         <translation>檢測到的是 App Store 版 TesselWhisper，暫不支援這條聯動；可以手動準備好 SRT 後重新掃描</translation>
     </message>
     <message>
+        <source>模型已更新，需要重新下载；下载完成后旧文件会自动删除</source>
+        <translation>模型已更新，需要重新下載；下載完成後舊檔案會自動刪除</translation>
+    </message>
+    <message>
         <source>模型文件写入磁盘失败，请检查磁盘状态后重试。</source>
         <translation>模型檔案寫入磁碟失敗，請檢查磁碟狀態後重試。</translation>
     </message>
@@ -1882,6 +1926,10 @@
         <translation>瑞典語</translation>
     </message>
     <message>
+        <source>生成字幕和 Hy-MT2 翻译都在本机离线完成，用到的模型第一次使用时下载。在这里可以提前下载，或删除不用的模型腾出磁盘空间。</source>
+        <translation>產生字幕和 Hy-MT2 翻譯都在本機離線完成，用到的模型第一次使用時下載。在這裡可以提前下載，或刪除不用的模型騰出磁碟空間。</translation>
+    </message>
+    <message>
         <source>生成字幕文件</source>
         <translation>產生字幕檔案</translation>
     </message>
@@ -1976,6 +2024,10 @@
     <message>
         <source>磁盘空间不足：还需要约 %1$@，当前只剩 %2$@。请清理磁盘后重试。</source>
         <translation>磁碟空間不足：還需要約 %1$@，目前只剩 %2$@。請清理磁碟後重試。</translation>
+    </message>
+    <message>
+        <source>离线模型</source>
+        <translation>離線模型</translation>
     </message>
     <message>
         <source>移动原始文件失败，文件保留在「待处理」原地</source>
@@ -2622,6 +2674,10 @@
     <message>
         <source>零损失，逐个文件按源编码判定</source>
         <translation>零損失，逐個檔案按源編碼判定</translation>
+    </message>
+    <message>
+        <source>需要先下载模型</source>
+        <translation>需要先下載模型</translation>
     </message>
     <message>
         <source>韩</source>
