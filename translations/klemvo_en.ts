@@ -194,6 +194,10 @@ This file is still queued; Export asks for confirmation first.</translation>
         <translation>%1$@ (same as source)</translation>
     </message>
     <message>
+        <source>%1$@（未下载）</source>
+        <translation>%1$@ (not downloaded)</translation>
+    </message>
+    <message>
         <source>%1$@：%2$@</source>
         <translation>%1$@: %2$@</translation>
     </message>
@@ -402,6 +406,10 @@ This file is still queued; Export asks for confirmation first.</translation>
         <translation>Download cancelled</translation>
     </message>
     <message>
+        <source>下载并开始</source>
+        <translation>Download and Start</translation>
+    </message>
+    <message>
         <source>下载服务器不支持从中断处继续。请点「重试」，这个文件会从头下载。</source>
         <translation>The download server cannot continue where it stopped. Click “Retry”; this file will be downloaded from the start.</translation>
     </message>
@@ -606,6 +614,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Full-Screen Preview</translation>
     </message>
     <message>
+        <source>全程在本机离线完成，音频不会上传。</source>
+        <translation>Everything runs offline on this computer; no audio is uploaded.</translation>
+    </message>
+    <message>
         <source>全部</source>
         <translation>All</translation>
     </message>
@@ -652,6 +664,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>写入导出文件失败</source>
         <translation>Couldn&apos;t write the exported file.</translation>
+    </message>
+    <message>
+        <source>准备中…</source>
+        <translation>Preparing…</translation>
     </message>
     <message>
         <source>准确率最高，速度明显慢，需要 12 GB 以上内存</source>
@@ -998,6 +1014,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Subtitles ready, waiting to burn</translation>
     </message>
     <message>
+        <source>字幕已生成</source>
+        <translation>Subtitles Generated</translation>
+    </message>
+    <message>
         <source>字幕文件超过 DeepL SRT 上传上限（%1$@ 字节）</source>
         <translation>The subtitle file exceeds DeepL&apos;s SRT upload limit (%1$@ bytes)</translation>
     </message>
@@ -1210,6 +1230,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Start</translation>
     </message>
     <message>
+        <source>开始生成</source>
+        <translation>Generate</translation>
+    </message>
+    <message>
         <source>当前网络需要先登录认证（例如酒店或公共 Wi-Fi）。请在浏览器里完成认证后再点「重试」。</source>
         <translation>This network needs you to sign in first (for example hotel or public Wi-Fi). Sign in in a browser, then click “Retry”.</translation>
     </message>
@@ -1388,6 +1412,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>挑标记为默认的那条音轨；没有任何一条标默认时取第一条</source>
         <translation>Take the track marked default; the first track when none is marked</translation>
+    </message>
+    <message>
+        <source>换个模型</source>
+        <translation>Choose Another Model</translation>
     </message>
     <message>
         <source>捷克语</source>
@@ -1754,6 +1782,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>The App Store edition of TesselWhisper was found, which does not support this link; prepare the SRT files by hand and scan again</translation>
     </message>
     <message>
+        <source>模型</source>
+        <translation>Model</translation>
+    </message>
+    <message>
         <source>模型已更新，需要重新下载；下载完成后旧文件会自动删除</source>
         <translation>The model was updated and must be downloaded again; the old files are removed once the download finishes</translation>
     </message>
@@ -1774,8 +1806,16 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Preparing preview…</translation>
     </message>
     <message>
+        <source>正在加载模型…</source>
+        <translation>Loading the model…</translation>
+    </message>
+    <message>
         <source>正在找最近的关键帧…</source>
         <translation>Looking for the nearest keyframe…</translation>
+    </message>
+    <message>
+        <source>正在抽取音频…</source>
+        <translation>Extracting audio…</translation>
     </message>
     <message>
         <source>正在换用另一个下载源，这个文件从头下载…</source>
@@ -1784,6 +1824,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>正在监控「%1$@」（含子文件夹）</source>
         <translation>Watching “%1$@” (with subfolders)</translation>
+    </message>
+    <message>
+        <source>正在识别语音…</source>
+        <translation>Recognising speech…</translation>
     </message>
     <message>
         <source>正在读取媒体信息，读完才能估算目标码率</source>
@@ -1926,12 +1970,24 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Swedish</translation>
     </message>
     <message>
+        <source>生成失败</source>
+        <translation>Generation Failed</translation>
+    </message>
+    <message>
+        <source>生成字幕</source>
+        <translation>Generate Subtitles</translation>
+    </message>
+    <message>
         <source>生成字幕和 Hy-MT2 翻译都在本机离线完成，用到的模型第一次使用时下载。在这里可以提前下载，或删除不用的模型腾出磁盘空间。</source>
         <translation>Subtitle generation and Hy-MT2 translation run offline on this computer; the models they use are downloaded the first time. Download them ahead of time here, or delete unused ones to free disk space.</translation>
     </message>
     <message>
         <source>生成字幕文件</source>
         <translation>Write subtitle files</translation>
+    </message>
+    <message>
+        <source>生成字幕需要先下载识别模型。下载完会自动开始生成。</source>
+        <translation>Generating subtitles needs a recognition model first. Generation starts by itself once it is downloaded.</translation>
     </message>
     <message>
         <source>用 Klemvo 播放器打开</source>
@@ -2058,8 +2114,24 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Line %1$@ is malformed; this is not a standard SRT file.</translation>
     </message>
     <message>
+        <source>第一次使用一个模型时加载会慢一些（可能要一分钟左右）。</source>
+        <translation>The first use of a model loads more slowly (perhaps about a minute).</translation>
+    </message>
+    <message>
+        <source>第一次使用这个模型需要 3～5 分钟准备，以后就快了</source>
+        <translation>The first use of this model needs 3–5 minutes of preparation; later runs are fast</translation>
+    </message>
+    <message>
+        <source>第一次使用这个模型，系统要先为这台电脑准备模型，大约需要 3～5 分钟，以后就快了。请不要退出 Klemvo。</source>
+        <translation>On first use the system prepares this model for this computer, which takes about 3–5 minutes; later runs are fast. Please do not quit Klemvo.</translation>
+    </message>
+    <message>
         <source>等待中</source>
         <translation>Waiting</translation>
+    </message>
+    <message>
+        <source>等待另一个识别任务结束…</source>
+        <translation>Waiting for another recognition job to finish…</translation>
     </message>
     <message>
         <source>简体 → 繁体（字符级转换）</source>
@@ -2318,8 +2390,16 @@ You can put an SRT file with the same name next to the video and import it again
         <translation>Not possible for this track</translation>
     </message>
     <message>
+        <source>语言</source>
+        <translation>Language</translation>
+    </message>
+    <message>
         <source>语言标记</source>
         <translation>Language tag</translation>
+    </message>
+    <message>
+        <source>语言：%1$@</source>
+        <translation>Language: %1$@</translation>
     </message>
     <message>
         <source>语速过快</source>
@@ -2472,6 +2552,10 @@ You can put an SRT file with the same name next to the video and import it again
     <message>
         <source>这个文件里没有可识别的音轨</source>
         <translation>This file has no audio track that can be recognized</translation>
+    </message>
+    <message>
+        <source>这个模型还没下载（%1$@）。点「下载并开始」，下载完会自动开始生成字幕。</source>
+        <translation>This model is not downloaded yet (%1$@). Click “Download and Start”; generation starts by itself once it is downloaded.</translation>
     </message>
     <message>
         <source>这个版本内置的更新公钥无效，无法校验更新信息。</source>

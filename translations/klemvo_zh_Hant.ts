@@ -194,6 +194,10 @@
         <translation>%1$@（與源相同）</translation>
     </message>
     <message>
+        <source>%1$@（未下载）</source>
+        <translation>%1$@（未下載）</translation>
+    </message>
+    <message>
         <source>%1$@：%2$@</source>
         <translation>%1$@：%2$@</translation>
     </message>
@@ -402,6 +406,10 @@
         <translation>下載已取消</translation>
     </message>
     <message>
+        <source>下载并开始</source>
+        <translation>下載並開始</translation>
+    </message>
+    <message>
         <source>下载服务器不支持从中断处继续。请点「重试」，这个文件会从头下载。</source>
         <translation>下載伺服器不支援從中斷處繼續。請點「重試」，這個檔案會從頭下載。</translation>
     </message>
@@ -606,6 +614,10 @@
         <translation>全螢幕預覽</translation>
     </message>
     <message>
+        <source>全程在本机离线完成，音频不会上传。</source>
+        <translation>全程在本機離線完成，音訊不會上傳。</translation>
+    </message>
+    <message>
         <source>全部</source>
         <translation>全部</translation>
     </message>
@@ -652,6 +664,10 @@
     <message>
         <source>写入导出文件失败</source>
         <translation>寫入匯出檔案失敗</translation>
+    </message>
+    <message>
+        <source>准备中…</source>
+        <translation>準備中…</translation>
     </message>
     <message>
         <source>准确率最高，速度明显慢，需要 12 GB 以上内存</source>
@@ -998,6 +1014,10 @@
         <translation>字幕已就緒，待壓制</translation>
     </message>
     <message>
+        <source>字幕已生成</source>
+        <translation>字幕已產生</translation>
+    </message>
+    <message>
         <source>字幕文件超过 DeepL SRT 上传上限（%1$@ 字节）</source>
         <translation>字幕檔案超過 DeepL SRT 上傳上限（%1$@ 位元組）</translation>
     </message>
@@ -1210,6 +1230,10 @@
         <translation>開始</translation>
     </message>
     <message>
+        <source>开始生成</source>
+        <translation>開始產生</translation>
+    </message>
+    <message>
         <source>当前网络需要先登录认证（例如酒店或公共 Wi-Fi）。请在浏览器里完成认证后再点「重试」。</source>
         <translation>目前網路需要先登入認證（例如酒店或公共 Wi-Fi）。請在瀏覽器裡完成認證後再點「重試」。</translation>
     </message>
@@ -1388,6 +1412,10 @@
     <message>
         <source>挑标记为默认的那条音轨；没有任何一条标默认时取第一条</source>
         <translation>挑標記為預設的那條音軌；沒有任何一條標預設時取第一條</translation>
+    </message>
+    <message>
+        <source>换个模型</source>
+        <translation>換個模型</translation>
     </message>
     <message>
         <source>捷克语</source>
@@ -1754,6 +1782,10 @@
         <translation>檢測到的是 App Store 版 TesselWhisper，暫不支援這條聯動；可以手動準備好 SRT 後重新掃描</translation>
     </message>
     <message>
+        <source>模型</source>
+        <translation>模型</translation>
+    </message>
+    <message>
         <source>模型已更新，需要重新下载；下载完成后旧文件会自动删除</source>
         <translation>模型已更新，需要重新下載；下載完成後舊檔案會自動刪除</translation>
     </message>
@@ -1774,8 +1806,16 @@
         <translation>正在準備預覽…</translation>
     </message>
     <message>
+        <source>正在加载模型…</source>
+        <translation>正在載入模型…</translation>
+    </message>
+    <message>
         <source>正在找最近的关键帧…</source>
         <translation>正在找最近的關鍵影格…</translation>
+    </message>
+    <message>
+        <source>正在抽取音频…</source>
+        <translation>正在抽取音訊…</translation>
     </message>
     <message>
         <source>正在换用另一个下载源，这个文件从头下载…</source>
@@ -1784,6 +1824,10 @@
     <message>
         <source>正在监控「%1$@」（含子文件夹）</source>
         <translation>正在監控「%1$@」（含子資料夾）</translation>
+    </message>
+    <message>
+        <source>正在识别语音…</source>
+        <translation>正在辨識語音…</translation>
     </message>
     <message>
         <source>正在读取媒体信息，读完才能估算目标码率</source>
@@ -1926,12 +1970,24 @@
         <translation>瑞典語</translation>
     </message>
     <message>
+        <source>生成失败</source>
+        <translation>產生失敗</translation>
+    </message>
+    <message>
+        <source>生成字幕</source>
+        <translation>產生字幕</translation>
+    </message>
+    <message>
         <source>生成字幕和 Hy-MT2 翻译都在本机离线完成，用到的模型第一次使用时下载。在这里可以提前下载，或删除不用的模型腾出磁盘空间。</source>
         <translation>產生字幕和 Hy-MT2 翻譯都在本機離線完成，用到的模型第一次使用時下載。在這裡可以提前下載，或刪除不用的模型騰出磁碟空間。</translation>
     </message>
     <message>
         <source>生成字幕文件</source>
         <translation>產生字幕檔案</translation>
+    </message>
+    <message>
+        <source>生成字幕需要先下载识别模型。下载完会自动开始生成。</source>
+        <translation>產生字幕需要先下載辨識模型。下載完會自動開始產生。</translation>
     </message>
     <message>
         <source>用 Klemvo 播放器打开</source>
@@ -2058,8 +2114,24 @@
         <translation>第 %1$@ 行格式不對，不是標準 SRT</translation>
     </message>
     <message>
+        <source>第一次使用一个模型时加载会慢一些（可能要一分钟左右）。</source>
+        <translation>第一次使用一個模型時載入會慢一些（可能要一分鐘左右）。</translation>
+    </message>
+    <message>
+        <source>第一次使用这个模型需要 3～5 分钟准备，以后就快了</source>
+        <translation>第一次使用這個模型需要 3～5 分鐘準備，以後就快了</translation>
+    </message>
+    <message>
+        <source>第一次使用这个模型，系统要先为这台电脑准备模型，大约需要 3～5 分钟，以后就快了。请不要退出 Klemvo。</source>
+        <translation>第一次使用這個模型，系統要先為這台電腦準備模型，大約需要 3～5 分鐘，以後就快了。請不要結束 Klemvo。</translation>
+    </message>
+    <message>
         <source>等待中</source>
         <translation>等待中</translation>
+    </message>
+    <message>
+        <source>等待另一个识别任务结束…</source>
+        <translation>等待另一個辨識任務結束…</translation>
     </message>
     <message>
         <source>简体 → 繁体（字符级转换）</source>
@@ -2318,8 +2390,16 @@
         <translation>該音軌不支援</translation>
     </message>
     <message>
+        <source>语言</source>
+        <translation>語言</translation>
+    </message>
+    <message>
         <source>语言标记</source>
         <translation>語言標記</translation>
+    </message>
+    <message>
+        <source>语言：%1$@</source>
+        <translation>語言：%1$@</translation>
     </message>
     <message>
         <source>语速过快</source>
@@ -2472,6 +2552,10 @@
     <message>
         <source>这个文件里没有可识别的音轨</source>
         <translation>這個檔案裡沒有可辨識的音軌</translation>
+    </message>
+    <message>
+        <source>这个模型还没下载（%1$@）。点「下载并开始」，下载完会自动开始生成字幕。</source>
+        <translation>這個模型還沒下載（%1$@）。點「下載並開始」，下載完會自動開始產生字幕。</translation>
     </message>
     <message>
         <source>这个版本内置的更新公钥无效，无法校验更新信息。</source>
