@@ -15,16 +15,22 @@
 
 int main(int argc, char **argv)
 {
-    QApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Klemvo"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KLEMVO_VERSION));
-    QGuiApplication::setDesktopFileName(QStringLiteral("klemvo"));
 
-    const LaunchParseResult parsed = LaunchRequest::parse(QCoreApplication::arguments(), QDir::currentPath());
+    // The command line is read before any window system is touched, so
+    // `--help` and `--version` work on a machine without a display.
+    const LaunchParseResult parsed = [&] {
+        const QCoreApplication commandLine(argc, argv);
+        return LaunchRequest::parse(QCoreApplication::arguments(), QDir::currentPath());
+    }();
     if (!parsed.request) {
         std::fputs(parsed.message.toLocal8Bit().constData(), parsed.exitStatus == 0 ? stdout : stderr);
         return parsed.exitStatus;
     }
+
+    QApplication application(argc, argv);
+    QGuiApplication::setDesktopFileName(QStringLiteral("klemvo"));
 
     // The workspaces of other areas, made where the whole application is put together.
     KlemvoApp::Options options;

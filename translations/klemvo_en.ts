@@ -58,6 +58,10 @@ Target video bitrate %1$@ kbps</translation>
 This file is still queued; Export asks for confirmation first.</translation>
     </message>
     <message>
+        <source> · 另有 %1$@ 个还在写入</source>
+        <translation> · %1$@ more still being written</translation>
+    </message>
+    <message>
         <source> · 最近：%1$@ —— %2$@</source>
         <translation> · latest: %1$@ — %2$@</translation>
     </message>
@@ -76,6 +80,10 @@ This file is still queued; Export asks for confirmation first.</translation>
     <message>
         <source>%1$@ / %2$@</source>
         <translation>%1$@ / %2$@</translation>
+    </message>
+    <message>
+        <source>%1$@ · 还有 %2$@ 个在处理</source>
+        <translation>%1$@ · %2$@ in progress</translation>
     </message>
     <message>
         <source>%1$@ → 实际 %2$@ · 实际节省 %3$@（%4$@%%）</source>
@@ -462,6 +470,10 @@ This file is still queued; Export asks for confirmation first.</translation>
         <translation>Not a folder.</translation>
     </message>
     <message>
+        <source>不是普通文件</source>
+        <translation>Not a regular file.</translation>
+    </message>
+    <message>
         <source>不是本地文件</source>
         <translation>it isn&apos;t a local file</translation>
     </message>
@@ -520,6 +532,10 @@ This file is still queued; Export asks for confirmation first.</translation>
     <message>
         <source>交给编码器按默认策略选码率——这就是 5.5 及之前批量压制一直在用的行为，不改开关就跟以前完全一样。</source>
         <translation>Let the encoder choose the bitrate by its default policy — what batch burning always did up to 5.5; leave it as is and nothing changes.</translation>
+    </message>
+    <message>
+        <source>产物没地方放，先指定一个输出目录</source>
+        <translation>The outputs have nowhere to go. Choose an output folder first</translation>
     </message>
     <message>
         <source>仅原文</source>
@@ -626,6 +642,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Replace All</translation>
     </message>
     <message>
+        <source>全部：已完成 %1$@ / %2$@</source>
+        <translation>All: %1$@ / %2$@ done</translation>
+    </message>
+    <message>
         <source>共占用 %1$@</source>
         <translation>%1$@ in use</translation>
     </message>
@@ -730,6 +750,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Edit Export → %1$@</translation>
     </message>
     <message>
+        <source>加入</source>
+        <translation>Add</translation>
+    </message>
+    <message>
         <source>加入队列并立即开始</source>
         <translation>Add to the queue and start now</translation>
     </message>
@@ -772,6 +796,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>压缩到原始体积的 %1$@%% → %2$@%3$@</source>
         <translation>Compress to %1$@%% of the original size → %2$@%3$@</translation>
+    </message>
+    <message>
+        <source>压缩后的文件没有比原文件小，已放弃这次输出</source>
+        <translation>The compressed file was not smaller than the original, so it was discarded.</translation>
     </message>
     <message>
         <source>压缩比例需要在 %1$@%% 到 %2$@%% 之间</source>
@@ -820,6 +848,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>原视频所在目录</source>
         <translation>Beside the source videos</translation>
+    </message>
+    <message>
+        <source>去设置…</source>
+        <translation>Set Up…</translation>
     </message>
     <message>
         <source>及其子文件夹</source>
@@ -926,6 +958,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Merge Subtitles</translation>
     </message>
     <message>
+        <source>同名字幕读不到</source>
+        <translation>Subtitle beside it unreadable</translation>
+    </message>
+    <message>
         <source>同样的黑色阴影，字换成暖黄。画面本身偏白（雪景、白墙、录屏）时比白字清楚。</source>
         <translation>The same black shadow with warm yellow text. Clearer than white when the picture itself is bright (snow, white walls, screen recordings).</translation>
     </message>
@@ -938,6 +974,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Back 3 seconds</translation>
     </message>
     <message>
+        <source>命名不一致</source>
+        <translation>Name differs</translation>
+    </message>
+    <message>
         <source>国内，注册门槛最低，个人开发者认证后有免费额度</source>
         <translation>Mainland China; easiest to sign up, with a free quota after individual developer verification</translation>
     </message>
@@ -948,6 +988,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>在文件管理器中显示</source>
         <translation>Show in File Manager</translation>
+    </message>
+    <message>
+        <source>在文件管理器里打开「待处理」文件夹，把视频拖进去就会自动转换</source>
+        <translation>Open the “Inbox” folder in the file manager; videos dropped into it are converted automatically</translation>
+    </message>
+    <message>
+        <source>在设置的「状态」一节里看每个文件的失败原因</source>
+        <translation>See why each file failed in the “Status” section of Settings</translation>
     </message>
     <message>
         <source>地道用词</source>
@@ -1058,8 +1106,16 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Save as Preset…</translation>
     </message>
     <message>
+        <source>它仍算「已完成」、不会自动重跑；要按新设置重出，选中后用「重新压制选中项」（只重烧，不重新翻译、不花翻译额度）。</source>
+        <translation>It still counts as done and is not run again by itself; to redo it with the new settings, select it and use “Re-burn selected” (burns again only: no new translation, no translation quota spent).</translation>
+    </message>
+    <message>
         <source>实际起点 %1$@（比所选早 %2$@ 秒）· 成品约 %3$@</source>
         <translation>Actual start %1$@ (%2$@ s earlier than chosen) · result about %3$@</translation>
+    </message>
+    <message>
+        <source>容器不一致</source>
+        <translation>Container differs</translation>
     </message>
     <message>
         <source>导入</source>
@@ -1154,6 +1210,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Cancelled; will not be retried automatically</translation>
     </message>
     <message>
+        <source>已回落 MP4</source>
+        <translation>Falls back to MP4</translation>
+    </message>
+    <message>
         <source>已处理</source>
         <translation>Processed</translation>
     </message>
@@ -1180,6 +1240,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>已有字幕（内嵌）</source>
         <translation>Has subtitles (embedded)</translation>
+    </message>
+    <message>
+        <source>已有成品是 %1$@，当前容器设置算出来的是 %2$@。</source>
+        <translation>The existing output is %1$@; the current container setting gives %2$@. </translation>
+    </message>
+    <message>
+        <source>已有成品是「%1$@」，当前设置算出来的是「%2$@」。</source>
+        <translation>The existing output is “%1$@”; the current settings give “%2$@”. </translation>
     </message>
     <message>
         <source>已清空失败记录，将重新尝试这些文件</source>
@@ -1222,6 +1290,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Shift Timing</translation>
     </message>
     <message>
+        <source>开启</source>
+        <translation>Turn On</translation>
+    </message>
+    <message>
         <source>开启后可在画面上拖动字幕调整位置，期间播放控制条不响应点击</source>
         <translation>When on, drag the subtitle on the picture to move it; the playback controls ignore clicks meanwhile</translation>
     </message>
@@ -1252,6 +1324,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>当前选中的「%1$@」还没有填写 API Key，请先在上方填好再点翻译</source>
         <translation>No API key has been entered for “%1$@”. Enter it above, then click Translate.</translation>
+    </message>
+    <message>
+        <source>当前：%1$@</source>
+        <translation>Current: %1$@</translation>
+    </message>
+    <message>
+        <source>当前：准备中…</source>
+        <translation>Current: preparing…</translation>
     </message>
     <message>
         <source>待处理</source>
@@ -1302,6 +1382,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>The chosen resolution is higher than the source: the picture is enlarged, not sharper.</translation>
     </message>
     <message>
+        <source>所选封装格式不支持这种编码</source>
+        <translation>The chosen container does not support this codec.</translation>
+    </message>
+    <message>
         <source>手写楷体（fonts-arphic-ukai），文艺/人文类内容偶尔用。笔画细，小字号下别选它。不含韩文字形，韩文改用内置思源黑体来画。</source>
         <translation>A handwritten Kai typeface (fonts-arphic-ukai), occasionally used for artistic and cultural content. Thin strokes, so avoid it at small sizes. It has no Korean glyphs; Korean text is drawn with the built-in Source Han Sans instead.</translation>
     </message>
@@ -1312,6 +1396,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>打不开这些文件夹：%1$@。</source>
         <translation>These folders can&apos;t be opened: %1$@.</translation>
+    </message>
+    <message>
+        <source>打开待处理</source>
+        <translation>Open Inbox</translation>
+    </message>
+    <message>
+        <source>打开队列，看每个任务的进度、速度和总进度</source>
+        <translation>Open the queue to see each task&apos;s progress and speed and the overall progress</translation>
     </message>
     <message>
         <source>批量字幕</source>
@@ -1358,8 +1450,16 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Server %1$@ not found; check your network</translation>
     </message>
     <message>
+        <source>找不到源文件或目标文件夹</source>
+        <translation>The source file or the destination folder cannot be found.</translation>
+    </message>
+    <message>
         <source>把索引写到文件开头（faststart）</source>
         <translation>Put the index at the start of the file (faststart)</translation>
+    </message>
+    <message>
+        <source>把视频扔进一个文件夹，Klemvo 自动按预设转好，不用每次打开界面点导出。</source>
+        <translation>Drop videos into a folder and Klemvo converts them with your preset, without opening the window and exporting each time.</translation>
     </message>
     <message>
         <source>把视频拖到这里</source>
@@ -1480,6 +1580,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>文件名</source>
         <translation>File Name</translation>
+    </message>
+    <message>
+        <source>文件名太长</source>
+        <translation>The file name is too long.</translation>
     </message>
     <message>
         <source>文件小，速度接近 Turbo</source>
@@ -1606,6 +1710,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>The media file can&apos;t be read.</translation>
     </message>
     <message>
+        <source>无法读取该文件夹</source>
+        <translation>The folder cannot be read</translation>
+    </message>
+    <message>
         <source>无法读取这个文件的时长，不能按原始体积的百分比压缩</source>
         <translation>This file&apos;s duration can&apos;t be read, so it can&apos;t be compressed to a percentage of its original size.</translation>
     </message>
@@ -1676,6 +1784,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>普通话、粤语、中英混说、日语、韩语识别更准</source>
         <translation>More accurate for Mandarin, Cantonese, mixed Chinese-English, Japanese and Korean</translation>
+    </message>
+    <message>
+        <source>暂不</source>
+        <translation>Not now</translation>
     </message>
     <message>
         <source>暂不支持 .%1$@ 格式</source>
@@ -1760,6 +1872,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>柔和灰</source>
         <translation>Soft Gray</translation>
+    </message>
+    <message>
+        <source>查看失败原因…</source>
+        <translation>Show Failure Reasons…</translation>
+    </message>
+    <message>
+        <source>查看进度</source>
+        <translation>Show Progress</translation>
     </message>
     <message>
         <source>查看队列</source>
@@ -1882,6 +2002,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>No write permission; the model file cannot be saved.</translation>
     </message>
     <message>
+        <source>没有写入目标文件夹的权限</source>
+        <translation>No permission to write to the destination folder.</translation>
+    </message>
+    <message>
         <source>没有可封装的字幕内容</source>
         <translation>There are no subtitles to embed.</translation>
     </message>
@@ -1904,6 +2028,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>没有识别到有效语音，请确认视频里有清晰的人声</source>
         <translation>No usable speech was recognized. Make sure the video has clear voices</translation>
+    </message>
+    <message>
+        <source>没有读取源文件或写入目标文件夹的权限</source>
+        <translation>No permission to read the source file or to write to the destination folder.</translation>
     </message>
     <message>
         <source>没能把 API Key 保存到系统钥匙环：%1$@</source>
@@ -1934,8 +2062,20 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Dark</translation>
     </message>
     <message>
+        <source>清空失败记录，这些文件会在下次扫描时重新处理</source>
+        <translation>Clear the failures; those files are processed again at the next scan</translation>
+    </message>
+    <message>
         <source>清除已完成</source>
         <translation>Clear Completed</translation>
+    </message>
+    <message>
+        <source>源容器 %1$@ 不能跟随写出，成品按 MP4 输出。（可跟随的容器只有 MP4 / MOV / M4V）</source>
+        <translation>The source container %1$@ cannot be kept, so the output is MP4. (Only MP4 / MOV / M4V can be kept.)</translation>
+    </message>
+    <message>
+        <source>源文件无法读取或已损坏</source>
+        <translation>The source file cannot be read or is damaged.</translation>
     </message>
     <message>
         <source>源文件无法读取音视频轨道</source>
@@ -2050,6 +2190,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Target container equals the source and every track is kept: the output equals the source; choose another container for a real change</translation>
     </message>
     <message>
+        <source>目标文件夹不存在</source>
+        <translation>The destination folder does not exist.</translation>
+    </message>
+    <message>
         <source>目标码率下预计输出约 %1$@，比原文件（%2$@）还大，压缩没有意义</source>
         <translation>At this bitrate the output would be about %1$@, larger than the original (%2$@); compressing makes no sense</translation>
     </message>
@@ -2072,6 +2216,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>磁盘剩余空间不够放临时预览文件</source>
         <translation>Not enough free disk space for the temporary preview file</translation>
+    </message>
+    <message>
+        <source>磁盘空间不足</source>
+        <translation>Not enough disk space.</translation>
     </message>
     <message>
         <source>磁盘空间不足，无法保存模型文件。请清理磁盘后重试。</source>
@@ -2260,6 +2408,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>腾讯官方翻译模型，本机离线运行，不联网、不产生费用</source>
         <translation>Tencent&apos;s official translation model; runs offline on this computer, no network, no charges</translation>
+    </message>
+    <message>
+        <source>自动处理</source>
+        <translation>Automatic Processing</translation>
     </message>
     <message>
         <source>自动处理已关闭</source>
@@ -2478,6 +2630,10 @@ You can put an SRT file with the same name next to the video and import it again
         <translation>Conversion failed: </translation>
     </message>
     <message>
+        <source>转换失败：%1$@</source>
+        <translation>Conversion failed: %1$@</translation>
+    </message>
+    <message>
         <source>转换格式、压缩体积或调整编码参数</source>
         <translation>Change the format, shrink the size or adjust encoding</translation>
     </message>
@@ -2498,8 +2654,24 @@ You can put an SRT file with the same name next to the video and import it again
         <translation>The output location is the source file being converted. Please choose another name or folder.</translation>
     </message>
     <message>
+        <source>输出只有 %1$@，应为 %2$@：源文件可能不完整或读取中断</source>
+        <translation>The output is only %1$@ long instead of %2$@: the source may be incomplete or its reading was interrupted.</translation>
+    </message>
+    <message>
         <source>输出文件不存在或为空，已保留原始文件不移动</source>
         <translation>The output is missing or empty; the original was kept in place</translation>
+    </message>
+    <message>
+        <source>输出文件无法读取</source>
+        <translation>The output file cannot be read.</translation>
+    </message>
+    <message>
+        <source>输出文件里没有声音</source>
+        <translation>The output file has no sound.</translation>
+    </message>
+    <message>
+        <source>输出文件里没有画面</source>
+        <translation>The output file has no picture.</translation>
     </message>
     <message>
         <source>输出目录建不出来或写不进去，翻译没有开始（额度一点没花）：%1$@
@@ -2546,6 +2718,10 @@ You can put an SRT file with the same name next to the video and import it again
         <translation>No audio can be extracted from this file</translation>
     </message>
     <message>
+        <source>这个文件是播放列表或文件清单，不是媒体文件</source>
+        <translation>This file is a playlist or a file list, not a media file.</translation>
+    </message>
+    <message>
         <source>这个文件没有音轨</source>
         <translation>This file has no audio track</translation>
     </message>
@@ -2564,6 +2740,18 @@ You can put an SRT file with the same name next to the video and import it again
     <message>
         <source>这个版本没有配置更新源：构建配置里缺少更新源地址（%1$@）或更新签名公钥（%2$@）。</source>
         <translation>This build has no update source: the build configuration lacks the update source address (%1$@) or the update signing public key (%2$@).</translation>
+    </message>
+    <message>
+        <source>这个视频旁边有同名的 `.srt`，但**当前用户没有读它的权限**（文件属于别的用户，或者权限设置不允许读）。
+
+两种解法：① 给这个 `.srt` 加上读权限（或把视频和它复制到自己的文件夹），再用上面的「扫描文件夹…」导入**整个文件夹**；② 在「加入视频…」的面板里把视频和一份能读的 `.srt` **一起选中**再加入。
+
+现在这一条按「缺字幕」处理，可以用 TesselWhisper 重新识别，但那会白跑一遍——字幕本来就在旁边。</source>
+        <translation>There is a `.srt` of the same name beside this video, but **the current user may not read it** (it belongs to another user, or its permissions forbid reading).
+
+Two ways out: ① give the `.srt` read permission (or copy the video and it into a folder of your own), then import **the whole folder** with “Scan folder…” above; ② in the “Add videos…” panel, **select the video together with** a readable `.srt`.
+
+For now this item counts as “No subtitles”; TesselWhisper could recognise it again, but that would be wasted work — the subtitles are right beside it.</translation>
     </message>
     <message>
         <source>这台电脑上还没有这个识别引擎</source>
@@ -2640,12 +2828,20 @@ Files still being read become ready by themselves; for files of unknown duration
         <translation>Every selected file uses this one video bitrate, whatever its own bitrate</translation>
     </message>
     <message>
+        <source>选择</source>
+        <translation>Choose</translation>
+    </message>
+    <message>
         <source>选择一个工作区文件夹。Klemvo 会在里面建立「%1$@」「%2$@」「%3$@」三个子文件夹。</source>
         <translation>Choose a workspace folder. Klemvo will create the three subfolders “%1$@”, “%2$@” and “%3$@” in it.</translation>
     </message>
     <message>
         <source>选择字幕统计表的保存位置（CSV，可直接用 Excel / LibreOffice Calc 打开）</source>
         <translation>Choose where to save the subtitle statistics (CSV, opens directly in Excel or LibreOffice Calc)</translation>
+    </message>
+    <message>
+        <source>选择批量字幕的产物输出位置</source>
+        <translation>Choose where the batch subtitle outputs go</translation>
     </message>
     <message>
         <source>选择文件或文件夹…</source>
@@ -2660,6 +2856,14 @@ Files still being read become ready by themselves; for files of unknown duration
         <translation>Choose where the trimmed copy goes</translation>
     </message>
     <message>
+        <source>选择要加入批量字幕列表的视频。旁边的同名 .srt 会自动带上；它读不到（没有读权限）的话，把一份能读的 .srt 一起选上（也可以改用「扫描文件夹…」导入整个文件夹）。WebM 不在可选之列：它装的 VP8 / VP9 / AV1 系统解不了，烧不了字幕，请用「转换」Tab 处理</source>
+        <translation>Choose videos to add to the batch subtitle list. A .srt of the same name beside a video comes along; if it cannot be read (no read permission), select a readable .srt together with it (or import the whole folder with “Scan folder…”). WebM is not offered: the VP8 / VP9 / AV1 it carries cannot be decoded here, so no subtitles can be burned; use the Convert tab</translation>
+    </message>
+    <message>
+        <source>选择要批量处理字幕的文件夹</source>
+        <translation>Choose a folder to process subtitles in batch</translation>
+    </message>
+    <message>
         <source>选择要播放或转换的视频</source>
         <translation>Choose a video to play or convert</translation>
     </message>
@@ -2670,6 +2874,10 @@ Files still being read become ready by themselves; for files of unknown duration
     <message>
         <source>选择输出目录</source>
         <translation>Choose Output Folder</translation>
+    </message>
+    <message>
+        <source>选择输出目录…</source>
+        <translation>Choose output folder…</translation>
     </message>
     <message>
         <source>选择重新编码输出的位置</source>
@@ -2714,6 +2922,10 @@ Files still being read become ready by themselves; for files of unknown duration
     <message>
         <source>重试</source>
         <translation>Retry</translation>
+    </message>
+    <message>
+        <source>重试失败项</source>
+        <translation>Retry Failed Items</translation>
     </message>
     <message>
         <source>长</source>

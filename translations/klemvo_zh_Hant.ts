@@ -58,6 +58,10 @@
 這一條仍會加入佇列；點「匯出」時會先彈一次確認。</translation>
     </message>
     <message>
+        <source> · 另有 %1$@ 个还在写入</source>
+        <translation> · 另有 %1$@ 個還在寫入</translation>
+    </message>
+    <message>
         <source> · 最近：%1$@ —— %2$@</source>
         <translation> · 最近：%1$@ —— %2$@</translation>
     </message>
@@ -76,6 +80,10 @@
     <message>
         <source>%1$@ / %2$@</source>
         <translation>%1$@ / %2$@</translation>
+    </message>
+    <message>
+        <source>%1$@ · 还有 %2$@ 个在处理</source>
+        <translation>%1$@ · 還有 %2$@ 個在處理</translation>
     </message>
     <message>
         <source>%1$@ → 实际 %2$@ · 实际节省 %3$@（%4$@%%）</source>
@@ -462,6 +470,10 @@
         <translation>不是資料夾</translation>
     </message>
     <message>
+        <source>不是普通文件</source>
+        <translation>不是普通檔案</translation>
+    </message>
+    <message>
         <source>不是本地文件</source>
         <translation>不是本機檔案</translation>
     </message>
@@ -520,6 +532,10 @@
     <message>
         <source>交给编码器按默认策略选码率——这就是 5.5 及之前批量压制一直在用的行为，不改开关就跟以前完全一样。</source>
         <translation>交給編碼器按預設策略選位元率——這就是 5.5 及之前批次壓制一直在用的行為，不改開關就跟以前完全一樣。</translation>
+    </message>
+    <message>
+        <source>产物没地方放，先指定一个输出目录</source>
+        <translation>產出檔案沒地方放，先指定一個輸出目錄</translation>
     </message>
     <message>
         <source>仅原文</source>
@@ -626,6 +642,10 @@
         <translation>全部取代</translation>
     </message>
     <message>
+        <source>全部：已完成 %1$@ / %2$@</source>
+        <translation>全部：已完成 %1$@ / %2$@</translation>
+    </message>
+    <message>
         <source>共占用 %1$@</source>
         <translation>共佔用 %1$@</translation>
     </message>
@@ -730,6 +750,10 @@
         <translation>剪輯匯出 → %1$@</translation>
     </message>
     <message>
+        <source>加入</source>
+        <translation>加入</translation>
+    </message>
+    <message>
         <source>加入队列并立即开始</source>
         <translation>加加入佇列列並立即開始</translation>
     </message>
@@ -772,6 +796,10 @@
     <message>
         <source>压缩到原始体积的 %1$@%% → %2$@%3$@</source>
         <translation>壓縮到原始大小的 %1$@%% → %2$@%3$@</translation>
+    </message>
+    <message>
+        <source>压缩后的文件没有比原文件小，已放弃这次输出</source>
+        <translation>壓縮後的檔案沒有比原始檔案小，已放棄這次輸出</translation>
     </message>
     <message>
         <source>压缩比例需要在 %1$@%% 到 %2$@%% 之间</source>
@@ -820,6 +848,10 @@
     <message>
         <source>原视频所在目录</source>
         <translation>原影片所在目錄</translation>
+    </message>
+    <message>
+        <source>去设置…</source>
+        <translation>去設定…</translation>
     </message>
     <message>
         <source>及其子文件夹</source>
@@ -926,6 +958,10 @@
         <translation>合併字幕</translation>
     </message>
     <message>
+        <source>同名字幕读不到</source>
+        <translation>同名字幕讀不到</translation>
+    </message>
+    <message>
         <source>同样的黑色阴影，字换成暖黄。画面本身偏白（雪景、白墙、录屏）时比白字清楚。</source>
         <translation>同樣的黑色陰影，字換成暖黃。畫面本身偏白（雪景、白牆、螢幕錄影）時比白字清楚。</translation>
     </message>
@@ -938,6 +974,10 @@
         <translation>後退 3 秒</translation>
     </message>
     <message>
+        <source>命名不一致</source>
+        <translation>命名不一致</translation>
+    </message>
+    <message>
         <source>国内，注册门槛最低，个人开发者认证后有免费额度</source>
         <translation>國內，注冊門檻最低，個人開發者認證後有免費額度</translation>
     </message>
@@ -948,6 +988,14 @@
     <message>
         <source>在文件管理器中显示</source>
         <translation>在檔案管理員中顯示</translation>
+    </message>
+    <message>
+        <source>在文件管理器里打开「待处理」文件夹，把视频拖进去就会自动转换</source>
+        <translation>在檔案管理員裡開啟「待處理」資料夾，把影片拖進去就會自動轉換</translation>
+    </message>
+    <message>
+        <source>在设置的「状态」一节里看每个文件的失败原因</source>
+        <translation>在設定的「狀態」一節裡看每個檔案的失敗原因</translation>
     </message>
     <message>
         <source>地道用词</source>
@@ -1058,8 +1106,16 @@
         <translation>存為預設…</translation>
     </message>
     <message>
+        <source>它仍算「已完成」、不会自动重跑；要按新设置重出，选中后用「重新压制选中项」（只重烧，不重新翻译、不花翻译额度）。</source>
+        <translation>它仍算「已完成」、不會自動重跑；要按新設定重出，選取後用「重新壓制選取項」（只重燒，不重新翻譯、不花翻譯額度）。</translation>
+    </message>
+    <message>
         <source>实际起点 %1$@（比所选早 %2$@ 秒）· 成品约 %3$@</source>
         <translation>實際起點 %1$@（比所選早 %2$@ 秒）· 成品約 %3$@</translation>
+    </message>
+    <message>
+        <source>容器不一致</source>
+        <translation>容器不一致</translation>
     </message>
     <message>
         <source>导入</source>
@@ -1154,6 +1210,10 @@
         <translation>已取消，不會自動重試</translation>
     </message>
     <message>
+        <source>已回落 MP4</source>
+        <translation>已回落 MP4</translation>
+    </message>
+    <message>
         <source>已处理</source>
         <translation>已處理</translation>
     </message>
@@ -1180,6 +1240,14 @@
     <message>
         <source>已有字幕（内嵌）</source>
         <translation>已有字幕（內嵌）</translation>
+    </message>
+    <message>
+        <source>已有成品是 %1$@，当前容器设置算出来的是 %2$@。</source>
+        <translation>已有成品是 %1$@，目前容器設定算出來的是 %2$@。</translation>
+    </message>
+    <message>
+        <source>已有成品是「%1$@」，当前设置算出来的是「%2$@」。</source>
+        <translation>已有成品是「%1$@」，目前設定算出來的是「%2$@」。</translation>
     </message>
     <message>
         <source>已清空失败记录，将重新尝试这些文件</source>
@@ -1222,6 +1290,10 @@
         <translation>平移時間</translation>
     </message>
     <message>
+        <source>开启</source>
+        <translation>開啓</translation>
+    </message>
+    <message>
         <source>开启后可在画面上拖动字幕调整位置，期间播放控制条不响应点击</source>
         <translation>開啓後可在畫面上拖動字幕調整位置，期間播放控制條不響應按一下</translation>
     </message>
@@ -1252,6 +1324,14 @@
     <message>
         <source>当前选中的「%1$@」还没有填写 API Key，请先在上方填好再点翻译</source>
         <translation>目前選取的「%1$@」還沒有填寫 API Key，請先在上方填好再點翻譯</translation>
+    </message>
+    <message>
+        <source>当前：%1$@</source>
+        <translation>目前：%1$@</translation>
+    </message>
+    <message>
+        <source>当前：准备中…</source>
+        <translation>目前：準備中…</translation>
     </message>
     <message>
         <source>待处理</source>
@@ -1302,6 +1382,10 @@
         <translation>所選解析度比來源檔案高，畫面會被放大：尺寸變大，清晰度不會提高。</translation>
     </message>
     <message>
+        <source>所选封装格式不支持这种编码</source>
+        <translation>所選封裝格式不支援這種編碼</translation>
+    </message>
+    <message>
         <source>手写楷体（fonts-arphic-ukai），文艺/人文类内容偶尔用。笔画细，小字号下别选它。不含韩文字形，韩文改用内置思源黑体来画。</source>
         <translation>手寫楷體（fonts-arphic-ukai），文藝/人文類內容偶爾用。筆畫細，小字級下別選它。不含韓文字形，韓文改用內建思源黑體來畫。</translation>
     </message>
@@ -1312,6 +1396,14 @@
     <message>
         <source>打不开这些文件夹：%1$@。</source>
         <translation>打不開這些資料夾：%1$@。</translation>
+    </message>
+    <message>
+        <source>打开待处理</source>
+        <translation>開啟待處理</translation>
+    </message>
+    <message>
+        <source>打开队列，看每个任务的进度、速度和总进度</source>
+        <translation>開啟佇列，看每個任務的進度、速度和總進度</translation>
     </message>
     <message>
         <source>批量字幕</source>
@@ -1358,8 +1450,16 @@
         <translation>找不到伺服器 %1$@，請檢查網路</translation>
     </message>
     <message>
+        <source>找不到源文件或目标文件夹</source>
+        <translation>找不到來源檔案或目標資料夾</translation>
+    </message>
+    <message>
         <source>把索引写到文件开头（faststart）</source>
         <translation>把索引寫到檔案開頭（faststart）</translation>
+    </message>
+    <message>
+        <source>把视频扔进一个文件夹，Klemvo 自动按预设转好，不用每次打开界面点导出。</source>
+        <translation>把影片扔進一個資料夾，Klemvo 自動按預設轉好，不用每次開啟介面點匯出。</translation>
     </message>
     <message>
         <source>把视频拖到这里</source>
@@ -1480,6 +1580,10 @@
     <message>
         <source>文件名</source>
         <translation>檔名</translation>
+    </message>
+    <message>
+        <source>文件名太长</source>
+        <translation>檔名太長</translation>
     </message>
     <message>
         <source>文件小，速度接近 Turbo</source>
@@ -1606,6 +1710,10 @@
         <translation>無法讀取該媒體檔案</translation>
     </message>
     <message>
+        <source>无法读取该文件夹</source>
+        <translation>無法讀取該資料夾</translation>
+    </message>
+    <message>
         <source>无法读取这个文件的时长，不能按原始体积的百分比压缩</source>
         <translation>無法讀取這個檔案的時長，不能按原始大小的百分比壓縮</translation>
     </message>
@@ -1676,6 +1784,10 @@
     <message>
         <source>普通话、粤语、中英混说、日语、韩语识别更准</source>
         <translation>普通話、粵語、中英混說、日語、韓語辨識更准</translation>
+    </message>
+    <message>
+        <source>暂不</source>
+        <translation>暫不</translation>
     </message>
     <message>
         <source>暂不支持 .%1$@ 格式</source>
@@ -1760,6 +1872,14 @@
     <message>
         <source>柔和灰</source>
         <translation>柔和灰</translation>
+    </message>
+    <message>
+        <source>查看失败原因…</source>
+        <translation>查看失敗原因…</translation>
+    </message>
+    <message>
+        <source>查看进度</source>
+        <translation>查看進度</translation>
     </message>
     <message>
         <source>查看队列</source>
@@ -1882,6 +2002,10 @@
         <translation>沒有寫入權限，無法儲存模型檔案。</translation>
     </message>
     <message>
+        <source>没有写入目标文件夹的权限</source>
+        <translation>沒有寫入目標資料夾的權限</translation>
+    </message>
+    <message>
         <source>没有可封装的字幕内容</source>
         <translation>沒有可封裝的字幕內容</translation>
     </message>
@@ -1904,6 +2028,10 @@
     <message>
         <source>没有识别到有效语音，请确认视频里有清晰的人声</source>
         <translation>沒有辨識到有效語音，請確認影片裡有清晰的人聲</translation>
+    </message>
+    <message>
+        <source>没有读取源文件或写入目标文件夹的权限</source>
+        <translation>沒有讀取來源檔案或寫入目標資料夾的權限</translation>
     </message>
     <message>
         <source>没能把 API Key 保存到系统钥匙环：%1$@</source>
@@ -1934,8 +2062,20 @@
         <translation>深色</translation>
     </message>
     <message>
+        <source>清空失败记录，这些文件会在下次扫描时重新处理</source>
+        <translation>清空失敗記錄，這些檔案會在下次掃描時重新處理</translation>
+    </message>
+    <message>
         <source>清除已完成</source>
         <translation>清除已完成</translation>
+    </message>
+    <message>
+        <source>源容器 %1$@ 不能跟随写出，成品按 MP4 输出。（可跟随的容器只有 MP4 / MOV / M4V）</source>
+        <translation>源容器 %1$@ 不能跟隨寫出，成品按 MP4 輸出。（可跟隨的容器只有 MP4 / MOV / M4V）</translation>
+    </message>
+    <message>
+        <source>源文件无法读取或已损坏</source>
+        <translation>來源檔案無法讀取或已損壞</translation>
     </message>
     <message>
         <source>源文件无法读取音视频轨道</source>
@@ -2050,6 +2190,10 @@
         <translation>目標封裝跟源相同且所有軌都保留，輸出內容跟來源檔案一致；換成其它封裝才有實際作用</translation>
     </message>
     <message>
+        <source>目标文件夹不存在</source>
+        <translation>目標資料夾不存在</translation>
+    </message>
+    <message>
         <source>目标码率下预计输出约 %1$@，比原文件（%2$@）还大，压缩没有意义</source>
         <translation>目標位元率下預計輸出約 %1$@，比原始檔案（%2$@）還大，壓縮沒有意義</translation>
     </message>
@@ -2072,6 +2216,10 @@
     <message>
         <source>磁盘剩余空间不够放临时预览文件</source>
         <translation>磁碟剩餘空間不夠放臨時預覽檔案</translation>
+    </message>
+    <message>
+        <source>磁盘空间不足</source>
+        <translation>磁碟空間不足</translation>
     </message>
     <message>
         <source>磁盘空间不足，无法保存模型文件。请清理磁盘后重试。</source>
@@ -2260,6 +2408,10 @@
     <message>
         <source>腾讯官方翻译模型，本机离线运行，不联网、不产生费用</source>
         <translation>騰訊官方翻譯模型，本機離線執行，不聯網、不產生費用</translation>
+    </message>
+    <message>
+        <source>自动处理</source>
+        <translation>自動處理</translation>
     </message>
     <message>
         <source>自动处理已关闭</source>
@@ -2478,6 +2630,10 @@
         <translation>轉換失敗：</translation>
     </message>
     <message>
+        <source>转换失败：%1$@</source>
+        <translation>轉換失敗：%1$@</translation>
+    </message>
+    <message>
         <source>转换格式、压缩体积或调整编码参数</source>
         <translation>轉換格式、壓縮大小或調整編碼參數</translation>
     </message>
@@ -2498,8 +2654,24 @@
         <translation>輸出位置就是正在轉換的來源檔案。請換一個檔名或資料夾。</translation>
     </message>
     <message>
+        <source>输出只有 %1$@，应为 %2$@：源文件可能不完整或读取中断</source>
+        <translation>輸出只有 %1$@，應為 %2$@：來源檔案可能不完整或讀取中斷</translation>
+    </message>
+    <message>
         <source>输出文件不存在或为空，已保留原始文件不移动</source>
         <translation>輸出檔案不存在或為空，已保留原始檔案不移動</translation>
+    </message>
+    <message>
+        <source>输出文件无法读取</source>
+        <translation>輸出檔案無法讀取</translation>
+    </message>
+    <message>
+        <source>输出文件里没有声音</source>
+        <translation>輸出檔案裡沒有聲音</translation>
+    </message>
+    <message>
+        <source>输出文件里没有画面</source>
+        <translation>輸出檔案裡沒有畫面</translation>
     </message>
     <message>
         <source>输出目录建不出来或写不进去，翻译没有开始（额度一点没花）：%1$@
@@ -2546,6 +2718,10 @@
         <translation>這個檔案擷取不出音訊</translation>
     </message>
     <message>
+        <source>这个文件是播放列表或文件清单，不是媒体文件</source>
+        <translation>這個檔案是播放清單或檔案清單，不是媒體檔案</translation>
+    </message>
+    <message>
         <source>这个文件没有音轨</source>
         <translation>這個檔案沒有音軌</translation>
     </message>
@@ -2564,6 +2740,18 @@
     <message>
         <source>这个版本没有配置更新源：构建配置里缺少更新源地址（%1$@）或更新签名公钥（%2$@）。</source>
         <translation>這個版本沒有設定更新來源：建置設定裡缺少更新來源網址（%1$@）或更新簽名公鑰（%2$@）。</translation>
+    </message>
+    <message>
+        <source>这个视频旁边有同名的 `.srt`，但**当前用户没有读它的权限**（文件属于别的用户，或者权限设置不允许读）。
+
+两种解法：① 给这个 `.srt` 加上读权限（或把视频和它复制到自己的文件夹），再用上面的「扫描文件夹…」导入**整个文件夹**；② 在「加入视频…」的面板里把视频和一份能读的 `.srt` **一起选中**再加入。
+
+现在这一条按「缺字幕」处理，可以用 TesselWhisper 重新识别，但那会白跑一遍——字幕本来就在旁边。</source>
+        <translation>這個影片旁邊有同名的 `.srt`，但**目前使用者沒有讀它的權限**（檔案屬於別的使用者，或者權限設定不允許讀）。
+
+兩種解法：① 給這個 `.srt` 加上讀權限（或把影片和它複製到自己的資料夾），再用上面的「掃描資料夾…」匯入**整個資料夾**；② 在「加入影片…」的面板裡把影片和一份能讀的 `.srt` **一起選取**再加入。
+
+現在這一條按「缺字幕」處理，可以用 TesselWhisper 重新辨識，但那會白跑一遍——字幕本來就在旁邊。</translation>
     </message>
     <message>
         <source>这台电脑上还没有这个识别引擎</source>
@@ -2640,12 +2828,20 @@
         <translation>選取的每個檔案都用這一個影片位元率，不隨各自原始位元率變化</translation>
     </message>
     <message>
+        <source>选择</source>
+        <translation>選擇</translation>
+    </message>
+    <message>
         <source>选择一个工作区文件夹。Klemvo 会在里面建立「%1$@」「%2$@」「%3$@」三个子文件夹。</source>
         <translation>選擇一個工作區資料夾。Klemvo 會在裡面建立「%1$@」「%2$@」「%3$@」三個子資料夾。</translation>
     </message>
     <message>
         <source>选择字幕统计表的保存位置（CSV，可直接用 Excel / LibreOffice Calc 打开）</source>
         <translation>選擇字幕統計表的儲存位置（CSV，可直接用 Excel / LibreOffice Calc 開啟）</translation>
+    </message>
+    <message>
+        <source>选择批量字幕的产物输出位置</source>
+        <translation>選擇批次字幕的產出檔案輸出位置</translation>
     </message>
     <message>
         <source>选择文件或文件夹…</source>
@@ -2660,6 +2856,14 @@
         <translation>選擇無損裁切輸出的位置</translation>
     </message>
     <message>
+        <source>选择要加入批量字幕列表的视频。旁边的同名 .srt 会自动带上；它读不到（没有读权限）的话，把一份能读的 .srt 一起选上（也可以改用「扫描文件夹…」导入整个文件夹）。WebM 不在可选之列：它装的 VP8 / VP9 / AV1 系统解不了，烧不了字幕，请用「转换」Tab 处理</source>
+        <translation>選擇要加入批次字幕清單的影片。旁邊的同名 .srt 會自動帶上；它讀不到（沒有讀權限）的話，把一份能讀的 .srt 一起選上（也可以改用「掃描資料夾…」匯入整個資料夾）。WebM 不在可選之列：它裝的 VP8 / VP9 / AV1 系統解不了，燒不了字幕，請用「轉換」Tab 處理</translation>
+    </message>
+    <message>
+        <source>选择要批量处理字幕的文件夹</source>
+        <translation>選擇要批次處理字幕的資料夾</translation>
+    </message>
+    <message>
         <source>选择要播放或转换的视频</source>
         <translation>選擇要播放或轉換的影片</translation>
     </message>
@@ -2670,6 +2874,10 @@
     <message>
         <source>选择输出目录</source>
         <translation>選擇輸出目錄</translation>
+    </message>
+    <message>
+        <source>选择输出目录…</source>
+        <translation>選擇輸出目錄…</translation>
     </message>
     <message>
         <source>选择重新编码输出的位置</source>
@@ -2714,6 +2922,10 @@
     <message>
         <source>重试</source>
         <translation>重試</translation>
+    </message>
+    <message>
+        <source>重试失败项</source>
+        <translation>重試失敗項</translation>
     </message>
     <message>
         <source>长</source>

@@ -3,7 +3,7 @@
 #include "app/AppState.h"
 #include "app/BatchSubtitle.h"
 #include "app/DetailProbes.h"
-#include "app/ImportDialogs.h"
+#include "services/ImportDialogs.h"
 #include "app/Playback.h"
 #include "services/UserDefaults.h"
 
