@@ -234,9 +234,7 @@ LocalModelStore::DeleteOutcome LocalModelStore::deleteModel(LocalModelID id, con
     const bool coreML = id == LocalModelID::coreMLLargeV3Turbo || id == LocalModelID::coreMLLargeV3;
     if (coreML) {
         const QDir folder(LocalModels::modelFolder(id));
-        const QString variant = QString::fromLatin1(id == LocalModelID::coreMLLargeV3Turbo ? LocalModels::coreMLTurboVariant
-                                                                                          : LocalModels::coreMLLargeV3Variant);
-        removeItem(folder.filePath(variant));
+        removeItem(folder.filePath(*LocalModels::coreMLVariant(id)));
         removeOutdatedVersions(id);
         // The tokenizer is shared: it stays while the other model still needs it.
         const LocalModelID other = id == LocalModelID::coreMLLargeV3Turbo ? LocalModelID::coreMLLargeV3

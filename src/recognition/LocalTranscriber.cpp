@@ -39,14 +39,6 @@ qsizetype perceivedLength(const QString &text)
     return count;
 }
 
-std::optional<QString> variantFolder(LocalModelID id)
-{
-    if (id == LocalModelID::coreMLLargeV3Turbo)
-        return QString::fromLatin1(LocalModels::coreMLTurboVariant);
-    if (id == LocalModelID::coreMLLargeV3)
-        return QString::fromLatin1(LocalModels::coreMLLargeV3Variant);
-    return std::nullopt;
-}
 
 } // namespace
 
@@ -323,7 +315,7 @@ void LocalTranscriber::extracted(LocalAIAudio audio)
     }
 
     LocalSpeechRequest request;
-    if (const std::optional<QString> folder = variantFolder(model)) {
+    if (const std::optional<QString> folder = LocalModels::coreMLVariant(model)) {
         const QString coreml = LocalModels::modelFolder(model);
         request.modelFolder = coreml + QLatin1Char('/') + *folder;
         request.tokenizerFolder = coreml + QStringLiteral("/tokenizer-large-v3");

@@ -5,9 +5,8 @@
 #include "models/LocalModelStore.h"
 #include "recognition/LocalModelDeletion.h"
 #include "services/Localization.h"
-#include "services/SystemInformation.h"
 #include "ui/shell/Prompts.h"
-#include "ui/shell/SymbolIcon.h"
+#include "ui/shell/ModelViewParts.h"
 
 #include <QDir>
 #include <QFrame>
@@ -23,20 +22,9 @@
 
 namespace {
 
-QString sizeText(qint64 bytes) { return SystemInformation::byteCountText(bytes, SystemInformation::ByteCountStyle::file); }
+QString sizeText(qint64 bytes) { return ModelViewParts::fileSize(bytes); }
 
-QLabel *label(const QString &text, qreal pointSize, const QColor &color, Qt::TextFormat format = Qt::PlainText)
-{
-    auto *result = new QLabel(text);
-    result->setTextFormat(format);
-    QFont font = result->font();
-    font.setPointSizeF(pointSize);
-    result->setFont(font);
-    QPalette palette = result->palette();
-    palette.setColor(QPalette::WindowText, color);
-    result->setPalette(palette);
-    return result;
-}
+QLabel *label(const QString &text, qreal pointSize, const QColor &color) { return ModelViewParts::text(text, pointSize, color); }
 
 QLabel *wrapping(QLabel *label)
 {
@@ -233,10 +221,7 @@ QWidget *LocalModelsSettingsSection::makeRow(LocalModelID id)
         QLabel *size = label(sizeText(LocalModels::totalBytes(id)), 11, theme.textTertiary);
         header->addWidget(size);
         if (status.kind == Kind::downloaded) {
-            auto *check = new QLabel;
-            check->setPixmap(SymbolIcon::pixmap(QStringLiteral("checkmark.circle.fill"), theme.success, 12,
-                                                devicePixelRatioF()));
-            header->addWidget(check);
+            header->addWidget(ModelViewParts::symbol(QStringLiteral("checkmark.circle.fill"), theme.success, 12));
             auto *remove = smallButton(localized("删除"));
             connect(remove, &QPushButton::clicked, this, [this, id] { askToDelete(id); });
             header->addWidget(remove);
@@ -251,17 +236,10 @@ QWidget *LocalModelsSettingsSection::makeRow(LocalModelID id)
 
     if (status.kind == Kind::downloading) {
         const LocalDownloadProgress::Snapshot &snapshot = status.snapshot;
-        auto *bar = new QProgressBar;
-        bar->setRange(0, 1000);
-        bar->setTextVisible(false);
         const double fraction = snapshot.totalBytes < 1
             ? 0.0
             : std::clamp(double(snapshot.doneBytes) / double(snapshot.totalBytes), 0.0, 1.0);
-        bar->setValue(int(fraction * 1000));
-        QPalette palette = bar->palette();
-        palette.setColor(QPalette::Highlight, theme.accent);
-        bar->setPalette(palette);
-        column->addWidget(bar);
+        column->addWidget(ModelViewParts::progressBar(fraction, theme));
         if (snapshot.notice)
             column->addWidget(label(*snapshot.notice, 10.5, theme.warning));
         else

@@ -3,8 +3,7 @@
 #include "app/ThemePalette.h"
 #include "models/LocalModelStore.h"
 #include "services/Localization.h"
-#include "services/SystemInformation.h"
-#include "ui/shell/SymbolIcon.h"
+#include "ui/shell/ModelViewParts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,43 +16,9 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace ModelViewParts;
+
 namespace {
-
-QString sizeText(qint64 bytes) { return SystemInformation::byteCountText(bytes, SystemInformation::ByteCountStyle::file); }
-
-QLabel *label(const QString &text, qreal pointSize, const QColor &color, QFont::Weight weight = QFont::Normal)
-{
-    auto *result = new QLabel(text);
-    result->setTextFormat(Qt::PlainText);
-    QFont font = result->font();
-    font.setPointSizeF(pointSize);
-    font.setWeight(weight);
-    result->setFont(font);
-    QPalette palette = result->palette();
-    palette.setColor(QPalette::WindowText, color);
-    result->setPalette(palette);
-    return result;
-}
-
-QLabel *symbol(const QString &name, const QColor &color, qreal size)
-{
-    auto *icon = new QLabel;
-    icon->setPixmap(SymbolIcon::pixmap(name, color, size, icon->devicePixelRatioF()));
-    return icon;
-}
-
-QPushButton *plainButton(const QString &text, const ThemePalette &theme, bool primary)
-{
-    auto *button = new QPushButton(text);
-    button->setFlat(true);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(primary ? QStringLiteral("QPushButton { color: white; font-weight: 600; padding: 7px 18px; "
-                                                   "border-radius: 7px; background: %1; }")
-                                        .arg(theme.accent.name())
-                                  : QStringLiteral("QPushButton { color: %1; padding: 7px 14px; border: none; }")
-                                        .arg(theme.textSecondary.name()));
-    return button;
-}
 
 double fractionOf(const LocalDownloadProgress::Snapshot &snapshot)
 {
@@ -121,7 +86,7 @@ QString LocalModelDownloadPanel::readyButtonLabel() const
         if (store_.status(id).kind == LocalModelStore::Status::Kind::failed)
             return localized("重试");
     if (!missingModels().isEmpty())
-        return localizedFormat("%1$@（%2$@）", {readyButtonTitle_, sizeText(missingBytesTotal())});
+        return localizedFormat("%1$@（%2$@）", {readyButtonTitle_, fileSize(missingBytesTotal())});
     return localized("开始");
 }
 
@@ -225,11 +190,11 @@ void LocalModelDownloadPanel::rebuild()
     auto *header = new QHBoxLayout;
     header->setSpacing(10);
     header->addWidget(symbol(QStringLiteral("arrow.down.circle"), theme.accent, 20));
-    header->addWidget(label(localized("需要先下载模型"), 15, theme.textPrimary, QFont::DemiBold));
+    header->addWidget(text(localized("需要先下载模型"), 15, theme.textPrimary, QFont::DemiBold));
     header->addStretch();
     column->addLayout(header);
 
-    QLabel *purpose = label(purpose_, 12.5, theme.textSecondary);
+    QLabel *purpose = text(purpose_, 12.5, theme.textSecondary);
     purpose->setWordWrap(true);
     column->addWidget(purpose);
 
@@ -245,7 +210,7 @@ void LocalModelDownloadPanel::rebuild()
             const LocalModelStore::Status status = store_.status(id);
             if (status.kind != LocalModelStore::Status::Kind::failed)
                 continue;
-            QLabel *failure = label(status.message, 11.5, theme.danger);
+            QLabel *failure = text(status.message, 11.5, theme.danger);
             failure->setObjectName(QStringLiteral("failureLine"));
             failure->setWordWrap(true);
             failure->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -255,29 +220,27 @@ void LocalModelDownloadPanel::rebuild()
     }
 
     QLabel *footnote =
-        label(localized("只需下载一次，之后完全离线使用。模型存在本机，可以在「设置 ▸ 离线模型」里删除。"), 11, theme.textTertiary);
+        text(localized("只需下载一次，之后完全离线使用。模型存在本机，可以在「设置 ▸ 离线模型」里删除。"), 11, theme.textTertiary);
     footnote->setWordWrap(true);
     column->addWidget(footnote);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     if (downloading || isRunning_) {
-        QPushButton *cancel = plainButton(localized("取消下载"), theme, false);
+        QPushButton *cancel = button(localized("取消下载"), theme, false);
         cancel->setObjectName(QStringLiteral("cancelDownloads"));
         connect(cancel, &QPushButton::clicked, this, &LocalModelDownloadPanel::cancelDownloads);
         buttons->addWidget(cancel);
     } else {
-        QPushButton *cancel = plainButton(localized("取消"), theme, false);
+        QPushButton *cancel = button(localized("取消"), theme, false);
         cancel->setObjectName(QStringLiteral("cancel"));
         connect(cancel, &QPushButton::clicked, this, [this] {
             if (onCancel_)
                 onCancel_();
         });
         buttons->addWidget(cancel);
-        QPushButton *primary = plainButton(readyButtonLabel(), theme, true);
+        QPushButton *primary = button(readyButtonLabel(), theme, true);
         primary->setObjectName(QStringLiteral("primary"));
-        primary->setDefault(true);
-        primary->setAutoDefault(true);
         connect(primary, &QPushButton::clicked, this, &LocalModelDownloadPanel::startDownloads);
         buttons->addWidget(primary);
     }
@@ -301,11 +264,7 @@ QWidget *LocalModelDownloadPanel::makeRow(LocalModelID id)
     QWidget *icon = nullptr;
     switch (status.kind) {
     case Kind::downloading: {
-        auto *spinner = new QProgressBar;
-        spinner->setRange(0, 0); // busy
-        spinner->setTextVisible(false);
-        spinner->setFixedSize(16, 8);
-        icon = spinner;
+        icon = activityIndicator();
         break;
     }
     case Kind::failed:
@@ -321,37 +280,30 @@ QWidget *LocalModelDownloadPanel::makeRow(LocalModelID id)
     icon->setObjectName(QStringLiteral("icon"));
     icon->setProperty("status", int(status.kind));
     title->addWidget(icon);
-    title->addWidget(label(LocalModels::displayName(id), 12.5, theme.textPrimary, QFont::Medium));
+    title->addWidget(text(LocalModels::displayName(id), 12.5, theme.textPrimary, QFont::Medium));
     title->addStretch();
-    title->addWidget(label(sizeText(LocalModels::totalBytes(id)), 11.5, theme.textTertiary));
+    title->addWidget(text(fileSize(LocalModels::totalBytes(id)), 11.5, theme.textTertiary));
     column->addLayout(title);
 
     if (status.kind == Kind::downloading) {
         const double fraction = fractionOf(status.snapshot);
-        auto *bar = new QProgressBar;
-        bar->setRange(0, 1000);
-        bar->setValue(int(fraction * 1000));
-        bar->setTextVisible(false);
-        QPalette palette = bar->palette();
-        palette.setColor(QPalette::Highlight, theme.accent);
-        bar->setPalette(palette);
-        column->addWidget(bar);
+        column->addWidget(progressBar(fraction, theme));
         auto *line = new QHBoxLayout;
         if (status.snapshot.notice)
-            line->addWidget(label(*status.snapshot.notice, 11, theme.warning));
+            line->addWidget(text(*status.snapshot.notice, 11, theme.warning));
         else
-            line->addWidget(label(localizedFormat("%1$@ / %2$@", {sizeText(status.snapshot.doneBytes),
-                                                                  sizeText(status.snapshot.totalBytes)}),
+            line->addWidget(text(localizedFormat("%1$@ / %2$@", {fileSize(status.snapshot.doneBytes),
+                                                                  fileSize(status.snapshot.totalBytes)}),
                                   11, theme.textTertiary));
         line->addStretch();
-        QLabel *percent = label(QString::number(int(std::floor(fraction * 100))) + QLatin1Char('%'), 11, theme.textTertiary);
+        QLabel *percent = text(QString::number(int(std::floor(fraction * 100))) + QLatin1Char('%'), 11, theme.textTertiary);
         percent->setObjectName(QStringLiteral("percent"));
         line->addWidget(percent);
         column->addLayout(line);
     } else if (LocalModels::needsRedownloadAfterUpdate(id)) {
-        column->addWidget(label(localized("模型已更新，需要重新下载；下载完成后旧文件会自动删除"), 11, theme.warning));
+        column->addWidget(text(localized("模型已更新，需要重新下载；下载完成后旧文件会自动删除"), 11, theme.warning));
     } else {
-        QLabel *summary = label(LocalModels::summary(id), 11, theme.textTertiary);
+        QLabel *summary = text(LocalModels::summary(id), 11, theme.textTertiary);
         summary->setWordWrap(true);
         column->addWidget(summary);
     }

@@ -4,9 +4,8 @@
 #include "models/LocalModelStore.h"
 #include "recognition/LocalTranscriber.h"
 #include "services/Localization.h"
-#include "services/SystemInformation.h"
 #include "services/UserDefaults.h"
-#include "ui/shell/SymbolIcon.h"
+#include "ui/shell/ModelViewParts.h"
 #include "ui/subtitles/LocalModelDownloadPanel.h"
 #include "ui/subtitles/TranscribeChoicePickers.h"
 
@@ -24,50 +23,11 @@ namespace {
 
 using Kind = LocalTranscriber::Phase::Kind;
 
-QLabel *label(const QString &text, qreal pointSize, const QColor &color, QFont::Weight weight = QFont::Normal)
+QLabel *label(const QString &content, qreal pointSize, const QColor &color, QFont::Weight weight = QFont::Normal)
 {
-    auto *result = new QLabel(text);
-    result->setTextFormat(Qt::PlainText);
+    QLabel *result = ModelViewParts::text(content, pointSize, color, weight);
     result->setWordWrap(true);
-    QFont font = result->font();
-    font.setPointSizeF(pointSize);
-    font.setWeight(weight);
-    result->setFont(font);
-    QPalette palette = result->palette();
-    palette.setColor(QPalette::WindowText, color);
-    result->setPalette(palette);
     return result;
-}
-
-QLabel *symbol(const QString &name, const QColor &color, qreal size)
-{
-    auto *icon = new QLabel;
-    icon->setPixmap(SymbolIcon::pixmap(name, color, size, icon->devicePixelRatioF()));
-    return icon;
-}
-
-QPushButton *secondaryButton(const QString &text, const ThemePalette &theme)
-{
-    auto *button = new QPushButton(text);
-    button->setFlat(true);
-    button->setAutoDefault(false);
-    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-size: 12.5pt; padding: 7px 14px; border: none; }")
-                              .arg(theme.textSecondary.name()));
-    return button;
-}
-
-QPushButton *primaryButton(const QString &text, const ThemePalette &theme, double opacity = 1.0)
-{
-    auto *button = new QPushButton(text);
-    button->setFlat(true);
-    button->setDefault(true);
-    QColor fill = theme.accent;
-    fill.setAlphaF(float(opacity));
-    button->setProperty("fillOpacity", opacity);
-    button->setStyleSheet(QStringLiteral("QPushButton { color: white; font-size: 12.5pt; font-weight: 600; padding: 7px 18px; "
-                                         "border-radius: 7px; background: %1; }")
-                              .arg(fill.name(QColor::HexArgb)));
-    return button;
 }
 
 QString phaseText(const LocalTranscriber::Phase &phase)
@@ -93,14 +53,6 @@ QString phaseText(const LocalTranscriber::Phase &phase)
     return localized("已取消");
 }
 
-std::optional<QString> coreMLVariant(LocalModelID id)
-{
-    if (id == LocalModelID::coreMLLargeV3Turbo)
-        return QString::fromLatin1(LocalModels::coreMLTurboVariant);
-    if (id == LocalModelID::coreMLLargeV3)
-        return QString::fromLatin1(LocalModels::coreMLLargeV3Variant);
-    return std::nullopt;
-}
 
 } // namespace
 
@@ -276,7 +228,7 @@ QWidget *LocalTranscribeSheet::optionsPage()
 
     auto *header = new QHBoxLayout;
     header->setSpacing(10);
-    header->addWidget(symbol(QStringLiteral("waveform.badge.mic"), theme.accent, 20));
+    header->addWidget(ModelViewParts::symbol(QStringLiteral("waveform.badge.mic"), theme.accent, 20));
     header->addWidget(label(localized("生成字幕"), 15, theme.textPrimary, QFont::DemiBold));
     header->addStretch();
     column->addLayout(header);
@@ -290,12 +242,11 @@ QWidget *LocalTranscribeSheet::optionsPage()
     if (id) {
         QLabel *note = ready ? label(LocalModels::summary(*id), 11.5, theme.textTertiary)
                              : label(localizedFormat("这个模型还没下载（%1$@）。点「下载并开始」，下载完会自动开始生成字幕。",
-                                                     {SystemInformation::byteCountText(
-                                                         LocalModels::missingBytes(*id), SystemInformation::ByteCountStyle::file)}),
+                                                     {ModelViewParts::fileSize(LocalModels::missingBytes(*id))}),
                                      11.5, theme.warning);
         note->setObjectName(QStringLiteral("modelNote"));
         column->addWidget(note);
-        const std::optional<QString> variant = coreMLVariant(*id);
+        const std::optional<QString> variant = LocalModels::coreMLVariant(*id);
         if (variant && !LocalModels::isCoreMLVariantPrepared(*variant, *dependencies_.defaults))
             column->addWidget(label(localized("第一次使用这个模型需要 3～5 分钟准备，以后就快了"), 11.5, theme.warning));
     }
@@ -303,14 +254,14 @@ QWidget *LocalTranscribeSheet::optionsPage()
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    QPushButton *cancel = secondaryButton(localized("取消"), theme);
+    QPushButton *cancel = ModelViewParts::button(localized("取消"), theme, false);
     cancel->setObjectName(QStringLiteral("cancel"));
     connect(cancel, &QPushButton::clicked, this, [this] {
         if (dismiss_)
             dismiss_();
     });
     buttons->addWidget(cancel);
-    QPushButton *primary = primaryButton(ready ? localized("开始生成") : localized("下载并开始"), theme, id ? 1.0 : 0.4);
+    QPushButton *primary = ModelViewParts::button(ready ? localized("开始生成") : localized("下载并开始"), theme, true, id ? 1.0 : 0.4);
     primary->setObjectName(QStringLiteral("primary"));
     primary->setEnabled(id.has_value());
     connect(primary, &QPushButton::clicked, this, &LocalTranscribeSheet::start);
@@ -333,20 +284,16 @@ QWidget *LocalTranscribeSheet::progressPage()
     header->setSpacing(10);
     switch (phase.kind) {
     case Kind::failed:
-        header->addWidget(symbol(QStringLiteral("exclamationmark.triangle.fill"), theme.danger, 16));
+        header->addWidget(ModelViewParts::symbol(QStringLiteral("exclamationmark.triangle.fill"), theme.danger, 16));
         break;
     case Kind::cancelled:
-        header->addWidget(symbol(QStringLiteral("xmark.circle"), theme.textTertiary, 16));
+        header->addWidget(ModelViewParts::symbol(QStringLiteral("xmark.circle"), theme.textTertiary, 16));
         break;
     case Kind::succeeded:
-        header->addWidget(symbol(QStringLiteral("checkmark.circle.fill"), theme.success, 16));
+        header->addWidget(ModelViewParts::symbol(QStringLiteral("checkmark.circle.fill"), theme.success, 16));
         break;
     default: {
-        auto *spinner = new QProgressBar;
-        spinner->setRange(0, 0);
-        spinner->setTextVisible(false);
-        spinner->setFixedSize(16, 8);
-        header->addWidget(spinner);
+        header->addWidget(ModelViewParts::activityIndicator());
     }
     }
     QLabel *title = label(phaseText(phase), 14, theme.textPrimary, QFont::DemiBold);
@@ -356,20 +303,13 @@ QWidget *LocalTranscribeSheet::progressPage()
     column->addLayout(header);
 
     if (phase.kind == Kind::transcribing) {
-        auto *bar = new QProgressBar;
-        bar->setRange(0, 1000);
-        bar->setValue(int(phase.fraction * 1000));
-        bar->setTextVisible(false);
-        QPalette palette = bar->palette();
-        palette.setColor(QPalette::Highlight, theme.accent);
-        bar->setPalette(palette);
-        column->addWidget(bar);
+        column->addWidget(ModelViewParts::progressBar(phase.fraction, theme));
         QLabel *percent = label(QString::number(int(std::floor(phase.fraction * 100))) + QLatin1Char('%'), 11.5, theme.textTertiary);
         percent->setObjectName(QStringLiteral("percent"));
         column->addWidget(percent);
     } else if (phase.kind == Kind::loadingModel) {
         const std::optional<LocalModelID> id = chosenModelID();
-        const std::optional<QString> variant = id ? coreMLVariant(*id) : std::nullopt;
+        const std::optional<QString> variant = id ? LocalModels::coreMLVariant(*id) : std::nullopt;
         if (variant) {
             if (!LocalModels::isCoreMLVariantPrepared(*variant, *dependencies_.defaults))
                 column->addWidget(label(localized("第一次使用这个模型，系统要先为这台电脑准备模型，大约需要 3～5 分钟，以后就快了。请不要退出 Klemvo。"),
@@ -396,18 +336,18 @@ QWidget *LocalTranscribeSheet::progressPage()
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     if (!phase.isTerminal()) {
-        QPushButton *cancel = secondaryButton(localized("取消"), theme);
+        QPushButton *cancel = ModelViewParts::button(localized("取消"), theme, false);
         cancel->setObjectName(QStringLiteral("cancelJob"));
         connect(cancel, &QPushButton::clicked, this, [this] { transcriber_->cancel(); });
         buttons->addWidget(cancel);
     } else {
         if (phase.kind == Kind::failed) {
-            QPushButton *other = secondaryButton(localized("换个模型"), theme);
+            QPushButton *other = ModelViewParts::button(localized("换个模型"), theme, false);
             other->setObjectName(QStringLiteral("otherModel"));
             connect(other, &QPushButton::clicked, this, &LocalTranscribeSheet::backToOptions);
             buttons->addWidget(other);
         }
-        QPushButton *done = primaryButton(localized("知道了"), theme);
+        QPushButton *done = ModelViewParts::button(localized("知道了"), theme, true);
         done->setObjectName(QStringLiteral("done"));
         connect(done, &QPushButton::clicked, this, [this] {
             if (dismiss_)
