@@ -78,6 +78,10 @@ This file is still queued; Export asks for confirmation first.</translation>
         <translation> ↓%1$@%% · saves about %2$@</translation>
     </message>
     <message>
+        <source>%1$@ / %2$@</source>
+        <translation>%1$@ / %2$@</translation>
+    </message>
+    <message>
         <source>%1$@ · 还有 %2$@ 个在处理</source>
         <translation>%1$@ · %2$@ in progress</translation>
     </message>
@@ -186,12 +190,20 @@ This file is still queued; Export asks for confirmation first.</translation>
         <translation>%1$@.</translation>
     </message>
     <message>
+        <source>%1$@（%2$@）</source>
+        <translation>%1$@ (%2$@)</translation>
+    </message>
+    <message>
         <source>%1$@（%2$@）→ 输出 .%3$@</source>
         <translation>%1$@ (%2$@) → output .%3$@</translation>
     </message>
     <message>
         <source>%1$@（与源相同）</source>
         <translation>%1$@ (same as source)</translation>
+    </message>
+    <message>
+        <source>%1$@（未下载）</source>
+        <translation>%1$@ (not downloaded)</translation>
     </message>
     <message>
         <source>%1$@：%2$@</source>
@@ -432,6 +444,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>“%1$@” was renamed to “%2$@”; following it</translation>
     </message>
     <message>
+        <source>「%1$@」正在下载，请先取消下载再删除</source>
+        <translation>“%1$@” is downloading. Cancel the download before deleting it.</translation>
+    </message>
+    <message>
         <source>「%1$@」还没下载</source>
         <translation>“%1$@” has not been downloaded yet</translation>
     </message>
@@ -450,6 +466,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
     <message>
         <source>上下移动选中行</source>
         <translation>Move the selection up or down</translation>
+    </message>
+    <message>
+        <source>下载</source>
+        <translation>Download</translation>
     </message>
     <message>
         <source>下载不完整，请点「重试」，已下好的文件不会重下。</source>
@@ -474,6 +494,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
     <message>
         <source>下载已取消</source>
         <translation>Download cancelled</translation>
+    </message>
+    <message>
+        <source>下载并开始</source>
+        <translation>Download and Start</translation>
     </message>
     <message>
         <source>下载服务器不支持从中断处继续。请点「重试」，这个文件会从头下载。</source>
@@ -538,6 +562,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
     <message>
         <source>不能覆盖源文件</source>
         <translation>Cannot overwrite the source</translation>
+    </message>
+    <message>
+        <source>不认识的识别模型：%1$@</source>
+        <translation>Unknown recognition model: %1$@</translation>
     </message>
     <message>
         <source>不重新编码就只能从关键帧开始，所以会多出前面这一点。想要一帧不差请用「剪辑」Tab（那条是重新编码）。</source>
@@ -708,6 +736,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Full-Screen Preview</translation>
     </message>
     <message>
+        <source>全程在本机离线完成，音频不会上传。</source>
+        <translation>Everything runs offline on this computer; no audio is uploaded.</translation>
+    </message>
+    <message>
         <source>全部</source>
         <translation>All</translation>
     </message>
@@ -718,6 +750,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>全部：已完成 %1$@ / %2$@</source>
         <translation>All: %1$@ / %2$@ done</translation>
+    </message>
+    <message>
+        <source>共占用 %1$@</source>
+        <translation>%1$@ in use</translation>
     </message>
     <message>
         <source>关于 Klemvo</source>
@@ -764,6 +800,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Couldn&apos;t write the exported file.</translation>
     </message>
     <message>
+        <source>准备中…</source>
+        <translation>Preparing…</translation>
+    </message>
+    <message>
         <source>准确率最高，速度明显慢，需要 12 GB 以上内存</source>
         <translation>Most accurate, noticeably slower, needs 12 GB of memory or more</translation>
     </message>
@@ -778,6 +818,18 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>切换断句档位</source>
         <translation>Change Segmentation Level</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>删除「%1$@」？</source>
+        <translation>Delete “%1$@”?</translation>
+    </message>
+    <message>
+        <source>删除后再用到时会重新下载。</source>
+        <translation>It will be downloaded again the next time it is needed.</translation>
     </message>
     <message>
         <source>删除字幕</source>
@@ -960,6 +1012,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Cancel</translation>
     </message>
     <message>
+        <source>取消下载</source>
+        <translation>Cancel Download</translation>
+    </message>
+    <message>
         <source>取消勾选后这条音轨不会写入输出文件</source>
         <translation>Untick to leave this track out of the output</translation>
     </message>
@@ -1026,6 +1082,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>只选中 1 行时可用</source>
         <translation>Only with exactly 1 line selected</translation>
+    </message>
+    <message>
+        <source>只需下载一次，之后完全离线使用。模型存在本机，可以在「设置 ▸ 离线模型」里删除。</source>
+        <translation>Download once, then use it fully offline. Models stay on this computer and can be deleted in Settings ▸ Offline Models.</translation>
     </message>
     <message>
         <source>可改分辨率、码率与编码格式。</source>
@@ -1194,6 +1254,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>字幕已就绪，待压制</source>
         <translation>Subtitles ready, waiting to burn</translation>
+    </message>
+    <message>
+        <source>字幕已生成</source>
+        <translation>Subtitles Generated</translation>
     </message>
     <message>
         <source>字幕文件超过 DeepL SRT 上传上限（%1$@ 字节）</source>
@@ -1438,6 +1502,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>开启后可在画面上拖动字幕调整位置，期间播放控制条不响应点击</source>
         <translation>When on, drag the subtitle on the picture to move it; the playback controls ignore clicks meanwhile</translation>
+    </message>
+    <message>
+        <source>开始</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>开始生成</source>
+        <translation>Generate</translation>
     </message>
     <message>
         <source>弹窗里确认</source>
@@ -1694,6 +1766,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>挑标记为默认的那条音轨；没有任何一条标默认时取第一条</source>
         <translation>Take the track marked default; the first track when none is marked</translation>
+    </message>
+    <message>
+        <source>换个模型</source>
+        <translation>Choose Another Model</translation>
     </message>
     <message>
         <source>捷克语</source>
@@ -2140,6 +2216,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>The App Store edition of TesselWhisper was found, which does not support this link; prepare the SRT files by hand and scan again</translation>
     </message>
     <message>
+        <source>模型</source>
+        <translation>Model</translation>
+    </message>
+    <message>
+        <source>模型已更新，需要重新下载；下载完成后旧文件会自动删除</source>
+        <translation>The model was updated and must be downloaded again; the old files are removed once the download finishes</translation>
+    </message>
+    <message>
         <source>模型文件写入磁盘失败，请检查磁盘状态后重试。</source>
         <translation>Writing the model file to disk failed. Check the disk, then retry.</translation>
     </message>
@@ -2156,6 +2240,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Preparing preview…</translation>
     </message>
     <message>
+        <source>正在加载模型…</source>
+        <translation>Loading the model…</translation>
+    </message>
+    <message>
         <source>正在扫描…</source>
         <translation>Scanning…</translation>
     </message>
@@ -2164,12 +2252,20 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Looking for the nearest keyframe…</translation>
     </message>
     <message>
+        <source>正在抽取音频…</source>
+        <translation>Extracting audio…</translation>
+    </message>
+    <message>
         <source>正在换用另一个下载源，这个文件从头下载…</source>
         <translation>Switching to the other download source; this file starts again from the beginning…</translation>
     </message>
     <message>
         <source>正在监控「%1$@」（含子文件夹）</source>
         <translation>Watching “%1$@” (with subfolders)</translation>
+    </message>
+    <message>
+        <source>正在识别语音…</source>
+        <translation>Recognising speech…</translation>
     </message>
     <message>
         <source>正在读取媒体信息，读完才能估算目标码率</source>
@@ -2360,8 +2456,20 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Generation failed</translation>
     </message>
     <message>
+        <source>生成字幕</source>
+        <translation>Generate Subtitles</translation>
+    </message>
+    <message>
+        <source>生成字幕和 Hy-MT2 翻译都在本机离线完成，用到的模型第一次使用时下载。在这里可以提前下载，或删除不用的模型腾出磁盘空间。</source>
+        <translation>Subtitle generation and Hy-MT2 translation run offline on this computer; the models they use are downloaded the first time. Download them ahead of time here, or delete unused ones to free disk space.</translation>
+    </message>
+    <message>
         <source>生成字幕文件</source>
         <translation>Write subtitle files</translation>
+    </message>
+    <message>
+        <source>生成字幕需要先下载识别模型。下载完会自动开始生成。</source>
+        <translation>Generating subtitles needs a recognition model first. Generation starts by itself once it is downloaded.</translation>
     </message>
     <message>
         <source>用 Klemvo 播放器打开</source>
@@ -2468,6 +2576,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Not enough disk space: about %1$@ more is needed, only %2$@ is left. Free up space, then retry.</translation>
     </message>
     <message>
+        <source>离线模型</source>
+        <translation>Offline Models</translation>
+    </message>
+    <message>
         <source>移动原始文件失败，文件保留在「待处理」原地</source>
         <translation>Moving the original failed; it stays in “Inbox”</translation>
     </message>
@@ -2496,12 +2608,28 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Line %1$@ is malformed; this is not a standard SRT file.</translation>
     </message>
     <message>
+        <source>第一次使用一个模型时加载会慢一些（可能要一分钟左右）。</source>
+        <translation>The first use of a model loads more slowly (perhaps about a minute).</translation>
+    </message>
+    <message>
+        <source>第一次使用这个模型需要 3～5 分钟准备，以后就快了</source>
+        <translation>The first use of this model needs 3–5 minutes of preparation; later runs are fast</translation>
+    </message>
+    <message>
+        <source>第一次使用这个模型，系统要先为这台电脑准备模型，大约需要 3～5 分钟，以后就快了。请不要退出 Klemvo。</source>
+        <translation>On first use the system prepares this model for this computer, which takes about 3–5 minutes; later runs are fast. Please do not quit Klemvo.</translation>
+    </message>
+    <message>
         <source>等待</source>
         <translation>Waiting</translation>
     </message>
     <message>
         <source>等待中</source>
         <translation>Waiting</translation>
+    </message>
+    <message>
+        <source>等待另一个识别任务结束…</source>
+        <translation>Waiting for another recognition job to finish…</translation>
     </message>
     <message>
         <source>简体 → 繁体（字符级转换）</source>
@@ -2788,6 +2916,10 @@ You can put an SRT file with the same name next to the video and import it again
         <translation>Not possible for this track</translation>
     </message>
     <message>
+        <source>语言</source>
+        <translation>Language</translation>
+    </message>
+    <message>
         <source>语言标记</source>
         <translation>Language tag</translation>
     </message>
@@ -2976,6 +3108,10 @@ You can put an SRT file with the same name next to the video and import it again
         <translation>This file has no audio track that can be recognized</translation>
     </message>
     <message>
+        <source>这个模型还没下载（%1$@）。点「下载并开始」，下载完会自动开始生成字幕。</source>
+        <translation>This model is not downloaded yet (%1$@). Click “Download and Start”; generation starts by itself once it is downloaded.</translation>
+    </message>
+    <message>
         <source>这个版本内置的更新公钥无效，无法校验更新信息。</source>
         <translation>The update public key built into this version is invalid, so update information can&apos;t be verified.</translation>
     </message>
@@ -2994,6 +3130,10 @@ You can put an SRT file with the same name next to the video and import it again
 Two ways out: ① give the `.srt` read permission (or copy the video and it into a folder of your own), then import **the whole folder** with “Scan folder…” above; ② in the “Add videos…” panel, **select the video together with** a readable `.srt`.
 
 For now this item counts as “No subtitles”; TesselWhisper could recognise it again, but that would be wasted work — the subtitles are right beside it.</translation>
+    </message>
+    <message>
+        <source>这台电脑上还没有这个识别引擎</source>
+        <translation>This recognition engine is not available on this computer yet.</translation>
     </message>
     <message>
         <source>这台电脑内存约 %1$@ GB，Large v2 需要 12 GB 以上，请改用 Turbo</source>
@@ -3228,6 +3368,10 @@ Files still being read become ready by themselves; for files of unknown duration
     <message>
         <source>零损失，逐个文件按源编码判定</source>
         <translation>Lossless, decided per file by its source codec</translation>
+    </message>
+    <message>
+        <source>需要先下载模型</source>
+        <translation>Models Need to Be Downloaded First</translation>
     </message>
     <message>
         <source>韩</source>

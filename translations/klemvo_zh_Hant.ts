@@ -78,6 +78,10 @@
         <translation> ↓%1$@%% · 預計節省 %2$@</translation>
     </message>
     <message>
+        <source>%1$@ / %2$@</source>
+        <translation>%1$@ / %2$@</translation>
+    </message>
+    <message>
         <source>%1$@ · 还有 %2$@ 个在处理</source>
         <translation>%1$@ · 還有 %2$@ 個在處理</translation>
     </message>
@@ -186,12 +190,20 @@
         <translation>%1$@。</translation>
     </message>
     <message>
+        <source>%1$@（%2$@）</source>
+        <translation>%1$@（%2$@）</translation>
+    </message>
+    <message>
         <source>%1$@（%2$@）→ 输出 .%3$@</source>
         <translation>%1$@（%2$@）→ 輸出 .%3$@</translation>
     </message>
     <message>
         <source>%1$@（与源相同）</source>
         <translation>%1$@（與源相同）</translation>
+    </message>
+    <message>
+        <source>%1$@（未下载）</source>
+        <translation>%1$@（未下載）</translation>
     </message>
     <message>
         <source>%1$@：%2$@</source>
@@ -432,6 +444,10 @@
         <translation>「%1$@」已被改名為「%2$@」，已自動跟隨</translation>
     </message>
     <message>
+        <source>「%1$@」正在下载，请先取消下载再删除</source>
+        <translation>「%1$@」正在下載，請先取消下載再刪除</translation>
+    </message>
+    <message>
         <source>「%1$@」还没下载</source>
         <translation>「%1$@」還沒下載</translation>
     </message>
@@ -450,6 +466,10 @@
     <message>
         <source>上下移动选中行</source>
         <translation>上下移動選取行</translation>
+    </message>
+    <message>
+        <source>下载</source>
+        <translation>下載</translation>
     </message>
     <message>
         <source>下载不完整，请点「重试」，已下好的文件不会重下。</source>
@@ -474,6 +494,10 @@
     <message>
         <source>下载已取消</source>
         <translation>下載已取消</translation>
+    </message>
+    <message>
+        <source>下载并开始</source>
+        <translation>下載並開始</translation>
     </message>
     <message>
         <source>下载服务器不支持从中断处继续。请点「重试」，这个文件会从头下载。</source>
@@ -538,6 +562,10 @@
     <message>
         <source>不能覆盖源文件</source>
         <translation>不能覆蓋來源檔案</translation>
+    </message>
+    <message>
+        <source>不认识的识别模型：%1$@</source>
+        <translation>不認識的辨識模型：%1$@</translation>
     </message>
     <message>
         <source>不重新编码就只能从关键帧开始，所以会多出前面这一点。想要一帧不差请用「剪辑」Tab（那条是重新编码）。</source>
@@ -708,6 +736,10 @@
         <translation>全螢幕預覽</translation>
     </message>
     <message>
+        <source>全程在本机离线完成，音频不会上传。</source>
+        <translation>全程在本機離線完成，音訊不會上傳。</translation>
+    </message>
+    <message>
         <source>全部</source>
         <translation>全部</translation>
     </message>
@@ -718,6 +750,10 @@
     <message>
         <source>全部：已完成 %1$@ / %2$@</source>
         <translation>全部：已完成 %1$@ / %2$@</translation>
+    </message>
+    <message>
+        <source>共占用 %1$@</source>
+        <translation>共佔用 %1$@</translation>
     </message>
     <message>
         <source>关于 Klemvo</source>
@@ -764,6 +800,10 @@
         <translation>寫入匯出檔案失敗</translation>
     </message>
     <message>
+        <source>准备中…</source>
+        <translation>準備中…</translation>
+    </message>
+    <message>
         <source>准确率最高，速度明显慢，需要 12 GB 以上内存</source>
         <translation>準確率最高，速度明顯慢，需要 12 GB 以上記憶體</translation>
     </message>
@@ -778,6 +818,18 @@
     <message>
         <source>切换断句档位</source>
         <translation>切換斷句檔位</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>刪除</translation>
+    </message>
+    <message>
+        <source>删除「%1$@」？</source>
+        <translation>刪除「%1$@」？</translation>
+    </message>
+    <message>
+        <source>删除后再用到时会重新下载。</source>
+        <translation>刪除後再用到時會重新下載。</translation>
     </message>
     <message>
         <source>删除字幕</source>
@@ -960,6 +1012,10 @@
         <translation>取消</translation>
     </message>
     <message>
+        <source>取消下载</source>
+        <translation>取消下載</translation>
+    </message>
+    <message>
         <source>取消勾选后这条音轨不会写入输出文件</source>
         <translation>取消勾選後這條音軌不會寫入輸出檔案</translation>
     </message>
@@ -1026,6 +1082,10 @@
     <message>
         <source>只选中 1 行时可用</source>
         <translation>只選取 1 行時可用</translation>
+    </message>
+    <message>
+        <source>只需下载一次，之后完全离线使用。模型存在本机，可以在「设置 ▸ 离线模型」里删除。</source>
+        <translation>只需下載一次，之後完全離線使用。模型存在本機，可以在「設定 ▸ 離線模型」裡刪除。</translation>
     </message>
     <message>
         <source>可改分辨率、码率与编码格式。</source>
@@ -1194,6 +1254,10 @@
     <message>
         <source>字幕已就绪，待压制</source>
         <translation>字幕已就緒，待壓制</translation>
+    </message>
+    <message>
+        <source>字幕已生成</source>
+        <translation>字幕已產生</translation>
     </message>
     <message>
         <source>字幕文件超过 DeepL SRT 上传上限（%1$@ 字节）</source>
@@ -1438,6 +1502,14 @@
     <message>
         <source>开启后可在画面上拖动字幕调整位置，期间播放控制条不响应点击</source>
         <translation>開啓後可在畫面上拖動字幕調整位置，期間播放控制條不響應按一下</translation>
+    </message>
+    <message>
+        <source>开始</source>
+        <translation>開始</translation>
+    </message>
+    <message>
+        <source>开始生成</source>
+        <translation>開始產生</translation>
     </message>
     <message>
         <source>弹窗里确认</source>
@@ -1694,6 +1766,10 @@
     <message>
         <source>挑标记为默认的那条音轨；没有任何一条标默认时取第一条</source>
         <translation>挑標記為預設的那條音軌；沒有任何一條標預設時取第一條</translation>
+    </message>
+    <message>
+        <source>换个模型</source>
+        <translation>換個模型</translation>
     </message>
     <message>
         <source>捷克语</source>
@@ -2140,6 +2216,14 @@
         <translation>檢測到的是 App Store 版 TesselWhisper，暫不支援這條聯動；可以手動準備好 SRT 後重新掃描</translation>
     </message>
     <message>
+        <source>模型</source>
+        <translation>模型</translation>
+    </message>
+    <message>
+        <source>模型已更新，需要重新下载；下载完成后旧文件会自动删除</source>
+        <translation>模型已更新，需要重新下載；下載完成後舊檔案會自動刪除</translation>
+    </message>
+    <message>
         <source>模型文件写入磁盘失败，请检查磁盘状态后重试。</source>
         <translation>模型檔案寫入磁碟失敗，請檢查磁碟狀態後重試。</translation>
     </message>
@@ -2156,6 +2240,10 @@
         <translation>正在準備預覽…</translation>
     </message>
     <message>
+        <source>正在加载模型…</source>
+        <translation>正在載入模型…</translation>
+    </message>
+    <message>
         <source>正在扫描…</source>
         <translation>正在掃描…</translation>
     </message>
@@ -2164,12 +2252,20 @@
         <translation>正在找最近的關鍵影格…</translation>
     </message>
     <message>
+        <source>正在抽取音频…</source>
+        <translation>正在抽取音訊…</translation>
+    </message>
+    <message>
         <source>正在换用另一个下载源，这个文件从头下载…</source>
         <translation>正在換用另一個下載源，這個檔案從頭下載…</translation>
     </message>
     <message>
         <source>正在监控「%1$@」（含子文件夹）</source>
         <translation>正在監控「%1$@」（含子資料夾）</translation>
+    </message>
+    <message>
+        <source>正在识别语音…</source>
+        <translation>正在辨識語音…</translation>
     </message>
     <message>
         <source>正在读取媒体信息，读完才能估算目标码率</source>
@@ -2360,8 +2456,20 @@
         <translation>產生失敗</translation>
     </message>
     <message>
+        <source>生成字幕</source>
+        <translation>產生字幕</translation>
+    </message>
+    <message>
+        <source>生成字幕和 Hy-MT2 翻译都在本机离线完成，用到的模型第一次使用时下载。在这里可以提前下载，或删除不用的模型腾出磁盘空间。</source>
+        <translation>產生字幕和 Hy-MT2 翻譯都在本機離線完成，用到的模型第一次使用時下載。在這裡可以提前下載，或刪除不用的模型騰出磁碟空間。</translation>
+    </message>
+    <message>
         <source>生成字幕文件</source>
         <translation>產生字幕檔案</translation>
+    </message>
+    <message>
+        <source>生成字幕需要先下载识别模型。下载完会自动开始生成。</source>
+        <translation>產生字幕需要先下載辨識模型。下載完會自動開始產生。</translation>
     </message>
     <message>
         <source>用 Klemvo 播放器打开</source>
@@ -2468,6 +2576,10 @@
         <translation>磁碟空間不足：還需要約 %1$@，目前只剩 %2$@。請清理磁碟後重試。</translation>
     </message>
     <message>
+        <source>离线模型</source>
+        <translation>離線模型</translation>
+    </message>
+    <message>
         <source>移动原始文件失败，文件保留在「待处理」原地</source>
         <translation>移動原始檔案失敗，檔案保留在「待處理」原地</translation>
     </message>
@@ -2496,12 +2608,28 @@
         <translation>第 %1$@ 行格式不對，不是標準 SRT</translation>
     </message>
     <message>
+        <source>第一次使用一个模型时加载会慢一些（可能要一分钟左右）。</source>
+        <translation>第一次使用一個模型時載入會慢一些（可能要一分鐘左右）。</translation>
+    </message>
+    <message>
+        <source>第一次使用这个模型需要 3～5 分钟准备，以后就快了</source>
+        <translation>第一次使用這個模型需要 3～5 分鐘準備，以後就快了</translation>
+    </message>
+    <message>
+        <source>第一次使用这个模型，系统要先为这台电脑准备模型，大约需要 3～5 分钟，以后就快了。请不要退出 Klemvo。</source>
+        <translation>第一次使用這個模型，系統要先為這台電腦準備模型，大約需要 3～5 分鐘，以後就快了。請不要結束 Klemvo。</translation>
+    </message>
+    <message>
         <source>等待</source>
         <translation>等待</translation>
     </message>
     <message>
         <source>等待中</source>
         <translation>等待中</translation>
+    </message>
+    <message>
+        <source>等待另一个识别任务结束…</source>
+        <translation>等待另一個辨識任務結束…</translation>
     </message>
     <message>
         <source>简体 → 繁体（字符级转换）</source>
@@ -2788,6 +2916,10 @@
         <translation>該音軌不支援</translation>
     </message>
     <message>
+        <source>语言</source>
+        <translation>語言</translation>
+    </message>
+    <message>
         <source>语言标记</source>
         <translation>語言標記</translation>
     </message>
@@ -2976,6 +3108,10 @@
         <translation>這個檔案裡沒有可辨識的音軌</translation>
     </message>
     <message>
+        <source>这个模型还没下载（%1$@）。点「下载并开始」，下载完会自动开始生成字幕。</source>
+        <translation>這個模型還沒下載（%1$@）。點「下載並開始」，下載完會自動開始產生字幕。</translation>
+    </message>
+    <message>
         <source>这个版本内置的更新公钥无效，无法校验更新信息。</source>
         <translation>這個版本內建的更新公鑰無效，無法驗證更新資訊。</translation>
     </message>
@@ -2994,6 +3130,10 @@
 兩種解法：① 給這個 `.srt` 加上讀權限（或把影片和它複製到自己的資料夾），再用上面的「掃描資料夾…」匯入**整個資料夾**；② 在「加入影片…」的面板裡把影片和一份能讀的 `.srt` **一起選取**再加入。
 
 現在這一條按「缺字幕」處理，可以用 TesselWhisper 重新辨識，但那會白跑一遍——字幕本來就在旁邊。</translation>
+    </message>
+    <message>
+        <source>这台电脑上还没有这个识别引擎</source>
+        <translation>這台電腦上還沒有這個辨識引擎</translation>
     </message>
     <message>
         <source>这台电脑内存约 %1$@ GB，Large v2 需要 12 GB 以上，请改用 Turbo</source>
@@ -3228,6 +3368,10 @@
     <message>
         <source>零损失，逐个文件按源编码判定</source>
         <translation>零損失，逐個檔案按源編碼判定</translation>
+    </message>
+    <message>
+        <source>需要先下载模型</source>
+        <translation>需要先下載模型</translation>
     </message>
     <message>
         <source>韩</source>

@@ -481,3 +481,12 @@ void markCoreMLVariantPrepared(const QString &variant, UserDefaults &defaults)
 }
 
 } // namespace LocalModels
+
+std::optional<QString> LocalModels::coreMLVariant(LocalModelID id)
+{
+    if (id == LocalModelID::coreMLLargeV3Turbo)
+        return QString::fromLatin1(coreMLTurboVariant);
+    if (id == LocalModelID::coreMLLargeV3)
+        return QString::fromLatin1(coreMLLargeV3Variant);
+    return std::nullopt;
+}

@@ -139,6 +139,10 @@ QString currentOSBuild();
 bool isCoreMLVariantPrepared(const QString &variant, UserDefaults &defaults);
 void markCoreMLVariantPrepared(const QString &variant, UserDefaults &defaults);
 
+// The variant folder of a CoreML model inside the `coreml` folder; nothing
+// for the other models.
+std::optional<QString> coreMLVariant(LocalModelID id);
+
 inline constexpr const char *coreMLTurboVariant = "openai_whisper-large-v3-v20240930_626MB";
 inline constexpr const char *coreMLLargeV3Variant = "openai_whisper-large-v3_947MB";
 

@@ -1,9 +1,11 @@
 #include "models/LocalModelStore.h"
 
 #include "models/LocalModelDownloader.h"
+#include "models/LocalModelPartFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QThread>
@@ -211,4 +213,46 @@ void LocalModelStore::removeOutdatedVersions(LocalModelID id)
             log_(KlemvoLogger::Level::error, QStringLiteral("删除旧版本模型目录失败 ") + info.fileName() + QStringLiteral("：")
                      + QStringLiteral("无法删除"));
     }
+}
+
+LocalModelStore::DeleteOutcome LocalModelStore::deleteModel(LocalModelID id, const DeletionGuard &guard)
+{
+    if (tasks_.contains(id))
+        return DeleteOutcome::downloading;
+    if (guard.isBusy && guard.isBusy())
+        return DeleteOutcome::busy;
+    if (guard.releaseEngine)
+        guard.releaseEngine(id);
+
+    const auto removeItem = [](const QString &path) {
+        const QFileInfo info(path);
+        if (info.isDir() && !info.isSymLink())
+            QDir(path).removeRecursively();
+        else
+            QFile::remove(path);
+    };
+    const bool coreML = id == LocalModelID::coreMLLargeV3Turbo || id == LocalModelID::coreMLLargeV3;
+    if (coreML) {
+        const QDir folder(LocalModels::modelFolder(id));
+        removeItem(folder.filePath(*LocalModels::coreMLVariant(id)));
+        removeOutdatedVersions(id);
+        // The tokenizer is shared: it stays while the other model still needs it.
+        const LocalModelID other = id == LocalModelID::coreMLLargeV3Turbo ? LocalModelID::coreMLLargeV3
+                                                                         : LocalModelID::coreMLLargeV3Turbo;
+        if (!isComplete(other) && !tasks_.contains(other))
+            removeItem(folder.filePath(QStringLiteral("tokenizer-large-v3")));
+    } else {
+        for (const LocalModelFile &file : LocalModels::files(id)) {
+            const QString path = LocalModels::filePath(id, file);
+            removeItem(path);
+            for (const LocalModelSource source : allSources())
+                removeItem(LocalModelPartFiles::partFilePath(path, source));
+        }
+    }
+
+    if (errors_.remove(id) > 0)
+        Q_EMIT errorsChanged();
+    ++revision_;
+    Q_EMIT revisionChanged();
+    return DeleteOutcome::deleted;
 }

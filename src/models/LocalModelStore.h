@@ -78,6 +78,19 @@ public:
     void clearFailure(LocalModelID id);
     void removeOutdatedVersions(LocalModelID id);
 
+    // What a delete needs from the running jobs and engines, which live
+    // above this store.
+    struct DeletionGuard {
+        // An on-device job or an offline translation is at work.
+        std::function<bool()> isBusy;
+        // Frees whatever model the engine of this kind holds now.
+        std::function<void(LocalModelID)> releaseEngine;
+    };
+    enum class DeleteOutcome { deleted, downloading, busy };
+    // Removes the model's files so it must be downloaded again. Refused while
+    // busy; nothing happens while the model downloads.
+    DeleteOutcome deleteModel(LocalModelID id, const DeletionGuard &guard);
+
     // Tests every catalogue file's size, without reading `revision`.
     static bool isComplete(LocalModelID id);
 

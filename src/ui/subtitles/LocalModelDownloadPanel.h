@@ -1,0 +1,60 @@
+#pragma once
+
+#include "models/LocalModelCatalogue.h"
+
+#include <QList>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class LocalModelStore;
+class QVBoxLayout;
+
+// Stands in front of an action that needs on-device models not yet on disk:
+// downloads the missing ones through the store one after another, and hands
+// back through `onReady` once all are complete, without a further click.
+// The downloads belong to the store and outlive the panel.
+class LocalModelDownloadPanel : public QWidget {
+    Q_OBJECT
+public:
+    LocalModelDownloadPanel(LocalModelStore &store, QList<LocalModelID> models, QString purpose,
+                            QString readyButtonTitle, std::function<void()> onReady, std::function<void()> onCancel,
+                            QWidget *parent = nullptr);
+    ~LocalModelDownloadPanel() override;
+
+    QString readyButtonLabel() const;
+    bool allModelsComplete() const;
+    QList<LocalModelID> missingModels() const;
+    qint64 missingBytesTotal() const;
+    bool isDownloading() const;
+    bool isRunning() const { return isRunning_; }
+
+    void startDownloads();
+    void cancelDownloads();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    struct RunToken {
+        bool cancelled = false;
+    };
+    void runFrom(int index, std::shared_ptr<RunToken> token);
+    void endRun();
+    void scheduleRebuild();
+    void rebuild();
+    QWidget *makeRow(LocalModelID id);
+
+    LocalModelStore &store_;
+    const QList<LocalModelID> models_;
+    const QString purpose_;
+    const QString readyButtonTitle_;
+    std::function<void()> onReady_;
+    std::function<void()> onCancel_;
+    bool isRunning_ = false;
+    std::shared_ptr<RunToken> runTask_;
+    bool rebuildPending_ = false;
+    QWidget *content_ = nullptr;
+};

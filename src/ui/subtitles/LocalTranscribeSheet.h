@@ -1,0 +1,75 @@
+#pragma once
+
+#include "models/LocalModelCatalogue.h"
+#include "recognition/TranscribeChoice.h"
+#include "recognition/TranscribeOptions.h"
+#include "sibling/TesselWhisperContract.h"
+
+#include <QDialog>
+#include <QList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class LocalModelStore;
+class LocalTranscriber;
+class UserDefaults;
+
+// The window-modal sheet that turns one media file's speech into subtitles
+// on this computer: options, then the missing model's download, then the
+// job's progress. It hands the segments of a successful run to its owner
+// and never touches a document itself. While a download or the job runs,
+// Escape and closing are refused; its own buttons are the way out.
+class LocalTranscribeSheet : public QDialog {
+    Q_OBJECT
+public:
+    enum class Stage { options, download, running };
+    using Segments = QList<TesselWhisperContract::Segment>;
+
+    struct Dependencies {
+        LocalModelStore *store = nullptr;
+        UserDefaults *defaults = nullptr;
+        std::function<std::unique_ptr<LocalTranscriber>()> makeTranscriber;
+        static Dependencies standard();
+    };
+
+    LocalTranscribeSheet(QString path, std::function<void(const Segments &)> onFinished, std::function<void()> dismiss,
+                         Dependencies dependencies = Dependencies::standard(), QWidget *parent = nullptr);
+    ~LocalTranscribeSheet() override;
+
+    Stage stage() const { return stage_; }
+    TranscribeChoice choice() const { return choice_; }
+    void setChoice(const TranscribeChoice &choice);
+    std::optional<LocalModelID> chosenModelID() const;
+    bool isChosenModelReady() const;
+    bool isDismissLocked() const;
+    LocalTranscriber *transcriber() const { return transcriber_.get(); }
+
+    void start();
+    void beginTranscription();
+    void backToOptions();
+
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void scheduleRebuild();
+    void rebuild();
+    QWidget *optionsPage();
+    QWidget *progressPage();
+
+    QString path_;
+    std::function<void(const Segments &)> onFinished_;
+    std::function<void()> dismiss_;
+    Dependencies dependencies_;
+    Stage stage_ = Stage::options;
+    std::optional<LocalModelID> downloadModel_;
+    TranscribeOptions options_;
+    TranscribeChoice choice_;
+    std::unique_ptr<LocalTranscriber> transcriber_;
+    bool rebuildPending_ = false;
+    QWidget *content_ = nullptr;
+};
