@@ -1,10 +1,13 @@
+#include "app/DesktopServices.h"
 #include "app/LaunchRequest.h"
 #include "app/TerminationSignals.h"
 #include "playback/views/FloatingPreviewView.h"
 #include "playback/views/PlayerStageView.h"
+#include "sibling/TesselWhisperDetector.h"
 #include "transcode/QueueManager.h"
 #include "ui/convert/ConvertCompletionAction.h"
 #include "ui/convert/ConvertModeView.h"
+#include "ui/convert/QueueView.h"
 #include "ui/shell/KlemvoApp.h"
 
 #include <QApplication>
@@ -34,6 +37,16 @@ int main(int argc, char **argv)
 
     // The workspaces of other areas, made where the whole application is put together.
     KlemvoApp::Options options;
+    std::shared_ptr<DesktopServices> desktop = DesktopServices::standard();
+    ShellViews::Services services;
+    services.revealFiles = [desktop](const QList<QUrl> &files) { desktop->revealFiles(files); };
+    services.openFile = [desktop](const QUrl &file) { desktop->openFile(file); };
+    services.queuePopover = [reveal = services.revealFiles](AppState &app, QWidget *anchor) -> QWidget * {
+        auto *popover = new QueuePopover(app.queue(), app, reveal, anchor);
+        popover->showBelow(anchor);
+        return popover;
+    };
+    options.views = ShellViews::standard(std::move(services));
     options.views.player = [](AppState &app) -> QWidget * { return new PlayerStageView(app); };
     options.views.floatingPreview = [](AppState &app) -> QWidget * { return new FloatingPreviewView(app); };
     options.views.convert = [](AppState &app) -> QWidget * { return new ConvertModeView(app, {}); };
@@ -48,6 +61,10 @@ int main(int argc, char **argv)
     case KlemvoApp::Role::primary:
         break;
     }
+
+    // Job folders of a run that quit mid-job, or whose wait was abandoned;
+    // a day old, so none can belong to a job still being followed.
+    TesselWhisperDetector::sweepStaleJobs();
 
     // The theme's palettes need a style that draws with them.
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));

@@ -206,6 +206,14 @@ This file is still queued; Export asks for confirmation first.</translation>
         <translation>ALAC (M4A)</translation>
     </message>
     <message>
+        <source>App Store 版 TesselWhisper 不含 Hy-MT2 离线翻译</source>
+        <translation>The App Store edition of TesselWhisper does not include Hy-MT2 offline translation</translation>
+    </message>
+    <message>
+        <source>App Store 版 TesselWhisper 不含 Hy-MT2 离线翻译，请改用直营版，或换一个翻译引擎</source>
+        <translation>The App Store edition of TesselWhisper does not include Hy-MT2 offline translation. Use the direct edition, or choose another translation engine</translation>
+    </message>
+    <message>
         <source>Apple 神经网络引擎加速，准确率更高</source>
         <translation>Accelerated by the Apple Neural Engine, more accurate</translation>
     </message>
@@ -214,8 +222,18 @@ This file is still queued; Export asks for confirmation first.</translation>
         <translation>Accelerated by the Apple Neural Engine, saves power, runs cool</translation>
     </message>
     <message>
+        <source>CoreML 模型加载失败：%1$@
+模型文件可能已损坏，请到「设置 ▸ 离线模型」删除后重新下载。</source>
+        <translation>The CoreML model failed to load: %1$@
+The model files may be damaged; delete them under Settings ▸ Offline Models and download them again.</translation>
+    </message>
+    <message>
         <source>CoreML 模型只能在 macOS 上运行，Linux 上无法使用</source>
         <translation>CoreML models run only on macOS and cannot be used on Linux</translation>
+    </message>
+    <message>
+        <source>Ctrl+Z 在字幕和剪辑里各自独立，互不影响</source>
+        <translation>Ctrl+Z undoes subtitles and edits separately</translation>
     </message>
     <message>
         <source>DeepL 文档翻译不支持该目标语言</source>
@@ -238,6 +256,10 @@ This file is still queued; Export asks for confirmation first.</translation>
         <translation>DeepL request failed</translation>
     </message>
     <message>
+        <source>Delete 键同样可用</source>
+        <translation>The Delete key works too</translation>
+    </message>
+    <message>
         <source>Gemini 请求失败</source>
         <translation>Gemini request failed</translation>
     </message>
@@ -248,6 +270,10 @@ This file is still queued; Export asks for confirmation first.</translation>
     <message>
         <source>Hy-MT2 离线翻译模型（1.8B）</source>
         <translation>Hy-MT2 offline translation model (1.8B)</translation>
+    </message>
+    <message>
+        <source>Hy-MT2 翻译失败</source>
+        <translation>Hy-MT2 translation failed</translation>
     </message>
     <message>
         <source>Klemvo 不支持读取这个文件格式</source>
@@ -286,8 +312,48 @@ This file is still queued; Export asks for confirmation first.</translation>
         <translation>Noto Serif CJK (Song)</translation>
     </message>
     <message>
+        <source>TesselWhisper %1$@ 太旧，不支持离线翻译（需要 9.5 及以上）</source>
+        <translation>TesselWhisper %1$@ is too old for offline translation (9.5 or later is needed)</translation>
+    </message>
+    <message>
+        <source>TesselWhisper 取消了这批翻译</source>
+        <translation>TesselWhisper cancelled this batch of translations</translation>
+    </message>
+    <message>
+        <source>TesselWhisper 拒绝了翻译请求：%1$@</source>
+        <translation>TesselWhisper refused the translation request: %1$@</translation>
+    </message>
+    <message>
+        <source>TesselWhisper 无法读取音频</source>
+        <translation>TesselWhisper cannot read the audio</translation>
+    </message>
+    <message>
+        <source>TesselWhisper 正忙（可能用户正在手动转录），请稍后重试</source>
+        <translation>TesselWhisper is busy (perhaps with a transcription started by hand). Try again later</translation>
+    </message>
+    <message>
+        <source>TesselWhisper 没有响应能力查询</source>
+        <translation>TesselWhisper did not answer the capability query</translation>
+    </message>
+    <message>
         <source>TesselWhisper 没有响应，请确认已安装最新版本</source>
         <translation>TesselWhisper is not responding. Make sure the latest version is installed</translation>
+    </message>
+    <message>
+        <source>TesselWhisper 版本与本 App 不兼容</source>
+        <translation>This TesselWhisper version is not compatible with this app</translation>
+    </message>
+    <message>
+        <source>TesselWhisper 里还没有下载 Hy-MT2 模型（约 1.13 GB），请在它的「模型管理」页下载后再试</source>
+        <translation>The Hy-MT2 model (about 1.13 GB) is not downloaded in TesselWhisper yet. Download it on its “Models” page and try again</translation>
+    </message>
+    <message>
+        <source>TesselWhisper 长时间无响应，Hy-MT2 翻译已放弃这一批</source>
+        <translation>TesselWhisper has not responded for a long time; Hy-MT2 translation gave up on this batch</translation>
+    </message>
+    <message>
+        <source>TesselWhisper 长时间无响应，可能已卡死</source>
+        <translation>TesselWhisper has not responded for a long time and may be stuck</translation>
     </message>
     <message>
         <source>WAV（PCM）</source>
@@ -326,6 +392,14 @@ This file is still queued; Export asks for confirmation first.</translation>
         <translation>whisper.cpp · Turbo quantized</translation>
     </message>
     <message>
+        <source>whisper.cpp 模型加载失败。模型文件可能已损坏，请到「设置 ▸ 离线模型」删除后重新下载</source>
+        <translation>The whisper.cpp model failed to load. The model file may be damaged; delete it under Settings ▸ Offline Models and download it again</translation>
+    </message>
+    <message>
+        <source>whisper.cpp 转录失败（status %1$@）</source>
+        <translation>whisper.cpp transcription failed (status %1$@)</translation>
+    </message>
+    <message>
         <source>· %1$@：%2$@</source>
         <translation>· %1$@: %2$@</translation>
     </message>
@@ -362,12 +436,20 @@ This file is still queued; Export asks for confirmation first.</translation>
         <translation>“%1$@” has not been downloaded yet</translation>
     </message>
     <message>
+        <source>一个视频，边看边逐句校对、翻译、调样式。</source>
+        <translation>One video: proofread, translate and style line by line as you watch.</translation>
+    </message>
+    <message>
         <source>一键再分句</source>
         <translation>Re-split All Sentences</translation>
     </message>
     <message>
         <source>一键合句</source>
         <translation>Merge All Sentences</translation>
+    </message>
+    <message>
+        <source>上下移动选中行</source>
+        <translation>Move the selection up or down</translation>
     </message>
     <message>
         <source>下载不完整，请点「重试」，已下好的文件不会重下。</source>
@@ -510,6 +592,14 @@ This file is still queued; Export asks for confirmation first.</translation>
         <translation>The outputs have nowhere to go. Choose an output folder first</translation>
     </message>
     <message>
+        <source>京都 第 1 天.mp4</source>
+        <translation>Kyoto Day 1.mp4</translation>
+    </message>
+    <message>
+        <source>京都 第 2 天.mp4</source>
+        <translation>Kyoto Day 2.mp4</translation>
+    </message>
+    <message>
         <source>仅原文</source>
         <translation>Original Only</translation>
     </message>
@@ -544,6 +634,18 @@ This file is still queued; Export asks for confirmation first.</translation>
     <message>
         <source>仍要这样导出</source>
         <translation>Export Anyway</translation>
+    </message>
+    <message>
+        <source>从列表移除</source>
+        <translation>Remove from List</translation>
+    </message>
+    <message>
+        <source>从剪贴板粘贴字幕</source>
+        <translation>Paste subtitles from the clipboard</translation>
+    </message>
+    <message>
+        <source>从这里开始</source>
+        <translation>Start Here</translation>
     </message>
     <message>
         <source>优先内嵌轨</source>
@@ -598,6 +700,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Run short videos first so the first result comes early — with one long film among dozens of videos this avoids getting stuck at the start. Items of unknown length go last.</translation>
     </message>
     <message>
+        <source>光标在编辑框里时让给文本框</source>
+        <translation>Goes to the text box while you are editing</translation>
+    </message>
+    <message>
         <source>全屏预览</source>
         <translation>Full-Screen Preview</translation>
     </message>
@@ -616,6 +722,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>关于 Klemvo</source>
         <translation>About Klemvo</translation>
+    </message>
+    <message>
+        <source>关闭弹窗 / 退出全屏预览</source>
+        <translation>Close a dialog / leave full-screen preview</translation>
     </message>
     <message>
         <source>其中 %1$@ 个与源封装相同且所有轨都保留，输出内容跟源文件一致</source>
@@ -640,6 +750,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>内置思源黑体</source>
         <translation>Built-in Source Han Sans</translation>
+    </message>
+    <message>
+        <source>内置转写与离线翻译组件</source>
+        <translation>Built-in transcription and offline translation</translation>
     </message>
     <message>
         <source>再次分句</source>
@@ -706,6 +820,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Add to the queue and start now</translation>
     </message>
     <message>
+        <source>加选 / 取消选中单个文件</source>
+        <translation>Add or remove one file from the selection</translation>
+    </message>
+    <message>
         <source>勾选要保留的音轨，未勾选的不会写入输出文件</source>
         <translation>Tick the tracks to keep; unticked tracks are not written to the output</translation>
     </message>
@@ -726,12 +844,20 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Too Long</translation>
     </message>
     <message>
+        <source>压制</source>
+        <translation>Burn</translation>
+    </message>
+    <message>
         <source>压制中…</source>
         <translation>Burning…</translation>
     </message>
     <message>
         <source>压制视频</source>
         <translation>Burn videos</translation>
+    </message>
+    <message>
+        <source>压缩</source>
+        <translation>Compressed</translation>
     </message>
     <message>
         <source>压缩 → %1$@ · %2$@ · %3$@ kbps</source>
@@ -794,6 +920,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Extracting as is follows each source codec; this batch will produce %1$@ files</translation>
     </message>
     <message>
+        <source>原片</source>
+        <translation>Original</translation>
+    </message>
+    <message>
         <source>原视频所在目录</source>
         <translation>Beside the source videos</translation>
     </message>
@@ -846,6 +976,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Default track only</translation>
     </message>
     <message>
+        <source>只在「转换」Tab；光标在输入框里时让给输入框</source>
+        <translation>Only in Convert; goes to the input field while you type</translation>
+    </message>
+    <message>
         <source>只在选中文件夹时生效；关掉则只收文件夹根目录下的视频，不往子目录里找</source>
         <translation>Applies only when you choose folders. When off, only videos directly inside the folder are added and subfolders are not searched.</translation>
     </message>
@@ -890,12 +1024,24 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Characters Only</translation>
     </message>
     <message>
+        <source>只选中 1 行时可用</source>
+        <translation>Only with exactly 1 line selected</translation>
+    </message>
+    <message>
         <source>可改分辨率、码率与编码格式。</source>
         <translation>Change resolution, bitrate and codec.</translation>
     </message>
     <message>
+        <source>可用（TesselWhisper %1$@ 的 Hy-MT2 离线引擎）</source>
+        <translation>Available (Hy-MT2 offline engine of TesselWhisper %1$@)</translation>
+    </message>
+    <message>
         <source>合并字幕</source>
         <translation>Merge Subtitles</translation>
+    </message>
+    <message>
+        <source>合并选中的行</source>
+        <translation>Merge the selected lines</translation>
     </message>
     <message>
         <source>同名字幕读不到</source>
@@ -918,6 +1064,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Name differs</translation>
     </message>
     <message>
+        <source>唤起超时，TesselWhisper 没有响应</source>
+        <translation>Timed out starting TesselWhisper: it did not respond</translation>
+    </message>
+    <message>
+        <source>回到首页</source>
+        <translation>Back to Home</translation>
+    </message>
+    <message>
         <source>国内，注册门槛最低，个人开发者认证后有免费额度</source>
         <translation>Mainland China; easiest to sign up, with a free quota after individual developer verification</translation>
     </message>
@@ -926,12 +1080,20 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Click “Start” in Conversion Settings, or select several files to queue them together</translation>
     </message>
     <message>
+        <source>在播放头处分割</source>
+        <translation>Split at the playhead</translation>
+    </message>
+    <message>
         <source>在文件管理器中显示</source>
         <translation>Show in File Manager</translation>
     </message>
     <message>
         <source>在文件管理器里打开「待处理」文件夹，把视频拖进去就会自动转换</source>
         <translation>Open the “Inbox” folder in the file manager; videos dropped into it are converted automatically</translation>
+    </message>
+    <message>
+        <source>在系统默认应用中查看 %1$@ 完整法律文本</source>
+        <translation>View the full %1$@ legal text in the default application</translation>
     </message>
     <message>
         <source>在设置的「状态」一节里看每个文件的失败原因</source>
@@ -966,6 +1128,18 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Notes</translation>
     </message>
     <message>
+        <source>多语增强组件加载失败，请改用 whisper.cpp</source>
+        <translation>The multilingual component failed to load; please use whisper.cpp instead</translation>
+    </message>
+    <message>
+        <source>多语增强组件版本不对，请重新安装 Klemvo</source>
+        <translation>The multilingual component has the wrong version; please reinstall Klemvo</translation>
+    </message>
+    <message>
+        <source>多语增强组件缺失，请重新安装 Klemvo</source>
+        <translation>The multilingual component is missing; please reinstall Klemvo</translation>
+    </message>
+    <message>
         <source>多语增强（SenseVoice）</source>
         <translation>Multilingual boost (SenseVoice)</translation>
     </message>
@@ -974,8 +1148,16 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Multilingual boost (Chinese/Cantonese/English/Japanese/Korean)</translation>
     </message>
     <message>
+        <source>大阪 第 4 天.mp4</source>
+        <translation>Osaka Day 4.mp4</translation>
+    </message>
+    <message>
         <source>失败</source>
         <translation>Failed</translation>
+    </message>
+    <message>
+        <source>奈良 第 3 天.mp4</source>
+        <translation>Nara Day 3.mp4</translation>
     </message>
     <message>
         <source>好</source>
@@ -996,6 +1178,18 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>字幕</source>
         <translation>Subtitles</translation>
+    </message>
+    <message>
+        <source>字幕 → 视频，要正好选中一条</source>
+        <translation>Subtitles → video; needs exactly one selected</translation>
+    </message>
+    <message>
+        <source>字幕与视频对位</source>
+        <translation>Subtitles and Video</translation>
+    </message>
+    <message>
+        <source>字幕列表</source>
+        <translation>Subtitle List</translation>
     </message>
     <message>
         <source>字幕已就绪，待压制</source>
@@ -1046,6 +1240,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>It still counts as done and is not run again by itself; to redo it with the new settings, select it and use “Re-burn selected” (burns again only: no new translation, no translation quota spent).</translation>
     </message>
     <message>
+        <source>完成</source>
+        <translation>Done</translation>
+    </message>
+    <message>
+        <source>定位到当前播放位置那一行</source>
+        <translation>Go to the line at the playhead</translation>
+    </message>
+    <message>
         <source>实际起点 %1$@（比所选早 %2$@ 秒）· 成品约 %3$@</source>
         <translation>Actual start %1$@ (%2$@ s earlier than chosen) · result about %3$@</translation>
     </message>
@@ -1056,6 +1258,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>导入</source>
         <translation>Import</translation>
+    </message>
+    <message>
+        <source>导入文件</source>
+        <translation>Import Files</translation>
     </message>
     <message>
         <source>导入文件…</source>
@@ -1234,6 +1440,18 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>When on, drag the subtitle on the picture to move it; the playback controls ignore clicks meanwhile</translation>
     </message>
     <message>
+        <source>弹窗里确认</source>
+        <translation>Confirm a dialog</translation>
+    </message>
+    <message>
+        <source>当前 TesselWhisper 版本不支持离线翻译，请升级到 9.5 及以上</source>
+        <translation>This TesselWhisper version does not support offline translation. Upgrade to 9.5 or later</translation>
+    </message>
+    <message>
+        <source>当前版本 %1$@</source>
+        <translation>Current version %1$@</translation>
+    </message>
+    <message>
         <source>当前网络需要先登录认证（例如酒店或公共 Wi-Fi）。请在浏览器里完成认证后再点「重试」。</source>
         <translation>This network needs you to sign in first (for example hotel or public Wi-Fi). Sign in in a browser, then click “Retry”.</translation>
     </message>
@@ -1272,6 +1490,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>快捷键</source>
         <translation>Keyboard Shortcuts</translation>
+    </message>
+    <message>
+        <source>思源黑体 Source Han Sans</source>
+        <translation>Source Han Sans</translation>
     </message>
     <message>
         <source>总进度 %1$@ / %2$@</source>
@@ -1314,6 +1536,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>The chosen container does not support this codec.</translation>
     </message>
     <message>
+        <source>所选模型还没下载，请先在 TesselWhisper 的「模型管理」里下载后重试</source>
+        <translation>The chosen model is not downloaded yet. Download it in TesselWhisper&apos;s “Models” and try again</translation>
+    </message>
+    <message>
         <source>手写楷体（fonts-arphic-ukai），文艺/人文类内容偶尔用。笔画细，小字号下别选它。不含韩文字形，韩文改用内置思源黑体来画。</source>
         <translation>A handwritten Kai typeface (fonts-arphic-ukai), occasionally used for artistic and cultural content. Thin strokes, so avoid it at small sizes. It has no Korean glyphs; Korean text is drawn with the built-in Source Han Sans instead.</translation>
     </message>
@@ -1328,6 +1554,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>打开待处理</source>
         <translation>Open Inbox</translation>
+    </message>
+    <message>
+        <source>打开这张快捷键速查表</source>
+        <translation>Open this shortcut sheet</translation>
     </message>
     <message>
         <source>打开队列，看每个任务的进度、速度和总进度</source>
@@ -1382,6 +1612,18 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>The source file or the destination folder cannot be found.</translation>
     </message>
     <message>
+        <source>找不到许可证说明文件（%1$@.md）</source>
+        <translation>License notice file not found (%1$@.md)</translation>
+    </message>
+    <message>
+        <source>把播放头跳到选中那条字幕</source>
+        <translation>Move the playhead to the selected subtitle</translation>
+    </message>
+    <message>
+        <source>把文件拖到卡片上，直接从那一步开始</source>
+        <translation>Drop files on a card to start right there</translation>
+    </message>
+    <message>
         <source>把索引写到文件开头（faststart）</source>
         <translation>Put the index at the start of the file (faststart)</translation>
     </message>
@@ -1394,8 +1636,16 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Drag videos here</translation>
     </message>
     <message>
+        <source>把选中的几行复制成 SRT</source>
+        <translation>Copy the selected lines as SRT</translation>
+    </message>
+    <message>
         <source>拆分字幕</source>
         <translation>Split Subtitle</translation>
+    </message>
+    <message>
+        <source>拆分选中的那一行</source>
+        <translation>Split the selected line</translation>
     </message>
     <message>
         <source>拖入文件或文件夹开始转换</source>
@@ -1404,6 +1654,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>拖动字幕中（播放控件已暂停响应）</source>
         <translation>Dragging subtitle (playback controls paused)</translation>
+    </message>
+    <message>
+        <source>拖拽视频到此处即可导入</source>
+        <translation>Drag videos here to import</translation>
     </message>
     <message>
         <source>指定具体的一条音轨（只在选中单个文件时可用）</source>
@@ -1458,6 +1712,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Extract Audio → </translation>
     </message>
     <message>
+        <source>搜索文件</source>
+        <translation>Search Files</translation>
+    </message>
+    <message>
+        <source>撤销</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
         <source>播放</source>
         <translation>Play</translation>
     </message>
@@ -1490,6 +1752,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Shift Selected Lines</translation>
     </message>
     <message>
+        <source>整个文件夹，自动识别、翻译、压制成片。</source>
+        <translation>A whole folder: recognise, translate and burn in automatically.</translation>
+    </message>
+    <message>
         <source>整批跑完后</source>
         <translation>When the batch is done</translation>
     </message>
@@ -1498,8 +1764,20 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>File</translation>
     </message>
     <message>
+        <source>文件 · %1$@</source>
+        <translation>Files · %1$@</translation>
+    </message>
+    <message>
+        <source>文件 · %1$@  已选 %2$@</source>
+        <translation>Files · %1$@  Selected %2$@</translation>
+    </message>
+    <message>
         <source>文件不存在或无法访问</source>
         <translation>the file doesn&apos;t exist or can&apos;t be accessed</translation>
+    </message>
+    <message>
+        <source>文件列表（转换）</source>
+        <translation>File List (Convert)</translation>
     </message>
     <message>
         <source>文件名</source>
@@ -1542,6 +1820,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Slovenian</translation>
     </message>
     <message>
+        <source>旅行 Vlog</source>
+        <translation>Travel Vlog</translation>
+    </message>
+    <message>
         <source>旋转</source>
         <translation>Rotation</translation>
     </message>
@@ -1554,12 +1836,20 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>No audio track</translation>
     </message>
     <message>
+        <source>无损封装</source>
+        <translation>Lossless remux</translation>
+    </message>
+    <message>
         <source>无损直通</source>
         <translation>Lossless remux</translation>
     </message>
     <message>
         <source>无损直通 → %1$@</source>
         <translation>Lossless Remux → %1$@</translation>
+    </message>
+    <message>
+        <source>无损转格式、压缩体积，一次处理一批。</source>
+        <translation>Change formats losslessly or shrink files, a batch at a time.</translation>
     </message>
     <message>
         <source>无损，Apple 生态原生</source>
@@ -1574,12 +1864,20 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Lossless, about half of WAV</translation>
     </message>
     <message>
+        <source>无法写入任务请求</source>
+        <translation>Cannot write the job request</translation>
+    </message>
+    <message>
         <source>无法写入字幕图像的临时文件</source>
         <translation>Couldn&apos;t write the temporary subtitle image file.</translation>
     </message>
     <message>
         <source>无法写入模型文件夹：%1$@</source>
         <translation>Cannot write to the models folder: %1$@</translation>
+    </message>
+    <message>
+        <source>无法写入翻译请求</source>
+        <translation>Cannot write the translation request</translation>
     </message>
     <message>
         <source>无法创建临时文件夹</source>
@@ -1590,8 +1888,16 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Couldn&apos;t create the temporary output folder: %1$@</translation>
     </message>
     <message>
+        <source>无法创建任务目录</source>
+        <translation>Cannot create the job folder</translation>
+    </message>
+    <message>
         <source>无法创建预览缓存文件夹：%1$@</source>
         <translation>Could not create the preview cache folder: %1$@</translation>
+    </message>
+    <message>
+        <source>无法唤起 TesselWhisper</source>
+        <translation>Cannot start TesselWhisper</translation>
     </message>
     <message>
         <source>无法在「已压缩」里创建文件（可能是没有写权限）</source>
@@ -1790,12 +2096,20 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>No workspace set up</translation>
     </message>
     <message>
+        <source>本应用使用了以下开源库</source>
+        <translation>This application uses the following open-source software</translation>
+    </message>
+    <message>
         <source>本机离线、不要 Key、不花钱。第一次使用时下载翻译模型（约 1.1 GB）</source>
         <translation>Offline on this computer, no key, no cost. Downloads the translation model (about 1.1 GB) on first use</translation>
     </message>
     <message>
         <source>柔和灰</source>
         <translation>Soft Gray</translation>
+    </message>
+    <message>
+        <source>查找替换</source>
+        <translation>Find and replace</translation>
     </message>
     <message>
         <source>查看失败原因…</source>
@@ -1840,6 +2154,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>正在准备预览…</source>
         <translation>Preparing preview…</translation>
+    </message>
+    <message>
+        <source>正在扫描…</source>
+        <translation>Scanning…</translation>
     </message>
     <message>
         <source>正在找最近的关键帧…</source>
@@ -1922,6 +2240,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>it has no file extension, so its format can&apos;t be recognized</translation>
     </message>
     <message>
+        <source>没有检测到 TesselWhisper</source>
+        <translation>TesselWhisper was not found</translation>
+    </message>
+    <message>
+        <source>没有检测到 TesselWhisper，Hy-MT2 离线翻译需要它才能工作</source>
+        <translation>TesselWhisper was not found; Hy-MT2 offline translation needs it</translation>
+    </message>
+    <message>
         <source>没有检测到 TesselWhisper，请先安装（手动为视频准备好同名 SRT 放回这个文件夹再重新扫描，同样可以走后面的翻译/生成流程）</source>
         <translation>TesselWhisper was not found. Install it first (or put SRT files named like the videos into this folder and scan again; translation and generation work the same)</translation>
     </message>
@@ -1942,8 +2268,16 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Could not save the API key to the system keyring: %1$@</translation>
     </message>
     <message>
+        <source>沿着当前筛选/排序后看得见的行走；全文看左下角编辑框，或鼠标悬停</source>
+        <translation>Walks the visible lines in the current filter and order; see the full text in the editor at the bottom left, or hover</translation>
+    </message>
+    <message>
         <source>波兰语</source>
         <translation>Polish</translation>
+    </message>
+    <message>
+        <source>波纹删除选中的片段</source>
+        <translation>Ripple-delete the selected clip</translation>
     </message>
     <message>
         <source>泰语</source>
@@ -1998,8 +2332,16 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Export will ask once more</translation>
     </message>
     <message>
+        <source>点击</source>
+        <translation>Click</translation>
+    </message>
+    <message>
         <source>爱沙尼亚语</source>
         <translation>Estonian</translation>
+    </message>
+    <message>
+        <source>版本 %1$@</source>
+        <translation>Version %1$@</translation>
     </message>
     <message>
         <source>独立子文件夹</source>
@@ -2012,6 +2354,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>瑞典语</source>
         <translation>Swedish</translation>
+    </message>
+    <message>
+        <source>生成失败</source>
+        <translation>Generation failed</translation>
     </message>
     <message>
         <source>生成字幕文件</source>
@@ -2068,6 +2414,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>百度翻译请求失败</source>
         <translation>Baidu Translate request failed</translation>
+    </message>
+    <message>
+        <source>监听文件夹</source>
+        <translation>Watch folders</translation>
     </message>
     <message>
         <source>目标体积太小，已按码率下限重新计算：实际输出约 %1$@，比原文件（%2$@）还大，压缩没有意义</source>
@@ -2146,6 +2496,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Line %1$@ is malformed; this is not a standard SRT file.</translation>
     </message>
     <message>
+        <source>等待</source>
+        <translation>Waiting</translation>
+    </message>
+    <message>
         <source>等待中</source>
         <translation>Waiting</translation>
     </message>
@@ -2156,6 +2510,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>简体中文</source>
         <translation>Simplified Chinese</translation>
+    </message>
+    <message>
+        <source>粘贴到任意文本编辑器就是一份能打开的小 SRT</source>
+        <translation>Paste into any text editor for a small SRT file</translation>
     </message>
     <message>
         <source>粘贴字幕</source>
@@ -2242,6 +2600,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Romanian</translation>
     </message>
     <message>
+        <source>翻译</source>
+        <translation>Translate</translation>
+    </message>
+    <message>
         <source>翻译中…</source>
         <translation>Translating…</translation>
     </message>
@@ -2318,6 +2680,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>A serif Song typeface, common for documentaries and formal content.</translation>
     </message>
     <message>
+        <source>要选中 2 行以上</source>
+        <translation>Needs 2 or more lines selected</translation>
+    </message>
+    <message>
+        <source>视频 → 字幕</source>
+        <translation>Video → subtitles</translation>
+    </message>
+    <message>
         <source>视频与音频都跟随源文件码率，体积接近原片，重编码带来的画质损失最小。</source>
         <translation>Video and audio follow the source bitrates; the size stays close to the original and re-encoding loses the least quality.</translation>
     </message>
@@ -2348,6 +2718,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>设置…</source>
         <translation>Settings…</translation>
+    </message>
+    <message>
+        <source>设置（Ctrl+,）</source>
+        <translation>Settings (Ctrl+,)</translation>
+    </message>
+    <message>
+        <source>识别 → 翻译 → 压制</source>
+        <translation>Recognise → Translate → Burn</translation>
     </message>
     <message>
         <source>识别中…</source>
@@ -2412,6 +2790,10 @@ You can put an SRT file with the same name next to the video and import it again
     <message>
         <source>语言标记</source>
         <translation>Language tag</translation>
+    </message>
+    <message>
+        <source>语言：%1$@</source>
+        <translation>Language: %1$@</translation>
     </message>
     <message>
         <source>语速过快</source>
@@ -2500,6 +2882,10 @@ You can put an SRT file with the same name next to the video and import it again
     <message>
         <source>转换此文件</source>
         <translation>Convert This File</translation>
+    </message>
+    <message>
+        <source>转格式 / 压缩</source>
+        <translation>Convert / Compress</translation>
     </message>
     <message>
         <source>软字幕封装 → %1$@</source>
@@ -2630,8 +3016,20 @@ For now this item counts as “No subtitles”; TesselWhisper could recognise it
         <translation>Also rewrites the wording into the target region&apos;s usage (for Traditional Chinese, everyday Taiwanese terms) with the translation engine selected above. The cost is speed (about 0.45 seconds per subtitle).</translation>
     </message>
     <message>
+        <source>连续选中一段文件</source>
+        <translation>Select a range of files</translation>
+    </message>
+    <message>
         <source>退出 Klemvo</source>
         <translation>Quit Klemvo</translation>
+    </message>
+    <message>
+        <source>选中全部字幕行</source>
+        <translation>Select all subtitle lines</translation>
+    </message>
+    <message>
+        <source>选中全部文件</source>
+        <translation>Select all files</translation>
     </message>
     <message>
         <source>选中的 %1$@ 个文件没有一个能原样提取。
@@ -2752,6 +3150,10 @@ Files still being read become ready by themselves; for files of unknown duration
         <translation>Choose tracks…</translation>
     </message>
     <message>
+        <source>通用</source>
+        <translation>General</translation>
+    </message>
+    <message>
         <source>通用性最好</source>
         <translation>Most universal</translation>
     </message>
@@ -2766,6 +3168,10 @@ Files still being read become ready by themselves; for files of unknown duration
     <message>
         <source>部分老旧播放器 / Windows 系统可能不支持 HEVC</source>
         <translation>Some older players and Windows systems may not play HEVC</translation>
+    </message>
+    <message>
+        <source>重做</source>
+        <translation>Redo</translation>
     </message>
     <message>
         <source>重新编码</source>
@@ -2842,6 +3248,10 @@ Files still being read become ready by themselves; for files of unknown duration
     <message>
         <source>音频</source>
         <translation>Audio</translation>
+    </message>
+    <message>
+        <source>音频太长，whisper.cpp 一次最多处理约 37 小时</source>
+        <translation>The audio is too long: whisper.cpp handles at most about 37 hours at a time</translation>
     </message>
     <message>
         <source>音频抽取失败：%1$@</source>

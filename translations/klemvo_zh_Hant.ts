@@ -206,6 +206,14 @@
         <translation>ALAC（M4A）</translation>
     </message>
     <message>
+        <source>App Store 版 TesselWhisper 不含 Hy-MT2 离线翻译</source>
+        <translation>App Store 版 TesselWhisper 不含 Hy-MT2 離線翻譯</translation>
+    </message>
+    <message>
+        <source>App Store 版 TesselWhisper 不含 Hy-MT2 离线翻译，请改用直营版，或换一个翻译引擎</source>
+        <translation>App Store 版 TesselWhisper 不含 Hy-MT2 離線翻譯，請改用直營版，或換一個翻譯引擎</translation>
+    </message>
+    <message>
         <source>Apple 神经网络引擎加速，准确率更高</source>
         <translation>Apple 神經網路引擎加速，準確率更高</translation>
     </message>
@@ -214,8 +222,18 @@
         <translation>Apple 神經網路引擎加速，省電、發熱低</translation>
     </message>
     <message>
+        <source>CoreML 模型加载失败：%1$@
+模型文件可能已损坏，请到「设置 ▸ 离线模型」删除后重新下载。</source>
+        <translation>CoreML 模型載入失敗：%1$@
+模型檔案可能已損壞，請到「設定 ▸ 離線模型」刪除後重新下載。</translation>
+    </message>
+    <message>
         <source>CoreML 模型只能在 macOS 上运行，Linux 上无法使用</source>
         <translation>CoreML 模型只能在 macOS 上執行，Linux 上無法使用</translation>
+    </message>
+    <message>
+        <source>Ctrl+Z 在字幕和剪辑里各自独立，互不影响</source>
+        <translation>Ctrl+Z 在字幕和剪輯裡各自獨立，互不影響</translation>
     </message>
     <message>
         <source>DeepL 文档翻译不支持该目标语言</source>
@@ -238,6 +256,10 @@
         <translation>DeepL 請求失敗</translation>
     </message>
     <message>
+        <source>Delete 键同样可用</source>
+        <translation>Delete 鍵同樣可用</translation>
+    </message>
+    <message>
         <source>Gemini 请求失败</source>
         <translation>Gemini 請求失敗</translation>
     </message>
@@ -248,6 +270,10 @@
     <message>
         <source>Hy-MT2 离线翻译模型（1.8B）</source>
         <translation>Hy-MT2 離線翻譯模型（1.8B）</translation>
+    </message>
+    <message>
+        <source>Hy-MT2 翻译失败</source>
+        <translation>Hy-MT2 翻譯失敗</translation>
     </message>
     <message>
         <source>Klemvo 不支持读取这个文件格式</source>
@@ -286,8 +312,48 @@
         <translation>Noto Serif CJK 宋體</translation>
     </message>
     <message>
+        <source>TesselWhisper %1$@ 太旧，不支持离线翻译（需要 9.5 及以上）</source>
+        <translation>TesselWhisper %1$@ 太舊，不支援離線翻譯（需要 9.5 及以上）</translation>
+    </message>
+    <message>
+        <source>TesselWhisper 取消了这批翻译</source>
+        <translation>TesselWhisper 取消了這批翻譯</translation>
+    </message>
+    <message>
+        <source>TesselWhisper 拒绝了翻译请求：%1$@</source>
+        <translation>TesselWhisper 拒絕了翻譯請求：%1$@</translation>
+    </message>
+    <message>
+        <source>TesselWhisper 无法读取音频</source>
+        <translation>TesselWhisper 無法讀取音訊</translation>
+    </message>
+    <message>
+        <source>TesselWhisper 正忙（可能用户正在手动转录），请稍后重试</source>
+        <translation>TesselWhisper 正忙（可能使用者正在手動轉錄），請稍後重試</translation>
+    </message>
+    <message>
+        <source>TesselWhisper 没有响应能力查询</source>
+        <translation>TesselWhisper 沒有響應能力查詢</translation>
+    </message>
+    <message>
         <source>TesselWhisper 没有响应，请确认已安装最新版本</source>
         <translation>TesselWhisper 沒有響應，請確認已安裝最新版本</translation>
+    </message>
+    <message>
+        <source>TesselWhisper 版本与本 App 不兼容</source>
+        <translation>TesselWhisper 版本與本 App 不相容</translation>
+    </message>
+    <message>
+        <source>TesselWhisper 里还没有下载 Hy-MT2 模型（约 1.13 GB），请在它的「模型管理」页下载后再试</source>
+        <translation>TesselWhisper 裡還沒有下載 Hy-MT2 模型（約 1.13 GB），請在它的「模型管理」頁下載後再試</translation>
+    </message>
+    <message>
+        <source>TesselWhisper 长时间无响应，Hy-MT2 翻译已放弃这一批</source>
+        <translation>TesselWhisper 長時間無響應，Hy-MT2 翻譯已放棄這一批</translation>
+    </message>
+    <message>
+        <source>TesselWhisper 长时间无响应，可能已卡死</source>
+        <translation>TesselWhisper 長時間無響應，可能已卡死</translation>
     </message>
     <message>
         <source>WAV（PCM）</source>
@@ -326,6 +392,14 @@
         <translation>whisper.cpp · Turbo 量化版</translation>
     </message>
     <message>
+        <source>whisper.cpp 模型加载失败。模型文件可能已损坏，请到「设置 ▸ 离线模型」删除后重新下载</source>
+        <translation>whisper.cpp 模型載入失敗。模型檔案可能已損壞，請到「設定 ▸ 離線模型」刪除後重新下載</translation>
+    </message>
+    <message>
+        <source>whisper.cpp 转录失败（status %1$@）</source>
+        <translation>whisper.cpp 轉錄失敗（status %1$@）</translation>
+    </message>
+    <message>
         <source>· %1$@：%2$@</source>
         <translation>· %1$@：%2$@</translation>
     </message>
@@ -362,12 +436,20 @@
         <translation>「%1$@」還沒下載</translation>
     </message>
     <message>
+        <source>一个视频，边看边逐句校对、翻译、调样式。</source>
+        <translation>一個影片，邊看邊逐句校對、翻譯、調樣式。</translation>
+    </message>
+    <message>
         <source>一键再分句</source>
         <translation>一鍵再分句</translation>
     </message>
     <message>
         <source>一键合句</source>
         <translation>一鍵合句</translation>
+    </message>
+    <message>
+        <source>上下移动选中行</source>
+        <translation>上下移動選取行</translation>
     </message>
     <message>
         <source>下载不完整，请点「重试」，已下好的文件不会重下。</source>
@@ -510,6 +592,14 @@
         <translation>產出檔案沒地方放，先指定一個輸出目錄</translation>
     </message>
     <message>
+        <source>京都 第 1 天.mp4</source>
+        <translation>京都 第 1 天.mp4</translation>
+    </message>
+    <message>
+        <source>京都 第 2 天.mp4</source>
+        <translation>京都 第 2 天.mp4</translation>
+    </message>
+    <message>
         <source>仅原文</source>
         <translation>僅原文</translation>
     </message>
@@ -544,6 +634,18 @@
     <message>
         <source>仍要这样导出</source>
         <translation>仍要這樣匯出</translation>
+    </message>
+    <message>
+        <source>从列表移除</source>
+        <translation>從清單移除</translation>
+    </message>
+    <message>
+        <source>从剪贴板粘贴字幕</source>
+        <translation>從剪貼簿貼上字幕</translation>
+    </message>
+    <message>
+        <source>从这里开始</source>
+        <translation>從這裡開始</translation>
     </message>
     <message>
         <source>优先内嵌轨</source>
@@ -598,6 +700,10 @@
         <translation>先跑時長短的，讓第一個成品盡早出來——幾十個影片裡混著一個長片時，這一檔能避免開局就卡住。探測不到時長的條目排在最後。</translation>
     </message>
     <message>
+        <source>光标在编辑框里时让给文本框</source>
+        <translation>游標在編輯框裡時讓給文字框</translation>
+    </message>
+    <message>
         <source>全屏预览</source>
         <translation>全螢幕預覽</translation>
     </message>
@@ -616,6 +722,10 @@
     <message>
         <source>关于 Klemvo</source>
         <translation>關於 Klemvo</translation>
+    </message>
+    <message>
+        <source>关闭弹窗 / 退出全屏预览</source>
+        <translation>關閉彈窗 / 結束全螢幕預覽</translation>
     </message>
     <message>
         <source>其中 %1$@ 个与源封装相同且所有轨都保留，输出内容跟源文件一致</source>
@@ -640,6 +750,10 @@
     <message>
         <source>内置思源黑体</source>
         <translation>內建思源黑體</translation>
+    </message>
+    <message>
+        <source>内置转写与离线翻译组件</source>
+        <translation>內建轉錄與離線翻譯組件</translation>
     </message>
     <message>
         <source>再次分句</source>
@@ -706,6 +820,10 @@
         <translation>加加入佇列列並立即開始</translation>
     </message>
     <message>
+        <source>加选 / 取消选中单个文件</source>
+        <translation>加選 / 取消選取單個檔案</translation>
+    </message>
+    <message>
         <source>勾选要保留的音轨，未勾选的不会写入输出文件</source>
         <translation>勾選要保留的音軌，未勾選的不會寫入輸出檔案</translation>
     </message>
@@ -726,12 +844,20 @@
         <translation>單條過長</translation>
     </message>
     <message>
+        <source>压制</source>
+        <translation>壓制</translation>
+    </message>
+    <message>
         <source>压制中…</source>
         <translation>壓制中…</translation>
     </message>
     <message>
         <source>压制视频</source>
         <translation>壓制影片</translation>
+    </message>
+    <message>
+        <source>压缩</source>
+        <translation>壓縮</translation>
     </message>
     <message>
         <source>压缩 → %1$@ · %2$@ · %3$@ kbps</source>
@@ -794,6 +920,10 @@
         <translation>原樣擷取按各自的源編碼出副檔名，這一批會產出 %1$@ 多種檔案</translation>
     </message>
     <message>
+        <source>原片</source>
+        <translation>原片</translation>
+    </message>
+    <message>
         <source>原视频所在目录</source>
         <translation>原影片所在目錄</translation>
     </message>
@@ -846,6 +976,10 @@
         <translation>只保留預設音軌</translation>
     </message>
     <message>
+        <source>只在「转换」Tab；光标在输入框里时让给输入框</source>
+        <translation>只在「轉換」Tab；游標在輸入框裡時讓給輸入框</translation>
+    </message>
+    <message>
         <source>只在选中文件夹时生效；关掉则只收文件夹根目录下的视频，不往子目录里找</source>
         <translation>只在選取資料夾時生效；關掉則只收資料夾根目錄下的影片，不往子目錄裡找</translation>
     </message>
@@ -890,12 +1024,24 @@
         <translation>只轉字形</translation>
     </message>
     <message>
+        <source>只选中 1 行时可用</source>
+        <translation>只選取 1 行時可用</translation>
+    </message>
+    <message>
         <source>可改分辨率、码率与编码格式。</source>
         <translation>可改解析度、位元率與編碼格式。</translation>
     </message>
     <message>
+        <source>可用（TesselWhisper %1$@ 的 Hy-MT2 离线引擎）</source>
+        <translation>可用（TesselWhisper %1$@ 的 Hy-MT2 離線引擎）</translation>
+    </message>
+    <message>
         <source>合并字幕</source>
         <translation>合併字幕</translation>
+    </message>
+    <message>
+        <source>合并选中的行</source>
+        <translation>合併選取的行</translation>
     </message>
     <message>
         <source>同名字幕读不到</source>
@@ -918,6 +1064,14 @@
         <translation>命名不一致</translation>
     </message>
     <message>
+        <source>唤起超时，TesselWhisper 没有响应</source>
+        <translation>喚起超時，TesselWhisper 沒有響應</translation>
+    </message>
+    <message>
+        <source>回到首页</source>
+        <translation>回到首頁</translation>
+    </message>
+    <message>
         <source>国内，注册门槛最低，个人开发者认证后有免费额度</source>
         <translation>國內，注冊門檻最低，個人開發者認證後有免費額度</translation>
     </message>
@@ -926,12 +1080,20 @@
         <translation>在「轉換設定」裡按一下「開始處理」，或多選檔案後批次加入佇列</translation>
     </message>
     <message>
+        <source>在播放头处分割</source>
+        <translation>在播放頭處分割</translation>
+    </message>
+    <message>
         <source>在文件管理器中显示</source>
         <translation>在檔案管理員中顯示</translation>
     </message>
     <message>
         <source>在文件管理器里打开「待处理」文件夹，把视频拖进去就会自动转换</source>
         <translation>在檔案管理員裡開啟「待處理」資料夾，把影片拖進去就會自動轉換</translation>
+    </message>
+    <message>
+        <source>在系统默认应用中查看 %1$@ 完整法律文本</source>
+        <translation>在系統預設應用中查看 %1$@ 完整法律文字</translation>
     </message>
     <message>
         <source>在设置的「状态」一节里看每个文件的失败原因</source>
@@ -966,6 +1128,18 @@
         <translation>備註</translation>
     </message>
     <message>
+        <source>多语增强组件加载失败，请改用 whisper.cpp</source>
+        <translation>多語增強組件載入失敗，請改用 whisper.cpp</translation>
+    </message>
+    <message>
+        <source>多语增强组件版本不对，请重新安装 Klemvo</source>
+        <translation>多語增強組件版本不對，請重新安裝 Klemvo</translation>
+    </message>
+    <message>
+        <source>多语增强组件缺失，请重新安装 Klemvo</source>
+        <translation>多語增強組件缺失，請重新安裝 Klemvo</translation>
+    </message>
+    <message>
         <source>多语增强（SenseVoice）</source>
         <translation>多語增強（SenseVoice）</translation>
     </message>
@@ -974,8 +1148,16 @@
         <translation>多語增強（中/粵/英/日/韓）</translation>
     </message>
     <message>
+        <source>大阪 第 4 天.mp4</source>
+        <translation>大阪 第 4 天.mp4</translation>
+    </message>
+    <message>
         <source>失败</source>
         <translation>失敗</translation>
+    </message>
+    <message>
+        <source>奈良 第 3 天.mp4</source>
+        <translation>奈良 第 3 天.mp4</translation>
     </message>
     <message>
         <source>好</source>
@@ -996,6 +1178,18 @@
     <message>
         <source>字幕</source>
         <translation>字幕</translation>
+    </message>
+    <message>
+        <source>字幕 → 视频，要正好选中一条</source>
+        <translation>字幕 → 影片，要正好選取一條</translation>
+    </message>
+    <message>
+        <source>字幕与视频对位</source>
+        <translation>字幕與影片對位</translation>
+    </message>
+    <message>
+        <source>字幕列表</source>
+        <translation>字幕清單</translation>
     </message>
     <message>
         <source>字幕已就绪，待压制</source>
@@ -1046,6 +1240,14 @@
         <translation>它仍算「已完成」、不會自動重跑；要按新設定重出，選取後用「重新壓制選取項」（只重燒，不重新翻譯、不花翻譯額度）。</translation>
     </message>
     <message>
+        <source>完成</source>
+        <translation>完成</translation>
+    </message>
+    <message>
+        <source>定位到当前播放位置那一行</source>
+        <translation>定位到目前播放位置那一行</translation>
+    </message>
+    <message>
         <source>实际起点 %1$@（比所选早 %2$@ 秒）· 成品约 %3$@</source>
         <translation>實際起點 %1$@（比所選早 %2$@ 秒）· 成品約 %3$@</translation>
     </message>
@@ -1056,6 +1258,10 @@
     <message>
         <source>导入</source>
         <translation>匯入</translation>
+    </message>
+    <message>
+        <source>导入文件</source>
+        <translation>匯入檔案</translation>
     </message>
     <message>
         <source>导入文件…</source>
@@ -1234,6 +1440,18 @@
         <translation>開啓後可在畫面上拖動字幕調整位置，期間播放控制條不響應按一下</translation>
     </message>
     <message>
+        <source>弹窗里确认</source>
+        <translation>彈窗裡確認</translation>
+    </message>
+    <message>
+        <source>当前 TesselWhisper 版本不支持离线翻译，请升级到 9.5 及以上</source>
+        <translation>目前 TesselWhisper 版本不支援離線翻譯，請升級到 9.5 及以上</translation>
+    </message>
+    <message>
+        <source>当前版本 %1$@</source>
+        <translation>目前版本 %1$@</translation>
+    </message>
+    <message>
         <source>当前网络需要先登录认证（例如酒店或公共 Wi-Fi）。请在浏览器里完成认证后再点「重试」。</source>
         <translation>目前網路需要先登入認證（例如酒店或公共 Wi-Fi）。請在瀏覽器裡完成認證後再點「重試」。</translation>
     </message>
@@ -1272,6 +1490,10 @@
     <message>
         <source>快捷键</source>
         <translation>快速鍵</translation>
+    </message>
+    <message>
+        <source>思源黑体 Source Han Sans</source>
+        <translation>思源黑體 Source Han Sans</translation>
     </message>
     <message>
         <source>总进度 %1$@ / %2$@</source>
@@ -1314,6 +1536,10 @@
         <translation>所選封裝格式不支援這種編碼</translation>
     </message>
     <message>
+        <source>所选模型还没下载，请先在 TesselWhisper 的「模型管理」里下载后重试</source>
+        <translation>所選模型還沒下載，請先在 TesselWhisper 的「模型管理」裡下載後重試</translation>
+    </message>
+    <message>
         <source>手写楷体（fonts-arphic-ukai），文艺/人文类内容偶尔用。笔画细，小字号下别选它。不含韩文字形，韩文改用内置思源黑体来画。</source>
         <translation>手寫楷體（fonts-arphic-ukai），文藝/人文類內容偶爾用。筆畫細，小字級下別選它。不含韓文字形，韓文改用內建思源黑體來畫。</translation>
     </message>
@@ -1328,6 +1554,10 @@
     <message>
         <source>打开待处理</source>
         <translation>開啟待處理</translation>
+    </message>
+    <message>
+        <source>打开这张快捷键速查表</source>
+        <translation>開啟這張快速鍵速查表</translation>
     </message>
     <message>
         <source>打开队列，看每个任务的进度、速度和总进度</source>
@@ -1382,6 +1612,18 @@
         <translation>找不到來源檔案或目標資料夾</translation>
     </message>
     <message>
+        <source>找不到许可证说明文件（%1$@.md）</source>
+        <translation>找不到許可證說明檔案（%1$@.md）</translation>
+    </message>
+    <message>
+        <source>把播放头跳到选中那条字幕</source>
+        <translation>把播放頭跳到選取那條字幕</translation>
+    </message>
+    <message>
+        <source>把文件拖到卡片上，直接从那一步开始</source>
+        <translation>把檔案拖到卡片上，直接從那一步開始</translation>
+    </message>
+    <message>
         <source>把索引写到文件开头（faststart）</source>
         <translation>把索引寫到檔案開頭（faststart）</translation>
     </message>
@@ -1394,8 +1636,16 @@
         <translation>把影片拖到這裡</translation>
     </message>
     <message>
+        <source>把选中的几行复制成 SRT</source>
+        <translation>把選取的幾行複製成 SRT</translation>
+    </message>
+    <message>
         <source>拆分字幕</source>
         <translation>拆分字幕</translation>
+    </message>
+    <message>
+        <source>拆分选中的那一行</source>
+        <translation>拆分選取的那一行</translation>
     </message>
     <message>
         <source>拖入文件或文件夹开始转换</source>
@@ -1404,6 +1654,10 @@
     <message>
         <source>拖动字幕中（播放控件已暂停响应）</source>
         <translation>拖動字幕中（播放控件已暫停響應）</translation>
+    </message>
+    <message>
+        <source>拖拽视频到此处即可导入</source>
+        <translation>拖拽影片到此處即可匯入</translation>
     </message>
     <message>
         <source>指定具体的一条音轨（只在选中单个文件时可用）</source>
@@ -1458,6 +1712,14 @@
         <translation>擷取音訊 → </translation>
     </message>
     <message>
+        <source>搜索文件</source>
+        <translation>搜尋檔案</translation>
+    </message>
+    <message>
+        <source>撤销</source>
+        <translation>復原</translation>
+    </message>
+    <message>
         <source>播放</source>
         <translation>播放</translation>
     </message>
@@ -1490,6 +1752,10 @@
         <translation>改變選擇行時間</translation>
     </message>
     <message>
+        <source>整个文件夹，自动识别、翻译、压制成片。</source>
+        <translation>整個資料夾，自動辨識、翻譯、壓製成片。</translation>
+    </message>
+    <message>
         <source>整批跑完后</source>
         <translation>整批跑完後</translation>
     </message>
@@ -1498,8 +1764,20 @@
         <translation>檔案</translation>
     </message>
     <message>
+        <source>文件 · %1$@</source>
+        <translation>檔案 · %1$@</translation>
+    </message>
+    <message>
+        <source>文件 · %1$@  已选 %2$@</source>
+        <translation>檔案 · %1$@  已選 %2$@</translation>
+    </message>
+    <message>
         <source>文件不存在或无法访问</source>
         <translation>檔案不存在或無法存取</translation>
+    </message>
+    <message>
+        <source>文件列表（转换）</source>
+        <translation>檔案清單（轉換）</translation>
     </message>
     <message>
         <source>文件名</source>
@@ -1542,6 +1820,10 @@
         <translation>斯洛維尼亞語</translation>
     </message>
     <message>
+        <source>旅行 Vlog</source>
+        <translation>旅行 Vlog</translation>
+    </message>
+    <message>
         <source>旋转</source>
         <translation>旋轉</translation>
     </message>
@@ -1554,12 +1836,20 @@
         <translation>無可用音軌</translation>
     </message>
     <message>
+        <source>无损封装</source>
+        <translation>無損封裝</translation>
+    </message>
+    <message>
         <source>无损直通</source>
         <translation>無損直通</translation>
     </message>
     <message>
         <source>无损直通 → %1$@</source>
         <translation>無損直通 → %1$@</translation>
+    </message>
+    <message>
+        <source>无损转格式、压缩体积，一次处理一批。</source>
+        <translation>無損轉格式、壓縮大小，一次處理一批。</translation>
     </message>
     <message>
         <source>无损，Apple 生态原生</source>
@@ -1574,12 +1864,20 @@
         <translation>無損，大小約 WAV 一半</translation>
     </message>
     <message>
+        <source>无法写入任务请求</source>
+        <translation>無法寫入任務請求</translation>
+    </message>
+    <message>
         <source>无法写入字幕图像的临时文件</source>
         <translation>無法寫入字幕影像的暫存檔案</translation>
     </message>
     <message>
         <source>无法写入模型文件夹：%1$@</source>
         <translation>無法寫入模型資料夾：%1$@</translation>
+    </message>
+    <message>
+        <source>无法写入翻译请求</source>
+        <translation>無法寫入翻譯請求</translation>
     </message>
     <message>
         <source>无法创建临时文件夹</source>
@@ -1590,8 +1888,16 @@
         <translation>無法建立暫存輸出目錄：%1$@</translation>
     </message>
     <message>
+        <source>无法创建任务目录</source>
+        <translation>無法建立任務目錄</translation>
+    </message>
+    <message>
         <source>无法创建预览缓存文件夹：%1$@</source>
         <translation>無法建立預覽快取資料夾：%1$@</translation>
+    </message>
+    <message>
+        <source>无法唤起 TesselWhisper</source>
+        <translation>無法喚起 TesselWhisper</translation>
     </message>
     <message>
         <source>无法在「已压缩」里创建文件（可能是没有写权限）</source>
@@ -1790,12 +2096,20 @@
         <translation>未設定工作區</translation>
     </message>
     <message>
+        <source>本应用使用了以下开源库</source>
+        <translation>本應用使用了以下開源庫</translation>
+    </message>
+    <message>
         <source>本机离线、不要 Key、不花钱。第一次使用时下载翻译模型（约 1.1 GB）</source>
         <translation>本機離線、不要 Key、不花錢。第一次使用時下載翻譯模型（約 1.1 GB）</translation>
     </message>
     <message>
         <source>柔和灰</source>
         <translation>柔和灰</translation>
+    </message>
+    <message>
+        <source>查找替换</source>
+        <translation>尋找取代</translation>
     </message>
     <message>
         <source>查看失败原因…</source>
@@ -1840,6 +2154,10 @@
     <message>
         <source>正在准备预览…</source>
         <translation>正在準備預覽…</translation>
+    </message>
+    <message>
+        <source>正在扫描…</source>
+        <translation>正在掃描…</translation>
     </message>
     <message>
         <source>正在找最近的关键帧…</source>
@@ -1922,6 +2240,14 @@
         <translation>沒有副檔名，無法辨識格式</translation>
     </message>
     <message>
+        <source>没有检测到 TesselWhisper</source>
+        <translation>沒有檢測到 TesselWhisper</translation>
+    </message>
+    <message>
+        <source>没有检测到 TesselWhisper，Hy-MT2 离线翻译需要它才能工作</source>
+        <translation>沒有檢測到 TesselWhisper，Hy-MT2 離線翻譯需要它才能工作</translation>
+    </message>
+    <message>
         <source>没有检测到 TesselWhisper，请先安装（手动为视频准备好同名 SRT 放回这个文件夹再重新扫描，同样可以走后面的翻译/生成流程）</source>
         <translation>沒有檢測到 TesselWhisper，請先安裝（手動為影片準備好同名 SRT 放回這個資料夾再重新掃描，同樣可以走後面的翻譯/產生流程）</translation>
     </message>
@@ -1942,8 +2268,16 @@
         <translation>沒能把 API Key 儲存到系統鑰匙環：%1$@</translation>
     </message>
     <message>
+        <source>沿着当前筛选/排序后看得见的行走；全文看左下角编辑框，或鼠标悬停</source>
+        <translation>沿著目前篩選/排序後看得見的行走；全文看左下角編輯框，或滑鼠懸停</translation>
+    </message>
+    <message>
         <source>波兰语</source>
         <translation>波蘭語</translation>
+    </message>
+    <message>
+        <source>波纹删除选中的片段</source>
+        <translation>波紋刪除選取的片段</translation>
     </message>
     <message>
         <source>泰语</source>
@@ -1998,8 +2332,16 @@
         <translation>點「匯出」時會再確認一次</translation>
     </message>
     <message>
+        <source>点击</source>
+        <translation>按一下</translation>
+    </message>
+    <message>
         <source>爱沙尼亚语</source>
         <translation>愛沙尼亞語</translation>
+    </message>
+    <message>
+        <source>版本 %1$@</source>
+        <translation>版本 %1$@</translation>
     </message>
     <message>
         <source>独立子文件夹</source>
@@ -2012,6 +2354,10 @@
     <message>
         <source>瑞典语</source>
         <translation>瑞典語</translation>
+    </message>
+    <message>
+        <source>生成失败</source>
+        <translation>產生失敗</translation>
     </message>
     <message>
         <source>生成字幕文件</source>
@@ -2068,6 +2414,10 @@
     <message>
         <source>百度翻译请求失败</source>
         <translation>百度翻譯請求失敗</translation>
+    </message>
+    <message>
+        <source>监听文件夹</source>
+        <translation>監聽資料夾</translation>
     </message>
     <message>
         <source>目标体积太小，已按码率下限重新计算：实际输出约 %1$@，比原文件（%2$@）还大，压缩没有意义</source>
@@ -2146,6 +2496,10 @@
         <translation>第 %1$@ 行格式不對，不是標準 SRT</translation>
     </message>
     <message>
+        <source>等待</source>
+        <translation>等待</translation>
+    </message>
+    <message>
         <source>等待中</source>
         <translation>等待中</translation>
     </message>
@@ -2156,6 +2510,10 @@
     <message>
         <source>简体中文</source>
         <translation>簡體中文</translation>
+    </message>
+    <message>
+        <source>粘贴到任意文本编辑器就是一份能打开的小 SRT</source>
+        <translation>貼上到任意文字編輯器就是一份能開啟的小 SRT</translation>
     </message>
     <message>
         <source>粘贴字幕</source>
@@ -2242,6 +2600,10 @@
         <translation>羅馬尼亞語</translation>
     </message>
     <message>
+        <source>翻译</source>
+        <translation>翻譯</translation>
+    </message>
+    <message>
         <source>翻译中…</source>
         <translation>翻譯中…</translation>
     </message>
@@ -2318,6 +2680,14 @@
         <translation>襯線宋體，紀錄片/正式內容常用。</translation>
     </message>
     <message>
+        <source>要选中 2 行以上</source>
+        <translation>要選取 2 行以上</translation>
+    </message>
+    <message>
+        <source>视频 → 字幕</source>
+        <translation>影片 → 字幕</translation>
+    </message>
+    <message>
         <source>视频与音频都跟随源文件码率，体积接近原片，重编码带来的画质损失最小。</source>
         <translation>影片與音訊都跟隨來源檔案位元率，大小接近原片，重編碼帶來的畫質損失最小。</translation>
     </message>
@@ -2348,6 +2718,14 @@
     <message>
         <source>设置…</source>
         <translation>設定…</translation>
+    </message>
+    <message>
+        <source>设置（Ctrl+,）</source>
+        <translation>設定（Ctrl+,）</translation>
+    </message>
+    <message>
+        <source>识别 → 翻译 → 压制</source>
+        <translation>辨識 → 翻譯 → 壓制</translation>
     </message>
     <message>
         <source>识别中…</source>
@@ -2412,6 +2790,10 @@
     <message>
         <source>语言标记</source>
         <translation>語言標記</translation>
+    </message>
+    <message>
+        <source>语言：%1$@</source>
+        <translation>語言：%1$@</translation>
     </message>
     <message>
         <source>语速过快</source>
@@ -2500,6 +2882,10 @@
     <message>
         <source>转换此文件</source>
         <translation>轉換此檔案</translation>
+    </message>
+    <message>
+        <source>转格式 / 压缩</source>
+        <translation>轉格式 / 壓縮</translation>
     </message>
     <message>
         <source>软字幕封装 → %1$@</source>
@@ -2630,8 +3016,20 @@
         <translation>連慣用語一起改成目標地區的說法（轉繁體就是台灣本土慣用詞語），交給上面選取的翻譯引擎重寫，代價是慢（約 0.45 秒一條）。</translation>
     </message>
     <message>
+        <source>连续选中一段文件</source>
+        <translation>連續選取一段檔案</translation>
+    </message>
+    <message>
         <source>退出 Klemvo</source>
         <translation>結束 Klemvo</translation>
+    </message>
+    <message>
+        <source>选中全部字幕行</source>
+        <translation>選取全部字幕行</translation>
+    </message>
+    <message>
+        <source>选中全部文件</source>
+        <translation>選取全部檔案</translation>
     </message>
     <message>
         <source>选中的 %1$@ 个文件没有一个能原样提取。
@@ -2752,6 +3150,10 @@
         <translation>逐條選擇…</translation>
     </message>
     <message>
+        <source>通用</source>
+        <translation>通用</translation>
+    </message>
+    <message>
         <source>通用性最好</source>
         <translation>通用性最好</translation>
     </message>
@@ -2766,6 +3168,10 @@
     <message>
         <source>部分老旧播放器 / Windows 系统可能不支持 HEVC</source>
         <translation>部分老舊播放器 / Windows 系統可能不支援 HEVC</translation>
+    </message>
+    <message>
+        <source>重做</source>
+        <translation>重做</translation>
     </message>
     <message>
         <source>重新编码</source>
@@ -2842,6 +3248,10 @@
     <message>
         <source>音频</source>
         <translation>音訊</translation>
+    </message>
+    <message>
+        <source>音频太长，whisper.cpp 一次最多处理约 37 小时</source>
+        <translation>音訊太長，whisper.cpp 一次最多處理約 37 小時</translation>
     </message>
     <message>
         <source>音频抽取失败：%1$@</source>

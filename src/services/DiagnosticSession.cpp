@@ -4,6 +4,7 @@
 #include "services/DiagnosticLog.h"
 #include "services/FrameworkErrorLog.h"
 #include "services/MainThreadWatchdog.h"
+#include "services/PlainFileRead.h"
 #include "services/SystemInformation.h"
 
 #include <QCoreApplication>
@@ -32,23 +33,7 @@ QString nonEmptyOr(const QString &text)
 // following a link planted in its place.
 std::optional<QByteArray> readMarker(const QString &path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    QByteArray bytes;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0) {
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (got == 0)
-            break;
-        bytes.append(buffer, got);
-    }
-    ::close(fd);
-    return bytes;
+    return readPlainFile(path);
 }
 
 // The open, locked descriptor of this run's marker; -1 when there is none.

@@ -1,24 +1,32 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <optional>
 
 // The job-folder contract shared with the sibling transcription application:
 // the records both sides read and write, with the field names as JSON keys.
+// A record read from the sibling is taken only when every key has its JSON
+// type; anything else reads as "not written yet".
 namespace TesselWhisperContract {
+
+inline constexpr int version = 1;
 
 struct WordTiming {
     double start = 0;
     double end = 0;
-    QString word;
+    QString text;
     bool operator==(const WordTiming &) const = default;
+    static std::optional<WordTiming> fromJson(const nlohmann::json &value);
 };
 
+// The transcript segment of every recognition path, not only the sibling's.
 struct Segment {
     double start = 0;
     double end = 0;
@@ -27,6 +35,7 @@ struct Segment {
     std::optional<QString> speaker;
     std::optional<QList<WordTiming>> words;
     bool operator==(const Segment &) const = default;
+    static std::optional<Segment> fromJson(const nlohmann::json &value);
 };
 
 // One pickable engine and model pair.
@@ -41,17 +50,72 @@ struct TranscribeModel {
     static std::optional<TranscribeModel> fromJson(const nlohmann::json &value);
 };
 
-// The capability fields of a job result.
+size_t qHash(const TranscribeModel &model, size_t seed = 0);
+
+// What this side writes into request.json. Fields without a value are left
+// out of the file, never written as null.
+struct Request {
+    int contractVersion = version;
+    QString jobID;
+    QString kind; // "capability", "transcribe" or "translate"
+    std::optional<QString> audioPath;
+    std::optional<double> audioDurationSeconds;
+    std::optional<QString> languageHint;
+    std::optional<bool> wantWordTimestamps;
+    std::optional<QString> engine;
+    std::optional<QString> model;
+    std::optional<QStringList> texts;
+    std::optional<QString> targetLanguage;
+    std::optional<QString> translationEngine;
+    QString clientBundleID = QStringLiteral("com.klemvo.klemvo");
+    QString clientVersion;
+
+    // Compact JSON.
+    QByteArray encode() const;
+};
+
+struct Progress {
+    int contractVersion = 0;
+    QString jobID;
+    QString phase;
+    double fraction = 0;
+    std::optional<QString> message;
+    double updatedAt = 0; // seconds since 1970, the sibling's clock
+
+    static std::optional<Progress> decode(const QByteArray &bytes);
+};
+
 struct Result {
+    int contractVersion = version;
+    QString jobID;
+    QString status;
+    std::optional<QList<Segment>> segments;
+    std::optional<QString> language;
+    std::optional<QList<std::optional<QString>>> translations;
+    std::optional<QString> targetLanguage;
+    std::optional<QString> errorCode;
+    std::optional<QString> errorMessage;
+    std::optional<QList<int>> supportedContractVersions;
+    std::optional<QString> appVersion;
+    std::optional<QString> engine;
+    std::optional<QString> model;
+    std::optional<bool> timestampsAllowed;
+    std::optional<bool> supportsWordTimestamps;
+    std::optional<bool> modelReady;
+    std::optional<bool> supportsTranslateJob;
+    std::optional<QStringList> translationEngines;
+    std::optional<bool> hymt2Ready;
+    std::optional<QStringList> hymt2Languages;
     std::optional<bool> supportsJobOverrides;
     std::optional<QList<TranscribeModel>> transcribeModels;
     std::optional<QStringList> recognitionLanguages;
     std::optional<QStringList> senseVoiceLanguages;
-    std::optional<QString> engine;
-    std::optional<QString> model;
 
-    // Absent or mistyped optional fields read as absent.
-    static Result fromJson(const nlohmann::json &value);
+    static std::optional<Result> fromJson(const nlohmann::json &value);
+    static std::optional<Result> decode(const QByteArray &bytes);
+
+    // The user message of a failed transcription.
+    QString failureMessage() const;
 };
 
 } // namespace TesselWhisperContract

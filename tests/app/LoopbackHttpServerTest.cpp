@@ -93,8 +93,10 @@ TEST(LoopbackHttpServer, StreamsGeneratedRangesAndDropsMidBody)
     const Fetched tail = fetch(manager, server.url(QStringLiteral("/file")), 30000, "bytes=3000000-");
     EXPECT_EQ(tail.status, 206);
     EXPECT_EQ(tail.body, pattern(3000000, total - 3000000));
+    // However the client reports the reset, it never gets the whole body.
     const Fetched dropped = fetch(manager, server.url(QStringLiteral("/drop")));
-    EXPECT_NE(dropped.error, QNetworkReply::NoError);
+    EXPECT_TRUE(dropped.error != QNetworkReply::NoError || dropped.body.size() < total) << dropped.body.size();
+    EXPECT_LE(dropped.body.size(), 1000);
 }
 
 TEST(LoopbackHttpServer, SilentServerTimesOutAndAStoppedOneRefusesUntilRestarted)

@@ -131,7 +131,9 @@ TEST(TranscribeOptionsNames, DisplayAndLanguageNames)
 TEST(TranscribeOptionsFromSibling, CapabilityReplies)
 {
     const auto reply = [](const char *json) {
-        return TesselWhisperContract::Result::fromJson(nlohmann::json::parse(json));
+        auto object = nlohmann::json::parse(json);
+        object.update({{"contractVersion", 1}, {"jobID", "J"}, {"status", "succeeded"}});
+        return *TesselWhisperContract::Result::fromJson(object);
     };
     EXPECT_FALSE(TranscribeOptions::fromResult(reply(
         R"({"supportsJobOverrides":false,"transcribeModels":[{"engine":"a","model":"b","ready":true,"available":true}]})")));

@@ -37,7 +37,7 @@ TEST(ConvertBatchFileList, RowsFocusTheirFileAndShowTheirBadges)
     FFmpegTranscodeEngine engine{FFmpegTranscodeEngine::Tools{}};
     const QList<MediaItem> items{file(QStringLiteral("还在读取.mkv"), std::nullopt),
                                  file(QStringLiteral("<b>compatible.mov"), QStringLiteral("AAC")),
-                                 file(QStringLiteral("risky-opus.mkv"), QStringLiteral("Opus"))};
+                                 file(QStringLiteral("risky-flac.mkv"), QStringLiteral("FLAC"))};
     QList<ConvertBatchRow> rows;
     for (const MediaItem &item : items) {
         const ConvertRemuxPlan plan =
@@ -53,6 +53,7 @@ TEST(ConvertBatchFileList, RowsFocusTheirFileAndShowTheirBadges)
     EXPECT_TRUE(list.rowButtons().at(0)->row().isSkipped);
     EXPECT_EQ(list.rowButtons().at(0)->badgeLabels().first()->badge().text, QStringLiteral("读取中"));
     EXPECT_TRUE(list.rowButtons().at(1)->badgeLabels().isEmpty());
+    ASSERT_FALSE(list.rowButtons().at(2)->badgeLabels().isEmpty());
     EXPECT_EQ(list.rowButtons().at(2)->badgeLabels().first()->toolTip(),
               list.rowButtons().at(2)->row().badges.first().help);
 

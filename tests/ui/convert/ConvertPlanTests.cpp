@@ -115,7 +115,7 @@ TEST(ConvertRemuxPlan, DecidesStreamsSubtitlesAndRedundancy)
     EXPECT_EQ(two.subtitleNotice, QStringLiteral("MP4 不支持直接保留字幕轨，2 条字幕将不写入输出文件"));
 
     // The engine's reason for audio it cannot copy.
-    const ConvertRemuxPlan opus = ConvertRemuxPlan::make(probed("/v/o.mkv", video("mkv", {audio(1, "Opus")})), "mp4",
+    const ConvertRemuxPlan opus = ConvertRemuxPlan::make(probed("/v/o.mkv", video("mkv", {audio(1, "Opus")})), "mov",
                                                          ConvertRemuxAudioSelection::all(), tables());
     EXPECT_FALSE(opus.capability.isCompatible());
     EXPECT_FALSE(opus.capability.reason.isEmpty());

@@ -107,8 +107,8 @@ TEST_F(ConvertSettingsModelTest, RemuxVerdictsForTheProbedClip)
 TEST_F(ConvertSettingsModelTest, AnOpusOnlyFileCannotBeCopied)
 {
     auto model = makeModel({*opusOnly});
-    model->setContainer(QStringLiteral("mkv"));
-    EXPECT_EQ(model->remuxBlockedReason(), QStringLiteral("音频编码 Opus 与 MKV 封装不兼容，需要重新编码音频"));
+    model->setContainer(QStringLiteral("mov"));
+    EXPECT_EQ(model->remuxBlockedReason(), QStringLiteral("音频编码 Opus 与 MOV 封装不兼容，需要重新编码音频"));
     model->setMode(ConvertProcessingMode::audioOnly);
     model->setAudioFormatOption(ConvertAudioFormatOption::passthrough);
     model->ensureExtractableFormat();
@@ -118,9 +118,9 @@ TEST_F(ConvertSettingsModelTest, AnOpusOnlyFileCannotBeCopied)
 
     // In a batch the file is counted incompatible.
     auto batch = makeModel({*opusOnly, *clip});
-    batch->setContainer(QStringLiteral("mkv"));
+    batch->setContainer(QStringLiteral("mov"));
     EXPECT_EQ(batch->remuxSummary().first().text,
-              QStringLiteral("1 个可直通 · 1 个与 MKV 不兼容，入队时跳过（列表里已标注）"));
+              QStringLiteral("1 个可直通 · 1 个与 MOV 不兼容，入队时跳过（列表里已标注）"));
     EXPECT_EQ(batch->convertibleRemuxPlans().size(), 1);
 }
 

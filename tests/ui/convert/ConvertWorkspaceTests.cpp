@@ -316,12 +316,14 @@ TEST_F(ConvertWorkspaceTest, ButtonTitlesAndBlockReasons)
     model().setAudioFormatOption(ConvertAudioFormatOption::passthrough);
     EXPECT_EQ(exporter.exportButtonTitle(), QStringLiteral("导出 M4A"));
 
-    // Nothing copies into MKV: the notice names the count and the container.
+    // Nothing copies into MOV: the notice names the count and the container.
     add({d});
     model().selectMode(ConvertProcessingMode::remux);
-    model().setContainer(QStringLiteral("mkv"));
-    EXPECT_TRUE(exporter.exportBlockReason()->startsWith(
-        QStringLiteral("音频编码 Opus 与 MKV 封装不兼容，需要重新编码音频\n\n无损直通只换封装")))
+    model().setContainer(QStringLiteral("mov"));
+    ASSERT_TRUE(exporter.exportBlockReason());
+    EXPECT_TRUE(exporter.exportBlockReason()->contains(QStringLiteral("与 MOV 封装不兼容")))
+        << exporter.exportBlockReason()->toStdString();
+    EXPECT_TRUE(exporter.exportBlockReason()->contains(QStringLiteral("\n\n无损直通只换封装")))
         << exporter.exportBlockReason()->toStdString();
     MediaItem pending = MediaItem::make(QUrl::fromLocalFile(dir.filePath("pending.mp4")));
     app->setItems(app->items() + QList<MediaItem>{pending});

@@ -1,0 +1,57 @@
+#include "sibling/SiblingJobPoll.h"
+
+#include "sibling/SiblingClock.h"
+#include "sibling/TesselWhisperDetector.h"
+
+namespace SiblingJobPoll {
+
+std::optional<TesselWhisperContract::Result> readResult(const QString &jobDir, const QString &jobID)
+{
+    const auto bytes = TesselWhisperDetector::readJobFile(jobDir, TesselWhisperDetector::resultFileName);
+    if (!bytes)
+        return std::nullopt;
+    auto result = TesselWhisperContract::Result::decode(*bytes);
+    if (!result || result->jobID != jobID)
+        return std::nullopt;
+    return result;
+}
+
+std::optional<TesselWhisperContract::Progress> readProgress(const QString &jobDir, const QString &jobID)
+{
+    const auto bytes = TesselWhisperDetector::readJobFile(jobDir, TesselWhisperDetector::progressFileName);
+    if (!bytes)
+        return std::nullopt;
+    auto progress = TesselWhisperContract::Progress::decode(*bytes);
+    if (!progress || progress->jobID != jobID)
+        return std::nullopt;
+    return progress;
+}
+
+Outcome wait(const QString &jobDir, const QString &jobID, SiblingClock &clock, const Limits &limits,
+             const std::function<bool()> &cancelled,
+             const std::function<void(const TesselWhisperContract::Progress &)> &onProgress)
+{
+    const double start = clock.now();
+    double lastProgress = start;
+    bool progressSeen = false;
+    for (;;) {
+        if (auto result = readResult(jobDir, jobID))
+            return {Ending::result, std::move(result)};
+        if (const auto progress = readProgress(jobDir, jobID)) {
+            if (onProgress)
+                onProgress(*progress);
+            lastProgress = progress->updatedAt;
+            progressSeen = true;
+        }
+        const double now = clock.now();
+        if (progressSeen && now - lastProgress > limits.stall)
+            return {Ending::stalled, std::nullopt};
+        if (!progressSeen && now - start > limits.launch)
+            return {Ending::launchTimedOut, std::nullopt};
+        if (cancelled && cancelled())
+            return {Ending::cancelled, std::nullopt};
+        clock.sleep(limits.interval);
+    }
+}
+
+} // namespace SiblingJobPoll

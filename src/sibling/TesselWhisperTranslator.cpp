@@ -1,0 +1,133 @@
+#include "sibling/TesselWhisperTranslator.h"
+
+#include "services/KlemvoLogger.h"
+#include "services/Localization.h"
+#include "sibling/SiblingJobPoll.h"
+
+namespace TesselWhisperTranslator {
+
+namespace {
+
+TranslationError failure(const QString &message)
+{
+    return TranslationError::server(-1, message);
+}
+
+TesselWhisperContract::Request request(const QString &kind)
+{
+    TesselWhisperContract::Request request;
+    request.jobID = TesselWhisperDetector::newJobID();
+    request.kind = kind;
+    request.clientVersion = TesselWhisperDetector::clientVersion();
+    return request;
+}
+
+TranslationError translateFailure(const TesselWhisperContract::Result &result)
+{
+    const QString code = result.errorCode.value_or(QString());
+    const QString message = result.errorMessage.value_or(QString());
+    if (code == u"badRequest") {
+        if (message.contains(QStringLiteral("unknown kind")))
+            return failure(localized("当前 TesselWhisper 版本不支持离线翻译，请升级到 9.5 及以上"));
+        return failure(localizedFormat("TesselWhisper 拒绝了翻译请求：%1$@", {message}));
+    }
+    if (code == u"modelUnavailable")
+        return failure(localized("TesselWhisper 里还没有下载 Hy-MT2 模型（约 1.13 GB），请在它的「模型管理」页下载后再试"));
+    if (code == u"busy")
+        return TranslationError::rateLimited();
+    return failure(message.isEmpty() ? localized("Hy-MT2 翻译失败") : message);
+}
+
+} // namespace
+
+TranslateOutcome translate(const QStringList &texts, const QString &targetLanguage,
+                           const TranslationCancellationToken &cancellation, SiblingEnvironment environment)
+{
+    environment = environment.completed();
+    switch (environment.installStatus()) {
+    case TesselWhisperDetector::InstallStatus::notInstalled:
+        return failure(localized("没有检测到 TesselWhisper，Hy-MT2 离线翻译需要它才能工作"));
+    case TesselWhisperDetector::InstallStatus::appStoreUnsupported:
+        return failure(localized("App Store 版 TesselWhisper 不含 Hy-MT2 离线翻译，请改用直营版，或换一个翻译引擎"));
+    case TesselWhisperDetector::InstallStatus::installed:
+        break;
+    }
+    const auto dir = TesselWhisperDetector::makeJobDirectory();
+    if (!dir)
+        return failure(localized("无法创建任务目录"));
+    TesselWhisperContract::Request job = request(QStringLiteral("translate"));
+    job.texts = texts;
+    job.targetLanguage = targetLanguage;
+    job.translationEngine = QStringLiteral("hymt2");
+    const auto fail = [&dir](const TranslationError &error) -> TranslateOutcome {
+        TesselWhisperDetector::removeJobDirectory(*dir);
+        return error;
+    };
+    if (!TesselWhisperDetector::writeRequest(job, *dir))
+        return fail(failure(localized("无法写入翻译请求")));
+    if (!TesselWhisperDetector::launch(*environment.launcher, *dir, job.jobID))
+        return fail(failure(localized("无法唤起 TesselWhisper")));
+    KlemvoLogger::hymt2().log(KlemvoLogger::Level::note, QStringLiteral("Hy-MT2 job %1：%2 条 → %3")
+                                                             .arg(job.jobID)
+                                                             .arg(texts.size())
+                                                             .arg(targetLanguage));
+
+    const auto runCancelled = [&cancellation] { return cancellation && cancellation->isCancelled(); };
+    const SiblingJobPoll::Outcome outcome =
+        SiblingJobPoll::wait(*dir, job.jobID, *environment.clock, {launchLimit, translateStallLimit, 0.4},
+                             runCancelled);
+    if (outcome.ending != SiblingJobPoll::Ending::result)
+        return fail(failure(localized("TesselWhisper 长时间无响应，Hy-MT2 翻译已放弃这一批")));
+    TesselWhisperDetector::removeJobDirectory(*dir);
+    const TesselWhisperContract::Result &result = *outcome.result;
+    if (result.status == u"succeeded") {
+        if (!result.translations)
+            return TranslationError::invalidResponse();
+        return *result.translations;
+    }
+    if (result.status == u"cancelled") {
+        // Only the user's own cancellation ends a run quietly; a sibling that
+        // dropped the batch by itself is a failure the user must hear of.
+        if (runCancelled())
+            return Cancelled{};
+        return failure(localized("TesselWhisper 取消了这批翻译"));
+    }
+    return translateFailure(result);
+}
+
+Availability checkAvailability(SiblingEnvironment environment)
+{
+    environment = environment.completed();
+    switch (environment.installStatus()) {
+    case TesselWhisperDetector::InstallStatus::notInstalled:
+        return failure(localized("没有检测到 TesselWhisper"));
+    case TesselWhisperDetector::InstallStatus::appStoreUnsupported:
+        return failure(localized("App Store 版 TesselWhisper 不含 Hy-MT2 离线翻译"));
+    case TesselWhisperDetector::InstallStatus::installed:
+        break;
+    }
+    const auto dir = TesselWhisperDetector::makeJobDirectory();
+    if (!dir)
+        return failure(localized("无法创建任务目录"));
+    const TesselWhisperContract::Request job = request(QStringLiteral("capability"));
+    if (!TesselWhisperDetector::writeRequest(job, *dir)
+        || !TesselWhisperDetector::launch(*environment.launcher, *dir, job.jobID)) {
+        TesselWhisperDetector::removeJobDirectory(*dir);
+        return failure(localized("无法唤起 TesselWhisper"));
+    }
+    const SiblingJobPoll::Outcome outcome =
+        SiblingJobPoll::wait(*dir, job.jobID, *environment.clock, {launchLimit, capabilityStallLimit, 0.4}, {});
+    TesselWhisperDetector::removeJobDirectory(*dir);
+    const QString silent = localized("TesselWhisper 没有响应能力查询");
+    if (outcome.ending != SiblingJobPoll::Ending::result || outcome.result->status != u"succeeded")
+        return failure(silent);
+    const TesselWhisperContract::Result &result = *outcome.result;
+    const QString version = result.appVersion.value_or(QString());
+    if (!result.supportsTranslateJob.value_or(false))
+        return failure(localizedFormat("TesselWhisper %1$@ 太旧，不支持离线翻译（需要 9.5 及以上）", {version}));
+    if (!result.hymt2Ready.value_or(false))
+        return failure(localized("TesselWhisper 里还没有下载 Hy-MT2 模型（约 1.13 GB），请在它的「模型管理」页下载后再试"));
+    return localizedFormat("可用（TesselWhisper %1$@ 的 Hy-MT2 离线引擎）", {version});
+}
+
+} // namespace TesselWhisperTranslator
