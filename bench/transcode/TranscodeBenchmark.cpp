@@ -1,5 +1,7 @@
 // Our engine's remux and compression against the same ffmpeg command run
-// directly, on one 60 s 1080p H.264/AAC clip made at start-up. The engine's
+// directly, on a 60 s 1080p H.264/AAC clip made at start-up (remux: the
+// same clip looped to ten minutes, into MKV and MP4 with and without
+// faststart). The engine's
 // extra work (the HEVC stream probe, progress reading, the partial file and
 // its rename) should cost no more than a few per cent.
 //
@@ -21,6 +23,8 @@
 
 #include <sys/resource.h>
 
+#include <ctime>
+
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -30,6 +34,7 @@ namespace {
 struct Workspace {
     QTemporaryDir folder;
     QString source;
+    QString longSource;
     std::shared_ptr<VideoEncoderSelector> encoders;
     std::unique_ptr<FFmpegTranscodeEngine> engine;
     QString ffmpeg;
@@ -78,22 +83,65 @@ void checked(benchmark::State &state, const TranscodeResult &result)
         state.SkipWithError(result.failure->debugDescription().toUtf8().constData());
 }
 
-void BM_RemuxEngine(benchmark::State &state)
+double wallSeconds()
 {
-    measure(state, [&] {
-        checked(state, workspace->engine->runRemux(QUrl::fromLocalFile(workspace->source),
-                                                   QUrl::fromLocalFile(output(QStringLiteral("engine-remux.mp4"))), {},
-                                                   std::nullopt, false, {}, {}));
-    });
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
-void BM_RemuxPlainFFmpeg(benchmark::State &state)
+// Ours and plain `ffmpeg -c copy` on the 10-minute clip into the same
+// container, taking turns which goes first; the counters give both times
+// and the ratio ours / plain, wall and processor (this process and its
+// children, which other programs' load does not inflate).
+void BM_RemuxAgainstPlainFFmpeg(benchmark::State &state)
 {
-    measure(state, [&] {
-        runPlain(state, {QStringLiteral("-y"), QStringLiteral("-nostdin"), QStringLiteral("-i"), workspace->source,
-                         QStringLiteral("-map"), QStringLiteral("0"), QStringLiteral("-c"), QStringLiteral("copy"),
-                         output(QStringLiteral("plain-remux.mp4"))});
-    });
+    static const char *const extensions[] = {"mkv", "mp4", "mp4"};
+    const bool fastStart = state.range(0) == 2;
+    const QString extension = QString::fromLatin1(extensions[state.range(0)]);
+    state.SetLabel(fastStart ? "mp4 +faststart" : extensions[state.range(0)]);
+    const QString ours = output(QStringLiteral("engine-remux.") + extension);
+    const QString plain = output(QStringLiteral("plain-remux.") + extension);
+    QStringList plainArguments{QStringLiteral("-y"),   QStringLiteral("-nostdin"), QStringLiteral("-i"),
+                               workspace->longSource, QStringLiteral("-map"),     QStringLiteral("0"),
+                               QStringLiteral("-c"),  QStringLiteral("copy")};
+    if (fastStart)
+        plainArguments << QStringLiteral("-movflags") << QStringLiteral("+faststart");
+    plainArguments << plain;
+
+    double oursWall = 0, oursCpu = 0, plainWall = 0, plainCpu = 0;
+    bool oursFirst = true;
+    auto timed = [](double &wall, double &cpu, auto body) {
+        const double wallBefore = wallSeconds();
+        const double cpuBefore = processorSeconds();
+        body();
+        wall += wallSeconds() - wallBefore;
+        cpu += processorSeconds() - cpuBefore;
+    };
+    auto runOurs = [&] {
+        checked(state, workspace->engine->runRemux(QUrl::fromLocalFile(workspace->longSource), QUrl::fromLocalFile(ours),
+                                                   {}, std::nullopt, fastStart, {}, {}));
+    };
+    auto runTheirs = [&] { runPlain(state, plainArguments); };
+    for (auto _ : state) {
+        if (oursFirst) {
+            timed(oursWall, oursCpu, runOurs);
+            timed(plainWall, plainCpu, runTheirs);
+        } else {
+            timed(plainWall, plainCpu, runTheirs);
+            timed(oursWall, oursCpu, runOurs);
+        }
+        oursFirst = !oursFirst;
+    }
+    const double n = double(state.iterations());
+    state.counters["ours_ms"] = oursWall * 1000.0 / n;
+    state.counters["plain_ms"] = plainWall * 1000.0 / n;
+    state.counters["wall_ratio"] = plainWall > 0 ? oursWall / plainWall : 0;
+    state.counters["cpu_ratio"] = plainCpu > 0 ? oursCpu / plainCpu : 0;
+    std::fprintf(stderr, "remux %s: ours %.0f ms, plain ffmpeg %.0f ms: wall %.3f×, cpu %.3f×\n",
+                 fastStart ? "mp4 +faststart" : extensions[state.range(0)], oursWall * 1000.0 / n,
+                 plainWall * 1000.0 / n, plainWall > 0 ? oursWall / plainWall : 0,
+                 plainCpu > 0 ? oursCpu / plainCpu : 0);
 }
 
 void BM_CompressEngine(benchmark::State &state)
@@ -122,8 +170,7 @@ void BM_CompressPlainFFmpeg(benchmark::State &state)
     measure(state, [&] { runPlain(state, arguments); });
 }
 
-BENCHMARK(BM_RemuxEngine)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
-BENCHMARK(BM_RemuxPlainFFmpeg)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_RemuxAgainstPlainFFmpeg)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
 BENCHMARK(BM_CompressEngine)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_CompressPlainFFmpeg)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
@@ -139,7 +186,16 @@ bool makeSource()
          QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("veryfast"),
          QStringLiteral("-b:v"), QStringLiteral("8000k"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
          QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-shortest"), workspace->source});
-    return result.exitCode == 0;
+    if (result.exitCode != 0)
+        return false;
+    // Ten minutes for the remux: the minute again and again, copied.
+    workspace->longSource = workspace->folder.filePath(QStringLiteral("source-1080p-10min.mp4"));
+    const ProcessResult looped = ProcessRunner::run(
+        workspace->ffmpeg, {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"),
+                            QStringLiteral("-y"), QStringLiteral("-stream_loop"), QStringLiteral("9"),
+                            QStringLiteral("-i"), workspace->source, QStringLiteral("-map"), QStringLiteral("0"),
+                            QStringLiteral("-c"), QStringLiteral("copy"), workspace->longSource});
+    return looped.exitCode == 0;
 }
 
 } // namespace

@@ -153,7 +153,11 @@ Graph build(const EditComposition &composition, const Options &options)
             const int width = options.pictureSize.width();
             const int height = options.pictureSize.height();
             const Strip strip = overlayStrip(options.overlayBand, height);
-            const QString overlay = QStringLiteral("[%1:v:0]overlay=x=%2:y=%3:eof_action=repeat")
+            // Only the picture may time the output: were the cue images to
+            // time it too (as they do once the picture has ended, unless
+            // they pass), an image that changes between the last picture and
+            // the end of the timeline would add a frame of its own.
+            const QString overlay = QStringLiteral("[%1:v:0]overlay=x=%2:y=%3:eof_action=pass")
                                         .arg(overlayInput)
                                         .arg(options.overlayBand.x())
                                         .arg(options.overlayBand.y() - strip.top);

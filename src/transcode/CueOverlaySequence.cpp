@@ -113,6 +113,15 @@ QString CueOverlaySequence::concatList() const
         text += QStringLiteral("option framerate 1000000\n");
         text += QStringLiteral("duration %1\n").arg(microsText(entry.endMicros - entry.startMicros));
     }
+    // The overlay lets the picture through untouched once this sequence has
+    // ended, and a sequence that ends sooner than the picture would drop the
+    // last image early; one more frame of the last image at the timeline's
+    // end keeps it alive past every picture, which all start before the end.
+    if (!entries_.isEmpty()) {
+        text += QStringLiteral("file '%1'\n").arg(imageFileName(entries_.last().image));
+        text += QStringLiteral("option framerate 1000000\n");
+        text += QStringLiteral("duration 0.000001\n");
+    }
     return text;
 }
 

@@ -48,7 +48,8 @@ public:
     QString write(const SubtitleVideoComposition &rendering, const QString &folder) const;
 
     // The ffconcat list. Every image is read with a microsecond time base so
-    // a change falls on the exact time, not on a 1/25 s grid.
+    // a change falls on the exact time, not on a 1/25 s grid; the last image
+    // is named once more at the end of the timeline.
     QString concatList() const;
     static QString imageFileName(qsizetype image);
 

@@ -43,7 +43,19 @@ std::optional<Shape> read(const QString &absolutePath)
     std::unique_ptr<AVFormatContext, InputCloser> context(OutsideMedia::openRestrictedInput(absolutePath));
     if (!context)
         return std::nullopt;
-    if (avformat_find_stream_info(context.get(), nullptr) < 0)
+    // MP4 and MOV headers already count every track's samples and give its
+    // length; reading packets to learn the same (decoding a few pictures)
+    // cost a remux a tenth of its time. Other containers, or a track the
+    // header leaves unclear, are read as before.
+    bool headerTells = context->nb_streams > 0 && !(context->ctx_flags & AVFMTCTX_NOHEADER);
+    for (unsigned i = 0; i < context->nb_streams && headerTells; ++i) {
+        const AVStream *stream = context->streams[i];
+        const AVMediaType type = stream->codecpar->codec_type;
+        if (type != AVMEDIA_TYPE_VIDEO && type != AVMEDIA_TYPE_AUDIO)
+            continue;
+        headerTells = stream->nb_frames > 0 && streamSeconds(stream) > 0;
+    }
+    if (!headerTells && avformat_find_stream_info(context.get(), nullptr) < 0)
         return std::nullopt;
 
     Shape shape;

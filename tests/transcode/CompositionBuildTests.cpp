@@ -170,7 +170,7 @@ TEST(CompositionFilterGraphTest, ReopenedInputsSeekAndTrimRelativeToTheSeek)
                              "[vscaled]split=3[vabove][vstrip][vbelow];"
                              "[vabove]crop=640:300:0:0[vtop];"
                              "[vstrip]crop=640:42:0:300[vband];"
-                             "[vband][2:v:0]overlay=x=32:y=1:eof_action=repeat[vbandcues];"
+                             "[vband][2:v:0]overlay=x=32:y=1:eof_action=pass[vbandcues];"
                              "[vbelow]crop=640:18:0:342[vbottom];"
                              "[vtop][vbandcues][vbottom]vstack=inputs=3[voverlay];"
                              "[voverlay]format=yuv420p[vout]"));
@@ -200,7 +200,7 @@ TEST(CompositionFilterGraphTest, BandAtTheBottomNeedsNoStripBelow)
         "[vcut]split=2[vabove][vstrip];"
         "[vabove]crop=320:200:0:0[vtop];"
         "[vstrip]crop=320:40:0:200[vband];"
-        "[vband][1:v:0]overlay=x=16:y=0:eof_action=repeat[vbandcues];"
+        "[vband][1:v:0]overlay=x=16:y=0:eof_action=pass[vbandcues];"
         "[vtop][vbandcues]vstack=inputs=2[voverlay]")))
         << graph.filterGraph.toStdString();
 }

@@ -386,6 +386,53 @@ TEST_F(EditExportRunTest, FrameRateStaysExact)
               QStringLiteral("30000/1001"));
 }
 
+int videoFrames(const QString &path)
+{
+    return probe(path, {QStringLiteral("-count_frames"), QStringLiteral("-select_streams"), QStringLiteral("v:0"),
+                        QStringLiteral("-show_entries"), QStringLiteral("stream=nb_read_frames"), QStringLiteral("-of"),
+                        QStringLiteral("csv=p=0")})
+        .trimmed()
+        .toInt();
+}
+
+TEST_F(EditExportRunTest, BurningKeepsTheSourceFrameCount)
+{
+    // A cue image that changes after the last picture but before the end of
+    // the timeline once timed a frame of its own; a cue running to the end
+    // must still be on the last picture.
+    TimedTexts manyShort;
+    for (int i = 0; i < 16; ++i)
+        manyShort.append({i * 0.3, i * 0.3 + 0.28, QStringLiteral("短句 %1").arg(i)});
+    struct Case {
+        const char *name;
+        QString source;
+        TimedTexts cues;
+        bool cueOnLastPicture;
+    };
+    const QList<Case> cases{
+        {"cue ends between the last picture and the end", fixture("black.mp4"),
+         {{0.5, 2.98, QStringLiteral("末尾之前")}}, false},
+        {"cue runs to the end", fixture("black.mp4"), {{1.0, 3.0, QStringLiteral("到结尾")}}, true},
+        {"cue runs past the end", fixture("black.mp4"), {{2.5, 9.0, QStringLiteral("超出结尾")}}, true},
+        {"many short cues", fixture("five.mp4"), manyShort, false},
+        {"29.97 frames a second", fixture("ntsc.mp4"), {{0.2, 1.99, QStringLiteral("帧率")}}, false},
+    };
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.name);
+        const int sourceFrames = videoFrames(test.source);
+        ASSERT_GT(sourceFrames, 0);
+        const double whole = durationOf(test.source);
+        const QString destination = output(QStringLiteral("frames.mp4"));
+        ASSERT_EQ(exportPlan(test.source, destination, burn({{0, whole}}, test.cues)), QString());
+        EXPECT_EQ(videoFrames(destination), sourceFrames);
+        if (test.cueOnLastPicture) {
+            const QImage last = frameAt(destination, whole - 0.04);
+            ASSERT_FALSE(last.isNull());
+            EXPECT_GT(brightPixels(last, 150, 240), 10) << "the cue is still drawn on the last picture";
+        }
+    }
+}
+
 TEST_F(EditExportRunTest, ContainerFollowsTheDestinationName)
 {
     const QString mov = output(QStringLiteral("Clip.MOV"));
