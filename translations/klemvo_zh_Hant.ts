@@ -354,6 +354,10 @@
         <translation>「%1$@」還沒下載</translation>
     </message>
     <message>
+        <source>「深色」是近黑高对比配色；「柔和灰」把整体明度抬高一档、拉低前后景对比，长时间盯字幕列表不容易累。切换会重建界面，正在编辑但没提交的输入框内容会被清掉，已导入的文件和字幕数据不受影响。</source>
+        <translation>「深色」是近黑高對比配色；「柔和灰」把整體明度抬高一檔、拉低前後景對比，長時間盯字幕清單不容易累。切換會重建介面，正在編輯但沒提交的輸入框內容會被清掉，已匯入的檔案和字幕資料不受影響。</translation>
+    </message>
+    <message>
         <source>一键再分句</source>
         <translation>一鍵再分句</translation>
     </message>
@@ -518,6 +522,10 @@
         <translation>僅更換封裝，不重新編碼。畫質零損失。</translation>
     </message>
     <message>
+        <source>仅更换封装，不重新编码，画质零损失。与目标封装不兼容的文件会被跳过并记在下方活动列表里。</source>
+        <translation>僅更換封裝，不重新編碼，畫質零損失。與目標封裝不相容的檔案會被跳過並記在下方活動清單裡。</translation>
+    </message>
+    <message>
         <source>仅译文</source>
         <translation>僅譯文</translation>
     </message>
@@ -530,8 +538,16 @@
         <translation>仍要這樣匯出</translation>
     </message>
     <message>
+        <source>以后再说</source>
+        <translation>以後再說</translation>
+    </message>
+    <message>
         <source>优先内嵌轨</source>
         <translation>優先內嵌軌</translation>
+    </message>
+    <message>
+        <source>低码率下画质会明显下降。自动处理不会弹确认，请谨慎设置。</source>
+        <translation>低位元率下畫質會明顯下降。自動處理不會彈確認，請謹慎設定。</translation>
     </message>
     <message>
         <source>你仍然可以正常压缩或转换此视频。</source>
@@ -598,6 +614,10 @@
         <translation>關於 Klemvo</translation>
     </message>
     <message>
+        <source>关闭时原始文件留在「%1$@」原地不动。移动只在转换成功、且输出文件确实存在且非空之后才发生；重名自动递增编号，**绝不覆盖已有文件**。任何情况下都不会删除你的原始文件。</source>
+        <translation>關閉時原始檔案留在「%1$@」原地不動。移動只在轉換成功、且輸出檔案確實存在且非空之後才發生；重名自動遞增編號，**絕不覆蓋已有檔案**。任何情況下都不會刪除你的原始檔案。</translation>
+    </message>
+    <message>
         <source>其中 %1$@ 个与源封装相同且所有轨都保留，输出内容跟源文件一致</source>
         <translation>其中 %1$@ 個與源封裝相同且所有軌都保留，輸出內容跟來源檔案一致</translation>
     </message>
@@ -640,6 +660,10 @@
     <message>
         <source>分辨率将降低（%1$@p → %2$@p）</source>
         <translation>解析度將降低（%1$@p → %2$@p）</translation>
+    </message>
+    <message>
+        <source>切换后立即生效，不需要重启。界面会重建一次，正在编辑但没提交的输入框内容会被清掉，已导入的文件和字幕数据不受影响。「跟随系统」采用桌面环境的语言；文件选择框、系统通知这些由桌面环境提供的窗口始终跟随系统语言，不受这里影响。</source>
+        <translation>切換後立即生效，不需要重啓。介面會重建一次，正在編輯但沒提交的輸入框內容會被清掉，已匯入的檔案和字幕資料不受影響。「跟隨系統」採用桌面環境的語言；檔案選擇框、系統通知這些由桌面環境提供的視窗始終跟隨系統語言，不受這裡影響。</translation>
     </message>
     <message>
         <source>切换断句档位</source>
@@ -746,6 +770,10 @@
         <translation>原始合計 %1$@ → 預計 %2$@</translation>
     </message>
     <message>
+        <source>原始文件</source>
+        <translation>原始檔案</translation>
+    </message>
+    <message>
         <source>原始文件已移到「%1$@/%2$@」</source>
         <translation>原始檔案已移到「%1$@/%2$@」</translation>
     </message>
@@ -784,6 +812,10 @@
     <message>
         <source>反过来：容器里有文本字幕轨就用它，没有才回退到同名 .srt。适合旁边那份 .srt 质量不如内嵌轨的素材。</source>
         <translation>反過來：容器裡有文字字幕軌就用它，沒有才回退到同名 .srt。適合旁邊那份 .srt 品質不如內嵌軌的素材。</translation>
+    </message>
+    <message>
+        <source>发现 %1$@ 个文件正在写入，等写完后处理</source>
+        <translation>發現 %1$@ 個檔案正在寫入，等寫完後處理</translation>
     </message>
     <message>
         <source>发现新版本 %1$@（当前版本 %2$@）。要打开下载页面吗？</source>
@@ -878,6 +910,10 @@
         <translation>後退 3 秒</translation>
     </message>
     <message>
+        <source>启用自动处理</source>
+        <translation>啓用自動處理</translation>
+    </message>
+    <message>
         <source>国内，注册门槛最低，个人开发者认证后有免费额度</source>
         <translation>國內，注冊門檻最低，個人開發者認證後有免費額度</translation>
     </message>
@@ -916,6 +952,10 @@
     <message>
         <source>备注</source>
         <translation>備註</translation>
+    </message>
+    <message>
+        <source>外观</source>
+        <translation>外觀</translation>
     </message>
     <message>
         <source>多语增强（SenseVoice）</source>
@@ -994,6 +1034,10 @@
         <translation>存為預設…</translation>
     </message>
     <message>
+        <source>完成通知</source>
+        <translation>完成通知</translation>
+    </message>
+    <message>
         <source>实际起点 %1$@（比所选早 %2$@ 秒）· 成品约 %3$@</source>
         <translation>實際起點 %1$@（比所選早 %2$@ 秒）· 成品約 %3$@</translation>
     </message>
@@ -1034,6 +1078,10 @@
         <translation>匯出已取消</translation>
     </message>
     <message>
+        <source>导出日志…</source>
+        <translation>匯出日誌…</translation>
+    </message>
+    <message>
         <source>导出格式</source>
         <translation>匯出格式</translation>
     </message>
@@ -1050,12 +1098,24 @@
         <translation>小大小</translation>
     </message>
     <message>
+        <source>尚未选择</source>
+        <translation>尚未選擇</translation>
+    </message>
+    <message>
         <source>尺寸未知</source>
         <translation>尺寸未知</translation>
     </message>
     <message>
+        <source>工作区</source>
+        <translation>工作區</translation>
+    </message>
+    <message>
         <source>工作区文件夹已不存在或无法访问，请重新选择工作区</source>
         <translation>工作區資料夾已不存在或無法存取，請重新選擇工作區</translation>
+    </message>
+    <message>
+        <source>已交给队列处理：%1$@ 个</source>
+        <translation>已交給佇列處理：%1$@ 個</translation>
     </message>
     <message>
         <source>已停止 · 这一轮完成 %1$@ 个</source>
@@ -1158,8 +1218,16 @@
         <translation>平移時間</translation>
     </message>
     <message>
+        <source>开启后会先把「%1$@」里已有的视频全部处理一遍，之后持续监控新增文件。监控只在 Klemvo 运行期间有效，App 关闭期间新增的文件会在下次启动时补做。</source>
+        <translation>開啓後會先把「%1$@」裡已有的影片全部處理一遍，之後持續監控新增檔案。監控只在 Klemvo 執行期間有效，App 關閉期間新增的檔案會在下次啓動時補做。</translation>
+    </message>
+    <message>
         <source>开启后可在画面上拖动字幕调整位置，期间播放控制条不响应点击</source>
         <translation>開啓後可在畫面上拖動字幕調整位置，期間播放控制條不響應按一下</translation>
+    </message>
+    <message>
+        <source>当前版本 %1$@（构建 %2$@）</source>
+        <translation>目前版本 %1$@（建置 %2$@）</translation>
     </message>
     <message>
         <source>当前网络需要先登录认证（例如酒店或公共 Wi-Fi）。请在浏览器里完成认证后再点「重试」。</source>
@@ -1180,6 +1248,10 @@
     <message>
         <source>当前选中的「%1$@」还没有填写 API Key，请先在上方填好再点翻译</source>
         <translation>目前選取的「%1$@」還沒有填寫 API Key，請先在上方填好再點翻譯</translation>
+    </message>
+    <message>
+        <source>当前预设：%1$@</source>
+        <translation>目前預設：%1$@</translation>
     </message>
     <message>
         <source>待处理</source>
@@ -1242,8 +1314,30 @@
         <translation>打不開這些資料夾：%1$@。</translation>
     </message>
     <message>
+        <source>打开下载页</source>
+        <translation>開啟下載頁</translation>
+    </message>
+    <message>
+        <source>打开系统设置的通知页</source>
+        <translation>開啟系統設定的通知頁</translation>
+    </message>
+    <message>
+        <source>扔视频进来</source>
+        <translation>扔影片進來</translation>
+    </message>
+    <message>
+        <source>批处理跑完后发一条系统通知</source>
+        <translation>批處理跑完後發一條系統通知</translation>
+    </message>
+    <message>
         <source>批量字幕</source>
         <translation>批次字幕</translation>
+    </message>
+    <message>
+        <source>批量字幕动辄几十个视频、跑几个小时，设计上就假定你点完会走开。只有回到 App 才看得见的队列徽章在这个场景里等于没有通知，所以跑完会发一条系统横幅。
+**App 正在前台时不发**（你就看着界面，横幅是多余的）。第一次要发通知时系统会问一次权限；拒了也不影响任何任务，只是退回到徽章提示。</source>
+        <translation>批次字幕動輒幾十個影片、跑幾個小時，設計上就假定你點完會走開。只有回到 App 才看得見的佇列徽章在這個場景裡等於沒有通知，所以跑完會發一條系統橫幅。
+**App 正在前台時不發**（你就看著介面，橫幅是多餘的）。第一次要發通知時系統會問一次權限；拒了也不影響任何任務，只是退回到徽章提示。</translation>
     </message>
     <message>
         <source>批量字幕处理完成</source>
@@ -1292,6 +1386,10 @@
     <message>
         <source>把视频拖到这里</source>
         <translation>把影片拖到這裡</translation>
+    </message>
+    <message>
+        <source>把运行日志和当前状态导出成一个 txt 文件，遇到问题时发给我们排查。</source>
+        <translation>把執行日誌和目前狀態匯出成一個 txt 檔案，遇到問題時發給我們排查。</translation>
     </message>
     <message>
         <source>拆分字幕</source>
@@ -1432,6 +1530,10 @@
     <message>
         <source>文鼎 PL 中楷</source>
         <translation>文鼎 PL 中楷</translation>
+    </message>
+    <message>
+        <source>断句</source>
+        <translation>斷句</translation>
     </message>
     <message>
         <source>斯洛文尼亚语</source>
@@ -1610,6 +1712,10 @@
         <translation>暫停</translation>
     </message>
     <message>
+        <source>暂无自动处理记录</source>
+        <translation>暫無自動處理記錄</translation>
+    </message>
+    <message>
         <source>更新信息无法识别，可能是更新源出了问题，请稍后再试。</source>
         <translation>更新資訊無法辨識，可能是更新來源出了問題，請稍後再試。</translation>
     </message>
@@ -1620,6 +1726,10 @@
     <message>
         <source>更新源地址不是合法的 HTTPS 地址：%1$@</source>
         <translation>更新來源網址不是合法的 HTTPS 網址：%1$@</translation>
+    </message>
+    <message>
+        <source>更新源：%1$@</source>
+        <translation>更新來源：%1$@</translation>
     </message>
     <message>
         <source>替换</source>
@@ -1678,6 +1788,10 @@
         <translation>未設定工作區</translation>
     </message>
     <message>
+        <source>本地模型</source>
+        <translation>本機模型</translation>
+    </message>
+    <message>
         <source>本机离线、不要 Key、不花钱。第一次使用时下载翻译模型（约 1.1 GB）</source>
         <translation>本機離線、不要 Key、不花錢。第一次使用時下載翻譯模型（約 1.1 GB）</translation>
     </message>
@@ -1696,6 +1810,10 @@
     <message>
         <source>查询翻译状态失败</source>
         <translation>查詢翻譯狀態失敗</translation>
+    </message>
+    <message>
+        <source>检查更新</source>
+        <translation>檢查更新</translation>
     </message>
     <message>
         <source>检查更新失败：%1$@</source>
@@ -1730,6 +1848,10 @@
         <translation>正在換用另一個下載源，這個檔案從頭下載…</translation>
     </message>
     <message>
+        <source>正在整理日志…</source>
+        <translation>正在整理日誌…</translation>
+    </message>
+    <message>
         <source>正在监控「%1$@」（含子文件夹）</source>
         <translation>正在監控「%1$@」（含子資料夾）</translation>
     </message>
@@ -1756,6 +1878,10 @@
     <message>
         <source>此格式支持转换，但暂不支持内置预览</source>
         <translation>此格式支援轉換，但暫不支援內建預覽</translation>
+    </message>
+    <message>
+        <source>每个文件压缩到不大于 %1$@ MB</source>
+        <translation>每個檔案壓縮到不大於 %1$@ MB</translation>
     </message>
     <message>
         <source>每个文件按自身原始体积计算，不会因体积差异被过度压缩</source>
@@ -1838,6 +1964,10 @@
         <translation>深色</translation>
     </message>
     <message>
+        <source>清除</source>
+        <translation>清除</translation>
+    </message>
+    <message>
         <source>清除已完成</source>
         <translation>清除已完成</translation>
     </message>
@@ -1858,8 +1988,16 @@
         <translation>點「匯出」時會再確認一次</translation>
     </message>
     <message>
+        <source>点「检查更新」才会联网查一次，**平时不会在后台检查**。更新信息用 Ed25519 签名校验，签名对不上会被直接拒绝；Klemvo 只提示新版本并打开下载页，不会自己下载或安装。</source>
+        <translation>點「檢查更新」才會聯網查一次，**平時不會在後台檢查**。更新資訊用 Ed25519 簽名驗證，簽名對不上會被直接拒絕；Klemvo 只提示新版本並開啟下載頁，不會自己下載或安裝。</translation>
+    </message>
+    <message>
         <source>爱沙尼亚语</source>
         <translation>愛沙尼亞語</translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation>狀態</translation>
     </message>
     <message>
         <source>独立子文件夹</source>
@@ -1872,6 +2010,10 @@
     <message>
         <source>瑞典语</source>
         <translation>瑞典語</translation>
+    </message>
+    <message>
+        <source>生成字幕</source>
+        <translation>產生字幕</translation>
     </message>
     <message>
         <source>生成字幕文件</source>
@@ -2018,6 +2160,10 @@
         <translation>粵語</translation>
     </message>
     <message>
+        <source>系统已关掉 Klemvo 的通知——**上面这个开关开着也不会有横幅**。请在桌面环境的通知设置里允许 Klemvo 发通知。</source>
+        <translation>系統已關掉 Klemvo 的通知——**上面這個開關開著也不會有橫幅**。請在桌面環境的通知設定裡允許 Klemvo 發通知。</translation>
+    </message>
+    <message>
         <source>系统文件事件不可用，已降级为每 5 秒轮询</source>
         <translation>系統檔案事件不可用，已降級為每 5 秒輪詢</translation>
     </message>
@@ -2132,6 +2278,10 @@
     <message>
         <source>自动处理已关闭</source>
         <translation>自動處理已關閉</translation>
+    </message>
+    <message>
+        <source>自动应用预设</source>
+        <translation>自動應用預設</translation>
     </message>
     <message>
         <source>自动检测</source>
@@ -2258,6 +2408,10 @@
         <translation>該音軌不支援</translation>
     </message>
     <message>
+        <source>语言</source>
+        <translation>語言</translation>
+    </message>
+    <message>
         <source>语言标记</source>
         <translation>語言標記</translation>
     </message>
@@ -2338,12 +2492,28 @@
         <translation>轉換失敗：</translation>
     </message>
     <message>
+        <source>转换成功后，把原始文件移到「%1$@」</source>
+        <translation>轉換成功後，把原始檔案移到「%1$@」</translation>
+    </message>
+    <message>
         <source>转换格式、压缩体积或调整编码参数</source>
         <translation>轉換格式、壓縮大小或調整編碼參數</translation>
     </message>
     <message>
         <source>转换此文件</source>
         <translation>轉換此檔案</translation>
+    </message>
+    <message>
+        <source>转换结果</source>
+        <translation>轉換結果</translation>
+    </message>
+    <message>
+        <source>转换进度与结果在主窗口的「队列」Tab 里查看。</source>
+        <translation>轉換進度與結果在主視窗的「佇列」Tab 裡查看。</translation>
+    </message>
+    <message>
+        <source>软件更新</source>
+        <translation>軟體更新</translation>
     </message>
     <message>
         <source>软字幕封装 → %1$@</source>
@@ -2354,8 +2524,16 @@
         <translation>輸出</translation>
     </message>
     <message>
+        <source>输出会镜像「%1$@」下的子文件夹结构，不会拍平到一个目录。</source>
+        <translation>輸出會鏡像「%1$@」下的子資料夾結構，不會拍平到一個目錄。</translation>
+    </message>
+    <message>
         <source>输出位置就是正在转换的源文件。请换一个文件名或文件夹。</source>
         <translation>輸出位置就是正在轉換的來源檔案。請換一個檔名或資料夾。</translation>
+    </message>
+    <message>
+        <source>输出封装</source>
+        <translation>輸出封裝</translation>
     </message>
     <message>
         <source>输出文件不存在或为空，已保留原始文件不移动</source>
@@ -2390,8 +2568,16 @@
         <translation>還沒有填寫該服務商的 API Key</translation>
     </message>
     <message>
+        <source>还没问过系统权限：第一次批处理跑完时会弹一次框，同意之后才会有横幅。</source>
+        <translation>還沒問過系統權限：第一次批處理跑完時會彈一次框，同意之後才會有橫幅。</translation>
+    </message>
+    <message>
         <source>这一段会比你选的长很多</source>
         <translation>這一段會比你選的長很多</translation>
+    </message>
+    <message>
+        <source>这三个文件夹你可以在文件管理器里随意改名或调整顺序，App 会按文件夹身份自动跟随；但如果把它们移出工作区或移到更深的层级，自动处理会暂停并提示你。</source>
+        <translation>這三個資料夾你可以在檔案管理員裡隨意改名或調整順序，App 會按資料夾身份自動跟隨；但如果把它們移出工作區或移到更深的層級，自動處理會暫停並提示你。</translation>
     </message>
     <message>
         <source>这个文件在所选起点之前最近的关键帧是 %1$@，而不重新编码就只能从关键帧开始，所以起点被拉到了那里。想要一帧不差，请用「剪辑」Tab（那条会重新编码）。</source>
@@ -2446,6 +2632,10 @@
         <translation>結束 Klemvo</translation>
     </message>
     <message>
+        <source>选一个文件夹作为工作区，Klemvo 会在里面建立三个子文件夹。只有「%1$@」会被监控，**含它下面所有子文件夹**。</source>
+        <translation>選一個資料夾作為工作區，Klemvo 會在裡面建立三個子資料夾。只有「%1$@」會被監控，**含它下面所有子資料夾**。</translation>
+    </message>
+    <message>
         <source>选中的 %1$@ 个文件没有一个能原样提取。
 
 原样提取只把源音轨照搬出来、不重新编码，只有 AAC / ALAC / MP3 / FLAC装得进对应的音频容器。换一种导出格式（MP3 / M4A / WAV / FLAC / ALAC 都会重新编码，不挑源编码）。</source>
@@ -2490,6 +2680,14 @@
     <message>
         <source>选中的每个文件都用这一个视频码率，不随各自原始码率变化</source>
         <translation>選取的每個檔案都用這一個影片位元率，不隨各自原始位元率變化</translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation>選擇</translation>
+    </message>
+    <message>
+        <source>选择…</source>
+        <translation>選擇…</translation>
     </message>
     <message>
         <source>选择一个工作区文件夹。Klemvo 会在里面建立「%1$@」「%2$@」「%3$@」三个子文件夹。</source>
@@ -2566,6 +2764,10 @@
     <message>
         <source>重试</source>
         <translation>重試</translation>
+    </message>
+    <message>
+        <source>重试失败项</source>
+        <translation>重試失敗項</translation>
     </message>
     <message>
         <source>长</source>

@@ -61,6 +61,10 @@ QWidget *segmented(const QStringList &titles, int current, std::function<void(in
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    const ThemePalette &palette = ThemePalette::current();
+    row->setStyleSheet(QStringLiteral("QPushButton { padding: 3px 12px; }"
+                                      "QPushButton:checked { background: %1; color: %2; border-color: %1; }")
+                           .arg(palette.accent.name(QColor::HexArgb), palette.textPrimary.name(QColor::HexArgb)));
     auto *group = new QButtonGroup(row);
     group->setExclusive(true);
     for (int index = 0; index < titles.size(); ++index) {

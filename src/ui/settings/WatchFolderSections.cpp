@@ -207,17 +207,17 @@ QWidget *WatchFolderSections::workspaceSection()
             const char *icon;
             QColor color;
             QString name;
-            const char *caption;
+            QString caption;
         };
         const Row rows[] = {
-            {"tray", palette.accentBright, config.inbox.name, "扔视频进来"},
-            {"folder", palette.textQuaternary, config.processed.name, "原始文件"},
-            {"folder", palette.textQuaternary, config.output.name, "转换结果"},
+            {"tray", palette.accentBright, config.inbox.name, localized("扔视频进来")},
+            {"folder", palette.textQuaternary, config.processed.name, localized("原始文件")},
+            {"folder", palette.textQuaternary, config.output.name, localized("转换结果")},
         };
         for (const Row &entry : rows) {
             listLayout->addWidget(row(6, {icon(QString::fromLatin1(entry.icon), entry.color, 10),
                                           label(entry.name, 11.5, palette.textSecondary, false, QFont::Medium),
-                                          label(localized(entry.caption), 10.5, palette.textQuaternary, false)}));
+                                          label(entry.caption, 10.5, palette.textQuaternary, false)}));
         }
         layout->addWidget(list);
         layout->addWidget(note(localized("这三个文件夹你可以在文件管理器里随意改名或调整顺序，App 会按文件夹身份自动跟随；但如果把它们移出工作区或移到更深的层级，自动处理会暂停并提示你。")));
@@ -277,7 +277,7 @@ QWidget *WatchFolderSections::presetSection()
 }
 
 QSlider *WatchFolderSections::stepSlider(int minimum, int maximum, double value, double *field, QLabel *line,
-                                         const char *pattern)
+                                         std::function<QString(int)> lineText)
 {
     constexpr int step = 5;
     auto *slider = new QSlider(Qt::Horizontal);
@@ -308,11 +308,11 @@ QSlider *WatchFolderSections::stepSlider(int minimum, int maximum, double value,
         }
         slider->setSliderPosition(std::clamp(target, minimum, maximum));
     });
-    connect(slider, &QAbstractSlider::valueChanged, this, [this, slider, field, line, pattern](int moved) {
+    connect(slider, &QAbstractSlider::valueChanged, this, [this, slider, field, line, lineText](int moved) {
         if (double(moved) == *field)
             return;
         *field = moved;
-        line->setText(localizedFormat(pattern, {QString::number(moved)}));
+        line->setText(lineText(moved));
         if (!slider->isSliderDown())
             applyPresetEdit();
     });
@@ -336,7 +336,9 @@ QWidget *WatchFolderSections::presetEditor()
                            12, palette.textSecondary);
         line->setObjectName(QStringLiteral("ratioLine"));
         layout->addWidget(line);
-        QSlider *slider = stepSlider(10, 90, editor_.ratioPercent, &editor_.ratioPercent, line, "缩小到原始体积的 %1$@%%");
+        QSlider *slider = stepSlider(10, 90, editor_.ratioPercent, &editor_.ratioPercent, line, [](int percent) {
+            return localizedFormat("缩小到原始体积的 %1$@%%", {QString::number(percent)});
+        });
         slider->setObjectName(QStringLiteral("ratioSlider"));
         layout->addWidget(slider);
         break;
@@ -346,7 +348,9 @@ QWidget *WatchFolderSections::presetEditor()
                            12, palette.textSecondary);
         line->setObjectName(QStringLiteral("capLine"));
         layout->addWidget(line);
-        QSlider *slider = stepSlider(5, 500, editor_.capMB, &editor_.capMB, line, "每个文件压缩到不大于 %1$@ MB");
+        QSlider *slider = stepSlider(5, 500, editor_.capMB, &editor_.capMB, line, [](int megabytes) {
+            return localizedFormat("每个文件压缩到不大于 %1$@ MB", {QString::number(megabytes)});
+        });
         slider->setObjectName(QStringLiteral("capSlider"));
         layout->addWidget(slider);
         layout->addWidget(label(localized("低码率下画质会明显下降。自动处理不会弹确认，请谨慎设置。"), 10.5, palette.warning));

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class AppState;
 class QLabel;
 class QSlider;
@@ -32,7 +34,8 @@ private:
     QWidget *statusSection();
     QWidget *presetEditor();
     QWidget *outputOptionsRow();
-    QSlider *stepSlider(int minimum, int maximum, double value, double *field, QLabel *line, const char *pattern);
+    QSlider *stepSlider(int minimum, int maximum, double value, double *field, QLabel *line,
+                        std::function<QString(int)> lineText);
     void applyPresetEdit();
     void rebuildConfigGroups();
     void rebuildPresetGroup();

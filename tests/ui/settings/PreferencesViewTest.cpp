@@ -330,5 +330,8 @@ TEST_F(Settings, ScreenshotsInBothThemes)
         QWidget *window = windows->window(QStringLiteral("settings"));
         const QString file = QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/settings-%1.png").arg(themekind::rawValue(kind));
         EXPECT_TRUE(window->grab().save(file));
+        // The whole column, also what lies below the fold.
+        QWidget *column = window->findChild<QWidget *>(QStringLiteral("settingsColumn"));
+        EXPECT_TRUE(column->grab().save(QString(file).replace(QStringLiteral(".png"), QStringLiteral("-column.png"))));
     }
 }
