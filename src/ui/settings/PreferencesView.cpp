@@ -29,6 +29,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShowEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace settingsstyle;
@@ -49,6 +50,39 @@ QPushButton *smallButton(const QString &text)
     button->setFont(font(11));
     return button;
 }
+
+// Keeps the scrolling column as tall as its wrapped texts need at the
+// window's width, also after a group rebuilt itself.
+class ColumnFitter final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // Measured once the layouts below have settled.
+        if (event->type() == QEvent::LayoutRequest && !pending_) {
+            pending_ = true;
+            QTimer::singleShot(0, this, [this, column = static_cast<QWidget *>(watched)] {
+                pending_ = false;
+                fit(column);
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+public:
+    static void fit(QWidget *column)
+    {
+        column->layout()->activate();
+        const int height = column->layout()->totalHeightForWidth(column->width());
+        if (height > 0 && height != column->height())
+            column->resize(column->width(), height);
+    }
+
+private:
+    bool pending_ = false;
+};
 
 // Until the model catalogue's own group arrives.
 QWidget *localModelsPlaceholder(AppState &)
@@ -137,8 +171,13 @@ PreferencesView::PreferencesView(AppState &app, Services services, QWidget *pare
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidgetResizable(true);
+    scroll->setWidgetResizable(false);
+    content->setFixedWidth(width);
     scroll->setWidget(content);
+    content->installEventFilter(new ColumnFitter(content));
+    column_ = content;
+    content->layout()->activate();
+    ColumnFitter::fit(content);
     content->setAutoFillBackground(false);
     scroll->viewport()->setAutoFillBackground(false);
 
@@ -167,6 +206,8 @@ void PreferencesView::showEvent(QShowEvent *event)
         return;
     watchSections_->loadPresetFromConfig();
     refreshNotificationPermission();
+    // Wrapped texts know their height only once the window has polished them.
+    QTimer::singleShot(0, column_, [column = column_] { ColumnFitter::fit(column); });
 }
 
 // --- software update -------------------------------------------------------------

@@ -85,5 +85,6 @@ private:
     QPushButton *exportButton_ = nullptr;
     QWidget *exportProgress_ = nullptr;
     WatchFolderSections *watchSections_ = nullptr;
+    QWidget *column_ = nullptr;
     int permissionRequest_ = 0;
 };

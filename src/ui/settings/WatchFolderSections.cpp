@@ -50,6 +50,10 @@ void replaceContent(QVBoxLayout *layout, QWidget *content)
         delete old;
     }
     layout->addWidget(content);
+    // The column above caches this group's height for its width: it has
+    // to ask again.
+    for (QWidget *widget = layout->parentWidget(); widget && !widget->isWindow(); widget = widget->parentWidget())
+        widget->updateGeometry();
 }
 
 QWidget *row(int spacing, std::initializer_list<QWidget *> parts, bool stretch = true)

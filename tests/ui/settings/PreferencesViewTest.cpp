@@ -17,6 +17,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QPromise>
+#include <QLayout>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
@@ -327,11 +329,21 @@ TEST_F(Settings, ScreenshotsInBothThemes)
         if (!windows)
             openWindow();
         settle();
+        settle();
         QWidget *window = windows->window(QStringLiteral("settings"));
         const QString file = QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/settings-%1.png").arg(themekind::rawValue(kind));
         EXPECT_TRUE(window->grab().save(file));
         // The whole column, also what lies below the fold.
         QWidget *column = window->findChild<QWidget *>(QStringLiteral("settingsColumn"));
-        EXPECT_TRUE(column->grab().save(QString(file).replace(QStringLiteral(".png"), QStringLiteral("-column.png"))));
+        QPixmap whole(column->size());
+        whole.fill(ThemePalette::current().windowBackground);
+        column->render(&whole, QPoint(), QRegion(), QWidget::DrawChildren);
+        EXPECT_TRUE(whole.save(QString(file).replace(QStringLiteral(".png"), QStringLiteral("-column.png"))));
+        // Nothing in the column is squeezed below the height it asks for.
+        for (QLabel *label : column->findChildren<QLabel *>()) {
+            if (label->isVisible() && label->wordWrap()) {
+                EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
+            }
+        }
     }
 }
