@@ -1,3 +1,4 @@
+#include "app/DesktopServices.h"
 #include "app/LaunchRequest.h"
 #include "app/TerminationSignals.h"
 #include "playback/views/FloatingPreviewView.h"
@@ -5,6 +6,7 @@
 #include "transcode/QueueManager.h"
 #include "ui/convert/ConvertCompletionAction.h"
 #include "ui/convert/ConvertModeView.h"
+#include "ui/convert/QueueView.h"
 #include "ui/settings/PreferencesView.h"
 #include "services/Localization.h"
 #include "ui/shell/DialogPrompts.h"
@@ -19,19 +21,35 @@
 
 int main(int argc, char **argv)
 {
-    QApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Klemvo"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KLEMVO_VERSION));
-    QGuiApplication::setDesktopFileName(QStringLiteral("klemvo"));
 
-    const LaunchParseResult parsed = LaunchRequest::parse(QCoreApplication::arguments(), QDir::currentPath());
+    // The command line is read before any window system is touched, so
+    // `--help` and `--version` work on a machine without a display.
+    const LaunchParseResult parsed = [&] {
+        const QCoreApplication commandLine(argc, argv);
+        return LaunchRequest::parse(QCoreApplication::arguments(), QDir::currentPath());
+    }();
     if (!parsed.request) {
         std::fputs(parsed.message.toLocal8Bit().constData(), parsed.exitStatus == 0 ? stdout : stderr);
         return parsed.exitStatus;
     }
 
+    QApplication application(argc, argv);
+    QGuiApplication::setDesktopFileName(QStringLiteral("klemvo"));
+
     // The workspaces of other areas, made where the whole application is put together.
     KlemvoApp::Options options;
+    std::shared_ptr<DesktopServices> desktop = DesktopServices::standard();
+    ShellViews::Services services;
+    services.revealFiles = [desktop](const QList<QUrl> &files) { desktop->revealFiles(files); };
+    services.openFile = [desktop](const QUrl &file) { desktop->openFile(file); };
+    services.queuePopover = [reveal = services.revealFiles](AppState &app, QWidget *anchor) -> QWidget * {
+        auto *popover = new QueuePopover(app.queue(), app, reveal, anchor);
+        popover->showBelow(anchor);
+        return popover;
+    };
+    options.views = ShellViews::standard(std::move(services));
     options.views.player = [](AppState &app) -> QWidget * { return new PlayerStageView(app); };
     options.views.floatingPreview = [](AppState &app) -> QWidget * { return new FloatingPreviewView(app); };
     options.views.convert = [](AppState &app) -> QWidget * { return new ConvertModeView(app, {}); };

@@ -58,6 +58,10 @@ Target video bitrate %1$@ kbps</translation>
 This file is still queued; Export asks for confirmation first.</translation>
     </message>
     <message>
+        <source> · 另有 %1$@ 个还在写入</source>
+        <translation> · %1$@ more still being written</translation>
+    </message>
+    <message>
         <source> · 最近：%1$@ —— %2$@</source>
         <translation> · latest: %1$@ — %2$@</translation>
     </message>
@@ -72,6 +76,10 @@ This file is still queued; Export asks for confirmation first.</translation>
     <message>
         <source> ↓%1$@%% · 预计节省 %2$@</source>
         <translation> ↓%1$@%% · saves about %2$@</translation>
+    </message>
+    <message>
+        <source>%1$@ · 还有 %2$@ 个在处理</source>
+        <translation>%1$@ · %2$@ in progress</translation>
     </message>
     <message>
         <source>%1$@ → 实际 %2$@ · 实际节省 %3$@（%4$@%%）</source>
@@ -210,6 +218,10 @@ This file is still queued; Export asks for confirmation first.</translation>
         <translation>CoreML models run only on macOS and cannot be used on Linux</translation>
     </message>
     <message>
+        <source>Ctrl+Z 在字幕和剪辑里各自独立，互不影响</source>
+        <translation>Ctrl+Z undoes subtitles and edits separately</translation>
+    </message>
+    <message>
         <source>DeepL 文档翻译不支持该目标语言</source>
         <translation>DeepL document translation does not support this target language</translation>
     </message>
@@ -228,6 +240,10 @@ This file is still queued; Export asks for confirmation first.</translation>
     <message>
         <source>DeepL 请求失败</source>
         <translation>DeepL request failed</translation>
+    </message>
+    <message>
+        <source>Delete 键同样可用</source>
+        <translation>The Delete key works too</translation>
     </message>
     <message>
         <source>Gemini 请求失败</source>
@@ -358,12 +374,20 @@ This file is still queued; Export asks for confirmation first.</translation>
         <translation>“Dark” is a near-black, high-contrast scheme; “Soft gray” raises the overall brightness a step and lowers the contrast, easier on the eyes during long sessions with the subtitle list. Switching rebuilds the interface: text you are editing but have not committed is cleared; imported files and subtitle data are not affected.</translation>
     </message>
     <message>
+        <source>一个视频，边看边逐句校对、翻译、调样式。</source>
+        <translation>One video: proofread, translate and style line by line as you watch.</translation>
+    </message>
+    <message>
         <source>一键再分句</source>
         <translation>Re-split All Sentences</translation>
     </message>
     <message>
         <source>一键合句</source>
         <translation>Merge All Sentences</translation>
+    </message>
+    <message>
+        <source>上下移动选中行</source>
+        <translation>Move the selection up or down</translation>
     </message>
     <message>
         <source>下载不完整，请点「重试」，已下好的文件不会重下。</source>
@@ -442,6 +466,10 @@ This file is still queued; Export asks for confirmation first.</translation>
         <translation>Not a folder.</translation>
     </message>
     <message>
+        <source>不是普通文件</source>
+        <translation>Not a regular file.</translation>
+    </message>
+    <message>
         <source>不是本地文件</source>
         <translation>it isn&apos;t a local file</translation>
     </message>
@@ -498,6 +526,18 @@ This file is still queued; Export asks for confirmation first.</translation>
         <translation>Let the encoder choose the bitrate by its default policy — what batch burning always did up to 5.5; leave it as is and nothing changes.</translation>
     </message>
     <message>
+        <source>产物没地方放，先指定一个输出目录</source>
+        <translation>The outputs have nowhere to go. Choose an output folder first</translation>
+    </message>
+    <message>
+        <source>京都 第 1 天.mp4</source>
+        <translation>Kyoto Day 1.mp4</translation>
+    </message>
+    <message>
+        <source>京都 第 2 天.mp4</source>
+        <translation>Kyoto Day 2.mp4</translation>
+    </message>
+    <message>
         <source>仅原文</source>
         <translation>Original Only</translation>
     </message>
@@ -536,6 +576,18 @@ This file is still queued; Export asks for confirmation first.</translation>
     <message>
         <source>仍要这样导出</source>
         <translation>Export Anyway</translation>
+    </message>
+    <message>
+        <source>从列表移除</source>
+        <translation>Remove from List</translation>
+    </message>
+    <message>
+        <source>从剪贴板粘贴字幕</source>
+        <translation>Paste subtitles from the clipboard</translation>
+    </message>
+    <message>
+        <source>从这里开始</source>
+        <translation>Start Here</translation>
     </message>
     <message>
         <source>以后再说</source>
@@ -598,6 +650,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Run short videos first so the first result comes early — with one long film among dozens of videos this avoids getting stuck at the start. Items of unknown length go last.</translation>
     </message>
     <message>
+        <source>光标在编辑框里时让给文本框</source>
+        <translation>Goes to the text box while you are editing</translation>
+    </message>
+    <message>
         <source>全屏预览</source>
         <translation>Full-Screen Preview</translation>
     </message>
@@ -610,8 +666,16 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Replace All</translation>
     </message>
     <message>
+        <source>全部：已完成 %1$@ / %2$@</source>
+        <translation>All: %1$@ / %2$@ done</translation>
+    </message>
+    <message>
         <source>关于 Klemvo</source>
         <translation>About Klemvo</translation>
+    </message>
+    <message>
+        <source>关闭弹窗 / 退出全屏预览</source>
+        <translation>Close a dialog / leave full-screen preview</translation>
     </message>
     <message>
         <source>关闭时原始文件留在「%1$@」原地不动。移动只在转换成功、且输出文件确实存在且非空之后才发生；重名自动递增编号，**绝不覆盖已有文件**。任何情况下都不会删除你的原始文件。</source>
@@ -640,6 +704,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>内置思源黑体</source>
         <translation>Built-in Source Han Sans</translation>
+    </message>
+    <message>
+        <source>内置转写与离线翻译组件</source>
+        <translation>Built-in transcription and offline translation</translation>
     </message>
     <message>
         <source>再次分句</source>
@@ -702,8 +770,16 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Edit Export → %1$@</translation>
     </message>
     <message>
+        <source>加入</source>
+        <translation>Add</translation>
+    </message>
+    <message>
         <source>加入队列并立即开始</source>
         <translation>Add to the queue and start now</translation>
+    </message>
+    <message>
+        <source>加选 / 取消选中单个文件</source>
+        <translation>Add or remove one file from the selection</translation>
     </message>
     <message>
         <source>勾选要保留的音轨，未勾选的不会写入输出文件</source>
@@ -726,12 +802,20 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Too Long</translation>
     </message>
     <message>
+        <source>压制</source>
+        <translation>Burn</translation>
+    </message>
+    <message>
         <source>压制中…</source>
         <translation>Burning…</translation>
     </message>
     <message>
         <source>压制视频</source>
         <translation>Burn videos</translation>
+    </message>
+    <message>
+        <source>压缩</source>
+        <translation>Compressed</translation>
     </message>
     <message>
         <source>压缩 → %1$@ · %2$@ · %3$@ kbps</source>
@@ -744,6 +828,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>压缩到原始体积的 %1$@%% → %2$@%3$@</source>
         <translation>Compress to %1$@%% of the original size → %2$@%3$@</translation>
+    </message>
+    <message>
+        <source>压缩后的文件没有比原文件小，已放弃这次输出</source>
+        <translation>The compressed file was not smaller than the original, so it was discarded.</translation>
     </message>
     <message>
         <source>压缩比例需要在 %1$@%% 到 %2$@%% 之间</source>
@@ -794,8 +882,16 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Extracting as is follows each source codec; this batch will produce %1$@ files</translation>
     </message>
     <message>
+        <source>原片</source>
+        <translation>Original</translation>
+    </message>
+    <message>
         <source>原视频所在目录</source>
         <translation>Beside the source videos</translation>
+    </message>
+    <message>
+        <source>去设置…</source>
+        <translation>Set Up…</translation>
     </message>
     <message>
         <source>及其子文件夹</source>
@@ -846,6 +942,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Default track only</translation>
     </message>
     <message>
+        <source>只在「转换」Tab；光标在输入框里时让给输入框</source>
+        <translation>Only in Convert; goes to the input field while you type</translation>
+    </message>
+    <message>
         <source>只在选中文件夹时生效；关掉则只收文件夹根目录下的视频，不往子目录里找</source>
         <translation>Applies only when you choose folders. When off, only videos directly inside the folder are added and subfolders are not searched.</translation>
     </message>
@@ -890,12 +990,24 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Characters Only</translation>
     </message>
     <message>
+        <source>只选中 1 行时可用</source>
+        <translation>Only with exactly 1 line selected</translation>
+    </message>
+    <message>
         <source>可改分辨率、码率与编码格式。</source>
         <translation>Change resolution, bitrate and codec.</translation>
     </message>
     <message>
         <source>合并字幕</source>
         <translation>Merge Subtitles</translation>
+    </message>
+    <message>
+        <source>合并选中的行</source>
+        <translation>Merge the selected lines</translation>
+    </message>
+    <message>
+        <source>同名字幕读不到</source>
+        <translation>Subtitle beside it unreadable</translation>
     </message>
     <message>
         <source>同样的黑色阴影，字换成暖黄。画面本身偏白（雪景、白墙、录屏）时比白字清楚。</source>
@@ -914,6 +1026,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Enable automatic processing</translation>
     </message>
     <message>
+        <source>命名不一致</source>
+        <translation>Name differs</translation>
+    </message>
+    <message>
+        <source>回到首页</source>
+        <translation>Back to Home</translation>
+    </message>
+    <message>
         <source>国内，注册门槛最低，个人开发者认证后有免费额度</source>
         <translation>Mainland China; easiest to sign up, with a free quota after individual developer verification</translation>
     </message>
@@ -922,8 +1042,24 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Click “Start” in Conversion Settings, or select several files to queue them together</translation>
     </message>
     <message>
+        <source>在播放头处分割</source>
+        <translation>Split at the playhead</translation>
+    </message>
+    <message>
         <source>在文件管理器中显示</source>
         <translation>Show in File Manager</translation>
+    </message>
+    <message>
+        <source>在文件管理器里打开「待处理」文件夹，把视频拖进去就会自动转换</source>
+        <translation>Open the “Inbox” folder in the file manager; videos dropped into it are converted automatically</translation>
+    </message>
+    <message>
+        <source>在系统默认应用中查看 %1$@ 完整法律文本</source>
+        <translation>View the full %1$@ legal text in the default application</translation>
+    </message>
+    <message>
+        <source>在设置的「状态」一节里看每个文件的失败原因</source>
+        <translation>See why each file failed in the “Status” section of Settings</translation>
     </message>
     <message>
         <source>地道用词</source>
@@ -966,8 +1102,16 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Multilingual boost (Chinese/Cantonese/English/Japanese/Korean)</translation>
     </message>
     <message>
+        <source>大阪 第 4 天.mp4</source>
+        <translation>Osaka Day 4.mp4</translation>
+    </message>
+    <message>
         <source>失败</source>
         <translation>Failed</translation>
+    </message>
+    <message>
+        <source>奈良 第 3 天.mp4</source>
+        <translation>Nara Day 3.mp4</translation>
     </message>
     <message>
         <source>好</source>
@@ -988,6 +1132,18 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>字幕</source>
         <translation>Subtitles</translation>
+    </message>
+    <message>
+        <source>字幕 → 视频，要正好选中一条</source>
+        <translation>Subtitles → video; needs exactly one selected</translation>
+    </message>
+    <message>
+        <source>字幕与视频对位</source>
+        <translation>Subtitles and Video</translation>
+    </message>
+    <message>
+        <source>字幕列表</source>
+        <translation>Subtitle List</translation>
     </message>
     <message>
         <source>字幕已就绪，待压制</source>
@@ -1034,16 +1190,36 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Save as Preset…</translation>
     </message>
     <message>
+        <source>它仍算「已完成」、不会自动重跑；要按新设置重出，选中后用「重新压制选中项」（只重烧，不重新翻译、不花翻译额度）。</source>
+        <translation>It still counts as done and is not run again by itself; to redo it with the new settings, select it and use “Re-burn selected” (burns again only: no new translation, no translation quota spent).</translation>
+    </message>
+    <message>
+        <source>完成</source>
+        <translation>Done</translation>
+    </message>
+    <message>
         <source>完成通知</source>
         <translation>Completion notification</translation>
+    </message>
+    <message>
+        <source>定位到当前播放位置那一行</source>
+        <translation>Go to the line at the playhead</translation>
     </message>
     <message>
         <source>实际起点 %1$@（比所选早 %2$@ 秒）· 成品约 %3$@</source>
         <translation>Actual start %1$@ (%2$@ s earlier than chosen) · result about %3$@</translation>
     </message>
     <message>
+        <source>容器不一致</source>
+        <translation>Container differs</translation>
+    </message>
+    <message>
         <source>导入</source>
         <translation>Import</translation>
+    </message>
+    <message>
+        <source>导入文件</source>
+        <translation>Import Files</translation>
     </message>
     <message>
         <source>导入文件…</source>
@@ -1150,6 +1326,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Cancelled; will not be retried automatically</translation>
     </message>
     <message>
+        <source>已回落 MP4</source>
+        <translation>Falls back to MP4</translation>
+    </message>
+    <message>
         <source>已处理</source>
         <translation>Processed</translation>
     </message>
@@ -1176,6 +1356,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>已有字幕（内嵌）</source>
         <translation>Has subtitles (embedded)</translation>
+    </message>
+    <message>
+        <source>已有成品是 %1$@，当前容器设置算出来的是 %2$@。</source>
+        <translation>The existing output is %1$@; the current container setting gives %2$@. </translation>
+    </message>
+    <message>
+        <source>已有成品是「%1$@」，当前设置算出来的是「%2$@」。</source>
+        <translation>The existing output is “%1$@”; the current settings give “%2$@”. </translation>
     </message>
     <message>
         <source>已清空失败记录，将重新尝试这些文件</source>
@@ -1218,12 +1406,24 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Shift Timing</translation>
     </message>
     <message>
+        <source>开启</source>
+        <translation>Turn On</translation>
+    </message>
+    <message>
         <source>开启后会先把「%1$@」里已有的视频全部处理一遍，之后持续监控新增文件。监控只在 Klemvo 运行期间有效，App 关闭期间新增的文件会在下次启动时补做。</source>
         <translation>When turned on, all videos already in “%1$@” are processed first, then new files are watched. Watching works only while Klemvo runs; files added while it is closed are processed at the next start.</translation>
     </message>
     <message>
         <source>开启后可在画面上拖动字幕调整位置，期间播放控制条不响应点击</source>
         <translation>When on, drag the subtitle on the picture to move it; the playback controls ignore clicks meanwhile</translation>
+    </message>
+    <message>
+        <source>弹窗里确认</source>
+        <translation>Confirm a dialog</translation>
+    </message>
+    <message>
+        <source>当前版本 %1$@</source>
+        <translation>Current version %1$@</translation>
     </message>
     <message>
         <source>当前版本 %1$@（构建 %2$@）</source>
@@ -1254,6 +1454,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Current preset: %1$@</translation>
     </message>
     <message>
+        <source>当前：%1$@</source>
+        <translation>Current: %1$@</translation>
+    </message>
+    <message>
+        <source>当前：准备中…</source>
+        <translation>Current: preparing…</translation>
+    </message>
+    <message>
         <source>待处理</source>
         <translation>Inbox</translation>
     </message>
@@ -1264,6 +1472,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>快捷键</source>
         <translation>Keyboard Shortcuts</translation>
+    </message>
+    <message>
+        <source>思源黑体 Source Han Sans</source>
+        <translation>Source Han Sans</translation>
     </message>
     <message>
         <source>总进度 %1$@ / %2$@</source>
@@ -1302,6 +1514,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>The chosen resolution is higher than the source: the picture is enlarged, not sharper.</translation>
     </message>
     <message>
+        <source>所选封装格式不支持这种编码</source>
+        <translation>The chosen container does not support this codec.</translation>
+    </message>
+    <message>
         <source>手写楷体（fonts-arphic-ukai），文艺/人文类内容偶尔用。笔画细，小字号下别选它。不含韩文字形，韩文改用内置思源黑体来画。</source>
         <translation>A handwritten Kai typeface (fonts-arphic-ukai), occasionally used for artistic and cultural content. Thin strokes, so avoid it at small sizes. It has no Korean glyphs; Korean text is drawn with the built-in Source Han Sans instead.</translation>
     </message>
@@ -1318,8 +1534,20 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Open Download Page</translation>
     </message>
     <message>
+        <source>打开待处理</source>
+        <translation>Open Inbox</translation>
+    </message>
+    <message>
         <source>打开系统设置的通知页</source>
         <translation>Open Notification Settings</translation>
+    </message>
+    <message>
+        <source>打开这张快捷键速查表</source>
+        <translation>Open this shortcut sheet</translation>
+    </message>
+    <message>
+        <source>打开队列，看每个任务的进度、速度和总进度</source>
+        <translation>Open the queue to see each task&apos;s progress and speed and the overall progress</translation>
     </message>
     <message>
         <source>扔视频进来</source>
@@ -1380,8 +1608,28 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Server %1$@ not found; check your network</translation>
     </message>
     <message>
+        <source>找不到源文件或目标文件夹</source>
+        <translation>The source file or the destination folder cannot be found.</translation>
+    </message>
+    <message>
+        <source>找不到许可证说明文件（%1$@.md）</source>
+        <translation>License notice file not found (%1$@.md)</translation>
+    </message>
+    <message>
+        <source>把播放头跳到选中那条字幕</source>
+        <translation>Move the playhead to the selected subtitle</translation>
+    </message>
+    <message>
+        <source>把文件拖到卡片上，直接从那一步开始</source>
+        <translation>Drop files on a card to start right there</translation>
+    </message>
+    <message>
         <source>把索引写到文件开头（faststart）</source>
         <translation>Put the index at the start of the file (faststart)</translation>
+    </message>
+    <message>
+        <source>把视频扔进一个文件夹，Klemvo 自动按预设转好，不用每次打开界面点导出。</source>
+        <translation>Drop videos into a folder and Klemvo converts them with your preset, without opening the window and exporting each time.</translation>
     </message>
     <message>
         <source>把视频拖到这里</source>
@@ -1392,8 +1640,16 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Exports the log and the current state as one txt file; send it to us when something goes wrong.</translation>
     </message>
     <message>
+        <source>把选中的几行复制成 SRT</source>
+        <translation>Copy the selected lines as SRT</translation>
+    </message>
+    <message>
         <source>拆分字幕</source>
         <translation>Split Subtitle</translation>
+    </message>
+    <message>
+        <source>拆分选中的那一行</source>
+        <translation>Split the selected line</translation>
     </message>
     <message>
         <source>拖入文件或文件夹开始转换</source>
@@ -1402,6 +1658,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>拖动字幕中（播放控件已暂停响应）</source>
         <translation>Dragging subtitle (playback controls paused)</translation>
+    </message>
+    <message>
+        <source>拖拽视频到此处即可导入</source>
+        <translation>Drag videos here to import</translation>
     </message>
     <message>
         <source>指定具体的一条音轨（只在选中单个文件时可用）</source>
@@ -1456,6 +1716,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Extract Audio → </translation>
     </message>
     <message>
+        <source>搜索文件</source>
+        <translation>Search Files</translation>
+    </message>
+    <message>
+        <source>撤销</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
         <source>播放</source>
         <translation>Play</translation>
     </message>
@@ -1488,6 +1756,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Shift Selected Lines</translation>
     </message>
     <message>
+        <source>整个文件夹，自动识别、翻译、压制成片。</source>
+        <translation>A whole folder: recognise, translate and burn in automatically.</translation>
+    </message>
+    <message>
         <source>整批跑完后</source>
         <translation>When the batch is done</translation>
     </message>
@@ -1496,12 +1768,28 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>File</translation>
     </message>
     <message>
+        <source>文件 · %1$@</source>
+        <translation>Files · %1$@</translation>
+    </message>
+    <message>
+        <source>文件 · %1$@  已选 %2$@</source>
+        <translation>Files · %1$@  Selected %2$@</translation>
+    </message>
+    <message>
         <source>文件不存在或无法访问</source>
         <translation>the file doesn&apos;t exist or can&apos;t be accessed</translation>
     </message>
     <message>
+        <source>文件列表（转换）</source>
+        <translation>File List (Convert)</translation>
+    </message>
+    <message>
         <source>文件名</source>
         <translation>File Name</translation>
+    </message>
+    <message>
+        <source>文件名太长</source>
+        <translation>The file name is too long.</translation>
     </message>
     <message>
         <source>文件小，速度接近 Turbo</source>
@@ -1540,6 +1828,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Slovenian</translation>
     </message>
     <message>
+        <source>旅行 Vlog</source>
+        <translation>Travel Vlog</translation>
+    </message>
+    <message>
         <source>旋转</source>
         <translation>Rotation</translation>
     </message>
@@ -1552,12 +1844,20 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>No audio track</translation>
     </message>
     <message>
+        <source>无损封装</source>
+        <translation>Lossless remux</translation>
+    </message>
+    <message>
         <source>无损直通</source>
         <translation>Lossless remux</translation>
     </message>
     <message>
         <source>无损直通 → %1$@</source>
         <translation>Lossless Remux → %1$@</translation>
+    </message>
+    <message>
+        <source>无损转格式、压缩体积，一次处理一批。</source>
+        <translation>Change formats losslessly or shrink files, a batch at a time.</translation>
     </message>
     <message>
         <source>无损，Apple 生态原生</source>
@@ -1632,6 +1932,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>The media file can&apos;t be read.</translation>
     </message>
     <message>
+        <source>无法读取该文件夹</source>
+        <translation>The folder cannot be read</translation>
+    </message>
+    <message>
         <source>无法读取这个文件的时长，不能按原始体积的百分比压缩</source>
         <translation>This file&apos;s duration can&apos;t be read, so it can&apos;t be compressed to a percentage of its original size.</translation>
     </message>
@@ -1702,6 +2006,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>普通话、粤语、中英混说、日语、韩语识别更准</source>
         <translation>More accurate for Mandarin, Cantonese, mixed Chinese-English, Japanese and Korean</translation>
+    </message>
+    <message>
+        <source>暂不</source>
+        <translation>Not now</translation>
     </message>
     <message>
         <source>暂不支持 .%1$@ 格式</source>
@@ -1792,12 +2100,28 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Local models</translation>
     </message>
     <message>
+        <source>本应用使用了以下开源库</source>
+        <translation>This application uses the following open-source software</translation>
+    </message>
+    <message>
         <source>本机离线、不要 Key、不花钱。第一次使用时下载翻译模型（约 1.1 GB）</source>
         <translation>Offline on this computer, no key, no cost. Downloads the translation model (about 1.1 GB) on first use</translation>
     </message>
     <message>
         <source>柔和灰</source>
         <translation>Soft Gray</translation>
+    </message>
+    <message>
+        <source>查找替换</source>
+        <translation>Find and replace</translation>
+    </message>
+    <message>
+        <source>查看失败原因…</source>
+        <translation>Show Failure Reasons…</translation>
+    </message>
+    <message>
+        <source>查看进度</source>
+        <translation>Show Progress</translation>
     </message>
     <message>
         <source>查看队列</source>
@@ -1838,6 +2162,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>正在准备预览…</source>
         <translation>Preparing preview…</translation>
+    </message>
+    <message>
+        <source>正在扫描…</source>
+        <translation>Scanning…</translation>
     </message>
     <message>
         <source>正在找最近的关键帧…</source>
@@ -1912,6 +2240,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>No write permission; the model file cannot be saved.</translation>
     </message>
     <message>
+        <source>没有写入目标文件夹的权限</source>
+        <translation>No permission to write to the destination folder.</translation>
+    </message>
+    <message>
         <source>没有可封装的字幕内容</source>
         <translation>There are no subtitles to embed.</translation>
     </message>
@@ -1936,12 +2268,24 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>No usable speech was recognized. Make sure the video has clear voices</translation>
     </message>
     <message>
+        <source>没有读取源文件或写入目标文件夹的权限</source>
+        <translation>No permission to read the source file or to write to the destination folder.</translation>
+    </message>
+    <message>
         <source>没能把 API Key 保存到系统钥匙环：%1$@</source>
         <translation>Could not save the API key to the system keyring: %1$@</translation>
     </message>
     <message>
+        <source>沿着当前筛选/排序后看得见的行走；全文看左下角编辑框，或鼠标悬停</source>
+        <translation>Walks the visible lines in the current filter and order; see the full text in the editor at the bottom left, or hover</translation>
+    </message>
+    <message>
         <source>波兰语</source>
         <translation>Polish</translation>
+    </message>
+    <message>
+        <source>波纹删除选中的片段</source>
+        <translation>Ripple-delete the selected clip</translation>
     </message>
     <message>
         <source>泰语</source>
@@ -1964,12 +2308,24 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Dark</translation>
     </message>
     <message>
+        <source>清空失败记录，这些文件会在下次扫描时重新处理</source>
+        <translation>Clear the failures; those files are processed again at the next scan</translation>
+    </message>
+    <message>
         <source>清除</source>
         <translation>Clear</translation>
     </message>
     <message>
         <source>清除已完成</source>
         <translation>Clear Completed</translation>
+    </message>
+    <message>
+        <source>源容器 %1$@ 不能跟随写出，成品按 MP4 输出。（可跟随的容器只有 MP4 / MOV / M4V）</source>
+        <translation>The source container %1$@ cannot be kept, so the output is MP4. (Only MP4 / MOV / M4V can be kept.)</translation>
+    </message>
+    <message>
+        <source>源文件无法读取或已损坏</source>
+        <translation>The source file cannot be read or is damaged.</translation>
     </message>
     <message>
         <source>源文件无法读取音视频轨道</source>
@@ -1992,8 +2348,16 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Klemvo goes online only when you click “Check for Updates”, **never in the background**. Update information is verified with an Ed25519 signature and rejected when it does not match; Klemvo only tells you about a new version and opens its download page, it never downloads or installs anything itself.</translation>
     </message>
     <message>
+        <source>点击</source>
+        <translation>Click</translation>
+    </message>
+    <message>
         <source>爱沙尼亚语</source>
         <translation>Estonian</translation>
+    </message>
+    <message>
+        <source>版本 %1$@</source>
+        <translation>Version %1$@</translation>
     </message>
     <message>
         <source>状态</source>
@@ -2072,12 +2436,20 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Baidu Translate request failed</translation>
     </message>
     <message>
+        <source>监听文件夹</source>
+        <translation>Watch folders</translation>
+    </message>
+    <message>
         <source>目标体积太小，已按码率下限重新计算：实际输出约 %1$@，比原文件（%2$@）还大，压缩没有意义</source>
         <translation>The target size is too small, so it was recalculated at the minimum bitrate: the output will be about %1$@, larger than the original file (%2$@), so compressing makes no sense.</translation>
     </message>
     <message>
         <source>目标封装跟源相同且所有轨都保留，输出内容跟源文件一致；换成其它封装才有实际作用</source>
         <translation>Target container equals the source and every track is kept: the output equals the source; choose another container for a real change</translation>
+    </message>
+    <message>
+        <source>目标文件夹不存在</source>
+        <translation>The destination folder does not exist.</translation>
     </message>
     <message>
         <source>目标码率下预计输出约 %1$@，比原文件（%2$@）还大，压缩没有意义</source>
@@ -2102,6 +2474,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>磁盘剩余空间不够放临时预览文件</source>
         <translation>Not enough free disk space for the temporary preview file</translation>
+    </message>
+    <message>
+        <source>磁盘空间不足</source>
+        <translation>Not enough disk space.</translation>
     </message>
     <message>
         <source>磁盘空间不足，无法保存模型文件。请清理磁盘后重试。</source>
@@ -2140,6 +2516,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Line %1$@ is malformed; this is not a standard SRT file.</translation>
     </message>
     <message>
+        <source>等待</source>
+        <translation>Waiting</translation>
+    </message>
+    <message>
         <source>等待中</source>
         <translation>Waiting</translation>
     </message>
@@ -2150,6 +2530,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>简体中文</source>
         <translation>Simplified Chinese</translation>
+    </message>
+    <message>
+        <source>粘贴到任意文本编辑器就是一份能打开的小 SRT</source>
+        <translation>Paste into any text editor for a small SRT file</translation>
     </message>
     <message>
         <source>粘贴字幕</source>
@@ -2240,6 +2624,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Romanian</translation>
     </message>
     <message>
+        <source>翻译</source>
+        <translation>Translate</translation>
+    </message>
+    <message>
         <source>翻译中…</source>
         <translation>Translating…</translation>
     </message>
@@ -2274,6 +2662,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>腾讯官方翻译模型，本机离线运行，不联网、不产生费用</source>
         <translation>Tencent&apos;s official translation model; runs offline on this computer, no network, no charges</translation>
+    </message>
+    <message>
+        <source>自动处理</source>
+        <translation>Automatic Processing</translation>
     </message>
     <message>
         <source>自动处理已关闭</source>
@@ -2316,6 +2708,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>A serif Song typeface, common for documentaries and formal content.</translation>
     </message>
     <message>
+        <source>要选中 2 行以上</source>
+        <translation>Needs 2 or more lines selected</translation>
+    </message>
+    <message>
+        <source>视频 → 字幕</source>
+        <translation>Video → subtitles</translation>
+    </message>
+    <message>
         <source>视频与音频都跟随源文件码率，体积接近原片，重编码带来的画质损失最小。</source>
         <translation>Video and audio follow the source bitrates; the size stays close to the original and re-encoding loses the least quality.</translation>
     </message>
@@ -2346,6 +2746,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>设置…</source>
         <translation>Settings…</translation>
+    </message>
+    <message>
+        <source>设置（Ctrl+,）</source>
+        <translation>Settings (Ctrl+,)</translation>
+    </message>
+    <message>
+        <source>识别 → 翻译 → 压制</source>
+        <translation>Recognise → Translate → Burn</translation>
     </message>
     <message>
         <source>识别中…</source>
@@ -2492,6 +2900,10 @@ You can put an SRT file with the same name next to the video and import it again
         <translation>Conversion failed: </translation>
     </message>
     <message>
+        <source>转换失败：%1$@</source>
+        <translation>Conversion failed: %1$@</translation>
+    </message>
+    <message>
         <source>转换成功后，把原始文件移到「%1$@」</source>
         <translation>After a successful conversion, move the original into “%1$@”</translation>
     </message>
@@ -2510,6 +2922,10 @@ You can put an SRT file with the same name next to the video and import it again
     <message>
         <source>转换进度与结果在主窗口的「队列」Tab 里查看。</source>
         <translation>Conversion progress and results are in the main window&apos;s Queue tab.</translation>
+    </message>
+    <message>
+        <source>转格式 / 压缩</source>
+        <translation>Convert / Compress</translation>
     </message>
     <message>
         <source>软件更新</source>
@@ -2532,12 +2948,28 @@ You can put an SRT file with the same name next to the video and import it again
         <translation>The output location is the source file being converted. Please choose another name or folder.</translation>
     </message>
     <message>
+        <source>输出只有 %1$@，应为 %2$@：源文件可能不完整或读取中断</source>
+        <translation>The output is only %1$@ long instead of %2$@: the source may be incomplete or its reading was interrupted.</translation>
+    </message>
+    <message>
         <source>输出封装</source>
         <translation>Output container</translation>
     </message>
     <message>
         <source>输出文件不存在或为空，已保留原始文件不移动</source>
         <translation>The output is missing or empty; the original was kept in place</translation>
+    </message>
+    <message>
+        <source>输出文件无法读取</source>
+        <translation>The output file cannot be read.</translation>
+    </message>
+    <message>
+        <source>输出文件里没有声音</source>
+        <translation>The output file has no sound.</translation>
+    </message>
+    <message>
+        <source>输出文件里没有画面</source>
+        <translation>The output file has no picture.</translation>
     </message>
     <message>
         <source>输出目录建不出来或写不进去，翻译没有开始（额度一点没花）：%1$@
@@ -2592,6 +3024,10 @@ You can put an SRT file with the same name next to the video and import it again
         <translation>No audio can be extracted from this file</translation>
     </message>
     <message>
+        <source>这个文件是播放列表或文件清单，不是媒体文件</source>
+        <translation>This file is a playlist or a file list, not a media file.</translation>
+    </message>
+    <message>
         <source>这个文件没有音轨</source>
         <translation>This file has no audio track</translation>
     </message>
@@ -2606,6 +3042,18 @@ You can put an SRT file with the same name next to the video and import it again
     <message>
         <source>这个版本没有配置更新源：构建配置里缺少更新源地址（%1$@）或更新签名公钥（%2$@）。</source>
         <translation>This build has no update source: the build configuration lacks the update source address (%1$@) or the update signing public key (%2$@).</translation>
+    </message>
+    <message>
+        <source>这个视频旁边有同名的 `.srt`，但**当前用户没有读它的权限**（文件属于别的用户，或者权限设置不允许读）。
+
+两种解法：① 给这个 `.srt` 加上读权限（或把视频和它复制到自己的文件夹），再用上面的「扫描文件夹…」导入**整个文件夹**；② 在「加入视频…」的面板里把视频和一份能读的 `.srt` **一起选中**再加入。
+
+现在这一条按「缺字幕」处理，可以用 TesselWhisper 重新识别，但那会白跑一遍——字幕本来就在旁边。</source>
+        <translation>There is a `.srt` of the same name beside this video, but **the current user may not read it** (it belongs to another user, or its permissions forbid reading).
+
+Two ways out: ① give the `.srt` read permission (or copy the video and it into a folder of your own), then import **the whole folder** with “Scan folder…” above; ② in the “Add videos…” panel, **select the video together with** a readable `.srt`.
+
+For now this item counts as “No subtitles”; TesselWhisper could recognise it again, but that would be wasted work — the subtitles are right beside it.</translation>
     </message>
     <message>
         <source>这台电脑内存约 %1$@ GB，Large v2 需要 12 GB 以上，请改用 Turbo</source>
@@ -2628,12 +3076,24 @@ You can put an SRT file with the same name next to the video and import it again
         <translation>Also rewrites the wording into the target region&apos;s usage (for Traditional Chinese, everyday Taiwanese terms) with the translation engine selected above. The cost is speed (about 0.45 seconds per subtitle).</translation>
     </message>
     <message>
+        <source>连续选中一段文件</source>
+        <translation>Select a range of files</translation>
+    </message>
+    <message>
         <source>退出 Klemvo</source>
         <translation>Quit Klemvo</translation>
     </message>
     <message>
         <source>选一个文件夹作为工作区，Klemvo 会在里面建立三个子文件夹。只有「%1$@」会被监控，**含它下面所有子文件夹**。</source>
         <translation>Choose a folder as the workspace; Klemvo creates three subfolders in it. Only “%1$@” is watched, **including all folders below it**.</translation>
+    </message>
+    <message>
+        <source>选中全部字幕行</source>
+        <translation>Select all subtitle lines</translation>
+    </message>
+    <message>
+        <source>选中全部文件</source>
+        <translation>Select all files</translation>
     </message>
     <message>
         <source>选中的 %1$@ 个文件没有一个能原样提取。
@@ -2698,6 +3158,10 @@ Files still being read become ready by themselves; for files of unknown duration
         <translation>Choose where to save the subtitle statistics (CSV, opens directly in Excel or LibreOffice Calc)</translation>
     </message>
     <message>
+        <source>选择批量字幕的产物输出位置</source>
+        <translation>Choose where the batch subtitle outputs go</translation>
+    </message>
+    <message>
         <source>选择文件或文件夹…</source>
         <translation>Choose Files or Folders…</translation>
     </message>
@@ -2710,6 +3174,14 @@ Files still being read become ready by themselves; for files of unknown duration
         <translation>Choose where the trimmed copy goes</translation>
     </message>
     <message>
+        <source>选择要加入批量字幕列表的视频。旁边的同名 .srt 会自动带上；它读不到（没有读权限）的话，把一份能读的 .srt 一起选上（也可以改用「扫描文件夹…」导入整个文件夹）。WebM 不在可选之列：它装的 VP8 / VP9 / AV1 系统解不了，烧不了字幕，请用「转换」Tab 处理</source>
+        <translation>Choose videos to add to the batch subtitle list. A .srt of the same name beside a video comes along; if it cannot be read (no read permission), select a readable .srt together with it (or import the whole folder with “Scan folder…”). WebM is not offered: the VP8 / VP9 / AV1 it carries cannot be decoded here, so no subtitles can be burned; use the Convert tab</translation>
+    </message>
+    <message>
+        <source>选择要批量处理字幕的文件夹</source>
+        <translation>Choose a folder to process subtitles in batch</translation>
+    </message>
+    <message>
         <source>选择要播放或转换的视频</source>
         <translation>Choose a video to play or convert</translation>
     </message>
@@ -2720,6 +3192,10 @@ Files still being read become ready by themselves; for files of unknown duration
     <message>
         <source>选择输出目录</source>
         <translation>Choose Output Folder</translation>
+    </message>
+    <message>
+        <source>选择输出目录…</source>
+        <translation>Choose output folder…</translation>
     </message>
     <message>
         <source>选择重新编码输出的位置</source>
@@ -2742,6 +3218,10 @@ Files still being read become ready by themselves; for files of unknown duration
         <translation>Choose tracks…</translation>
     </message>
     <message>
+        <source>通用</source>
+        <translation>General</translation>
+    </message>
+    <message>
         <source>通用性最好</source>
         <translation>Most universal</translation>
     </message>
@@ -2758,6 +3238,10 @@ Files still being read become ready by themselves; for files of unknown duration
         <translation>Some older players and Windows systems may not play HEVC</translation>
     </message>
     <message>
+        <source>重做</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
         <source>重新编码</source>
         <translation>Re-encode</translation>
     </message>
@@ -2767,7 +3251,7 @@ Files still being read become ready by themselves; for files of unknown duration
     </message>
     <message>
         <source>重试失败项</source>
-        <translation>Retry Failed</translation>
+        <translation>Retry Failed Items</translation>
     </message>
     <message>
         <source>长</source>

@@ -58,6 +58,10 @@
 這一條仍會加入佇列；點「匯出」時會先彈一次確認。</translation>
     </message>
     <message>
+        <source> · 另有 %1$@ 个还在写入</source>
+        <translation> · 另有 %1$@ 個還在寫入</translation>
+    </message>
+    <message>
         <source> · 最近：%1$@ —— %2$@</source>
         <translation> · 最近：%1$@ —— %2$@</translation>
     </message>
@@ -72,6 +76,10 @@
     <message>
         <source> ↓%1$@%% · 预计节省 %2$@</source>
         <translation> ↓%1$@%% · 預計節省 %2$@</translation>
+    </message>
+    <message>
+        <source>%1$@ · 还有 %2$@ 个在处理</source>
+        <translation>%1$@ · 還有 %2$@ 個在處理</translation>
     </message>
     <message>
         <source>%1$@ → 实际 %2$@ · 实际节省 %3$@（%4$@%%）</source>
@@ -210,6 +218,10 @@
         <translation>CoreML 模型只能在 macOS 上執行，Linux 上無法使用</translation>
     </message>
     <message>
+        <source>Ctrl+Z 在字幕和剪辑里各自独立，互不影响</source>
+        <translation>Ctrl+Z 在字幕和剪輯裡各自獨立，互不影響</translation>
+    </message>
+    <message>
         <source>DeepL 文档翻译不支持该目标语言</source>
         <translation>DeepL 文件翻譯不支援該目標語言</translation>
     </message>
@@ -228,6 +240,10 @@
     <message>
         <source>DeepL 请求失败</source>
         <translation>DeepL 請求失敗</translation>
+    </message>
+    <message>
+        <source>Delete 键同样可用</source>
+        <translation>Delete 鍵同樣可用</translation>
     </message>
     <message>
         <source>Gemini 请求失败</source>
@@ -358,12 +374,20 @@
         <translation>「深色」是近黑高對比配色；「柔和灰」把整體明度抬高一檔、拉低前後景對比，長時間盯字幕清單不容易累。切換會重建介面，正在編輯但沒提交的輸入框內容會被清掉，已匯入的檔案和字幕資料不受影響。</translation>
     </message>
     <message>
+        <source>一个视频，边看边逐句校对、翻译、调样式。</source>
+        <translation>一個影片，邊看邊逐句校對、翻譯、調樣式。</translation>
+    </message>
+    <message>
         <source>一键再分句</source>
         <translation>一鍵再分句</translation>
     </message>
     <message>
         <source>一键合句</source>
         <translation>一鍵合句</translation>
+    </message>
+    <message>
+        <source>上下移动选中行</source>
+        <translation>上下移動選取行</translation>
     </message>
     <message>
         <source>下载不完整，请点「重试」，已下好的文件不会重下。</source>
@@ -442,6 +466,10 @@
         <translation>不是資料夾</translation>
     </message>
     <message>
+        <source>不是普通文件</source>
+        <translation>不是普通檔案</translation>
+    </message>
+    <message>
         <source>不是本地文件</source>
         <translation>不是本機檔案</translation>
     </message>
@@ -498,6 +526,18 @@
         <translation>交給編碼器按預設策略選位元率——這就是 5.5 及之前批次壓制一直在用的行為，不改開關就跟以前完全一樣。</translation>
     </message>
     <message>
+        <source>产物没地方放，先指定一个输出目录</source>
+        <translation>產出檔案沒地方放，先指定一個輸出目錄</translation>
+    </message>
+    <message>
+        <source>京都 第 1 天.mp4</source>
+        <translation>京都 第 1 天.mp4</translation>
+    </message>
+    <message>
+        <source>京都 第 2 天.mp4</source>
+        <translation>京都 第 2 天.mp4</translation>
+    </message>
+    <message>
         <source>仅原文</source>
         <translation>僅原文</translation>
     </message>
@@ -536,6 +576,18 @@
     <message>
         <source>仍要这样导出</source>
         <translation>仍要這樣匯出</translation>
+    </message>
+    <message>
+        <source>从列表移除</source>
+        <translation>從清單移除</translation>
+    </message>
+    <message>
+        <source>从剪贴板粘贴字幕</source>
+        <translation>從剪貼簿貼上字幕</translation>
+    </message>
+    <message>
+        <source>从这里开始</source>
+        <translation>從這裡開始</translation>
     </message>
     <message>
         <source>以后再说</source>
@@ -598,6 +650,10 @@
         <translation>先跑時長短的，讓第一個成品盡早出來——幾十個影片裡混著一個長片時，這一檔能避免開局就卡住。探測不到時長的條目排在最後。</translation>
     </message>
     <message>
+        <source>光标在编辑框里时让给文本框</source>
+        <translation>游標在編輯框裡時讓給文字框</translation>
+    </message>
+    <message>
         <source>全屏预览</source>
         <translation>全螢幕預覽</translation>
     </message>
@@ -610,8 +666,16 @@
         <translation>全部取代</translation>
     </message>
     <message>
+        <source>全部：已完成 %1$@ / %2$@</source>
+        <translation>全部：已完成 %1$@ / %2$@</translation>
+    </message>
+    <message>
         <source>关于 Klemvo</source>
         <translation>關於 Klemvo</translation>
+    </message>
+    <message>
+        <source>关闭弹窗 / 退出全屏预览</source>
+        <translation>關閉彈窗 / 結束全螢幕預覽</translation>
     </message>
     <message>
         <source>关闭时原始文件留在「%1$@」原地不动。移动只在转换成功、且输出文件确实存在且非空之后才发生；重名自动递增编号，**绝不覆盖已有文件**。任何情况下都不会删除你的原始文件。</source>
@@ -640,6 +704,10 @@
     <message>
         <source>内置思源黑体</source>
         <translation>內建思源黑體</translation>
+    </message>
+    <message>
+        <source>内置转写与离线翻译组件</source>
+        <translation>內建轉錄與離線翻譯組件</translation>
     </message>
     <message>
         <source>再次分句</source>
@@ -702,8 +770,16 @@
         <translation>剪輯匯出 → %1$@</translation>
     </message>
     <message>
+        <source>加入</source>
+        <translation>加入</translation>
+    </message>
+    <message>
         <source>加入队列并立即开始</source>
         <translation>加加入佇列列並立即開始</translation>
+    </message>
+    <message>
+        <source>加选 / 取消选中单个文件</source>
+        <translation>加選 / 取消選取單個檔案</translation>
     </message>
     <message>
         <source>勾选要保留的音轨，未勾选的不会写入输出文件</source>
@@ -726,12 +802,20 @@
         <translation>單條過長</translation>
     </message>
     <message>
+        <source>压制</source>
+        <translation>壓制</translation>
+    </message>
+    <message>
         <source>压制中…</source>
         <translation>壓制中…</translation>
     </message>
     <message>
         <source>压制视频</source>
         <translation>壓制影片</translation>
+    </message>
+    <message>
+        <source>压缩</source>
+        <translation>壓縮</translation>
     </message>
     <message>
         <source>压缩 → %1$@ · %2$@ · %3$@ kbps</source>
@@ -744,6 +828,10 @@
     <message>
         <source>压缩到原始体积的 %1$@%% → %2$@%3$@</source>
         <translation>壓縮到原始大小的 %1$@%% → %2$@%3$@</translation>
+    </message>
+    <message>
+        <source>压缩后的文件没有比原文件小，已放弃这次输出</source>
+        <translation>壓縮後的檔案沒有比原始檔案小，已放棄這次輸出</translation>
     </message>
     <message>
         <source>压缩比例需要在 %1$@%% 到 %2$@%% 之间</source>
@@ -794,8 +882,16 @@
         <translation>原樣擷取按各自的源編碼出副檔名，這一批會產出 %1$@ 多種檔案</translation>
     </message>
     <message>
+        <source>原片</source>
+        <translation>原片</translation>
+    </message>
+    <message>
         <source>原视频所在目录</source>
         <translation>原影片所在目錄</translation>
+    </message>
+    <message>
+        <source>去设置…</source>
+        <translation>去設定…</translation>
     </message>
     <message>
         <source>及其子文件夹</source>
@@ -846,6 +942,10 @@
         <translation>只保留預設音軌</translation>
     </message>
     <message>
+        <source>只在「转换」Tab；光标在输入框里时让给输入框</source>
+        <translation>只在「轉換」Tab；游標在輸入框裡時讓給輸入框</translation>
+    </message>
+    <message>
         <source>只在选中文件夹时生效；关掉则只收文件夹根目录下的视频，不往子目录里找</source>
         <translation>只在選取資料夾時生效；關掉則只收資料夾根目錄下的影片，不往子目錄裡找</translation>
     </message>
@@ -890,12 +990,24 @@
         <translation>只轉字形</translation>
     </message>
     <message>
+        <source>只选中 1 行时可用</source>
+        <translation>只選取 1 行時可用</translation>
+    </message>
+    <message>
         <source>可改分辨率、码率与编码格式。</source>
         <translation>可改解析度、位元率與編碼格式。</translation>
     </message>
     <message>
         <source>合并字幕</source>
         <translation>合併字幕</translation>
+    </message>
+    <message>
+        <source>合并选中的行</source>
+        <translation>合併選取的行</translation>
+    </message>
+    <message>
+        <source>同名字幕读不到</source>
+        <translation>同名字幕讀不到</translation>
     </message>
     <message>
         <source>同样的黑色阴影，字换成暖黄。画面本身偏白（雪景、白墙、录屏）时比白字清楚。</source>
@@ -914,6 +1026,14 @@
         <translation>啓用自動處理</translation>
     </message>
     <message>
+        <source>命名不一致</source>
+        <translation>命名不一致</translation>
+    </message>
+    <message>
+        <source>回到首页</source>
+        <translation>回到首頁</translation>
+    </message>
+    <message>
         <source>国内，注册门槛最低，个人开发者认证后有免费额度</source>
         <translation>國內，注冊門檻最低，個人開發者認證後有免費額度</translation>
     </message>
@@ -922,8 +1042,24 @@
         <translation>在「轉換設定」裡按一下「開始處理」，或多選檔案後批次加入佇列</translation>
     </message>
     <message>
+        <source>在播放头处分割</source>
+        <translation>在播放頭處分割</translation>
+    </message>
+    <message>
         <source>在文件管理器中显示</source>
         <translation>在檔案管理員中顯示</translation>
+    </message>
+    <message>
+        <source>在文件管理器里打开「待处理」文件夹，把视频拖进去就会自动转换</source>
+        <translation>在檔案管理員裡開啟「待處理」資料夾，把影片拖進去就會自動轉換</translation>
+    </message>
+    <message>
+        <source>在系统默认应用中查看 %1$@ 完整法律文本</source>
+        <translation>在系統預設應用中查看 %1$@ 完整法律文字</translation>
+    </message>
+    <message>
+        <source>在设置的「状态」一节里看每个文件的失败原因</source>
+        <translation>在設定的「狀態」一節裡看每個檔案的失敗原因</translation>
     </message>
     <message>
         <source>地道用词</source>
@@ -966,8 +1102,16 @@
         <translation>多語增強（中/粵/英/日/韓）</translation>
     </message>
     <message>
+        <source>大阪 第 4 天.mp4</source>
+        <translation>大阪 第 4 天.mp4</translation>
+    </message>
+    <message>
         <source>失败</source>
         <translation>失敗</translation>
+    </message>
+    <message>
+        <source>奈良 第 3 天.mp4</source>
+        <translation>奈良 第 3 天.mp4</translation>
     </message>
     <message>
         <source>好</source>
@@ -988,6 +1132,18 @@
     <message>
         <source>字幕</source>
         <translation>字幕</translation>
+    </message>
+    <message>
+        <source>字幕 → 视频，要正好选中一条</source>
+        <translation>字幕 → 影片，要正好選取一條</translation>
+    </message>
+    <message>
+        <source>字幕与视频对位</source>
+        <translation>字幕與影片對位</translation>
+    </message>
+    <message>
+        <source>字幕列表</source>
+        <translation>字幕清單</translation>
     </message>
     <message>
         <source>字幕已就绪，待压制</source>
@@ -1034,16 +1190,36 @@
         <translation>存為預設…</translation>
     </message>
     <message>
+        <source>它仍算「已完成」、不会自动重跑；要按新设置重出，选中后用「重新压制选中项」（只重烧，不重新翻译、不花翻译额度）。</source>
+        <translation>它仍算「已完成」、不會自動重跑；要按新設定重出，選取後用「重新壓制選取項」（只重燒，不重新翻譯、不花翻譯額度）。</translation>
+    </message>
+    <message>
+        <source>完成</source>
+        <translation>完成</translation>
+    </message>
+    <message>
         <source>完成通知</source>
         <translation>完成通知</translation>
+    </message>
+    <message>
+        <source>定位到当前播放位置那一行</source>
+        <translation>定位到目前播放位置那一行</translation>
     </message>
     <message>
         <source>实际起点 %1$@（比所选早 %2$@ 秒）· 成品约 %3$@</source>
         <translation>實際起點 %1$@（比所選早 %2$@ 秒）· 成品約 %3$@</translation>
     </message>
     <message>
+        <source>容器不一致</source>
+        <translation>容器不一致</translation>
+    </message>
+    <message>
         <source>导入</source>
         <translation>匯入</translation>
+    </message>
+    <message>
+        <source>导入文件</source>
+        <translation>匯入檔案</translation>
     </message>
     <message>
         <source>导入文件…</source>
@@ -1150,6 +1326,10 @@
         <translation>已取消，不會自動重試</translation>
     </message>
     <message>
+        <source>已回落 MP4</source>
+        <translation>已回落 MP4</translation>
+    </message>
+    <message>
         <source>已处理</source>
         <translation>已處理</translation>
     </message>
@@ -1176,6 +1356,14 @@
     <message>
         <source>已有字幕（内嵌）</source>
         <translation>已有字幕（內嵌）</translation>
+    </message>
+    <message>
+        <source>已有成品是 %1$@，当前容器设置算出来的是 %2$@。</source>
+        <translation>已有成品是 %1$@，目前容器設定算出來的是 %2$@。</translation>
+    </message>
+    <message>
+        <source>已有成品是「%1$@」，当前设置算出来的是「%2$@」。</source>
+        <translation>已有成品是「%1$@」，目前設定算出來的是「%2$@」。</translation>
     </message>
     <message>
         <source>已清空失败记录，将重新尝试这些文件</source>
@@ -1218,12 +1406,24 @@
         <translation>平移時間</translation>
     </message>
     <message>
+        <source>开启</source>
+        <translation>開啓</translation>
+    </message>
+    <message>
         <source>开启后会先把「%1$@」里已有的视频全部处理一遍，之后持续监控新增文件。监控只在 Klemvo 运行期间有效，App 关闭期间新增的文件会在下次启动时补做。</source>
         <translation>開啓後會先把「%1$@」裡已有的影片全部處理一遍，之後持續監控新增檔案。監控只在 Klemvo 執行期間有效，App 關閉期間新增的檔案會在下次啓動時補做。</translation>
     </message>
     <message>
         <source>开启后可在画面上拖动字幕调整位置，期间播放控制条不响应点击</source>
         <translation>開啓後可在畫面上拖動字幕調整位置，期間播放控制條不響應按一下</translation>
+    </message>
+    <message>
+        <source>弹窗里确认</source>
+        <translation>彈窗裡確認</translation>
+    </message>
+    <message>
+        <source>当前版本 %1$@</source>
+        <translation>目前版本 %1$@</translation>
     </message>
     <message>
         <source>当前版本 %1$@（构建 %2$@）</source>
@@ -1254,6 +1454,14 @@
         <translation>目前預設：%1$@</translation>
     </message>
     <message>
+        <source>当前：%1$@</source>
+        <translation>目前：%1$@</translation>
+    </message>
+    <message>
+        <source>当前：准备中…</source>
+        <translation>目前：準備中…</translation>
+    </message>
+    <message>
         <source>待处理</source>
         <translation>待處理</translation>
     </message>
@@ -1264,6 +1472,10 @@
     <message>
         <source>快捷键</source>
         <translation>快速鍵</translation>
+    </message>
+    <message>
+        <source>思源黑体 Source Han Sans</source>
+        <translation>思源黑體 Source Han Sans</translation>
     </message>
     <message>
         <source>总进度 %1$@ / %2$@</source>
@@ -1302,6 +1514,10 @@
         <translation>所選解析度比來源檔案高，畫面會被放大：尺寸變大，清晰度不會提高。</translation>
     </message>
     <message>
+        <source>所选封装格式不支持这种编码</source>
+        <translation>所選封裝格式不支援這種編碼</translation>
+    </message>
+    <message>
         <source>手写楷体（fonts-arphic-ukai），文艺/人文类内容偶尔用。笔画细，小字号下别选它。不含韩文字形，韩文改用内置思源黑体来画。</source>
         <translation>手寫楷體（fonts-arphic-ukai），文藝/人文類內容偶爾用。筆畫細，小字級下別選它。不含韓文字形，韓文改用內建思源黑體來畫。</translation>
     </message>
@@ -1318,8 +1534,20 @@
         <translation>開啟下載頁</translation>
     </message>
     <message>
+        <source>打开待处理</source>
+        <translation>開啟待處理</translation>
+    </message>
+    <message>
         <source>打开系统设置的通知页</source>
         <translation>開啟系統設定的通知頁</translation>
+    </message>
+    <message>
+        <source>打开这张快捷键速查表</source>
+        <translation>開啟這張快速鍵速查表</translation>
+    </message>
+    <message>
+        <source>打开队列，看每个任务的进度、速度和总进度</source>
+        <translation>開啟佇列，看每個任務的進度、速度和總進度</translation>
     </message>
     <message>
         <source>扔视频进来</source>
@@ -1380,8 +1608,28 @@
         <translation>找不到伺服器 %1$@，請檢查網路</translation>
     </message>
     <message>
+        <source>找不到源文件或目标文件夹</source>
+        <translation>找不到來源檔案或目標資料夾</translation>
+    </message>
+    <message>
+        <source>找不到许可证说明文件（%1$@.md）</source>
+        <translation>找不到許可證說明檔案（%1$@.md）</translation>
+    </message>
+    <message>
+        <source>把播放头跳到选中那条字幕</source>
+        <translation>把播放頭跳到選取那條字幕</translation>
+    </message>
+    <message>
+        <source>把文件拖到卡片上，直接从那一步开始</source>
+        <translation>把檔案拖到卡片上，直接從那一步開始</translation>
+    </message>
+    <message>
         <source>把索引写到文件开头（faststart）</source>
         <translation>把索引寫到檔案開頭（faststart）</translation>
+    </message>
+    <message>
+        <source>把视频扔进一个文件夹，Klemvo 自动按预设转好，不用每次打开界面点导出。</source>
+        <translation>把影片扔進一個資料夾，Klemvo 自動按預設轉好，不用每次開啟介面點匯出。</translation>
     </message>
     <message>
         <source>把视频拖到这里</source>
@@ -1392,8 +1640,16 @@
         <translation>把執行日誌和目前狀態匯出成一個 txt 檔案，遇到問題時發給我們排查。</translation>
     </message>
     <message>
+        <source>把选中的几行复制成 SRT</source>
+        <translation>把選取的幾行複製成 SRT</translation>
+    </message>
+    <message>
         <source>拆分字幕</source>
         <translation>拆分字幕</translation>
+    </message>
+    <message>
+        <source>拆分选中的那一行</source>
+        <translation>拆分選取的那一行</translation>
     </message>
     <message>
         <source>拖入文件或文件夹开始转换</source>
@@ -1402,6 +1658,10 @@
     <message>
         <source>拖动字幕中（播放控件已暂停响应）</source>
         <translation>拖動字幕中（播放控件已暫停響應）</translation>
+    </message>
+    <message>
+        <source>拖拽视频到此处即可导入</source>
+        <translation>拖拽影片到此處即可匯入</translation>
     </message>
     <message>
         <source>指定具体的一条音轨（只在选中单个文件时可用）</source>
@@ -1456,6 +1716,14 @@
         <translation>擷取音訊 → </translation>
     </message>
     <message>
+        <source>搜索文件</source>
+        <translation>搜尋檔案</translation>
+    </message>
+    <message>
+        <source>撤销</source>
+        <translation>復原</translation>
+    </message>
+    <message>
         <source>播放</source>
         <translation>播放</translation>
     </message>
@@ -1488,6 +1756,10 @@
         <translation>改變選擇行時間</translation>
     </message>
     <message>
+        <source>整个文件夹，自动识别、翻译、压制成片。</source>
+        <translation>整個資料夾，自動辨識、翻譯、壓製成片。</translation>
+    </message>
+    <message>
         <source>整批跑完后</source>
         <translation>整批跑完後</translation>
     </message>
@@ -1496,12 +1768,28 @@
         <translation>檔案</translation>
     </message>
     <message>
+        <source>文件 · %1$@</source>
+        <translation>檔案 · %1$@</translation>
+    </message>
+    <message>
+        <source>文件 · %1$@  已选 %2$@</source>
+        <translation>檔案 · %1$@  已選 %2$@</translation>
+    </message>
+    <message>
         <source>文件不存在或无法访问</source>
         <translation>檔案不存在或無法存取</translation>
     </message>
     <message>
+        <source>文件列表（转换）</source>
+        <translation>檔案清單（轉換）</translation>
+    </message>
+    <message>
         <source>文件名</source>
         <translation>檔名</translation>
+    </message>
+    <message>
+        <source>文件名太长</source>
+        <translation>檔名太長</translation>
     </message>
     <message>
         <source>文件小，速度接近 Turbo</source>
@@ -1540,6 +1828,10 @@
         <translation>斯洛維尼亞語</translation>
     </message>
     <message>
+        <source>旅行 Vlog</source>
+        <translation>旅行 Vlog</translation>
+    </message>
+    <message>
         <source>旋转</source>
         <translation>旋轉</translation>
     </message>
@@ -1552,12 +1844,20 @@
         <translation>無可用音軌</translation>
     </message>
     <message>
+        <source>无损封装</source>
+        <translation>無損封裝</translation>
+    </message>
+    <message>
         <source>无损直通</source>
         <translation>無損直通</translation>
     </message>
     <message>
         <source>无损直通 → %1$@</source>
         <translation>無損直通 → %1$@</translation>
+    </message>
+    <message>
+        <source>无损转格式、压缩体积，一次处理一批。</source>
+        <translation>無損轉格式、壓縮大小，一次處理一批。</translation>
     </message>
     <message>
         <source>无损，Apple 生态原生</source>
@@ -1632,6 +1932,10 @@
         <translation>無法讀取該媒體檔案</translation>
     </message>
     <message>
+        <source>无法读取该文件夹</source>
+        <translation>無法讀取該資料夾</translation>
+    </message>
+    <message>
         <source>无法读取这个文件的时长，不能按原始体积的百分比压缩</source>
         <translation>無法讀取這個檔案的時長，不能按原始大小的百分比壓縮</translation>
     </message>
@@ -1702,6 +2006,10 @@
     <message>
         <source>普通话、粤语、中英混说、日语、韩语识别更准</source>
         <translation>普通話、粵語、中英混說、日語、韓語辨識更准</translation>
+    </message>
+    <message>
+        <source>暂不</source>
+        <translation>暫不</translation>
     </message>
     <message>
         <source>暂不支持 .%1$@ 格式</source>
@@ -1792,12 +2100,28 @@
         <translation>本機模型</translation>
     </message>
     <message>
+        <source>本应用使用了以下开源库</source>
+        <translation>本應用使用了以下開源庫</translation>
+    </message>
+    <message>
         <source>本机离线、不要 Key、不花钱。第一次使用时下载翻译模型（约 1.1 GB）</source>
         <translation>本機離線、不要 Key、不花錢。第一次使用時下載翻譯模型（約 1.1 GB）</translation>
     </message>
     <message>
         <source>柔和灰</source>
         <translation>柔和灰</translation>
+    </message>
+    <message>
+        <source>查找替换</source>
+        <translation>尋找取代</translation>
+    </message>
+    <message>
+        <source>查看失败原因…</source>
+        <translation>查看失敗原因…</translation>
+    </message>
+    <message>
+        <source>查看进度</source>
+        <translation>查看進度</translation>
     </message>
     <message>
         <source>查看队列</source>
@@ -1838,6 +2162,10 @@
     <message>
         <source>正在准备预览…</source>
         <translation>正在準備預覽…</translation>
+    </message>
+    <message>
+        <source>正在扫描…</source>
+        <translation>正在掃描…</translation>
     </message>
     <message>
         <source>正在找最近的关键帧…</source>
@@ -1912,6 +2240,10 @@
         <translation>沒有寫入權限，無法儲存模型檔案。</translation>
     </message>
     <message>
+        <source>没有写入目标文件夹的权限</source>
+        <translation>沒有寫入目標資料夾的權限</translation>
+    </message>
+    <message>
         <source>没有可封装的字幕内容</source>
         <translation>沒有可封裝的字幕內容</translation>
     </message>
@@ -1936,12 +2268,24 @@
         <translation>沒有辨識到有效語音，請確認影片裡有清晰的人聲</translation>
     </message>
     <message>
+        <source>没有读取源文件或写入目标文件夹的权限</source>
+        <translation>沒有讀取來源檔案或寫入目標資料夾的權限</translation>
+    </message>
+    <message>
         <source>没能把 API Key 保存到系统钥匙环：%1$@</source>
         <translation>沒能把 API Key 儲存到系統鑰匙環：%1$@</translation>
     </message>
     <message>
+        <source>沿着当前筛选/排序后看得见的行走；全文看左下角编辑框，或鼠标悬停</source>
+        <translation>沿著目前篩選/排序後看得見的行走；全文看左下角編輯框，或滑鼠懸停</translation>
+    </message>
+    <message>
         <source>波兰语</source>
         <translation>波蘭語</translation>
+    </message>
+    <message>
+        <source>波纹删除选中的片段</source>
+        <translation>波紋刪除選取的片段</translation>
     </message>
     <message>
         <source>泰语</source>
@@ -1964,12 +2308,24 @@
         <translation>深色</translation>
     </message>
     <message>
+        <source>清空失败记录，这些文件会在下次扫描时重新处理</source>
+        <translation>清空失敗記錄，這些檔案會在下次掃描時重新處理</translation>
+    </message>
+    <message>
         <source>清除</source>
         <translation>清除</translation>
     </message>
     <message>
         <source>清除已完成</source>
         <translation>清除已完成</translation>
+    </message>
+    <message>
+        <source>源容器 %1$@ 不能跟随写出，成品按 MP4 输出。（可跟随的容器只有 MP4 / MOV / M4V）</source>
+        <translation>源容器 %1$@ 不能跟隨寫出，成品按 MP4 輸出。（可跟隨的容器只有 MP4 / MOV / M4V）</translation>
+    </message>
+    <message>
+        <source>源文件无法读取或已损坏</source>
+        <translation>來源檔案無法讀取或已損壞</translation>
     </message>
     <message>
         <source>源文件无法读取音视频轨道</source>
@@ -1992,8 +2348,16 @@
         <translation>點「檢查更新」才會聯網查一次，**平時不會在後台檢查**。更新資訊用 Ed25519 簽名驗證，簽名對不上會被直接拒絕；Klemvo 只提示新版本並開啟下載頁，不會自己下載或安裝。</translation>
     </message>
     <message>
+        <source>点击</source>
+        <translation>按一下</translation>
+    </message>
+    <message>
         <source>爱沙尼亚语</source>
         <translation>愛沙尼亞語</translation>
+    </message>
+    <message>
+        <source>版本 %1$@</source>
+        <translation>版本 %1$@</translation>
     </message>
     <message>
         <source>状态</source>
@@ -2072,12 +2436,20 @@
         <translation>百度翻譯請求失敗</translation>
     </message>
     <message>
+        <source>监听文件夹</source>
+        <translation>監聽資料夾</translation>
+    </message>
+    <message>
         <source>目标体积太小，已按码率下限重新计算：实际输出约 %1$@，比原文件（%2$@）还大，压缩没有意义</source>
         <translation>目標大小太小，已按位元率下限重新計算：實際輸出約 %1$@，比原始檔案（%2$@）還大，壓縮沒有意義</translation>
     </message>
     <message>
         <source>目标封装跟源相同且所有轨都保留，输出内容跟源文件一致；换成其它封装才有实际作用</source>
         <translation>目標封裝跟源相同且所有軌都保留，輸出內容跟來源檔案一致；換成其它封裝才有實際作用</translation>
+    </message>
+    <message>
+        <source>目标文件夹不存在</source>
+        <translation>目標資料夾不存在</translation>
     </message>
     <message>
         <source>目标码率下预计输出约 %1$@，比原文件（%2$@）还大，压缩没有意义</source>
@@ -2102,6 +2474,10 @@
     <message>
         <source>磁盘剩余空间不够放临时预览文件</source>
         <translation>磁碟剩餘空間不夠放臨時預覽檔案</translation>
+    </message>
+    <message>
+        <source>磁盘空间不足</source>
+        <translation>磁碟空間不足</translation>
     </message>
     <message>
         <source>磁盘空间不足，无法保存模型文件。请清理磁盘后重试。</source>
@@ -2140,6 +2516,10 @@
         <translation>第 %1$@ 行格式不對，不是標準 SRT</translation>
     </message>
     <message>
+        <source>等待</source>
+        <translation>等待</translation>
+    </message>
+    <message>
         <source>等待中</source>
         <translation>等待中</translation>
     </message>
@@ -2150,6 +2530,10 @@
     <message>
         <source>简体中文</source>
         <translation>簡體中文</translation>
+    </message>
+    <message>
+        <source>粘贴到任意文本编辑器就是一份能打开的小 SRT</source>
+        <translation>貼上到任意文字編輯器就是一份能開啟的小 SRT</translation>
     </message>
     <message>
         <source>粘贴字幕</source>
@@ -2240,6 +2624,10 @@
         <translation>羅馬尼亞語</translation>
     </message>
     <message>
+        <source>翻译</source>
+        <translation>翻譯</translation>
+    </message>
+    <message>
         <source>翻译中…</source>
         <translation>翻譯中…</translation>
     </message>
@@ -2274,6 +2662,10 @@
     <message>
         <source>腾讯官方翻译模型，本机离线运行，不联网、不产生费用</source>
         <translation>騰訊官方翻譯模型，本機離線執行，不聯網、不產生費用</translation>
+    </message>
+    <message>
+        <source>自动处理</source>
+        <translation>自動處理</translation>
     </message>
     <message>
         <source>自动处理已关闭</source>
@@ -2316,6 +2708,14 @@
         <translation>襯線宋體，紀錄片/正式內容常用。</translation>
     </message>
     <message>
+        <source>要选中 2 行以上</source>
+        <translation>要選取 2 行以上</translation>
+    </message>
+    <message>
+        <source>视频 → 字幕</source>
+        <translation>影片 → 字幕</translation>
+    </message>
+    <message>
         <source>视频与音频都跟随源文件码率，体积接近原片，重编码带来的画质损失最小。</source>
         <translation>影片與音訊都跟隨來源檔案位元率，大小接近原片，重編碼帶來的畫質損失最小。</translation>
     </message>
@@ -2346,6 +2746,14 @@
     <message>
         <source>设置…</source>
         <translation>設定…</translation>
+    </message>
+    <message>
+        <source>设置（Ctrl+,）</source>
+        <translation>設定（Ctrl+,）</translation>
+    </message>
+    <message>
+        <source>识别 → 翻译 → 压制</source>
+        <translation>辨識 → 翻譯 → 壓制</translation>
     </message>
     <message>
         <source>识别中…</source>
@@ -2492,6 +2900,10 @@
         <translation>轉換失敗：</translation>
     </message>
     <message>
+        <source>转换失败：%1$@</source>
+        <translation>轉換失敗：%1$@</translation>
+    </message>
+    <message>
         <source>转换成功后，把原始文件移到「%1$@」</source>
         <translation>轉換成功後，把原始檔案移到「%1$@」</translation>
     </message>
@@ -2510,6 +2922,10 @@
     <message>
         <source>转换进度与结果在主窗口的「队列」Tab 里查看。</source>
         <translation>轉換進度與結果在主視窗的「佇列」Tab 裡查看。</translation>
+    </message>
+    <message>
+        <source>转格式 / 压缩</source>
+        <translation>轉格式 / 壓縮</translation>
     </message>
     <message>
         <source>软件更新</source>
@@ -2532,12 +2948,28 @@
         <translation>輸出位置就是正在轉換的來源檔案。請換一個檔名或資料夾。</translation>
     </message>
     <message>
+        <source>输出只有 %1$@，应为 %2$@：源文件可能不完整或读取中断</source>
+        <translation>輸出只有 %1$@，應為 %2$@：來源檔案可能不完整或讀取中斷</translation>
+    </message>
+    <message>
         <source>输出封装</source>
         <translation>輸出封裝</translation>
     </message>
     <message>
         <source>输出文件不存在或为空，已保留原始文件不移动</source>
         <translation>輸出檔案不存在或為空，已保留原始檔案不移動</translation>
+    </message>
+    <message>
+        <source>输出文件无法读取</source>
+        <translation>輸出檔案無法讀取</translation>
+    </message>
+    <message>
+        <source>输出文件里没有声音</source>
+        <translation>輸出檔案裡沒有聲音</translation>
+    </message>
+    <message>
+        <source>输出文件里没有画面</source>
+        <translation>輸出檔案裡沒有畫面</translation>
     </message>
     <message>
         <source>输出目录建不出来或写不进去，翻译没有开始（额度一点没花）：%1$@
@@ -2592,6 +3024,10 @@
         <translation>這個檔案擷取不出音訊</translation>
     </message>
     <message>
+        <source>这个文件是播放列表或文件清单，不是媒体文件</source>
+        <translation>這個檔案是播放清單或檔案清單，不是媒體檔案</translation>
+    </message>
+    <message>
         <source>这个文件没有音轨</source>
         <translation>這個檔案沒有音軌</translation>
     </message>
@@ -2606,6 +3042,18 @@
     <message>
         <source>这个版本没有配置更新源：构建配置里缺少更新源地址（%1$@）或更新签名公钥（%2$@）。</source>
         <translation>這個版本沒有設定更新來源：建置設定裡缺少更新來源網址（%1$@）或更新簽名公鑰（%2$@）。</translation>
+    </message>
+    <message>
+        <source>这个视频旁边有同名的 `.srt`，但**当前用户没有读它的权限**（文件属于别的用户，或者权限设置不允许读）。
+
+两种解法：① 给这个 `.srt` 加上读权限（或把视频和它复制到自己的文件夹），再用上面的「扫描文件夹…」导入**整个文件夹**；② 在「加入视频…」的面板里把视频和一份能读的 `.srt` **一起选中**再加入。
+
+现在这一条按「缺字幕」处理，可以用 TesselWhisper 重新识别，但那会白跑一遍——字幕本来就在旁边。</source>
+        <translation>這個影片旁邊有同名的 `.srt`，但**目前使用者沒有讀它的權限**（檔案屬於別的使用者，或者權限設定不允許讀）。
+
+兩種解法：① 給這個 `.srt` 加上讀權限（或把影片和它複製到自己的資料夾），再用上面的「掃描資料夾…」匯入**整個資料夾**；② 在「加入影片…」的面板裡把影片和一份能讀的 `.srt` **一起選取**再加入。
+
+現在這一條按「缺字幕」處理，可以用 TesselWhisper 重新辨識，但那會白跑一遍——字幕本來就在旁邊。</translation>
     </message>
     <message>
         <source>这台电脑内存约 %1$@ GB，Large v2 需要 12 GB 以上，请改用 Turbo</source>
@@ -2628,12 +3076,24 @@
         <translation>連慣用語一起改成目標地區的說法（轉繁體就是台灣本土慣用詞語），交給上面選取的翻譯引擎重寫，代價是慢（約 0.45 秒一條）。</translation>
     </message>
     <message>
+        <source>连续选中一段文件</source>
+        <translation>連續選取一段檔案</translation>
+    </message>
+    <message>
         <source>退出 Klemvo</source>
         <translation>結束 Klemvo</translation>
     </message>
     <message>
         <source>选一个文件夹作为工作区，Klemvo 会在里面建立三个子文件夹。只有「%1$@」会被监控，**含它下面所有子文件夹**。</source>
         <translation>選一個資料夾作為工作區，Klemvo 會在裡面建立三個子資料夾。只有「%1$@」會被監控，**含它下面所有子資料夾**。</translation>
+    </message>
+    <message>
+        <source>选中全部字幕行</source>
+        <translation>選取全部字幕行</translation>
+    </message>
+    <message>
+        <source>选中全部文件</source>
+        <translation>選取全部檔案</translation>
     </message>
     <message>
         <source>选中的 %1$@ 个文件没有一个能原样提取。
@@ -2698,6 +3158,10 @@
         <translation>選擇字幕統計表的儲存位置（CSV，可直接用 Excel / LibreOffice Calc 開啟）</translation>
     </message>
     <message>
+        <source>选择批量字幕的产物输出位置</source>
+        <translation>選擇批次字幕的產出檔案輸出位置</translation>
+    </message>
+    <message>
         <source>选择文件或文件夹…</source>
         <translation>選擇檔案或資料夾…</translation>
     </message>
@@ -2710,6 +3174,14 @@
         <translation>選擇無損裁切輸出的位置</translation>
     </message>
     <message>
+        <source>选择要加入批量字幕列表的视频。旁边的同名 .srt 会自动带上；它读不到（没有读权限）的话，把一份能读的 .srt 一起选上（也可以改用「扫描文件夹…」导入整个文件夹）。WebM 不在可选之列：它装的 VP8 / VP9 / AV1 系统解不了，烧不了字幕，请用「转换」Tab 处理</source>
+        <translation>選擇要加入批次字幕清單的影片。旁邊的同名 .srt 會自動帶上；它讀不到（沒有讀權限）的話，把一份能讀的 .srt 一起選上（也可以改用「掃描資料夾…」匯入整個資料夾）。WebM 不在可選之列：它裝的 VP8 / VP9 / AV1 系統解不了，燒不了字幕，請用「轉換」Tab 處理</translation>
+    </message>
+    <message>
+        <source>选择要批量处理字幕的文件夹</source>
+        <translation>選擇要批次處理字幕的資料夾</translation>
+    </message>
+    <message>
         <source>选择要播放或转换的视频</source>
         <translation>選擇要播放或轉換的影片</translation>
     </message>
@@ -2720,6 +3192,10 @@
     <message>
         <source>选择输出目录</source>
         <translation>選擇輸出目錄</translation>
+    </message>
+    <message>
+        <source>选择输出目录…</source>
+        <translation>選擇輸出目錄…</translation>
     </message>
     <message>
         <source>选择重新编码输出的位置</source>
@@ -2742,6 +3218,10 @@
         <translation>逐條選擇…</translation>
     </message>
     <message>
+        <source>通用</source>
+        <translation>通用</translation>
+    </message>
+    <message>
         <source>通用性最好</source>
         <translation>通用性最好</translation>
     </message>
@@ -2756,6 +3236,10 @@
     <message>
         <source>部分老旧播放器 / Windows 系统可能不支持 HEVC</source>
         <translation>部分老舊播放器 / Windows 系統可能不支援 HEVC</translation>
+    </message>
+    <message>
+        <source>重做</source>
+        <translation>重做</translation>
     </message>
     <message>
         <source>重新编码</source>

@@ -2,7 +2,7 @@
 
 #include "app/BatchSubtitle.h"
 #include "app/CompletionNotifier.h"
-#include "app/ImportDialogs.h"
+#include "services/ImportDialogs.h"
 #include "transcode/QueueManager.h"
 #include "app/PerFileStates.h"
 #include "app/Playback.h"

@@ -11,6 +11,7 @@
 #include "transcode/TranscodeEngine.h"
 #include "media/TranscodeError.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QtConcurrent>
 
@@ -247,6 +248,14 @@ Outcome compress(const Environment &environment, const std::optional<QUrl> &file
         VideoEncoder::h264, environment.optimizeForStreaming(), [](auto) {}, [](double, std::optional<double>) {}));
     if (!result.succeeded())
         return failed(failure(AutomationActionError::Kind::engineFailed, result.failure->localizedDescription()));
+    // A "compression" that grew the file is no saving; its output is ours
+    // to drop.
+    const qint64 outputBytes = QFileInfo(run->filePath()).size();
+    if (metadata.fileSize > 0 && outputBytes >= metadata.fileSize) {
+        QFile::remove(run->filePath());
+        return failed(failure(AutomationActionError::Kind::engineFailed,
+                              localized("压缩后的文件没有比原文件小，已放弃这次输出")));
+    }
     return {run->filePath(), std::nullopt};
 }
 

@@ -2,12 +2,19 @@
 
 #include "services/DiagnosticLog.h"
 #include "services/DiagnosticSession.h"
+#include "services/KlemvoLogger.h"
+#include "services/ProcessRunner.h"
 
 QuitSequence::QuitSequence()
     : logSynchronously([](const QString &category, const QString &message) {
         DiagnosticLog::shared().appendSynchronously(KlemvoLogger::Level::note, category, message);
     })
     , endSession([] { DiagnosticSession::endSession(); })
+    , stopRunningWork([] {
+        ProcessRunner::cancelAll();
+        if (!ProcessRunner::waitForAll(std::chrono::seconds(5)))
+            KlemvoLogger::app().log(KlemvoLogger::Level::warn, QStringLiteral("退出时仍有子进程没有结束"));
+    })
 {
 }
 
@@ -28,6 +35,8 @@ void QuitSequence::run()
     hasRun_ = true;
     if (logSynchronously)
         logSynchronously(lastLineCategory, lastLineText());
+    if (stopRunningWork)
+        stopRunningWork();
     for (const Release &release : std::as_const(releases_)) {
         if (release.run)
             release.run();

@@ -6,9 +6,12 @@
 #include <functional>
 
 // What runs, in order, while the application quits: a log line written to
-// disk before anything else, then each loaded engine is released (waiting
-// for work already on its queue), and last the diagnostic session ends, so
-// the next launch finds no unclean-exit marker. Runs once; main thread.
+// disk before anything else, then every running child (conversions, cut
+// exports, automation jobs) is cancelled and waited for, so none outlives
+// the app and their partial outputs are deleted, then each loaded engine is
+// released (waiting for work already on its queue), and last the
+// diagnostic session ends, so the next launch finds no unclean-exit marker.
+// Runs once; main thread.
 class QuitSequence {
 public:
     struct Release {
@@ -26,6 +29,7 @@ public:
     // Seams for tests.
     std::function<void(const QString &category, const QString &message)> logSynchronously;
     std::function<void()> endSession;
+    std::function<void()> stopRunningWork;
 
     // The whole sequence; later calls do nothing.
     void run();

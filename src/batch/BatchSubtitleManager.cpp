@@ -11,8 +11,13 @@ BatchSubtitleManager::BatchSubtitleManager(QObject *parent) : BatchSubtitleManag
 BatchSubtitleManager::BatchSubtitleManager(Services services, QObject *parent)
     : QObject(parent),
       log_(std::move(services.log)),
-      fileSystem_(services.fileSystem ? services.fileSystem : &BatchFileSystem::standard())
+      fileSystem_(services.fileSystem ? services.fileSystem : &BatchFileSystem::standard()),
+      probe_(services.probe ? std::move(services.probe) : ProbeFunction(&BatchSubtitleManager::probeVideo)),
+      openPanel_(services.openPanel),
+      alerts_(services.alerts)
 {
+    // A scan probes at most six files at once.
+    probePool_.setMaxThreadCount(6);
     if (!log_) {
         log_ = [](KlemvoLogger::Level level, const QString &message) {
             KlemvoLogger::batchSubtitle().log(level, message);
@@ -20,7 +25,11 @@ BatchSubtitleManager::BatchSubtitleManager(Services services, QObject *parent)
     }
 }
 
-BatchSubtitleManager::~BatchSubtitleManager() = default;
+BatchSubtitleManager::~BatchSubtitleManager()
+{
+    cancelScan();
+    probePool_.waitForDone();
+}
 
 template <typename T>
 void BatchSubtitleManager::assign(T &field, const T &value, void (BatchSubtitleManager::*changed)())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "batch/BatchFileSystem.h"
+#include "services/ImportDialogs.h"
 #include "batch/BatchSubtitleTypes.h"
 #include "media/MediaCompatibility.h"
 #include "media/SubtitleTrackInfo.h"
@@ -14,7 +15,12 @@
 #include <QString>
 #include <QUrl>
 
+#include <QFutureWatcher>
+#include <QThreadPool>
+
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 
 // The answer of a capability check of the sibling transcription
@@ -106,9 +112,24 @@ public:
 
     // What the manager uses of the rest of the program. Empty members take
     // the standard service.
+    // Probes one file; blocking, called on worker threads, never throws.
+    using ProbeFunction = std::function<ProbeResult(int index, const QUrl &url)>;
+
     struct Services {
         LogFunction log; // the "batch-subtitle" logger
         BatchFileSystem *fileSystem = nullptr;
+        ProbeFunction probe; // probeVideo
+        // Without them no panel shows (nothing is chosen) and no alert asks.
+        OpenPanelPresenting *openPanel = nullptr;
+        AlertPresenting *alerts = nullptr;
+    };
+
+    // Where a recognised subtitle goes, and whether that is an output
+    // folder rather than the video's own folder.
+    struct SubtitleDestination {
+        QUrl url;
+        bool inOutputFolder = false;
+        friend bool operator==(const SubtitleDestination &, const SubtitleDestination &) = default;
     };
 
     explicit BatchSubtitleManager(QObject *parent = nullptr);
@@ -218,6 +239,103 @@ public:
     void markTranslating(const QString &relativePath);
     void markOriginalSubtitleMissing(const QString &relativePath);
     void failForMissingOutputLocation(const QString &relativePath);
+    // The stage from disk, the container note, the unreadable-subtitle note
+    // and the undecodable failure of a newly made item, logged like any
+    // item update.
+    void refreshDerivedState(const QString &relativePath, bool siblingSRTUnreadable, bool videoUndecodable);
+
+    // --- intake -----------------------------------------------------------
+    // The 13 video extensions a batch takes (lower case).
+    static const QSet<QString> &mediaExtensions();
+    // A burned output beside its source: its name less one of the suffixes
+    // names another video in the same folder.
+    static bool isGeneratedOutput(const QUrl &file, const QStringList &suffixes,
+                                  BatchFileSystem &fileSystem = BatchFileSystem::standard());
+    // The videos below a folder, sorted by path, leaving out the output
+    // folder (`excludedPrefix`, a path ending in "/") and, when suffixes are
+    // given, burned outputs beside their sources. Nothing when the folder
+    // cannot be read or `isCancelled` answers true. Blocking.
+    static std::optional<QList<QUrl>> collectMediaFiles(const QUrl &folder, const QString &excludedPrefix,
+                                                        const QStringList &outputSuffixes, bool includeSubfolders,
+                                                        const std::function<bool()> &isCancelled = {});
+    // Duration, displayed size, decodability and embedded text track; a file
+    // neither probe reads gives zeros and direct access. Blocking.
+    static ProbeResult probeVideo(int index, const QUrl &url);
+    // A same-name subtitle exists beside the video but does not open.
+    bool hasUnreadableSiblingSRT(const QUrl &video) const;
+
+    // Open panel for video files, then adds them.
+    void addVideos();
+    // Open panel for one folder, then scans it.
+    void chooseFolder();
+    void rescan();
+    // Changes the switch and rescans, unless the list is busy.
+    void setIncludeSubfolders(bool value);
+    // Dropped or handed-over files and folders: the first folder is scanned,
+    // then the files are added.
+    void addExternalURLs(const QList<QUrl> &urls);
+    // Scans a folder: a scan already running is cancelled and its results
+    // dropped. Finishes on the main thread later (scanState ready or failed).
+    void scan(const QUrl &folder);
+    // Adds single files; finishes on the main thread later (scanState ready).
+    void addFiles(const QList<QUrl> &urls);
+
+    // --- output place -----------------------------------------------------
+    // The chosen folder, else the scanned folder's output folder, else the
+    // first item's folder's output folder, else none.
+    void refreshOutputFolderURL();
+    // Write-probes the place outputs go (creating missing folders).
+    bool isOutputLocationWritable() const;
+    // Beside the video when its folder is writable, else below a writable
+    // output folder (keeping the item's subfolder); nothing otherwise.
+    std::optional<SubtitleDestination> originalSubtitleDestination(const BatchSubtitleItem &item) const;
+    // Cancels a scan and empties the list, selection, folders and maps.
+    void clearList();
+    void logListSummary(const QString &prefix) const;
+    // The folder that takes an item's subtitle files and burned video.
+    QString outputFolderPath(const BatchSubtitleItem &item) const;
+
+    // --- output names -----------------------------------------------------
+    // The name outputs of an item start with.
+    static QString outputBaseName(const BatchSubtitleItem &item);
+    QUrl outputURL(const BatchSubtitleItem &item, const QString &suffix, const QString &pathExtension) const;
+    // The video suffixes an output of this mode may carry.
+    QStringList outputNameSuffixCandidates(BilingualDisplayMode mode) const;
+    QStringList allOutputNameSuffixes() const;
+    QList<QUrl> outputVideoCandidates(const BatchSubtitleItem &item, BilingualDisplayMode mode) const;
+    std::optional<QUrl> existingOutputVideo(const BatchSubtitleItem &item, BilingualDisplayMode mode) const;
+    std::optional<BatchContainerNote> containerNote(const BatchSubtitleItem &item, bool isDone) const;
+    // Moves partial videos of interrupted burns into the leftover folder;
+    // never while work is under way (a running burn's partial is live).
+    void quarantineLeftoverPartials();
+
+    // --- stages from disk and subtitle sources ----------------------------
+    // The readable same-name subtitle beside an item's video.
+    std::optional<QUrl> siblingSubtitleURL(const BatchSubtitleItem &item) const;
+    void recordProbedSubtitleSources(const QString &relativePath, const std::optional<QUrl> &siblingURL,
+                                     const std::optional<SubtitleTrackInfo> &embeddedTrack);
+    void applySubtitleSourcePreference(const QString &relativePath);
+    // After the source preference changed: every probed item, then stages.
+    void applySubtitleSourcePreference();
+    BatchSubtitleStage stageFromDisk(const BatchSubtitleItem &item, bool hasOriginalSubtitle) const;
+    // Re-derives idle items' stages and container notes (not while busy or
+    // scanning).
+    void refreshStagesFromDisk();
+    void applyMinimumDuration();
+    int itemsBelowMinimumDuration() const;
+    int itemCount(VideoOrientation orientation) const;
+    int itemsWithUnknownSize() const;
+    // Shortest first; unknown durations last; then by relative path.
+    static bool durationAscendingOrder(const BatchSubtitleItem &left, const BatchSubtitleItem &right);
+    static void sortByProcessingOrder(QList<BatchSubtitleItem> &items);
+
+    // --- output folder guard ------------------------------------------------
+    // Before a run: asks for an output folder when outputs or a recognised
+    // subtitle would have nowhere to go. Never stops the run.
+    void ensureOutputFolder();
+    void chooseOutputFolder();
+    // Gives items that failed for lack of a place their stage back.
+    void clearOutputPlaceFailures();
 
 Q_SIGNALS:
     void scanStateChanged();
@@ -249,12 +367,27 @@ Q_SIGNALS:
     void lastRunIncludedBurnChanged();
 
 private:
+    struct ScanRun;
+    void startNextProbe(const std::shared_ptr<ScanRun> &run);
+    void finishScan(const std::shared_ptr<ScanRun> &run);
+    void cancelScan();
+    void finishAddingFiles(quint64 listGeneration, const QList<QUrl> &videos, const QMap<QString, QUrl> &subtitles,
+                           const QList<ProbeResult> &results);
+    void deriveItem(BatchSubtitleItem &item) const;
+    bool sameStemVideoBeside(const QUrl &video) const;
+
     template <typename T> void assign(T &field, const T &value, void (BatchSubtitleManager::*changed)());
     void log(KlemvoLogger::Level level, const QString &message) const;
     BatchFileSystem &fileSystem() const { return *fileSystem_; }
 
     LogFunction log_;
     BatchFileSystem *fileSystem_;
+    ProbeFunction probe_;
+    OpenPanelPresenting *openPanel_;
+    AlertPresenting *alerts_;
+    QThreadPool probePool_;
+    std::shared_ptr<ScanRun> scanRun_; // the scan under way
+    quint64 listGeneration_ = 0;       // bumped when the list is cleared
 
     ScanState scanState_;
     std::optional<ScanProgress> scanProgress_;

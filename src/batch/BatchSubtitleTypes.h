@@ -57,6 +57,10 @@ struct BatchSubtitleItem {
     qint64 pixelHeight = 0;
     BatchSubtitleStage stage;
     bool isExternal = false;
+    // Another video of the same name without extension sits in the same
+    // folder (clip.mp4 beside clip.mov): outputs are then named after the
+    // whole file name, so the two never share an output.
+    bool namesOutputsByFileName = false;
     std::optional<QString> skipNote;
     std::optional<QString> skipLanguageName;
     std::optional<BatchContainerNote> containerNote;

@@ -1,4 +1,5 @@
 #include "media/MediaProbe.h"
+#include "media/OutsideMedia.h"
 
 #include "services/ProcessRunner.h"
 
@@ -49,7 +50,8 @@ QStringList ffmpegThumbnailArguments(const QUrl &url, double seconds, double max
 std::optional<QImage> ffmpegThumbnail(const QUrl &url, double position, double maxPixelSize)
 {
     const std::optional<QString> ffmpeg = ProcessRunner::ffmpegPath();
-    if (!ffmpeg || !absoluteLocalPath(url))
+    const std::optional<QString> path = absoluteLocalPath(url);
+    if (!ffmpeg || !path || OutsideMedia::refusal(*path))
         return std::nullopt;
 
     double seconds = 0;
@@ -61,14 +63,24 @@ std::optional<QImage> ffmpegThumbnail(const QUrl &url, double position, double m
         // Without a duration the frame comes from the start.
     }
 
-    ProcessResult result;
-    try {
-        result = ProcessRunner::run(*ffmpeg, ffmpegThumbnailArguments(url, seconds, maxPixelSize));
-    } catch (const std::exception &) {
+    const auto grab = [&](double at) -> std::optional<QByteArray> {
+        try {
+            const ProcessResult result = ProcessRunner::run(*ffmpeg, ffmpegThumbnailArguments(url, at, maxPixelSize),
+                                                            ProcessRunner::probeTimeLimit);
+            if (result.exitCode != 0 || result.endedBySignal || result.standardOutput.isEmpty())
+                return std::nullopt;
+            return result.standardOutput;
+        } catch (const std::exception &) {
+            return std::nullopt;
+        }
+    };
+    std::optional<QByteArray> encoded = grab(seconds);
+    // A seek past the only keyframe gives no frame; the start always has one.
+    if (!encoded && seconds > 0)
+        encoded = grab(0);
+    if (!encoded)
         return std::nullopt;
-    }
-    if (result.exitCode != 0 || result.standardOutput.isEmpty())
-        return std::nullopt;
+    const ProcessResult result{0, false, *encoded, {}};
     QImage image = QImage::fromData(result.standardOutput);
     if (image.isNull())
         return std::nullopt;

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <limits>
 
 using nlohmann::json;
@@ -70,6 +71,9 @@ FFprobeOutput::SideData decodeSideData(const json &value, const QString &path)
             side.rotation = rotation->get<double>();
         else if (rotation->is_string())
             side.rotation = parseDecimalText(QString::fromStdString(rotation->get<std::string>()));
+        // "1e999" reads as infinity; no picture is turned by that.
+        if (side.rotation && !std::isfinite(*side.rotation))
+            side.rotation.reset();
     }
     return side;
 }

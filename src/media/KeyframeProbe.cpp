@@ -1,5 +1,7 @@
 #include "media/KeyframeProbe.h"
 
+#include "media/OutsideMedia.h"
+
 #include "media/MediaProbe.h"
 #include "media/NumberText.h"
 #include "services/ProcessRunner.h"
@@ -118,11 +120,11 @@ double probeKeyframeRange(const QUrl &url, double start)
         return 0;
     const std::optional<QString> ffprobe = ProcessRunner::ffprobePath();
     const std::optional<QString> path = MediaProbe::absoluteLocalPath(url);
-    if (!ffprobe || !path)
+    if (!ffprobe || !path || OutsideMedia::refusal(*path))
         return 0;
     ProcessResult result;
     try {
-        result = ProcessRunner::run(*ffprobe, KeyframeProbe::arguments(start, *path));
+        result = ProcessRunner::run(*ffprobe, KeyframeProbe::arguments(start, *path), ProcessRunner::probeTimeLimit);
     } catch (const std::exception &) {
         return 0;
     }

@@ -2,8 +2,8 @@
 
 #include "media/MediaFrameworkError.h"
 #include "media/MediaProbe.h"
+#include "media/OutsideMedia.h"
 
-#include <QFile>
 
 #include <cmath>
 #include <mutex>
@@ -40,11 +40,12 @@ FormatContext openInput(const QUrl &url)
     if (!path)
         throw MediaFrameworkError(QStringLiteral("not a local file: %1").arg(url.toString()));
 
-    // "file:" keeps a name such as "a:b.mkv" from being read as a protocol.
-    const QByteArray location = "file:" + QFile::encodeName(*path);
-    AVFormatContext *raw = nullptr;
-    int status = avformat_open_input(&raw, location.constData(), nullptr, nullptr);
-    if (status < 0)
+    if (const std::optional<QString> refused = OutsideMedia::refusal(*path))
+        throw MediaFrameworkError::refused(*refused);
+
+    int status = 0;
+    AVFormatContext *raw = OutsideMedia::openRestrictedInput(*path, &status);
+    if (!raw)
         throw MediaFrameworkError(QStringLiteral("cannot open %1: %2").arg(*path, errorText(status)));
     FormatContext context(raw);
     status = avformat_find_stream_info(context.get(), nullptr);

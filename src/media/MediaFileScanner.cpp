@@ -1,8 +1,11 @@
 #include "media/MediaFileScanner.h"
 
+#include "media/OutsideMedia.h"
+
 #include "media/TransportStreamSniffer.h"
 #include "media/TranscodeCapabilities.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPromise>
@@ -28,8 +31,10 @@ QString lowerExtension(const QString &name)
 
 class Walk {
 public:
-    Walk(const QSet<QString> &allowed, bool includeSubfolders, const std::function<bool()> &isCancelled)
-        : allowed_(allowed), includeSubfolders_(includeSubfolders), isCancelled_(isCancelled) {}
+    Walk(const QSet<QString> &allowed, bool includeSubfolders, const std::function<bool()> &isCancelled,
+         const WalkExclusions &exclusions)
+        : allowed_(allowed), includeSubfolders_(includeSubfolders), isCancelled_(isCancelled),
+          exclusions_(exclusions) {}
 
     // Depth first, each folder's entries before the next sibling's. Returns
     // false when cancelled.
@@ -56,7 +61,7 @@ public:
             const bool isDirectory = entry.symlink_status(statusError).type() == fs::file_type::directory;
             if (isDirectory && !statusError) {
                 if (!includeSubfolders_ || skippedFolderNames().contains(name)
-                    || packageExtensions().contains(lowerExtension(name)))
+                    || packageExtensions().contains(lowerExtension(name)) || isExcludedFolder(entry.path()))
                     continue;
                 if (!visit(entry.path()))
                     return false;
@@ -66,7 +71,15 @@ public:
             const QString extension = lowerExtension(name);
             if (!allowed_.contains(extension))
                 continue;
-            const QUrl url = QUrl::fromLocalFile(QFile::decodeName(entry.path().native().c_str()));
+            const QString path = QFile::decodeName(entry.path().native().c_str());
+            if (!exclusions_.pathPrefix.isEmpty() && QDir::cleanPath(path).startsWith(exclusions_.pathPrefix))
+                continue;
+            const QUrl url = QUrl::fromLocalFile(path);
+            if (exclusions_.skipsFile && exclusions_.skipsFile(url))
+                continue;
+            // A FIFO or device under a media name would block whoever opens it.
+            if (!OutsideMedia::isRegularFile(url.toLocalFile()))
+                continue;
             if (sniffedExtensions().contains(extension) && !looksLikeMPEGTransportStream(url))
                 continue;
             kept_ << url;
@@ -91,9 +104,18 @@ public:
     }
 
 private:
+    bool isExcludedFolder(const fs::path &folder) const
+    {
+        if (exclusions_.pathPrefix.isEmpty())
+            return false;
+        const QString path = QDir::cleanPath(QFile::decodeName(folder.native().c_str()));
+        return QString(path + QLatin1Char('/')).startsWith(exclusions_.pathPrefix);
+    }
+
     const QSet<QString> &allowed_;
     bool includeSubfolders_;
     const std::function<bool()> &isCancelled_;
+    const WalkExclusions &exclusions_;
     qint64 seen_ = 0;
     QList<QUrl> kept_;
 };
@@ -144,7 +166,8 @@ std::pair<QList<QUrl>, QList<QUrl>> partition(const QList<QUrl> &urls)
 
 std::optional<QList<QUrl>> collectMediaFiles(const QUrl &folder, const QSet<QString> &allowedExtensions,
                                              bool includeSubfolders,
-                                             const std::function<bool()> &isCancelled)
+                                             const std::function<bool()> &isCancelled,
+                                             const WalkExclusions &exclusions)
 {
     if (!folder.isLocalFile())
         return std::nullopt;
@@ -159,7 +182,7 @@ std::optional<QList<QUrl>> collectMediaFiles(const QUrl &folder, const QSet<QStr
     if (error)
         return std::nullopt;
 
-    Walk walk(allowedExtensions, includeSubfolders, isCancelled);
+    Walk walk(allowedExtensions, includeSubfolders, isCancelled, exclusions);
     if (!walk.visit(root))
         return std::nullopt;
     return walk.takeSorted();

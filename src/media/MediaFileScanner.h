@@ -25,6 +25,16 @@ const QSet<QString> &packageExtensions();
 // Non-file URLs and paths that do not exist are dropped.
 std::pair<QList<QUrl>, QList<QUrl>> partition(const QList<QUrl> &urls);
 
+// What a walk leaves out besides hidden entries, packages and tool folders.
+struct WalkExclusions {
+    // A folder whose cleaned path + "/" starts with it is not entered; a file
+    // whose path starts with it is not listed (a program's own output folder).
+    QString pathPrefix;
+    // Asked for a file of an allowed extension before its content is
+    // sniffed; true leaves the file out.
+    std::function<bool(const QUrl &)> skipsFile;
+};
+
 // Walks `folder` for files whose lower-case extension is allowed, skipping
 // hidden entries, package contents and tool folders; ".ts" files must look
 // like transport streams. Sorted by path. Nothing for a folder that is
@@ -33,7 +43,8 @@ std::pair<QList<QUrl>, QList<QUrl>> partition(const QList<QUrl> &urls);
 std::optional<QList<QUrl>> collectMediaFiles(const QUrl &folder,
                                              const QSet<QString> &allowedExtensions,
                                              bool includeSubfolders,
-                                             const std::function<bool()> &isCancelled = {});
+                                             const std::function<bool()> &isCancelled = {},
+                                             const WalkExclusions &exclusions = {});
 
 // The same walk on the global thread pool; QFuture::cancel() cancels it.
 QFuture<std::optional<QList<QUrl>>> collectMediaFilesAsync(const QUrl &folder,

@@ -7,7 +7,16 @@ MediaFrameworkError::MediaFrameworkError(const QString &detail)
 {
 }
 
+MediaFrameworkError MediaFrameworkError::refused(const QString &reason)
+{
+    MediaFrameworkError error(reason);
+    error.reason_ = reason;
+    return error;
+}
+
 QString MediaFrameworkError::errorDescription() const
 {
+    if (!reason_.isEmpty())
+        return reason_;
     return localized("无法读取该媒体文件");
 }

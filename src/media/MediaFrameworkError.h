@@ -10,6 +10,8 @@
 class MediaFrameworkError : public QException {
 public:
     explicit MediaFrameworkError(const QString &detail);
+    // A file refused before the libraries opened it; `reason` is user-facing.
+    static MediaFrameworkError refused(const QString &reason);
 
     // User-facing text.
     QString errorDescription() const;
@@ -21,5 +23,6 @@ public:
 
 private:
     QString detail_;
+    QString reason_;
     QByteArray what_;
 };

@@ -2,6 +2,7 @@
 
 #include "media/CodecDisplayName.h"
 #include "media/NumberText.h"
+#include "media/OutsideMedia.h"
 #include "services/Localization.h"
 #include "services/ProcessRunner.h"
 #include "media/FFmpegDecoders.h"
@@ -126,10 +127,16 @@ MediaMetadata probe(const QUrl &url)
     if (!path)
         throw TranscodeError::ffmpegFailed(QString());
 
-    const ProcessResult result = ProcessRunner::run(*ffprobe, probeArguments(*path));
+    if (const std::optional<QString> refused = OutsideMedia::refusal(*path))
+        throw TranscodeError::unsupported(*refused);
+
+    const ProcessResult result = ProcessRunner::run(*ffprobe, probeArguments(*path), ProcessRunner::probeTimeLimit);
     if (result.exitCode != 0 || result.standardOutput.isEmpty())
         throw TranscodeError::ffmpegFailed(strictUtf8(result.standardError));
-    return metadata(FFprobeOutput::decode(result.standardOutput), url);
+    const FFprobeOutput output = FFprobeOutput::decode(result.standardOutput);
+    if (output.format.format_name && OutsideMedia::readsOtherFiles(*output.format.format_name))
+        throw TranscodeError::unsupported(OutsideMedia::listFileMessage());
+    return metadata(output, url);
 }
 
 QFuture<MediaMetadata> probeAsync(const QUrl &url)

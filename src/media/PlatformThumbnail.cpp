@@ -35,15 +35,23 @@ public:
 
     // Decodes from the keyframe at or before `seconds` up to the first frame
     // no earlier than `seconds` − tolerance; at the end of the stream, the
-    // last frame decoded.
-    const AVFrame *frameNear(double seconds)
+    // last frame decoded. `fromStart` decodes from the first byte instead of
+    // seeking: a stream whose only keyframe is at its start (a transport
+    // stream cut without an index) gives no frame after a seek.
+    const AVFrame *frameNear(double seconds, bool fromStart)
     {
         const int64_t origin = stream_->start_time == AV_NOPTS_VALUE ? 0 : stream_->start_time;
         const int64_t target = origin + av_rescale_q(int64_t(seconds * AV_TIME_BASE), AV_TIME_BASE_Q,
                                                      stream_->time_base);
-        if (av_seek_frame(format_, stream_->index, target, AVSEEK_FLAG_BACKWARD) < 0)
+        if (fromStart) {
+            if (av_seek_frame(format_, -1, 0, AVSEEK_FLAG_BYTE) < 0)
+                av_seek_frame(format_, stream_->index, origin, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY);
+        } else if (av_seek_frame(format_, stream_->index, target, AVSEEK_FLAG_BACKWARD) < 0) {
             av_seek_frame(format_, stream_->index, origin, AVSEEK_FLAG_BACKWARD);
+        }
         avcodec_flush_buffers(codec_);
+        av_frame_unref(kept_.get());
+        haveKept_ = false;
 
         const double earliest = seconds - toleranceBefore;
         bool draining = false;
@@ -159,7 +167,9 @@ QImage thumbnail(const QUrl &url, double position, double maxPixelSize)
     }
 
     FrameGrabber grabber(format.get(), stream, codec.get());
-    const AVFrame *frame = grabber.frameNear(seconds);
+    const AVFrame *frame = grabber.frameNear(seconds, false);
+    if (!frame)
+        frame = grabber.frameNear(seconds, true);
     if (!frame)
         throw MediaFrameworkError(QStringLiteral("no frame could be decoded"));
     return toImage(frame, stream, maxPixelSize);

@@ -44,12 +44,12 @@ const QHash<QString, QSet<QString>> &remuxVideoCodecs()
 const QHash<QString, QSet<QString>> &remuxAudioCodecs()
 {
     static const QHash<QString, QSet<QString>> table{
-        // ffmpeg's MP4 muxer has no tag for raw PCM, so a stream copy of it
-        // into MP4 fails after the check; PCM there needs re-encoding.
-        {QStringLiteral("mp4"), setOf({"AAC", "MP3", "AC-3", "E-AC-3", "ALAC", "FLAC", "Vorbis"})},
+        // As this ffmpeg's muxers take a stream copy: MP4 has no tag for raw
+        // PCM and takes FLAC only as experimental; MOV has no tag for Opus.
+        {QStringLiteral("mp4"), setOf({"AAC", "MP3", "AC-3", "E-AC-3", "ALAC", "Vorbis", "Opus"})},
         {QStringLiteral("mov"), setOf({"AAC", "MP3", "AC-3", "E-AC-3", "ALAC", "Vorbis", "PCM"})},
         {QStringLiteral("mkv"),
-         setOf({"AAC", "MP3", "AC-3", "E-AC-3", "ALAC", "FLAC", "Vorbis", "PCM"})},
+         setOf({"AAC", "MP3", "AC-3", "E-AC-3", "ALAC", "FLAC", "Vorbis", "PCM", "Opus"})},
     };
     return table;
 }

@@ -1,5 +1,7 @@
 #include "playback/MpvPlayer.h"
 
+#include "media/OutsideMedia.h"
+
 #include <QFile>
 #include <QLocale>
 #include <QMetaObject>
@@ -205,6 +207,11 @@ void MpvPlayer::setItem(const std::optional<PlayerItem> &item)
         if (mpv_)
             mpv_set_property_string(mpv_, "access-references", "yes");
         command({"loadfile", url.constData(), "replace"});
+    } else if (OutsideMedia::refusal(item->url.toLocalFile())) {
+        // A FIFO would stall the player's demuxer; a playlist or concat
+        // list disguised as a video would play other files.
+        command({"stop"});
+        QMetaObject::invokeMethod(this, &MpvPlayer::loadFailed, Qt::QueuedConnection);
     } else {
         // An absolute path never reads as a protocol or an option.
         const QByteArray path = QFile::encodeName(item->url.toLocalFile());

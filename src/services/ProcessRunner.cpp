@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -19,7 +20,6 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -85,6 +85,15 @@ void ProcessControlHandle::cancel()
         if (!state->finishedChanged.wait_for(lock, cancelGracePeriod, [&] { return state->finished; }))
             ::kill(pid, SIGKILL);
     }).detach();
+}
+
+void ProcessControlHandle::kill()
+{
+    std::lock_guard lock(state_->mutex);
+    if (state_->finished)
+        return;
+    ::kill(pid_, SIGKILL);
+    ::kill(pid_, SIGCONT);
 }
 
 void ProcessControlHandle::markFinished()
@@ -241,16 +250,98 @@ QString describeErrno(const char *what, const QString &executable, int error)
     throw ProcessLaunchError(reason.toStdString());
 }
 
+// Children alive right now, so quitting can end them and wait for them.
+struct LiveChildren {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::weak_ptr<ProcessControlHandle>> handles;
+};
+
+LiveChildren &liveChildren()
+{
+    // Never destroyed: worker threads may still reap children at exit.
+    static auto *const children = new LiveChildren;
+    return *children;
+}
+
+// Registers a child for the time it runs.
+class LiveChild {
+public:
+    explicit LiveChild(const std::shared_ptr<ProcessControlHandle> &handle) : handle_(handle)
+    {
+        LiveChildren &children = liveChildren();
+        std::lock_guard lock(children.mutex);
+        children.handles.push_back(handle);
+    }
+    ~LiveChild()
+    {
+        LiveChildren &children = liveChildren();
+        {
+            std::lock_guard lock(children.mutex);
+            std::erase_if(children.handles, [this](const std::weak_ptr<ProcessControlHandle> &entry) {
+                const auto held = entry.lock();
+                return !held || held == handle_;
+            });
+        }
+        children.changed.notify_all();
+    }
+    LiveChild(const LiveChild &) = delete;
+    LiveChild &operator=(const LiveChild &) = delete;
+
+private:
+    std::shared_ptr<ProcessControlHandle> handle_;
+};
+
+// Ends a child that outlives its time limit; the runner then reports it as
+// killed by SIGKILL.
+class TimeLimit {
+public:
+    TimeLimit(std::shared_ptr<ProcessControlHandle> handle, std::optional<std::chrono::milliseconds> limit)
+    {
+        if (!limit)
+            return;
+        watcher_ = std::thread([this, handle = std::move(handle), limit = *limit] {
+            std::unique_lock lock(mutex_);
+            if (!changed_.wait_for(lock, limit, [this] { return done_; }))
+                handle->kill();
+        });
+    }
+    ~TimeLimit()
+    {
+        if (!watcher_.joinable())
+            return;
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        changed_.notify_all();
+        watcher_.join();
+    }
+    TimeLimit(const TimeLimit &) = delete;
+    TimeLimit &operator=(const TimeLimit &) = delete;
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool done_ = false;
+    std::thread watcher_;
+};
+
 // Starts the executable directly (no shell, no PATH search) with stdin on
 // /dev/null, so a child such as ffmpeg can never read the terminal, and
-// stdout/stderr on two fresh pipes.
+// stdout/stderr on two fresh pipes. The child gets SIGKILL when the thread
+// that started it ends (that thread waits for it, so in practice: when
+// Klemvo dies, even by kill -9), and starts with default signal
+// dispositions and an empty mask, whatever the caller blocked or ignores.
 Spawned spawn(const QString &executable, const QStringList &arguments)
 {
     Pipe out;
     Pipe err;
+    Pipe failure;
     try {
         out = makePipe();
         err = makePipe();
+        failure = makePipe();
     } catch (const ProcessLaunchError &error) {
         failLaunch(executable, arguments, QString::fromStdString(error.what()));
     }
@@ -267,36 +358,63 @@ Spawned spawn(const QString &executable, const QStringList &arguments)
         argv.push_back(item.data());
     argv.push_back(nullptr);
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, out.write.get(), STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, err.write.get(), STDERR_FILENO);
-#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
-    // A descriptor some library opened without O_CLOEXEC (say, another
-    // child's pipe) must not keep a long-lived child holding it open.
-    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
-#endif
+    const pid_t parent = ::getpid();
+    const int outWrite = out.write.get();
+    const int errWrite = err.write.get();
+    const int failureWrite = failure.write.get();
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        const int error = errno;
+        failLaunch(executable, arguments, describeErrno("fork", executable, error));
+    }
+    if (pid == 0) {
+        // Only async-signal-safe calls from here to exec.
+        auto fail = [failureWrite](int error) {
+            [[maybe_unused]] const ssize_t written = ::write(failureWrite, &error, sizeof error);
+            ::_exit(127);
+        };
+        if (::prctl(PR_SET_PDEATHSIG, SIGKILL, 0, 0, 0) != 0)
+            fail(errno);
+        // The parent may have died before the line above took effect.
+        if (::getppid() != parent)
+            ::_exit(127);
+        struct sigaction standard {};
+        standard.sa_handler = SIG_DFL;
+        sigemptyset(&standard.sa_mask);
+        for (int signal = 1; signal < NSIG; ++signal)
+            ::sigaction(signal, &standard, nullptr);
+        sigset_t nothing;
+        sigemptyset(&nothing);
+        ::sigprocmask(SIG_SETMASK, &nothing, nullptr);
+        const int nullInput = ::open("/dev/null", O_RDONLY);
+        if (nullInput < 0)
+            fail(errno);
+        if (::dup2(nullInput, STDIN_FILENO) < 0 || ::dup2(outWrite, STDOUT_FILENO) < 0
+            || ::dup2(errWrite, STDERR_FILENO) < 0)
+            fail(errno);
+        // A descriptor some library opened without O_CLOEXEC (say, another
+        // child's pipe) must not keep a long-lived child holding it open;
+        // the failure pipe closes itself on exec.
+        if (failureWrite > STDERR_FILENO + 1)
+            ::close_range(STDERR_FILENO + 1, static_cast<unsigned>(failureWrite - 1), 0);
+        ::close_range(static_cast<unsigned>(std::max(failureWrite, STDERR_FILENO) + 1), ~0U, 0);
+        ::execve(path.constData(), argv.data(), environ);
+        fail(errno);
+    }
 
-    // The child starts with default dispositions and an empty mask, whatever
-    // the calling thread has blocked or the application ignores (SIGPIPE).
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t everything;
-    sigfillset(&everything);
-    sigset_t nothing;
-    sigemptyset(&nothing);
-    posix_spawnattr_setsigdefault(&attributes, &everything);
-    posix_spawnattr_setsigmask(&attributes, &nothing);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-
-    pid_t pid = -1;
-    const int result = ::posix_spawn(&pid, path.constData(), &actions, &attributes, argv.data(), environ);
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-
-    if (result != 0)
-        failLaunch(executable, arguments, describeErrno("posix_spawn", executable, result));
+    // The write end must be closed here, so a successful exec reads as end of file.
+    failure.write.reset();
+    int childError = 0;
+    ssize_t got = 0;
+    do {
+        got = ::read(failure.read.get(), &childError, sizeof childError);
+    } while (got < 0 && errno == EINTR);
+    if (got == sizeof childError) {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        failLaunch(executable, arguments, describeErrno("execve", executable, childError));
+    }
 
     Spawned spawned;
     spawned.pid = pid;
@@ -405,9 +523,18 @@ std::optional<QString> ffprobePath()
 
 ProcessResult run(const QString &executable, const QStringList &arguments, KlemvoLogger::Level failureLevel)
 {
+    return run(executable, arguments, std::nullopt, failureLevel);
+}
+
+ProcessResult run(const QString &executable, const QStringList &arguments,
+                  std::optional<std::chrono::milliseconds> timeLimit, KlemvoLogger::Level failureLevel)
+{
     Spawned child = spawn(executable, arguments);
     const auto launchedAt = std::chrono::steady_clock::now();
     logLaunch(child.pid, executable, arguments);
+    auto handle = std::make_shared<ProcessControlHandle>(child.pid);
+    const LiveChild live(handle);
+    const TimeLimit limit(handle, timeLimit);
 
     ProcessResult result;
     std::thread outReader([&] {
@@ -419,7 +546,7 @@ ProcessResult run(const QString &executable, const QStringList &arguments, Klemv
         readToEnd(child.standardError.get(), result.standardError);
     });
 
-    const Exit exit = waitForExit(child.pid, nullptr);
+    const Exit exit = waitForExit(child.pid, handle.get());
     outReader.join();
     errReader.join();
 
@@ -439,6 +566,7 @@ ProcessResult runStreaming(const QString &executable, const QStringList &argumen
     logLaunch(child.pid, executable, arguments);
 
     auto handle = std::make_shared<ProcessControlHandle>(child.pid);
+    const LiveChild live(handle);
     if (onLaunch) {
         try {
             onLaunch(handle);
@@ -470,6 +598,39 @@ ProcessResult runStreaming(const QString &executable, const QStringList &argumen
     result.endedBySignal = exit.bySignal;
     logFinish(child.pid, executable, arguments, exit, 0, result.standardError, true, launchedAt);
     return result;
+}
+
+void cancelAll()
+{
+    std::vector<std::shared_ptr<ProcessControlHandle>> running;
+    {
+        LiveChildren &children = liveChildren();
+        std::lock_guard lock(children.mutex);
+        for (const auto &entry : children.handles) {
+            if (auto handle = entry.lock())
+                running.push_back(std::move(handle));
+        }
+    }
+    for (const auto &handle : running)
+        handle->cancel();
+}
+
+bool waitForAll(std::chrono::milliseconds timeLimit)
+{
+    LiveChildren &children = liveChildren();
+    std::unique_lock lock(children.mutex);
+    return children.changed.wait_for(lock, timeLimit, [&] {
+        return std::none_of(children.handles.begin(), children.handles.end(),
+                            [](const std::weak_ptr<ProcessControlHandle> &entry) { return !entry.expired(); });
+    });
+}
+
+int runningCount()
+{
+    LiveChildren &children = liveChildren();
+    std::lock_guard lock(children.mutex);
+    return int(std::count_if(children.handles.begin(), children.handles.end(),
+                             [](const std::weak_ptr<ProcessControlHandle> &entry) { return !entry.expired(); }));
 }
 
 QString commandLineText(const QString &executable, const QStringList &arguments)

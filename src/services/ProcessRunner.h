@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -37,6 +38,8 @@ public:
     void pause() override;
     void resume() override;
     void cancel() override;
+    // Ends the child at once (SIGKILL), stopped or not.
+    void kill();
 
     int pid() const { return pid_; }
     // Called by the runner once the child has been reaped.
@@ -65,10 +68,25 @@ std::optional<QString> ffprobePath();
 // fail on many machines (probes of optional hardware).
 ProcessResult run(const QString &executable, const QStringList &arguments,
                   KlemvoLogger::Level failureLevel = KlemvoLogger::Level::error);
+// `timeLimit`: the child is killed (SIGKILL, reported as signal 9) when it
+// runs longer, so a probe of a file that never ends cannot hang its caller.
+ProcessResult run(const QString &executable, const QStringList &arguments,
+                  std::optional<std::chrono::milliseconds> timeLimit,
+                  KlemvoLogger::Level failureLevel = KlemvoLogger::Level::error);
 
 ProcessResult runStreaming(const QString &executable, const QStringList &arguments,
                            const std::function<void(std::shared_ptr<TranscodeControlHandle>)> &onLaunch,
                            const std::function<void(const QString &)> &onOutputLine);
+
+// Quitting: cancels every child still running (as its handle's cancel
+// does), then waits until the runners have reaped them all, at most
+// `timeLimit`; false when some are left.
+void cancelAll();
+bool waitForAll(std::chrono::milliseconds timeLimit);
+int runningCount();
+
+// How long a probe (ffprobe, a thumbnail) may take before it is given up.
+inline constexpr std::chrono::milliseconds probeTimeLimit{30000};
 
 // For log lines only; never executed.
 QString commandLineText(const QString &executable, const QStringList &arguments);

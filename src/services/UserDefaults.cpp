@@ -26,6 +26,35 @@ QString fromUtf8(const std::string &text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// Settings are a flat object of small values; a file nested deeper than
+// this was crafted, and writing such a tree back would recurse off the stack.
+constexpr int maximumNesting = 64;
+
+bool nestsTooDeeply(const QByteArray &bytes)
+{
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : bytes) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maximumNesting)
+                return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 UserDefaults &UserDefaults::standard()
@@ -53,8 +82,10 @@ void UserDefaults::load()
         return;
     }
     const QByteArray bytes = file.readAll();
-    nlohmann::json parsed = nlohmann::json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr,
-                                                  /*allow_exceptions=*/false);
+    nlohmann::json parsed = nestsTooDeeply(bytes)
+        ? nlohmann::json(nlohmann::json::value_t::discarded)
+        : nlohmann::json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr,
+                                /*allow_exceptions=*/false);
     if (parsed.is_object()) {
         values_ = std::move(parsed);
         return;

@@ -128,7 +128,14 @@ std::optional<TimedText> readBlock(const BlockLines &lines)
     const std::optional<double> start = readTime(timeLine.left(arrow));
     if (!start)
         return std::nullopt;
-    const std::optional<double> end = readTime(timeLine.mid(arrow + kArrow.size()));
+    // Some writers put position coordinates ("X1:100 X2:200 …") after the
+    // end time; the time is the first word, the rest is not ours to show.
+    QStringView endPiece = TextUnits::trimmedOfSpaces(timeLine.mid(arrow + kArrow.size()));
+    if (const qsizetype gap = endPiece.indexOf(u' '); gap > 0)
+        endPiece = endPiece.left(gap);
+    if (const qsizetype tab = endPiece.indexOf(u'\t'); tab > 0)
+        endPiece = endPiece.left(tab);
+    const std::optional<double> end = readTime(endPiece);
     if (!end)
         return std::nullopt;
 

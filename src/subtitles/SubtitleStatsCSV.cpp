@@ -19,9 +19,14 @@ QString optionalNumber(const std::optional<int> &value)
 // spreadsheets also read a formula after a leading tab or carriage return.
 QString neutralized(const QString &text)
 {
-    if (!text.isEmpty()
-        && (text.front() == u'=' || text.front() == u'+' || text.front() == u'-' || text.front() == u'@'
-            || text.front() == u'\t' || text.front() == u'\r'))
+    if (!text.isEmpty() && (text.front() == u'\t' || text.front() == u'\r'))
+        return u'\'' + text;
+    // They also skip leading spaces before deciding a cell is a formula.
+    qsizetype first = 0;
+    while (first < text.size() && (text.at(first) == u' ' || text.at(first) == u'\n'))
+        ++first;
+    if (first < text.size()
+        && (text.at(first) == u'=' || text.at(first) == u'+' || text.at(first) == u'-' || text.at(first) == u'@'))
         return u'\'' + text;
     return text;
 }

@@ -4,6 +4,7 @@
 #include "services/Localization.h"
 #include "services/ProcessRunner.h"
 #include "transcode/FFmpegProgressLineParser.h"
+#include "transcode/OutputCheck.h"
 #include "transcode/OutputLocations.h"
 #include "transcode/PartialOutputFile.h"
 #include "transcode/StrictUtf8.h"
@@ -51,17 +52,56 @@ QStringList outputArguments(const QString &muxer, const QString &path)
 
 QString muxerForDestination(const QString &destinationPath)
 {
-    return OutputLocations::lowerExtension(destinationPath) == QLatin1String("mov") ? QStringLiteral("mov")
-                                                                                     : QStringLiteral("mp4");
+    return OutputLocations::muxerForExtension(OutputLocations::lowerExtension(destinationPath))
+        .value_or(QStringLiteral("mp4"));
 }
 
+namespace {
+
+void runOnce(const Request &request, const QStringList &inputArguments, bool mayRetryFromStart);
+
+} // namespace
+
 void run(const Request &request)
+{
+    runOnce(request, request.arguments, !request.argumentsDecodingFromStart.isEmpty());
+}
+
+void runComposition(const QString &ffmpeg, const QString &destinationPath, const QString &muxer,
+                    const EditComposition &composition, const CompositionFilterGraph::Options &options,
+                    const ArgumentsForGraph &argumentsFor, std::shared_ptr<EditExportControlHandle> handle,
+                    EditExportProgressCallback onProgress, const QString &failureFallback)
+{
+    Request request;
+    request.ffmpeg = ffmpeg;
+    request.arguments = argumentsFor(options);
+    request.destinationPath = destinationPath;
+    request.muxer = muxer;
+    request.duration = composition.duration();
+    request.handle = std::move(handle);
+    request.onProgress = std::move(onProgress);
+    request.failureFallback = failureFallback;
+    request.expectsVideo = composition.video.has_value();
+    request.expectsAudio = composition.audio.has_value();
+    if (request.arguments.contains(QStringLiteral("-ss"))) {
+        CompositionFilterGraph::Options fromStart = options;
+        fromStart.decodeFromStart = true;
+        request.argumentsDecodingFromStart = argumentsFor(fromStart);
+    }
+    run(request);
+}
+
+namespace {
+
+void runOnce(const Request &request, const QStringList &inputArguments, bool mayRetryFromStart)
 {
     if (request.handle->isCancelled())
         throw cancelled();
 
     PartialOutputFile partial(request.destinationPath);
-    const QStringList arguments = request.arguments + outputArguments(request.muxer, partial.partialPath());
+    if (const std::optional<QString> reason = partial.checkWritable())
+        throw TranscodeError::exportFailed(*reason);
+    const QStringList arguments = inputArguments + outputArguments(request.muxer, partial.partialPath());
     FFmpegProgressLineParser parser;
     ProcessResult result;
     try {
@@ -95,8 +135,25 @@ void run(const Request &request)
                                                ? request.failureFallback
                                                : FFmpegTranscodeEngine::failureMessage(errorText));
     }
+    OutputCheck::Shape expected;
+    expected.hasVideo = request.expectsVideo;
+    expected.hasAudio = request.expectsAudio;
+    expected.duration = request.duration;
+    if (const std::optional<QString> mismatch = OutputCheck::mismatch(expected, partial.partialPath())) {
+        partial.discard();
+        KlemvoLogger::exportLog().log(KlemvoLogger::Level::error, QStringLiteral("导出结果不完整：") + *mismatch);
+        if (mayRetryFromStart && *mismatch == OutputCheck::missingVideoMessage()) {
+            KlemvoLogger::exportLog().log(KlemvoLogger::Level::note,
+                                          QStringLiteral("跳转后没有画面，改为从头解码再导出一次"));
+            runOnce(request, request.argumentsDecodingFromStart, false);
+            return;
+        }
+        throw TranscodeError::exportFailed(*mismatch);
+    }
     if (const std::optional<QString> reason = partial.commit())
         throw TranscodeError::exportFailed(localizedFormat("无法把输出文件移到目标位置：%1$@", {*reason}));
 }
+
+} // namespace
 
 } // namespace CompositionExportRun

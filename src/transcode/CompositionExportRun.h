@@ -7,13 +7,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 // The one ffmpeg run of a cut export, shared by both routes: it writes a
 // hidden partial file beside the destination and moves it into place only
 // when ffmpeg succeeded and no cancel was given, so a failed or cancelled
 // export never replaces or deletes a file already at the destination; what
-// it leaves goes to the Trash. Blocking: worker threads only.
+// it leaves is deleted. Blocking: worker threads only.
 namespace CompositionExportRun {
 
 struct Request {
@@ -28,6 +29,13 @@ struct Request {
     EditExportProgressCallback onProgress;
     // The message of a failed run whose error output is empty.
     QString failureFallback;
+    // What the output must hold to count as done.
+    bool expectsVideo = false;
+    bool expectsAudio = false;
+    // The same export reading every input from its start instead of
+    // seeking: used when the seeked run wrote no picture (the seek landed
+    // past the only keyframe, as in a transport stream with one).
+    QStringList argumentsDecodingFromStart;
 };
 
 // Throws TranscodeError::exportFailed: "导出已取消" after a cancel (also
@@ -35,6 +43,16 @@ struct Request {
 // ffmpeg's error output (or `failureFallback`) when it fails, or the
 // system's reason when the finished file cannot be moved into place.
 void run(const Request &request);
+
+// The export of `composition`: the arguments `argumentsFor` gives for
+// `options`, and, when they seek, the same export decoding from the start
+// as the fallback; the output must hold the composition's streams and
+// length. Throws as run() does.
+using ArgumentsForGraph = std::function<QStringList(const CompositionFilterGraph::Options &)>;
+void runComposition(const QString &ffmpeg, const QString &destinationPath, const QString &muxer,
+                    const EditComposition &composition, const CompositionFilterGraph::Options &options,
+                    const ArgumentsForGraph &argumentsFor, std::shared_ptr<EditExportControlHandle> handle,
+                    EditExportProgressCallback onProgress, const QString &failureFallback);
 
 // "-y" "-nostdin": how every export run begins.
 QStringList openingArguments();
@@ -46,7 +64,8 @@ QStringList graphArguments(const VideoEncoderProfile &encoder, const Composition
 // The output arguments for the partial file at `path`.
 QStringList outputArguments(const QString &muxer, const QString &path);
 
-// "mov" for a ".mov" destination (any case), "mp4" for every other name.
+// The muxer ffmpeg picks for the destination's extension ("matroska" for
+// ".mkv", "mov" for ".mov"), "mp4" for a name it does not know.
 QString muxerForDestination(const QString &destinationPath);
 
 } // namespace CompositionExportRun

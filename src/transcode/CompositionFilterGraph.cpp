@@ -104,7 +104,8 @@ Graph build(const EditComposition &composition, const Options &options)
         const int input = int(run);
         // Seeking lands on the run's first picture exactly: ffmpeg decodes
         // from the keyframe before it and drops what precedes the position.
-        const qint64 runStart = std::max<qint64>(composition.segments.at(first).startTicks, 0);
+        const qint64 runStart =
+            options.decodeFromStart ? 0 : std::max<qint64>(composition.segments.at(first).startTicks, 0);
         if (runStart > 0)
             graph.inputArguments << QStringLiteral("-ss") << tickSeconds(runStart);
         graph.inputArguments << QStringLiteral("-i") << OutputLocations::ffmpegFileArgument(composition.sourcePath);

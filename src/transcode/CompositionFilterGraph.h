@@ -39,6 +39,9 @@ struct Options {
     QSize pictureSize;
     // Appended last to the picture chain (pixel format, hardware upload).
     QStringList finalVideoFilters;
+    // Every input is read from its start (no "-ss"): slower, but a seek can
+    // land past the only keyframe and leave no picture.
+    bool decodeFromStart = false;
 };
 
 struct Graph {

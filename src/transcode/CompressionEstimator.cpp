@@ -11,6 +11,8 @@ namespace CompressionEstimator {
 namespace {
 constexpr qint64 audioKbps = 128;
 constexpr qint64 lowestVideoKbps = 150;
+constexpr qint64 lowestAudioOnlyKbps = 32;
+constexpr qint64 highestAudioOnlyKbps = 320;
 constexpr double bytesPerMB = 1024.0 * 1024.0;
 } // namespace
 
@@ -40,6 +42,21 @@ Estimate estimate(qint64 sourceBytes, const Target &target, std::optional<int> t
         targetBytes = static_cast<qint64>(double(target.percent) * double(sourceBytes) / 100.0);
 
     const qint64 totalKbps = static_cast<qint64>(double(targetBytes) * 8.0 / duration / 1000.0);
+    if (sourceHeight <= 0 && !targetHeight) {
+        // No picture: the whole target goes to the sound, whose encoder
+        // takes the bitrate as the job's (see the engine's compression).
+        const qint64 audioOnlyKbps = std::clamp<qint64>(totalKbps, lowestAudioOnlyKbps, highestAudioOnlyKbps);
+        Estimate result;
+        result.targetVideoBitrateKbps = static_cast<int>(audioOnlyKbps);
+        result.estimatedOutputBytes = static_cast<qint64>(double(audioOnlyKbps) * 1000.0 * duration * 0.125);
+        if (sourceBytes > 0 && result.estimatedOutputBytes > sourceBytes) {
+            result.isRisky = true;
+            result.riskMessage = localizedFormat(
+                "目标体积太小，已按码率下限重新计算：实际输出约 %1$@，比原文件（%2$@）还大，压缩没有意义",
+                {fileSizeText(result.estimatedOutputBytes), fileSizeText(sourceBytes)});
+        }
+        return result;
+    }
     const qint64 rawKbps = totalKbps - audioKbps;
     const qint64 videoKbps = std::max(rawKbps, lowestVideoKbps);
     const qint64 outputBytes = static_cast<qint64>(double(videoKbps + audioKbps) * 1000.0 * duration * 0.125);

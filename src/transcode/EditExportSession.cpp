@@ -58,19 +58,22 @@ void exportPlainCut(const QString &ffmpeg, const QString &destinationPath, const
             options.finalVideoFilters << encoder.uploadFilter;
         frameRate = composition.video->frameRate.value_or(frameRate);
     }
-    const CompositionFilterGraph::Graph graph = CompositionFilterGraph::build(composition, options);
     using CompositionReaderWriterExporter::MediaType;
     const SubtitleExportBitrateOption original = SubtitleExportBitrateOption::original();
+    const auto argumentsFor = [&](const CompositionFilterGraph::Options &graphOptions) {
+        const CompositionFilterGraph::Graph graph = CompositionFilterGraph::build(composition, graphOptions);
+        QStringList arguments = CompositionExportRun::graphArguments(encoder, graph);
+        arguments += CompositionReaderWriterExporter::codecArguments(
+            composition, encoder,
+            CompositionReaderWriterExporter::resolveBitrate(original, composition, MediaType::video), frameRate,
+            CompositionReaderWriterExporter::resolveBitrate(original, composition, MediaType::audio));
+        if (FFmpegTranscodeEngine::wantsFastStart(optimizeForStreaming, destinationPath))
+            arguments << QStringLiteral("-movflags") << QStringLiteral("+faststart");
+        return arguments;
+    };
 
-    QStringList arguments = CompositionExportRun::graphArguments(encoder, graph);
-    arguments += CompositionReaderWriterExporter::codecArguments(
-        composition, encoder, CompositionReaderWriterExporter::resolveBitrate(original, composition, MediaType::video),
-        frameRate, CompositionReaderWriterExporter::resolveBitrate(original, composition, MediaType::audio));
-    if (FFmpegTranscodeEngine::wantsFastStart(optimizeForStreaming, destinationPath))
-        arguments << QStringLiteral("-movflags") << QStringLiteral("+faststart");
-
-    CompositionExportRun::run({ffmpeg, arguments, destinationPath, muxer, composition.duration(), handle, onProgress,
-                               localized("导出失败")});
+    CompositionExportRun::runComposition(ffmpeg, destinationPath, muxer, composition, options, argumentsFor, handle,
+                                         onProgress, localized("导出失败"));
 }
 
 } // namespace

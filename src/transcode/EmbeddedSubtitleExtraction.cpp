@@ -1,5 +1,7 @@
 #include "transcode/EmbeddedSubtitleExtraction.h"
 
+#include "media/OutsideMedia.h"
+
 #include "services/Localization.h"
 #include "services/ProcessRunner.h"
 #include "subtitles/SRTCodec.h"
@@ -112,6 +114,8 @@ EmbeddedSubtitleExtraction extractEmbeddedSubtitleBlocking(const QUrl &video, qi
     if (!ffmpeg)
         return {std::nullopt, TranscodeFailure::transcode(TranscodeError::binaryMissing())};
 
+    if (const std::optional<QString> refused = OutsideMedia::refusal(OutputLocations::standardizedPath(video)))
+        return {std::nullopt, TranscodeFailure::transcode(TranscodeError::unsupported(*refused))};
     const std::optional<QString> folder = PrivateTemporaryFolder::path();
     if (!folder)
         return {std::nullopt, TranscodeFailure::fileSystem(localized("无法创建临时文件夹"))};

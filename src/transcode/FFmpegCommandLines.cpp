@@ -91,10 +91,42 @@ QList<int> FFmpegTranscodeEngine::hvc1TagArguments(const QList<int> &hevcStreams
 
 QString FFmpegTranscodeEngine::failureMessage(const QString &standardError)
 {
+    // The cause in the interface's language, from what ffmpeg says
+    // anywhere in its error output (the last line is often only
+    // "Conversion failed!").
+    struct Cause {
+        const char *marker;
+        QString message;
+    };
+    const Cause causes[] = {
+        {"No space left on device", localized("磁盘空间不足")},
+        {"Disk quota exceeded", localized("磁盘空间不足")},
+        {"File name too long", localized("文件名太长")},
+        {"Permission denied", localized("没有读取源文件或写入目标文件夹的权限")},
+        {"Read-only file system", localized("没有读取源文件或写入目标文件夹的权限")},
+        {"Could not find tag for codec", localized("所选封装格式不支持这种编码")},
+        {"not currently supported in container", localized("所选封装格式不支持这种编码")},
+        {"codec not currently supported", localized("所选封装格式不支持这种编码")},
+        {"Invalid data found when processing input", localized("源文件无法读取或已损坏")},
+        {"moov atom not found", localized("源文件无法读取或已损坏")},
+        {"No such file or directory", localized("找不到源文件或目标文件夹")},
+    };
+    for (const Cause &cause : causes) {
+        if (standardError.contains(QLatin1String(cause.marker), Qt::CaseInsensitive))
+            return cause.message;
+    }
+    // No known cause: the last line that says something, never alone.
+    static const char *const noise[] = {"Conversion failed!", "Last message repeated", "Exiting normally"};
     const QStringList lines = standardError.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (auto line = lines.crbegin(); line != lines.crend(); ++line) {
-        if (!FFmpegProgressLineParser::trimSpacesAndTabs(*line).isEmpty())
-            return *line;
+        const QString text = FFmpegProgressLineParser::trimSpacesAndTabs(*line);
+        if (text.isEmpty())
+            continue;
+        bool isNoise = false;
+        for (const char *phrase : noise)
+            isNoise = isNoise || text.contains(QLatin1String(phrase));
+        if (!isNoise)
+            return localizedFormat("转换失败：%1$@", {text});
     }
     return localized("ffmpeg 执行失败");
 }
@@ -145,7 +177,8 @@ QStringList FFmpegTranscodeEngine::remuxArguments(const QString &sourcePath, con
 
 QStringList FFmpegTranscodeEngine::compressArguments(const QString &sourcePath, const QStringList &output,
                                                      int videoBitrateKbps, std::optional<int> targetHeight,
-                                                     const VideoEncoderProfile &encoder, bool fastStart)
+                                                     const VideoEncoderProfile &encoder, bool fastStart,
+                                                     bool audioOnly)
 {
     const qint64 k = std::max<qint64>(videoBitrateKbps, 150);
     QStringList arguments = openingArguments();
@@ -165,7 +198,11 @@ QStringList FFmpegTranscodeEngine::compressArguments(const QString &sourcePath, 
         filters << encoder.uploadFilter;
     if (!filters.isEmpty())
         arguments << QStringLiteral("-vf") << filters.join(QLatin1Char(','));
-    arguments << QStringLiteral("-c:a") << QStringLiteral("aac") << QStringLiteral("-b:a") << QStringLiteral("128k");
+    // Without a picture the job's bitrate is the sound's: the fixed 128k
+    // would make a smaller audio file bigger.
+    const qint64 audioKbps = audioOnly ? std::clamp<qint64>(videoBitrateKbps, 32, 320) : 128;
+    arguments << QStringLiteral("-c:a") << QStringLiteral("aac") << QStringLiteral("-b:a")
+              << QStringLiteral("%1k").arg(audioKbps);
     if (fastStart)
         arguments << QStringLiteral("-movflags") << QStringLiteral("+faststart");
     arguments += output;

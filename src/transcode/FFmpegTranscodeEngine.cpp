@@ -1,9 +1,11 @@
 #include "transcode/FFmpegTranscodeEngine.h"
 
+#include "media/OutsideMedia.h"
 #include "services/Localization.h"
 #include "services/ProcessRunner.h"
 #include "transcode/FFmpegProgressLineParser.h"
 #include "transcode/HEVCStreamProbe.h"
+#include "transcode/OutputCheck.h"
 #include "transcode/OutputLocations.h"
 #include "transcode/PartialOutputFile.h"
 #include "transcode/StrictUtf8.h"
@@ -113,14 +115,22 @@ std::optional<TranscodeFailure> FFmpegTranscodeEngine::prepare(const QUrl &sourc
         return TranscodeFailure::transcode(TranscodeError::binaryMissing());
     if (OutputLocations::refersToSameFile(source, destination))
         return TranscodeFailure::transcode(TranscodeError::unsupported(sameFileMessage()));
+    if (const std::optional<QString> refused = OutsideMedia::refusal(OutputLocations::standardizedPath(source)))
+        return TranscodeFailure::transcode(TranscodeError::unsupported(*refused));
     *ffmpeg = *located;
     return std::nullopt;
 }
 
 TranscodeResult FFmpegTranscodeEngine::runIntoDestination(const QString &ffmpeg, const QStringList &arguments,
-                                                          PartialOutputFile &partial, const HandleCallback &onHandle,
+                                                          PartialOutputFile &partial,
+                                                          const OutputCheck::Shape &expected,
+                                                          const HandleCallback &onHandle,
                                                           const ProgressCallback &onProgress) const
 {
+    // A name the folder cannot take fails now, not after the whole encode.
+    if (const std::optional<QString> reason = partial.checkWritable())
+        return TranscodeResult::failed(TranscodeFailure::fileSystem(reason.value()));
+
     FFmpegProgressLineParser parser;
     ProcessResult result;
     try {
@@ -135,13 +145,25 @@ TranscodeResult FFmpegTranscodeEngine::runIntoDestination(const QString &ffmpeg,
                     onProgress(snapshot->seconds, snapshot->speedFactor);
             });
     } catch (const ProcessLaunchError &error) {
+        partial.discard();
         return TranscodeResult::failed(TranscodeFailure::launch(QString::fromUtf8(error.what())));
     }
 
     if (result.exitCode != 0 || result.endedBySignal) {
         partial.discard();
-        return TranscodeResult::failed(TranscodeFailure::transcode(
+        TranscodeResult failed = TranscodeResult::failed(TranscodeFailure::transcode(
             TranscodeError::ffmpegFailed(failureMessage(decodeStrictUtf8(result.standardError)))));
+        failed.removedPartialPath = partial.partialPath();
+        return failed;
+    }
+    // ffmpeg exits 0 for outputs that lack what was asked (no picture after
+    // a seek past the only keyframe, a source that ended early).
+    if (const std::optional<QString> mismatch = OutputCheck::mismatch(expected, partial.partialPath())) {
+        partial.discard();
+        TranscodeResult failed =
+            TranscodeResult::failed(TranscodeFailure::transcode(TranscodeError::ffmpegFailed(*mismatch)));
+        failed.removedPartialPath = partial.partialPath();
+        return failed;
     }
     if (const std::optional<QString> reason = partial.commit()) {
         return TranscodeResult::failed(TranscodeFailure::fileSystem(
@@ -165,7 +187,7 @@ QList<int> FFmpegTranscodeEngine::probeVideoStreams(const QString &sourcePath) c
         return {};
     ProcessResult result;
     try {
-        result = ProcessRunner::run(*ffprobe, hevcProbeArguments(sourcePath));
+        result = ProcessRunner::run(*ffprobe, hevcProbeArguments(sourcePath), ProcessRunner::probeTimeLimit);
     } catch (const ProcessLaunchError &) {
         return {};
     }
@@ -190,10 +212,18 @@ TranscodeResult FFmpegTranscodeEngine::runRemux(const QUrl &source, const QUrl &
     if (wantsHEVCTags(destinationPath))
         tagPositions = hvc1TagArguments(probeVideoStreams(sourcePath), streamIndices);
 
+    std::optional<double> span;
+    if (timeRange && timeRange->end - timeRange->start > 0)
+        span = timeRange->end - timeRange->start;
+    const std::optional<OutputCheck::Shape> shape = OutputCheck::read(sourcePath);
+    if (span && shape && shape->duration > 0)
+        span = std::max(0.0, std::min(timeRange->end, shape->duration) - std::max(timeRange->start, 0.0));
+    const OutputCheck::Shape expected = OutputCheck::expectedFrom(shape, streamIndices, span);
+
     PartialOutputFile partial(destinationPath);
     const QStringList arguments = remuxArguments(sourcePath, partial.outputArguments(), streamIndices, timeRange,
                                                  tagPositions, wantsFastStart(optimizeForStreaming, destinationPath));
-    return runIntoDestination(ffmpeg, arguments, partial, onHandle, onProgress);
+    return runIntoDestination(ffmpeg, arguments, partial, expected, onHandle, onProgress);
 }
 
 // ---- compression and audio ----
@@ -210,11 +240,17 @@ TranscodeResult FFmpegTranscodeEngine::runCompress(const QUrl &source, const QUr
     const QString destinationPath = OutputLocations::standardizedPath(destination);
     const VideoEncoderProfile profile = encoders_->profile(encoder);
 
+    // Read before the run: a source cut short while it is read must not
+    // set the length its own output is held to.
+    const std::optional<OutputCheck::Shape> shape = OutputCheck::read(sourcePath);
+    const OutputCheck::Shape expected = OutputCheck::expectedFrom(shape, {}, std::nullopt);
+
     PartialOutputFile partial(destinationPath);
     const QStringList arguments = compressArguments(sourcePath, partial.outputArguments(), videoBitrateKbps,
                                                     targetHeight, profile,
-                                                    wantsFastStart(optimizeForStreaming, destinationPath));
-    return runIntoDestination(ffmpeg, arguments, partial, onHandle, onProgress);
+                                                    wantsFastStart(optimizeForStreaming, destinationPath),
+                                                    shape && !shape->hasVideo && shape->hasAudio);
+    return runIntoDestination(ffmpeg, arguments, partial, expected, onHandle, onProgress);
 }
 
 TranscodeResult FFmpegTranscodeEngine::runExtractAudio(const QUrl &source, const QUrl &destination,
@@ -228,8 +264,11 @@ TranscodeResult FFmpegTranscodeEngine::runExtractAudio(const QUrl &source, const
     const QString sourcePath = OutputLocations::standardizedPath(source);
     const QString destinationPath = OutputLocations::standardizedPath(destination);
 
+    OutputCheck::Shape expected = OutputCheck::expectedFrom(OutputCheck::read(sourcePath), {audioStreamIndex}, std::nullopt);
+    expected.hasVideo = false;
+
     PartialOutputFile partial(destinationPath);
     const QStringList arguments =
         audioExtractionArguments(sourcePath, partial.outputArguments(), audioStreamIndex, format);
-    return runIntoDestination(ffmpeg, arguments, partial, onHandle, onProgress);
+    return runIntoDestination(ffmpeg, arguments, partial, expected, onHandle, onProgress);
 }

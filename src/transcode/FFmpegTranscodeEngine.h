@@ -1,5 +1,6 @@
 #pragma once
 
+#include "transcode/OutputCheck.h"
 #include "transcode/TranscodeEngine.h"
 #include "transcode/VideoEncoderSelector.h"
 
@@ -103,7 +104,7 @@ public:
                                       const QList<int> &hevcTagPositions, bool fastStart);
     static QStringList compressArguments(const QString &sourcePath, const QStringList &output, int videoBitrateKbps,
                                          std::optional<int> targetHeight, const VideoEncoderProfile &encoder,
-                                         bool fastStart);
+                                         bool fastStart, bool audioOnly = false);
     static QStringList audioExtractionArguments(const QString &sourcePath, const QStringList &output,
                                                 int audioStreamIndex, const AudioExportFormat &format);
     static QStringList softSubtitleArguments(const QString &sourcePath, const QString &subtitlePath,
@@ -112,11 +113,11 @@ public:
 private:
     // The shared prologue: ffmpeg located, the destination is not the source.
     std::optional<TranscodeFailure> prepare(const QUrl &source, const QUrl &destination, QString *ffmpeg) const;
-    // Runs ffmpeg into the partial file and finishes: commit on success,
-    // Trash on failure.
+    // Runs ffmpeg into the partial file and finishes: commit when ffmpeg
+    // succeeded and the output holds what `expected` asks, else delete.
     TranscodeResult runIntoDestination(const QString &ffmpeg, const QStringList &arguments,
-                                       class PartialOutputFile &partial, const HandleCallback &onHandle,
-                                       const ProgressCallback &onProgress) const;
+                                       class PartialOutputFile &partial, const OutputCheck::Shape &expected,
+                                       const HandleCallback &onHandle, const ProgressCallback &onProgress) const;
 
     Tools tools_;
     std::shared_ptr<VideoEncoderSelector> encoders_;

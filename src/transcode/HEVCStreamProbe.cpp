@@ -1,6 +1,7 @@
 #include "transcode/HEVCStreamProbe.h"
 
-#include <QFile>
+#include "media/OutsideMedia.h"
+
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -26,15 +27,11 @@ std::optional<QList<int>> inProcessHEVCStreamIndices(const QString &absolutePath
     static std::once_flag quiet;
     std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
 
-    const QByteArray location = "file:" + QFile::encodeName(absolutePath);
-    AVDictionary *options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
-    AVFormatContext *raw = nullptr;
-    const int status = avformat_open_input(&raw, location.constData(), nullptr, &options);
-    av_dict_free(&options);
-    if (status < 0)
+    if (OutsideMedia::refusal(absolutePath))
         return std::nullopt;
-    std::unique_ptr<AVFormatContext, InputCloser> context(raw);
+    std::unique_ptr<AVFormatContext, InputCloser> context(OutsideMedia::openRestrictedInput(absolutePath));
+    if (!context)
+        return std::nullopt;
 
     // Container headers name the codecs of MP4, Matroska and the like; only
     // when a stream is still unknown is it worth reading packets.

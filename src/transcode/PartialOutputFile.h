@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -8,13 +9,22 @@
 // beside the destination, so a failed or cancelled run never replaces or
 // deletes a file that already stood at the destination. The format is
 // named explicitly because the partial name has no telling extension.
+//
+// Every partial in flight is noted in a small journal (one entry file per
+// partial under the private cache folder), so the partials of a run that
+// died with the process are found and removed at the next start.
 class PartialOutputFile {
 public:
     // `destinationPath` absolute.
     explicit PartialOutputFile(QString destinationPath);
+    // A partial neither committed nor discarded is discarded.
+    ~PartialOutputFile();
+    PartialOutputFile(const PartialOutputFile &) = delete;
+    PartialOutputFile &operator=(const PartialOutputFile &) = delete;
 
     const QString &destinationPath() const { return destinationPath_; }
-    // ".<destination name>.<random>.partial" in the destination's folder.
+    // ".<destination name>.<random>.partial" in the destination's folder,
+    // the name cut (by bytes, on a character boundary) to fit NAME_MAX.
     const QString &partialPath() const { return partialPath_; }
     // The muxer ffmpeg would pick for the destination's name; nothing for
     // an extension ffmpeg does not know (the run then fails there, as it
@@ -24,15 +34,31 @@ public:
     // The ffmpeg arguments that write the partial file: "-f" muxer and the path.
     QStringList outputArguments() const;
 
+    // Before any work: whether both the partial and the destination names
+    // can be made in the destination's folder (creates and removes the
+    // partial once). Nothing when they can; otherwise the user-facing reason.
+    std::optional<QString> checkWritable() const;
+
     // Moves the finished partial file over the destination in one step.
     // Returns the system's reason when that fails (the partial is then discarded).
     std::optional<QString> commit();
-    // Moves whatever the run left to the Trash (deleting it when there is
-    // no Trash to take it). A file already at the destination stays.
+    // Deletes whatever the run left: a partial was never a usable file, and
+    // moving it to a Trash on a full disk would free nothing. A file already
+    // at the destination stays. Logs the partial's name.
     void discard();
 
+    // The partials of runs whose process has ended (say, killed), removed;
+    // their journal entries too. Returns the partial paths removed.
+    static QStringList removeLeftoversOfEndedRuns();
+    // The journal's folder (for tests and diagnostics).
+    static QString journalFolder();
+
 private:
+    void forget();
+
     QString destinationPath_;
     QString partialPath_;
+    QString journalEntry_;
     std::optional<QString> muxer_;
+    bool settled_ = false;
 };

@@ -166,33 +166,6 @@ TranscodeResult runEditJob(const EditJobRun &run)
 
 } // namespace
 
-// What stood at a path: enough to tell whether a run wrote there since.
-struct QueueManager::FileStamp {
-    bool exists = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-    qint64 size = 0;
-    qint64 modifiedSeconds = 0;
-    qint64 modifiedNanoseconds = 0;
-
-    static FileStamp of(const QUrl &url)
-    {
-        FileStamp stamp;
-        struct stat info {};
-        if (::lstat(QFile::encodeName(url.toLocalFile()).constData(), &info) == 0) {
-            stamp.exists = true;
-            stamp.device = info.st_dev;
-            stamp.inode = info.st_ino;
-            stamp.size = info.st_size;
-            stamp.modifiedSeconds = info.st_mtim.tv_sec;
-            stamp.modifiedNanoseconds = info.st_mtim.tv_nsec;
-        }
-        return stamp;
-    }
-
-    bool operator==(const FileStamp &) const = default;
-};
-
 QueueManager::QueueManager(TranscodeEngine &engine, QObject *parent)
     : QueueManager(engine, Services{}, parent)
 {
@@ -497,7 +470,6 @@ void QueueManager::runJob(const JobPointer &job)
             + (job->optimizeForStreaming() ? QStringLiteral("true") : QStringLiteral("false"))
             + QStringLiteral("，重试第 ") + QString::number(job->retryCount()) + QStringLiteral(" 次"));
 
-    activeDestinationStamp_ = std::make_shared<FileStamp>(FileStamp::of(job->destinationURL()));
     activeCancelFlag_ = std::make_shared<std::atomic_bool>(false);
 
     const QPointer<QueueManager> self(this);
@@ -524,10 +496,12 @@ void QueueManager::runJob(const JobPointer &job)
     }
     work.then(this, [this, id](QFuture<TranscodeResult> done) {
         std::optional<QueueJobError> error;
+        QString removedPartialPath;
         try {
             const TranscodeResult result = done.result();
             if (result.failure)
                 error = QueueJobError::fromFailure(*result.failure);
+            removedPartialPath = result.removedPartialPath;
         } catch (...) {
             error = QueueJobError::fromException(std::current_exception());
         }
@@ -535,8 +509,8 @@ void QueueManager::runJob(const JobPointer &job)
         // end it on the spot): the caller first returns, then the job ends.
         QMetaObject::invokeMethod(
             this,
-            [this, id, error] {
-                finish(id, error);
+            [this, id, error, removedPartialPath] {
+                finish(id, error, removedPartialPath);
                 runLoopStep();
             },
             Qt::QueuedConnection);
@@ -616,22 +590,22 @@ void QueueManager::applyProgress(const QUuid &id, double seconds, std::optional<
     target->setStatus(TranscodeJobStatus::running(progress, speedFactor));
 }
 
-void QueueManager::finish(const QUuid &id, const std::optional<QueueJobError> &error)
+void QueueManager::finish(const QUuid &id, const std::optional<QueueJobError> &error,
+                          const QString &removedPartialPath)
 {
     if (const JobPointer target = job(id)) {
         const QString source = pathText(target->sourceItem().url);
         const QString destination = pathText(target->destinationURL());
-        if (cancelRequestedJobID_ == id) {
-            // Only what this run wrote goes to the Trash: a file that stood
-            // at the destination before the job started and that the run
-            // left untouched is somebody's good file, not a partial output.
-            const bool writtenByRun = activeDestinationStamp_
-                && FileStamp::of(target->destinationURL()) != *activeDestinationStamp_;
-            if (writtenByRun && !OutputLocations::refersToSameFile(target->sourceItem().url, target->destinationURL()))
-                QFile::moveToTrash(destination);
+        // A cancel that arrives after the work has finished well is too
+        // late to undo it: the new file (and the file it replaced) stays.
+        if (cancelRequestedJobID_ == id && error) {
+            // The run wrote only its hidden partial, which the engine has
+            // deleted; the destination was never touched.
             target->setStatus(TranscodeJobStatus::cancelled());
-            log(KlemvoLogger::Level::note, QStringLiteral("job ") + target->shortID()
-                                               + QStringLiteral(" 已取消，半成品已移到废纸篓：") + destination);
+            log(KlemvoLogger::Level::note,
+                QStringLiteral("job ") + target->shortID()
+                    + (removedPartialPath.isEmpty() ? QStringLiteral(" 已取消")
+                                                    : QStringLiteral(" 已取消，半成品已删除：") + removedPartialPath));
         } else if (error) {
             target->setStatus(TranscodeJobStatus::failed(error->localizedDescription));
             log(KlemvoLogger::Level::error,
@@ -654,7 +628,6 @@ void QueueManager::finish(const QUuid &id, const std::optional<QueueJobError> &e
     setActiveJobID(std::nullopt);
     setActiveHandle(nullptr);
     setCancelRequestedJobID(std::nullopt);
-    activeDestinationStamp_.reset();
     activeCancelFlag_.reset();
 }
 

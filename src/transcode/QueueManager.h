@@ -162,7 +162,7 @@ private:
     void runLoopStep();
     void runJob(const JobPointer &job);
     QFuture<TranscodeResult> dispatch(const TranscodeJob &job, HandleCallback onHandle, ProgressCallback onProgress);
-    void finish(const QUuid &id, const std::optional<QueueJobError> &error);
+    void finish(const QUuid &id, const std::optional<QueueJobError> &error, const QString &removedPartialPath = {});
     void adoptHandle(const QUuid &id, std::shared_ptr<TranscodeControlHandle> handle);
     void applyProgress(const QUuid &id, double seconds, std::optional<double> speedFactor, double baseDuration);
 
@@ -181,10 +181,6 @@ private:
     // The ids the current run loop has run, in order.
     QList<QUuid> loopRunIDs_;
 
-    // What stood at the running job's destination when it started, so a
-    // cancel sends to the Trash only what this run wrote.
-    struct FileStamp;
-    std::shared_ptr<FileStamp> activeDestinationStamp_;
     // Raised by a cancel of the running job; a cut export checks it between
     // its stages.
     std::shared_ptr<std::atomic_bool> activeCancelFlag_;

@@ -129,15 +129,17 @@ void exportComposition(const QUrl &sourceURL, const QUrl &destinationURL, const 
         if (!encoder.uploadFilter.isEmpty())
             options.finalVideoFilters << encoder.uploadFilter;
     }
-    const CompositionFilterGraph::Graph graph = CompositionFilterGraph::build(composition, options);
+    const auto argumentsFor = [&](const CompositionFilterGraph::Options &graphOptions) {
+        const CompositionFilterGraph::Graph graph = CompositionFilterGraph::build(composition, graphOptions);
+        QStringList arguments = CompositionExportRun::graphArguments(encoder, graph);
+        arguments += codecArguments(composition, encoder, videoBits, videoComposition.frameRate, audioBits);
+        if (FFmpegTranscodeEngine::wantsFastStart(optimizeForStreaming, destinationPath))
+            arguments << QStringLiteral("-movflags") << QStringLiteral("+faststart");
+        return arguments;
+    };
 
-    QStringList arguments = CompositionExportRun::graphArguments(encoder, graph);
-    arguments += codecArguments(composition, encoder, videoBits, videoComposition.frameRate, audioBits);
-    if (FFmpegTranscodeEngine::wantsFastStart(optimizeForStreaming, destinationPath))
-        arguments << QStringLiteral("-movflags") << QStringLiteral("+faststart");
-
-    CompositionExportRun::run({*ffmpeg, arguments, destinationPath, muxer, composition.duration(), handle, onProgress,
-                               localized("写入导出文件失败")});
+    CompositionExportRun::runComposition(*ffmpeg, destinationPath, muxer, composition, options, argumentsFor, handle,
+                                         onProgress, localized("写入导出文件失败"));
 }
 
 } // namespace CompositionReaderWriterExporter

@@ -70,11 +70,12 @@ TranscodeResult FFmpegTranscodeEngine::runMuxSoftSubtitles(const QUrl &source, c
 
     const QString sourcePath = OutputLocations::standardizedPath(source);
     const QString destinationPath = OutputLocations::standardizedPath(destination);
+    const OutputCheck::Shape expected = OutputCheck::expectedFrom(OutputCheck::read(sourcePath), {}, std::nullopt);
     PartialOutputFile partial(destinationPath);
     const QStringList arguments =
         softSubtitleArguments(sourcePath, subtitlePath, partial.outputArguments(), container,
                               wantsFastStart(optimizeForStreaming, destinationPath));
-    TranscodeResult result = runIntoDestination(located, arguments, partial, onHandle, onProgress);
+    TranscodeResult result = runIntoDestination(located, arguments, partial, expected, onHandle, onProgress);
     QFile::remove(subtitlePath);
     return result;
 }

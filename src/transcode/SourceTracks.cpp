@@ -1,5 +1,7 @@
 #include "transcode/SourceTracks.h"
 
+#include "media/OutsideMedia.h"
+
 #include "services/ProcessRunner.h"
 #include "transcode/FFmpegTranscodeEngine.h"
 #include "transcode/OutputLocations.h"
@@ -125,9 +127,11 @@ std::optional<SourceTracks> SourceTracks::parse(const QByteArray &json)
 
 SourceTracks SourceTracks::load(const QString &ffprobe, const QString &absolutePath)
 {
+    if (const std::optional<QString> refused = OutsideMedia::refusal(absolutePath))
+        throw TranscodeError::unsupported(*refused);
     ProcessResult result;
     try {
-        result = ProcessRunner::run(ffprobe, probeArguments(absolutePath));
+        result = ProcessRunner::run(ffprobe, probeArguments(absolutePath), ProcessRunner::probeTimeLimit);
     } catch (const ProcessLaunchError &error) {
         throw TranscodeError::ffmpegFailed(QString::fromUtf8(error.what()));
     }

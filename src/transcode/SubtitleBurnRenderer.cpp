@@ -36,6 +36,28 @@ QString layoutText(QString text)
     return text;
 }
 
+// Sets a cue's text on a layout: the look of its <i>, <b> and <u> tags as
+// formats, the tags and any {\…} override block left out.
+void setCueText(QTextLayout &layout, const QString &text)
+{
+    const SubtitleBurnRenderer::StyledText styled = SubtitleBurnRenderer::styledText(layoutText(text));
+    layout.setText(styled.text);
+    QList<QTextLayout::FormatRange> formats;
+    for (const SubtitleBurnRenderer::StyledRun &run : styled.runs) {
+        QTextLayout::FormatRange range;
+        range.start = int(run.start);
+        range.length = int(run.length);
+        if (run.italic)
+            range.format.setFontItalic(true);
+        if (run.bold)
+            range.format.setFontWeight(QFont::Bold);
+        if (run.underline)
+            range.format.setFontUnderline(true);
+        formats << range;
+    }
+    layout.setFormats(formats);
+}
+
 // Lays the text out in lines `textWidth` wide; returns the total height.
 double layOut(QTextLayout &layout, double textWidth)
 {
@@ -180,10 +202,67 @@ CueGeometry cueGeometry(QSizeF pictureSize, double fontSize, double verticalPosi
     return geometry;
 }
 
+StyledText styledText(const QString &text)
+{
+    StyledText result;
+    result.text.reserve(text.size());
+    int italic = 0;
+    int bold = 0;
+    int underline = 0;
+    const auto flush = [&](qsizetype from) {
+        const qsizetype length = result.text.size() - from;
+        if (length > 0 && (italic > 0 || bold > 0 || underline > 0))
+            result.runs.append({from, length, italic > 0, bold > 0, underline > 0});
+    };
+    qsizetype runStart = 0;
+    qsizetype at = 0;
+    while (at < text.size()) {
+        const QChar c = text.at(at);
+        if (c == u'{' && at + 1 < text.size() && text.at(at + 1) == u'\\') {
+            const qsizetype close = text.indexOf(u'}', at);
+            if (close > at) {
+                at = close + 1;
+                continue;
+            }
+        }
+        if (c == u'<') {
+            const qsizetype close = text.indexOf(u'>', at);
+            if (close > at && close - at <= 3) {
+                const QString tag = text.mid(at + 1, close - at - 1).toLower();
+                int *counter = nullptr;
+                bool opening = true;
+                QString name = tag;
+                if (name.startsWith(u'/')) {
+                    opening = false;
+                    name = name.mid(1);
+                }
+                if (name == u"i")
+                    counter = &italic;
+                else if (name == u"b")
+                    counter = &bold;
+                else if (name == u"u")
+                    counter = &underline;
+                if (counter) {
+                    flush(runStart);
+                    *counter = opening ? *counter + 1 : std::max(0, *counter - 1);
+                    runStart = result.text.size();
+                    at = close + 1;
+                    continue;
+                }
+            }
+        }
+        result.text += c;
+        ++at;
+    }
+    flush(runStart);
+    return result;
+}
+
 double textHeight(const QString &text, const QFont &font, double textWidth)
 {
     const QImage device = canvas(QSize(1, 1));
-    QTextLayout layout(layoutText(text), font, &device);
+    QTextLayout layout(QString(), font, &device);
+    setCueText(layout, text);
     return layOut(layout, textWidth);
 }
 
@@ -191,7 +270,8 @@ QImage renderCue(const QString &text, const QFont &font, SubtitleEmphasisStyle e
                  double margin)
 {
     const QImage device = canvas(QSize(1, 1));
-    QTextLayout layout(layoutText(text), font, &device);
+    QTextLayout layout(QString(), font, &device);
+    setCueText(layout, text);
     const double height = layOut(layout, textWidth);
     const QSize size(int(std::floor(textWidth)), int(std::floor(std::ceil(height) + margin)));
     QImage image = canvas(size);
@@ -234,7 +314,8 @@ QRect cueInkBounds(const QString &text, const QFont &font, SubtitleEmphasisStyle
                    double margin)
 {
     const QImage device = canvas(QSize(1, 1));
-    QTextLayout layout(layoutText(text), font, &device);
+    QTextLayout layout(QString(), font, &device);
+    setCueText(layout, text);
     const double height = layOut(layout, textWidth);
     const QSize size(int(std::floor(textWidth)), int(std::floor(std::ceil(height) + margin)));
     const int reach = inkReach(look(emphasis));

@@ -51,6 +51,23 @@ CueGeometry cueGeometry(QSizeF pictureSize, double fontSize, double verticalPosi
 // The height the text takes when laid out `textWidth` wide, centred,
 // breaking at word boundaries (anywhere inside a word too long for a line)
 // and at its own line feeds.
+// A cue's text as drawn: its <i>, <b>, <u> tags (any case, nested) become
+// styled runs, its {\…} override blocks are left out; other text, angle
+// brackets included, stays as written. The cue itself keeps its text.
+struct StyledRun {
+    qsizetype start = 0;
+    qsizetype length = 0;
+    bool italic = false;
+    bool bold = false;
+    bool underline = false;
+    bool operator==(const StyledRun &) const = default;
+};
+struct StyledText {
+    QString text;
+    QList<StyledRun> runs;
+};
+StyledText styledText(const QString &text);
+
 double textHeight(const QString &text, const QFont &font, double textWidth);
 
 // The bitmap of one cue: ⌊textWidth⌋ × ⌊⌈T⌉ + margin⌋ pixels (T the text

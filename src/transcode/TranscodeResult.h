@@ -28,8 +28,10 @@ struct TranscodeFailure {
 // The outcome of one engine operation, handed back through a QFuture.
 struct TranscodeResult {
     std::optional<TranscodeFailure> failure;
+    // The hidden partial output a failed or cancelled run deleted.
+    QString removedPartialPath;
 
     bool succeeded() const { return !failure.has_value(); }
     static TranscodeResult success() { return {}; }
-    static TranscodeResult failed(TranscodeFailure failure) { return {std::move(failure)}; }
+    static TranscodeResult failed(TranscodeFailure failure) { return {std::move(failure), {}}; }
 };

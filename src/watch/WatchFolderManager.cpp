@@ -1,75 +1,30 @@
 #include "watch/WatchFolderManager.h"
 
-#include "media/MediaItem.h"
 #include "media/MediaProbe.h"
-#include "media/ProbeErrorText.h"
 #include "services/Localization.h"
 #include "services/UserDefaults.h"
-#include "transcode/CompressionEstimator.h"
 #include "transcode/QueueManager.h"
-#include "transcode/StreamCopyCheck.h"
 #include "transcode/StreamingSetting.h"
 #include "transcode/TranscodeEngine.h"
-#include "transcode/TranscodeJob.h"
+#include "watch/WatchFileState.h"
 #include "watch/WatchPathRules.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFuture>
 #include <QPointer>
 #include <QTimer>
-#include <QtConcurrent>
 
 #include <filesystem>
 
-#include <sys/stat.h>
-#include <unistd.h>
+
+using watchfile::lastComponent;
 
 namespace {
 
 const QString noFile = QStringLiteral("—");
 
-struct FileState {
-    qint64 size = 0;
-    FileTime modified;
-    bool isRegular = false;
-    bool isLink = false;
-    bool isDirectory = false;
-};
-
-std::optional<FileState> readFileState(const QString &path)
-{
-    struct stat info {};
-    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
-        return std::nullopt;
-    FileState state;
-    state.size = static_cast<qint64>(info.st_size);
-    state.modified = {static_cast<qint64>(info.st_mtim.tv_sec), static_cast<qint64>(info.st_mtim.tv_nsec)};
-    state.isRegular = S_ISREG(info.st_mode);
-    state.isLink = S_ISLNK(info.st_mode);
-    state.isDirectory = S_ISDIR(info.st_mode);
-    return state;
-}
-
-QString lastComponent(const QString &path)
-{
-    return QFileInfo(path).fileName();
-}
-
-QString baseName(const QString &path)
-{
-    const QString name = lastComponent(path);
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot > 0 ? name.left(dot) : name;
-}
-
 } // namespace
-
-struct WatchFolderManager::ProbeOutcome {
-    std::optional<MediaMetadata> metadata;
-    QString error;
-};
 
 WatchFolderManager::WatchFolderManager(TranscodeEngine &engine, QueueManager &queue, QObject *parent)
     : WatchFolderManager(engine, queue, Services{}, parent)
@@ -582,7 +537,7 @@ void WatchFolderManager::scanInbox()
             break;
         const QString path = QFile::decodeName(it->path().c_str());
         const QString name = QFile::decodeName(it->path().filename().c_str());
-        const std::optional<FileState> state = readFileState(path);
+        const std::optional<watchfile::FileState> state = watchfile::read(path);
         if (name.startsWith(QLatin1Char('.')) || !state) {
             if (state && state->isDirectory)
                 it.disable_recursion_pending();
@@ -636,7 +591,7 @@ bool WatchFolderManager::checkPendingStability()
     QList<Ready> ready;
     QStringList givenUp;
     for (auto it = pending.begin(); it != pending.end();) {
-        const std::optional<FileState> state = readFileState(it.key());
+        const std::optional<watchfile::FileState> state = watchfile::read(it.key());
         if (!state || !state->isRegular) {
             it = pending.erase(it);
             continue;
@@ -665,357 +620,4 @@ bool WatchFolderManager::checkPendingStability()
     for (const Ready &file : ready)
         beginProcessing(file.path, file.size, file.modified);
     return pending_.isEmpty();
-}
-
-// --- dispatch and completion --------------------------------------------------------------
-
-void WatchFolderManager::beginProcessing(const QString &path, qint64 size, const FileTime &modified)
-{
-    const QString key = watchFileKey(path, size, modified);
-    QSet<QString> keys = inFlightKeys_;
-    keys.insert(key);
-    setInFlightKeys(std::move(keys));
-
-    const quint64 generation = runGeneration_;
-    const ProbeFunction probe = services_.probe;
-    const ProbeFunction fallback = services_.probeFallback;
-    const QUrl url = QUrl::fromLocalFile(path);
-    QtConcurrent::run([probe, fallback, url] {
-        ProbeOutcome outcome;
-        try {
-            outcome.metadata = probe(url);
-            return outcome;
-        } catch (...) {
-            // The first probe's reason is never shown; the fallback decides.
-        }
-        try {
-            outcome.metadata = fallback(url);
-        } catch (...) {
-            outcome.error = probeErrorDescription(std::current_exception());
-        }
-        return outcome;
-    }).then(this, [this, path, key, generation](const ProbeOutcome &outcome) {
-        // The workspace changed while the probe ran: the file belongs to
-        // a folder no longer watched, so it is dropped without a trace.
-        if (generation != runGeneration_)
-            return;
-        enqueueStableFile(path, key, outcome);
-    });
-}
-
-void WatchFolderManager::enqueueStableFile(const QString &path, const QString &key, const ProbeOutcome &outcome)
-{
-    const QString filename = lastComponent(path);
-    if (!outcome.metadata) {
-        failProcessing(key, filename, localizedFormat("读取媒体信息失败：%1$@", {outcome.error}));
-        return;
-    }
-    const MediaMetadata &metadata = *outcome.metadata;
-    const WatchAction preset = config_.preset;
-
-    if (const auto *remux = std::get_if<WatchAction::Remux>(&preset.value)) {
-        const RemuxCapability capability = streamCopyCapability(engine_, metadata, remux->container);
-        if (!capability.isCompatible()) {
-            failProcessing(key, filename, capability.reason);
-            return;
-        }
-    }
-
-    std::optional<CompressionEstimator::Target> target;
-    std::optional<int> targetHeight;
-    if (const auto *ratio = std::get_if<WatchAction::CompressRatio>(&preset.value)) {
-        target = CompressionEstimator::Target::ratio(ratio->percent);
-        targetHeight = ratio->targetHeight;
-    } else if (const auto *cap = std::get_if<WatchAction::CompressCap>(&preset.value)) {
-        target = CompressionEstimator::Target::cap(cap->limitMB);
-        targetHeight = cap->targetHeight;
-    }
-    int bitrate = 0;
-    if (target) {
-        const CompressionEstimator::Estimate estimate = CompressionEstimator::estimate(
-            metadata.fileSize, *target, targetHeight, static_cast<int>(metadata.height), metadata.duration);
-        // Without a duration there is no bitrate to aim at; a 0 kbps job
-        // would only fail later, or worse, run.
-        if (!(metadata.duration > 0)) {
-            failProcessing(key, filename, estimate.riskMessage.value_or(localized("时长未知，无法估算")));
-            return;
-        }
-        bitrate = estimate.targetVideoBitrateKbps;
-    }
-
-    const std::optional<QString> output = makeOutputPath(path, preset);
-    if (!output) {
-        failProcessing(key, filename, localized("无法在「已压缩」里创建文件（可能是没有写权限）"));
-        return;
-    }
-    if (QDir::cleanPath(*output) == QDir::cleanPath(path)) {
-        failProcessing(key, filename, localized("输出路径与源文件相同，已拒绝执行"));
-        return;
-    }
-
-    MediaItem item = MediaItem::make(QUrl::fromLocalFile(path));
-    item.metadata = metadata;
-    const TranscodeOperation operation =
-        target ? TranscodeOperation::compress(preset.container(), bitrate, targetHeight, VideoEncoder::h264)
-               : TranscodeOperation::remux(preset.container(), {}, std::nullopt);
-    auto job = std::make_shared<TranscodeJob>(item, QUrl::fromLocalFile(*output), operation,
-                                              services_.optimizeForStreaming());
-    const QUuid jobID = job->id();
-    queue_.enqueue(job);
-
-    const QString outputName = lastComponent(*output);
-    QString message;
-    if (preset.isRemux())
-        message = localizedFormat("已自动入队：无损直通 → %1$@", {outputName});
-    else if (const auto *ratio = std::get_if<WatchAction::CompressRatio>(&preset.value))
-        message = localizedFormat("已自动入队：压缩到 %1$@%% → %2$@", {QString::number(ratio->percent), outputName});
-    else
-        message = localizedFormat("已自动入队：压缩到 ≤%1$@ MB → %2$@",
-                                  {WatchAction::wholeMegabytesText(std::get<WatchAction::CompressCap>(preset.value).limitMB),
-                                   outputName});
-    recordActivity(filename, message, false);
-
-    if (inboxPath_ && processedPath_) {
-        QHash<QUuid, InFlightJob> inFlight = inFlight_;
-        inFlight.insert(jobID, InFlightJob{path, key, *inboxPath_, *processedPath_});
-        setInFlight(std::move(inFlight));
-    }
-}
-
-std::optional<QString> WatchFolderManager::makeOutputPath(const QString &sourcePath, const WatchAction &action)
-{
-    if (!outputPath_ || !inboxPath_)
-        return std::nullopt;
-    std::optional<QStringList> relative = WatchPathRules::relativeDirectoryComponents(sourcePath, *inboxPath_);
-    if (!relative) {
-        recordActivity(lastComponent(sourcePath), localized("无法计算相对路径，输出放到「已压缩」根目录"), false);
-        relative = QStringList();
-    }
-    // Made folder by folder below the output folder, never through a link,
-    // so the output cannot land outside the workspace.
-    const WatchPathRules::FileDescriptor folder(WatchPathRules::openDirectoryChain(*outputPath_, *relative));
-    if (!folder.isValid())
-        return std::nullopt;
-    QString folderPath = *outputPath_;
-    for (const QString &component : *relative)
-        folderPath = QDir(folderPath).filePath(component);
-
-    const QString suffix = action.isRemux() ? QStringLiteral("-tessel") : QStringLiteral("-compressed");
-    const QString base = baseName(sourcePath) + suffix;
-    const QString extension = action.container();
-    for (int n = 1; n <= 99; ++n) {
-        const QString name =
-            (n == 1 ? base : base + QLatin1Char(' ') + QString::number(n)) + QLatin1Char('.') + extension;
-        const int fd = WatchPathRules::createExclusivelyAt(folder.get(), name);
-        if (fd < 0)
-            continue;
-        struct stat info {};
-        const bool known = ::fstat(fd, &info) == 0;
-        ::close(fd);
-        const QString path = QDir(folderPath).filePath(name);
-        if (known)
-            reservations_.insert(path, static_cast<std::uint64_t>(info.st_ino));
-        return path;
-    }
-    return std::nullopt;
-}
-
-void WatchFolderManager::removeUntouchedReservation(const QString &path)
-{
-    const auto it = reservations_.constFind(path);
-    if (it == reservations_.constEnd())
-        return;
-    struct stat info {};
-    const QByteArray native = QFile::encodeName(path);
-    // Only the empty file this session made; anything written since is
-    // somebody's output.
-    if (::lstat(native.constData(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size == 0
-        && static_cast<std::uint64_t>(info.st_ino) == it.value())
-        ::unlink(native.constData());
-    reservations_.erase(it);
-}
-
-void WatchFolderManager::failProcessing(const QString &key, const QString &filename, const QString &message)
-{
-    QSet<QString> keys = inFlightKeys_;
-    keys.remove(key);
-    setInFlightKeys(std::move(keys));
-    recordFailedKey(key);
-    recordFailure(filename, message);
-}
-
-void WatchFolderManager::handleJobFinished(const std::shared_ptr<TranscodeJob> &job)
-{
-    if (!job)
-        return;
-    const auto it = inFlight_.constFind(job->id());
-    if (it == inFlight_.constEnd()) {
-        handleRetriedJobFinished(job);
-        return;
-    }
-    const InFlightJob entry = it.value();
-    QHash<QUuid, InFlightJob> inFlight = inFlight_;
-    inFlight.remove(job->id());
-    setInFlight(std::move(inFlight));
-    QSet<QString> keys = inFlightKeys_;
-    keys.remove(entry.key);
-    setInFlightKeys(std::move(keys));
-
-    const QString filename = lastComponent(entry.sourcePath);
-    const TranscodeJobStatus &status = job->status();
-    if (const auto *succeeded = status.as<TranscodeJobStatus::Succeeded>()) {
-        reservations_.remove(job->destinationURL().toLocalFile());
-        recordProcessedKey(entry.key);
-        if (config_.moveSourceAfterSuccess) {
-            if (!succeeded->fileSize || *succeeded->fileSize <= 0
-                || !QFileInfo::exists(succeeded->destination.toLocalFile())) {
-                recordActivity(filename, localized("输出文件不存在或为空，已保留原始文件不移动"), true);
-            } else {
-                moveSourceToProcessed(entry);
-            }
-        }
-        return;
-    }
-    QString message;
-    if (const auto *failed = status.as<TranscodeJobStatus::Failed>())
-        message = failed->message;
-    else if (status.is<TranscodeJobStatus::Cancelled>())
-        message = localized("已取消，不会自动重试");
-    else
-        return;
-    removeUntouchedReservation(job->destinationURL().toLocalFile());
-    endedJobs_.insert(job->id(), entry);
-    recordFailedKey(entry.key);
-    recordFailure(filename, message);
-}
-
-// A job the user retried from the queue ends a second time. A success now
-// counts: the key moves from failed to processed and the original moves.
-void WatchFolderManager::handleRetriedJobFinished(const std::shared_ptr<TranscodeJob> &job)
-{
-    const auto it = endedJobs_.constFind(job->id());
-    if (it == endedJobs_.constEnd())
-        return;
-    const InFlightJob entry = it.value();
-    const TranscodeJobStatus &status = job->status();
-    if (!status.is<TranscodeJobStatus::Succeeded>()) {
-        removeUntouchedReservation(job->destinationURL().toLocalFile());
-        return;
-    }
-    const auto *succeeded = status.as<TranscodeJobStatus::Succeeded>();
-    endedJobs_.remove(job->id());
-    forgetFailedKey(entry.key);
-    recordProcessedKey(entry.key);
-    if (config_.moveSourceAfterSuccess) {
-        if (!succeeded->fileSize || *succeeded->fileSize <= 0
-            || !QFileInfo::exists(succeeded->destination.toLocalFile()))
-            recordActivity(lastComponent(entry.sourcePath), localized("输出文件不存在或为空，已保留原始文件不移动"),
-                           true);
-        else
-            moveSourceToProcessed(entry);
-    }
-}
-
-void WatchFolderManager::moveSourceToProcessed(const InFlightJob &entry)
-{
-    const QString filename = lastComponent(entry.sourcePath);
-    std::optional<QStringList> relative =
-        WatchPathRules::relativeDirectoryComponents(entry.sourcePath, entry.inboxPath);
-    if (!relative) {
-        recordActivity(filename, localized("无法计算相对路径，原始文件移到「已处理」根目录"), false);
-        relative = QStringList();
-    }
-    const WatchPathRules::FileDescriptor folder(WatchPathRules::openDirectoryChain(entry.processedPath, *relative));
-    if (!folder.isValid()) {
-        recordActivity(filename, localized("无法在「已处理」创建子目录，原始文件保留原地"), true);
-        return;
-    }
-    QString folderPath = entry.processedPath;
-    for (const QString &component : *relative)
-        folderPath = QDir(folderPath).filePath(component);
-    const QStringList target = WatchPathRules::normalizedComponents(folderPath);
-    const QStringList parent = WatchPathRules::normalizedComponents(QFileInfo(entry.sourcePath).path());
-    if (target == parent) {
-        recordActivity(filename, localized("移动目标与源目录相同，已拒绝移动"), true);
-        return;
-    }
-    const std::optional<QString> moved =
-        WatchPathRules::moveWithoutOverwriteAt(entry.sourcePath, folder.get(), folderPath);
-    if (!moved) {
-        recordActivity(filename, localized("移动原始文件失败，文件保留在「待处理」原地"), true);
-        return;
-    }
-    recordActivity(filename, localizedFormat("原始文件已移到「%1$@/%2$@」",
-                                             {lastComponent(entry.processedPath), lastComponent(*moved)}),
-                   false);
-}
-
-void WatchFolderManager::recordProcessedKey(const QString &key)
-{
-    if (processedKeys_.contains(key))
-        return;
-    QSet<QString> keys = processedKeys_;
-    keys.insert(key);
-    WatchFolderConfig config = config_;
-    config.processedKeys.append(key);
-    trimRememberedKeys(config.processedKeys, processedKeyLimit, keys);
-    setProcessedKeys(std::move(keys));
-    setConfig(config);
-    saveConfig();
-}
-
-void WatchFolderManager::recordFailedKey(const QString &key)
-{
-    if (failedKeys_.contains(key))
-        return;
-    QSet<QString> keys = failedKeys_;
-    keys.insert(key);
-    WatchFolderConfig config = config_;
-    config.failedKeys.append(key);
-    forgetEndedJobs(trimRememberedKeys(config.failedKeys, failedKeyLimit, keys));
-    setFailedKeys(std::move(keys));
-    setConfig(config);
-    saveConfig();
-}
-
-void WatchFolderManager::forgetFailedKey(const QString &key)
-{
-    if (!failedKeys_.contains(key))
-        return;
-    QSet<QString> keys = failedKeys_;
-    keys.remove(key);
-    WatchFolderConfig config = config_;
-    config.failedKeys.removeAll(key);
-    setFailedKeys(std::move(keys));
-    setConfig(config);
-    saveConfig();
-}
-
-void WatchFolderManager::forgetEndedJobs(const QStringList &keys)
-{
-    for (auto it = endedJobs_.begin(); it != endedJobs_.end();) {
-        if (keys.contains(it.value().key))
-            it = endedJobs_.erase(it);
-        else
-            ++it;
-    }
-}
-
-void WatchFolderManager::recordFailure(const QString &filename, const QString &message)
-{
-    recordActivity(filename, message, true);
-    setLastFailure(recentActivity_.first());
-}
-
-void WatchFolderManager::recordActivity(const QString &filename, const QString &message, bool isFailure)
-{
-    if (isFailure)
-        log(KlemvoLogger::Level::error, QStringLiteral("自动处理失败 ") + filename + QStringLiteral("：") + message);
-    else
-        log(KlemvoLogger::Level::note, QStringLiteral("自动处理 ") + filename + QStringLiteral("：") + message);
-    QList<Activity> activity = recentActivity_;
-    activity.prepend(Activity{QUuid::createUuid(), filename, message, isFailure, QDateTime::currentDateTime()});
-    while (activity.size() > activityLimit)
-        activity.removeLast();
-    setRecentActivity(std::move(activity));
 }

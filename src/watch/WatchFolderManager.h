@@ -2,6 +2,7 @@
 
 #include "media/MediaMetadata.h"
 #include "services/KlemvoLogger.h"
+#include "transcode/TranscodeJobStatus.h"
 #include "watch/DirectoryWatcher.h"
 #include "watch/WatchFolderConfig.h"
 #include "watch/WorkspaceBookmark.h"
@@ -184,7 +185,10 @@ Q_SIGNALS:
 
 private:
     enum class SubfolderKind { inbox, processed, output };
-    struct ProbeOutcome;
+    struct ProbeOutcome {
+        std::optional<MediaMetadata> metadata;
+        QString error; // the fallback probe's description when both failed
+    };
 
     void setConfig(const WatchFolderConfig &config);
     void setRecentActivity(QList<Activity> activity);
@@ -223,6 +227,7 @@ private:
     void failProcessing(const QString &key, const QString &filename, const QString &message);
     void handleJobFinished(const std::shared_ptr<TranscodeJob> &job);
     void handleRetriedJobFinished(const std::shared_ptr<TranscodeJob> &job);
+    void recordSuccess(const InFlightJob &entry, const TranscodeJobStatus::Succeeded &succeeded);
     void moveSourceToProcessed(const InFlightJob &entry);
     void recordProcessedKey(const QString &key);
     void recordFailedKey(const QString &key);

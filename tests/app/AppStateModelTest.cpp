@@ -3,6 +3,7 @@
 #include "app/PerFileStates.h"
 #include "app/ThemePalette.h"
 #include "services/HttpUserAgent.h"
+#include "transcode/QueueManager.h"
 
 #include <QFile>
 
@@ -335,4 +336,19 @@ TEST(AppStateModel, UserAgentNamesTheVersionAndLinux)
     const QString version = agent.mid(7, agent.size() - 7 - 8);
     EXPECT_EQ(version, QCoreApplication::applicationVersion().isEmpty() ? QStringLiteral("0")
                                                                         : QCoreApplication::applicationVersion());
+}
+
+// The model's own watch-folder manager reads the model's settings store and
+// runs its jobs on the model's queue.
+TEST(AppStateModel, WatchFoldersUseTheModelsStoreAndQueue)
+{
+    Harness harness;
+    WatchFolderConfig stored = WatchFolderConfig::defaultConfig();
+    stored.failedKeys = {QStringLiteral("/w/a.mp4|1|1")};
+    stored.save(*harness.defaults);
+    AppState &app = harness.make();
+    EXPECT_EQ(app.watchFolder().config(), stored);
+    app.watchFolder().startIfEnabled();
+    EXPECT_EQ(app.watchFolder().statusText(), QStringLiteral("未配置工作区"));
+    EXPECT_FALSE(app.queue().jobFinishedHandler());
 }

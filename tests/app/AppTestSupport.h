@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/AppState.h"
-#include "app/ImportDialogs.h"
+#include "services/ImportDialogs.h"
 #include "app/Playback.h"
 #include "services/UserDefaults.h"
 

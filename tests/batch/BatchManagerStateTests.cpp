@@ -106,7 +106,9 @@ TEST(BatchManagerState, DerivedCountsAndLabels)
 TEST(BatchManagerState, ItemUpdatesReachTheFirstMatchAndLogStageChanges)
 {
     testsupport::LogRecorder recorder;
-    BatchSubtitleManager manager({recorder.function()});
+    BatchSubtitleManager::Services services;
+    services.log = recorder.function();
+    BatchSubtitleManager manager(services);
     const QString intro = QStringLiteral("第1讲/intro.MOV");
     manager.setItems({item(intro, Kind::srtReady), item(intro, Kind::srtReady), item("other", Kind::done)});
     QSignalSpy items(&manager, &BatchSubtitleManager::itemsChanged);

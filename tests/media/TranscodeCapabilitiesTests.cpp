@@ -21,7 +21,9 @@ TEST(TranscodeCapabilities, RemuxDecisions)
               RemuxCapability::incompatible(QStringLiteral("不支持写出 .avi 封装")));
     EXPECT_EQ(capability(std::nullopt, {}, QStringLiteral("mkv")), RemuxCapability::compatible());
     EXPECT_FALSE(capability(std::nullopt, {QStringLiteral("FLAC")}, QStringLiteral("mov")).isCompatible());
-    EXPECT_TRUE(capability(std::nullopt, {QStringLiteral("FLAC")}, QStringLiteral("mp4")).isCompatible());
+    EXPECT_FALSE(capability(std::nullopt, {QStringLiteral("FLAC")}, QStringLiteral("mp4")).isCompatible());
+    EXPECT_TRUE(capability(std::nullopt, {QStringLiteral("Opus")}, QStringLiteral("mkv")).isCompatible());
+    EXPECT_FALSE(capability(std::nullopt, {QStringLiteral("Opus")}, QStringLiteral("mov")).isCompatible());
     EXPECT_TRUE(capability(std::nullopt, {QStringLiteral("FLAC")}, QStringLiteral("mkv")).isCompatible());
     EXPECT_EQ(capability(QStringLiteral("H.264"), {"AAC", "DTS", "Opus"}, QStringLiteral("mp4")),
               RemuxCapability::incompatible(QStringLiteral("音频编码 DTS 与 MP4 封装不兼容，需要重新编码音频")));

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 
 namespace {
@@ -115,6 +117,9 @@ TEST_F(MpvPlayerTest, ListsThatNameOtherFilesAreRefused)
         {"list.m3u", clip_.toUtf8() + "\n"},
         {"list.m3u8", "#EXTM3U\n#EXT-X-TARGETDURATION:5\n#EXTINF:5,\n" + clip_.toUtf8() + "\n#EXT-X-ENDLIST\n"},
         {"cut.edl", "# mpv EDL v0\n" + clip_.toUtf8() + ",0,2\n"},
+        // Disguised as a video, read by the same demuxers.
+        {"holiday.mp4", "#EXTM3U\n#EXT-X-TARGETDURATION:5\n#EXTINF:5,\n" + clip_.toUtf8() + "\n#EXT-X-ENDLIST\n"},
+        {"holiday2.mp4", "ffconcat version 1.0\nfile '" + clip_.toUtf8() + "'\n"},
     };
     MpvPlayer player(MpvPlayer::Options{false, {1920, 1920}});
     for (const Case &c : cases) {
@@ -126,4 +131,11 @@ TEST_F(MpvPlayerTest, ListsThatNameOtherFilesAreRefused)
         EXPECT_TRUE(player.currentFrame().isNull()) << c.name;
         EXPECT_FALSE(player.duration()) << c.name;
     }
+
+    // A FIFO under a video's name would stall the player's reader.
+    const QString fifo = clips_->filePath(QStringLiteral("pipe.mp4"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QSignalSpy failed(&player, &MpvPlayer::loadFailed);
+    player.setItem(PlayerItem{QUrl::fromLocalFile(fifo), {}});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return failed.count() > 0; }, 30000));
 }

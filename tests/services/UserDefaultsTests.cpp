@@ -136,6 +136,8 @@ TEST_F(UserDefaultsTest, CorruptFileReadsEmptyAndIsKeptUntilTheNextChange)
         {"truncated", QByteArray("{\"a\": tru")},
         {"not an object", QByteArray("[1, 2]")},
         {"binary", QByteArray("\x00\x01\x02", 3)},
+        // Writing a tree this deep back out used to overflow the stack.
+        {"absurdly deep", QByteArray("{\"deep\":") + QByteArray(200000, '[') + QByteArray(200000, ']') + "}"},
     };
     for (const Case &c : cases) {
         QFile::remove(path());

@@ -71,8 +71,11 @@ TEST(SubtitleStatsCSV, Fields)
         {"a leading tab or carriage return hides a formula too",
          row(u"\t=cmd.mp4"_qs, std::nullopt, std::nullopt, std::nullopt, std::nullopt, u"\r@x"_qs),
          {u"'\t=cmd.mp4"_qs, {}, {}, {}, {}, {}, u"'\r@x"_qs}},
-        {"other leading characters stay", row(u"'a"_qs, std::nullopt, std::nullopt, std::nullopt, std::nullopt, u" =x"_qs),
-         {u"'a"_qs, {}, {}, {}, {}, {}, u" =x"_qs}},
+        {"so do leading spaces",
+         row(u"  =cmd.mp4"_qs, std::nullopt, std::nullopt, std::nullopt, std::nullopt, u" \n@x"_qs),
+         {u"'  =cmd.mp4"_qs, {}, {}, {}, {}, {}, u"' \n@x"_qs}},
+        {"other leading characters stay", row(u"'a"_qs, std::nullopt, std::nullopt, std::nullopt, std::nullopt, u" x=1"_qs),
+         {u"'a"_qs, {}, {}, {}, {}, {}, u" x=1"_qs}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

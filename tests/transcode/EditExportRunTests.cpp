@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <mutex>
@@ -75,6 +76,18 @@ QString fixture(const QString &name)
         testsupport::makeMediaFixture({QStringLiteral("-i"), QStringLiteral("file:") + stored, QStringLiteral("-c"),
                                        QStringLiteral("copy"), QStringLiteral("-metadata:s:v:0"),
                                        QStringLiteral("rotate=90"), QStringLiteral("file:") + path});
+    } else if (name == u"one-keyframe.ts") {
+        // A transport stream whose only keyframe is its first picture: a
+        // seek before the input lands past it and decodes no picture.
+        testsupport::makeMediaFixture(
+            {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+             QStringLiteral("testsrc2=size=320x240:rate=25:duration=6"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+             QStringLiteral("-i"), QStringLiteral("sine=frequency=440:duration=6"), QStringLiteral("-c:v"),
+             QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("ultrafast"), QStringLiteral("-g"),
+             QStringLiteral("1000"), QStringLiteral("-x264-params"), QStringLiteral("keyint=1000:scenecut=0"),
+             QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-c:a"), QStringLiteral("aac"),
+             QStringLiteral("-shortest"), QStringLiteral("-f"), QStringLiteral("mpegts"),
+             QStringLiteral("file:") + path});
     } else if (name == u"audio.m4a") {
         testsupport::makeMediaFixture({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
                                        QStringLiteral("sine=frequency=440:duration=2"), QStringLiteral("-c:a"),
@@ -490,7 +503,7 @@ TEST_F(EditExportRunTest, PauseGivenEarlyHoldsTheRunUntilResumed)
     EXPECT_NEAR(durationOf(destination), 1.0, 0.05);
 }
 
-TEST_F(EditExportRunTest, CancelDuringTheRunKeepsTheOldFileAndTrashesThePartial)
+TEST_F(EditExportRunTest, CancelDuringTheRunKeepsTheOldFileAndDeletesThePartial)
 {
     const QString destination = output(QStringLiteral("existing.mp4"));
     testsupport::writeFile(destination, "keep me");
@@ -517,7 +530,65 @@ TEST_F(EditExportRunTest, CancelDuringTheRunKeepsTheOldFileAndTrashesThePartial)
     EXPECT_EQ(testsupport::readFile(destination), QByteArray("keep me"));
     EXPECT_EQ(transcodetest::filesUnder(folder), QStringList{QStringLiteral("existing.mp4")});
     const QStringList trashAfter = transcodetest::filesUnder(transcodetest::trashFilesFolder());
-    EXPECT_EQ(trashAfter.size(), trashBefore.size() + 1) << "the partial file went to the Trash";
+    EXPECT_EQ(trashAfter, trashBefore) << "a partial was never a usable file: deleted, not trashed";
+}
+
+TEST_F(EditExportRunTest, ACutPastTheOnlyKeyframeStillHasItsPicture)
+{
+    // ffmpeg exits 0 having written sound only; the export must notice and
+    // decode from the start instead of calling an audio file a success.
+    const QString source = fixture("one-keyframe.ts");
+    for (const EditExportPlan &plan : {cut({{3, 4.5}}), burn({{3, 4.5}}, {{0.2, 1.0, QStringLiteral("关键帧")}})}) {
+        SCOPED_TRACE(plan.subtitleBurn ? "burn" : "plain");
+        const QString destination = output(QStringLiteral("late.mp4"));
+        ASSERT_EQ(exportPlan(source, destination, plan), QString());
+        EXPECT_EQ(streamEntry(destination, QStringLiteral("v:0"), QStringLiteral("codec_name")), QStringLiteral("h264"));
+        const QString frames = probe(destination, {QStringLiteral("-count_frames"), QStringLiteral("-select_streams"),
+                                                   QStringLiteral("v:0"), QStringLiteral("-show_entries"),
+                                                   QStringLiteral("stream=nb_read_frames"), QStringLiteral("-of"),
+                                                   QStringLiteral("csv=p=0")});
+        EXPECT_NEAR(frames.toInt(), 37, 3) << "1.5 s of pictures at 25 fps";
+        EXPECT_NEAR(durationOf(destination), 1.5, 0.1);
+        EXPECT_EQ(transcodetest::filesUnder(folder), QStringList{QStringLiteral("late.mp4")});
+    }
+}
+
+TEST_F(EditExportRunTest, ACutToAnMkvNameWritesMatroska)
+{
+    const QString destination = output(QStringLiteral("cut.mkv"));
+    ASSERT_EQ(exportPlan(fixture("five.mp4"), destination, cut({{0, 1}})), QString());
+    EXPECT_EQ(probe(destination, {QStringLiteral("-show_entries"), QStringLiteral("format=format_name"),
+                                  QStringLiteral("-of"), QStringLiteral("default=noprint_wrappers=1:nokey=1")}),
+              QStringLiteral("matroska,webm"));
+    EXPECT_EQ(testsupport::readFile(destination).left(4), QByteArray("\x1A\x45\xDF\xA3"));
+}
+
+TEST_F(EditExportRunTest, BurnedMarkupIsDrawnAsStylesNotAsText)
+{
+    // Bright columns of a frame: how wide the drawn text is.
+    const auto inkWidth = [](const QImage &frame) {
+        int left = frame.width();
+        int right = -1;
+        for (int y = 0; y < frame.height(); ++y) {
+            const uchar *line = frame.constScanLine(y);
+            for (int x = 0; x < frame.width(); ++x) {
+                if (line[x] > 200) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        }
+        return right < left ? 0 : right - left + 1;
+    };
+    const QString marked = output(QStringLiteral("marked.mp4"));
+    const QString plain = output(QStringLiteral("plain.mp4"));
+    ASSERT_EQ(exportPlan(fixture("black.mp4"), marked, burn({{0, 2}}, {{0, 2, QStringLiteral("{\\an8}<i>Hi</i>")}})),
+              QString());
+    ASSERT_EQ(exportPlan(fixture("black.mp4"), plain, burn({{0, 2}}, {{0, 2, QStringLiteral("Hi")}})), QString());
+    const int markedWidth = inkWidth(frameAt(marked, 1.0));
+    const int plainWidth = inkWidth(frameAt(plain, 1.0));
+    ASSERT_GT(plainWidth, 5);
+    EXPECT_NEAR(markedWidth, plainWidth, plainWidth / 3 + 4) << "tags and override blocks drew as text";
 }
 
 TEST_F(EditExportRunTest, QueueFormReportsEngineErrorsAsResults)

@@ -130,12 +130,34 @@ TEST(RemuxCommandLine, Hvc1OutputPositions)
     EXPECT_EQ(Engine::hvc1TagArguments({}, {}), (QList<int>{}));
 }
 
-TEST(FFmpegFailureMessage, LastNonBlankLineUntrimmed)
+TEST(FFmpegFailureMessage, NamesTheCauseAndNeverShowsARawLineAlone)
 {
-    EXPECT_EQ(Engine::failureMessage(QStringLiteral("frame=1\nConversion failed!\n\n \t\n")), QStringLiteral("Conversion failed!"));
-    EXPECT_EQ(Engine::failureMessage(QStringLiteral("a\n  indented reason  \n")), QStringLiteral("  indented reason  "));
-    EXPECT_EQ(Engine::failureMessage(QString()), QStringLiteral("ffmpeg 执行失败"));
-    EXPECT_EQ(Engine::failureMessage(QStringLiteral("\n \n\t")), QStringLiteral("ffmpeg 执行失败"));
+    struct Case {
+        const char *name;
+        QString standardError;
+        QString expected;
+    };
+    const QList<Case> cases{
+        {"full disk", QStringLiteral("[mp4 @ 0x1] av_interleaved_write_frame(): No space left on device\n"
+                                     "    Last message repeated 1 times\nConversion failed!\n"),
+         QStringLiteral("磁盘空间不足")},
+        {"permission", QStringLiteral("/x/out.mp4: Permission denied\n"),
+         QStringLiteral("没有读取源文件或写入目标文件夹的权限")},
+        {"codec the container refuses",
+         QStringLiteral("[mov @ 0x1] Could not find tag for codec opus in stream #1, codec not currently supported in "
+                        "container\nCould not write header for output file #0\n"),
+         QStringLiteral("所选封装格式不支持这种编码")},
+        {"unreadable input", QStringLiteral("file:/x/a.mp4: Invalid data found when processing input\n"),
+         QStringLiteral("源文件无法读取或已损坏")},
+        {"unknown cause keeps its words behind ours",
+         QStringLiteral("frame=1\nError initializing filter 'x'\n    Last message repeated 2 times\nConversion failed!\n\n \t\n"),
+         QStringLiteral("转换失败：Error initializing filter 'x'")},
+        {"only noise", QStringLiteral("Conversion failed!\n"), QStringLiteral("ffmpeg 执行失败")},
+        {"nothing", QString(), QStringLiteral("ffmpeg 执行失败")},
+        {"blank", QStringLiteral("\n \n\t"), QStringLiteral("ffmpeg 执行失败")},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Engine::failureMessage(c.standardError), c.expected) << c.name;
 }
 
 TEST(CompressCommandLine, BitrateFloorAndDerivedRates)

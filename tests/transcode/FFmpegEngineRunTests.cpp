@@ -329,7 +329,7 @@ TEST_F(FFmpegEngineRun, SoftSubtitleMuxHandsFFmpegTheMarkedNumbersAndCleansUpAft
     const TranscodeResult result =
         waitFor(fakeEngine.muxSoftSubtitles(fileUrl(source), fileUrl(destination), plan, QStringLiteral("mp4"), false, {}, {}));
     ASSERT_FALSE(result.succeeded());
-    EXPECT_EQ(result.failure->localizedDescription(), QStringLiteral("fake mux failure"));
+    EXPECT_EQ(result.failure->localizedDescription(), QStringLiteral("转换失败：fake mux failure"));
     EXPECT_EQ(QString::fromUtf8(testsupport::readFile(captured)),
               QStringLiteral("1\n00:00:01,000 --> 00:00:02,000\nA\n\n2\n00:00:03,000 --> 00:00:04,000\nB\n\n"
                              "300\n00:00:05,000 --> 00:00:06,000\nC\n"));
@@ -441,12 +441,10 @@ TEST_F(FFmpegEngineRun, PauseStopsProgressAndCancelWhilePausedEndsQuicklyWithNoP
     const TranscodeResult result = waitFor(future, 30000);
     ASSERT_FALSE(result.succeeded());
     EXPECT_EQ(result.failure->error->kind(), TranscodeError::Kind::ffmpegFailed);
+    // The partial was never a usable file: deleted, not moved to a Trash.
     EXPECT_EQ(transcodetest::filesUnder(folder), QStringList{QStringLiteral("long.mkv")});
-    // The partial file is recoverable from the (test's own) Trash.
-    bool trashed = false;
-    for (const QString &file : QDir(transcodetest::trashFilesFolder()).entryList(QDir::Files | QDir::Hidden))
-        trashed = trashed || (file.startsWith(QStringLiteral(".out.mp4.")) && file.endsWith(QStringLiteral(".partial")));
-    EXPECT_TRUE(trashed);
+    EXPECT_TRUE(QDir(transcodetest::trashFilesFolder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(result.removedPartialPath.startsWith(folder + QStringLiteral("/.out.mp4.")));
     // The handle of an ended run ignores everything.
     handle->pause();
     handle->resume();

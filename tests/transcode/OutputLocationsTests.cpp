@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -61,23 +62,59 @@ TEST(PartialOutputFile, CommitReplacesTheDestinationInOneStep)
     EXPECT_EQ(transcodetest::filesUnder(folder), QStringList{QStringLiteral("out.mp4")});
 }
 
-TEST(PartialOutputFile, DiscardTrashesThePartialAndLeavesTheDestination)
+TEST(PartialOutputFile, DiscardDeletesThePartialAndLeavesTheDestination)
 {
     const QString folder = transcodetest::makeScratchFolder(QStringLiteral("partial-discard"));
     const QString destination = folder + QStringLiteral("/keep.mkv");
     testsupport::writeFile(destination, "good");
-    PartialOutputFile partial(destination);
-    testsupport::writeFile(partial.partialPath(), "half");
-    partial.discard();
-    EXPECT_EQ(testsupport::readFile(destination), QByteArray("good"));
+    const QStringList trashBefore = transcodetest::filesUnder(transcodetest::trashFilesFolder());
+    {
+        PartialOutputFile partial(destination);
+        testsupport::writeFile(partial.partialPath(), "half");
+        partial.discard();
+        EXPECT_EQ(testsupport::readFile(destination), QByteArray("good"));
+        EXPECT_EQ(transcodetest::filesUnder(folder), QStringList{QStringLiteral("keep.mkv")});
+        // A partial was never a usable file; on a full disk a Trash on the
+        // same file system would free nothing.
+        EXPECT_EQ(transcodetest::filesUnder(transcodetest::trashFilesFolder()), trashBefore);
+    }
+    {
+        // Nothing written: nothing to do. Abandoned: deleted all the same.
+        PartialOutputFile unused(destination);
+        unused.discard();
+        PartialOutputFile abandoned(destination);
+        testsupport::writeFile(abandoned.partialPath(), "half");
+    }
     EXPECT_EQ(transcodetest::filesUnder(folder), QStringList{QStringLiteral("keep.mkv")});
-    const QString trashed = transcodetest::trashFilesFolder() + QLatin1Char('/') + QFileInfo(partial.partialPath()).fileName();
-    EXPECT_EQ(testsupport::readFile(trashed), QByteArray("half"));
-
-    // Nothing written: nothing to do.
-    PartialOutputFile unused(destination);
-    unused.discard();
     EXPECT_EQ(testsupport::readFile(destination), QByteArray("good"));
+    EXPECT_TRUE(QDir(PartialOutputFile::journalFolder()).isEmpty()) << "settled partials leave no journal entry";
+}
+
+TEST(PartialOutputFile, NamesAreCutByBytesToFitTheFileSystem)
+{
+    const QString folder = transcodetest::makeScratchFolder(QStringLiteral("partial-names"));
+    struct Case {
+        const char *name;
+        QString fileName;
+    };
+    const QList<Case> cases{
+        {"80 Chinese characters", QString(80, QChar(0x4E2D)) + QStringLiteral(".mp4")},
+        {"ASCII at the limit", QString(251, QLatin1Char('a')) + QStringLiteral(".mkv")},
+        {"emoji pairs", QString::fromUtf8("\xF0\x9F\x8E\xAC").repeated(62) + QStringLiteral(".mov")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const PartialOutputFile partial(folder + QLatin1Char('/') + c.fileName);
+        const QString name = QFileInfo(partial.partialPath()).fileName();
+        EXPECT_LE(QFile::encodeName(name).size(), 255);
+        EXPECT_EQ(QString::fromUtf8(name.toUtf8()), name) << "no character split";
+        EXPECT_EQ(partial.checkWritable().value_or(QString()).toStdString(), std::string());
+    }
+    const PartialOutputFile tooLong(folder + QLatin1Char('/') + QString(90, QChar(0x4E2D)) + QStringLiteral(".mp4"));
+    EXPECT_EQ(tooLong.checkWritable(), QStringLiteral("文件名太长"));
+    const PartialOutputFile nowhere(folder + QStringLiteral("/missing/out.mp4"));
+    EXPECT_EQ(nowhere.checkWritable(), QStringLiteral("目标文件夹不存在"));
+    EXPECT_TRUE(QDir(folder).isEmpty()) << "the check leaves nothing behind";
 }
 
 TEST(PartialOutputFile, CommitWithoutAPartialFailsAndKeepsTheDestination)

@@ -181,41 +181,47 @@ TEST_F(QueueManagerTest, ACancelledQueuedJobNeverRunsAndNobodyIsTold)
     EXPECT_FALSE(queue->cancelRequestedJobID());
 }
 
-TEST_F(QueueManagerTest, ACancelledRunningJobEndsCancelledWithItsPartialOutputInTheTrash)
+TEST_F(QueueManagerTest, ACancelledRunEndsCancelledButALateCancelKeepsTheFinishedFile)
 {
-    struct Case {
-        const char *name;
-        bool workReportsSuccess; // the run ends well although it was cancelled
-    };
-    for (const Case &row : {Case{"partial-after-termination.mp4", false}, Case{"complete-anyway.mp4", true}}) {
-        SCOPED_TRACE(row.name);
-        finishedJobs.clear();
-        queue->setUnseenFinishedCount(0);
-        const QString name = QString::fromLatin1(row.name);
-        const JobPointer job = enqueue(name);
+    {
+        SCOPED_TRACE("cancelled while it ran");
+        const JobPointer job = enqueue(QStringLiteral("cancelled.mp4"));
         auto run = waitForRun(engine.count() + 1);
-        run->writeOutput("half a movie");
         run->reportProgress(4, 2.0);
         ASSERT_TRUE(waitUntil([&] { return job->status().progress() > 0.3; }));
-        if (row.workReportsSuccess)
-            run->handle->onCancel = nullptr;
-
         queue->cancel(job->id());
         EXPECT_EQ(queue->cancelRequestedJobID(), job->id());
         EXPECT_EQ(run->handle->calls, QStringList{"cancel"});
-        if (row.workReportsSuccess)
-            run->succeed();
         ASSERT_TRUE(waitUntil([&] { return job->status().is<TranscodeJobStatus::Cancelled>(); }));
-
         EXPECT_FALSE(QFileInfo::exists(job->destinationURL().toLocalFile()));
-        EXPECT_EQ(testsupport::readFile(trashed(name)), QByteArray("half a movie"));
         EXPECT_EQ(queue->unseenFinishedCount(), 0);
-        EXPECT_EQ(finishedJobs, QStringList{name});
         EXPECT_FALSE(queue->cancelRequestedJobID());
         EXPECT_FALSE(queue->activeJobID());
+        // The line names what was deleted, not the destination it never touched.
         EXPECT_EQ(logs.messagesStartingWith(QStringLiteral("job ") + job->shortID() + QStringLiteral(" 已取消")),
-                  QStringList{QStringLiteral("job ") + job->shortID() + QStringLiteral(" 已取消，半成品已移到废纸篓：")
-                              + job->destinationURL().toLocalFile()});
+                  QStringList{QStringLiteral("job ") + job->shortID() + QStringLiteral(" 已取消，半成品已删除：")
+                              + run->partialPath()});
+        waitForIdle();
+    }
+    {
+        // The run had already moved its output into place when the cancel,
+        // queued behind other work on a busy main thread, was handled.
+        SCOPED_TRACE("cancel after the work finished");
+        finishedJobs.clear();
+        queue->setUnseenFinishedCount(0);
+        const QString name = QStringLiteral("complete-anyway.mp4");
+        const JobPointer job = enqueue(name);
+        auto run = waitForRun(engine.count() + 1);
+        run->handle->onCancel = nullptr;
+        run->writeOutput("the finished movie");
+        queue->cancel(job->id());
+        run->succeed();
+        ASSERT_TRUE(waitUntil([&] { return job->status().is<TranscodeJobStatus::Succeeded>(); }));
+        EXPECT_EQ(testsupport::readFile(job->destinationURL().toLocalFile()), QByteArray("the finished movie"));
+        EXPECT_FALSE(QFileInfo::exists(trashed(name)));
+        EXPECT_EQ(queue->unseenFinishedCount(), 1);
+        EXPECT_EQ(finishedJobs, QStringList{name});
+        EXPECT_FALSE(queue->cancelRequestedJobID());
         waitForIdle();
     }
 }

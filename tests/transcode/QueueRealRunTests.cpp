@@ -197,7 +197,7 @@ TEST(QueueWithTheFFmpegEngine, AVP9WebMCutExportsWithABurnedCue)
 }
 
 // A real ffmpeg run cancelled while it works: the engine's partial file is
-// in the Trash and nothing is left at the destination.
+// deleted and nothing is left at the destination.
 TEST(QueueWithTheFFmpegEngine, CancellingARunningCompressionLeavesNothingBehind)
 {
     if (!testsupport::haveFFmpeg())

@@ -6,6 +6,7 @@
 #include "LogRecorder.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QFuture>
 #include <QPromise>
 #include <QTest>
@@ -65,6 +66,12 @@ public:
         QFile file(destination.toLocalFile());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
+    }
+    // Where the engine would have written before the result was known.
+    QString partialPath() const
+    {
+        const QFileInfo info(destination.toLocalFile());
+        return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".0123456789abcdef.partial");
     }
     void succeed() { end(TranscodeResult::success()); }
     void fail(const TranscodeError &error) { end(TranscodeResult::failed(TranscodeFailure::transcode(error))); }
@@ -145,7 +152,13 @@ public:
         run->promise.start();
         run->future = run->promise.future();
         FakeRun *raw = run.get();
-        run->handle->onCancel = [raw] { raw->fail(TranscodeError::ffmpegFailed(QStringLiteral("terminated"))); };
+        run->handle->onCancel = [raw] {
+            // As the engine ends a cancelled run: its hidden partial deleted.
+            TranscodeResult result =
+                TranscodeResult::failed(TranscodeFailure::transcode(TranscodeError::ffmpegFailed(QStringLiteral("terminated"))));
+            result.removedPartialPath = raw->partialPath();
+            raw->end(result);
+        };
         {
             std::lock_guard lock(mutex_);
             runs_.push_back(run);

@@ -126,6 +126,45 @@ TEST(SubtitleBurnRendererTest, CueBitmapHoldsTheTextAtItsBottomWithClearMarginAb
     }
 }
 
+TEST(SubtitleBurnRendererTest, MarkupBecomesStylesAndOverrideBlocksAreDropped)
+{
+    using SubtitleBurnRenderer::StyledRun;
+    struct Case {
+        const char *name;
+        QString text;
+        QString drawn;
+        QList<StyledRun> runs;
+    };
+    const QList<Case> cases{
+        {"italic", QStringLiteral("<i>Hi</i> there"), QStringLiteral("Hi there"), {{0, 2, true, false, false}}},
+        {"nested, any case", QStringLiteral("<B>a<U>b</U></B>c"), QStringLiteral("abc"),
+         {{0, 1, false, true, false}, {1, 1, false, true, true}}},
+        {"override blocks", QStringLiteral("{\\an8}{\\pos(10,20)}上方"), QStringLiteral("上方"), {}},
+        {"unclosed tag runs to the end", QStringLiteral("<i>斜体\n两行"), QStringLiteral("斜体\n两行"),
+         {{0, 5, true, false, false}}},
+        {"other brackets stay", QStringLiteral("a < b > c {x} <font>"), QStringLiteral("a < b > c {x} <font>"), {}},
+        {"stray closing tag", QStringLiteral("</i>x"), QStringLiteral("x"), {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const SubtitleBurnRenderer::StyledText styled = SubtitleBurnRenderer::styledText(c.text);
+        EXPECT_EQ(styled.text, c.drawn);
+        EXPECT_EQ(styled.runs, c.runs);
+    }
+
+    // Drawn: the marked cue looks like its text in the italic face.
+    QFont font = SubtitleFont::font(SubtitleFontChoice::bundled, 40);
+    const QImage marked = SubtitleBurnRenderer::renderCue(QStringLiteral("{\\an8}<i>Hi</i>"), font,
+                                                          SubtitleEmphasisStyle::whiteShadow, 400, 16);
+    const QImage upright = SubtitleBurnRenderer::renderCue(QStringLiteral("Hi"), font,
+                                                           SubtitleEmphasisStyle::whiteShadow, 400, 16);
+    font.setItalic(true);
+    const QImage italic = SubtitleBurnRenderer::renderCue(QStringLiteral("Hi"), font,
+                                                          SubtitleEmphasisStyle::whiteShadow, 400, 16);
+    EXPECT_EQ(marked, italic);
+    EXPECT_NE(marked, upright);
+}
+
 TEST(SubtitleBurnRendererTest, StylesDrawTheirColourShadowOrBand)
 {
     const QFont font = SubtitleFont::font(SubtitleFontChoice::bundled, 40);

@@ -1,6 +1,7 @@
 #include "ui/convert/ConvertModeView.h"
 
 #include "app/AppState.h"
+#include "app/DesktopServices.h"
 #include "app/ThemePalette.h"
 #include "media/MediaMetadata.h"
 #include "playback/PlaybackController.h"
@@ -11,6 +12,7 @@
 #include "ui/convert/ConvertControls.h"
 #include "ui/convert/ConvertSettingsModel.h"
 #include "ui/convert/ConvertSettingsView.h"
+#include "ui/convert/WatchFolderStrip.h"
 #include "ui/shell/DialogPrompts.h"
 #include "ui/shell/MediaInfoBarView.h"
 #include "ui/shell/SymbolIcon.h"
@@ -155,11 +157,16 @@ void ConvertModeView::sync()
 
 QWidget *ConvertModeView::watchFolderStripSlot(QWidget *parent)
 {
-    // The watch-folder strip stands here once watch folders are part of the application.
-    auto *slot = new QWidget(parent);
-    slot->setObjectName(QStringLiteral("watchFolderStripSlot"));
-    slot->setFixedHeight(0);
-    return slot;
+    convertui::WatchFolderStrip::Actions actions;
+    actions.openSettings = services_.openSettings;
+    actions.openQueue = [this] { app_.setQueuePopoverPresented(true); };
+    actions.openFolder = [](const QString &folder) {
+        DesktopServices::standard()->openFolder(QUrl::fromLocalFile(folder));
+    };
+    auto *strip = new convertui::WatchFolderStrip(app_.watchFolder(), std::move(actions), parent);
+    strip->setObjectName(QStringLiteral("watchFolderStrip"));
+    strip->followQueue(app_.queue());
+    return strip;
 }
 
 void ConvertModeView::showEmptyState()

@@ -4,6 +4,7 @@
 #include "services/Localization.h"
 #include "ui/shell/ElidedLabel.h"
 #include "ui/shell/SymbolIcon.h"
+#include "ui/shell/ThumbnailView.h"
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
@@ -44,43 +45,6 @@ namespace {
 constexpr int thumbnailWidth = 56;
 constexpr int thumbnailHeight = 34;
 
-// The source's thumbnail filling its frame with its aspect kept, on black;
-// without one, a play symbol on the control colour.
-class RowThumbnail : public QWidget {
-public:
-    RowThumbnail(const MediaItem &item, QWidget *parent)
-        : QWidget(parent), thumbnail_(item.thumbnail)
-    {
-        setFixedSize(thumbnailWidth, thumbnailHeight);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        QPainterPath clip;
-        clip.addRoundedRect(QRectF(rect()), 6, 6);
-        painter.setClipPath(clip);
-        if (thumbnail_ && thumbnail_->image && !thumbnail_->image->isNull()) {
-            painter.fillRect(rect(), Qt::black);
-            const QSize scaled = thumbnail_->image->size().scaled(size(), Qt::KeepAspectRatioByExpanding);
-            const QRect target(QPoint((width() - scaled.width()) / 2, (height() - scaled.height()) / 2), scaled);
-            painter.drawImage(target, *thumbnail_->image);
-            return;
-        }
-        painter.fillRect(rect(), color(ColorRole::control));
-        const int symbol = std::min(14, qRound(height() * 0.4));
-        const QPixmap play = SymbolIcon::pixmap(QStringLiteral("play.fill"), color(ColorRole::textTertiary), symbol,
-                                          devicePixelRatioF());
-        painter.drawPixmap(QPoint((width() - symbol) / 2, (height() - symbol) / 2), play);
-    }
-
-private:
-    std::optional<Thumbnail> thumbnail_;
-};
-
 QLabel *plainLabel(QWidget *parent)
 {
     auto *label = new QLabel(parent);
@@ -118,7 +82,7 @@ QueueRow::QueueRow(std::shared_ptr<TranscodeJob> job, QueueManager &queue, AppSt
     auto *contentLayout = new QHBoxLayout(content_);
     contentLayout->setContentsMargins(0, 0, 0, 0);
     contentLayout->setSpacing(12);
-    contentLayout->addWidget(new RowThumbnail(job_->sourceItem(), content_), 0, Qt::AlignVCenter);
+    contentLayout->addWidget(new ThumbnailView(job_->sourceItem(), QSize(thumbnailWidth, thumbnailHeight), 6, content_), 0, Qt::AlignVCenter);
 
     auto *column = new QVBoxLayout;
     column->setSpacing(4);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ImportDialogs.h"
+#include "services/ImportDialogs.h"
 
 #include <QWidget>
 

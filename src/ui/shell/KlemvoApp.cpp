@@ -1,6 +1,7 @@
 #include "ui/shell/KlemvoApp.h"
 
 #include "app/ApplicationBusObject.h"
+#include "transcode/PartialOutputFile.h"
 #include "app/AutomationBusObject.h"
 #include "app/ExternalFileEntryPoint.h"
 #include "app/KlemvoBus.h"
@@ -10,12 +11,28 @@
 #include "services/KlemvoLogger.h"
 #include "services/Localization.h"
 #include "ui/shell/FileDialogOpenPanel.h"
+#include "ui/shell/WorkspaceFolderDialog.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/shell/MessageBoxAlerts.h"
 #include "ui/shell/WindowScenes.h"
 
 #include <QCoreApplication>
 #include <QThread>
+
+namespace {
+
+// What the application model hands to the batch list: dropped files and
+// folders while the batch workspace is shown.
+class BatchSubtitleForwarding final : public BatchSubtitleManaging {
+public:
+    explicit BatchSubtitleForwarding(BatchSubtitleManager &manager) : manager_(manager) {}
+    void addExternalURLs(const QList<QUrl> &urls) override { manager_.addExternalURLs(urls); }
+
+private:
+    BatchSubtitleManager &manager_;
+};
+
+} // namespace
 
 KlemvoApp::KlemvoApp()
     : KlemvoApp(Options{})
@@ -84,16 +101,30 @@ void KlemvoApp::launch(const LaunchRequest &request)
     if (options_.makeAppState) {
         appState_ = options_.makeAppState();
     } else {
-        appState_ = std::make_unique<AppState>();
         auto parent = [this]() -> QWidget * { return mainWindow(); };
-        appState_->setAlertPresenter(std::make_shared<MessageBoxAlerts>(parent));
-        appState_->setOpenPanelPresenter(std::make_shared<FileDialogOpenPanel>(parent));
+        auto alerts = std::make_shared<MessageBoxAlerts>(parent);
+        auto openPanel = std::make_shared<FileDialogOpenPanel>(parent);
+        BatchSubtitleManager::Services batchServices;
+        batchServices.alerts = alerts.get();
+        batchServices.openPanel = openPanel.get();
+        batchSubtitle_ = std::make_unique<BatchSubtitleManager>(batchServices);
+        AppState::Dependencies dependencies;
+        dependencies.batchSubtitle = std::make_unique<BatchSubtitleForwarding>(*batchSubtitle_);
+        appState_ = std::make_unique<AppState>(std::move(dependencies));
+        // The application model keeps both presenters alive as long as the
+        // batch list that borrows them.
+        appState_->setAlertPresenter(alerts);
+        appState_->setOpenPanelPresenter(openPanel);
+        appState_->watchFolder().setFolderChooser(
+            [parent](const QString &message) { return chooseWorkspaceFolder(parent(), message); });
     }
 
     // What the platform does before it finishes launching.
     if (options_.startsDiagnosticSession) {
         DiagnosticSession::startSession();
         sessionStarted_ = true;
+        // The hidden partials of a run that died with the last session.
+        PartialOutputFile::removeLeftoversOfEndedRuns();
     } else {
         quit_.endSession = {};
     }

@@ -4,6 +4,7 @@
 #include "app/AutomationActions.h"
 #include "app/LaunchRequest.h"
 #include "app/QuitSequence.h"
+#include "batch/BatchSubtitleManager.h"
 #include "ui/shell/ShellViews.h"
 
 #include <QDBusConnection>
@@ -57,6 +58,8 @@ public:
     void launch(const LaunchRequest &request);
 
     AppState *appState() const { return appState_.get(); }
+    // The batch list's model; none when a test made the application model.
+    BatchSubtitleManager *batchSubtitle() const { return batchSubtitle_.get(); }
     WindowScenes *windows() const { return windows_.get(); }
     MainWindow *mainWindow() const;
     QuitSequence &quitSequence() { return quit_; }
@@ -76,6 +79,9 @@ private:
     QDBusConnection bus_;
     ApplicationBusObject *application_ = nullptr;
     AutomationBusObject *automation_ = nullptr;
+    // Declared before the application model, which reaches it through a
+    // forwarder, so it outlives the model.
+    std::unique_ptr<BatchSubtitleManager> batchSubtitle_;
     std::unique_ptr<AppState> appState_;
     std::unique_ptr<WindowScenes> windows_;
     QuitSequence quit_;

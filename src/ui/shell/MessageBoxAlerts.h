@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ImportDialogs.h"
+#include "services/ImportDialogs.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -16,6 +16,8 @@ public:
     explicit MessageBoxAlerts(std::function<QWidget *()> parent);
 
     void showWarning(const QString &title, const QString &message, const QString &buttonTitle) override;
+    bool askWarning(const QString &title, const QString &message, const QString &confirmTitle,
+                    const QString &declineTitle) override;
 
 private:
     std::function<QWidget *()> parent_;

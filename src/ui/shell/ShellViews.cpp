@@ -1,7 +1,16 @@
 #include "ui/shell/ShellViews.h"
 
+#include "ui/shell/AboutView.h"
+#include "ui/shell/AppToolbar.h"
+#include "ui/shell/HomeView.h"
+#include "ui/shell/KeyboardShortcutsView.h"
+#include "ui/shell/MainMenu.h"
+#include "ui/shell/MainWindow.h"
 #include "ui/shell/PlaceholderView.h"
+#include "ui/shell/SidebarView.h"
 
+#include <QAction>
+#include <QPointer>
 #include <QToolBar>
 
 namespace {
@@ -29,5 +38,23 @@ ShellViews ShellViews::placeholders()
     views.floatingPreview = placeholder(QStringLiteral("floatingPreview"));
     views.batchQueue = placeholder(QStringLiteral("batchQueue"));
     views.preferences = placeholder(QStringLiteral("preferences"), QSize(640, 480));
+    return views;
+}
+
+ShellViews ShellViews::standard(Services services)
+{
+    ShellViews views = placeholders();
+    views.home = [](AppState &app) -> QWidget * { return new HomeView(app); };
+    views.sidebar = [reveal = services.revealFiles](AppState &app) -> QWidget * { return new SidebarView(app, reveal); };
+    views.toolbar = [popover = services.queuePopover](QToolBar &toolbar, AppState &app) {
+        QPointer<QToolBar> bar(&toolbar);
+        AppToolbar::fill(toolbar, app, popover, [bar] {
+            // The settings button does what the menu's settings command does.
+            if (auto *main = bar ? qobject_cast<MainWindow *>(bar->window()) : nullptr)
+                main->menu()->settingsAction()->trigger();
+        });
+    };
+    views.about = [open = services.openFile](AppState &) -> QWidget * { return new AboutView(open); };
+    views.keyboardShortcuts = [](AppState &) -> QWidget * { return new KeyboardShortcutsView; };
     return views;
 }

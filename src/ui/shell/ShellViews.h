@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QUrl>
 #include <QWidget>
 
 #include <functional>
@@ -34,4 +36,19 @@ struct ShellViews {
 
     // Every view an empty placeholder.
     static ShellViews placeholders();
+
+    // What the chrome needs from other areas and from the desktop.
+    struct Services {
+        // Opens the conversion queue's popover below the anchor and returns
+        // it (the popover closes itself when the user clicks elsewhere).
+        std::function<QWidget *(AppState &, QWidget *anchor)> queuePopover;
+        // Shows files in the desktop's file manager.
+        std::function<void(const QList<QUrl> &)> revealFiles;
+        // Opens a file in the desktop's default application for it.
+        std::function<void(const QUrl &)> openFile;
+    };
+    // The placeholders with this area's own chrome in place: the home
+    // screen, the file sidebar, the toolbar, the about window and the
+    // shortcut cheat sheet.
+    static ShellViews standard(Services services);
 };

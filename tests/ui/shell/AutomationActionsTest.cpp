@@ -144,10 +144,11 @@ TEST_F(Actions, ChecksComeInTheirOrder)
 
 TEST_F(Actions, IncompatibleStreamsAreRefusedBeforeAnyFolderIsMade)
 {
-    // Opus audio does not go into MP4 as it is.
-    const QString opus = work + QStringLiteral("/opus.mkv");
-    shelltest::makeClip(opus, 1, QStringLiteral("320x240"), false, {QStringLiteral("-c:a"), QStringLiteral("libopus")});
-    auto audio = AutomationActions::remux(environment, fileAt(opus), ContainerFormat::mp4);
+    // FLAC audio does not go into MP4 as it is (this ffmpeg only writes it
+    // there experimentally).
+    const QString flac = work + QStringLiteral("/flac.mkv");
+    shelltest::makeClip(flac, 1, QStringLiteral("320x240"), false, {QStringLiteral("-c:a"), QStringLiteral("flac")});
+    auto audio = AutomationActions::remux(environment, fileAt(flac), ContainerFormat::mp4);
     ASSERT_TRUE(audio.error);
     EXPECT_EQ(audio.error->kind, AutomationActionError::Kind::incompatible);
     EXPECT_FALSE(audio.error->message.isEmpty());

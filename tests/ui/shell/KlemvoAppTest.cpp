@@ -259,6 +259,25 @@ QStringList execWords(const QString &exec, const QStringList &files)
 
 } // namespace
 
+TEST(KlemvoCommandLine, HelpAndVersionNeedNoDisplay)
+{
+    // A window system that cannot be reached: making the application
+    // object first would abort before the command line was read.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    const QString folder = shelltest::scratchFolder(QStringLiteral("no-display"));
+    const Launch version = runKlemvo({QStringLiteral("--version")}, folder, environment);
+    ASSERT_TRUE(version.finished);
+    EXPECT_EQ(version.exitCode, 0) << version.output.toStdString();
+    EXPECT_TRUE(version.output.startsWith(QStringLiteral("Klemvo "))) << version.output.toStdString();
+    const Launch help = runKlemvo({QStringLiteral("--help")}, folder, environment);
+    ASSERT_TRUE(help.finished);
+    EXPECT_EQ(help.exitCode, 0) << help.output.toStdString();
+    EXPECT_TRUE(help.output.contains(QStringLiteral("--action"))) << help.output.toStdString();
+}
+
 TEST(DesktopFile, DeclaresTheFileTypesAndBothActions)
 {
     const auto groups = readDesktopFile(shelltest::desktopFile());

@@ -3,7 +3,7 @@
 #include "app/AppState.h"
 #include "app/BatchSubtitle.h"
 #include "app/DetailProbes.h"
-#include "app/ImportDialogs.h"
+#include "services/ImportDialogs.h"
 #include "app/Playback.h"
 #include "services/UserDefaults.h"
 
@@ -76,6 +76,10 @@ public:
         deps.defaults = &defaults;
         deps.log = [this](KlemvoLogger::Level, const QString &line) { parts.logLines.append(line); };
         deps.probes = instantProbes();
+        if (engine)
+            deps.engine = engine;
+        if (makeQueue)
+            deps.makeQueue = makeQueue;
         auto playback = std::make_unique<RecordingPlayback>();
         parts.playback = playback.get();
         deps.playback = std::move(playback);
@@ -93,6 +97,9 @@ public:
     QTemporaryDir dir;
     UserDefaults defaults;
     ModelParts parts;
+    // Empty: the standard engine and queue.
+    std::shared_ptr<TranscodeEngine> engine;
+    std::function<std::unique_ptr<QueueManager>(TranscodeEngine &)> makeQueue;
     // False: the application as it is built while the batch area is missing.
     bool withBatchPipeline = true;
 };

@@ -4,6 +4,7 @@
 
 #include "app/QuitSequence.h"
 #include "app/ThemePalette.h"
+#include "services/ProcessRunner.h"
 #include "ui/shell/DropHighlight.h"
 #include "ui/shell/MainMenu.h"
 #include "ui/shell/MainWindow.h"
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -22,10 +24,14 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -393,8 +399,42 @@ TEST(QuitSequence, RunsOnceInOrder)
     quit.addRelease(QStringLiteral("whisper"), [&] { steps << QStringLiteral("whisper"); });
     quit.addRelease(QStringLiteral("hymt2"), [&] { steps << QStringLiteral("hymt2"); });
     quit.endSession = [&] { steps << QStringLiteral("end"); };
+    quit.stopRunningWork = [&] { steps << QStringLiteral("stop children"); };
     quit.run();
     quit.run();
-    EXPECT_EQ(steps, (QStringList{QStringLiteral("session: 开始退出，释放内置转写 / 翻译模型"), QStringLiteral("whisper"),
-                                  QStringLiteral("hymt2"), QStringLiteral("end")}));
+    EXPECT_EQ(steps, (QStringList{QStringLiteral("session: 开始退出，释放内置转写 / 翻译模型"),
+                                  QStringLiteral("stop children"), QStringLiteral("whisper"), QStringLiteral("hymt2"),
+                                  QStringLiteral("end")}));
+}
+
+TEST(QuitSequence, CancelsRunningChildrenAndWaitsForThem)
+{
+    // A conversion's child that would run for a minute, on a worker thread
+    // as the engine runs it.
+    std::atomic<bool> ended{false};
+    std::atomic<int> pid{0};
+    std::thread worker([&] {
+        ProcessRunner::runStreaming(
+            QStringLiteral("/bin/sleep"), {QStringLiteral("60")},
+            [&](std::shared_ptr<TranscodeControlHandle> handle) {
+                pid = static_cast<ProcessControlHandle *>(handle.get())->pid();
+            },
+            {});
+        ended = true;
+    });
+    QElapsedTimer timer;
+    timer.start();
+    while (pid.load() == 0 && timer.elapsed() < 30000)
+        QThread::msleep(5);
+    ASSERT_NE(pid.load(), 0);
+
+    QuitSequence quit;
+    quit.logSynchronously = {};
+    quit.endSession = {};
+    timer.restart();
+    quit.run();
+    EXPECT_TRUE(ended.load()) << "quitting returned while the child still ran";
+    EXPECT_LT(timer.elapsed(), 30000) << "quitting waited for the child to end by itself";
+    EXPECT_EQ(ProcessRunner::runningCount(), 0);
+    worker.join();
 }

@@ -44,4 +44,11 @@ class AlertPresenting {
 public:
     virtual ~AlertPresenting() = default;
     virtual void showWarning(const QString &title, const QString &message, const QString &buttonTitle) = 0;
+    // A modal warning that asks: true when the user takes the first button.
+    // A presenter that cannot ask answers no.
+    virtual bool askWarning(const QString &title, const QString &message, const QString &confirmTitle,
+                            const QString &declineTitle)
+    {
+        return false;
+    }
 };

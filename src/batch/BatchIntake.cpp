@@ -1,0 +1,381 @@
+#include "batch/BatchOutputNaming.h"
+#include "batch/BatchSubtitleManager.h"
+
+#include "media/MediaFileScanner.h"
+#include "media/TransportStreamSniffer.h"
+#include "services/Localization.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+// One folder scan: what it found and what its probes gave so far. A scan
+// that a newer scan or a cleared list replaced is no longer scanRun_, and
+// whatever arrives for it afterwards is dropped.
+struct BatchSubtitleManager::ScanRun {
+    QUrl folder;
+    QList<QUrl> files;
+    QList<std::optional<ProbeResult>> results;
+    int started = 0;
+    int finished = 0;
+    QList<QUrl> filesAfter; // added once the scan is done (a drop of a folder and files)
+    std::shared_ptr<std::atomic_bool> cancelled = std::make_shared<std::atomic_bool>(false);
+};
+
+namespace {
+
+bool isVideoFile(const QFileInfo &info)
+{
+    if (!info.exists() || info.isDir())
+        return false;
+    const QString extension = info.suffix().toLower();
+    if (!BatchSubtitleManager::mediaExtensions().contains(extension))
+        return false;
+    return extension != QStringLiteral("ts")
+           || looksLikeMPEGTransportStream(QUrl::fromLocalFile(info.absoluteFilePath()));
+}
+
+// The file name, made unique against `taken` with -2, -3 … before the extension.
+QString uniqueName(const QString &fileName, const QSet<QString> &taken)
+{
+    if (!taken.contains(fileName))
+        return fileName;
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    const QString base = dot < 0 ? fileName : fileName.left(dot);
+    const QString extension = dot < 0 ? QString() : fileName.mid(dot);
+    for (int n = 2;; ++n) {
+        const QString candidate = base + QLatin1Char('-') + QString::number(n) + extension;
+        if (!taken.contains(candidate))
+            return candidate;
+    }
+}
+
+} // namespace
+
+bool BatchSubtitleManager::sameStemVideoBeside(const QUrl &video) const
+{
+    const QFileInfo info(video.toLocalFile());
+    const QString name = info.fileName();
+    const QString stem = info.completeBaseName();
+    const QDir folder = info.dir();
+    for (const QString &extension : mediaExtensions()) {
+        for (const QString &variant : {extension, extension.toUpper()}) {
+            const QString candidate = stem + QLatin1Char('.') + variant;
+            if (candidate != name && fileSystem().exists(folder.filePath(candidate)))
+                return true;
+        }
+    }
+    return false;
+}
+
+void BatchSubtitleManager::deriveItem(BatchSubtitleItem &made) const
+{
+    made.stage = stageFromDisk(made, hasOriginalSubtitle(made.relativePath));
+    made.containerNote = containerNote(made, made.stage.kind == BatchSubtitleStage::Kind::done);
+}
+
+void BatchSubtitleManager::addVideos()
+{
+    if (!openPanel_)
+        return;
+    OpenPanelRequest request;
+    request.allowsMultipleSelection = true;
+    request.canChooseDirectories = false;
+    request.canChooseFiles = true;
+    // WebM is taken from drops but not offered here: what it carries cannot be burned.
+    for (const QString &extension : mediaExtensions()) {
+        if (extension != QStringLiteral("webm"))
+            request.allowedExtensions.insert(extension);
+    }
+    request.allowedExtensions.insert(QStringLiteral("srt"));
+    request.prompt = localized("加入");
+    request.message = localized("选择要加入批量字幕列表的视频。旁边的同名 .srt 会自动带上；它读不到（没有读权限）的话，"
+                                "把一份能读的 .srt 一起选上（也可以改用「扫描文件夹…」导入整个文件夹）。WebM 不在可选之列："
+                                "它装的 VP8 / VP9 / AV1 系统解不了，烧不了字幕，请用「转换」Tab 处理");
+    const std::optional<OpenPanelResult> result = openPanel_->runModal(request);
+    if (result && !result->urls.isEmpty())
+        addFiles(result->urls);
+}
+
+void BatchSubtitleManager::chooseFolder()
+{
+    if (!openPanel_)
+        return;
+    OpenPanelRequest request;
+    request.canChooseDirectories = true;
+    request.canChooseFiles = false;
+    request.prompt = localized("选择");
+    request.message = localized("选择要批量处理字幕的文件夹");
+    const std::optional<OpenPanelResult> result = openPanel_->runModal(request);
+    if (result && !result->urls.isEmpty())
+        scan(result->urls.first());
+}
+
+void BatchSubtitleManager::rescan()
+{
+    if (!folderURL_.isEmpty())
+        scan(folderURL_);
+}
+
+void BatchSubtitleManager::setIncludeSubfolders(bool value)
+{
+    if (value == includeSubfolders_)
+        return;
+    setIncludeSubfoldersValue(value);
+    if (!folderURL_.isEmpty() && !isBusy())
+        rescan();
+}
+
+void BatchSubtitleManager::addExternalURLs(const QList<QUrl> &urls)
+{
+    const auto [folders, files] = MediaFileScanner::partition(urls);
+    if (!folders.isEmpty()) {
+        scan(folders.first());
+        if (scanRun_)
+            scanRun_->filesAfter = files;
+    } else if (!files.isEmpty()) {
+        addFiles(files);
+    }
+}
+
+void BatchSubtitleManager::cancelScan()
+{
+    if (!scanRun_)
+        return;
+    scanRun_->cancelled->store(true);
+    scanRun_.reset();
+}
+
+void BatchSubtitleManager::scan(const QUrl &folder)
+{
+    // Only the newest scan may fill the list: an older one that ended later
+    // would list one folder while the folders point at another.
+    cancelScan();
+    const auto run = std::make_shared<ScanRun>();
+    run->folder = folder;
+    scanRun_ = run;
+
+    setFolderURL(folder);
+    refreshOutputFolderURL();
+    const QString outputBase = !outputFolderURL_.isEmpty()
+                                   ? outputFolderURL_.toLocalFile()
+                                   : QDir(folder.toLocalFile()).filePath(BatchOutputNaming::outputFolderName());
+    setScanState(ScanState::Kind::scanning);
+    setScanProgress(std::nullopt);
+
+    QList<BatchSubtitleItem> kept;
+    for (const BatchSubtitleItem &listed : std::as_const(items_)) {
+        if (listed.isExternal)
+            kept << listed;
+    }
+    setItems(kept);
+    setLivePreviewFrames({});
+    setLivePreviewSource(std::nullopt);
+    const auto keepListed = [this](auto map) {
+        for (auto entry = map.begin(); entry != map.end();) {
+            if (listContainsItem(entry.key()))
+                ++entry;
+            else
+                entry = map.erase(entry);
+        }
+        return map;
+    };
+    setOriginalSRTURLs(keepListed(originalSRTURLs_));
+    setEmbeddedSubtitleTracks(keepListed(embeddedSubtitleTracks_));
+    setProbedSiblingSRTs(keepListed(probedSiblingSRTs_));
+    setProbedEmbeddedTracks(keepListed(probedEmbeddedTracks_));
+
+    const QString prefix = QDir::cleanPath(outputBase) + QLatin1Char('/');
+    const QStringList suffixes =
+        style_.outputLocation == BatchOutputLocation::sourceFolder ? allOutputNameSuffixes() : QStringList();
+    const bool subfolders = includeSubfolders_;
+    auto *listing = new QFutureWatcher<std::optional<QList<QUrl>>>(this);
+    connect(listing, &QFutureWatcherBase::finished, this, [this, listing, run] {
+        listing->deleteLater();
+        if (scanRun_ != run)
+            return;
+        const std::optional<QList<QUrl>> found = listing->result();
+        if (!found) {
+            scanRun_.reset();
+            setScanState(ScanState::failed(localized("无法读取该文件夹")));
+            log(KlemvoLogger::Level::error, QStringLiteral("扫描失败，无法读取文件夹：") + run->folder.toLocalFile());
+            return;
+        }
+        run->files = *found;
+        run->results.resize(run->files.size());
+        setScanProgress(ScanProgress{0, int(run->files.size())});
+        if (run->files.isEmpty()) {
+            finishScan(run);
+            return;
+        }
+        while (run->started < run->files.size() && run->started < 6)
+            startNextProbe(run);
+    });
+    listing->setFuture(QtConcurrent::run([folder, prefix, suffixes, subfolders, cancelled = run->cancelled] {
+        return collectMediaFiles(folder, prefix, suffixes, subfolders, [cancelled] { return cancelled->load(); });
+    }));
+}
+
+void BatchSubtitleManager::startNextProbe(const std::shared_ptr<ScanRun> &run)
+{
+    const int index = run->started++;
+    auto *probe = new QFutureWatcher<ProbeResult>(this);
+    connect(probe, &QFutureWatcherBase::finished, this, [this, probe, run, index] {
+        probe->deleteLater();
+        if (scanRun_ != run)
+            return;
+        run->results[index] = probe->result();
+        ++run->finished;
+        setScanProgress(ScanProgress{run->finished, int(run->files.size())});
+        if (run->started < run->files.size())
+            startNextProbe(run);
+        else if (run->finished == run->files.size())
+            finishScan(run);
+    });
+    probe->setFuture(QtConcurrent::run(&probePool_, probe_, index, run->files[index]));
+}
+
+void BatchSubtitleManager::finishScan(const std::shared_ptr<ScanRun> &run)
+{
+    using Kind = BatchSubtitleStage::Kind;
+    QList<BatchSubtitleItem> made;
+    for (qsizetype index = 0; index < run->files.size(); ++index) {
+        const QUrl &file = run->files[index];
+        const std::optional<ProbeResult> &result = run->results[index];
+        BatchSubtitleItem item;
+        item.url = file;
+        item.relativePath = BatchOutputNaming::relativePath(file, run->folder);
+        item.namesOutputsByFileName = sameStemVideoBeside(file);
+        if (result) {
+            item.durationSeconds = result->duration;
+            item.pixelWidth = result->width;
+            item.pixelHeight = result->height;
+        }
+        recordProbedSubtitleSources(item.relativePath, siblingSubtitleURL(item),
+                                    result ? result->embeddedTrack : std::nullopt);
+        deriveItem(item);
+        if (result && result->access == MediaCompatibility::DecoderAccess::unsupported
+            && item.stage.kind != Kind::done)
+            item.stage = BatchSubtitleStage::failed(BatchItemMessages::undecodableVideo());
+        made << item;
+    }
+
+    QList<BatchSubtitleItem> list;
+    for (const BatchSubtitleItem &listed : std::as_const(items_)) {
+        if (listed.isExternal)
+            list << listed;
+    }
+    const qsizetype externalCount = list.size();
+    list << made;
+    setItems(list);
+    for (qsizetype index = 0; index < externalCount; ++index)
+        deriveItem(list[index]);
+    setItems(list);
+
+    quarantineLeftoverPartials();
+    QSet<QString> selected;
+    for (const BatchSubtitleItem &listed : std::as_const(items_)) {
+        if (!listed.stage.isFailed())
+            selected.insert(listed.relativePath);
+    }
+    setSelectedIDs(selected);
+    applyMinimumDuration();
+    setScanProgress(std::nullopt);
+    setScanState(ScanState::Kind::ready);
+    scanRun_.reset();
+    logListSummary(QStringLiteral("扫描 ") + run->folder.toLocalFile() + QStringLiteral(" 完成"));
+    if (!run->filesAfter.isEmpty())
+        addFiles(run->filesAfter);
+}
+
+void BatchSubtitleManager::addFiles(const QList<QUrl> &urls)
+{
+    QMap<QString, QUrl> subtitles;
+    QList<QUrl> videos;
+    QSet<QString> listedPaths;
+    for (const BatchSubtitleItem &listed : std::as_const(items_))
+        listedPaths.insert(QDir::cleanPath(listed.url.toLocalFile()));
+    for (const QUrl &url : urls) {
+        if (!url.isLocalFile())
+            continue;
+        const QFileInfo info(url.toLocalFile());
+        if (info.suffix().compare(QStringLiteral("srt"), Qt::CaseInsensitive) == 0) {
+            subtitles.insert(info.completeBaseName().toLower(), url);
+            continue;
+        }
+        if (!isVideoFile(info) || listedPaths.contains(QDir::cleanPath(url.toLocalFile())))
+            continue;
+        videos << url;
+    }
+    const quint64 generation = listGeneration_;
+    auto *probing = new QFutureWatcher<QList<ProbeResult>>(this);
+    connect(probing, &QFutureWatcherBase::finished, this, [this, probing, generation, videos, subtitles] {
+        probing->deleteLater();
+        finishAddingFiles(generation, videos, subtitles, probing->result());
+    });
+    probing->setFuture(QtConcurrent::run(&probePool_, [probe = probe_, videos] {
+        QList<ProbeResult> results;
+        for (qsizetype index = 0; index < videos.size(); ++index)
+            results << probe(int(index), videos[index]);
+        return results;
+    }));
+}
+
+void BatchSubtitleManager::finishAddingFiles(quint64 listGeneration, const QList<QUrl> &videos,
+                                             const QMap<QString, QUrl> &subtitles, const QList<ProbeResult> &results)
+{
+    // The list was cleared meanwhile: what was being added goes with it.
+    if (listGeneration != listGeneration_)
+        return;
+    QSet<QString> taken;
+    QSet<QString> listedPaths;
+    for (const BatchSubtitleItem &listed : std::as_const(items_)) {
+        taken.insert(listed.relativePath);
+        listedPaths.insert(QDir::cleanPath(listed.url.toLocalFile()));
+    }
+    QList<BatchSubtitleItem> made;
+    QList<ProbeResult> madeResults;
+    for (qsizetype index = 0; index < videos.size(); ++index) {
+        // Another intake may have listed the file while this one probed.
+        if (listedPaths.contains(QDir::cleanPath(videos[index].toLocalFile())))
+            continue;
+        const ProbeResult &result = results[index];
+        BatchSubtitleItem item;
+        item.url = videos[index];
+        item.relativePath = uniqueName(QFileInfo(videos[index].toLocalFile()).fileName(), taken);
+        taken.insert(item.relativePath);
+        item.durationSeconds = result.duration;
+        item.pixelWidth = result.width;
+        item.pixelHeight = result.height;
+        item.isExternal = true;
+        item.namesOutputsByFileName = sameStemVideoBeside(item.url);
+        made << item;
+        madeResults << result;
+    }
+    setItems(items_ + made);
+    refreshOutputFolderURL();
+    for (qsizetype index = 0; index < made.size(); ++index) {
+        const BatchSubtitleItem &item = made[index];
+        const QString stem = QFileInfo(item.url.toLocalFile()).completeBaseName().toLower();
+        std::optional<QUrl> sibling;
+        if (const auto chosen = subtitles.constFind(stem); chosen != subtitles.cend())
+            sibling = *chosen;
+        else
+            sibling = siblingSubtitleURL(item);
+        recordProbedSubtitleSources(item.relativePath, sibling, madeResults[index].embeddedTrack);
+        const bool unreadable = !sibling && hasUnreadableSiblingSRT(item.url);
+        refreshDerivedState(item.relativePath, unreadable,
+                            madeResults[index].access == MediaCompatibility::DecoderAccess::unsupported);
+    }
+    quarantineLeftoverPartials();
+    QSet<QString> selected = selectedIDs_;
+    for (const BatchSubtitleItem &listed : std::as_const(items_)) {
+        if (listed.isExternal && !listed.stage.isFailed())
+            selected.insert(listed.relativePath);
+    }
+    setSelectedIDs(selected);
+    applyMinimumDuration();
+    setScanState(ScanState::Kind::ready);
+    logListSummary(QStringLiteral("加入 ") + QString::number(made.size()) + QStringLiteral(" 个视频之后"));
+}

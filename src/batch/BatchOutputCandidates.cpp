@@ -1,0 +1,156 @@
+#include "batch/BatchOutputFiles.h"
+#include "batch/BatchOutputNaming.h"
+#include "batch/BatchSubtitleManager.h"
+
+#include "services/Localization.h"
+#include "translation/TranslationLanguage.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+void appendUnique(QStringList &list, const QString &value)
+{
+    if (!list.contains(value))
+        list << value;
+}
+
+QString fileExtension(const QString &name)
+{
+    const QString last = name.section(QLatin1Char('/'), -1);
+    const qsizetype dot = last.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : last.mid(dot + 1);
+}
+
+QString withoutExtension(const QString &name)
+{
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? name : name.left(dot);
+}
+
+} // namespace
+
+QString BatchSubtitleManager::outputBaseName(const BatchSubtitleItem &item)
+{
+    const QString name = item.relativePath.section(QLatin1Char('/'), -1);
+    return item.namesOutputsByFileName ? name : withoutExtension(name);
+}
+
+QUrl BatchSubtitleManager::outputURL(const BatchSubtitleItem &item, const QString &suffix,
+                                     const QString &pathExtension) const
+{
+    const QString folder = outputFolderPath(item);
+    if (folder.isEmpty())
+        return {};
+    return QUrl::fromLocalFile(QDir(folder).filePath(outputBaseName(item) + suffix + QLatin1Char('.') + pathExtension));
+}
+
+QStringList BatchSubtitleManager::outputNameSuffixCandidates(BilingualDisplayMode mode) const
+{
+    const QString tag = languageTag();
+    QStringList suffixes;
+    appendUnique(suffixes, BatchOutputNaming::videoSuffix(mode, style_.namingStyle, tag));
+    appendUnique(suffixes, BatchOutputNaming::videoSuffix(mode, BatchNamingStyle::chineseSuffix, tag));
+    appendUnique(suffixes, BatchOutputNaming::videoSuffix(mode, BatchNamingStyle::languageTag, tag));
+    if (mode == BilingualDisplayMode::translatedOnly) {
+        for (const TranslationLanguage &language : TranslationLanguage::all())
+            appendUnique(suffixes, QLatin1Char('-') + language.id);
+    }
+    return suffixes;
+}
+
+QStringList BatchSubtitleManager::allOutputNameSuffixes() const
+{
+    QStringList suffixes;
+    for (BilingualDisplayMode mode : allBilingualDisplayModes) {
+        for (const QString &suffix : outputNameSuffixCandidates(mode))
+            appendUnique(suffixes, suffix);
+    }
+    return suffixes;
+}
+
+QList<QUrl> BatchSubtitleManager::outputVideoCandidates(const BatchSubtitleItem &item, BilingualDisplayMode mode) const
+{
+    QStringList extensions;
+    appendUnique(extensions, BatchOutputNaming::outputExtension(item.relativePath, style_.outputContainer));
+    appendUnique(extensions, QStringLiteral("mp4"));
+    appendUnique(extensions, BatchOutputNaming::outputExtension(item.relativePath, BatchOutputContainer::followSource));
+    QList<QUrl> candidates;
+    for (const QString &suffix : outputNameSuffixCandidates(mode)) {
+        for (const QString &extension : std::as_const(extensions)) {
+            const QUrl url = outputURL(item, suffix, extension);
+            if (!url.isEmpty())
+                candidates << url;
+        }
+    }
+    return candidates;
+}
+
+std::optional<QUrl> BatchSubtitleManager::existingOutputVideo(const BatchSubtitleItem &item,
+                                                              BilingualDisplayMode mode) const
+{
+    for (const QUrl &candidate : outputVideoCandidates(item, mode)) {
+        if (fileSystem().exists(candidate.toLocalFile()))
+            return candidate;
+    }
+    return std::nullopt;
+}
+
+std::optional<BatchContainerNote> BatchSubtitleManager::containerNote(const BatchSubtitleItem &item, bool isDone) const
+{
+    const QString sourceExtension = fileExtension(item.relativePath).toLower();
+    if (style_.outputContainer == BatchOutputContainer::followSource
+        && !BatchOutputNaming::followableContainers().contains(sourceExtension)) {
+        return BatchContainerNote{
+            localized("已回落 MP4"),
+            localizedFormat("源容器 %1$@ 不能跟随写出，成品按 MP4 输出。（可跟随的容器只有 MP4 / MOV / M4V）",
+                            {sourceExtension.toUpper()})};
+    }
+    if (!isDone)
+        return std::nullopt;
+    const BilingualDisplayMode mode = style_.effectiveSubtitleMode();
+    const std::optional<QUrl> existing = existingOutputVideo(item, mode);
+    if (!existing)
+        return std::nullopt;
+    const QUrl expected = outputURL(item, BatchOutputNaming::videoSuffix(mode, style_.namingStyle, languageTag()),
+                                    BatchOutputNaming::outputExtension(item.relativePath, style_.outputContainer));
+    const QString existingName = QFileInfo(existing->toLocalFile()).fileName();
+    const QString expectedName = QFileInfo(expected.toLocalFile()).fileName();
+    if (existingName == expectedName)
+        return std::nullopt;
+    const QString rerun = localized("它仍算「已完成」、不会自动重跑；要按新设置重出，选中后用「重新压制选中项」"
+                                    "（只重烧，不重新翻译、不花翻译额度）。");
+    if (withoutExtension(existingName) != withoutExtension(expectedName)) {
+        return BatchContainerNote{localized("命名不一致"),
+                                  localizedFormat("已有成品是「%1$@」，当前设置算出来的是「%2$@」。",
+                                                  {existingName, expectedName})
+                                      + rerun};
+    }
+    return BatchContainerNote{localized("容器不一致"),
+                              localizedFormat("已有成品是 %1$@，当前容器设置算出来的是 %2$@。",
+                                              {fileExtension(existingName).toUpper(), fileExtension(expectedName).toUpper()})
+                                  + rerun};
+}
+
+void BatchSubtitleManager::quarantineLeftoverPartials()
+{
+    if (outputFolderURL_.isEmpty() || isBusy())
+        return;
+    const QUrl leftovers = QUrl::fromLocalFile(
+        QDir(QDir::cleanPath(outputFolderURL_.toLocalFile())).filePath(BatchOutputNaming::leftoverFolderName()));
+    QStringList moved;
+    for (const BatchSubtitleItem &listed : std::as_const(items_)) {
+        for (BilingualDisplayMode mode : allBilingualDisplayModes) {
+            for (const QUrl &candidate : outputVideoCandidates(listed, mode)) {
+                const QUrl partial = BatchOutputNaming::partialURL(candidate);
+                if (!fileSystem().exists(partial.toLocalFile()))
+                    continue;
+                if (const auto name = BatchOutputFiles::moveLeftoverFile(partial, leftovers, fileSystem()))
+                    moved << *name;
+            }
+        }
+    }
+    if (!moved.isEmpty())
+        BatchOutputFiles::appendLeftoverNotes(moved, leftovers);
+}

@@ -1,0 +1,184 @@
+#include "batch/BatchOutputNaming.h"
+#include "batch/BatchSubtitleManager.h"
+
+#include "services/Localization.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+
+// The map with the key set to the value, or without the key for none.
+template <typename Value>
+QMap<QString, Value> withEntry(QMap<QString, Value> map, const QString &key, const std::optional<Value> &value)
+{
+    if (value)
+        map.insert(key, *value);
+    else
+        map.remove(key);
+    return map;
+}
+
+} // namespace
+
+std::optional<QUrl> BatchSubtitleManager::siblingSubtitleURL(const BatchSubtitleItem &item) const
+{
+    const QString path = item.url.toLocalFile();
+    const QFileInfo info(path);
+    QStringList stems;
+    // A video that shares its stem with another looks for its own
+    // clip.mov.srt before the shared clip.srt.
+    if (item.namesOutputsByFileName)
+        stems << path;
+    stems << info.dir().filePath(info.completeBaseName());
+    for (const QString &stem : std::as_const(stems)) {
+        for (const char *extension : {".srt", ".SRT"}) {
+            const QString candidate = stem + QLatin1String(extension);
+            if (fileSystem().exists(candidate) && fileSystem().opensForReading(candidate))
+                return QUrl::fromLocalFile(candidate);
+        }
+    }
+    return std::nullopt;
+}
+
+void BatchSubtitleManager::recordProbedSubtitleSources(const QString &relativePath,
+                                                       const std::optional<QUrl> &siblingURL,
+                                                       const std::optional<SubtitleTrackInfo> &embeddedTrack)
+{
+    setProbedSiblingSRTs(withEntry(probedSiblingSRTs_, relativePath, siblingURL));
+    setProbedEmbeddedTracks(withEntry(probedEmbeddedTracks_, relativePath, embeddedTrack));
+    applySubtitleSourcePreference(relativePath);
+}
+
+void BatchSubtitleManager::applySubtitleSourcePreference(const QString &relativePath)
+{
+    const auto sibling = probedSiblingSRTs_.constFind(relativePath);
+    const auto track = probedEmbeddedTracks_.constFind(relativePath);
+    const bool hasSibling = sibling != probedSiblingSRTs_.cend();
+    const bool hasTrack = track != probedEmbeddedTracks_.cend();
+    const bool useTrack =
+        hasTrack && (style_.subtitleSource == BatchSubtitleSourcePreference::preferEmbedded || !hasSibling);
+    const bool useSibling = hasSibling && !useTrack;
+    setOriginalSRTURLs(withEntry(originalSRTURLs_, relativePath, useSibling ? std::optional(*sibling) : std::nullopt));
+    setEmbeddedSubtitleTracks(
+        withEntry(embeddedSubtitleTracks_, relativePath, useTrack ? std::optional(*track) : std::nullopt));
+}
+
+void BatchSubtitleManager::applySubtitleSourcePreference()
+{
+    QStringList paths = probedSiblingSRTs_.keys();
+    for (const QString &path : probedEmbeddedTracks_.keys()) {
+        if (!paths.contains(path))
+            paths << path;
+    }
+    for (const QString &path : std::as_const(paths))
+        applySubtitleSourcePreference(path);
+    refreshStagesFromDisk();
+}
+
+BatchSubtitleStage BatchSubtitleManager::stageFromDisk(const BatchSubtitleItem &item, bool hasOriginalSubtitle) const
+{
+    const BilingualDisplayMode mode = style_.effectiveSubtitleMode();
+    const BatchSubtitleLayout &layout = style_.layout(item);
+    const QUrl subtitle = outputURL(
+        item, QString(),
+        BatchOutputNaming::srtFileName(mode, layout.splitTier, layout.maxCharsPerCue, style_.splitTiming));
+    if (!subtitle.isEmpty() && fileSystem().exists(subtitle.toLocalFile()))
+        return existingOutputVideo(item, mode) ? BatchSubtitleStage::Kind::done : BatchSubtitleStage::Kind::translated;
+    return hasOriginalSubtitle ? BatchSubtitleStage::Kind::srtReady : BatchSubtitleStage::Kind::pendingSRT;
+}
+
+void BatchSubtitleManager::refreshStagesFromDisk()
+{
+    if (scanState_.kind != ScanState::Kind::ready || isBusy())
+        return;
+    using Kind = BatchSubtitleStage::Kind;
+    for (qsizetype index = 0; index < items_.size(); ++index) {
+        BatchSubtitleItem refreshed = items_[index];
+        const Kind kind = refreshed.stage.kind;
+        if (kind != Kind::pendingSRT && kind != Kind::srtReady && kind != Kind::translated && kind != Kind::done)
+            continue;
+        refreshed.stage = stageFromDisk(refreshed, hasOriginalSubtitle(refreshed.relativePath));
+        refreshed.containerNote = containerNote(refreshed, refreshed.stage.kind == Kind::done);
+        if (!(refreshed == items_[index])) {
+            QList<BatchSubtitleItem> changed = items_;
+            changed[index] = refreshed;
+            setItems(changed);
+        }
+    }
+}
+
+void BatchSubtitleManager::refreshDerivedState(const QString &relativePath, bool siblingSRTUnreadable,
+                                               bool videoUndecodable)
+{
+    updateItem(relativePath, [&](BatchSubtitleItem &item) {
+        item.stage = stageFromDisk(item, hasOriginalSubtitle(item.relativePath));
+        item.containerNote = containerNote(item, item.stage.kind == BatchSubtitleStage::Kind::done);
+        if (siblingSRTUnreadable) {
+            item.originalSRTNote = BatchContainerNote{
+                localized("同名字幕读不到"),
+                localized("这个视频旁边有同名的 `.srt`，但**当前用户没有读它的权限**（文件属于别的用户，"
+                          "或者权限设置不允许读）。\n\n两种解法：① 给这个 `.srt` 加上读权限（或把视频和它复制到"
+                          "自己的文件夹），再用上面的「扫描文件夹…」导入**整个文件夹**；② 在「加入视频…」的面板里"
+                          "把视频和一份能读的 `.srt` **一起选中**再加入。\n\n现在这一条按「缺字幕」处理，可以用 "
+                          "TesselWhisper 重新识别，但那会白跑一遍——字幕本来就在旁边。")};
+        }
+        if (videoUndecodable && item.stage.kind != BatchSubtitleStage::Kind::done)
+            item.stage = BatchSubtitleStage::failed(BatchItemMessages::undecodableVideo());
+    });
+}
+
+void BatchSubtitleManager::applyMinimumDuration()
+{
+    const std::optional<double> minimum = style_.minimumDurationSeconds;
+    if (!minimum)
+        return;
+    QSet<QString> selected = selectedIDs_;
+    for (const BatchSubtitleItem &listed : std::as_const(items_)) {
+        if (listed.durationSeconds > 0 && *minimum > 0 && listed.durationSeconds < *minimum)
+            selected.remove(listed.relativePath);
+    }
+    setSelectedIDs(selected);
+}
+
+int BatchSubtitleManager::itemsBelowMinimumDuration() const
+{
+    const std::optional<double> minimum = style_.minimumDurationSeconds;
+    if (!minimum)
+        return 0;
+    return int(std::count_if(items_.cbegin(), items_.cend(), [&](const BatchSubtitleItem &listed) {
+        return listed.durationSeconds > 0 && *minimum > 0 && listed.durationSeconds < *minimum;
+    }));
+}
+
+int BatchSubtitleManager::itemCount(VideoOrientation orientation) const
+{
+    return int(std::count_if(items_.cbegin(), items_.cend(), [&](const BatchSubtitleItem &listed) {
+        return listed.hasKnownSize()
+               && (listed.isPortrait() ? VideoOrientation::portrait : VideoOrientation::landscape) == orientation;
+    }));
+}
+
+int BatchSubtitleManager::itemsWithUnknownSize() const
+{
+    return int(std::count_if(items_.cbegin(), items_.cend(),
+                             [](const BatchSubtitleItem &listed) { return !listed.hasKnownSize(); }));
+}
+
+bool BatchSubtitleManager::durationAscendingOrder(const BatchSubtitleItem &left, const BatchSubtitleItem &right)
+{
+    const bool leftKnown = left.durationSeconds > 0;
+    const bool rightKnown = right.durationSeconds > 0;
+    if (leftKnown != rightKnown)
+        return leftKnown;
+    if (leftKnown && left.durationSeconds != right.durationSeconds)
+        return left.durationSeconds < right.durationSeconds;
+    return left.relativePath < right.relativePath;
+}
+
+void BatchSubtitleManager::sortByProcessingOrder(QList<BatchSubtitleItem> &items)
+{
+    std::stable_sort(items.begin(), items.end(), &BatchSubtitleManager::durationAscendingOrder);
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "media/MediaItem.h"
+
+#include <QWidget>
+
+// A media item's thumbnail filling exactly its size (aspect kept, overflow
+// cut) on black, or a play symbol on the control colour while there is none.
+// Clipped to a rounded rectangle of the given radius.
+class ThumbnailView : public QWidget {
+    Q_OBJECT
+public:
+    ThumbnailView(const MediaItem &item, QSize size, qreal cornerRadius, QWidget *parent = nullptr);
+
+    bool hasImage() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    std::optional<Thumbnail> thumbnail_;
+    qreal radius_;
+};

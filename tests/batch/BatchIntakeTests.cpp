@@ -1,0 +1,553 @@
+#include "BatchTestSupport.h"
+
+#include "TestSupport.h"
+#include "transcode/PrivateTemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <condition_variable>
+
+using namespace batchtest;
+using Kind = BatchSubtitleStage::Kind;
+
+namespace {
+
+QString touch(const QString &path, const QByteArray &bytes = {})
+{
+    QDir().mkpath(QFileInfo(path).path());
+    testsupport::writeFile(path, bytes);
+    return path;
+}
+
+QStringList relativePaths(const BatchSubtitleManager &manager)
+{
+    QStringList paths;
+    for (const BatchSubtitleItem &item : manager.items())
+        paths << item.relativePath;
+    return paths;
+}
+
+const BatchSubtitleItem &itemAt(const BatchSubtitleManager &manager, const QString &path)
+{
+    const BatchSubtitleItem *found = manager.item(path);
+    EXPECT_NE(found, nullptr) << path.toStdString();
+    static const BatchSubtitleItem none;
+    return found ? *found : none;
+}
+
+BatchSubtitleManager::Services fakeServices(BatchFileSystem *fileSystem = nullptr)
+{
+    BatchSubtitleManager::Services services;
+    services.probe = &probeByName;
+    services.fileSystem = fileSystem;
+    services.log = [](KlemvoLogger::Level, const QString &) {};
+    return services;
+}
+
+void scanAndWait(BatchSubtitleManager &manager, const QString &folder)
+{
+    manager.scan(QUrl::fromLocalFile(folder));
+    ASSERT_TRUE(waitForIdleList(manager));
+}
+
+void addAndWait(BatchSubtitleManager &manager, const QStringList &paths)
+{
+    QList<QUrl> urls;
+    for (const QString &path : paths)
+        urls << QUrl::fromLocalFile(path);
+    QSignalSpy ready(&manager, &BatchSubtitleManager::scanStateChanged);
+    manager.setScanState(BatchSubtitleManager::ScanState::Kind::idle);
+    manager.addFiles(urls);
+    ASSERT_TRUE(waitFor([&] { return manager.scanState().kind == BatchSubtitleManager::ScanState::Kind::ready; }));
+}
+
+} // namespace
+
+TEST(BatchIntake, AGeneratedTreeScansInPathOrderAfterTheExternalItems)
+{
+    if (!testsupport::haveFFmpeg())
+        GTEST_SKIP() << "ffmpeg is not installed";
+    QTemporaryDir root;
+    const QString landscape = root.filePath(QStringLiteral("land.mp4"));
+    const QString portrait = root.filePath(QStringLiteral("portrait.mp4"));
+    const QString stream = root.filePath(QStringLiteral("stream.ts"));
+    testsupport::makeMediaFixture({"-f", "lavfi", "-i", "testsrc2=size=160x90:rate=10", "-t", "1", "-pix_fmt",
+                                   "yuv420p", landscape});
+    testsupport::makeMediaFixture({"-f", "lavfi", "-i", "testsrc2=size=90x160:rate=10", "-t", "1", "-pix_fmt",
+                                   "yuv420p", portrait});
+    testsupport::makeMediaFixture({"-f", "lavfi", "-i", "testsrc2=size=160x90:rate=10", "-t", "1", "-c:v", "libx264",
+                                   "-pix_fmt", "yuv420p", "-f", "mpegts", stream});
+    const QString folder = root.filePath(QStringLiteral("课程"));
+    const auto copy = [&](const QString &from, const QString &relative) {
+        QDir().mkpath(QFileInfo(QDir(folder).filePath(relative)).path());
+        ASSERT_TRUE(QFile::copy(from, QDir(folder).filePath(relative))) << relative.toStdString();
+    };
+    copy(landscape, QStringLiteral("a.mp4"));
+    copy(landscape, QStringLiteral("第1讲/intro.mp4"));
+    copy(portrait, QStringLiteral("第1讲/竖屏.mp4"));
+    copy(landscape, QStringLiteral("deep/x/y/z.mp4"));
+    copy(stream, QStringLiteral("real.TS"));
+    copy(landscape, QStringLiteral("Target/t.mp4"));
+    copy(landscape, QStringLiteral(".hidden.mp4"));
+    copy(landscape, QStringLiteral(".cache/h.mp4"));
+    copy(landscape, QStringLiteral("node_modules/n.mp4"));
+    copy(landscape, QStringLiteral("target/t2.mp4"));
+    copy(landscape, QStringLiteral("Library.app/p.mp4"));
+    copy(landscape, QStringLiteral("Klemvo 批量字幕输出/a_字幕烧录.mp4"));
+    touch(QDir(folder).filePath(QStringLiteral("fake.ts")), "not a transport stream\n");
+    touch(QDir(folder).filePath(QStringLiteral("short.ts")), testsupport::readFile(stream).left(564));
+    touch(QDir(folder).filePath(QStringLiteral("notes.txt")), "x");
+    copy(landscape, QStringLiteral("../elsewhere/extern.mp4"));
+
+    std::atomic<int> running{0};
+    std::atomic<int> mostAtOnce{0};
+    BatchSubtitleManager::Services services;
+    services.log = [](KlemvoLogger::Level, const QString &) {};
+    services.probe = [&](int index, const QUrl &url) {
+        const int now = ++running;
+        int seen = mostAtOnce.load();
+        while (now > seen && !mostAtOnce.compare_exchange_weak(seen, now)) {
+        }
+        const auto result = BatchSubtitleManager::probeVideo(index, url);
+        --running;
+        return result;
+    };
+    BatchSubtitleManager manager(services);
+    addAndWait(manager, {root.filePath(QStringLiteral("elsewhere/extern.mp4"))});
+
+    QList<BatchSubtitleManager::ScanProgress> progress;
+    QObject::connect(&manager, &BatchSubtitleManager::scanProgressChanged, [&] {
+        if (manager.scanProgress())
+            progress << *manager.scanProgress();
+    });
+    scanAndWait(manager, folder);
+
+    EXPECT_EQ(manager.scanState(), BatchSubtitleManager::ScanState::Kind::ready);
+    EXPECT_EQ(relativePaths(manager),
+              (QStringList{"extern.mp4", "Target/t.mp4", "a.mp4", "deep/x/y/z.mp4", "real.TS", "第1讲/intro.mp4",
+                           "第1讲/竖屏.mp4"}));
+    ASSERT_FALSE(progress.isEmpty());
+    EXPECT_EQ(progress.first().probed, 0);
+    EXPECT_EQ(progress.last().probed, 6);
+    for (const auto &step : progress)
+        EXPECT_EQ(step.total, 6);
+    EXPECT_LE(mostAtOnce.load(), 6);
+    EXPECT_EQ(manager.scanProgress(), std::nullopt);
+
+    const BatchSubtitleItem &upright = itemAt(manager, QStringLiteral("第1讲/竖屏.mp4"));
+    EXPECT_EQ(upright.pixelWidth, 90);
+    EXPECT_EQ(upright.pixelHeight, 160);
+    EXPECT_NEAR(upright.durationSeconds, 1.0, 0.2);
+    EXPECT_TRUE(itemAt(manager, QStringLiteral("extern.mp4")).isExternal);
+    for (const BatchSubtitleItem &listed : manager.items())
+        EXPECT_FALSE(listed.stage.isFailed()) << listed.relativePath.toStdString() << " " << listed.stage.message.toStdString();
+    EXPECT_EQ(manager.selectedIDs().size(), 7);
+    EXPECT_EQ(manager.outputFolderURL(),
+              QUrl::fromLocalFile(QDir(folder).filePath(QStringLiteral("Klemvo 批量字幕输出"))));
+}
+
+TEST(BatchIntake, StagesFollowTheOutputsOnDisk)
+{
+    QTemporaryDir root;
+    const QDir folder(root.path());
+    const QDir out(folder.filePath(QStringLiteral("Klemvo 批量字幕输出")));
+    touch(folder.filePath(QStringLiteral("clip.mp4")));
+    touch(out.filePath(QStringLiteral("clip.translated.srt")));
+    touch(out.filePath(QStringLiteral("clip_字幕烧录.mp4")));
+    BatchSubtitleManager manager(fakeServices());
+    scanAndWait(manager, root.path());
+    const QString clip = QStringLiteral("clip.mp4");
+    EXPECT_EQ(itemAt(manager, clip).stage, Kind::done);
+
+    QFile::remove(out.filePath(QStringLiteral("clip_字幕烧录.mp4")));
+    manager.refreshStagesFromDisk();
+    EXPECT_EQ(itemAt(manager, clip).stage, Kind::translated);
+    QFile::remove(out.filePath(QStringLiteral("clip.translated.srt")));
+    manager.refreshStagesFromDisk();
+    EXPECT_EQ(itemAt(manager, clip).stage, Kind::pendingSRT);
+    touch(folder.filePath(QStringLiteral("clip.srt")));
+    manager.rescan();
+    ASSERT_TRUE(waitForIdleList(manager));
+    EXPECT_EQ(itemAt(manager, clip).stage, Kind::srtReady);
+
+    // Switching the mode re-derives: bilingual outputs exist, original-only ones do not.
+    touch(out.filePath(QStringLiteral("clip.bilingual.srt")));
+    touch(out.filePath(QStringLiteral("clip_双语字幕.mp4")));
+    BatchSubtitleStyle style = manager.style();
+    style.subtitleMode = BilingualDisplayMode::bilingual;
+    manager.setStyle(style);
+    manager.refreshStagesFromDisk();
+    EXPECT_EQ(itemAt(manager, clip).stage, Kind::done);
+    style.subtitleMode = BilingualDisplayMode::originalOnly;
+    manager.setStyle(style);
+    manager.refreshStagesFromDisk();
+    EXPECT_EQ(itemAt(manager, clip).stage, Kind::srtReady);
+    style.subtitleMode = BilingualDisplayMode::bilingual;
+    manager.setStyle(style);
+    manager.refreshStagesFromDisk();
+    EXPECT_EQ(itemAt(manager, clip).stage, Kind::done);
+
+    // A video burned under the other naming style still counts, with a note.
+    style.namingStyle = BatchNamingStyle::languageTag;
+    manager.setStyle(style);
+    manager.refreshStagesFromDisk();
+    const BatchSubtitleItem &renamed = itemAt(manager, clip);
+    EXPECT_EQ(renamed.stage, Kind::done);
+    ASSERT_TRUE(renamed.containerNote.has_value());
+    EXPECT_EQ(renamed.containerNote->badge, QStringLiteral("命名不一致"));
+    EXPECT_TRUE(renamed.containerNote->detail.contains(QStringLiteral("「clip_双语字幕.mp4」")));
+    EXPECT_TRUE(renamed.containerNote->detail.contains(QStringLiteral("「clip-bilingual.mp4」")));
+
+    // Failed and busy items keep their stage through a refresh.
+    manager.setStage(Kind::burning, clip);
+    manager.refreshStagesFromDisk();
+    EXPECT_EQ(itemAt(manager, clip).stage, Kind::burning);
+}
+
+TEST(BatchIntake, ContainerNotesAndSubtitleSources)
+{
+    QTemporaryDir root;
+    const QDir folder(root.path());
+    const QDir out(folder.filePath(QStringLiteral("Klemvo 批量字幕输出")));
+    touch(folder.filePath(QStringLiteral("movie.mov")));
+    touch(folder.filePath(QStringLiteral("other.mkv")));
+    touch(folder.filePath(QStringLiteral("only.mp4")));
+    touch(folder.filePath(QStringLiteral("only.SRT")));
+    touch(folder.filePath(QStringLiteral("embedded.mp4")));
+    touch(folder.filePath(QStringLiteral("embedded.srt")));
+    touch(out.filePath(QStringLiteral("movie.translated.srt")));
+    touch(out.filePath(QStringLiteral("movie_字幕烧录.mov")));
+
+    BatchSubtitleManager manager(fakeServices());
+    BatchSubtitleStyle style;
+    style.outputContainer = BatchOutputContainer::followSource;
+    manager.setStyle(style);
+    scanAndWait(manager, root.path());
+
+    EXPECT_EQ(itemAt(manager, "movie.mov").stage, Kind::done);
+    EXPECT_EQ(itemAt(manager, "movie.mov").containerNote, std::nullopt);
+    const auto fallback = itemAt(manager, "other.mkv").containerNote;
+    ASSERT_TRUE(fallback.has_value());
+    EXPECT_EQ(fallback->badge, QStringLiteral("已回落 MP4"));
+    EXPECT_TRUE(fallback->detail.contains(QStringLiteral("MKV")));
+
+    style.outputContainer = BatchOutputContainer::mp4;
+    manager.setStyle(style);
+    manager.refreshStagesFromDisk();
+    const auto container = itemAt(manager, "movie.mov").containerNote;
+    EXPECT_EQ(itemAt(manager, "movie.mov").stage, Kind::done);
+    ASSERT_TRUE(container.has_value());
+    EXPECT_EQ(container->badge, QStringLiteral("容器不一致"));
+    EXPECT_TRUE(container->detail.startsWith(QStringLiteral("已有成品是 MOV，当前容器设置算出来的是 MP4。")));
+
+    // Only an upper-case .SRT beside it: still found.
+    EXPECT_EQ(itemAt(manager, "only.mp4").stage, Kind::srtReady);
+    EXPECT_EQ(manager.originalSRTURLs().value("only.mp4"), QUrl::fromLocalFile(folder.filePath("only.SRT")));
+
+    // Both a sibling file and an embedded track: the preference decides.
+    EXPECT_EQ(manager.originalSRTURLs().value("embedded.mp4"), QUrl::fromLocalFile(folder.filePath("embedded.srt")));
+    EXPECT_FALSE(manager.embeddedSubtitleTracks().contains("embedded.mp4"));
+    style.subtitleSource = BatchSubtitleSourcePreference::preferEmbedded;
+    manager.setStyle(style);
+    manager.applySubtitleSourcePreference();
+    EXPECT_FALSE(manager.originalSRTURLs().contains("embedded.mp4"));
+    EXPECT_TRUE(manager.embeddedSubtitleTracks().contains("embedded.mp4"));
+    EXPECT_EQ(manager.stageLabel(itemAt(manager, "embedded.mp4")), QStringLiteral("已有字幕（内嵌）"));
+    // The sibling-only item keeps its file under either preference.
+    EXPECT_TRUE(manager.originalSRTURLs().contains("only.mp4"));
+}
+
+namespace {
+
+// Probes by name, holding back files whose name is in `held` until released.
+struct HeldProbes {
+    std::mutex mutex;
+    std::condition_variable changed;
+    QSet<QString> held;
+    int waiting = 0;
+    int returned = 0;
+
+    BatchSubtitleManager::ProbeFunction function()
+    {
+        return [this](int index, const QUrl &url) {
+            const QString name = QFileInfo(url.toLocalFile()).fileName();
+            std::unique_lock lock(mutex);
+            if (held.contains(name)) {
+                ++waiting;
+                changed.notify_all();
+                changed.wait(lock, [&] { return !held.contains(name); });
+            }
+            ++returned;
+            changed.notify_all();
+            return probeByName(index, url);
+        };
+    }
+    void release()
+    {
+        std::lock_guard lock(mutex);
+        held.clear();
+        changed.notify_all();
+    }
+    int count(int HeldProbes::*field)
+    {
+        std::lock_guard lock(mutex);
+        return this->*field;
+    }
+};
+
+} // namespace
+
+TEST(BatchIntake, ANewScanOrAClearedListDropsTheScanUnderWay)
+{
+    QTemporaryDir root;
+    const QDir folder(root.path());
+    touch(folder.filePath(QStringLiteral("A/a.mp4")));
+    touch(folder.filePath(QStringLiteral("B/b.mp4")));
+    HeldProbes probes;
+    probes.held = {QStringLiteral("a.mp4")};
+    BatchSubtitleManager::Services services = fakeServices();
+    services.probe = probes.function();
+    BatchSubtitleManager manager(services);
+    manager.setItems({});
+
+    // Cleared while probing: an idle, empty list, and it stays so.
+    manager.scan(QUrl::fromLocalFile(folder.filePath("A")));
+    ASSERT_TRUE(waitFor([&] { return probes.count(&HeldProbes::waiting) == 1; }));
+    manager.clearList();
+    EXPECT_EQ(manager.scanState(), BatchSubtitleManager::ScanState::Kind::idle);
+    EXPECT_TRUE(manager.items().isEmpty());
+    EXPECT_TRUE(manager.folderURL().isEmpty());
+    probes.release();
+    ASSERT_TRUE(waitFor([&] { return probes.count(&HeldProbes::returned) == 1; }));
+    QTest::qWait(20);
+    EXPECT_EQ(manager.scanState(), BatchSubtitleManager::ScanState::Kind::idle);
+    EXPECT_TRUE(manager.items().isEmpty());
+
+    // A second scan while the first probes: only the second folder's items.
+    probes.held = {QStringLiteral("a.mp4")};
+    manager.scan(QUrl::fromLocalFile(folder.filePath("A")));
+    ASSERT_TRUE(waitFor([&] { return probes.count(&HeldProbes::waiting) == 2; }));
+    manager.scan(QUrl::fromLocalFile(folder.filePath("B")));
+    ASSERT_TRUE(waitForIdleList(manager));
+    probes.release();
+    ASSERT_TRUE(waitFor([&] { return probes.count(&HeldProbes::returned) == 3; }));
+    QTest::qWait(20);
+    EXPECT_EQ(relativePaths(manager), QStringList{"b.mp4"});
+    EXPECT_EQ(manager.folderURL(), QUrl::fromLocalFile(folder.filePath("B")));
+    EXPECT_EQ(manager.outputFolderURL(), QUrl::fromLocalFile(folder.filePath("B/Klemvo 批量字幕输出")));
+    EXPECT_EQ(manager.scanState(), BatchSubtitleManager::ScanState::Kind::ready);
+}
+
+TEST(BatchIntake, LeftoverPartialsAreMovedAsideButNotWhileAnItemBurns)
+{
+    QTemporaryDir root;
+    const QDir folder(root.path());
+    const QDir out(folder.filePath(QStringLiteral("Klemvo 批量字幕输出")));
+    touch(folder.filePath(QStringLiteral("clip.mp4")));
+    BatchSubtitleManager manager(fakeServices());
+    scanAndWait(manager, root.path());
+
+    const QString partial = touch(out.filePath(QStringLiteral(".clip_字幕烧录.partial.mp4")), "half");
+    manager.setStage(Kind::burning, QStringLiteral("clip.mp4"));
+    manager.quarantineLeftoverPartials();
+    EXPECT_TRUE(QFile::exists(partial)); // the running burn's own file
+
+    manager.setStage(Kind::failed, QStringLiteral("clip.mp4"));
+    manager.rescan();
+    ASSERT_TRUE(waitForIdleList(manager));
+    EXPECT_FALSE(QFile::exists(partial));
+    EXPECT_EQ(testsupport::readFile(out.filePath(QStringLiteral("扫描到的临时文件/clip_字幕烧录.partial.mp4"))), "half");
+    EXPECT_TRUE(QFile::exists(out.filePath(QStringLiteral("扫描到的临时文件/说明.txt"))));
+}
+
+TEST(BatchIntake, SameNamedVideosInUnwritableSubfoldersGetTheirOwnSubtitlePaths)
+{
+    QTemporaryDir root;
+    const QDir folder(root.path());
+    touch(folder.filePath(QStringLiteral("s1/ep01.mp4")));
+    touch(folder.filePath(QStringLiteral("s2/ep01.mp4")));
+    touch(folder.filePath(QStringLiteral("s3/ep01.mp4")));
+    RestrictedFileSystem fileSystem;
+    fileSystem.unwritableFolders = {folder.filePath("s1"), folder.filePath("s2")};
+    BatchSubtitleManager manager(fakeServices(&fileSystem));
+    scanAndWait(manager, root.path());
+
+    const QDir out(folder.filePath(QStringLiteral("Klemvo 批量字幕输出")));
+    const auto first = manager.originalSubtitleDestination(itemAt(manager, "s1/ep01.mp4"));
+    const auto second = manager.originalSubtitleDestination(itemAt(manager, "s2/ep01.mp4"));
+    const auto third = manager.originalSubtitleDestination(itemAt(manager, "s3/ep01.mp4"));
+    ASSERT_TRUE(first && second && third);
+    EXPECT_EQ(first->url, QUrl::fromLocalFile(out.filePath("s1/ep01.srt")));
+    EXPECT_TRUE(first->inOutputFolder);
+    EXPECT_EQ(second->url, QUrl::fromLocalFile(out.filePath("s2/ep01.srt")));
+    EXPECT_EQ(third->url, QUrl::fromLocalFile(folder.filePath("s3/ep01.srt")));
+    EXPECT_FALSE(third->inOutputFolder);
+
+    // With the output folder unwritable too there is no place at all.
+    fileSystem.unwritableFolders.insert(QDir::cleanPath(root.path()));
+    EXPECT_EQ(manager.originalSubtitleDestination(itemAt(manager, "s1/ep01.mp4")), std::nullopt);
+}
+
+TEST(BatchIntake, VideosSharingAStemGetDistinctOutputsAndStages)
+{
+    QTemporaryDir root;
+    const QDir folder(root.path());
+    const QDir out(folder.filePath(QStringLiteral("Klemvo 批量字幕输出")));
+    touch(folder.filePath(QStringLiteral("clip.mp4")));
+    touch(folder.filePath(QStringLiteral("clip.mov")));
+    touch(folder.filePath(QStringLiteral("clip.mov.srt")));
+    touch(out.filePath(QStringLiteral("clip.mov.translated.srt")));
+    touch(out.filePath(QStringLiteral("clip.mov_字幕烧录.mp4")));
+    BatchSubtitleManager manager(fakeServices());
+    scanAndWait(manager, root.path());
+
+    EXPECT_EQ(itemAt(manager, "clip.mov").stage, Kind::done);
+    EXPECT_EQ(itemAt(manager, "clip.mp4").stage, Kind::pendingSRT);
+    EXPECT_EQ(manager.outputURL(itemAt(manager, "clip.mp4"), QStringLiteral("_字幕烧录"), QStringLiteral("mp4")),
+              QUrl::fromLocalFile(out.filePath("clip.mp4_字幕烧录.mp4")));
+    EXPECT_EQ(manager.originalSubtitleDestination(itemAt(manager, "clip.mp4"))->url,
+              QUrl::fromLocalFile(folder.filePath("clip.mp4.srt")));
+    // clip.mov.srt is clip.mov's own subtitle, not clip.mp4's.
+    EXPECT_EQ(manager.originalSRTURLs().value("clip.mov"), QUrl::fromLocalFile(folder.filePath("clip.mov.srt")));
+    EXPECT_FALSE(manager.originalSRTURLs().contains("clip.mp4"));
+
+    // Beside the sources, a burned clip.mov_字幕烧录.mp4 is an output, not a video to list.
+    EXPECT_TRUE(BatchSubtitleManager::isGeneratedOutput(QUrl::fromLocalFile(folder.filePath("clip.mov_字幕烧录.mp4")),
+                                                        manager.allOutputNameSuffixes()));
+    EXPECT_TRUE(BatchSubtitleManager::isGeneratedOutput(QUrl::fromLocalFile(folder.filePath("clip_双语字幕.mp4")),
+                                                        manager.allOutputNameSuffixes()));
+    EXPECT_FALSE(BatchSubtitleManager::isGeneratedOutput(QUrl::fromLocalFile(folder.filePath("intro_双语字幕.mp4")),
+                                                         manager.allOutputNameSuffixes()));
+}
+
+TEST(BatchIntake, SourceFolderScansLeaveOutBurnedOutputs)
+{
+    QTemporaryDir root;
+    const QDir folder(root.path());
+    touch(folder.filePath(QStringLiteral("intro.mov")));
+    touch(folder.filePath(QStringLiteral("intro_双语字幕.mp4")));
+    touch(folder.filePath(QStringLiteral("lonely_双语字幕.mp4")));
+    BatchSubtitleManager manager(fakeServices());
+    BatchSubtitleStyle style;
+    style.outputLocation = BatchOutputLocation::sourceFolder;
+    manager.setStyle(style);
+    scanAndWait(manager, root.path());
+    EXPECT_EQ(relativePaths(manager), (QStringList{"intro.mov", "lonely_双语字幕.mp4"}));
+}
+
+TEST(BatchIntake, AddedFilesAreDeduplicatedNamedUniquelyAndNoteUnreadableSubtitles)
+{
+    QTemporaryDir root;
+    const QDir folder(root.path());
+    const QString first = touch(folder.filePath(QStringLiteral("one/clip.mp4")));
+    const QString second = touch(folder.filePath(QStringLiteral("two/clip.mp4")));
+    const QString picked = touch(folder.filePath(QStringLiteral("picked/Talk.mp4")));
+    const QString pickedSubtitle = touch(folder.filePath(QStringLiteral("picked/talk.SRT")));
+    const QString blocked = touch(folder.filePath(QStringLiteral("two/clip.srt")));
+    const QString undecodable = touch(folder.filePath(QStringLiteral("vp9.webm")));
+    RestrictedFileSystem fileSystem;
+    fileSystem.unreadableFiles = {QDir::cleanPath(blocked)};
+    BatchSubtitleManager manager(fakeServices(&fileSystem));
+
+    addAndWait(manager, {first, undecodable});
+    addAndWait(manager, {first, second, picked, pickedSubtitle, folder.filePath("missing.mp4")});
+    EXPECT_EQ(relativePaths(manager), (QStringList{"clip.mp4", "vp9.webm", "clip-2.mp4", "Talk.mp4"}));
+    EXPECT_EQ(manager.outputFolderURL(), QUrl::fromLocalFile(folder.filePath("one/Klemvo 批量字幕输出")));
+
+    const BatchSubtitleItem &noted = itemAt(manager, "clip-2.mp4");
+    EXPECT_EQ(noted.stage, Kind::pendingSRT);
+    ASSERT_TRUE(noted.originalSRTNote.has_value());
+    EXPECT_EQ(noted.originalSRTNote->badge, QStringLiteral("同名字幕读不到"));
+    EXPECT_EQ(itemAt(manager, "clip.mp4").originalSRTNote, std::nullopt);
+    EXPECT_EQ(manager.originalSRTURLs().value("Talk.mp4"), QUrl::fromLocalFile(pickedSubtitle));
+    EXPECT_EQ(itemAt(manager, "vp9.webm").stage, BatchSubtitleStage::failed(BatchItemMessages::undecodableVideo()));
+    EXPECT_EQ(manager.selectedIDs(), (QSet<QString>{"clip.mp4", "clip-2.mp4", "Talk.mp4"}));
+}
+
+TEST(BatchIntake, DroppedFoldersAndFiles)
+{
+    QTemporaryDir root;
+    const QDir folder(root.path());
+    touch(folder.filePath(QStringLiteral("A/a.mp4")));
+    touch(folder.filePath(QStringLiteral("B/b.mp4")));
+    const QString loose = touch(folder.filePath(QStringLiteral("loose.mp4")));
+    BatchSubtitleManager manager(fakeServices());
+    manager.addExternalURLs({QUrl::fromLocalFile(folder.filePath("A")), QUrl::fromLocalFile(folder.filePath("B")),
+                             QUrl::fromLocalFile(loose), QUrl(QStringLiteral("https://example.com/x.mp4"))});
+    ASSERT_TRUE(waitFor([&] { return manager.items().size() == 2 && !manager.isBusy(); }));
+    ASSERT_TRUE(waitFor([&] { return manager.scanState().kind == BatchSubtitleManager::ScanState::Kind::ready; }));
+    EXPECT_EQ(relativePaths(manager), (QStringList{"a.mp4", "loose.mp4"}));
+    EXPECT_EQ(manager.folderURL(), QUrl::fromLocalFile(folder.filePath("A")));
+}
+
+TEST(BatchIntake, DurationAndOrientationHelpers)
+{
+    const auto make = [](const char *path, double duration, qint64 width, qint64 height) {
+        BatchSubtitleItem item;
+        item.relativePath = QString::fromUtf8(path);
+        item.durationSeconds = duration;
+        item.pixelWidth = width;
+        item.pixelHeight = height;
+        return item;
+    };
+    QList<BatchSubtitleItem> items{make("b", 30, 1080, 1080), make("unknown", 0, 0, 0), make("c", 10, 90, 160),
+                                   make("a", 30, 160, 90), make("short", 59.9, 0, 1080)};
+    BatchSubtitleManager::sortByProcessingOrder(items);
+    QStringList order;
+    for (const BatchSubtitleItem &item : std::as_const(items))
+        order << item.relativePath;
+    EXPECT_EQ(order, (QStringList{"c", "a", "b", "short", "unknown"}));
+
+    BatchSubtitleManager manager(fakeServices());
+    manager.setItems(items);
+    manager.setSelectedIDs({"a", "b", "c", "short", "unknown"});
+    EXPECT_EQ(manager.itemCount(VideoOrientation::landscape), 2); // a square video counts as landscape
+    EXPECT_EQ(manager.itemCount(VideoOrientation::portrait), 1);
+    EXPECT_EQ(manager.itemsWithUnknownSize(), 2);
+    EXPECT_EQ(manager.itemsBelowMinimumDuration(), 0);
+    BatchSubtitleStyle style;
+    style.minimumDurationSeconds = 60;
+    manager.setStyle(style);
+    EXPECT_EQ(manager.itemsBelowMinimumDuration(), 4);
+    manager.applyMinimumDuration();
+    EXPECT_EQ(manager.selectedIDs(), QSet<QString>{"unknown"}); // unknown length stays selected
+}
+
+TEST(BatchIntake, TheSubfolderSwitchRescansOnlyWhenIdle)
+{
+    QTemporaryDir root;
+    touch(QDir(root.path()).filePath(QStringLiteral("top.mp4")));
+    touch(QDir(root.path()).filePath(QStringLiteral("sub/inner.mp4")));
+    BatchSubtitleManager manager(fakeServices());
+    scanAndWait(manager, root.path());
+    EXPECT_EQ(relativePaths(manager), (QStringList{"sub/inner.mp4", "top.mp4"}));
+
+    manager.setIsRunning(true);
+    manager.setIncludeSubfolders(false);
+    EXPECT_FALSE(manager.includeSubfolders());
+    EXPECT_EQ(manager.scanState(), BatchSubtitleManager::ScanState::Kind::ready);
+    manager.setIsRunning(false);
+
+    manager.setIncludeSubfolders(true);
+    manager.setIncludeSubfolders(false);
+    ASSERT_TRUE(waitForIdleList(manager));
+    EXPECT_EQ(relativePaths(manager), QStringList{"top.mp4"});
+}
+
+TEST(BatchIntake, WithoutAnOutputFolderOutputsGoToThePrivateTemporaryFolder)
+{
+    BatchSubtitleManager manager(fakeServices());
+    BatchSubtitleItem item;
+    item.url = QUrl::fromLocalFile(QStringLiteral("/videos/s1/ep01.mp4"));
+    item.relativePath = QStringLiteral("s1/ep01.mp4");
+    const std::optional<QString> privateFolder = PrivateTemporaryFolder::path();
+    ASSERT_TRUE(privateFolder.has_value());
+    EXPECT_EQ(manager.outputURL(item, QStringLiteral("_字幕烧录"), QStringLiteral("mp4")),
+              QUrl::fromLocalFile(QDir(*privateFolder).filePath(QStringLiteral("s1/ep01_字幕烧录.mp4"))));
+    EXPECT_NE(QDir::cleanPath(*privateFolder), QDir::cleanPath(QDir::tempPath()));
+}

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "batch/BatchFileSystem.h"
+#include "batch/BatchSubtitleManager.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+#include <QTest>
+
+#include <functional>
+#include <mutex>
+
+namespace batchtest {
+
+// Runs the event loop until `condition` holds; false when the deadline
+// passes first (which only ever means a hang).
+inline bool waitFor(const std::function<bool()> &condition, int timeoutMs = 120000)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(5);
+    }
+    return true;
+}
+
+inline bool waitForIdleList(const BatchSubtitleManager &manager)
+{
+    return waitFor([&] { return manager.scanState().kind != BatchSubtitleManager::ScanState::Kind::scanning; });
+}
+
+// The real file system, with folders that cannot be written and files that
+// cannot be read, as another user's files would be.
+class RestrictedFileSystem : public BatchFileSystem {
+public:
+    QSet<QString> unwritableFolders; // the folder and everything below it
+    QSet<QString> unreadableFiles;
+
+    std::optional<QString> makeFolder(const QString &path) override
+    {
+        if (isBelowUnwritable(path) && !QFileInfo(path).isDir())
+            return QStringLiteral("Permission denied");
+        return BatchFileSystem::makeFolder(path);
+    }
+    std::optional<QString> writeEmptyFile(const QString &path) override
+    {
+        if (isBelowUnwritable(QFileInfo(path).path()))
+            return QStringLiteral("Permission denied");
+        return BatchFileSystem::writeEmptyFile(path);
+    }
+    bool opensForReading(const QString &path) override
+    {
+        return !unreadableFiles.contains(QDir::cleanPath(path)) && BatchFileSystem::opensForReading(path);
+    }
+
+private:
+    bool isBelowUnwritable(const QString &path) const
+    {
+        const QString clean = QDir::cleanPath(path);
+        for (const QString &folder : unwritableFolders) {
+            if (clean == folder || clean.startsWith(folder + QLatin1Char('/')))
+                return true;
+        }
+        return false;
+    }
+};
+
+// A probe that reads sizes from names: "portrait" in a name gives 90×160,
+// "vp9" an undecodable video, "embedded" an embedded text track, and
+// "long"/"short" the durations 300 and 30 s; everything else 160×90, 60 s.
+inline BatchSubtitleManager::ProbeResult probeByName(int index, const QUrl &url)
+{
+    const QString name = QFileInfo(url.toLocalFile()).fileName();
+    BatchSubtitleManager::ProbeResult result;
+    result.index = index;
+    result.duration = name.contains(QStringLiteral("long")) ? 300 : name.contains(QStringLiteral("short")) ? 30 : 60;
+    const bool portrait = name.contains(QStringLiteral("portrait"));
+    result.width = portrait ? 90 : 160;
+    result.height = portrait ? 160 : 90;
+    if (name.contains(QStringLiteral("vp9")))
+        result.access = MediaCompatibility::DecoderAccess::unsupported;
+    if (name.contains(QStringLiteral("embedded"))) {
+        SubtitleTrackInfo track;
+        track.id = 2;
+        track.codec = QStringLiteral("SRT");
+        track.rawCodec = QStringLiteral("subrip");
+        result.embeddedTrack = track;
+    }
+    return result;
+}
+
+// Answers open panels with prepared folders, counting what it was asked.
+class ScriptedOpenPanel : public OpenPanelPresenting {
+public:
+    QList<std::optional<OpenPanelResult>> answers;
+    QList<OpenPanelRequest> requests;
+    std::optional<OpenPanelResult> runModal(const OpenPanelRequest &request) override
+    {
+        requests << request;
+        return answers.isEmpty() ? std::nullopt : answers.takeFirst();
+    }
+};
+
+class ScriptedAlerts : public AlertPresenting {
+public:
+    bool answer = false;
+    QStringList asked;
+    void showWarning(const QString &, const QString &, const QString &) override {}
+    bool askWarning(const QString &title, const QString &, const QString &, const QString &) override
+    {
+        asked << title;
+        return answer;
+    }
+};
+
+} // namespace batchtest

@@ -1,0 +1,374 @@
+#include "watch/WatchFolderManager.h"
+
+#include "media/MediaProbe.h"
+#include "services/UserDefaults.h"
+#include "transcode/FFmpegTranscodeEngine.h"
+#include "transcode/QueueManager.h"
+#include "watch/WorkspaceBookmark.h"
+
+#include "QueueTestFakes.h"
+#include "TestSupport.h"
+#include "WatchTestSupport.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSemaphore>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QThreadPool>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+WatchTiming fastTiming()
+{
+    WatchTiming timing;
+    timing.scanDelay = std::chrono::milliseconds(30);
+    timing.pollingInterval = std::chrono::milliseconds(400);
+    timing.stabilityTick = std::chrono::milliseconds(60);
+    return timing;
+}
+
+// A workspace in a scratch folder, switched on, with the manager built
+// over a given engine and queue.
+class WatchRunFixture : public ::testing::Test {
+protected:
+    QString path(const QString &relative) const { return root.filePath(QStringLiteral("w/") + relative); }
+
+    void enable(const WatchAction &preset, bool moveSource, const QString &workspace = {})
+    {
+        const QString folder = workspace.isEmpty() ? root.filePath(QStringLiteral("w")) : workspace;
+        ASSERT_TRUE(QDir().mkpath(folder));
+        WatchFolderConfig config = WatchFolderConfig::defaultConfig();
+        config.isEnabled = true;
+        config.workspaceBookmark = WorkspaceBookmark::make(folder);
+        config.workspaceDisplayPath = folder;
+        config.preset = preset;
+        config.moveSourceAfterSuccess = moveSource;
+        config.save(defaults);
+    }
+
+    std::unique_ptr<WatchFolderManager> makeManager(TranscodeEngine &engine, QueueManager &queue,
+                                                    WatchFolderManager::Services services = {})
+    {
+        services.defaults = &defaults;
+        services.timing = fastTiming();
+        services.volumeUUID = [](const QString &) { return std::optional<QString>(); };
+        services.log = [](KlemvoLogger::Level, const QString &) {};
+        services.optimizeForStreaming = [] { return false; };
+        if (!services.chooseFolder)
+            services.chooseFolder = [this](const QString &) { return chosen; };
+        auto manager = std::make_unique<WatchFolderManager>(engine, queue, std::move(services));
+        manager->startIfEnabled();
+        return manager;
+    }
+
+    static std::optional<WatchFolderManager::Activity> activityFor(const WatchFolderManager &manager,
+                                                                  const QString &filename)
+    {
+        for (const auto &activity : manager.recentActivity()) {
+            if (activity.filename == filename)
+                return activity;
+        }
+        return std::nullopt;
+    }
+
+    QTemporaryDir root;
+    UserDefaults defaults{root.filePath(QStringLiteral("settings.json"))};
+    std::optional<QString> chosen;
+};
+
+MediaMetadata clipMetadata(double duration)
+{
+    MediaMetadata metadata;
+    metadata.width = 320;
+    metadata.height = 240;
+    metadata.duration = duration;
+    metadata.fileSize = 4;
+    metadata.videoCodec = QStringLiteral("H.264");
+    metadata.audioCodec = QStringLiteral("AAC");
+    return metadata;
+}
+
+// The mends, driven through a stand-in engine whose runs the test ends.
+class WatchDispatchTest : public WatchRunFixture {
+protected:
+    std::unique_ptr<WatchFolderManager> makeFakeManager(WatchFolderManager::ProbeFunction probe = {})
+    {
+        WatchFolderManager::Services services;
+        services.probe = probe ? probe : [](const QUrl &) { return clipMetadata(10); };
+        services.probeFallback = [](const QUrl &) -> MediaMetadata {
+            throw TranscodeError::ffmpegFailed(QStringLiteral("fallback says no"));
+        };
+        return makeManager(engine, queue, std::move(services));
+    }
+
+    queuetest::FakeEngine engine;
+    QueueManager queue{engine};
+};
+
+} // namespace
+
+TEST_F(WatchDispatchTest, ARetryFromTheQueueIsRecordedAndTheReservationCleared)
+{
+    enable(WatchAction::remux(QStringLiteral("mp4")), true);
+    auto manager = makeFakeManager();
+    ASSERT_TRUE(manager->isActive());
+    watchtest::makeFile(path(QStringLiteral("待处理/a.mp4")));
+
+    ASSERT_TRUE(watchtest::waitUntil([&] { return engine.count() == 1; }));
+    const QString reserved = path(QStringLiteral("已压缩/a-tessel.mp4"));
+    EXPECT_EQ(engine.run(0)->destination.toLocalFile(), reserved);
+    EXPECT_TRUE(QFile::exists(reserved));
+    engine.run(0)->fail(TranscodeError::ffmpegFailed(QStringLiteral("boom")));
+    ASSERT_TRUE(watchtest::waitUntil([&] { return manager->lastFailure().has_value(); }));
+    EXPECT_EQ(manager->failedKeys().size(), 1);
+    EXPECT_FALSE(QFile::exists(reserved)) << "our empty reservation stays behind";
+    EXPECT_TRUE(manager->inFlightKeys().isEmpty());
+
+    // Retried from the queue, it succeeds: the key moves and the original too.
+    queue.retry(queue.jobs().first()->id());
+    ASSERT_TRUE(watchtest::waitUntil([&] { return engine.count() == 2; }));
+    engine.run(1)->writeOutput("converted");
+    engine.run(1)->succeed();
+    ASSERT_TRUE(watchtest::waitUntil([&] { return !manager->processedKeys().isEmpty(); }));
+    EXPECT_TRUE(manager->failedKeys().isEmpty());
+    EXPECT_TRUE(WatchFolderConfig::load(defaults).failedKeys.isEmpty());
+    EXPECT_EQ(WatchFolderConfig::load(defaults).processedKeys.size(), 1);
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("已处理/a.mp4"))));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("待处理/a.mp4"))));
+    EXPECT_EQ(activityFor(*manager, QStringLiteral("a.mp4"))->message,
+              QStringLiteral("原始文件已移到「已处理/a.mp4」"));
+}
+
+TEST_F(WatchDispatchTest, ACancelRemovesOnlyOurOwnEmptyReservation)
+{
+    enable(WatchAction::remux(QStringLiteral("mp4")), false);
+    // An empty file of an earlier session may be the user's: left alone.
+    watchtest::makeFile(path(QStringLiteral("已压缩/b-tessel.mp4")), QByteArray());
+    auto manager = makeFakeManager();
+    watchtest::makeFile(path(QStringLiteral("待处理/b.mp4")));
+    ASSERT_TRUE(watchtest::waitUntil([&] { return engine.count() == 1; }));
+    EXPECT_EQ(engine.run(0)->destination.fileName(), QStringLiteral("b-tessel 2.mp4"));
+    queue.cancel(queue.jobs().first()->id());
+    ASSERT_TRUE(watchtest::waitUntil([&] { return manager->lastFailure().has_value(); }));
+    EXPECT_EQ(manager->lastFailure()->message, QStringLiteral("已取消，不会自动重试"));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("已压缩/b-tessel 2.mp4"))));
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("已压缩/b-tessel.mp4"))));
+}
+
+TEST_F(WatchDispatchTest, RefusalsBeforeAnythingIsReserved)
+{
+    struct Case {
+        const char *name;
+        WatchAction preset;
+        MediaMetadata metadata;
+        QString message;
+    };
+    MediaMetadata withSubtitle = clipMetadata(10);
+    SubtitleTrackInfo track;
+    track.codec = QStringLiteral("ASS");
+    withSubtitle.subtitleTracks.append(track);
+    const Case cases[] = {
+        // A 0 kbps compression would be no conversion at all.
+        {"no duration", WatchAction::compressCap(100, QStringLiteral("mp4")), clipMetadata(0),
+         QStringLiteral("时长未知，无法估算")},
+        {"subtitle the container cannot hold", WatchAction::remux(QStringLiteral("mp4")), withSubtitle,
+         QStringLiteral("字幕格式 ASS 无法无损放入 MP4 封装，请改选其他封装，或先去掉这条字幕轨")},
+    };
+    for (const Case &c : cases) {
+        QTemporaryDir workspace;
+        enable(c.preset, false, workspace.path());
+        const MediaMetadata metadata = c.metadata;
+        auto manager = makeFakeManager([metadata](const QUrl &) { return metadata; });
+        watchtest::makeFile(workspace.filePath(QStringLiteral("待处理/c.mp4")));
+        ASSERT_TRUE(watchtest::waitUntil([&] { return manager->lastFailure().has_value(); })) << c.name;
+        EXPECT_EQ(manager->lastFailure()->message, c.message) << c.name;
+        EXPECT_EQ(manager->failedKeys().size(), 1) << c.name;
+        EXPECT_TRUE(QDir(workspace.filePath(QStringLiteral("已压缩"))).isEmpty()) << c.name;
+        EXPECT_TRUE(queue.jobs().isEmpty()) << c.name;
+    }
+}
+
+// A probe that returns after the workspace changed must not send the old
+// file into the new workspace, nor record anything about it.
+TEST_F(WatchDispatchTest, AWorkspaceChangeDuringTheProbeDropsTheFile)
+{
+    enable(WatchAction::remux(QStringLiteral("mp4")), false);
+    QSemaphore release;
+    std::atomic_int returned = 0;
+    auto manager = makeFakeManager([&](const QUrl &) {
+        release.tryAcquire(1, 30000);
+        ++returned;
+        return clipMetadata(10);
+    });
+    watchtest::makeFile(path(QStringLiteral("待处理/a.mp4")));
+    ASSERT_TRUE(watchtest::waitUntil([&] { return !manager->inFlightKeys().isEmpty(); }));
+
+    QTemporaryDir other;
+    chosen = other.path();
+    manager->chooseWorkspace();
+    ASSERT_TRUE(manager->isActive());
+    release.release();
+    ASSERT_TRUE(watchtest::waitUntil(
+        [&] { return returned.load() == 1 && QThreadPool::globalInstance()->activeThreadCount() == 0; }));
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+
+    EXPECT_TRUE(queue.jobs().isEmpty());
+    EXPECT_TRUE(manager->failedKeys().isEmpty());
+    EXPECT_FALSE(activityFor(*manager, QStringLiteral("a.mp4")));
+    EXPECT_TRUE(QDir(other.filePath(QStringLiteral("已压缩"))).isEmpty());
+}
+
+TEST_F(WatchDispatchTest, AFileThatNeverSettlesIsGivenUp)
+{
+    enable(WatchAction::remux(QStringLiteral("mp4")), false);
+    WatchFolderManager::Services services;
+    services.defaults = &defaults;
+    services.probe = [](const QUrl &) { return clipMetadata(10); };
+    services.log = [](KlemvoLogger::Level, const QString &) {};
+    services.timing = fastTiming();
+    services.timing.giveUpAfter = std::chrono::milliseconds(400);
+    auto manager = std::make_unique<WatchFolderManager>(engine, queue, std::move(services));
+    manager->startIfEnabled();
+
+    const QString file = path(QStringLiteral("待处理/growing.mp4"));
+    watchtest::makeFile(file);
+    int written = 0;
+    ASSERT_TRUE(watchtest::waitUntil([&] {
+        QFile growing(file);
+        if (growing.open(QIODevice::Append))
+            growing.write(QByteArray(1 + written++ % 7, 'x'));
+        return activityFor(*manager, QStringLiteral("growing.mp4")).has_value();
+    }));
+    const auto activity = activityFor(*manager, QStringLiteral("growing.mp4"));
+    EXPECT_EQ(activity->message, QStringLiteral("文件持续在写入超过 30 分钟，已放弃自动处理"));
+    EXPECT_TRUE(activity->isFailure);
+    EXPECT_FALSE(manager->lastFailure());
+    EXPECT_TRUE(manager->failedKeys().isEmpty());
+    EXPECT_EQ(engine.count(), 0);
+}
+
+// Real conversions: the ffmpeg engine, the real queue and probes.
+class WatchRealRunTest : public WatchRunFixture {
+protected:
+    void SetUp() override
+    {
+        if (!testsupport::haveFFmpeg())
+            GTEST_SKIP() << "ffmpeg not available";
+        fixture = root.filePath(QStringLiteral("c.mkv"));
+        testsupport::makeMediaFixture(
+            {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+             QStringLiteral("testsrc2=size=160x120:rate=25:duration=2"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+             QStringLiteral("-i"), QStringLiteral("sine=duration=2"), QStringLiteral("-c:v"), QStringLiteral("libx264"),
+             QStringLiteral("-preset"), QStringLiteral("ultrafast"), QStringLiteral("-c:a"), QStringLiteral("aac"),
+             QStringLiteral("-shortest"), fixture});
+        engine = FFmpegTranscodeEngine::shared();
+        queue = std::make_unique<QueueManager>(*engine);
+    }
+
+    // Copies the fixture in four pieces with pauses, as a slow copy would.
+    QElapsedTimer writeInChunks(const QString &target)
+    {
+        QDir().mkpath(QFileInfo(target).path());
+        QFile source(fixture);
+        EXPECT_TRUE(source.open(QIODevice::ReadOnly));
+        const QByteArray bytes = source.readAll();
+        QFile out(target);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        const qsizetype chunk = bytes.size() / 4 + 1;
+        for (qsizetype offset = 0; offset < bytes.size(); offset += chunk) {
+            out.write(bytes.mid(offset, chunk));
+            out.flush();
+            QTest::qWait(150);
+        }
+        out.close();
+        QElapsedTimer sinceLastWrite;
+        sinceLastWrite.start();
+        return sinceLastWrite;
+    }
+
+    QString fixture;
+    std::shared_ptr<TranscodeEngine> engine;
+    std::unique_ptr<QueueManager> queue;
+};
+
+TEST_F(WatchRealRunTest, ConvertsMirrorsAndMovesWithoutOverwriting)
+{
+    enable(WatchAction::remux(QStringLiteral("mp4")), true);
+    auto manager = makeManager(*engine, *queue);
+    ASSERT_TRUE(manager->isActive());
+
+    const QElapsedTimer sinceLastWrite = writeInChunks(path(QStringLiteral("待处理/a/b/c.mkv")));
+    ASSERT_TRUE(watchtest::waitUntil([&] { return queue->jobs().size() == 1; }));
+    // Handed over only after the quiet ticks (the first may come early).
+    const auto ticks = fastTiming().stabilityTick * (fastTiming().ticksToReady - 1);
+    EXPECT_GE(sinceLastWrite.elapsed(), ticks.count());
+
+    ASSERT_TRUE(watchtest::waitUntil([&] { return manager->processedKeys().size() == 1; }, 60000));
+    const QString output = path(QStringLiteral("已压缩/a/b/c-tessel.mp4"));
+    QFile produced(output);
+    ASSERT_TRUE(produced.open(QIODevice::ReadOnly));
+    EXPECT_EQ(produced.read(8).mid(4), QByteArray("ftyp"));
+    EXPECT_NEAR(MediaProbe::probe(QUrl::fromLocalFile(output)).duration,
+                MediaProbe::probe(QUrl::fromLocalFile(fixture)).duration, 0.15);
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("已处理/a/b/c.mkv"))));
+    EXPECT_EQ(queue->jobs().size(), 1);
+
+    // A second c.mkv: a new output name and a new name among the originals.
+    writeInChunks(path(QStringLiteral("待处理/a/b/c.mkv")));
+    ASSERT_TRUE(watchtest::waitUntil([&] { return manager->processedKeys().size() == 2; }, 60000));
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("已压缩/a/b/c-tessel 2.mp4"))));
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("已处理/a/b/c 2.mkv"))));
+    EXPECT_EQ(queue->jobs().size(), 2);
+}
+
+TEST_F(WatchRealRunTest, PartialDownloadsWaitAndUnreadableFilesFailUntilCleared)
+{
+    enable(WatchAction::remux(QStringLiteral("mkv")), false);
+    auto manager = makeManager(*engine, *queue);
+    const QString download = path(QStringLiteral("待处理/x.mp4.crdownload"));
+    ASSERT_TRUE(QFile::copy(fixture, download));
+    watchtest::makeFile(path(QStringLiteral("待处理/bad.mp4")), QByteArray(4096, '\x13'));
+
+    ASSERT_TRUE(watchtest::waitUntil([&] { return manager->lastFailure().has_value(); }, 60000));
+    EXPECT_EQ(manager->lastFailure()->filename, QStringLiteral("bad.mp4"));
+    EXPECT_TRUE(manager->lastFailure()->message.startsWith(QStringLiteral("读取媒体信息失败：")));
+    EXPECT_TRUE(queue->jobs().isEmpty());
+    EXPECT_FALSE(manager->pending().contains(download));
+
+    ASSERT_TRUE(QFile::rename(download, path(QStringLiteral("待处理/x.mp4"))));
+    ASSERT_TRUE(watchtest::waitUntil([&] { return manager->processedKeys().size() == 1; }, 60000));
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("已压缩/x-tessel.mkv"))));
+
+    manager->clearFailures();
+    ASSERT_TRUE(watchtest::waitUntil(
+        [&] { return manager->pending().contains(path(QStringLiteral("待处理/bad.mp4"))); }));
+}
+
+TEST_F(WatchRunFixture, FallsBackToPollingWhenEventsAreUnavailable)
+{
+    enable(WatchAction::remux(QStringLiteral("mp4")), false);
+    queuetest::FakeEngine engine;
+    QueueManager queue(engine);
+    WatchFolderManager::Services services;
+    services.fileSystemType = [](const QString &) { return std::optional<long>(DirectoryWatcher::fuseMagic); };
+    services.probe = [](const QUrl &) { return clipMetadata(10); };
+    auto manager = makeManager(engine, queue, std::move(services));
+    EXPECT_TRUE(manager->isActive());
+    EXPECT_TRUE(manager->isPolling());
+    EXPECT_EQ(manager->statusText(), QStringLiteral("系统文件事件不可用，已降级为每 5 秒轮询"));
+    watchtest::waitUntil([&] { return !manager->isScanScheduled(); });
+
+    watchtest::makeFile(path(QStringLiteral("待处理/late.mp4")));
+    ASSERT_TRUE(watchtest::waitUntil([&] { return engine.count() == 1; }));
+
+    manager->setEnabled(false);
+    EXPECT_FALSE(manager->isPolling());
+    EXPECT_EQ(manager->statusText(), QStringLiteral("自动处理已关闭"));
+}
