@@ -1,5 +1,6 @@
 #include "ui/settings/PreferencesView.h"
 
+#include "app/AppInfo.h"
 #include "app/AppState.h"
 #include "app/DesktopServices.h"
 #include "app/DiagnosticFacts.h"
@@ -139,7 +140,7 @@ PreferencesView::PreferencesView(AppState &app, Services services, QWidget *pare
     if (!services_.localModels)
         services_.localModels = localModelsPlaceholder;
     if (!services_.versionTexts)
-        services_.versionTexts = [] { return std::pair{QCoreApplication::applicationVersion(), QString()}; };
+        services_.versionTexts = [] { return std::pair{AppInfo::shortVersion(), AppInfo::buildNumber()}; };
     segmentation_ = storedRecognitionSegmentation(*services_.defaults);
 
     setObjectName(QStringLiteral("preferences"));
