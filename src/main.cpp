@@ -8,7 +8,11 @@
 #include "ui/convert/ConvertCompletionAction.h"
 #include "ui/convert/ConvertModeView.h"
 #include "ui/convert/QueueView.h"
+#include "ui/settings/PreferencesView.h"
+#include "services/Localization.h"
+#include "ui/shell/DialogPrompts.h"
 #include "ui/shell/KlemvoApp.h"
+#include "watch/WatchFolderManager.h"
 
 #include <QApplication>
 #include <QDir>
@@ -50,6 +54,7 @@ int main(int argc, char **argv)
     options.views.player = [](AppState &app) -> QWidget * { return new PlayerStageView(app); };
     options.views.floatingPreview = [](AppState &app) -> QWidget * { return new FloatingPreviewView(app); };
     options.views.convert = [](AppState &app) -> QWidget * { return new ConvertModeView(app, {}); };
+    options.views.preferences = PreferencesView::factory();
     KlemvoApp klemvo(options);
     switch (klemvo.claim(*parsed.request)) {
     case KlemvoApp::Role::forwarded:
@@ -70,6 +75,13 @@ int main(int argc, char **argv)
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     TerminationSignals::installQuitHandlers();
     klemvo.launch(*parsed.request);
+    // The settings window's "选择…" asks for the watch-folder workspace here.
+    klemvo.appState()->watchFolder().setFolderChooser([](const QString &message) -> std::optional<QString> {
+        const std::optional<QUrl> chosen = DialogPrompts().chooseFolder(localized("选择"), message, std::nullopt);
+        if (!chosen || !chosen->isLocalFile())
+            return std::nullopt;
+        return chosen->toLocalFile();
+    });
     // What the convert workspace asked to happen once its queued batch has run dry.
     klemvo.appState()->queue().setCompletionAction(std::make_shared<ConvertCompletionAction>());
     QApplication::exec();

@@ -452,6 +452,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>“%1$@” has not been downloaded yet</translation>
     </message>
     <message>
+        <source>「深色」是近黑高对比配色；「柔和灰」把整体明度抬高一档、拉低前后景对比，长时间盯字幕列表不容易累。切换会重建界面，正在编辑但没提交的输入框内容会被清掉，已导入的文件和字幕数据不受影响。</source>
+        <translation>“Dark” is a near-black, high-contrast scheme; “Soft gray” raises the overall brightness a step and lowers the contrast, easier on the eyes during long sessions with the subtitle list. Switching rebuilds the interface: text you are editing but have not committed is cleared; imported files and subtitle data are not affected.</translation>
+    </message>
+    <message>
         <source>一个视频，边看边逐句校对、翻译、调样式。</source>
         <translation>One video: proofread, translate and style line by line as you watch.</translation>
     </message>
@@ -652,6 +656,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>Only changes the container, no re-encoding. No quality loss.</translation>
     </message>
     <message>
+        <source>仅更换封装，不重新编码，画质零损失。与目标封装不兼容的文件会被跳过并记在下方活动列表里。</source>
+        <translation>Only the container changes; nothing is re-encoded, so there is no quality loss. Files incompatible with the target container are skipped and listed in the activity below.</translation>
+    </message>
+    <message>
         <source>仅译文</source>
         <translation>Translation Only</translation>
     </message>
@@ -676,8 +684,16 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>Start Here</translation>
     </message>
     <message>
+        <source>以后再说</source>
+        <translation>Later</translation>
+    </message>
+    <message>
         <source>优先内嵌轨</source>
         <translation>Prefer embedded track</translation>
+    </message>
+    <message>
+        <source>低码率下画质会明显下降。自动处理不会弹确认，请谨慎设置。</source>
+        <translation>Quality drops noticeably at low bitrates. Automatic processing asks for no confirmation, so choose carefully.</translation>
     </message>
     <message>
         <source>你仍然可以正常压缩或转换此视频。</source>
@@ -764,6 +780,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Close a dialog / leave full-screen preview</translation>
     </message>
     <message>
+        <source>关闭时原始文件留在「%1$@」原地不动。移动只在转换成功、且输出文件确实存在且非空之后才发生；重名自动递增编号，**绝不覆盖已有文件**。任何情况下都不会删除你的原始文件。</source>
+        <translation>When off, originals stay where they are in “%1$@”. A file is moved only after a successful conversion whose output exists and is not empty; name clashes get an increasing number, **existing files are never overwritten**. Your originals are never deleted.</translation>
+    </message>
+    <message>
         <source>其中 %1$@ 个与源封装相同且所有轨都保留，输出内容跟源文件一致</source>
         <translation>%1$@ of them have the source&apos;s container with every track kept; their output equals the source</translation>
     </message>
@@ -814,6 +834,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>分辨率将降低（%1$@p → %2$@p）</source>
         <translation>Resolution will be reduced (%1$@p → %2$@p)</translation>
+    </message>
+    <message>
+        <source>切换后立即生效，不需要重启。界面会重建一次，正在编辑但没提交的输入框内容会被清掉，已导入的文件和字幕数据不受影响。「跟随系统」采用桌面环境的语言；文件选择框、系统通知这些由桌面环境提供的窗口始终跟随系统语言，不受这里影响。</source>
+        <translation>Takes effect at once, no restart needed. The interface is rebuilt once: text you are editing but have not committed is cleared; imported files and subtitle data are not affected. “Follow system” uses the desktop&apos;s language; windows the desktop provides, such as file dialogs and notifications, always follow the system language.</translation>
     </message>
     <message>
         <source>切换断句档位</source>
@@ -952,6 +976,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Original total %1$@ → about %2$@</translation>
     </message>
     <message>
+        <source>原始文件</source>
+        <translation>Original files</translation>
+    </message>
+    <message>
         <source>原始文件已移到「%1$@/%2$@」</source>
         <translation>Original moved to “%1$@/%2$@”</translation>
     </message>
@@ -998,6 +1026,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>反过来：容器里有文本字幕轨就用它，没有才回退到同名 .srt。适合旁边那份 .srt 质量不如内嵌轨的素材。</source>
         <translation>The other way round: use the container&apos;s text subtitle track when there is one, else fall back to the .srt of the same name. For material whose .srt is worse than the embedded track.</translation>
+    </message>
+    <message>
+        <source>发现 %1$@ 个文件正在写入，等写完后处理</source>
+        <translation>%1$@ files are still being written; they will be processed once complete</translation>
     </message>
     <message>
         <source>发现新版本 %1$@（当前版本 %2$@）。要打开下载页面吗？</source>
@@ -1120,6 +1152,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Back 3 seconds</translation>
     </message>
     <message>
+        <source>启用自动处理</source>
+        <translation>Enable automatic processing</translation>
+    </message>
+    <message>
         <source>命名不一致</source>
         <translation>Name differs</translation>
     </message>
@@ -1186,6 +1222,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>备注</source>
         <translation>Notes</translation>
+    </message>
+    <message>
+        <source>外观</source>
+        <translation>Appearance</translation>
     </message>
     <message>
         <source>多语增强组件加载失败，请改用 whisper.cpp</source>
@@ -1308,6 +1348,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Done</translation>
     </message>
     <message>
+        <source>完成通知</source>
+        <translation>Completion notification</translation>
+    </message>
+    <message>
         <source>定位到当前播放位置那一行</source>
         <translation>Go to the line at the playhead</translation>
     </message>
@@ -1360,6 +1404,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>The export was cancelled.</translation>
     </message>
     <message>
+        <source>导出日志…</source>
+        <translation>Export Log…</translation>
+    </message>
+    <message>
         <source>导出格式</source>
         <translation>Output format</translation>
     </message>
@@ -1376,12 +1424,24 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Small size</translation>
     </message>
     <message>
+        <source>尚未选择</source>
+        <translation>Not chosen</translation>
+    </message>
+    <message>
         <source>尺寸未知</source>
         <translation>Size unknown</translation>
     </message>
     <message>
+        <source>工作区</source>
+        <translation>Workspace</translation>
+    </message>
+    <message>
         <source>工作区文件夹已不存在或无法访问，请重新选择工作区</source>
         <translation>The workspace folder no longer exists or cannot be reached. Please choose the workspace again</translation>
+    </message>
+    <message>
+        <source>已交给队列处理：%1$@ 个</source>
+        <translation>Handed to the queue: %1$@</translation>
     </message>
     <message>
         <source>已停止 · 这一轮完成 %1$@ 个</source>
@@ -1500,6 +1560,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Turn On</translation>
     </message>
     <message>
+        <source>开启后会先把「%1$@」里已有的视频全部处理一遍，之后持续监控新增文件。监控只在 Klemvo 运行期间有效，App 关闭期间新增的文件会在下次启动时补做。</source>
+        <translation>When turned on, all videos already in “%1$@” are processed first, then new files are watched. Watching works only while Klemvo runs; files added while it is closed are processed at the next start.</translation>
+    </message>
+    <message>
         <source>开启后可在画面上拖动字幕调整位置，期间播放控制条不响应点击</source>
         <translation>When on, drag the subtitle on the picture to move it; the playback controls ignore clicks meanwhile</translation>
     </message>
@@ -1524,6 +1588,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Current version %1$@</translation>
     </message>
     <message>
+        <source>当前版本 %1$@（构建 %2$@）</source>
+        <translation>Version %1$@ (build %2$@)</translation>
+    </message>
+    <message>
         <source>当前网络需要先登录认证（例如酒店或公共 Wi-Fi）。请在浏览器里完成认证后再点「重试」。</source>
         <translation>This network needs you to sign in first (for example hotel or public Wi-Fi). Sign in in a browser, then click “Retry”.</translation>
     </message>
@@ -1542,6 +1610,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>当前选中的「%1$@」还没有填写 API Key，请先在上方填好再点翻译</source>
         <translation>No API key has been entered for “%1$@”. Enter it above, then click Translate.</translation>
+    </message>
+    <message>
+        <source>当前预设：%1$@</source>
+        <translation>Current preset: %1$@</translation>
     </message>
     <message>
         <source>当前：%1$@</source>
@@ -1624,8 +1696,16 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>These folders can&apos;t be opened: %1$@.</translation>
     </message>
     <message>
+        <source>打开下载页</source>
+        <translation>Open Download Page</translation>
+    </message>
+    <message>
         <source>打开待处理</source>
         <translation>Open Inbox</translation>
+    </message>
+    <message>
+        <source>打开系统设置的通知页</source>
+        <translation>Open Notification Settings</translation>
     </message>
     <message>
         <source>打开这张快捷键速查表</source>
@@ -1636,8 +1716,22 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Open the queue to see each task&apos;s progress and speed and the overall progress</translation>
     </message>
     <message>
+        <source>扔视频进来</source>
+        <translation>drop videos here</translation>
+    </message>
+    <message>
+        <source>批处理跑完后发一条系统通知</source>
+        <translation>Send a system notification when a batch finishes</translation>
+    </message>
+    <message>
         <source>批量字幕</source>
         <translation>Batch Subtitles</translation>
+    </message>
+    <message>
+        <source>批量字幕动辄几十个视频、跑几个小时，设计上就假定你点完会走开。只有回到 App 才看得见的队列徽章在这个场景里等于没有通知，所以跑完会发一条系统横幅。
+**App 正在前台时不发**（你就看着界面，横幅是多余的）。第一次要发通知时系统会问一次权限；拒了也不影响任何任务，只是退回到徽章提示。</source>
+        <translation>Batch subtitles often cover dozens of videos and run for hours, so you are expected to walk away. A queue badge you only see back in the app is no notification at all here, so a system banner is sent when the batch finishes.
+**Nothing is sent while the app is in front** (you are looking at it). The system asks for permission the first time; declining affects no task, you just get the badge instead.</translation>
     </message>
     <message>
         <source>批量字幕处理完成</source>
@@ -1706,6 +1800,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>把视频拖到这里</source>
         <translation>Drag videos here</translation>
+    </message>
+    <message>
+        <source>把运行日志和当前状态导出成一个 txt 文件，遇到问题时发给我们排查。</source>
+        <translation>Exports the log and the current state as one txt file; send it to us when something goes wrong.</translation>
     </message>
     <message>
         <source>把选中的几行复制成 SRT</source>
@@ -1890,6 +1988,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>文鼎 PL 中楷</source>
         <translation>AR PL UKai</translation>
+    </message>
+    <message>
+        <source>断句</source>
+        <translation>Segmentation</translation>
     </message>
     <message>
         <source>斯洛文尼亚语</source>
@@ -2104,6 +2206,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Pause</translation>
     </message>
     <message>
+        <source>暂无自动处理记录</source>
+        <translation>No automatic processing yet</translation>
+    </message>
+    <message>
         <source>更新信息无法识别，可能是更新源出了问题，请稍后再试。</source>
         <translation>The update information can&apos;t be read. The update source may have a problem; please try again later.</translation>
     </message>
@@ -2114,6 +2220,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>更新源地址不是合法的 HTTPS 地址：%1$@</source>
         <translation>The update source is not a valid HTTPS address: %1$@</translation>
+    </message>
+    <message>
+        <source>更新源：%1$@</source>
+        <translation>Update feed: %1$@</translation>
     </message>
     <message>
         <source>替换</source>
@@ -2172,6 +2282,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>No workspace set up</translation>
     </message>
     <message>
+        <source>本地模型</source>
+        <translation>Local models</translation>
+    </message>
+    <message>
         <source>本应用使用了以下开源库</source>
         <translation>This application uses the following open-source software</translation>
     </message>
@@ -2206,6 +2320,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>查询翻译状态失败</source>
         <translation>Checking the translation status failed</translation>
+    </message>
+    <message>
+        <source>检查更新</source>
+        <translation>Check for Updates</translation>
     </message>
     <message>
         <source>检查更新失败：%1$@</source>
@@ -2260,6 +2378,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Switching to the other download source; this file starts again from the beginning…</translation>
     </message>
     <message>
+        <source>正在整理日志…</source>
+        <translation>Collecting the log…</translation>
+    </message>
+    <message>
         <source>正在监控「%1$@」（含子文件夹）</source>
         <translation>Watching “%1$@” (with subfolders)</translation>
     </message>
@@ -2290,6 +2412,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>此格式支持转换，但暂不支持内置预览</source>
         <translation>This format can be converted but not previewed here yet</translation>
+    </message>
+    <message>
+        <source>每个文件压缩到不大于 %1$@ MB</source>
+        <translation>Compress each file to at most %1$@ MB</translation>
     </message>
     <message>
         <source>每个文件按自身原始体积计算，不会因体积差异被过度压缩</source>
@@ -2400,6 +2526,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Clear the failures; those files are processed again at the next scan</translation>
     </message>
     <message>
+        <source>清除</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
         <source>清除已完成</source>
         <translation>Clear Completed</translation>
     </message>
@@ -2428,6 +2558,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Export will ask once more</translation>
     </message>
     <message>
+        <source>点「检查更新」才会联网查一次，**平时不会在后台检查**。更新信息用 Ed25519 签名校验，签名对不上会被直接拒绝；Klemvo 只提示新版本并打开下载页，不会自己下载或安装。</source>
+        <translation>Klemvo goes online only when you click “Check for Updates”, **never in the background**. Update information is verified with an Ed25519 signature and rejected when it does not match; Klemvo only tells you about a new version and opens its download page, it never downloads or installs anything itself.</translation>
+    </message>
+    <message>
         <source>点击</source>
         <translation>Click</translation>
     </message>
@@ -2438,6 +2572,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>版本 %1$@</source>
         <translation>Version %1$@</translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation>Status</translation>
     </message>
     <message>
         <source>独立子文件夹</source>
@@ -2652,6 +2790,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Cantonese</translation>
     </message>
     <message>
+        <source>系统已关掉 Klemvo 的通知——**上面这个开关开着也不会有横幅**。请在桌面环境的通知设置里允许 Klemvo 发通知。</source>
+        <translation>The system has turned off notifications for Klemvo — **no banner appears even with the switch above on**. Allow Klemvo to send notifications in your desktop&apos;s notification settings.</translation>
+    </message>
+    <message>
         <source>系统文件事件不可用，已降级为每 5 秒轮询</source>
         <translation>File system events are unavailable; checking every 5 seconds instead</translation>
     </message>
@@ -2774,6 +2916,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>自动处理已关闭</source>
         <translation>Automatic processing is off</translation>
+    </message>
+    <message>
+        <source>自动应用预设</source>
+        <translation>Automatic preset</translation>
     </message>
     <message>
         <source>自动检测</source>
@@ -3008,6 +3154,10 @@ You can put an SRT file with the same name next to the video and import it again
         <translation>Conversion failed: %1$@</translation>
     </message>
     <message>
+        <source>转换成功后，把原始文件移到「%1$@」</source>
+        <translation>After a successful conversion, move the original into “%1$@”</translation>
+    </message>
+    <message>
         <source>转换格式、压缩体积或调整编码参数</source>
         <translation>Change the format, shrink the size or adjust encoding</translation>
     </message>
@@ -3016,8 +3166,20 @@ You can put an SRT file with the same name next to the video and import it again
         <translation>Convert This File</translation>
     </message>
     <message>
+        <source>转换结果</source>
+        <translation>results</translation>
+    </message>
+    <message>
+        <source>转换进度与结果在主窗口的「队列」Tab 里查看。</source>
+        <translation>Conversion progress and results are in the main window&apos;s Queue tab.</translation>
+    </message>
+    <message>
         <source>转格式 / 压缩</source>
         <translation>Convert / Compress</translation>
+    </message>
+    <message>
+        <source>软件更新</source>
+        <translation>Software update</translation>
     </message>
     <message>
         <source>软字幕封装 → %1$@</source>
@@ -3028,12 +3190,20 @@ You can put an SRT file with the same name next to the video and import it again
         <translation>Output</translation>
     </message>
     <message>
+        <source>输出会镜像「%1$@」下的子文件夹结构，不会拍平到一个目录。</source>
+        <translation>The output mirrors the subfolders of “%1$@” instead of flattening them into one folder.</translation>
+    </message>
+    <message>
         <source>输出位置就是正在转换的源文件。请换一个文件名或文件夹。</source>
         <translation>The output location is the source file being converted. Please choose another name or folder.</translation>
     </message>
     <message>
         <source>输出只有 %1$@，应为 %2$@：源文件可能不完整或读取中断</source>
         <translation>The output is only %1$@ long instead of %2$@: the source may be incomplete or its reading was interrupted.</translation>
+    </message>
+    <message>
+        <source>输出封装</source>
+        <translation>Output container</translation>
     </message>
     <message>
         <source>输出文件不存在或为空，已保留原始文件不移动</source>
@@ -3080,8 +3250,16 @@ You can put an SRT file with the same name next to the video and import it again
         <translation>No API key has been entered for this provider.</translation>
     </message>
     <message>
+        <source>还没问过系统权限：第一次批处理跑完时会弹一次框，同意之后才会有横幅。</source>
+        <translation>Permission not asked yet: the system asks once when the first batch finishes; banners appear after you allow it.</translation>
+    </message>
+    <message>
         <source>这一段会比你选的长很多</source>
         <translation>This part will be much longer than you chose</translation>
+    </message>
+    <message>
+        <source>这三个文件夹你可以在文件管理器里随意改名或调整顺序，App 会按文件夹身份自动跟随；但如果把它们移出工作区或移到更深的层级，自动处理会暂停并提示你。</source>
+        <translation>You may rename or reorder these three folders in the file manager; the app follows them by identity. Moving them out of the workspace or deeper into it pauses automatic processing and tells you.</translation>
     </message>
     <message>
         <source>这个文件在所选起点之前最近的关键帧是 %1$@，而不重新编码就只能从关键帧开始，所以起点被拉到了那里。想要一帧不差，请用「剪辑」Tab（那条会重新编码）。</source>
@@ -3164,6 +3342,10 @@ For now this item counts as “No subtitles”; TesselWhisper could recognise it
         <translation>Quit Klemvo</translation>
     </message>
     <message>
+        <source>选一个文件夹作为工作区，Klemvo 会在里面建立三个子文件夹。只有「%1$@」会被监控，**含它下面所有子文件夹**。</source>
+        <translation>Choose a folder as the workspace; Klemvo creates three subfolders in it. Only “%1$@” is watched, **including all folders below it**.</translation>
+    </message>
+    <message>
         <source>选中全部字幕行</source>
         <translation>Select all subtitle lines</translation>
     </message>
@@ -3220,6 +3402,10 @@ Files still being read become ready by themselves; for files of unknown duration
     <message>
         <source>选择</source>
         <translation>Choose</translation>
+    </message>
+    <message>
+        <source>选择…</source>
+        <translation>Choose…</translation>
     </message>
     <message>
         <source>选择一个工作区文件夹。Klemvo 会在里面建立「%1$@」「%2$@」「%3$@」三个子文件夹。</source>

@@ -452,6 +452,10 @@
         <translation>「%1$@」還沒下載</translation>
     </message>
     <message>
+        <source>「深色」是近黑高对比配色；「柔和灰」把整体明度抬高一档、拉低前后景对比，长时间盯字幕列表不容易累。切换会重建界面，正在编辑但没提交的输入框内容会被清掉，已导入的文件和字幕数据不受影响。</source>
+        <translation>「深色」是近黑高對比配色；「柔和灰」把整體明度抬高一檔、拉低前後景對比，長時間盯字幕清單不容易累。切換會重建介面，正在編輯但沒提交的輸入框內容會被清掉，已匯入的檔案和字幕資料不受影響。</translation>
+    </message>
+    <message>
         <source>一个视频，边看边逐句校对、翻译、调样式。</source>
         <translation>一個影片，邊看邊逐句校對、翻譯、調樣式。</translation>
     </message>
@@ -652,6 +656,10 @@
         <translation>僅更換封裝，不重新編碼。畫質零損失。</translation>
     </message>
     <message>
+        <source>仅更换封装，不重新编码，画质零损失。与目标封装不兼容的文件会被跳过并记在下方活动列表里。</source>
+        <translation>僅更換封裝，不重新編碼，畫質零損失。與目標封裝不相容的檔案會被跳過並記在下方活動清單裡。</translation>
+    </message>
+    <message>
         <source>仅译文</source>
         <translation>僅譯文</translation>
     </message>
@@ -676,8 +684,16 @@
         <translation>從這裡開始</translation>
     </message>
     <message>
+        <source>以后再说</source>
+        <translation>以後再說</translation>
+    </message>
+    <message>
         <source>优先内嵌轨</source>
         <translation>優先內嵌軌</translation>
+    </message>
+    <message>
+        <source>低码率下画质会明显下降。自动处理不会弹确认，请谨慎设置。</source>
+        <translation>低位元率下畫質會明顯下降。自動處理不會彈確認，請謹慎設定。</translation>
     </message>
     <message>
         <source>你仍然可以正常压缩或转换此视频。</source>
@@ -764,6 +780,10 @@
         <translation>關閉彈窗 / 結束全螢幕預覽</translation>
     </message>
     <message>
+        <source>关闭时原始文件留在「%1$@」原地不动。移动只在转换成功、且输出文件确实存在且非空之后才发生；重名自动递增编号，**绝不覆盖已有文件**。任何情况下都不会删除你的原始文件。</source>
+        <translation>關閉時原始檔案留在「%1$@」原地不動。移動只在轉換成功、且輸出檔案確實存在且非空之後才發生；重名自動遞增編號，**絕不覆蓋已有檔案**。任何情況下都不會刪除你的原始檔案。</translation>
+    </message>
+    <message>
         <source>其中 %1$@ 个与源封装相同且所有轨都保留，输出内容跟源文件一致</source>
         <translation>其中 %1$@ 個與源封裝相同且所有軌都保留，輸出內容跟來源檔案一致</translation>
     </message>
@@ -814,6 +834,10 @@
     <message>
         <source>分辨率将降低（%1$@p → %2$@p）</source>
         <translation>解析度將降低（%1$@p → %2$@p）</translation>
+    </message>
+    <message>
+        <source>切换后立即生效，不需要重启。界面会重建一次，正在编辑但没提交的输入框内容会被清掉，已导入的文件和字幕数据不受影响。「跟随系统」采用桌面环境的语言；文件选择框、系统通知这些由桌面环境提供的窗口始终跟随系统语言，不受这里影响。</source>
+        <translation>切換後立即生效，不需要重啓。介面會重建一次，正在編輯但沒提交的輸入框內容會被清掉，已匯入的檔案和字幕資料不受影響。「跟隨系統」採用桌面環境的語言；檔案選擇框、系統通知這些由桌面環境提供的視窗始終跟隨系統語言，不受這裡影響。</translation>
     </message>
     <message>
         <source>切换断句档位</source>
@@ -952,6 +976,10 @@
         <translation>原始合計 %1$@ → 預計 %2$@</translation>
     </message>
     <message>
+        <source>原始文件</source>
+        <translation>原始檔案</translation>
+    </message>
+    <message>
         <source>原始文件已移到「%1$@/%2$@」</source>
         <translation>原始檔案已移到「%1$@/%2$@」</translation>
     </message>
@@ -998,6 +1026,10 @@
     <message>
         <source>反过来：容器里有文本字幕轨就用它，没有才回退到同名 .srt。适合旁边那份 .srt 质量不如内嵌轨的素材。</source>
         <translation>反過來：容器裡有文字字幕軌就用它，沒有才回退到同名 .srt。適合旁邊那份 .srt 品質不如內嵌軌的素材。</translation>
+    </message>
+    <message>
+        <source>发现 %1$@ 个文件正在写入，等写完后处理</source>
+        <translation>發現 %1$@ 個檔案正在寫入，等寫完後處理</translation>
     </message>
     <message>
         <source>发现新版本 %1$@（当前版本 %2$@）。要打开下载页面吗？</source>
@@ -1120,6 +1152,10 @@
         <translation>後退 3 秒</translation>
     </message>
     <message>
+        <source>启用自动处理</source>
+        <translation>啓用自動處理</translation>
+    </message>
+    <message>
         <source>命名不一致</source>
         <translation>命名不一致</translation>
     </message>
@@ -1186,6 +1222,10 @@
     <message>
         <source>备注</source>
         <translation>備註</translation>
+    </message>
+    <message>
+        <source>外观</source>
+        <translation>外觀</translation>
     </message>
     <message>
         <source>多语增强组件加载失败，请改用 whisper.cpp</source>
@@ -1308,6 +1348,10 @@
         <translation>完成</translation>
     </message>
     <message>
+        <source>完成通知</source>
+        <translation>完成通知</translation>
+    </message>
+    <message>
         <source>定位到当前播放位置那一行</source>
         <translation>定位到目前播放位置那一行</translation>
     </message>
@@ -1360,6 +1404,10 @@
         <translation>匯出已取消</translation>
     </message>
     <message>
+        <source>导出日志…</source>
+        <translation>匯出日誌…</translation>
+    </message>
+    <message>
         <source>导出格式</source>
         <translation>匯出格式</translation>
     </message>
@@ -1376,12 +1424,24 @@
         <translation>小大小</translation>
     </message>
     <message>
+        <source>尚未选择</source>
+        <translation>尚未選擇</translation>
+    </message>
+    <message>
         <source>尺寸未知</source>
         <translation>尺寸未知</translation>
     </message>
     <message>
+        <source>工作区</source>
+        <translation>工作區</translation>
+    </message>
+    <message>
         <source>工作区文件夹已不存在或无法访问，请重新选择工作区</source>
         <translation>工作區資料夾已不存在或無法存取，請重新選擇工作區</translation>
+    </message>
+    <message>
+        <source>已交给队列处理：%1$@ 个</source>
+        <translation>已交給佇列處理：%1$@ 個</translation>
     </message>
     <message>
         <source>已停止 · 这一轮完成 %1$@ 个</source>
@@ -1500,6 +1560,10 @@
         <translation>開啓</translation>
     </message>
     <message>
+        <source>开启后会先把「%1$@」里已有的视频全部处理一遍，之后持续监控新增文件。监控只在 Klemvo 运行期间有效，App 关闭期间新增的文件会在下次启动时补做。</source>
+        <translation>開啓後會先把「%1$@」裡已有的影片全部處理一遍，之後持續監控新增檔案。監控只在 Klemvo 執行期間有效，App 關閉期間新增的檔案會在下次啓動時補做。</translation>
+    </message>
+    <message>
         <source>开启后可在画面上拖动字幕调整位置，期间播放控制条不响应点击</source>
         <translation>開啓後可在畫面上拖動字幕調整位置，期間播放控制條不響應按一下</translation>
     </message>
@@ -1524,6 +1588,10 @@
         <translation>目前版本 %1$@</translation>
     </message>
     <message>
+        <source>当前版本 %1$@（构建 %2$@）</source>
+        <translation>目前版本 %1$@（建置 %2$@）</translation>
+    </message>
+    <message>
         <source>当前网络需要先登录认证（例如酒店或公共 Wi-Fi）。请在浏览器里完成认证后再点「重试」。</source>
         <translation>目前網路需要先登入認證（例如酒店或公共 Wi-Fi）。請在瀏覽器裡完成認證後再點「重試」。</translation>
     </message>
@@ -1542,6 +1610,10 @@
     <message>
         <source>当前选中的「%1$@」还没有填写 API Key，请先在上方填好再点翻译</source>
         <translation>目前選取的「%1$@」還沒有填寫 API Key，請先在上方填好再點翻譯</translation>
+    </message>
+    <message>
+        <source>当前预设：%1$@</source>
+        <translation>目前預設：%1$@</translation>
     </message>
     <message>
         <source>当前：%1$@</source>
@@ -1624,8 +1696,16 @@
         <translation>打不開這些資料夾：%1$@。</translation>
     </message>
     <message>
+        <source>打开下载页</source>
+        <translation>開啟下載頁</translation>
+    </message>
+    <message>
         <source>打开待处理</source>
         <translation>開啟待處理</translation>
+    </message>
+    <message>
+        <source>打开系统设置的通知页</source>
+        <translation>開啟系統設定的通知頁</translation>
     </message>
     <message>
         <source>打开这张快捷键速查表</source>
@@ -1636,8 +1716,22 @@
         <translation>開啟佇列，看每個任務的進度、速度和總進度</translation>
     </message>
     <message>
+        <source>扔视频进来</source>
+        <translation>扔影片進來</translation>
+    </message>
+    <message>
+        <source>批处理跑完后发一条系统通知</source>
+        <translation>批處理跑完後發一條系統通知</translation>
+    </message>
+    <message>
         <source>批量字幕</source>
         <translation>批次字幕</translation>
+    </message>
+    <message>
+        <source>批量字幕动辄几十个视频、跑几个小时，设计上就假定你点完会走开。只有回到 App 才看得见的队列徽章在这个场景里等于没有通知，所以跑完会发一条系统横幅。
+**App 正在前台时不发**（你就看着界面，横幅是多余的）。第一次要发通知时系统会问一次权限；拒了也不影响任何任务，只是退回到徽章提示。</source>
+        <translation>批次字幕動輒幾十個影片、跑幾個小時，設計上就假定你點完會走開。只有回到 App 才看得見的佇列徽章在這個場景裡等於沒有通知，所以跑完會發一條系統橫幅。
+**App 正在前台時不發**（你就看著介面，橫幅是多餘的）。第一次要發通知時系統會問一次權限；拒了也不影響任何任務，只是退回到徽章提示。</translation>
     </message>
     <message>
         <source>批量字幕处理完成</source>
@@ -1706,6 +1800,10 @@
     <message>
         <source>把视频拖到这里</source>
         <translation>把影片拖到這裡</translation>
+    </message>
+    <message>
+        <source>把运行日志和当前状态导出成一个 txt 文件，遇到问题时发给我们排查。</source>
+        <translation>把執行日誌和目前狀態匯出成一個 txt 檔案，遇到問題時發給我們排查。</translation>
     </message>
     <message>
         <source>把选中的几行复制成 SRT</source>
@@ -1890,6 +1988,10 @@
     <message>
         <source>文鼎 PL 中楷</source>
         <translation>文鼎 PL 中楷</translation>
+    </message>
+    <message>
+        <source>断句</source>
+        <translation>斷句</translation>
     </message>
     <message>
         <source>斯洛文尼亚语</source>
@@ -2104,6 +2206,10 @@
         <translation>暫停</translation>
     </message>
     <message>
+        <source>暂无自动处理记录</source>
+        <translation>暫無自動處理記錄</translation>
+    </message>
+    <message>
         <source>更新信息无法识别，可能是更新源出了问题，请稍后再试。</source>
         <translation>更新資訊無法辨識，可能是更新來源出了問題，請稍後再試。</translation>
     </message>
@@ -2114,6 +2220,10 @@
     <message>
         <source>更新源地址不是合法的 HTTPS 地址：%1$@</source>
         <translation>更新來源網址不是合法的 HTTPS 網址：%1$@</translation>
+    </message>
+    <message>
+        <source>更新源：%1$@</source>
+        <translation>更新來源：%1$@</translation>
     </message>
     <message>
         <source>替换</source>
@@ -2172,6 +2282,10 @@
         <translation>未設定工作區</translation>
     </message>
     <message>
+        <source>本地模型</source>
+        <translation>本機模型</translation>
+    </message>
+    <message>
         <source>本应用使用了以下开源库</source>
         <translation>本應用使用了以下開源庫</translation>
     </message>
@@ -2206,6 +2320,10 @@
     <message>
         <source>查询翻译状态失败</source>
         <translation>查詢翻譯狀態失敗</translation>
+    </message>
+    <message>
+        <source>检查更新</source>
+        <translation>檢查更新</translation>
     </message>
     <message>
         <source>检查更新失败：%1$@</source>
@@ -2260,6 +2378,10 @@
         <translation>正在換用另一個下載源，這個檔案從頭下載…</translation>
     </message>
     <message>
+        <source>正在整理日志…</source>
+        <translation>正在整理日誌…</translation>
+    </message>
+    <message>
         <source>正在监控「%1$@」（含子文件夹）</source>
         <translation>正在監控「%1$@」（含子資料夾）</translation>
     </message>
@@ -2290,6 +2412,10 @@
     <message>
         <source>此格式支持转换，但暂不支持内置预览</source>
         <translation>此格式支援轉換，但暫不支援內建預覽</translation>
+    </message>
+    <message>
+        <source>每个文件压缩到不大于 %1$@ MB</source>
+        <translation>每個檔案壓縮到不大於 %1$@ MB</translation>
     </message>
     <message>
         <source>每个文件按自身原始体积计算，不会因体积差异被过度压缩</source>
@@ -2400,6 +2526,10 @@
         <translation>清空失敗記錄，這些檔案會在下次掃描時重新處理</translation>
     </message>
     <message>
+        <source>清除</source>
+        <translation>清除</translation>
+    </message>
+    <message>
         <source>清除已完成</source>
         <translation>清除已完成</translation>
     </message>
@@ -2428,6 +2558,10 @@
         <translation>點「匯出」時會再確認一次</translation>
     </message>
     <message>
+        <source>点「检查更新」才会联网查一次，**平时不会在后台检查**。更新信息用 Ed25519 签名校验，签名对不上会被直接拒绝；Klemvo 只提示新版本并打开下载页，不会自己下载或安装。</source>
+        <translation>點「檢查更新」才會聯網查一次，**平時不會在後台檢查**。更新資訊用 Ed25519 簽名驗證，簽名對不上會被直接拒絕；Klemvo 只提示新版本並開啟下載頁，不會自己下載或安裝。</translation>
+    </message>
+    <message>
         <source>点击</source>
         <translation>按一下</translation>
     </message>
@@ -2438,6 +2572,10 @@
     <message>
         <source>版本 %1$@</source>
         <translation>版本 %1$@</translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation>狀態</translation>
     </message>
     <message>
         <source>独立子文件夹</source>
@@ -2652,6 +2790,10 @@
         <translation>粵語</translation>
     </message>
     <message>
+        <source>系统已关掉 Klemvo 的通知——**上面这个开关开着也不会有横幅**。请在桌面环境的通知设置里允许 Klemvo 发通知。</source>
+        <translation>系統已關掉 Klemvo 的通知——**上面這個開關開著也不會有橫幅**。請在桌面環境的通知設定裡允許 Klemvo 發通知。</translation>
+    </message>
+    <message>
         <source>系统文件事件不可用，已降级为每 5 秒轮询</source>
         <translation>系統檔案事件不可用，已降級為每 5 秒輪詢</translation>
     </message>
@@ -2774,6 +2916,10 @@
     <message>
         <source>自动处理已关闭</source>
         <translation>自動處理已關閉</translation>
+    </message>
+    <message>
+        <source>自动应用预设</source>
+        <translation>自動應用預設</translation>
     </message>
     <message>
         <source>自动检测</source>
@@ -3008,6 +3154,10 @@
         <translation>轉換失敗：%1$@</translation>
     </message>
     <message>
+        <source>转换成功后，把原始文件移到「%1$@」</source>
+        <translation>轉換成功後，把原始檔案移到「%1$@」</translation>
+    </message>
+    <message>
         <source>转换格式、压缩体积或调整编码参数</source>
         <translation>轉換格式、壓縮大小或調整編碼參數</translation>
     </message>
@@ -3016,8 +3166,20 @@
         <translation>轉換此檔案</translation>
     </message>
     <message>
+        <source>转换结果</source>
+        <translation>轉換結果</translation>
+    </message>
+    <message>
+        <source>转换进度与结果在主窗口的「队列」Tab 里查看。</source>
+        <translation>轉換進度與結果在主視窗的「佇列」Tab 裡查看。</translation>
+    </message>
+    <message>
         <source>转格式 / 压缩</source>
         <translation>轉格式 / 壓縮</translation>
+    </message>
+    <message>
+        <source>软件更新</source>
+        <translation>軟體更新</translation>
     </message>
     <message>
         <source>软字幕封装 → %1$@</source>
@@ -3028,12 +3190,20 @@
         <translation>輸出</translation>
     </message>
     <message>
+        <source>输出会镜像「%1$@」下的子文件夹结构，不会拍平到一个目录。</source>
+        <translation>輸出會鏡像「%1$@」下的子資料夾結構，不會拍平到一個目錄。</translation>
+    </message>
+    <message>
         <source>输出位置就是正在转换的源文件。请换一个文件名或文件夹。</source>
         <translation>輸出位置就是正在轉換的來源檔案。請換一個檔名或資料夾。</translation>
     </message>
     <message>
         <source>输出只有 %1$@，应为 %2$@：源文件可能不完整或读取中断</source>
         <translation>輸出只有 %1$@，應為 %2$@：來源檔案可能不完整或讀取中斷</translation>
+    </message>
+    <message>
+        <source>输出封装</source>
+        <translation>輸出封裝</translation>
     </message>
     <message>
         <source>输出文件不存在或为空，已保留原始文件不移动</source>
@@ -3080,8 +3250,16 @@
         <translation>還沒有填寫該服務商的 API Key</translation>
     </message>
     <message>
+        <source>还没问过系统权限：第一次批处理跑完时会弹一次框，同意之后才会有横幅。</source>
+        <translation>還沒問過系統權限：第一次批處理跑完時會彈一次框，同意之後才會有橫幅。</translation>
+    </message>
+    <message>
         <source>这一段会比你选的长很多</source>
         <translation>這一段會比你選的長很多</translation>
+    </message>
+    <message>
+        <source>这三个文件夹你可以在文件管理器里随意改名或调整顺序，App 会按文件夹身份自动跟随；但如果把它们移出工作区或移到更深的层级，自动处理会暂停并提示你。</source>
+        <translation>這三個資料夾你可以在檔案管理員裡隨意改名或調整順序，App 會按資料夾身份自動跟隨；但如果把它們移出工作區或移到更深的層級，自動處理會暫停並提示你。</translation>
     </message>
     <message>
         <source>这个文件在所选起点之前最近的关键帧是 %1$@，而不重新编码就只能从关键帧开始，所以起点被拉到了那里。想要一帧不差，请用「剪辑」Tab（那条会重新编码）。</source>
@@ -3164,6 +3342,10 @@
         <translation>結束 Klemvo</translation>
     </message>
     <message>
+        <source>选一个文件夹作为工作区，Klemvo 会在里面建立三个子文件夹。只有「%1$@」会被监控，**含它下面所有子文件夹**。</source>
+        <translation>選一個資料夾作為工作區，Klemvo 會在裡面建立三個子資料夾。只有「%1$@」會被監控，**含它下面所有子資料夾**。</translation>
+    </message>
+    <message>
         <source>选中全部字幕行</source>
         <translation>選取全部字幕行</translation>
     </message>
@@ -3220,6 +3402,10 @@
     <message>
         <source>选择</source>
         <translation>選擇</translation>
+    </message>
+    <message>
+        <source>选择…</source>
+        <translation>選擇…</translation>
     </message>
     <message>
         <source>选择一个工作区文件夹。Klemvo 会在里面建立「%1$@」「%2$@」「%3$@」三个子文件夹。</source>

@@ -24,8 +24,14 @@ public:
 
     void setContent(QWidget *content)
     {
+        // The old content may be running the handler that asked for the
+        // change (a theme picked in the settings window): it goes once that
+        // handler has returned.
         if (QLayoutItem *old = layout()->takeAt(0)) {
-            delete old->widget();
+            if (QWidget *content = old->widget()) {
+                content->hide();
+                content->deleteLater();
+            }
             delete old;
         }
         layout()->addWidget(content);
@@ -64,7 +70,7 @@ WindowScenes::WindowScenes(AppState &app, ShellViews views, QObject *parent)
          views_.keyboardShortcuts},
         {QStringLiteral("floatingPreview"), fixed("视频预览"), QSize(480, 854), true, false, true, views_.floatingPreview},
         {QStringLiteral("batchQueue"), fixed("批量字幕队列"), QSize(720, 560), true, false, true, views_.batchQueue},
-        {QStringLiteral("settings"), fixed("设置"), std::nullopt, false, false, false, views_.preferences},
+        {QStringLiteral("settings"), fixed("设置"), std::nullopt, true, true, true, views_.preferences},
     };
     connect(&app_, &AppState::appearanceKeyChanged, this, &WindowScenes::refreshAppearance);
 }

@@ -111,7 +111,8 @@ TEST_F(Shell, WindowsHaveTheirIdsTitlesAndSizes)
     // The themed windows wear the palette; the others follow the system.
     const QColor themed = ThemePalette::current().windowBackground;
     EXPECT_EQ(windows->window(QStringLiteral("batchQueue"))->palette().color(QPalette::Window), themed);
-    EXPECT_NE(windows->window(QStringLiteral("settings"))->palette().color(QPalette::Window), themed);
+    EXPECT_EQ(windows->window(QStringLiteral("settings"))->palette().color(QPalette::Window), themed);
+    EXPECT_NE(about->palette().color(QPalette::Window), themed);
 
     windows->close(QStringLiteral("batchQueue"));
     flushDeletes();

@@ -1,0 +1,349 @@
+#include "app/AppState.h"
+#include "app/ThemePalette.h"
+#include "app/update/AppUpdater.h"
+#include "services/UserDefaults.h"
+#include "ui/settings/PreferencesView.h"
+#include "ui/settings/WatchFolderSections.h"
+#include "ui/shell/MainWindow.h"
+#include "ui/shell/RootView.h"
+#include "ui/shell/WindowScenes.h"
+#include "watch/WatchFolderManager.h"
+
+#include "ShellHarness.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QPromise>
+#include <QLayout>
+#include <QPixmap>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTest>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Permission = CompletionNotifier::SystemPermission;
+
+// The application model over a scratch store, its watch folders choosing
+// the folder the test names.
+class Settings : public ::testing::Test {
+protected:
+    Settings() { EXPECT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("w")))); }
+
+    void TearDown() override
+    {
+        windows.reset();
+        app.reset();
+    }
+
+    AppState &model()
+    {
+        if (!app) {
+            AppState::Dependencies deps;
+            deps.defaults = &defaults;
+            deps.log = [](KlemvoLogger::Level, const QString &) {};
+            deps.probes = testsupport::instantProbes();
+            deps.playback = std::make_unique<shelltest::RecordingPlayback>();
+            deps.batchSubtitle = std::make_unique<shelltest::RecordingBatch>();
+            deps.makeWatchFolder = [this](TranscodeEngine &engine, QueueManager &queue) {
+                WatchFolderManager::Services services;
+                services.defaults = &defaults;
+                services.chooseFolder = [this](const QString &) { return chosen; };
+                services.volumeUUID = [](const QString &) { return std::optional<QString>(); };
+                services.log = [](KlemvoLogger::Level, const QString &) {};
+                return std::make_unique<WatchFolderManager>(engine, queue, std::move(services));
+            };
+            app = std::make_unique<AppState>(std::move(deps));
+        }
+        return *app;
+    }
+
+    PreferencesView::Services services()
+    {
+        PreferencesView::Services s;
+        s.defaults = &defaults;
+        s.notificationPermission = [this] { return QtFuture::makeReadyFuture(permission); };
+        s.openNotificationSettings = [this] { ++notificationSettingsOpened; };
+        s.updater = &updater;
+        s.exportLog = [this](AppState &, std::function<void()> finished) { exportFinished = std::move(finished); };
+        s.versionTexts = [] { return std::pair{QStringLiteral("1.4.2"), QString()}; };
+        return s;
+    }
+
+    // The window as the application opens it, with the main window behind it.
+    PreferencesView *openWindow()
+    {
+        ShellViews views = ShellViews::placeholders();
+        views.preferences = PreferencesView::factory([this] { return services(); });
+        windows = std::make_unique<WindowScenes>(model(), views);
+        windows->open(QStringLiteral("main"));
+        return view();
+    }
+
+    PreferencesView *view()
+    {
+        QWidget *window = windows->open(QStringLiteral("settings"));
+        return window ? window->findChild<PreferencesView *>() : nullptr;
+    }
+
+    template<typename T = QWidget>
+    T *find(const QString &name)
+    {
+        PreferencesView *current = windows ? windows->window(QStringLiteral("settings"))->findChild<PreferencesView *>() : nullptr;
+        return current ? current->findChild<T *>(name) : nullptr;
+    }
+
+    QAbstractButton *segment(const QString &picker, int index)
+    {
+        QWidget *row = find(picker);
+        return row ? row->findChild<QAbstractButton *>(QStringLiteral("segment%1").arg(index)) : nullptr;
+    }
+
+    QTemporaryDir dir;
+    UserDefaults defaults{dir.filePath(QStringLiteral("settings.json"))};
+    std::optional<QString> chosen;
+    AppUpdater updater{UpdateConfiguration{}, QStringLiteral("1.4.2")};
+    Permission permission = Permission::authorized;
+    int notificationSettingsOpened = 0;
+    std::function<void()> exportFinished;
+    std::unique_ptr<AppState> app;
+    std::unique_ptr<WindowScenes> windows;
+};
+
+void settle()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+TEST_F(Settings, FixedThemedWindowWithTheGroupsInOrder)
+{
+    PreferencesView *preferences = openWindow();
+    ASSERT_NE(preferences, nullptr);
+    QWidget *window = windows->window(QStringLiteral("settings"));
+    EXPECT_EQ(window->size(), QSize(560, 620));
+    EXPECT_EQ(window->minimumSize(), window->maximumSize());
+    EXPECT_EQ(window->palette().color(QPalette::Window), ThemePalette::current().windowBackground);
+
+    // The headings top to bottom.
+    QStringList headings;
+    QList<QLabel *> labels = preferences->findChildren<QLabel *>();
+    std::sort(labels.begin(), labels.end(), [preferences](QLabel *a, QLabel *b) {
+        return a->mapTo(preferences, QPoint()).y() < b->mapTo(preferences, QPoint()).y();
+    });
+    for (QLabel *label : labels) {
+        if (label->font().weight() == QFont::DemiBold)
+            headings << label->text();
+    }
+    EXPECT_EQ(headings, (QStringList{QStringLiteral("软件更新"), QStringLiteral("语言"), QStringLiteral("外观"),
+                                     QStringLiteral("完成通知"), QStringLiteral("生成字幕"), QStringLiteral("本地模型"),
+                                     QStringLiteral("工作区"), QStringLiteral("原始文件"), QStringLiteral("自动应用预设"),
+                                     QStringLiteral("状态")}));
+    EXPECT_EQ(find<QPushButton>(QStringLiteral("exportLog"))->text(), QStringLiteral("导出日志…"));
+}
+
+TEST_F(Settings, PickingAThemeStoresItOnceAndRebuildsTheMainWindowAndTheSettings)
+{
+    openWindow();
+    RootView *root = windows->mainWindow()->rootView();
+    const int builds = root->buildCount();
+    QSignalSpy themeChanges(&model(), &AppState::themeChanged);
+    QPointer<PreferencesView> before = find<PreferencesView>(QStringLiteral("preferences"));
+    if (!before)
+        before = windows->window(QStringLiteral("settings"))->findChild<PreferencesView *>();
+
+    segment(QStringLiteral("themePicker"), 0)->click(); // 深色
+    settle();
+    EXPECT_EQ(themeChanges.count(), 1);
+    EXPECT_EQ(defaults.stringValue(QStringLiteral("appearance.themeKind")), QStringLiteral("dark"));
+    EXPECT_GT(root->buildCount(), builds);
+    EXPECT_TRUE(before.isNull()); // made anew, with the new palette
+    EXPECT_EQ(windows->window(QStringLiteral("settings"))->palette().color(QPalette::Window),
+              ThemePalette::dark().windowBackground);
+    EXPECT_TRUE(segment(QStringLiteral("themePicker"), 0)->isChecked());
+
+    // English relabels the pickers.
+    segment(QStringLiteral("languagePicker"), 3)->click();
+    settle();
+    EXPECT_EQ(model().appLanguage(), AppLanguage(AppLanguage::en));
+    EXPECT_EQ(segment(QStringLiteral("languagePicker"), 0)->text(), AppLanguage(AppLanguage::system).displayName());
+    EXPECT_EQ(segment(QStringLiteral("segmentationPicker"), 0)->text(), title(RecognitionSegmentation::mergeSentences));
+    EXPECT_NE(segment(QStringLiteral("segmentationPicker"), 0)->text(), QStringLiteral("合并成句"));
+    EXPECT_EQ(segment(QStringLiteral("presetKind"), 0)->text(), title(PresetKind::remux));
+    EXPECT_NE(segment(QStringLiteral("presetKind"), 0)->text(), QStringLiteral("无损直通"));
+    model().setAppLanguage(AppLanguage::zhHans);
+    settle();
+}
+
+TEST_F(Settings, SegmentationIsReadLeniantlyAndWrittenOnlyWhenPicked)
+{
+    struct Case {
+        std::optional<QString> stored;
+        int selected;
+    } cases[] = {{QStringLiteral("original"), 1}, {QStringLiteral("Original"), 0}, {QString(), 0}, {std::nullopt, 0}};
+    for (const Case &c : cases) {
+        if (c.stored)
+            defaults.setString(QStringLiteral("recognitionSegmentation.v1"), *c.stored);
+        else
+            defaults.remove(QStringLiteral("recognitionSegmentation.v1"));
+        PreferencesView view(model(), services());
+        EXPECT_EQ(view.recognitionSegmentation(),
+                  c.selected ? RecognitionSegmentation::original : RecognitionSegmentation::mergeSentences);
+        EXPECT_EQ(defaults.stringValue(QStringLiteral("recognitionSegmentation.v1")), c.stored);
+    }
+    PreferencesView view(model(), services());
+    view.findChild<QWidget *>(QStringLiteral("segmentationPicker"))
+        ->findChild<QAbstractButton *>(QStringLiteral("segment1"))
+        ->click();
+    EXPECT_EQ(defaults.stringValue(QStringLiteral("recognitionSegmentation.v1")), QStringLiteral("original"));
+    EXPECT_EQ(view.findChild<QLabel *>(QStringLiteral("segmentationHelp"))->text(),
+              helpText(RecognitionSegmentation::original));
+}
+
+TEST_F(Settings, TheStoredRatioLoadsWithoutAWriteAndOneKeyStoresTheNextStepOnce)
+{
+    model().watchFolder().setPreset(WatchAction::compressRatio(37, QStringLiteral("mp4"), 720));
+    QSignalSpy writes(&model().watchFolder(), &WatchFolderManager::configChanged);
+    openWindow();
+    settle();
+    EXPECT_EQ(writes.count(), 0);
+    EXPECT_EQ(find<QLabel>(QStringLiteral("ratioLine"))->text(), QStringLiteral("缩小到原始体积的 37%"));
+
+    auto *slider = find<QSlider>(QStringLiteral("ratioSlider"));
+    ASSERT_NE(slider, nullptr);
+    slider->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(writes.count(), 1);
+    EXPECT_EQ(model().watchFolder().config().preset, WatchAction::compressRatio(40, QStringLiteral("mp4"), 720));
+    EXPECT_EQ(find<QLabel>(QStringLiteral("ratioLine"))->text(), QStringLiteral("缩小到原始体积的 40%"));
+
+    // A drag moves the line, not the store; letting go stores once.
+    slider->setSliderDown(true);
+    slider->setSliderPosition(62);
+    EXPECT_EQ(find<QLabel>(QStringLiteral("ratioLine"))->text(), QStringLiteral("缩小到原始体积的 60%"));
+    EXPECT_EQ(writes.count(), 1);
+    EXPECT_EQ(find<QLabel>(QStringLiteral("presetSummary"))->text(),
+              QStringLiteral("当前预设：") + WatchAction::compressRatio(40, QStringLiteral("mp4"), 720).summary());
+    slider->setSliderDown(false);
+    EXPECT_EQ(writes.count(), 2);
+    EXPECT_EQ(model().watchFolder().config().preset, WatchAction::compressRatio(60, QStringLiteral("mp4"), 720));
+
+    // The stored container again writes nothing.
+    auto *containers = find<QComboBox>(QStringLiteral("containerMenu"));
+    containers->activated(containers->currentIndex());
+    EXPECT_EQ(writes.count(), 2);
+
+    // Remux and back keeps the target height.
+    segment(QStringLiteral("presetKind"), 0)->click();
+    settle();
+    EXPECT_EQ(model().watchFolder().config().preset, WatchAction::remux(QStringLiteral("mp4")));
+    EXPECT_EQ(find(QStringLiteral("resolutionMenu")), nullptr);
+    segment(QStringLiteral("presetKind"), 1)->click();
+    settle();
+    EXPECT_EQ(model().watchFolder().config().preset, WatchAction::compressRatio(60, QStringLiteral("mp4"), 720));
+}
+
+TEST_F(Settings, AChosenWorkspaceShowsItsFoldersAndTheStatusShowsOnlyWhatThereIs)
+{
+    openWindow();
+    settle();
+    EXPECT_EQ(find(QStringLiteral("subfolderList")), nullptr);
+    EXPECT_EQ(find(QStringLiteral("clearWorkspace")), nullptr);
+    EXPECT_FALSE(find<QCheckBox>(QStringLiteral("enableWatch"))->isEnabled());
+    for (const char *line : {"pendingLine", "inFlightLine", "failureLine", "activityList"})
+        EXPECT_EQ(find(QString::fromLatin1(line)), nullptr) << line;
+
+    chosen = dir.filePath(QStringLiteral("w"));
+    find<QPushButton>(QStringLiteral("chooseWorkspace"))->click();
+    QTRY_VERIFY_WITH_TIMEOUT(find(QStringLiteral("subfolderList")) != nullptr, 10000);
+    EXPECT_EQ(find(QStringLiteral("subfolderList"))->findChildren<QLabel *>().size(), 9);
+    EXPECT_NE(find(QStringLiteral("clearWorkspace")), nullptr);
+    EXPECT_TRUE(find<QCheckBox>(QStringLiteral("enableWatch"))->isEnabled());
+
+    for (int index = 0; index < 9; ++index)
+        model().watchFolder().recordActivity(QStringLiteral("clip%1.mov").arg(index), QStringLiteral("ok"), index == 8);
+    QTRY_VERIFY_WITH_TIMEOUT(find(QStringLiteral("activityList")) != nullptr, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(find(QStringLiteral("activityList"))->findChildren<QWidget *>(QStringLiteral("activityRow")).size(), 8, 10000);
+
+    find<QPushButton>(QStringLiteral("clearWorkspace"))->click();
+    QTRY_VERIFY_WITH_TIMEOUT(find(QStringLiteral("subfolderList")) == nullptr, 10000);
+    EXPECT_FALSE(find<QCheckBox>(QStringLiteral("enableWatch"))->isEnabled());
+}
+
+TEST_F(Settings, PermissionRowsFollowTheAnswer)
+{
+    permission = Permission::denied;
+    openWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(find(QStringLiteral("permissionDenied")) != nullptr, 10000);
+    find<QPushButton>(QStringLiteral("openNotificationSettings"))->click();
+    EXPECT_EQ(notificationSettingsOpened, 1);
+
+    // Allowed in the desktop's settings, then back: the row goes.
+    permission = Permission::authorized;
+    windows->window(QStringLiteral("settings"))->findChild<PreferencesView *>()->refreshNotificationPermission();
+    QTRY_VERIFY_WITH_TIMEOUT(find(QStringLiteral("permissionDenied")) == nullptr, 10000);
+
+    permission = Permission::notDetermined;
+    windows->window(QStringLiteral("settings"))->findChild<PreferencesView *>()->refreshNotificationPermission();
+    QTRY_VERIFY_WITH_TIMEOUT(find(QStringLiteral("permissionNotDetermined")) != nullptr, 10000);
+    EXPECT_EQ(find(QStringLiteral("openNotificationSettings")), nullptr);
+}
+
+TEST_F(Settings, UpdateProblemVersionAndAnExportThatKeepsTheButtonBusy)
+{
+    PreferencesView *preferences = openWindow();
+    ASSERT_TRUE(updater.configurationProblem());
+    auto *problem = find<QLabel>(QStringLiteral("updateProblem"));
+    ASSERT_NE(problem, nullptr);
+    EXPECT_EQ(problem->text(), *updater.configurationProblem());
+    EXPECT_EQ(find(QStringLiteral("updateFeed")), nullptr);
+    EXPECT_FALSE(find<QPushButton>(QStringLiteral("checkForUpdates"))->isEnabled());
+    EXPECT_EQ(find<QLabel>(QStringLiteral("versionLine"))->text(), QStringLiteral("当前版本 1.4.2（构建 --）"));
+    preferences->checkForUpdates(); // no controller: nothing happens
+
+    auto *button = find<QPushButton>(QStringLiteral("exportLog"));
+    button->click();
+    EXPECT_TRUE(preferences->isExportingLog());
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_FALSE(find(QStringLiteral("exportProgress"))->isHidden());
+    ASSERT_TRUE(exportFinished);
+    exportFinished();
+    EXPECT_FALSE(preferences->isExportingLog());
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_TRUE(find(QStringLiteral("exportProgress"))->isHidden());
+}
+
+TEST_F(Settings, ScreenshotsInBothThemes)
+{
+    model().watchFolder().recordActivity(QStringLiteral("holiday.mov"), QStringLiteral("已压缩到 48%"), false);
+    for (ThemeKind kind : {ThemeKind::dark, ThemeKind::softGray}) {
+        model().setTheme(kind);
+        if (!windows)
+            openWindow();
+        settle();
+        settle();
+        QWidget *window = windows->window(QStringLiteral("settings"));
+        const QString file = QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/settings-%1.png").arg(themekind::rawValue(kind));
+        EXPECT_TRUE(window->grab().save(file));
+        // The whole column, also what lies below the fold.
+        QWidget *column = window->findChild<QWidget *>(QStringLiteral("settingsColumn"));
+        QPixmap whole(column->size());
+        whole.fill(ThemePalette::current().windowBackground);
+        column->render(&whole, QPoint(), QRegion(), QWidget::DrawChildren);
+        EXPECT_TRUE(whole.save(QString(file).replace(QStringLiteral(".png"), QStringLiteral("-column.png"))));
+        // Nothing in the column is squeezed below the height it asks for.
+        for (QLabel *label : column->findChildren<QLabel *>()) {
+            if (label->isVisible() && label->wordWrap()) {
+                EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
+            }
+        }
+    }
+}
