@@ -582,6 +582,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Metadata not read yet</translation>
     </message>
     <message>
+        <source>先在上面的列表里勾选要处理的视频</source>
+        <translation>Tick the videos to process in the list above first</translation>
+    </message>
+    <message>
         <source>先找同名的 .srt，没有再看容器里有没有文本字幕轨。这是默认行为，绝大多数情况不用动。</source>
         <translation>Look for a .srt of the same name first, then for a text subtitle track in the container. This is the default and rarely needs changing.</translation>
     </message>
@@ -1286,6 +1290,18 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>%1$@ succeeded</translation>
     </message>
     <message>
+        <source>成品字幕与压制好的视频 → %1$@</source>
+        <translation>Finished subtitles and burned videos → %1$@</translation>
+    </message>
+    <message>
+        <source>成品字幕与压制好的视频 → 各自源视频所在目录（不建子文件夹）</source>
+        <translation>Finished subtitles and burned videos → each source video&apos;s folder (no subfolder)</translation>
+    </message>
+    <message>
+        <source>成品字幕与压制好的视频 → 尚未确定（还没有选文件夹）</source>
+        <translation>Finished subtitles and burned videos → not decided yet (no folder chosen)</translation>
+    </message>
+    <message>
         <source>成品视频没地方存，压制没有开始（一秒算力没花）。
 
 </source>
@@ -1850,6 +1866,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Switching to the other download source; this file starts again from the beginning…</translation>
     </message>
     <message>
+        <source>正在检查识别模型…</source>
+        <translation>Checking the recognition model…</translation>
+    </message>
+    <message>
+        <source>正在检测 TesselWhisper 是否可用…（选中的 %1$@ 个视频缺字幕，需要它来识别）</source>
+        <translation>Checking whether TesselWhisper is available… (%1$@ selected videos lack subtitles and need it for recognition)</translation>
+    </message>
+    <message>
         <source>正在监控「%1$@」（含子文件夹）</source>
         <translation>Watching “%1$@” (with subfolders)</translation>
     </message>
@@ -2116,6 +2140,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>磁盘空间不足：还需要约 %1$@，当前只剩 %2$@。请清理磁盘后重试。</source>
         <translation>Not enough disk space: about %1$@ more is needed, only %2$@ is left. Free up space, then retry.</translation>
+    </message>
+    <message>
+        <source>示例.mp4</source>
+        <translation>Example.mp4</translation>
+    </message>
+    <message>
+        <source>示例：原名%1$@.%2$@</source>
+        <translation>Example: name%1$@.%2$@</translation>
     </message>
     <message>
         <source>移动原始文件失败，文件保留在「待处理」原地</source>
@@ -2680,6 +2712,18 @@ Files still being read become ready by themselves; for files of unknown duration
         <translation>Every selected file uses this one video bitrate, whatever its own bitrate</translation>
     </message>
     <message>
+        <source>选中的视频都已完成或处于失败状态，没有可处理的条目</source>
+        <translation>The selected videos are all done or failed; there is nothing to process</translation>
+    </message>
+    <message>
+        <source>选中的视频都已完成，没有可处理的条目。改了目标语言或翻译服务的话，用下面的「强制重新处理」推翻这个判定</source>
+        <translation>The selected videos are all done; there is nothing to process. If you changed the target language or translation service, use &quot;Force reprocessing&quot; below to override this</translation>
+    </message>
+    <message>
+        <source>选中的视频里有 %1$@ 个缺字幕，但%2$@</source>
+        <translation>%1$@ of the selected videos lack subtitles, but %2$@</translation>
+    </message>
+    <message>
         <source>选择</source>
         <translation>Choose</translation>
     </message>
@@ -2742,6 +2786,14 @@ Files still being read become ready by themselves; for files of unknown duration
     <message>
         <source>选择音频输出的位置</source>
         <translation>Choose where the audio goes</translation>
+    </message>
+    <message>
+        <source>选的识别模型还没下载。请先在 TesselWhisper 的「模型管理」里下载，或换一个已下载的模型</source>
+        <translation>The chosen recognition model is not downloaded yet. Download it in TesselWhisper&apos;s &quot;Model Management&quot; first, or pick a downloaded model</translation>
+    </message>
+    <message>
+        <source>选的识别模型这台电脑用不了，请换一个</source>
+        <translation>The chosen recognition model cannot run on this computer; please pick another</translation>
     </message>
     <message>
         <source>逐条勾选要保留的音轨（只在选中单个文件时可用）</source>

@@ -582,6 +582,10 @@
         <translation>元資料尚未讀取完成</translation>
     </message>
     <message>
+        <source>先在上面的列表里勾选要处理的视频</source>
+        <translation>先在上面的清單裡勾選要處理的影片</translation>
+    </message>
+    <message>
         <source>先找同名的 .srt，没有再看容器里有没有文本字幕轨。这是默认行为，绝大多数情况不用动。</source>
         <translation>先找同名的 .srt，沒有再看容器裡有沒有文字字幕軌。這是預設行為，絕大多數情況不用動。</translation>
     </message>
@@ -1286,6 +1290,18 @@
         <translation>成功 %1$@ 個</translation>
     </message>
     <message>
+        <source>成品字幕与压制好的视频 → %1$@</source>
+        <translation>成品字幕與壓制好的影片 → %1$@</translation>
+    </message>
+    <message>
+        <source>成品字幕与压制好的视频 → 各自源视频所在目录（不建子文件夹）</source>
+        <translation>成品字幕與壓制好的影片 → 各自源影片所在目錄（不建子資料夾）</translation>
+    </message>
+    <message>
+        <source>成品字幕与压制好的视频 → 尚未确定（还没有选文件夹）</source>
+        <translation>成品字幕與壓制好的影片 → 尚未確定（還沒有選資料夾）</translation>
+    </message>
+    <message>
         <source>成品视频没地方存，压制没有开始（一秒算力没花）。
 
 </source>
@@ -1850,6 +1866,14 @@
         <translation>正在換用另一個下載源，這個檔案從頭下載…</translation>
     </message>
     <message>
+        <source>正在检查识别模型…</source>
+        <translation>正在檢查辨識模型…</translation>
+    </message>
+    <message>
+        <source>正在检测 TesselWhisper 是否可用…（选中的 %1$@ 个视频缺字幕，需要它来识别）</source>
+        <translation>正在檢測 TesselWhisper 是否可用…（選取的 %1$@ 個影片缺字幕，需要它來辨識）</translation>
+    </message>
+    <message>
         <source>正在监控「%1$@」（含子文件夹）</source>
         <translation>正在監控「%1$@」（含子資料夾）</translation>
     </message>
@@ -2116,6 +2140,14 @@
     <message>
         <source>磁盘空间不足：还需要约 %1$@，当前只剩 %2$@。请清理磁盘后重试。</source>
         <translation>磁碟空間不足：還需要約 %1$@，目前只剩 %2$@。請清理磁碟後重試。</translation>
+    </message>
+    <message>
+        <source>示例.mp4</source>
+        <translation>示例.mp4</translation>
+    </message>
+    <message>
+        <source>示例：原名%1$@.%2$@</source>
+        <translation>示例：原名%1$@.%2$@</translation>
     </message>
     <message>
         <source>移动原始文件失败，文件保留在「待处理」原地</source>
@@ -2680,6 +2712,18 @@
         <translation>選取的每個檔案都用這一個影片位元率，不隨各自原始位元率變化</translation>
     </message>
     <message>
+        <source>选中的视频都已完成或处于失败状态，没有可处理的条目</source>
+        <translation>選取的影片都已完成或處於失敗狀態，沒有可處理的條目</translation>
+    </message>
+    <message>
+        <source>选中的视频都已完成，没有可处理的条目。改了目标语言或翻译服务的话，用下面的「强制重新处理」推翻这个判定</source>
+        <translation>選取的影片都已完成，沒有可處理的條目。改了目標語言或翻譯服務的話，用下面的「強制重新處理」推翻這個判定</translation>
+    </message>
+    <message>
+        <source>选中的视频里有 %1$@ 个缺字幕，但%2$@</source>
+        <translation>選取的影片裡有 %1$@ 個缺字幕，但%2$@</translation>
+    </message>
+    <message>
         <source>选择</source>
         <translation>選擇</translation>
     </message>
@@ -2742,6 +2786,14 @@
     <message>
         <source>选择音频输出的位置</source>
         <translation>選擇音訊輸出的位置</translation>
+    </message>
+    <message>
+        <source>选的识别模型还没下载。请先在 TesselWhisper 的「模型管理」里下载，或换一个已下载的模型</source>
+        <translation>選的辨識模型還沒下載。請先在 TesselWhisper 的「模型管理」裡下載，或換一個已下載的模型</translation>
+    </message>
+    <message>
+        <source>选的识别模型这台电脑用不了，请换一个</source>
+        <translation>選的辨識模型這台電腦用不了，請換一個</translation>
     </message>
     <message>
         <source>逐条勾选要保留的音轨（只在选中单个文件时可用）</source>

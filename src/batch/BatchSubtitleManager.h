@@ -5,6 +5,8 @@
 #include "batch/BatchSubtitleTypes.h"
 #include "media/MediaCompatibility.h"
 #include "media/SubtitleTrackInfo.h"
+#include "recognition/TranscribeChoice.h"
+#include "recognition/TranscribeOptions.h"
 #include "services/KlemvoLogger.h"
 
 #include <QImage>
@@ -22,6 +24,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+
+class UserDefaults;
 
 // The answer of a capability check of the sibling transcription
 // application; the batch list keeps the last one.
@@ -122,6 +126,12 @@ public:
         // Without them no panel shows (nothing is chosen) and no alert asks.
         OpenPanelPresenting *openPanel = nullptr;
         AlertPresenting *alerts = nullptr;
+        // The typed settings store the backend flag is read from at every
+        // use; the standard store when empty.
+        UserDefaults *defaults = nullptr;
+        // Shows one file-system object in the file manager; without it the
+        // output folder cannot be revealed.
+        std::function<void(const QUrl &)> reveal;
     };
 
     // Where a recognised subtitle goes, and whether that is an output
@@ -167,6 +177,10 @@ public:
     void setOriginalSRTURLs(const QMap<QString, QUrl> &value);
     const QMap<QString, SubtitleTrackInfo> &embeddedSubtitleTracks() const { return embeddedSubtitleTracks_; }
     void setEmbeddedSubtitleTracks(const QMap<QString, SubtitleTrackInfo> &value);
+    const std::optional<TranscribeOptions> &transcribeOptions() const { return transcribeOptions_; }
+    void setTranscribeOptions(const std::optional<TranscribeOptions> &value);
+    const std::optional<TranscribeChoice> &transcribeChoice() const { return transcribeChoice_; }
+    void setTranscribeChoice(const std::optional<TranscribeChoice> &value);
     const std::optional<SiblingCapabilityOutcome> &whisperCapability() const { return whisperCapability_; }
     void setWhisperCapability(const std::optional<SiblingCapabilityOutcome> &value);
     bool isCheckingWhisperCapability() const { return isCheckingWhisperCapability_; }
@@ -215,6 +229,33 @@ public:
     QString genericStageLabel(const BatchSubtitleStage &stage) const;
     // The language tag of the current target language (output names).
     QString languageTag() const;
+    // --- selection and readiness -----------------------------------------
+    int missingSubtitleCount() const;
+    int selectedMissingSubtitleCount() const;
+    int selectedActionableCount() const;
+    int selectedUnpreparedCount() const;
+    int selectedBurnableCount() const;
+    int selectedDoneCount() const;
+    // Running these items would need speech recognition: one is waiting
+    // for a subtitle, or failed without an original subtitle to fall back on.
+    bool needsRecognition(const QSet<QString> &ids) const;
+    // Why the start button cannot be used; nothing when it can.
+    std::optional<QString> startBlockReason() const;
+    void toggleSelection(const QString &id);
+    // Takes the item off the list (never touches its files).
+    void removeItem(const QString &id);
+    QString outputDescription() const;
+    QString namingExample() const;
+    bool outputFolderExists() const;
+    // Shows the output folder in the file manager when it exists.
+    void revealOutputFolder() const;
+    static void appendCandidateName(const QString &name, QStringList &names);
+    // Recognition goes to the sibling application; read afresh each time.
+    bool usesSiblingBackend() const;
+    // The chosen model can be used now (files on disk are judged by the
+    // missing-model check, not here).
+    bool isChosenModelReady() const;
+
     // The user text for a capability outcome; nothing for ok.
     static std::optional<QString> capabilityMessage(SiblingCapabilityOutcome outcome);
 
@@ -351,6 +392,8 @@ Q_SIGNALS:
     void customOutputFolderURLChanged();
     void originalSRTURLsChanged();
     void embeddedSubtitleTracksChanged();
+    void transcribeOptionsChanged();
+    void transcribeChoiceChanged();
     void whisperCapabilityChanged();
     void isCheckingWhisperCapabilityChanged();
     void probedSiblingSRTsChanged();
@@ -385,6 +428,8 @@ private:
     ProbeFunction probe_;
     OpenPanelPresenting *openPanel_;
     AlertPresenting *alerts_;
+    UserDefaults *defaults_;
+    std::function<void(const QUrl &)> reveal_;
     QThreadPool probePool_;
     std::shared_ptr<ScanRun> scanRun_; // the scan under way
     quint64 listGeneration_ = 0;       // bumped when the list is cleared
@@ -402,6 +447,8 @@ private:
     QUrl customOutputFolderURL_;
     QMap<QString, QUrl> originalSRTURLs_;
     QMap<QString, SubtitleTrackInfo> embeddedSubtitleTracks_;
+    std::optional<TranscribeOptions> transcribeOptions_;
+    std::optional<TranscribeChoice> transcribeChoice_;
     std::optional<SiblingCapabilityOutcome> whisperCapability_;
     bool isCheckingWhisperCapability_ = false;
     QMap<QString, QUrl> probedSiblingSRTs_;
