@@ -1034,6 +1034,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
 </translation>
     </message>
     <message>
+        <source>字幕还没就绪（要先识别或提取），条数和字符数暂时算不出来</source>
+        <translation>Subtitles not ready yet (recognise or extract them first); cue and character counts cannot be worked out yet</translation>
+    </message>
+    <message>
         <source>字符数</source>
         <translation>Characters</translation>
     </message>
@@ -1236,6 +1240,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>开启后可在画面上拖动字幕调整位置，期间播放控制条不响应点击</source>
         <translation>When on, drag the subtitle on the picture to move it; the playback controls ignore clicks meanwhile</translation>
+    </message>
+    <message>
+        <source>当前字幕形态是「仅原文」，这一批不调用翻译</source>
+        <translation>The subtitle mode is &quot;Original only&quot;, so this batch calls no translation</translation>
     </message>
     <message>
         <source>当前网络需要先登录认证（例如酒店或公共 Wi-Fi）。请在浏览器里完成认证后再点「重试」。</source>
@@ -1448,6 +1456,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>按序号挑选</source>
         <translation>By position</translation>
+    </message>
+    <message>
+        <source>按当前阶段不计入这一轮（处理中或已失败）；重试时仍会按字符数计费</source>
+        <translation>Not counted in this run at its current stage (in progress or failed); a retry is still billed by characters</translation>
     </message>
     <message>
         <source>按比例压缩</source>
@@ -2416,6 +2428,10 @@ You can put an SRT file with the same name next to the video and import it again
     <message>
         <source>译文</source>
         <translation>Translation</translation>
+    </message>
+    <message>
+        <source>译文已经在磁盘上了，这一轮不会再花翻译字符</source>
+        <translation>The translation is already on disk; this run spends no translation characters on it</translation>
     </message>
     <message>
         <source>译文解码失败</source>

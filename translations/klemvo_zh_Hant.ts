@@ -1034,6 +1034,10 @@
 </translation>
     </message>
     <message>
+        <source>字幕还没就绪（要先识别或提取），条数和字符数暂时算不出来</source>
+        <translation>字幕還沒就緒（要先辨識或擷取），條數和字元數暫時算不出來</translation>
+    </message>
+    <message>
         <source>字符数</source>
         <translation>字元數</translation>
     </message>
@@ -1236,6 +1240,10 @@
     <message>
         <source>开启后可在画面上拖动字幕调整位置，期间播放控制条不响应点击</source>
         <translation>開啓後可在畫面上拖動字幕調整位置，期間播放控制條不響應按一下</translation>
+    </message>
+    <message>
+        <source>当前字幕形态是「仅原文」，这一批不调用翻译</source>
+        <translation>目前字幕形態是「僅原文」，這一批不調用翻譯</translation>
     </message>
     <message>
         <source>当前网络需要先登录认证（例如酒店或公共 Wi-Fi）。请在浏览器里完成认证后再点「重试」。</source>
@@ -1448,6 +1456,10 @@
     <message>
         <source>按序号挑选</source>
         <translation>按序號挑選</translation>
+    </message>
+    <message>
+        <source>按当前阶段不计入这一轮（处理中或已失败）；重试时仍会按字符数计费</source>
+        <translation>按目前階段不計入這一輪（處理中或已失敗）；重試時仍會按字元數計費</translation>
     </message>
     <message>
         <source>按比例压缩</source>
@@ -2416,6 +2428,10 @@
     <message>
         <source>译文</source>
         <translation>譯文</translation>
+    </message>
+    <message>
+        <source>译文已经在磁盘上了，这一轮不会再花翻译字符</source>
+        <translation>譯文已經在磁碟上了，這一輪不會再花翻譯字元</translation>
     </message>
     <message>
         <source>译文解码失败</source>

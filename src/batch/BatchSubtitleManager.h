@@ -5,6 +5,7 @@
 #include "batch/BatchSubtitleTypes.h"
 #include "media/MediaCompatibility.h"
 #include "media/SubtitleTrackInfo.h"
+#include "subtitles/SubtitleStatsRow.h"
 #include "recognition/TranscribeChoice.h"
 #include "recognition/TranscribeOptions.h"
 #include "services/KlemvoLogger.h"
@@ -255,6 +256,26 @@ public:
     // The chosen model can be used now (files on disk are judged by the
     // missing-model check, not here).
     bool isChosenModelReady() const;
+
+    // --- run estimate and statistics --------------------------------------
+    // What a run of the selection will cost. The subtitles are read off the
+    // main thread; `done` is called on the main thread (never after the
+    // manager is gone).
+    void makeRunEstimate(std::function<void(const BatchRunEstimate &)> done);
+    // One row per selected item, in list order. Reads the subtitle files.
+    QList<SubtitleStatsRow> subtitleStatsRows() const;
+    SubtitleStatsRow subtitleStatsRow(const BatchSubtitleItem &item, bool translates) const;
+    qint64 estimatedOutputBytes(const BatchSubtitleItem &item) const;
+    // Free space on the volume outputs go to (the nearest existing folder
+    // of the output place); nothing without a place or a readable figure.
+    std::optional<qint64> freeBytesAtOutput() const;
+    // The cue texts of a subtitle file and their character total; nothing
+    // when it is unreadable or holds no cue. Any thread.
+    struct SubtitleMeasure {
+        QStringList texts;
+        int characters = 0;
+    };
+    static std::optional<SubtitleMeasure> measureSubtitle(const QUrl &srt);
 
     // The user text for a capability outcome; nothing for ok.
     static std::optional<QString> capabilityMessage(SiblingCapabilityOutcome outcome);
