@@ -358,6 +358,14 @@ This file is still queued; Export asks for confirmation first.</translation>
         <translation>“%1$@” was renamed to “%2$@”; following it</translation>
     </message>
     <message>
+        <source>「%1$@」翻译时撞上：%2$@。
+
+**已经翻好的都保留着，剩下的没有被判失败**——处理完（充值 / 换 Key / 等限流窗口过去）点「继续」，会从这一条重新翻，已经翻好的一份钱都不会再花。不想等就点「停止」，下次进来靠磁盘上的产物接着跑。</source>
+        <translation>“%1$@” hit: %2$@.
+
+**Everything already translated is kept, and nothing left was marked as failed** — once it is sorted out (top up / change key / wait for the rate-limit window), click “Continue” to translate again from this item; nothing already translated is paid for twice. If you don&apos;t want to wait, click “Stop”; next time the run picks up from what is on disk.</translation>
+    </message>
+    <message>
         <source>「%1$@」还没下载</source>
         <translation>“%1$@” has not been downloaded yet</translation>
     </message>
@@ -2312,6 +2320,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>翻译结果条数不匹配（应为 %1$@ 条，实际 %2$@ 条），已跳过这批，不写回字幕</source>
         <translation>The number of translated lines doesn&apos;t match (expected %1$@, got %2$@). This batch was skipped and not written back to the subtitles.</translation>
+    </message>
+    <message>
+        <source>翻译额度/限流，已自动暂停</source>
+        <translation>Translation quota / rate limit, paused automatically</translation>
     </message>
     <message>
         <source>腾讯云机器翻译</source>

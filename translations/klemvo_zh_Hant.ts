@@ -358,6 +358,14 @@
         <translation>「%1$@」已被改名為「%2$@」，已自動跟隨</translation>
     </message>
     <message>
+        <source>「%1$@」翻译时撞上：%2$@。
+
+**已经翻好的都保留着，剩下的没有被判失败**——处理完（充值 / 换 Key / 等限流窗口过去）点「继续」，会从这一条重新翻，已经翻好的一份钱都不会再花。不想等就点「停止」，下次进来靠磁盘上的产物接着跑。</source>
+        <translation>「%1$@」翻譯時撞上：%2$@。
+
+**已經翻好的都保留著，剩下的沒有被判失敗**——處理完（充值 / 換 Key / 等限流視窗過去）點「繼續」，會從這一條重新翻，已經翻好的一份錢都不會再花。不想等就點「停止」，下次進來靠磁碟上的產出檔案接著跑。</translation>
+    </message>
+    <message>
         <source>「%1$@」还没下载</source>
         <translation>「%1$@」還沒下載</translation>
     </message>
@@ -2312,6 +2320,10 @@
     <message>
         <source>翻译结果条数不匹配（应为 %1$@ 条，实际 %2$@ 条），已跳过这批，不写回字幕</source>
         <translation>翻譯結果條數不匹配（應為 %1$@ 條，實際 %2$@ 條），已跳過這批，不寫回字幕</translation>
+    </message>
+    <message>
+        <source>翻译额度/限流，已自动暂停</source>
+        <translation>翻譯額度/限流，已自動暫停</translation>
     </message>
     <message>
         <source>腾讯云机器翻译</source>

@@ -277,6 +277,14 @@ public:
     };
     static std::optional<SubtitleMeasure> measureSubtitle(const QUrl &srt);
 
+    // --- translation quota ------------------------------------------------
+    // Shows why the run paused on a provider quota and closes the gate; the
+    // note's detail is Markdown, so both filled-in texts are escaped.
+    void pauseForTranslationQuota(const QString &itemName, const QString &reason);
+    // Backslash-escapes every Markdown punctuation character, so outside
+    // text cannot add links or markup to a formatted note.
+    static QString escapedMarkdown(const QString &text);
+
     // The user text for a capability outcome; nothing for ok.
     static std::optional<QString> capabilityMessage(SiblingCapabilityOutcome outcome);
 
