@@ -448,6 +448,14 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>“%1$@” is downloading. Cancel the download before deleting it.</translation>
     </message>
     <message>
+        <source>「%1$@」翻译时撞上：%2$@。
+
+**已经翻好的都保留着，剩下的没有被判失败**——处理完（充值 / 换 Key / 等限流窗口过去）点「继续」，会从这一条重新翻，已经翻好的一份钱都不会再花。不想等就点「停止」，下次进来靠磁盘上的产物接着跑。</source>
+        <translation>“%1$@” hit: %2$@.
+
+**Everything already translated is kept, and nothing left was marked as failed** — once it is sorted out (top up / change key / wait for the rate-limit window), click “Continue” to translate again from this item; nothing already translated is paid for twice. If you don&apos;t want to wait, click “Stop”; next time the run picks up from what is on disk.</translation>
+    </message>
+    <message>
         <source>「%1$@」还没下载</source>
         <translation>“%1$@” has not been downloaded yet</translation>
     </message>
@@ -726,6 +734,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>元数据尚未读取完成</source>
         <translation>Metadata not read yet</translation>
+    </message>
+    <message>
+        <source>先在上面的列表里勾选要处理的视频</source>
+        <translation>Tick the videos to process in the list above first</translation>
     </message>
     <message>
         <source>先找同名的 .srt，没有再看容器里有没有文本字幕轨。这是默认行为，绝大多数情况不用动。</source>
@@ -1328,6 +1340,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
 </translation>
     </message>
     <message>
+        <source>字幕还没就绪（要先识别或提取），条数和字符数暂时算不出来</source>
+        <translation>Subtitles not ready yet (recognise or extract them first); cue and character counts cannot be worked out yet</translation>
+    </message>
+    <message>
         <source>字符数</source>
         <translation>Characters</translation>
     </message>
@@ -1584,6 +1600,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>This TesselWhisper version does not support offline translation. Upgrade to 9.5 or later</translation>
     </message>
     <message>
+        <source>当前字幕形态是「仅原文」，这一批不调用翻译</source>
+        <translation>The subtitle mode is &quot;Original only&quot;, so this batch calls no translation</translation>
+    </message>
+    <message>
         <source>当前版本 %1$@</source>
         <translation>Current version %1$@</translation>
     </message>
@@ -1650,6 +1670,18 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>成功 %1$@ 个</source>
         <translation>%1$@ succeeded</translation>
+    </message>
+    <message>
+        <source>成品字幕与压制好的视频 → %1$@</source>
+        <translation>Finished subtitles and burned videos → %1$@</translation>
+    </message>
+    <message>
+        <source>成品字幕与压制好的视频 → 各自源视频所在目录（不建子文件夹）</source>
+        <translation>Finished subtitles and burned videos → each source video&apos;s folder (no subfolder)</translation>
+    </message>
+    <message>
+        <source>成品字幕与压制好的视频 → 尚未确定（还没有选文件夹）</source>
+        <translation>Finished subtitles and burned videos → not decided yet (no folder chosen)</translation>
     </message>
     <message>
         <source>成品视频没地方存，压制没有开始（一秒算力没花）。
@@ -1856,6 +1888,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>按序号挑选</source>
         <translation>By position</translation>
+    </message>
+    <message>
+        <source>按当前阶段不计入这一轮（处理中或已失败）；重试时仍会按字符数计费</source>
+        <translation>Not counted in this run at its current stage (in progress or failed); a retry is still billed by characters</translation>
     </message>
     <message>
         <source>按比例压缩</source>
@@ -2382,6 +2418,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Collecting the log…</translation>
     </message>
     <message>
+        <source>正在检查识别模型…</source>
+        <translation>Checking the recognition model…</translation>
+    </message>
+    <message>
+        <source>正在检测 TesselWhisper 是否可用…（选中的 %1$@ 个视频缺字幕，需要它来识别）</source>
+        <translation>Checking whether TesselWhisper is available… (%1$@ selected videos lack subtitles and need it for recognition)</translation>
+    </message>
+    <message>
         <source>正在监控「%1$@」（含子文件夹）</source>
         <translation>Watching “%1$@” (with subfolders)</translation>
     </message>
@@ -2714,6 +2758,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Not enough disk space: about %1$@ more is needed, only %2$@ is left. Free up space, then retry.</translation>
     </message>
     <message>
+        <source>示例.mp4</source>
+        <translation>Example.mp4</translation>
+    </message>
+    <message>
+        <source>示例：原名%1$@.%2$@</source>
+        <translation>Example: name%1$@.%2$@</translation>
+    </message>
+    <message>
         <source>离线模型</source>
         <translation>Offline Models</translation>
     </message>
@@ -2902,6 +2954,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>The number of translated lines doesn&apos;t match (expected %1$@, got %2$@). This batch was skipped and not written back to the subtitles.</translation>
     </message>
     <message>
+        <source>翻译额度/限流，已自动暂停</source>
+        <translation>Translation quota / rate limit, paused automatically</translation>
+    </message>
+    <message>
         <source>腾讯云机器翻译</source>
         <translation>Tencent Cloud Machine Translation</translation>
     </message>
@@ -3036,6 +3092,10 @@ You can put an SRT file with the same name next to the video and import it again
     <message>
         <source>译文</source>
         <translation>Translation</translation>
+    </message>
+    <message>
+        <source>译文已经在磁盘上了，这一轮不会再花翻译字符</source>
+        <translation>The translation is already on disk; this run spends no translation characters on it</translation>
     </message>
     <message>
         <source>译文解码失败</source>
@@ -3400,6 +3460,18 @@ Files still being read become ready by themselves; for files of unknown duration
         <translation>Every selected file uses this one video bitrate, whatever its own bitrate</translation>
     </message>
     <message>
+        <source>选中的视频都已完成或处于失败状态，没有可处理的条目</source>
+        <translation>The selected videos are all done or failed; there is nothing to process</translation>
+    </message>
+    <message>
+        <source>选中的视频都已完成，没有可处理的条目。改了目标语言或翻译服务的话，用下面的「强制重新处理」推翻这个判定</source>
+        <translation>The selected videos are all done; there is nothing to process. If you changed the target language or translation service, use &quot;Force reprocessing&quot; below to override this</translation>
+    </message>
+    <message>
+        <source>选中的视频里有 %1$@ 个缺字幕，但%2$@</source>
+        <translation>%1$@ of the selected videos lack subtitles, but %2$@</translation>
+    </message>
+    <message>
         <source>选择</source>
         <translation>Choose</translation>
     </message>
@@ -3466,6 +3538,14 @@ Files still being read become ready by themselves; for files of unknown duration
     <message>
         <source>选择音频输出的位置</source>
         <translation>Choose where the audio goes</translation>
+    </message>
+    <message>
+        <source>选的识别模型还没下载。请先在 TesselWhisper 的「模型管理」里下载，或换一个已下载的模型</source>
+        <translation>The chosen recognition model is not downloaded yet. Download it in TesselWhisper&apos;s &quot;Model Management&quot; first, or pick a downloaded model</translation>
+    </message>
+    <message>
+        <source>选的识别模型这台电脑用不了，请换一个</source>
+        <translation>The chosen recognition model cannot run on this computer; please pick another</translation>
     </message>
     <message>
         <source>逐条勾选要保留的音轨（只在选中单个文件时可用）</source>

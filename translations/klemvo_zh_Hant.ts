@@ -448,6 +448,14 @@
         <translation>「%1$@」正在下載，請先取消下載再刪除</translation>
     </message>
     <message>
+        <source>「%1$@」翻译时撞上：%2$@。
+
+**已经翻好的都保留着，剩下的没有被判失败**——处理完（充值 / 换 Key / 等限流窗口过去）点「继续」，会从这一条重新翻，已经翻好的一份钱都不会再花。不想等就点「停止」，下次进来靠磁盘上的产物接着跑。</source>
+        <translation>「%1$@」翻譯時撞上：%2$@。
+
+**已經翻好的都保留著，剩下的沒有被判失敗**——處理完（充值 / 換 Key / 等限流視窗過去）點「繼續」，會從這一條重新翻，已經翻好的一份錢都不會再花。不想等就點「停止」，下次進來靠磁碟上的產出檔案接著跑。</translation>
+    </message>
+    <message>
         <source>「%1$@」还没下载</source>
         <translation>「%1$@」還沒下載</translation>
     </message>
@@ -726,6 +734,10 @@
     <message>
         <source>元数据尚未读取完成</source>
         <translation>元資料尚未讀取完成</translation>
+    </message>
+    <message>
+        <source>先在上面的列表里勾选要处理的视频</source>
+        <translation>先在上面的清單裡勾選要處理的影片</translation>
     </message>
     <message>
         <source>先找同名的 .srt，没有再看容器里有没有文本字幕轨。这是默认行为，绝大多数情况不用动。</source>
@@ -1328,6 +1340,10 @@
 </translation>
     </message>
     <message>
+        <source>字幕还没就绪（要先识别或提取），条数和字符数暂时算不出来</source>
+        <translation>字幕還沒就緒（要先辨識或擷取），條數和字元數暫時算不出來</translation>
+    </message>
+    <message>
         <source>字符数</source>
         <translation>字元數</translation>
     </message>
@@ -1584,6 +1600,10 @@
         <translation>目前 TesselWhisper 版本不支援離線翻譯，請升級到 9.5 及以上</translation>
     </message>
     <message>
+        <source>当前字幕形态是「仅原文」，这一批不调用翻译</source>
+        <translation>目前字幕形態是「僅原文」，這一批不調用翻譯</translation>
+    </message>
+    <message>
         <source>当前版本 %1$@</source>
         <translation>目前版本 %1$@</translation>
     </message>
@@ -1650,6 +1670,18 @@
     <message>
         <source>成功 %1$@ 个</source>
         <translation>成功 %1$@ 個</translation>
+    </message>
+    <message>
+        <source>成品字幕与压制好的视频 → %1$@</source>
+        <translation>成品字幕與壓制好的影片 → %1$@</translation>
+    </message>
+    <message>
+        <source>成品字幕与压制好的视频 → 各自源视频所在目录（不建子文件夹）</source>
+        <translation>成品字幕與壓制好的影片 → 各自源影片所在目錄（不建子資料夾）</translation>
+    </message>
+    <message>
+        <source>成品字幕与压制好的视频 → 尚未确定（还没有选文件夹）</source>
+        <translation>成品字幕與壓制好的影片 → 尚未確定（還沒有選資料夾）</translation>
     </message>
     <message>
         <source>成品视频没地方存，压制没有开始（一秒算力没花）。
@@ -1856,6 +1888,10 @@
     <message>
         <source>按序号挑选</source>
         <translation>按序號挑選</translation>
+    </message>
+    <message>
+        <source>按当前阶段不计入这一轮（处理中或已失败）；重试时仍会按字符数计费</source>
+        <translation>按目前階段不計入這一輪（處理中或已失敗）；重試時仍會按字元數計費</translation>
     </message>
     <message>
         <source>按比例压缩</source>
@@ -2382,6 +2418,14 @@
         <translation>正在整理日誌…</translation>
     </message>
     <message>
+        <source>正在检查识别模型…</source>
+        <translation>正在檢查辨識模型…</translation>
+    </message>
+    <message>
+        <source>正在检测 TesselWhisper 是否可用…（选中的 %1$@ 个视频缺字幕，需要它来识别）</source>
+        <translation>正在檢測 TesselWhisper 是否可用…（選取的 %1$@ 個影片缺字幕，需要它來辨識）</translation>
+    </message>
+    <message>
         <source>正在监控「%1$@」（含子文件夹）</source>
         <translation>正在監控「%1$@」（含子資料夾）</translation>
     </message>
@@ -2714,6 +2758,14 @@
         <translation>磁碟空間不足：還需要約 %1$@，目前只剩 %2$@。請清理磁碟後重試。</translation>
     </message>
     <message>
+        <source>示例.mp4</source>
+        <translation>示例.mp4</translation>
+    </message>
+    <message>
+        <source>示例：原名%1$@.%2$@</source>
+        <translation>示例：原名%1$@.%2$@</translation>
+    </message>
+    <message>
         <source>离线模型</source>
         <translation>離線模型</translation>
     </message>
@@ -2902,6 +2954,10 @@
         <translation>翻譯結果條數不匹配（應為 %1$@ 條，實際 %2$@ 條），已跳過這批，不寫回字幕</translation>
     </message>
     <message>
+        <source>翻译额度/限流，已自动暂停</source>
+        <translation>翻譯額度/限流，已自動暫停</translation>
+    </message>
+    <message>
         <source>腾讯云机器翻译</source>
         <translation>騰訊雲機器翻譯</translation>
     </message>
@@ -3036,6 +3092,10 @@
     <message>
         <source>译文</source>
         <translation>譯文</translation>
+    </message>
+    <message>
+        <source>译文已经在磁盘上了，这一轮不会再花翻译字符</source>
+        <translation>譯文已經在磁碟上了，這一輪不會再花翻譯字元</translation>
     </message>
     <message>
         <source>译文解码失败</source>
@@ -3400,6 +3460,18 @@
         <translation>選取的每個檔案都用這一個影片位元率，不隨各自原始位元率變化</translation>
     </message>
     <message>
+        <source>选中的视频都已完成或处于失败状态，没有可处理的条目</source>
+        <translation>選取的影片都已完成或處於失敗狀態，沒有可處理的條目</translation>
+    </message>
+    <message>
+        <source>选中的视频都已完成，没有可处理的条目。改了目标语言或翻译服务的话，用下面的「强制重新处理」推翻这个判定</source>
+        <translation>選取的影片都已完成，沒有可處理的條目。改了目標語言或翻譯服務的話，用下面的「強制重新處理」推翻這個判定</translation>
+    </message>
+    <message>
+        <source>选中的视频里有 %1$@ 个缺字幕，但%2$@</source>
+        <translation>選取的影片裡有 %1$@ 個缺字幕，但%2$@</translation>
+    </message>
+    <message>
         <source>选择</source>
         <translation>選擇</translation>
     </message>
@@ -3466,6 +3538,14 @@
     <message>
         <source>选择音频输出的位置</source>
         <translation>選擇音訊輸出的位置</translation>
+    </message>
+    <message>
+        <source>选的识别模型还没下载。请先在 TesselWhisper 的「模型管理」里下载，或换一个已下载的模型</source>
+        <translation>選的辨識模型還沒下載。請先在 TesselWhisper 的「模型管理」裡下載，或換一個已下載的模型</translation>
+    </message>
+    <message>
+        <source>选的识别模型这台电脑用不了，请换一个</source>
+        <translation>選的辨識模型這台電腦用不了，請換一個</translation>
     </message>
     <message>
         <source>逐条勾选要保留的音轨（只在选中单个文件时可用）</source>

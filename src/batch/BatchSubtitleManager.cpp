@@ -3,6 +3,7 @@
 #include "batch/BatchOptions.h"
 #include "batch/BatchOutputNaming.h"
 #include "services/Localization.h"
+#include "services/UserDefaults.h"
 
 #include <algorithm>
 
@@ -14,7 +15,9 @@ BatchSubtitleManager::BatchSubtitleManager(Services services, QObject *parent)
       fileSystem_(services.fileSystem ? services.fileSystem : &BatchFileSystem::standard()),
       probe_(services.probe ? std::move(services.probe) : ProbeFunction(&BatchSubtitleManager::probeVideo)),
       openPanel_(services.openPanel),
-      alerts_(services.alerts)
+      alerts_(services.alerts),
+      defaults_(services.defaults ? services.defaults : &UserDefaults::standard()),
+      reveal_(std::move(services.reveal))
 {
     // A scan probes at most six files at once.
     probePool_.setMaxThreadCount(6);
@@ -108,6 +111,16 @@ void BatchSubtitleManager::setOriginalSRTURLs(const QMap<QString, QUrl> &value)
 void BatchSubtitleManager::setEmbeddedSubtitleTracks(const QMap<QString, SubtitleTrackInfo> &value)
 {
     assign(embeddedSubtitleTracks_, value, &BatchSubtitleManager::embeddedSubtitleTracksChanged);
+}
+
+void BatchSubtitleManager::setTranscribeOptions(const std::optional<TranscribeOptions> &value)
+{
+    assign(transcribeOptions_, value, &BatchSubtitleManager::transcribeOptionsChanged);
+}
+
+void BatchSubtitleManager::setTranscribeChoice(const std::optional<TranscribeChoice> &value)
+{
+    assign(transcribeChoice_, value, &BatchSubtitleManager::transcribeChoiceChanged);
 }
 
 void BatchSubtitleManager::setWhisperCapability(const std::optional<SiblingCapabilityOutcome> &value)

@@ -5,6 +5,9 @@
 #include "batch/BatchSubtitleTypes.h"
 #include "media/MediaCompatibility.h"
 #include "media/SubtitleTrackInfo.h"
+#include "subtitles/SubtitleStatsRow.h"
+#include "recognition/TranscribeChoice.h"
+#include "recognition/TranscribeOptions.h"
 #include "services/KlemvoLogger.h"
 
 #include <QImage>
@@ -22,6 +25,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+
+class UserDefaults;
 
 // The answer of a capability check of the sibling transcription
 // application; the batch list keeps the last one.
@@ -122,6 +127,12 @@ public:
         // Without them no panel shows (nothing is chosen) and no alert asks.
         OpenPanelPresenting *openPanel = nullptr;
         AlertPresenting *alerts = nullptr;
+        // The typed settings store the backend flag is read from at every
+        // use; the standard store when empty.
+        UserDefaults *defaults = nullptr;
+        // Shows one file-system object in the file manager; without it the
+        // output folder cannot be revealed.
+        std::function<void(const QUrl &)> reveal;
     };
 
     // Where a recognised subtitle goes, and whether that is an output
@@ -167,6 +178,10 @@ public:
     void setOriginalSRTURLs(const QMap<QString, QUrl> &value);
     const QMap<QString, SubtitleTrackInfo> &embeddedSubtitleTracks() const { return embeddedSubtitleTracks_; }
     void setEmbeddedSubtitleTracks(const QMap<QString, SubtitleTrackInfo> &value);
+    const std::optional<TranscribeOptions> &transcribeOptions() const { return transcribeOptions_; }
+    void setTranscribeOptions(const std::optional<TranscribeOptions> &value);
+    const std::optional<TranscribeChoice> &transcribeChoice() const { return transcribeChoice_; }
+    void setTranscribeChoice(const std::optional<TranscribeChoice> &value);
     const std::optional<SiblingCapabilityOutcome> &whisperCapability() const { return whisperCapability_; }
     void setWhisperCapability(const std::optional<SiblingCapabilityOutcome> &value);
     bool isCheckingWhisperCapability() const { return isCheckingWhisperCapability_; }
@@ -215,6 +230,61 @@ public:
     QString genericStageLabel(const BatchSubtitleStage &stage) const;
     // The language tag of the current target language (output names).
     QString languageTag() const;
+    // --- selection and readiness -----------------------------------------
+    int missingSubtitleCount() const;
+    int selectedMissingSubtitleCount() const;
+    int selectedActionableCount() const;
+    int selectedUnpreparedCount() const;
+    int selectedBurnableCount() const;
+    int selectedDoneCount() const;
+    // Running these items would need speech recognition: one is waiting
+    // for a subtitle, or failed without an original subtitle to fall back on.
+    bool needsRecognition(const QSet<QString> &ids) const;
+    // Why the start button cannot be used; nothing when it can.
+    std::optional<QString> startBlockReason() const;
+    void toggleSelection(const QString &id);
+    // Takes the item off the list (never touches its files).
+    void removeItem(const QString &id);
+    QString outputDescription() const;
+    QString namingExample() const;
+    bool outputFolderExists() const;
+    // Shows the output folder in the file manager when it exists.
+    void revealOutputFolder() const;
+    static void appendCandidateName(const QString &name, QStringList &names);
+    // Recognition goes to the sibling application; read afresh each time.
+    bool usesSiblingBackend() const;
+    // The chosen model can be used now (files on disk are judged by the
+    // missing-model check, not here).
+    bool isChosenModelReady() const;
+
+    // --- run estimate and statistics --------------------------------------
+    // What a run of the selection will cost. The subtitles are read off the
+    // main thread; `done` is called on the main thread (never after the
+    // manager is gone).
+    void makeRunEstimate(std::function<void(const BatchRunEstimate &)> done);
+    // One row per selected item, in list order. Reads the subtitle files.
+    QList<SubtitleStatsRow> subtitleStatsRows() const;
+    SubtitleStatsRow subtitleStatsRow(const BatchSubtitleItem &item, bool translates) const;
+    qint64 estimatedOutputBytes(const BatchSubtitleItem &item) const;
+    // Free space on the volume outputs go to (the nearest existing folder
+    // of the output place); nothing without a place or a readable figure.
+    std::optional<qint64> freeBytesAtOutput() const;
+    // The cue texts of a subtitle file and their character total; nothing
+    // when it is unreadable or holds no cue. Any thread.
+    struct SubtitleMeasure {
+        QStringList texts;
+        int characters = 0;
+    };
+    static std::optional<SubtitleMeasure> measureSubtitle(const QUrl &srt);
+
+    // --- translation quota ------------------------------------------------
+    // Shows why the run paused on a provider quota and closes the gate; the
+    // note's detail is Markdown, so both filled-in texts are escaped.
+    void pauseForTranslationQuota(const QString &itemName, const QString &reason);
+    // Backslash-escapes every Markdown punctuation character, so outside
+    // text cannot add links or markup to a formatted note.
+    static QString escapedMarkdown(const QString &text);
+
     // The user text for a capability outcome; nothing for ok.
     static std::optional<QString> capabilityMessage(SiblingCapabilityOutcome outcome);
 
@@ -351,6 +421,8 @@ Q_SIGNALS:
     void customOutputFolderURLChanged();
     void originalSRTURLsChanged();
     void embeddedSubtitleTracksChanged();
+    void transcribeOptionsChanged();
+    void transcribeChoiceChanged();
     void whisperCapabilityChanged();
     void isCheckingWhisperCapabilityChanged();
     void probedSiblingSRTsChanged();
@@ -385,6 +457,8 @@ private:
     ProbeFunction probe_;
     OpenPanelPresenting *openPanel_;
     AlertPresenting *alerts_;
+    UserDefaults *defaults_;
+    std::function<void(const QUrl &)> reveal_;
     QThreadPool probePool_;
     std::shared_ptr<ScanRun> scanRun_; // the scan under way
     quint64 listGeneration_ = 0;       // bumped when the list is cleared
@@ -402,6 +476,8 @@ private:
     QUrl customOutputFolderURL_;
     QMap<QString, QUrl> originalSRTURLs_;
     QMap<QString, SubtitleTrackInfo> embeddedSubtitleTracks_;
+    std::optional<TranscribeOptions> transcribeOptions_;
+    std::optional<TranscribeChoice> transcribeChoice_;
     std::optional<SiblingCapabilityOutcome> whisperCapability_;
     bool isCheckingWhisperCapability_ = false;
     QMap<QString, QUrl> probedSiblingSRTs_;

@@ -1,0 +1,212 @@
+#include "batch/BatchOptions.h"
+#include "batch/BatchSubtitleManager.h"
+#include "services/Localization.h"
+#include "subtitles/SRTCodec.h"
+#include "subtitles/TextUnits.h"
+#include "translation/SubtitleGrouping.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QPointer>
+#include <QStorageInfo>
+#include <QtConcurrent>
+
+#include <cmath>
+
+namespace {
+
+using Kind = BatchSubtitleStage::Kind;
+
+// A picture of unknown size is costed as 1920×1080.
+constexpr double unknownMegapixels = 2.0736;
+constexpr double balancedBitsPerMegapixel = 6'300'000;
+
+double megapixels(const BatchSubtitleItem &item)
+{
+    return double(std::max<qint64>(item.pixelWidth, 0)) * double(std::max<qint64>(item.pixelHeight, 0)) / 1'000'000.0;
+}
+
+double burnFactor(const BatchSubtitleItem &item)
+{
+    const double pixels = megapixels(item);
+    return pixels > 0 ? 0.04 + 0.07 * pixels : 0.185152;
+}
+
+bool willBeBurned(Kind kind)
+{
+    return kind == Kind::pendingSRT || kind == Kind::srtReady || kind == Kind::translated;
+}
+
+bool runTranslates(const BatchSubtitleStyle &style)
+{
+    return style.effectiveSubtitleMode() != BilingualDisplayMode::originalOnly;
+}
+
+} // namespace
+
+std::optional<BatchSubtitleManager::SubtitleMeasure> BatchSubtitleManager::measureSubtitle(const QUrl &srt)
+{
+    if (srt.isEmpty())
+        return std::nullopt;
+    QFile file(srt.toLocalFile());
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    TimedTexts cues;
+    try {
+        cues = SRTCodec::parse(QString::fromUtf8(file.readAll()));
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+    if (cues.isEmpty())
+        return std::nullopt;
+    SubtitleMeasure measure;
+    for (const TimedText &cue : cues) {
+        measure.texts << cue.text;
+        measure.characters += int(TextUnits::characterCount(cue.text));
+    }
+    return measure;
+}
+
+void BatchSubtitleManager::makeRunEstimate(std::function<void(const BatchRunEstimate &)> done)
+{
+    const QList<BatchSubtitleItem> selection = selectedItems();
+    const bool translates = runTranslates(style_);
+    QMap<QString, QUrl> toRead;
+    if (translates) {
+        for (const BatchSubtitleItem &item : selection) {
+            if (item.stage.kind == Kind::srtReady)
+                toRead.insert(item.relativePath, originalSRTURLs_.value(item.relativePath));
+        }
+    }
+    auto *watcher = new QFutureWatcher<QMap<QString, SubtitleMeasure>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, selection, translates, done] {
+        const QMap<QString, SubtitleMeasure> measures = watcher->result();
+        watcher->deleteLater();
+        BatchRunEstimate estimate;
+        for (const BatchSubtitleItem &item : selection) {
+            if (willBeBurned(item.stage.kind)) {
+                if (item.durationSeconds > 0)
+                    estimate.burnSeconds += item.durationSeconds * burnFactor(item);
+                estimate.outputBytes += estimatedOutputBytes(item);
+            }
+            if (!translates)
+                continue;
+            if (item.stage.kind == Kind::pendingSRT) {
+                ++estimate.pendingRecognitionCount;
+            } else if (item.stage.kind == Kind::srtReady) {
+                const auto measure = measures.constFind(item.relativePath);
+                if (measure == measures.constEnd() || measure->characters < 1)
+                    continue;
+                if (SubtitleGrouping::sameLanguageNote(measure->texts, style_.targetLanguageName)) {
+                    ++estimate.languageSkippedItemCount;
+                    estimate.languageSkippedCharacters += measure->characters;
+                } else {
+                    ++estimate.translatedItemCount;
+                    estimate.translationCharacters += measure->characters;
+                }
+            }
+        }
+        estimate.freeBytes = freeBytesAtOutput();
+        estimate.outputWritable = isOutputLocationWritable();
+        done(estimate);
+    });
+    watcher->setFuture(QtConcurrent::run([toRead] {
+        QMap<QString, SubtitleMeasure> measures;
+        for (auto entry = toRead.constBegin(); entry != toRead.constEnd(); ++entry) {
+            if (auto measure = measureSubtitle(entry.value()))
+                measures.insert(entry.key(), *measure);
+        }
+        return measures;
+    }));
+}
+
+qint64 BatchSubtitleManager::estimatedOutputBytes(const BatchSubtitleItem &item) const
+{
+    if (!(item.durationSeconds > 0))
+        return 0;
+    double pixels = megapixels(item);
+    if (!(pixels > 0))
+        pixels = unknownMegapixels;
+    double bitsPerSecond = pixels * balancedBitsPerMegapixel;
+    switch (style_.videoQuality) {
+    case BatchVideoQuality::high: {
+        const qint64 sourceBytes = QFileInfo(item.url.toLocalFile()).size();
+        if (sourceBytes > 0)
+            return sourceBytes;
+        break;
+    }
+    case BatchVideoQuality::balanced:
+        break;
+    case BatchVideoQuality::small:
+        bitsPerSecond = double(fixedVideoKbps(BatchVideoQuality::small, item.pixelHeight).value_or(0)) * 1000.0;
+        break;
+    }
+    // The product is exact in decimal but not in binary; a hair of slack
+    // keeps a whole result from truncating to one byte less.
+    return qint64(std::floor(item.durationSeconds * bitsPerSecond * 0.125 * 1.1 + 1e-6));
+}
+
+std::optional<qint64> BatchSubtitleManager::freeBytesAtOutput() const
+{
+    QString path;
+    if (!outputFolderURL_.isEmpty())
+        path = outputFolderURL_.toLocalFile();
+    else if (!customOutputFolderURL_.isEmpty())
+        path = customOutputFolderURL_.toLocalFile();
+    else if (!items_.isEmpty())
+        path = QFileInfo(items_.first().url.toLocalFile()).path();
+    if (path.isEmpty())
+        return std::nullopt;
+    path = QDir::cleanPath(path);
+    while (!QFileInfo::exists(path) && path != QStringLiteral("/") && !path.isEmpty())
+        path = QFileInfo(path).path();
+    const QStorageInfo storage(path);
+    if (!storage.isValid())
+        return std::nullopt;
+    const qint64 available = storage.bytesAvailable();
+    if (available < 0)
+        return std::nullopt;
+    return available;
+}
+
+QList<SubtitleStatsRow> BatchSubtitleManager::subtitleStatsRows() const
+{
+    const bool translates = runTranslates(style_);
+    QList<SubtitleStatsRow> rows;
+    for (const BatchSubtitleItem &item : selectedItems())
+        rows << subtitleStatsRow(item, translates);
+    return rows;
+}
+
+SubtitleStatsRow BatchSubtitleManager::subtitleStatsRow(const BatchSubtitleItem &item, bool translates) const
+{
+    SubtitleStatsRow row;
+    row.fileName = QFileInfo(item.url.toLocalFile()).fileName();
+    if (item.durationSeconds > 0)
+        row.durationSeconds = item.durationSeconds;
+    const auto measure = item.stage.kind == Kind::pendingSRT
+        ? std::nullopt
+        : measureSubtitle(originalSRTURLs_.value(item.relativePath));
+    if (!measure) {
+        row.note = localized("字幕还没就绪（要先识别或提取），条数和字符数暂时算不出来");
+        return row;
+    }
+    row.cueCount = int(measure->texts.size());
+    row.characters = measure->characters;
+    row.translationCharacters = 0;
+    if (!translates) {
+        row.note = localized("当前字幕形态是「仅原文」，这一批不调用翻译");
+    } else if (item.stage.kind == Kind::srtReady) {
+        if (const auto note = SubtitleGrouping::sameLanguageNote(measure->texts, style_.targetLanguageName))
+            row.note = *note;
+        else
+            row.translationCharacters = measure->characters;
+    } else if (item.stage.kind == Kind::translated || item.stage.kind == Kind::done) {
+        row.note = localized("译文已经在磁盘上了，这一轮不会再花翻译字符");
+    } else {
+        row.note = localized("按当前阶段不计入这一轮（处理中或已失败）；重试时仍会按字符数计费");
+    }
+    return row;
+}

@@ -1,0 +1,180 @@
+#include "batch/BatchOutputNaming.h"
+#include "batch/BatchSubtitleManager.h"
+#include "services/Localization.h"
+#include "services/UserDefaults.h"
+
+#include <QFileInfo>
+
+namespace {
+
+using Kind = BatchSubtitleStage::Kind;
+
+bool isOneOf(Kind kind, std::initializer_list<Kind> kinds)
+{
+    return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
+}
+
+int countStages(const QList<BatchSubtitleItem> &items, std::initializer_list<Kind> kinds)
+{
+    int count = 0;
+    for (const BatchSubtitleItem &item : items) {
+        if (isOneOf(item.stage.kind, kinds))
+            ++count;
+    }
+    return count;
+}
+
+const QString backendFlag = QStringLiteral("KlemvoUseTesselWhisperBackend");
+
+} // namespace
+
+int BatchSubtitleManager::missingSubtitleCount() const
+{
+    return countStages(items_, {Kind::pendingSRT});
+}
+
+int BatchSubtitleManager::selectedMissingSubtitleCount() const
+{
+    return countStages(selectedItems(), {Kind::pendingSRT});
+}
+
+int BatchSubtitleManager::selectedActionableCount() const
+{
+    return countStages(selectedItems(), {Kind::pendingSRT, Kind::srtReady, Kind::translated});
+}
+
+int BatchSubtitleManager::selectedUnpreparedCount() const
+{
+    return countStages(selectedItems(), {Kind::pendingSRT, Kind::srtReady});
+}
+
+int BatchSubtitleManager::selectedBurnableCount() const
+{
+    return countStages(selectedItems(), {Kind::translated, Kind::done});
+}
+
+int BatchSubtitleManager::selectedDoneCount() const
+{
+    return countStages(selectedItems(), {Kind::done});
+}
+
+bool BatchSubtitleManager::needsRecognition(const QSet<QString> &ids) const
+{
+    for (const BatchSubtitleItem &item : items_) {
+        if (!ids.contains(item.relativePath))
+            continue;
+        if (item.stage.kind == Kind::pendingSRT)
+            return true;
+        if (item.stage.isFailed() && !hasOriginalSubtitle(item.relativePath))
+            return true;
+    }
+    return false;
+}
+
+bool BatchSubtitleManager::usesSiblingBackend() const
+{
+    return defaults_->boolValue(backendFlag).value_or(false);
+}
+
+bool BatchSubtitleManager::isChosenModelReady() const
+{
+    if (!transcribeOptions_)
+        return true;
+    if (!transcribeChoice_)
+        return false;
+    const auto model = transcribeOptions_->model(transcribeChoice_->engine, transcribeChoice_->model);
+    if (!model)
+        return false;
+    return usesSiblingBackend() ? model->ready : true;
+}
+
+std::optional<QString> BatchSubtitleManager::startBlockReason() const
+{
+    if (isBusy())
+        return std::nullopt;
+    if (selectedIDs_.isEmpty())
+        return localized("先在上面的列表里勾选要处理的视频");
+    if (selectedActionableCount() == 0) {
+        if (selectedBurnableCount() > 0)
+            return localized("选中的视频都已完成，没有可处理的条目。改了目标语言或翻译服务的话，用下面的「强制重新处理」推翻这个判定");
+        return localized("选中的视频都已完成或处于失败状态，没有可处理的条目");
+    }
+    const int missing = selectedMissingSubtitleCount();
+    if (missing == 0)
+        return std::nullopt;
+    const bool sibling = usesSiblingBackend();
+    if (!whisperCapability_) {
+        if (sibling)
+            return localizedFormat("正在检测 TesselWhisper 是否可用…（选中的 %1$@ 个视频缺字幕，需要它来识别）",
+                                   {QString::number(missing)});
+        return localized("正在检查识别模型…");
+    }
+    if (const auto message = capabilityMessage(*whisperCapability_))
+        return localizedFormat("选中的视频里有 %1$@ 个缺字幕，但%2$@", {QString::number(missing), *message});
+    if (isChosenModelReady())
+        return std::nullopt;
+    if (sibling)
+        return localized("选的识别模型还没下载。请先在 TesselWhisper 的「模型管理」里下载，或换一个已下载的模型");
+    return localized("选的识别模型这台电脑用不了，请换一个");
+}
+
+void BatchSubtitleManager::toggleSelection(const QString &id)
+{
+    QSet<QString> selection = selectedIDs_;
+    if (!selection.remove(id))
+        selection.insert(id);
+    setSelectedIDs(selection);
+}
+
+void BatchSubtitleManager::removeItem(const QString &id)
+{
+    QList<BatchSubtitleItem> remaining = items_;
+    remaining.removeIf([&](const BatchSubtitleItem &item) { return item.relativePath == id; });
+    setItems(remaining);
+    QSet<QString> selection = selectedIDs_;
+    selection.remove(id);
+    setSelectedIDs(selection);
+    QMap<QString, QUrl> subtitles = originalSRTURLs_;
+    subtitles.remove(id);
+    setOriginalSRTURLs(subtitles);
+    QMap<QString, SubtitleTrackInfo> tracks = embeddedSubtitleTracks_;
+    tracks.remove(id);
+    setEmbeddedSubtitleTracks(tracks);
+}
+
+QString BatchSubtitleManager::outputDescription() const
+{
+    if (style_.outputLocation == BatchOutputLocation::sourceFolder)
+        return localized("成品字幕与压制好的视频 → 各自源视频所在目录（不建子文件夹）");
+    if (!outputFolderURL_.isEmpty())
+        return localizedFormat("成品字幕与压制好的视频 → %1$@", {outputFolderURL_.toLocalFile()});
+    return localized("成品字幕与压制好的视频 → 尚未确定（还没有选文件夹）");
+}
+
+QString BatchSubtitleManager::namingExample() const
+{
+    const QString suffix =
+        BatchOutputNaming::videoSuffix(style_.effectiveSubtitleMode(), style_.namingStyle, languageTag());
+    const QString extension = BatchOutputNaming::outputExtension(localized("示例.mp4"), style_.outputContainer);
+    return localizedFormat("示例：原名%1$@.%2$@", {suffix, extension});
+}
+
+bool BatchSubtitleManager::outputFolderExists() const
+{
+    if (outputFolderURL_.isEmpty())
+        return false;
+    return QFileInfo::exists(outputFolderURL_.toLocalFile());
+}
+
+void BatchSubtitleManager::revealOutputFolder() const
+{
+    if (!outputFolderExists() || !reveal_)
+        return;
+    reveal_(outputFolderURL_);
+}
+
+void BatchSubtitleManager::appendCandidateName(const QString &name, QStringList &names)
+{
+    if (!names.contains(name))
+        names << name;
+}

@@ -1,0 +1,234 @@
+#include "batch/BatchOutputNaming.h"
+#include "batch/BatchSubtitleManager.h"
+#include "services/UserDefaults.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+using Kind = BatchSubtitleStage::Kind;
+
+namespace {
+
+BatchSubtitleItem item(const QString &path, const BatchSubtitleStage &stage)
+{
+    BatchSubtitleItem made;
+    made.url = QUrl::fromLocalFile(QStringLiteral("/v/") + path);
+    made.relativePath = path;
+    made.stage = stage;
+    return made;
+}
+
+// A manager with its own settings file, so the backend flag is the test's.
+struct ReadinessFixture {
+    QTemporaryDir folder;
+    UserDefaults defaults{folder.filePath(QStringLiteral("defaults.json"))};
+    QList<QUrl> revealed;
+    BatchSubtitleManager manager{[this] {
+        BatchSubtitleManager::Services services;
+        services.defaults = &defaults;
+        services.reveal = [this](const QUrl &url) { revealed << url; };
+        return services;
+    }()};
+
+    void useSibling(bool on) { defaults.setBool(QStringLiteral("KlemvoUseTesselWhisperBackend"), on); }
+};
+
+TranscribeOptions optionsWith(bool ready)
+{
+    TranscribeOptions options;
+    options.models << TesselWhisperContract::TranscribeModel{QStringLiteral("whisper"), QStringLiteral("small"), ready,
+                                                             true};
+    options.defaultEngine = QStringLiteral("whisper");
+    options.defaultModel = QStringLiteral("small");
+    return options;
+}
+
+const TranscribeChoice smallChoice{QStringLiteral("whisper"), QStringLiteral("small")};
+
+} // namespace
+
+TEST(BatchReadiness, StartBlockReasonTakesTheFirstMatchingStep)
+{
+    const QString busy = QStringLiteral("busy");
+    const QString missing = QStringLiteral("missing");
+    const QString ready = QStringLiteral("ready");
+    const QString done = QStringLiteral("done");
+    const QString failed = QStringLiteral("failed");
+    const QString forceText = QStringLiteral(
+        "选中的视频都已完成，没有可处理的条目。改了目标语言或翻译服务的话，用下面的「强制重新处理」推翻这个判定");
+    const QString failedText = QStringLiteral("选中的视频都已完成或处于失败状态，没有可处理的条目");
+    const QString notInstalled = *BatchSubtitleManager::capabilityMessage(SiblingCapabilityOutcome::notInstalled);
+    const QString unreachable = *BatchSubtitleManager::capabilityMessage(SiblingCapabilityOutcome::unreachable);
+    const QString appStore = *BatchSubtitleManager::capabilityMessage(SiblingCapabilityOutcome::appStoreUnsupported);
+
+    struct Case {
+        const char *name;
+        QSet<QString> selected;
+        bool sibling;
+        std::optional<SiblingCapabilityOutcome> capability;
+        std::optional<TranscribeOptions> options;
+        std::optional<QString> expected;
+        bool running = false;
+    };
+    const auto ok = SiblingCapabilityOutcome::ok;
+    const Case cases[] = {
+        {"busy", {}, false, std::nullopt, std::nullopt, std::nullopt, true},
+        {"empty selection", {}, false, ok, std::nullopt, QStringLiteral("先在上面的列表里勾选要处理的视频")},
+        {"all done", {done}, false, ok, std::nullopt, forceText},
+        {"all failed", {failed}, false, ok, std::nullopt, failedText},
+        {"done and failed", {done, failed}, false, ok, std::nullopt, forceText},
+        {"unknown id only", {QStringLiteral("gone")}, false, ok, std::nullopt, failedText},
+        {"nothing needs recognition, unknown", {ready}, true, std::nullopt, std::nullopt, std::nullopt},
+        {"nothing needs recognition, unusable", {ready}, true, SiblingCapabilityOutcome::notInstalled, std::nullopt,
+         std::nullopt},
+        {"unknown, on-device", {missing, ready}, false, std::nullopt, std::nullopt,
+         QStringLiteral("正在检查识别模型…")},
+        {"unknown, sibling", {missing, ready}, true, std::nullopt, std::nullopt,
+         QStringLiteral("正在检测 TesselWhisper 是否可用…（选中的 1 个视频缺字幕，需要它来识别）")},
+        {"not installed", {missing}, true, SiblingCapabilityOutcome::notInstalled, std::nullopt,
+         QStringLiteral("选中的视频里有 1 个缺字幕，但") + notInstalled},
+        {"unreachable", {missing}, true, SiblingCapabilityOutcome::unreachable, std::nullopt,
+         QStringLiteral("选中的视频里有 1 个缺字幕，但") + unreachable},
+        {"store edition", {missing}, true, SiblingCapabilityOutcome::appStoreUnsupported, std::nullopt,
+         QStringLiteral("选中的视频里有 1 个缺字幕，但") + appStore},
+        {"no options yet", {missing}, true, ok, std::nullopt, std::nullopt},
+        {"model ready, sibling", {missing}, true, ok, optionsWith(true), std::nullopt},
+        {"on-device ignores the ready flag", {missing}, false, ok, optionsWith(false), std::nullopt},
+        {"not ready, sibling", {missing}, true, ok, optionsWith(false),
+         QStringLiteral("选的识别模型还没下载。请先在 TesselWhisper 的「模型管理」里下载，或换一个已下载的模型")},
+        {"not ready, on-device", {missing}, false, ok, TranscribeOptions{},
+         QStringLiteral("选的识别模型这台电脑用不了，请换一个")},
+    };
+    for (const Case &c : cases) {
+        ReadinessFixture fixture;
+        BatchSubtitleManager &manager = fixture.manager;
+        manager.setItems({item(missing, Kind::pendingSRT), item(ready, Kind::srtReady), item(done, Kind::done),
+                          item(failed, BatchSubtitleStage::failed(QStringLiteral("坏了")))});
+        fixture.useSibling(c.sibling);
+        manager.setSelectedIDs(c.selected);
+        manager.setWhisperCapability(c.capability);
+        manager.setTranscribeOptions(c.options);
+        manager.setTranscribeChoice(smallChoice);
+        manager.setIsRunning(c.running);
+        EXPECT_EQ(manager.startBlockReason(), c.expected) << c.name;
+    }
+}
+
+TEST(BatchReadiness, BackendFlagIsReadAtEveryUse)
+{
+    ReadinessFixture fixture;
+    fixture.manager.setItems({item(QStringLiteral("a"), Kind::pendingSRT)});
+    fixture.manager.setSelectedIDs({QStringLiteral("a")});
+    EXPECT_EQ(fixture.manager.startBlockReason(), QStringLiteral("正在检查识别模型…"));
+    fixture.useSibling(true);
+    EXPECT_TRUE(fixture.manager.startBlockReason()->startsWith(QStringLiteral("正在检测 TesselWhisper")));
+}
+
+TEST(BatchReadiness, ChosenModelReadinessWithoutAChoice)
+{
+    ReadinessFixture fixture;
+    EXPECT_TRUE(fixture.manager.isChosenModelReady()); // nothing to judge yet
+    fixture.manager.setTranscribeOptions(optionsWith(true));
+    EXPECT_FALSE(fixture.manager.isChosenModelReady());
+    fixture.manager.setTranscribeChoice(TranscribeChoice{QStringLiteral("whisper"), QStringLiteral("large")});
+    EXPECT_FALSE(fixture.manager.isChosenModelReady());
+}
+
+TEST(BatchReadiness, CountsLeaveOutIdsThatLeftTheList)
+{
+    ReadinessFixture fixture;
+    BatchSubtitleManager &manager = fixture.manager;
+    manager.setItems({item(QStringLiteral("p"), Kind::pendingSRT), item(QStringLiteral("p2"), Kind::pendingSRT),
+                      item(QStringLiteral("r"), Kind::srtReady), item(QStringLiteral("t"), Kind::translated),
+                      item(QStringLiteral("d"), Kind::done), item(QStringLiteral("b"), Kind::burning)});
+    manager.setSelectedIDs({QStringLiteral("p"), QStringLiteral("r"), QStringLiteral("t"), QStringLiteral("d"),
+                            QStringLiteral("gone")});
+    EXPECT_EQ(manager.missingSubtitleCount(), 2);
+    EXPECT_EQ(manager.selectedMissingSubtitleCount(), 1);
+    EXPECT_EQ(manager.selectedActionableCount(), 3);
+    EXPECT_EQ(manager.selectedUnpreparedCount(), 2);
+    EXPECT_EQ(manager.selectedBurnableCount(), 2);
+    EXPECT_EQ(manager.selectedDoneCount(), 1);
+}
+
+TEST(BatchReadiness, FailedItemNeedsRecognitionOnlyWithoutAnOriginalSubtitle)
+{
+    ReadinessFixture fixture;
+    BatchSubtitleManager &manager = fixture.manager;
+    const QString failedPath = QStringLiteral("f");
+    manager.setItems({item(failedPath, BatchSubtitleStage::failed(QStringLiteral("x"))),
+                      item(QStringLiteral("r"), Kind::srtReady), item(QStringLiteral("p"), Kind::pendingSRT)});
+    EXPECT_TRUE(manager.needsRecognition({failedPath}));
+    EXPECT_FALSE(manager.needsRecognition({QStringLiteral("r")}));
+    EXPECT_TRUE(manager.needsRecognition({QStringLiteral("r"), QStringLiteral("p")}));
+    manager.setOriginalSRTURLs({{failedPath, QUrl::fromLocalFile(QStringLiteral("/v/f.srt"))}});
+    EXPECT_FALSE(manager.needsRecognition({failedPath}));
+    manager.setOriginalSRTURLs({});
+    manager.setEmbeddedSubtitleTracks({{failedPath, SubtitleTrackInfo{}}});
+    EXPECT_FALSE(manager.needsRecognition({failedPath}));
+}
+
+TEST(BatchReadiness, StageLabelsFollowTheEffectiveMode)
+{
+    ReadinessFixture fixture;
+    BatchSubtitleManager &manager = fixture.manager;
+    const QString message = QStringLiteral("[x](https://e) 先生");
+    EXPECT_EQ(manager.genericStageLabel(BatchSubtitleStage::failed(message)), message);
+    EXPECT_EQ(manager.genericStageLabel(Kind::translating), QStringLiteral("翻译中…"));
+    BatchSubtitleStyle style;
+    style.subtitleMode = BilingualDisplayMode::originalOnly;
+    manager.setStyle(style);
+    EXPECT_EQ(manager.genericStageLabel(Kind::translated), QStringLiteral("字幕已就绪，待压制"));
+}
+
+TEST(BatchReadiness, SelectionEditsAndRemoval)
+{
+    ReadinessFixture fixture;
+    BatchSubtitleManager &manager = fixture.manager;
+    const QString a = QStringLiteral("a");
+    manager.setItems({item(a, Kind::srtReady), item(QStringLiteral("b"), Kind::srtReady)});
+    manager.toggleSelection(a);
+    manager.toggleSelection(QStringLiteral("ghost"));
+    EXPECT_EQ(manager.selectedIDs(), (QSet<QString>{a, QStringLiteral("ghost")}));
+    manager.toggleSelection(QStringLiteral("ghost"));
+    EXPECT_EQ(manager.selectedIDs(), QSet<QString>{a});
+
+    manager.setOriginalSRTURLs({{a, QUrl::fromLocalFile(QStringLiteral("/v/a.srt"))}});
+    manager.setEmbeddedSubtitleTracks({{a, SubtitleTrackInfo{}}});
+    manager.removeItem(a);
+    ASSERT_EQ(manager.items().size(), 1);
+    EXPECT_EQ(manager.items().first().relativePath, QStringLiteral("b"));
+    EXPECT_TRUE(manager.selectedIDs().isEmpty());
+    EXPECT_TRUE(manager.originalSRTURLs().isEmpty());
+    EXPECT_TRUE(manager.embeddedSubtitleTracks().isEmpty());
+}
+
+TEST(BatchReadiness, OutputDescriptionNamingAndReveal)
+{
+    ReadinessFixture fixture;
+    BatchSubtitleManager &manager = fixture.manager;
+    EXPECT_EQ(manager.outputDescription(), QStringLiteral("成品字幕与压制好的视频 → 尚未确定（还没有选文件夹）"));
+    const QString suffix = BatchOutputNaming::videoSuffix(BilingualDisplayMode::translatedOnly,
+                                                           BatchNamingStyle::chineseSuffix, manager.languageTag());
+    ASSERT_FALSE(suffix.isEmpty());
+    EXPECT_EQ(manager.namingExample(), QStringLiteral("示例：原名") + suffix + QStringLiteral(".mp4"));
+
+    const QString folder = fixture.folder.filePath(QStringLiteral("出片"));
+    manager.setOutputFolderURL(QUrl::fromLocalFile(folder));
+    EXPECT_EQ(manager.outputDescription(), QStringLiteral("成品字幕与压制好的视频 → ") + folder);
+    EXPECT_FALSE(manager.outputFolderExists());
+    manager.revealOutputFolder();
+    EXPECT_TRUE(fixture.revealed.isEmpty());
+    ASSERT_TRUE(QDir().mkpath(folder));
+    EXPECT_TRUE(manager.outputFolderExists());
+    manager.revealOutputFolder();
+    EXPECT_EQ(fixture.revealed, QList<QUrl>{QUrl::fromLocalFile(folder)});
+
+    BatchSubtitleStyle style;
+    style.outputLocation = BatchOutputLocation::sourceFolder;
+    manager.setStyle(style);
+    EXPECT_EQ(manager.outputDescription(),
+              QStringLiteral("成品字幕与压制好的视频 → 各自源视频所在目录（不建子文件夹）"));
+}

@@ -1,0 +1,184 @@
+#include "batch/BatchSubtitleManager.h"
+
+#include "BatchTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+using Kind = BatchSubtitleStage::Kind;
+
+namespace {
+
+struct EstimateFixture {
+    QTemporaryDir folder;
+    BatchSubtitleManager manager;
+
+    BatchSubtitleItem add(const QString &name, const BatchSubtitleStage &stage, qint64 width = 1920,
+                          qint64 height = 1080, double duration = 60)
+    {
+        BatchSubtitleItem made;
+        made.url = QUrl::fromLocalFile(folder.filePath(name));
+        made.relativePath = name;
+        made.stage = stage;
+        made.pixelWidth = width;
+        made.pixelHeight = height;
+        made.durationSeconds = duration;
+        QList<BatchSubtitleItem> items = manager.items();
+        items << made;
+        manager.setItems(items);
+        QSet<QString> selection = manager.selectedIDs();
+        selection.insert(name);
+        manager.setSelectedIDs(selection);
+        return made;
+    }
+
+    void writeSRT(const QString &itemName, const QString &cueText)
+    {
+        const QString path = folder.filePath(itemName + QStringLiteral(".srt"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("1\n00:00:01,000 --> 00:00:02,000\n%1\n\n2\n00:00:03,000 --> 00:00:04,000\n%1\n\n")
+                       .arg(cueText)
+                       .toUtf8());
+        QMap<QString, QUrl> subtitles = manager.originalSRTURLs();
+        subtitles.insert(itemName, QUrl::fromLocalFile(path));
+        manager.setOriginalSRTURLs(subtitles);
+    }
+
+    BatchRunEstimate estimate()
+    {
+        std::optional<BatchRunEstimate> result;
+        manager.makeRunEstimate([&](const BatchRunEstimate &value) { result = value; });
+        EXPECT_TRUE(batchtest::waitFor([&] { return result.has_value(); }));
+        return result.value_or(BatchRunEstimate{});
+    }
+};
+
+void setQuality(BatchSubtitleManager &manager, BatchVideoQuality quality)
+{
+    BatchSubtitleStyle style = manager.style();
+    style.videoQuality = quality;
+    manager.setStyle(style);
+}
+
+// Plain English the language check cannot take for Chinese.
+const QString englishCue = QStringLiteral("The quick brown fox jumps over the lazy dog near the river bank today.");
+// Long enough for the language check to judge (it wants 80 characters).
+const QString chineseCue = QStringLiteral("今天天气很好，我们一起去公园散步，然后回家吃晚饭，大家都很开心。").repeated(2);
+
+} // namespace
+
+TEST(BatchRunEstimate, BurnTimeAndSizeOfAFullHDMinute)
+{
+    struct Case {
+        qint64 width;
+        qint64 height;
+    };
+    for (const Case c : {Case{1920, 1080}, Case{0, 0}}) {
+        EstimateFixture fixture;
+        fixture.add(QStringLiteral("a.mp4"), Kind::srtReady, c.width, c.height);
+        const BatchRunEstimate estimate = fixture.estimate();
+        EXPECT_NEAR(estimate.burnSeconds, 11.10912, 1e-9) << c.width;
+        EXPECT_EQ(estimate.outputBytes, 107'775'360) << c.width;
+    }
+}
+
+TEST(BatchRunEstimate, SmallQualityUsesTheBandOfThePixelHeight)
+{
+    struct Case {
+        qint64 width;
+        qint64 height;
+        qint64 bytes; // 60 s × kbps × 1000 × 0.125 × 1.1
+    };
+    for (const Case c : {Case{1280, 720, 9'900'000}, Case{3840, 2160, 66'000'000}, Case{1080, 1920, 66'000'000}}) {
+        EstimateFixture fixture;
+        setQuality(fixture.manager, BatchVideoQuality::small);
+        const BatchSubtitleItem made = fixture.add(QStringLiteral("a.mp4"), Kind::srtReady, c.width, c.height);
+        EXPECT_EQ(fixture.manager.estimatedOutputBytes(made), c.bytes) << c.height;
+    }
+}
+
+TEST(BatchRunEstimate, HighQualityAddsTheSourceSize)
+{
+    EstimateFixture fixture;
+    setQuality(fixture.manager, BatchVideoQuality::high);
+    const BatchSubtitleItem made = fixture.add(QStringLiteral("a.mp4"), Kind::translated);
+    // No source file yet: the bit-rate formula.
+    EXPECT_EQ(fixture.manager.estimatedOutputBytes(made), 107'775'360);
+    QFile source(made.url.toLocalFile());
+    ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(source.resize(700'000'001)); // sparse
+    source.close();
+    EXPECT_EQ(fixture.estimate().outputBytes, 700'000'001);
+}
+
+TEST(BatchRunEstimate, CharactersAreCountedOnlyForWhatWillBeTranslated)
+{
+    EstimateFixture fixture;
+    fixture.add(QStringLiteral("en.mp4"), Kind::srtReady);
+    fixture.writeSRT(QStringLiteral("en.mp4"), englishCue + QStringLiteral("\n👍🏽"));
+    fixture.add(QStringLiteral("zh.mp4"), Kind::srtReady);
+    fixture.writeSRT(QStringLiteral("zh.mp4"), chineseCue);
+    fixture.add(QStringLiteral("pending.mp4"), Kind::pendingSRT);
+    fixture.add(QStringLiteral("done.mp4"), Kind::done);
+    fixture.writeSRT(QStringLiteral("done.mp4"), englishCue);
+    fixture.add(QStringLiteral("failed.mp4"), BatchSubtitleStage::failed(QStringLiteral("x")));
+    fixture.writeSRT(QStringLiteral("failed.mp4"), englishCue);
+
+    // The line break and the toned emoji are one character each.
+    const int englishPerCue = int(englishCue.size()) + 2;
+    const int chinesePerCue = int(chineseCue.size());
+    BatchRunEstimate estimate = fixture.estimate();
+    EXPECT_EQ(estimate.translatedItemCount, 1);
+    EXPECT_EQ(estimate.translationCharacters, 2 * englishPerCue);
+    EXPECT_EQ(estimate.languageSkippedItemCount, 1);
+    EXPECT_EQ(estimate.languageSkippedCharacters, 2 * chinesePerCue);
+    EXPECT_EQ(estimate.pendingRecognitionCount, 1);
+    EXPECT_NEAR(estimate.burnSeconds, 3 * 11.10912, 1e-9); // done and failed are not burned
+
+    const QList<SubtitleStatsRow> rows = fixture.manager.subtitleStatsRows();
+    ASSERT_EQ(rows.size(), 5);
+    EXPECT_EQ(rows[0].translationCharacters, 2 * englishPerCue);
+    EXPECT_EQ(rows[0].note, QString());
+    EXPECT_EQ(rows[1].translationCharacters, 0);
+    EXPECT_TRUE(rows[1].note.contains(QStringLiteral("已跳过翻译"))) << rows[1].note.toStdString();
+    EXPECT_EQ(rows[2].cueCount, std::nullopt);
+    EXPECT_EQ(rows[2].note, QStringLiteral("字幕还没就绪（要先识别或提取），条数和字符数暂时算不出来"));
+    EXPECT_EQ(rows[3].note, QStringLiteral("译文已经在磁盘上了，这一轮不会再花翻译字符"));
+    EXPECT_EQ(rows[4].cueCount, 2);
+    EXPECT_EQ(rows[4].translationCharacters, 0);
+    EXPECT_EQ(rows[4].note, QStringLiteral("按当前阶段不计入这一轮（处理中或已失败）；重试时仍会按字符数计费"));
+
+    BatchSubtitleStyle style = fixture.manager.style();
+    style.subtitleMode = BilingualDisplayMode::originalOnly;
+    fixture.manager.setStyle(style);
+    estimate = fixture.estimate();
+    EXPECT_EQ(estimate.translationCharacters, 0);
+    EXPECT_EQ(estimate.translatedItemCount, 0);
+    EXPECT_EQ(estimate.languageSkippedItemCount, 0);
+    EXPECT_EQ(estimate.pendingRecognitionCount, 0);
+    const SubtitleStatsRow originalOnly = fixture.manager.subtitleStatsRows().first();
+    EXPECT_EQ(originalOnly.translationCharacters, 0);
+    EXPECT_EQ(originalOnly.note, QStringLiteral("当前字幕形态是「仅原文」，这一批不调用翻译"));
+}
+
+TEST(BatchRunEstimate, NothingSelectedStillReadsFreeSpaceOnTheNearestExistingFolder)
+{
+    EstimateFixture fixture;
+    fixture.add(QStringLiteral("a.mp4"), Kind::srtReady);
+    fixture.manager.setSelectedIDs({});
+    fixture.manager.setOutputFolderURL(QUrl::fromLocalFile(fixture.folder.filePath(QStringLiteral("not/yet/made"))));
+    const BatchRunEstimate estimate = fixture.estimate();
+    EXPECT_EQ(estimate.burnSeconds, 0);
+    EXPECT_EQ(estimate.outputBytes, 0);
+    EXPECT_EQ(estimate.translationCharacters, 0);
+    ASSERT_TRUE(estimate.freeBytes.has_value());
+    EXPECT_GT(*estimate.freeBytes, 0);
+    EXPECT_TRUE(estimate.outputWritable);
+    EXPECT_TRUE(fixture.manager.subtitleStatsRows().isEmpty());
+
+    BatchSubtitleManager empty;
+    EXPECT_EQ(empty.freeBytesAtOutput(), std::nullopt);
+}

@@ -1,0 +1,45 @@
+#include "batch/BatchSubtitleManager.h"
+#include "translation/TranslationError.h"
+
+#include <gtest/gtest.h>
+
+#include <QTextDocument>
+
+TEST(BatchTranslationQuota, OnlyQuotaAndRateLimitErrorsPause)
+{
+    struct Case {
+        TranslationError error;
+        bool quotaLike;
+    };
+    const Case cases[] = {
+        {TranslationError::rateLimited(), true},
+        {TranslationError::server(402, QStringLiteral("pay")), true},
+        {TranslationError::server(429, QStringLiteral("slow")), true},
+        {TranslationError::server(456, QStringLiteral("quota")), true},
+        {TranslationError::server(529, QStringLiteral("busy")), true},
+        {TranslationError::server(500, QStringLiteral("oops")), false},
+        {TranslationError::missingCredentials(), false},
+        {TranslationError::invalidResponse(), false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(c.error.isQuotaOrRateLimit(), c.quotaLike) << c.error.errorDescription().toStdString();
+}
+
+TEST(BatchTranslationQuota, PauseShowsOutsideTextsAsText)
+{
+    BatchSubtitleManager manager;
+    const QString name = QStringLiteral("[x](https://e).mp4");
+    const QString reason = QStringLiteral("**额度** <b>用完</b>");
+    manager.pauseForTranslationQuota(name, reason);
+    EXPECT_TRUE(manager.pauseGate().isPaused);
+    ASSERT_TRUE(manager.quotaNote().has_value());
+    EXPECT_EQ(manager.quotaNote()->badge, QStringLiteral("翻译额度/限流，已自动暂停"));
+
+    QTextDocument rendered;
+    rendered.setMarkdown(manager.quotaNote()->detail);
+    const QString shown = rendered.toPlainText();
+    EXPECT_TRUE(shown.contains(QStringLiteral("「[x](https://e).mp4」翻译时撞上：**额度** <b>用完</b>。")))
+        << shown.toStdString();
+    EXPECT_TRUE(rendered.toHtml().contains(QStringLiteral("font-weight"))); // the note's own emphasis stays
+    EXPECT_FALSE(rendered.toHtml().contains(QStringLiteral("href")));
+}
