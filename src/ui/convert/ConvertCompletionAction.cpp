@@ -14,7 +14,7 @@ ConvertCompletionAction::ConvertCompletionAction(UserDefaults *defaults, std::sh
 
 const QList<ConvertCompletionAction::Kind> &ConvertCompletionAction::allCases()
 {
-    static const QList<Kind> cases{Kind::none, Kind::revealInFinder, Kind::playFirst};
+    static const QList<Kind> cases{Kind::none, Kind::revealInFileManager, Kind::playFirst};
     return cases;
 }
 
@@ -23,7 +23,7 @@ QString ConvertCompletionAction::rawValue(Kind kind)
     switch (kind) {
     case Kind::none:
         return QStringLiteral("none");
-    case Kind::revealInFinder:
+    case Kind::revealInFileManager:
         return QStringLiteral("revealInFinder");
     case Kind::playFirst:
         return QStringLiteral("playFirst");
@@ -44,7 +44,7 @@ QString ConvertCompletionAction::title(Kind kind)
     switch (kind) {
     case Kind::none:
         return localized("不做任何事");
-    case Kind::revealInFinder:
+    case Kind::revealInFileManager:
         return localized("在文件管理器中显示");
     case Kind::playFirst:
         return localized("播放第一个成品");
@@ -73,7 +73,7 @@ void ConvertCompletionAction::perform(Kind kind, const QList<QUrl> &outputs, Des
             existing << output;
     if (existing.isEmpty())
         return;
-    if (kind == Kind::revealInFinder)
+    if (kind == Kind::revealInFileManager)
         desktop.revealFiles(existing);
     else
         desktop.openFile(existing.first());

@@ -63,7 +63,7 @@ protected:
 
 TEST_F(ConvertCompletionActionTest, RevealsTheOutputsThatStillExistInOrder)
 {
-    ConvertCompletionAction::setSaved(defaults, ConvertCompletionAction::Kind::revealInFinder);
+    ConvertCompletionAction::setSaved(defaults, ConvertCompletionAction::Kind::revealInFileManager);
     runThree({1});
     ASSERT_EQ(desktop->revealed.size(), 1);
     EXPECT_EQ(desktop->revealed.first(), (QList<QUrl>{output("a.mkv"), output("c.mkv")}));
@@ -87,7 +87,7 @@ TEST_F(ConvertCompletionActionTest, AnUnknownStoredActionAndASwitchToNoneDoNothi
 
     // Chosen while the run is going, switched to none before it ends.
     queue->clearFinished();
-    ConvertCompletionAction::setSaved(defaults, ConvertCompletionAction::Kind::revealInFinder);
+    ConvertCompletionAction::setSaved(defaults, ConvertCompletionAction::Kind::revealInFileManager);
     const int before = engine.count();
     queue->enqueue(std::make_shared<TranscodeJob>(MediaItem::make(QUrl::fromLocalFile(dir.filePath("src-a.mkv"))),
                                                   output(QStringLiteral("d.mkv")),
@@ -106,14 +106,14 @@ TEST(ConvertCompletionActionKinds, StoreByRawValue)
     QTemporaryDir dir;
     UserDefaults defaults(dir.filePath("settings.json"));
     EXPECT_EQ(ConvertCompletionAction::saved(defaults), ConvertCompletionAction::Kind::none);
-    ConvertCompletionAction::setSaved(defaults, ConvertCompletionAction::Kind::revealInFinder);
+    ConvertCompletionAction::setSaved(defaults, ConvertCompletionAction::Kind::revealInFileManager);
     EXPECT_EQ(defaults.stringValue(ConvertCompletionAction::settingKey), QStringLiteral("revealInFinder"));
-    EXPECT_EQ(ConvertCompletionAction::title(ConvertCompletionAction::Kind::revealInFinder),
+    EXPECT_EQ(ConvertCompletionAction::title(ConvertCompletionAction::Kind::revealInFileManager),
               QStringLiteral("在文件管理器中显示"));
     // An empty list or files that are all gone: nothing.
     RecordingDesktopServices desktop;
     ConvertCompletionAction::perform(ConvertCompletionAction::Kind::playFirst, {}, desktop);
-    ConvertCompletionAction::perform(ConvertCompletionAction::Kind::revealInFinder,
+    ConvertCompletionAction::perform(ConvertCompletionAction::Kind::revealInFileManager,
                                      {QUrl::fromLocalFile(dir.filePath("gone.mp4"))}, desktop);
     EXPECT_EQ(desktop.callCount(), 0);
 }

@@ -188,7 +188,7 @@ TEST_F(ConvertWorkspaceTest, AnAudioBatchToMp3IsQueuedNamedAndRevealed)
 
     model().selectMode(ConvertProcessingMode::audioOnly);
     model().setAudioFormatOption(ConvertAudioFormatOption::mp3);
-    model().setCompletionAction(ConvertCompletionAction::Kind::revealInFinder);
+    model().setCompletionAction(ConvertCompletionAction::Kind::revealInFileManager);
     panel().rebuild();
     EXPECT_EQ(panel().exportButton()->text(), QStringLiteral("导出 2 个 MP3"));
 

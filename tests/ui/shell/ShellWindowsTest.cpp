@@ -433,8 +433,10 @@ TEST(QuitSequence, CancelsRunningChildrenAndWaitsForThem)
     quit.endSession = {};
     timer.restart();
     quit.run();
-    EXPECT_TRUE(ended.load()) << "quitting returned while the child still ran";
-    EXPECT_LT(timer.elapsed(), 30000) << "quitting waited for the child to end by itself";
-    EXPECT_EQ(ProcessRunner::runningCount(), 0);
+    // The child is gone when quitting returns; its worker hands back its
+    // result right after, long before the minute the child asked for.
+    EXPECT_EQ(ProcessRunner::runningCount(), 0) << "quitting returned while the child still ran";
     worker.join();
+    EXPECT_TRUE(ended.load());
+    EXPECT_LT(timer.elapsed(), 30000) << "quitting waited for the child to end by itself";
 }
