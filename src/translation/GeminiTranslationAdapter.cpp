@@ -10,14 +10,8 @@ namespace {
 
 TranslationAdapter::Result readAnswer(const TranslationHttpResponse &response, int count)
 {
-    if (response.statusCode == 429)
-        return TranslationError::rateLimited();
-    if (response.statusCode < 200 || response.statusCode > 299) {
-        const nlohmann::json body = parseJSONBody(response.body);
-        if (const auto message = LLMStructuredResult::providerErrorMessage(body))
-            return TranslationError::server(response.statusCode, *message);
-        return TranslationError::server(response.statusCode, localized("Gemini 请求失败"));
-    }
+    if (auto failure = LLMStructuredResult::httpFailure(response.statusCode, response.body, localized("Gemini 请求失败")))
+        return *failure;
     const nlohmann::json body = parseJSONBody(response.body);
     if (!body.is_object())
         return TranslationError::invalidResponse();

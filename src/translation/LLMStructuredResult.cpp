@@ -1,4 +1,5 @@
 #include "translation/LLMStructuredResult.h"
+#include "translation/TranslationJSON.h"
 
 #include <QSet>
 
@@ -104,6 +105,17 @@ std::optional<QString> providerErrorMessage(const nlohmann::json &body)
     if (message == error->end() || !message->is_string())
         return std::nullopt;
     return QString::fromStdString(message->get<std::string>());
+}
+
+std::optional<TranslationError> httpFailure(int statusCode, const QByteArray &body, const QString &fallbackMessage)
+{
+    if (statusCode == 429)
+        return TranslationError::rateLimited();
+    if (statusCode >= 200 && statusCode <= 299)
+        return std::nullopt;
+    if (const auto message = providerErrorMessage(parseJSONBody(body)))
+        return TranslationError::server(statusCode, *message);
+    return TranslationError::server(statusCode, fallbackMessage);
 }
 
 } // namespace LLMStructuredResult
