@@ -19,6 +19,8 @@ BatchSubtitleManager::BatchSubtitleManager(Services services, QObject *parent)
       defaults_(services.defaults ? services.defaults : &UserDefaults::standard()),
       reveal_(std::move(services.reveal))
 {
+    runServices_ = std::move(services);
+    completeRunServices(runServices_);
     // A scan probes at most six files at once.
     probePool_.setMaxThreadCount(6);
     if (!log_) {
@@ -30,6 +32,10 @@ BatchSubtitleManager::BatchSubtitleManager(Services services, QObject *parent)
 
 BatchSubtitleManager::~BatchSubtitleManager()
 {
+    // Frames of runs and previews go first: nothing delivered later for
+    // them reaches this manager. Exports' ffmpeg children end with the
+    // application's quit like every child process.
+    tasks_.clear();
     cancelScan();
     probePool_.waitForDone();
 }

@@ -1,6 +1,12 @@
 #pragma once
 
 #include "batch/BatchFileSystem.h"
+#include "batch/BatchRecognizer.h"
+#include "batch/BatchRunTask.h"
+#include "media/MediaMetadata.h"
+#include "transcode/EditExportEnvironment.h"
+#include "transcode/EditExportPlan.h"
+#include "transcode/EmbeddedSubtitleExtraction.h"
 #include "services/ImportDialogs.h"
 #include "batch/BatchSubtitleTypes.h"
 #include "media/MediaCompatibility.h"
@@ -9,6 +15,8 @@
 #include "recognition/TranscribeChoice.h"
 #include "recognition/TranscribeOptions.h"
 #include "services/KlemvoLogger.h"
+#include "services/SleepInhibitor.h"
+#include "subtitles/SubtitleExportBitrateOption.h"
 
 #include <QImage>
 #include <QList>
@@ -23,10 +31,13 @@
 
 #include <atomic>
 #include <functional>
+#include <list>
 #include <memory>
 #include <optional>
 
 class UserDefaults;
+class ExportProxyProviding;
+class SubtitleState;
 
 // The answer of a capability check of the sibling transcription
 // application; the batch list keeps the last one.
@@ -120,6 +131,12 @@ public:
     // Probes one file; blocking, called on worker threads, never throws.
     using ProbeFunction = std::function<ProbeResult(int index, const QUrl &url)>;
 
+    // A grabbed frame, or the first grab's reason when there is none.
+    struct FrameGrab {
+        QImage image;
+        QString error;
+    };
+
     struct Services {
         LogFunction log; // the "batch-subtitle" logger
         BatchFileSystem *fileSystem = nullptr;
@@ -133,6 +150,33 @@ public:
         // Shows one file-system object in the file manager; without it the
         // output folder cannot be revealed.
         std::function<void(const QUrl &)> reveal;
+
+        // --- what runs use; empty members take the real thing ---
+        // The recogniser of one item: the sibling application's or the
+        // on-device one.
+        std::function<std::unique_ptr<BatchRecognizer>(bool sibling)> makeRecognizer;
+        // A fresh document with the translator, document translator and
+        // credential store a run translates with.
+        std::function<std::unique_ptr<SubtitleState>()> makeDocument;
+        std::function<QFuture<EmbeddedSubtitleExtraction>(const QUrl &video, qint64 streamIndex)> extractSubtitle;
+        std::function<QFuture<void>(const QUrl &source, const QUrl &destination, const EditExportPlan &plan,
+                                    bool optimizeForStreaming, EditExportHandleCallback onHandle,
+                                    EditExportProgressCallback onProgress)>
+            exportEditPlan;
+        // Proxies of sources the decoders cannot read as they are; the
+        // application's preview proxy cache when null.
+        ExportProxyProviding *proxies = nullptr;
+        // The probe with its in-process fallback; blocking, throws the
+        // fallback's error.
+        std::function<MediaMetadata(const QUrl &)> probeMedia;
+        // A frame `position` (a fraction) into the video, at most
+        // `maxPixelSize` on its longer side; blocking.
+        std::function<FrameGrab(const QUrl &, double position, double maxPixelSize)> grabFrame;
+        SleepInhibitor *sleepInhibitor = nullptr; // the system bus's when null
+        // Posts the end-of-run notice (only when the application is not
+        // active).
+        std::function<QFuture<void>(const QString &title, const QString &body, bool appIsActive)> postNotice;
+        std::function<bool()> appIsActive;
     };
 
     // Where a recognised subtitle goes, and whether that is an output
@@ -407,6 +451,45 @@ public:
     // Gives items that failed for lack of a place their stage back.
     void clearOutputPlaceFailures();
 
+    // --- runs ---------------------------------------------------------------
+    // Each entry point starts its run and returns its stop: cancelling it
+    // stops the run before its next item (a recognition under way is
+    // stopped too). One run at a time is the caller's rule.
+    using RunStop = std::shared_ptr<BatchRunCancellation>;
+    RunStop recognizeSubtitles();
+    RunStop generateSubtitles();
+    RunStop generateAndBurn();
+    RunStop retryFailed(const QSet<QString> &ids);
+    RunStop retryAllFailed();
+    RunStop reburnSelected();
+    RunStop forceReprocessSelected();
+    // Gives each listed item the stage a fresh start needs; touches no file.
+    void resetStagesForReprocess(const QSet<QString> &ids);
+    // The pause button: resumes a paused run (clearing the quota note), or
+    // pauses a running one before its next item.
+    void togglePause();
+    // The hidden file a burn of the item in `mode` writes first.
+    QUrl partialVideoURL(const BatchSubtitleItem &item, BilingualDisplayMode mode) const;
+    // The label and fraction of a document's translation progress.
+    static std::optional<BatchRecognizer::ProgressLabel> translationProgressLabel(const SubtitleState &document);
+    // The export bitrates of a quality choice for a picture this high.
+    static std::pair<SubtitleExportBitrateOption, SubtitleExportBitrateOption>
+    burnBitrates(BatchVideoQuality quality, qint64 pixelHeight);
+
+    // --- style previews -------------------------------------------------------
+    // One sample per orientation among the selection (landscape first),
+    // handed to `done` on the main thread.
+    void renderStylePreviewSamples(std::function<void(QList<StylePreviewSample>)> done);
+    // The cue to draw for an item and whether it is the sample sentence.
+    std::pair<QString, bool> sampleCueText(const BatchSubtitleItem &item, const BatchSubtitleLayout &layout) const;
+    // The frame with the text drawn as a burn at the frame's size would
+    // draw it; nothing when the frame is empty.
+    std::optional<QImage> composeStyleSample(const QImage &frame, const BatchSubtitleLayout &layout,
+                                             const QString &text) const;
+    // Fills livePreviewSource for the orientation being edited and the
+    // focused item (grabbing its frame once).
+    void loadLivePreview(VideoOrientation orientation, const std::optional<QString> &focusedRelativePath);
+
 Q_SIGNALS:
     void scanStateChanged();
     void scanProgressChanged();
@@ -439,6 +522,37 @@ Q_SIGNALS:
     void lastRunIncludedBurnChanged();
 
 private:
+    // One step of a run body: the phase, the ids it is handed (nothing: the
+    // selection when it starts; `samePrevious`: the set the step before was
+    // handed) and whether a stop skips it and the rest.
+    struct RunStep {
+        BatchRunPhase phase = BatchRunPhase::recognize;
+        std::optional<QSet<QString>> ids;
+        bool samePrevious = false;
+        bool stopIfCancelled = false;
+    };
+    static void completeRunServices(Services &services);
+    RunStop startRun(const QString &reason, const BatchRunPlan &plan, const QList<RunStep> &steps);
+    BatchTask performRun(QString reason, BatchRunPlan plan, QList<RunStep> steps, RunStop stop);
+    void endRun();
+    BatchTask notifyRunFinished(int baselineDone, int baselineFailed, RunStop stop);
+    BatchTask waitAtGate(RunStop stop);
+    BatchTask runRecognizePhase(QSet<QString> members, RunStop stop);
+    BatchTask recognizeItem(BatchSubtitleItem item, SubtitleDestination destination, RunStop stop);
+    void adoptSiblingSubtitle(const QUrl &subtitle, const QString &relativePath, bool resultDiscarded);
+    BatchTask runPreparePhase(QSet<QString> members, RunStop stop);
+    BatchTask prepareItem(BatchSubtitleItem item, BilingualDisplayMode workingMode, RunStop stop,
+                          bool *stoppedInQuotaWait);
+    BatchTask runBurnPhase(QSet<QString> members, RunStop stop);
+    BatchTask burnItem(BatchSubtitleItem item, BilingualDisplayMode mode, bool optimizeForStreaming);
+    BatchTask renderSamples(std::function<void(QList<StylePreviewSample>)> done);
+    BatchTask renderStylePreviewSample(BatchSubtitleItem item, VideoOrientation orientation,
+                                       std::shared_ptr<StylePreviewSample> sample);
+    BatchTask grabLivePreviewFrame(BatchSubtitleItem item, VideoOrientation orientation, QString key);
+    BatchAwait<FrameGrab> grab(const QUrl &url, double maxPixelSize) const;
+    // Keeps a started task until it ends.
+    void keepTask(BatchTask task);
+    std::unique_ptr<SubtitleState> makeDocument() const;
     struct ScanRun;
     void startNextProbe(const std::shared_ptr<ScanRun> &run);
     void finishScan(const std::shared_ptr<ScanRun> &run);
@@ -493,4 +607,11 @@ private:
     RunPauseGate pauseGate_;
     std::optional<BatchContainerNote> quotaNote_;
     bool lastRunIncludedBurn_ = true;
+    Services runServices_;
+    ExportProxyProviding &proxies();
+    // Gone with the manager: late reports from worker threads check it.
+    std::shared_ptr<char> alive_ = std::make_shared<char>(0);
+    RunStop activeRun_;
+    std::unique_ptr<SleepInhibitor::Hold> sleepHold_;
+    std::list<BatchTask> tasks_;
 };

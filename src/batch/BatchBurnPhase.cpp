@@ -1,0 +1,287 @@
+#include "batch/BatchSubtitleManager.h"
+
+#include "batch/BatchOutputFiles.h"
+#include "batch/BatchOutputNaming.h"
+#include "batch/BatchSubtitleFiles.h"
+#include "media/MediaCompatibility.h"
+#include "media/ProbeErrorText.h"
+#include "media/TranscodeError.h"
+#include "playback/PreviewProxyCache.h"
+#include "services/Localization.h"
+#include "subtitles/SRTCodec.h"
+#include "subtitles/SRTParseError.h"
+#include "transcode/EditExportSession.h"
+#include "transcode/ExportProxyProviding.h"
+#include "transcode/StreamingSetting.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+#include <variant>
+
+namespace {
+
+using ProbeOutcome = std::variant<MediaMetadata, QString>;
+
+QFuture<ProbeOutcome> probeOffMainThread(const std::function<MediaMetadata(const QUrl &)> &probe, const QUrl &url)
+{
+    return QtConcurrent::run([probe, url]() -> ProbeOutcome {
+        try {
+            return probe(url);
+        } catch (...) {
+            return probeErrorDescription(std::current_exception());
+        }
+    });
+}
+
+QString proxyErrorText(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const TranscodeError &failure) {
+        return failure.errorDescription();
+    } catch (const std::exception &failure) {
+        return QString::fromUtf8(failure.what());
+    } catch (...) {
+    }
+    return localized("导出失败");
+}
+
+QString burnFailure(const QString &description)
+{
+    return localizedFormat("生成视频失败：%1$@", {description});
+}
+
+// Extensions the exporter reads without asking the probe first.
+const QSet<QString> &directExtensions()
+{
+    static const QSet<QString> extensions{QStringLiteral("mp4"), QStringLiteral("mov"), QStringLiteral("m4v"),
+                                          QStringLiteral("m4a"), QStringLiteral("mp3"), QStringLiteral("wav"),
+                                          QStringLiteral("aac"), QStringLiteral("aif"), QStringLiteral("aiff")};
+    return extensions;
+}
+
+} // namespace
+
+std::pair<SubtitleExportBitrateOption, SubtitleExportBitrateOption>
+BatchSubtitleManager::burnBitrates(BatchVideoQuality quality, qint64 pixelHeight)
+{
+    switch (quality) {
+    case BatchVideoQuality::high:
+        return {SubtitleExportBitrateOption::original(), SubtitleExportBitrateOption::original()};
+    case BatchVideoQuality::balanced:
+        return {SubtitleExportBitrateOption::encoderDefault(), SubtitleExportBitrateOption::encoderDefault()};
+    case BatchVideoQuality::small:
+        break;
+    }
+    qint64 video = 2500;
+    if (pixelHeight > 0) {
+        if (pixelHeight <= 720)
+            video = 1200;
+        else if (pixelHeight <= 1080)
+            video = 2500;
+        else if (pixelHeight <= 1440)
+            video = 5000;
+        else
+            video = 8000;
+    }
+    return {SubtitleExportBitrateOption::custom(video), SubtitleExportBitrateOption::custom(128)};
+}
+
+QUrl BatchSubtitleManager::partialVideoURL(const BatchSubtitleItem &item, BilingualDisplayMode mode) const
+{
+    const QUrl finalURL =
+        outputURL(item, BatchOutputNaming::videoSuffix(mode, style_.namingStyle, languageTag()),
+                  BatchOutputNaming::outputExtension(item.relativePath, style_.outputContainer));
+    return BatchOutputNaming::partialURL(finalURL);
+}
+
+BatchTask BatchSubtitleManager::runBurnPhase(QSet<QString> members, RunStop stop)
+{
+    const BilingualDisplayMode mode = style_.effectiveSubtitleMode();
+    const bool optimizeForStreaming = optimizeForStreamingSetting(*defaults_);
+    QList<BatchSubtitleItem> selection;
+    for (const BatchSubtitleItem &candidate : std::as_const(items_)) {
+        if (members.contains(candidate.relativePath) && candidate.stage.kind == BatchSubtitleStage::Kind::translated)
+            selection << candidate;
+    }
+    if (style_.processingOrder == BatchProcessingOrder::durationAscending)
+        sortByProcessingOrder(selection);
+
+    for (const BatchSubtitleItem &item : std::as_const(selection)) {
+        co_await waitAtGate(stop);
+        if (stop->isCancelled())
+            co_return;
+        co_await burnItem(item, mode, optimizeForStreaming);
+    }
+    setActiveProgress(std::nullopt);
+}
+
+BatchTask BatchSubtitleManager::burnItem(BatchSubtitleItem item, BilingualDisplayMode mode, bool optimizeForStreaming)
+{
+    const QString relativePath = item.relativePath;
+    const auto fail = [this, &relativePath](const QString &message) {
+        setStage(BatchSubtitleStage::failed(message), relativePath);
+    };
+    const BatchSubtitleLayout layout = style_.layout(item);
+    const auto finalVideoURL = [this, &item, mode] {
+        return outputURL(item, BatchOutputNaming::videoSuffix(mode, style_.namingStyle, languageTag()),
+                         BatchOutputNaming::outputExtension(item.relativePath, style_.outputContainer));
+    };
+
+    const QString checkedFolder = QFileInfo(finalVideoURL().toLocalFile()).absolutePath();
+    if (BatchOutputFiles::ensureWritableFolder(QUrl::fromLocalFile(checkedFolder), fileSystem())) {
+        updateItem(relativePath, [](BatchSubtitleItem &changed) { changed.markNoPlaceForVideo(); });
+        co_return;
+    }
+    setStage(BatchSubtitleStage::Kind::burning, relativePath);
+
+    // The subtitle file the prepare phase wrote for this mode.
+    const QString subtitlePath =
+        outputURL(item, QString(),
+                  BatchOutputNaming::srtFileName(mode, layout.splitTier, layout.maxCharsPerCue, style_.splitTiming))
+            .toLocalFile();
+    TimedTexts cues;
+    {
+        QFile file(subtitlePath);
+        if (!file.open(QIODevice::ReadOnly)) {
+            fail(burnFailure(file.errorString()));
+            co_return;
+        }
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString text = decoder.decode(file.readAll());
+        if (decoder.hasError()) {
+            fail(burnFailure(localized("文件不是 UTF-8 编码的文本")));
+            co_return;
+        }
+        try {
+            cues = SRTCodec::parse(text);
+        } catch (const SRTParseError &error) {
+            fail(burnFailure(error.localizedDescription()));
+            co_return;
+        }
+    }
+
+    double duration = item.durationSeconds;
+    if (duration <= 0) {
+        const QFuture<ProbeOutcome> probed =
+            co_await BatchAwaiting::finished(probeOffMainThread(runServices_.probeMedia, item.url));
+        const ProbeOutcome outcome = probed.result();
+        if (const auto *metadata = std::get_if<MediaMetadata>(&outcome))
+            duration = metadata->duration;
+        if (!(duration > 0)) {
+            fail(localized("无法获取视频时长"));
+            co_return;
+        }
+    }
+
+    EditExportPlan plan;
+    plan.keptRanges = {EditExportPlan::Range{0, duration}};
+    SubtitleBurnPlan burn;
+    burn.cues = cues;
+    burn.fontSize = layout.fontSize;
+    burn.verticalPosition = layout.verticalPosition;
+    std::tie(burn.videoBitrate, burn.audioBitrate) = burnBitrates(style_.videoQuality, item.pixelHeight);
+    burn.fontChoice = style_.fontChoice;
+    burn.emphasis = style_.emphasis;
+    plan.subtitleBurn = burn;
+
+    // The style may have changed while the subtitle was read.
+    const QString finalPath = finalVideoURL().toLocalFile();
+    const QString partialPath = BatchOutputNaming::partialURL(QUrl::fromLocalFile(finalPath)).toLocalFile();
+    if (const std::optional<QString> error = fileSystem().makeFolder(QFileInfo(finalPath).absolutePath())) {
+        fail(burnFailure(*error));
+        co_return;
+    }
+    if (QFileInfo::exists(partialPath))
+        QFile::remove(partialPath);
+
+    if (QFileInfo(item.url.toLocalFile()).absoluteFilePath() == QFileInfo(partialPath).absoluteFilePath()) {
+        fail(burnFailure(localized("输出路径不能和源文件相同，请选择另一个位置或文件名")));
+        co_return;
+    }
+
+    const std::weak_ptr<char> alive = alive_;
+    MediaCompatibility::Source source{item.url, false};
+    const QString extension = QFileInfo(item.url.toLocalFile()).suffix().toLower();
+    if (!directExtensions().contains(extension)) {
+        const QFuture<ProbeOutcome> probed =
+            co_await BatchAwaiting::finished(probeOffMainThread(runServices_.probeMedia, item.url));
+        const ProbeOutcome outcome = probed.result();
+        if (const auto *reason = std::get_if<QString>(&outcome)) {
+            fail(burnFailure(*reason));
+            co_return;
+        }
+        const MediaMetadata metadata = std::get<MediaMetadata>(outcome);
+        switch (MediaCompatibility::access(metadata)) {
+        case MediaCompatibility::DecoderAccess::direct:
+            break;
+        case MediaCompatibility::DecoderAccess::unsupported:
+            fail(burnFailure(MediaCompatibility::CompatibilityError::unsupported(metadata.videoCodec).errorDescription()));
+            co_return;
+        case MediaCompatibility::DecoderAccess::remux: {
+            setActiveProgress(ActiveProgress{relativePath, localized("准备视频中"), std::nullopt});
+            const QFuture<QUrl> proxied = co_await BatchAwaiting::finished(
+                proxies().proxyForExport(item.url, metadata, [](std::shared_ptr<TranscodeControlHandle>) {}));
+            try {
+                source = MediaCompatibility::Source{proxied.result(), true};
+            } catch (...) {
+                fail(burnFailure(proxyErrorText(std::current_exception())));
+                co_return;
+            }
+            break;
+        }
+        }
+    }
+
+    const auto onProgress = [alive, relativePath, duration, this](double seconds, std::optional<double>) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [alive, relativePath, duration, seconds, this] {
+                if (alive.expired())
+                    return;
+                setActiveProgress(
+                    ActiveProgress{relativePath, localized("生成视频中"), std::clamp(seconds / duration, 0.0, 1.0)});
+            },
+            Qt::QueuedConnection);
+    };
+    QFuture<void> exported = co_await BatchAwaiting::finished(
+        runServices_.exportEditPlan(source.url, QUrl::fromLocalFile(partialPath), plan, optimizeForStreaming,
+                                    [](std::shared_ptr<TranscodeControlHandle>) {}, onProgress));
+    if (source.isProxy)
+        proxies().releaseExport(source.url);
+    try {
+        exported.waitForFinished();
+    } catch (...) {
+        fail(burnFailure(EditExportSession::errorDescription(std::current_exception())));
+        co_return;
+    }
+
+    if (!BatchSubtitleFiles::trashIfPresent(finalPath)) {
+        fail(localizedFormat("旧的成品视频删不掉，新文件无法就位：%1$@", {QFileInfo(finalPath).fileName()}));
+        co_return;
+    }
+    QFile partial(partialPath);
+    if (!partial.rename(finalPath)) {
+        fail(burnFailure(partial.errorString()));
+        co_return;
+    }
+    updateItem(relativePath, [this](BatchSubtitleItem &changed) {
+        changed.stage = BatchSubtitleStage::Kind::done;
+        changed.containerNote = containerNote(changed, true);
+    });
+}
+
+ExportProxyProviding &BatchSubtitleManager::proxies()
+{
+    if (!runServices_.proxies) {
+        // Kept for the process's life, like the cache itself.
+        static const std::shared_ptr<PreviewProxyCache> cache = PreviewProxyCache::shared();
+        runServices_.proxies = cache.get();
+    }
+    return *runServices_.proxies;
+}

@@ -1,0 +1,346 @@
+#include "batch/BatchSubtitleManager.h"
+
+#include "batch/BatchOutputFiles.h"
+#include "batch/BatchOutputNaming.h"
+#include "batch/BatchSubtitleFiles.h"
+#include "services/Localization.h"
+#include "subtitles/SRTCodec.h"
+#include "subtitles/SRTParseError.h"
+#include "subtitles/SubtitleState.h"
+#include "subtitles/TextUnits.h"
+#include "translation/SubtitleGrouping.h"
+#include "translation/TranslationLanguage.h"
+#include "translation/TranslationProviderInfo.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <QTimer>
+
+#include <algorithm>
+#include <variant>
+
+namespace {
+
+// The file's text, or the reason it cannot be read as UTF-8.
+std::variant<QString, QString> readUtf8(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::variant<QString, QString>(std::in_place_index<1>, file.errorString());
+    const QByteArray bytes = file.readAll();
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::variant<QString, QString>(std::in_place_index<1>, localized("文件不是 UTF-8 编码的文本"));
+    return std::variant<QString, QString>(std::in_place_index<0>, std::move(text));
+}
+
+void removeTemporarySubtitle(const std::optional<QString> &path)
+{
+    if (path)
+        QFile::remove(*path);
+}
+
+bool needsTranslation(const QString &text)
+{
+    for (const QChar character : text) {
+        if (character.isLetterOrNumber())
+            return true;
+    }
+    // Characters outside the basic plane.
+    for (const char32_t codePoint : text.toUcs4()) {
+        if (QChar::isLetterOrNumber(codePoint))
+            return true;
+    }
+    return false;
+}
+
+QString conversionDetail(ChineseScriptConversion::Direction direction, const BatchSubtitleStyle &style,
+                         bool fallback)
+{
+    QString detail = localizedFormat(
+        "%1$@：原文与目标语言只差简繁，已在本机直接转换，没有调用翻译服务、不消耗任何额度。注意只转字形、不换用词——"
+        "「檔案」会变成「档案」而不是「文件」，「隨身碟」会变成「随身碟」而不是「U盘」。",
+        {ChineseScriptConversion::title(direction)});
+    if (fallback) {
+        detail += localizedFormat(
+            "\n\n你选的是「地道用词」，但「%1$@」对中文→中文基本原样返回，改写不了用词——真去调它只会花钱拿回原文，"
+            "所以这里退回了字形转换。想要「文件」→「檔案」这种用词本地化，请把翻译引擎换成 Hy-MT2。",
+            {TranslationProviderInfo::info(style.translationProviderID).displayName});
+    }
+    return detail;
+}
+
+} // namespace
+
+std::optional<BatchRecognizer::ProgressLabel>
+BatchSubtitleManager::translationProgressLabel(const SubtitleState &document)
+{
+    const auto &progress = document.translationProgress();
+    if (!progress)
+        return std::nullopt;
+    if (progress->done < 1 || progress->total < 1) {
+        return BatchRecognizer::ProgressLabel{
+            localizedFormat("翻译中 · 共 %1$@ 条，整批送出，引擎不报中途进度", {QString::number(progress->total)}),
+            std::nullopt};
+    }
+    return BatchRecognizer::ProgressLabel{
+        localizedFormat("翻译中 %1$@/%2$@", {QString::number(progress->done), QString::number(progress->total)}),
+        double(progress->done) / double(progress->total)};
+}
+
+std::unique_ptr<SubtitleState> BatchSubtitleManager::makeDocument() const
+{
+    return runServices_.makeDocument();
+}
+
+BatchTask BatchSubtitleManager::runPreparePhase(QSet<QString> members, RunStop stop)
+{
+    const BilingualDisplayMode workingMode = style_.effectiveSubtitleMode();
+    QList<BatchSubtitleItem> selection;
+    for (const BatchSubtitleItem &candidate : std::as_const(items_)) {
+        if (members.contains(candidate.relativePath) && candidate.stage.kind == BatchSubtitleStage::Kind::srtReady)
+            selection << candidate;
+    }
+    if (style_.processingOrder == BatchProcessingOrder::durationAscending)
+        sortByProcessingOrder(selection);
+
+    for (const BatchSubtitleItem &item : std::as_const(selection)) {
+        co_await waitAtGate(stop);
+        if (stop->isCancelled())
+            co_return;
+        bool stoppedInQuotaWait = false;
+        co_await prepareItem(item, workingMode, stop, &stoppedInQuotaWait);
+        if (stoppedInQuotaWait)
+            co_return;
+    }
+    setActiveProgress(std::nullopt);
+}
+
+BatchTask BatchSubtitleManager::prepareItem(BatchSubtitleItem item, BilingualDisplayMode workingMode, RunStop stop,
+                                            bool *stoppedInQuotaWait)
+{
+    const QString relativePath = item.relativePath;
+    const BatchSubtitleLayout layout = style_.layout(item);
+    const QString videoName = QFileInfo(item.url.toLocalFile()).fileName();
+    const QString failurePrefix =
+        workingMode == BilingualDisplayMode::originalOnly ? localized("生成字幕失败") : localized("翻译失败");
+    std::optional<QString> temporarySubtitle;
+
+    // Ends the item by the reading / writing failure rule.
+    const auto failWith = [&](const QString &description) {
+        updateItem(relativePath, [&](BatchSubtitleItem &changed) { changed.markFailed(failurePrefix, description); });
+        removeTemporarySubtitle(temporarySubtitle);
+    };
+
+    markTranslating(relativePath);
+
+    QString subtitlePath;
+    if (const auto found = originalSRTURLs_.constFind(relativePath); found != originalSRTURLs_.cend()) {
+        subtitlePath = found->toLocalFile();
+    } else if (const auto track = embeddedSubtitleTracks_.constFind(relativePath);
+               track != embeddedSubtitleTracks_.cend()) {
+        setActiveProgress(ActiveProgress{relativePath, localized("正在提取内嵌字幕…"), std::nullopt});
+        const QFuture<EmbeddedSubtitleExtraction> extraction =
+            co_await BatchAwaiting::finished(runServices_.extractSubtitle(item.url, track->id));
+        EmbeddedSubtitleExtraction outcome;
+        try {
+            outcome = extraction.result();
+        } catch (const std::exception &error) {
+            outcome.failure = TranscodeFailure::fileSystem(QString::fromUtf8(error.what()));
+        }
+        if (outcome.failure || !outcome.srtPath) {
+            const QString description = outcome.failure ? outcome.failure->localizedDescription() : QString();
+            updateItem(relativePath, [&](BatchSubtitleItem &changed) { changed.markFailed(description); });
+            co_return;
+        }
+        temporarySubtitle = outcome.srtPath;
+        subtitlePath = *outcome.srtPath;
+    } else {
+        markOriginalSubtitleMissing(relativePath);
+        co_return;
+    }
+
+    const std::variant<QString, QString> read = readUtf8(subtitlePath);
+    if (read.index() == 1) {
+        failWith(std::get<1>(read));
+        co_return;
+    }
+
+    std::unique_ptr<SubtitleState> document = makeDocument();
+    if (style_.splitTiming == BatchSplitTiming::beforeTranslation)
+        document->setMaxCharsPerCue(layout.maxCharsPerCue);
+    try {
+        document->loadSRTText(std::get<0>(read), videoName);
+    } catch (const SRTParseError &error) {
+        failWith(error.localizedDescription());
+        co_return;
+    }
+    if (style_.splitTiming == BatchSplitTiming::beforeTranslation && layout.splitTier != SentenceSplitter::Tier::original)
+        document->setSplitTier(layout.splitTier);
+
+    const QString mainName =
+        BatchOutputNaming::srtFileName(workingMode, layout.splitTier, layout.maxCharsPerCue, style_.splitTiming);
+    const QUrl mainURL = outputURL(item, QString(), mainName);
+    const QString mainPath = mainURL.toLocalFile();
+    if (const std::optional<QString> error = BatchOutputFiles::ensureWritableFolder(
+            QUrl::fromLocalFile(QFileInfo(mainPath).absolutePath()), fileSystem())) {
+        updateItem(relativePath, [&](BatchSubtitleItem &changed) { changed.markTranslationOutputUnwritable(*error); });
+        removeTemporarySubtitle(temporarySubtitle);
+        co_return;
+    }
+
+    BilingualDisplayMode exportMode = workingMode;
+    bool skippedByLanguage = false;
+    if (workingMode == BilingualDisplayMode::originalOnly) {
+        exportMode = BilingualDisplayMode::originalOnly;
+    } else {
+        QStringList texts;
+        for (const SubtitleCue &cue : document->cues())
+            texts << cue.text;
+        if (const std::optional<QString> note = SubtitleGrouping::sameLanguageNote(texts, style_.targetLanguageName)) {
+            const std::optional<TranslationLanguage> language = TranslationLanguage::find(style_.targetLanguageName);
+            const QString languageName = language ? language->displayName : style_.targetLanguageName;
+            updateItem(relativePath,
+                       [&](BatchSubtitleItem &changed) { changed.setLanguageSkip(note, languageName); });
+            setRunSkippedByLanguage(runSkippedByLanguage_ + 1);
+            exportMode = BilingualDisplayMode::originalOnly;
+            skippedByLanguage = true;
+        } else {
+            document->setSelectedProvider(style_.translationProviderID);
+            document->setTargetLanguageName(style_.targetLanguageName);
+            document->setChineseScriptMode(style_.chineseScriptMode);
+            int characters = 0;
+            for (const SubtitleCue &cue : document->cues())
+                characters += int(TextUnits::characterCount(cue.text));
+            setRunTranslatedCharacters(runTranslatedCharacters_ + characters);
+
+            SubtitleState *translating = document.get();
+            QTimer watcher;
+            QObject::connect(&watcher, &QTimer::timeout, this, [this, translating, relativePath] {
+                if (const auto label = translationProgressLabel(*translating))
+                    setActiveProgress(ActiveProgress{relativePath, label->label, label->fraction});
+            });
+            for (int pauses = 0;; ++pauses) {
+                watcher.start(300);
+                co_await BatchAwait<bool>([translating](BatchAwait<bool>::Deliver deliver) {
+                    translating->translate([deliver] { deliver(true); });
+                });
+                watcher.stop();
+                const std::optional<TranslationError> error = document->lastTranslationError();
+                if (!error || !error->isQuotaOrRateLimit() || pauses == 20)
+                    break;
+                const QString description = error->errorDescription();
+                pauseForTranslationQuota(videoName,
+                                         description.isEmpty() ? localized("翻译额度或限流") : description);
+                while (pauseGate_.isPaused && !stop->isCancelled())
+                    co_await BatchAwaiting::delay(200);
+                if (stop->isCancelled()) {
+                    // Leaving the item half-way would keep the list busy
+                    // until a rescan: it goes back to waiting for
+                    // translation, and what was translated is on no disk.
+                    removeTemporarySubtitle(temporarySubtitle);
+                    setStage(BatchSubtitleStage::Kind::srtReady, relativePath);
+                    *stoppedInQuotaWait = true;
+                    co_return;
+                }
+                setQuotaNote(std::nullopt);
+                document->setTranslationErrorMessage(std::nullopt);
+                document->setLastTranslationError(std::nullopt);
+            }
+
+            if (const auto direction = document->usedScriptConversion()) {
+                setRunTranslatedCharacters(runTranslatedCharacters_ - characters);
+                const bool fallback =
+                    style_.chineseScriptMode == ChineseScriptConversion::Mode::idiomatic
+                    && (style_.translationProviderID == TranslationProviderID::deepL
+                        || style_.translationProviderID == TranslationProviderID::aliyun
+                        || style_.translationProviderID == TranslationProviderID::tencent
+                        || style_.translationProviderID == TranslationProviderID::youdao);
+                const BatchContainerNote note{fallback ? localized("简繁转换（已退回字形）") : localized("简繁转换"),
+                                              conversionDetail(*direction, style_, fallback)};
+                updateItem(relativePath, [&note](BatchSubtitleItem &changed) { changed.conversionNote = note; });
+            }
+
+            int missing = 0;
+            for (const SubtitleCue &cue : document->cues()) {
+                if (!cue.translatedText && needsTranslation(cue.text))
+                    ++missing;
+            }
+            if (document->translationErrorMessage() || missing > 0) {
+                const QString message = document->translationErrorMessage().value_or(
+                    localizedFormat("%1$@ 条字幕没有拿到译文", {QString::number(missing)}));
+                setStage(BatchSubtitleStage::failed(message), relativePath);
+                removeTemporarySubtitle(temporarySubtitle);
+                co_return;
+            }
+        }
+    }
+
+    QString mainText =
+        SRTCodec::serialize(document->exportCueTuples(exportMode), document->markedCueIndices());
+    if (style_.splitTiming == BatchSplitTiming::afterTranslation
+        && (layout.splitTier != SentenceSplitter::Tier::original || layout.maxCharsPerCue)) {
+        std::unique_ptr<SubtitleState> resplit = makeDocument();
+        resplit->setMaxCharsPerCue(layout.maxCharsPerCue);
+        try {
+            resplit->loadSRTText(mainText, videoName);
+            if (layout.splitTier != SentenceSplitter::Tier::original)
+                resplit->setSplitTier(layout.splitTier);
+            mainText = SRTCodec::serialize(resplit->exportCueTuples(BilingualDisplayMode::originalOnly),
+                                           resplit->markedCueIndices());
+        } catch (const SRTParseError &) {
+            // The text as translated stays.
+        }
+    }
+
+    const BatchSubtitleFiles::Replacement placed = BatchSubtitleFiles::replaceText(mainPath, mainText);
+    switch (placed.kind) {
+    case BatchSubtitleFiles::Replacement::Kind::placed:
+        break;
+    case BatchSubtitleFiles::Replacement::Kind::oldFileStuck:
+        setStage(BatchSubtitleStage::failed(localizedFormat("旧的成品字幕删不掉，新文件无法就位：%1$@",
+                                                            {QFileInfo(mainPath).fileName()})),
+                 relativePath);
+        removeTemporarySubtitle(temporarySubtitle);
+        co_return;
+    case BatchSubtitleFiles::Replacement::Kind::writeFailed:
+    case BatchSubtitleFiles::Replacement::Kind::renameFailed:
+        failWith(placed.error);
+        co_return;
+    }
+
+    QStringList exportFailures;
+    if (!skippedByLanguage) {
+        const std::set<BilingualDisplayMode> chosen = style_.effectiveAdditionalSRTModes();
+        QList<BilingualDisplayMode> modes(chosen.cbegin(), chosen.cend());
+        std::sort(modes.begin(), modes.end(),
+                  [](BilingualDisplayMode left, BilingualDisplayMode right) { return rawValue(left) < rawValue(right); });
+        for (const BilingualDisplayMode mode : std::as_const(modes)) {
+            const QString name =
+                BatchOutputNaming::srtFileName(mode, layout.splitTier, layout.maxCharsPerCue, style_.splitTiming);
+            const QString path = outputURL(item, QString(), name).toLocalFile();
+            const QString fileName = QFileInfo(path).fileName();
+            const QString text =
+                SRTCodec::serialize(document->exportCueTuples(mode), document->markedCueIndices());
+            const BatchSubtitleFiles::Replacement extra = BatchSubtitleFiles::replaceText(path, text);
+            if (extra.kind == BatchSubtitleFiles::Replacement::Kind::oldFileStuck)
+                exportFailures << localizedFormat("%1$@（旧文件删不掉）", {fileName});
+            else if (extra.kind != BatchSubtitleFiles::Replacement::Kind::placed)
+                exportFailures << localizedFormat("%1$@（%2$@）", {fileName, extra.error});
+        }
+    }
+    std::optional<BatchContainerNote> exportNote;
+    if (!exportFailures.isEmpty()) {
+        QStringList escaped;
+        for (const QString &line : std::as_const(exportFailures))
+            escaped << escapedMarkdown(line);
+        exportNote = BatchContainerNote{
+            localized("附加导出失败"),
+            localized("主字幕已就绪、可以正常压制；这几份附加导出没写成功：") + escaped.join(QStringLiteral("、"))
+                + localized("。整条**没有**判失败，因为重试会连翻译一起重跑、白花翻译额度。")};
+    }
+    updateItem(relativePath, [&exportNote](BatchSubtitleItem &changed) { changed.markTranslated(exportNote); });
+    removeTemporarySubtitle(temporarySubtitle);
+}

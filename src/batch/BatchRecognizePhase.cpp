@@ -1,0 +1,151 @@
+#include "batch/BatchSubtitleManager.h"
+
+#include "batch/BatchSubtitleFiles.h"
+#include "recognition/TranscribeOptions.h"
+#include "services/Localization.h"
+#include "subtitles/RecognitionSanityCheck.h"
+#include "subtitles/RecognitionSegmentation.h"
+#include "subtitles/SRTCodec.h"
+#include "subtitles/SubtitleState.h"
+
+#include <QFileInfo>
+#include <QTimer>
+
+BatchTask BatchSubtitleManager::runRecognizePhase(QSet<QString> members, RunStop stop)
+{
+    QList<BatchSubtitleItem> selection;
+    for (const BatchSubtitleItem &candidate : std::as_const(items_)) {
+        if (members.contains(candidate.relativePath) && candidate.stage.kind == BatchSubtitleStage::Kind::pendingSRT)
+            selection << candidate;
+    }
+    if (style_.processingOrder == BatchProcessingOrder::durationAscending)
+        sortByProcessingOrder(selection);
+
+    for (const BatchSubtitleItem &item : std::as_const(selection)) {
+        co_await waitAtGate(stop);
+        if (stop->isCancelled())
+            co_return;
+        if (const std::optional<QUrl> sibling = siblingSubtitleURL(item)) {
+            adoptSiblingSubtitle(*sibling, item.relativePath, false);
+            continue;
+        }
+        const std::optional<SubtitleDestination> destination = originalSubtitleDestination(item);
+        if (!destination) {
+            failForMissingOutputLocation(item.relativePath);
+            continue;
+        }
+        setStage(BatchSubtitleStage::Kind::generatingSRT, item.relativePath);
+        co_await recognizeItem(item, *destination, stop);
+    }
+    setActiveProgress(std::nullopt);
+}
+
+BatchTask BatchSubtitleManager::recognizeItem(BatchSubtitleItem item, SubtitleDestination destination, RunStop stop)
+{
+    const bool sibling = usesSiblingBackend();
+    std::unique_ptr<BatchRecognizer> recognizer = runServices_.makeRecognizer(sibling);
+    std::optional<TranscribeChoice> choice;
+    if (sibling) {
+        if (transcribeOptions_)
+            choice = transcribeChoice_;
+    } else {
+        choice = transcribeChoice_ ? *transcribeChoice_
+                                   : TranscribeChoice::initial(transcribeOptions_ ? *transcribeOptions_
+                                                                                  : localTranscribeOptions());
+    }
+
+    // The row follows the recogniser's step every 300 ms.
+    BatchRecognizer *watched = recognizer.get();
+    const QString relativePath = item.relativePath;
+    QTimer watcher;
+    const auto look = [this, watched, relativePath] {
+        if (const auto label = watched->progressLabel())
+            setActiveProgress(ActiveProgress{relativePath, label->label, label->fraction});
+    };
+    QObject::connect(&watcher, &QTimer::timeout, this, look);
+    watcher.start(300);
+    look();
+
+    const int handler = stop->addHandler([watched] { watched->stop(); });
+    co_await BatchAwait<bool>([&](BatchAwait<bool>::Deliver deliver) {
+        recognizer->start(item.url, choice, [deliver] { deliver(true); });
+    });
+    stop->removeHandler(handler);
+    watcher.stop();
+
+    const BatchRecognizer::Outcome outcome = recognizer->outcome();
+    switch (outcome.kind) {
+    case BatchRecognizer::Outcome::Kind::failed:
+        setStage(BatchSubtitleStage::failed(outcome.message), relativePath);
+        co_return;
+    case BatchRecognizer::Outcome::Kind::cancelled:
+        setStage(BatchSubtitleStage::failed(localized("已取消")), relativePath);
+        co_return;
+    case BatchRecognizer::Outcome::Kind::noResult:
+        setStage(BatchSubtitleStage::failed(sibling ? localized("TesselWhisper 未返回结果")
+                                                    : localized("识别没有返回结果")),
+                 relativePath);
+        co_return;
+    case BatchRecognizer::Outcome::Kind::succeeded:
+        break;
+    }
+
+    QList<RecognitionSanityCheck::Segment> checked;
+    TimedTexts segments;
+    for (const TesselWhisperContract::Segment &segment : outcome.segments) {
+        checked << RecognitionSanityCheck::Segment{segment.start, segment.end, segment.text};
+        segments << TimedText{segment.start, segment.end, segment.text};
+    }
+    if (const std::optional<QString> message = RecognitionSanityCheck::check(checked)) {
+        setStage(BatchSubtitleStage::failed(*message), relativePath);
+        co_return;
+    }
+
+    const QString videoName = QFileInfo(item.url.toLocalFile()).fileName();
+    SubtitleState document;
+    document.loadRawSegments(segments, videoName, storedRecognitionSegmentation(*defaults_));
+    const QString text = SRTCodec::serialize(document.exportCueTuples(BilingualDisplayMode::originalOnly),
+                                             document.markedCueIndices());
+
+    // A subtitle put beside the video meanwhile wins: nothing beside a
+    // video is ever overwritten.
+    if (const std::optional<QUrl> appeared = siblingSubtitleURL(item)) {
+        adoptSiblingSubtitle(*appeared, relativePath, true);
+        co_return;
+    }
+    const QString path = destination.url.toLocalFile();
+    if (const std::optional<QString> error = BatchSubtitleFiles::writeText(path, text)) {
+        updateItem(relativePath, [&error](BatchSubtitleItem &changed) { changed.markSubtitleWriteFailed(*error); });
+        co_return;
+    }
+    QMap<QString, QUrl> urls = originalSRTURLs_;
+    urls.insert(relativePath, destination.url);
+    setOriginalSRTURLs(urls);
+    updateItem(relativePath, [&destination, &path](BatchSubtitleItem &changed) {
+        changed.stage = BatchSubtitleStage::Kind::srtReady;
+        if (destination.inOutputFolder) {
+            changed.originalSRTNote = BatchContainerNote{
+                localized("字幕改存到输出目录"),
+                localizedFormat("源视频所在目录没有写权限（「加入视频…」/ 拖放只授权你亲手选中的那几个文件，"
+                                "不含它们所在的目录），原文字幕改存到输出目录：%1$@",
+                                {escapedMarkdown(path)})};
+        }
+    });
+}
+
+void BatchSubtitleManager::adoptSiblingSubtitle(const QUrl &subtitle, const QString &relativePath,
+                                                bool resultDiscarded)
+{
+    QMap<QString, QUrl> urls = originalSRTURLs_;
+    urls.insert(relativePath, subtitle);
+    setOriginalSRTURLs(urls);
+    const QString name = QFileInfo(subtitle.toLocalFile()).fileName();
+    QString detail = localizedFormat("源视频旁边已经有「%1$@」，直接采用它作为原文字幕。", {escapedMarkdown(name)});
+    detail += resultDiscarded ? localized("本次的识别结果**没有写入**——源视频所在目录里的文件一律不覆盖。"
+                                          "要改用识别结果，把已有的那份挪走或改名后重新扫描。")
+                              : localized("本次跳过语音识别。");
+    updateItem(relativePath, [&](BatchSubtitleItem &changed) {
+        changed.stage = BatchSubtitleStage::Kind::srtReady;
+        changed.originalSRTNote = BatchContainerNote{localized("已有同名字幕"), detail};
+    });
+}

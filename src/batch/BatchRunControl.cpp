@@ -1,0 +1,416 @@
+#include "batch/BatchSubtitleManager.h"
+
+#include "app/CompletionNotifier.h"
+#include "batch/BatchOptions.h"
+#include "media/MediaProbe.h"
+#include "media/ProbeErrorText.h"
+#include "services/Localization.h"
+#include "services/UserDefaults.h"
+#include "subtitles/SubtitleState.h"
+#include "transcode/EditExportSession.h"
+#include "translation/BatchingSubtitleTranslator.h"
+#include "translation/DeepLDocumentService.h"
+#include "translation/KeyringCredentialStore.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+QString quoted(const QString &text)
+{
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+QString optionalText(const std::optional<QString> &text)
+{
+    return text ? quoted(*text) : QStringLiteral("nil");
+}
+
+QString idsText(const QSet<QString> &ids)
+{
+    QStringList sorted(ids.cbegin(), ids.cend());
+    std::sort(sorted.begin(), sorted.end());
+    for (QString &id : sorted)
+        id = quoted(id);
+    return QLatin1Char('[') + sorted.join(QStringLiteral(", ")) + QLatin1Char(']');
+}
+
+QString phaseName(BatchRunPhase phase)
+{
+    switch (phase) {
+    case BatchRunPhase::recognize:
+        return QStringLiteral("recognize");
+    case BatchRunPhase::prepare:
+        return QStringLiteral("prepare");
+    case BatchRunPhase::burn:
+        return QStringLiteral("burn");
+    }
+    return {};
+}
+
+QString describe(const BatchRunPlan &plan)
+{
+    QStringList phases;
+    for (const BatchRunPlan::Phase &phase : plan.phases) {
+        phases << QStringLiteral("Phase(phase: %1, members: %2)").arg(phaseName(phase.phase), idsText(phase.members));
+    }
+    return QStringLiteral("BatchRunPlan(phases: [%1], translates: %2)")
+        .arg(phases.join(QStringLiteral(", ")), plan.translates ? QStringLiteral("true") : QStringLiteral("false"));
+}
+
+QString describe(const BatchSubtitleLayout &layout)
+{
+    return QStringLiteral("BatchSubtitleLayout(fontSize: %1, verticalPosition: %2, splitTier: %3, maxCharsPerCue: %4)")
+        .arg(QString::number(layout.fontSize), QString::number(layout.verticalPosition),
+             quoted(SentenceSplitter::rawValue(layout.splitTier)),
+             layout.maxCharsPerCue ? QString::number(*layout.maxCharsPerCue) : QStringLiteral("nil"));
+}
+
+QString describe(const BatchSubtitleStyle &style)
+{
+    QStringList additional;
+    for (BilingualDisplayMode mode : style.additionalSRTModes)
+        additional << quoted(rawValue(mode));
+    QStringList fields{
+        QStringLiteral("landscape: ") + describe(style.landscape),
+        QStringLiteral("portrait: ") + describe(style.portrait),
+        QStringLiteral("subtitleSource: ") + quoted(rawValue(style.subtitleSource)),
+        QStringLiteral("processingOrder: ") + quoted(rawValue(style.processingOrder)),
+        QStringLiteral("minimumDurationSeconds: ")
+            + (style.minimumDurationSeconds ? QString::number(*style.minimumDurationSeconds) : QStringLiteral("nil")),
+        QStringLiteral("translationProviderID: ") + quoted(rawValue(style.translationProviderID)),
+        QStringLiteral("targetLanguageName: ") + quoted(style.targetLanguageName),
+        QStringLiteral("chineseScriptMode: ") + quoted(ChineseScriptConversion::rawValue(style.chineseScriptMode)),
+        QStringLiteral("subtitleMode: ") + quoted(rawValue(style.subtitleMode)),
+        QStringLiteral("splitTiming: ") + quoted(rawValue(style.splitTiming)),
+        QStringLiteral("outputContainer: ") + quoted(rawValue(style.outputContainer)),
+        QStringLiteral("namingStyle: ") + quoted(rawValue(style.namingStyle)),
+        QStringLiteral("outputLocation: ") + quoted(rawValue(style.outputLocation)),
+        QStringLiteral("fontChoice: ") + quoted(rawValue(style.fontChoice)),
+        QStringLiteral("emphasis: ") + quoted(rawValue(style.emphasis)),
+        QStringLiteral("videoQuality: ") + quoted(rawValue(style.videoQuality)),
+        QStringLiteral("additionalSRTModes: [") + additional.join(QStringLiteral(", ")) + QLatin1Char(']'),
+    };
+    return QStringLiteral("BatchSubtitleStyle(") + fields.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+QString describe(const BatchRunSummary &summary)
+{
+    return QStringLiteral("BatchRunSummary(finished: %1, failed: %2, skippedByLanguage: %3, translatedCharacters: %4, "
+                          "elapsedSeconds: %5, wasStopped: %6, outputFolderName: %7)")
+        .arg(QString::number(summary.finished), QString::number(summary.failed),
+             QString::number(summary.skippedByLanguage), QString::number(summary.translatedCharacters),
+             QString::number(summary.elapsedSeconds, 'f', 3),
+             summary.wasStopped ? QStringLiteral("true") : QStringLiteral("false"),
+             optionalText(summary.outputFolderName));
+}
+
+std::optional<QString> lastComponent(const QUrl &folder)
+{
+    if (folder.isEmpty())
+        return std::nullopt;
+    return QFileInfo(QDir::cleanPath(folder.toLocalFile())).fileName();
+}
+
+} // namespace
+
+void BatchSubtitleManager::completeRunServices(Services &services)
+{
+    if (!services.makeRecognizer) {
+        services.makeRecognizer = [](bool sibling) {
+            return sibling ? BatchRecognizers::sibling() : BatchRecognizers::local();
+        };
+    }
+    if (!services.makeDocument) {
+        services.makeDocument = [] {
+            return std::make_unique<SubtitleState>(
+                std::make_shared<BatchingSubtitleTranslator>(makeDefaultTranslationAdapter,
+                                                             BatchingSubtitleTranslator::defaultMaxAttempts,
+                                                             BatchingSubtitleTranslator::timerSleep()),
+                std::make_shared<DeepLDocumentService>(), std::make_shared<KeyringCredentialStore>());
+        };
+    }
+    if (!services.extractSubtitle)
+        services.extractSubtitle = [](const QUrl &video, qint64 stream) { return extractEmbeddedSubtitle(video, stream); };
+    if (!services.exportEditPlan) {
+        services.exportEditPlan = [](const QUrl &source, const QUrl &destination, const EditExportPlan &plan,
+                                     bool optimizeForStreaming, EditExportHandleCallback onHandle,
+                                     EditExportProgressCallback onProgress) {
+            return EditExportSession::exportEditPlan(source, destination, plan, optimizeForStreaming,
+                                                     std::move(onHandle), std::move(onProgress));
+        };
+    }
+    if (!services.probeMedia) {
+        services.probeMedia = [](const QUrl &url) {
+            try {
+                return MediaProbe::probe(url);
+            } catch (...) {
+                return MediaProbe::probeWithLibav(url);
+            }
+        };
+    }
+    if (!services.grabFrame) {
+        services.grabFrame = [](const QUrl &url, double position, double maxPixelSize) {
+            FrameGrab grab;
+            try {
+                grab.image = MediaProbe::thumbnail(url, position, maxPixelSize);
+                if (!grab.image.isNull())
+                    return grab;
+            } catch (...) {
+                grab.error = probeErrorDescription(std::current_exception());
+            }
+            try {
+                if (auto image = MediaProbe::ffmpegThumbnail(url, position, maxPixelSize))
+                    grab.image = *image;
+            } catch (...) {
+                // The first grab's reason is the one shown.
+            }
+            return grab;
+        };
+    }
+    if (!services.sleepInhibitor)
+        services.sleepInhibitor = &SleepInhibitor::shared();
+    if (!services.postNotice) {
+        services.postNotice = [](const QString &title, const QString &body, bool appIsActive) {
+            return CompletionNotifier::notifyAsync(title, body, appIsActive, true);
+        };
+    }
+    if (!services.appIsActive) {
+        services.appIsActive = [] {
+            return qobject_cast<QGuiApplication *>(QCoreApplication::instance())
+                && QGuiApplication::applicationState() == Qt::ApplicationActive;
+        };
+    }
+}
+
+void BatchSubtitleManager::keepTask(BatchTask task)
+{
+    if (task.isDone())
+        return;
+    tasks_.push_back(std::move(task));
+}
+
+// --- entry points -------------------------------------------------------------
+
+BatchSubtitleManager::RunStop BatchSubtitleManager::recognizeSubtitles()
+{
+    ensureOutputFolder();
+    const BatchRunPlan plan = makeRunPlan(selectedIDs_, {BatchRunPhase::recognize});
+    return startRun(localized("批量字幕：识别字幕"), plan, {RunStep{BatchRunPhase::recognize, std::nullopt, false, false}});
+}
+
+BatchSubtitleManager::RunStop BatchSubtitleManager::generateSubtitles()
+{
+    ensureOutputFolder();
+    setLastRunIncludedBurn(false);
+    const BatchRunPlan plan = makeRunPlan(selectedIDs_, {BatchRunPhase::recognize, BatchRunPhase::prepare});
+    return startRun(localized("批量字幕：生成字幕"), plan,
+                    {RunStep{BatchRunPhase::recognize, std::nullopt, false, false},
+                     RunStep{BatchRunPhase::prepare, std::nullopt, false, true}});
+}
+
+BatchSubtitleManager::RunStop BatchSubtitleManager::generateAndBurn()
+{
+    ensureOutputFolder();
+    setLastRunIncludedBurn(true);
+    const BatchRunPlan plan =
+        makeRunPlan(selectedIDs_, {BatchRunPhase::recognize, BatchRunPhase::prepare, BatchRunPhase::burn});
+    return startRun(localized("批量字幕：生成字幕并压制视频"), plan,
+                    {RunStep{BatchRunPhase::recognize, std::nullopt, false, false},
+                     RunStep{BatchRunPhase::prepare, std::nullopt, false, true},
+                     RunStep{BatchRunPhase::burn, std::nullopt, true, false}});
+}
+
+BatchSubtitleManager::RunStop BatchSubtitleManager::retryFailed(const QSet<QString> &ids)
+{
+    if (ids.isEmpty())
+        return nullptr;
+    ensureOutputFolder();
+    const QList<BatchSubtitleItem> snapshot = items_;
+    for (const BatchSubtitleItem &candidate : snapshot) {
+        if (!ids.contains(candidate.relativePath) || !candidate.stage.isFailed())
+            continue;
+        const BatchSubtitleStage stage = stageFromDisk(candidate, hasOriginalSubtitle(candidate.relativePath));
+        updateItem(candidate.relativePath, [&stage](BatchSubtitleItem &item) { item.stage = stage; });
+    }
+    QList<BatchRunPhase> phases{BatchRunPhase::recognize, BatchRunPhase::prepare};
+    QList<RunStep> steps{RunStep{BatchRunPhase::recognize, ids, false, false},
+                         RunStep{BatchRunPhase::prepare, ids, false, false}};
+    if (lastRunIncludedBurn_) {
+        phases << BatchRunPhase::burn;
+        steps << RunStep{BatchRunPhase::burn, ids, false, false};
+    }
+    return startRun(localized("批量字幕：重试失败项"), makeRunPlan(ids, phases), steps);
+}
+
+BatchSubtitleManager::RunStop BatchSubtitleManager::retryAllFailed()
+{
+    QSet<QString> ids;
+    for (const BatchSubtitleItem &failed : failedItems())
+        ids.insert(failed.relativePath);
+    return retryFailed(ids);
+}
+
+BatchSubtitleManager::RunStop BatchSubtitleManager::reburnSelected()
+{
+    ensureOutputFolder();
+    setLastRunIncludedBurn(true);
+    QSet<QString> ids;
+    for (const BatchSubtitleItem &selected : selectedItems()) {
+        if (selected.stage.kind == BatchSubtitleStage::Kind::done)
+            ids.insert(selected.relativePath);
+    }
+    if (ids.isEmpty())
+        return nullptr;
+    for (const BatchSubtitleItem &selected : selectedItems()) {
+        if (ids.contains(selected.relativePath))
+            setStage(BatchSubtitleStage::Kind::translated, selected.relativePath);
+    }
+    return startRun(localized("批量字幕：重新压制"), makeRunPlan(ids, {BatchRunPhase::burn}),
+                    {RunStep{BatchRunPhase::burn, ids, false, false}});
+}
+
+BatchSubtitleManager::RunStop BatchSubtitleManager::forceReprocessSelected()
+{
+    QSet<QString> done;
+    QSet<QString> all;
+    for (const BatchSubtitleItem &selected : selectedItems()) {
+        if (selected.stage.kind == BatchSubtitleStage::Kind::done)
+            done.insert(selected.relativePath);
+        if (selected.stage.kind == BatchSubtitleStage::Kind::done
+            || selected.stage.kind == BatchSubtitleStage::Kind::translated)
+            all.insert(selected.relativePath);
+    }
+    if (all.isEmpty())
+        return nullptr;
+    ensureOutputFolder();
+    if (!done.isEmpty())
+        setLastRunIncludedBurn(true);
+    resetStagesForReprocess(all);
+    const BatchRunPlan plan =
+        makeRunPlan(all, {BatchRunPhase::recognize, BatchRunPhase::prepare, BatchRunPhase::burn}, done);
+    return startRun(localized("批量字幕：强制重新处理"), plan,
+                    {RunStep{BatchRunPhase::recognize, all, false, false},
+                     RunStep{BatchRunPhase::prepare, all, false, true},
+                     RunStep{BatchRunPhase::burn, done, false, true}});
+}
+
+void BatchSubtitleManager::resetStagesForReprocess(const QSet<QString> &ids)
+{
+    const QList<BatchSubtitleItem> snapshot = items_;
+    for (const BatchSubtitleItem &candidate : snapshot) {
+        if (ids.contains(candidate.relativePath))
+            resetStage(candidate.relativePath, hasOriginalSubtitle(candidate.relativePath));
+    }
+}
+
+void BatchSubtitleManager::togglePause()
+{
+    if (pauseGate_.isPaused) {
+        setQuotaNote(std::nullopt);
+        pauseGate_.isPaused = false;
+    } else if (isRunning_) {
+        pauseGate_.isPaused = true;
+    }
+}
+
+// --- the run body -----------------------------------------------------------------
+
+BatchSubtitleManager::RunStop BatchSubtitleManager::startRun(const QString &reason, const BatchRunPlan &plan,
+                                                             const QList<RunStep> &steps)
+{
+    auto stop = std::make_shared<BatchRunCancellation>();
+    keepTask(performRun(reason, plan, steps, stop));
+    return stop;
+}
+
+BatchTask BatchSubtitleManager::performRun(QString reason, BatchRunPlan plan, QList<RunStep> steps, RunStop stop)
+{
+    sleepHold_ = runServices_.sleepInhibitor->begin(reason);
+    log(KlemvoLogger::Level::note,
+        QStringLiteral("开始跑批「") + reason + QStringLiteral("」：计划 ") + describe(plan) + QStringLiteral("\n设置：")
+            + describe(style_) + QStringLiteral("\n输出目录：")
+            + (outputFolderURL_.isEmpty() ? QStringLiteral("未定") : outputFolderURL_.toLocalFile()));
+    setIsPreventingSleep(true);
+    setIsRunning(true);
+    activeRun_ = stop;
+    setRunPlan(plan);
+    const int baselineDone = doneCount();
+    const int baselineFailed = int(failedItems().size());
+    QElapsedTimer clock;
+    clock.start();
+    setRunTranslatedCharacters(0);
+    setRunSkippedByLanguage(0);
+    setLastRunSummary(std::nullopt);
+
+    QSet<QString> previous;
+    for (const RunStep &step : std::as_const(steps)) {
+        if (step.stopIfCancelled && stop->isCancelled())
+            break;
+        QSet<QString> ids = step.samePrevious ? previous : step.ids.value_or(selectedIDs_);
+        previous = ids;
+        switch (step.phase) {
+        case BatchRunPhase::recognize:
+            co_await runRecognizePhase(ids, stop);
+            break;
+        case BatchRunPhase::prepare:
+            co_await runPreparePhase(ids, stop);
+            break;
+        case BatchRunPhase::burn:
+            co_await runBurnPhase(ids, stop);
+            break;
+        }
+    }
+
+    co_await notifyRunFinished(baselineDone, baselineFailed, stop);
+
+    BatchRunSummary summary;
+    summary.finished = std::max(0, doneCount() - baselineDone);
+    summary.failed = std::max(0, int(failedItems().size()) - baselineFailed);
+    summary.skippedByLanguage = runSkippedByLanguage_;
+    summary.translatedCharacters = runTranslatedCharacters_;
+    summary.elapsedSeconds = double(clock.nsecsElapsed()) / 1e9;
+    summary.wasStopped = stop->isCancelled();
+    summary.outputFolderName = lastComponent(outputFolderURL_);
+    setLastRunSummary(summary.finished > 0 || summary.failed > 0 ? std::optional(summary) : std::nullopt);
+    log(KlemvoLogger::Level::note,
+        QStringLiteral("跑批「") + reason + QStringLiteral("」结束：") + describe(summary));
+    endRun();
+    stop->markFinished();
+    // The frame is done once this returns; drop it on the next turn.
+    QTimer::singleShot(0, this, [this] { tasks_.remove_if([](const BatchTask &task) { return task.isDone(); }); });
+}
+
+void BatchSubtitleManager::endRun()
+{
+    sleepHold_.reset();
+    setIsPreventingSleep(false);
+    setIsRunning(false);
+    setRunPlan(std::nullopt);
+    setQuotaNote(std::nullopt);
+    pauseGate_.isPaused = false;
+    activeRun_.reset();
+}
+
+BatchTask BatchSubtitleManager::notifyRunFinished(int baselineDone, int baselineFailed, RunStop stop)
+{
+    const int succeeded = std::max(0, doneCount() - baselineDone);
+    const int failed = std::max(0, int(failedItems().size()) - baselineFailed);
+    if (!CompletionNotifier::isEnabled(*defaults_) || stop->isCancelled() || (succeeded == 0 && failed == 0))
+        co_return;
+    const QString title = localized("批量字幕处理完成");
+    const QString body = CompletionNotifier::batchSummaryText(succeeded, failed, lastComponent(outputFolderURL_));
+    co_await BatchAwaiting::finished(runServices_.postNotice(title, body, runServices_.appIsActive()));
+}
+
+BatchTask BatchSubtitleManager::waitAtGate(RunStop stop)
+{
+    while (pauseGate_.isPaused && !stop->isCancelled())
+        co_await BatchAwaiting::delay(200);
+}

@@ -1,0 +1,192 @@
+#include "batch/BatchSubtitleManager.h"
+
+#include "batch/BatchOptions.h"
+#include "services/Localization.h"
+#include "subtitles/SubtitleState.h"
+#include "transcode/SubtitleBurnRenderer.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+#include <QStringDecoder>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+
+QString sampleSentence()
+{
+    return localized("这是一行示例字幕，用来检查字号和位置");
+}
+
+// The second row of a bilingual sample, shown as it stands.
+const QString sampleSecondRowText = QStringLiteral("This line shows the second row");
+
+VideoOrientation orientationOf(const BatchSubtitleItem &item)
+{
+    return item.pixelWidth >= 1 && item.pixelWidth < item.pixelHeight ? VideoOrientation::portrait
+                                                                       : VideoOrientation::landscape;
+}
+
+} // namespace
+
+std::pair<QString, bool> BatchSubtitleManager::sampleCueText(const BatchSubtitleItem &item,
+                                                             const BatchSubtitleLayout &layout) const
+{
+    QString text = sampleSentence();
+    bool textIsSample = true;
+    if (const auto found = originalSRTURLs_.constFind(item.relativePath); found != originalSRTURLs_.cend()) {
+        QFile file(found->toLocalFile());
+        if (file.open(QIODevice::ReadOnly)) {
+            QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            const QString contents = decoder.decode(file.readAll());
+            if (!decoder.hasError()) {
+                SubtitleState document;
+                const bool before = style_.splitTiming == BatchSplitTiming::beforeTranslation;
+                if (before)
+                    document.setMaxCharsPerCue(layout.maxCharsPerCue);
+                try {
+                    document.loadSRTText(contents, QFileInfo(file.fileName()).fileName());
+                    if (before && layout.splitTier != SentenceSplitter::Tier::original)
+                        document.setSplitTier(layout.splitTier);
+                    for (const SubtitleCue &cue : document.cues()) {
+                        if (!cue.text.trimmed().isEmpty()) {
+                            text = cue.text;
+                            textIsSample = false;
+                            break;
+                        }
+                    }
+                } catch (...) {
+                    // An unreadable subtitle gives the sample sentence.
+                }
+            }
+        }
+    }
+    switch (style_.effectiveSubtitleMode()) {
+    case BilingualDisplayMode::bilingual:
+        return {text + QLatin1Char('\n') + sampleSecondRowText, true};
+    case BilingualDisplayMode::bilingualTranslatedFirst:
+        return {sampleSecondRowText + QLatin1Char('\n') + text, true};
+    default:
+        break;
+    }
+    return {text, textIsSample};
+}
+
+std::optional<QImage> BatchSubtitleManager::composeStyleSample(const QImage &frame, const BatchSubtitleLayout &layout,
+                                                               const QString &text) const
+{
+    if (frame.width() < 1 || frame.height() < 1)
+        return std::nullopt;
+    QImage canvas = frame.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (canvas.isNull())
+        return std::nullopt;
+    QPainter painter(&canvas);
+    if (!painter.isActive())
+        return std::nullopt;
+    // The burn's own drawing at the frame's size, so the sample is the
+    // picture the burned video will show.
+    SubtitleBurnRenderer::paintCues(painter, QSizeF(canvas.size()), {text}, style_.fontChoice, style_.emphasis,
+                                    layout.fontSize, layout.verticalPosition);
+    painter.end();
+    return canvas;
+}
+
+BatchAwait<BatchSubtitleManager::FrameGrab> BatchSubtitleManager::grab(const QUrl &url, double maxPixelSize) const
+{
+    const auto grabFrame = runServices_.grabFrame;
+    return BatchAwait<FrameGrab>([grabFrame, url, maxPixelSize](BatchAwait<FrameGrab>::Deliver deliver) {
+        // Fire and forget: the result comes back through deliver.
+        (void)QtConcurrent::run([grabFrame, url, maxPixelSize, deliver] { deliver(grabFrame(url, 0.15, maxPixelSize)); });
+    });
+}
+
+void BatchSubtitleManager::renderStylePreviewSamples(std::function<void(QList<StylePreviewSample>)> done)
+{
+    keepTask(renderSamples(std::move(done)));
+}
+
+BatchTask BatchSubtitleManager::renderSamples(std::function<void(QList<StylePreviewSample>)> done)
+{
+    const QList<BatchSubtitleItem> selected = selectedItems();
+    QList<StylePreviewSample> samples;
+    for (const VideoOrientation orientation : {VideoOrientation::landscape, VideoOrientation::portrait}) {
+        const auto found = std::find_if(selected.cbegin(), selected.cend(), [orientation](const BatchSubtitleItem &item) {
+            return orientationOf(item) == orientation;
+        });
+        if (found == selected.cend())
+            continue;
+        auto sample = std::make_shared<StylePreviewSample>();
+        co_await renderStylePreviewSample(*found, orientation, sample);
+        samples << *sample;
+    }
+    done(samples);
+    QTimer::singleShot(0, this, [this] { tasks_.remove_if([](const BatchTask &task) { return task.isDone(); }); });
+}
+
+BatchTask BatchSubtitleManager::renderStylePreviewSample(BatchSubtitleItem item, VideoOrientation orientation,
+                                                         std::shared_ptr<StylePreviewSample> sample)
+{
+    const BatchSubtitleLayout layout = orientation == VideoOrientation::portrait ? style_.portrait : style_.landscape;
+    const auto [text, textIsSample] = sampleCueText(item, layout);
+    sample->orientation = orientation;
+    sample->sourceName = item.relativePath;
+    sample->textIsSample = textIsSample;
+    const FrameGrab frame = co_await grab(item.url, 720);
+    if (frame.image.isNull()) {
+        sample->failureReason = localizedFormat("取不到画面：%1$@", {frame.error});
+        co_return;
+    }
+    if (const std::optional<QImage> composed = composeStyleSample(frame.image, layout, text))
+        sample->image = *composed;
+    else
+        sample->failureReason = localized("字幕合成失败");
+}
+
+void BatchSubtitleManager::loadLivePreview(VideoOrientation orientation,
+                                           const std::optional<QString> &focusedRelativePath)
+{
+    const BatchSubtitleItem *candidate = nullptr;
+    if (focusedRelativePath)
+        candidate = item(*focusedRelativePath);
+    if (!candidate) {
+        for (const BatchSubtitleItem &listed : std::as_const(items_)) {
+            if (selectedIDs_.contains(listed.relativePath) && orientationOf(listed) == orientation) {
+                candidate = &listed;
+                break;
+            }
+        }
+    }
+    if (!candidate) {
+        setLivePreviewSource(LivePreviewSource{orientation, std::nullopt, QImage(), sampleSentence(), true});
+        return;
+    }
+    const VideoOrientation own = orientationOf(*candidate);
+    const BatchSubtitleLayout &layout = own == VideoOrientation::portrait ? style_.portrait : style_.landscape;
+    const auto [text, textIsSample] = sampleCueText(*candidate, layout);
+    const QString key = candidate->relativePath + QLatin1Char('|') + rawValue(own);
+    if (const auto cached = livePreviewFrames_.constFind(key); cached != livePreviewFrames_.cend()) {
+        setLivePreviewSource(LivePreviewSource{own, candidate->relativePath, *cached, text, textIsSample});
+        return;
+    }
+    setLivePreviewSource(LivePreviewSource{own, candidate->relativePath, QImage(), text, textIsSample});
+    setIsLoadingLivePreviewFrame(true);
+    keepTask(grabLivePreviewFrame(*candidate, own, key));
+}
+
+BatchTask BatchSubtitleManager::grabLivePreviewFrame(BatchSubtitleItem item, VideoOrientation orientation, QString key)
+{
+    const FrameGrab frame = co_await grab(item.url, 800);
+    if (!frame.image.isNull()) {
+        QMap<QString, QImage> frames = livePreviewFrames_;
+        frames.insert(key, frame.image);
+        setLivePreviewFrames(frames);
+        if (livePreviewSource_ && livePreviewSource_->sourceName == item.relativePath
+            && livePreviewSource_->orientation == orientation) {
+            LivePreviewSource source = *livePreviewSource_;
+            source.frame = frame.image;
+            setLivePreviewSource(source);
+        }
+    }
+    setIsLoadingLivePreviewFrame(false);
+    QTimer::singleShot(0, this, [this] { tasks_.remove_if([](const BatchTask &task) { return task.isDone(); }); });
+}

@@ -1,0 +1,57 @@
+#include "batch/BatchSubtitleFiles.h"
+
+#include "services/Localization.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QUuid>
+
+namespace BatchSubtitleFiles {
+
+std::optional<QString> writeText(const QString &path, const QString &text)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    const QByteArray bytes = text.toUtf8();
+    if (file.write(bytes) != bytes.size())
+        return file.errorString();
+    if (!file.commit())
+        return file.errorString();
+    return std::nullopt;
+}
+
+bool trashIfPresent(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return true;
+    QFile::moveToTrash(path);
+    const QFileInfo after(path);
+    return !after.exists() && !after.isSymLink();
+}
+
+Replacement replaceText(const QString &path, const QString &text)
+{
+    const QFileInfo target(path);
+    const QString temporary = target.dir().filePath(QStringLiteral(".") + target.fileName() + QStringLiteral(".")
+                                                    + QUuid::createUuid().toString(QUuid::WithoutBraces)
+                                                    + QStringLiteral(".tmp"));
+    if (const std::optional<QString> error = writeText(temporary, text))
+        return {Replacement::Kind::writeFailed, *error};
+    if (!trashIfPresent(path)) {
+        QFile::remove(temporary);
+        return {Replacement::Kind::oldFileStuck, {}};
+    }
+    QFile file(temporary);
+    if (!file.rename(path)) {
+        const QString error = file.errorString();
+        QFile::remove(temporary);
+        return {Replacement::Kind::renameFailed, error};
+    }
+    return {};
+}
+
+} // namespace BatchSubtitleFiles

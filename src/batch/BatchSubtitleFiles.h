@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// How the runs put their text outputs on disk: written whole beside the
+// target first, an older file moved to the Trash, then the new one renamed
+// into place, so a failed write never costs the old file.
+namespace BatchSubtitleFiles {
+
+// Writes UTF-8 text atomically; the system's reason when it fails.
+std::optional<QString> writeText(const QString &path, const QString &text);
+
+// Moves what is at `path` to the Trash (errors ignored); true when nothing
+// is left at the path.
+bool trashIfPresent(const QString &path);
+
+struct Replacement {
+    enum class Kind { placed, writeFailed, oldFileStuck, renameFailed };
+    Kind kind = Kind::placed;
+    QString error; // writeFailed, renameFailed: the system's reason
+};
+// Writes `text` to a hidden temporary file beside `path`, moves an older
+// file at `path` to the Trash, then renames the temporary file onto
+// `path`. The temporary file never outlives a failure.
+Replacement replaceText(const QString &path, const QString &text);
+
+} // namespace BatchSubtitleFiles

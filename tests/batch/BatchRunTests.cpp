@@ -1,0 +1,393 @@
+#include "BatchRunTestSupport.h"
+
+#include "media/FFmpegDecoders.h"
+#include "media/MediaProbe.h"
+#include "playback/PreviewProxyCache.h"
+#include "subtitles/SRTCodec.h"
+
+#include <QImage>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+using namespace batchruntest;
+
+namespace {
+
+// Mean absolute difference of the grey levels of two equally sized
+// pictures over the rows [top, bottom).
+double bandDifference(const QImage &left, const QImage &right, int top, int bottom)
+{
+    const QImage a = left.convertToFormat(QImage::Format_Grayscale8);
+    const QImage b = right.convertToFormat(QImage::Format_Grayscale8);
+    double total = 0;
+    qint64 count = 0;
+    for (int y = top; y < bottom; ++y) {
+        const uchar *rowA = a.constScanLine(y);
+        const uchar *rowB = b.constScanLine(y);
+        for (int x = 0; x < a.width(); ++x) {
+            total += std::abs(int(rowA[x]) - int(rowB[x]));
+            ++count;
+        }
+    }
+    return count ? total / double(count) : 0;
+}
+
+QStringList hiddenFiles(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System).filter(QRegularExpression("^\\."));
+}
+
+QString translatedSubtitlePath(const BatchSubtitleManager &manager, const QString &relativePath)
+{
+    const BatchSubtitleItem *item = manager.item(relativePath);
+    const BatchSubtitleStyle &style = manager.style();
+    const BatchSubtitleLayout &layout = style.layout(*item);
+    return manager
+        .outputURL(*item, QString(),
+                   BatchOutputNaming::srtFileName(style.effectiveSubtitleMode(), layout.splitTier,
+                                                  layout.maxCharsPerCue, style.splitTiming))
+        .toLocalFile();
+}
+
+QString burnedVideoPath(const BatchSubtitleManager &manager, const QString &relativePath)
+{
+    const BatchSubtitleItem *item = manager.item(relativePath);
+    const BatchSubtitleStyle &style = manager.style();
+    return manager
+        .outputURL(*item,
+                   BatchOutputNaming::videoSuffix(style.effectiveSubtitleMode(), style.namingStyle,
+                                                  manager.languageTag()),
+                   BatchOutputNaming::outputExtension(relativePath, style.outputContainer))
+        .toLocalFile();
+}
+
+} // namespace
+
+TEST(BatchRun, GenerateAndBurnTakesAFolderThroughEveryPhase)
+{
+    ASSERT_TRUE(testsupport::haveFFmpeg());
+    testsupport::PrivateBus bus;
+    ASSERT_TRUE(bus.isRunning());
+    testsupport::FakeLogin1 login1(bus.connect(QStringLiteral("login1")));
+    ASSERT_TRUE(login1.isRegistered());
+    const QDBusConnection client = bus.connect(QStringLiteral("batch"));
+    RunHarness harness({}, &client);
+    harness.addClips({QStringLiteral("a.mp4"), QStringLiteral("b.mp4"), QStringLiteral("c.mp4")});
+    BatchSubtitleManager &manager = *harness.manager;
+
+    const auto stop = manager.generateAndBurn();
+    EXPECT_TRUE(manager.isRunning());
+    EXPECT_TRUE(manager.isPreventingSleep());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return login1.calls().size() == 1; }, 20000));
+    EXPECT_EQ(login1.calls().first().why, "批量字幕：生成字幕并压制视频");
+    EXPECT_EQ(login1.calls().first().what, "sleep:idle");
+    ASSERT_TRUE(harness.waitForEnd(stop));
+
+    for (const QString &name : {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}) {
+        const QString video = name + QStringLiteral(".mp4");
+        SCOPED_TRACE(video.toStdString());
+        EXPECT_EQ(harness.stage(video), BatchSubtitleStage(BatchSubtitleStage::Kind::done))
+            << harness.stage(video).message.toStdString();
+        // The recognised subtitle lies beside the video, the translated one
+        // and the burned video in the output folder.
+        const QString recognised = QDir(harness.videoFolder()).filePath(name + QStringLiteral(".srt"));
+        ASSERT_TRUE(QFileInfo::exists(recognised));
+        EXPECT_TRUE(QString::fromUtf8(testsupport::readFile(recognised)).contains("Hello there"));
+        const QString translated = translatedSubtitlePath(manager, video);
+        EXPECT_TRUE(translated.startsWith(harness.outputFolder()));
+        const TimedTexts cues = SRTCodec::parse(QString::fromUtf8(testsupport::readFile(translated)));
+        ASSERT_FALSE(cues.isEmpty());
+        EXPECT_TRUE(cues.first().text.startsWith("译文："));
+        const QString burned = burnedVideoPath(manager, video);
+        EXPECT_EQ(QFileInfo(burned).fileName(), name + QStringLiteral("_字幕烧录.mp4"));
+        ASSERT_TRUE(QFileInfo::exists(burned));
+
+        // The subtitle shows in the bottom band and nowhere else.
+        const QImage source = MediaProbe::thumbnail(QUrl::fromLocalFile(harness.videoFolder() + "/" + video), 0.25, 320);
+        const QImage output = MediaProbe::thumbnail(QUrl::fromLocalFile(burned), 0.25, 320);
+        ASSERT_EQ(source.size(), output.size());
+        const int height = source.height();
+        EXPECT_GT(bandDifference(source, output, height * 3 / 4, height), 8.0);
+        EXPECT_LT(bandDifference(source, output, 0, height / 3), 4.0);
+    }
+    EXPECT_TRUE(hiddenFiles(harness.outputFolder()).isEmpty()) << hiddenFiles(harness.outputFolder()).join(" ").toStdString();
+
+    EXPECT_FALSE(manager.isRunning());
+    EXPECT_FALSE(manager.isPreventingSleep());
+    EXPECT_FALSE(manager.runPlan());
+    ASSERT_TRUE(manager.lastRunSummary());
+    EXPECT_EQ(manager.lastRunSummary()->finished, 3);
+    EXPECT_EQ(manager.lastRunSummary()->failed, 0);
+    EXPECT_FALSE(manager.lastRunSummary()->wasStopped);
+    EXPECT_EQ(manager.lastRunSummary()->outputFolderName, BatchOutputNaming::outputFolderName());
+    EXPECT_FALSE(manager.activeProgress());
+    EXPECT_TRUE(harness.logged("开始跑批「批量字幕：生成字幕并压制视频」：计划 BatchRunPlan("));
+    EXPECT_TRUE(harness.logged("跑批「批量字幕：生成字幕并压制视频」结束：BatchRunSummary(finished: 3"));
+    ASSERT_EQ(harness.notices.size(), 1);
+    EXPECT_EQ(harness.notices.first().title, "批量字幕处理完成");
+    EXPECT_FALSE(harness.notices.first().appIsActive);
+    // The idle-sleep lock is let go with the run.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return login1.isReleased(0); }, 20000));
+}
+
+TEST(BatchRun, QuotaPauseResumesWithoutPayingTwiceAndAStopReturnsTheItem)
+{
+    RunHarness harness;
+    BatchSubtitleManager &manager = *harness.manager;
+    harness.addClips({QStringLiteral("talk.mp4")}, BatchSubtitleStage::Kind::srtReady);
+    const QString original = QDir(harness.videoFolder()).filePath(QStringLiteral("talk.srt"));
+    testsupport::writeFile(original, "1\n00:00:00,000 --> 00:00:01,000\nGood morning everyone.\n\n"
+                                     "2\n00:00:01,000 --> 00:00:02,000\nWelcome to the meeting.\n\n"
+                                     "3\n00:00:02,000 --> 00:00:03,000\nLet us begin with the plan.\n\n"
+                                     "4\n00:00:03,000 --> 00:00:04,000\nThat is all for today.\n");
+    manager.setOriginalSRTURLs({{QStringLiteral("talk.mp4"), QUrl::fromLocalFile(original)}});
+    harness.adapter->rateLimitedText = QStringLiteral("Let us begin with the plan.");
+    harness.adapter->rateLimitsLeft = 2;
+
+    const auto stop = manager.generateSubtitles();
+    for (int pause = 1; pause <= 2; ++pause) {
+        SCOPED_TRACE(pause);
+        ASSERT_TRUE(batchtest::waitFor([&] { return manager.quotaNote().has_value(); }));
+        EXPECT_EQ(manager.quotaNote()->badge, "翻译额度/限流，已自动暂停");
+        EXPECT_TRUE(manager.quotaNote()->detail.contains("talk"));
+        EXPECT_TRUE(manager.pauseGate().isPaused);
+        EXPECT_EQ(harness.stage("talk.mp4"), BatchSubtitleStage(BatchSubtitleStage::Kind::translating));
+        manager.togglePause(); // 继续
+        EXPECT_FALSE(manager.quotaNote());
+    }
+    ASSERT_TRUE(harness.waitForEnd(stop));
+    EXPECT_EQ(harness.stage("talk.mp4"), BatchSubtitleStage(BatchSubtitleStage::Kind::translated));
+
+    // The first batch went once; only the limited one was asked again.
+    const QStringList first{QStringLiteral("Good morning everyone."), QStringLiteral("Welcome to the meeting.")};
+    EXPECT_EQ(harness.adapter->sentBatches.count(first), 1);
+    EXPECT_EQ(harness.adapter->sentBatches.size(), 4);
+    const int characters = QStringLiteral("Good morning everyone.Welcome to the meeting.Let us begin with the plan."
+                                          "That is all for today.")
+                               .size();
+    EXPECT_EQ(manager.runTranslatedCharacters(), characters);
+    // Translating finishes no video, so there is no summary to show; the
+    // end line still counts the characters.
+    EXPECT_FALSE(manager.lastRunSummary());
+    EXPECT_TRUE(harness.logged(QStringLiteral("translatedCharacters: %1,").arg(characters)));
+    const TimedTexts cues =
+        SRTCodec::parse(QString::fromUtf8(testsupport::readFile(translatedSubtitlePath(manager, "talk.mp4"))));
+    ASSERT_EQ(cues.size(), 4);
+    EXPECT_EQ(cues.at(2).text, "译文：Let us begin with the plan.");
+
+    // A stop while paused: an embedded track's extracted copy is removed
+    // and the item waits for translation again, so the list is not busy.
+    QTemporaryDir scratch;
+    const QString extracted = scratch.filePath(QStringLiteral("extracted.srt"));
+    BatchSubtitleManager::Services services;
+    services.extractSubtitle = [extracted](const QUrl &, qint64) {
+        testsupport::writeFile(extracted, "1\n00:00:00,000 --> 00:00:01,000\nLet us begin with the plan.\n");
+        EmbeddedSubtitleExtraction extraction;
+        extraction.srtPath = extracted;
+        return QtFuture::makeReadyFuture(extraction);
+    };
+    RunHarness embedded(services);
+    embedded.addClips({QStringLiteral("film.mp4")}, BatchSubtitleStage::Kind::srtReady);
+    SubtitleTrackInfo track;
+    track.id = 3;
+    track.codec = QStringLiteral("SRT");
+    embedded.manager->setEmbeddedSubtitleTracks({{QStringLiteral("film.mp4"), track}});
+    embedded.adapter->rateLimitedText = QStringLiteral("Let us begin with the plan.");
+    embedded.adapter->rateLimitsLeft = 100;
+    const auto stopEmbedded = embedded.manager->generateSubtitles();
+    ASSERT_TRUE(batchtest::waitFor([&] { return embedded.manager->quotaNote().has_value(); }));
+    EXPECT_TRUE(QFileInfo::exists(extracted));
+    stopEmbedded->cancel();
+    ASSERT_TRUE(embedded.waitForEnd(stopEmbedded));
+    EXPECT_EQ(embedded.stage("film.mp4"), BatchSubtitleStage(BatchSubtitleStage::Kind::srtReady));
+    EXPECT_TRUE(embedded.logged("film.mp4：translating → srtReady"));
+    EXPECT_FALSE(QFileInfo::exists(extracted));
+    EXPECT_FALSE(embedded.manager->isBusy());
+    EXPECT_FALSE(embedded.manager->quotaNote());
+    EXPECT_FALSE(embedded.manager->pauseGate().isPaused);
+    EXPECT_TRUE(embedded.notices.isEmpty());
+    // Nothing finished or failed: no summary to show.
+    EXPECT_FALSE(embedded.manager->lastRunSummary());
+    EXPECT_TRUE(embedded.logged("wasStopped: true"));
+}
+
+TEST(BatchRun, StopDuringRecognitionCancelsThatItemOnlyAndPauseHoldsTheNext)
+{
+    RunHarness harness;
+    BatchSubtitleManager &manager = *harness.manager;
+    harness.addClips({QStringLiteral("1.mp4"), QStringLiteral("2.mp4"), QStringLiteral("3.mp4")});
+    harness.recognition->hold = true;
+
+    // Pause while the first item is recognised: it finishes, the second
+    // waits for 继续.
+    auto stop = manager.recognizeSubtitles();
+    ASSERT_TRUE(batchtest::waitFor([&] { return harness.recognition->started == 1; }));
+    EXPECT_EQ(harness.stage("1.mp4"), BatchSubtitleStage(BatchSubtitleStage::Kind::generatingSRT));
+    manager.togglePause();
+    harness.recognition->release();
+    ASSERT_TRUE(batchtest::waitFor([&] { return harness.stage("1.mp4").kind == BatchSubtitleStage::Kind::srtReady; }));
+    QTest::qWait(600); // several gate polls
+    EXPECT_EQ(harness.recognition->started, 1);
+    EXPECT_EQ(harness.stage("2.mp4"), BatchSubtitleStage(BatchSubtitleStage::Kind::pendingSRT));
+    manager.togglePause();
+    ASSERT_TRUE(batchtest::waitFor([&] { return harness.recognition->started == 2; }));
+
+    // Stop while the second one is recognised.
+    stop->cancel();
+    ASSERT_TRUE(harness.waitForEnd(stop));
+    EXPECT_EQ(harness.stage("2.mp4"), BatchSubtitleStage::failed("已取消"));
+    EXPECT_EQ(harness.stage("3.mp4"), BatchSubtitleStage(BatchSubtitleStage::Kind::pendingSRT));
+    EXPECT_EQ(harness.recognition->started, 2);
+    EXPECT_TRUE(harness.notices.isEmpty());
+    ASSERT_TRUE(manager.lastRunSummary());
+    EXPECT_TRUE(manager.lastRunSummary()->wasStopped);
+    EXPECT_EQ(manager.lastRunSummary()->failed, 1);
+    EXPECT_FALSE(manager.isRunning());
+    EXPECT_FALSE(manager.pauseGate().isPaused);
+    // The progress line keeps what it showed when the run stopped.
+    ASSERT_TRUE(manager.activeProgress());
+    EXPECT_EQ(manager.activeProgress()->relativePath, "2.mp4");
+    // The default backend is the on-device one.
+    EXPECT_EQ(harness.recognition->siblingFlags, QList<bool>({false, false}));
+}
+
+TEST(BatchRun, RetryWithNothingToDoStartsNoRun)
+{
+    RunHarness harness;
+    EXPECT_EQ(harness.manager->retryFailed({}), nullptr);
+    EXPECT_EQ(harness.manager->retryAllFailed(), nullptr);
+    EXPECT_EQ(harness.manager->forceReprocessSelected(), nullptr);
+    EXPECT_FALSE(harness.manager->isRunning());
+    EXPECT_TRUE(harness.logLines.isEmpty());
+}
+
+TEST(BatchRun, RecognizeOnlyOverItemsWithSubtitlesStillLogsAndEndsQuietly)
+{
+    RunHarness harness;
+    harness.addClips({QStringLiteral("x.mp4")}, BatchSubtitleStage::Kind::srtReady);
+    const auto stop = harness.manager->recognizeSubtitles();
+    ASSERT_TRUE(harness.waitForEnd(stop));
+    EXPECT_TRUE(harness.logged("开始跑批「批量字幕：识别字幕」：计划 BatchRunPlan(phases: []"));
+    EXPECT_TRUE(harness.logged("跑批「批量字幕：识别字幕」结束：BatchRunSummary(finished: 0, failed: 0"));
+    EXPECT_FALSE(harness.manager->lastRunSummary());
+    EXPECT_TRUE(harness.notices.isEmpty());
+    EXPECT_FALSE(harness.manager->isPreventingSleep());
+    EXPECT_EQ(harness.recognition->started, 0);
+}
+
+namespace {
+
+class RecordingProxies final : public ExportProxyProviding {
+public:
+    explicit RecordingProxies(const QString &folder) : cache_(PreviewProxyCache::Environment{folder, {}, {}, {}, {}}) {}
+    QFuture<QUrl> proxyForExport(const QUrl &source, const MediaMetadata &metadata,
+                                 TranscodeEngine::HandleCallback onHandle) override
+    {
+        requested << source;
+        return cache_.proxyForExport(source, metadata, std::move(onHandle));
+    }
+    void releaseExport(const QUrl &proxy) override
+    {
+        released << proxy;
+        cache_.releaseExport(proxy);
+    }
+    int leases(const QUrl &proxy) const { return cache_.exportLeaseCount(proxy); }
+
+    QList<QUrl> requested;
+    QList<QUrl> released;
+
+private:
+    PreviewProxyCache cache_;
+};
+
+// Restores the decoder list however the test ends.
+struct DecodableCodecs {
+    explicit DecodableCodecs(QSet<QString> codecs)
+    {
+        FFmpegDecoders::setSource([codecs] { return codecs; });
+    }
+    ~DecodableCodecs() { FFmpegDecoders::setSource({}); }
+};
+
+} // namespace
+
+TEST(BatchRun, BurnReadsProxiesForOtherContainersRefusesUndecodableCodecsAndTrashesOldOutputs)
+{
+    ASSERT_TRUE(testsupport::haveFFmpeg());
+    QTemporaryDir proxyFolder;
+    RecordingProxies proxies(proxyFolder.filePath(QStringLiteral("PreviewProxy")));
+    BatchSubtitleManager::Services services;
+    services.proxies = &proxies;
+    RunHarness harness(services);
+    BatchSubtitleManager &manager = *harness.manager;
+    QDir().mkpath(harness.videoFolder());
+    const QString hevc = QDir(harness.videoFolder()).filePath(QStringLiteral("hevc.mkv"));
+    testsupport::makeMediaFixture({"-f", "lavfi", "-i", "testsrc2=size=320x180:rate=15:duration=2", "-f", "lavfi",
+                                   "-i", "sine=frequency=330:duration=2", "-c:v", "libx265", "-preset", "ultrafast",
+                                   "-x265-params", "log-level=error", "-pix_fmt", "yuv420p", "-c:a", "aac",
+                                   "-shortest", hevc});
+    const QString mpeg4 = QDir(harness.videoFolder()).filePath(QStringLiteral("old.mkv"));
+    testsupport::makeMediaFixture({"-f", "lavfi", "-i", "testsrc2=size=320x180:rate=15:duration=2", "-c:v", "mpeg4",
+                                   mpeg4});
+    harness.addClips({QStringLiteral("hevc.mkv"), QStringLiteral("old.mkv")}, BatchSubtitleStage::Kind::translated);
+    for (const QString &name : {QStringLiteral("hevc.mkv"), QStringLiteral("old.mkv")}) {
+        const QString subtitle = translatedSubtitlePath(manager, name);
+        QDir().mkpath(QFileInfo(subtitle).path());
+        testsupport::writeFile(subtitle, "1\n00:00:00,000 --> 00:00:02,000\n译文：第一行字幕\n");
+    }
+    // An output of an earlier run goes to the Trash, not away.
+    const QString burned = burnedVideoPath(manager, QStringLiteral("hevc.mkv"));
+    testsupport::writeFile(burned, "an earlier output");
+    const QString trashed = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+                                .filePath(QStringLiteral("Trash/files/") + QFileInfo(burned).fileName());
+    QFile::remove(trashed);
+
+    DecodableCodecs decodable({QStringLiteral("H.264"), QStringLiteral("HEVC")});
+    const auto stop = manager.generateAndBurn();
+    ASSERT_TRUE(harness.waitForEnd(stop));
+
+    EXPECT_EQ(harness.stage("hevc.mkv"), BatchSubtitleStage(BatchSubtitleStage::Kind::done))
+        << harness.stage("hevc.mkv").message.toStdString();
+    ASSERT_EQ(proxies.requested, QList<QUrl>{QUrl::fromLocalFile(hevc)});
+    ASSERT_EQ(proxies.released.size(), 1);
+    EXPECT_EQ(proxies.leases(proxies.released.first()), 0);
+    EXPECT_EQ(MediaProbe::probe(QUrl::fromLocalFile(burned)).duration > 1.5, true);
+    EXPECT_EQ(testsupport::readFile(trashed), "an earlier output");
+
+    EXPECT_EQ(harness.stage("old.mkv"),
+              BatchSubtitleStage::failed("生成视频失败：视频编码 MPEG-4 系统无法解码，暂不支持字幕预览与烧录（转换 Tab "
+                                         "仍可正常转换该文件）"));
+    EXPECT_FALSE(QFileInfo::exists(burnedVideoPath(manager, QStringLiteral("old.mkv"))));
+    EXPECT_TRUE(hiddenFiles(harness.outputFolder()).isEmpty());
+    ASSERT_TRUE(manager.lastRunSummary());
+    EXPECT_EQ(manager.lastRunSummary()->finished, 1);
+    EXPECT_EQ(manager.lastRunSummary()->failed, 1);
+}
+
+TEST(BatchRun, BitratesFollowTheQualityChoiceAndThePictureHeight)
+{
+    using Option = SubtitleExportBitrateOption;
+    struct Case {
+        BatchVideoQuality quality;
+        qint64 height;
+        Option video;
+        Option audio;
+    };
+    const QList<Case> cases{
+        {BatchVideoQuality::high, 1080, Option::original(), Option::original()},
+        {BatchVideoQuality::balanced, 1080, Option::encoderDefault(), Option::encoderDefault()},
+        {BatchVideoQuality::small, 720, Option::custom(1200), Option::custom(128)},
+        {BatchVideoQuality::small, 721, Option::custom(2500), Option::custom(128)},
+        {BatchVideoQuality::small, 1440, Option::custom(5000), Option::custom(128)},
+        {BatchVideoQuality::small, 1920, Option::custom(8000), Option::custom(128)},
+        {BatchVideoQuality::small, 0, Option::custom(2500), Option::custom(128)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.height);
+        const auto [video, audio] = BatchSubtitleManager::burnBitrates(c.quality, c.height);
+        EXPECT_EQ(video, c.video);
+        EXPECT_EQ(audio, c.audio);
+    }
+}

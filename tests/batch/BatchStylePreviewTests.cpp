@@ -1,0 +1,229 @@
+#include "BatchRunTestSupport.h"
+
+#include <QImage>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace batchruntest;
+
+namespace {
+
+const QColor background(32, 40, 48);
+
+QImage solidFrame(int width, int height)
+{
+    QImage frame(width, height, QImage::Format_RGB32);
+    frame.fill(background);
+    return frame;
+}
+
+// The box around every pixel that differs clearly from the background.
+QRect inkBounds(const QImage &image)
+{
+    int top = image.height(), bottom = -1, left = image.width(), right = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            const int difference = std::abs(pixel.red() - background.red()) + std::abs(pixel.green() - background.green())
+                                   + std::abs(pixel.blue() - background.blue());
+            if (difference > 60) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    return bottom < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+BatchSubtitleItem listed(const QString &name, qint64 width, qint64 height)
+{
+    BatchSubtitleItem item;
+    item.url = QUrl::fromLocalFile(QStringLiteral("/videos/") + name);
+    item.relativePath = name;
+    item.pixelWidth = width;
+    item.pixelHeight = height;
+    item.durationSeconds = 10;
+    return item;
+}
+
+// Frames by name: "missing" has none, every other video a solid frame of
+// its own size (fitted to the asked maximum); counts the grabs.
+struct FrameSource {
+    int grabs = 0;
+    BatchSubtitleManager::FrameGrab grab(const QUrl &url, double maxPixelSize)
+    {
+        ++grabs;
+        BatchSubtitleManager::FrameGrab result;
+        if (url.fileName().contains(QStringLiteral("missing"))) {
+            result.error = QStringLiteral("no picture in the file");
+            return result;
+        }
+        const bool portrait = url.fileName().contains(QStringLiteral("portrait"));
+        const int longer = int(maxPixelSize);
+        result.image = portrait ? solidFrame(longer * 9 / 16, longer) : solidFrame(longer, longer * 9 / 16);
+        return result;
+    }
+};
+
+} // namespace
+
+TEST(BatchStylePreview, SampleDrawsTheBurnGeometryAtTheFramesSize)
+{
+    RunHarness harness;
+    const BatchSubtitleLayout layout{28, 0.04, SentenceSplitter::Tier::original, std::nullopt};
+    const std::optional<QImage> sample = harness.manager->composeStyleSample(
+        solidFrame(1280, 720), layout, QStringLiteral("这是一行示例字幕，用来检查字号和位置"));
+    ASSERT_TRUE(sample);
+    EXPECT_EQ(sample->size(), QSize(1280, 720));
+    const QString png = QDir(qEnvironmentVariable("KLEMVO_TEST_ARTIFACTS", QDir::tempPath()))
+                            .filePath(QStringLiteral("klemvo-batch-style-sample.png"));
+    sample->save(png);
+    std::cout << "style sample: " << png.toStdString() << std::endl;
+
+    // 28 points on a 720-line picture are 720 × 28 ÷ (2780 ÷ 7) ≈ 50.8 px
+    // to the em; CJK ink fills most of the em. The text's bottom sits
+    // 0.04 × 720 = 28.8 px above the edge; the shadow reaches a little
+    // further down.
+    const QRect ink = inkBounds(*sample);
+    ASSERT_FALSE(ink.isNull());
+    EXPECT_GE(ink.height(), 38);
+    EXPECT_LE(ink.height(), 60);
+    EXPECT_GE(ink.bottom(), 720 - 29 - 14);
+    EXPECT_LE(ink.bottom(), 720 - 29 + 6);
+    EXPECT_NEAR((ink.left() + ink.right()) / 2.0, 640, 12);
+
+    EXPECT_FALSE(harness.manager->composeStyleSample(QImage(), layout, QStringLiteral("x")));
+}
+
+TEST(BatchStylePreview, OneSamplePerOrientationOfTheSelection)
+{
+    auto frames = std::make_shared<FrameSource>();
+    BatchSubtitleManager::Services services;
+    services.grabFrame = [frames](const QUrl &url, double, double maxPixelSize) { return frames->grab(url, maxPixelSize); };
+    RunHarness harness(services);
+    BatchSubtitleManager &manager = *harness.manager;
+    manager.setItems({listed("wide.mp4", 1920, 1080), listed("portrait.mp4", 1080, 1920),
+                      listed("unknown-missing.mp4", 0, 0), listed("wide2.mp4", 1920, 1080)});
+
+    const auto render = [&] {
+        std::optional<QList<BatchSubtitleManager::StylePreviewSample>> result;
+        manager.renderStylePreviewSamples([&](QList<BatchSubtitleManager::StylePreviewSample> samples) {
+            result = std::move(samples);
+        });
+        EXPECT_TRUE(batchtest::waitFor([&] { return result.has_value(); }));
+        return result.value_or(QList<BatchSubtitleManager::StylePreviewSample>{});
+    };
+
+    EXPECT_TRUE(render().isEmpty());
+
+    manager.setSelectedIDs({"portrait.mp4", "wide2.mp4", "wide.mp4"});
+    QList<BatchSubtitleManager::StylePreviewSample> samples = render();
+    ASSERT_EQ(samples.size(), 2);
+    EXPECT_EQ(samples.at(0).orientation, VideoOrientation::landscape);
+    EXPECT_EQ(samples.at(0).sourceName, "wide.mp4");
+    EXPECT_EQ(samples.at(0).image.size(), QSize(720, 405));
+    EXPECT_FALSE(samples.at(0).failureReason);
+    EXPECT_TRUE(samples.at(0).textIsSample);
+    EXPECT_EQ(samples.at(1).orientation, VideoOrientation::portrait);
+    EXPECT_EQ(samples.at(1).image.size(), QSize(405, 720));
+    EXPECT_FALSE(inkBounds(samples.at(1).image).isNull());
+
+    // A 0 × 0 item counts as landscape; without a frame the sample says why.
+    manager.setSelectedIDs({"unknown-missing.mp4"});
+    samples = render();
+    ASSERT_EQ(samples.size(), 1);
+    EXPECT_EQ(samples.at(0).orientation, VideoOrientation::landscape);
+    EXPECT_TRUE(samples.at(0).image.isNull());
+    EXPECT_EQ(samples.at(0).failureReason, "取不到画面：no picture in the file");
+}
+
+TEST(BatchStylePreview, SampleTextComesFromTheFirstNonBlankCue)
+{
+    RunHarness harness;
+    BatchSubtitleManager &manager = *harness.manager;
+    const BatchSubtitleItem item = listed("talk.mp4", 1920, 1080);
+    manager.setItems({item});
+    const QString subtitle = harness.folder.filePath(QStringLiteral("talk.srt"));
+    testsupport::writeFile(subtitle, "1\n00:00:00,000 --> 00:00:01,000\n \n\n"
+                                     "2\n00:00:01,000 --> 00:00:02,000\nFirst real line\n");
+    const BatchSubtitleLayout layout = manager.style().landscape;
+
+    BatchSubtitleStyle style = manager.style();
+    style.subtitleMode = BilingualDisplayMode::translatedOnly;
+    manager.setStyle(style);
+    EXPECT_EQ(manager.sampleCueText(item, layout),
+              std::make_pair(QStringLiteral("这是一行示例字幕，用来检查字号和位置"), true));
+
+    manager.setOriginalSRTURLs({{"talk.mp4", QUrl::fromLocalFile(subtitle)}});
+    EXPECT_EQ(manager.sampleCueText(item, layout), std::make_pair(QStringLiteral("First real line"), false));
+
+    struct Case {
+        BilingualDisplayMode mode;
+        BatchSplitTiming timing;
+        QString text;
+        bool textIsSample;
+    };
+    const QList<Case> cases{
+        {BilingualDisplayMode::bilingual, BatchSplitTiming::beforeTranslation,
+         "First real line\nThis line shows the second row", true},
+        {BilingualDisplayMode::bilingualTranslatedFirst, BatchSplitTiming::beforeTranslation,
+         "This line shows the second row\nFirst real line", true},
+        // Splitting after translation burns one row only.
+        {BilingualDisplayMode::bilingual, BatchSplitTiming::afterTranslation, "First real line", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        style.subtitleMode = c.mode;
+        style.splitTiming = c.timing;
+        manager.setStyle(style);
+        EXPECT_EQ(manager.sampleCueText(item, layout), std::make_pair(c.text, c.textIsSample));
+    }
+}
+
+TEST(BatchStylePreview, LivePreviewFollowsTheFocusedItemAndCachesItsFrame)
+{
+    auto frames = std::make_shared<FrameSource>();
+    BatchSubtitleManager::Services services;
+    services.grabFrame = [frames](const QUrl &url, double, double maxPixelSize) { return frames->grab(url, maxPixelSize); };
+    RunHarness harness(services);
+    BatchSubtitleManager &manager = *harness.manager;
+    manager.setItems({listed("wide.mp4", 1920, 1080), listed("portrait.mp4", 1080, 1920)});
+    manager.setSelectedIDs({"wide.mp4"});
+
+    // Nothing selected in the edited orientation: the sample sentence alone.
+    manager.loadLivePreview(VideoOrientation::portrait, std::nullopt);
+    ASSERT_TRUE(manager.livePreviewSource());
+    EXPECT_FALSE(manager.livePreviewSource()->sourceName);
+    EXPECT_TRUE(manager.livePreviewSource()->textIsSample);
+    EXPECT_FALSE(manager.isLoadingLivePreviewFrame());
+
+    // A focused portrait item while the landscape layout is edited.
+    manager.loadLivePreview(VideoOrientation::landscape, QStringLiteral("portrait.mp4"));
+    EXPECT_EQ(manager.livePreviewSource()->orientation, VideoOrientation::portrait);
+    EXPECT_EQ(manager.livePreviewSource()->sourceName, "portrait.mp4");
+    EXPECT_TRUE(manager.isLoadingLivePreviewFrame());
+    ASSERT_TRUE(batchtest::waitFor([&] { return !manager.isLoadingLivePreviewFrame(); }));
+    EXPECT_TRUE(manager.livePreviewFrames().contains("portrait.mp4|竖屏"));
+    EXPECT_EQ(manager.livePreviewSource()->frame.size(), QSize(450, 800));
+
+    // Switching focus while a grab runs: the new source does not get the
+    // old item's frame, which is still cached.
+    manager.loadLivePreview(VideoOrientation::landscape, QStringLiteral("wide.mp4"));
+    manager.loadLivePreview(VideoOrientation::landscape, QStringLiteral("portrait.mp4"));
+    EXPECT_FALSE(manager.livePreviewSource()->frame.isNull());
+    ASSERT_TRUE(batchtest::waitFor([&] { return manager.livePreviewFrames().contains("wide.mp4|横屏"); }));
+    EXPECT_EQ(manager.livePreviewSource()->sourceName, "portrait.mp4");
+    EXPECT_EQ(manager.livePreviewSource()->frame.size(), QSize(450, 800));
+
+    // Cached frames are not grabbed again and show no loading state.
+    ASSERT_TRUE(batchtest::waitFor([&] { return !manager.isLoadingLivePreviewFrame(); }));
+    const int grabs = frames->grabs;
+    QSignalSpy loading(&manager, &BatchSubtitleManager::isLoadingLivePreviewFrameChanged);
+    manager.loadLivePreview(VideoOrientation::landscape, QStringLiteral("wide.mp4"));
+    EXPECT_EQ(frames->grabs, grabs);
+    EXPECT_EQ(loading.count(), 0);
+    EXPECT_EQ(manager.livePreviewSource()->frame.size(), QSize(800, 450));
+}
