@@ -14,6 +14,14 @@ Export with these settings anyway?</translation>
     <message>
         <source>
 
+你选的是「地道用词」，但「%1$@」对中文→中文基本原样返回，改写不了用词——真去调它只会花钱拿回原文，所以这里退回了字形转换。想要「文件」→「檔案」这种用词本地化，请把翻译引擎换成 Hy-MT2。</source>
+        <translation>
+
+You chose &quot;idiomatic wording&quot;, but &quot;%1$@&quot; returns Chinese-to-Chinese text almost unchanged and cannot change the wording — calling it would only cost money to get the original back, so the glyph conversion was used instead. For wording localization such as 文件 → 檔案, switch the translation engine to Hy-MT2.</translation>
+    </message>
+    <message>
+        <source>
+
 例如「%1$@」：%2$@</source>
         <translation>
 
@@ -166,6 +174,10 @@ This file is still queued; Export asks for confirmation first.</translation>
         <translation>%1$@ h %2$@ min</translation>
     </message>
     <message>
+        <source>%1$@ 条字幕没有拿到译文</source>
+        <translation>%1$@ subtitles got no translation</translation>
+    </message>
+    <message>
         <source>%1$@ 条字幕轨</source>
         <translation>Subtitle tracks: %1$@</translation>
     </message>
@@ -202,12 +214,20 @@ This file is still queued; Export asks for confirmation first.</translation>
         <translation>%1$@ (same as source)</translation>
     </message>
     <message>
+        <source>%1$@（旧文件删不掉）</source>
+        <translation>%1$@ (the old file could not be removed)</translation>
+    </message>
+    <message>
         <source>%1$@（未下载）</source>
         <translation>%1$@ (not downloaded)</translation>
     </message>
     <message>
         <source>%1$@：%2$@</source>
         <translation>%1$@: %2$@</translation>
+    </message>
+    <message>
+        <source>%1$@：原文与目标语言只差简繁，已在本机直接转换，没有调用翻译服务、不消耗任何额度。注意只转字形、不换用词——「檔案」会变成「档案」而不是「文件」，「隨身碟」会变成「随身碟」而不是「U盘」。</source>
+        <translation>%1$@: the original and the target language differ only in Simplified versus Traditional script, so the text was converted on this computer without calling a translation service or using any quota. Only the characters change, not the wording — 「檔案」 becomes 「档案」, not 「文件」, and 「隨身碟」 becomes 「随身碟」, not 「U盘」.</translation>
     </message>
     <message>
         <source>1080p 均衡</source>
@@ -340,6 +360,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>TesselWhisper cannot read the audio</translation>
     </message>
     <message>
+        <source>TesselWhisper 未返回结果</source>
+        <translation>TesselWhisper returned no result</translation>
+    </message>
+    <message>
         <source>TesselWhisper 正忙（可能用户正在手动转录），请稍后重试</source>
         <translation>TesselWhisper is busy (perhaps with a transcription started by hand). Try again later</translation>
     </message>
@@ -426,6 +450,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
     <message>
         <source>。产物在「%1$@」</source>
         <translation>. Output is in “%1$@”</translation>
+    </message>
+    <message>
+        <source>。整条**没有**判失败，因为重试会连翻译一起重跑、白花翻译额度。</source>
+        <translation>. The item was **not** marked as failed, because a retry would translate again and spend translation quota for nothing.</translation>
     </message>
     <message>
         <source>「%1$@」%2$@。</source>
@@ -618,6 +646,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
     <message>
         <source>丹麦语</source>
         <translation>Danish</translation>
+    </message>
+    <message>
+        <source>主字幕已就绪、可以正常压制；这几份附加导出没写成功：</source>
+        <translation>The main subtitle is ready and can be burned; these additional exports could not be written: </translation>
     </message>
     <message>
         <source>交换原文译文</source>
@@ -836,6 +868,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Preparing…</translation>
     </message>
     <message>
+        <source>准备视频中</source>
+        <translation>Preparing video</translation>
+    </message>
+    <message>
         <source>准确率最高，速度明显慢，需要 12 GB 以上内存</source>
         <translation>Most accurate, noticeably slower, needs 12 GB of memory or more</translation>
     </message>
@@ -1046,6 +1082,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>发现新版本 %1$@（当前版本 %2$@）。要打开下载页面吗？</source>
         <translation>A new version, %1$@, is available (you have %2$@). Open the download page?</translation>
+    </message>
+    <message>
+        <source>取不到画面：%1$@</source>
+        <translation>Could not get a frame: %1$@</translation>
     </message>
     <message>
         <source>取当前</source>
@@ -1304,12 +1344,20 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Subtitle List</translation>
     </message>
     <message>
+        <source>字幕合成失败</source>
+        <translation>Could not draw the subtitle onto the frame</translation>
+    </message>
+    <message>
         <source>字幕已就绪，待压制</source>
         <translation>Subtitles ready, waiting to burn</translation>
     </message>
     <message>
         <source>字幕已生成</source>
         <translation>Subtitles Generated</translation>
+    </message>
+    <message>
+        <source>字幕改存到输出目录</source>
+        <translation>Subtitle saved to the output folder</translation>
     </message>
     <message>
         <source>字幕文件超过 DeepL SRT 上传上限（%1$@ 字节）</source>
@@ -1514,6 +1562,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>已暂停</source>
         <translation>Paused</translation>
+    </message>
+    <message>
+        <source>已有同名字幕</source>
+        <translation>Subtitle with the same name found</translation>
     </message>
     <message>
         <source>已有字幕</source>
@@ -1782,6 +1834,30 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Batch Subtitle Queue</translation>
     </message>
     <message>
+        <source>批量字幕：强制重新处理</source>
+        <translation>Batch subtitles: force reprocess</translation>
+    </message>
+    <message>
+        <source>批量字幕：生成字幕</source>
+        <translation>Batch subtitles: generate subtitles</translation>
+    </message>
+    <message>
+        <source>批量字幕：生成字幕并压制视频</source>
+        <translation>Batch subtitles: generate subtitles and burn videos</translation>
+    </message>
+    <message>
+        <source>批量字幕：识别字幕</source>
+        <translation>Batch subtitles: recognize subtitles</translation>
+    </message>
+    <message>
+        <source>批量字幕：重新压制</source>
+        <translation>Batch subtitles: burn again</translation>
+    </message>
+    <message>
+        <source>批量字幕：重试失败项</source>
+        <translation>Batch subtitles: retry failed items</translation>
+    </message>
+    <message>
         <source>找不到「%1$@」文件夹（可能被移出工作区、移到了更深的层级或已删除），自动处理已暂停。请把它放回工作区第一层，或重新选择工作区。</source>
         <translation>Cannot find the “%1$@” folder (it may have been moved out of the workspace, moved deeper or deleted). Automatic processing is paused. Put it back at the top level of the workspace, or choose the workspace again.</translation>
     </message>
@@ -1986,6 +2062,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>the file doesn&apos;t exist or can&apos;t be accessed</translation>
     </message>
     <message>
+        <source>文件不是 UTF-8 编码的文本</source>
+        <translation>The file is not UTF-8 text</translation>
+    </message>
+    <message>
         <source>文件列表（转换）</source>
         <translation>File List (Convert)</translation>
     </message>
@@ -2134,6 +2214,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Could not move the preview file into the cache folder: %1$@</translation>
     </message>
     <message>
+        <source>无法获取视频时长</source>
+        <translation>Could not get the video&apos;s duration</translation>
+    </message>
+    <message>
         <source>无法计算相对路径，原始文件移到「已处理」根目录</source>
         <translation>Cannot work out the relative path; the original goes to the top of “Processed”</translation>
     </message>
@@ -2172,6 +2256,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>日本語</source>
         <translation>日本語</translation>
+    </message>
+    <message>
+        <source>旧的成品字幕删不掉，新文件无法就位：%1$@</source>
+        <translation>The old subtitle output could not be removed, so the new file cannot take its place: %1$@</translation>
+    </message>
+    <message>
+        <source>旧的成品视频删不掉，新文件无法就位：%1$@</source>
+        <translation>The old video output could not be removed, so the new file cannot take its place: %1$@</translation>
     </message>
     <message>
         <source>时长</source>
@@ -2330,6 +2422,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Offline on this computer, no key, no cost. Downloads the translation model (about 1.1 GB) on first use</translation>
     </message>
     <message>
+        <source>本次的识别结果**没有写入**——源视频所在目录里的文件一律不覆盖。要改用识别结果，把已有的那份挪走或改名后重新扫描。</source>
+        <translation>This recognition result was **not written** — files in the source video&apos;s folder are never overwritten. To use the recognition result, move or rename the existing file and scan again.</translation>
+    </message>
+    <message>
+        <source>本次跳过语音识别。</source>
+        <translation>Speech recognition was skipped this time.</translation>
+    </message>
+    <message>
         <source>柔和灰</source>
         <translation>Soft Gray</translation>
     </message>
@@ -2398,6 +2498,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Loading the model…</translation>
     </message>
     <message>
+        <source>正在加载识别模型…</source>
+        <translation>Loading the recognition model…</translation>
+    </message>
+    <message>
+        <source>正在唤起 TesselWhisper…</source>
+        <translation>Launching TesselWhisper…</translation>
+    </message>
+    <message>
         <source>正在扫描…</source>
         <translation>Scanning…</translation>
     </message>
@@ -2412,6 +2520,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>正在换用另一个下载源，这个文件从头下载…</source>
         <translation>Switching to the other download source; this file starts again from the beginning…</translation>
+    </message>
+    <message>
+        <source>正在提取内嵌字幕…</source>
+        <translation>Extracting the embedded subtitle…</translation>
     </message>
     <message>
         <source>正在整理日志…</source>
@@ -2594,6 +2706,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Every audio track of the source is written to the output</translation>
     </message>
     <message>
+        <source>源视频所在目录没有写权限（「加入视频…」/ 拖放只授权你亲手选中的那几个文件，不含它们所在的目录），原文字幕改存到输出目录：%1$@</source>
+        <translation>The source video&apos;s folder cannot be written (&quot;Add Videos…&quot; and drag and drop only grant access to the files you picked, not to their folders), so the original subtitle was saved to the output folder: %1$@</translation>
+    </message>
+    <message>
+        <source>源视频旁边已经有「%1$@」，直接采用它作为原文字幕。</source>
+        <translation>&quot;%1$@&quot; is already next to the source video and is used as the original subtitle. </translation>
+    </message>
+    <message>
         <source>源语言与目标语言相同（%1$@），已跳过翻译</source>
         <translation>The source language is the same as the target language (%1$@); translation skipped</translation>
     </message>
@@ -2646,12 +2766,24 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Subtitle generation and Hy-MT2 translation run offline on this computer; the models they use are downloaded the first time. Download them ahead of time here, or delete unused ones to free disk space.</translation>
     </message>
     <message>
+        <source>生成字幕失败</source>
+        <translation>Subtitle generation failed</translation>
+    </message>
+    <message>
         <source>生成字幕文件</source>
         <translation>Write subtitle files</translation>
     </message>
     <message>
         <source>生成字幕需要先下载识别模型。下载完会自动开始生成。</source>
         <translation>Generating subtitles needs a recognition model first. Generation starts by itself once it is downloaded.</translation>
+    </message>
+    <message>
+        <source>生成视频中</source>
+        <translation>Generating video</translation>
+    </message>
+    <message>
+        <source>生成视频失败：%1$@</source>
+        <translation>Video generation failed: %1$@</translation>
     </message>
     <message>
         <source>用 Klemvo 播放器打开</source>
@@ -2830,6 +2962,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Simplified Chinese</translation>
     </message>
     <message>
+        <source>简繁转换</source>
+        <translation>Script conversion</translation>
+    </message>
+    <message>
+        <source>简繁转换（已退回字形）</source>
+        <translation>Script conversion (fell back to characters)</translation>
+    </message>
+    <message>
         <source>粘贴到任意文本编辑器就是一份能打开的小 SRT</source>
         <translation>Paste into any text editor for a small SRT file</translation>
     </message>
@@ -2926,6 +3066,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Translate</translation>
     </message>
     <message>
+        <source>翻译中 %1$@/%2$@</source>
+        <translation>Translating %1$@/%2$@</translation>
+    </message>
+    <message>
+        <source>翻译中 · 共 %1$@ 条，整批送出，引擎不报中途进度</source>
+        <translation>Translating · %1$@ subtitles sent as one batch; the engine reports no progress</translation>
+    </message>
+    <message>
         <source>翻译中…</source>
         <translation>Translating…</translation>
     </message>
@@ -2936,6 +3084,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>翻译后</source>
         <translation>After translation</translation>
+    </message>
+    <message>
+        <source>翻译失败</source>
+        <translation>Translation failed</translation>
     </message>
     <message>
         <source>翻译字幕</source>
@@ -2956,6 +3108,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>翻译额度/限流，已自动暂停</source>
         <translation>Translation quota / rate limit, paused automatically</translation>
+    </message>
+    <message>
+        <source>翻译额度或限流</source>
+        <translation>translation quota or rate limit</translation>
     </message>
     <message>
         <source>腾讯云机器翻译</source>
@@ -3058,6 +3214,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Recognise → Translate → Burn</translation>
     </message>
     <message>
+        <source>识别中</source>
+        <translation>Recognizing</translation>
+    </message>
+    <message>
+        <source>识别中 · %1$@%2$@</source>
+        <translation>Recognizing · %1$@%2$@</translation>
+    </message>
+    <message>
         <source>识别中…</source>
         <translation>Recognising…</translation>
     </message>
@@ -3072,6 +3236,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>识别引擎给出几段就是几条字幕：不加提示语、不合并、不切分，和常见桌面转写软件默认给出的结果一样。只影响之后生成的字幕。</source>
         <translation>Each segment from the recognition engine becomes one subtitle: no prompt, no merging, no splitting, just like the default output of common desktop transcription apps. Affects only subtitles generated from now on.</translation>
+    </message>
+    <message>
+        <source>识别没有返回结果</source>
+        <translation>Recognition returned no result</translation>
     </message>
     <message>
         <source>识别结果异常：%1$@–%2$@ 这一段是同一句话大段重复，是语音识别的「幻觉循环」（常见于识别语言判断错误、背景音乐或长时间静音）。结果没有写入，也没有拿去翻译。
@@ -3382,6 +3550,10 @@ For now this item counts as “No subtitles”; TesselWhisper could recognise it
         <translation>This computer has about %1$@ GB of memory; the full model needs 12 GB or more. Use Turbo instead</translation>
     </message>
     <message>
+        <source>这是一行示例字幕，用来检查字号和位置</source>
+        <translation>This is a sample subtitle line for checking size and position</translation>
+    </message>
+    <message>
         <source>这组参数有画质风险</source>
         <translation>These settings risk the picture quality</translation>
     </message>
@@ -3614,6 +3786,10 @@ Files still being read become ready by themselves; for files of unknown duration
     <message>
         <source>阿里云机器翻译</source>
         <translation>Alibaba Cloud Machine Translation</translation>
+    </message>
+    <message>
+        <source>附加导出失败</source>
+        <translation>Additional exports failed</translation>
     </message>
     <message>
         <source>限制体积上限</source>

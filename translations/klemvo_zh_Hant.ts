@@ -14,6 +14,14 @@
     <message>
         <source>
 
+你选的是「地道用词」，但「%1$@」对中文→中文基本原样返回，改写不了用词——真去调它只会花钱拿回原文，所以这里退回了字形转换。想要「文件」→「檔案」这种用词本地化，请把翻译引擎换成 Hy-MT2。</source>
+        <translation>
+
+你選的是「地道用詞」，但「%1$@」對中文→中文基本原樣返回，改寫不了用詞——真去調它只會花錢拿回原文，所以這裡退回了字形轉換。想要「檔案」→「檔案」這種用詞本機化，請把翻譯引擎換成 Hy-MT2。</translation>
+    </message>
+    <message>
+        <source>
+
 例如「%1$@」：%2$@</source>
         <translation>
 
@@ -166,6 +174,10 @@
         <translation>%1$@ 小時 %2$@ 分</translation>
     </message>
     <message>
+        <source>%1$@ 条字幕没有拿到译文</source>
+        <translation>%1$@ 條字幕沒有拿到譯文</translation>
+    </message>
+    <message>
         <source>%1$@ 条字幕轨</source>
         <translation>%1$@ 條字幕軌</translation>
     </message>
@@ -202,12 +214,20 @@
         <translation>%1$@（與源相同）</translation>
     </message>
     <message>
+        <source>%1$@（旧文件删不掉）</source>
+        <translation>%1$@（舊檔案刪不掉）</translation>
+    </message>
+    <message>
         <source>%1$@（未下载）</source>
         <translation>%1$@（未下載）</translation>
     </message>
     <message>
         <source>%1$@：%2$@</source>
         <translation>%1$@：%2$@</translation>
+    </message>
+    <message>
+        <source>%1$@：原文与目标语言只差简繁，已在本机直接转换，没有调用翻译服务、不消耗任何额度。注意只转字形、不换用词——「檔案」会变成「档案」而不是「文件」，「隨身碟」会变成「随身碟」而不是「U盘」。</source>
+        <translation>%1$@：原文與目標語言只差簡繁，已在本機直接轉換，沒有調用翻譯服務、不消耗任何額度。注意只轉字形、不換用詞——「檔案」會變成「檔案」而不是「檔案」，「隨身碟」會變成「隨身碟」而不是「U盤」。</translation>
     </message>
     <message>
         <source>1080p 均衡</source>
@@ -340,6 +360,10 @@
         <translation>TesselWhisper 無法讀取音訊</translation>
     </message>
     <message>
+        <source>TesselWhisper 未返回结果</source>
+        <translation>TesselWhisper 未返回結果</translation>
+    </message>
+    <message>
         <source>TesselWhisper 正忙（可能用户正在手动转录），请稍后重试</source>
         <translation>TesselWhisper 正忙（可能使用者正在手動轉錄），請稍後重試</translation>
     </message>
@@ -426,6 +450,10 @@
     <message>
         <source>。产物在「%1$@」</source>
         <translation>。產出檔案在「%1$@」</translation>
+    </message>
+    <message>
+        <source>。整条**没有**判失败，因为重试会连翻译一起重跑、白花翻译额度。</source>
+        <translation>。整條**沒有**判失敗，因為重試會連翻譯一起重跑、白花翻譯額度。</translation>
     </message>
     <message>
         <source>「%1$@」%2$@。</source>
@@ -618,6 +646,10 @@
     <message>
         <source>丹麦语</source>
         <translation>丹麥語</translation>
+    </message>
+    <message>
+        <source>主字幕已就绪、可以正常压制；这几份附加导出没写成功：</source>
+        <translation>主字幕已就緒、可以正常壓制；這幾份附加匯出沒寫成功：</translation>
     </message>
     <message>
         <source>交换原文译文</source>
@@ -836,6 +868,10 @@
         <translation>準備中…</translation>
     </message>
     <message>
+        <source>准备视频中</source>
+        <translation>準備影片中</translation>
+    </message>
+    <message>
         <source>准确率最高，速度明显慢，需要 12 GB 以上内存</source>
         <translation>準確率最高，速度明顯慢，需要 12 GB 以上記憶體</translation>
     </message>
@@ -1046,6 +1082,10 @@
     <message>
         <source>发现新版本 %1$@（当前版本 %2$@）。要打开下载页面吗？</source>
         <translation>發現新版本 %1$@（目前版本 %2$@）。要開啟下載頁面嗎？</translation>
+    </message>
+    <message>
+        <source>取不到画面：%1$@</source>
+        <translation>取不到畫面：%1$@</translation>
     </message>
     <message>
         <source>取当前</source>
@@ -1304,12 +1344,20 @@
         <translation>字幕清單</translation>
     </message>
     <message>
+        <source>字幕合成失败</source>
+        <translation>字幕合成失敗</translation>
+    </message>
+    <message>
         <source>字幕已就绪，待压制</source>
         <translation>字幕已就緒，待壓制</translation>
     </message>
     <message>
         <source>字幕已生成</source>
         <translation>字幕已產生</translation>
+    </message>
+    <message>
+        <source>字幕改存到输出目录</source>
+        <translation>字幕改存到輸出目錄</translation>
     </message>
     <message>
         <source>字幕文件超过 DeepL SRT 上传上限（%1$@ 字节）</source>
@@ -1514,6 +1562,10 @@
     <message>
         <source>已暂停</source>
         <translation>已暫停</translation>
+    </message>
+    <message>
+        <source>已有同名字幕</source>
+        <translation>已有同名字幕</translation>
     </message>
     <message>
         <source>已有字幕</source>
@@ -1782,6 +1834,30 @@
         <translation>批次字幕佇列</translation>
     </message>
     <message>
+        <source>批量字幕：强制重新处理</source>
+        <translation>批次字幕：強制重新處理</translation>
+    </message>
+    <message>
+        <source>批量字幕：生成字幕</source>
+        <translation>批次字幕：產生字幕</translation>
+    </message>
+    <message>
+        <source>批量字幕：生成字幕并压制视频</source>
+        <translation>批次字幕：產生字幕並壓制影片</translation>
+    </message>
+    <message>
+        <source>批量字幕：识别字幕</source>
+        <translation>批次字幕：辨識字幕</translation>
+    </message>
+    <message>
+        <source>批量字幕：重新压制</source>
+        <translation>批次字幕：重新壓制</translation>
+    </message>
+    <message>
+        <source>批量字幕：重试失败项</source>
+        <translation>批次字幕：重試失敗項</translation>
+    </message>
+    <message>
         <source>找不到「%1$@」文件夹（可能被移出工作区、移到了更深的层级或已删除），自动处理已暂停。请把它放回工作区第一层，或重新选择工作区。</source>
         <translation>找不到「%1$@」資料夾（可能被移出工作區、移到了更深的層級或已刪除），自動處理已暫停。請把它放回工作區第一層，或重新選擇工作區。</translation>
     </message>
@@ -1986,6 +2062,10 @@
         <translation>檔案不存在或無法存取</translation>
     </message>
     <message>
+        <source>文件不是 UTF-8 编码的文本</source>
+        <translation>檔案不是 UTF-8 編碼的文字</translation>
+    </message>
+    <message>
         <source>文件列表（转换）</source>
         <translation>檔案清單（轉換）</translation>
     </message>
@@ -2134,6 +2214,10 @@
         <translation>無法把預覽檔案移到快取資料夾：%1$@</translation>
     </message>
     <message>
+        <source>无法获取视频时长</source>
+        <translation>無法獲取影片時長</translation>
+    </message>
+    <message>
         <source>无法计算相对路径，原始文件移到「已处理」根目录</source>
         <translation>無法計算相對路徑，原始檔案移到「已處理」根目錄</translation>
     </message>
@@ -2172,6 +2256,14 @@
     <message>
         <source>日本語</source>
         <translation>日本語</translation>
+    </message>
+    <message>
+        <source>旧的成品字幕删不掉，新文件无法就位：%1$@</source>
+        <translation>舊的成品字幕刪不掉，新檔案無法就位：%1$@</translation>
+    </message>
+    <message>
+        <source>旧的成品视频删不掉，新文件无法就位：%1$@</source>
+        <translation>舊的成品影片刪不掉，新檔案無法就位：%1$@</translation>
     </message>
     <message>
         <source>时长</source>
@@ -2330,6 +2422,14 @@
         <translation>本機離線、不要 Key、不花錢。第一次使用時下載翻譯模型（約 1.1 GB）</translation>
     </message>
     <message>
+        <source>本次的识别结果**没有写入**——源视频所在目录里的文件一律不覆盖。要改用识别结果，把已有的那份挪走或改名后重新扫描。</source>
+        <translation>本次的辨識結果**沒有寫入**——源影片所在目錄裡的檔案一律不覆蓋。要改用辨識結果，把已有的那份挪走或改名後重新掃描。</translation>
+    </message>
+    <message>
+        <source>本次跳过语音识别。</source>
+        <translation>本次跳過語音辨識。</translation>
+    </message>
+    <message>
         <source>柔和灰</source>
         <translation>柔和灰</translation>
     </message>
@@ -2398,6 +2498,14 @@
         <translation>正在載入模型…</translation>
     </message>
     <message>
+        <source>正在加载识别模型…</source>
+        <translation>正在載入辨識模型…</translation>
+    </message>
+    <message>
+        <source>正在唤起 TesselWhisper…</source>
+        <translation>正在喚起 TesselWhisper…</translation>
+    </message>
+    <message>
         <source>正在扫描…</source>
         <translation>正在掃描…</translation>
     </message>
@@ -2412,6 +2520,10 @@
     <message>
         <source>正在换用另一个下载源，这个文件从头下载…</source>
         <translation>正在換用另一個下載源，這個檔案從頭下載…</translation>
+    </message>
+    <message>
+        <source>正在提取内嵌字幕…</source>
+        <translation>正在擷取內嵌字幕…</translation>
     </message>
     <message>
         <source>正在整理日志…</source>
@@ -2594,6 +2706,14 @@
         <translation>來源檔案裡的每一條音軌都寫進輸出檔案</translation>
     </message>
     <message>
+        <source>源视频所在目录没有写权限（「加入视频…」/ 拖放只授权你亲手选中的那几个文件，不含它们所在的目录），原文字幕改存到输出目录：%1$@</source>
+        <translation>源影片所在目錄沒有寫權限（「加入影片…」/ 拖放只授權你親手選取的那幾個檔案，不含它們所在的目錄），原文字幕改存到輸出目錄：%1$@</translation>
+    </message>
+    <message>
+        <source>源视频旁边已经有「%1$@」，直接采用它作为原文字幕。</source>
+        <translation>源影片旁邊已經有「%1$@」，直接採用它作為原文字幕。</translation>
+    </message>
+    <message>
         <source>源语言与目标语言相同（%1$@），已跳过翻译</source>
         <translation>源語言與目標語言相同（%1$@），已跳過翻譯</translation>
     </message>
@@ -2646,12 +2766,24 @@
         <translation>產生字幕和 Hy-MT2 翻譯都在本機離線完成，用到的模型第一次使用時下載。在這裡可以提前下載，或刪除不用的模型騰出磁碟空間。</translation>
     </message>
     <message>
+        <source>生成字幕失败</source>
+        <translation>產生字幕失敗</translation>
+    </message>
+    <message>
         <source>生成字幕文件</source>
         <translation>產生字幕檔案</translation>
     </message>
     <message>
         <source>生成字幕需要先下载识别模型。下载完会自动开始生成。</source>
         <translation>產生字幕需要先下載辨識模型。下載完會自動開始產生。</translation>
+    </message>
+    <message>
+        <source>生成视频中</source>
+        <translation>產生影片中</translation>
+    </message>
+    <message>
+        <source>生成视频失败：%1$@</source>
+        <translation>產生影片失敗：%1$@</translation>
     </message>
     <message>
         <source>用 Klemvo 播放器打开</source>
@@ -2830,6 +2962,14 @@
         <translation>簡體中文</translation>
     </message>
     <message>
+        <source>简繁转换</source>
+        <translation>簡繁轉換</translation>
+    </message>
+    <message>
+        <source>简繁转换（已退回字形）</source>
+        <translation>簡繁轉換（已退回字形）</translation>
+    </message>
+    <message>
         <source>粘贴到任意文本编辑器就是一份能打开的小 SRT</source>
         <translation>貼上到任意文字編輯器就是一份能開啟的小 SRT</translation>
     </message>
@@ -2926,6 +3066,14 @@
         <translation>翻譯</translation>
     </message>
     <message>
+        <source>翻译中 %1$@/%2$@</source>
+        <translation>翻譯中 %1$@/%2$@</translation>
+    </message>
+    <message>
+        <source>翻译中 · 共 %1$@ 条，整批送出，引擎不报中途进度</source>
+        <translation>翻譯中 · 共 %1$@ 條，整批送出，引擎不報中途進度</translation>
+    </message>
+    <message>
         <source>翻译中…</source>
         <translation>翻譯中…</translation>
     </message>
@@ -2936,6 +3084,10 @@
     <message>
         <source>翻译后</source>
         <translation>翻譯後</translation>
+    </message>
+    <message>
+        <source>翻译失败</source>
+        <translation>翻譯失敗</translation>
     </message>
     <message>
         <source>翻译字幕</source>
@@ -2956,6 +3108,10 @@
     <message>
         <source>翻译额度/限流，已自动暂停</source>
         <translation>翻譯額度/限流，已自動暫停</translation>
+    </message>
+    <message>
+        <source>翻译额度或限流</source>
+        <translation>翻譯額度或限流</translation>
     </message>
     <message>
         <source>腾讯云机器翻译</source>
@@ -3058,6 +3214,14 @@
         <translation>辨識 → 翻譯 → 壓制</translation>
     </message>
     <message>
+        <source>识别中</source>
+        <translation>辨識中</translation>
+    </message>
+    <message>
+        <source>识别中 · %1$@%2$@</source>
+        <translation>辨識中 · %1$@%2$@</translation>
+    </message>
+    <message>
         <source>识别中…</source>
         <translation>辨識中…</translation>
     </message>
@@ -3072,6 +3236,10 @@
     <message>
         <source>识别引擎给出几段就是几条字幕：不加提示语、不合并、不切分，和常见桌面转写软件默认给出的结果一样。只影响之后生成的字幕。</source>
         <translation>辨識引擎給出幾段就是幾條字幕：不加提示語、不合併、不切分，和常見桌面轉錄軟體預設給出的結果一樣。只影響之後產生的字幕。</translation>
+    </message>
+    <message>
+        <source>识别没有返回结果</source>
+        <translation>辨識沒有返回結果</translation>
     </message>
     <message>
         <source>识别结果异常：%1$@–%2$@ 这一段是同一句话大段重复，是语音识别的「幻觉循环」（常见于识别语言判断错误、背景音乐或长时间静音）。结果没有写入，也没有拿去翻译。
@@ -3382,6 +3550,10 @@
         <translation>這台電腦記憶體約 %1$@ GB，完整版需要 12 GB 以上，請改用 Turbo</translation>
     </message>
     <message>
+        <source>这是一行示例字幕，用来检查字号和位置</source>
+        <translation>這是一行示例字幕，用來檢查字級和位置</translation>
+    </message>
+    <message>
         <source>这组参数有画质风险</source>
         <translation>這組參數有畫質風險</translation>
     </message>
@@ -3614,6 +3786,10 @@
     <message>
         <source>阿里云机器翻译</source>
         <translation>阿里雲機器翻譯</translation>
+    </message>
+    <message>
+        <source>附加导出失败</source>
+        <translation>附加匯出失敗</translation>
     </message>
     <message>
         <source>限制体积上限</source>
