@@ -1,0 +1,197 @@
+// What a batch run adds to the encode itself: one item taken through the
+// burn phase (subtitle file read, plan built, cues drawn and overlaid, the
+// result put in place) against ffmpeg encoding the same 60 s 1080p clip with
+// the same encoder settings and no subtitles. The budget is 1.10 times the
+// plain encode; the ratio of the mean times is printed at the end.
+#include "batch/BatchOutputNaming.h"
+#include "batch/BatchSubtitleManager.h"
+#include "services/ProcessRunner.h"
+#include "services/SleepInhibitor.h"
+#include "subtitles/SRTCodec.h"
+#include "transcode/EditExportEnvironment.h"
+#include "transcode/VideoEncoderSelector.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+
+namespace {
+
+struct Workspace {
+    QTemporaryDir folder;
+    QString videos;
+    QString source;
+    QString ffmpeg;
+};
+
+Workspace *workspace = nullptr;
+std::map<QString, std::pair<double, int>> totals; // seconds and runs per benchmark
+
+void record(const QString &name, double seconds)
+{
+    auto &entry = totals[name];
+    entry.first += seconds;
+    entry.second += 1;
+}
+
+TimedTexts twoHundredCues()
+{
+    static const QStringList lines{
+        QStringLiteral("我们明天早上八点在车站见面"), QStringLiteral("The weather turned cold overnight"),
+        QStringLiteral("这个问题其实没有那么简单"), QStringLiteral("请把门关上，谢谢"),
+        QStringLiteral("Nobody expected the results to come back so soon")};
+    TimedTexts cues;
+    for (int i = 0; i < 200; ++i) {
+        const double start = i * 0.3;
+        cues.append({start, start + 0.28, lines.at(i % lines.size()) + QStringLiteral(" #%1").arg(i)});
+    }
+    return cues;
+}
+
+void BM_BatchBurn200Cues(benchmark::State &state)
+{
+    SleepInhibitor noBus([] { return QDBusConnection(QStringLiteral("klemvo-bench-no-bus")); });
+    for (auto _ : state) {
+        state.PauseTiming();
+        BatchSubtitleManager::Services services;
+        services.log = [](KlemvoLogger::Level, const QString &) {};
+        services.sleepInhibitor = &noBus;
+        services.postNotice = [](const QString &, const QString &, bool) { return QtFuture::makeReadyFuture(); };
+        BatchSubtitleManager manager(services);
+        BatchSubtitleItem item;
+        item.url = QUrl::fromLocalFile(workspace->source);
+        item.relativePath = QFileInfo(workspace->source).fileName();
+        item.durationSeconds = 60;
+        item.pixelWidth = 1920;
+        item.pixelHeight = 1080;
+        item.stage = BatchSubtitleStage::Kind::translated;
+        const QString output = QDir(workspace->videos).filePath(BatchOutputNaming::outputFolderName());
+        manager.setFolderURL(QUrl::fromLocalFile(workspace->videos));
+        manager.setOutputFolderURL(QUrl::fromLocalFile(output));
+        manager.setItems({item});
+        manager.setSelectedIDs({item.relativePath});
+        const BatchSubtitleStyle &style = manager.style();
+        const QString subtitle =
+            manager
+                .outputURL(item, QString(),
+                           BatchOutputNaming::srtFileName(style.effectiveSubtitleMode(), style.landscape.splitTier,
+                                                          style.landscape.maxCharsPerCue, style.splitTiming))
+                .toLocalFile();
+        QDir().mkpath(QFileInfo(subtitle).path());
+        QFile file(subtitle);
+        file.open(QIODevice::WriteOnly);
+        file.write(SRTCodec::serializeUtf8(twoHundredCues()));
+        file.close();
+        // An earlier iteration's output would go to the Trash otherwise.
+        for (const QString &name : QDir(output).entryList({QStringLiteral("*.mp4")}, QDir::Files))
+            QFile::remove(QDir(output).filePath(name));
+        state.ResumeTiming();
+
+        QElapsedTimer clock;
+        clock.start();
+        const auto stop = manager.generateAndBurn();
+        QDeadlineTimer deadline(30 * 60 * 1000);
+        while (!stop->isFinished() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+        record(QStringLiteral("batch"), double(clock.nsecsElapsed()) / 1e9);
+        if (!manager.item(item.relativePath)
+            || manager.item(item.relativePath)->stage.kind != BatchSubtitleStage::Kind::done) {
+            state.SkipWithError(qPrintable(manager.item(item.relativePath)->stage.message));
+            break;
+        }
+    }
+}
+
+void BM_PlainEncode(benchmark::State &state)
+{
+    const VideoEncoderProfile profile = EditExportEnvironment::application().encoders->profile(VideoEncoder::h264);
+    QStringList arguments{QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y")};
+    arguments << profile.inputOptions << QStringLiteral("-i") << workspace->source << QStringLiteral("-map")
+              << QStringLiteral("0:v:0") << QStringLiteral("-map") << QStringLiteral("0:a:0");
+    if (!profile.uploadFilter.isEmpty())
+        arguments << QStringLiteral("-vf") << QStringLiteral("format=yuv420p,") + profile.uploadFilter;
+    arguments << QStringLiteral("-c:v") << profile.encoderName << profile.encoderOptions;
+    if (profile.uploadFilter.isEmpty())
+        arguments << QStringLiteral("-pix_fmt") << QStringLiteral("yuv420p");
+    arguments << QStringLiteral("-r") << QStringLiteral("30") << QStringLiteral("-c:a") << QStringLiteral("aac")
+              << QStringLiteral("-b:a") << QStringLiteral("192000") << QStringLiteral("-ar") << QStringLiteral("44100")
+              << QStringLiteral("-ac") << QStringLiteral("1") << QStringLiteral("-movflags")
+              << QStringLiteral("+faststart") << QStringLiteral("-f") << QStringLiteral("mp4")
+              << workspace->folder.filePath(QStringLiteral("plain.mp4"));
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        const ProcessResult result = ProcessRunner::run(workspace->ffmpeg, arguments);
+        record(QStringLiteral("plain"), double(clock.nsecsElapsed()) / 1e9);
+        if (result.exitCode != 0) {
+            state.SkipWithError("ffmpeg failed");
+            break;
+        }
+    }
+}
+
+BENCHMARK(BM_BatchBurn200Cues)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_PlainEncode)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+bool makeSource()
+{
+    workspace->videos = workspace->folder.filePath(QStringLiteral("videos"));
+    QDir().mkpath(workspace->videos);
+    workspace->source = QDir(workspace->videos).filePath(QStringLiteral("source-1080p-60s.mp4"));
+    std::fprintf(stderr, "making the 60 s 1080p source clip…\n");
+    const ProcessResult result = ProcessRunner::run(
+        workspace->ffmpeg,
+        {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
+         QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("testsrc2=size=1920x1080:rate=30:duration=60"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+         QStringLiteral("-i"), QStringLiteral("sine=frequency=440:duration=60"), QStringLiteral("-c:v"),
+         QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("veryfast"), QStringLiteral("-b:v"),
+         QStringLiteral("8000k"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-c:a"),
+         QStringLiteral("aac"), QStringLiteral("-shortest"), workspace->source});
+    return result.exitCode == 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+
+    Workspace space;
+    workspace = &space;
+    // Nothing of the benchmark reaches the user's own data or Trash.
+    qputenv("XDG_DATA_HOME", space.folder.filePath(QStringLiteral("data")).toUtf8());
+    qputenv("XDG_CACHE_HOME", space.folder.filePath(QStringLiteral("cache")).toUtf8());
+    const std::optional<QString> ffmpeg = ProcessRunner::ffmpegPath();
+    if (!ffmpeg || !space.folder.isValid()) {
+        std::fprintf(stderr, "ffmpeg or a scratch folder is missing\n");
+        return 1;
+    }
+    space.ffmpeg = *ffmpeg;
+    if (!makeSource()) {
+        std::fprintf(stderr, "could not make the source clip\n");
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    const auto batch = totals.find(QStringLiteral("batch"));
+    const auto plain = totals.find(QStringLiteral("plain"));
+    if (batch != totals.end() && plain != totals.end() && plain->second.first > 0) {
+        const double ratio = (batch->second.first / batch->second.second) / (plain->second.first / plain->second.second);
+        std::printf("batch burn / plain encode: %.3f (budget 1.10)\n", ratio);
+    }
+    return 0;
+}
