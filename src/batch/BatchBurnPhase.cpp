@@ -17,7 +17,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -104,13 +103,7 @@ BatchTask BatchSubtitleManager::runBurnPhase(QSet<QString> members, RunStop stop
 {
     const BilingualDisplayMode mode = style_.effectiveSubtitleMode();
     const bool optimizeForStreaming = optimizeForStreamingSetting(*defaults_);
-    QList<BatchSubtitleItem> selection;
-    for (const BatchSubtitleItem &candidate : std::as_const(items_)) {
-        if (members.contains(candidate.relativePath) && candidate.stage.kind == BatchSubtitleStage::Kind::translated)
-            selection << candidate;
-    }
-    if (style_.processingOrder == BatchProcessingOrder::durationAscending)
-        sortByProcessingOrder(selection);
+    const QList<BatchSubtitleItem> selection = phaseItems(members, BatchSubtitleStage::Kind::translated);
 
     for (const BatchSubtitleItem &item : std::as_const(selection)) {
         co_await waitAtGate(stop);
@@ -146,24 +139,16 @@ BatchTask BatchSubtitleManager::burnItem(BatchSubtitleItem item, BilingualDispla
                   BatchOutputNaming::srtFileName(mode, layout.splitTier, layout.maxCharsPerCue, style_.splitTiming))
             .toLocalFile();
     TimedTexts cues;
-    {
-        QFile file(subtitlePath);
-        if (!file.open(QIODevice::ReadOnly)) {
-            fail(burnFailure(file.errorString()));
-            co_return;
-        }
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString text = decoder.decode(file.readAll());
-        if (decoder.hasError()) {
-            fail(burnFailure(localized("文件不是 UTF-8 编码的文本")));
-            co_return;
-        }
-        try {
-            cues = SRTCodec::parse(text);
-        } catch (const SRTParseError &error) {
-            fail(burnFailure(error.localizedDescription()));
-            co_return;
-        }
+    const BatchSubtitleFiles::TextRead read = BatchSubtitleFiles::readText(subtitlePath);
+    if (!read.text) {
+        fail(burnFailure(read.error));
+        co_return;
+    }
+    try {
+        cues = SRTCodec::parse(*read.text);
+    } catch (const SRTParseError &error) {
+        fail(burnFailure(error.localizedDescription()));
+        co_return;
     }
 
     double duration = item.durationSeconds;

@@ -14,27 +14,11 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 #include <QTimer>
 
 #include <algorithm>
-#include <variant>
 
 namespace {
-
-// The file's text, or the reason it cannot be read as UTF-8.
-std::variant<QString, QString> readUtf8(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::variant<QString, QString>(std::in_place_index<1>, file.errorString());
-    const QByteArray bytes = file.readAll();
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError())
-        return std::variant<QString, QString>(std::in_place_index<1>, localized("文件不是 UTF-8 编码的文本"));
-    return std::variant<QString, QString>(std::in_place_index<0>, std::move(text));
-}
 
 void removeTemporarySubtitle(const std::optional<QString> &path)
 {
@@ -98,13 +82,7 @@ std::unique_ptr<SubtitleState> BatchSubtitleManager::makeDocument() const
 BatchTask BatchSubtitleManager::runPreparePhase(QSet<QString> members, RunStop stop)
 {
     const BilingualDisplayMode workingMode = style_.effectiveSubtitleMode();
-    QList<BatchSubtitleItem> selection;
-    for (const BatchSubtitleItem &candidate : std::as_const(items_)) {
-        if (members.contains(candidate.relativePath) && candidate.stage.kind == BatchSubtitleStage::Kind::srtReady)
-            selection << candidate;
-    }
-    if (style_.processingOrder == BatchProcessingOrder::durationAscending)
-        sortByProcessingOrder(selection);
+    const QList<BatchSubtitleItem> selection = phaseItems(members, BatchSubtitleStage::Kind::srtReady);
 
     for (const BatchSubtitleItem &item : std::as_const(selection)) {
         co_await waitAtGate(stop);
@@ -162,9 +140,9 @@ BatchTask BatchSubtitleManager::prepareItem(BatchSubtitleItem item, BilingualDis
         co_return;
     }
 
-    const std::variant<QString, QString> read = readUtf8(subtitlePath);
-    if (read.index() == 1) {
-        failWith(std::get<1>(read));
+    const BatchSubtitleFiles::TextRead read = BatchSubtitleFiles::readText(subtitlePath);
+    if (!read.text) {
+        failWith(read.error);
         co_return;
     }
 
@@ -172,7 +150,7 @@ BatchTask BatchSubtitleManager::prepareItem(BatchSubtitleItem item, BilingualDis
     if (style_.splitTiming == BatchSplitTiming::beforeTranslation)
         document->setMaxCharsPerCue(layout.maxCharsPerCue);
     try {
-        document->loadSRTText(std::get<0>(read), videoName);
+        document->loadSRTText(*read.text, videoName);
     } catch (const SRTParseError &error) {
         failWith(error.localizedDescription());
         co_return;

@@ -13,13 +13,7 @@
 
 BatchTask BatchSubtitleManager::runRecognizePhase(QSet<QString> members, RunStop stop)
 {
-    QList<BatchSubtitleItem> selection;
-    for (const BatchSubtitleItem &candidate : std::as_const(items_)) {
-        if (members.contains(candidate.relativePath) && candidate.stage.kind == BatchSubtitleStage::Kind::pendingSRT)
-            selection << candidate;
-    }
-    if (style_.processingOrder == BatchProcessingOrder::durationAscending)
-        sortByProcessingOrder(selection);
+    const QList<BatchSubtitleItem> selection = phaseItems(members, BatchSubtitleStage::Kind::pendingSRT);
 
     for (const BatchSubtitleItem &item : std::as_const(selection)) {
         co_await waitAtGate(stop);
@@ -66,11 +60,12 @@ BatchTask BatchSubtitleManager::recognizeItem(BatchSubtitleItem item, SubtitleDe
     watcher.start(300);
     look();
 
-    const int handler = stop->addHandler([watched] { watched->stop(); });
-    co_await BatchAwait<bool>([&](BatchAwait<bool>::Deliver deliver) {
-        recognizer->start(item.url, choice, [deliver] { deliver(true); });
-    });
-    stop->removeHandler(handler);
+    {
+        const BatchRunCancellation::HandlerGuard stopsRecognition(stop, [watched] { watched->stop(); });
+        co_await BatchAwait<bool>([&](BatchAwait<bool>::Deliver deliver) {
+            recognizer->start(item.url, choice, [deliver] { deliver(true); });
+        });
+    }
     watcher.stop();
 
     const BatchRecognizer::Outcome outcome = recognizer->outcome();

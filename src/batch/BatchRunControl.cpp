@@ -196,6 +196,13 @@ void BatchSubtitleManager::keepTask(BatchTask task)
     tasks_.push_back(std::move(task));
 }
 
+void BatchSubtitleManager::dropFinishedTasksLater()
+{
+    // A task that calls this is done once it returns; its frame goes on
+    // the next turn of the event loop.
+    QTimer::singleShot(0, this, [this] { tasks_.remove_if([](const BatchTask &task) { return task.isDone(); }); });
+}
+
 // --- entry points -------------------------------------------------------------
 
 BatchSubtitleManager::RunStop BatchSubtitleManager::recognizeSubtitles()
@@ -383,8 +390,7 @@ BatchTask BatchSubtitleManager::performRun(QString reason, BatchRunPlan plan, QL
         QStringLiteral("跑批「") + reason + QStringLiteral("」结束：") + describe(summary));
     endRun();
     stop->markFinished();
-    // The frame is done once this returns; drop it on the next turn.
-    QTimer::singleShot(0, this, [this] { tasks_.remove_if([](const BatchTask &task) { return task.isDone(); }); });
+    dropFinishedTasksLater();
 }
 
 void BatchSubtitleManager::endRun()
@@ -407,6 +413,19 @@ BatchTask BatchSubtitleManager::notifyRunFinished(int baselineDone, int baseline
     const QString title = localized("批量字幕处理完成");
     const QString body = CompletionNotifier::batchSummaryText(succeeded, failed, lastComponent(outputFolderURL_));
     co_await BatchAwaiting::finished(runServices_.postNotice(title, body, runServices_.appIsActive()));
+}
+
+QList<BatchSubtitleItem> BatchSubtitleManager::phaseItems(const QSet<QString> &members,
+                                                          BatchSubtitleStage::Kind stage) const
+{
+    QList<BatchSubtitleItem> selection;
+    for (const BatchSubtitleItem &candidate : items_) {
+        if (members.contains(candidate.relativePath) && candidate.stage.kind == stage)
+            selection << candidate;
+    }
+    if (style_.processingOrder == BatchProcessingOrder::durationAscending)
+        sortByProcessingOrder(selection);
+    return selection;
 }
 
 BatchTask BatchSubtitleManager::waitAtGate(RunStop stop)

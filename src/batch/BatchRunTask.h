@@ -183,6 +183,23 @@ public:
     }
     void removeHandler(int id) { handlers_.erase(id); }
 
+    // A handler for as long as the guard lives, also when the frame that
+    // holds it is destroyed half-way.
+    class HandlerGuard {
+    public:
+        HandlerGuard(std::shared_ptr<BatchRunCancellation> owner, std::function<void()> handler)
+            : owner_(std::move(owner)), id_(owner_->addHandler(std::move(handler)))
+        {
+        }
+        HandlerGuard(const HandlerGuard &) = delete;
+        HandlerGuard &operator=(const HandlerGuard &) = delete;
+        ~HandlerGuard() { owner_->removeHandler(id_); }
+
+    private:
+        std::shared_ptr<BatchRunCancellation> owner_;
+        int id_;
+    };
+
     // The run body has ended (set by the manager).
     bool isFinished() const { return finished_; }
     void markFinished() { finished_ = true; }

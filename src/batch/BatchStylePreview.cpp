@@ -1,6 +1,7 @@
 #include "batch/BatchSubtitleManager.h"
 
 #include "batch/BatchOptions.h"
+#include "batch/BatchSubtitleFiles.h"
 #include "services/Localization.h"
 #include "subtitles/SubtitleState.h"
 #include "transcode/SubtitleBurnRenderer.h"
@@ -8,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
-#include <QStringDecoder>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace {
@@ -35,29 +35,25 @@ std::pair<QString, bool> BatchSubtitleManager::sampleCueText(const BatchSubtitle
     QString text = sampleSentence();
     bool textIsSample = true;
     if (const auto found = originalSRTURLs_.constFind(item.relativePath); found != originalSRTURLs_.cend()) {
-        QFile file(found->toLocalFile());
-        if (file.open(QIODevice::ReadOnly)) {
-            QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-            const QString contents = decoder.decode(file.readAll());
-            if (!decoder.hasError()) {
-                SubtitleState document;
-                const bool before = style_.splitTiming == BatchSplitTiming::beforeTranslation;
-                if (before)
-                    document.setMaxCharsPerCue(layout.maxCharsPerCue);
-                try {
-                    document.loadSRTText(contents, QFileInfo(file.fileName()).fileName());
-                    if (before && layout.splitTier != SentenceSplitter::Tier::original)
-                        document.setSplitTier(layout.splitTier);
-                    for (const SubtitleCue &cue : document.cues()) {
-                        if (!cue.text.trimmed().isEmpty()) {
-                            text = cue.text;
-                            textIsSample = false;
-                            break;
-                        }
+        const QString path = found->toLocalFile();
+        if (const BatchSubtitleFiles::TextRead read = BatchSubtitleFiles::readText(path); read.text) {
+            SubtitleState document;
+            const bool before = style_.splitTiming == BatchSplitTiming::beforeTranslation;
+            if (before)
+                document.setMaxCharsPerCue(layout.maxCharsPerCue);
+            try {
+                document.loadSRTText(*read.text, QFileInfo(path).fileName());
+                if (before && layout.splitTier != SentenceSplitter::Tier::original)
+                    document.setSplitTier(layout.splitTier);
+                for (const SubtitleCue &cue : document.cues()) {
+                    if (!cue.text.trimmed().isEmpty()) {
+                        text = cue.text;
+                        textIsSample = false;
+                        break;
                     }
-                } catch (...) {
-                    // An unreadable subtitle gives the sample sentence.
                 }
+            } catch (...) {
+                // An unreadable subtitle gives the sample sentence.
             }
         }
     }
@@ -120,7 +116,7 @@ BatchTask BatchSubtitleManager::renderSamples(std::function<void(QList<StylePrev
         samples << *sample;
     }
     done(samples);
-    QTimer::singleShot(0, this, [this] { tasks_.remove_if([](const BatchTask &task) { return task.isDone(); }); });
+    dropFinishedTasksLater();
 }
 
 BatchTask BatchSubtitleManager::renderStylePreviewSample(BatchSubtitleItem item, VideoOrientation orientation,
@@ -188,5 +184,5 @@ BatchTask BatchSubtitleManager::grabLivePreviewFrame(BatchSubtitleItem item, Vid
         }
     }
     setIsLoadingLivePreviewFrame(false);
-    QTimer::singleShot(0, this, [this] { tasks_.remove_if([](const BatchTask &task) { return task.isDone(); }); });
+    dropFinishedTasksLater();
 }

@@ -6,9 +6,22 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <QUuid>
 
 namespace BatchSubtitleFiles {
+
+TextRead readText(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {std::nullopt, file.errorString()};
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(file.readAll());
+    if (decoder.hasError())
+        return {std::nullopt, localized("文件不是 UTF-8 编码的文本")};
+    return {std::move(text), {}};
+}
 
 std::optional<QString> writeText(const QString &path, const QString &text)
 {

@@ -9,6 +9,14 @@
 // into place, so a failed write never costs the old file.
 namespace BatchSubtitleFiles {
 
+// A text file read whole as UTF-8: its text, or the reason it cannot be
+// read (missing, unreadable, not UTF-8).
+struct TextRead {
+    std::optional<QString> text;
+    QString error;
+};
+TextRead readText(const QString &path);
+
 // Writes UTF-8 text atomically; the system's reason when it fails.
 std::optional<QString> writeText(const QString &path, const QString &text);
 

@@ -536,6 +536,8 @@ private:
     BatchTask performRun(QString reason, BatchRunPlan plan, QList<RunStep> steps, RunStop stop);
     void endRun();
     BatchTask notifyRunFinished(int baselineDone, int baselineFailed, RunStop stop);
+    // A phase's items: the members in `stage`, in list or duration order.
+    QList<BatchSubtitleItem> phaseItems(const QSet<QString> &members, BatchSubtitleStage::Kind stage) const;
     BatchTask waitAtGate(RunStop stop);
     BatchTask runRecognizePhase(QSet<QString> members, RunStop stop);
     BatchTask recognizeItem(BatchSubtitleItem item, SubtitleDestination destination, RunStop stop);
@@ -552,6 +554,8 @@ private:
     BatchAwait<FrameGrab> grab(const QUrl &url, double maxPixelSize) const;
     // Keeps a started task until it ends.
     void keepTask(BatchTask task);
+    // Called last by a kept task.
+    void dropFinishedTasksLater();
     std::unique_ptr<SubtitleState> makeDocument() const;
     struct ScanRun;
     void startNextProbe(const std::shared_ptr<ScanRun> &run);

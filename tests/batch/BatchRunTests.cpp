@@ -145,6 +145,13 @@ TEST(BatchRun, QuotaPauseResumesWithoutPayingTwiceAndAStopReturnsTheItem)
     manager.setOriginalSRTURLs({{QStringLiteral("talk.mp4"), QUrl::fromLocalFile(original)}});
     harness.adapter->rateLimitedText = QStringLiteral("Let us begin with the plan.");
     harness.adapter->rateLimitsLeft = 2;
+    // A translation of an earlier run is replaced, and kept in the Trash.
+    const QString mainPath = translatedSubtitlePath(manager, "talk.mp4");
+    QDir().mkpath(QFileInfo(mainPath).path());
+    testsupport::writeFile(mainPath, "1\n00:00:00,000 --> 00:00:01,000\nan earlier translation\n");
+    const QString trashed = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+                                .filePath(QStringLiteral("Trash/files/") + QFileInfo(mainPath).fileName());
+    QFile::remove(trashed);
 
     const auto stop = manager.generateSubtitles();
     for (int pause = 1; pause <= 2; ++pause) {
@@ -176,6 +183,8 @@ TEST(BatchRun, QuotaPauseResumesWithoutPayingTwiceAndAStopReturnsTheItem)
         SRTCodec::parse(QString::fromUtf8(testsupport::readFile(translatedSubtitlePath(manager, "talk.mp4"))));
     ASSERT_EQ(cues.size(), 4);
     EXPECT_EQ(cues.at(2).text, "译文：Let us begin with the plan.");
+    EXPECT_TRUE(QString::fromUtf8(testsupport::readFile(trashed)).contains("an earlier translation"));
+    EXPECT_TRUE(hiddenFiles(harness.outputFolder()).isEmpty());
 
     // A stop while paused: an embedded track's extracted copy is removed
     // and the item waits for translation again, so the list is not busy.
@@ -390,4 +399,18 @@ TEST(BatchRun, BitratesFollowTheQualityChoiceAndThePictureHeight)
         EXPECT_EQ(video, c.video);
         EXPECT_EQ(audio, c.audio);
     }
+}
+
+TEST(BatchRun, AManagerGoneMidRunLeavesNothingBehindToCall)
+{
+    auto harness = std::make_unique<RunHarness>();
+    harness->addClips({QStringLiteral("1.mp4")});
+    harness->recognition->hold = true;
+    const auto stop = harness->manager->recognizeSubtitles();
+    ASSERT_TRUE(batchtest::waitFor([&] { return harness->recognition->started == 1; }));
+    harness->manager.reset();
+    // The stop button of a run whose manager is gone does nothing.
+    stop->cancel();
+    QTest::qWait(300);
+    EXPECT_FALSE(stop->isFinished());
 }
