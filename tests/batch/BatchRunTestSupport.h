@@ -36,6 +36,10 @@ struct RecognitionScript {
     int started = 0;
     QList<bool> siblingFlags; // the backend asked for, per item
     std::function<void()> release; // finishes the held job successfully
+    // How an unheld job ends; and what it does first (on the main thread).
+    BatchRecognizer::Outcome::Kind ending = BatchRecognizer::Outcome::Kind::succeeded;
+    QString failureMessage;
+    std::function<void()> whileRunning;
 };
 
 class FakeRecognizer final : public BatchRecognizer {
@@ -50,7 +54,11 @@ public:
             script_->release = [this] { finish(Outcome::Kind::succeeded); };
             return;
         }
-        QTimer::singleShot(0, &context_, [this] { finish(Outcome::Kind::succeeded); });
+        QTimer::singleShot(0, &context_, [this] {
+            if (script_->whileRunning)
+                script_->whileRunning();
+            finish(script_->ending);
+        });
     }
     std::optional<ProgressLabel> progressLabel() const override
     {
@@ -67,6 +75,8 @@ private:
         outcome_.kind = kind;
         if (kind == Outcome::Kind::succeeded)
             outcome_.segments = script_->segments;
+        if (kind == Outcome::Kind::failed)
+            outcome_.message = script_->failureMessage;
         script_->release = nullptr;
         std::exchange(finished_, nullptr)();
     }

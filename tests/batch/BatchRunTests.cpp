@@ -414,3 +414,60 @@ TEST(BatchRun, AManagerGoneMidRunLeavesNothingBehindToCall)
     QTest::qWait(300);
     EXPECT_FALSE(stop->isFinished());
 }
+
+TEST(BatchRun, RecognitionOutcomesBecomeStagesAndNeverOverwriteASubtitleBesideTheVideo)
+{
+    using Kind = BatchRecognizer::Outcome::Kind;
+    const QString loop = QStringLiteral("谢谢观看").repeated(80);
+    struct Case {
+        const char *name;
+        bool sibling;
+        Kind ending;
+        QString failure;
+        QList<TesselWhisperContract::Segment> segments;
+        bool subtitleAppears;
+        QString expected; // the failure text, or empty when adopted
+    };
+    const QList<Case> cases{
+        {"on-device without result", false, Kind::noResult, {}, {}, false, QStringLiteral("识别没有返回结果")},
+        {"sibling without result", true, Kind::noResult, {}, {}, false, QStringLiteral("TesselWhisper 未返回结果")},
+        {"own failure", false, Kind::failed, QStringLiteral("模型文件损坏"), {}, false, QStringLiteral("模型文件损坏")},
+        {"hallucination loop", false, Kind::succeeded, {}, {{0, 30, loop, {}, {}, {}}}, false,
+         QStringLiteral("识别结果异常：")},
+        {"subtitle put beside meanwhile", false, Kind::succeeded, {}, {}, true, QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RunHarness harness;
+        harness.defaults->setBool(QStringLiteral("KlemvoUseTesselWhisperBackend"), c.sibling);
+        harness.addClips({QStringLiteral("clip.mp4")});
+        harness.recognition->ending = c.ending;
+        harness.recognition->failureMessage = c.failure;
+        if (!c.segments.isEmpty())
+            harness.recognition->segments = c.segments;
+        const QString beside = QDir(harness.videoFolder()).filePath(QStringLiteral("clip.SRT"));
+        if (c.subtitleAppears) {
+            harness.recognition->whileRunning = [beside] {
+                testsupport::writeFile(beside, "1\n00:00:00,000 --> 00:00:01,000\nThe user's own line\n");
+            };
+        }
+        const auto stop = harness.manager->recognizeSubtitles();
+        ASSERT_TRUE(harness.waitForEnd(stop));
+        EXPECT_EQ(harness.recognition->siblingFlags, QList<bool>{c.sibling});
+        const BatchSubtitleStage stage = harness.stage(QStringLiteral("clip.mp4"));
+        const QString recognised = QDir(harness.videoFolder()).filePath(QStringLiteral("clip.srt"));
+        EXPECT_FALSE(QFileInfo::exists(recognised));
+        if (c.expected.isEmpty()) {
+            EXPECT_EQ(stage, BatchSubtitleStage(BatchSubtitleStage::Kind::srtReady));
+            const BatchSubtitleItem *item = harness.manager->item(QStringLiteral("clip.mp4"));
+            ASSERT_TRUE(item->originalSRTNote);
+            EXPECT_EQ(item->originalSRTNote->badge, "已有同名字幕");
+            EXPECT_TRUE(item->originalSRTNote->detail.contains("本次的识别结果**没有写入**"));
+            EXPECT_EQ(harness.manager->originalSRTURLs().value(QStringLiteral("clip.mp4")), QUrl::fromLocalFile(beside));
+            EXPECT_EQ(testsupport::readFile(beside), "1\n00:00:00,000 --> 00:00:01,000\nThe user's own line\n");
+        } else {
+            EXPECT_TRUE(stage.isFailed());
+            EXPECT_TRUE(stage.message.startsWith(c.expected)) << stage.message.toStdString();
+        }
+    }
+}
