@@ -1,6 +1,7 @@
 #include "BatchTestSupport.h"
 #include "ModelTestEnvironment.h"
 #include "batch/BatchSubtitleManager.h"
+#include "services/TesselWhisperApp.h"
 #include "services/UserDefaults.h"
 
 #include <gtest/gtest.h>
@@ -251,4 +252,31 @@ TEST(BatchBackendReadiness, NoLocalModelForOtherChoicesOrProviders)
     EXPECT_TRUE(fixture.manager.missingLocalModels(true, true).isEmpty());
     // Nothing is fetched while asking.
     EXPECT_FALSE(QFileInfo::exists(LocalModels::modelsRootPath()));
+}
+
+TEST(BatchBackendReadiness, StandardServicesReportAMissingSibling)
+{
+    if (TesselWhisperApp::isInstalled())
+        GTEST_SKIP() << "the sibling application is installed here";
+    QTemporaryDir folder;
+    UserDefaults defaults(folder.filePath(QStringLiteral("defaults.json")));
+    defaults.setBool(backendFlag, true);
+    BatchSubtitleManager::Services services;
+    services.defaults = &defaults;
+    BatchSubtitleManager manager(services);
+
+    manager.checkWhisperCapabilityIfNeeded();
+    ASSERT_TRUE(batchtest::waitFor([&] { return manager.whisperCapability().has_value(); }));
+    EXPECT_EQ(manager.whisperCapability(), SiblingCapabilityOutcome::notInstalled);
+    EXPECT_EQ(manager.transcribeOptions(), std::nullopt);
+
+    BatchSubtitleStyle style;
+    style.translationProviderID = TranslationProviderID::hymt2;
+    manager.setStyle(style);
+    std::optional<std::optional<TranslationError>> answer;
+    manager.checkTranslationService([&](std::optional<TranslationError> error) { answer = error; });
+    ASSERT_TRUE(batchtest::waitFor([&] { return answer.has_value(); }));
+    ASSERT_TRUE(answer->has_value());
+    EXPECT_TRUE((*answer)->errorDescription().contains(QStringLiteral("没有检测到 TesselWhisper")))
+        << (*answer)->errorDescription().toStdString();
 }
