@@ -5,25 +5,6 @@
 #include "translation/DefaultTranslationAdapters.h"
 #include "translation/KeyringCredentialStore.h"
 
-namespace {
-
-SiblingCapabilityOutcome outcomeOf(TesselWhisperClient::CapabilityOutcome outcome)
-{
-    switch (outcome) {
-    case TesselWhisperClient::CapabilityOutcome::ok:
-        return SiblingCapabilityOutcome::ok;
-    case TesselWhisperClient::CapabilityOutcome::notInstalled:
-        return SiblingCapabilityOutcome::notInstalled;
-    case TesselWhisperClient::CapabilityOutcome::appStoreUnsupported:
-        return SiblingCapabilityOutcome::appStoreUnsupported;
-    case TesselWhisperClient::CapabilityOutcome::unreachable:
-        break;
-    }
-    return SiblingCapabilityOutcome::unreachable;
-}
-
-} // namespace
-
 void BatchSubtitleManager::completeReadinessServices()
 {
     if (!siblingCapabilityProbe_) {
@@ -32,10 +13,10 @@ void BatchSubtitleManager::completeReadinessServices()
         siblingCapabilityProbe_ = [this](SiblingCapabilityAnswer done) {
             auto *client = new TesselWhisperClient({}, this);
             connect(client, &TesselWhisperClient::capabilityChecked, this,
-                    [client, done = std::move(done)](TesselWhisperClient::CapabilityOutcome outcome) {
+                    [client, done = std::move(done)](SiblingCapabilityOutcome outcome) {
                         const std::optional<TranscribeOptions> options = client->transcribeOptions();
                         client->deleteLater();
-                        done(outcomeOf(outcome), options);
+                        done(outcome, options);
                     });
             client->checkCapability();
         };

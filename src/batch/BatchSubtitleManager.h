@@ -8,6 +8,7 @@
 #include "subtitles/SubtitleStatsRow.h"
 #include "recognition/TranscribeChoice.h"
 #include "recognition/TranscribeOptions.h"
+#include "sibling/TesselWhisperClient.h"
 #include "services/KlemvoLogger.h"
 #include "models/LocalModelCatalogue.h"
 #include "translation/TranslationAdapter.h"
@@ -33,7 +34,7 @@ class UserDefaults;
 
 // The answer of a capability check of the sibling transcription
 // application; the batch list keeps the last one.
-enum class SiblingCapabilityOutcome { ok, notInstalled, appStoreUnsupported, unreachable };
+using SiblingCapabilityOutcome = TesselWhisperClient::CapabilityOutcome;
 
 // The pause flag the run loops look at before each item; one per manager,
 // shared by reference. Main thread only.
