@@ -45,7 +45,7 @@ BatchTask BatchSubtitleManager::recognizeItem(BatchSubtitleItem item, SubtitleDe
     } else {
         choice = transcribeChoice_ ? *transcribeChoice_
                                    : TranscribeChoice::initial(transcribeOptions_ ? *transcribeOptions_
-                                                                                  : localTranscribeOptions());
+                                                                                  : localTranscribeOptions_());
     }
 
     // The row follows the recogniser's step every 300 ms.

@@ -10,7 +10,6 @@
 #include "transcode/EditExportSession.h"
 #include "translation/BatchingSubtitleTranslator.h"
 #include "translation/DeepLDocumentService.h"
-#include "translation/KeyringCredentialStore.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -120,20 +119,23 @@ std::optional<QString> lastComponent(const QUrl &folder)
 
 } // namespace
 
-void BatchSubtitleManager::completeRunServices(Services &services)
+void BatchSubtitleManager::completeRunServices()
 {
+    Services &services = runServices_;
     if (!services.makeRecognizer) {
         services.makeRecognizer = [](bool sibling) {
             return sibling ? BatchRecognizers::sibling() : BatchRecognizers::local();
         };
     }
     if (!services.makeDocument) {
-        services.makeDocument = [] {
+        // The credential store outlives every document (the manager owns
+        // or borrows it for its life); the documents only borrow it.
+        services.makeDocument = [adapters = translationAdapters_, credentials = credentials_] {
             return std::make_unique<SubtitleState>(
-                std::make_shared<BatchingSubtitleTranslator>(makeDefaultTranslationAdapter,
-                                                             BatchingSubtitleTranslator::defaultMaxAttempts,
+                std::make_shared<BatchingSubtitleTranslator>(adapters, BatchingSubtitleTranslator::defaultMaxAttempts,
                                                              BatchingSubtitleTranslator::timerSleep()),
-                std::make_shared<DeepLDocumentService>(), std::make_shared<KeyringCredentialStore>());
+                std::make_shared<DeepLDocumentService>(),
+                std::shared_ptr<TranslationCredentialStoring>(credentials, [](TranslationCredentialStoring *) {}));
         };
     }
     if (!services.extractSubtitle)
