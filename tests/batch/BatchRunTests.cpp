@@ -471,3 +471,56 @@ TEST(BatchRun, RecognitionOutcomesBecomeStagesAndNeverOverwriteASubtitleBesideTh
         }
     }
 }
+
+TEST(BatchRun, EntryPointsSetUpTheirItemsAndWhetherRetriesBurn)
+{
+    RunHarness harness;
+    BatchSubtitleManager &manager = *harness.manager;
+    harness.addClips({QStringLiteral("done.mp4"), QStringLiteral("ready.mp4")}, BatchSubtitleStage::Kind::done);
+    const QString original = QDir(harness.videoFolder()).filePath(QStringLiteral("ready.srt"));
+    testsupport::writeFile(original, "1\n00:00:00,000 --> 00:00:01,000\nHello again.\n");
+    manager.setOriginalSRTURLs({{QStringLiteral("ready.mp4"), QUrl::fromLocalFile(original)}});
+    manager.setStage(BatchSubtitleStage::Kind::translated, QStringLiteral("ready.mp4"));
+
+    // Forcing only translated items: no burn, and the setting is kept.
+    manager.setSelectedIDs({QStringLiteral("ready.mp4")});
+    manager.setLastRunIncludedBurn(false);
+    auto stop = manager.forceReprocessSelected();
+    ASSERT_TRUE(stop);
+    ASSERT_TRUE(manager.runPlan());
+    QList<BatchRunPhase> phases;
+    for (const BatchRunPlan::Phase &phase : manager.runPlan()->phases)
+        phases << phase.phase;
+    EXPECT_EQ(phases, QList<BatchRunPhase>({BatchRunPhase::prepare}));
+    EXPECT_FALSE(manager.lastRunIncludedBurn());
+    ASSERT_TRUE(harness.waitForEnd(stop));
+    EXPECT_EQ(harness.stage("ready.mp4"), BatchSubtitleStage(BatchSubtitleStage::Kind::translated));
+    EXPECT_TRUE(harness.logged("ready.mp4：translated → srtReady"));
+
+    // Nothing done selected: no run, but a retry burns from now on.
+    EXPECT_EQ(manager.reburnSelected(), nullptr);
+    EXPECT_TRUE(manager.lastRunIncludedBurn());
+
+    // A reburn puts done items back to translated first; with its subtitle
+    // gone the burn fails that item, and a retry takes it through burn.
+    manager.setSelectedIDs({QStringLiteral("done.mp4")});
+    stop = manager.reburnSelected();
+    ASSERT_TRUE(stop);
+    EXPECT_TRUE(harness.logged("done.mp4：done → translated"));
+    ASSERT_TRUE(harness.waitForEnd(stop));
+    const BatchSubtitleStage failed = harness.stage("done.mp4");
+    ASSERT_TRUE(failed.isFailed());
+    EXPECT_TRUE(failed.message.startsWith("生成视频失败：")) << failed.message.toStdString();
+    ASSERT_TRUE(manager.lastRunSummary());
+    EXPECT_EQ(manager.lastRunSummary()->failed, 1);
+
+    stop = manager.retryAllFailed();
+    ASSERT_TRUE(stop);
+    // Its stage comes from disk first: no subtitle, no original, so it
+    // waits for recognition, and the plan reaches burn.
+    ASSERT_TRUE(manager.runPlan());
+    EXPECT_EQ(manager.runPlan()->phases.size(), 3);
+    ASSERT_TRUE(harness.waitForEnd(stop));
+    EXPECT_EQ(harness.stage("done.mp4"), BatchSubtitleStage(BatchSubtitleStage::Kind::done))
+        << harness.stage("done.mp4").message.toStdString();
+}
