@@ -6,6 +6,7 @@
 #include "services/Localization.h"
 #include "services/UserDefaults.h"
 #include "ui/shell/ModelViewParts.h"
+#include "ui/subtitles/BusySpinner.h"
 #include "ui/subtitles/LocalModelDownloadPanel.h"
 #include "ui/subtitles/TranscribeChoicePickers.h"
 
@@ -292,9 +293,9 @@ QWidget *LocalTranscribeSheet::progressPage()
     case Kind::succeeded:
         header->addWidget(ModelViewParts::symbol(QStringLiteral("checkmark.circle.fill"), theme.success, 16));
         break;
-    default: {
-        header->addWidget(ModelViewParts::activityIndicator());
-    }
+    default:
+        header->addWidget(new BusySpinner(theme.textSecondary, 14));
+        break;
     }
     QLabel *title = label(phaseText(phase), 14, theme.textPrimary, QFont::DemiBold);
     title->setObjectName(QStringLiteral("phaseTitle"));
