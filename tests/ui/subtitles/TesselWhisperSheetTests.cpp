@@ -23,6 +23,8 @@ using Kind = TesselWhisperPhase::Kind;
 namespace {
 
 struct SheetFixture {
+    // The window the sheet is presented over.
+    QWidget host;
     QTemporaryDir folder;
     UserDefaults defaults{folder.filePath(QStringLiteral("settings.json"))};
     QString productPage = QStringLiteral("https://tesselwhisper.example/download");
@@ -46,7 +48,9 @@ struct SheetFixture {
                 onCancel();
         };
         actions.start = [this](const TranscribeChoice &choice) { started << choice; };
-        auto sheet = std::make_unique<TesselWhisperSheet>(std::move(content), actions, environment);
+        host.resize(640, 480);
+        host.show();
+        auto sheet = std::make_unique<TesselWhisperSheet>(std::move(content), actions, environment, &host);
         sheet->show();
         return sheet;
     }
@@ -108,6 +112,7 @@ TEST(TesselWhisperSheet, ChecksWithASpinnerAndGuidesByOutcome)
     EXPECT_TRUE(named<BusySpinner>(*sheet, "spinner")->isSpinning());
     EXPECT_EQ(labelText(*sheet, "checkingTitle"), QStringLiteral("正在检测 TesselWhisper…"));
     EXPECT_EQ(sheet->width(), 360);
+    EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
     EXPECT_TRUE(screenshot(*sheet, QStringLiteral("sibling-checking")));
 
     struct Case {

@@ -15,8 +15,12 @@ TEST(TranslationProviderSignupSheet, ListsEveryProviderInTableOrderWithBadgesOnS
 {
     QList<QUrl> opened;
     int dismissed = 0;
-    TranslationProviderSignupSheet sheet([&] { ++dismissed; }, [&](const QUrl &address) { opened << address; });
+    QWidget host;
+    host.resize(640, 480);
+    host.show();
+    TranslationProviderSignupSheet sheet([&] { ++dismissed; }, [&](const QUrl &address) { opened << address; }, &host);
     sheet.show();
+    EXPECT_EQ(sheet.windowModality(), Qt::WindowModal);
     EXPECT_EQ(sheet.size(), QSize(460, 420));
 
     const QList<TranslationProviderInfo> &table = TranslationProviderInfo::all();
