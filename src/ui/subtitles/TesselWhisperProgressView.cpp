@@ -4,6 +4,7 @@
 #include "services/Localization.h"
 #include "ui/shell/ModelViewParts.h"
 #include "ui/subtitles/BusySpinner.h"
+#include "ui/subtitles/SheetParts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,23 +18,15 @@ namespace {
 
 using Kind = TesselWhisperPhase::Kind;
 
-QLabel *wrapped(const QString &text, qreal pointSize, const QColor &color, const char *name)
-{
-    QLabel *label = ModelViewParts::text(text, pointSize, color);
-    label->setWordWrap(true);
-    label->setObjectName(QString::fromLatin1(name));
-    return label;
-}
-
 QWidget *phaseIcon(Kind kind, const ThemePalette &theme)
 {
     switch (kind) {
     case Kind::succeeded:
-        return ModelViewParts::symbol(QStringLiteral("checkmark.circle.fill"), theme.success, 16);
+        return SheetParts::endingSymbol(SheetParts::Ending::succeeded);
     case Kind::failed:
-        return ModelViewParts::symbol(QStringLiteral("exclamationmark.triangle.fill"), theme.danger, 16);
+        return SheetParts::endingSymbol(SheetParts::Ending::failed);
     case Kind::cancelled:
-        return ModelViewParts::symbol(QStringLiteral("xmark.circle"), theme.textTertiary, 16);
+        return SheetParts::endingSymbol(SheetParts::Ending::cancelled);
     case Kind::idle:
     case Kind::checkingCapability:
     case Kind::extractingAudio:
@@ -130,36 +123,23 @@ void TesselWhisperProgressView::redraw()
         bar->setFixedHeight(6);
         progress->addWidget(bar);
         if (phase.message && !phase.message->isEmpty())
-            progress->addWidget(wrapped(*phase.message, 11.5, theme.textTertiary, "runningMessage"));
+            progress->addWidget(SheetParts::wrappedText(*phase.message, 11.5, theme.textTertiary, QStringLiteral("runningMessage")));
         column->addLayout(progress);
     } else if (phase.kind == Kind::succeeded) {
         if (const std::optional<QString> summary = client_->resultSummary())
-            column->addWidget(wrapped(*summary, 11.5, theme.textTertiary, "summary"));
+            column->addWidget(SheetParts::wrappedText(*summary, 11.5, theme.textTertiary, QStringLiteral("summary")));
     } else if (phase.kind == Kind::failed) {
-        QLabel *failure = wrapped(phase.message.value_or(QString()), 12, theme.danger, "failure");
+        QLabel *failure = SheetParts::wrappedText(phase.message.value_or(QString()), 12, theme.danger, QStringLiteral("failure"));
         failure->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         column->addWidget(failure);
     }
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    if (isFinished(phase.kind)) {
-        QPushButton *done = ModelViewParts::button(localized("知道了"), theme, true);
-        done->setObjectName(QStringLiteral("done"));
-        connect(done, &QPushButton::clicked, this, [this] {
-            if (dismiss_)
-                dismiss_();
-        });
-        buttons->addWidget(done);
-    } else {
-        QPushButton *stop = ModelViewParts::button(localized("取消"), theme, false);
-        stop->setObjectName(QStringLiteral("cancel"));
-        connect(stop, &QPushButton::clicked, this, [this] {
-            if (cancel_)
-                cancel_();
-        });
-        buttons->addWidget(stop);
-    }
+    if (isFinished(phase.kind))
+        buttons->addWidget(SheetParts::actionButton(localized("知道了"), true, QStringLiteral("done"), dismiss_));
+    else
+        buttons->addWidget(SheetParts::actionButton(localized("取消"), false, QStringLiteral("cancel"), cancel_));
     column->addLayout(buttons);
     column_->addWidget(content_);
     content_->show();

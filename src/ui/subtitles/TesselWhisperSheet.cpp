@@ -4,7 +4,9 @@
 #include "services/Localization.h"
 #include "services/UserDefaults.h"
 #include "ui/shell/ModelViewParts.h"
+#include "ui/shell/ViewStyle.h"
 #include "ui/subtitles/BusySpinner.h"
+#include "ui/subtitles/SheetParts.h"
 #include "ui/subtitles/TesselWhisperProgressView.h"
 #include "ui/subtitles/TranscribeOptionsForm.h"
 
@@ -46,15 +48,6 @@ GuidanceText guidanceText(Outcome outcome)
     return {QStringLiteral("waveform.badge.mic"), {}, {}};
 }
 
-QLabel *wrapped(const QString &text, qreal pointSize, const QColor &color, const char *name,
-                QFont::Weight weight = QFont::Normal)
-{
-    QLabel *label = ModelViewParts::text(text, pointSize, color, weight);
-    label->setWordWrap(true);
-    label->setObjectName(QString::fromLatin1(name));
-    return label;
-}
-
 } // namespace
 
 TesselWhisperSheet::Environment TesselWhisperSheet::Environment::standard()
@@ -72,10 +65,7 @@ TesselWhisperSheet::TesselWhisperSheet(Content content, Actions actions, Environ
     setWindowModality(Qt::WindowModal);
     setWindowTitle(QStringLiteral("TesselWhisper"));
     setFixedWidth(sheetWidth);
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, ThemePalette::current().panel);
-    setPalette(palette);
+    viewstyle::setBackground(this, ThemePalette::current().panel);
     frame_ = new QVBoxLayout(this);
     frame_->setContentsMargins(20, 20, 20, 20);
     frame_->setSpacing(14);
@@ -118,17 +108,9 @@ void TesselWhisperSheet::rebuild()
     } else if (const auto *guidance = std::get_if<Guidance>(&content_)) {
         page_ = guidancePage(guidance->outcome);
     } else if (const auto *options = std::get_if<Options>(&content_)) {
-        page_ = new TranscribeOptionsForm(
-            options->options, [this] { if (actions_.dismiss) actions_.dismiss(); },
-            [this](const TranscribeChoice &choice) {
-                if (actions_.start)
-                    actions_.start(choice);
-            },
-            *environment_.defaults);
+        page_ = new TranscribeOptionsForm(options->options, actions_.dismiss, actions_.start, *environment_.defaults);
     } else {
-        auto *view = new TesselWhisperProgressView(
-            std::get<Progress>(content_).client, [this] { if (actions_.cancel) actions_.cancel(); },
-            [this] { if (actions_.dismiss) actions_.dismiss(); });
+        auto *view = new TesselWhisperProgressView(std::get<Progress>(content_).client, actions_.cancel, actions_.dismiss);
         connect(view, &TesselWhisperProgressView::redrawn, this, &TesselWhisperSheet::fitHeight);
         page_ = view;
     }
@@ -157,7 +139,7 @@ QWidget *TesselWhisperSheet::checkingPage()
     auto *spinner = new BusySpinner(theme.textSecondary, 14);
     spinner->setObjectName(QStringLiteral("spinner"));
     row->addWidget(spinner);
-    row->addWidget(wrapped(localized("正在检测 TesselWhisper…"), 13.5, theme.textPrimary, "checkingTitle", QFont::DemiBold), 1);
+    row->addWidget(SheetParts::wrappedText(localized("正在检测 TesselWhisper…"), 13.5, theme.textPrimary, QStringLiteral("checkingTitle"), QFont::DemiBold), 1);
     return page;
 }
 
@@ -173,26 +155,18 @@ QWidget *TesselWhisperSheet::guidancePage(Outcome outcome)
     auto *heading = new QHBoxLayout;
     heading->setSpacing(10);
     heading->addWidget(ModelViewParts::symbol(text.symbol, theme.accent, 20));
-    heading->addWidget(wrapped(text.title, 15, theme.textPrimary, "guidanceTitle", QFont::DemiBold), 1);
+    heading->addWidget(SheetParts::wrappedText(text.title, 15, theme.textPrimary, QStringLiteral("guidanceTitle"), QFont::DemiBold), 1);
     column->addLayout(heading);
-    column->addWidget(wrapped(text.detail, 12.5, theme.textSecondary, "guidanceDetail"));
-    column->addWidget(wrapped(localized("导入 SRT、编辑和烧录字幕不受影响，一直免费。"), 11.5, theme.textTertiary, "guidanceNote"));
+    column->addWidget(SheetParts::wrappedText(text.detail, 12.5, theme.textSecondary, QStringLiteral("guidanceDetail")));
+    column->addWidget(SheetParts::wrappedText(localized("导入 SRT、编辑和烧录字幕不受影响，一直免费。"), 11.5, theme.textTertiary, QStringLiteral("guidanceNote")));
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     if (outcome == Outcome::notInstalled || outcome == Outcome::appStoreUnsupported) {
-        QPushButton *get = ModelViewParts::button(localized("获取 TesselWhisper"), theme, false);
-        get->setObjectName(QStringLiteral("getSibling"));
-        connect(get, &QPushButton::clicked, this, &TesselWhisperSheet::openProductPage);
-        buttons->addWidget(get);
+        buttons->addWidget(SheetParts::actionButton(localized("获取 TesselWhisper"), false, QStringLiteral("getSibling"),
+                                                    [this] { openProductPage(); }));
     }
-    QPushButton *done = ModelViewParts::button(localized("知道了"), theme, true);
-    done->setObjectName(QStringLiteral("done"));
-    connect(done, &QPushButton::clicked, this, [this] {
-        if (actions_.dismiss)
-            actions_.dismiss();
-    });
-    buttons->addWidget(done);
+    buttons->addWidget(SheetParts::actionButton(localized("知道了"), true, QStringLiteral("done"), actions_.dismiss));
     column->addLayout(buttons);
     return page;
 }

@@ -3,6 +3,7 @@
 #include "app/ThemePalette.h"
 #include "services/Localization.h"
 #include "ui/shell/ModelViewParts.h"
+#include "ui/subtitles/SheetParts.h"
 #include "ui/subtitles/TranscribeChoicePickers.h"
 
 #include <QHBoxLayout>
@@ -27,31 +28,21 @@ TranscribeOptionsForm::TranscribeOptionsForm(TranscribeOptions options, std::fun
     auto *heading = new QHBoxLayout;
     heading->setSpacing(10);
     heading->addWidget(ModelViewParts::symbol(QStringLiteral("waveform.badge.mic"), theme.accent, 20));
-    QLabel *title = ModelViewParts::text(localized("用 TesselWhisper 生成字幕"), 15, theme.textPrimary, QFont::DemiBold);
-    title->setWordWrap(true);
-    heading->addWidget(title, 1);
+    heading->addWidget(SheetParts::wrappedText(localized("用 TesselWhisper 生成字幕"), 15, theme.textPrimary, {}, QFont::DemiBold), 1);
     column_->addLayout(heading);
 
     auto *pickers = new TranscribeChoicePickers(options_, choice_, false);
     connect(pickers, &TranscribeChoicePickers::choiceChanged, this, &TranscribeOptionsForm::setChoice);
     column_->addWidget(pickers);
 
-    warning_ = ModelViewParts::text(
+    warning_ = SheetParts::wrappedText(
         localized("这个模型还没下载。请先在 TesselWhisper 的「模型管理」里下载，或换一个已下载的模型。"), 11.5,
-        theme.warning);
-    warning_->setObjectName(QStringLiteral("notReadyWarning"));
-    warning_->setWordWrap(true);
+        theme.warning, QStringLiteral("notReadyWarning"));
     column_->addWidget(warning_);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    QPushButton *cancelButton = ModelViewParts::button(localized("取消"), theme, false);
-    cancelButton->setObjectName(QStringLiteral("cancel"));
-    connect(cancelButton, &QPushButton::clicked, this, [this] {
-        if (cancel_)
-            cancel_();
-    });
-    buttons->addWidget(cancelButton);
+    buttons->addWidget(SheetParts::actionButton(localized("取消"), false, QStringLiteral("cancel"), cancel_));
     column_->addLayout(buttons);
     showReadiness();
 }

@@ -4,6 +4,7 @@
 #include "services/Localization.h"
 #include "translation/TranslationProviderInfo.h"
 #include "ui/shell/ModelViewParts.h"
+#include "ui/shell/ViewStyle.h"
 
 #include <QAbstractButton>
 #include <QDesktopServices>
@@ -21,19 +22,8 @@ QFrame *divider(const ThemePalette &theme)
 {
     auto *line = new QFrame;
     line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::Window, theme.separator);
-    line->setPalette(palette);
+    viewstyle::setBackground(line, theme.separator);
     return line;
-}
-
-void fill(QWidget *widget, const QColor &color)
-{
-    widget->setAutoFillBackground(true);
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, color);
-    widget->setPalette(palette);
 }
 
 // One provider: name, badge and note on the left, the outward symbol on the
@@ -116,7 +106,7 @@ TranslationProviderSignupSheet::TranslationProviderSignupSheet(std::function<voi
     setWindowModality(Qt::WindowModal);
     setWindowTitle(localized("翻译服务商申请入口"));
     setFixedSize(460, 420);
-    fill(this, theme.panel);
+    viewstyle::setBackground(this, theme.panel);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -148,7 +138,7 @@ TranslationProviderSignupSheet::TranslationProviderSignupSheet(std::function<voi
 
     auto *list = new QWidget;
     list->setObjectName(QStringLiteral("providerList"));
-    fill(list, theme.panel);
+    viewstyle::setBackground(list, theme.panel);
     auto *rows = new QVBoxLayout(list);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
@@ -166,7 +156,7 @@ TranslationProviderSignupSheet::TranslationProviderSignupSheet(std::function<voi
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setWidgetResizable(true);
-    fill(scroll->viewport(), theme.panel);
+    viewstyle::setBackground(scroll->viewport(), theme.panel);
     scroll->setWidget(list);
     column->addWidget(scroll, 1);
 }
