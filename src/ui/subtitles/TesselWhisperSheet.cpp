@@ -62,6 +62,8 @@ TesselWhisperSheet::Environment TesselWhisperSheet::Environment::standard()
 TesselWhisperSheet::TesselWhisperSheet(Content content, Actions actions, Environment environment, QWidget *parent)
     : QDialog(parent), content_(std::move(content)), actions_(std::move(actions)), environment_(std::move(environment))
 {
+    if (!environment_.defaults)
+        environment_.defaults = &UserDefaults::standard();
     setWindowModality(Qt::WindowModal);
     setWindowTitle(QStringLiteral("TesselWhisper"));
     setFixedWidth(sheetWidth);
