@@ -18,6 +18,7 @@ class Prompts;
 class QScrollArea;
 class QVBoxLayout;
 class UserDefaults;
+struct MediaItem;
 struct MediaMetadata;
 
 // The convert workspace: an empty state while no file is focused, else a
@@ -54,6 +55,7 @@ private:
     void showEmptyState();
     void showPage();
     QWidget *buildSourceColumn();
+    QWidget *buildStage(const MediaItem &item, QWidget *parent);
     QWidget *watchFolderStripSlot(QWidget *parent);
 
     AppState &app_;
@@ -67,4 +69,5 @@ private:
     std::unique_ptr<ConvertSettingsModel> model_;
     std::optional<QUuid> sourceItemID_;
     QSizeF sourcePreviewSize_;
+    bool sourcePreviewable_ = false;
 };

@@ -1,6 +1,8 @@
 #include "app/AppState.h"
 #include "app/Playback.h"
 #include "media/MediaProbe.h"
+#include "playback/views/PlayerSurface.h"
+#include "playback/views/UnsupportedPreviewNotice.h"
 #include "services/UserDefaults.h"
 #include "transcode/QueueManager.h"
 #include "ui/convert/ConvertCompletionAction.h"
@@ -8,6 +10,7 @@
 #include "ui/convert/ConvertSettingsView.h"
 #include "ui/convert/UniqueOutputURL.h"
 
+#include "FakeMediaPlayer.h"
 #include "RecordingDesktopServices.h"
 #include "ScriptedPrompts.h"
 #include "TestSupport.h"
@@ -64,6 +67,7 @@ protected:
     QHash<QString, MediaMetadata> given;
     std::unique_ptr<AppState> app;
     std::unique_ptr<ConvertModeView> view;
+    FakeMediaPlayer *player = nullptr; // with a real playback controller only
 
     void SetUp() override { makeApp(); }
     void TearDown() override
@@ -72,10 +76,11 @@ protected:
         app.reset();
     }
 
-    void makeApp()
+    void makeApp(bool withPlayer = false)
     {
         view.reset();
         app.reset();
+        player = nullptr;
         AppState::Dependencies deps;
         deps.defaults = defaults.get();
         deps.log = [](KlemvoLogger::Level, const QString &) {};
@@ -87,7 +92,13 @@ protected:
         probes.thumbnail = [](const QUrl &, double, double) { return QImage(); };
         probes.ffmpegThumbnail = [](const QUrl &, double, double) -> std::optional<QImage> { return std::nullopt; };
         deps.probes = probes;
-        deps.playback = std::make_unique<NoPlayback>();
+        if (withPlayer) {
+            auto fake = std::make_unique<FakeMediaPlayer>();
+            player = fake.get();
+            deps.player = std::move(fake);
+        } else {
+            deps.playback = std::make_unique<NoPlayback>();
+        }
         app = std::make_unique<AppState>(std::move(deps));
         app->queue().setCompletionAction(std::make_shared<ConvertCompletionAction>(defaults.get(), desktop));
     }
@@ -441,6 +452,63 @@ TEST_F(ConvertWorkspaceTest, WidthDecidesTheArrangementAndThePreview)
     view->settingsView()->rebuild();
     QCoreApplication::processEvents();
     EXPECT_TRUE(view->grab().save(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/convert-stacked.png")));
+}
+
+TEST_F(ConvertWorkspaceTest, ThePreviewShowsTheSharedPlayerOrTheCompactNotice)
+{
+    makeApp(true);
+    MediaMetadata playable = fakeVideo(1920, 1080, 60);
+    playable.isPlayable = true;
+    const QString readable = givenFile(QStringLiteral("readable.mp4"), playable);
+    // Neither playable as it is nor a container anything here reads.
+    const QString unreadable = givenFile(QStringLiteral("unreadable.xyz"), fakeVideo(1280, 720, 60));
+    add({readable});
+    makeView(1100, 1000);
+
+    QWidget *stage = view->previewStage();
+    ASSERT_TRUE(stage);
+    auto *surface = stage->findChild<PlayerSurface *>();
+    ASSERT_TRUE(surface);
+    EXPECT_TRUE(surface->showsNativeControls());
+    EXPECT_TRUE(surface->fullScreenButton());
+    EXPECT_FALSE(surface->reactsToDoubleClicks());
+    EXPECT_FALSE(stage->findChild<UnsupportedPreviewNotice *>());
+    ASSERT_TRUE(player->item());
+    EXPECT_EQ(player->item()->url, QUrl::fromLocalFile(readable));
+
+    // "取当前" takes the shared player's time, clamped to the file.
+    model().selectMode(ConvertProcessingMode::remux);
+    model().setTrimEnabled(true);
+    panel().rebuild();
+    for (const auto &[seconds, expected] : {std::pair{12.5, "00:12.500"}, std::pair{75.0, "01:00.000"}}) {
+        player->seekExact(seconds);
+        QPushButton *fill = nullptr;
+        for (QPushButton *button : panel().findChildren<QPushButton *>())
+            if (button->text() == QStringLiteral("取当前") && !fill)
+                fill = button;
+        ASSERT_TRUE(fill);
+        QTest::mouseClick(fill, Qt::LeftButton);
+        EXPECT_EQ(model().trimStartText(), QString::fromLatin1(expected));
+        panel().rebuild();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(view->grab().save(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/convert-preview-player.png")));
+
+    // A file the player cannot show gets the compact notice instead.
+    add({unreadable});
+    stage = view->previewStage();
+    ASSERT_TRUE(stage);
+    auto *notice = stage->findChild<UnsupportedPreviewNotice *>();
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->form(), UnsupportedPreviewNotice::Form::unsupported);
+    EXPECT_FALSE(stage->findChild<PlayerSurface *>());
+    int shownColumns = 0;
+    for (QWidget *column : view->findChildren<QWidget *>(QStringLiteral("convertSourceColumn")))
+        shownColumns += column->isVisible() ? 1 : 0;
+    EXPECT_EQ(shownColumns, 1);
+    EXPECT_EQ(stage->size(), ConvertModeView::previewSize(fakeVideo(1280, 720, 60), view->panelLayout()).toSize());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view->grab().save(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/convert-preview-notice.png")));
 }
 
 TEST_F(ConvertWorkspaceTest, EachModeShowsItsSectionsForOneFileAndForTwo)
