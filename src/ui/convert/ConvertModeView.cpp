@@ -144,7 +144,7 @@ void ConvertModeView::sync()
     const bool sizeChanged = previewSize(item->metadata, layout_) != sourcePreviewSize_;
     const PlaybackController *controller = app_.playbackController();
     const bool previewableChanged = controller && controller->canPreview(*item) != sourcePreviewable_;
-    if (sourceChanged || sizeChanged || previewableChanged || item->metadata != model_->item().metadata)
+    if (sourceChanged || sizeChanged || previewableChanged || item->metadata != sourceMetadata_)
         settingsView_->setSourceColumn(buildSourceColumn());
 }
 
@@ -205,7 +205,6 @@ void ConvertModeView::showPage()
     page_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     page_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     auto *content = new QWidget;
-    content->setAutoFillBackground(false);
     auto *box = new QVBoxLayout(content);
     box->setContentsMargins(18, 14, 18, 16);
     box->setSpacing(12);
@@ -225,6 +224,8 @@ void ConvertModeView::showPage()
     box->addWidget(watchFolderStripSlot(content));
     box->addStretch(1);
     page_->setWidget(content);
+    // The scroll area fills its widget with the window's colours; the page shows this view's own.
+    content->setAutoFillBackground(false);
     stack_->addWidget(page_);
     model_->appear();
 }
@@ -239,6 +240,7 @@ QWidget *ConvertModeView::buildSourceColumn()
     if (!item)
         return source;
     sourceItemID_ = item->id;
+    sourceMetadata_ = item->metadata;
     sourcePreviewSize_ = previewSize(item->metadata, layout_);
     const int width = int(std::round(sourcePreviewSize_.width()));
     const int height = int(std::round(sourcePreviewSize_.height()));

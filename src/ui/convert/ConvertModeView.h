@@ -2,6 +2,7 @@
 
 #include "ui/convert/ConvertPanelLayout.h"
 #include "ui/convert/ConvertSettingsView.h"
+#include "media/MediaMetadata.h"
 
 #include <QPointer>
 #include <QUuid>
@@ -19,7 +20,6 @@ class QScrollArea;
 class QVBoxLayout;
 class UserDefaults;
 struct MediaItem;
-struct MediaMetadata;
 
 // The convert workspace: an empty state while no file is focused, else a
 // scrolling page with the settings panel for the focused file and the
@@ -68,6 +68,8 @@ private:
     QPointer<QWidget> stage_;
     std::unique_ptr<ConvertSettingsModel> model_;
     std::optional<QUuid> sourceItemID_;
+    // What the preview column was built for.
+    std::optional<MediaMetadata> sourceMetadata_;
     QSizeF sourcePreviewSize_;
     bool sourcePreviewable_ = false;
 };

@@ -430,6 +430,28 @@ TEST_F(ConvertWorkspaceTest, WidthDecidesTheArrangementAndThePreview)
 
     makeView(900, 700);
     EXPECT_TRUE(view->emptyState());
+    auto shownSummary = [&]() -> QString {
+        for (QLabel *label : view->findChildren<QLabel *>(QStringLiteral("mediaInfoSummary")))
+            if (label->isVisible())
+                return label->text();
+        return {};
+    };
+    // A file still being probed: a 16:9 preview and no details until its metadata arrives.
+    MediaItem pending = MediaItem::make(QUrl::fromLocalFile(dir.filePath("pending.mp4")));
+    app->setItems({pending});
+    app->selectItem(pending.id);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(view->previewStage());
+    EXPECT_EQ(view->previewStage()->size(), ConvertModeView::previewSize(std::nullopt, view->panelLayout()).toSize());
+    EXPECT_EQ(shownSummary(), QString());
+    MediaItem probed = pending;
+    probed.metadata = fakeVideo(1280, 720, 30);
+    app->setItems({probed});
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(shownSummary().contains(QStringLiteral("1280×720"))) << shownSummary().toStdString();
+    app->setItems({});
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view->emptyState());
     const QString portrait = givenFile(QStringLiteral("portrait.mp4"), fakeVideo(1080, 1920, 30));
     const QString wide = givenFile(QStringLiteral("wide.mkv"), fakeVideo(1920, 1080, 30));
     add({portrait, wide});
