@@ -260,6 +260,9 @@ QWidget *ConvertModeView::buildSourceColumn()
     auto *bar = new MediaInfoBarView(columnWidget);
     bar->setMetadata(item->metadata);
     bar->setSingleLine(false);
+    // The detail level the user picked stays while the column is made anew.
+    bar->setState(infoBarState_);
+    connect(bar, &MediaInfoBarView::stateChanged, this, [this](MediaInfoBar::DisplayState state) { infoBarState_ = state; });
     info->addWidget(bar);
     box->addLayout(info);
     outer->addWidget(columnWidget, 0, Qt::AlignHCenter);

@@ -2,6 +2,7 @@
 
 #include "ui/convert/ConvertPanelLayout.h"
 #include "ui/convert/ConvertSettingsView.h"
+#include "media/MediaInfoBar.h"
 #include "media/MediaMetadata.h"
 
 #include <QPointer>
@@ -72,4 +73,5 @@ private:
     std::optional<MediaMetadata> sourceMetadata_;
     QSizeF sourcePreviewSize_;
     bool sourcePreviewable_ = false;
+    MediaInfoBar::DisplayState infoBarState_ = MediaInfoBar::DisplayState::simple;
 };

@@ -2,7 +2,9 @@
 
 #include "app/AppState.h"
 #include "app/ThemePalette.h"
+#include "ui/shell/ModelViewParts.h"
 #include "ui/shell/SymbolIcon.h"
+#include "ui/shell/ViewStyle.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -10,19 +12,11 @@
 
 namespace {
 
-QLabel *line(const QString &text, qreal pointSize, QFont::Weight weight, const QColor &colour, QWidget *parent)
+QLabel *line(const QString &text, qreal pointSize, QFont::Weight weight, const QColor &colour)
 {
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
+    QLabel *label = ModelViewParts::text(text, pointSize, colour, weight);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
-    QFont font = label->font();
-    font.setPointSizeF(pointSize);
-    font.setWeight(weight);
-    label->setFont(font);
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, colour);
-    label->setPalette(colours);
     return label;
 }
 
@@ -34,8 +28,9 @@ EmptyWorkspaceView::EmptyWorkspaceView(AppState &app, Content content, QWidget *
     const ThemePalette &palette = ThemePalette::current();
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     auto *column = new QVBoxLayout(this);
-    column->setAlignment(Qt::AlignCenter);
     column->setSpacing(16);
+    // Centred vertically; the texts take the whole width and wrap only when it runs out.
+    column->addStretch(1);
 
     auto *icon = new QLabel(this);
     icon->setObjectName(QStringLiteral("emptyWorkspaceIcon"));
@@ -45,24 +40,16 @@ EmptyWorkspaceView::EmptyWorkspaceView(AppState &app, Content content, QWidget *
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(6);
-    texts->addWidget(line(content.title, 16, QFont::DemiBold, palette.textPrimary, this));
-    texts->addWidget(line(content.subtitle, 12.5, QFont::Normal, palette.textTertiary, this));
+    texts->addWidget(line(content.title, 16, QFont::DemiBold, palette.textPrimary));
+    texts->addWidget(line(content.subtitle, 12.5, QFont::Normal, palette.textTertiary));
     column->addLayout(texts);
 
-    choose_ = new QPushButton(content.buttonLabel, this);
+    choose_ = viewstyle::accentButton(content.buttonLabel, palette.accent, this);
     choose_->setObjectName(QStringLiteral("chooseFilesButton"));
-    choose_->setCursor(Qt::PointingHandCursor);
-    choose_->setFixedHeight(32);
-    QFont buttonFont = choose_->font();
-    buttonFont.setPointSizeF(12.5);
-    buttonFont.setWeight(QFont::DemiBold);
-    choose_->setFont(buttonFont);
-    choose_->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border: none; "
-                                          "border-radius: 8px; padding: 0 18px; }")
-                               .arg(palette.accent.name()));
     connect(choose_, &QPushButton::clicked, this, &EmptyWorkspaceView::openFilePicker);
     column->addSpacing(4);
     column->addWidget(choose_, 0, Qt::AlignHCenter);
+    column->addStretch(1);
 }
 
 void EmptyWorkspaceView::openFilePicker() { app_.presentOpenPanel(allowsMultipleSelection_); }

@@ -9,6 +9,7 @@
 #include "ui/convert/ConvertModeView.h"
 #include "ui/convert/ConvertSettingsView.h"
 #include "ui/convert/UniqueOutputURL.h"
+#include "ui/shell/MediaInfoBarView.h"
 
 #include "FakeMediaPlayer.h"
 #include "RecordingDesktopServices.h"
@@ -24,6 +25,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -68,6 +70,7 @@ protected:
     std::unique_ptr<AppState> app;
     std::unique_ptr<ConvertModeView> view;
     FakeMediaPlayer *player = nullptr; // with a real playback controller only
+    int settingsOpened = 0;
 
     void SetUp() override { makeApp(); }
     void TearDown() override
@@ -108,6 +111,7 @@ protected:
         ConvertModeView::Services services;
         services.prompts = prompts;
         services.defaults = defaults.get();
+        services.openSettings = [this] { ++settingsOpened; };
         view = std::make_unique<ConvertModeView>(*app, services);
         view->resize(width, height);
         view->show();
@@ -430,6 +434,7 @@ TEST_F(ConvertWorkspaceTest, WidthDecidesTheArrangementAndThePreview)
 
     makeView(900, 700);
     EXPECT_TRUE(view->emptyState());
+    EXPECT_TRUE(view->grab().save(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/convert-empty.png")));
     auto shownSummary = [&]() -> QString {
         for (QLabel *label : view->findChildren<QLabel *>(QStringLiteral("mediaInfoSummary")))
             if (label->isVisible())
@@ -449,6 +454,23 @@ TEST_F(ConvertWorkspaceTest, WidthDecidesTheArrangementAndThePreview)
     app->setItems({probed});
     QCoreApplication::processEvents();
     EXPECT_TRUE(shownSummary().contains(QStringLiteral("1280×720"))) << shownSummary().toStdString();
+    // The detail level picked under the preview stays when a wider page makes the column anew.
+    auto shownBar = [&]() -> MediaInfoBarView * {
+        for (MediaInfoBarView *bar : view->findChildren<MediaInfoBarView *>())
+            if (bar->isVisible())
+                return bar;
+        return nullptr;
+    };
+    ASSERT_TRUE(shownBar());
+    QTest::mouseClick(shownBar()->findChild<QToolButton *>(QStringLiteral("mediaInfoToggle")), Qt::LeftButton);
+    const MediaInfoBar::DisplayState picked = shownBar()->state();
+    EXPECT_NE(picked, MediaInfoBar::DisplayState::simple);
+    QPointer<MediaInfoBarView> before = shownBar();
+    view->resize(1300, 700);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(shownBar());
+    EXPECT_NE(shownBar(), before.data());
+    EXPECT_EQ(shownBar()->state(), picked);
     app->setItems({});
     QCoreApplication::processEvents();
     EXPECT_TRUE(view->emptyState());
@@ -531,6 +553,27 @@ TEST_F(ConvertWorkspaceTest, ThePreviewShowsTheSharedPlayerOrTheCompactNotice)
     EXPECT_EQ(stage->size(), ConvertModeView::previewSize(fakeVideo(1280, 720, 60), view->panelLayout()).toSize());
     QCoreApplication::processEvents();
     EXPECT_TRUE(view->grab().save(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/convert-preview-notice.png")));
+}
+
+TEST_F(ConvertWorkspaceTest, TheWatchFolderStripOpensTheSettingsUnderTheEmptyStateAndThePage)
+{
+    auto clickSettings = [&] {
+        auto *strip = view->findChild<QWidget *>(QStringLiteral("watchFolderStrip"));
+        ASSERT_TRUE(strip);
+        for (QPushButton *button : strip->findChildren<QPushButton *>())
+            if (button->text() == QStringLiteral("去设置…") && button->isVisible())
+                return QTest::mouseClick(button, Qt::LeftButton);
+        FAIL() << "no settings button";
+    };
+    makeView();
+    ASSERT_TRUE(view->emptyState());
+    clickSettings();
+    EXPECT_EQ(settingsOpened, 1);
+    add({givenFile(QStringLiteral("a.mp4"), fakeVideo(1920, 1080, 30))});
+    ASSERT_TRUE(view->settingsView());
+    QCoreApplication::processEvents();
+    clickSettings();
+    EXPECT_EQ(settingsOpened, 2);
 }
 
 TEST_F(ConvertWorkspaceTest, EachModeShowsItsSectionsForOneFileAndForTwo)
