@@ -555,6 +555,26 @@ TEST_F(ConvertWorkspaceTest, ThePreviewShowsTheSharedPlayerOrTheCompactNotice)
     EXPECT_TRUE(view->grab().save(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/convert-preview-notice.png")));
 }
 
+TEST_F(ConvertWorkspaceTest, AFileThatNeedsAPreviewCopyShowsTheNoticeUntilTheCopyIsReady)
+{
+    if (!testsupport::haveFFmpeg())
+        GTEST_SKIP() << "ffmpeg is not available";
+    makeApp(true);
+    const QString source = dir.filePath("clip.mkv");
+    testsupport::makeMediaFixture({"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=10:duration=2", "-c:v", "libx264",
+                                   "-preset", "ultrafast", source});
+    makeView(1100, 900);
+    add({source});
+    ASSERT_TRUE(view->previewStage());
+    // The copy is made in the background: the notice first (unless the copy is
+    // already there), the player once the copy plays.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return view->previewStage() && view->previewStage()->findChild<PlayerSurface *>(); }, 60000));
+    EXPECT_FALSE(view->previewStage()->findChild<UnsupportedPreviewNotice *>());
+    ASSERT_TRUE(player->item());
+    EXPECT_NE(player->item()->url, QUrl::fromLocalFile(source)); // the copy, not the file
+}
+
 TEST_F(ConvertWorkspaceTest, TheWatchFolderStripOpensTheSettingsUnderTheEmptyStateAndThePage)
 {
     auto clickSettings = [&] {
