@@ -53,7 +53,11 @@ int main(int argc, char **argv)
     options.views = ShellViews::standard(std::move(services));
     options.views.player = [](AppState &app) -> QWidget * { return new PlayerStageView(app); };
     options.views.floatingPreview = [](AppState &app) -> QWidget * { return new FloatingPreviewView(app); };
-    options.views.convert = [](AppState &app) -> QWidget * { return new ConvertModeView(app, {}); };
+    options.views.convert = [windows = options.views.windows](AppState &app) -> QWidget * {
+        ConvertModeView::Services convert;
+        convert.openSettings = [windows] { windows->open(QStringLiteral("settings")); };
+        return new ConvertModeView(app, std::move(convert));
+    };
     options.views.preferences = PreferencesView::factory();
     KlemvoApp klemvo(options);
     switch (klemvo.claim(*parsed.request)) {

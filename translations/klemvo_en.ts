@@ -2354,10 +2354,6 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>No workspace set up</translation>
     </message>
     <message>
-        <source>本地模型</source>
-        <translation>Local models</translation>
-    </message>
-    <message>
         <source>本应用使用了以下开源库</source>
         <translation>This application uses the following open-source software</translation>
     </message>

@@ -2354,10 +2354,6 @@
         <translation>未設定工作區</translation>
     </message>
     <message>
-        <source>本地模型</source>
-        <translation>本機模型</translation>
-    </message>
-    <message>
         <source>本应用使用了以下开源库</source>
         <translation>本應用使用了以下開源庫</translation>
     </message>

@@ -142,6 +142,35 @@ TEST_F(Shell, MenuCommands)
     ASSERT_NE(windows->window(QStringLiteral("settings")), nullptr);
 }
 
+TEST(WindowOpener, ViewsMadeByFactoriesOpenWindowsThroughTheScenesThatShowThem)
+{
+    shelltest::ModelHarness harness;
+    std::unique_ptr<AppState> app = harness.make();
+    ShellViews views = ShellViews::placeholders();
+    // As the application assembles a workspace that opens the settings window.
+    views.convert = [windows = views.windows](AppState &) -> QWidget * {
+        auto *button = new QPushButton(QStringLiteral("设置"));
+        button->setObjectName(QStringLiteral("openSettings"));
+        QObject::connect(button, &QPushButton::clicked, [windows] { windows->open(QStringLiteral("settings")); });
+        return button;
+    };
+    const std::shared_ptr<WindowOpener> opener = views.windows;
+    {
+        auto first = std::make_unique<WindowScenes>(*app, views);
+        WindowScenes second(*app, views);
+        // The scenes made last hold the opener; the end of others leaves it alone.
+        first.reset();
+        auto *main = static_cast<MainWindow *>(second.open(QStringLiteral("main")));
+        app->enterMode(AppState::Mode::convert);
+        auto *button = main->findChild<QPushButton *>(QStringLiteral("openSettings"));
+        ASSERT_NE(button, nullptr);
+        button->click();
+        EXPECT_NE(second.window(QStringLiteral("settings")), nullptr);
+    }
+    // No scenes: nothing to open, and nothing breaks.
+    opener->open(QStringLiteral("settings"));
+}
+
 TEST_F(Shell, ShortcutKeysReachTheirCommands)
 {
     main->activateWindow();
