@@ -10,6 +10,7 @@
 #include "services/DiagnosticSession.h"
 #include "services/KlemvoLogger.h"
 #include "services/Localization.h"
+#include "translation/OfflineTranslatorActivity.h"
 #include "ui/shell/FileDialogOpenPanel.h"
 #include "ui/shell/WorkspaceFolderDialog.h"
 #include "ui/shell/MainWindow.h"
@@ -45,6 +46,12 @@ KlemvoApp::KlemvoApp(Options options)
 {
     Q_ASSERT(QThread::currentThread() == QCoreApplication::instance()->thread());
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &KlemvoApp::quit);
+    // The offline translator exists once a translation used it; its running
+    // generation stops and its model is freed before the session ends.
+    quit_.addRelease(QStringLiteral("Hy-MT2"), [] {
+        if (OfflineTranslatorActivity *translator = OfflineTranslatorActivity::shared())
+            translator->cancelAndUnload();
+    });
 }
 
 KlemvoApp::~KlemvoApp()
