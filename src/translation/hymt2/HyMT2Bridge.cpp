@@ -48,7 +48,8 @@ void forwardLibraryLog(ggml_log_level level, const char *text, void *)
     QString line = QString::fromUtf8(text);
     while (line.endsWith(QLatin1Char('\n')))
         line.chop(1);
-    if (line.trimmed().isEmpty())
+    // The loader's progress dots carry nothing worth a line each.
+    if (line.trimmed().isEmpty() || line.count(QLatin1Char('.')) == line.size())
         return;
     static std::atomic<ggml_log_level> previous{GGML_LOG_LEVEL_INFO};
     if (level == GGML_LOG_LEVEL_CONT)
