@@ -6,10 +6,36 @@
 #include <QStringList>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+
+// A one-way signal from one thread to another.
+class Signal {
+public:
+    void raise()
+    {
+        {
+            std::lock_guard guard(mutex_);
+            raised_ = true;
+        }
+        changed_.notify_all();
+    }
+    // False when the deadline passed first; the deadline only catches a hang.
+    bool wait(std::chrono::seconds deadline = std::chrono::seconds(30))
+    {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, deadline, [this] { return raised_; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool raised_ = false;
+};
 
 // An engine whose replies come from a script, recording what it was asked.
 // The state outlives the engine, which the translator owns.

@@ -156,32 +156,21 @@ TEST(HyMT2Adapter, TheSiblingSwitchSendsTheBatchToTheSiblingWithoutLookingForThe
 TEST(HyMT2Adapter, AbortingStopsTheGenerationAndNeverCompletes)
 {
     AdapterRig rig;
-    std::mutex gate;
-    std::condition_variable changed;
-    bool generating = false;
-    bool cancelRaised = false;
+    Signal generating;
+    Signal cancelRaised;
     rig.state->reply = [&](const QString &, int) -> std::optional<QString> {
-        std::unique_lock lock(gate);
-        generating = true;
-        changed.notify_all();
-        changed.wait(lock, [&] { return cancelRaised; });
+        generating.raise();
+        cancelRaised.wait();
         return std::nullopt;
     };
     const HyMT2TranslationAdapter adapter(rig.environment, 40);
     bool completed = false;
     const TranslationAbort abort =
         adapter.translate({QStringLiteral("Hello.")}, QStringLiteral("English"), {}, [&](auto) { completed = true; });
-    {
-        std::unique_lock lock(gate);
-        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(30), [&] { return generating; }));
-    }
+    ASSERT_TRUE(generating.wait());
     abort();
     EXPECT_EQ(rig.state->cancelRaises, 1);
-    {
-        std::lock_guard lock(gate);
-        cancelRaised = true;
-    }
-    changed.notify_all();
+    cancelRaised.raise();
     // The call ends and releases the translator; its answer is dropped.
     ASSERT_TRUE(waitUntil([&] { return rig.translator->activeCalls() == 0; }));
     QCoreApplication::processEvents();

@@ -291,32 +291,21 @@ TEST(HyMT2Translator, TheModelIsReleasedNinetySecondsAfterTheLastCall)
 TEST(HyMT2Translator, ACallStillRunningKeepsTheModelWhenAnEarlierTimerFires)
 {
     Rig rig;
-    std::mutex gate;
-    std::condition_variable changed;
-    bool secondStarted = false;
-    bool letSecondFinish = false;
+    Signal secondStarted;
+    Signal letSecondFinish;
     rig.state->reply = [&](const QString &prompt, int) -> std::optional<QString> {
         if (promptText(prompt) == u"Second.") {
-            std::unique_lock lock(gate);
-            secondStarted = true;
-            changed.notify_all();
-            changed.wait(lock, [&] { return letSecondFinish; });
+            secondStarted.raise();
+            letSecondFinish.wait();
         }
         return QStringLiteral("好");
     };
     rig.translator->translate({QStringLiteral("First.")}, QStringLiteral("en"));
     std::thread second([&] { rig.translator->translate({QStringLiteral("Second.")}, QStringLiteral("en")); });
-    {
-        std::unique_lock lock(gate);
-        ASSERT_TRUE(changed.wait_for(lock, 30s, [&] { return secondStarted; }));
-    }
+    ASSERT_TRUE(secondStarted.wait());
     EXPECT_EQ(rig.translator->activeCalls(), 1);
     rig.timers.advance(90s); // the first call's check waits behind the running generation
-    {
-        std::lock_guard lock(gate);
-        letSecondFinish = true;
-    }
-    changed.notify_all();
+    letSecondFinish.raise();
     second.join();
     rig.translator->waitForQueue();
     EXPECT_TRUE(rig.translator->loadedPath().has_value());
@@ -328,31 +317,20 @@ TEST(HyMT2Translator, CancelAndUnloadWithNothingLoadedLeavesTheQueueAlone)
     Rig rig;
     // Hold the queue with a running job: a call that touched the queue would
     // wait for it.
-    std::mutex gate;
-    std::condition_variable changed;
-    bool holding = false;
-    bool release = false;
+    Signal holding;
+    Signal release;
     std::thread holder([&] {
         rig.translator->run([&](HyMT2Engine &) -> std::optional<QString> {
-            std::unique_lock lock(gate);
-            holding = true;
-            changed.notify_all();
-            changed.wait(lock, [&] { return release; });
+            holding.raise();
+            release.wait();
             return std::nullopt;
         });
     });
-    {
-        std::unique_lock lock(gate);
-        ASSERT_TRUE(changed.wait_for(lock, 30s, [&] { return holding; }));
-    }
+    ASSERT_TRUE(holding.wait());
     rig.translator->cancelAndUnload();
     EXPECT_EQ(rig.state->cancelRaises, 0);
     EXPECT_EQ(rig.state->unloads, 0);
-    {
-        std::lock_guard lock(gate);
-        release = true;
-    }
-    changed.notify_all();
+    release.raise();
     holder.join();
 }
 
