@@ -31,16 +31,7 @@ void installOfflineTranslation()
 {
     HyMT2TranslationAdapter::Environment environment;
     environment.translator = &sharedHyMT2Translator;
-    environment.sibling = [](const QStringList &texts, const QString &targetCode,
-                             const TranslationCancellationToken &cancellation) -> HyMT2TranslationAdapter::SiblingOutcome {
-        const TesselWhisperTranslator::TranslateOutcome outcome =
-            TesselWhisperTranslator::translate(texts, targetCode, cancellation);
-        if (const auto *translations = std::get_if<TesselWhisperTranslator::Translations>(&outcome))
-            return *translations;
-        if (const auto *error = std::get_if<TranslationError>(&outcome))
-            return *error;
-        return HyMT2TranslationAdapter::SiblingCancelled{};
-    };
+    environment.sibling = TesselWhisperTranslator::adapterRoute();
     HyMT2TranslationAdapter::installEnvironment(std::move(environment));
 }
 

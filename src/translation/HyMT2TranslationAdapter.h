@@ -26,15 +26,15 @@ public:
     struct SiblingCancelled {};
     using Translations = QList<std::optional<QString>>;
     using SiblingOutcome = std::variant<Translations, TranslationError, SiblingCancelled>;
+    // A batch as a sibling translate job; blocks until the job ends.
+    using SiblingRoute = std::function<SiblingOutcome(const QStringList &texts, const QString &targetCode,
+                                                      const TranslationCancellationToken &cancellation)>;
 
     // What the adapter reaches; wired where the sibling bridge and the
     // llama.cpp engine are linked.
     struct Environment {
         std::function<HyMT2Translator &()> translator;
-        // A batch as a sibling translate job; blocks until the job ends.
-        std::function<SiblingOutcome(const QStringList &texts, const QString &targetCode,
-                                     const TranslationCancellationToken &cancellation)>
-            sibling;
+        SiblingRoute sibling;
         // The catalogue's presence test of the model when empty.
         std::function<std::optional<QString>()> modelFilePath;
         // The standard store when null.

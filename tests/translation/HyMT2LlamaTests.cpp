@@ -1,9 +1,11 @@
 #include "TinyHyMT2Model.h"
 
+#include "recognition/LocalAIExitHook.h"
 #include "translation/HyMT2Prompts.h"
 #include "translation/HyMT2Translator.h"
 #include "translation/hymt2/HyMT2Bridge.h"
 #include "translation/hymt2/HyMT2LlamaEngine.h"
+#include "translation/hymt2/SharedHyMT2Translator.h"
 
 #include <gtest/gtest.h>
 
@@ -263,4 +265,14 @@ TEST_F(HyMT2TranslatorOnLlama, CancelAndUnloadRacingTheIdleReleaseAndCancelRaise
     raiser.join();
     // Each round released the model once, by whichever came first.
     EXPECT_LE(releases, 8);
+}
+
+TEST(SharedHyMT2Translator, IsTheOfflineTranslatorThatDeletionAndExitReach)
+{
+    HyMT2Translator &translator = sharedHyMT2Translator();
+    EXPECT_EQ(&sharedHyMT2Translator(), &translator);
+    EXPECT_EQ(OfflineTranslatorActivity::shared(), &translator);
+    // Nothing is loaded: the exit hook's release has nothing to do.
+    releaseLocalAIEnginesAtExit();
+    EXPECT_EQ(translator.loadedPath(), std::nullopt);
 }
