@@ -1,6 +1,7 @@
 #include "translation/HyMT2Translator.h"
 
 #include "models/LocalModelCatalogue.h"
+#include "models/LocalModelStore.h"
 #include "services/KlemvoLogger.h"
 #include "subtitles/TextUnits.h"
 #include "translation/HyMT2Prompts.h"
@@ -8,11 +9,8 @@
 
 std::optional<QString> hymt2ModelFilePath()
 {
-    for (const LocalModelFile &file : LocalModels::files(LocalModelID::hymt2)) {
-        const std::optional<qint64> size = LocalModels::fileSize(LocalModels::filePath(LocalModelID::hymt2, file));
-        if (!size || *size != file.size)
-            return std::nullopt;
-    }
+    if (!LocalModelStore::isComplete(LocalModelID::hymt2))
+        return std::nullopt;
     return LocalModels::hymt2ModelFilePath(LocalModelID::hymt2);
 }
 
