@@ -1,4 +1,5 @@
 #include "FakeHyMT2Engine.h"
+#include "ModelTestEnvironment.h"
 
 #include "translation/HyMT2Prompts.h"
 #include "translation/HyMT2Translator.h"
@@ -363,4 +364,16 @@ TEST(HyMT2Translator, AModelFileThatNoLongerPassesKeepsTheLoadedModel)
     EXPECT_TRUE(rig.translator->ensureLoaded(HyMT2Translator::contextTokens));
     EXPECT_EQ(rig.translator->loadedPath(), QStringLiteral("/elsewhere/model.gguf"));
     EXPECT_EQ(rig.state->loads, 2);
+}
+
+TEST(HyMT2Translator, TheModelFileCountsOnlyAtItsCatalogueSize)
+{
+    ScopedModelEnvironment models;
+    const QString path = QDir(models.root()).filePath(QStringLiteral("hymt2/Hy-MT2-1.8B-Q4_K_M.gguf"));
+    const qint64 size = LocalModels::files(LocalModelID::hymt2).front().size;
+    EXPECT_EQ(hymt2ModelFilePath(), std::nullopt);
+    ASSERT_TRUE(makeSparseFile(path, size - 1));
+    EXPECT_EQ(hymt2ModelFilePath(), std::nullopt);
+    ASSERT_TRUE(makeSparseFile(path, size));
+    EXPECT_EQ(hymt2ModelFilePath(), path);
 }
