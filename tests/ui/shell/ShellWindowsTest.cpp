@@ -5,7 +5,9 @@
 #include "app/QuitSequence.h"
 #include "app/ThemePalette.h"
 #include "services/ProcessRunner.h"
+#include "translation/OfflineTranslatorActivity.h"
 #include "ui/shell/DropHighlight.h"
+#include "ui/shell/KlemvoApp.h"
 #include "ui/shell/MainMenu.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/shell/MessageBoxAlerts.h"
@@ -30,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -434,6 +437,28 @@ TEST(QuitSequence, RunsOnceInOrder)
     EXPECT_EQ(steps, (QStringList{QStringLiteral("session: 开始退出，释放内置转写 / 翻译模型"),
                                   QStringLiteral("stop children"), QStringLiteral("whisper"), QStringLiteral("hymt2"),
                                   QStringLiteral("end")}));
+}
+
+TEST(QuitSequence, TheApplicationLetsTheOfflineTranslatorGo)
+{
+    struct Translator final : OfflineTranslatorActivity {
+        int activeCalls() const override { return 0; }
+        void cancelAndUnload() override { ++unloads; }
+        int unloads = 0;
+    } translator;
+    KlemvoApp::Options options;
+    options.bus = QDBusConnection(QStringLiteral("klemvo-no-bus"));
+    options.startsDiagnosticSession = false;
+    KlemvoApp app(options);
+    const QList<QuitSequence::Release> &releases = app.quitSequence().releases();
+    const auto release = std::find_if(releases.begin(), releases.end(),
+                                      [](const QuitSequence::Release &r) { return r.name == u"Hy-MT2"; });
+    ASSERT_NE(release, releases.end());
+    release->run(); // before any translation made the translator: nothing to do
+    OfflineTranslatorActivity::setShared(&translator);
+    release->run();
+    OfflineTranslatorActivity::setShared(nullptr);
+    EXPECT_EQ(translator.unloads, 1);
 }
 
 TEST(QuitSequence, CancelsRunningChildrenAndWaitsForThem)
