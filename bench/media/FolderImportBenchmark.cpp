@@ -13,19 +13,19 @@
 // The ratios printed at the end are ours divided by each peer (below 1 is
 // faster), from the fastest repetition of each.
 
+#include "ClipFolderBench.h"
+
 #include "media/MediaFileScanner.h"
 #include "media/MediaProbe.h"
 #include "media/ProbeHelperPool.h"
 #include "services/ProcessRunner.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 
@@ -63,16 +63,6 @@ void record(const std::string &name, double seconds)
         entry->second = std::min(entry->second, seconds);
 }
 
-bool makeClip(const QString &ffmpeg, const QStringList &arguments)
-{
-    QStringList all{"-nostdin", "-hide_banner", "-loglevel", "error", "-y"};
-    all += arguments;
-    const ProcessResult result = ProcessRunner::run(ffmpeg, all);
-    if (result.exitCode != 0)
-        std::fprintf(stderr, "ffmpeg failed: %s\n", result.standardError.constData());
-    return result.exitCode == 0;
-}
-
 // Five kinds of short clip, each copied to a fifth of the folder.
 bool makeFolder(const QString &root)
 {
@@ -93,7 +83,7 @@ bool makeFolder(const QString &root)
     QStringList made;
     for (const auto &[extension, arguments] : kinds) {
         const QString path = base + QStringLiteral("/clip.") + extension;
-        if (!makeClip(*ffmpeg, arguments + QStringList{path}))
+        if (!clipbench::makeClip(*ffmpeg, arguments + QStringList{path}))
             return false;
         made << path;
     }
@@ -203,29 +193,16 @@ BENCHMARK(BM_ImportMediainfo)->UseRealTime()->Unit(benchmark::kMillisecond)->Ite
 
 int main(int argc, char **argv)
 {
-    // The runner logs its children; keep those lines out of the user's own
-    // diagnostic folder.
-    QTemporaryDir folder;
-    qputenv("XDG_DATA_HOME", (folder.path() + QStringLiteral("/data")).toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (folder.path() + QStringLiteral("/config")).toLocal8Bit());
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (!folder.isValid() || !makeFolder(folder.path())) {
-        std::fprintf(stderr, "cannot make the clip folder (is ffmpeg installed?)\n");
-        return EXIT_FAILURE;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-
+    const int status = clipbench::runWithClipFolder(argc, argv, makeFolder);
     const auto ours = fastest().find("ours");
-    if (ours != fastest().end()) {
+    if (status == EXIT_SUCCESS && ours != fastest().end()) {
         std::printf("\nfolder import of %d clips, fastest run of each:\n", clipCount);
         for (const auto &[name, seconds] : fastest())
             std::printf("  %-18s %8.3f s\n", name.c_str(), seconds);
         for (const auto &[name, seconds] : fastest()) {
             if (name != "ours")
-                std::printf("  ours / %-11s %8.3f×\n", name.c_str(), ours->second / seconds);
+                std::printf("  ours / %-18s %8.3f\n", name.c_str(), ours->second / seconds);
         }
     }
-    return EXIT_SUCCESS;
+    return status;
 }

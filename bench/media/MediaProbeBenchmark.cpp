@@ -6,14 +6,14 @@
 // Times are wall-clock: the work happens in child processes. The runner
 // logs each child on stderr; run with 2>/dev/null for a clean table.
 
+#include "ClipFolderBench.h"
+
 #include "media/MediaFileScanner.h"
 #include "media/MediaProbe.h"
 #include "services/ProcessRunner.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 
@@ -38,16 +38,6 @@ QString ffprobe()
     return path;
 }
 
-bool makeClip(const QString &ffmpeg, const QStringList &arguments)
-{
-    QStringList all{"-nostdin", "-hide_banner", "-loglevel", "error", "-y"};
-    all += arguments;
-    const ProcessResult result = ProcessRunner::run(ffmpeg, all);
-    if (result.exitCode != 0)
-        std::fprintf(stderr, "ffmpeg failed: %s\n", result.standardError.constData());
-    return result.exitCode == 0;
-}
-
 // Four kinds of clip, each copied to a quarter of the folder.
 bool makeFolder(const QString &folder)
 {
@@ -67,7 +57,7 @@ bool makeFolder(const QString &folder)
     QStringList made;
     for (const auto &[extension, arguments] : kinds) {
         const QString path = base + QStringLiteral("/clip.") + extension;
-        if (!makeClip(*ffmpeg, arguments + QStringList{path}))
+        if (!clipbench::makeClip(*ffmpeg, arguments + QStringList{path}))
             return false;
         made << path;
     }
@@ -161,18 +151,5 @@ BENCHMARK(BM_ScanAndProbeFolder)->Arg(1)->Arg(4)->UseRealTime()->Unit(benchmark:
 
 int main(int argc, char **argv)
 {
-    // The runner logs every child; keep those lines out of the user's own
-    // diagnostic folder.
-    QTemporaryDir folder;
-    qputenv("XDG_DATA_HOME", (folder.path() + QStringLiteral("/data")).toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (folder.path() + QStringLiteral("/config")).toLocal8Bit());
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (!folder.isValid() || !makeFolder(folder.path())) {
-        std::fprintf(stderr, "cannot make the clip folder (are ffmpeg and ffprobe installed?)\n");
-        return EXIT_FAILURE;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return EXIT_SUCCESS;
+    return clipbench::runWithClipFolder(argc, argv, makeFolder);
 }

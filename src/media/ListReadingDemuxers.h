@@ -1,7 +1,12 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <string_view>
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
 
 // Demuxers that open further inputs named inside the file: playlists,
 // manifests, concat lists, scripts, session descriptions, and the image
@@ -19,4 +24,20 @@ inline bool isListReadingDemuxer(std::string_view name)
             return true;
     }
     return false;
+}
+
+// Every demuxer of the linked libraries except those, comma-separated, for
+// the "format_whitelist" option of an open.
+inline std::string joinedAllowedDemuxers()
+{
+    std::string joined;
+    void *state = nullptr;
+    while (const AVInputFormat *format = av_demuxer_iterate(&state)) {
+        if (isListReadingDemuxer(format->name))
+            continue;
+        if (!joined.empty())
+            joined += ',';
+        joined += format->name;
+    }
+    return joined;
 }

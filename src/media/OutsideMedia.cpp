@@ -107,18 +107,7 @@ bool readsOtherFiles(const QString &formatName)
 
 const QByteArray &allowedDemuxers()
 {
-    static const QByteArray list = [] {
-        QByteArray joined;
-        void *state = nullptr;
-        while (const AVInputFormat *format = av_demuxer_iterate(&state)) {
-            if (readsOtherFiles(QString::fromLatin1(format->name)))
-                continue;
-            if (!joined.isEmpty())
-                joined += ',';
-            joined += format->name;
-        }
-        return joined;
-    }();
+    static const QByteArray list = QByteArray::fromStdString(joinedAllowedDemuxers());
     return list;
 }
 

@@ -31,18 +31,7 @@ std::string errorText(int code)
 
 const std::string &allowedDemuxers()
 {
-    static const std::string list = [] {
-        std::string joined;
-        void *state = nullptr;
-        while (const AVInputFormat *format = av_demuxer_iterate(&state)) {
-            if (isListReadingDemuxer(format->name))
-                continue;
-            if (!joined.empty())
-                joined += ',';
-            joined += format->name;
-        }
-        return joined;
-    }();
+    static const std::string list = joinedAllowedDemuxers();
     return list;
 }
 
