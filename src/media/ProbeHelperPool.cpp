@@ -189,13 +189,15 @@ ProbeHelperPool::~ProbeHelperPool()
 std::optional<QString> ProbeHelperPool::helperPath()
 {
     const QString name = QStringLiteral(KLEMVO_PROBE_HELPER_NAME);
-    const QString applicationFolder = QCoreApplication::applicationDirPath();
-    const QStringList candidates{
-        applicationFolder + QStringLiteral("/bin/") + name,
-        QDir::cleanPath(applicationFolder + QStringLiteral("/../") + QStringLiteral(KLEMVO_PROBE_HELPER_INSTALLED_DIR))
-            + QLatin1Char('/') + name,
-        QStringLiteral(KLEMVO_PROBE_HELPER_BUILD_PATH),
-    };
+    QStringList candidates;
+    if (QCoreApplication::instance()) {
+        const QString applicationFolder = QCoreApplication::applicationDirPath();
+        candidates << applicationFolder + QStringLiteral("/bin/") + name
+                   << QDir::cleanPath(applicationFolder + QStringLiteral("/../")
+                                      + QStringLiteral(KLEMVO_PROBE_HELPER_INSTALLED_DIR))
+                          + QLatin1Char('/') + name;
+    }
+    candidates << QStringLiteral(KLEMVO_PROBE_HELPER_BUILD_PATH);
     for (const QString &candidate : candidates) {
         const QFileInfo info(candidate);
         if (info.isFile() && info.isExecutable())
@@ -335,16 +337,26 @@ ProbeHelperPool::Helper ProbeHelperPool::acquire()
     }
 }
 
-void ProbeHelperPool::release(Helper helper, bool reusable)
+void ProbeHelperPool::release(Helper helper)
 {
     {
         std::lock_guard lock(state_->mutex);
-        if (reusable)
-            state_->idle.push_back(helper);
-        else
-            std::erase(state_->running, helper.pid);
+        state_->idle.push_back(helper);
     }
     state_->helperFreed.notify_one();
+}
+
+int ProbeHelperPool::retire(Helper helper)
+{
+    // Off the list before it is reaped, so that stopAll() never signals a
+    // process id the system may already have handed to another process.
+    {
+        std::lock_guard lock(state_->mutex);
+        std::erase(state_->running, helper.pid);
+    }
+    const int status = stopHelper(helper.pid, helper.fd);
+    state_->helperFreed.notify_one();
+    return status;
 }
 
 QByteArray ProbeHelperPool::report(const QString &absolutePath)
@@ -363,7 +375,7 @@ QByteArray ProbeHelperPool::report(const QString &absolutePath)
     }
 
     if (outcome == Exchange::answered) {
-        release(helper, true);
+        release(helper);
         if (!header.ok) {
             // The libraries' reason is English and technical: it goes to the
             // log; the user sees the same error an ffprobe run gave.
@@ -374,8 +386,7 @@ QByteArray ProbeHelperPool::report(const QString &absolutePath)
         return payload;
     }
 
-    const int status = stopHelper(helper.pid, helper.fd);
-    release(helper, false);
+    const int status = retire(helper);
     QString cause;
     switch (outcome) {
     case Exchange::timedOut:
@@ -391,6 +402,26 @@ QByteArray ProbeHelperPool::report(const QString &absolutePath)
     logger().log(KlemvoLogger::Level::warn,
                  QStringLiteral("探测助手 pid=%1 读取 %2 时%3").arg(helper.pid).arg(absolutePath, cause));
     throw TranscodeError::ffmpegFailed(QString());
+}
+
+void ProbeHelperPool::stopAll()
+{
+    std::vector<Helper> idle;
+    {
+        std::lock_guard lock(state_->mutex);
+        idle.swap(state_->idle);
+        for (const Helper &helper : idle)
+            std::erase(state_->running, helper.pid);
+        // Busy helpers are reaped by the caller waiting on them, which sees
+        // their end as the file's failure.
+        for (const pid_t pid : state_->running) {
+            if (pid > 0)
+                ::kill(pid, SIGKILL);
+        }
+    }
+    for (const Helper &helper : idle)
+        stopHelper(helper.pid, helper.fd);
+    state_->helperFreed.notify_all();
 }
 
 QList<qint64> ProbeHelperPool::processIds() const

@@ -43,6 +43,11 @@ public:
     // ProcessLaunchError when no helper can be started at all.
     QByteArray report(const QString &absolutePath);
 
+    // Quitting: kills every helper, idle or busy; a file being probed fails
+    // at once instead of holding its caller up to the time limit. A later
+    // request starts a fresh helper.
+    void stopAll();
+
     // The helpers running now, idle or busy.
     QList<qint64> processIds() const;
 
@@ -59,7 +64,8 @@ private:
     struct State;
     Helper start();
     Helper acquire();
-    void release(Helper helper, bool reusable);
+    void release(Helper helper);
+    int retire(Helper helper);
     Settings settings_;
     std::unique_ptr<State> state_;
 };

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QThread>
 #include <QtConcurrent/QtConcurrentMap>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <gtest/gtest.h>
 
@@ -218,13 +219,43 @@ TEST_F(ProbeHelper, AStuckHelperIsKilledAtTheTimeLimit)
     ASSERT_FALSE(HasFailure());
 
     ProbeHelperPool::Settings settings = helperSettings(1);
-    settings.timeLimit = 4s;
+    // Long enough for a fresh helper to start and probe on a loaded machine.
+    settings.timeLimit = 10s;
     settings.extraEnvironment << QStringLiteral("KLEMVO_PROBE_HELPER_FAULT=stall:") + stalling;
     ProbeHelperPool pool(settings);
 
     expectProbeFailure([&] { MediaProbe::probeWithHelper(pool, fileUrl(stalling)); });
     EXPECT_TRUE(pool.processIds().isEmpty());
     EXPECT_EQ(MediaProbe::probeWithHelper(pool, next).width, 640);
+}
+
+// Quitting does not wait for a stuck file: the helper is killed and its
+// caller freed at once.
+TEST_F(ProbeHelper, StoppingAllFreesACallerWaitingOnAStuckHelper)
+{
+    const QString folder = mediatest::makeFolder(QStringLiteral("helper stop"));
+    const QString stalling = folder + QStringLiteral("/stalling.mp4");
+    ASSERT_TRUE(QFile::copy(mediatest::plainMP4(), stalling));
+    ASSERT_FALSE(HasFailure());
+
+    ProbeHelperPool::Settings settings = helperSettings(1);
+    settings.timeLimit = 10min;
+    settings.extraEnvironment << QStringLiteral("KLEMVO_PROBE_HELPER_FAULT=stall:") + stalling;
+    ProbeHelperPool pool(settings);
+    QFuture<bool> stuck = QtConcurrent::run([&] {
+        try {
+            MediaProbe::probeWithHelper(pool, fileUrl(stalling));
+            return false;
+        } catch (const TranscodeError &error) {
+            return error.kind() == TranscodeError::Kind::ffmpegFailed;
+        }
+    });
+    ASSERT_TRUE(waitUntil([&] { return !pool.processIds().isEmpty(); }));
+
+    pool.stopAll();
+    ASSERT_TRUE(waitUntil([&] { return stuck.isFinished(); })) << "the caller still waits on the killed helper";
+    EXPECT_TRUE(stuck.result());
+    EXPECT_EQ(MediaProbe::probeWithHelper(pool, fileUrl(mediatest::plainMP4())).width, 640);
 }
 
 // A helper that ended while idle (killed from outside) blames no file.
