@@ -66,35 +66,18 @@ void record(const std::string &name, double seconds)
 // Five kinds of short clip, each copied to a fifth of the folder.
 bool makeFolder(const QString &root)
 {
-    const std::optional<QString> ffmpeg = ProcessRunner::ffmpegPath();
-    if (!ffmpeg)
-        return false;
-    const QString video = QStringLiteral("testsrc2=size=320x240:rate=25:duration=2");
-    const QString audio = QStringLiteral("sine=frequency=440:duration=2");
-    const QString base = root + QStringLiteral("/base");
-    QDir().mkpath(base);
-    const QList<QPair<QString, QStringList>> kinds{
+    const QString video = clipbench::videoSource();
+    const QString audio = clipbench::audioSource();
+    const std::optional<QString> clips = clipbench::makeClipCopies(root, {
         {"mp4", {"-f", "lavfi", "-i", video, "-f", "lavfi", "-i", audio, "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac"}},
         {"mkv", {"-f", "lavfi", "-i", video, "-f", "lavfi", "-i", audio, "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac", "-metadata:s:a:0", "language=eng"}},
         {"mov", {"-f", "lavfi", "-i", video, "-c:v", "mpeg4"}},
         {"m4a", {"-f", "lavfi", "-i", audio, "-c:a", "aac"}},
         {"mp3", {"-f", "lavfi", "-i", audio, "-c:a", "libmp3lame"}},
-    };
-    QStringList made;
-    for (const auto &[extension, arguments] : kinds) {
-        const QString path = base + QStringLiteral("/clip.") + extension;
-        if (!clipbench::makeClip(*ffmpeg, arguments + QStringList{path}))
-            return false;
-        made << path;
-    }
-    clipFolder() = root + QStringLiteral("/clips");
-    QDir().mkpath(clipFolder());
-    for (int i = 0; i < clipCount; ++i) {
-        const QString source = made[i % made.size()];
-        const QString target = clipFolder() + QStringLiteral("/clip-%1.%2").arg(i, 4, 10, QLatin1Char('0')).arg(QFileInfo(source).suffix());
-        if (!QFile::copy(source, target))
-            return false;
-    }
+    }, clipCount);
+    if (!clips)
+        return false;
+    clipFolder() = *clips;
     return true;
 }
 

@@ -41,38 +41,20 @@ QString ffprobe()
 // Four kinds of clip, each copied to a quarter of the folder.
 bool makeFolder(const QString &folder)
 {
-    const std::optional<QString> ffmpeg = ProcessRunner::ffmpegPath();
-    if (!ffmpeg || ffprobe().isEmpty())
+    if (ffprobe().isEmpty())
         return false;
-    const QString video = QStringLiteral("testsrc2=size=320x240:rate=25:duration=2");
-    const QString audio = QStringLiteral("sine=frequency=440:duration=2");
-    const QString base = folder + QStringLiteral("/base");
-    QDir().mkpath(base);
-    const QList<QPair<QString, QStringList>> kinds{
+    const QString video = clipbench::videoSource();
+    const QString audio = clipbench::audioSource();
+    const std::optional<QString> clipsFolder = clipbench::makeClipCopies(folder, {
         {"mp4", {"-f", "lavfi", "-i", video, "-f", "lavfi", "-i", audio, "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac"}},
         {"mkv", {"-f", "lavfi", "-i", video, "-f", "lavfi", "-i", audio, "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac"}},
         {"mov", {"-f", "lavfi", "-i", video, "-c:v", "mpeg4"}},
         {"m4a", {"-f", "lavfi", "-i", audio, "-c:a", "aac"}},
-    };
-    QStringList made;
-    for (const auto &[extension, arguments] : kinds) {
-        const QString path = base + QStringLiteral("/clip.") + extension;
-        if (!clipbench::makeClip(*ffmpeg, arguments + QStringList{path}))
-            return false;
-        made << path;
-    }
-    const QString clipsFolder = folder + QStringLiteral("/clips");
-    QDir().mkpath(clipsFolder);
-    for (int i = 0; i < clipCount; ++i) {
-        const QString source = made[i % made.size()];
-        const QString target = clipsFolder + QStringLiteral("/clip-%1.%2")
-                                                 .arg(i, 3, 10, QLatin1Char('0'))
-                                                 .arg(QFileInfo(source).suffix());
-        if (!QFile::copy(source, target))
-            return false;
-    }
+    }, clipCount);
+    if (!clipsFolder)
+        return false;
     const auto found = MediaFileScanner::collectMediaFiles(
-        QUrl::fromLocalFile(clipsFolder), {"mp4", "mkv", "mov", "m4a"}, true);
+        QUrl::fromLocalFile(*clipsFolder), {"mp4", "mkv", "mov", "m4a"}, true);
     if (!found || found->size() != clipCount)
         return false;
     clips() = *found;
