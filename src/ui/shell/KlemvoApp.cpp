@@ -3,6 +3,7 @@
 #include "app/ApplicationBusObject.h"
 #include "transcode/PartialOutputFile.h"
 #include "app/AutomationBusObject.h"
+#include "app/DesktopServices.h"
 #include "app/ExternalFileEntryPoint.h"
 #include "app/KlemvoBus.h"
 #include "app/SingleInstance.h"
@@ -10,6 +11,8 @@
 #include "services/DiagnosticSession.h"
 #include "services/KlemvoLogger.h"
 #include "services/Localization.h"
+#include "translation/OfflineTranslatorActivity.h"
+#include "services/UserDefaults.h"
 #include "ui/shell/FileDialogOpenPanel.h"
 #include "ui/shell/WorkspaceFolderDialog.h"
 #include "ui/shell/MainWindow.h"
@@ -45,6 +48,12 @@ KlemvoApp::KlemvoApp(Options options)
 {
     Q_ASSERT(QThread::currentThread() == QCoreApplication::instance()->thread());
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &KlemvoApp::quit);
+    // The offline translator exists once a translation used it; its running
+    // generation stops and its model is freed before the session ends.
+    quit_.addRelease(QStringLiteral("Hy-MT2"), [] {
+        if (OfflineTranslatorActivity *translator = OfflineTranslatorActivity::shared())
+            translator->cancelAndUnload();
+    });
 }
 
 KlemvoApp::~KlemvoApp()
@@ -107,6 +116,8 @@ void KlemvoApp::launch(const LaunchRequest &request)
         BatchSubtitleManager::Services batchServices;
         batchServices.alerts = alerts.get();
         batchServices.openPanel = openPanel.get();
+        batchServices.defaults = &UserDefaults::standard();
+        batchServices.reveal = [](const QUrl &folder) { DesktopServices::standard()->revealFiles({folder}); };
         batchSubtitle_ = std::make_unique<BatchSubtitleManager>(batchServices);
         AppState::Dependencies dependencies;
         dependencies.batchSubtitle = std::make_unique<BatchSubtitleForwarding>(*batchSubtitle_);
