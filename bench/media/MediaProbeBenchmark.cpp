@@ -6,14 +6,14 @@
 // Times are wall-clock: the work happens in child processes. The runner
 // logs each child on stderr; run with 2>/dev/null for a clean table.
 
+#include "ClipFolderBench.h"
+
 #include "media/MediaFileScanner.h"
 #include "media/MediaProbe.h"
 #include "services/ProcessRunner.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 
@@ -38,51 +38,23 @@ QString ffprobe()
     return path;
 }
 
-bool makeClip(const QString &ffmpeg, const QStringList &arguments)
-{
-    QStringList all{"-nostdin", "-hide_banner", "-loglevel", "error", "-y"};
-    all += arguments;
-    const ProcessResult result = ProcessRunner::run(ffmpeg, all);
-    if (result.exitCode != 0)
-        std::fprintf(stderr, "ffmpeg failed: %s\n", result.standardError.constData());
-    return result.exitCode == 0;
-}
-
 // Four kinds of clip, each copied to a quarter of the folder.
 bool makeFolder(const QString &folder)
 {
-    const std::optional<QString> ffmpeg = ProcessRunner::ffmpegPath();
-    if (!ffmpeg || ffprobe().isEmpty())
+    if (ffprobe().isEmpty())
         return false;
-    const QString video = QStringLiteral("testsrc2=size=320x240:rate=25:duration=2");
-    const QString audio = QStringLiteral("sine=frequency=440:duration=2");
-    const QString base = folder + QStringLiteral("/base");
-    QDir().mkpath(base);
-    const QList<QPair<QString, QStringList>> kinds{
+    const QString video = clipbench::videoSource();
+    const QString audio = clipbench::audioSource();
+    const std::optional<QString> clipsFolder = clipbench::makeClipCopies(folder, {
         {"mp4", {"-f", "lavfi", "-i", video, "-f", "lavfi", "-i", audio, "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac"}},
         {"mkv", {"-f", "lavfi", "-i", video, "-f", "lavfi", "-i", audio, "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac"}},
         {"mov", {"-f", "lavfi", "-i", video, "-c:v", "mpeg4"}},
         {"m4a", {"-f", "lavfi", "-i", audio, "-c:a", "aac"}},
-    };
-    QStringList made;
-    for (const auto &[extension, arguments] : kinds) {
-        const QString path = base + QStringLiteral("/clip.") + extension;
-        if (!makeClip(*ffmpeg, arguments + QStringList{path}))
-            return false;
-        made << path;
-    }
-    const QString clipsFolder = folder + QStringLiteral("/clips");
-    QDir().mkpath(clipsFolder);
-    for (int i = 0; i < clipCount; ++i) {
-        const QString source = made[i % made.size()];
-        const QString target = clipsFolder + QStringLiteral("/clip-%1.%2")
-                                                 .arg(i, 3, 10, QLatin1Char('0'))
-                                                 .arg(QFileInfo(source).suffix());
-        if (!QFile::copy(source, target))
-            return false;
-    }
+    }, clipCount);
+    if (!clipsFolder)
+        return false;
     const auto found = MediaFileScanner::collectMediaFiles(
-        QUrl::fromLocalFile(clipsFolder), {"mp4", "mkv", "mov", "m4a"}, true);
+        QUrl::fromLocalFile(*clipsFolder), {"mp4", "mkv", "mov", "m4a"}, true);
     if (!found || found->size() != clipCount)
         return false;
     clips() = *found;
@@ -161,18 +133,5 @@ BENCHMARK(BM_ScanAndProbeFolder)->Arg(1)->Arg(4)->UseRealTime()->Unit(benchmark:
 
 int main(int argc, char **argv)
 {
-    // The runner logs every child; keep those lines out of the user's own
-    // diagnostic folder.
-    QTemporaryDir folder;
-    qputenv("XDG_DATA_HOME", (folder.path() + QStringLiteral("/data")).toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (folder.path() + QStringLiteral("/config")).toLocal8Bit());
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (!folder.isValid() || !makeFolder(folder.path())) {
-        std::fprintf(stderr, "cannot make the clip folder (are ffmpeg and ffprobe installed?)\n");
-        return EXIT_FAILURE;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return EXIT_SUCCESS;
+    return clipbench::runWithClipFolder(argc, argv, makeFolder);
 }

@@ -1,5 +1,6 @@
 #include "app/QuitSequence.h"
 
+#include "media/ProbeHelperPool.h"
 #include "services/DiagnosticLog.h"
 #include "services/DiagnosticSession.h"
 #include "services/KlemvoLogger.h"
@@ -12,6 +13,8 @@ QuitSequence::QuitSequence()
     , endSession([] { DiagnosticSession::endSession(); })
     , stopRunningWork([] {
         ProcessRunner::cancelAll();
+        if (ProbeHelperPool *probes = ProbeHelperPool::shared())
+            probes->stopAll();
         if (!ProcessRunner::waitForAll(std::chrono::seconds(5)))
             KlemvoLogger::app().log(KlemvoLogger::Level::warn, QStringLiteral("退出时仍有子进程没有结束"));
     })

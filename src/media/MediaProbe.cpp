@@ -3,6 +3,8 @@
 #include "media/CodecDisplayName.h"
 #include "media/NumberText.h"
 #include "media/OutsideMedia.h"
+#include "media/ProbeHelperPool.h"
+#include "services/KlemvoLogger.h"
 #include "services/Localization.h"
 #include "services/ProcessRunner.h"
 #include "media/FFmpegDecoders.h"
@@ -118,25 +120,59 @@ QStringList probeArguments(const QString &absolutePath)
             absolutePath};
 }
 
+namespace {
+
+// The checks every report source shares, before and after the report.
+QString checkedPath(const QUrl &url)
+{
+    const std::optional<QString> path = absoluteLocalPath(url);
+    if (!path)
+        throw TranscodeError::ffmpegFailed(QString());
+    if (const std::optional<QString> refused = OutsideMedia::refusal(*path))
+        throw TranscodeError::unsupported(*refused);
+    return *path;
+}
+
+MediaMetadata metadataOfReport(const QByteArray &report, const QUrl &url)
+{
+    const FFprobeOutput output = FFprobeOutput::decode(report);
+    if (output.format.format_name && OutsideMedia::readsOtherFiles(*output.format.format_name))
+        throw TranscodeError::unsupported(OutsideMedia::listFileMessage());
+    return metadata(output, url);
+}
+
+} // namespace
+
 MediaMetadata probe(const QUrl &url)
+{
+    if (ProbeHelperPool *pool = ProbeHelperPool::shared()) {
+        try {
+            return probeWithHelper(*pool, url);
+        } catch (const ProcessLaunchError &error) {
+            // A helper that cannot start leaves the probe to ffprobe.
+            KlemvoLogger::process().log(KlemvoLogger::Level::warn,
+                                        QStringLiteral("探测助手无法启动，改用 ffprobe：%1").arg(QString::fromUtf8(error.what())));
+        }
+    }
+    return probeWithFFprobe(url);
+}
+
+MediaMetadata probeWithHelper(ProbeHelperPool &pool, const QUrl &url)
+{
+    const QString path = checkedPath(url);
+    return metadataOfReport(pool.report(path), url);
+}
+
+MediaMetadata probeWithFFprobe(const QUrl &url)
 {
     const std::optional<QString> ffprobe = ProcessRunner::ffprobePath();
     if (!ffprobe)
         throw TranscodeError::binaryMissing();
-    const std::optional<QString> path = absoluteLocalPath(url);
-    if (!path)
-        throw TranscodeError::ffmpegFailed(QString());
-
-    if (const std::optional<QString> refused = OutsideMedia::refusal(*path))
-        throw TranscodeError::unsupported(*refused);
-
-    const ProcessResult result = ProcessRunner::run(*ffprobe, probeArguments(*path), ProcessRunner::probeTimeLimit);
+    const QString path = checkedPath(url);
+    const ProcessResult result = ProcessRunner::run(*ffprobe, probeArguments(path), ProcessRunner::probeTimeLimit);
     if (result.exitCode != 0 || result.standardOutput.isEmpty())
         throw TranscodeError::ffmpegFailed(strictUtf8(result.standardError));
-    const FFprobeOutput output = FFprobeOutput::decode(result.standardOutput);
-    if (output.format.format_name && OutsideMedia::readsOtherFiles(*output.format.format_name))
-        throw TranscodeError::unsupported(OutsideMedia::listFileMessage());
-    return metadata(output, url);
+    return metadataOfReport(result.standardOutput, url);
 }
 
 QFuture<MediaMetadata> probeAsync(const QUrl &url)

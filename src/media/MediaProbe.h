@@ -13,6 +13,8 @@
 
 #include <optional>
 
+class ProbeHelperPool;
+
 // Finding out what a media file holds. Stateless; every function may run on
 // any thread, any number at once. The plain functions block (they run child
 // processes or decode in-process): call them from worker threads. The
@@ -37,12 +39,25 @@ bool isDirectlyPlayable(bool hasVideo, bool hasAudio, const QString &extension,
 
 // --- ffprobe probe -------------------------------------------------------
 
+// Reads the file's report and maps it: from the shared probe helper when it
+// is installed (probeWithHelper), else, or when no helper can start, from an
+// ffprobe run of its own (probeWithFFprobe). Both give the same metadata.
+MediaMetadata probe(const QUrl &url);
+QFuture<MediaMetadata> probeAsync(const QUrl &url);
+
+// The report from one of the pool's helpers. Throws
+// TranscodeError::unsupported for files that are refused (not a regular
+// file, a list of other files), TranscodeError::ffmpegFailed when the file
+// has no report (the helper could not read it, died on it or ran out of
+// time), ProcessLaunchError when no helper can start,
+// DecodingError when the report is malformed.
+MediaMetadata probeWithHelper(ProbeHelperPool &pool, const QUrl &url);
+
 // Runs ffprobe on the file and maps its report. Throws
 // TranscodeError::binaryMissing without ffprobe, ProcessLaunchError when it
 // cannot start, TranscodeError::ffmpegFailed (its standard error) on a
 // non-zero exit or empty output, DecodingError when the report is malformed.
-MediaMetadata probe(const QUrl &url);
-QFuture<MediaMetadata> probeAsync(const QUrl &url);
+MediaMetadata probeWithFFprobe(const QUrl &url);
 
 // The seven ffprobe arguments for a file (absolute path last).
 QStringList probeArguments(const QString &absolutePath);

@@ -1,5 +1,6 @@
 #include "media/OutsideMedia.h"
 
+#include "media/ListReadingDemuxers.h"
 #include "services/Localization.h"
 
 #include <QFile>
@@ -21,21 +22,6 @@ extern "C" {
 namespace OutsideMedia {
 
 namespace {
-
-// Demuxers that open further inputs named inside the file: playlists,
-// manifests, concat lists, scripts, session descriptions, and the image
-// sequence reader (a name holding "%d" reads numbered siblings).
-const QStringList &listReadingDemuxers()
-{
-    static const QStringList names{
-        QStringLiteral("hls"),         QStringLiteral("applehttp"),  QStringLiteral("concat"),
-        QStringLiteral("dash"),        QStringLiteral("imf"),        QStringLiteral("sdp"),
-        QStringLiteral("rtsp"),        QStringLiteral("rtp"),        QStringLiteral("avisynth"),
-        QStringLiteral("vapoursynth"), QStringLiteral("webm_dash_manifest"), QStringLiteral("image2"),
-        QStringLiteral("lavfi"),
-    };
-    return names;
-}
 
 struct FileReader {
     int fd = -1;
@@ -113,7 +99,7 @@ bool readsOtherFiles(const QString &formatName)
 {
     const QStringList names = formatName.split(QLatin1Char(','), Qt::SkipEmptyParts);
     for (const QString &name : names) {
-        if (listReadingDemuxers().contains(name.trimmed()))
+        if (isListReadingDemuxer(name.trimmed().toStdString()))
             return true;
     }
     return false;
@@ -121,18 +107,7 @@ bool readsOtherFiles(const QString &formatName)
 
 const QByteArray &allowedDemuxers()
 {
-    static const QByteArray list = [] {
-        QByteArray joined;
-        void *state = nullptr;
-        while (const AVInputFormat *format = av_demuxer_iterate(&state)) {
-            if (readsOtherFiles(QString::fromLatin1(format->name)))
-                continue;
-            if (!joined.isEmpty())
-                joined += ',';
-            joined += format->name;
-        }
-        return joined;
-    }();
+    static const QByteArray list = QByteArray::fromStdString(joinedAllowedDemuxers());
     return list;
 }
 

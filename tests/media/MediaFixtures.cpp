@@ -150,6 +150,56 @@ QString gop2MP4()
     });
 }
 
+QString hevcMP4()
+{
+    return cached(QStringLiteral("hevc.mp4"), [](const QString &path) {
+        testsupport::makeMediaFixture({"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=30:duration=1",
+                                       "-f", "lavfi", "-i", "sine=duration=1",
+                                       "-c:v", "libx265", "-x265-params", "log-level=none", "-preset", "ultrafast",
+                                       "-tag:v", "hvc1", "-c:a", "aac", "-shortest", path});
+    });
+}
+
+QString audioOnlyMP3()
+{
+    return cached(QStringLiteral("audio.mp3"), [](const QString &path) {
+        testsupport::makeMediaFixture({"-f", "lavfi", "-i", "sine=frequency=330:duration=2", "-c:a", "libmp3lame",
+                                       "-metadata", "title=Tone", path});
+    });
+}
+
+QString multiTrackMKV()
+{
+    return cached(QStringLiteral("multitrack.mkv"), [](const QString &path) {
+        const QString subtitles = scratchFolder() + QStringLiteral("/multi.srt");
+        testsupport::writeFile(subtitles, "1\n00:00:00,000 --> 00:00:01,000\nHello\n");
+        // Stream tags with bytes an argument cannot carry come from a
+        // metadata file.
+        const QString tags = scratchFolder() + QStringLiteral("/multi-tags.txt");
+        testsupport::writeFile(tags, ";FFMETADATA1\n[STREAM]\nlanguage=e\x01n\xffg\ntitle=tab\there\n");
+        testsupport::makeMediaFixture(
+            {"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=24000/1001:duration=1",
+             "-f", "lavfi", "-i", "sine=frequency=440:duration=1",
+             "-i", subtitles, "-f", "ffmetadata", "-i", tags,
+             "-map", "0:v", "-map", "1:a", "-map", "1:a", "-map", "1:a", "-map", "2:s", "-map", "2:s",
+             "-c:v", "libx264", "-pix_fmt", "yuv420p",
+             "-c:a:0", "aac", "-c:a:1", "ac3", "-ac:a:1", "6", "-c:a:2", "flac",
+             "-c:s:0", "srt", "-c:s:1", "ass",
+             "-metadata:s:a:0", "language=eng", "-metadata:s:a:1", "language=jpn",
+             "-metadata:s:s:0", "language=chi", "-map_metadata:s:a:2", "3:s:0",
+             "-disposition:a:0", "0", "-disposition:a:1", "default", "-disposition:s:1", "forced", path});
+    });
+}
+
+QString transportStreamTS()
+{
+    return cached(QStringLiteral("stream.ts"), [](const QString &path) {
+        testsupport::makeMediaFixture({"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=1",
+                                       "-f", "lavfi", "-i", "sine=duration=1",
+                                       "-c:v", "mpeg2video", "-c:a", "mp2", "-f", "mpegts", path});
+    });
+}
+
 QString corruptMP4()
 {
     return cached(QStringLiteral("corrupt.mp4"), [](const QString &path) {

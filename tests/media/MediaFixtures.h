@@ -26,6 +26,16 @@ QString h264MKV();
 QString vp9MKV();
 // 8 s of H.264 at 25 fps with a keyframe exactly every 2 s.
 QString gop2MP4();
+// H.265 (tagged hvc1) in MP4, with AAC audio.
+QString hevcMP4();
+// MP3 audio only, with a title tag.
+QString audioOnlyMP3();
+// H.264 with three audio tracks (AAC eng, AC-3 5.1 jpn marked default,
+// FLAC whose language tag holds a control character and a byte that is no
+// UTF-8) and two subtitle tracks (SRT chi, ASS marked forced), in MKV.
+QString multiTrackMKV();
+// MPEG-2 video and MP2 audio in an MPEG transport stream.
+QString transportStreamTS();
 // Bytes that are no media at all, named .mp4.
 QString corruptMP4();
 
