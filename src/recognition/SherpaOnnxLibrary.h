@@ -61,8 +61,8 @@ public:
     // The kept outcome without ever loading.
     std::optional<SherpaOnnxLoadOutcome> loadedIfTried();
 
-    // The program's private library folder: beside the program, or
-    // ../lib/klemvo from its folder when installed.
+    // The program's private library folder: beside the program, its build
+    // tree's lib/klemvo, or the installed folder.
     static QString privateLibraryFolder();
 
 private:
