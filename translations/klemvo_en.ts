@@ -280,6 +280,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>Hy-MT2 Offline Translation</translation>
     </message>
     <message>
+        <source>Hy-MT2 离线翻译模型还没下载（约 1.1 GB），开始处理时会先下载</source>
+        <translation>The Hy-MT2 offline translation model is not downloaded yet (about 1.1 GB); it will be downloaded first when processing starts</translation>
+    </message>
+    <message>
         <source>Hy-MT2 离线翻译模型（1.8B）</source>
         <translation>Hy-MT2 offline translation model (1.8B)</translation>
     </message>

@@ -280,6 +280,10 @@
         <translation>Hy-MT2 離線翻譯</translation>
     </message>
     <message>
+        <source>Hy-MT2 离线翻译模型还没下载（约 1.1 GB），开始处理时会先下载</source>
+        <translation>Hy-MT2 離線翻譯模型還沒下載（約 1.1 GB），開始處理時會先下載</translation>
+    </message>
+    <message>
         <source>Hy-MT2 离线翻译模型（1.8B）</source>
         <translation>Hy-MT2 離線翻譯模型（1.8B）</translation>
     </message>
