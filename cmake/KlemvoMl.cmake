@@ -79,5 +79,8 @@ add_custom_target(klemvo_ml_runtime ALL
   DEPENDS ${KLEMVO_PRIVATE_LIB_DIR}/libsherpa-onnx-c-api.so ${KLEMVO_PRIVATE_DATA_DIR}/silero_vad.onnx)
 
 include(GNUInstallDirs)
+# Where the installed program finds its private library folder, from its own
+# folder (Debian's /usr prefix puts libraries under a multiarch folder).
+file(RELATIVE_PATH KLEMVO_PRIVATE_LIB_FROM_PROGRAM ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR}/klemvo)
 install(FILES ${KLEMVO_SHERPA_FILES} DESTINATION ${CMAKE_INSTALL_LIBDIR}/klemvo)
 install(FILES ${KLEMVO_VAD_MODEL} DESTINATION ${CMAKE_INSTALL_DATADIR}/klemvo)

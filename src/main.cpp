@@ -3,6 +3,7 @@
 #include "app/TerminationSignals.h"
 #include "playback/views/FloatingPreviewView.h"
 #include "playback/views/PlayerStageView.h"
+#include "recognition/InstalledSpeechEngines.h"
 #include "sibling/TesselWhisperDetector.h"
 #include "sibling/TesselWhisperTranslator.h"
 #include "translation/HyMT2TranslationAdapter.h"
@@ -96,6 +97,9 @@ int main(int argc, char **argv)
     // The theme's palettes need a style that draws with them.
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     TerminationSignals::installQuitHandlers();
+    // The on-device recognition engines; their models go when the application quits.
+    for (InstalledSpeechEngines::Release &release : InstalledSpeechEngines::install())
+        klemvo.quitSequence().addRelease(release.name, std::move(release.run));
     klemvo.launch(*parsed.request);
     // The settings window's "选择…" asks for the watch-folder workspace here.
     klemvo.appState()->watchFolder().setFolderChooser([](const QString &message) -> std::optional<QString> {

@@ -1304,6 +1304,18 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Appearance</translation>
     </message>
     <message>
+        <source>多语增强引擎未就绪</source>
+        <translation>The multilingual engine is not ready</translation>
+    </message>
+    <message>
+        <source>多语增强模型加载失败。模型文件可能已损坏，请到「设置 ▸ 离线模型」删除后重新下载</source>
+        <translation>The multilingual model failed to load. The model file may be damaged; delete it under Settings ▸ Offline Models and download it again</translation>
+    </message>
+    <message>
+        <source>多语增强的语音检测组件创建失败</source>
+        <translation>The multilingual speech detector could not be created</translation>
+    </message>
+    <message>
         <source>多语增强组件加载失败，请改用 whisper.cpp</source>
         <translation>The multilingual component failed to load; please use whisper.cpp instead</translation>
     </message>

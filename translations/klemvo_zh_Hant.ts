@@ -1304,6 +1304,18 @@
         <translation>外觀</translation>
     </message>
     <message>
+        <source>多语增强引擎未就绪</source>
+        <translation>多語增強引擎未就緒</translation>
+    </message>
+    <message>
+        <source>多语增强模型加载失败。模型文件可能已损坏，请到「设置 ▸ 离线模型」删除后重新下载</source>
+        <translation>多語增強模型載入失敗。模型檔案可能已損壞，請到「設定 ▸ 離線模型」刪除後重新下載</translation>
+    </message>
+    <message>
+        <source>多语增强的语音检测组件创建失败</source>
+        <translation>多語增強的語音檢測組件建立失敗</translation>
+    </message>
+    <message>
         <source>多语增强组件加载失败，请改用 whisper.cpp</source>
         <translation>多語增強組件載入失敗，請改用 whisper.cpp</translation>
     </message>

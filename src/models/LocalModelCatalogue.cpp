@@ -419,7 +419,9 @@ std::optional<QString> sileroVADModelPath()
     if (!QCoreApplication::instance())
         return std::nullopt;
     const QDir applicationDir(QCoreApplication::applicationDirPath());
+    // Beside the program, in its build tree, or where the installation puts it.
     for (const QString &candidate : {applicationDir.filePath(QStringLiteral("silero_vad.onnx")),
+                                     applicationDir.filePath(QStringLiteral("share/klemvo/silero_vad.onnx")),
                                      applicationDir.filePath(QStringLiteral("../share/klemvo/silero_vad.onnx"))}) {
         if (QFileInfo(candidate).isFile())
             return QFileInfo(candidate).absoluteFilePath();

@@ -61,8 +61,11 @@ QString SherpaOnnxLibrary::privateLibraryFolder()
     if (!QCoreApplication::instance())
         return {};
     const QDir applicationDir(QCoreApplication::applicationDirPath());
+    // Beside the program, in the build tree's lib/klemvo, or where the
+    // installation puts it.
     for (const QString &candidate :
-         {applicationDir.path(), applicationDir.filePath(QStringLiteral("../lib/klemvo"))}) {
+         {applicationDir.path(), applicationDir.filePath(QStringLiteral("lib/klemvo")),
+          applicationDir.filePath(QStringLiteral(KLEMVO_PRIVATE_LIB_FROM_PROGRAM))}) {
         if (QFileInfo(QDir(candidate).filePath(QString::fromLatin1(apiFile))).isFile())
             return QFileInfo(candidate).canonicalFilePath();
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "recognition/LocalAIError.h"
+#include "recognition/SherpaOnnxRecords.h"
 #include "services/KlemvoLogger.h"
 
 #include <QString>
@@ -11,15 +12,6 @@
 #include <optional>
 #include <variant>
 
-// The sherpa-onnx C API records; their layouts are declared where they are
-// filled in and read.
-struct SherpaOnnxOfflineRecognizer;
-struct SherpaOnnxOfflineStream;
-struct SherpaOnnxOfflineRecognizerConfig;
-struct SherpaOnnxOfflineRecognizerResult;
-struct SherpaOnnxVoiceActivityDetector;
-struct SherpaOnnxVadModelConfig;
-struct SherpaOnnxSpeechSegment;
 
 // The sherpa-onnx functions the SenseVoice engine calls, looked up at run
 // time: the library is opened from the program's private library folder by
@@ -69,8 +61,8 @@ public:
     // The kept outcome without ever loading.
     std::optional<SherpaOnnxLoadOutcome> loadedIfTried();
 
-    // The program's private library folder: beside the program, or
-    // ../lib/klemvo from its folder when installed.
+    // The program's private library folder: beside the program, its build
+    // tree's lib/klemvo, or the installed folder.
     static QString privateLibraryFolder();
 
 private:
