@@ -348,11 +348,10 @@ TEST(CueOverlaySequenceTest, FlattensLayersIntoBackToBackImages)
                                                    {0, 3000000, 4000000}, {4, 4000000, 4250000},
                                                    {0, 4250000, 5000000}};
     EXPECT_EQ(sequence.entries(), entries);
-    EXPECT_EQ(sequence.concatList().section(QLatin1Char('\n'), 0, 7),
-              QStringLiteral("ffconcat version 1.0\n"
-                             "file 'cue-00000.png'\noption framerate 1000000\nduration 0.500000\n"
-                             "file 'cue-00001.png'\noption framerate 1000000\nduration 1.000000\n"
-                             "file 'cue-00002.png'"));
+    // The band's corner and sides are made even; a layer keeps its own ink.
+    const CueOverlaySequence odd = CueOverlaySequence::plan(layered({{0, 1}}), 2, {QRect(91, 181, 129, 29)});
+    EXPECT_EQ(odd.band(), QRect(90, 180, 130, 30));
+    EXPECT_EQ(odd.layerInk(0), QRect(91, 181, 129, 29));
 }
 
 TEST(CueOverlaySequenceTest, EmptyWithoutInkOrDuration)
