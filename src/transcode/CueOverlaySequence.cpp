@@ -104,7 +104,19 @@ QImage CueOverlaySequence::layerInkImage(const SubtitleVideoComposition &renderi
     const QRect ink = layerInk(layer);
     if (ink.isEmpty())
         return {};
-    return rendering.layerImage(layer).copy(ink.translated(-rendering.layers.at(layer).frame.topLeft()));
+    const SubtitleVideoComposition::CueLayer &cue = rendering.layers.at(layer);
+    const SubtitleBurnRenderer::CueInk drawn = SubtitleBurnRenderer::renderCueInk(
+        cue.text, rendering.font, rendering.emphasis, rendering.textWidth, rendering.margin);
+    const QRect wanted = ink.translated(-cue.frame.topLeft());
+    if (wanted == drawn.bounds)
+        return drawn.image;
+    // Cut by the picture's edge, or given a rectangle of its own.
+    QImage part(wanted.size(), QImage::Format_ARGB32_Premultiplied);
+    part.fill(Qt::transparent);
+    QPainter painter(&part);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(drawn.bounds.topLeft() - wanted.topLeft(), drawn.image);
+    return part;
 }
 
 QImage CueOverlaySequence::composeImage(qsizetype image, const QRect &area, const LayerImage &layerImage) const

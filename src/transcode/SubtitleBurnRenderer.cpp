@@ -266,17 +266,18 @@ double textHeight(const QString &text, const QFont &font, double textWidth)
     return layOut(layout, textWidth);
 }
 
-QImage renderCue(const QString &text, const QFont &font, SubtitleEmphasisStyle emphasis, double textWidth,
-                 double margin)
+namespace {
+
+// Draws a cue's bitmap (laid out in `layout`, the text `height` high, the
+// bitmap `size`) into `image`, which holds the part of the bitmap from
+// `offset` on. Drawing is only ever moved by whole pixels, so every part
+// comes out exactly as in the whole bitmap.
+void drawCue(QImage &image, QPoint offset, QTextLayout &layout, double height, QSize size,
+             SubtitleEmphasisStyle emphasis)
 {
-    const QImage device = canvas(QSize(1, 1));
-    QTextLayout layout(QString(), font, &device);
-    setCueText(layout, text);
-    const double height = layOut(layout, textWidth);
-    const QSize size(int(std::floor(textWidth)), int(std::floor(std::ceil(height) + margin)));
-    QImage image = canvas(size);
     // The text fills the lowest `height` rows; the margin stays clear above it.
     const QPointF origin(0, size.height() - height);
+    const QPointF shift(-offset);
     const SubtitleEmphasisLook style = look(emphasis);
 
     if (style.shadow) {
@@ -295,7 +296,7 @@ QImage renderCue(const QString &text, const QFont &font, SubtitleEmphasisStyle e
         blurIntoShadow(shadow, style.shadow->blurRadius / 2, style.shadow->color.alphaF());
         QPainter painter(&image);
         // The offset's y points up; the image's points down.
-        painter.drawImage(QPointF(area.topLeft()) + QPointF(style.shadow->offset.x(), -style.shadow->offset.y()),
+        painter.drawImage(QPointF(area.topLeft()) + QPointF(style.shadow->offset.x(), -style.shadow->offset.y()) + shift,
                           shadow);
     }
 
@@ -303,11 +304,51 @@ QImage renderCue(const QString &text, const QFont &font, SubtitleEmphasisStyle e
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
     if (style.background) {
         for (int i = 0; i < layout.lineCount(); ++i)
-            painter.fillRect(layout.lineAt(i).naturalTextRect().translated(origin), *style.background);
+            painter.fillRect(layout.lineAt(i).naturalTextRect().translated(origin + shift), *style.background);
     }
     painter.setPen(style.textColor);
-    layout.draw(&painter, origin);
+    layout.draw(&painter, origin + shift);
+}
+
+QSize cueSize(double textHeight, double textWidth, double margin)
+{
+    return {int(std::floor(textWidth)), int(std::floor(std::ceil(textHeight) + margin))};
+}
+
+} // namespace
+
+QImage renderCue(const QString &text, const QFont &font, SubtitleEmphasisStyle emphasis, double textWidth,
+                 double margin)
+{
+    const QImage device = canvas(QSize(1, 1));
+    QTextLayout layout(QString(), font, &device);
+    setCueText(layout, text);
+    const double height = layOut(layout, textWidth);
+    const QSize size = cueSize(height, textWidth, margin);
+    QImage image = canvas(size);
+    drawCue(image, QPoint(0, 0), layout, height, size, emphasis);
     return image;
+}
+
+CueInk renderCueInk(const QString &text, const QFont &font, SubtitleEmphasisStyle emphasis, double textWidth,
+                    double margin)
+{
+    const QImage device = canvas(QSize(1, 1));
+    QTextLayout layout(QString(), font, &device);
+    setCueText(layout, text);
+    const double height = layOut(layout, textWidth);
+    const QSize size = cueSize(height, textWidth, margin);
+    const int reach = inkReach(look(emphasis));
+    const QRect lines = linesRect(layout, QPointF(0, size.height() - height)).toAlignedRect();
+    if (lines.isEmpty())
+        return {};
+    CueInk ink;
+    ink.bounds = lines.adjusted(-reach, -reach, reach, reach).intersected(QRect(QPoint(0, 0), size));
+    if (ink.bounds.isEmpty())
+        return {};
+    ink.image = canvas(ink.bounds.size());
+    drawCue(ink.image, ink.bounds.topLeft(), layout, height, size, emphasis);
+    return ink;
 }
 
 QRect cueInkBounds(const QString &text, const QFont &font, SubtitleEmphasisStyle emphasis, double textWidth,

@@ -384,6 +384,28 @@ TEST(SubtitleBurnRendererTest, InkBoundsHoldEveryVisiblePixelAndLeaveTheMarginOu
     }
 }
 
+TEST(SubtitleBurnRendererTest, InkDrawnAloneIsThatPartOfTheWholeBitmap)
+{
+    // Burns draw only a cue's ink; previews draw the whole bitmap. Both
+    // must give the same pixels, and nothing may lie outside the ink.
+    const QFont font = SubtitleFont::font(SubtitleFontChoice::bundled, 37.3);
+    for (SubtitleEmphasisStyle style : allSubtitleEmphasisStyles) {
+        for (const QString &text : {QStringLiteral("字幕 <i>Ågj</i>"), QStringLiteral("两行\nSecond line yÿ")}) {
+            SCOPED_TRACE(text.toStdString() + " style " + std::to_string(int(style)));
+            const QImage whole = SubtitleBurnRenderer::renderCue(text, font, style, 611.7, 29.8);
+            const SubtitleBurnRenderer::CueInk ink = SubtitleBurnRenderer::renderCueInk(text, font, style, 611.7, 29.8);
+            ASSERT_EQ(ink.bounds, SubtitleBurnRenderer::cueInkBounds(text, font, style, 611.7, 29.8));
+            QImage rebuilt(whole.size(), QImage::Format_ARGB32_Premultiplied);
+            rebuilt.fill(Qt::transparent);
+            {
+                QPainter painter(&rebuilt);
+                painter.drawImage(ink.bounds.topLeft(), ink.image);
+            }
+            EXPECT_EQ(rebuilt, whole);
+        }
+    }
+}
+
 TEST(CueOverlaySequenceTest, StackedImageKeepsEachCueAtItsPlaceLaterOnTop)
 {
     SubtitleVideoComposition rendering = layered({{0, 2}, {1, 3}});
