@@ -217,7 +217,9 @@ void BM_Make200CuePictures(benchmark::State &state)
     composition.segments = {{0, 60 * EditComposition::timescale}};
     const TimedTexts cues = twoHundredCues();
     const std::atomic<bool> stop{false};
+    double processor = 0;
     for (auto _ : state) {
+        const double before = processorSeconds();
         SubtitleVideoComposition rendering = SubtitleBurnRenderer::makeVideoComposition(
             composition, cues, std::nullopt, SubtitleFontChoice::bundled, SubtitleEmphasisStyle::whiteShadow, 28, 0.04);
         CueOverlaySequence sequence = CueOverlaySequence::plan(rendering, composition.duration());
@@ -229,8 +231,10 @@ void BM_Make200CuePictures(benchmark::State &state)
                 return true;
             },
             stop);
+        processor += processorSeconds() - before;
         state.counters["stream_MB"] = double(bytes) / 1e6;
     }
+    state.counters["cpu_ms"] = benchmark::Counter(processor * 1000, benchmark::Counter::kAvgIterations);
 }
 
 BENCHMARK(BM_Make200CuePictures)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

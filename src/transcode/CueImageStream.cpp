@@ -63,10 +63,11 @@ bool convertInto(QByteArray &picture, Planes planes, const QImage &image, QPoint
     const int height = image.height();
     const int strides[4] = {width + padding, width / 2 + padding, width / 2 + padding, width + padding};
     const int rows[4] = {height, height / 2, height / 2, height};
-    std::vector<uint8_t> scratch[4];
+    // Kept by the thread: fresh buffers would cost page faults every time.
+    thread_local std::vector<uint8_t> scratch[4];
     uint8_t *converted[4] = {};
     for (int plane = 0; plane < 4; ++plane) {
-        scratch[plane].resize(size_t(strides[plane]) * size_t(rows[plane] + 1));
+        scratch[plane].resize(std::max(scratch[plane].size(), size_t(strides[plane]) * size_t(rows[plane] + 1)));
         converted[plane] = scratch[plane].data();
     }
     const uint8_t *const source[4] = {image.constBits(), nullptr, nullptr, nullptr};

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace SubtitleBurnRenderer {
@@ -76,8 +77,30 @@ double layOut(QTextLayout &layout, double textWidth)
     return y;
 }
 
+// out[x] += weight × in[x] for `count` values, four at a time. Each value
+// gets one rounded product and one rounded sum, exactly as one at a time.
+void addWeighted(float *__restrict out, const float *__restrict in, float weight, int count)
+{
+    using Floats = float __attribute__((vector_size(16)));
+    int x = 0;
+    for (; x + 4 <= count; x += 4) {
+        Floats sum;
+        Floats value;
+        std::memcpy(&sum, out + x, sizeof sum);
+        std::memcpy(&value, in + x, sizeof value);
+        sum += weight * value;
+        std::memcpy(out + x, &sum, sizeof sum);
+    }
+    for (; x < count; ++x)
+        out[x] += weight * in[x];
+}
+
 // A Gaussian blur of an image's alpha, the result black with that alpha
-// scaled by `opacity` (premultiplied), as a drop shadow is drawn.
+// scaled by `opacity` (premultiplied), as a drop shadow is drawn. Every
+// output value sums its taps in the same order whether or not they fall
+// inside the image (a tap outside adds an exact zero), so the result does
+// not depend on how the loops run. The work buffers stay with the thread:
+// fresh ones cost more in page faults than the blur itself.
 void blurIntoShadow(QImage &image, double sigma, double opacity)
 {
     const int width = image.width();
@@ -92,34 +115,32 @@ void blurIntoShadow(QImage &image, double sigma, double opacity)
     for (float &weight : kernel)
         weight /= sum;
 
-    std::vector<float> alpha(size_t(width) * size_t(height));
+    thread_local std::vector<float> padded;
+    thread_local std::vector<float> across;
+    thread_local std::vector<float> down;
+    padded.assign(size_t(width + 2 * radius), 0.0f);
+    across.resize(size_t(width) * size_t(height));
+    down.resize(size_t(width));
     for (int y = 0; y < height; ++y) {
         const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
         for (int x = 0; x < width; ++x)
-            alpha[size_t(y) * width + x] = float(qAlpha(line[x]));
+            padded[size_t(radius + x)] = float(qAlpha(line[x]));
+        float *out = across.data() + size_t(y) * size_t(width);
+        std::fill(out, out + width, 0.0f);
+        for (int k = 0; k <= 2 * radius; ++k)
+            addWeighted(out, padded.data() + k, kernel[size_t(k)], width);
     }
-    std::vector<float> across(alpha.size());
     for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            float value = 0;
-            for (int k = -radius; k <= radius; ++k) {
-                const int sx = x + k;
-                if (sx >= 0 && sx < width)
-                    value += kernel[size_t(k + radius)] * alpha[size_t(y) * width + sx];
-            }
-            across[size_t(y) * width + x] = value;
+        std::fill(down.begin(), down.end(), 0.0f);
+        for (int k = -radius; k <= radius; ++k) {
+            const int sy = y + k;
+            if (sy >= 0 && sy < height)
+                addWeighted(down.data(), across.data() + size_t(sy) * size_t(width), kernel[size_t(k + radius)],
+                            width);
         }
-    }
-    for (int y = 0; y < height; ++y) {
         QRgb *line = reinterpret_cast<QRgb *>(image.scanLine(y));
         for (int x = 0; x < width; ++x) {
-            float value = 0;
-            for (int k = -radius; k <= radius; ++k) {
-                const int sy = y + k;
-                if (sy >= 0 && sy < height)
-                    value += kernel[size_t(k + radius)] * across[size_t(sy) * width + x];
-            }
-            const int a = std::clamp(int(std::lround(value * opacity)), 0, 255);
+            const int a = std::clamp(int(std::lround(down[size_t(x)] * opacity)), 0, 255);
             line[x] = qRgba(0, 0, 0, a);
         }
     }
