@@ -226,6 +226,10 @@ This file is still queued; Export asks for confirmation first.</translation>
         <translation>The App Store edition of TesselWhisper does not include Hy-MT2 offline translation. Use the direct edition, or choose another translation engine</translation>
     </message>
     <message>
+        <source>App Store 版 TesselWhisper 暂不支持生成字幕，请安装官网版。</source>
+        <translation>The App Store edition of TesselWhisper cannot generate subtitles yet. Please install the edition from the official website.</translation>
+    </message>
+    <message>
         <source>Apple 神经网络引擎加速，准确率更高</source>
         <translation>Accelerated by the Apple Neural Engine, more accurate</translation>
     </message>
@@ -278,6 +282,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
     <message>
         <source>Hy-MT2 离线翻译</source>
         <translation>Hy-MT2 Offline Translation</translation>
+    </message>
+    <message>
+        <source>Hy-MT2 离线翻译模型还没下载（约 1.1 GB），开始处理时会先下载</source>
+        <translation>The Hy-MT2 offline translation model is not downloaded yet (about 1.1 GB); it will be downloaded first when processing starts</translation>
     </message>
     <message>
         <source>Hy-MT2 离线翻译模型（1.8B）</source>
@@ -346,6 +354,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
     <message>
         <source>TesselWhisper 没有响应能力查询</source>
         <translation>TesselWhisper did not answer the capability query</translation>
+    </message>
+    <message>
+        <source>TesselWhisper 没有响应，请升级到最新版后重试。</source>
+        <translation>TesselWhisper did not respond. Update it to the latest version and try again.</translation>
     </message>
     <message>
         <source>TesselWhisper 没有响应，请确认已安装最新版本</source>
@@ -666,6 +678,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
     <message>
         <source>仅更换封装，不重新编码，画质零损失。与目标封装不兼容的文件会被跳过并记在下方活动列表里。</source>
         <translation>Only the container changes; nothing is re-encoded, so there is no quality loss. Files incompatible with the target container are skipped and listed in the activity below.</translation>
+    </message>
+    <message>
+        <source>仅申请入口</source>
+        <translation>Sign-up only</translation>
     </message>
     <message>
         <source>仅译文</source>
@@ -1384,6 +1400,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Import</translation>
     </message>
     <message>
+        <source>导入 SRT、编辑和烧录字幕不受影响，一直免费。</source>
+        <translation>Importing SRT, editing and burning in subtitles are not affected and stay free.</translation>
+    </message>
+    <message>
         <source>导入文件</source>
         <translation>Import Files</translation>
     </message>
@@ -1462,6 +1482,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>已停止 · 这一轮完成 %1$@ 个</source>
         <translation>Stopped · %1$@ finished in this run</translation>
+    </message>
+    <message>
+        <source>已加入队列…</source>
+        <translation>Queued…</translation>
     </message>
     <message>
         <source>已加入队列（%1$@ 个）</source>
@@ -2162,6 +2186,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>This file&apos;s duration can&apos;t be read, so it can&apos;t be compressed to a percentage of its original size.</translation>
     </message>
     <message>
+        <source>无法连接 TesselWhisper</source>
+        <translation>Cannot Reach TesselWhisper</translation>
+    </message>
+    <message>
         <source>无法连接到 %1$@（连接被拒绝）</source>
         <translation>Could not connect to %1$@ (connection refused)</translation>
     </message>
@@ -2238,6 +2266,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>the .%1$@ format isn&apos;t supported yet</translation>
     </message>
     <message>
+        <source>暂不支持 App Store 版 TesselWhisper</source>
+        <translation>The App Store Edition of TesselWhisper Is Not Supported</translation>
+    </message>
+    <message>
         <source>暂停</source>
         <translation>Pause</translation>
     </message>
@@ -2280,6 +2312,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>朝鲜</source>
         <translation>Korea</translation>
+    </message>
+    <message>
+        <source>未检测到 TesselWhisper</source>
+        <translation>TesselWhisper Not Found</translation>
     </message>
     <message>
         <source>未知</source>
@@ -2370,10 +2406,6 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>The App Store edition of TesselWhisper was found, which does not support this link; prepare the SRT files by hand and scan again</translation>
     </message>
     <message>
-        <source>模型</source>
-        <translation>Model</translation>
-    </message>
-    <message>
         <source>模型已更新，需要重新下载；下载完成后旧文件会自动删除</source>
         <translation>The model was updated and must be downloaded again; the old files are removed once the download finishes</translation>
     </message>
@@ -2398,6 +2430,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Loading the model…</translation>
     </message>
     <message>
+        <source>正在唤起 TesselWhisper…</source>
+        <translation>Starting TesselWhisper…</translation>
+    </message>
+    <message>
+        <source>正在处理…</source>
+        <translation>Processing…</translation>
+    </message>
+    <message>
         <source>正在扫描…</source>
         <translation>Scanning…</translation>
     </message>
@@ -2414,6 +2454,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Switching to the other download source; this file starts again from the beginning…</translation>
     </message>
     <message>
+        <source>正在收尾…</source>
+        <translation>Finishing…</translation>
+    </message>
+    <message>
         <source>正在整理日志…</source>
         <translation>Collecting the log…</translation>
     </message>
@@ -2426,8 +2470,16 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Checking whether TesselWhisper is available… (%1$@ selected videos lack subtitles and need it for recognition)</translation>
     </message>
     <message>
+        <source>正在检测 TesselWhisper…</source>
+        <translation>Checking for TesselWhisper…</translation>
+    </message>
+    <message>
         <source>正在监控「%1$@」（含子文件夹）</source>
         <translation>Watching “%1$@” (with subfolders)</translation>
+    </message>
+    <message>
+        <source>正在识别语言…</source>
+        <translation>Detecting language…</translation>
     </message>
     <message>
         <source>正在识别语音…</source>
@@ -2444,6 +2496,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>正在读取媒体信息，读完才能判断能否直通</source>
         <translation>Reading media information; whether it can be copied is known once done</translation>
+    </message>
+    <message>
+        <source>正在转写…</source>
+        <translation>Transcribing…</translation>
     </message>
     <message>
         <source>正在转写或翻译，等它结束后再试</source>
@@ -2656,6 +2712,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>用 Klemvo 播放器打开</source>
         <translation>Open in Klemvo Player</translation>
+    </message>
+    <message>
+        <source>用 TesselWhisper 生成字幕</source>
+        <translation>Generate Subtitles with TesselWhisper</translation>
     </message>
     <message>
         <source>用左边播放器当前停在的位置填进来</source>
@@ -2946,6 +3006,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>The translation service returned an error (HTTP %1$@): %2$@</translation>
     </message>
     <message>
+        <source>翻译服务商申请入口</source>
+        <translation>Translation Provider Sign-up</translation>
+    </message>
+    <message>
         <source>翻译服务返回的内容无法解析</source>
         <translation>The translation service&apos;s response can&apos;t be read.</translation>
     </message>
@@ -3004,6 +3068,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>荷兰语</source>
         <translation>Dutch</translation>
+    </message>
+    <message>
+        <source>获取 TesselWhisper</source>
+        <translation>Get TesselWhisper</translation>
     </message>
     <message>
         <source>衬线宋体，纪录片/正式内容常用。</source>
@@ -3074,6 +3142,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Each segment from the recognition engine becomes one subtitle: no prompt, no merging, no splitting, just like the default output of common desktop transcription apps. Affects only subtitles generated from now on.</translation>
     </message>
     <message>
+        <source>识别模型</source>
+        <translation>Model</translation>
+    </message>
+    <message>
         <source>识别结果异常：%1$@–%2$@ 这一段是同一句话大段重复，是语音识别的「幻觉循环」（常见于识别语言判断错误、背景音乐或长时间静音）。结果没有写入，也没有拿去翻译。
 
 可以用 TesselWhisper 单独打开这个视频检查识别结果，或者自己准备一份同名 SRT 放在视频旁边，再重新导入。</source>
@@ -3088,6 +3160,10 @@ You can open this video on its own in TesselWhisper to check the recognition, or
         <translation>The recognition result looks wrong: from %1$@ to %2$@ the same sentence repeats over and over, a speech-recognition “hallucination loop” (common when the spoken language is misdetected, or with background music or long silences). The result was not saved and was not translated.
 
 You can put an SRT file with the same name next to the video and import it again.</translation>
+    </message>
+    <message>
+        <source>识别语言</source>
+        <translation>Language</translation>
     </message>
     <message>
         <source>译文</source>
@@ -3136,6 +3212,10 @@ You can put an SRT file with the same name next to the video and import it again
     <message>
         <source>语速过快</source>
         <translation>Too Fast</translation>
+    </message>
+    <message>
+        <source>语音转字幕由 TesselWhisper 提供，安装后即可在这里直接生成字幕。</source>
+        <translation>Speech-to-subtitles is provided by TesselWhisper. Once it is installed, you can generate subtitles right here.</translation>
     </message>
     <message>
         <source>请求失败</source>
@@ -3344,6 +3424,10 @@ You can put an SRT file with the same name next to the video and import it again
     <message>
         <source>这个文件里没有可识别的音轨</source>
         <translation>This file has no audio track that can be recognized</translation>
+    </message>
+    <message>
+        <source>这个模型还没下载。请先在 TesselWhisper 的「模型管理」里下载，或换一个已下载的模型。</source>
+        <translation>This model has not been downloaded. Download it in TesselWhisper’s Model Manager first, or choose a downloaded model.</translation>
     </message>
     <message>
         <source>这个模型还没下载（%1$@）。点「下载并开始」，下载完会自动开始生成字幕。</source>

@@ -226,6 +226,10 @@
         <translation>App Store 版 TesselWhisper 不含 Hy-MT2 離線翻譯，請改用直營版，或換一個翻譯引擎</translation>
     </message>
     <message>
+        <source>App Store 版 TesselWhisper 暂不支持生成字幕，请安装官网版。</source>
+        <translation>App Store 版 TesselWhisper 暫不支援產生字幕，請安裝官網版。</translation>
+    </message>
+    <message>
         <source>Apple 神经网络引擎加速，准确率更高</source>
         <translation>Apple 神經網路引擎加速，準確率更高</translation>
     </message>
@@ -278,6 +282,10 @@
     <message>
         <source>Hy-MT2 离线翻译</source>
         <translation>Hy-MT2 離線翻譯</translation>
+    </message>
+    <message>
+        <source>Hy-MT2 离线翻译模型还没下载（约 1.1 GB），开始处理时会先下载</source>
+        <translation>Hy-MT2 離線翻譯模型還沒下載（約 1.1 GB），開始處理時會先下載</translation>
     </message>
     <message>
         <source>Hy-MT2 离线翻译模型（1.8B）</source>
@@ -346,6 +354,10 @@
     <message>
         <source>TesselWhisper 没有响应能力查询</source>
         <translation>TesselWhisper 沒有響應能力查詢</translation>
+    </message>
+    <message>
+        <source>TesselWhisper 没有响应，请升级到最新版后重试。</source>
+        <translation>TesselWhisper 沒有響應，請升級到最新版後重試。</translation>
     </message>
     <message>
         <source>TesselWhisper 没有响应，请确认已安装最新版本</source>
@@ -666,6 +678,10 @@
     <message>
         <source>仅更换封装，不重新编码，画质零损失。与目标封装不兼容的文件会被跳过并记在下方活动列表里。</source>
         <translation>僅更換封裝，不重新編碼，畫質零損失。與目標封裝不相容的檔案會被跳過並記在下方活動清單裡。</translation>
+    </message>
+    <message>
+        <source>仅申请入口</source>
+        <translation>僅申請入口</translation>
     </message>
     <message>
         <source>仅译文</source>
@@ -1384,6 +1400,10 @@
         <translation>匯入</translation>
     </message>
     <message>
+        <source>导入 SRT、编辑和烧录字幕不受影响，一直免费。</source>
+        <translation>匯入 SRT、編輯和燒錄字幕不受影響，一直免費。</translation>
+    </message>
+    <message>
         <source>导入文件</source>
         <translation>匯入檔案</translation>
     </message>
@@ -1462,6 +1482,10 @@
     <message>
         <source>已停止 · 这一轮完成 %1$@ 个</source>
         <translation>已停止 · 這一輪完成 %1$@ 個</translation>
+    </message>
+    <message>
+        <source>已加入队列…</source>
+        <translation>已加加入佇列列…</translation>
     </message>
     <message>
         <source>已加入队列（%1$@ 个）</source>
@@ -2162,6 +2186,10 @@
         <translation>無法讀取這個檔案的時長，不能按原始大小的百分比壓縮</translation>
     </message>
     <message>
+        <source>无法连接 TesselWhisper</source>
+        <translation>無法連接 TesselWhisper</translation>
+    </message>
+    <message>
         <source>无法连接到 %1$@（连接被拒绝）</source>
         <translation>無法連接到 %1$@（連接被拒絕）</translation>
     </message>
@@ -2238,6 +2266,10 @@
         <translation>暫不支援 .%1$@ 格式</translation>
     </message>
     <message>
+        <source>暂不支持 App Store 版 TesselWhisper</source>
+        <translation>暫不支援 App Store 版 TesselWhisper</translation>
+    </message>
+    <message>
         <source>暂停</source>
         <translation>暫停</translation>
     </message>
@@ -2280,6 +2312,10 @@
     <message>
         <source>朝鲜</source>
         <translation>朝鮮</translation>
+    </message>
+    <message>
+        <source>未检测到 TesselWhisper</source>
+        <translation>未檢測到 TesselWhisper</translation>
     </message>
     <message>
         <source>未知</source>
@@ -2370,10 +2406,6 @@
         <translation>檢測到的是 App Store 版 TesselWhisper，暫不支援這條聯動；可以手動準備好 SRT 後重新掃描</translation>
     </message>
     <message>
-        <source>模型</source>
-        <translation>模型</translation>
-    </message>
-    <message>
         <source>模型已更新，需要重新下载；下载完成后旧文件会自动删除</source>
         <translation>模型已更新，需要重新下載；下載完成後舊檔案會自動刪除</translation>
     </message>
@@ -2398,6 +2430,14 @@
         <translation>正在載入模型…</translation>
     </message>
     <message>
+        <source>正在唤起 TesselWhisper…</source>
+        <translation>正在喚起 TesselWhisper…</translation>
+    </message>
+    <message>
+        <source>正在处理…</source>
+        <translation>正在處理…</translation>
+    </message>
+    <message>
         <source>正在扫描…</source>
         <translation>正在掃描…</translation>
     </message>
@@ -2414,6 +2454,10 @@
         <translation>正在換用另一個下載源，這個檔案從頭下載…</translation>
     </message>
     <message>
+        <source>正在收尾…</source>
+        <translation>正在收尾…</translation>
+    </message>
+    <message>
         <source>正在整理日志…</source>
         <translation>正在整理日誌…</translation>
     </message>
@@ -2426,8 +2470,16 @@
         <translation>正在檢測 TesselWhisper 是否可用…（選取的 %1$@ 個影片缺字幕，需要它來辨識）</translation>
     </message>
     <message>
+        <source>正在检测 TesselWhisper…</source>
+        <translation>正在檢測 TesselWhisper…</translation>
+    </message>
+    <message>
         <source>正在监控「%1$@」（含子文件夹）</source>
         <translation>正在監控「%1$@」（含子資料夾）</translation>
+    </message>
+    <message>
+        <source>正在识别语言…</source>
+        <translation>正在辨識語言…</translation>
     </message>
     <message>
         <source>正在识别语音…</source>
@@ -2444,6 +2496,10 @@
     <message>
         <source>正在读取媒体信息，读完才能判断能否直通</source>
         <translation>正在讀取媒體資訊，讀完才能判斷能否直通</translation>
+    </message>
+    <message>
+        <source>正在转写…</source>
+        <translation>正在轉錄…</translation>
     </message>
     <message>
         <source>正在转写或翻译，等它结束后再试</source>
@@ -2656,6 +2712,10 @@
     <message>
         <source>用 Klemvo 播放器打开</source>
         <translation>用 Klemvo 播放器開啟</translation>
+    </message>
+    <message>
+        <source>用 TesselWhisper 生成字幕</source>
+        <translation>用 TesselWhisper 產生字幕</translation>
     </message>
     <message>
         <source>用左边播放器当前停在的位置填进来</source>
@@ -2946,6 +3006,10 @@
         <translation>翻譯服務出錯（HTTP %1$@）：%2$@</translation>
     </message>
     <message>
+        <source>翻译服务商申请入口</source>
+        <translation>翻譯服務商申請入口</translation>
+    </message>
+    <message>
         <source>翻译服务返回的内容无法解析</source>
         <translation>翻譯服務傳回的內容無法解析</translation>
     </message>
@@ -3004,6 +3068,10 @@
     <message>
         <source>荷兰语</source>
         <translation>荷蘭語</translation>
+    </message>
+    <message>
+        <source>获取 TesselWhisper</source>
+        <translation>獲取 TesselWhisper</translation>
     </message>
     <message>
         <source>衬线宋体，纪录片/正式内容常用。</source>
@@ -3074,6 +3142,10 @@
         <translation>辨識引擎給出幾段就是幾條字幕：不加提示語、不合併、不切分，和常見桌面轉錄軟體預設給出的結果一樣。只影響之後產生的字幕。</translation>
     </message>
     <message>
+        <source>识别模型</source>
+        <translation>辨識模型</translation>
+    </message>
+    <message>
         <source>识别结果异常：%1$@–%2$@ 这一段是同一句话大段重复，是语音识别的「幻觉循环」（常见于识别语言判断错误、背景音乐或长时间静音）。结果没有写入，也没有拿去翻译。
 
 可以用 TesselWhisper 单独打开这个视频检查识别结果，或者自己准备一份同名 SRT 放在视频旁边，再重新导入。</source>
@@ -3088,6 +3160,10 @@
         <translation>辨識結果異常：%1$@–%2$@ 這一段是同一句話大段重複，是語音辨識的「幻覺循環」（常見於辨識語言判斷錯誤、背景音樂或長時間靜音）。結果沒有寫入，也沒有拿去翻譯。
 
 可以自己準備一份同名 SRT 放在影片旁邊，再重新匯入。</translation>
+    </message>
+    <message>
+        <source>识别语言</source>
+        <translation>辨識語言</translation>
     </message>
     <message>
         <source>译文</source>
@@ -3136,6 +3212,10 @@
     <message>
         <source>语速过快</source>
         <translation>語速過快</translation>
+    </message>
+    <message>
+        <source>语音转字幕由 TesselWhisper 提供，安装后即可在这里直接生成字幕。</source>
+        <translation>語音轉字幕由 TesselWhisper 提供，安裝後即可在這裡直接產生字幕。</translation>
     </message>
     <message>
         <source>请求失败</source>
@@ -3344,6 +3424,10 @@
     <message>
         <source>这个文件里没有可识别的音轨</source>
         <translation>這個檔案裡沒有可辨識的音軌</translation>
+    </message>
+    <message>
+        <source>这个模型还没下载。请先在 TesselWhisper 的「模型管理」里下载，或换一个已下载的模型。</source>
+        <translation>這個模型還沒下載。請先在 TesselWhisper 的「模型管理」裡下載，或換一個已下載的模型。</translation>
     </message>
     <message>
         <source>这个模型还没下载（%1$@）。点「下载并开始」，下载完会自动开始生成字幕。</source>

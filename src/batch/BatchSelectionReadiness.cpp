@@ -1,7 +1,6 @@
 #include "batch/BatchOutputNaming.h"
 #include "batch/BatchSubtitleManager.h"
 #include "services/Localization.h"
-#include "services/UserDefaults.h"
 
 #include <QFileInfo>
 
@@ -23,8 +22,6 @@ int countStages(const QList<BatchSubtitleItem> &items, std::initializer_list<Kin
     }
     return count;
 }
-
-const QString backendFlag = QStringLiteral("KlemvoUseTesselWhisperBackend");
 
 } // namespace
 
@@ -69,23 +66,6 @@ bool BatchSubtitleManager::needsRecognition(const QSet<QString> &ids) const
             return true;
     }
     return false;
-}
-
-bool BatchSubtitleManager::usesSiblingBackend() const
-{
-    return defaults_->boolValue(backendFlag).value_or(false);
-}
-
-bool BatchSubtitleManager::isChosenModelReady() const
-{
-    if (!transcribeOptions_)
-        return true;
-    if (!transcribeChoice_)
-        return false;
-    const auto model = transcribeOptions_->model(transcribeChoice_->engine, transcribeChoice_->model);
-    if (!model)
-        return false;
-    return usesSiblingBackend() ? model->ready : true;
 }
 
 std::optional<QString> BatchSubtitleManager::startBlockReason() const

@@ -17,8 +17,14 @@ BatchSubtitleManager::BatchSubtitleManager(Services services, QObject *parent)
       openPanel_(services.openPanel),
       alerts_(services.alerts),
       defaults_(services.defaults ? services.defaults : &UserDefaults::standard()),
-      reveal_(std::move(services.reveal))
+      reveal_(std::move(services.reveal)),
+      siblingCapabilityProbe_(std::move(services.siblingCapabilityProbe)),
+      localTranscribeOptions_(std::move(services.localTranscribeOptions)),
+      translationAdapters_(std::move(services.translationAdapters)),
+      credentials_(services.credentials),
+      siblingTranslationAvailability_(std::move(services.siblingTranslationAvailability))
 {
+    completeReadinessServices();
     // A scan probes at most six files at once.
     probePool_.setMaxThreadCount(6);
     if (!log_) {

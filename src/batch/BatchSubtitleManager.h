@@ -8,7 +8,11 @@
 #include "subtitles/SubtitleStatsRow.h"
 #include "recognition/TranscribeChoice.h"
 #include "recognition/TranscribeOptions.h"
+#include "sibling/TesselWhisperClient.h"
 #include "services/KlemvoLogger.h"
+#include "models/LocalModelCatalogue.h"
+#include "translation/TranslationAdapter.h"
+#include "translation/TranslationCredentialStoring.h"
 
 #include <QImage>
 #include <QList>
@@ -30,7 +34,7 @@ class UserDefaults;
 
 // The answer of a capability check of the sibling transcription
 // application; the batch list keeps the last one.
-enum class SiblingCapabilityOutcome { ok, notInstalled, appStoreUnsupported, unreachable };
+using SiblingCapabilityOutcome = TesselWhisperClient::CapabilityOutcome;
 
 // The pause flag the run loops look at before each item; one per manager,
 // shared by reference. Main thread only.
@@ -120,6 +124,11 @@ public:
     // Probes one file; blocking, called on worker threads, never throws.
     using ProbeFunction = std::function<ProbeResult(int index, const QUrl &url)>;
 
+    // Calls `done` once, on the main thread, with the outcome and the menu
+    // the sibling offered (nothing unless it offered one).
+    using SiblingCapabilityAnswer = std::function<void(SiblingCapabilityOutcome, std::optional<TranscribeOptions>)>;
+    using SiblingCapabilityProbe = std::function<void(SiblingCapabilityAnswer done)>;
+
     struct Services {
         LogFunction log; // the "batch-subtitle" logger
         BatchFileSystem *fileSystem = nullptr;
@@ -133,6 +142,21 @@ public:
         // Shows one file-system object in the file manager; without it the
         // output folder cannot be revealed.
         std::function<void(const QUrl &)> reveal;
+        // Asks the sibling application what it can do; the sibling bridge
+        // when empty.
+        SiblingCapabilityProbe siblingCapabilityProbe;
+        // The on-device recognition menu; read through the model store when
+        // empty.
+        std::function<TranscribeOptions()> localTranscribeOptions;
+        // The adapter of each translation provider; the standard adapters
+        // when empty.
+        TranslationAdapterFactory translationAdapters;
+        // Where API keys are kept; the desktop keyring when empty.
+        TranslationCredentialStoring *credentials = nullptr;
+        // Whether the sibling application can run offline Hy-MT2
+        // translation: nothing when it can. Blocking, so it is called off
+        // the main thread; the sibling bridge when empty.
+        std::function<std::optional<TranslationError>()> siblingTranslationAvailability;
     };
 
     // Where a recognised subtitle goes, and whether that is an output
@@ -256,6 +280,34 @@ public:
     // The chosen model can be used now (files on disk are judged by the
     // missing-model check, not here).
     bool isChosenModelReady() const;
+
+    // --- recognition backend ------------------------------------------------
+    // The on-device menu and a choice valid in it; nothing while the
+    // sibling backend is chosen.
+    void refreshLocalTranscribeOptions();
+    // Probes the chosen backend, keeps its menu and a valid choice, and
+    // hands back the outcome on the main thread (at once for the on-device
+    // backend, which is always there).
+    void probeCapability(std::function<void(SiblingCapabilityOutcome)> done);
+    // Probes once while nothing is known and no probe runs, then stores the
+    // outcome; `done` (optional) is called when this call has nothing more
+    // to do, at once when it starts no probe.
+    void checkWhisperCapabilityIfNeeded(std::function<void()> done = {});
+    // Forgets the outcome and probes again; ignored while a probe runs.
+    void recheckWhisperCapability(std::function<void()> done = {});
+    // The on-device models a run still needs that are not complete on disk,
+    // recognition model first; never downloads. Views showing it follow
+    // LocalModelStore's revision.
+    QList<LocalModelID> missingLocalModels(bool forRecognition, bool forTranslation) const;
+
+    // --- translation service check ---------------------------------------------
+    // Whether the chosen provider can translate now: a key, the offline
+    // model or the sibling, and one small real request. `done` gets nothing
+    // when it can, else the reason, on the main thread, possibly before this
+    // returns (never after the manager is gone). Changes no state.
+    void checkTranslationService(std::function<void(std::optional<TranslationError>)> done);
+    // The one text a service check translates.
+    static const QStringList &serviceProbeTexts();
 
     // --- run estimate and statistics --------------------------------------
     // What a run of the selection will cost. The subtitles are read off the
@@ -446,6 +498,9 @@ private:
     void finishAddingFiles(quint64 listGeneration, const QList<QUrl> &videos, const QMap<QString, QUrl> &subtitles,
                            const QList<ProbeResult> &results);
     void deriveItem(BatchSubtitleItem &item) const;
+    // The standard recognition probe, menu, adapters, keyring and sibling
+    // check where the services left them empty.
+    void completeReadinessServices();
     bool sameStemVideoBeside(const QUrl &video) const;
 
     template <typename T> void assign(T &field, const T &value, void (BatchSubtitleManager::*changed)());
@@ -459,6 +514,12 @@ private:
     AlertPresenting *alerts_;
     UserDefaults *defaults_;
     std::function<void(const QUrl &)> reveal_;
+    SiblingCapabilityProbe siblingCapabilityProbe_;
+    std::function<TranscribeOptions()> localTranscribeOptions_;
+    TranslationAdapterFactory translationAdapters_;
+    std::unique_ptr<TranslationCredentialStoring> ownedCredentials_;
+    TranslationCredentialStoring *credentials_;
+    std::function<std::optional<TranslationError>()> siblingTranslationAvailability_;
     QThreadPool probePool_;
     std::shared_ptr<ScanRun> scanRun_; // the scan under way
     quint64 listGeneration_ = 0;       // bumped when the list is cleared

@@ -328,7 +328,7 @@ QUrl PreviewProxyCache::runRemux(const QUrl &source, const MediaMetadata &metada
     FFmpegProgressLineParser parser;
     PreviewProxyRemux::ProgressReporter reporter(metadata.duration, sourceName, onProgress,
                                                  [this](const QString &line) { log(line); });
-    const auto box = std::make_shared<PreviewProxyRemux::HandleBox>();
+    const auto box = std::make_shared<DeferredControlHandle>();
     cancellation->onCancel([box] { box->cancel(); });
     {
         std::lock_guard lock(mutex_);

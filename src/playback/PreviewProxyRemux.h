@@ -1,7 +1,7 @@
 #pragma once
 
 #include "media/MediaMetadata.h"
-#include "services/TranscodeControlHandle.h"
+#include "services/DeferredControlHandle.h"
 
 #include <QString>
 #include <QStringList>
@@ -40,22 +40,6 @@ private:
     std::function<void(double)> onProgress_;
     Log log_;
     int lastPercent_ = -1;
-};
-
-// The handle callers get: it reaches the ffmpeg process once launched, and
-// a cancel that comes before the launch still stops the process at launch.
-class HandleBox final : public TranscodeControlHandle {
-public:
-    void attach(std::shared_ptr<TranscodeControlHandle> handle);
-    void pause() override;
-    void resume() override;
-    void cancel() override;
-    bool isCancelled() const;
-
-private:
-    mutable std::mutex mutex_;
-    std::shared_ptr<TranscodeControlHandle> handle_;
-    bool cancelled_ = false;
 };
 
 } // namespace PreviewProxyRemux

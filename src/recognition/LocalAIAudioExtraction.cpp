@@ -15,36 +15,6 @@
 #include <cstring>
 #include <thread>
 
-void ProcessHandleBox::attach(std::shared_ptr<TranscodeControlHandle> handle)
-{
-    bool cancelled = false;
-    {
-        std::lock_guard lock(mutex_);
-        handle_ = handle;
-        cancelled = cancelled_;
-    }
-    if (cancelled && handle)
-        handle->cancel();
-}
-
-void ProcessHandleBox::cancel()
-{
-    std::shared_ptr<TranscodeControlHandle> handle;
-    {
-        std::lock_guard lock(mutex_);
-        cancelled_ = true;
-        handle = handle_;
-    }
-    if (handle)
-        handle->cancel();
-}
-
-bool ProcessHandleBox::isCancelled() const
-{
-    std::lock_guard lock(mutex_);
-    return cancelled_;
-}
-
 QStringList localAIAudioArguments(const QString &inputPath, const QString &outputPath)
 {
     return {QStringLiteral("-nostdin"), QStringLiteral("-hide_banner"), QStringLiteral("-y"),
@@ -61,7 +31,7 @@ namespace {
 // Polls the job's cancel flag every 200 ms until stopped.
 class CancelWatcher {
 public:
-    CancelWatcher(const std::function<bool()> &isCancelled, ProcessHandleBox &box)
+    CancelWatcher(const std::function<bool()> &isCancelled, DeferredControlHandle &box)
         : thread_([this, isCancelled, &box] {
               std::unique_lock lock(mutex_);
               while (!stopped_) {
@@ -125,7 +95,7 @@ LocalAIAudio extractLocalAIAudio(const QString &path, const std::function<bool()
         return outcome;
     }
     const QString output = QDir(workFolder).filePath(QStringLiteral("audio.f32"));
-    ProcessHandleBox box;
+    DeferredControlHandle box;
     ProcessResult result;
     {
         CancelWatcher watcher(isCancelled, box);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "recognition/LocalAIError.h"
-#include "services/TranscodeControlHandle.h"
+#include "services/DeferredControlHandle.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,21 +11,6 @@
 #include <mutex>
 #include <optional>
 #include <vector>
-
-// The running ffmpeg's handle, shared by the cancel watcher, the launch
-// callback and the final check, so a cancel can never fall between the
-// launch and the moment the handle is known.
-class ProcessHandleBox {
-public:
-    void attach(std::shared_ptr<TranscodeControlHandle> handle);
-    void cancel();
-    bool isCancelled() const;
-
-private:
-    mutable std::mutex mutex_;
-    std::shared_ptr<TranscodeControlHandle> handle_;
-    bool cancelled_ = false;
-};
 
 struct LocalAIAudio {
     std::vector<float> samples; // 16 kHz mono

@@ -69,7 +69,7 @@ void run(const Request &request)
 
 void runComposition(const QString &ffmpeg, const QString &destinationPath, const QString &muxer,
                     const EditComposition &composition, const CompositionFilterGraph::Options &options,
-                    const ArgumentsForGraph &argumentsFor, std::shared_ptr<EditExportControlHandle> handle,
+                    const ArgumentsForGraph &argumentsFor, std::shared_ptr<DeferredControlHandle> handle,
                     EditExportProgressCallback onProgress, const QString &failureFallback,
                     FeederFactory feeder)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "transcode/CompositionFilterGraph.h"
-#include "transcode/EditExportControlHandle.h"
+#include "services/DeferredControlHandle.h"
 #include "transcode/EditExportEnvironment.h"
 
 #include <QString>
@@ -38,7 +38,7 @@ struct Request {
     QString muxer;           // "mp4" or "mov"
     // Seconds of the timeline written; progress never goes beyond it.
     double duration = 0;
-    std::shared_ptr<EditExportControlHandle> handle;
+    std::shared_ptr<DeferredControlHandle> handle;
     EditExportProgressCallback onProgress;
     // The message of a failed run whose error output is empty.
     QString failureFallback;
@@ -66,7 +66,7 @@ void run(const Request &request);
 using ArgumentsForGraph = std::function<QStringList(const CompositionFilterGraph::Options &)>;
 void runComposition(const QString &ffmpeg, const QString &destinationPath, const QString &muxer,
                     const EditComposition &composition, const CompositionFilterGraph::Options &options,
-                    const ArgumentsForGraph &argumentsFor, std::shared_ptr<EditExportControlHandle> handle,
+                    const ArgumentsForGraph &argumentsFor, std::shared_ptr<DeferredControlHandle> handle,
                     EditExportProgressCallback onProgress, const QString &failureFallback,
                     FeederFactory feeder = {});
 

@@ -41,7 +41,7 @@ void exportPlainCut(const QString &ffmpeg, const QString &destinationPath, const
                     const EditExportHandleCallback &onHandle, const EditExportProgressCallback &onProgress,
                     const EditExportEnvironment &environment)
 {
-    auto handle = std::make_shared<EditExportControlHandle>();
+    auto handle = std::make_shared<DeferredControlHandle>();
     if (onHandle)
         onHandle(handle);
 

@@ -6,7 +6,7 @@
 #include "transcode/CueImageStream.h"
 #include "transcode/CueOverlaySequence.h"
 #include "transcode/CueStreamFeeder.h"
-#include "transcode/EditExportControlHandle.h"
+#include "services/DeferredControlHandle.h"
 #include "transcode/OutputLocations.h"
 #include "transcode/PrivateTemporaryFolder.h"
 #include "media/TranscodeError.h"
@@ -102,7 +102,7 @@ void exportComposition(const QUrl &sourceURL, const QUrl &destinationURL, const 
         throw TranscodeError::binaryMissing();
     const QString destinationPath = OutputLocations::standardizedPath(destinationURL);
 
-    auto handle = std::make_shared<EditExportControlHandle>();
+    auto handle = std::make_shared<DeferredControlHandle>();
     if (onHandle)
         onHandle(handle);
 

@@ -108,7 +108,7 @@ TEST(PreviewProxyRemux, ProgressIsReportedOncePerPercentAndLoggedPerTensBand)
 
 TEST(PreviewProxyRemux, ACancelBeforeLaunchStopsTheProcessAtLaunch)
 {
-    HandleBox box;
+    DeferredControlHandle box;
     box.pause(); // nothing to pause yet
     box.cancel();
     auto process = std::make_shared<CountingHandle>();

@@ -3,6 +3,7 @@
 #include "app/ApplicationBusObject.h"
 #include "transcode/PartialOutputFile.h"
 #include "app/AutomationBusObject.h"
+#include "app/DesktopServices.h"
 #include "app/ExternalFileEntryPoint.h"
 #include "app/KlemvoBus.h"
 #include "app/SingleInstance.h"
@@ -10,6 +11,7 @@
 #include "services/DiagnosticSession.h"
 #include "services/KlemvoLogger.h"
 #include "services/Localization.h"
+#include "services/UserDefaults.h"
 #include "ui/shell/FileDialogOpenPanel.h"
 #include "ui/shell/WorkspaceFolderDialog.h"
 #include "ui/shell/MainWindow.h"
@@ -107,6 +109,8 @@ void KlemvoApp::launch(const LaunchRequest &request)
         BatchSubtitleManager::Services batchServices;
         batchServices.alerts = alerts.get();
         batchServices.openPanel = openPanel.get();
+        batchServices.defaults = &UserDefaults::standard();
+        batchServices.reveal = [](const QUrl &folder) { DesktopServices::standard()->revealFiles({folder}); };
         batchSubtitle_ = std::make_unique<BatchSubtitleManager>(batchServices);
         AppState::Dependencies dependencies;
         dependencies.batchSubtitle = std::make_unique<BatchSubtitleForwarding>(*batchSubtitle_);

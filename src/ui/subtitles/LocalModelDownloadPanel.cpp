@@ -4,6 +4,7 @@
 #include "models/LocalModelStore.h"
 #include "services/Localization.h"
 #include "ui/shell/ModelViewParts.h"
+#include "ui/subtitles/BusySpinner.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -264,7 +265,7 @@ QWidget *LocalModelDownloadPanel::makeRow(LocalModelID id)
     QWidget *icon = nullptr;
     switch (status.kind) {
     case Kind::downloading: {
-        icon = activityIndicator();
+        icon = new BusySpinner(theme.textSecondary, 12);
         break;
     }
     case Kind::failed:

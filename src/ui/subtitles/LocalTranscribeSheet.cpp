@@ -6,7 +6,9 @@
 #include "services/Localization.h"
 #include "services/UserDefaults.h"
 #include "ui/shell/ModelViewParts.h"
+#include "ui/subtitles/BusySpinner.h"
 #include "ui/subtitles/LocalModelDownloadPanel.h"
+#include "ui/subtitles/SheetParts.h"
 #include "ui/subtitles/TranscribeChoicePickers.h"
 
 #include <QCloseEvent>
@@ -25,9 +27,7 @@ using Kind = LocalTranscriber::Phase::Kind;
 
 QLabel *label(const QString &content, qreal pointSize, const QColor &color, QFont::Weight weight = QFont::Normal)
 {
-    QLabel *result = ModelViewParts::text(content, pointSize, color, weight);
-    result->setWordWrap(true);
-    return result;
+    return SheetParts::wrappedText(content, pointSize, color, {}, weight);
 }
 
 QString phaseText(const LocalTranscriber::Phase &phase)
@@ -254,13 +254,7 @@ QWidget *LocalTranscribeSheet::optionsPage()
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    QPushButton *cancel = ModelViewParts::button(localized("取消"), theme, false);
-    cancel->setObjectName(QStringLiteral("cancel"));
-    connect(cancel, &QPushButton::clicked, this, [this] {
-        if (dismiss_)
-            dismiss_();
-    });
-    buttons->addWidget(cancel);
+    buttons->addWidget(SheetParts::actionButton(localized("取消"), false, QStringLiteral("cancel"), dismiss_));
     QPushButton *primary = ModelViewParts::button(ready ? localized("开始生成") : localized("下载并开始"), theme, true, id ? 1.0 : 0.4);
     primary->setObjectName(QStringLiteral("primary"));
     primary->setEnabled(id.has_value());
@@ -284,17 +278,17 @@ QWidget *LocalTranscribeSheet::progressPage()
     header->setSpacing(10);
     switch (phase.kind) {
     case Kind::failed:
-        header->addWidget(ModelViewParts::symbol(QStringLiteral("exclamationmark.triangle.fill"), theme.danger, 16));
+        header->addWidget(SheetParts::endingSymbol(SheetParts::Ending::failed));
         break;
     case Kind::cancelled:
-        header->addWidget(ModelViewParts::symbol(QStringLiteral("xmark.circle"), theme.textTertiary, 16));
+        header->addWidget(SheetParts::endingSymbol(SheetParts::Ending::cancelled));
         break;
     case Kind::succeeded:
-        header->addWidget(ModelViewParts::symbol(QStringLiteral("checkmark.circle.fill"), theme.success, 16));
+        header->addWidget(SheetParts::endingSymbol(SheetParts::Ending::succeeded));
         break;
-    default: {
-        header->addWidget(ModelViewParts::activityIndicator());
-    }
+    default:
+        header->addWidget(new BusySpinner(theme.textSecondary, 14));
+        break;
     }
     QLabel *title = label(phaseText(phase), 14, theme.textPrimary, QFont::DemiBold);
     title->setObjectName(QStringLiteral("phaseTitle"));
@@ -347,13 +341,7 @@ QWidget *LocalTranscribeSheet::progressPage()
             connect(other, &QPushButton::clicked, this, &LocalTranscribeSheet::backToOptions);
             buttons->addWidget(other);
         }
-        QPushButton *done = ModelViewParts::button(localized("知道了"), theme, true);
-        done->setObjectName(QStringLiteral("done"));
-        connect(done, &QPushButton::clicked, this, [this] {
-            if (dismiss_)
-                dismiss_();
-        });
-        buttons->addWidget(done);
+        buttons->addWidget(SheetParts::actionButton(localized("知道了"), true, QStringLiteral("done"), dismiss_));
     }
     column->addLayout(buttons);
     return page;

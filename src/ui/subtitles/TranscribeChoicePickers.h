@@ -7,21 +7,32 @@
 
 class QComboBox;
 
-// The model and language pickers every recognition form shares. Picking a
-// model whose languages lack the chosen one resets the language to "auto".
-// The pickers never save the choice.
+// The model and language pickers every recognition form shares, bound to a
+// choice their parent owns: they start from the parent's choice and report
+// each change through choiceChanged. They never save the choice.
 class TranscribeChoicePickers : public QWidget {
     Q_OBJECT
 public:
+    // `compact` is the smaller layout for narrow places.
     TranscribeChoicePickers(const TranscribeOptions &options, const TranscribeChoice &choice, bool compact = false,
                             QWidget *parent = nullptr);
 
     TranscribeChoice choice() const { return choice_; }
 
+    // A model's key in the model picker: its engine, "|", its model.
+    static QString selectionKey(const QString &engine, const QString &model);
+    // What picking the model entry tagged `key` does: only a key that splits
+    // into two non-empty parts changes the engine and model, and then a
+    // language the new engine cannot recognise falls back to "auto".
+    void chooseModelKey(const QString &key);
+    // The languages the picker offers for `engine`, "auto" always among them.
+    QStringList languagesFor(const QString &engine) const;
+
 Q_SIGNALS:
     void choiceChanged(const TranscribeChoice &choice);
 
 private:
+    void showChoice();
     void fillLanguages();
 
     TranscribeOptions options_;

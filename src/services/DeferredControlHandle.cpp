@@ -1,6 +1,6 @@
-#include "transcode/EditExportControlHandle.h"
+#include "services/DeferredControlHandle.h"
 
-void EditExportControlHandle::pause()
+void DeferredControlHandle::pause()
 {
     std::lock_guard lock(mutex_);
     if (cancelled_ || paused_)
@@ -10,7 +10,7 @@ void EditExportControlHandle::pause()
         child_->pause();
 }
 
-void EditExportControlHandle::resume()
+void DeferredControlHandle::resume()
 {
     std::lock_guard lock(mutex_);
     if (cancelled_ || !paused_)
@@ -20,7 +20,7 @@ void EditExportControlHandle::resume()
         child_->resume();
 }
 
-void EditExportControlHandle::cancel()
+void DeferredControlHandle::cancel()
 {
     std::lock_guard lock(mutex_);
     if (cancelled_)
@@ -31,13 +31,13 @@ void EditExportControlHandle::cancel()
         child_->cancel();
 }
 
-bool EditExportControlHandle::isCancelled() const
+bool DeferredControlHandle::isCancelled() const
 {
     std::lock_guard lock(mutex_);
     return cancelled_;
 }
 
-bool EditExportControlHandle::attach(std::shared_ptr<TranscodeControlHandle> child)
+bool DeferredControlHandle::attach(std::shared_ptr<TranscodeControlHandle> child)
 {
     std::lock_guard lock(mutex_);
     child_ = std::move(child);
@@ -50,7 +50,7 @@ bool EditExportControlHandle::attach(std::shared_ptr<TranscodeControlHandle> chi
     return true;
 }
 
-void EditExportControlHandle::detach()
+void DeferredControlHandle::detach()
 {
     std::lock_guard lock(mutex_);
     child_.reset();

@@ -5,12 +5,12 @@
 #include <memory>
 #include <mutex>
 
-// The handle of one cut export, handed out before any of its work starts
-// and valid for its whole life. It outlives the ffmpeg child it steers: a
-// cancel that comes before the child runs stops the export before it is
-// launched, and a pause given early holds the child from its first moment.
+// A handle handed out before the work it steers has launched its child
+// process, valid for the work's whole life. A cancel that comes before the
+// child runs stops the work before launch (attach cancels the child at
+// once), and a pause given early holds the child from its first moment.
 // Pause and resume stop and continue the child; cancel ends it. Any thread.
-class EditExportControlHandle final : public TranscodeControlHandle {
+class DeferredControlHandle final : public TranscodeControlHandle {
 public:
     void pause() override;
     void resume() override;

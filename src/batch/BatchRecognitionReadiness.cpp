@@ -1,0 +1,121 @@
+#include "batch/BatchSubtitleManager.h"
+
+#include "models/LocalModelStore.h"
+#include "services/UserDefaults.h"
+
+#include <QPointer>
+
+namespace {
+
+const QString backendFlag = QStringLiteral("KlemvoUseTesselWhisperBackend");
+
+bool offers(const std::optional<TranscribeOptions> &options, const QString &engine, const QString &model)
+{
+    return options && options->model(engine, model).has_value();
+}
+
+} // namespace
+
+bool BatchSubtitleManager::usesSiblingBackend() const
+{
+    return defaults_->boolValue(backendFlag).value_or(false);
+}
+
+bool BatchSubtitleManager::isChosenModelReady() const
+{
+    if (!transcribeOptions_)
+        return true;
+    if (!transcribeChoice_)
+        return false;
+    const auto model = transcribeOptions_->model(transcribeChoice_->engine, transcribeChoice_->model);
+    if (!model)
+        return false;
+    return usesSiblingBackend() ? model->ready : true;
+}
+
+void BatchSubtitleManager::refreshLocalTranscribeOptions()
+{
+    if (usesSiblingBackend())
+        return;
+    const TranscribeOptions options = localTranscribeOptions_();
+    setTranscribeOptions(options);
+    if (transcribeChoice_ && offers(options, transcribeChoice_->engine, transcribeChoice_->model))
+        return;
+    setTranscribeChoice(TranscribeChoice::initial(options, *defaults_));
+}
+
+void BatchSubtitleManager::probeCapability(std::function<void(SiblingCapabilityOutcome)> done)
+{
+    if (!usesSiblingBackend()) {
+        refreshLocalTranscribeOptions();
+        done(SiblingCapabilityOutcome::ok);
+        return;
+    }
+    QPointer<BatchSubtitleManager> guard(this);
+    siblingCapabilityProbe_([guard, done = std::move(done)](SiblingCapabilityOutcome outcome,
+                                                           std::optional<TranscribeOptions> options) {
+        if (!guard)
+            return;
+        BatchSubtitleManager &manager = *guard;
+        manager.setTranscribeOptions(options);
+        const std::optional<TranscribeChoice> &current = manager.transcribeChoice_;
+        // Without a menu there is nothing to choose from: the choice stays.
+        if (options && !(current && offers(options, current->engine, current->model))) {
+            TranscribeChoice choice{options->defaultEngine, options->defaultModel};
+            const std::optional<TranscribeChoice> stored = TranscribeChoice::load(*manager.defaults_);
+            if (stored) {
+                const auto model = options->model(stored->engine, stored->model);
+                if (model && model->ready)
+                    choice = TranscribeChoice{stored->engine, stored->model};
+            }
+            // Not saved: the sibling's menu may differ from the stored one's.
+            manager.setTranscribeChoice(choice);
+        }
+        done(outcome);
+    });
+}
+
+void BatchSubtitleManager::checkWhisperCapabilityIfNeeded(std::function<void()> done)
+{
+    if (whisperCapability_ || isCheckingWhisperCapability_) {
+        if (done)
+            done();
+        return;
+    }
+    setIsCheckingWhisperCapability(true);
+    probeCapability([this, done = std::move(done)](SiblingCapabilityOutcome outcome) {
+        setWhisperCapability(outcome);
+        setIsCheckingWhisperCapability(false);
+        if (done)
+            done();
+    });
+}
+
+void BatchSubtitleManager::recheckWhisperCapability(std::function<void()> done)
+{
+    if (isCheckingWhisperCapability_) {
+        if (done)
+            done();
+        return;
+    }
+    setWhisperCapability(std::nullopt);
+    checkWhisperCapabilityIfNeeded(std::move(done));
+}
+
+QList<LocalModelID> BatchSubtitleManager::missingLocalModels(bool forRecognition, bool forTranslation) const
+{
+    // The sibling brings its own models, for translation too.
+    if (usesSiblingBackend())
+        return {};
+    QList<LocalModelID> missing;
+    if (forRecognition && transcribeChoice_) {
+        const auto id = LocalModels::fromChoice(transcribeChoice_->engine, transcribeChoice_->model);
+        if (id && !LocalModelStore::isComplete(*id))
+            missing << *id;
+    }
+    if (forTranslation && style_.effectiveSubtitleMode() != BilingualDisplayMode::originalOnly
+        && style_.translationProviderID == TranslationProviderID::hymt2
+        && !LocalModelStore::isComplete(LocalModelID::hymt2))
+        missing << LocalModelID::hymt2;
+    return missing;
+}

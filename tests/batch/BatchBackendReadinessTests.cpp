@@ -1,0 +1,282 @@
+#include "BatchTestSupport.h"
+#include "ModelTestEnvironment.h"
+#include "batch/BatchSubtitleManager.h"
+#include "services/TesselWhisperApp.h"
+#include "services/UserDefaults.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+namespace {
+
+const QString backendFlag = QStringLiteral("KlemvoUseTesselWhisperBackend");
+
+TesselWhisperContract::TranscribeModel row(const QString &engine, const QString &model, bool ready)
+{
+    return TesselWhisperContract::TranscribeModel{engine, model, ready, true};
+}
+
+// A manager with its own settings file, an on-device menu of the test's
+// choosing and a sibling probe that answers only when the test says so.
+struct BackendFixture {
+    QTemporaryDir folder;
+    UserDefaults defaults{folder.filePath(QStringLiteral("defaults.json"))};
+    TranscribeOptions localMenu;
+    QList<BatchSubtitleManager::SiblingCapabilityAnswer> pendingProbes;
+    int probeCount = 0;
+    BatchSubtitleManager manager{[this] {
+        BatchSubtitleManager::Services services;
+        services.defaults = &defaults;
+        services.localTranscribeOptions = [this] { return localMenu; };
+        services.siblingCapabilityProbe = [this](BatchSubtitleManager::SiblingCapabilityAnswer done) {
+            ++probeCount;
+            pendingProbes << std::move(done);
+        };
+        return services;
+    }()};
+
+    void useSibling(bool on) { defaults.setBool(backendFlag, on); }
+    void answer(SiblingCapabilityOutcome outcome, std::optional<TranscribeOptions> options)
+    {
+        ASSERT_FALSE(pendingProbes.isEmpty());
+        pendingProbes.takeFirst()(outcome, std::move(options));
+    }
+};
+
+TranscribeOptions siblingMenu()
+{
+    TranscribeOptions options;
+    options.models << row(QStringLiteral("whisper"), QStringLiteral("large"), true)
+                   << row(QStringLiteral("whisper"), QStringLiteral("small"), false)
+                   << row(QStringLiteral("sensevoice"), QStringLiteral("small"), true);
+    options.defaultEngine = QStringLiteral("whisper");
+    options.defaultModel = QStringLiteral("large");
+    return options;
+}
+
+} // namespace
+
+TEST(BatchBackendReadiness, OnDeviceProbeTakesTheLocalMenuAndItsInitialChoice)
+{
+    BackendFixture fixture;
+    fixture.localMenu.models << row(QStringLiteral("whisperCpp"), QStringLiteral("medium"), false)
+                             << row(QStringLiteral("senseVoice"), QStringLiteral("senseVoice"), true);
+    fixture.localMenu.defaultEngine = QStringLiteral("whisperCpp");
+    fixture.localMenu.defaultModel = QStringLiteral("medium");
+    bool finished = false;
+    fixture.manager.checkWhisperCapabilityIfNeeded([&] { finished = true; });
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(fixture.probeCount, 0); // the sibling is not asked
+    EXPECT_EQ(fixture.manager.whisperCapability(), SiblingCapabilityOutcome::ok);
+    EXPECT_FALSE(fixture.manager.isCheckingWhisperCapability());
+    EXPECT_EQ(fixture.manager.transcribeOptions(), fixture.localMenu);
+    EXPECT_EQ(fixture.manager.transcribeChoice(),
+              (TranscribeChoice{QStringLiteral("senseVoice"), QStringLiteral("senseVoice")})); // first ready row
+
+    // A listed choice survives a refresh; one that left the menu is replaced.
+    fixture.manager.setTranscribeChoice(TranscribeChoice{QStringLiteral("whisperCpp"), QStringLiteral("medium")});
+    fixture.manager.refreshLocalTranscribeOptions();
+    EXPECT_EQ(fixture.manager.transcribeChoice()->model, QStringLiteral("medium"));
+    fixture.manager.setTranscribeChoice(TranscribeChoice{QStringLiteral("gone"), QStringLiteral("gone")});
+    fixture.manager.refreshLocalTranscribeOptions();
+    EXPECT_EQ(fixture.manager.transcribeChoice()->engine, QStringLiteral("senseVoice"));
+
+    // With the sibling chosen the on-device menu is left alone.
+    fixture.useSibling(true);
+    fixture.localMenu = TranscribeOptions{};
+    fixture.manager.refreshLocalTranscribeOptions();
+    EXPECT_EQ(fixture.manager.transcribeOptions()->models.size(), 2);
+}
+
+TEST(BatchBackendReadiness, SiblingProbeKeepsAValidChoiceWithoutSavingIt)
+{
+    struct Case {
+        const char *name;
+        std::optional<TranscribeChoice> current;
+        std::optional<TranscribeChoice> stored;
+        TranscribeChoice expected;
+    };
+    const TranscribeChoice large{QStringLiteral("whisper"), QStringLiteral("large")};
+    const TranscribeChoice smallWhisper{QStringLiteral("whisper"), QStringLiteral("small")};
+    const TranscribeChoice senseVoice{QStringLiteral("sensevoice"), QStringLiteral("small")};
+    TranscribeChoice currentWithLanguage = smallWhisper;
+    currentWithLanguage.language = QStringLiteral("ja");
+    const Case cases[] = {
+        {"nothing chosen or stored", std::nullopt, std::nullopt, large},
+        {"stored and ready", std::nullopt, senseVoice, senseVoice},
+        {"stored but not ready", std::nullopt, smallWhisper, large},
+        {"stored but not offered", std::nullopt, TranscribeChoice{QStringLiteral("x"), QStringLiteral("y")}, large},
+        {"current offered, even not ready", currentWithLanguage, senseVoice, currentWithLanguage},
+        {"current not offered", TranscribeChoice{QStringLiteral("x"), QStringLiteral("y")}, senseVoice, senseVoice},
+    };
+    for (const Case &c : cases) {
+        BackendFixture fixture;
+        fixture.useSibling(true);
+        if (c.stored)
+            c.stored->save(fixture.defaults);
+        const auto storedBefore = TranscribeChoice::load(fixture.defaults);
+        fixture.manager.setTranscribeChoice(c.current);
+        fixture.manager.checkWhisperCapabilityIfNeeded();
+        EXPECT_TRUE(fixture.manager.isCheckingWhisperCapability()) << c.name;
+        fixture.answer(SiblingCapabilityOutcome::ok, siblingMenu());
+        EXPECT_EQ(fixture.manager.whisperCapability(), SiblingCapabilityOutcome::ok) << c.name;
+        EXPECT_FALSE(fixture.manager.isCheckingWhisperCapability()) << c.name;
+        EXPECT_EQ(fixture.manager.transcribeChoice(), c.expected) << c.name;
+        EXPECT_EQ(fixture.manager.transcribeChoice()->language,
+                  c.current && c.expected == *c.current ? c.current->language : QStringLiteral("auto"))
+            << c.name;
+        EXPECT_EQ(TranscribeChoice::load(fixture.defaults), storedBefore) << c.name;
+    }
+}
+
+TEST(BatchBackendReadiness, MissingSiblingBlocksOnlyThroughItsCapabilityText)
+{
+    BackendFixture fixture;
+    fixture.useSibling(true);
+    BatchSubtitleItem pending;
+    pending.relativePath = QStringLiteral("a.mp4");
+    pending.url = QUrl::fromLocalFile(QStringLiteral("/v/a.mp4"));
+    fixture.manager.setItems({pending});
+    fixture.manager.setSelectedIDs({pending.relativePath});
+    fixture.manager.checkWhisperCapabilityIfNeeded();
+    fixture.answer(SiblingCapabilityOutcome::notInstalled, std::nullopt);
+    EXPECT_EQ(fixture.manager.whisperCapability(), SiblingCapabilityOutcome::notInstalled);
+    EXPECT_EQ(fixture.manager.transcribeOptions(), std::nullopt);
+    EXPECT_TRUE(fixture.manager.isChosenModelReady());
+    EXPECT_EQ(fixture.manager.startBlockReason(),
+              QStringLiteral("选中的视频里有 1 个缺字幕，但")
+                  + *BatchSubtitleManager::capabilityMessage(SiblingCapabilityOutcome::notInstalled));
+}
+
+TEST(BatchBackendReadiness, OneProbeAtATime)
+{
+    BackendFixture fixture;
+    fixture.useSibling(true);
+    int finished = 0;
+    fixture.manager.checkWhisperCapabilityIfNeeded([&] { ++finished; });
+    fixture.manager.checkWhisperCapabilityIfNeeded([&] { ++finished; });
+    fixture.manager.recheckWhisperCapability([&] { ++finished; });
+    EXPECT_EQ(fixture.probeCount, 1);
+    EXPECT_EQ(finished, 2); // the ignored calls return at once
+    EXPECT_TRUE(fixture.manager.isCheckingWhisperCapability());
+    EXPECT_EQ(fixture.manager.whisperCapability(), std::nullopt);
+
+    fixture.answer(SiblingCapabilityOutcome::unreachable, std::nullopt);
+    EXPECT_EQ(finished, 3);
+    EXPECT_EQ(fixture.manager.whisperCapability(), SiblingCapabilityOutcome::unreachable);
+    fixture.manager.checkWhisperCapabilityIfNeeded(); // known: no probe
+    EXPECT_EQ(fixture.probeCount, 1);
+
+    fixture.manager.recheckWhisperCapability();
+    EXPECT_EQ(fixture.probeCount, 2);
+    EXPECT_EQ(fixture.manager.whisperCapability(), std::nullopt); // forgotten while it looks again
+    fixture.answer(SiblingCapabilityOutcome::ok, siblingMenu());
+    EXPECT_EQ(fixture.manager.whisperCapability(), SiblingCapabilityOutcome::ok);
+}
+
+TEST(BatchBackendReadiness, ProbeAnsweredAfterTheManagerWentIsDropped)
+{
+    QList<BatchSubtitleManager::SiblingCapabilityAnswer> pending;
+    QTemporaryDir folder;
+    UserDefaults defaults(folder.filePath(QStringLiteral("defaults.json")));
+    defaults.setBool(backendFlag, true);
+    {
+        BatchSubtitleManager::Services services;
+        services.defaults = &defaults;
+        services.siblingCapabilityProbe = [&](BatchSubtitleManager::SiblingCapabilityAnswer done) {
+            pending << std::move(done);
+        };
+        BatchSubtitleManager manager(services);
+        manager.checkWhisperCapabilityIfNeeded();
+    }
+    ASSERT_EQ(pending.size(), 1);
+    pending.first()(SiblingCapabilityOutcome::ok, siblingMenu()); // must not touch the gone manager
+}
+
+TEST(BatchBackendReadiness, MissingLocalModelsComparesExactCatalogueSizes)
+{
+    const LocalModelID medium = LocalModelID::whisperCppMedium;
+    const TranscribeChoice mediumChoice{LocalModels::engineIdentifier(medium), LocalModels::modelName(medium)};
+    enum class OnDisk { exact, oneByteShort, absent };
+    struct Case {
+        const char *name;
+        OnDisk recognition;
+        OnDisk translation;
+        bool sibling;
+        BilingualDisplayMode mode;
+        bool forRecognition;
+        bool forTranslation;
+        QList<LocalModelID> expected;
+    };
+    const auto bilingual = BilingualDisplayMode::translatedOnly;
+    const auto originalOnly = BilingualDisplayMode::originalOnly;
+    const Case cases[] = {
+        {"both complete", OnDisk::exact, OnDisk::exact, false, bilingual, true, true, {}},
+        {"both one byte short", OnDisk::oneByteShort, OnDisk::oneByteShort, false, bilingual, true, true,
+         {medium, LocalModelID::hymt2}},
+        {"both absent", OnDisk::absent, OnDisk::absent, false, bilingual, true, true, {medium, LocalModelID::hymt2}},
+        {"recognition not asked", OnDisk::absent, OnDisk::exact, false, bilingual, false, true, {}},
+        {"translation not asked", OnDisk::exact, OnDisk::absent, false, bilingual, true, false, {}},
+        {"original only translates nothing", OnDisk::exact, OnDisk::absent, false, originalOnly, true, true, {}},
+        {"sibling brings its own", OnDisk::absent, OnDisk::absent, true, bilingual, true, true, {}},
+    };
+    for (const Case &c : cases) {
+        ScopedModelEnvironment environment;
+        const auto place = [](LocalModelID id, OnDisk onDisk) {
+            const LocalModelFile file = LocalModels::files(id).front();
+            if (onDisk == OnDisk::absent)
+                return;
+            ASSERT_TRUE(makeSparseFile(LocalModels::filePath(id, file),
+                                       file.size - (onDisk == OnDisk::oneByteShort ? 1 : 0)));
+        };
+        place(medium, c.recognition);
+        place(LocalModelID::hymt2, c.translation);
+        BackendFixture fixture;
+        fixture.useSibling(c.sibling);
+        BatchSubtitleStyle style;
+        style.subtitleMode = c.mode;
+        style.translationProviderID = TranslationProviderID::hymt2;
+        fixture.manager.setStyle(style);
+        fixture.manager.setTranscribeChoice(mediumChoice);
+        EXPECT_EQ(fixture.manager.missingLocalModels(c.forRecognition, c.forTranslation), c.expected) << c.name;
+    }
+}
+
+TEST(BatchBackendReadiness, NoLocalModelForOtherChoicesOrProviders)
+{
+    ScopedModelEnvironment environment;
+    BackendFixture fixture;
+    EXPECT_TRUE(fixture.manager.missingLocalModels(true, true).isEmpty()); // no choice, DeepL
+    fixture.manager.setTranscribeChoice(TranscribeChoice{QStringLiteral("siblingOnly"), QStringLiteral("x")});
+    EXPECT_TRUE(fixture.manager.missingLocalModels(true, true).isEmpty());
+    // Nothing is fetched while asking.
+    EXPECT_FALSE(QFileInfo::exists(LocalModels::modelsRootPath()));
+}
+
+TEST(BatchBackendReadiness, StandardServicesReportAMissingSibling)
+{
+    if (TesselWhisperApp::isInstalled())
+        GTEST_SKIP() << "the sibling application is installed here";
+    QTemporaryDir folder;
+    UserDefaults defaults(folder.filePath(QStringLiteral("defaults.json")));
+    defaults.setBool(backendFlag, true);
+    BatchSubtitleManager::Services services;
+    services.defaults = &defaults;
+    BatchSubtitleManager manager(services);
+
+    manager.checkWhisperCapabilityIfNeeded();
+    ASSERT_TRUE(batchtest::waitFor([&] { return manager.whisperCapability().has_value(); }));
+    EXPECT_EQ(manager.whisperCapability(), SiblingCapabilityOutcome::notInstalled);
+    EXPECT_EQ(manager.transcribeOptions(), std::nullopt);
+
+    BatchSubtitleStyle style;
+    style.translationProviderID = TranslationProviderID::hymt2;
+    manager.setStyle(style);
+    std::optional<std::optional<TranslationError>> answer;
+    manager.checkTranslationService([&](std::optional<TranslationError> error) { answer = error; });
+    ASSERT_TRUE(batchtest::waitFor([&] { return answer.has_value(); }));
+    ASSERT_TRUE(answer->has_value());
+    EXPECT_TRUE((*answer)->errorDescription().contains(QStringLiteral("没有检测到 TesselWhisper")))
+        << (*answer)->errorDescription().toStdString();
+}

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "sibling/SiblingLauncher.h"
+#include "sibling/TesselWhisperDetector.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QSaveFile>
+#include <QTest>
+#include <QUrlQuery>
+#include <QWidget>
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <mutex>
+
+namespace sheettest {
+
+// The visible child of that name, or null.
+template <typename T> T *named(QWidget &root, const char *name)
+{
+    for (T *candidate : root.findChildren<T *>(QString::fromLatin1(name)))
+        if (candidate->isVisibleTo(&root))
+            return candidate;
+    return nullptr;
+}
+
+inline QString labelText(QWidget &root, const char *name)
+{
+    QLabel *label = named<QLabel>(root, name);
+    return label ? label->text() : QString();
+}
+
+// The bound only catches a hang.
+inline bool waitFor(const std::function<bool()> &condition) { return QTest::qWaitFor(condition, 60000); }
+
+// Saves what the widget shows beside the other test pictures.
+inline bool screenshot(QWidget &widget, const QString &name)
+{
+    QDir().mkpath(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/screenshots"));
+    return widget.grab().save(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/screenshots/") + name + QStringLiteral(".png"));
+}
+
+// Stands in for the sibling application: takes the launch address and lets
+// the test answer through the job folder, as the sibling would, one record
+// at a time.
+class ScriptedSibling final : public SiblingLauncher {
+public:
+    bool open(const QUrl &address) override
+    {
+        const QUrlQuery query(address);
+        std::lock_guard lock(mutex_);
+        dir_ = query.queryItemValue(QStringLiteral("dir"), QUrl::FullyDecoded);
+        jobID_ = query.queryItemValue(QStringLiteral("id"), QUrl::FullyDecoded);
+        return true;
+    }
+
+    bool launched() const
+    {
+        std::lock_guard lock(mutex_);
+        return !jobID_.isEmpty();
+    }
+
+    QString jobDir() const
+    {
+        std::lock_guard lock(mutex_);
+        return dir_;
+    }
+
+    void progress(const char *phase, double fraction, const std::optional<QString> &message = std::nullopt)
+    {
+        nlohmann::json record{{"phase", phase},
+                              {"fraction", fraction},
+                              {"updatedAt", QDateTime::currentMSecsSinceEpoch() / 1000.0}};
+        if (message)
+            record["message"] = message->toStdString();
+        write(TesselWhisperDetector::progressFileName, record);
+    }
+
+    void result(nlohmann::json record) { write(TesselWhisperDetector::resultFileName, std::move(record)); }
+
+    bool cancelAsked() const
+    {
+        return QFile::exists(QDir(jobDir()).filePath(QString::fromLatin1(TesselWhisperDetector::cancelFileName)));
+    }
+
+    // Ready for the next job.
+    void reset()
+    {
+        std::lock_guard lock(mutex_);
+        dir_.clear();
+        jobID_.clear();
+    }
+
+private:
+    void write(const char *name, nlohmann::json record)
+    {
+        QString dir;
+        {
+            std::lock_guard lock(mutex_);
+            record["jobID"] = jobID_.toStdString();
+            dir = dir_;
+        }
+        record["contractVersion"] = 1;
+        QSaveFile file(QDir(dir).filePath(QString::fromLatin1(name)));
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write(QByteArray::fromStdString(record.dump()));
+            file.commit();
+        }
+    }
+
+    mutable std::mutex mutex_;
+    QString dir_;
+    QString jobID_;
+};
+
+} // namespace sheettest
