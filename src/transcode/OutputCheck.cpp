@@ -75,6 +75,8 @@ std::optional<Shape> read(const QString &absolutePath)
         if (type == AVMEDIA_TYPE_VIDEO && !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
             shape.hasVideo = true;
             shape.videoStreams << int(i);
+            if (stream->codecpar->codec_id == AV_CODEC_ID_HEVC)
+                shape.hevcVideoStreams << int(i);
             longestStream = std::max(longestStream, streamSeconds(stream));
         } else if (type == AVMEDIA_TYPE_AUDIO) {
             shape.hasAudio = true;
