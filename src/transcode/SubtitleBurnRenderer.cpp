@@ -331,60 +331,61 @@ void drawCue(QImage &image, QPoint offset, QTextLayout &layout, double height, Q
     layout.draw(&painter, origin + shift);
 }
 
-QSize cueSize(double textHeight, double textWidth, double margin)
-{
-    return {int(std::floor(textWidth)), int(std::floor(std::ceil(textHeight) + margin))};
-}
+// A cue's text laid out for drawing: the layout, the text's height and
+// the size of the cue's bitmap.
+struct LaidOutCue {
+    QImage device = canvas(QSize(1, 1));
+    QTextLayout layout;
+    double height = 0;
+    QSize size;
+
+    LaidOutCue(const QString &text, const QFont &font, double textWidth, double margin)
+        : layout(QString(), font, &device)
+    {
+        setCueText(layout, text);
+        height = layOut(layout, textWidth);
+        size = QSize(int(std::floor(textWidth)), int(std::floor(std::ceil(height) + margin)));
+    }
+
+    // The part of the bitmap that can hold visible pixels.
+    QRect ink(SubtitleEmphasisStyle emphasis) const
+    {
+        const int reach = inkReach(look(emphasis));
+        const QRect lines = linesRect(layout, QPointF(0, size.height() - height)).toAlignedRect();
+        if (lines.isEmpty())
+            return {};
+        return lines.adjusted(-reach, -reach, reach, reach).intersected(QRect(QPoint(0, 0), size));
+    }
+};
 
 } // namespace
 
 QImage renderCue(const QString &text, const QFont &font, SubtitleEmphasisStyle emphasis, double textWidth,
                  double margin)
 {
-    const QImage device = canvas(QSize(1, 1));
-    QTextLayout layout(QString(), font, &device);
-    setCueText(layout, text);
-    const double height = layOut(layout, textWidth);
-    const QSize size = cueSize(height, textWidth, margin);
-    QImage image = canvas(size);
-    drawCue(image, QPoint(0, 0), layout, height, size, emphasis);
+    LaidOutCue cue(text, font, textWidth, margin);
+    QImage image = canvas(cue.size);
+    drawCue(image, QPoint(0, 0), cue.layout, cue.height, cue.size, emphasis);
     return image;
 }
 
 CueInk renderCueInk(const QString &text, const QFont &font, SubtitleEmphasisStyle emphasis, double textWidth,
                     double margin)
 {
-    const QImage device = canvas(QSize(1, 1));
-    QTextLayout layout(QString(), font, &device);
-    setCueText(layout, text);
-    const double height = layOut(layout, textWidth);
-    const QSize size = cueSize(height, textWidth, margin);
-    const int reach = inkReach(look(emphasis));
-    const QRect lines = linesRect(layout, QPointF(0, size.height() - height)).toAlignedRect();
-    if (lines.isEmpty())
-        return {};
+    LaidOutCue cue(text, font, textWidth, margin);
     CueInk ink;
-    ink.bounds = lines.adjusted(-reach, -reach, reach, reach).intersected(QRect(QPoint(0, 0), size));
+    ink.bounds = cue.ink(emphasis);
     if (ink.bounds.isEmpty())
         return {};
     ink.image = canvas(ink.bounds.size());
-    drawCue(ink.image, ink.bounds.topLeft(), layout, height, size, emphasis);
+    drawCue(ink.image, ink.bounds.topLeft(), cue.layout, cue.height, cue.size, emphasis);
     return ink;
 }
 
 QRect cueInkBounds(const QString &text, const QFont &font, SubtitleEmphasisStyle emphasis, double textWidth,
                    double margin)
 {
-    const QImage device = canvas(QSize(1, 1));
-    QTextLayout layout(QString(), font, &device);
-    setCueText(layout, text);
-    const double height = layOut(layout, textWidth);
-    const QSize size(int(std::floor(textWidth)), int(std::floor(std::ceil(height) + margin)));
-    const int reach = inkReach(look(emphasis));
-    const QRect lines = linesRect(layout, QPointF(0, size.height() - height)).toAlignedRect();
-    if (lines.isEmpty())
-        return {};
-    return lines.adjusted(-reach, -reach, reach, reach).intersected(QRect(QPoint(0, 0), size));
+    return LaidOutCue(text, font, textWidth, margin).ink(emphasis);
 }
 
 void paintCues(QPainter &painter, QSizeF pictureSize, const QStringList &texts, SubtitleFontChoice fontChoice,
