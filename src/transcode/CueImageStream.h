@@ -23,8 +23,9 @@ public:
 
     // One picture of the stream: `image` of the sequence from `startMicros`
     // for `durationMicros`. The sequence's entries, then the last image once
-    // more at the end of the timeline (so the overlay outlasts every
-    // picture of the video; see CueOverlaySequence::concatList).
+    // more at the end of the timeline: the overlay lets the picture through
+    // untouched once this stream has ended, and a stream that ended sooner
+    // than the picture would drop the last image early.
     struct Picture {
         qsizetype image = 0;
         qint64 startMicros = 0;
