@@ -4,6 +4,9 @@
 #include "playback/views/FloatingPreviewView.h"
 #include "playback/views/PlayerStageView.h"
 #include "sibling/TesselWhisperDetector.h"
+#include "sibling/TesselWhisperTranslator.h"
+#include "translation/HyMT2TranslationAdapter.h"
+#include "translation/hymt2/SharedHyMT2Translator.h"
 #include "transcode/QueueManager.h"
 #include "ui/convert/ConvertCompletionAction.h"
 #include "ui/convert/ConvertModeView.h"
@@ -19,6 +22,20 @@
 #include <QStyleFactory>
 
 #include <cstdio>
+
+namespace {
+
+// The offline translation provider: in this process over llama.cpp, or as a
+// translate job of the sibling application when the user chose it.
+void installOfflineTranslation()
+{
+    HyMT2TranslationAdapter::Environment environment;
+    environment.translator = &sharedHyMT2Translator;
+    environment.sibling = TesselWhisperTranslator::adapterRoute();
+    HyMT2TranslationAdapter::installEnvironment(std::move(environment));
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -53,7 +70,11 @@ int main(int argc, char **argv)
     options.views = ShellViews::standard(std::move(services));
     options.views.player = [](AppState &app) -> QWidget * { return new PlayerStageView(app); };
     options.views.floatingPreview = [](AppState &app) -> QWidget * { return new FloatingPreviewView(app); };
-    options.views.convert = [](AppState &app) -> QWidget * { return new ConvertModeView(app, {}); };
+    options.views.convert = [windows = options.views.windows](AppState &app) -> QWidget * {
+        ConvertModeView::Services convert;
+        convert.openSettings = [windows] { windows->open(QStringLiteral("settings")); };
+        return new ConvertModeView(app, std::move(convert));
+    };
     options.views.preferences = PreferencesView::factory();
     KlemvoApp klemvo(options);
     switch (klemvo.claim(*parsed.request)) {
@@ -70,6 +91,7 @@ int main(int argc, char **argv)
     // Job folders of a run that quit mid-job, or whose wait was abandoned;
     // a day old, so none can belong to a job still being followed.
     TesselWhisperDetector::sweepStaleJobs();
+    installOfflineTranslation();
 
     // The theme's palettes need a style that draws with them.
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));

@@ -280,12 +280,20 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>Gemini request failed</translation>
     </message>
     <message>
+        <source>Hy-MT2 有 %1$@ 条未能翻译（本机离线引擎失败，不是网络问题）</source>
+        <translation>Hy-MT2 could not translate %1$@ lines (the offline engine on this computer failed; this is not a network problem)</translation>
+    </message>
+    <message>
         <source>Hy-MT2 离线翻译</source>
         <translation>Hy-MT2 Offline Translation</translation>
     </message>
     <message>
         <source>Hy-MT2 离线翻译模型还没下载（约 1.1 GB），开始处理时会先下载</source>
         <translation>The Hy-MT2 offline translation model is not downloaded yet (about 1.1 GB); it will be downloaded first when processing starts</translation>
+    </message>
+    <message>
+        <source>Hy-MT2 离线翻译模型还没下载（约 1.1 GB），请先下载</source>
+        <translation>The Hy-MT2 offline translation model (about 1.1 GB) is not downloaded yet. Download it first</translation>
     </message>
     <message>
         <source>Hy-MT2 离线翻译模型（1.8B）</source>
@@ -2352,10 +2360,6 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>未配置工作区</source>
         <translation>No workspace set up</translation>
-    </message>
-    <message>
-        <source>本地模型</source>
-        <translation>Local models</translation>
     </message>
     <message>
         <source>本应用使用了以下开源库</source>

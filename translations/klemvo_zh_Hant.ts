@@ -280,12 +280,20 @@
         <translation>Gemini 請求失敗</translation>
     </message>
     <message>
+        <source>Hy-MT2 有 %1$@ 条未能翻译（本机离线引擎失败，不是网络问题）</source>
+        <translation>Hy-MT2 有 %1$@ 條未能翻譯（本機離線引擎失敗，不是網路問題）</translation>
+    </message>
+    <message>
         <source>Hy-MT2 离线翻译</source>
         <translation>Hy-MT2 離線翻譯</translation>
     </message>
     <message>
         <source>Hy-MT2 离线翻译模型还没下载（约 1.1 GB），开始处理时会先下载</source>
         <translation>Hy-MT2 離線翻譯模型還沒下載（約 1.1 GB），開始處理時會先下載</translation>
+    </message>
+    <message>
+        <source>Hy-MT2 离线翻译模型还没下载（约 1.1 GB），请先下载</source>
+        <translation>Hy-MT2 離線翻譯模型還沒下載（約 1.1 GB），請先下載</translation>
     </message>
     <message>
         <source>Hy-MT2 离线翻译模型（1.8B）</source>
@@ -2352,10 +2360,6 @@
     <message>
         <source>未配置工作区</source>
         <translation>未設定工作區</translation>
-    </message>
-    <message>
-        <source>本地模型</source>
-        <translation>本機模型</translation>
     </message>
     <message>
         <source>本应用使用了以下开源库</source>

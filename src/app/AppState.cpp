@@ -9,6 +9,7 @@
 #include "playback/MpvPlayer.h"
 #include "playback/PlaybackController.h"
 #include "playback/PreviewProxyCache.h"
+#include "app/InterfaceFont.h"
 #include "app/ThemePalette.h"
 #include "media/MediaFileScanner.h"
 #include "services/UserDefaults.h"
@@ -128,6 +129,7 @@ AppState::AppState(Dependencies deps, QObject *parent)
 
     ThemePalette::current() = ThemePalette::of(theme_);
     AppLanguage::apply(appLanguage_);
+    applyInterfaceFont(AppLanguage::appliedCode());
 }
 
 AppState::~AppState() = default;
@@ -242,6 +244,7 @@ void AppState::setAppLanguage(AppLanguage language)
     if (!storeIfChanged(appLanguage_, language))
         return;
     AppLanguage::apply(language);
+    applyInterfaceFont(AppLanguage::appliedCode());
     AppLanguage::setCurrent(language, defaults_);
     Q_EMIT appLanguageChanged();
     Q_EMIT appearanceKeyChanged();

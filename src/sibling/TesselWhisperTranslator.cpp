@@ -95,6 +95,20 @@ TranslateOutcome translate(const QStringList &texts, const QString &targetLangua
     return translateFailure(result);
 }
 
+HyMT2TranslationAdapter::SiblingRoute adapterRoute(SiblingEnvironment environment)
+{
+    return [environment = std::move(environment)](const QStringList &texts, const QString &targetCode,
+                                                  const TranslationCancellationToken &cancellation)
+               -> HyMT2TranslationAdapter::SiblingOutcome {
+        const TranslateOutcome outcome = translate(texts, targetCode, cancellation, environment);
+        if (const auto *translations = std::get_if<Translations>(&outcome))
+            return *translations;
+        if (const auto *error = std::get_if<TranslationError>(&outcome))
+            return *error;
+        return HyMT2TranslationAdapter::SiblingCancelled{};
+    };
+}
+
 Availability checkAvailability(SiblingEnvironment environment)
 {
     environment = environment.completed();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sibling/TesselWhisperClient.h"
+#include "translation/HyMT2TranslationAdapter.h"
 #include "translation/TranslationCancellation.h"
 #include "translation/TranslationError.h"
 
@@ -37,5 +38,8 @@ TranslateOutcome translate(const QStringList &texts, const QString &targetLangua
                            const TranslationCancellationToken &cancellation, SiblingEnvironment environment = {});
 
 Availability checkAvailability(SiblingEnvironment environment = {});
+
+// The translate job as the offline translation adapter's sibling route.
+HyMT2TranslationAdapter::SiblingRoute adapterRoute(SiblingEnvironment environment = {});
 
 } // namespace TesselWhisperTranslator

@@ -3,6 +3,7 @@
 #include "translation/BaiduTranslationAdapter.h"
 #include "translation/DeepLTranslationAdapter.h"
 #include "translation/GeminiTranslationAdapter.h"
+#include "translation/HyMT2TranslationAdapter.h"
 #include "translation/OpenAICompatibleTranslationAdapter.h"
 #include "translation/TranslationHttpClient.h"
 
@@ -25,8 +26,10 @@ TranslationAdapterFactory makeTranslationAdapterFactory(TranslationHosts hosts,
             return std::make_shared<DeepLTranslationAdapter>(hosts, 50, http);
         case TranslationProviderID::baidu:
             return std::make_shared<BaiduTranslationAdapter>(hosts.baidu, 30, http);
-        // The offline model's adapter is not part of this factory yet.
         case TranslationProviderID::hymt2:
+            if (auto environment = HyMT2TranslationAdapter::installedEnvironment())
+                return std::make_shared<HyMT2TranslationAdapter>(std::move(*environment), 40);
+            return nullptr;
         case TranslationProviderID::aliyun:
         case TranslationProviderID::tencent:
         case TranslationProviderID::youdao:

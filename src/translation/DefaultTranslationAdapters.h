@@ -8,7 +8,8 @@
 class TranslationHttpClient;
 
 // The adapter of each provider with its batch size: OpenAI, Gemini and custom
-// 20, Baidu 30, DeepL 50; none for the providers listed for sign-up only.
+// 20, Baidu 30, DeepL 50, Hy-MT2 40 (once its environment is installed);
+// none for the providers listed for sign-up only.
 std::shared_ptr<const TranslationAdapter> makeDefaultTranslationAdapter(TranslationProviderID provider);
 
 // The same over other hosts and another HTTP client.

@@ -1,5 +1,11 @@
 #include "SiblingTestKit.h"
+#include "services/UserDefaults.h"
 #include "sibling/TesselWhisperTranslator.h"
+#include "translation/HyMT2TranslationAdapter.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -112,4 +118,33 @@ TEST(SiblingTranslator, AvailabilityByCapability)
         EXPECT_LT(clock->elapsed(), c.minElapsed + 2) << c.scenario;
         EXPECT_TRUE(jobFolders().isEmpty()) << c.scenario;
     }
+}
+
+TEST(SiblingTranslator, TheOfflineAdapterSendsItsBatchHereWhenTheSiblingBackendIsOn)
+{
+    QTemporaryDir settings;
+    UserDefaults defaults(settings.filePath("settings.json"));
+    defaults.setBool(HyMT2TranslationAdapter::siblingBackendKey, true);
+    std::atomic<int> presenceChecks{0};
+    HyMT2TranslationAdapter::Environment environment;
+    environment.defaults = &defaults;
+    environment.modelFilePath = [&] {
+        ++presenceChecks;
+        return std::optional<QString>();
+    };
+    environment.sibling = adapterRoute(standInEnvironment("translated", std::make_shared<FakeClock>()));
+    const HyMT2TranslationAdapter adapter(environment, 40);
+
+    std::optional<TranslationAdapter::Result> answer;
+    adapter.translate({"one", "two"}, "繁體中文", {}, [&](TranslationAdapter::Result result) { answer = result; });
+    const QDeadlineTimer deadline(60000);
+    while (!answer && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+
+    // The stand-in answers every text and one more: the adapter checks the
+    // sibling's list like its own.
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(std::get<TranslationError>(*answer), TranslationError::countMismatch(2, 3));
+    EXPECT_EQ(presenceChecks, 0);
+    EXPECT_TRUE(jobFolders().isEmpty());
 }

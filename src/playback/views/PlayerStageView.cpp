@@ -11,6 +11,7 @@
 #include "services/Localization.h"
 #include "transcode/QueueManager.h"
 #include "ui/shell/SymbolIcon.h"
+#include "ui/shell/ViewStyle.h"
 #include "workspace/views/EmptyStateView.h"
 
 #include <QHBoxLayout>
@@ -125,17 +126,8 @@ QWidget *PlayerStageView::makeContent()
     texts->addWidget(summary, 1);
     row->addLayout(texts, 1);
     row->addSpacing(8);
-    auto *convert = new QPushButton(localized("转换此文件"), info);
+    auto *convert = viewstyle::accentButton(localized("转换此文件"), palette.accent, info);
     convert->setObjectName(QStringLiteral("convertThisFile"));
-    convert->setCursor(Qt::PointingHandCursor);
-    convert->setFixedHeight(32);
-    QFont convertFont = convert->font();
-    convertFont.setPointSizeF(12.5);
-    convertFont.setWeight(QFont::DemiBold);
-    convert->setFont(convertFont);
-    convert->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border: none; border-radius: 8px; "
-                                          "padding: 0 18px; }")
-                               .arg(palette.accent.name()));
     connect(convert, &QPushButton::clicked, this, &PlayerStageView::convertThisFile);
     row->addWidget(convert);
     column->addWidget(info);

@@ -5,6 +5,10 @@
 #include "app/ThemePalette.h"
 #include "media/MediaMetadata.h"
 #include "playback/PlaybackController.h"
+#include "playback/views/FullScreenPreview.h"
+#include "playback/views/PictureArea.h"
+#include "playback/views/PlayerSurface.h"
+#include "playback/views/UnsupportedPreviewNotice.h"
 #include "services/Localization.h"
 #include "services/UserDefaults.h"
 #include "transcode/QueueManager.h"
@@ -16,11 +20,11 @@
 #include "ui/shell/DialogPrompts.h"
 #include "ui/shell/MediaInfoBarView.h"
 #include "ui/shell/SymbolIcon.h"
+#include "workspace/views/EmptyWorkspaceView.h"
 
 #include <QFileInfo>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -30,22 +34,6 @@
 using namespace convertui;
 
 namespace {
-
-// The black stage the preview stands on until the player is shown here.
-class PreviewStage : public QWidget {
-public:
-    explicit PreviewStage(QWidget *parent) : QWidget(parent) {}
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), 8, 8);
-        painter.fillPath(path, Qt::black);
-    }
-};
 
 // A file name on one line, cut in the middle to the width it gets.
 class MiddleElidedName : public QWidget {
@@ -97,6 +85,9 @@ ConvertModeView::ConvertModeView(AppState &app, Services services, QWidget *pare
     connect(&app_, &AppState::selectedIDsChanged, this, &ConvertModeView::sync);
     connect(&app_, &AppState::itemsChanged, this, &ConvertModeView::sync);
     connect(&app_, &AppState::pendingExternalRequestChanged, this, &ConvertModeView::sync);
+    // A proxy made ready (or failed) turns the notice into the player and back.
+    if (PlaybackController *controller = app_.playbackController())
+        connect(controller, &PlaybackController::proxyPhaseChanged, this, &ConvertModeView::sync);
     sync();
 }
 
@@ -151,7 +142,9 @@ void ConvertModeView::sync()
     model_->setSelection(*item, app_.selectedItems());
     const bool sourceChanged = item->id != sourceItemID_;
     const bool sizeChanged = previewSize(item->metadata, layout_) != sourcePreviewSize_;
-    if (sourceChanged || sizeChanged || item->metadata != model_->item().metadata)
+    const PlaybackController *controller = app_.playbackController();
+    const bool previewableChanged = controller && controller->canPreview(*item) != sourcePreviewable_;
+    if (sourceChanged || sizeChanged || previewableChanged || item->metadata != sourceMetadata_)
         settingsView_->setSourceColumn(buildSourceColumn());
 }
 
@@ -182,28 +175,13 @@ void ConvertModeView::showEmptyState()
     auto *box = new QVBoxLayout(emptyState_);
     box->setContentsMargins(18, 0, 18, 16);
     box->setSpacing(0);
-    box->addStretch(1);
-    auto *centre = new QVBoxLayout;
-    centre->setSpacing(10);
-    centre->setAlignment(Qt::AlignHCenter);
-    auto *icon = new QLabel(emptyState_);
-    icon->setPixmap(SymbolIcon::pixmap(QStringLiteral("arrow.triangle.2.circlepath"), color(ColorRole::textTertiary), 44,
-                                       devicePixelRatioF()));
-    icon->setAlignment(Qt::AlignCenter);
-    centre->addWidget(icon, 0, Qt::AlignHCenter);
-    QLabel *title = textLabel(localized("拖入文件或文件夹开始转换"), 16, ColorRole::textPrimary, emptyState_, false,
-                              QFont::DemiBold);
-    title->setAlignment(Qt::AlignCenter);
-    centre->addWidget(title, 0, Qt::AlignHCenter);
-    QLabel *subtitle = textLabel(localized("转换格式、压缩体积或调整编码参数"), 12, ColorRole::textSecondary, emptyState_, false);
-    subtitle->setAlignment(Qt::AlignCenter);
-    centre->addWidget(subtitle, 0, Qt::AlignHCenter);
-    auto *choose = new QPushButton(localized("选择文件或文件夹…"), emptyState_);
-    choose->setObjectName(QStringLiteral("chooseFilesButton"));
-    connect(choose, &QPushButton::clicked, this, [this] { app_.presentOpenPanel(true); });
-    centre->addWidget(choose, 0, Qt::AlignHCenter);
-    box->addLayout(centre);
-    box->addStretch(1);
+    EmptyWorkspaceView::Content content;
+    content.icon = QStringLiteral("arrow.triangle.2.circlepath");
+    content.title = localized("拖入文件或文件夹开始转换");
+    content.subtitle = localized("转换格式、压缩体积或调整编码参数");
+    content.buttonLabel = localized("选择文件或文件夹…");
+    content.allowsMultipleSelection = true;
+    box->addWidget(new EmptyWorkspaceView(app_, content, emptyState_), 1);
     box->addWidget(watchFolderStripSlot(emptyState_));
     stack_->addWidget(emptyState_);
 }
@@ -227,7 +205,6 @@ void ConvertModeView::showPage()
     page_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     page_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     auto *content = new QWidget;
-    content->setAutoFillBackground(false);
     auto *box = new QVBoxLayout(content);
     box->setContentsMargins(18, 14, 18, 16);
     box->setSpacing(12);
@@ -247,6 +224,8 @@ void ConvertModeView::showPage()
     box->addWidget(watchFolderStripSlot(content));
     box->addStretch(1);
     page_->setWidget(content);
+    // The scroll area fills its widget with the window's colours; the page shows this view's own.
+    content->setAutoFillBackground(false);
     stack_->addWidget(page_);
     model_->appear();
 }
@@ -261,6 +240,7 @@ QWidget *ConvertModeView::buildSourceColumn()
     if (!item)
         return source;
     sourceItemID_ = item->id;
+    sourceMetadata_ = item->metadata;
     sourcePreviewSize_ = previewSize(item->metadata, layout_);
     const int width = int(std::round(sourcePreviewSize_.width()));
     const int height = int(std::round(sourcePreviewSize_.height()));
@@ -270,7 +250,7 @@ QWidget *ConvertModeView::buildSourceColumn()
     auto *box = new QVBoxLayout(columnWidget);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(10);
-    stage_ = new PreviewStage(columnWidget);
+    stage_ = buildStage(*item, columnWidget);
     stage_->setObjectName(QStringLiteral("convertPreviewStage"));
     stage_->setFixedSize(width, height);
     box->addWidget(stage_);
@@ -280,8 +260,38 @@ QWidget *ConvertModeView::buildSourceColumn()
     auto *bar = new MediaInfoBarView(columnWidget);
     bar->setMetadata(item->metadata);
     bar->setSingleLine(false);
+    // The detail level the user picked stays while the column is made anew.
+    bar->setState(infoBarState_);
+    connect(bar, &MediaInfoBarView::stateChanged, this, [this](MediaInfoBar::DisplayState state) { infoBarState_ = state; });
     info->addWidget(bar);
     box->addLayout(info);
     outer->addWidget(columnWidget, 0, Qt::AlignHCenter);
     return source;
+}
+
+QWidget *ConvertModeView::buildStage(const MediaItem &item, QWidget *parent)
+{
+    // On black with rounded corners, the picture fitted to the stage.
+    auto *stage = new PictureArea(sourcePreviewSize_.height() > 0
+                                      ? sourcePreviewSize_.width() / sourcePreviewSize_.height()
+                                      : 16.0 / 9.0,
+                                  8, parent);
+    PlaybackController *controller = app_.playbackController();
+    sourcePreviewable_ = controller && controller->canPreview(item);
+    if (!controller)
+        return stage;
+    if (sourcePreviewable_) {
+        PlayerSurface::Options options;
+        options.showsNativeControls = true;
+        options.allowsFullScreen = true;
+        options.onFullScreen = [app = &app_] { FullScreenPreview::open(*app); };
+        auto *surface = new PlayerSurface(controller->player(), options);
+        surface->setObjectName(QStringLiteral("convertPlayerSurface"));
+        stage->addLayer(surface);
+    } else {
+        auto *notice = new UnsupportedPreviewNotice(*controller, item, true);
+        notice->setObjectName(QStringLiteral("convertPreviewNotice"));
+        stage->addLayer(notice);
+    }
+    return stage;
 }

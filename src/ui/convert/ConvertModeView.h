@@ -2,6 +2,8 @@
 
 #include "ui/convert/ConvertPanelLayout.h"
 #include "ui/convert/ConvertSettingsView.h"
+#include "media/MediaInfoBar.h"
+#include "media/MediaMetadata.h"
 
 #include <QPointer>
 #include <QUuid>
@@ -18,7 +20,7 @@ class Prompts;
 class QScrollArea;
 class QVBoxLayout;
 class UserDefaults;
-struct MediaMetadata;
+struct MediaItem;
 
 // The convert workspace: an empty state while no file is focused, else a
 // scrolling page with the settings panel for the focused file and the
@@ -54,6 +56,7 @@ private:
     void showEmptyState();
     void showPage();
     QWidget *buildSourceColumn();
+    QWidget *buildStage(const MediaItem &item, QWidget *parent);
     QWidget *watchFolderStripSlot(QWidget *parent);
 
     AppState &app_;
@@ -66,5 +69,9 @@ private:
     QPointer<QWidget> stage_;
     std::unique_ptr<ConvertSettingsModel> model_;
     std::optional<QUuid> sourceItemID_;
+    // What the preview column was built for.
+    std::optional<MediaMetadata> sourceMetadata_;
     QSizeF sourcePreviewSize_;
+    bool sourcePreviewable_ = false;
+    MediaInfoBar::DisplayState infoBarState_ = MediaInfoBar::DisplayState::simple;
 };

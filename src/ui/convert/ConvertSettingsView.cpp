@@ -175,8 +175,12 @@ ConvertSettingsView::ConvertSettingsView(ConvertSettingsModel &model, QueueManag
 
 void ConvertSettingsView::setSourceColumn(QWidget *sourceColumn)
 {
-    if (sourceColumn_)
+    if (sourceColumn_) {
+        // Gone from the page at once; deleted once whatever it is running has returned.
+        sourceColumn_->hide();
+        sourceLayout_->removeWidget(sourceColumn_);
         sourceColumn_->deleteLater();
+    }
     sourceColumn_ = sourceColumn;
     if (sourceColumn) {
         sourceColumn->setParent(sourceStack_);

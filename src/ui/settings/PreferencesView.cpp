@@ -16,7 +16,9 @@
 #include "ui/settings/PromptsDiagnosticReportUi.h"
 #include "ui/settings/SettingsStyle.h"
 #include "ui/settings/WatchFolderSections.h"
+#include "models/LocalModelStore.h"
 #include "ui/shell/DialogPrompts.h"
+#include "ui/shell/LocalModelsSettingsSection.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -85,16 +87,6 @@ private:
     bool pending_ = false;
 };
 
-// Until the model catalogue's own group arrives.
-QWidget *localModelsPlaceholder(AppState &)
-{
-    auto *group = new QWidget;
-    group->setObjectName(QStringLiteral("localModelsPlaceholder"));
-    auto *layout = stack(group, 8);
-    layout->addWidget(heading(localized("本地模型")));
-    return group;
-}
-
 void standardExport(AppState &app, std::function<void()> finished, QWidget *window)
 {
     auto exporter = std::make_shared<DiagnosticReportExporter>();
@@ -138,7 +130,11 @@ PreferencesView::PreferencesView(AppState &app, Services services, QWidget *pare
             standardExport(model, std::move(finished), window());
         };
     if (!services_.localModels)
-        services_.localModels = localModelsPlaceholder;
+        services_.localModels = [this](AppState &) -> QWidget * {
+            // The application's one store, so downloads started here show everywhere.
+            modelPrompts_ = std::make_shared<DialogPrompts>([this]() -> QWidget * { return window(); });
+            return new LocalModelsSettingsSection(LocalModelStore::shared(), *modelPrompts_, DesktopServices::standard());
+        };
     if (!services_.versionTexts)
         services_.versionTexts = [] { return std::pair{AppInfo::shortVersion(), AppInfo::buildNumber()}; };
     segmentation_ = storedRecognitionSegmentation(*services_.defaults);
@@ -156,9 +152,9 @@ PreferencesView::PreferencesView(AppState &app, Services services, QWidget *pare
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(22, 22, 22, 22);
     column->setSpacing(18);
-    const QList<QWidget *> groups{updateSection(),        languageSection(),
-                                  appearanceSection(),    notificationSection(),
-                                  segmentationSection(),  services_.localModels(app_)};
+    localModels_ = services_.localModels(app_);
+    const QList<QWidget *> groups{updateSection(),       languageSection(),     appearanceSection(),
+                                  notificationSection(), segmentationSection(), localModels_};
     for (QWidget *group : groups) {
         column->addWidget(group);
         column->addWidget(divider());
@@ -191,6 +187,12 @@ PreferencesView::PreferencesView(AppState &app, Services services, QWidget *pare
         if (state == Qt::ApplicationActive)
             refreshNotificationPermission();
     });
+}
+
+PreferencesView::~PreferencesView()
+{
+    // The local-models group asks through prompts this view holds.
+    delete localModels_;
 }
 
 std::function<QWidget *(AppState &)> PreferencesView::factory(std::function<Services()> services)

@@ -4,6 +4,7 @@
 #include "subtitles/RecognitionSegmentation.h"
 
 #include <QFuture>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -12,6 +13,7 @@
 
 class AppState;
 class AppUpdater;
+class Prompts;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -40,7 +42,7 @@ public:
         std::shared_ptr<UpdatePrompt> updatePrompt;     // message boxes
         // Starts the log export; `finished` runs on the main thread at its end.
         std::function<void(AppState &, std::function<void()> finished)> exportLog;
-        // The local-models group.
+        // The local-models group (the offline models over the shared store).
         std::function<QWidget *(AppState &)> localModels;
         // The short version and the build number; an empty text shows "--".
         std::function<std::pair<QString, QString>()> versionTexts;
@@ -48,6 +50,7 @@ public:
 
     explicit PreferencesView(AppState &app, QWidget *parent = nullptr);
     PreferencesView(AppState &app, Services services, QWidget *parent = nullptr);
+    ~PreferencesView() override;
 
     // The factory the settings window makes its content with.
     static std::function<QWidget *(AppState &)> factory(std::function<Services()> services = {});
@@ -85,6 +88,8 @@ private:
     QPushButton *exportButton_ = nullptr;
     QWidget *exportProgress_ = nullptr;
     WatchFolderSections *watchSections_ = nullptr;
+    QPointer<QWidget> localModels_;
+    std::shared_ptr<Prompts> modelPrompts_;
     QWidget *column_ = nullptr;
     int permissionRequest_ = 0;
 };

@@ -11,6 +11,7 @@
 #include "services/DiagnosticSession.h"
 #include "services/KlemvoLogger.h"
 #include "services/Localization.h"
+#include "translation/OfflineTranslatorActivity.h"
 #include "services/UserDefaults.h"
 #include "ui/shell/FileDialogOpenPanel.h"
 #include "ui/shell/WorkspaceFolderDialog.h"
@@ -47,6 +48,12 @@ KlemvoApp::KlemvoApp(Options options)
 {
     Q_ASSERT(QThread::currentThread() == QCoreApplication::instance()->thread());
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &KlemvoApp::quit);
+    // The offline translator exists once a translation used it; its running
+    // generation stops and its model is freed before the session ends.
+    quit_.addRelease(QStringLiteral("Hy-MT2"), [] {
+        if (OfflineTranslatorActivity *translator = OfflineTranslatorActivity::shared())
+            translator->cancelAndUnload();
+    });
 }
 
 KlemvoApp::~KlemvoApp()

@@ -144,7 +144,8 @@ void MediaInfoBarView::rebuild(bool animatesNextChange)
     if (metadata_ && state_ != MediaInfoBar::DisplayState::hidden) {
         content_ = state_ == MediaInfoBar::DisplayState::simple ? makeSimpleContent() : makeDetailedContent();
         content_->setParent(this);
-        row_->insertWidget(0, content_, 0, Qt::AlignTop);
+        // The texts take the width the bar has, so wrapped lines break at its edge.
+        row_->insertWidget(0, content_, 1, Qt::AlignTop);
         content_->show();
         if (animatesNextChange) {
             // A short ease-out fade, as the content comes in.
@@ -161,6 +162,8 @@ void MediaInfoBarView::rebuild(bool animatesNextChange)
             fade->start(QAbstractAnimation::DeleteWhenStopped);
         }
     }
+    // The spacer before the toggle only fills the row while there is no text.
+    row_->setStretch(row_->indexOf(toggle_) - 1, content_ ? 0 : 1);
     updateToggle();
 }
 
@@ -178,6 +181,7 @@ QWidget *MediaInfoBarView::makeSimpleContent()
     QLabel *label = textLabel(text, 11, theme.textSecondary);
     label->setObjectName(QStringLiteral("mediaInfoSummary"));
     label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setMaximumHeight(3 * label->fontMetrics().lineSpacing());
     label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     return label;

@@ -4,13 +4,9 @@
 #include "ui/shell/AppToolbar.h"
 #include "ui/shell/HomeView.h"
 #include "ui/shell/KeyboardShortcutsView.h"
-#include "ui/shell/MainMenu.h"
-#include "ui/shell/MainWindow.h"
 #include "ui/shell/PlaceholderView.h"
 #include "ui/shell/SidebarView.h"
 
-#include <QAction>
-#include <QPointer>
 #include <QToolBar>
 
 namespace {
@@ -46,13 +42,9 @@ ShellViews ShellViews::standard(Services services)
     ShellViews views = placeholders();
     views.home = [](AppState &app) -> QWidget * { return new HomeView(app); };
     views.sidebar = [reveal = services.revealFiles](AppState &app) -> QWidget * { return new SidebarView(app, reveal); };
-    views.toolbar = [popover = services.queuePopover](QToolBar &toolbar, AppState &app) {
-        QPointer<QToolBar> bar(&toolbar);
-        AppToolbar::fill(toolbar, app, popover, [bar] {
-            // The settings button does what the menu's settings command does.
-            if (auto *main = bar ? qobject_cast<MainWindow *>(bar->window()) : nullptr)
-                main->menu()->settingsAction()->trigger();
-        });
+    views.toolbar = [popover = services.queuePopover, windows = views.windows](QToolBar &toolbar, AppState &app) {
+        // The settings button does what the menu's settings command does.
+        AppToolbar::fill(toolbar, app, popover, [windows] { windows->open(QStringLiteral("settings")); });
     };
     views.about = [open = services.openFile](AppState &) -> QWidget * { return new AboutView(open); };
     views.keyboardShortcuts = [](AppState &) -> QWidget * { return new KeyboardShortcutsView; };

@@ -5,9 +5,41 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class AppState;
+class QObject;
 class QToolBar;
+
+// Opens the application's windows by identifier ("settings", "about", …),
+// as the main menu does. Views are made by factories that only get the
+// application model, so the factories capture this opener when they are
+// assembled and the window scenes bind it once they exist.
+class WindowOpener {
+public:
+    void open(const QString &id) const
+    {
+        if (open_)
+            open_(id);
+    }
+    // The opener of `owner`, until `owner` releases it.
+    void bind(const QObject *owner, std::function<void(const QString &)> open)
+    {
+        owner_ = owner;
+        open_ = std::move(open);
+    }
+    void release(const QObject *owner)
+    {
+        if (owner_ != owner)
+            return;
+        owner_ = nullptr;
+        open_ = nullptr;
+    }
+
+private:
+    const QObject *owner_ = nullptr;
+    std::function<void(const QString &)> open_;
+};
 
 // The views of other areas that the windows and the main window's root
 // show. Each factory makes a fresh view over the application model (the
@@ -33,6 +65,9 @@ struct ShellViews {
     Factory floatingPreview;
     Factory batchQueue;
     Factory preferences;
+
+    // Shared by every copy of these views; bound by the window scenes.
+    std::shared_ptr<WindowOpener> windows = std::make_shared<WindowOpener>();
 
     // Every view an empty placeholder.
     static ShellViews placeholders();

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
+#include <QPushButton>
 #include <QRectF>
 #include <QWidget>
 
@@ -49,6 +50,20 @@ inline void setBackground(QWidget *widget, const QColor &color)
     palette.setColor(QPalette::Window, color);
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
+}
+
+// The filled accent button of the empty states and the player's info row:
+// white 12.5-point semibold text, 32 high, rounded, padded 18 on each side.
+inline QPushButton *accentButton(const QString &text, const QColor &accent, QWidget *parent = nullptr)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFixedHeight(32);
+    button->setFont(systemFont(12.5, QFont::DemiBold));
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { color: white; background: %1; border: none; border-radius: 8px; padding: 0 18px; }")
+            .arg(accent.name()));
+    return button;
 }
 
 } // namespace viewstyle

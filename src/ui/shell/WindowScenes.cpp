@@ -73,10 +73,16 @@ WindowScenes::WindowScenes(AppState &app, ShellViews views, QObject *parent)
         {QStringLiteral("settings"), fixed("设置"), std::nullopt, true, true, true, views_.preferences},
     };
     connect(&app_, &AppState::appearanceKeyChanged, this, &WindowScenes::refreshAppearance);
+    // The views' factories open windows through these scenes.
+    if (!views_.windows)
+        views_.windows = std::make_shared<WindowOpener>();
+    views_.windows->bind(this, [this](const QString &id) { open(id); });
 }
 
 WindowScenes::~WindowScenes()
 {
+    if (views_.windows)
+        views_.windows->release(this);
     for (const QPointer<QWidget> &window : std::as_const(windows_))
         delete window.data();
 }

@@ -1,13 +1,17 @@
 #include "app/AppState.h"
 #include "app/Playback.h"
 #include "media/MediaProbe.h"
+#include "playback/views/PlayerSurface.h"
+#include "playback/views/UnsupportedPreviewNotice.h"
 #include "services/UserDefaults.h"
 #include "transcode/QueueManager.h"
 #include "ui/convert/ConvertCompletionAction.h"
 #include "ui/convert/ConvertModeView.h"
 #include "ui/convert/ConvertSettingsView.h"
 #include "ui/convert/UniqueOutputURL.h"
+#include "ui/shell/MediaInfoBarView.h"
 
+#include "FakeMediaPlayer.h"
 #include "RecordingDesktopServices.h"
 #include "ScriptedPrompts.h"
 #include "TestSupport.h"
@@ -21,6 +25,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -64,6 +69,8 @@ protected:
     QHash<QString, MediaMetadata> given;
     std::unique_ptr<AppState> app;
     std::unique_ptr<ConvertModeView> view;
+    FakeMediaPlayer *player = nullptr; // with a real playback controller only
+    int settingsOpened = 0;
 
     void SetUp() override { makeApp(); }
     void TearDown() override
@@ -72,10 +79,11 @@ protected:
         app.reset();
     }
 
-    void makeApp()
+    void makeApp(bool withPlayer = false)
     {
         view.reset();
         app.reset();
+        player = nullptr;
         AppState::Dependencies deps;
         deps.defaults = defaults.get();
         deps.log = [](KlemvoLogger::Level, const QString &) {};
@@ -87,7 +95,13 @@ protected:
         probes.thumbnail = [](const QUrl &, double, double) { return QImage(); };
         probes.ffmpegThumbnail = [](const QUrl &, double, double) -> std::optional<QImage> { return std::nullopt; };
         deps.probes = probes;
-        deps.playback = std::make_unique<NoPlayback>();
+        if (withPlayer) {
+            auto fake = std::make_unique<FakeMediaPlayer>();
+            player = fake.get();
+            deps.player = std::move(fake);
+        } else {
+            deps.playback = std::make_unique<NoPlayback>();
+        }
         app = std::make_unique<AppState>(std::move(deps));
         app->queue().setCompletionAction(std::make_shared<ConvertCompletionAction>(defaults.get(), desktop));
     }
@@ -97,6 +111,7 @@ protected:
         ConvertModeView::Services services;
         services.prompts = prompts;
         services.defaults = defaults.get();
+        services.openSettings = [this] { ++settingsOpened; };
         view = std::make_unique<ConvertModeView>(*app, services);
         view->resize(width, height);
         view->show();
@@ -419,6 +434,46 @@ TEST_F(ConvertWorkspaceTest, WidthDecidesTheArrangementAndThePreview)
 
     makeView(900, 700);
     EXPECT_TRUE(view->emptyState());
+    EXPECT_TRUE(view->grab().save(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/convert-empty.png")));
+    auto shownSummary = [&]() -> QString {
+        for (QLabel *label : view->findChildren<QLabel *>(QStringLiteral("mediaInfoSummary")))
+            if (label->isVisible())
+                return label->text();
+        return {};
+    };
+    // A file still being probed: a 16:9 preview and no details until its metadata arrives.
+    MediaItem pending = MediaItem::make(QUrl::fromLocalFile(dir.filePath("pending.mp4")));
+    app->setItems({pending});
+    app->selectItem(pending.id);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(view->previewStage());
+    EXPECT_EQ(view->previewStage()->size(), ConvertModeView::previewSize(std::nullopt, view->panelLayout()).toSize());
+    EXPECT_EQ(shownSummary(), QString());
+    MediaItem probed = pending;
+    probed.metadata = fakeVideo(1280, 720, 30);
+    app->setItems({probed});
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(shownSummary().contains(QStringLiteral("1280×720"))) << shownSummary().toStdString();
+    // The detail level picked under the preview stays when a wider page makes the column anew.
+    auto shownBar = [&]() -> MediaInfoBarView * {
+        for (MediaInfoBarView *bar : view->findChildren<MediaInfoBarView *>())
+            if (bar->isVisible())
+                return bar;
+        return nullptr;
+    };
+    ASSERT_TRUE(shownBar());
+    QTest::mouseClick(shownBar()->findChild<QToolButton *>(QStringLiteral("mediaInfoToggle")), Qt::LeftButton);
+    const MediaInfoBar::DisplayState picked = shownBar()->state();
+    EXPECT_NE(picked, MediaInfoBar::DisplayState::simple);
+    QPointer<MediaInfoBarView> before = shownBar();
+    view->resize(1300, 700);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(shownBar());
+    EXPECT_NE(shownBar(), before.data());
+    EXPECT_EQ(shownBar()->state(), picked);
+    app->setItems({});
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view->emptyState());
     const QString portrait = givenFile(QStringLiteral("portrait.mp4"), fakeVideo(1080, 1920, 30));
     const QString wide = givenFile(QStringLiteral("wide.mkv"), fakeVideo(1920, 1080, 30));
     add({portrait, wide});
@@ -441,6 +496,104 @@ TEST_F(ConvertWorkspaceTest, WidthDecidesTheArrangementAndThePreview)
     view->settingsView()->rebuild();
     QCoreApplication::processEvents();
     EXPECT_TRUE(view->grab().save(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/convert-stacked.png")));
+}
+
+TEST_F(ConvertWorkspaceTest, ThePreviewShowsTheSharedPlayerOrTheCompactNotice)
+{
+    makeApp(true);
+    MediaMetadata playable = fakeVideo(1920, 1080, 60);
+    playable.isPlayable = true;
+    const QString readable = givenFile(QStringLiteral("readable.mp4"), playable);
+    // Neither playable as it is nor a container anything here reads.
+    const QString unreadable = givenFile(QStringLiteral("unreadable.xyz"), fakeVideo(1280, 720, 60));
+    add({readable});
+    makeView(1100, 1000);
+
+    QWidget *stage = view->previewStage();
+    ASSERT_TRUE(stage);
+    auto *surface = stage->findChild<PlayerSurface *>();
+    ASSERT_TRUE(surface);
+    EXPECT_TRUE(surface->showsNativeControls());
+    EXPECT_TRUE(surface->fullScreenButton());
+    EXPECT_FALSE(surface->reactsToDoubleClicks());
+    EXPECT_FALSE(stage->findChild<UnsupportedPreviewNotice *>());
+    ASSERT_TRUE(player->item());
+    EXPECT_EQ(player->item()->url, QUrl::fromLocalFile(readable));
+
+    // "取当前" takes the shared player's time, clamped to the file.
+    model().selectMode(ConvertProcessingMode::remux);
+    model().setTrimEnabled(true);
+    panel().rebuild();
+    for (const auto &[seconds, expected] : {std::pair{12.5, "00:12.500"}, std::pair{75.0, "01:00.000"}}) {
+        player->seekExact(seconds);
+        QPushButton *fill = nullptr;
+        for (QPushButton *button : panel().findChildren<QPushButton *>())
+            if (button->text() == QStringLiteral("取当前") && !fill)
+                fill = button;
+        ASSERT_TRUE(fill);
+        QTest::mouseClick(fill, Qt::LeftButton);
+        EXPECT_EQ(model().trimStartText(), QString::fromLatin1(expected));
+        panel().rebuild();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(view->grab().save(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/convert-preview-player.png")));
+
+    // A file the player cannot show gets the compact notice instead.
+    add({unreadable});
+    stage = view->previewStage();
+    ASSERT_TRUE(stage);
+    auto *notice = stage->findChild<UnsupportedPreviewNotice *>();
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->form(), UnsupportedPreviewNotice::Form::unsupported);
+    EXPECT_FALSE(stage->findChild<PlayerSurface *>());
+    int shownColumns = 0;
+    for (QWidget *column : view->findChildren<QWidget *>(QStringLiteral("convertSourceColumn")))
+        shownColumns += column->isVisible() ? 1 : 0;
+    EXPECT_EQ(shownColumns, 1);
+    EXPECT_EQ(stage->size(), ConvertModeView::previewSize(fakeVideo(1280, 720, 60), view->panelLayout()).toSize());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view->grab().save(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/convert-preview-notice.png")));
+}
+
+TEST_F(ConvertWorkspaceTest, AFileThatNeedsAPreviewCopyShowsTheNoticeUntilTheCopyIsReady)
+{
+    if (!testsupport::haveFFmpeg())
+        GTEST_SKIP() << "ffmpeg is not available";
+    makeApp(true);
+    const QString source = dir.filePath("clip.mkv");
+    testsupport::makeMediaFixture({"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=10:duration=2", "-c:v", "libx264",
+                                   "-preset", "ultrafast", source});
+    makeView(1100, 900);
+    add({source});
+    ASSERT_TRUE(view->previewStage());
+    // The copy is made in the background: the notice first (unless the copy is
+    // already there), the player once the copy plays.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return view->previewStage() && view->previewStage()->findChild<PlayerSurface *>(); }, 60000));
+    EXPECT_FALSE(view->previewStage()->findChild<UnsupportedPreviewNotice *>());
+    ASSERT_TRUE(player->item());
+    EXPECT_NE(player->item()->url, QUrl::fromLocalFile(source)); // the copy, not the file
+}
+
+TEST_F(ConvertWorkspaceTest, TheWatchFolderStripOpensTheSettingsUnderTheEmptyStateAndThePage)
+{
+    auto clickSettings = [&] {
+        auto *strip = view->findChild<QWidget *>(QStringLiteral("watchFolderStrip"));
+        ASSERT_TRUE(strip);
+        for (QPushButton *button : strip->findChildren<QPushButton *>())
+            if (button->text() == QStringLiteral("去设置…") && button->isVisible())
+                return QTest::mouseClick(button, Qt::LeftButton);
+        FAIL() << "no settings button";
+    };
+    makeView();
+    ASSERT_TRUE(view->emptyState());
+    clickSettings();
+    EXPECT_EQ(settingsOpened, 1);
+    add({givenFile(QStringLiteral("a.mp4"), fakeVideo(1920, 1080, 30))});
+    ASSERT_TRUE(view->settingsView());
+    QCoreApplication::processEvents();
+    clickSettings();
+    EXPECT_EQ(settingsOpened, 2);
 }
 
 TEST_F(ConvertWorkspaceTest, EachModeShowsItsSectionsForOneFileAndForTwo)

@@ -1,14 +1,17 @@
 #include "app/AppState.h"
 #include "app/ThemePalette.h"
 #include "app/update/AppUpdater.h"
+#include "models/LocalModelStore.h"
 #include "services/UserDefaults.h"
 #include "ui/settings/PreferencesView.h"
 #include "ui/settings/WatchFolderSections.h"
+#include "ui/shell/LocalModelsSettingsSection.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/shell/RootView.h"
 #include "ui/shell/WindowScenes.h"
 #include "watch/WatchFolderManager.h"
 
+#include "ModelTestEnvironment.h"
 #include "ShellHarness.h"
 
 #include <QAbstractButton>
@@ -20,6 +23,8 @@
 #include <QLayout>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
@@ -145,10 +150,55 @@ TEST_F(Settings, FixedThemedWindowWithTheGroupsInOrder)
             headings << label->text();
     }
     EXPECT_EQ(headings, (QStringList{QStringLiteral("软件更新"), QStringLiteral("语言"), QStringLiteral("外观"),
-                                     QStringLiteral("完成通知"), QStringLiteral("生成字幕"), QStringLiteral("本地模型"),
+                                     QStringLiteral("完成通知"), QStringLiteral("生成字幕"), QStringLiteral("离线模型"),
                                      QStringLiteral("工作区"), QStringLiteral("原始文件"), QStringLiteral("自动应用预设"),
                                      QStringLiteral("状态")}));
     EXPECT_EQ(find<QPushButton>(QStringLiteral("exportLog"))->text(), QStringLiteral("导出日志…"));
+}
+
+TEST_F(Settings, TheOfflineModelsGroupWorksOnTheApplicationsOneStore)
+{
+    ScopedModelEnvironment environment;
+    // No hub answers here: a download started in the window runs until it is cancelled.
+    environment.setHubs(QStringLiteral("http://127.0.0.1:9"), QStringLiteral("http://127.0.0.1:9"));
+    PreferencesView *preferences = openWindow();
+    ASSERT_NE(preferences, nullptr);
+    auto *section = preferences->findChild<LocalModelsSettingsSection *>();
+    ASSERT_NE(section, nullptr);
+    QWidget *row = section->findChild<QWidget *>(LocalModels::rawValue(LocalModelID::senseVoice));
+    ASSERT_NE(row, nullptr);
+    QPushButton *download = nullptr;
+    for (QPushButton *button : row->findChildren<QPushButton *>())
+        if (button->text() == QStringLiteral("下载"))
+            download = button;
+    ASSERT_NE(download, nullptr);
+    download->click();
+    LocalModelStore &store = LocalModelStore::shared();
+    EXPECT_TRUE(store.isDownloading(LocalModelID::senseVoice));
+
+    auto *scroll = preferences->findChild<QScrollArea *>(QStringLiteral("settingsScroll"));
+    ASSERT_NE(scroll, nullptr);
+    // The row follows the store's download: "取消" in place of "下载".
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            QWidget *shown = section->findChild<QWidget *>(LocalModels::rawValue(LocalModelID::senseVoice));
+            if (!shown || !shown->isVisible())
+                return false;
+            for (QPushButton *button : shown->findChildren<QPushButton *>())
+                if (button->text() == QStringLiteral("取消") && button->isVisible())
+                    return true;
+            return false;
+        },
+        10000))
+        << int(store.status(LocalModelID::senseVoice).kind) << store.status(LocalModelID::senseVoice).message.toStdString();
+    scroll->verticalScrollBar()->setValue(section->mapTo(scroll->widget(), QPoint()).y() - 12);
+    EXPECT_TRUE(windows->window(QStringLiteral("settings"))
+                    ->grab()
+                    .save(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/settings-offline-models.png")));
+
+    store.cancel(LocalModelID::senseVoice);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !store.isDownloading(LocalModelID::senseVoice); }, 30000));
+    store.clearFailure(LocalModelID::senseVoice);
 }
 
 TEST_F(Settings, PickingAThemeStoresItOnceAndRebuildsTheMainWindowAndTheSettings)

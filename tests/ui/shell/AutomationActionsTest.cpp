@@ -283,7 +283,8 @@ TEST(AutomationOutputStore, PurgesOnlyOldRunFoldersNotInUse)
     testsupport::writeFile(root.filePath(uuidFile), "x");
     ASSERT_TRUE(QFile::link(outside, root.filePath(uuidLink)));
     age(root.filePath(old), 3601);
-    age(root.filePath(young), 3599);
+    // Well inside the hour: a loaded machine may take seconds to reach the purge.
+    age(root.filePath(young), 3000);
     age(root.filePath(QStringLiteral("notes")), 7200);
     age(root.filePath(uuidFile), 7200);
     age(outside, 7200);

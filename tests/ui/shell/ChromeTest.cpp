@@ -430,6 +430,9 @@ TEST_F(Chrome, ToolbarShowsWhatTheModeAndHomeAllowAndKeepsTheSearchText)
     QTest::mouseClick(bar->homeButton(), Qt::LeftButton);
     EXPECT_TRUE(app->isShowingHome());
     EXPECT_EQ(app->searchText(), QStringLiteral("ab"));
+
+    QTest::mouseClick(bar->settingsButton(), Qt::LeftButton);
+    EXPECT_NE(windows->window(QStringLiteral("settings")), nullptr);
 }
 
 TEST_F(Chrome, NoticesAreShownVerbatimAndOnlyValidUtf8Counts)

@@ -5,7 +5,9 @@
 #include "app/QuitSequence.h"
 #include "app/ThemePalette.h"
 #include "services/ProcessRunner.h"
+#include "translation/OfflineTranslatorActivity.h"
 #include "ui/shell/DropHighlight.h"
+#include "ui/shell/KlemvoApp.h"
 #include "ui/shell/MainMenu.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/shell/MessageBoxAlerts.h"
@@ -30,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -140,6 +143,35 @@ TEST_F(Shell, MenuCommands)
     ASSERT_NE(windows->window(QStringLiteral("about")), nullptr);
     menu.settingsAction()->trigger();
     ASSERT_NE(windows->window(QStringLiteral("settings")), nullptr);
+}
+
+TEST(WindowOpener, ViewsMadeByFactoriesOpenWindowsThroughTheScenesThatShowThem)
+{
+    shelltest::ModelHarness harness;
+    std::unique_ptr<AppState> app = harness.make();
+    ShellViews views = ShellViews::placeholders();
+    // As the application assembles a workspace that opens the settings window.
+    views.convert = [windows = views.windows](AppState &) -> QWidget * {
+        auto *button = new QPushButton(QStringLiteral("设置"));
+        button->setObjectName(QStringLiteral("openSettings"));
+        QObject::connect(button, &QPushButton::clicked, [windows] { windows->open(QStringLiteral("settings")); });
+        return button;
+    };
+    const std::shared_ptr<WindowOpener> opener = views.windows;
+    {
+        auto first = std::make_unique<WindowScenes>(*app, views);
+        WindowScenes second(*app, views);
+        // The scenes made last hold the opener; the end of others leaves it alone.
+        first.reset();
+        auto *main = static_cast<MainWindow *>(second.open(QStringLiteral("main")));
+        app->enterMode(AppState::Mode::convert);
+        auto *button = main->findChild<QPushButton *>(QStringLiteral("openSettings"));
+        ASSERT_NE(button, nullptr);
+        button->click();
+        EXPECT_NE(second.window(QStringLiteral("settings")), nullptr);
+    }
+    // No scenes: nothing to open, and nothing breaks.
+    opener->open(QStringLiteral("settings"));
 }
 
 TEST_F(Shell, ShortcutKeysReachTheirCommands)
@@ -405,6 +437,28 @@ TEST(QuitSequence, RunsOnceInOrder)
     EXPECT_EQ(steps, (QStringList{QStringLiteral("session: 开始退出，释放内置转写 / 翻译模型"),
                                   QStringLiteral("stop children"), QStringLiteral("whisper"), QStringLiteral("hymt2"),
                                   QStringLiteral("end")}));
+}
+
+TEST(QuitSequence, TheApplicationLetsTheOfflineTranslatorGo)
+{
+    struct Translator final : OfflineTranslatorActivity {
+        int activeCalls() const override { return 0; }
+        void cancelAndUnload() override { ++unloads; }
+        int unloads = 0;
+    } translator;
+    KlemvoApp::Options options;
+    options.bus = QDBusConnection(QStringLiteral("klemvo-no-bus"));
+    options.startsDiagnosticSession = false;
+    KlemvoApp app(options);
+    const QList<QuitSequence::Release> &releases = app.quitSequence().releases();
+    const auto release = std::find_if(releases.begin(), releases.end(),
+                                      [](const QuitSequence::Release &r) { return r.name == u"Hy-MT2"; });
+    ASSERT_NE(release, releases.end());
+    release->run(); // before any translation made the translator: nothing to do
+    OfflineTranslatorActivity::setShared(&translator);
+    release->run();
+    OfflineTranslatorActivity::setShared(nullptr);
+    EXPECT_EQ(translator.unloads, 1);
 }
 
 TEST(QuitSequence, CancelsRunningChildrenAndWaitsForThem)
