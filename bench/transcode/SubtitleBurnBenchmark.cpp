@@ -1,29 +1,39 @@
-// Burning 200 cues into a 60 s 1080p clip against the same export with no
-// cues: the cue images are drawn, written and overlaid in one ffmpeg pass,
-// so the subtitles should cost little next to the encode itself (the
-// budget is 1.3 times the time without them).
+// Burning 200 cues into a 60 s 1080p H.264 clip (2 Mb/s) against the same
+// export without cues, and the same pair for ffmpeg's own subtitles filter
+// (libass) over a plain ffmpeg encode with the same encoder settings: the
+// cue layer should cost no more than 5 % over the encode without it.
 //
-// Run on demand:
-//   bench_subtitle_burn --benchmark_repetitions=3 --benchmark_enable_random_interleaving=true
-// and compare the mean real times of the two.
+// Every iteration runs the four in turn (the order rotating), so drift in
+// the machine's load hits all of them alike; the counters give each one's
+// wall time and the ratios, wall and processor (this process and its
+// children). Run on demand:
+//   bench_subtitle_burn --benchmark_filter=BurnAgainst
 #include "services/ProcessRunner.h"
-#include "transcode/CueOverlaySequence.h"
+#include "transcode/CueImageStream.h"
 #include "transcode/EditExportSession.h"
 #include "transcode/SubtitleBurnRenderer.h"
+#include "transcode/VideoEncoderSelector.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
+#include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 namespace {
 
 struct Workspace {
     QTemporaryDir folder;
     QString source;
+    QString subtitles; // the same 200 cues as SRT, for ffmpeg's filter
+    QString ffmpeg;
     EditExportEnvironment environment;
 };
 
@@ -43,6 +53,42 @@ TimedTexts twoHundredCues()
     return cues;
 }
 
+QString srtTime(double seconds)
+{
+    const qint64 ms = qint64(seconds * 1000 + 0.5);
+    return QString::asprintf("%02lld:%02lld:%02lld,%03lld", ms / 3'600'000, ms / 60'000 % 60, ms / 1000 % 60,
+                             ms % 1000);
+}
+
+QByteArray srt(const TimedTexts &cues)
+{
+    QString text;
+    for (qsizetype i = 0; i < cues.size(); ++i)
+        text += QStringLiteral("%1\n%2 --> %3\n%4\n\n")
+                    .arg(i + 1)
+                    .arg(srtTime(cues.at(i).start), srtTime(cues.at(i).end), cues.at(i).text);
+    return text.toUtf8();
+}
+
+// A path as a value inside a filter graph: escaped for the option and
+// again for the graph.
+QString filterPath(const QString &path)
+{
+    QString option;
+    for (const QChar c : path) {
+        if (c == u'\\' || c == u'\'' || c == u':')
+            option += u'\\';
+        option += c;
+    }
+    QString graph;
+    for (const QChar c : option) {
+        if (c == u'\\' || c == u'\'' || c == u'[' || c == u']' || c == u',' || c == u';')
+            graph += u'\\';
+        graph += c;
+    }
+    return graph;
+}
+
 EditExportPlan planWith(TimedTexts cues)
 {
     EditExportPlan plan;
@@ -53,64 +99,165 @@ EditExportPlan planWith(TimedTexts cues)
     return plan;
 }
 
-void runExport(benchmark::State &state, const EditExportPlan &plan, const QString &name)
+double processorSeconds()
 {
-    for (auto _ : state) {
-        try {
-            EditExportSession::runExportEditPlan(QUrl::fromLocalFile(workspace->source),
-                                                 QUrl::fromLocalFile(workspace->folder.filePath(name)), plan, false,
-                                                 {}, {}, workspace->environment);
-        } catch (const std::exception &error) {
-            state.SkipWithError(error.what());
-        }
+    auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    rusage self{};
+    rusage children{};
+    getrusage(RUSAGE_SELF, &self);
+    getrusage(RUSAGE_CHILDREN, &children);
+    return seconds(self.ru_utime) + seconds(self.ru_stime) + seconds(children.ru_utime) + seconds(children.ru_stime);
+}
+
+double wallSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+bool runOurs(benchmark::State &state, const EditExportPlan &plan, const QString &name)
+{
+    try {
+        EditExportSession::runExportEditPlan(QUrl::fromLocalFile(workspace->source),
+                                             QUrl::fromLocalFile(workspace->folder.filePath(name)), plan, false, {},
+                                             {}, workspace->environment);
+        return true;
+    } catch (const std::exception &error) {
+        state.SkipWithError(error.what());
+        return false;
     }
 }
 
-void BM_Burn200Cues(benchmark::State &state)
+// ffmpeg with the encoder settings our export uses, optionally through the
+// subtitles filter.
+bool runPlain(benchmark::State &state, bool withSubtitles, const QString &name)
 {
-    runExport(state, planWith(twoHundredCues()), QStringLiteral("burn-200.mp4"));
+    const VideoEncoderProfile encoder = workspace->environment.encoders->profile(VideoEncoder::h264);
+    QStringList arguments{QStringLiteral("-y"), QStringLiteral("-nostdin")};
+    arguments += encoder.inputOptions;
+    arguments << QStringLiteral("-i") << workspace->source << QStringLiteral("-map") << QStringLiteral("0:v:0")
+              << QStringLiteral("-map") << QStringLiteral("0:a:0");
+    QStringList filters;
+    if (withSubtitles)
+        filters << QStringLiteral("subtitles=filename=") + filterPath(workspace->subtitles);
+    filters << QStringLiteral("format=yuv420p");
+    if (!encoder.uploadFilter.isEmpty())
+        filters << encoder.uploadFilter;
+    arguments << QStringLiteral("-vf") << filters.join(QLatin1Char(',')) << QStringLiteral("-c:v")
+              << encoder.encoderName;
+    arguments += encoder.encoderOptions;
+    arguments << QStringLiteral("-r") << QStringLiteral("30") << QStringLiteral("-c:a") << QStringLiteral("aac")
+              << QStringLiteral("-b:a") << QStringLiteral("192000") << workspace->folder.filePath(name);
+    const ProcessResult result = ProcessRunner::run(workspace->ffmpeg, arguments);
+    if (result.exitCode != 0) {
+        state.SkipWithError("plain ffmpeg failed");
+        return false;
+    }
+    return true;
 }
 
-void BM_BurnNoCues(benchmark::State &state)
+void BM_BurnAgainstFFmpegSubtitles(benchmark::State &state)
 {
-    runExport(state, planWith({}), QStringLiteral("burn-none.mp4"));
+    const EditExportPlan withCues = planWith(twoHundredCues());
+    const EditExportPlan withoutCues = planWith({});
+    enum { ours200, oursNone, ffmpegSubtitles, ffmpegPlain, count };
+    static const char *const names[count] = {"ours, 200 cues", "ours, no cues", "ffmpeg subtitles filter",
+                                             "ffmpeg, no cues"};
+    std::array<double, count> wall{};
+    std::array<double, count> cpu{};
+    int rotation = 0;
+    for (auto _ : state) {
+        for (int step = 0; step < count; ++step) {
+            const int which = (step + rotation) % count;
+            const double wallBefore = wallSeconds();
+            const double cpuBefore = processorSeconds();
+            switch (which) {
+            case ours200:
+                runOurs(state, withCues, QStringLiteral("ours-200.mp4"));
+                break;
+            case oursNone:
+                runOurs(state, withoutCues, QStringLiteral("ours-none.mp4"));
+                break;
+            case ffmpegSubtitles:
+                runPlain(state, true, QStringLiteral("ffmpeg-subtitles.mp4"));
+                break;
+            case ffmpegPlain:
+                runPlain(state, false, QStringLiteral("ffmpeg-plain.mp4"));
+                break;
+            }
+            wall[which] += wallSeconds() - wallBefore;
+            cpu[which] += processorSeconds() - cpuBefore;
+        }
+        ++rotation;
+    }
+    const double n = double(state.iterations());
+    for (int i = 0; i < count; ++i)
+        std::fprintf(stderr, "%-24s wall %7.0f ms  cpu %7.0f ms\n", names[i], wall[i] * 1000 / n, cpu[i] * 1000 / n);
+    const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0; };
+    std::fprintf(stderr,
+                 "cue layer, ours:   wall %.3f×, cpu %.3f×\n"
+                 "cue layer, ffmpeg: wall %.3f×, cpu %.3f×\n"
+                 "ours with cues / ffmpeg subtitles filter: wall %.3f×, cpu %.3f×\n",
+                 ratio(wall[ours200], wall[oursNone]), ratio(cpu[ours200], cpu[oursNone]),
+                 ratio(wall[ffmpegSubtitles], wall[ffmpegPlain]), ratio(cpu[ffmpegSubtitles], cpu[ffmpegPlain]),
+                 ratio(wall[ours200], wall[ffmpegSubtitles]), ratio(cpu[ours200], cpu[ffmpegSubtitles]));
+    state.counters["ours_layer_wall"] = ratio(wall[ours200], wall[oursNone]);
+    state.counters["ours_layer_cpu"] = ratio(cpu[ours200], cpu[oursNone]);
+    state.counters["ffmpeg_layer_wall"] = ratio(wall[ffmpegSubtitles], wall[ffmpegPlain]);
+    state.counters["vs_ffmpeg_wall"] = ratio(wall[ours200], wall[ffmpegSubtitles]);
 }
 
-// The part of a burn before ffmpeg starts: laying out, drawing and writing
-// the cue images of the same 200 cues on a 1080p picture.
-void BM_DrawAndWrite200CueImages(benchmark::State &state)
+// The cue pictures alone: drawing, converting and muxing all 200 into a
+// stream nobody reads. This work overlaps the encode during an export.
+void BM_Make200CuePictures(benchmark::State &state)
 {
     EditComposition composition;
     composition.video = SourceVideoTrack{0, QSize(1920, 1080), 0, FrameRate{30, 1}, {}};
     composition.segments = {{0, 60 * EditComposition::timescale}};
     const TimedTexts cues = twoHundredCues();
+    const std::atomic<bool> stop{false};
+    double processor = 0;
     for (auto _ : state) {
-        QTemporaryDir folder(workspace->folder.filePath(QStringLiteral("cues-XXXXXX")));
-        const SubtitleVideoComposition rendering = SubtitleBurnRenderer::makeVideoComposition(
+        const double before = processorSeconds();
+        SubtitleVideoComposition rendering = SubtitleBurnRenderer::makeVideoComposition(
             composition, cues, std::nullopt, SubtitleFontChoice::bundled, SubtitleEmphasisStyle::whiteShadow, 28, 0.04);
-        const CueOverlaySequence sequence = CueOverlaySequence::plan(rendering, composition.duration());
-        sequence.write(rendering, folder.path());
+        CueOverlaySequence sequence = CueOverlaySequence::plan(rendering, composition.duration());
+        const CueImageStream stream(std::move(rendering), std::move(sequence));
+        qint64 bytes = 0;
+        stream.writeTo(
+            [&](const uint8_t *, int size) {
+                bytes += size;
+                return true;
+            },
+            stop);
+        processor += processorSeconds() - before;
+        state.counters["stream_MB"] = double(bytes) / 1e6;
     }
+    state.counters["cpu_ms"] = benchmark::Counter(processor * 1000, benchmark::Counter::kAvgIterations);
 }
 
-BENCHMARK(BM_DrawAndWrite200CueImages)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_Burn200Cues)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-BENCHMARK(BM_BurnNoCues)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_Make200CuePictures)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_BurnAgainstFFmpegSubtitles)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
-bool makeSource(const QString &ffmpeg)
+bool makeSource()
 {
-    workspace->source = workspace->folder.filePath(QStringLiteral("source-1080p-60s.mp4"));
+    workspace->source = workspace->folder.filePath(QStringLiteral("source-1080p-60s-2mbps.mp4"));
     std::fprintf(stderr, "making the 60 s 1080p source clip…\n");
     const ProcessResult result = ProcessRunner::run(
-        ffmpeg, {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
-                 QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                 QStringLiteral("testsrc2=size=1920x1080:rate=30:duration=60"), QStringLiteral("-f"),
-                 QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("sine=frequency=440:duration=60"),
-                 QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
-                 QStringLiteral("veryfast"), QStringLiteral("-b:v"), QStringLiteral("8000k"), QStringLiteral("-pix_fmt"),
-                 QStringLiteral("yuv420p"), QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-shortest"),
-                 workspace->source});
-    return result.exitCode == 0;
+        workspace->ffmpeg,
+        {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
+         QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("testsrc2=size=1920x1080:rate=30:duration=60"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+         QStringLiteral("-i"), QStringLiteral("sine=frequency=440:duration=60"), QStringLiteral("-c:v"),
+         QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("veryfast"), QStringLiteral("-b:v"),
+         QStringLiteral("2000k"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-c:a"),
+         QStringLiteral("aac"), QStringLiteral("-shortest"), workspace->source});
+    if (result.exitCode != 0)
+        return false;
+    workspace->subtitles = workspace->folder.filePath(QStringLiteral("cues.srt"));
+    QFile file(workspace->subtitles);
+    return file.open(QIODevice::WriteOnly) && file.write(srt(twoHundredCues())) > 0;
 }
 
 } // namespace
@@ -132,8 +279,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "ffmpeg or a scratch folder is missing\n");
         return 1;
     }
+    space.ffmpeg = *ffmpeg;
     space.environment = EditExportEnvironment::application();
-    if (!makeSource(*ffmpeg)) {
+    if (!makeSource()) {
         std::fprintf(stderr, "could not make the source clip\n");
         return 1;
     }

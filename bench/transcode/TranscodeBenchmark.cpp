@@ -118,12 +118,20 @@ void BM_RemuxAgainstPlainFFmpeg(benchmark::State &state)
         wall += wallSeconds() - wallBefore;
         cpu += processorSeconds() - cpuBefore;
     };
+    // Neither side replaces the other iteration's file: freeing a
+    // 600 MB file is the file system's work, not the remux's, and lands
+    // in ffmpeg's open for one side but in our rename for the other.
+    auto removeOutputs = [&] {
+        QFile::remove(ours);
+        QFile::remove(plain);
+    };
     auto runOurs = [&] {
         checked(state, workspace->engine->runRemux(QUrl::fromLocalFile(workspace->longSource), QUrl::fromLocalFile(ours),
                                                    {}, std::nullopt, fastStart, {}, {}));
     };
     auto runTheirs = [&] { runPlain(state, plainArguments); };
     for (auto _ : state) {
+        removeOutputs();
         if (oursFirst) {
             timed(oursWall, oursCpu, runOurs);
             timed(plainWall, plainCpu, runTheirs);
@@ -131,6 +139,7 @@ void BM_RemuxAgainstPlainFFmpeg(benchmark::State &state)
             timed(plainWall, plainCpu, runTheirs);
             timed(oursWall, oursCpu, runOurs);
         }
+        removeOutputs();
         oursFirst = !oursFirst;
     }
     const double n = double(state.iterations());

@@ -70,7 +70,8 @@ void run(const Request &request)
 void runComposition(const QString &ffmpeg, const QString &destinationPath, const QString &muxer,
                     const EditComposition &composition, const CompositionFilterGraph::Options &options,
                     const ArgumentsForGraph &argumentsFor, std::shared_ptr<DeferredControlHandle> handle,
-                    EditExportProgressCallback onProgress, const QString &failureFallback)
+                    EditExportProgressCallback onProgress, const QString &failureFallback,
+                    FeederFactory feeder)
 {
     Request request;
     request.ffmpeg = ffmpeg;
@@ -83,6 +84,7 @@ void runComposition(const QString &ffmpeg, const QString &destinationPath, const
     request.failureFallback = failureFallback;
     request.expectsVideo = composition.video.has_value();
     request.expectsAudio = composition.audio.has_value();
+    request.feeder = std::move(feeder);
     if (request.arguments.contains(QStringLiteral("-ss"))) {
         CompositionFilterGraph::Options fromStart = options;
         fromStart.decodeFromStart = true;
@@ -104,6 +106,7 @@ void runOnce(const Request &request, const QStringList &inputArguments, bool may
     const QStringList arguments = inputArguments + outputArguments(request.muxer, partial.partialPath());
     FFmpegProgressLineParser parser;
     ProcessResult result;
+    std::unique_ptr<RunFeeder> feeder = request.feeder ? request.feeder() : nullptr;
     try {
         result = ProcessRunner::runStreaming(
             request.ffmpeg, arguments,
@@ -115,10 +118,17 @@ void runOnce(const Request &request, const QStringList &inputArguments, bool may
             });
     } catch (const ProcessLaunchError &error) {
         request.handle->detach();
+        feeder.reset();
         partial.discard();
         throw TranscodeError::exportFailed(QString::fromUtf8(error.what()));
     }
     request.handle->detach();
+    bool feederFailed = false;
+    if (feeder) {
+        feeder->finish();
+        feederFailed = feeder->failed();
+        feeder.reset();
+    }
 
     if (request.handle->isCancelled()) {
         partial.discard();
@@ -134,6 +144,10 @@ void runOnce(const Request &request, const QStringList &inputArguments, bool may
         throw TranscodeError::exportFailed(errorText.trimmed().isEmpty()
                                                ? request.failureFallback
                                                : FFmpegTranscodeEngine::failureMessage(errorText));
+    }
+    if (feederFailed) {
+        partial.discard();
+        throw TranscodeError::exportFailed(localized("无法写入字幕图像的临时文件"));
     }
     OutputCheck::Shape expected;
     expected.hasVideo = request.expectsVideo;

@@ -17,6 +17,19 @@
 // it leaves is deleted. Blocking: worker threads only.
 namespace CompositionExportRun {
 
+// Work that runs beside one ffmpeg run and feeds it (the cue images
+// through a pipe): made just before ffmpeg starts, finished once it has
+// ended, for every run (a retry gets a new one).
+class RunFeeder {
+public:
+    virtual ~RunFeeder() = default;
+    // Stops the work and waits for it.
+    virtual void finish() = 0;
+    // Whether the work failed in a way that spoils the output.
+    virtual bool failed() const = 0;
+};
+using FeederFactory = std::function<std::unique_ptr<RunFeeder>()>;
+
 struct Request {
     QString ffmpeg;
     // Everything but the output: inputs, graph, codecs, options.
@@ -36,6 +49,8 @@ struct Request {
     // seeking: used when the seeked run wrote no picture (the seek landed
     // past the only keyframe, as in a transport stream with one).
     QStringList argumentsDecodingFromStart;
+    // What feeds each run, when anything does.
+    FeederFactory feeder;
 };
 
 // Throws TranscodeError::exportFailed: "导出已取消" after a cancel (also
@@ -52,7 +67,8 @@ using ArgumentsForGraph = std::function<QStringList(const CompositionFilterGraph
 void runComposition(const QString &ffmpeg, const QString &destinationPath, const QString &muxer,
                     const EditComposition &composition, const CompositionFilterGraph::Options &options,
                     const ArgumentsForGraph &argumentsFor, std::shared_ptr<DeferredControlHandle> handle,
-                    EditExportProgressCallback onProgress, const QString &failureFallback);
+                    EditExportProgressCallback onProgress, const QString &failureFallback,
+                    FeederFactory feeder = {});
 
 // "-y" "-nostdin": how every export run begins.
 QStringList openingArguments();

@@ -48,16 +48,6 @@ QStringList segmentChains(QStringList &chains, int input, int streamIndex, qint6
 
 } // namespace
 
-Strip overlayStrip(const QRect &band, int height)
-{
-    int top = std::clamp(band.top(), 0, height);
-    int bottom = std::clamp(band.top() + band.height(), top, height);
-    top -= top % 2;
-    bottom += bottom % 2;
-    bottom = std::min(bottom, height - height % 2);
-    return {top, std::max(bottom - top, 0)};
-}
-
 QSize encodableSize(QSize size)
 {
     auto even = [](int length) { return std::max(length - length % 2, 2); };
@@ -145,51 +135,19 @@ Graph build(const EditComposition &composition, const Options &options)
         if (options.scaledSize)
             chain(label, QStringLiteral("scale=%1:%2").arg(options.scaledSize->width()).arg(options.scaledSize->height()),
                   QStringLiteral("[vscaled]"));
-        if (options.overlaySequencePath) {
+        if (options.overlayStreamPath) {
             const int overlayInput = int(starts.size());
-            graph.inputArguments << QStringLiteral("-safe") << QStringLiteral("0") << QStringLiteral("-f")
-                                 << QStringLiteral("concat") << QStringLiteral("-i")
-                                 << OutputLocations::ffmpegFileArgument(*options.overlaySequencePath);
-            const int width = options.pictureSize.width();
-            const int height = options.pictureSize.height();
-            const Strip strip = overlayStrip(options.overlayBand, height);
+            graph.inputArguments << QStringLiteral("-f") << QStringLiteral("nut") << QStringLiteral("-i")
+                                 << OutputLocations::ffmpegFileArgument(*options.overlayStreamPath);
             // Only the picture may time the output: were the cue images to
             // time it too (as they do once the picture has ended, unless
             // they pass), an image that changes between the last picture and
             // the end of the timeline would add a frame of its own.
-            const QString overlay = QStringLiteral("[%1:v:0]overlay=x=%2:y=%3:eof_action=pass")
-                                        .arg(overlayInput)
-                                        .arg(options.overlayBand.x())
-                                        .arg(options.overlayBand.y() - strip.top);
-            if (strip.top == 0 && strip.height == height) {
-                chain(label, overlay, QStringLiteral("[voverlay]"));
-            } else {
-                auto crop = [width](int top, int rows) {
-                    return QStringLiteral("crop=%1:%2:0:%3").arg(width).arg(rows).arg(top);
-                };
-                const int below = height - strip.top - strip.height;
-                QStringList outputs;
-                QStringList pieces;
-                QString stack;
-                if (strip.top > 0) {
-                    outputs << QStringLiteral("[vabove]");
-                    pieces << QStringLiteral("[vabove]") + crop(0, strip.top) + QStringLiteral("[vtop]");
-                    stack += QStringLiteral("[vtop]");
-                }
-                outputs << QStringLiteral("[vstrip]");
-                pieces << QStringLiteral("[vstrip]") + crop(strip.top, strip.height) + QStringLiteral("[vband]");
-                pieces << QStringLiteral("[vband]") + overlay + QStringLiteral("[vbandcues]");
-                stack += QStringLiteral("[vbandcues]");
-                if (below > 0) {
-                    outputs << QStringLiteral("[vbelow]");
-                    pieces << QStringLiteral("[vbelow]") + crop(strip.top + strip.height, below)
-                                  + QStringLiteral("[vbottom]");
-                    stack += QStringLiteral("[vbottom]");
-                }
-                chains << label + QStringLiteral("split=%1").arg(outputs.size()) + outputs.join(QString());
-                chains += pieces;
-                chain(stack, QStringLiteral("vstack=inputs=%1").arg(outputs.size()), QStringLiteral("[voverlay]"));
-            }
+            chain(label + QStringLiteral("[%1:v:0]").arg(overlayInput),
+                  QStringLiteral("overlay=x=%1:y=%2:eof_action=pass")
+                      .arg(options.overlayBand.x())
+                      .arg(options.overlayBand.y()),
+                  QStringLiteral("[voverlay]"));
         }
         if (!options.finalVideoFilters.isEmpty())
             chain(label, options.finalVideoFilters.join(QLatin1Char(',')), QStringLiteral("[vout]"));

@@ -13,13 +13,9 @@
 // range trimmed out of the source (trim / atrim, timestamps restarted with
 // setpts / asetpts), the ranges joined with concat, the sound through the
 // mix's volume, and the picture optionally scaled and overlaid with a timed
-// image sequence. Nothing from outside enters the graph text: paths travel
+// image stream. Nothing from outside enters the graph text: paths travel
 // as separate "-i" arguments and the graph holds only numbers and our own
 // labels.
-//
-// Only the rows the images cover are drawn on: the picture is cut into
-// strips, the images overlaid on the middle one and the strips stacked
-// again, so blending never has to copy a whole frame.
 //
 // Ranges that follow each other in source order share one input; a range
 // that starts before the previous one ends (out of order, or overlapping),
@@ -31,12 +27,10 @@ namespace CompositionFilterGraph {
 struct Options {
     // Picture size after the cut; nothing keeps the upright source size.
     std::optional<QSize> scaledSize;
-    // An ffconcat list of timed images drawn over the picture in
-    // `overlayBand` (picture coordinates, y down) of a picture of
-    // `pictureSize` (the size after scaling).
-    std::optional<QString> overlaySequencePath;
+    // A NUT stream of timed images (a named pipe) drawn over the picture
+    // (after scaling) at the corner of `overlayBand` (y down).
+    std::optional<QString> overlayStreamPath;
     QRect overlayBand;
-    QSize pictureSize;
     // Appended last to the picture chain (pixel format, hardware upload).
     QStringList finalVideoFilters;
     // Every input is read from its start (no "-ss"): slower, but a seek can
@@ -62,15 +56,6 @@ Graph build(const EditComposition &composition, const Options &options);
 // Groups the segments into runs read by one input each: the index of the
 // first segment of every run.
 QList<qsizetype> runStarts(const QList<EditComposition::Segment> &segments);
-
-// The rows of a picture `height` high that an overlay of `band` is drawn
-// on: `band`'s rows widened to even lines, as 4:2:0 pictures need.
-struct Strip {
-    int top = 0;
-    int height = 0;
-    bool operator==(const Strip &) const = default;
-};
-Strip overlayStrip(const QRect &band, int height);
 
 // The size a picture is encoded at: each side made even (rounded down,
 // at least 2), as 4:2:0 encoders require.

@@ -1,18 +1,12 @@
 #include "transcode/CueOverlaySequence.h"
 
-#include "services/Localization.h"
+#include "transcode/CompositionFilterGraph.h"
 #include "transcode/SubtitleBurnRenderer.h"
-#include "media/TranscodeError.h"
 
-#include <QDir>
-#include <QFile>
 #include <QHash>
 #include <QPainter>
-#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
-
-#include <atomic>
 #include <cmath>
 
 namespace {
@@ -20,11 +14,6 @@ namespace {
 qint64 micros(double seconds)
 {
     return std::llround(seconds * 1'000'000.0);
-}
-
-QString microsText(qint64 value)
-{
-    return QString::asprintf("%lld.%06lld", value / 1'000'000, value % 1'000'000);
 }
 
 } // namespace
@@ -53,17 +42,27 @@ CueOverlaySequence CueOverlaySequence::plan(const SubtitleVideoComposition &rend
     const qint64 end = micros(duration);
     const QRect picture(QPoint(0, 0), rendering.renderSize);
     QList<qsizetype> shownLayers;
+    sequence.inks_.resize(rendering.layers.size());
     for (qsizetype layer = 0; layer < rendering.layers.size() && layer < inkRects.size(); ++layer) {
         const QRect ink = inkRects.at(layer).intersected(picture);
         if (ink.isEmpty())
             continue;
         shownLayers << layer;
+        sequence.inks_[layer] = ink;
         sequence.band_ = sequence.band_.united(ink);
     }
     if (shownLayers.isEmpty() || end <= 0) {
         sequence.band_ = QRect();
+        sequence.inks_.clear();
         return sequence;
     }
+    // Even corner and sides, still inside the picture (whose sides are even).
+    QRect &band = sequence.band_;
+    band.setLeft(band.left() - band.left() % 2);
+    band.setTop(band.top() - band.top() % 2);
+    band.setWidth(band.width() + band.width() % 2);
+    band.setHeight(band.height() + band.height() % 2);
+    band = band.intersected(QRect(QPoint(0, 0), CompositionFilterGraph::encodableSize(rendering.renderSize)));
 
     QList<qint64> boundaries{0, end};
     for (qsizetype layer : shownLayers) {
@@ -100,56 +99,40 @@ CueOverlaySequence CueOverlaySequence::plan(const SubtitleVideoComposition &rend
     return sequence;
 }
 
-QString CueOverlaySequence::imageFileName(qsizetype image)
+QImage CueOverlaySequence::layerInkImage(const SubtitleVideoComposition &rendering, qsizetype layer) const
 {
-    return QStringLiteral("cue-%1.png").arg(image, 5, 10, QLatin1Char('0'));
+    const QRect ink = layerInk(layer);
+    if (ink.isEmpty())
+        return {};
+    const SubtitleVideoComposition::CueLayer &cue = rendering.layers.at(layer);
+    const SubtitleBurnRenderer::CueInk drawn = SubtitleBurnRenderer::renderCueInk(
+        cue.text, rendering.font, rendering.emphasis, rendering.textWidth, rendering.margin);
+    const QRect wanted = ink.translated(-cue.frame.topLeft());
+    if (wanted == drawn.bounds)
+        return drawn.image;
+    // Cut by the picture's edge, or given a rectangle of its own.
+    QImage part(wanted.size(), QImage::Format_ARGB32_Premultiplied);
+    part.fill(Qt::transparent);
+    QPainter painter(&part);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(drawn.bounds.topLeft() - wanted.topLeft(), drawn.image);
+    return part;
 }
 
-QString CueOverlaySequence::concatList() const
+QImage CueOverlaySequence::composeImage(qsizetype image, const QRect &area, const LayerImage &layerImage) const
 {
-    QString text = QStringLiteral("ffconcat version 1.0\n");
-    for (const Entry &entry : entries_) {
-        text += QStringLiteral("file '%1'\n").arg(imageFileName(entry.image));
-        text += QStringLiteral("option framerate 1000000\n");
-        text += QStringLiteral("duration %1\n").arg(microsText(entry.endMicros - entry.startMicros));
+    QImage composed(area.size(), QImage::Format_ARGB32_Premultiplied);
+    composed.fill(Qt::transparent);
+    QPainter painter(&composed);
+    for (qsizetype layer : images_.at(image)) {
+        const QRect ink = layerInk(layer);
+        if (!ink.isEmpty())
+            painter.drawImage(ink.topLeft() - area.topLeft(), layerImage(layer));
     }
-    // The overlay lets the picture through untouched once this sequence has
-    // ended, and a sequence that ends sooner than the picture would drop the
-    // last image early; one more frame of the last image at the timeline's
-    // end keeps it alive past every picture, which all start before the end.
-    if (!entries_.isEmpty()) {
-        text += QStringLiteral("file '%1'\n").arg(imageFileName(entries_.last().image));
-        text += QStringLiteral("option framerate 1000000\n");
-        text += QStringLiteral("duration 0.000001\n");
-    }
-    return text;
+    return composed;
 }
 
 QImage CueOverlaySequence::composeImage(const SubtitleVideoComposition &rendering, qsizetype image) const
 {
-    QImage composed(band_.size(), QImage::Format_ARGB32_Premultiplied);
-    composed.fill(Qt::transparent);
-    QPainter painter(&composed);
-    for (qsizetype layer : images_.at(image))
-        painter.drawImage(rendering.layers.at(layer).frame.topLeft() - band_.topLeft(), rendering.layerImage(layer));
-    return composed;
-}
-
-QString CueOverlaySequence::write(const SubtitleVideoComposition &rendering, const QString &folder) const
-{
-    QList<qsizetype> indices;
-    for (qsizetype image = 0; image < images_.size(); ++image)
-        indices << image;
-    std::atomic<bool> failed{false};
-    QtConcurrent::blockingMap(indices, [&](qsizetype image) {
-        // Fast zlib level: the images are mostly clear and read once.
-        if (!composeImage(rendering, image).save(QDir(folder).filePath(imageFileName(image)), "PNG", 80))
-            failed = true;
-    });
-    const QString listPath = QDir(folder).filePath(QStringLiteral("cues.ffconcat"));
-    QFile list(listPath);
-    if (failed || !list.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        || list.write(concatList().toUtf8()) < 0 || !list.flush())
-        throw TranscodeError::exportFailed(localized("无法写入字幕图像的临时文件"));
-    return listPath;
+    return composeImage(image, band_, [&](qsizetype layer) { return layerInkImage(rendering, layer); });
 }

@@ -7,13 +7,15 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
+
 // The cue layers of a rendering flattened into one sequence of same-size
-// images, each shown for a stretch of the timeline: ffmpeg reads it through
-// its concat demuxer and draws it with one overlay, however many cues there
-// are. Where cues overlap, their bitmaps are stacked into one image in
-// layer order, as separate layers would show them; between cues a clear
-// image is shown. The images cover only the band of the frame that any cue
-// ever inks, so the per-frame blending stays small.
+// images, each shown for a stretch of the timeline, so that ffmpeg draws
+// them with one overlay however many cues there are. Where cues overlap,
+// their bitmaps are stacked into one image in layer order, as separate
+// layers would show them; between cues a clear image is shown. The images
+// cover only the band of the frame that any cue ever inks, so the
+// per-frame blending stays small.
 class CueOverlaySequence {
 public:
     struct Entry {
@@ -35,29 +37,30 @@ public:
     // True when no cue is ever shown: nothing to overlay.
     bool isEmpty() const { return images_.size() <= 1; }
     // The part of the frame the images cover (y down, inside the frame);
-    // they are drawn there.
+    // they are drawn there. Its corner and sides are even, so the pictures'
+    // halved colour planes line up with the frame's.
     QRect band() const { return band_; }
     // Per image, the layers stacked in it, bottom first; image 0 is clear.
     const QList<QList<qsizetype>> &images() const { return images_; }
     // Back to back from 0 to the end of the timeline.
     const QList<Entry> &entries() const { return entries_; }
+    // Where a layer inks the frame (inside the band), empty for a layer
+    // left out.
+    QRect layerInk(qsizetype layer) const { return inks_.value(layer); }
 
-    // The images as files (in parallel) and the ffconcat list naming them,
-    // all in `folder`; returns the list's path. Throws
-    // TranscodeError::exportFailed when a file cannot be written.
-    QString write(const SubtitleVideoComposition &rendering, const QString &folder) const;
-
-    // The ffconcat list. Every image is read with a microsecond time base so
-    // a change falls on the exact time, not on a 1/25 s grid; the last image
-    // is named once more at the end of the timeline.
-    QString concatList() const;
-    static QString imageFileName(qsizetype image);
-
-    // One image: the layers stacked onto a clear `band`-sized bitmap.
+    // The part `area` (frame coordinates, inside the band) of one image:
+    // its layers' bitmaps stacked onto a clear bitmap, each given by
+    // `layerImage` as the part of its bitmap inside `layerInk`.
+    using LayerImage = std::function<QImage(qsizetype layer)>;
+    QImage composeImage(qsizetype image, const QRect &area, const LayerImage &layerImage) const;
+    // The whole image, drawing its layers.
     QImage composeImage(const SubtitleVideoComposition &rendering, qsizetype image) const;
+    // The inked part of a layer's bitmap, as `composeImage` takes it.
+    QImage layerInkImage(const SubtitleVideoComposition &rendering, qsizetype layer) const;
 
 private:
     QRect band_;
     QList<QList<qsizetype>> images_;
     QList<Entry> entries_;
+    QList<QRect> inks_;
 };

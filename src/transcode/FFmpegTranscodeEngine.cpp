@@ -208,14 +208,16 @@ TranscodeResult FFmpegTranscodeEngine::runRemux(const QUrl &source, const QUrl &
     const QString sourcePath = OutputLocations::standardizedPath(source);
     const QString destinationPath = OutputLocations::standardizedPath(destination);
 
-    QList<int> tagPositions;
-    if (wantsHEVCTags(destinationPath))
-        tagPositions = hvc1TagArguments(probeVideoStreams(sourcePath), streamIndices);
-
     std::optional<double> span;
     if (timeRange && timeRange->end - timeRange->start > 0)
         span = timeRange->end - timeRange->start;
     const std::optional<OutputCheck::Shape> shape = OutputCheck::read(sourcePath);
+    // Opening a long MP4 again costs a few per cent of its remux: the shape
+    // already names the codecs, so only a source with HEVC pictures, or one
+    // the shape could not be read from, is asked which streams to tag.
+    QList<int> tagPositions;
+    if (wantsHEVCTags(destinationPath) && (!shape || !shape->hevcVideoStreams.isEmpty()))
+        tagPositions = hvc1TagArguments(probeVideoStreams(sourcePath), streamIndices);
     if (span && shape && shape->duration > 0)
         span = std::max(0.0, std::min(timeRange->end, shape->duration) - std::max(timeRange->start, 0.0));
     const OutputCheck::Shape expected = OutputCheck::expectedFrom(shape, streamIndices, span);

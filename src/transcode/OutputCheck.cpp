@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <mutex>
 
@@ -47,13 +48,21 @@ std::optional<Shape> read(const QString &absolutePath)
     // length; reading packets to learn the same (decoding a few pictures)
     // cost a remux a tenth of its time. Other containers, or a track the
     // header leaves unclear, are read as before.
+    // Matroska's header holds the length of the whole file but no sample
+    // counts; with every track's kind and codec named there too, decoding
+    // the first seconds (up to a sixth of a long remux's processor time)
+    // would add nothing.
+    const bool headerLength = context->duration != AV_NOPTS_VALUE && context->duration > 0;
     bool headerTells = context->nb_streams > 0 && !(context->ctx_flags & AVFMTCTX_NOHEADER);
     for (unsigned i = 0; i < context->nb_streams && headerTells; ++i) {
         const AVStream *stream = context->streams[i];
         const AVMediaType type = stream->codecpar->codec_type;
         if (type != AVMEDIA_TYPE_VIDEO && type != AVMEDIA_TYPE_AUDIO)
             continue;
-        headerTells = stream->nb_frames > 0 && streamSeconds(stream) > 0;
+        const bool counted = stream->nb_frames > 0 && streamSeconds(stream) > 0;
+        const bool named = headerLength && stream->codecpar->codec_id != AV_CODEC_ID_NONE
+                           && std::strcmp(context->iformat->name, "matroska,webm") == 0;
+        headerTells = counted || named;
     }
     if (!headerTells && avformat_find_stream_info(context.get(), nullptr) < 0)
         return std::nullopt;
@@ -66,6 +75,8 @@ std::optional<Shape> read(const QString &absolutePath)
         if (type == AVMEDIA_TYPE_VIDEO && !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
             shape.hasVideo = true;
             shape.videoStreams << int(i);
+            if (stream->codecpar->codec_id == AV_CODEC_ID_HEVC)
+                shape.hevcVideoStreams << int(i);
             longestStream = std::max(longestStream, streamSeconds(stream));
         } else if (type == AVMEDIA_TYPE_AUDIO) {
             shape.hasAudio = true;

@@ -16,6 +16,7 @@ struct Shape {
     double duration = 0;   // seconds; 0 when unknown
     QList<int> videoStreams; // their indices in the file
     QList<int> audioStreams;
+    QList<int> hevcVideoStreams; // the picture streams coded in HEVC
 };
 
 // What a run that keeps these streams of `source` (all when empty), over

@@ -3,13 +3,18 @@
 #include "services/Localization.h"
 #include "transcode/CompositionExportRun.h"
 #include "transcode/CompositionFilterGraph.h"
+#include "transcode/CueImageStream.h"
 #include "transcode/CueOverlaySequence.h"
+#include "transcode/CueStreamFeeder.h"
 #include "services/DeferredControlHandle.h"
 #include "transcode/OutputLocations.h"
 #include "transcode/PrivateTemporaryFolder.h"
 #include "media/TranscodeError.h"
 
+#include <QFile>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -105,24 +110,28 @@ void exportComposition(const QUrl &sourceURL, const QUrl &destinationURL, const 
     const std::optional<qint64> videoBits = resolveBitrate(videoBitrate, composition, MediaType::video);
     const std::optional<qint64> audioBits = resolveBitrate(audioBitrate, composition, MediaType::audio);
 
-    // The cue images live in a folder of this export's own inside the
-    // process's private temporary folder, removed when the export ends.
-    const std::optional<QString> privateFolder = PrivateTemporaryFolder::path();
-    if (!privateFolder)
-        throw TranscodeError::exportFailed(localized("无法写入字幕图像的临时文件"));
-    QTemporaryDir workFolder(*privateFolder + QStringLiteral("/burn-XXXXXX"));
-    if (!workFolder.isValid())
-        throw TranscodeError::exportFailed(localized("无法写入字幕图像的临时文件"));
-
     CompositionFilterGraph::Options options;
     const QSize displaySize = composition.video ? composition.video->displaySize() : QSize();
     if (composition.video && videoComposition.renderSize != displaySize)
         options.scaledSize = videoComposition.renderSize;
-    const CueOverlaySequence sequence = CueOverlaySequence::plan(videoComposition, composition.duration());
+    CueOverlaySequence sequence = CueOverlaySequence::plan(videoComposition, composition.duration());
+    // The cue images reach ffmpeg through a named pipe in a folder of this
+    // export's own inside the process's private temporary folder, removed
+    // when the export ends; they are drawn while ffmpeg runs.
+    std::unique_ptr<QTemporaryDir> workFolder;
+    CompositionExportRun::FeederFactory feeder;
     if (!sequence.isEmpty()) {
-        options.overlaySequencePath = sequence.write(videoComposition, workFolder.path());
+        const std::optional<QString> privateFolder = PrivateTemporaryFolder::path();
+        if (privateFolder)
+            workFolder = std::make_unique<QTemporaryDir>(*privateFolder + QStringLiteral("/burn-XXXXXX"));
+        const QString pipePath = workFolder && workFolder->isValid() ? workFolder->filePath(QStringLiteral("cues.nut"))
+                                                                      : QString();
+        if (pipePath.isEmpty() || ::mkfifo(QFile::encodeName(pipePath).constData(), 0600) != 0)
+            throw TranscodeError::exportFailed(localized("无法写入字幕图像的临时文件"));
+        options.overlayStreamPath = pipePath;
         options.overlayBand = sequence.band();
-        options.pictureSize = videoComposition.renderSize;
+        auto stream = std::make_shared<const CueImageStream>(videoComposition, std::move(sequence));
+        feeder = [stream, pipePath] { return std::make_unique<CueStreamFeeder>(stream, pipePath); };
     }
     if (composition.video) {
         options.finalVideoFilters << QStringLiteral("format=yuv420p");
@@ -139,7 +148,7 @@ void exportComposition(const QUrl &sourceURL, const QUrl &destinationURL, const 
     };
 
     CompositionExportRun::runComposition(*ffmpeg, destinationPath, muxer, composition, options, argumentsFor, handle,
-                                         onProgress, localized("写入导出文件失败"));
+                                         onProgress, localized("写入导出文件失败"), feeder);
 }
 
 } // namespace CompositionReaderWriterExporter

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace SubtitleBurnRenderer {
@@ -76,8 +77,30 @@ double layOut(QTextLayout &layout, double textWidth)
     return y;
 }
 
+// out[x] += weight × in[x] for `count` values, four at a time. Each value
+// gets one rounded product and one rounded sum, exactly as one at a time.
+void addWeighted(float *__restrict out, const float *__restrict in, float weight, int count)
+{
+    using Floats = float __attribute__((vector_size(16)));
+    int x = 0;
+    for (; x + 4 <= count; x += 4) {
+        Floats sum;
+        Floats value;
+        std::memcpy(&sum, out + x, sizeof sum);
+        std::memcpy(&value, in + x, sizeof value);
+        sum += weight * value;
+        std::memcpy(out + x, &sum, sizeof sum);
+    }
+    for (; x < count; ++x)
+        out[x] += weight * in[x];
+}
+
 // A Gaussian blur of an image's alpha, the result black with that alpha
-// scaled by `opacity` (premultiplied), as a drop shadow is drawn.
+// scaled by `opacity` (premultiplied), as a drop shadow is drawn. Every
+// output value sums its taps in the same order whether or not they fall
+// inside the image (a tap outside adds an exact zero), so the result does
+// not depend on how the loops run. The work buffers stay with the thread:
+// fresh ones cost more in page faults than the blur itself.
 void blurIntoShadow(QImage &image, double sigma, double opacity)
 {
     const int width = image.width();
@@ -92,34 +115,32 @@ void blurIntoShadow(QImage &image, double sigma, double opacity)
     for (float &weight : kernel)
         weight /= sum;
 
-    std::vector<float> alpha(size_t(width) * size_t(height));
+    thread_local std::vector<float> padded;
+    thread_local std::vector<float> across;
+    thread_local std::vector<float> down;
+    padded.assign(size_t(width + 2 * radius), 0.0f);
+    across.resize(size_t(width) * size_t(height));
+    down.resize(size_t(width));
     for (int y = 0; y < height; ++y) {
         const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
         for (int x = 0; x < width; ++x)
-            alpha[size_t(y) * width + x] = float(qAlpha(line[x]));
+            padded[size_t(radius + x)] = float(qAlpha(line[x]));
+        float *out = across.data() + size_t(y) * size_t(width);
+        std::fill(out, out + width, 0.0f);
+        for (int k = 0; k <= 2 * radius; ++k)
+            addWeighted(out, padded.data() + k, kernel[size_t(k)], width);
     }
-    std::vector<float> across(alpha.size());
     for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            float value = 0;
-            for (int k = -radius; k <= radius; ++k) {
-                const int sx = x + k;
-                if (sx >= 0 && sx < width)
-                    value += kernel[size_t(k + radius)] * alpha[size_t(y) * width + sx];
-            }
-            across[size_t(y) * width + x] = value;
+        std::fill(down.begin(), down.end(), 0.0f);
+        for (int k = -radius; k <= radius; ++k) {
+            const int sy = y + k;
+            if (sy >= 0 && sy < height)
+                addWeighted(down.data(), across.data() + size_t(sy) * size_t(width), kernel[size_t(k + radius)],
+                            width);
         }
-    }
-    for (int y = 0; y < height; ++y) {
         QRgb *line = reinterpret_cast<QRgb *>(image.scanLine(y));
         for (int x = 0; x < width; ++x) {
-            float value = 0;
-            for (int k = -radius; k <= radius; ++k) {
-                const int sy = y + k;
-                if (sy >= 0 && sy < height)
-                    value += kernel[size_t(k + radius)] * across[size_t(sy) * width + x];
-            }
-            const int a = std::clamp(int(std::lround(value * opacity)), 0, 255);
+            const int a = std::clamp(int(std::lround(down[size_t(x)] * opacity)), 0, 255);
             line[x] = qRgba(0, 0, 0, a);
         }
     }
@@ -266,17 +287,18 @@ double textHeight(const QString &text, const QFont &font, double textWidth)
     return layOut(layout, textWidth);
 }
 
-QImage renderCue(const QString &text, const QFont &font, SubtitleEmphasisStyle emphasis, double textWidth,
-                 double margin)
+namespace {
+
+// Draws a cue's bitmap (laid out in `layout`, the text `height` high, the
+// bitmap `size`) into `image`, which holds the part of the bitmap from
+// `offset` on. Drawing is only ever moved by whole pixels, so every part
+// comes out exactly as in the whole bitmap.
+void drawCue(QImage &image, QPoint offset, QTextLayout &layout, double height, QSize size,
+             SubtitleEmphasisStyle emphasis)
 {
-    const QImage device = canvas(QSize(1, 1));
-    QTextLayout layout(QString(), font, &device);
-    setCueText(layout, text);
-    const double height = layOut(layout, textWidth);
-    const QSize size(int(std::floor(textWidth)), int(std::floor(std::ceil(height) + margin)));
-    QImage image = canvas(size);
     // The text fills the lowest `height` rows; the margin stays clear above it.
     const QPointF origin(0, size.height() - height);
+    const QPointF shift(-offset);
     const SubtitleEmphasisLook style = look(emphasis);
 
     if (style.shadow) {
@@ -295,7 +317,7 @@ QImage renderCue(const QString &text, const QFont &font, SubtitleEmphasisStyle e
         blurIntoShadow(shadow, style.shadow->blurRadius / 2, style.shadow->color.alphaF());
         QPainter painter(&image);
         // The offset's y points up; the image's points down.
-        painter.drawImage(QPointF(area.topLeft()) + QPointF(style.shadow->offset.x(), -style.shadow->offset.y()),
+        painter.drawImage(QPointF(area.topLeft()) + QPointF(style.shadow->offset.x(), -style.shadow->offset.y()) + shift,
                           shadow);
     }
 
@@ -303,26 +325,67 @@ QImage renderCue(const QString &text, const QFont &font, SubtitleEmphasisStyle e
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
     if (style.background) {
         for (int i = 0; i < layout.lineCount(); ++i)
-            painter.fillRect(layout.lineAt(i).naturalTextRect().translated(origin), *style.background);
+            painter.fillRect(layout.lineAt(i).naturalTextRect().translated(origin + shift), *style.background);
     }
     painter.setPen(style.textColor);
-    layout.draw(&painter, origin);
+    layout.draw(&painter, origin + shift);
+}
+
+// A cue's text laid out for drawing: the layout, the text's height and
+// the size of the cue's bitmap.
+struct LaidOutCue {
+    QImage device = canvas(QSize(1, 1));
+    QTextLayout layout;
+    double height = 0;
+    QSize size;
+
+    LaidOutCue(const QString &text, const QFont &font, double textWidth, double margin)
+        : layout(QString(), font, &device)
+    {
+        setCueText(layout, text);
+        height = layOut(layout, textWidth);
+        size = QSize(int(std::floor(textWidth)), int(std::floor(std::ceil(height) + margin)));
+    }
+
+    // The part of the bitmap that can hold visible pixels.
+    QRect ink(SubtitleEmphasisStyle emphasis) const
+    {
+        const int reach = inkReach(look(emphasis));
+        const QRect lines = linesRect(layout, QPointF(0, size.height() - height)).toAlignedRect();
+        if (lines.isEmpty())
+            return {};
+        return lines.adjusted(-reach, -reach, reach, reach).intersected(QRect(QPoint(0, 0), size));
+    }
+};
+
+} // namespace
+
+QImage renderCue(const QString &text, const QFont &font, SubtitleEmphasisStyle emphasis, double textWidth,
+                 double margin)
+{
+    LaidOutCue cue(text, font, textWidth, margin);
+    QImage image = canvas(cue.size);
+    drawCue(image, QPoint(0, 0), cue.layout, cue.height, cue.size, emphasis);
     return image;
+}
+
+CueInk renderCueInk(const QString &text, const QFont &font, SubtitleEmphasisStyle emphasis, double textWidth,
+                    double margin)
+{
+    LaidOutCue cue(text, font, textWidth, margin);
+    CueInk ink;
+    ink.bounds = cue.ink(emphasis);
+    if (ink.bounds.isEmpty())
+        return {};
+    ink.image = canvas(ink.bounds.size());
+    drawCue(ink.image, ink.bounds.topLeft(), cue.layout, cue.height, cue.size, emphasis);
+    return ink;
 }
 
 QRect cueInkBounds(const QString &text, const QFont &font, SubtitleEmphasisStyle emphasis, double textWidth,
                    double margin)
 {
-    const QImage device = canvas(QSize(1, 1));
-    QTextLayout layout(QString(), font, &device);
-    setCueText(layout, text);
-    const double height = layOut(layout, textWidth);
-    const QSize size(int(std::floor(textWidth)), int(std::floor(std::ceil(height) + margin)));
-    const int reach = inkReach(look(emphasis));
-    const QRect lines = linesRect(layout, QPointF(0, size.height() - height)).toAlignedRect();
-    if (lines.isEmpty())
-        return {};
-    return lines.adjusted(-reach, -reach, reach, reach).intersected(QRect(QPoint(0, 0), size));
+    return LaidOutCue(text, font, textWidth, margin).ink(emphasis);
 }
 
 void paintCues(QPainter &painter, QSizeF pictureSize, const QStringList &texts, SubtitleFontChoice fontChoice,

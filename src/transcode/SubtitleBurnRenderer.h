@@ -76,6 +76,16 @@ double textHeight(const QString &text, const QFont &font, double textWidth);
 QImage renderCue(const QString &text, const QFont &font, SubtitleEmphasisStyle emphasis, double textWidth,
                  double margin);
 
+// The part of that bitmap that can hold visible pixels (`bounds`, as
+// cueInkBounds gives it), drawn alone: pixel for pixel what renderCue
+// draws there, without drawing or clearing the rest.
+struct CueInk {
+    QImage image;
+    QRect bounds;
+};
+CueInk renderCueInk(const QString &text, const QFont &font, SubtitleEmphasisStyle emphasis, double textWidth,
+                    double margin);
+
 // The part of that bitmap that can hold visible pixels: the text's lines
 // (and band), widened by the shadow's reach. Found from the layout alone,
 // without drawing.

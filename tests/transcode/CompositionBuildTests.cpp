@@ -154,55 +154,21 @@ TEST(CompositionFilterGraphTest, ReopenedInputsSeekAndTrimRelativeToTheSeek)
     const EditComposition composition = build({{10, 12}, {0.5, 1}}, true, 1.0, videoOnly);
     CompositionFilterGraph::Options options;
     options.scaledSize = QSize(640, 360);
-    options.overlaySequencePath = QStringLiteral("/private/cues.ffconcat");
-    options.overlayBand = QRect(32, 301, 500, 40);
-    options.pictureSize = QSize(640, 360);
+    options.overlayStreamPath = QStringLiteral("/private/cues.nut");
+    options.overlayBand = QRect(32, 300, 500, 42);
     options.finalVideoFilters = {QStringLiteral("format=yuv420p")};
     const CompositionFilterGraph::Graph graph = CompositionFilterGraph::build(composition, options);
     EXPECT_EQ(graph.inputArguments,
               (QStringList{"-ss", "10.000000", "-i", "file:/media/clip.mp4", "-ss", "0.500000", "-i",
-                           "file:/media/clip.mp4", "-safe", "0", "-f", "concat", "-i", "file:/private/cues.ffconcat"}));
+                           "file:/media/clip.mp4", "-f", "nut", "-i", "file:/private/cues.nut"}));
     EXPECT_EQ(graph.filterGraph,
               QStringLiteral("[0:0]trim=start=0.000000:end=2.000000,setpts=PTS-STARTPTS[s0v];"
                              "[1:0]trim=start=0.000000:end=0.500000,setpts=PTS-STARTPTS[s1v];"
                              "[s0v][s1v]concat=n=2:v=1:a=0[vcut];"
                              "[vcut]scale=640:360[vscaled];"
-                             "[vscaled]split=3[vabove][vstrip][vbelow];"
-                             "[vabove]crop=640:300:0:0[vtop];"
-                             "[vstrip]crop=640:42:0:300[vband];"
-                             "[vband][2:v:0]overlay=x=32:y=1:eof_action=pass[vbandcues];"
-                             "[vbelow]crop=640:18:0:342[vbottom];"
-                             "[vtop][vbandcues][vbottom]vstack=inputs=3[voverlay];"
+                             "[vscaled][2:v:0]overlay=x=32:y=300:eof_action=pass[voverlay];"
                              "[voverlay]format=yuv420p[vout]"));
     EXPECT_EQ(graph.mapArguments, (QStringList{QStringLiteral("-map"), QStringLiteral("[vout]")}));
-}
-
-TEST(CompositionFilterGraphTest, OverlayStripCoversTheBandOnEvenRows)
-{
-    using CompositionFilterGraph::overlayStrip;
-    using Strip = CompositionFilterGraph::Strip;
-    EXPECT_EQ(overlayStrip(QRect(0, 301, 10, 40), 360), (Strip{300, 42}));
-    EXPECT_EQ(overlayStrip(QRect(0, 350, 10, 10), 360), (Strip{350, 10}));
-    EXPECT_EQ(overlayStrip(QRect(0, -5, 10, 20), 360), (Strip{0, 16}));
-    EXPECT_EQ(overlayStrip(QRect(0, 0, 10, 360), 360), (Strip{0, 360}));
-}
-
-TEST(CompositionFilterGraphTest, BandAtTheBottomNeedsNoStripBelow)
-{
-    SourceTracks videoOnly = audioVideoTracks();
-    videoOnly.audio.reset();
-    CompositionFilterGraph::Options options;
-    options.overlaySequencePath = QStringLiteral("/private/cues.ffconcat");
-    options.overlayBand = QRect(16, 200, 288, 40);
-    options.pictureSize = QSize(320, 240);
-    const CompositionFilterGraph::Graph graph = CompositionFilterGraph::build(build({{0, 1}}, false, 1.0, videoOnly), options);
-    EXPECT_TRUE(graph.filterGraph.endsWith(QStringLiteral(
-        "[vcut]split=2[vabove][vstrip];"
-        "[vabove]crop=320:200:0:0[vtop];"
-        "[vstrip]crop=320:40:0:200[vband];"
-        "[vband][1:v:0]overlay=x=16:y=0:eof_action=pass[vbandcues];"
-        "[vtop][vbandcues]vstack=inputs=2[voverlay]")))
-        << graph.filterGraph.toStdString();
 }
 
 TEST(CompositionFilterGraphTest, EncodableSizeIsEven)

@@ -557,7 +557,12 @@ TEST_F(EditExportRunTest, CancelDuringTheRunKeepsTheOldFileAndDeletesThePartial)
     const QStringList trashBefore = transcodetest::filesUnder(transcodetest::trashFilesFolder());
 
     Observer observer;
-    EditExportPlan plan = burn({{0, 6}}, {{1, 5, QStringLiteral("取消")}});
+    // Many cues, so the cue pictures are still being written into ffmpeg
+    // when it is stopped.
+    TimedTexts cues;
+    for (int i = 0; i < 60; ++i)
+        cues.append({i * 0.1, i * 0.1 + 0.08, QStringLiteral("取消 %1").arg(i)});
+    EditExportPlan plan = burn({{0, 6}}, cues);
     QFuture<void> future =
         EditExportSession::exportEditPlan(fileUrl(fixture("long.mp4")), fileUrl(destination), plan, false,
                                           observer.onHandle(), observer.onProgress(), softwareEnvironment());
@@ -578,6 +583,19 @@ TEST_F(EditExportRunTest, CancelDuringTheRunKeepsTheOldFileAndDeletesThePartial)
     EXPECT_EQ(transcodetest::filesUnder(folder), QStringList{QStringLiteral("existing.mp4")});
     const QStringList trashAfter = transcodetest::filesUnder(transcodetest::trashFilesFolder());
     EXPECT_EQ(trashAfter, trashBefore) << "a partial was never a usable file: deleted, not trashed";
+}
+
+TEST_F(EditExportRunTest, ABurnWhoseFFmpegFailsAtOnceEndsWithItsError)
+{
+    // ffmpeg never opens the pipe of cue pictures: the export must still
+    // end, with the run's error, and leave nothing behind.
+    EditExportEnvironment failing = softwareEnvironment();
+    failing.tools.ffmpeg = [] { return std::optional<QString>(QStringLiteral("/bin/false")); };
+    const QString destination = output(QStringLiteral("never.mp4"));
+    EXPECT_EQ(exportPlan(fixture("five.mp4"), destination, burn({{0, 5}}, {{1, 4, QStringLiteral("失败")}}), nullptr,
+                         false, failing),
+              QStringLiteral("写入导出文件失败"));
+    EXPECT_EQ(transcodetest::filesUnder(folder), QStringList());
 }
 
 TEST_F(EditExportRunTest, ACutPastTheOnlyKeyframeStillHasItsPicture)

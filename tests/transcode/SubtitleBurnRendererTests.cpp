@@ -348,11 +348,10 @@ TEST(CueOverlaySequenceTest, FlattensLayersIntoBackToBackImages)
                                                    {0, 3000000, 4000000}, {4, 4000000, 4250000},
                                                    {0, 4250000, 5000000}};
     EXPECT_EQ(sequence.entries(), entries);
-    EXPECT_EQ(sequence.concatList().section(QLatin1Char('\n'), 0, 7),
-              QStringLiteral("ffconcat version 1.0\n"
-                             "file 'cue-00000.png'\noption framerate 1000000\nduration 0.500000\n"
-                             "file 'cue-00001.png'\noption framerate 1000000\nduration 1.000000\n"
-                             "file 'cue-00002.png'"));
+    // The band's corner and sides are made even; a layer keeps its own ink.
+    const CueOverlaySequence odd = CueOverlaySequence::plan(layered({{0, 1}}), 2, {QRect(91, 181, 129, 29)});
+    EXPECT_EQ(odd.band(), QRect(90, 180, 130, 30));
+    EXPECT_EQ(odd.layerInk(0), QRect(91, 181, 129, 29));
 }
 
 TEST(CueOverlaySequenceTest, EmptyWithoutInkOrDuration)
@@ -381,6 +380,28 @@ TEST(SubtitleBurnRendererTest, InkBoundsHoldEveryVisiblePixelAndLeaveTheMarginOu
             EXPECT_TRUE(bounds.contains(ink)) << text.toStdString() << " style " << int(style);
             EXPECT_GE(bounds.top(), 32 - 8) << "the clear margin stays out";
             EXPECT_LE(bounds.width(), ink.width() + 16) << "no wider than the text and its shadow";
+        }
+    }
+}
+
+TEST(SubtitleBurnRendererTest, InkDrawnAloneIsThatPartOfTheWholeBitmap)
+{
+    // Burns draw only a cue's ink; previews draw the whole bitmap. Both
+    // must give the same pixels, and nothing may lie outside the ink.
+    const QFont font = SubtitleFont::font(SubtitleFontChoice::bundled, 37.3);
+    for (SubtitleEmphasisStyle style : allSubtitleEmphasisStyles) {
+        for (const QString &text : {QStringLiteral("字幕 <i>Ågj</i>"), QStringLiteral("两行\nSecond line yÿ")}) {
+            SCOPED_TRACE(text.toStdString() + " style " + std::to_string(int(style)));
+            const QImage whole = SubtitleBurnRenderer::renderCue(text, font, style, 611.7, 29.8);
+            const SubtitleBurnRenderer::CueInk ink = SubtitleBurnRenderer::renderCueInk(text, font, style, 611.7, 29.8);
+            ASSERT_EQ(ink.bounds, SubtitleBurnRenderer::cueInkBounds(text, font, style, 611.7, 29.8));
+            QImage rebuilt(whole.size(), QImage::Format_ARGB32_Premultiplied);
+            rebuilt.fill(Qt::transparent);
+            {
+                QPainter painter(&rebuilt);
+                painter.drawImage(ink.bounds.topLeft(), ink.image);
+            }
+            EXPECT_EQ(rebuilt, whole);
         }
     }
 }
