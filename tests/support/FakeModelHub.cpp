@@ -5,6 +5,12 @@
 
 namespace testsupport {
 
+// A file mapped once and read by every request from the server's thread.
+struct FakeModelHub::Source {
+    QFile file;
+    const uchar *bytes = nullptr;
+};
+
 FakeModelHub::FakeModelHub()
 {
     server_.setHandler([this](const HttpRequest &request) { return answer(request); });
@@ -14,6 +20,21 @@ void FakeModelHub::addFile(const QByteArray &path, qint64 size)
 {
     QMutexLocker lock(&mutex_);
     files_.insert(path, size);
+}
+
+bool FakeModelHub::addFileFrom(const QByteArray &path, const QString &sourcePath)
+{
+    auto source = std::make_shared<Source>();
+    source->file.setFileName(sourcePath);
+    if (!source->file.open(QIODevice::ReadOnly) || source->file.size() == 0)
+        return false;
+    source->bytes = source->file.map(0, source->file.size());
+    if (!source->bytes)
+        return false;
+    QMutexLocker lock(&mutex_);
+    files_.insert(path, source->file.size());
+    sources_.insert(path, std::move(source));
+    return true;
 }
 
 void FakeModelHub::script(const QList<Fault> &faults)
@@ -63,11 +84,13 @@ HttpResponse FakeModelHub::answer(const HttpRequest &request)
     qint64 size = -1;
     int chunkDelay = 0;
     qint64 chunkSize = 0;
+    std::shared_ptr<Source> source;
     {
         QMutexLocker lock(&mutex_);
         if (!faults_.isEmpty())
             fault = faults_.takeFirst();
         size = files_.value(request.path, -1);
+        source = sources_.value(request.path);
         chunkDelay = chunkDelayMs_;
         chunkSize = chunkSize_;
     }
@@ -141,7 +164,14 @@ HttpResponse FakeModelHub::answer(const HttpRequest &request)
                                                       + QByteArray::number(announcedTotal)});
     if (fault.kind == Kind::noContentRange)
         response.status = 206;
-    response.generator = [start](qint64 offset, qint64 count) { return pattern(start + offset, count); };
+    if (source) {
+        response.generator = [source, start, size](qint64 offset, qint64 count) {
+            const qint64 from = std::min(start + offset, size);
+            return QByteArray(reinterpret_cast<const char *>(source->bytes) + from, std::min(count, size - from));
+        };
+    } else {
+        response.generator = [start](qint64 offset, qint64 count) { return pattern(start + offset, count); };
+    }
     response.generatedLength = length;
     return response;
 }

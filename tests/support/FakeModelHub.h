@@ -8,6 +8,8 @@
 #include <QMutex>
 #include <QString>
 
+#include <memory>
+
 namespace testsupport {
 
 // A model hub on 127.0.0.1: serves files of any size whose byte i is
@@ -54,6 +56,9 @@ public:
 
     // Serves `size` pattern bytes at `path` (as the request line sends it).
     void addFile(const QByteArray &path, qint64 size);
+    // Serves the bytes of the local file `source` at `path`; false when it
+    // cannot be read.
+    bool addFileFrom(const QByteArray &path, const QString &source);
     // Faults for the next requests, in order; a request after them is normal.
     void script(const QList<Fault> &faults);
     // Pause between 64 KiB body chunks, to make this hub the slower one.
@@ -69,7 +74,9 @@ private:
 
     LoopbackHttpServer server_;
     mutable QMutex mutex_;
+    struct Source;
     QMap<QByteArray, qint64> files_;
+    QMap<QByteArray, std::shared_ptr<Source>> sources_;
     QList<Fault> faults_;
     int chunkDelayMs_ = 0;
     qint64 chunkSize_ = 64 * 1024;

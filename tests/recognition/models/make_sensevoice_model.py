@@ -9,7 +9,11 @@ log-mel energy lies above digital silence becomes the one text token, every
 other frame a blank, and the language frame echoes the language asked for
 (auto answers zh).
 
-usage: make_sensevoice_model.py OUTPUT_FOLDER
+usage: make_sensevoice_model.py OUTPUT_FOLDER [MODEL_BYTES TOKENS_BYTES]
+
+With the two sizes, the model carries a padding metadata entry and the
+token list unused filler tokens, so the files have exactly those sizes (a
+download is only complete at the published sizes).
 """
 
 import os
@@ -95,13 +99,55 @@ def build():
     return model
 
 
+def padded_model(size):
+    model = build()
+    entry = model.metadata_props.add()
+    entry.key = "padding"
+    length = max(0, size - model.ByteSize() - 16)
+    # The entry's length prefixes grow with it; settle on the exact size.
+    for _ in range(8):
+        entry.value = "0" * length
+        missing = size - model.ByteSize()
+        if missing == 0:
+            return model
+        length += missing
+    raise SystemExit(f"cannot pad the model to {size} bytes")
+
+
+def token_lines(size):
+    lines = [f"{token} {index}\n" for index, token in enumerate(TOKENS)]
+    if size is None:
+        return "".join(lines)
+    used = sum(len(line.encode("utf-8")) for line in lines)
+    index = len(TOKENS)
+    while True:
+        line = f"<unused{index}> {index}\n"
+        if size - used < 2 * len(line):
+            break
+        lines.append(line)
+        used += len(line)
+        index += 1
+    # The last filler token takes up whatever is left.
+    rest = size - used
+    stem = f"<unused{index}"
+    tail = f"> {index}\n"
+    fill = rest - len(stem) - len(tail)
+    if fill < 0:
+        raise SystemExit(f"cannot pad the tokens to {size} bytes")
+    lines.append(stem + "x" * fill + tail)
+    return "".join(lines)
+
+
 def main():
     folder = sys.argv[1]
+    model_size = int(sys.argv[2]) if len(sys.argv) > 3 else None
+    tokens_size = int(sys.argv[3]) if len(sys.argv) > 3 else None
     os.makedirs(folder, exist_ok=True)
-    onnx.save(build(), os.path.join(folder, "model.int8.onnx"))
-    with open(os.path.join(folder, "tokens.txt"), "w", encoding="utf-8") as tokens:
-        for index, token in enumerate(TOKENS):
-            tokens.write(f"{token} {index}\n")
+    model = build() if model_size is None else padded_model(model_size)
+    with open(os.path.join(folder, "model.int8.onnx"), "wb") as out:
+        out.write(model.SerializeToString())
+    with open(os.path.join(folder, "tokens.txt"), "w", encoding="utf-8", newline="\n") as tokens:
+        tokens.write(token_lines(tokens_size))
 
 
 if __name__ == "__main__":

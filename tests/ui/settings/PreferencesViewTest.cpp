@@ -2,6 +2,9 @@
 #include "app/ThemePalette.h"
 #include "app/update/AppUpdater.h"
 #include "models/LocalModelStore.h"
+#include "recognition/InstalledSpeechEngines.h"
+#include "recognition/LocalAIJobGate.h"
+#include "ui/subtitles/LocalTranscribeSheet.h"
 #include "services/UserDefaults.h"
 #include "ui/settings/PreferencesView.h"
 #include "ui/settings/WatchFolderSections.h"
@@ -19,7 +22,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QProcess>
+#include <QProgressBar>
 #include <QPromise>
+#include <QStandardPaths>
 #include <QLayout>
 #include <QPixmap>
 #include <QPushButton>
@@ -396,4 +402,242 @@ TEST_F(Settings, ScreenshotsInBothThemes)
             }
         }
     }
+}
+
+namespace {
+
+// The catalogue's hubs on a local fake one, the models root left where the
+// program's scratch data folder puts it; the catalogue is set back afterwards.
+class HubOnLoopback {
+public:
+    explicit HubOnLoopback(const QString &base)
+        : saved_(LocalModelEnvironment::current())
+    {
+        LocalModelEnvironment environment = saved_;
+        environment.hubs.huggingFaceHost = QUrl(base);
+        environment.hubs.modelScopeHost = QUrl(base);
+        LocalModelEnvironment::setCurrent(environment);
+    }
+    ~HubOnLoopback()
+    {
+        QDir(LocalModels::modelsRootPath()).removeRecursively();
+        LocalModelEnvironment::setCurrent(saved_);
+    }
+
+private:
+    LocalModelEnvironment saved_;
+};
+
+// A wav of espeak-ng's speech between stretches of silence; empty when the
+// tools failed.
+QString spokenClip(const QTemporaryDir &dir)
+{
+    const QString speech = dir.filePath(QStringLiteral("speech.wav"));
+    const QString clip = dir.filePath(QStringLiteral("clip.wav"));
+    if (QProcess::execute(QStringLiteral("espeak-ng"),
+                          {QStringLiteral("-w"), speech,
+                           QStringLiteral("Good morning, this clip was spoken by a machine for the subtitles.")}) != 0)
+        return {};
+    if (QProcess::execute(QStringLiteral("ffmpeg"),
+                          {QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
+                           QStringLiteral("-y"), QStringLiteral("-i"), speech, QStringLiteral("-af"),
+                           QStringLiteral("adelay=1000,apad=pad_dur=2"), clip}) != 0)
+        return {};
+    return clip;
+}
+
+QPushButton *buttonIn(QWidget *row, const QString &text)
+{
+    if (!row)
+        return nullptr;
+    for (QPushButton *button : row->findChildren<QPushButton *>())
+        if (button->text() == text && button->isVisible())
+            return button;
+    return nullptr;
+}
+
+} // namespace
+
+// The whole way a user takes on this computer: SenseVoice downloaded from
+// the settings window off a hub serving files of the published sizes, then
+// a clip's speech turned into subtitles by the real engine, and the model
+// kept while that runs.
+TEST_F(Settings, SenseVoiceDownloadedHereTranscribesAClipAndIsKeptWhileItRuns)
+{
+    const LocalModelID id = LocalModelID::senseVoice;
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/screenshots")));
+    testsupport::FakeModelHub hub;
+    const HubOnLoopback hubs(hub.baseUrl());
+    ASSERT_TRUE(LocalModels::modelsRootPath().startsWith(
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QLatin1Char('/')));
+    ASSERT_FALSE(LocalModelStore::shared().isDownloaded(id));
+    for (const LocalModelFile &file : LocalModels::files(id)) {
+        const QString source = QStringLiteral(KLEMVO_TEST_HUB_SENSEVOICE_DIR "/") + file.relativePath;
+        ASSERT_EQ(QFileInfo(source).size(), file.size) << file.relativePath.toStdString();
+        for (LocalModelSource from : {LocalModelSource::huggingFace, LocalModelSource::modelScope})
+            ASSERT_TRUE(hub.addFileFrom(
+                file.source.downloadURL(file.remotePathFor(from), from)->path(QUrl::FullyEncoded).toUtf8(), source));
+    }
+    // Slow enough for the progress to be seen on its way.
+    hub.setChunkSize(1 << 20);
+    hub.setChunkDelay(5);
+
+    PreferencesView *preferences = openWindow();
+    ASSERT_NE(preferences, nullptr);
+    QWidget *settingsWindow = windows->window(QStringLiteral("settings"));
+    auto *section = preferences->findChild<LocalModelsSettingsSection *>();
+    ASSERT_NE(section, nullptr);
+    auto row = [&] { return section->findChild<QWidget *>(LocalModels::rawValue(id)); };
+    auto *scroll = preferences->findChild<QScrollArea *>(QStringLiteral("settingsScroll"));
+    ASSERT_NE(scroll, nullptr);
+    // The rows are rebuilt as the store changes; a new one shows once
+    // control is back in the event loop.
+    auto showSection = [&] {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return row() && row()->isVisible(); }, 30000));
+        scroll->ensureWidgetVisible(row(), 0, 40);
+    };
+    QPushButton *download = buttonIn(row(), QStringLiteral("下载"));
+    ASSERT_NE(download, nullptr);
+    download->click();
+
+    LocalModelStore &store = LocalModelStore::shared();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const LocalModelStore::Status status = store.status(id);
+            return status.kind == LocalModelStore::Status::Kind::downloading && status.snapshot.doneBytes > 0
+                && buttonIn(row(), QStringLiteral("取消"));
+        },
+        60000));
+    EXPECT_NE(row()->findChild<QProgressBar *>(), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QLabel *label : row()->findChildren<QLabel *>())
+                if (label->text().contains(QStringLiteral(" / ")) && !label->text().startsWith(QStringLiteral("0 ")))
+                    return true;
+            return false;
+        },
+        60000));
+    showSection();
+    EXPECT_TRUE(settingsWindow->grab().save(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/screenshots/sensevoice-downloading.png")));
+
+    // Ready: the size, the check mark and "删除" in place of "下载".
+    ASSERT_TRUE(QTest::qWaitFor([&] { return buttonIn(row(), QStringLiteral("删除")) != nullptr; }, 300000))
+        << int(store.status(id).kind) << store.status(id).message.toStdString();
+    EXPECT_EQ(store.status(id).kind, LocalModelStore::Status::Kind::downloaded);
+    EXPECT_EQ(buttonIn(row(), QStringLiteral("下载")), nullptr);
+    EXPECT_EQ(row()->findChild<QProgressBar *>(), nullptr);
+    for (const LocalModelFile &file : LocalModels::files(id)) {
+        QFile local(LocalModels::filePath(id, file));
+        QFile served(QStringLiteral(KLEMVO_TEST_HUB_SENSEVOICE_DIR "/") + file.relativePath);
+        ASSERT_TRUE(local.open(QIODevice::ReadOnly) && served.open(QIODevice::ReadOnly));
+        EXPECT_EQ(local.size(), file.size);
+        bool same = true;
+        while (same && !served.atEnd())
+            same = local.read(1 << 22) == served.read(1 << 22);
+        EXPECT_TRUE(same) << file.relativePath.toStdString();
+    }
+    showSection();
+    EXPECT_TRUE(settingsWindow->grab().save(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/screenshots/sensevoice-ready.png")));
+
+    // The sheet over a document window, on the real engines.
+    InstalledSpeechEngines::install();
+    QTemporaryDir clipDir;
+    const QString clip = spokenClip(clipDir);
+    ASSERT_FALSE(clip.isEmpty()) << "espeak-ng or ffmpeg did not make the clip";
+    QWidget host;
+    host.resize(720, 480);
+    host.show();
+    QList<LocalTranscribeSheet::Segments> finished;
+    int dismissed = 0;
+    auto *sheet = new LocalTranscribeSheet(
+        clip, [&](const LocalTranscribeSheet::Segments &segments) { finished << segments; }, [&] { ++dismissed; },
+        LocalTranscribeSheet::Dependencies::standard(), &host);
+    std::unique_ptr<LocalTranscribeSheet> owned(sheet);
+    sheet->show();
+    // 多语增强 and English, picked as a user picks them.
+    auto picker = [&](const char *name) -> QComboBox * {
+        for (QComboBox *box : sheet->findChildren<QComboBox *>(QString::fromLatin1(name)))
+            if (box->isVisible())
+                return box;
+        return nullptr;
+    };
+    auto pick = [&](const char *name, const std::function<bool(QComboBox &, int)> &wanted) {
+        QComboBox *box = nullptr;
+        if (!QTest::qWaitFor([&] { return (box = picker(name)) != nullptr; }, 30000))
+            return false;
+        for (int i = 0; i < box->count(); ++i) {
+            if (wanted(*box, i)) {
+                box->setCurrentIndex(i);
+                Q_EMIT box->activated(i);
+                return true;
+            }
+        }
+        return false;
+    };
+    ASSERT_TRUE(pick("modelPicker", [](QComboBox &box, int i) { return box.itemText(i) == QStringLiteral("多语增强（SenseVoice）"); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->choice().engine == QStringLiteral("senseVoice"); }, 30000));
+    ASSERT_TRUE(pick("languagePicker", [](QComboBox &box, int i) { return box.itemData(i).toString() == QStringLiteral("en"); }));
+    ASSERT_EQ(sheet->choice().language, QStringLiteral("en"));
+    ASSERT_EQ(sheet->chosenModelID(), id);
+    ASSERT_TRUE(sheet->isChosenModelReady());
+    QPushButton *primary = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            primary = nullptr;
+            for (QPushButton *button : sheet->findChildren<QPushButton *>(QStringLiteral("primary")))
+                if (button->isVisible())
+                    primary = button;
+            return primary != nullptr;
+        },
+        30000));
+    EXPECT_EQ(primary->text(), QStringLiteral("开始生成"));
+    EXPECT_TRUE(sheet->grab().save(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/screenshots/sensevoice-sheet-options.png")));
+    primary->click();
+    ASSERT_EQ(sheet->stage(), LocalTranscribeSheet::Stage::running);
+
+    // While the run holds the engine the model stays, and the window says why.
+    // The gate is let go on this thread, so nothing can end the run between
+    // the wait and the delete.
+    ASSERT_TRUE(QTest::qWaitFor([] { return LocalAIJobGate::shared().isBusy(); }, 60000));
+    section->performDelete(id);
+    EXPECT_TRUE(store.isDownloaded(id));
+    auto *deleteError = section->findChild<QLabel *>(QStringLiteral("deleteError"));
+    ASSERT_NE(deleteError, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return deleteError->isVisible(); }, 30000));
+    EXPECT_EQ(deleteError->text(), QStringLiteral("正在转写或翻译，等它结束后再试"));
+    showSection();
+    scroll->ensureWidgetVisible(deleteError, 0, 20);
+    EXPECT_TRUE(settingsWindow->grab().save(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/screenshots/sensevoice-delete-refused.png")));
+    EXPECT_TRUE(sheet->grab().save(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/screenshots/sensevoice-sheet-running.png")));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !finished.isEmpty() || !sheet->isDismissLocked(); }, 300000));
+    ASSERT_EQ(finished.size(), 1) << (sheet->findChild<QLabel *>(QStringLiteral("failure"))
+                                          ? sheet->findChild<QLabel *>(QStringLiteral("failure"))->text().toStdString()
+                                          : std::string("no segments"));
+    ASSERT_FALSE(finished.front().isEmpty());
+    for (const auto &segment : finished.front()) {
+        EXPECT_TRUE(segment.text.contains(QStringLiteral("嗨"))) << segment.text.toStdString();
+        // The speech starts a second into the clip and ends two before its end.
+        EXPECT_GE(segment.start, 0.4);
+        EXPECT_GT(segment.end, segment.start);
+    }
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QLabel *title : sheet->findChildren<QLabel *>(QStringLiteral("phaseTitle")))
+                if (title->isVisible() && title->text() == QStringLiteral("字幕已生成"))
+                    return true;
+            return false;
+        },
+        30000));
+    EXPECT_TRUE(sheet->grab().save(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/screenshots/sensevoice-sheet-done.png")));
+    EXPECT_EQ(dismissed, 0);
+
+    // Once the run is over the same delete goes through.
+    ASSERT_TRUE(QTest::qWaitFor([] { return !LocalAIJobGate::shared().isBusy(); }, 60000));
+    section->performDelete(id);
+    EXPECT_FALSE(store.isDownloaded(id));
+    for (const LocalModelFile &file : LocalModels::files(id))
+        EXPECT_FALSE(QFile::exists(LocalModels::filePath(id, file)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return buttonIn(row(), QStringLiteral("下载")) != nullptr; }, 30000));
+    EXPECT_FALSE(deleteError->isVisible());
 }
