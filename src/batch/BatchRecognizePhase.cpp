@@ -1,6 +1,7 @@
 #include "batch/BatchSubtitleManager.h"
 
 #include "batch/BatchSubtitleFiles.h"
+#include "services/AtomicTextFile.h"
 #include "recognition/TranscribeOptions.h"
 #include "services/Localization.h"
 #include "subtitles/RecognitionSanityCheck.h"
@@ -109,7 +110,7 @@ BatchTask BatchSubtitleManager::recognizeItem(BatchSubtitleItem item, SubtitleDe
         co_return;
     }
     const QString path = destination.url.toLocalFile();
-    if (const std::optional<QString> error = BatchSubtitleFiles::writeText(path, text)) {
+    if (const std::optional<QString> error = writeTextFileAtomically(path, text)) {
         updateItem(relativePath, [&error](BatchSubtitleItem &changed) { changed.markSubtitleWriteFailed(*error); });
         co_return;
     }

@@ -1,11 +1,11 @@
 #include "batch/BatchSubtitleFiles.h"
 
+#include "services/AtomicTextFile.h"
 #include "services/Localization.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QUuid>
 
@@ -21,19 +21,6 @@ TextRead readText(const QString &path)
     if (decoder.hasError())
         return {std::nullopt, localized("文件不是 UTF-8 编码的文本")};
     return {std::move(text), {}};
-}
-
-std::optional<QString> writeText(const QString &path, const QString &text)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size())
-        return file.errorString();
-    if (!file.commit())
-        return file.errorString();
-    return std::nullopt;
 }
 
 bool trashIfPresent(const QString &path)
@@ -52,7 +39,7 @@ Replacement replaceText(const QString &path, const QString &text)
     const QString temporary = target.dir().filePath(QStringLiteral(".") + target.fileName() + QStringLiteral(".")
                                                     + QUuid::createUuid().toString(QUuid::WithoutBraces)
                                                     + QStringLiteral(".tmp"));
-    if (const std::optional<QString> error = writeText(temporary, text))
+    if (const std::optional<QString> error = writeTextFileAtomically(temporary, text))
         return {Replacement::Kind::writeFailed, *error};
     if (!trashIfPresent(path)) {
         QFile::remove(temporary);

@@ -17,9 +17,6 @@ struct TextRead {
 };
 TextRead readText(const QString &path);
 
-// Writes UTF-8 text atomically; the system's reason when it fails.
-std::optional<QString> writeText(const QString &path, const QString &text);
-
 // Moves what is at `path` to the Trash (errors ignored); true when nothing
 // is left at the path.
 bool trashIfPresent(const QString &path);

@@ -2,6 +2,7 @@
 // muxes beside the copied picture and sound.
 #include "transcode/FFmpegTranscodeEngine.h"
 
+#include "services/AtomicTextFile.h"
 #include "services/Localization.h"
 #include "subtitles/SRTCodec.h"
 #include "subtitles/SubtitleSoftPlan.h"
@@ -10,28 +11,9 @@
 #include "transcode/PrivateTemporaryFolder.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QUuid>
 
 #include <QtConcurrent/QtConcurrentRun>
-
-namespace {
-
-// Writes the SRT text atomically; the reason on failure.
-std::optional<QString> writeSubtitleFile(const QString &path, const QString &text)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size())
-        return file.errorString();
-    if (!file.commit())
-        return file.errorString();
-    return std::nullopt;
-}
-
-} // namespace
 
 QFuture<TranscodeResult> FFmpegTranscodeEngine::muxSoftSubtitles(const QUrl &source, const QUrl &destination,
                                                                  const SubtitleSoftPlan &plan,
@@ -65,7 +47,7 @@ TranscodeResult FFmpegTranscodeEngine::runMuxSoftSubtitles(const QUrl &source, c
                                  + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
                                  + QStringLiteral(".srt");
     if (const std::optional<QString> reason =
-            writeSubtitleFile(subtitlePath, SRTCodec::serialize(plan.cues, plan.markedIndices)))
+            writeTextFileAtomically(subtitlePath, SRTCodec::serialize(plan.cues, plan.markedIndices)))
         return TranscodeResult::failed(TranscodeFailure::fileSystem(reason.value()));
 
     const QString sourcePath = OutputLocations::standardizedPath(source);

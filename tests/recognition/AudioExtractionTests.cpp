@@ -112,8 +112,11 @@ TEST_F(AudioExtractionTest, FfmpegFailuresBecomeRecognitionErrors)
 
 TEST_F(AudioExtractionTest, CancellingStopsFfmpegPromptly)
 {
-    // A child that would run for a minute and exits 0 when told to stop.
-    const QString slow = stub("trap 'kill $!; exit 0' TERM; sleep 60 & wait");
+    // A child that would run for a minute and exits 0 when told to stop. Its
+    // sleeper holds none of the pipes: on a loaded machine the shell may be
+    // killed before its trap runs, and an orphan holding the pipes open
+    // would keep the runner reading for the whole minute.
+    const QString slow = stub("trap 'kill $!; exit 0' TERM; sleep 60 </dev/null >/dev/null 2>&1 & wait");
     std::atomic_bool cancelled{false};
     std::atomic_bool started{false};
     QElapsedTimer clock;

@@ -97,7 +97,7 @@ LocalModelsSettingsSection::LocalModelsSettingsSection(LocalModelStore &store, P
 
     for (auto signal : {&LocalModelStore::revisionChanged, &LocalModelStore::tasksChanged,
                         &LocalModelStore::snapshotsChanged, &LocalModelStore::errorsChanged})
-        connect(&store_, signal, this, &LocalModelsSettingsSection::scheduleRebuild);
+        connect(&store_, signal, this, [this] { rebuildSoon_.schedule(); });
     rebuild();
 }
 
@@ -135,7 +135,7 @@ void LocalModelsSettingsSection::performDelete(LocalModelID id)
 {
     deleteError_.reset();
     deleteError_ = deleter_(id);
-    scheduleRebuild();
+    rebuildSoon_.schedule();
 }
 
 void LocalModelsSettingsSection::revealModelsFolder()
@@ -143,19 +143,6 @@ void LocalModelsSettingsSection::revealModelsFolder()
     const QString root = LocalModels::modelsRootPath();
     QDir().mkpath(root);
     desktop_->revealFiles({QUrl::fromLocalFile(root)});
-}
-
-// Store signals may arrive inside a click on a row's button; the rows are
-// rebuilt once control is back in the event loop.
-void LocalModelsSettingsSection::scheduleRebuild()
-{
-    if (rebuildPending_)
-        return;
-    rebuildPending_ = true;
-    QTimer::singleShot(0, this, [this] {
-        rebuildPending_ = false;
-        rebuild();
-    });
 }
 
 void LocalModelsSettingsSection::rebuild()

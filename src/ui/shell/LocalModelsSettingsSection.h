@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/shell/CoalescedCall.h"
 #include "models/LocalModelCatalogue.h"
 
 #include <QWidget>
@@ -36,7 +37,6 @@ public:
     void revealModelsFolder();
 
 private:
-    void scheduleRebuild();
     void rebuild();
     QWidget *makeRow(LocalModelID id);
 
@@ -45,7 +45,8 @@ private:
     std::shared_ptr<DesktopServices> desktop_;
     Deleter deleter_;
     std::optional<QString> deleteError_;
-    bool rebuildPending_ = false;
+    // Store signals may arrive inside a click on one of the rebuilt widgets.
+    CoalescedCall rebuildSoon_{this, [this] { rebuild(); }};
     QWidget *list_ = nullptr;
     QVBoxLayout *listLayout_ = nullptr;
     QLabel *total_ = nullptr;

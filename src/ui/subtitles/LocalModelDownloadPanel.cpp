@@ -47,7 +47,7 @@ LocalModelDownloadPanel::LocalModelDownloadPanel(LocalModelStore &store, QList<L
     layout->setContentsMargins(0, 0, 0, 0);
     for (auto signal : {&LocalModelStore::revisionChanged, &LocalModelStore::tasksChanged,
                         &LocalModelStore::snapshotsChanged, &LocalModelStore::errorsChanged})
-        connect(&store_, signal, this, &LocalModelDownloadPanel::scheduleRebuild);
+        connect(&store_, signal, this, [this] { rebuildSoon_.schedule(); });
     rebuild();
 }
 
@@ -99,7 +99,7 @@ void LocalModelDownloadPanel::startDownloads()
     for (const LocalModelID id : models_)
         store_.clearFailure(id);
     runTask_ = std::make_shared<RunToken>();
-    scheduleRebuild();
+    rebuildSoon_.schedule();
     // The run starts from the event loop, as its own task.
     const QPointer<LocalModelDownloadPanel> self(this);
     const std::shared_ptr<RunToken> token = runTask_;
@@ -136,7 +136,7 @@ void LocalModelDownloadPanel::endRun()
 {
     isRunning_ = false;
     runTask_.reset();
-    scheduleRebuild();
+    rebuildSoon_.schedule();
 }
 
 void LocalModelDownloadPanel::cancelDownloads()
@@ -163,19 +163,6 @@ void LocalModelDownloadPanel::hideEvent(QHideEvent *event)
     if (runTask_)
         runTask_->cancelled = true;
     QWidget::hideEvent(event);
-}
-
-// Store signals may arrive inside a click on one of the panel's buttons; the
-// content is rebuilt once control is back in the event loop.
-void LocalModelDownloadPanel::scheduleRebuild()
-{
-    if (rebuildPending_)
-        return;
-    rebuildPending_ = true;
-    QTimer::singleShot(0, this, [this] {
-        rebuildPending_ = false;
-        rebuild();
-    });
 }
 
 void LocalModelDownloadPanel::rebuild()

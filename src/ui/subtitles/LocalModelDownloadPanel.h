@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/shell/CoalescedCall.h"
 #include "models/LocalModelCatalogue.h"
 
 #include <QList>
@@ -43,7 +44,6 @@ private:
     };
     void runFrom(int index, std::shared_ptr<RunToken> token);
     void endRun();
-    void scheduleRebuild();
     void rebuild();
     QWidget *makeRow(LocalModelID id);
 
@@ -55,6 +55,7 @@ private:
     std::function<void()> onCancel_;
     bool isRunning_ = false;
     std::shared_ptr<RunToken> runTask_;
-    bool rebuildPending_ = false;
+    // Store signals may arrive inside a click on one of the rebuilt widgets.
+    CoalescedCall rebuildSoon_{this, [this] { rebuild(); }};
     QWidget *content_ = nullptr;
 };

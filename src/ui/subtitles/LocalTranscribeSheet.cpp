@@ -85,7 +85,7 @@ LocalTranscribeSheet::LocalTranscribeSheet(QString path, std::function<void(cons
     options_ = localTranscribeOptions(*dependencies_.store);
     choice_ = TranscribeChoice::initial(options_, *dependencies_.defaults);
     for (auto signal : {&LocalModelStore::revisionChanged, &LocalModelStore::tasksChanged})
-        connect(dependencies_.store, signal, this, &LocalTranscribeSheet::scheduleRebuild);
+        connect(dependencies_.store, signal, this, [this] { rebuildSoon_.schedule(); });
     rebuild();
 }
 
@@ -94,7 +94,7 @@ LocalTranscribeSheet::~LocalTranscribeSheet() = default;
 void LocalTranscribeSheet::setChoice(const TranscribeChoice &choice)
 {
     choice_ = choice;
-    scheduleRebuild();
+    rebuildSoon_.schedule();
 }
 
 std::optional<LocalModelID> LocalTranscribeSheet::chosenModelID() const
@@ -154,7 +154,7 @@ void LocalTranscribeSheet::start()
     }
     downloadModel_ = id;
     stage_ = Stage::download;
-    scheduleRebuild();
+    rebuildSoon_.schedule();
 }
 
 void LocalTranscribeSheet::beginTranscription()
@@ -162,13 +162,13 @@ void LocalTranscribeSheet::beginTranscription()
     transcriber_ = dependencies_.makeTranscriber();
     stage_ = Stage::running;
     LocalTranscriber *job = transcriber_.get();
-    connect(job, &LocalTranscriber::phaseChanged, this, &LocalTranscribeSheet::scheduleRebuild);
+    connect(job, &LocalTranscriber::phaseChanged, this, [this] { rebuildSoon_.schedule(); });
     connect(job, &LocalTranscriber::finished, this, [this, job] {
         if (job->phase().kind == Kind::succeeded && onFinished_)
             onFinished_(job->segments());
-        scheduleRebuild();
+        rebuildSoon_.schedule();
     });
-    scheduleRebuild();
+    rebuildSoon_.schedule();
     // The job starts from the event loop, as its own task.
     QTimer::singleShot(0, job, [this, job] { job->start(path_, choice_); });
 }
@@ -177,18 +177,7 @@ void LocalTranscribeSheet::backToOptions()
 {
     options_ = localTranscribeOptions(*dependencies_.store);
     stage_ = Stage::options;
-    scheduleRebuild();
-}
-
-void LocalTranscribeSheet::scheduleRebuild()
-{
-    if (rebuildPending_)
-        return;
-    rebuildPending_ = true;
-    QTimer::singleShot(0, this, [this] {
-        rebuildPending_ = false;
-        rebuild();
-    });
+    rebuildSoon_.schedule();
 }
 
 void LocalTranscribeSheet::rebuild()

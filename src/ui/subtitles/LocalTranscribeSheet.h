@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/shell/CoalescedCall.h"
 #include "models/LocalModelCatalogue.h"
 #include "recognition/TranscribeChoice.h"
 #include "recognition/TranscribeOptions.h"
@@ -56,7 +57,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void scheduleRebuild();
     void rebuild();
     QWidget *optionsPage();
     QWidget *progressPage();
@@ -70,6 +70,7 @@ private:
     TranscribeOptions options_;
     TranscribeChoice choice_;
     std::unique_ptr<LocalTranscriber> transcriber_;
-    bool rebuildPending_ = false;
+    // Store signals may arrive inside a click on one of the rebuilt widgets.
+    CoalescedCall rebuildSoon_{this, [this] { rebuild(); }};
     QWidget *content_ = nullptr;
 };

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// Writes `text` as UTF-8 through a temporary sibling that replaces `path`
+// only once it is whole, so a failed write never leaves half a file behind.
+// The reason on failure.
+std::optional<QString> writeTextFileAtomically(const QString &path, const QString &text);
