@@ -185,6 +185,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "could not make the source clip\n");
         return 1;
     }
+    // The hardware-encoder test encodes run once per process; both sides
+    // get the answer before the clock starts instead of the first one paying.
+    (void)EditExportEnvironment::application().encoders->profile(VideoEncoder::h264);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     const auto batch = totals.find(QStringLiteral("batch"));
