@@ -2,11 +2,11 @@
 
 #include "recognition/LocalAIJobGate.h"
 #include "services/Localization.h"
+#include "subtitles/TextUnits.h"
 
 #include <QCoreApplication>
 #include <QHash>
 #include <QPointer>
-#include <QTextBoundaryFinder>
 #include <QThreadPool>
 
 #include <chrono>
@@ -28,15 +28,6 @@ QString oneDecimal(double value) { return QString::number(value, 'f', 1); }
 void onMainThread(std::function<void()> work)
 {
     QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(work), Qt::QueuedConnection);
-}
-
-qsizetype perceivedLength(const QString &text)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype count = 0;
-    while (finder.toNextBoundary() != -1)
-        ++count;
-    return count;
 }
 
 
@@ -210,7 +201,7 @@ std::optional<QString> LocalTranscriber::dominantLanguage(const std::vector<Loca
             continue;
         if (!totals.contains(*segment.language))
             order.append(*segment.language);
-        totals[*segment.language] += perceivedLength(segment.text);
+        totals[*segment.language] += TextUnits::characterCount(segment.text);
     }
     std::optional<QString> best;
     for (const QString &language : order) {

@@ -80,17 +80,6 @@ bool processHasEnded(qint64 pid)
     return close < 0 || text.mid(close + 2, 1) == "Z";
 }
 
-bool waitUntil(const std::function<bool()> &condition, std::chrono::milliseconds limit = 20s)
-{
-    QDeadlineTimer deadline(limit);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(10);
-    }
-    return true;
-}
-
 void expectProbeFailure(const std::function<void()> &call)
 {
     try {
@@ -250,10 +239,10 @@ TEST_F(ProbeHelper, StoppingAllFreesACallerWaitingOnAStuckHelper)
             return error.kind() == TranscodeError::Kind::ffmpegFailed;
         }
     });
-    ASSERT_TRUE(waitUntil([&] { return !pool.processIds().isEmpty(); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !pool.processIds().isEmpty(); }));
 
     pool.stopAll();
-    ASSERT_TRUE(waitUntil([&] { return stuck.isFinished(); })) << "the caller still waits on the killed helper";
+    ASSERT_TRUE(testsupport::waitUntil([&] { return stuck.isFinished(); })) << "the caller still waits on the killed helper";
     EXPECT_TRUE(stuck.result());
     EXPECT_EQ(MediaProbe::probeWithHelper(pool, fileUrl(mediatest::plainMP4())).width, 640);
 }
@@ -269,7 +258,7 @@ TEST_F(ProbeHelper, AHelperKilledWhileIdleIsReplaced)
     ASSERT_EQ(helpers.size(), 1);
 
     ASSERT_EQ(::kill(pid_t(helpers.first()), SIGKILL), 0);
-    ASSERT_TRUE(waitUntil([&] { return processHasEnded(helpers.first()); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return processHasEnded(helpers.first()); }));
 
     EXPECT_TRUE(MediaProbe::probeWithHelper(pool, url) == expected);
     EXPECT_NE(pool.processIds(), helpers);

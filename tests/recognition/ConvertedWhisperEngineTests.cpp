@@ -3,6 +3,8 @@
 #include "models/LocalModelCatalogue.h"
 #include "services/Localization.h"
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -245,12 +247,7 @@ TEST_F(ConvertedWhisperEngineTest, LoadFailureAndCancellationLeaveTheRightState)
 TEST_F(ConvertedWhisperEngineTest, IdleReleaseIsSkippedWhenStaleOrTheGateIsBusy)
 {
     using Clock = std::chrono::steady_clock;
-    const auto waitUntil = [](const std::function<bool()> &condition) {
-        const auto deadline = Clock::now() + 60s;
-        while (!condition() && Clock::now() < deadline)
-            std::this_thread::sleep_for(5ms);
-        return condition();
-    };
+    using testsupport::waitUntil;
     constexpr auto idle = 300ms;
     {
         // The first job's timer fires while the second decodes: stale.
@@ -286,8 +283,8 @@ TEST_F(ConvertedWhisperEngineTest, IdleReleaseIsSkippedWhenStaleOrTheGateIsBusy)
         script.answer = nullptr;
         ASSERT_TRUE(run(engine, 100).succeeded());
         ASSERT_TRUE(waitUntil([&] { return looks.load() == 1; }));
-        std::this_thread::sleep_for(300ms); // room for a retry that must not come
-        EXPECT_EQ(looks.load(), 1);
+        // A retry would look again within a few idle periods.
+        EXPECT_FALSE(waitUntil([&] { return looks.load() > 1; }, 300ms));
         EXPECT_EQ(engine.loadedFolder(), QStringLiteral("/m/turbo"));
     }
 }

@@ -11,11 +11,12 @@
 
 #include <QCoreApplication>
 
-#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -77,22 +78,34 @@ int main(int argc, char **argv)
     }
 
     // A long run on a thread of its own; exit() comes once it reports.
-    static std::atomic_bool running {false};
+    // Set by the run's first progress report. Never destroyed: the detached
+    // run may still report while exit() runs the static destructors.
+    static auto *progressMutex = new std::mutex;
+    static auto *progressed = new std::condition_variable;
+    static bool running = false;
     static const std::vector<float> *audio = new std::vector<float>(tone(600));
     const bool whisper = mode == QLatin1String("exit-during-whisper");
     if (!whisper && mode != QLatin1String("exit-during-sensevoice"))
         return fail("unknown mode");
     std::thread([whisper, whisperModel] {
-        const auto report = [](double) { running = true; };
+        const auto report = [](double) {
+            {
+                std::lock_guard lock(*progressMutex);
+                running = true;
+            }
+            progressed->notify_all();
+        };
         if (whisper)
             whisperEngine().transcribe(*audio, whisperModel, QStringLiteral("en"), true, report, {});
         else
             SenseVoiceEngine::shared().transcribe(*audio, QStringLiteral("zh"), report, {});
     }).detach();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
-    while (!running && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    if (!running)
+    bool started = false;
+    {
+        std::unique_lock lock(*progressMutex);
+        started = progressed->wait_for(lock, std::chrono::minutes(5), [] { return running; });
+    }
+    if (!started)
         return fail("the run never reported progress");
     std::puts("exiting mid-run");
     std::fflush(stdout);

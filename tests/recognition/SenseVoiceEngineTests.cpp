@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -336,10 +338,7 @@ TEST_F(SenseVoiceCutting, CancellingStopsAtTheNextWindowAndTheIdleReleaseStillRu
     EXPECT_EQ(polls.load(), 4);
     EXPECT_EQ(fake.stats().samplesFed, 3 * 512);
 
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
-    while (engine.loadedLanguage() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(5ms);
-    EXPECT_EQ(engine.loadedLanguage(), std::nullopt);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !engine.loadedLanguage(); }));
     EXPECT_EQ(fake.stats().recognizersDestroyed, 1);
 }
 

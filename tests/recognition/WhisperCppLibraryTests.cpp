@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -84,10 +86,7 @@ TEST_F(WhisperCppLibraryTest, CancellingStopsTheDecodeAndIdleReleaseFreesTheMode
     const LocalEngineResult result = engine.transcribe(tone(3), modelPath, QStringLiteral("en"), true, {},
                                                        [&] { return ++asked > 1; });
     EXPECT_TRUE(result.cancelled);
-    const auto deadline = std::chrono::steady_clock::now() + 60s;
-    while (engine.loadedModelPath() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(10ms);
-    EXPECT_EQ(engine.loadedModelPath(), std::nullopt) << "the idle release never came";
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !engine.loadedModelPath(); })) << "the idle release never came";
 }
 
 } // namespace

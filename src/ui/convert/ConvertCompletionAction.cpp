@@ -24,7 +24,7 @@ QString ConvertCompletionAction::rawValue(Kind kind)
     case Kind::none:
         return QStringLiteral("none");
     case Kind::revealInFileManager:
-        return QStringLiteral("revealInFinder");
+        return QStringLiteral("revealInFileManager");
     case Kind::playFirst:
         return QStringLiteral("playFirst");
     }

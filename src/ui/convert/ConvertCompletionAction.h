@@ -19,7 +19,7 @@ class UserDefaults;
 // choice stored at the moment its run ends.
 class ConvertCompletionAction final : public QueueCompletionAction {
 public:
-    enum class Kind { none, revealInFileManager, playFirst }; // stored as "none", "revealInFinder", "playFirst"
+    enum class Kind { none, revealInFileManager, playFirst }; // stored as "none", "revealInFileManager", "playFirst"
 
     inline static const QString settingKey = QStringLiteral("convert.completionAction");
 

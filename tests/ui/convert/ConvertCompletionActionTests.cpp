@@ -107,7 +107,7 @@ TEST(ConvertCompletionActionKinds, StoreByRawValue)
     UserDefaults defaults(dir.filePath("settings.json"));
     EXPECT_EQ(ConvertCompletionAction::saved(defaults), ConvertCompletionAction::Kind::none);
     ConvertCompletionAction::setSaved(defaults, ConvertCompletionAction::Kind::revealInFileManager);
-    EXPECT_EQ(defaults.stringValue(ConvertCompletionAction::settingKey), QStringLiteral("revealInFinder"));
+    EXPECT_EQ(defaults.stringValue(ConvertCompletionAction::settingKey), QStringLiteral("revealInFileManager"));
     EXPECT_EQ(ConvertCompletionAction::title(ConvertCompletionAction::Kind::revealInFileManager),
               QStringLiteral("在文件管理器中显示"));
     // An empty list or files that are all gone: nothing.
