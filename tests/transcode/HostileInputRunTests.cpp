@@ -57,14 +57,7 @@ QString failureText(const TranscodeResult &result)
 bool finishesWithin(const std::function<void()> &work, int milliseconds = 30000)
 {
     QFuture<void> future = QtConcurrent::run(work);
-    QElapsedTimer timer;
-    timer.start();
-    while (!future.isFinished()) {
-        if (timer.elapsed() > milliseconds)
-            return false;
-        QThread::msleep(10);
-    }
-    return true;
+    return testsupport::waitUntil([&] { return future.isFinished(); }, std::chrono::milliseconds(milliseconds));
 }
 
 template <typename Call>
@@ -378,17 +371,12 @@ TEST(PartialRunKilled, ChildrenDieWithKlemvoAndTheNextStartRemovesThePartial)
     ASSERT_EQ(words.size(), 3) << line.toStdString();
     const pid_t ffmpeg = pid_t(words.at(1).toInt());
     const QString partial = QString::fromLocal8Bit(words.at(2));
-    while (QFileInfo(partial).size() == 0 && timer.elapsed() < 60000)
-        QThread::msleep(20);
-    ASSERT_GT(QFileInfo(partial).size(), 0) << "ffmpeg never wrote its partial";
+    ASSERT_TRUE(testsupport::waitUntil([&] { return QFileInfo(partial).size() > 0; })) << "ffmpeg never wrote its partial";
 
     ::kill(pid_t(host.processId()), SIGKILL);
     ASSERT_TRUE(host.waitForFinished(10000));
     // ffmpeg gets its parent-death signal instead of encoding on as an orphan.
-    timer.restart();
-    while (isRunning(ffmpeg) && timer.elapsed() < 30000)
-        QThread::msleep(20);
-    EXPECT_FALSE(isRunning(ffmpeg)) << "ffmpeg outlived the process that started it";
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !isRunning(ffmpeg); })) << "ffmpeg outlived the process that started it";
 
     // The next start finds the journal entry of the dead run.
     ASSERT_TRUE(QFileInfo::exists(partial));

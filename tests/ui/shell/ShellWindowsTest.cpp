@@ -476,16 +476,13 @@ TEST(QuitSequence, CancelsRunningChildrenAndWaitsForThem)
             {});
         ended = true;
     });
-    QElapsedTimer timer;
-    timer.start();
-    while (pid.load() == 0 && timer.elapsed() < 30000)
-        QThread::msleep(5);
-    ASSERT_NE(pid.load(), 0);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return pid.load() != 0; }));
 
     QuitSequence quit;
     quit.logSynchronously = {};
     quit.endSession = {};
-    timer.restart();
+    QElapsedTimer timer;
+    timer.start();
     quit.run();
     // The child is gone when quitting returns; its worker hands back its
     // result right after, long before the minute the child asked for.
