@@ -14,9 +14,11 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -98,9 +100,16 @@ void BM_BatchBurn200Cues(benchmark::State &state)
         QElapsedTimer clock;
         clock.start();
         const auto stop = manager.generateAndBurn();
+        // The loop sleeps until something happens: QCoreApplication's
+        // processEvents with a time limit never waits, and a loop around it
+        // would take a core from the encoder it is timing. The tick wakes it
+        // to look at the run.
         QDeadlineTimer deadline(30 * 60 * 1000);
+        QEventLoop loop;
+        QTimer tick;
+        tick.start(20);
         while (!stop->isFinished() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+            loop.processEvents(QEventLoop::WaitForMoreEvents);
         record(QStringLiteral("batch"), double(clock.nsecsElapsed()) / 1e9);
         if (!manager.item(item.relativePath)
             || manager.item(item.relativePath)->stage.kind != BatchSubtitleStage::Kind::done) {

@@ -13,7 +13,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -50,8 +52,13 @@ void ourPlayer(benchmark::State &state)
     for (auto _ : state) {
         MpvPlayer player(MpvPlayer::Options{false, {1920, 1920}});
         player.setItem(PlayerItem{QUrl::fromLocalFile(clip), {}});
+        // The loop sleeps until the player reports; the tick bounds how
+        // late a frame that arrives without an event is seen.
+        QEventLoop loop;
+        QTimer tick;
+        tick.start(2);
         while (player.currentFrame().isNull())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            loop.processEvents(QEventLoop::WaitForMoreEvents);
         benchmark::DoNotOptimize(player.currentFrame().constBits());
     }
 }

@@ -77,36 +77,49 @@ double layOut(QTextLayout &layout, double textWidth)
     return y;
 }
 
-// out[x] += weight × in[x] for `count` values, four at a time. Each value
-// gets one rounded product and one rounded sum, exactly as one at a time.
-void addWeighted(float *__restrict out, const float *__restrict in, float weight, int count)
+// out[x] = Σ weights[k] × rows[k][x] over the `taps` rows, for `count`
+// values, eight at a time in registers. Each value adds its rounded
+// products in the order of the taps, exactly as one at a time would.
+void weightedSum(float *__restrict out, const float *const *rows, const float *weights, int taps, int count)
 {
     using Floats = float __attribute__((vector_size(16)));
-    int x = 0;
-    for (; x + 4 <= count; x += 4) {
-        Floats sum;
+    auto load = [](const float *from) {
         Floats value;
-        std::memcpy(&sum, out + x, sizeof sum);
-        std::memcpy(&value, in + x, sizeof value);
-        sum += weight * value;
-        std::memcpy(out + x, &sum, sizeof sum);
+        std::memcpy(&value, from, sizeof value);
+        return value;
+    };
+    int x = 0;
+    for (; x + 8 <= count; x += 8) {
+        Floats low{};
+        Floats high{};
+        for (int k = 0; k < taps; ++k) {
+            low += weights[k] * load(rows[k] + x);
+            high += weights[k] * load(rows[k] + x + 4);
+        }
+        std::memcpy(out + x, &low, sizeof low);
+        std::memcpy(out + x + 4, &high, sizeof high);
     }
-    for (; x < count; ++x)
-        out[x] += weight * in[x];
+    for (; x < count; ++x) {
+        float sum = 0;
+        for (int k = 0; k < taps; ++k)
+            sum += weights[k] * rows[k][x];
+        out[x] = sum;
+    }
 }
 
 // A Gaussian blur of an image's alpha, the result black with that alpha
-// scaled by `opacity` (premultiplied), as a drop shadow is drawn. Every
-// output value sums its taps in the same order whether or not they fall
-// inside the image (a tap outside adds an exact zero), so the result does
-// not depend on how the loops run. The work buffers stay with the thread:
-// fresh ones cost more in page faults than the blur itself.
+// scaled by `opacity` (premultiplied), as a drop shadow is drawn. A tap
+// outside the image would add an exact zero, so leaving it out gives the
+// same sums: the result does not depend on where the image was cut from a
+// larger one. The work buffers stay with the thread: fresh ones cost more
+// in page faults than the blur itself.
 void blurIntoShadow(QImage &image, double sigma, double opacity)
 {
     const int width = image.width();
     const int height = image.height();
     const int radius = std::max(1, int(std::ceil(3 * sigma)));
-    std::vector<float> kernel(size_t(2 * radius + 1));
+    const int taps = 2 * radius + 1;
+    std::vector<float> kernel(static_cast<size_t>(taps));
     float sum = 0;
     for (int i = -radius; i <= radius; ++i) {
         kernel[size_t(i + radius)] = float(std::exp(-(i * i) / (2 * sigma * sigma)));
@@ -118,29 +131,30 @@ void blurIntoShadow(QImage &image, double sigma, double opacity)
     thread_local std::vector<float> padded;
     thread_local std::vector<float> across;
     thread_local std::vector<float> down;
+    thread_local std::vector<const float *> rows;
     padded.assign(size_t(width + 2 * radius), 0.0f);
     across.resize(size_t(width) * size_t(height));
     down.resize(size_t(width));
+    rows.resize(size_t(taps));
     for (int y = 0; y < height; ++y) {
         const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
         for (int x = 0; x < width; ++x)
             padded[size_t(radius + x)] = float(qAlpha(line[x]));
-        float *out = across.data() + size_t(y) * size_t(width);
-        std::fill(out, out + width, 0.0f);
-        for (int k = 0; k <= 2 * radius; ++k)
-            addWeighted(out, padded.data() + k, kernel[size_t(k)], width);
+        for (int k = 0; k < taps; ++k)
+            rows[size_t(k)] = padded.data() + k;
+        weightedSum(across.data() + size_t(y) * size_t(width), rows.data(), kernel.data(), taps, width);
     }
     for (int y = 0; y < height; ++y) {
-        std::fill(down.begin(), down.end(), 0.0f);
-        for (int k = -radius; k <= radius; ++k) {
-            const int sy = y + k;
-            if (sy >= 0 && sy < height)
-                addWeighted(down.data(), across.data() + size_t(sy) * size_t(width), kernel[size_t(k + radius)],
-                            width);
-        }
+        const int first = std::max(0, y - radius);
+        const int last = std::min(height - 1, y + radius);
+        for (int sy = first; sy <= last; ++sy)
+            rows[size_t(sy - first)] = across.data() + size_t(sy) * size_t(width);
+        weightedSum(down.data(), rows.data(), kernel.data() + (first - (y - radius)), last - first + 1, width);
         QRgb *line = reinterpret_cast<QRgb *>(image.scanLine(y));
         for (int x = 0; x < width; ++x) {
-            const int a = std::clamp(int(std::lround(down[size_t(x)] * opacity)), 0, 255);
+            // The sums are never negative: adding a half and cutting the
+            // fraction rounds as lround does, without the call.
+            const int a = std::min(int(double(down[size_t(x)]) * opacity + 0.5), 255);
             line[x] = qRgba(0, 0, 0, a);
         }
     }
@@ -153,6 +167,31 @@ QRectF linesRect(const QTextLayout &layout, QPointF origin)
     for (int i = 0; i < layout.lineCount(); ++i)
         rect = rect.united(layout.lineAt(i).naturalTextRect());
     return rect.translated(origin);
+}
+
+// Turns glyph coverage (premultiplied, any colour) into `color` at that
+// coverage, as a pen of that colour would have filled the glyphs.
+void tint(QImage &image, const QColor &color)
+{
+    const QRgb pen = color.rgba();
+    QRgb tinted[256];
+    for (int coverage = 0; coverage < 256; ++coverage) {
+        const int product = coverage * qAlpha(pen) + 128;
+        tinted[coverage] = qPremultiply(qRgba(qRed(pen), qGreen(pen), qBlue(pen), (product + (product >> 8)) >> 8));
+    }
+    const int width = image.width();
+    const int height = image.height();
+    for (int y = 0; y < height; ++y) {
+        QRgb *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            line[x] = tinted[qAlpha(line[x])];
+    }
+}
+
+void fillLineBackgrounds(QPainter &painter, const QTextLayout &layout, QPointF origin, const QColor &color)
+{
+    for (int i = 0; i < layout.lineCount(); ++i)
+        painter.fillRect(layout.lineAt(i).naturalTextRect().translated(origin), color);
 }
 
 // How far past its glyphs a style can leave ink: the shadow's blur and
@@ -301,34 +340,41 @@ void drawCue(QImage &image, QPoint offset, QTextLayout &layout, double height, Q
     const QPointF shift(-offset);
     const SubtitleEmphasisLook style = look(emphasis);
 
-    if (style.shadow) {
-        // The shadow is drawn and blurred only around the text, where it can
-        // leave ink, not across the whole bitmap.
-        const int reach = inkReach(style);
-        const QRect area = linesRect(layout, origin).toAlignedRect().adjusted(-reach, -reach, reach, reach);
-        QImage shadow = canvas(area.size());
-        {
-            QPainter painter(&shadow);
-            painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-            painter.setPen(Qt::black);
-            layout.draw(&painter, origin - QPointF(area.topLeft()));
-        }
-        // Blur radius as a shadow's spread: a standard deviation of half of it.
-        blurIntoShadow(shadow, style.shadow->blurRadius / 2, style.shadow->color.alphaF());
+    if (!style.shadow) {
         QPainter painter(&image);
-        // The offset's y points up; the image's points down.
-        painter.drawImage(QPointF(area.topLeft()) + QPointF(style.shadow->offset.x(), -style.shadow->offset.y()) + shift,
-                          shadow);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+        if (style.background)
+            fillLineBackgrounds(painter, layout, origin + shift, *style.background);
+        painter.setPen(style.textColor);
+        layout.draw(&painter, origin + shift);
+        return;
     }
 
-    QPainter painter(&image);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-    if (style.background) {
-        for (int i = 0; i < layout.lineCount(); ++i)
-            painter.fillRect(layout.lineAt(i).naturalTextRect().translated(origin + shift), *style.background);
+    // The glyphs are filled once, only around the text, where the shadow
+    // can leave ink: their coverage is blurred into the shadow and tinted
+    // into the text. Large glyphs are filled as outlines, which costs far
+    // more than the blur or the tint.
+    const int reach = inkReach(style);
+    const QRect area = linesRect(layout, origin).toAlignedRect().adjusted(-reach, -reach, reach, reach);
+    QImage coverage = canvas(area.size());
+    {
+        QPainter painter(&coverage);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+        painter.setPen(Qt::black);
+        layout.draw(&painter, origin - QPointF(area.topLeft()));
     }
-    painter.setPen(style.textColor);
-    layout.draw(&painter, origin + shift);
+    QImage shadow = coverage.copy();
+    // Blur radius as a shadow's spread: a standard deviation of half of it.
+    blurIntoShadow(shadow, style.shadow->blurRadius / 2, style.shadow->color.alphaF());
+    tint(coverage, style.textColor);
+
+    QPainter painter(&image);
+    // The offset's y points up; the image's points down.
+    painter.drawImage(QPointF(area.topLeft()) + QPointF(style.shadow->offset.x(), -style.shadow->offset.y()) + shift,
+                      shadow);
+    if (style.background)
+        fillLineBackgrounds(painter, layout, origin + shift, *style.background);
+    painter.drawImage(QPointF(area.topLeft()) + shift, coverage);
 }
 
 // A cue's text laid out for drawing: the layout, the text's height and
