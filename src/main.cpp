@@ -13,6 +13,7 @@
 #include "ui/convert/ConvertModeView.h"
 #include "ui/convert/QueueView.h"
 #include "ui/settings/PreferencesView.h"
+#include "services/AllocatorTuning.h"
 #include "services/Localization.h"
 #include "ui/shell/DialogPrompts.h"
 #include "ui/shell/KlemvoApp.h"
@@ -40,6 +41,7 @@ void installOfflineTranslation()
 
 int main(int argc, char **argv)
 {
+    AllocatorTuning::keepFreedMemoryForReuse();
     QCoreApplication::setApplicationName(QStringLiteral("Klemvo"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KLEMVO_VERSION));
 

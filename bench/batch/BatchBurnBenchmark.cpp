@@ -5,6 +5,7 @@
 // plain encode; the ratio of the mean times is printed at the end.
 #include "batch/BatchOutputNaming.h"
 #include "batch/BatchSubtitleManager.h"
+#include "services/AllocatorTuning.h"
 #include "services/ProcessRunner.h"
 #include "services/SleepInhibitor.h"
 #include "subtitles/SRTCodec.h"
@@ -172,6 +173,8 @@ bool makeSource()
 
 int main(int argc, char **argv)
 {
+    // As the application does: the engine's own work runs under its settings.
+    AllocatorTuning::keepFreedMemoryForReuse();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);

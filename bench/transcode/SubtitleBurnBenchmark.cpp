@@ -8,6 +8,7 @@
 // wall time and the ratios, wall and processor (this process and its
 // children). Run on demand:
 //   bench_subtitle_burn --benchmark_filter=BurnAgainst
+#include "services/AllocatorTuning.h"
 #include "services/ProcessRunner.h"
 #include "transcode/CueImageStream.h"
 #include "transcode/EditExportSession.h"
@@ -264,6 +265,8 @@ bool makeSource()
 
 int main(int argc, char **argv)
 {
+    // As the application does: the engine's own work runs under its settings.
+    AllocatorTuning::keepFreedMemoryForReuse();
     // Cue drawing needs the GUI side of Qt, without a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

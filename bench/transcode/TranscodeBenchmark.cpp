@@ -10,6 +10,7 @@
 // per iteration, which other programs' load does not inflate. Run with
 // --benchmark_enable_random_interleaving=true --benchmark_repetitions=9 so
 // drift in the machine's speed hits both sides of a pair alike.
+#include "services/AllocatorTuning.h"
 #include "services/ProcessRunner.h"
 #include "transcode/FFmpegTranscodeEngine.h"
 #include "transcode/VideoEncoderSelector.h"
@@ -17,6 +18,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -25,14 +27,27 @@
 
 #include <ctime>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace {
 
+// In memory where the system offers it: copying 600 MB is the same work
+// there, but without the disk flushing earlier files now and then, which
+// swung single runs by a fifth.
+QString scratchTemplate()
+{
+    const QDir memory(QStringLiteral("/dev/shm"));
+    if (memory.exists() && QFileInfo(memory.path()).isWritable())
+        return memory.filePath(QStringLiteral("klemvo-bench-XXXXXX"));
+    return QDir::temp().filePath(QStringLiteral("klemvo-bench-XXXXXX"));
+}
+
 struct Workspace {
-    QTemporaryDir folder;
+    QTemporaryDir folder{scratchTemplate()};
     QString source;
     QString longSource;
     std::shared_ptr<VideoEncoderSelector> encoders;
@@ -83,6 +98,15 @@ void checked(benchmark::State &state, const TranscodeResult &result)
         state.SkipWithError(result.failure->debugDescription().toUtf8().constData());
 }
 
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
 double wallSeconds()
 {
     timespec now {};
@@ -130,27 +154,51 @@ void BM_RemuxAgainstPlainFFmpeg(benchmark::State &state)
                                                    {}, std::nullopt, fastStart, {}, {}));
     };
     auto runTheirs = [&] { runPlain(state, plainArguments); };
+    // Now and then a run is slowed by a fifth by something else on the
+    // machine. Such delays only ever add: each side's fastest run is what
+    // its remux costs, the medians and means show what the spikes did.
+    std::vector<double> oursWalls, plainWalls, oursCpus, plainCpus;
     for (auto _ : state) {
         removeOutputs();
+        double pairOursWall = 0, pairOursCpu = 0, pairPlainWall = 0, pairPlainCpu = 0;
         if (oursFirst) {
-            timed(oursWall, oursCpu, runOurs);
-            timed(plainWall, plainCpu, runTheirs);
+            timed(pairOursWall, pairOursCpu, runOurs);
+            timed(pairPlainWall, pairPlainCpu, runTheirs);
         } else {
-            timed(plainWall, plainCpu, runTheirs);
-            timed(oursWall, oursCpu, runOurs);
+            timed(pairPlainWall, pairPlainCpu, runTheirs);
+            timed(pairOursWall, pairOursCpu, runOurs);
         }
         removeOutputs();
         oursFirst = !oursFirst;
+        oursWall += pairOursWall;
+        oursCpu += pairOursCpu;
+        plainWall += pairPlainWall;
+        plainCpu += pairPlainCpu;
+        oursWalls.push_back(pairOursWall);
+        plainWalls.push_back(pairPlainWall);
+        oursCpus.push_back(pairOursCpu);
+        plainCpus.push_back(pairPlainCpu);
     }
     const double n = double(state.iterations());
+    const auto ratio = [](double ours, double plain) { return plain > 0 ? ours / plain : 0; };
+    const auto fastest = [](const std::vector<double> &values) {
+        return values.empty() ? 0.0 : *std::min_element(values.begin(), values.end());
+    };
+    const double wallBest = ratio(fastest(oursWalls), fastest(plainWalls));
+    const double cpuBest = ratio(fastest(oursCpus), fastest(plainCpus));
+    const double wallMedian = ratio(median(oursWalls), median(plainWalls));
     state.counters["ours_ms"] = oursWall * 1000.0 / n;
     state.counters["plain_ms"] = plainWall * 1000.0 / n;
-    state.counters["wall_ratio"] = plainWall > 0 ? oursWall / plainWall : 0;
-    state.counters["cpu_ratio"] = plainCpu > 0 ? oursCpu / plainCpu : 0;
-    std::fprintf(stderr, "remux %s: ours %.0f ms, plain ffmpeg %.0f ms: wall %.3f×, cpu %.3f×\n",
-                 fastStart ? "mp4 +faststart" : extensions[state.range(0)], oursWall * 1000.0 / n,
-                 plainWall * 1000.0 / n, plainWall > 0 ? oursWall / plainWall : 0,
-                 plainCpu > 0 ? oursCpu / plainCpu : 0);
+    state.counters["wall_ratio"] = wallBest;
+    state.counters["cpu_ratio"] = cpuBest;
+    state.counters["median_wall_ratio"] = wallMedian;
+    std::fprintf(stderr,
+                 "remux %s, %zu runs each: fastest ours %.0f ms, plain ffmpeg %.0f ms: wall %.3f×, cpu %.3f×; "
+                 "medians %.0f and %.0f ms (%.3f×), means %.0f and %.0f ms\n",
+                 fastStart ? "mp4 +faststart" : extensions[state.range(0)], oursWalls.size(),
+                 fastest(oursWalls) * 1000.0, fastest(plainWalls) * 1000.0, wallBest, cpuBest,
+                 median(oursWalls) * 1000.0, median(plainWalls) * 1000.0, wallMedian, oursWall * 1000.0 / n,
+                 plainWall * 1000.0 / n);
 }
 
 void BM_CompressEngine(benchmark::State &state)
@@ -179,7 +227,7 @@ void BM_CompressPlainFFmpeg(benchmark::State &state)
     measure(state, [&] { runPlain(state, arguments); });
 }
 
-BENCHMARK(BM_RemuxAgainstPlainFFmpeg)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
+BENCHMARK(BM_RemuxAgainstPlainFFmpeg)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(25);
 BENCHMARK(BM_CompressEngine)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_CompressPlainFFmpeg)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
@@ -211,6 +259,8 @@ bool makeSource()
 
 int main(int argc, char **argv)
 {
+    // As the application does: the engine's own work runs under its settings.
+    AllocatorTuning::keepFreedMemoryForReuse();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -41,7 +41,11 @@ std::optional<Shape> read(const QString &absolutePath)
     if (!OutsideMedia::isRegularFile(absolutePath))
         return std::nullopt;
 
-    std::unique_ptr<AVFormatContext, InputCloser> context(OutsideMedia::openRestrictedInput(absolutePath));
+    // An MP4's edit lists only trim a few frames at the start; applying
+    // them rebuilds every track's index, which was most of the check's time
+    // on a long output. The length is read within a tolerance anyway.
+    std::unique_ptr<AVFormatContext, InputCloser> context(OutsideMedia::openRestrictedInput(
+        absolutePath, nullptr, {{QByteArrayLiteral("ignore_editlist"), QByteArrayLiteral("1")}}));
     if (!context)
         return std::nullopt;
     // MP4 and MOV headers already count every track's samples and give its

@@ -8,6 +8,7 @@
 #include "ProbeReport.h"
 
 #include "media/ProbeHelperWire.h"
+#include "services/AllocatorTuning.h"
 
 #include <cerrno>
 #include <csignal>
@@ -123,14 +124,9 @@ void actOnFault(const std::string &path)
 
 int main()
 {
-    // Probing many files in a row frees and allocates the same few
-    // megabytes over and over: kept between files instead of handed back
-    // after each, a folder takes about 40 % fewer page faults. Both
-    // thresholds are set because setting the trim threshold alone fixes the
-    // mapping threshold at 128 KiB, and mapping and unmapping every larger
-    // buffer made probing several times slower.
-    mallopt(M_TRIM_THRESHOLD, 64 << 20);
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    // Kept between files instead of handed back after each, a folder takes
+    // about 40 % fewer page faults. One thread probes: one arena is enough.
+    AllocatorTuning::keepFreedMemoryForReuse();
     mallopt(M_ARENA_MAX, 1);
 
     av_log_set_level(AV_LOG_QUIET);
