@@ -111,16 +111,13 @@ const QByteArray &allowedDemuxers()
     return list;
 }
 
-AVFormatContext *openRestrictedInput(const QString &absolutePath, int *status,
-                                     const QList<std::pair<QByteArray, QByteArray>> &demuxerOptions)
+AVFormatContext *openRestrictedInput(const QString &absolutePath, int *status)
 {
     // "file:" keeps a name such as "a:b.mkv" from being read as a protocol.
     const QByteArray location = "file:" + QFile::encodeName(absolutePath);
     AVDictionary *options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
     av_dict_set(&options, "format_whitelist", allowedDemuxers().constData(), 0);
-    for (const auto &[name, value] : demuxerOptions)
-        av_dict_set(&options, name.constData(), value.constData(), 0);
     AVFormatContext *context = nullptr;
     const int result = avformat_open_input(&context, location.constData(), nullptr, &options);
     av_dict_free(&options);

@@ -1,11 +1,9 @@
 #pragma once
 
 #include <QByteArray>
-#include <QList>
 #include <QString>
 
 #include <optional>
-#include <utility>
 
 struct AVFormatContext;
 
@@ -35,10 +33,8 @@ const QByteArray &allowedDemuxers();
 // Opens a local file in-process for its demuxer, limited to the "file"
 // protocol and the allowed demuxers (so even a file swapped after its
 // check reads nothing else); `status` gets libav's code. Null when it
-// cannot be opened. Close with avformat_close_input. `demuxerOptions`
-// (name, value) go to the demuxer too; one it does not know is ignored.
-AVFormatContext *openRestrictedInput(const QString &absolutePath, int *status = nullptr,
-                                     const QList<std::pair<QByteArray, QByteArray>> &demuxerOptions = {});
+// cannot be opened. Close with avformat_close_input.
+AVFormatContext *openRestrictedInput(const QString &absolutePath, int *status = nullptr);
 
 QString notRegularFileMessage();
 QString listFileMessage();

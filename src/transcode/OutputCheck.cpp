@@ -1,5 +1,7 @@
 #include "transcode/OutputCheck.h"
 
+#include "transcode/Mp4HeaderShape.h"
+
 #include "media/OutsideMedia.h"
 #include "services/Localization.h"
 #include "services/TimeFormatting.h"
@@ -40,12 +42,10 @@ std::optional<Shape> read(const QString &absolutePath)
     std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
     if (!OutsideMedia::isRegularFile(absolutePath))
         return std::nullopt;
+    if (std::optional<Shape> fromHeader = Mp4HeaderShape::read(absolutePath))
+        return fromHeader;
 
-    // An MP4's edit lists only trim a few frames at the start; applying
-    // them rebuilds every track's index, which was most of the check's time
-    // on a long output. The length is read within a tolerance anyway.
-    std::unique_ptr<AVFormatContext, InputCloser> context(OutsideMedia::openRestrictedInput(
-        absolutePath, nullptr, {{QByteArrayLiteral("ignore_editlist"), QByteArrayLiteral("1")}}));
+    std::unique_ptr<AVFormatContext, InputCloser> context(OutsideMedia::openRestrictedInput(absolutePath));
     if (!context)
         return std::nullopt;
     // MP4 and MOV headers already count every track's samples and give its

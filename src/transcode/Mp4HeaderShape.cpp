@@ -1,0 +1,319 @@
+#include "transcode/Mp4HeaderShape.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace Mp4HeaderShape {
+
+namespace {
+
+// A header larger than this is left to libavformat: a few hours of video
+// hold a few megabytes of tables.
+constexpr qint64 largestMovieBox = 64ll << 20;
+
+using FourCC = std::array<char, 4>;
+
+constexpr FourCC fourCC(const char (&text)[5])
+{
+    return {text[0], text[1], text[2], text[3]};
+}
+
+// Reads big-endian fields from a byte range, failing once past its end.
+class Reader {
+public:
+    Reader(const char *data, qint64 size) : data_(data), size_(size) {}
+
+    bool ok() const { return ok_; }
+    qint64 position() const { return position_; }
+    qint64 remaining() const { return size_ - position_; }
+    const char *here() const { return data_ + position_; }
+
+    quint64 number(int bytes)
+    {
+        if (!ok_ || remaining() < bytes) {
+            ok_ = false;
+            return 0;
+        }
+        quint64 value = 0;
+        for (int i = 0; i < bytes; ++i)
+            value = (value << 8) | quint8(data_[position_ + i]);
+        position_ += bytes;
+        return value;
+    }
+    FourCC code()
+    {
+        FourCC value{};
+        if (!ok_ || remaining() < 4) {
+            ok_ = false;
+            return value;
+        }
+        std::memcpy(value.data(), here(), 4);
+        position_ += 4;
+        return value;
+    }
+    void skip(qint64 bytes)
+    {
+        if (!ok_ || bytes < 0 || remaining() < bytes) {
+            ok_ = false;
+            return;
+        }
+        position_ += bytes;
+    }
+
+private:
+    const char *data_;
+    qint64 size_;
+    qint64 position_ = 0;
+    bool ok_ = true;
+};
+
+struct Box {
+    FourCC type{};
+    const char *body = nullptr;
+    qint64 size = 0; // of the body
+};
+
+// The child boxes of a body, in order; empty with `ok` false when one
+// runs past the body's end.
+QList<Box> children(const char *body, qint64 size, bool *ok)
+{
+    QList<Box> boxes;
+    Reader reader(body, size);
+    while (reader.remaining() >= 8) {
+        const qint64 start = reader.position();
+        quint64 length = reader.number(4);
+        const FourCC type = reader.code();
+        if (length == 1)
+            length = reader.number(8);
+        else if (length == 0)
+            length = quint64(size - start);
+        const qint64 header = reader.position() - start;
+        if (!reader.ok() || length < quint64(header) || length > quint64(size - start)) {
+            *ok = false;
+            return {};
+        }
+        boxes.append({type, reader.here(), qint64(length) - header});
+        reader.skip(qint64(length) - header);
+    }
+    return boxes;
+}
+
+const Box *find(const QList<Box> &boxes, FourCC type)
+{
+    for (const Box &box : boxes)
+        if (box.type == type)
+            return &box;
+    return nullptr;
+}
+
+// Timescale and duration of an mvhd or mdhd body; nothing when damaged.
+std::optional<std::pair<quint64, quint64>> timescaleAndDuration(const Box &box)
+{
+    Reader reader(box.body, box.size);
+    const quint64 version = reader.number(1);
+    reader.skip(3);
+    const int field = version == 1 ? 8 : 4;
+    reader.skip(2 * field); // creation and modification times
+    const quint64 timescale = reader.number(4);
+    quint64 duration = reader.number(field);
+    if (!reader.ok() || version > 1)
+        return std::nullopt;
+    // All ones: the length is not known.
+    if (duration == (field == 8 ? ~quint64(0) : quint64(0xffffffff)))
+        duration = 0;
+    return std::make_pair(timescale, duration);
+}
+
+bool isHEVC(FourCC codec)
+{
+    return codec == fourCC("hvc1") || codec == fourCC("hev1") || codec == fourCC("dvh1") || codec == fourCC("dvhe");
+}
+
+// Picture codecs whose tracks libavformat reads as they stand: anything else
+// (encrypted or restricted entries, rarer codecs) is left to it.
+bool isCommonPictureCodec(FourCC codec)
+{
+    static const FourCC common[] = {fourCC("avc1"), fourCC("avc3"), fourCC("mp4v"), fourCC("av01"),
+                                    fourCC("vp09"), fourCC("jpeg"), fourCC("mjpa"), fourCC("apch"),
+                                    fourCC("apcn"), fourCC("apcs"), fourCC("apco"), fourCC("ap4h")};
+    if (isHEVC(codec))
+        return true;
+    for (const FourCC &known : common)
+        if (known == codec)
+            return true;
+    return false;
+}
+
+struct Track {
+    FourCC handler{};
+    FourCC codec{};
+    quint64 timescale = 0;
+    quint64 duration = 0;
+    quint64 samples = 0;
+};
+
+std::optional<Track> readTrack(const Box &trak)
+{
+    bool ok = true;
+    const QList<Box> trackBoxes = children(trak.body, trak.size, &ok);
+    const Box *mdia = find(trackBoxes, fourCC("mdia"));
+    if (!ok || !mdia)
+        return std::nullopt;
+    const QList<Box> mediaBoxes = children(mdia->body, mdia->size, &ok);
+    const Box *hdlr = find(mediaBoxes, fourCC("hdlr"));
+    const Box *mdhd = find(mediaBoxes, fourCC("mdhd"));
+    if (!ok || !hdlr || !mdhd)
+        return std::nullopt;
+
+    Track track;
+    Reader handler(hdlr->body, hdlr->size);
+    handler.skip(8); // version, flags and the component type
+    track.handler = handler.code();
+    const auto timing = timescaleAndDuration(*mdhd);
+    if (!handler.ok() || !timing)
+        return std::nullopt;
+    track.timescale = timing->first;
+    track.duration = timing->second;
+    if (track.handler != fourCC("vide") && track.handler != fourCC("soun"))
+        return track;
+
+    const Box *minf = find(mediaBoxes, fourCC("minf"));
+    if (!minf)
+        return std::nullopt;
+    const QList<Box> infoBoxes = children(minf->body, minf->size, &ok);
+    const Box *stbl = find(infoBoxes, fourCC("stbl"));
+    if (!ok || !stbl)
+        return std::nullopt;
+    const QList<Box> tableBoxes = children(stbl->body, stbl->size, &ok);
+    const Box *stsd = find(tableBoxes, fourCC("stsd"));
+    const Box *stsz = find(tableBoxes, fourCC("stsz"));
+    const Box *stz2 = find(tableBoxes, fourCC("stz2"));
+    if (!ok || !stsd || (!stsz && !stz2))
+        return std::nullopt;
+    Reader descriptions(stsd->body, stsd->size);
+    descriptions.skip(4);
+    if (descriptions.number(4) < 1)
+        return std::nullopt;
+    descriptions.skip(4); // the first entry's size
+    track.codec = descriptions.code();
+    Reader sizes(stsz ? stsz->body : stz2->body, stsz ? stsz->size : stz2->size);
+    sizes.skip(8); // version, flags, and the common size (or field size)
+    track.samples = sizes.number(4);
+    if (!descriptions.ok() || !sizes.ok())
+        return std::nullopt;
+    return track;
+}
+
+} // namespace
+
+std::optional<OutputCheck::Shape> parse(const QByteArray &movieBox)
+{
+    bool ok = true;
+    const QList<Box> top = children(movieBox.constData(), movieBox.size(), &ok);
+    if (!ok || top.size() != 1 || top.first().type != fourCC("moov"))
+        return std::nullopt;
+    const QList<Box> movie = children(top.first().body, top.first().size, &ok);
+    const Box *mvhd = find(movie, fourCC("mvhd"));
+    // Fragments carry samples outside this header.
+    if (!ok || !mvhd || find(movie, fourCC("mvex")))
+        return std::nullopt;
+    const auto movieTiming = timescaleAndDuration(*mvhd);
+    if (!movieTiming)
+        return std::nullopt;
+
+    // Cover art in user data becomes a stream where libavformat meets it:
+    // met before a track, it would shift that track's number.
+    bool metadataSeen = false;
+    for (const Box &box : movie) {
+        if (box.type == fourCC("udta") || box.type == fourCC("meta"))
+            metadataSeen = true;
+        else if (box.type == fourCC("trak") && metadataSeen)
+            return std::nullopt;
+    }
+
+    OutputCheck::Shape shape;
+    double longestStream = 0;
+    int index = 0;
+    for (const Box &box : movie) {
+        if (box.type != fourCC("trak"))
+            continue;
+        const std::optional<Track> track = readTrack(box);
+        if (!track)
+            return std::nullopt;
+        const bool video = track->handler == fourCC("vide");
+        const bool audio = track->handler == fourCC("soun");
+        if (video || audio) {
+            // libavformat would have to read packets to learn these.
+            if (track->samples == 0 || track->duration == 0 || track->timescale == 0)
+                return std::nullopt;
+            longestStream = std::max(longestStream, double(track->duration) / double(track->timescale));
+        }
+        if (video) {
+            if (!isCommonPictureCodec(track->codec))
+                return std::nullopt;
+            shape.hasVideo = true;
+            shape.videoStreams << index;
+            if (isHEVC(track->codec))
+                shape.hevcVideoStreams << index;
+        } else if (audio) {
+            shape.hasAudio = true;
+            shape.audioStreams << index;
+        }
+        ++index;
+    }
+    if (movieTiming->first > 0 && movieTiming->second > 0)
+        shape.duration = double(movieTiming->second) / double(movieTiming->first);
+    else
+        shape.duration = longestStream;
+    return shape;
+}
+
+std::optional<OutputCheck::Shape> read(const QString &absolutePath)
+{
+    QFile file(absolutePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const qint64 fileSize = file.size();
+    qint64 position = 0;
+    bool first = true;
+    while (position + 8 <= fileSize) {
+        if (!file.seek(position))
+            return std::nullopt;
+        QByteArray header = file.read(16);
+        if (header.size() < 8)
+            return std::nullopt;
+        Reader reader(header.constData(), header.size());
+        quint64 length = reader.number(4);
+        const FourCC type = reader.code();
+        if (length == 1)
+            length = reader.number(8);
+        else if (length == 0)
+            length = quint64(fileSize - position);
+        if (!reader.ok() || length < 8 || length > quint64(fileSize - position))
+            return std::nullopt;
+        // Only what an MP4 or QuickTime file starts with; anything else is
+        // some other kind of file.
+        static const FourCC openers[] = {fourCC("ftyp"), fourCC("moov"), fourCC("mdat"), fourCC("free"),
+                                         fourCC("skip"), fourCC("wide"), fourCC("pnot")};
+        if (first && std::find(std::begin(openers), std::end(openers), type) == std::end(openers))
+            return std::nullopt;
+        first = false;
+        if (type == fourCC("moof"))
+            return std::nullopt;
+        if (type == fourCC("moov")) {
+            if (qint64(length) > largestMovieBox || !file.seek(position))
+                return std::nullopt;
+            const QByteArray movie = file.read(qint64(length));
+            if (movie.size() != qint64(length))
+                return std::nullopt;
+            return parse(movie);
+        }
+        position += qint64(length);
+    }
+    return std::nullopt;
+}
+
+} // namespace Mp4HeaderShape
