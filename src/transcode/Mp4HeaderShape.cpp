@@ -76,6 +76,31 @@ struct Box {
     qint64 size = 0; // of the body
 };
 
+struct BoxHeader {
+    FourCC type{};
+    qint64 headerSize = 0;
+    qint64 length = 0; // header included
+};
+
+// The box header at the reader's position, in a space of which `available`
+// bytes are left from there; nothing when the box would not fit in it.
+std::optional<BoxHeader> boxHeader(Reader &reader, qint64 available)
+{
+    const qint64 start = reader.position();
+    quint64 length = reader.number(4);
+    BoxHeader header;
+    header.type = reader.code();
+    if (length == 1)
+        length = reader.number(8);
+    else if (length == 0)
+        length = quint64(available);
+    header.headerSize = reader.position() - start;
+    if (!reader.ok() || length < quint64(header.headerSize) || length > quint64(available))
+        return std::nullopt;
+    header.length = qint64(length);
+    return header;
+}
+
 // The child boxes of a body, in order; empty with `ok` false when one
 // runs past the body's end.
 QList<Box> children(const char *body, qint64 size, bool *ok)
@@ -83,20 +108,13 @@ QList<Box> children(const char *body, qint64 size, bool *ok)
     QList<Box> boxes;
     Reader reader(body, size);
     while (reader.remaining() >= 8) {
-        const qint64 start = reader.position();
-        quint64 length = reader.number(4);
-        const FourCC type = reader.code();
-        if (length == 1)
-            length = reader.number(8);
-        else if (length == 0)
-            length = quint64(size - start);
-        const qint64 header = reader.position() - start;
-        if (!reader.ok() || length < quint64(header) || length > quint64(size - start)) {
+        const std::optional<BoxHeader> header = boxHeader(reader, reader.remaining());
+        if (!header) {
             *ok = false;
             return {};
         }
-        boxes.append({type, reader.here(), qint64(length) - header});
-        reader.skip(qint64(length) - header);
+        boxes.append({header->type, reader.here(), header->length - header->headerSize});
+        reader.skip(header->length - header->headerSize);
     }
     return boxes;
 }
@@ -286,14 +304,11 @@ std::optional<OutputCheck::Shape> read(const QString &absolutePath)
         if (header.size() < 8)
             return std::nullopt;
         Reader reader(header.constData(), header.size());
-        quint64 length = reader.number(4);
-        const FourCC type = reader.code();
-        if (length == 1)
-            length = reader.number(8);
-        else if (length == 0)
-            length = quint64(fileSize - position);
-        if (!reader.ok() || length < 8 || length > quint64(fileSize - position))
+        const std::optional<BoxHeader> box = boxHeader(reader, fileSize - position);
+        if (!box)
             return std::nullopt;
+        const FourCC type = box->type;
+        const qint64 length = box->length;
         // Only what an MP4 or QuickTime file starts with; anything else is
         // some other kind of file.
         static const FourCC openers[] = {fourCC("ftyp"), fourCC("moov"), fourCC("mdat"), fourCC("free"),
@@ -304,14 +319,14 @@ std::optional<OutputCheck::Shape> read(const QString &absolutePath)
         if (type == fourCC("moof"))
             return std::nullopt;
         if (type == fourCC("moov")) {
-            if (qint64(length) > largestMovieBox || !file.seek(position))
+            if (length > largestMovieBox || !file.seek(position))
                 return std::nullopt;
-            const QByteArray movie = file.read(qint64(length));
-            if (movie.size() != qint64(length))
+            const QByteArray movie = file.read(length);
+            if (movie.size() != length)
                 return std::nullopt;
             return parse(movie);
         }
-        position += qint64(length);
+        position += length;
     }
     return std::nullopt;
 }
