@@ -173,6 +173,10 @@ bool CueImageStream::writeTo(const Sink &write, const std::atomic<bool> &stop) c
         av_free(buffer);
         return false;
     }
+    // A picture goes to the sink as it stands instead of being copied
+    // through the buffer a block at a time; only the small packet headers
+    // are gathered there.
+    output->pb->direct = 1;
     AVStream *stream = avformat_new_stream(output.get(), nullptr);
     if (!stream)
         return false;
