@@ -2,6 +2,7 @@
 
 #include "media/OutsideMedia.h"
 
+#include "media/ProbeHelperPool.h"
 #include "services/ProcessRunner.h"
 #include "transcode/FFmpegTranscodeEngine.h"
 #include "transcode/OutputLocations.h"
@@ -129,6 +130,17 @@ SourceTracks SourceTracks::load(const QString &ffprobe, const QString &absoluteP
 {
     if (const std::optional<QString> refused = OutsideMedia::refusal(absolutePath))
         throw TranscodeError::unsupported(*refused);
+    // The probe helper answers in a few milliseconds where starting ffprobe
+    // takes a fifth of a second before every export. A file it cannot
+    // answer for goes to ffprobe as before, which also words the failure.
+    if (ProbeHelperPool *pool = ProbeHelperPool::shared()) {
+        try {
+            if (const std::optional<SourceTracks> tracks = parse(pool->report(absolutePath)))
+                return *tracks;
+        } catch (const TranscodeError &) {
+        } catch (const ProcessLaunchError &) {
+        }
+    }
     ProcessResult result;
     try {
         result = ProcessRunner::run(ffprobe, probeArguments(absolutePath), ProcessRunner::probeTimeLimit);

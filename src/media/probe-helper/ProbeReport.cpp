@@ -201,6 +201,7 @@ void writeStream(JsonWriter &json, const AVStream *stream)
         json.integer("height", par->height);
         break;
     case AVMEDIA_TYPE_AUDIO:
+        json.string("sample_rate", std::to_string(par->sample_rate));
         json.integer("channels", par->ch_layout.nb_channels);
         if (par->ch_layout.order != AV_CHANNEL_ORDER_UNSPEC) {
             // The same 128 bytes ffprobe describes a layout into.
@@ -220,6 +221,7 @@ void writeStream(JsonWriter &json, const AVStream *stream)
     }
 
     json.string("r_frame_rate", rational(stream->r_frame_rate));
+    json.string("avg_frame_rate", rational(stream->avg_frame_rate));
     if (par->bit_rate > 0)
         json.string("bit_rate", std::to_string(par->bit_rate));
     writeDisposition(json, stream->disposition);
