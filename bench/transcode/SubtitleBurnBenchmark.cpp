@@ -23,6 +23,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -166,6 +167,10 @@ void BM_BurnAgainstFFmpegSubtitles(benchmark::State &state)
     static const char *const names[count] = {"ours, 200 cues", "ours, no cues", "ffmpeg subtitles filter",
                                              "ffmpeg, no cues"};
     std::array<double, count> wall{};
+    // Something else on the machine only ever adds time: each run's fastest
+    // iteration is the other measure.
+    std::array<double, count> fastest{};
+    fastest.fill(1e300);
     std::array<double, count> cpu{};
     int rotation = 0;
     for (auto _ : state) {
@@ -188,6 +193,7 @@ void BM_BurnAgainstFFmpegSubtitles(benchmark::State &state)
                 break;
             }
             wall[which] += wallSeconds() - wallBefore;
+            fastest[which] = std::min(fastest[which], wallSeconds() - wallBefore);
             cpu[which] += processorSeconds() - cpuBefore;
         }
         ++rotation;
@@ -197,12 +203,14 @@ void BM_BurnAgainstFFmpegSubtitles(benchmark::State &state)
         std::fprintf(stderr, "%-24s wall %7.0f ms  cpu %7.0f ms\n", names[i], wall[i] * 1000 / n, cpu[i] * 1000 / n);
     const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0; };
     std::fprintf(stderr,
-                 "cue layer, ours:   wall %.3f×, cpu %.3f×\n"
-                 "cue layer, ffmpeg: wall %.3f×, cpu %.3f×\n"
-                 "ours with cues / ffmpeg subtitles filter: wall %.3f×, cpu %.3f×\n",
-                 ratio(wall[ours200], wall[oursNone]), ratio(cpu[ours200], cpu[oursNone]),
-                 ratio(wall[ffmpegSubtitles], wall[ffmpegPlain]), ratio(cpu[ffmpegSubtitles], cpu[ffmpegPlain]),
-                 ratio(wall[ours200], wall[ffmpegSubtitles]), ratio(cpu[ours200], cpu[ffmpegSubtitles]));
+                 "cue layer, ours:   wall %.3f× (fastest %.3f×), cpu %.3f×\n"
+                 "cue layer, ffmpeg: wall %.3f× (fastest %.3f×), cpu %.3f×\n"
+                 "ours with cues / ffmpeg subtitles filter: wall %.3f× (fastest %.3f×), cpu %.3f×\n",
+                 ratio(wall[ours200], wall[oursNone]), ratio(fastest[ours200], fastest[oursNone]),
+                 ratio(cpu[ours200], cpu[oursNone]), ratio(wall[ffmpegSubtitles], wall[ffmpegPlain]),
+                 ratio(fastest[ffmpegSubtitles], fastest[ffmpegPlain]), ratio(cpu[ffmpegSubtitles], cpu[ffmpegPlain]),
+                 ratio(wall[ours200], wall[ffmpegSubtitles]), ratio(fastest[ours200], fastest[ffmpegSubtitles]),
+                 ratio(cpu[ours200], cpu[ffmpegSubtitles]));
     state.counters["ours_layer_wall"] = ratio(wall[ours200], wall[oursNone]);
     state.counters["ours_layer_cpu"] = ratio(cpu[ours200], cpu[oursNone]);
     state.counters["ffmpeg_layer_wall"] = ratio(wall[ffmpegSubtitles], wall[ffmpegPlain]);
@@ -239,7 +247,7 @@ void BM_Make200CuePictures(benchmark::State &state)
 }
 
 BENCHMARK(BM_Make200CuePictures)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_BurnAgainstFFmpegSubtitles)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_BurnAgainstFFmpegSubtitles)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 bool makeSource()
 {
