@@ -5,6 +5,7 @@
 // plain encode; the ratio of the mean times is printed at the end.
 #include "batch/BatchOutputNaming.h"
 #include "batch/BatchSubtitleManager.h"
+#include "BenchSupport.h"
 #include "services/AllocatorTuning.h"
 #include "services/ProcessRunner.h"
 #include "services/SleepInhibitor.h"
@@ -156,17 +157,7 @@ bool makeSource()
     workspace->videos = workspace->folder.filePath(QStringLiteral("videos"));
     QDir().mkpath(workspace->videos);
     workspace->source = QDir(workspace->videos).filePath(QStringLiteral("source-1080p-60s.mp4"));
-    std::fprintf(stderr, "making the 60 s 1080p source clip…\n");
-    const ProcessResult result = ProcessRunner::run(
-        workspace->ffmpeg,
-        {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
-         QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-         QStringLiteral("testsrc2=size=1920x1080:rate=30:duration=60"), QStringLiteral("-f"), QStringLiteral("lavfi"),
-         QStringLiteral("-i"), QStringLiteral("sine=frequency=440:duration=60"), QStringLiteral("-c:v"),
-         QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("veryfast"), QStringLiteral("-b:v"),
-         QStringLiteral("8000k"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-c:a"),
-         QStringLiteral("aac"), QStringLiteral("-shortest"), workspace->source});
-    return result.exitCode == 0;
+    return benchsupport::makeMinuteClip(workspace->ffmpeg, workspace->source, 8000);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 // wall time and the ratios, wall and processor (this process and its
 // children). Run on demand:
 //   bench_subtitle_burn --benchmark_filter=BurnAgainst
+#include "BenchSupport.h"
 #include "services/AllocatorTuning.h"
 #include "services/ProcessRunner.h"
 #include "transcode/CueImageStream.h"
@@ -21,13 +22,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 
 namespace {
 
@@ -101,23 +99,6 @@ EditExportPlan planWith(TimedTexts cues)
     return plan;
 }
 
-double processorSeconds()
-{
-    auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    rusage self{};
-    rusage children{};
-    getrusage(RUSAGE_SELF, &self);
-    getrusage(RUSAGE_CHILDREN, &children);
-    return seconds(self.ru_utime) + seconds(self.ru_stime) + seconds(children.ru_utime) + seconds(children.ru_stime);
-}
-
-double wallSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
-
 bool runOurs(benchmark::State &state, const EditExportPlan &plan, const QString &name)
 {
     try {
@@ -176,8 +157,8 @@ void BM_BurnAgainstFFmpegSubtitles(benchmark::State &state)
     for (auto _ : state) {
         for (int step = 0; step < count; ++step) {
             const int which = (step + rotation) % count;
-            const double wallBefore = wallSeconds();
-            const double cpuBefore = processorSeconds();
+            const double wallBefore = benchsupport::wallSeconds();
+            const double cpuBefore = benchsupport::processorSeconds();
             switch (which) {
             case ours200:
                 runOurs(state, withCues, QStringLiteral("ours-200.mp4"));
@@ -192,9 +173,10 @@ void BM_BurnAgainstFFmpegSubtitles(benchmark::State &state)
                 runPlain(state, false, QStringLiteral("ffmpeg-plain.mp4"));
                 break;
             }
-            wall[which] += wallSeconds() - wallBefore;
-            fastest[which] = std::min(fastest[which], wallSeconds() - wallBefore);
-            cpu[which] += processorSeconds() - cpuBefore;
+            const double took = benchsupport::wallSeconds() - wallBefore;
+            wall[which] += took;
+            fastest[which] = std::min(fastest[which], took);
+            cpu[which] += benchsupport::processorSeconds() - cpuBefore;
         }
         ++rotation;
     }
@@ -228,7 +210,7 @@ void BM_Make200CuePictures(benchmark::State &state)
     const std::atomic<bool> stop{false};
     double processor = 0;
     for (auto _ : state) {
-        const double before = processorSeconds();
+        const double before = benchsupport::processorSeconds();
         SubtitleVideoComposition rendering = SubtitleBurnRenderer::makeVideoComposition(
             composition, cues, std::nullopt, SubtitleFontChoice::bundled, SubtitleEmphasisStyle::whiteShadow, 28, 0.04);
         CueOverlaySequence sequence = CueOverlaySequence::plan(rendering, composition.duration());
@@ -240,7 +222,7 @@ void BM_Make200CuePictures(benchmark::State &state)
                 return true;
             },
             stop);
-        processor += processorSeconds() - before;
+        processor += benchsupport::processorSeconds() - before;
         state.counters["stream_MB"] = double(bytes) / 1e6;
     }
     state.counters["cpu_ms"] = benchmark::Counter(processor * 1000, benchmark::Counter::kAvgIterations);
@@ -252,17 +234,7 @@ BENCHMARK(BM_BurnAgainstFFmpegSubtitles)->Unit(benchmark::kMillisecond)->UseReal
 bool makeSource()
 {
     workspace->source = workspace->folder.filePath(QStringLiteral("source-1080p-60s-2mbps.mp4"));
-    std::fprintf(stderr, "making the 60 s 1080p source clip…\n");
-    const ProcessResult result = ProcessRunner::run(
-        workspace->ffmpeg,
-        {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
-         QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-         QStringLiteral("testsrc2=size=1920x1080:rate=30:duration=60"), QStringLiteral("-f"), QStringLiteral("lavfi"),
-         QStringLiteral("-i"), QStringLiteral("sine=frequency=440:duration=60"), QStringLiteral("-c:v"),
-         QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("veryfast"), QStringLiteral("-b:v"),
-         QStringLiteral("2000k"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-c:a"),
-         QStringLiteral("aac"), QStringLiteral("-shortest"), workspace->source});
-    if (result.exitCode != 0)
+    if (!benchsupport::makeMinuteClip(workspace->ffmpeg, workspace->source, 2000))
         return false;
     workspace->subtitles = workspace->folder.filePath(QStringLiteral("cues.srt"));
     QFile file(workspace->subtitles);

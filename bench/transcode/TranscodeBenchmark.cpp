@@ -10,6 +10,7 @@
 // per iteration, which other programs' load does not inflate. Run with
 // --benchmark_enable_random_interleaving=true --benchmark_repetitions=9 so
 // drift in the machine's speed hits both sides of a pair alike.
+#include "BenchSupport.h"
 #include "services/AllocatorTuning.h"
 #include "services/ProcessRunner.h"
 #include "transcode/FFmpegTranscodeEngine.h"
@@ -22,10 +23,6 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-
-#include <sys/resource.h>
-
-#include <ctime>
 
 #include <algorithm>
 #include <cstdio>
@@ -57,25 +54,15 @@ struct Workspace {
 
 Workspace *workspace = nullptr;
 
-double processorSeconds()
-{
-    auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    rusage self {};
-    rusage children {};
-    getrusage(RUSAGE_SELF, &self);
-    getrusage(RUSAGE_CHILDREN, &children);
-    return seconds(self.ru_utime) + seconds(self.ru_stime) + seconds(children.ru_utime) + seconds(children.ru_stime);
-}
-
 // Runs `body` once per iteration and reports the processor time it took.
 template <typename Body>
 void measure(benchmark::State &state, Body body)
 {
     double total = 0;
     for (auto _ : state) {
-        const double before = processorSeconds();
+        const double before = benchsupport::processorSeconds();
         body();
-        total += processorSeconds() - before;
+        total += benchsupport::processorSeconds() - before;
     }
     state.counters["cpu_ms"] = benchmark::Counter(total * 1000.0, benchmark::Counter::kAvgIterations);
 }
@@ -107,13 +94,6 @@ double median(std::vector<double> values)
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-double wallSeconds()
-{
-    timespec now {};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
-
 // Ours and plain `ffmpeg -c copy` on the 10-minute clip into the same
 // container, taking turns which goes first; the counters give both times
 // and the ratio ours / plain, wall and processor (this process and its
@@ -136,11 +116,11 @@ void BM_RemuxAgainstPlainFFmpeg(benchmark::State &state)
     double oursWall = 0, oursCpu = 0, plainWall = 0, plainCpu = 0;
     bool oursFirst = true;
     auto timed = [](double &wall, double &cpu, auto body) {
-        const double wallBefore = wallSeconds();
-        const double cpuBefore = processorSeconds();
+        const double wallBefore = benchsupport::wallSeconds();
+        const double cpuBefore = benchsupport::processorSeconds();
         body();
-        wall += wallSeconds() - wallBefore;
-        cpu += processorSeconds() - cpuBefore;
+        wall += benchsupport::wallSeconds() - wallBefore;
+        cpu += benchsupport::processorSeconds() - cpuBefore;
     };
     // Neither side replaces the other iteration's file: freeing a
     // 600 MB file is the file system's work, not the remux's, and lands
@@ -234,16 +214,7 @@ BENCHMARK(BM_CompressPlainFFmpeg)->Unit(benchmark::kMillisecond)->UseRealTime()-
 bool makeSource()
 {
     workspace->source = workspace->folder.filePath(QStringLiteral("source-1080p-60s.mp4"));
-    std::fprintf(stderr, "making the 60 s 1080p source clip…\n");
-    const ProcessResult result = ProcessRunner::run(
-        workspace->ffmpeg,
-        {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
-         QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("testsrc2=size=1920x1080:rate=30:duration=60"),
-         QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("sine=frequency=440:duration=60"),
-         QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("veryfast"),
-         QStringLiteral("-b:v"), QStringLiteral("8000k"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
-         QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-shortest"), workspace->source});
-    if (result.exitCode != 0)
+    if (!benchsupport::makeMinuteClip(workspace->ffmpeg, workspace->source, 8000))
         return false;
     // Ten minutes for the remux: the minute again and again, copied.
     workspace->longSource = workspace->folder.filePath(QStringLiteral("source-1080p-10min.mp4"));
