@@ -4,6 +4,8 @@
 //
 // usage: engine-exit-probe MODE MODELS_ROOT WHISPER_MODEL
 //   MODE: main | exit-during-sensevoice | exit-during-whisper
+#include "TestTone.h"
+
 #include "models/LocalModelCatalogue.h"
 #include "recognition/LocalAIExitHook.h"
 #include "recognition/SenseVoiceEngine.h"
@@ -20,14 +22,6 @@
 #include <thread>
 
 namespace {
-
-std::vector<float> tone(double seconds)
-{
-    std::vector<float> samples(std::size_t(seconds * 16000));
-    for (std::size_t i = 0; i < samples.size(); ++i)
-        samples[i] = float(0.3 * std::sin(2 * M_PI * 440.0 * double(i) / 16000.0));
-    return samples;
-}
 
 // Made and hooked as the shared engine is, but with two threads: the
 // shared one takes as many as the machine has cores, which on a loaded

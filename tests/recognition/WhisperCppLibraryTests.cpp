@@ -1,3 +1,5 @@
+#include "TestTone.h"
+
 #include "recognition/WhisperCppEngine.h"
 
 #include "GgmlWhisperModelWriter.h"
@@ -18,14 +20,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-std::vector<float> tone(double seconds)
-{
-    std::vector<float> samples(std::size_t(seconds * 16000));
-    for (std::size_t i = 0; i < samples.size(); ++i)
-        samples[i] = float(0.3 * std::sin(2 * M_PI * 440.0 * double(i) / 16000.0));
-    return samples;
-}
 
 class WhisperCppLibraryTest : public ::testing::Test {
 protected:

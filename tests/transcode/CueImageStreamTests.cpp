@@ -38,17 +38,7 @@ QByteArray runFFmpeg(const QStringList &arguments)
     return result.standardOutput;
 }
 
-class CueImageStreamTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (!testsupport::haveFFmpeg())
-            GTEST_SKIP() << "ffmpeg is not installed";
-        folder = transcodetest::makeScratchFolder(QString::fromLatin1(
-            ::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    }
-    QString folder;
-};
+using CueImageStreamTest = transcodetest::FFmpegScratchTest;
 
 TEST_F(CueImageStreamTest, FFmpegReadsEveryPictureAtItsTime)
 {

@@ -232,19 +232,9 @@ EditExportPlan burn(QList<EditExportPlan::Range> ranges, TimedTexts cues)
     return plan;
 }
 
-class EditExportRunTest : public ::testing::Test {
+class EditExportRunTest : public transcodetest::FFmpegScratchTest {
 protected:
-    void SetUp() override
-    {
-        if (!testsupport::haveFFmpeg())
-            GTEST_SKIP() << "ffmpeg is not installed";
-        folder = transcodetest::makeScratchFolder(QString::fromLatin1(
-            ::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    }
-
-    QString output(const QString &name) const { return folder + QLatin1Char('/') + name; }
-
-    QString folder;
+    QString output(const QString &name) const { return path(name); }
 };
 
 TEST_F(EditExportRunTest, KeptRangesGiveTheirTotalLengthWithProgress)

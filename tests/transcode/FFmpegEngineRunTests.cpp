@@ -107,22 +107,18 @@ bool decodesCleanly(const QString &path)
     return result.exitCode == 0 && result.standardError.trimmed().isEmpty();
 }
 
-class FFmpegEngineRun : public ::testing::Test {
+class FFmpegEngineRun : public transcodetest::FFmpegScratchTest {
 protected:
     void SetUp() override
     {
-        if (!testsupport::haveFFmpeg())
-            GTEST_SKIP() << "ffmpeg is not installed";
+        FFmpegScratchTest::SetUp();
+        if (IsSkipped())
+            return;
         engine = std::make_unique<FFmpegTranscodeEngine>(FFmpegTranscodeEngine::Tools::application(),
                                                          std::make_shared<SoftwareVideoEncoderSelector>());
-        const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder = transcodetest::makeScratchFolder(QString::fromLatin1(info->name()));
     }
 
-    QString path(const QString &name) const { return folder + QLatin1Char('/') + name; }
-
     std::unique_ptr<FFmpegTranscodeEngine> engine;
-    QString folder;
 };
 
 TEST_F(FFmpegEngineRun, HEVCMatroskaRemuxedToMP4CarriesTheHvc1TagAndFastStart)

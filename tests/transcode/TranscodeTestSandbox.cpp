@@ -137,6 +137,13 @@ void makeH264Clip(const QString &path, double seconds, const QString &size)
          QStringLiteral("-shortest"), QStringLiteral("file:") + path});
 }
 
+void FFmpegScratchTest::SetUp()
+{
+    if (!testsupport::haveFFmpeg())
+        GTEST_SKIP() << "ffmpeg is not installed";
+    folder = makeScratchFolder(QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+}
+
 void makeHEVCMatroska(const QString &path)
 {
     testsupport::makeMediaFixture(

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <gtest/gtest.h>
+
 // Every test process of this area runs with HOME, the XDG folders and
 // TMPDIR inside one private scratch folder, so the Trash the engine uses and
 // the temporary files it writes are the test's own, never the real ones.
@@ -30,6 +32,16 @@ QString streamEntry(const QString &path, const QString &selector, const QString 
 
 // Every file (recursively) under a folder, relative paths.
 QStringList filesUnder(const QString &folder);
+
+// A test that runs ffmpeg: skipped where ffmpeg is not installed, with a
+// fresh scratch folder named after the test.
+class FFmpegScratchTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    QString path(const QString &name) const { return folder + QLatin1Char('/') + name; }
+
+    QString folder;
+};
 
 // Clips made with lavfi, small and short.
 void makeH264Clip(const QString &path, double seconds = 2, const QString &size = QStringLiteral("320x240"));
