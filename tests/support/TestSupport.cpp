@@ -43,11 +43,15 @@ void writeFile(const QString &path, const QByteArray &bytes)
 
 bool waitUntil(const std::function<bool()> &condition, std::chrono::milliseconds limit)
 {
+    // The conditions are set by other threads that signal nobody, so they
+    // are looked at again and again until the deadline; the pause between
+    // looks only keeps the waiting thread from taking a core from them.
+    constexpr auto betweenLooks = std::chrono::milliseconds(2);
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!condition()) {
         if (std::chrono::steady_clock::now() >= deadline)
             return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::this_thread::sleep_for(betweenLooks);
     }
     return true;
 }
