@@ -45,7 +45,6 @@ SubtitleQualityCheckSheet::SubtitleQualityCheckSheet(SubtitleState &state, std::
         clean ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("exclamationmark.triangle.fill"),
         clean ? theme.success : theme.warning, 13);
     icon->setObjectName(QStringLiteral("summaryIcon"));
-    icon->setProperty("symbolColor", clean ? theme.success : theme.warning);
     summary->addWidget(icon);
     QLabel *summaryText = ModelViewParts::text(
         clean ? localizedFormat("%1$@ 条字幕全部通过", {cueCount})
