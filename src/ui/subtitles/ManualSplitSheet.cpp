@@ -78,7 +78,7 @@ ManualSplitSheet::ManualSplitSheet(const SubtitleCue &cue, OnSplit onSplit, std:
     close->setIcon(SymbolIcon::icon(QStringLiteral("xmark.circle.fill"), theme.textTertiary, 16));
     close->setIconSize(QSize(16, 16));
     close->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0px; }"));
-    connect(close, &QPushButton::clicked, this, [this] { dismiss(); });
+    connect(close, &QPushButton::clicked, this, [this] { this->dismiss(); });
     header->addWidget(close);
     column->addLayout(header);
     column->addWidget(divider());
@@ -145,7 +145,7 @@ ManualSplitSheet::ManualSplitSheet(const SubtitleCue &cue, OnSplit onSplit, std:
     cancel->setStyleSheet(
         QStringLiteral("QPushButton { color: %1; font-size: 12pt; border: none; padding: 7px 10px; }")
             .arg(theme.textSecondary.name()));
-    connect(cancel, &QPushButton::clicked, this, [this] { dismiss(); });
+    connect(cancel, &QPushButton::clicked, this, [this] { this->dismiss(); });
     footer->addWidget(cancel);
     splitButton_ = SheetParts::pushButton(localized("拆分"), QStringLiteral("split"));
     splitButton_->setFlat(true);

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace SheetParts {
 
 QLabel *sheetTitle(const QString &text)
@@ -61,6 +63,15 @@ QLineEdit *roundedField(const QString &placeholder, const QString &objectName)
                              .arg(theme.textPrimary.name(), theme.panel.name(QColor::HexArgb),
                                   theme.border.name(QColor::HexArgb), theme.textTertiary.name()));
     return field;
+}
+
+void alignColumn(const QList<QLabel *> &labels, int width)
+{
+    int widest = width;
+    for (const QLabel *label : labels)
+        widest = std::max(widest, label->sizeHint().width());
+    for (QLabel *label : labels)
+        label->setFixedWidth(widest);
 }
 
 void fitHeight(QWidget *sheet, int width)

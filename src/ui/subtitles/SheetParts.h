@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -32,6 +33,11 @@ QFont monospaced(qreal pointSize);
 // A one-line monospaced field on the panel colour in a rounded outline, its
 // text dimmed while disabled.
 QLineEdit *roundedField(const QString &placeholder, const QString &objectName);
+
+// Gives the labels of one column the same width: `width`, or the widest
+// label's own width where the screen's fonts need more, so that no label
+// is cut.
+void alignColumn(const QList<QLabel *> &labels, int width);
 
 // Keeps the sheet at `width` and as tall as its content is at that width.
 void fitHeight(QWidget *sheet, int width);

@@ -40,7 +40,7 @@ QString presetTitle(SubtitleState::SubtitleFrameRatePreset preset)
 }
 
 // A label and a copyable value on one baseline.
-QWidget *previewRow(const QString &label, QLabel *&value, const char *name)
+QWidget *previewRow(const QString &label, QLabel *&value, const char *name, QList<QLabel *> &captions)
 {
     const ThemePalette &theme = ThemePalette::current();
     auto *row = new QWidget;
@@ -48,7 +48,7 @@ QWidget *previewRow(const QString &label, QLabel *&value, const char *name)
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(8);
     QLabel *caption = ModelViewParts::text(label, 11.5, theme.textSecondary);
-    caption->setFixedWidth(96);
+    captions.append(caption);
     line->addWidget(caption);
     value = ModelViewParts::text({}, 11.5, theme.textPrimary);
     value->setObjectName(QString::fromLatin1(name));
@@ -68,7 +68,7 @@ SubtitleFPSConvertSheet::SubtitleFPSConvertSheet(SubtitleState &state, std::func
     setWindowModality(Qt::WindowModal);
     setWindowTitle(localized("帧率转换"));
     viewstyle::setBackground(this, theme.panel);
-    connect(&state, &QObject::destroyed, this, [this] { dismiss(); });
+    connect(&state, &QObject::destroyed, this, [this] { this->dismiss(); });
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 20);
@@ -77,8 +77,10 @@ SubtitleFPSConvertSheet::SubtitleFPSConvertSheet(SubtitleState &state, std::func
 
     RoundedBox *rates = SheetParts::card(localized("帧率"));
     rates->setObjectName(QStringLiteral("rateCard"));
-    rates->column()->addWidget(rateRow(localized("字幕当前的帧率"), Preset::fps25, source_, "source"));
-    rates->column()->addWidget(rateRow(localized("视频实际的帧率"), Preset::fps23976, target_, "target"));
+    QList<QLabel *> rateLabels;
+    rates->column()->addWidget(rateRow(localized("字幕当前的帧率"), Preset::fps25, source_, "source", rateLabels));
+    rates->column()->addWidget(rateRow(localized("视频实际的帧率"), Preset::fps23976, target_, "target", rateLabels));
+    SheetParts::alignColumn(rateLabels, 104);
     column->addWidget(rates);
 
     RoundedBox *preview = SheetParts::card(localized("转换后"));
@@ -93,9 +95,11 @@ SubtitleFPSConvertSheet::SubtitleFPSConvertSheet(SubtitleState &state, std::func
     auto *rows = new QVBoxLayout(previewRows_);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(7);
-    rows->addWidget(previewRow(localized("时间轴缩放"), factorValue_, "factorValue"));
-    rows->addWidget(previewRow(localized("最后一句结束于"), lastEndValue_, "lastEndValue"));
-    rows->addWidget(previewRow(localized("影响行数"), countValue_, "countValue"));
+    QList<QLabel *> captions;
+    rows->addWidget(previewRow(localized("时间轴缩放"), factorValue_, "factorValue", captions));
+    rows->addWidget(previewRow(localized("最后一句结束于"), lastEndValue_, "lastEndValue", captions));
+    rows->addWidget(previewRow(localized("影响行数"), countValue_, "countValue", captions));
+    SheetParts::alignColumn(captions, 96);
     preview->column()->addWidget(previewRows_);
     column->addWidget(preview);
 
@@ -109,7 +113,7 @@ SubtitleFPSConvertSheet::SubtitleFPSConvertSheet(SubtitleState &state, std::func
     buttons->setSpacing(10);
     buttons->addStretch();
     QPushButton *cancel = SheetParts::pushButton(localized("取消"), QStringLiteral("cancel"));
-    connect(cancel, &QPushButton::clicked, this, [this] { dismiss(); });
+    connect(cancel, &QPushButton::clicked, this, [this] { this->dismiss(); });
     buttons->addWidget(cancel);
     confirm_ = SheetParts::pushButton(localized("确定"), QStringLiteral("confirm"));
     confirm_->setDefault(true);
@@ -134,7 +138,8 @@ SubtitleFPSConvertSheet *SubtitleFPSConvertSheet::present(SubtitleState &state, 
     return sheet;
 }
 
-QWidget *SubtitleFPSConvertSheet::rateRow(const QString &label, Preset initial, RateRow &row, const char *name)
+QWidget *SubtitleFPSConvertSheet::rateRow(const QString &label, Preset initial, RateRow &row, const char *name,
+                                          QList<QLabel *> &labels)
 {
     const ThemePalette &theme = ThemePalette::current();
     auto *widget = new QWidget;
@@ -142,7 +147,7 @@ QWidget *SubtitleFPSConvertSheet::rateRow(const QString &label, Preset initial, 
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(10);
     QLabel *caption = ModelViewParts::text(label, 12, theme.textPrimary);
-    caption->setFixedWidth(104);
+    labels.append(caption);
     line->addWidget(caption);
     row.preset = new QComboBox;
     row.preset->setObjectName(QString::fromLatin1(name) + QStringLiteral("Preset"));

@@ -3,6 +3,7 @@
 #include "subtitles/SubtitleState.h"
 
 #include <QDialog>
+#include <QList>
 #include <QPointer>
 
 #include <functional>
@@ -47,7 +48,7 @@ private:
         QLineEdit *custom = nullptr;
     };
 
-    QWidget *rateRow(const QString &label, Preset initial, RateRow &row, const char *name);
+    QWidget *rateRow(const QString &label, Preset initial, RateRow &row, const char *name, QList<QLabel *> &labels);
     std::optional<double> rate(const RateRow &row) const;
     std::optional<double> currentFactor() const;
     void refresh();

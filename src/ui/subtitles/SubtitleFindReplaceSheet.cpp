@@ -27,7 +27,11 @@ SubtitleFindReplaceSheet::SubtitleFindReplaceSheet(SubtitleState &state, std::fu
     const ThemePalette &theme = ThemePalette::current();
     setWindowModality(Qt::WindowModal);
     setWindowTitle(localized("查找替换"));
-    connect(&state, &QObject::destroyed, this, [this] { dismiss(); });
+    // The window's own background, as the theme sets it for every window,
+    // also where the application palette is not installed.
+    setPalette(themepalette::toQPalette(theme));
+    setAutoFillBackground(true);
+    connect(&state, &QObject::destroyed, this, [this] { this->dismiss(); });
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 20);
@@ -99,7 +103,7 @@ SubtitleFindReplaceSheet::SubtitleFindReplaceSheet(SubtitleState &state, std::fu
     connect(findNext_, &QPushButton::clicked, this, [this] { findNext(); });
     connect(replace_, &QPushButton::clicked, this, [this] { replace(); });
     connect(replaceAll_, &QPushButton::clicked, this, [this] { replaceAll(); });
-    connect(close, &QPushButton::clicked, this, [this] { dismiss(); });
+    connect(close, &QPushButton::clicked, this, [this] { this->dismiss(); });
 
     search();
 }

@@ -27,7 +27,7 @@ SubtitleQualityCheckSheet::SubtitleQualityCheckSheet(SubtitleState &state, std::
     setWindowTitle(localized("字幕质检"));
     viewstyle::setBackground(this, theme.panel);
     // A document that goes away takes its sheet with it.
-    connect(&state, &QObject::destroyed, this, [this] { dismiss(); });
+    connect(&state, &QObject::destroyed, this, [this] { this->dismiss(); });
 
     issues_ = state.scanCueIssues();
     counts_ = SubtitleState::countIssues(issues_);
@@ -58,6 +58,7 @@ SubtitleQualityCheckSheet::SubtitleQualityCheckSheet(SubtitleState &state, std::
     box->setObjectName(QStringLiteral("issueBox"));
     box->column()->setContentsMargins(12, 12, 12, 12);
     box->column()->setSpacing(7);
+    QList<QLabel *> titles;
     for (SubtitleState::CueIssue issue : SubtitleState::allCueIssues) {
         const int count = counts_.value(issue, 0);
         auto *row = new QWidget;
@@ -68,7 +69,7 @@ SubtitleQualityCheckSheet::SubtitleQualityCheckSheet(SubtitleState &state, std::
         QLabel *title =
             ModelViewParts::text(SubtitleState::title(issue), 12, count > 0 ? theme.textPrimary : theme.textQuaternary);
         title->setObjectName(QStringLiteral("issueTitle"));
-        title->setFixedWidth(104);
+        titles.append(title);
         line->addWidget(title, 0, Qt::AlignTop);
         QLabel *detail = ModelViewParts::text(SubtitleState::detail(issue), 10.5, theme.textQuaternary);
         detail->setObjectName(QStringLiteral("issueDetail"));
@@ -82,6 +83,7 @@ SubtitleQualityCheckSheet::SubtitleQualityCheckSheet(SubtitleState &state, std::
         line->addWidget(countText, 0, Qt::AlignTop);
         box->column()->addWidget(row);
     }
+    SheetParts::alignColumn(titles, 104);
     column->addWidget(box);
 
     column->addWidget(SheetParts::wrappedText(localized("只报告问题，不修改字幕。重叠可以在「时间轴」里修复。"), 11,
@@ -91,7 +93,7 @@ SubtitleQualityCheckSheet::SubtitleQualityCheckSheet(SubtitleState &state, std::
     buttons->setSpacing(10);
     buttons->addStretch();
     QPushButton *close = SheetParts::pushButton(localized("关闭"), QStringLiteral("close"));
-    connect(close, &QPushButton::clicked, this, [this] { dismiss(); });
+    connect(close, &QPushButton::clicked, this, [this] { this->dismiss(); });
     buttons->addWidget(close);
     QPushButton *filter = SheetParts::pushButton(localized("在列表里只看这些行"), QStringLiteral("showIssues"));
     filter->setDefault(true);

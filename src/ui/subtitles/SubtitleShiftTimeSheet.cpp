@@ -29,7 +29,7 @@ SubtitleShiftTimeSheet::SubtitleShiftTimeSheet(SubtitleState &state, std::functi
     setWindowModality(Qt::WindowModal);
     setWindowTitle(localized("平移时间"));
     viewstyle::setBackground(this, theme.panel);
-    connect(&state, &QObject::destroyed, this, [this] { dismiss(); });
+    connect(&state, &QObject::destroyed, this, [this] { this->dismiss(); });
 
     // With nothing selected there is no "current" cue to start from.
     if (state.cueIndices(Target::currentAndAfter).isEmpty())
@@ -101,7 +101,7 @@ SubtitleShiftTimeSheet::SubtitleShiftTimeSheet(SubtitleState &state, std::functi
     buttons->setSpacing(10);
     buttons->addStretch();
     QPushButton *cancel = SheetParts::pushButton(localized("取消"), QStringLiteral("cancel"));
-    connect(cancel, &QPushButton::clicked, this, [this] { dismiss(); });
+    connect(cancel, &QPushButton::clicked, this, [this] { this->dismiss(); });
     buttons->addWidget(cancel);
     confirm_ = SheetParts::pushButton(localized("确定"), QStringLiteral("confirm"));
     confirm_->setDefault(true);

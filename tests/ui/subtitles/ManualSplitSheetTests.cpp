@@ -132,7 +132,8 @@ TEST(ManualSplitSheet, SplitHandsOverTheTrimmedLinesOnceAndCloses)
     EXPECT_LE(original->height(), 160);
     original->moveCursor(QTextCursor::End);
     QTest::keyClick(original, Qt::Key_Return);
-    QTest::keyClicks(original, u"  再见 "_qs);
+    // Chinese arrives through the input method, not as key presses.
+    original->insertPlainText(u"  再见 "_qs);
     EXPECT_EQ(labelText(sheet, "warningText"), u"原文拆成了 2 行，译文拆成了 1 行，两边行数必须一致"_qs);
     EXPECT_TRUE(sheettest::screenshot(sheet, u"manual-split-warning"_qs));
     translated->moveCursor(QTextCursor::End);

@@ -134,9 +134,14 @@ TEST(SubtitleFPSConvertSheet, ReadsTypedRatesOnlyWhenTheyAreOneNumberInRange)
         EXPECT_EQ(confirmEnabled(sheet), c.enabled);
     }
 
-    // A typed 23.976 is not the exact film rate.
+    // A typed 23.976 is not the exact film rate, on either side.
     custom->setText(u"23.976"_qs);
     choose(sheet, "targetPreset", Preset::fps23976);
+    EXPECT_EQ(labelText(sheet, "factorValue"), u"× 0.999999"_qs);
+    EXPECT_TRUE(confirmEnabled(sheet));
+    choose(sheet, "sourcePreset", Preset::fps23976);
+    choose(sheet, "targetPreset", Preset::custom);
+    named<QLineEdit>(sheet, "targetCustom")->setText(u"23.976"_qs);
     EXPECT_EQ(labelText(sheet, "factorValue"), u"× 1.000001"_qs);
     EXPECT_TRUE(confirmEnabled(sheet));
 

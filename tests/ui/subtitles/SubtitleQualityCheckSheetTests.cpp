@@ -24,7 +24,7 @@ struct Row {
 
 Row row(QWidget &sheet, const char *raw)
 {
-    QWidget *widget = named<QWidget>(sheet, (QByteArray("issueRow_") + raw).constData());
+    QWidget *widget = named<QWidget>(sheet, QByteArray(QByteArray("issueRow_") + raw).constData());
     if (!widget)
         return {};
     auto *title = named<QLabel>(*widget, "issueTitle");

@@ -21,7 +21,7 @@ namespace {
 
 RadioLabel *targetRow(QWidget &sheet, Target target)
 {
-    return named<RadioLabel>(sheet, ("target_" + SubtitleState::rawValue(target).toLatin1()).constData());
+    return named<RadioLabel>(sheet, QByteArray("target_" + SubtitleState::rawValue(target).toLatin1()).constData());
 }
 
 struct RowState {
