@@ -199,7 +199,8 @@ QPlainTextEdit *ManualSplitSheet::editor(const QString &text, const QString &obj
     auto fit = [edit] {
         const qreal lines = edit->document()->documentLayout()->documentSize().height();
         const int content = int(lines * edit->fontMetrics().lineSpacing()) + 2 * int(edit->document()->documentMargin());
-        const int frame = edit->height() - edit->viewport()->height();
+        // The style sheet's padding and outline on both sides.
+        constexpr int frame = 2 * (6 + 1);
         edit->setFixedHeight(std::clamp(content + frame, editorMinimumHeight, editorMaximumHeight));
     };
     connect(edit->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, edit,

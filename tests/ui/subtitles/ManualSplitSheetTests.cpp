@@ -199,3 +199,18 @@ TEST(ManualSplitSheet, PresentedSheetSplitsTheDocumentOrLeavesItAlone)
     doc.undoManager()->undo();
     EXPECT_EQ(doc.cues(), before);
 }
+
+TEST(ManualSplitSheet, EditorsGrowWithTheirTextUpToACeiling)
+{
+    ManualSplitSheet sheet(cue(0, 60, u"一"_qs), {});
+    sheet.show();
+    auto *original = named<QPlainTextEdit>(sheet, "originalEditor");
+    EXPECT_EQ(original->height(), 90);
+    const int sheetHeight = sheet.height();
+    original->setPlainText(u"1\n2\n3\n4\n5"_qs);
+    EXPECT_GT(original->height(), 90);
+    EXPECT_LT(original->height(), 160);
+    EXPECT_GT(sheet.height(), sheetHeight);
+    original->setPlainText(QStringList(40, u"行"_qs).join(u'\n'));
+    EXPECT_EQ(original->height(), 160);
+}
