@@ -423,6 +423,37 @@ TEST_F(EditExportRunTest, BurningKeepsTheSourceFrameCount)
     }
 }
 
+TEST_F(EditExportRunTest, TheWholeFileKeepsItsOwnRateAndEveryPicture)
+{
+    // Kept whole, the file is encoded as it plays: no picture is dropped or
+    // doubled to meet a rate, on either route, with or without a mix.
+    const QString source = fixture("ntsc.mp4");
+    const double whole = durationOf(source);
+    const int sourceFrames = videoFrames(source);
+    ASSERT_GT(sourceFrames, 0);
+    EditExportPlan muted = cut({{0, whole}});
+    muted.isMuted = true;
+    struct Case {
+        const char *name;
+        EditExportPlan plan;
+    };
+    const QList<Case> cases{
+        {"plain", cut({{0, whole}})},
+        {"muted", muted},
+        {"burned", burn({{0, whole}}, {{0.5, 1.5, QStringLiteral("整段")}})},
+        {"burn list empty", burn({{0, whole}}, {})},
+    };
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.name);
+        const QString destination = output(QStringLiteral("whole.mp4"));
+        ASSERT_EQ(exportPlan(source, destination, test.plan), QString());
+        EXPECT_EQ(videoFrames(destination), sourceFrames);
+        EXPECT_EQ(streamEntry(destination, QStringLiteral("v:0"), QStringLiteral("r_frame_rate")),
+                  QStringLiteral("30000/1001"));
+        EXPECT_NEAR(durationOf(destination), whole, 0.05);
+    }
+}
+
 TEST_F(EditExportRunTest, ContainerFollowsTheDestinationName)
 {
     const QString mov = output(QStringLiteral("Clip.MOV"));
