@@ -416,6 +416,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>WAV (PCM)</translation>
     </message>
     <message>
+        <source>_剪辑</source>
+        <translation>_cut</translation>
+    </message>
+    <message>
         <source>_片段</source>
         <translation>_clip</translation>
     </message>
@@ -796,6 +800,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Tick the videos to process in the list above first</translation>
     </message>
     <message>
+        <source>先在下方时间轴上点选一个片段</source>
+        <translation>First click a segment on the timeline below</translation>
+    </message>
+    <message>
         <source>先找同名的 .srt，没有再看容器里有没有文本字幕轨。这是默认行为，绝大多数情况不用动。</source>
         <translation>Look for a .srt of the same name first, then for a text subtitle track in the container. This is the default and rarely needs changing.</translation>
     </message>
@@ -852,6 +860,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>When off, originals stay where they are in “%1$@”. A file is moved only after a successful conversion whose output exists and is not empty; name clashes get an increasing number, **existing files are never overwritten**. Your originals are never deleted.</translation>
     </message>
     <message>
+        <source>关：删除一段后原地留空，不会自动贴齐；拖动分割点时会磁吸对齐附近的点</source>
+        <translation>Off: a deleted segment leaves a gap in place, nothing moves up; dragged split points snap to nearby points</translation>
+    </message>
+    <message>
         <source>其中 %1$@ 个与源封装相同且所有轨都保留，输出内容跟源文件一致</source>
         <translation>%1$@ of them have the source&apos;s container with every track kept; their output equals the source</translation>
     </message>
@@ -900,6 +912,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Most accurate, noticeably slower, needs 12 GB of memory or more</translation>
     </message>
     <message>
+        <source>分割</source>
+        <translation>Split</translation>
+    </message>
+    <message>
         <source>分辨率</source>
         <translation>Resolution</translation>
     </message>
@@ -928,12 +944,24 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>It will be downloaded again the next time it is needed.</translation>
     </message>
     <message>
+        <source>删除后自动贴齐</source>
+        <translation>Close gap after deleting</translation>
+    </message>
+    <message>
         <source>删除字幕</source>
         <translation>Delete Subtitles</translation>
     </message>
     <message>
+        <source>删除片段</source>
+        <translation>Delete Segment</translation>
+    </message>
+    <message>
         <source>删除这个预设</source>
         <translation>Delete This Preset</translation>
+    </message>
+    <message>
+        <source>删除选中的片段</source>
+        <translation>Delete the selected segment</translation>
     </message>
     <message>
         <source>前进 1 秒</source>
@@ -950,6 +978,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>剪辑 + 字幕烧录 → %1$@</source>
         <translation>Edit + Burn-in Subtitles → %1$@</translation>
+    </message>
+    <message>
+        <source>剪辑后 %1$@ · 已删除 %2$@ 段</source>
+        <translation>After the cut %1$@ · %2$@ segments deleted</translation>
     </message>
     <message>
         <source>剪辑后没有保留任何片段，无法导出</source>
@@ -1054,6 +1086,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>原始文件已移到「%1$@/%2$@」</source>
         <translation>Original moved to “%1$@/%2$@”</translation>
+    </message>
+    <message>
+        <source>原始音轨</source>
+        <translation>Original audio</translation>
     </message>
     <message>
         <source>原文</source>
@@ -1202,6 +1238,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>可用（TesselWhisper %1$@ 的 Hy-MT2 离线引擎）</source>
         <translation>Available (Hy-MT2 offline engine of TesselWhisper %1$@)</translation>
+    </message>
+    <message>
+        <source>合并分割点</source>
+        <translation>Merge Split Point</translation>
     </message>
     <message>
         <source>合并字幕</source>
@@ -1496,6 +1536,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Export MP3 / M4A / WAV / FLAC / ALAC, or extract the source track as is without re-encoding.</translation>
     </message>
     <message>
+        <source>导出会重新编码，不是无损裁剪</source>
+        <translation>The export re-encodes; it is not a lossless trim</translation>
+    </message>
+    <message>
         <source>导出失败</source>
         <translation>Export failed.</translation>
     </message>
@@ -1652,6 +1696,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>%1$@ files selected (click a row to preview it above)</translation>
     </message>
     <message>
+        <source>已选 · Backspace 删除</source>
+        <translation>Selected · Backspace deletes</translation>
+    </message>
+    <message>
         <source>希腊语</source>
         <translation>Greek</translation>
     </message>
@@ -1684,8 +1732,16 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Start</translation>
     </message>
     <message>
+        <source>开始处理</source>
+        <translation>Start</translation>
+    </message>
+    <message>
         <source>开始生成</source>
         <translation>Generate</translation>
+    </message>
+    <message>
+        <source>开：删除一段后，后面的内容自动往前移，接口处不留空隙（也叫“波纹删除”）</source>
+        <translation>On: after a segment is deleted, what follows moves up and no gap is left at the joint (also called &quot;ripple delete&quot;)</translation>
     </message>
     <message>
         <source>弹窗里确认</source>
@@ -1976,6 +2032,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>拖动字幕中（播放控件已暂停响应）</source>
         <translation>Dragging subtitle (playback controls paused)</translation>
+    </message>
+    <message>
+        <source>拖动移动分割点 · 双击删除分割点</source>
+        <translation>Drag to move the split point · double-click to remove it</translation>
     </message>
     <message>
         <source>拖拽视频到此处即可导入</source>
@@ -2798,6 +2858,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Click</translation>
     </message>
     <message>
+        <source>点选片段后 Backspace 删除 · 原地留空，拖动分割点会磁吸对齐</source>
+        <translation>Click a segment, Backspace deletes it · a gap stays, dragged split points snap</translation>
+    </message>
+    <message>
+        <source>点选片段后 Backspace 删除 · 后面内容自动贴齐</source>
+        <translation>Click a segment, Backspace deletes it · what follows moves up</translation>
+    </message>
+    <message>
         <source>爱沙尼亚语</source>
         <translation>Estonian</translation>
     </message>
@@ -3566,6 +3634,10 @@ You can put an SRT file with the same name next to the video and import it again
         <translation>Streaming</translation>
     </message>
     <message>
+        <source>还原全部剪辑</source>
+        <translation>Restore All Edits</translation>
+    </message>
+    <message>
         <source>还没有填写该服务商的 API Key</source>
         <translation>No API key has been entered for this provider.</translation>
     </message>
@@ -3752,6 +3824,10 @@ Files still being read become ready by themselves; for files of unknown duration
         <translation>Choose a workspace folder. Klemvo will create the three subfolders “%1$@”, “%2$@” and “%3$@” in it.</translation>
     </message>
     <message>
+        <source>选择剪辑导出的位置</source>
+        <translation>Choose where to export the cut</translation>
+    </message>
+    <message>
         <source>选择字幕统计表的保存位置（CSV，可直接用 Excel / LibreOffice Calc 打开）</source>
         <translation>Choose where to save the subtitle statistics (CSV, opens directly in Excel or LibreOffice Calc)</translation>
     </message>
@@ -3912,6 +3988,10 @@ Files still being read become ready by themselves; for files of unknown duration
         <translation>Models Need to Be Downloaded First</translation>
     </message>
     <message>
+        <source>静音</source>
+        <translation>Muted</translation>
+    </message>
+    <message>
         <source>韩</source>
         <translation>Korean</translation>
     </message>
@@ -3926,6 +4006,10 @@ Files still being read become ready by themselves; for files of unknown duration
     <message>
         <source>音轨 %1$@ · %2$@</source>
         <translation>Audio Track %1$@ · %2$@</translation>
+    </message>
+    <message>
+        <source>音量</source>
+        <translation>Volume</translation>
     </message>
     <message>
         <source>音频</source>
@@ -3950,6 +4034,10 @@ Files still being read become ready by themselves; for files of unknown duration
     <message>
         <source>预览准备失败</source>
         <translation>Preview preparation failed</translation>
+    </message>
+    <message>
+        <source>预览生成失败：%1$@</source>
+        <translation>Building the preview failed: %1$@</translation>
     </message>
     <message>
         <source>预览缓存文件夹不是本用户自己的普通文件夹，已拒绝使用：%1$@</source>
@@ -3986,6 +4074,10 @@ Files still being read become ready by themselves; for files of unknown duration
     <message>
         <source>默认音轨</source>
         <translation>Default track</translation>
+    </message>
+    <message>
+        <source>鼠标移到下面胶片条上定位，Ctrl+B 在那里分割</source>
+        <translation>Point at the film strip below to position, Ctrl+B splits there</translation>
     </message>
     <message>
         <source>（未包含子文件夹）</source>

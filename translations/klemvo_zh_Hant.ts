@@ -416,6 +416,10 @@
         <translation>WAV（PCM）</translation>
     </message>
     <message>
+        <source>_剪辑</source>
+        <translation>_剪輯</translation>
+    </message>
+    <message>
         <source>_片段</source>
         <translation>_片段</translation>
     </message>
@@ -796,6 +800,10 @@
         <translation>先在上面的清單裡勾選要處理的影片</translation>
     </message>
     <message>
+        <source>先在下方时间轴上点选一个片段</source>
+        <translation>先在下方時間軸上點選一個片段</translation>
+    </message>
+    <message>
         <source>先找同名的 .srt，没有再看容器里有没有文本字幕轨。这是默认行为，绝大多数情况不用动。</source>
         <translation>先找同名的 .srt，沒有再看容器裡有沒有文字字幕軌。這是預設行為，絕大多數情況不用動。</translation>
     </message>
@@ -852,6 +860,10 @@
         <translation>關閉時原始檔案留在「%1$@」原地不動。移動只在轉換成功、且輸出檔案確實存在且非空之後才發生；重名自動遞增編號，**絕不覆蓋已有檔案**。任何情況下都不會刪除你的原始檔案。</translation>
     </message>
     <message>
+        <source>关：删除一段后原地留空，不会自动贴齐；拖动分割点时会磁吸对齐附近的点</source>
+        <translation>關：刪除一段後原地留空，不會自動貼齊；拖動分割點時會磁吸對齊附近的點</translation>
+    </message>
+    <message>
         <source>其中 %1$@ 个与源封装相同且所有轨都保留，输出内容跟源文件一致</source>
         <translation>其中 %1$@ 個與源封裝相同且所有軌都保留，輸出內容跟來源檔案一致</translation>
     </message>
@@ -900,6 +912,10 @@
         <translation>準確率最高，速度明顯慢，需要 12 GB 以上記憶體</translation>
     </message>
     <message>
+        <source>分割</source>
+        <translation>分割</translation>
+    </message>
+    <message>
         <source>分辨率</source>
         <translation>解析度</translation>
     </message>
@@ -928,12 +944,24 @@
         <translation>刪除後再用到時會重新下載。</translation>
     </message>
     <message>
+        <source>删除后自动贴齐</source>
+        <translation>刪除後自動貼齊</translation>
+    </message>
+    <message>
         <source>删除字幕</source>
         <translation>刪除字幕</translation>
     </message>
     <message>
+        <source>删除片段</source>
+        <translation>刪除片段</translation>
+    </message>
+    <message>
         <source>删除这个预设</source>
         <translation>刪除這個預設</translation>
+    </message>
+    <message>
+        <source>删除选中的片段</source>
+        <translation>刪除選取的片段</translation>
     </message>
     <message>
         <source>前进 1 秒</source>
@@ -950,6 +978,10 @@
     <message>
         <source>剪辑 + 字幕烧录 → %1$@</source>
         <translation>剪輯 + 字幕燒錄 → %1$@</translation>
+    </message>
+    <message>
+        <source>剪辑后 %1$@ · 已删除 %2$@ 段</source>
+        <translation>剪輯後 %1$@ · 已刪除 %2$@ 段</translation>
     </message>
     <message>
         <source>剪辑后没有保留任何片段，无法导出</source>
@@ -1054,6 +1086,10 @@
     <message>
         <source>原始文件已移到「%1$@/%2$@」</source>
         <translation>原始檔案已移到「%1$@/%2$@」</translation>
+    </message>
+    <message>
+        <source>原始音轨</source>
+        <translation>原始音軌</translation>
     </message>
     <message>
         <source>原文</source>
@@ -1202,6 +1238,10 @@
     <message>
         <source>可用（TesselWhisper %1$@ 的 Hy-MT2 离线引擎）</source>
         <translation>可用（TesselWhisper %1$@ 的 Hy-MT2 離線引擎）</translation>
+    </message>
+    <message>
+        <source>合并分割点</source>
+        <translation>合併分割點</translation>
     </message>
     <message>
         <source>合并字幕</source>
@@ -1496,6 +1536,10 @@
         <translation>匯出 MP3 / M4A / WAV / FLAC / ALAC，或原樣擷取源音軌不重新編碼。</translation>
     </message>
     <message>
+        <source>导出会重新编码，不是无损裁剪</source>
+        <translation>匯出會重新編碼，不是無損裁切</translation>
+    </message>
+    <message>
         <source>导出失败</source>
         <translation>匯出失敗</translation>
     </message>
@@ -1652,6 +1696,10 @@
         <translation>已選 %1$@ 個檔案（點一行切換上方預覽）</translation>
     </message>
     <message>
+        <source>已选 · Backspace 删除</source>
+        <translation>已選 · Backspace 刪除</translation>
+    </message>
+    <message>
         <source>希腊语</source>
         <translation>希臘語</translation>
     </message>
@@ -1684,8 +1732,16 @@
         <translation>開始</translation>
     </message>
     <message>
+        <source>开始处理</source>
+        <translation>開始處理</translation>
+    </message>
+    <message>
         <source>开始生成</source>
         <translation>開始產生</translation>
+    </message>
+    <message>
+        <source>开：删除一段后，后面的内容自动往前移，接口处不留空隙（也叫“波纹删除”）</source>
+        <translation>開：刪除一段後，後面的內容自動往前移，介面處不留空隙（也叫「波紋刪除」）</translation>
     </message>
     <message>
         <source>弹窗里确认</source>
@@ -1976,6 +2032,10 @@
     <message>
         <source>拖动字幕中（播放控件已暂停响应）</source>
         <translation>拖動字幕中（播放控件已暫停響應）</translation>
+    </message>
+    <message>
+        <source>拖动移动分割点 · 双击删除分割点</source>
+        <translation>拖動移動分割點 · 按兩下刪除分割點</translation>
     </message>
     <message>
         <source>拖拽视频到此处即可导入</source>
@@ -2798,6 +2858,14 @@
         <translation>按一下</translation>
     </message>
     <message>
+        <source>点选片段后 Backspace 删除 · 原地留空，拖动分割点会磁吸对齐</source>
+        <translation>點選片段後 Backspace 刪除 · 原地留空，拖動分割點會磁吸對齊</translation>
+    </message>
+    <message>
+        <source>点选片段后 Backspace 删除 · 后面内容自动贴齐</source>
+        <translation>點選片段後 Backspace 刪除 · 後面內容自動貼齊</translation>
+    </message>
+    <message>
         <source>爱沙尼亚语</source>
         <translation>愛沙尼亞語</translation>
     </message>
@@ -3566,6 +3634,10 @@
         <translation>邊下邊播</translation>
     </message>
     <message>
+        <source>还原全部剪辑</source>
+        <translation>還原全部剪輯</translation>
+    </message>
+    <message>
         <source>还没有填写该服务商的 API Key</source>
         <translation>還沒有填寫該服務商的 API Key</translation>
     </message>
@@ -3752,6 +3824,10 @@
         <translation>選擇一個工作區資料夾。Klemvo 會在裡面建立「%1$@」「%2$@」「%3$@」三個子資料夾。</translation>
     </message>
     <message>
+        <source>选择剪辑导出的位置</source>
+        <translation>選擇剪輯匯出的位置</translation>
+    </message>
+    <message>
         <source>选择字幕统计表的保存位置（CSV，可直接用 Excel / LibreOffice Calc 打开）</source>
         <translation>選擇字幕統計表的儲存位置（CSV，可直接用 Excel / LibreOffice Calc 開啟）</translation>
     </message>
@@ -3912,6 +3988,10 @@
         <translation>需要先下載模型</translation>
     </message>
     <message>
+        <source>静音</source>
+        <translation>靜音</translation>
+    </message>
+    <message>
         <source>韩</source>
         <translation>韓</translation>
     </message>
@@ -3926,6 +4006,10 @@
     <message>
         <source>音轨 %1$@ · %2$@</source>
         <translation>音軌 %1$@ · %2$@</translation>
+    </message>
+    <message>
+        <source>音量</source>
+        <translation>音量</translation>
     </message>
     <message>
         <source>音频</source>
@@ -3950,6 +4034,10 @@
     <message>
         <source>预览准备失败</source>
         <translation>預覽準備失敗</translation>
+    </message>
+    <message>
+        <source>预览生成失败：%1$@</source>
+        <translation>預覽產生失敗：%1$@</translation>
     </message>
     <message>
         <source>预览缓存文件夹不是本用户自己的普通文件夹，已拒绝使用：%1$@</source>
@@ -3986,6 +4074,10 @@
     <message>
         <source>默认音轨</source>
         <translation>預設音軌</translation>
+    </message>
+    <message>
+        <source>鼠标移到下面胶片条上定位，Ctrl+B 在那里分割</source>
+        <translation>滑鼠移到下面膠片條上定位，Ctrl+B 在那裡分割</translation>
     </message>
     <message>
         <source>（未包含子文件夹）</source>

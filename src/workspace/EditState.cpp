@@ -90,12 +90,11 @@ void EditState::apply(const UndoSnapshot &snapshot)
 }
 
 template <typename Change>
-void EditState::recordStep(const char *actionName, Change change)
+void EditState::recordStep(const QString &actionName, Change change)
 {
-    const QString name = localized(actionName);
     UndoSnapshot before = captureSnapshot();
     change();
-    undoManager_->push(new EditUndoCommand(this, std::move(before), name));
+    undoManager_->push(new EditUndoCommand(this, std::move(before), actionName));
 }
 
 // --- editing ------------------------------------------------------------------------
@@ -108,7 +107,7 @@ void EditState::splitSegment(double time)
     if (found == segments_.cend())
         return;
     const qsizetype index = found - segments_.cbegin();
-    recordStep("分割", [&] {
+    recordStep(localized("分割"), [&] {
         const EditSegment whole = segments_[index];
         const EditSegment left{QUuid::createUuid(), whole.start, time, whole.isKept};
         const EditSegment right{QUuid::createUuid(), time, whole.end, whole.isKept};
@@ -130,7 +129,7 @@ void EditState::deleteSelectedSegment()
     if (found == segments_.cend() || !found->isKept)
         return;
     const qsizetype index = found - segments_.cbegin();
-    recordStep("删除片段", [&] {
+    recordStep(localized("删除片段"), [&] {
         QList<EditSegment> segments = segments_;
         if (rippleDeleteEnabled_)
             segments.removeAt(index);
@@ -185,7 +184,7 @@ void EditState::mergeAtBoundary(int index)
         return;
     if (segments_[index].isKept != segments_[index + 1].isKept)
         return;
-    recordStep("合并分割点", [&] {
+    recordStep(localized("合并分割点"), [&] {
         QList<EditSegment> segments = segments_;
         const EditSegment joined{QUuid::createUuid(), segments[index].start, segments[index + 1].end,
                                  segments[index].isKept};
@@ -197,7 +196,7 @@ void EditState::mergeAtBoundary(int index)
 
 void EditState::restoreAll()
 {
-    recordStep("还原全部剪辑", [&] {
+    recordStep(localized("还原全部剪辑"), [&] {
         setSegments(untouchedSegments());
         setSelectedSegmentID(std::nullopt);
         setMuted(false);

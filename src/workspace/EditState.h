@@ -112,9 +112,9 @@ Q_SIGNALS:
 
 private:
     void setSegments(QList<EditSegment> segments);
-    // Runs `change` as one undo step named by the looked-up `actionName`.
+    // Runs `change` as one undo step under `actionName` (already looked up).
     template <typename Change>
-    void recordStep(const char *actionName, Change change);
+    void recordStep(const QString &actionName, Change change);
     QList<EditSegment> untouchedSegments() const;
 
     const double sourceDuration_;
