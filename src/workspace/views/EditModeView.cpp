@@ -8,6 +8,8 @@
 
 #include <QVBoxLayout>
 
+#include <utility>
+
 EditModeView::EditModeView(AppState &app, Services services, QWidget *parent)
     : QWidget(parent), app_(app), services_(std::move(services))
 {
@@ -27,6 +29,11 @@ EditModeView::EditModeView(AppState &app, Services services, QWidget *parent)
     connect(&app_, &AppState::selectedIDChanged, this, [refreshLater] { refreshLater->schedule(); });
     connect(&app_, &AppState::itemsChanged, this, [refreshLater] { refreshLater->schedule(); });
     refresh();
+}
+
+EditPanelView *EditModeView::panel() const
+{
+    return panel_;
 }
 
 void EditModeView::refresh()

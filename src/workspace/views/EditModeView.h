@@ -31,7 +31,7 @@ public:
     EditModeView(AppState &app, Services services, QWidget *parent = nullptr);
 
     // The panel of the selected file; none without a probed selection.
-    EditPanelView *panel() const { return panel_; }
+    EditPanelView *panel() const;
 
 private:
     void refresh();

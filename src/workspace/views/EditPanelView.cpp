@@ -12,7 +12,7 @@
 #include "transcode/QueueManager.h"
 #include "transcode/SourceTracks.h"
 #include "transcode/StreamingSetting.h"
-#include "transcode/TranscodeError.h"
+#include "media/TranscodeError.h"
 #include "ui/shell/Prompts.h"
 #include "ui/shell/SymbolIcon.h"
 #include "ui/shell/ViewStyle.h"
@@ -27,6 +27,8 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QFutureWatcher>
+#include <QHideEvent>
+#include <QShowEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
