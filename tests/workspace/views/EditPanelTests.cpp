@@ -537,14 +537,12 @@ TEST_F(EditPanelTest, TheCutIsQueuedAndExported)
     state().setRippleDeleteEnabled(false);
     state().splitSegment(3);
     state().splitSegment(6);
-    state().deleteSelectedSegment(); // [6, 10] was selected by the last split
     state().setSelectedSegmentID(state().segments()[1].id);
-    state().deleteSelectedSegment();
-    state().restoreAll();
-    state().undoManager()->undo(); // restore all is undoable like any step
-    ASSERT_EQ(state().deletedSegmentCount(), 2);
-    state().undoManager()->undo();
-    ASSERT_EQ(state().deletedSegmentCount(), 1); // keeps 0–3 and 6–10
+    state().deleteSelectedSegment(); // keeps 0–3 and 6–10
+    QTest::mouseClick(panel->findChild<QPushButton *>(QStringLiteral("restoreButton")), Qt::LeftButton);
+    ASSERT_EQ(state().segments().size(), 1);
+    state().undoManager()->undo(); // restoring all is undoable like any step
+    ASSERT_EQ(state().deletedSegmentCount(), 1);
     state().setVolume(0.5);
 
     // The source itself is refused before anything is queued.
