@@ -230,7 +230,9 @@ protected:
     QLabel *label(const char *name) { return panel->findChild<QLabel *>(QLatin1String(name)); }
     void screenshot(const char *name)
     {
-        QCoreApplication::processEvents();
+        // A changed label relays its new size up one layout per turn.
+        for (int turn = 0; turn < 4; ++turn)
+            QCoreApplication::processEvents();
         EXPECT_TRUE(panel->grab().save(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/") + QLatin1String(name)));
     }
 };
@@ -274,8 +276,10 @@ TEST_F(EditPanelTest, PointerSplitsSelectsAndScrubs)
     // The pointer at half the strip, then Ctrl+B: split there, not at the playhead.
     hover(W() / 2);
     ASSERT_TRUE(panel->hoverSeconds());
-    QTest::keyClick(recorder, Qt::Key_B, Qt::ControlModifier);
-    ASSERT_EQ(state().segments().size(), 2);
+    // Shortcuts are looked up for the window, as the window system does.
+    QTest::keyClick(window.get(), Qt::Key_B, Qt::ControlModifier);
+    // A button's shortcut clicks it the way a pointer would, a moment later.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state().segments().size() == 2; }, 5000));
     EXPECT_NEAR(state().segments()[0].end, 5, 1e-9);
     state().setSelectedSegmentID(std::nullopt);
 
@@ -375,6 +379,7 @@ TEST_F(EditPanelTest, DeleteKeysAndUndoStandBackForTextInput)
     // And Ctrl+Z undoes the typing, not the cut.
     QTest::keyClick(lineEdit, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(lineEdit->text(), QStringLiteral("abc"));
+    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(state().deletedSegmentCount(), 1);
     panel->performUndoCommand(false);
     EXPECT_EQ(state().deletedSegmentCount(), 1) << "the command idles while a text input has focus";
@@ -383,10 +388,10 @@ TEST_F(EditPanelTest, DeleteKeysAndUndoStandBackForTextInput)
     recorder->setFocus();
     EXPECT_TRUE(panel->undoAction()->isEnabled());
     EXPECT_FALSE(panel->redoAction()->isEnabled());
-    QTest::keyClick(recorder, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(state().deletedSegmentCount(), 0);
     EXPECT_TRUE(panel->redoAction()->isEnabled());
-    QTest::keyClick(recorder, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(state().deletedSegmentCount(), 1);
 
     // A click on the removed block keeps the selection as it was.
