@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 QLabel *symbol(const QString &name, const QColor &color, qreal points, QWidget *parent)

@@ -98,6 +98,7 @@ void BatchSubtitleModeView::sync()
     if (guided) {
         content_ = new BatchGuidedPanel(context(), services_.sections, this);
         root_->addWidget(content_);
+        content_->show();
         return;
     }
     showClassicPage();
@@ -123,6 +124,7 @@ void BatchSubtitleModeView::showClassicPage()
     scroll->setWidget(page);
     content_ = scroll;
     root_->addWidget(scroll);
+    scroll->show();
     syncClassicContent();
 }
 
@@ -164,6 +166,9 @@ void BatchSubtitleModeView::syncClassicContent()
         break;
     }
     classicSlot_->addWidget(classicCurrent_, 1);
+    // Shown now, not when the event loop gets to it, so what the tab shows
+    // always matches the list.
+    classicCurrent_->show();
 }
 
 void BatchSubtitleModeView::syncSheet()

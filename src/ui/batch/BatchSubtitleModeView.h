@@ -5,6 +5,7 @@
 #include "ui/batch/BatchTabSlots.h"
 #include "ui/shell/ShellViews.h"
 
+#include <QDialog>
 #include <QPointer>
 #include <QWidget>
 
@@ -15,7 +16,6 @@
 class BatchBusyWatch;
 class BatchSubtitleManager;
 class BatchTabState;
-class QDialog;
 class QScrollArea;
 class QVBoxLayout;
 class UserDefaults;

@@ -21,7 +21,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
+namespace standin {
 
 QWidget *emptySection(BatchTabContext, QWidget *parent)
 {
@@ -68,6 +68,7 @@ QWidget *itemList(BatchTabContext context, QWidget *parent)
     list->setObjectName(QStringLiteral("batchItemList"));
     list->setFrameShape(QFrame::NoFrame);
     list->setStyleSheet(QStringLiteral("QListWidget { background: transparent; }"));
+    viewstyle::setTextColor(list, batchstyle::palette().textPrimary);
     const auto refresh = [list, &manager = context.manager, &state = context.state] {
         QStringList rows;
         for (const BatchSubtitleItem &item : manager.items()) {
@@ -206,29 +207,29 @@ QDialog *preRunSheet(BatchTabContext context, QWidget *parent)
     return sheet;
 }
 
-} // namespace
+} // namespace standin
 
 BatchTabSlots BatchTabSlots::standIns()
 {
     BatchTabSlots made;
-    made.statusSection = statusSection;
-    made.listHeader = listHeader;
-    made.itemList = itemList;
-    made.runSummary = runSummary;
-    made.runControls = runControls;
-    made.subtitleModePicker = emptySection;
-    made.outputsChoice = emptySection;
-    made.extraSRTExport = emptySection;
-    made.translationEngineRow = emptySection;
-    made.chineseScriptPicker = emptySection;
+    made.statusSection = standin::statusSection;
+    made.listHeader = standin::listHeader;
+    made.itemList = standin::itemList;
+    made.runSummary = standin::runSummary;
+    made.runControls = standin::runControls;
+    made.subtitleModePicker = standin::emptySection;
+    made.outputsChoice = standin::emptySection;
+    made.extraSRTExport = standin::emptySection;
+    made.translationEngineRow = standin::emptySection;
+    made.chineseScriptPicker = standin::emptySection;
     made.showsChineseScriptPicker = [](const BatchSubtitleStyle &) { return false; };
-    made.translationAndStyleSection = emptySection;
-    made.layoutSection = emptySection;
-    made.outputSection = emptySection;
-    made.outputSummary = outputSummary;
-    made.processingOrderRow = emptySection;
-    made.minimumDurationRow = emptySection;
-    made.failedItemsBanner = failedItemsBanner;
-    made.preRunSheet = preRunSheet;
+    made.translationAndStyleSection = standin::emptySection;
+    made.layoutSection = standin::emptySection;
+    made.outputSection = standin::emptySection;
+    made.outputSummary = standin::outputSummary;
+    made.processingOrderRow = standin::emptySection;
+    made.minimumDurationRow = standin::emptySection;
+    made.failedItemsBanner = standin::failedItemsBanner;
+    made.preRunSheet = standin::preRunSheet;
     return made;
 }
