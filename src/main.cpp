@@ -81,11 +81,11 @@ int main(int argc, char **argv)
     };
     options.views.preferences = PreferencesView::factory();
     // The batch tab works on the batch list the application makes at launch.
-    auto application = std::make_shared<KlemvoApp *>(nullptr);
+    auto running = std::make_shared<KlemvoApp *>(nullptr);
     options.views.batchSubtitles = BatchSubtitleModeView::factory(
-        [application]() -> BatchSubtitleManager * { return *application ? (*application)->batchSubtitle() : nullptr; });
+        [running]() -> BatchSubtitleManager * { return *running ? (*running)->batchSubtitle() : nullptr; });
     KlemvoApp klemvo(options);
-    *application = &klemvo;
+    *running = &klemvo;
     switch (klemvo.claim(*parsed.request)) {
     case KlemvoApp::Role::forwarded:
         return 0;
