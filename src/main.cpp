@@ -12,6 +12,7 @@
 #include "ui/convert/ConvertCompletionAction.h"
 #include "ui/convert/ConvertModeView.h"
 #include "ui/convert/QueueView.h"
+#include "ui/batch/BatchSubtitleModeView.h"
 #include "ui/settings/PreferencesView.h"
 #include "services/AllocatorTuning.h"
 #include "services/Localization.h"
@@ -85,7 +86,12 @@ int main(int argc, char **argv)
         return new ConvertModeView(app, std::move(convert));
     };
     options.views.preferences = PreferencesView::factory();
+    // The batch tab works on the batch list the application makes at launch.
+    auto running = std::make_shared<KlemvoApp *>(nullptr);
+    options.views.batchSubtitles = BatchSubtitleModeView::factory(
+        [running]() -> BatchSubtitleManager * { return *running ? (*running)->batchSubtitle() : nullptr; });
     KlemvoApp klemvo(options);
+    *running = &klemvo;
     switch (klemvo.claim(*parsed.request)) {
     case KlemvoApp::Role::forwarded:
         return 0;

@@ -154,6 +154,10 @@ This file is still queued; Export asks for confirmation first.</translation>
         <translation>%1$@ files will be re-encoded into this folder</translation>
     </message>
     <message>
+        <source>%1$@ 个视频失败</source>
+        <translation>%1$@ videos failed</translation>
+    </message>
+    <message>
         <source>%1$@ 中途断开了连接</source>
         <translation>%1$@ closed the connection midway</translation>
     </message>
@@ -208,6 +212,10 @@ This file is still queued; Export asks for confirmation first.</translation>
     <message>
         <source>%1$@ 行（全部）</source>
         <translation>%1$@ rows (all)</translation>
+    </message>
+    <message>
+        <source>%1$@ 译文</source>
+        <translation>%1$@ translation</translation>
     </message>
     <message>
         <source>%1$@ 长时间没有响应，请求已超时</source>
@@ -696,6 +704,12 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>The main subtitle is ready and can be burned; these additional exports could not be written: </translation>
     </message>
     <message>
+        <source>也可以直接把视频拖进这个窗口——只想转几个的时候不必先整理出一个文件夹。
+拖文件夹进来则等于扫描那个文件夹。</source>
+        <translation>You can also drag videos straight into this window — no need to gather a folder when you only want a few.
+Dragging a folder in scans that folder.</translation>
+    </message>
+    <message>
         <source>交换原文译文</source>
         <translation>Swap Original and Translation</translation>
     </message>
@@ -780,6 +794,12 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>Prefer embedded track</translation>
     </message>
     <message>
+        <source>会先检查每个视频是否已有同名 SRT，缺字幕的可以在本机批量识别语音，
+再勾选要处理的视频，统一翻译、统一样式、批量生成烧录好字幕的视频。</source>
+        <translation>Each video is first checked for an SRT of the same name; those without subtitles can be transcribed on this computer,
+then tick the videos to process and translate, style and burn them in one batch.</translation>
+    </message>
+    <message>
         <source>低码率下画质会明显下降。自动处理不会弹确认，请谨慎设置。</source>
         <translation>Quality drops noticeably at low bitrates. Automatic processing asks for no confirmation, so choose carefully.</translation>
     </message>
@@ -810,6 +830,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>保留全部音轨</source>
         <translation>Keep all audio tracks</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
     </message>
     <message>
         <source>元数据尚未读取完成</source>
@@ -868,6 +892,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>All: %1$@ / %2$@ done</translation>
     </message>
     <message>
+        <source>共 %1$@ 个视频</source>
+        <translation>%1$@ videos</translation>
+    </message>
+    <message>
         <source>共 %1$@ 处匹配，当前第 %2$@ 处</source>
         <translation>%1$@ matches, showing number %2$@</translation>
     </message>
@@ -878,6 +906,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>关于 Klemvo</source>
         <translation>About Klemvo</translation>
+    </message>
+    <message>
+        <source>关掉之后只扫描所选文件夹根目录下的视频，子目录里的一概不进列表。改动会立刻触发一次重新扫描。</source>
+        <translation>When off, only videos at the top of the chosen folder are scanned; nothing in subfolders is listed. Changing it rescans at once.</translation>
     </message>
     <message>
         <source>关闭</source>
@@ -946,6 +978,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>分割</source>
         <translation>Split</translation>
+    </message>
+    <message>
+        <source>分步</source>
+        <translation>Guided</translation>
     </message>
     <message>
         <source>分辨率</source>
@@ -1026,6 +1062,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>加入</source>
         <translation>Add</translation>
+    </message>
+    <message>
+        <source>加入视频…</source>
+        <translation>Add Videos…</translation>
     </message>
     <message>
         <source>加入队列并立即开始</source>
@@ -1132,6 +1172,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Original</translation>
     </message>
     <message>
+        <source>原文 + %1$@ 双语</source>
+        <translation>Original + %1$@ bilingual</translation>
+    </message>
+    <message>
         <source>原文拆成了 %1$@ 行，译文拆成了 %2$@ 行，两边行数必须一致</source>
         <translation>The original has %1$@ lines and the translation %2$@; both must have the same number of lines</translation>
     </message>
@@ -1166,6 +1210,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>及其子文件夹</source>
         <translation> and its subfolders</translation>
+    </message>
+    <message>
+        <source>双语在「翻译后」下不可用，已降级为仅译文</source>
+        <translation>Bilingual is unavailable with &quot;after translation&quot;; downgraded to translation only</translation>
+    </message>
+    <message>
+        <source>双语形态每条字幕是「原文在上、译文在下」两行，会按画面宽度自动换行；统一样式对所有勾选的视频生效。</source>
+        <translation>In bilingual form each subtitle has two lines, &quot;original above, translation below&quot;, wrapped to the picture width; one style applies to every ticked video.</translation>
     </message>
     <message>
         <source>双语（原上译下）</source>
@@ -1208,6 +1260,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Untick to leave this track out of the output</translation>
     </message>
     <message>
+        <source>取消后回到未选择文件夹的状态</source>
+        <translation>Cancelling returns to having no folder chosen</translation>
+    </message>
+    <message>
+        <source>取消扫描</source>
+        <translation>Cancel Scan</translation>
+    </message>
+    <message>
         <source>变速播放</source>
         <translation>Speed</translation>
     </message>
@@ -1224,6 +1284,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Only in Convert; goes to the input field while you type</translation>
     </message>
     <message>
+        <source>只在同一个视频**既有同名 .srt、又有内嵌文本字幕轨**时才起作用；只有一种来源时两档结果一样。图形字幕（PGS / VobSub）不算文本轨，任何档下都当作没有字幕。</source>
+        <translation>Only matters when a video has **both a same-name .srt and an embedded text subtitle track**; with one source both settings give the same result. Graphic subtitles (PGS / VobSub) are not text tracks and count as no subtitle in either setting.</translation>
+    </message>
+    <message>
         <source>只在选中文件夹时生效；关掉则只收文件夹根目录下的视频，不往子目录里找</source>
         <translation>Applies only when you choose folders. When off, only videos directly inside the folder are added and subfolders are not searched.</translation>
     </message>
@@ -1238,6 +1302,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>只报告问题，不修改字幕。重叠可以在「时间轴」里修复。</source>
         <translation>This only reports problems and changes no subtitles. Overlaps can be fixed under “Timeline”.</translation>
+    </message>
+    <message>
+        <source>只改**跑的先后**，不改列表的显示顺序——列表按文件名排是你找东西的依据。跑批中途改不了（要改先停下来）。</source>
+        <translation>Changes only **the order of processing**, not the order of the list — the list stays sorted by file name so you can find things. Cannot be changed during a run (stop first).</translation>
     </message>
     <message>
         <source>只改字形、不改惯用语：简繁字形照着换，用词维持原样。本机瞬时完成，不花钱。</source>
@@ -1328,6 +1396,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Timed out starting TesselWhisper: it did not respond</translation>
     </message>
     <message>
+        <source>回到「还没选文件夹」的状态。只清列表，不会删除磁盘上已生成的字幕和视频。</source>
+        <translation>Go back to &quot;no folder chosen&quot;. Only the list is cleared; subtitles and videos already written to disk are not deleted.</translation>
+    </message>
+    <message>
         <source>回到首页</source>
         <translation>Back to Home</translation>
     </message>
@@ -1390,6 +1462,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>处理方式</source>
         <translation>Processing</translation>
+    </message>
+    <message>
+        <source>处理规则</source>
+        <translation>Processing Rules</translation>
+    </message>
+    <message>
+        <source>处理规则与输出</source>
+        <translation>Processing Rules and Output</translation>
     </message>
     <message>
         <source>备注</source>
@@ -1460,6 +1540,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Media Files</translation>
     </message>
     <message>
+        <source>字体</source>
+        <translation>Font</translation>
+    </message>
+    <message>
+        <source>字号 横 %1$@ / 竖 %2$@</source>
+        <translation>Size landscape %1$@ / portrait %2$@</translation>
+    </message>
+    <message>
         <source>字幕</source>
         <translation>Subtitles</translation>
     </message>
@@ -1470,6 +1558,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>字幕与视频对位</source>
         <translation>Subtitles and Video</translation>
+    </message>
+    <message>
+        <source>字幕会按画面宽度自动换行，不需要另外设置阈值；统一样式对所有勾选的视频生效。</source>
+        <translation>Subtitles wrap to the picture width automatically, no threshold needed; one style applies to every ticked video.</translation>
     </message>
     <message>
         <source>字幕列表</source>
@@ -1492,6 +1584,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Subtitle frame rate</translation>
     </message>
     <message>
+        <source>字幕形态</source>
+        <translation>Subtitle form</translation>
+    </message>
+    <message>
         <source>字幕改存到输出目录</source>
         <translation>Subtitle saved to the output folder</translation>
     </message>
@@ -1506,6 +1602,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>字幕条数</source>
         <translation>Subtitle Count</translation>
+    </message>
+    <message>
+        <source>字幕来源</source>
+        <translation>Subtitle source</translation>
     </message>
     <message>
         <source>字幕格式 %1$@ 无法无损放入 %2$@ 封装，请改选其他封装，或先去掉这条字幕轨</source>
@@ -1644,6 +1744,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Will become %1$@ cues</translation>
     </message>
     <message>
+        <source>将烧入画面：%1$@</source>
+        <translation>Will be burned into the picture: %1$@</translation>
+    </message>
+    <message>
         <source>小体积</source>
         <translation>Small size</translation>
     </message>
@@ -1756,6 +1860,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Failures cleared; these files will be tried again</translation>
     </message>
     <message>
+        <source>已翻译</source>
+        <translation>Translated</translation>
+    </message>
+    <message>
         <source>已翻译，待压制</source>
         <translation>Translated, waiting to burn</translation>
     </message>
@@ -1812,6 +1920,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Shift Which</translation>
     </message>
     <message>
+        <source>底距 横 %1$@%% / 竖 %2$@%%</source>
+        <translation>Bottom landscape %1$@%% / portrait %2$@%%</translation>
+    </message>
+    <message>
         <source>开启</source>
         <translation>Turn On</translation>
     </message>
@@ -1836,6 +1948,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Generate</translation>
     </message>
     <message>
+        <source>开跑前看两眼样式</source>
+        <translation>A Look at the Style Before Starting</translation>
+    </message>
+    <message>
         <source>开：删除一段后，后面的内容自动往前移，接口处不留空隙（也叫“波纹删除”）</source>
         <translation>On: after a segment is deleted, what follows moves up and no gap is left at the joint (also called &quot;ripple delete&quot;)</translation>
     </message>
@@ -1850,6 +1966,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>当前字幕形态是「仅原文」，这一批不调用翻译</source>
         <translation>The subtitle mode is &quot;Original only&quot;, so this batch calls no translation</translation>
+    </message>
+    <message>
+        <source>当前是双语形态，但断句时机是「翻译后」——这一批会按「仅译文」出</source>
+        <translation>Bilingual form is chosen but splitting happens &quot;after translation&quot; — this batch will be translation only</translation>
     </message>
     <message>
         <source>当前没有符合这个范围的字幕行</source>
@@ -1904,6 +2024,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Inbox</translation>
     </message>
     <message>
+        <source>待翻译字符</source>
+        <translation>Characters to translate</translation>
+    </message>
+    <message>
         <source>微信 ≤10MB</source>
         <translation>WeChat ≤10MB</translation>
     </message>
@@ -1938,6 +2062,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>成品字幕与压制好的视频 → 尚未确定（还没有选文件夹）</source>
         <translation>Finished subtitles and burned videos → not decided yet (no folder chosen)</translation>
+    </message>
+    <message>
+        <source>成品容器</source>
+        <translation>Output container</translation>
     </message>
     <message>
         <source>成品视频没地方存，压制没有开始（一秒算力没花）。
@@ -2006,6 +2134,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>扔视频进来</source>
         <translation>drop videos here</translation>
+    </message>
+    <message>
+        <source>扫描文件夹…</source>
+        <translation>Scan Folder…</translation>
     </message>
     <message>
         <source>批处理跑完后发一条系统通知</source>
@@ -2146,6 +2278,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Drop files or folders to start converting</translation>
     </message>
     <message>
+        <source>拖入视频，或选择一个文件夹，批量处理字幕</source>
+        <translation>Drop videos, or choose a folder, to process subtitles in a batch</translation>
+    </message>
+    <message>
         <source>拖动字幕中（播放控件已暂停响应）</source>
         <translation>Dragging subtitle (playback controls paused)</translation>
     </message>
@@ -2206,8 +2342,16 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Czech</translation>
     </message>
     <message>
+        <source>排版参数</source>
+        <translation>Layout</translation>
+    </message>
+    <message>
         <source>推荐</source>
         <translation>Recommended</translation>
+    </message>
+    <message>
+        <source>描边/背景</source>
+        <translation>Outline/background</translation>
     </message>
     <message>
         <source>提取内嵌字幕失败：</source>
@@ -2332,6 +2476,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>断句</source>
         <translation>Segmentation</translation>
+    </message>
+    <message>
+        <source>断句%1$@</source>
+        <translation>Split %1$@</translation>
+    </message>
+    <message>
+        <source>断句时机</source>
+        <translation>Split timing</translation>
     </message>
     <message>
         <source>斯洛文尼亚语</source>
@@ -2614,6 +2766,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>The most common reason: the videos&apos; folder cannot be written (a read-only disk, another user&apos;s folder), so the outputs have nowhere to go. Two ways out: ① open “Output settings” at the bottom and click “Change output location…” to choose a writable output folder; ② use “Scan folder…” to import a folder you can write to.</translation>
     </message>
     <message>
+        <source>最短 %1$@ 秒</source>
+        <translation>At least %1$@ s</translation>
+    </message>
+    <message>
         <source>有 %1$@ 个文件处理失败，已跳过不再重试</source>
         <translation>%1$@ files failed and are skipped from now on</translation>
     </message>
@@ -2676,6 +2832,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>本机离线、不要 Key、不花钱。第一次使用时下载翻译模型（约 1.1 GB）</source>
         <translation>Offline on this computer, no key, no cost. Downloads the translation model (about 1.1 GB) on first use</translation>
+    </message>
+    <message>
+        <source>本次会话内不再抽检</source>
+        <translation>Skip this check for the rest of the session</translation>
     </message>
     <message>
         <source>本次的识别结果**没有写入**——源视频所在目录里的文件一律不覆盖。要改用识别结果，把已有的那份挪走或改名后重新扫描。</source>
@@ -2774,6 +2934,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Scanning…</translation>
     </message>
     <message>
+        <source>正在扫描文件夹…</source>
+        <translation>Scanning folder…</translation>
+    </message>
+    <message>
         <source>正在找最近的关键帧…</source>
         <translation>Looking for the nearest keyframe…</translation>
     </message>
@@ -2810,6 +2974,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Checking for TesselWhisper…</translation>
     </message>
     <message>
+        <source>正在渲染样张…</source>
+        <translation>Rendering samples…</translation>
+    </message>
+    <message>
         <source>正在监控「%1$@」（含子文件夹）</source>
         <translation>Watching “%1$@” (with subfolders)</translation>
     </message>
@@ -2820,6 +2988,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>正在识别语音…</source>
         <translation>Recognising speech…</translation>
+    </message>
+    <message>
+        <source>正在读取媒体信息 %1$@/%2$@</source>
+        <translation>Reading media information %1$@/%2$@</translation>
     </message>
     <message>
         <source>正在读取媒体信息，读完才能估算目标码率</source>
@@ -2864,6 +3036,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>每个文件都挑第 N 条音轨（按音轨顺序，不是流序号）；音轨数不够的文件会被跳过</source>
         <translation>Take the N-th audio track of each file (track order, not stream index); files with fewer tracks are skipped</translation>
+    </message>
+    <message>
+        <source>每条 ≤%1$@ 字</source>
+        <translation>≤%1$@ characters per cue</translation>
     </message>
     <message>
         <source>每秒超过 %1$@ 个字</source>
@@ -2942,6 +3118,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Ripple-delete the selected clip</translation>
     </message>
     <message>
+        <source>注意</source>
+        <translation>Note</translation>
+    </message>
+    <message>
         <source>泰语</source>
         <translation>Thai</translation>
     </message>
@@ -2960,6 +3140,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>深色</source>
         <translation>Dark</translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation>Clear</translation>
     </message>
     <message>
         <source>清空失败记录，这些文件会在下次扫描时重新处理</source>
@@ -3090,6 +3274,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Fill in the player&apos;s current position</translation>
     </message>
     <message>
+        <source>用来滤掉几秒的片头碎片。**只取消勾选，不从列表里删**，也不会在你调低阈值时替你勾回来（要勾回来用「全选」）。**探测不到时长的条目永远不过滤**——「不知道多长」不等于「很短」。</source>
+        <translation>Filters out intro fragments a few seconds long. **It only unticks, never removes from the list**, and does not tick videos again when you lower the threshold (use &quot;Select All&quot; for that). **Items whose duration is unknown are never filtered** — &quot;unknown length&quot; is not &quot;short&quot;.</translation>
+    </message>
+    <message>
         <source>用默认播放器打开</source>
         <translation>Open in Default Player</translation>
     </message>
@@ -3104,6 +3292,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>画质风险高：有效码率约 %1$@ kbps（远低于 %2$@p 建议下限 %3$@ kbps），画面会明显模糊</source>
         <translation>High quality risk: the effective bitrate is about %1$@ kbps (far below the recommended minimum of %3$@ kbps for %2$@p), so the picture will be noticeably blurry.</translation>
+    </message>
+    <message>
+        <source>画面样式与断句</source>
+        <translation>Picture Style and Line Breaks</translation>
     </message>
     <message>
         <source>白字半透底</source>
@@ -3152,6 +3344,18 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>目标码率下预计输出约 %1$@，比原文件（%2$@）还大，压缩没有意义</source>
         <translation>At this bitrate the output would be about %1$@, larger than the original (%2$@); compressing makes no sense</translation>
+    </message>
+    <message>
+        <source>目标语言</source>
+        <translation>Target language</translation>
+    </message>
+    <message>
+        <source>目标语言是韩语，而「%1$@」不含韩文字形，韩文会改用内置思源黑体来画</source>
+        <translation>The target language is Korean and &quot;%1$@&quot; has no Korean glyphs; Korean will be drawn in the bundled Source Han Sans</translation>
+    </message>
+    <message>
+        <source>直接加入的 %1$@ 个视频（没有绑定文件夹）</source>
+        <translation>%1$@ videos added directly (no folder)</translation>
     </message>
     <message>
         <source>知道了</source>
@@ -3314,6 +3518,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>The end is past the end of the video</translation>
     </message>
     <message>
+        <source>经典</source>
+        <translation>Classic</translation>
+    </message>
+    <message>
+        <source>经典：列表右侧一列动作，设置在列表下面，整页一起滚。分步：左边按「选视频 → 生成什么 → 翻译 → 排版 → 输出」从上往下排，右边固定放「开始处理」。两种排法用的是同一份设置，随时切换不丢任何东西。</source>
+        <translation>Classic: actions in a column right of the list, settings below it, the whole page scrolls together. Guided: on the left, &quot;choose videos → what to make → translate → layout → output&quot; from top to bottom, with &quot;Start&quot; fixed on the right. Both use the same settings; switch any time without losing anything.</translation>
+    </message>
+    <message>
         <source>结束时间不晚于开始时间，或正文是空的</source>
         <translation>Ends no later than it starts, or has no text</translation>
     </message>
@@ -3392,6 +3604,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>翻译字幕</source>
         <translation>Translate subtitles</translation>
+    </message>
+    <message>
+        <source>翻译引擎</source>
+        <translation>Translation engine</translation>
     </message>
     <message>
         <source>翻译服务出错（HTTP %1$@）：%2$@</source>
@@ -3480,6 +3696,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>衬线宋体，纪录片/正式内容常用。</source>
         <translation>A serif Song typeface, common for documentaries and formal content.</translation>
+    </message>
+    <message>
+        <source>要生成什么</source>
+        <translation>What to Make</translation>
     </message>
     <message>
         <source>要选中 2 行以上</source>
@@ -3798,6 +4018,10 @@ You can put an SRT file with the same name next to the video and import it again
         <translation>The output file has no picture.</translation>
     </message>
     <message>
+        <source>输出画质</source>
+        <translation>Output quality</translation>
+    </message>
+    <message>
         <source>输出目录建不出来或写不进去，翻译没有开始（额度一点没花）：%1$@
 
 </source>
@@ -3808,6 +4032,10 @@ You can put an SRT file with the same name next to the video and import it again
     <message>
         <source>输出纯视频，不带任何音轨</source>
         <translation>Video only, without any audio track</translation>
+    </message>
+    <message>
+        <source>输出设置</source>
+        <translation>Output Settings</translation>
     </message>
     <message>
         <source>输出路径不能和源文件相同，请选择另一个位置或文件名</source>
@@ -3822,6 +4050,10 @@ You can put an SRT file with the same name next to the video and import it again
         <translation>Streaming</translation>
     </message>
     <message>
+        <source>返回修改</source>
+        <translation>Go Back</translation>
+    </message>
+    <message>
         <source>还原全部剪辑</source>
         <translation>Restore All Edits</translation>
     </message>
@@ -3832,6 +4064,10 @@ You can put an SRT file with the same name next to the video and import it again
     <message>
         <source>还没问过系统权限：第一次批处理跑完时会弹一次框，同意之后才会有横幅。</source>
         <translation>Permission not asked yet: the system asks once when the first batch finishes; banners appear after you allow it.</translation>
+    </message>
+    <message>
+        <source>这一档每条字幕是「译文在上、原文在下」两行（跟「原上译下」只差顺序，成品是另一个文件名，不会互相顶掉），会按画面宽度自动换行；统一样式对所有勾选的视频生效。</source>
+        <translation>Here each subtitle has two lines, &quot;translation above, original below&quot; (only the order differs from &quot;original above&quot;; the output has another file name, so they never overwrite each other), wrapped to the picture width; one style applies to every ticked video.</translation>
     </message>
     <message>
         <source>这一段会比你选的长很多</source>
@@ -4016,6 +4252,10 @@ Files still being read become ready by themselves; for files of unknown duration
         <translation>Choose a workspace folder. Klemvo will create the three subfolders “%1$@”, “%2$@” and “%3$@” in it.</translation>
     </message>
     <message>
+        <source>选择其它文件夹…</source>
+        <translation>Choose Another Folder…</translation>
+    </message>
+    <message>
         <source>选择剪辑导出的位置</source>
         <translation>Choose where to export the cut</translation>
     </message>
@@ -4026,6 +4266,10 @@ Files still being read become ready by themselves; for files of unknown duration
     <message>
         <source>选择批量字幕的产物输出位置</source>
         <translation>Choose where the batch subtitle outputs go</translation>
+    </message>
+    <message>
+        <source>选择文件夹…</source>
+        <translation>Choose Folder…</translation>
     </message>
     <message>
         <source>选择文件或文件夹…</source>
@@ -4054,6 +4298,10 @@ Files still being read become ready by themselves; for files of unknown duration
     <message>
         <source>选择要播放或转换的视频，也可以直接选文件夹</source>
         <translation>Choose videos to play or convert, or choose a folder</translation>
+    </message>
+    <message>
+        <source>选择视频</source>
+        <translation>Choose Videos</translation>
     </message>
     <message>
         <source>选择输出目录</source>
@@ -4114,6 +4362,10 @@ Files still being read become ready by themselves; for files of unknown duration
     <message>
         <source>重做</source>
         <translation>Redo</translation>
+    </message>
+    <message>
+        <source>重新扫描</source>
+        <translation>Rescan</translation>
     </message>
     <message>
         <source>重新编码</source>

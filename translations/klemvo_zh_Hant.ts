@@ -154,6 +154,10 @@
         <translation>%1$@ 個檔案重新編碼後將輸出到這個目錄</translation>
     </message>
     <message>
+        <source>%1$@ 个视频失败</source>
+        <translation>%1$@ 個影片失敗</translation>
+    </message>
+    <message>
         <source>%1$@ 中途断开了连接</source>
         <translation>%1$@ 中途斷開了連接</translation>
     </message>
@@ -208,6 +212,10 @@
     <message>
         <source>%1$@ 行（全部）</source>
         <translation>%1$@ 行（全部）</translation>
+    </message>
+    <message>
+        <source>%1$@ 译文</source>
+        <translation>%1$@ 譯文</translation>
     </message>
     <message>
         <source>%1$@ 长时间没有响应，请求已超时</source>
@@ -696,6 +704,12 @@
         <translation>主字幕已就緒、可以正常壓制；這幾份附加匯出沒寫成功：</translation>
     </message>
     <message>
+        <source>也可以直接把视频拖进这个窗口——只想转几个的时候不必先整理出一个文件夹。
+拖文件夹进来则等于扫描那个文件夹。</source>
+        <translation>也可以直接把影片拖進這個視窗——只想轉幾個的時候不必先整理出一個資料夾。
+拖資料夾進來則等於掃描那個資料夾。</translation>
+    </message>
+    <message>
         <source>交换原文译文</source>
         <translation>交換原文譯文</translation>
     </message>
@@ -780,6 +794,12 @@
         <translation>優先內嵌軌</translation>
     </message>
     <message>
+        <source>会先检查每个视频是否已有同名 SRT，缺字幕的可以在本机批量识别语音，
+再勾选要处理的视频，统一翻译、统一样式、批量生成烧录好字幕的视频。</source>
+        <translation>會先檢查每個影片是否已有同名 SRT，缺字幕的可以在本機批次辨識語音，
+再勾選要處理的影片，統一翻譯、統一樣式、批次產生燒錄好字幕的影片。</translation>
+    </message>
+    <message>
         <source>低码率下画质会明显下降。自动处理不会弹确认，请谨慎设置。</source>
         <translation>低位元率下畫質會明顯下降。自動處理不會彈確認，請謹慎設定。</translation>
     </message>
@@ -810,6 +830,10 @@
     <message>
         <source>保留全部音轨</source>
         <translation>保留全部音軌</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>停止</translation>
     </message>
     <message>
         <source>元数据尚未读取完成</source>
@@ -868,6 +892,10 @@
         <translation>全部：已完成 %1$@ / %2$@</translation>
     </message>
     <message>
+        <source>共 %1$@ 个视频</source>
+        <translation>共 %1$@ 個影片</translation>
+    </message>
+    <message>
         <source>共 %1$@ 处匹配，当前第 %2$@ 处</source>
         <translation>共 %1$@ 處匹配，目前第 %2$@ 處</translation>
     </message>
@@ -878,6 +906,10 @@
     <message>
         <source>关于 Klemvo</source>
         <translation>關於 Klemvo</translation>
+    </message>
+    <message>
+        <source>关掉之后只扫描所选文件夹根目录下的视频，子目录里的一概不进列表。改动会立刻触发一次重新扫描。</source>
+        <translation>關掉之後只掃描所選資料夾根目錄下的影片，子目錄裡的一概不進清單。改動會立刻觸發一次重新掃描。</translation>
     </message>
     <message>
         <source>关闭</source>
@@ -946,6 +978,10 @@
     <message>
         <source>分割</source>
         <translation>分割</translation>
+    </message>
+    <message>
+        <source>分步</source>
+        <translation>分步</translation>
     </message>
     <message>
         <source>分辨率</source>
@@ -1026,6 +1062,10 @@
     <message>
         <source>加入</source>
         <translation>加入</translation>
+    </message>
+    <message>
+        <source>加入视频…</source>
+        <translation>加入影片…</translation>
     </message>
     <message>
         <source>加入队列并立即开始</source>
@@ -1132,6 +1172,10 @@
         <translation>原文</translation>
     </message>
     <message>
+        <source>原文 + %1$@ 双语</source>
+        <translation>原文 + %1$@ 雙語</translation>
+    </message>
+    <message>
         <source>原文拆成了 %1$@ 行，译文拆成了 %2$@ 行，两边行数必须一致</source>
         <translation>原文拆成了 %1$@ 行，譯文拆成了 %2$@ 行，兩邊行數必須一致</translation>
     </message>
@@ -1166,6 +1210,14 @@
     <message>
         <source>及其子文件夹</source>
         <translation>及其子資料夾</translation>
+    </message>
+    <message>
+        <source>双语在「翻译后」下不可用，已降级为仅译文</source>
+        <translation>雙語在「翻譯後」下不可用，已降級為僅譯文</translation>
+    </message>
+    <message>
+        <source>双语形态每条字幕是「原文在上、译文在下」两行，会按画面宽度自动换行；统一样式对所有勾选的视频生效。</source>
+        <translation>雙語形態每條字幕是「原文在上、譯文在下」兩行，會按畫面寬度自動換行；統一樣式對所有勾選的影片生效。</translation>
     </message>
     <message>
         <source>双语（原上译下）</source>
@@ -1208,6 +1260,14 @@
         <translation>取消勾選後這條音軌不會寫入輸出檔案</translation>
     </message>
     <message>
+        <source>取消后回到未选择文件夹的状态</source>
+        <translation>取消後回到未選擇資料夾的狀態</translation>
+    </message>
+    <message>
+        <source>取消扫描</source>
+        <translation>取消掃描</translation>
+    </message>
+    <message>
         <source>变速播放</source>
         <translation>變速播放</translation>
     </message>
@@ -1224,6 +1284,10 @@
         <translation>只在「轉換」Tab；游標在輸入框裡時讓給輸入框</translation>
     </message>
     <message>
+        <source>只在同一个视频**既有同名 .srt、又有内嵌文本字幕轨**时才起作用；只有一种来源时两档结果一样。图形字幕（PGS / VobSub）不算文本轨，任何档下都当作没有字幕。</source>
+        <translation>只在同一個影片**既有同名 .srt、又有內嵌文字字幕軌**時才起作用；只有一種來源時兩檔結果一樣。圖形字幕（PGS / VobSub）不算文字軌，任何檔下都當作沒有字幕。</translation>
+    </message>
+    <message>
         <source>只在选中文件夹时生效；关掉则只收文件夹根目录下的视频，不往子目录里找</source>
         <translation>只在選取資料夾時生效；關掉則只收資料夾根目錄下的影片，不往子目錄裡找</translation>
     </message>
@@ -1238,6 +1302,10 @@
     <message>
         <source>只报告问题，不修改字幕。重叠可以在「时间轴」里修复。</source>
         <translation>只報告問題，不修改字幕。重疊可以在「時間軸」裡修復。</translation>
+    </message>
+    <message>
+        <source>只改**跑的先后**，不改列表的显示顺序——列表按文件名排是你找东西的依据。跑批中途改不了（要改先停下来）。</source>
+        <translation>只改**跑的先後**，不改清單的顯示順序——清單按檔名排是你找東西的依據。跑批中途改不了（要改先停下來）。</translation>
     </message>
     <message>
         <source>只改字形、不改惯用语：简繁字形照着换，用词维持原样。本机瞬时完成，不花钱。</source>
@@ -1328,6 +1396,10 @@
         <translation>喚起超時，TesselWhisper 沒有響應</translation>
     </message>
     <message>
+        <source>回到「还没选文件夹」的状态。只清列表，不会删除磁盘上已生成的字幕和视频。</source>
+        <translation>回到「還沒選資料夾」的狀態。只清清單，不會刪除磁碟上已產生的字幕和影片。</translation>
+    </message>
+    <message>
         <source>回到首页</source>
         <translation>回到首頁</translation>
     </message>
@@ -1390,6 +1462,14 @@
     <message>
         <source>处理方式</source>
         <translation>處理方式</translation>
+    </message>
+    <message>
+        <source>处理规则</source>
+        <translation>處理規則</translation>
+    </message>
+    <message>
+        <source>处理规则与输出</source>
+        <translation>處理規則與輸出</translation>
     </message>
     <message>
         <source>备注</source>
@@ -1460,6 +1540,14 @@
         <translation>媒體檔案</translation>
     </message>
     <message>
+        <source>字体</source>
+        <translation>字型</translation>
+    </message>
+    <message>
+        <source>字号 横 %1$@ / 竖 %2$@</source>
+        <translation>字級 橫 %1$@ / 竪 %2$@</translation>
+    </message>
+    <message>
         <source>字幕</source>
         <translation>字幕</translation>
     </message>
@@ -1470,6 +1558,10 @@
     <message>
         <source>字幕与视频对位</source>
         <translation>字幕與影片對位</translation>
+    </message>
+    <message>
+        <source>字幕会按画面宽度自动换行，不需要另外设置阈值；统一样式对所有勾选的视频生效。</source>
+        <translation>字幕會按畫面寬度自動換行，不需要另外設定閾值；統一樣式對所有勾選的影片生效。</translation>
     </message>
     <message>
         <source>字幕列表</source>
@@ -1492,6 +1584,10 @@
         <translation>字幕目前的影格率</translation>
     </message>
     <message>
+        <source>字幕形态</source>
+        <translation>字幕形態</translation>
+    </message>
+    <message>
         <source>字幕改存到输出目录</source>
         <translation>字幕改存到輸出目錄</translation>
     </message>
@@ -1506,6 +1602,10 @@
     <message>
         <source>字幕条数</source>
         <translation>字幕條數</translation>
+    </message>
+    <message>
+        <source>字幕来源</source>
+        <translation>字幕來源</translation>
     </message>
     <message>
         <source>字幕格式 %1$@ 无法无损放入 %2$@ 封装，请改选其他封装，或先去掉这条字幕轨</source>
@@ -1644,6 +1744,10 @@
         <translation>將拆成 %1$@ 條字幕</translation>
     </message>
     <message>
+        <source>将烧入画面：%1$@</source>
+        <translation>將燒入畫面：%1$@</translation>
+    </message>
+    <message>
         <source>小体积</source>
         <translation>小大小</translation>
     </message>
@@ -1756,6 +1860,10 @@
         <translation>已清空失敗記錄，將重新嘗試這些檔案</translation>
     </message>
     <message>
+        <source>已翻译</source>
+        <translation>已翻譯</translation>
+    </message>
+    <message>
         <source>已翻译，待压制</source>
         <translation>已翻譯，待壓制</translation>
     </message>
@@ -1812,6 +1920,10 @@
         <translation>平移目標</translation>
     </message>
     <message>
+        <source>底距 横 %1$@%% / 竖 %2$@%%</source>
+        <translation>底距 橫 %1$@%% / 竪 %2$@%%</translation>
+    </message>
+    <message>
         <source>开启</source>
         <translation>開啓</translation>
     </message>
@@ -1836,6 +1948,10 @@
         <translation>開始產生</translation>
     </message>
     <message>
+        <source>开跑前看两眼样式</source>
+        <translation>開跑前看兩眼樣式</translation>
+    </message>
+    <message>
         <source>开：删除一段后，后面的内容自动往前移，接口处不留空隙（也叫“波纹删除”）</source>
         <translation>開：刪除一段後，後面的內容自動往前移，介面處不留空隙（也叫「波紋刪除」）</translation>
     </message>
@@ -1850,6 +1966,10 @@
     <message>
         <source>当前字幕形态是「仅原文」，这一批不调用翻译</source>
         <translation>目前字幕形態是「僅原文」，這一批不調用翻譯</translation>
+    </message>
+    <message>
+        <source>当前是双语形态，但断句时机是「翻译后」——这一批会按「仅译文」出</source>
+        <translation>目前是雙語形態，但斷句時機是「翻譯後」——這一批會按「僅譯文」出</translation>
     </message>
     <message>
         <source>当前没有符合这个范围的字幕行</source>
@@ -1904,6 +2024,10 @@
         <translation>待處理</translation>
     </message>
     <message>
+        <source>待翻译字符</source>
+        <translation>待翻譯字元</translation>
+    </message>
+    <message>
         <source>微信 ≤10MB</source>
         <translation>微信 ≤10MB</translation>
     </message>
@@ -1938,6 +2062,10 @@
     <message>
         <source>成品字幕与压制好的视频 → 尚未确定（还没有选文件夹）</source>
         <translation>成品字幕與壓制好的影片 → 尚未確定（還沒有選資料夾）</translation>
+    </message>
+    <message>
+        <source>成品容器</source>
+        <translation>成品容器</translation>
     </message>
     <message>
         <source>成品视频没地方存，压制没有开始（一秒算力没花）。
@@ -2006,6 +2134,10 @@
     <message>
         <source>扔视频进来</source>
         <translation>扔影片進來</translation>
+    </message>
+    <message>
+        <source>扫描文件夹…</source>
+        <translation>掃描資料夾…</translation>
     </message>
     <message>
         <source>批处理跑完后发一条系统通知</source>
@@ -2146,6 +2278,10 @@
         <translation>拖入檔案或資料夾開始轉換</translation>
     </message>
     <message>
+        <source>拖入视频，或选择一个文件夹，批量处理字幕</source>
+        <translation>拖入影片，或選擇一個資料夾，批次處理字幕</translation>
+    </message>
+    <message>
         <source>拖动字幕中（播放控件已暂停响应）</source>
         <translation>拖動字幕中（播放控件已暫停響應）</translation>
     </message>
@@ -2206,8 +2342,16 @@
         <translation>捷克語</translation>
     </message>
     <message>
+        <source>排版参数</source>
+        <translation>排版參數</translation>
+    </message>
+    <message>
         <source>推荐</source>
         <translation>推薦</translation>
+    </message>
+    <message>
+        <source>描边/背景</source>
+        <translation>描邊/背景</translation>
     </message>
     <message>
         <source>提取内嵌字幕失败：</source>
@@ -2332,6 +2476,14 @@
     <message>
         <source>断句</source>
         <translation>斷句</translation>
+    </message>
+    <message>
+        <source>断句%1$@</source>
+        <translation>斷句%1$@</translation>
+    </message>
+    <message>
+        <source>断句时机</source>
+        <translation>斷句時機</translation>
     </message>
     <message>
         <source>斯洛文尼亚语</source>
@@ -2614,6 +2766,10 @@
         <translation>最常見的原因是：影片所在的目錄沒有寫權限（只讀的磁碟、別的使用者的資料夾），所以產出檔案沒地方放。兩種解法：① 展開介面底部的「輸出設定」，點「更改輸出位置…」指定一個能寫入的輸出目錄；② 改用「掃描資料夾…」匯入一個有寫權限的資料夾。</translation>
     </message>
     <message>
+        <source>最短 %1$@ 秒</source>
+        <translation>最短 %1$@ 秒</translation>
+    </message>
+    <message>
         <source>有 %1$@ 个文件处理失败，已跳过不再重试</source>
         <translation>有 %1$@ 個檔案處理失敗，已跳過不再重試</translation>
     </message>
@@ -2676,6 +2832,10 @@
     <message>
         <source>本机离线、不要 Key、不花钱。第一次使用时下载翻译模型（约 1.1 GB）</source>
         <translation>本機離線、不要 Key、不花錢。第一次使用時下載翻譯模型（約 1.1 GB）</translation>
+    </message>
+    <message>
+        <source>本次会话内不再抽检</source>
+        <translation>本次會話內不再抽檢</translation>
     </message>
     <message>
         <source>本次的识别结果**没有写入**——源视频所在目录里的文件一律不覆盖。要改用识别结果，把已有的那份挪走或改名后重新扫描。</source>
@@ -2774,6 +2934,10 @@
         <translation>正在掃描…</translation>
     </message>
     <message>
+        <source>正在扫描文件夹…</source>
+        <translation>正在掃描資料夾…</translation>
+    </message>
+    <message>
         <source>正在找最近的关键帧…</source>
         <translation>正在找最近的關鍵影格…</translation>
     </message>
@@ -2810,6 +2974,10 @@
         <translation>正在檢測 TesselWhisper…</translation>
     </message>
     <message>
+        <source>正在渲染样张…</source>
+        <translation>正在渲染樣張…</translation>
+    </message>
+    <message>
         <source>正在监控「%1$@」（含子文件夹）</source>
         <translation>正在監控「%1$@」（含子資料夾）</translation>
     </message>
@@ -2820,6 +2988,10 @@
     <message>
         <source>正在识别语音…</source>
         <translation>正在辨識語音…</translation>
+    </message>
+    <message>
+        <source>正在读取媒体信息 %1$@/%2$@</source>
+        <translation>正在讀取媒體資訊 %1$@/%2$@</translation>
     </message>
     <message>
         <source>正在读取媒体信息，读完才能估算目标码率</source>
@@ -2864,6 +3036,10 @@
     <message>
         <source>每个文件都挑第 N 条音轨（按音轨顺序，不是流序号）；音轨数不够的文件会被跳过</source>
         <translation>每個檔案都挑第 N 條音軌（按音軌順序，不是流序號）；音軌數不夠的檔案會被跳過</translation>
+    </message>
+    <message>
+        <source>每条 ≤%1$@ 字</source>
+        <translation>每條 ≤%1$@ 字</translation>
     </message>
     <message>
         <source>每秒超过 %1$@ 个字</source>
@@ -2942,6 +3118,10 @@
         <translation>波紋刪除選取的片段</translation>
     </message>
     <message>
+        <source>注意</source>
+        <translation>注意</translation>
+    </message>
+    <message>
         <source>泰语</source>
         <translation>泰語</translation>
     </message>
@@ -2960,6 +3140,10 @@
     <message>
         <source>深色</source>
         <translation>深色</translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation>清空</translation>
     </message>
     <message>
         <source>清空失败记录，这些文件会在下次扫描时重新处理</source>
@@ -3090,6 +3274,10 @@
         <translation>用左邊播放器目前停在的位置填進來</translation>
     </message>
     <message>
+        <source>用来滤掉几秒的片头碎片。**只取消勾选，不从列表里删**，也不会在你调低阈值时替你勾回来（要勾回来用「全选」）。**探测不到时长的条目永远不过滤**——「不知道多长」不等于「很短」。</source>
+        <translation>用來濾掉幾秒的片頭碎片。**只取消勾選，不從清單裡刪**，也不會在你調低閾值時替你勾回來（要勾回來用「全選」）。**探測不到時長的條目永遠不過濾**——「不知道多長」不等於「很短」。</translation>
+    </message>
+    <message>
         <source>用默认播放器打开</source>
         <translation>用預設播放器開啟</translation>
     </message>
@@ -3104,6 +3292,10 @@
     <message>
         <source>画质风险高：有效码率约 %1$@ kbps（远低于 %2$@p 建议下限 %3$@ kbps），画面会明显模糊</source>
         <translation>畫質風險高：有效位元率約 %1$@ kbps（遠低於 %2$@p 建議下限 %3$@ kbps），畫面會明顯模糊</translation>
+    </message>
+    <message>
+        <source>画面样式与断句</source>
+        <translation>畫面樣式與斷句</translation>
     </message>
     <message>
         <source>白字半透底</source>
@@ -3152,6 +3344,18 @@
     <message>
         <source>目标码率下预计输出约 %1$@，比原文件（%2$@）还大，压缩没有意义</source>
         <translation>目標位元率下預計輸出約 %1$@，比原始檔案（%2$@）還大，壓縮沒有意義</translation>
+    </message>
+    <message>
+        <source>目标语言</source>
+        <translation>目標語言</translation>
+    </message>
+    <message>
+        <source>目标语言是韩语，而「%1$@」不含韩文字形，韩文会改用内置思源黑体来画</source>
+        <translation>目標語言是韓語，而「%1$@」不含韓文字形，韓文會改用內建思源黑體來畫</translation>
+    </message>
+    <message>
+        <source>直接加入的 %1$@ 个视频（没有绑定文件夹）</source>
+        <translation>直接加入的 %1$@ 個影片（沒有綁定資料夾）</translation>
     </message>
     <message>
         <source>知道了</source>
@@ -3314,6 +3518,14 @@
         <translation>終點超過了影片長度</translation>
     </message>
     <message>
+        <source>经典</source>
+        <translation>經典</translation>
+    </message>
+    <message>
+        <source>经典：列表右侧一列动作，设置在列表下面，整页一起滚。分步：左边按「选视频 → 生成什么 → 翻译 → 排版 → 输出」从上往下排，右边固定放「开始处理」。两种排法用的是同一份设置，随时切换不丢任何东西。</source>
+        <translation>經典：清單右側一列動作，設定在清單下面，整頁一起滾。分步：左邊按「選影片 → 產生甚麼 → 翻譯 → 排版 → 輸出」從上往下排，右邊固定放「開始處理」。兩種排法用的是同一份設定，隨時切換不丟任何東西。</translation>
+    </message>
+    <message>
         <source>结束时间不晚于开始时间，或正文是空的</source>
         <translation>結束時間不晚於開始時間，或正文是空的</translation>
     </message>
@@ -3392,6 +3604,10 @@
     <message>
         <source>翻译字幕</source>
         <translation>翻譯字幕</translation>
+    </message>
+    <message>
+        <source>翻译引擎</source>
+        <translation>翻譯引擎</translation>
     </message>
     <message>
         <source>翻译服务出错（HTTP %1$@）：%2$@</source>
@@ -3480,6 +3696,10 @@
     <message>
         <source>衬线宋体，纪录片/正式内容常用。</source>
         <translation>襯線宋體，紀錄片/正式內容常用。</translation>
+    </message>
+    <message>
+        <source>要生成什么</source>
+        <translation>要產生甚麼</translation>
     </message>
     <message>
         <source>要选中 2 行以上</source>
@@ -3798,6 +4018,10 @@
         <translation>輸出檔案裡沒有畫面</translation>
     </message>
     <message>
+        <source>输出画质</source>
+        <translation>輸出畫質</translation>
+    </message>
+    <message>
         <source>输出目录建不出来或写不进去，翻译没有开始（额度一点没花）：%1$@
 
 </source>
@@ -3808,6 +4032,10 @@
     <message>
         <source>输出纯视频，不带任何音轨</source>
         <translation>輸出純影片，不帶任何音軌</translation>
+    </message>
+    <message>
+        <source>输出设置</source>
+        <translation>輸出設定</translation>
     </message>
     <message>
         <source>输出路径不能和源文件相同，请选择另一个位置或文件名</source>
@@ -3822,6 +4050,10 @@
         <translation>邊下邊播</translation>
     </message>
     <message>
+        <source>返回修改</source>
+        <translation>返回修改</translation>
+    </message>
+    <message>
         <source>还原全部剪辑</source>
         <translation>還原全部剪輯</translation>
     </message>
@@ -3832,6 +4064,10 @@
     <message>
         <source>还没问过系统权限：第一次批处理跑完时会弹一次框，同意之后才会有横幅。</source>
         <translation>還沒問過系統權限：第一次批處理跑完時會彈一次框，同意之後才會有橫幅。</translation>
+    </message>
+    <message>
+        <source>这一档每条字幕是「译文在上、原文在下」两行（跟「原上译下」只差顺序，成品是另一个文件名，不会互相顶掉），会按画面宽度自动换行；统一样式对所有勾选的视频生效。</source>
+        <translation>這一檔每條字幕是「譯文在上、原文在下」兩行（跟「原上譯下」只差順序，成品是另一個檔名，不會互相頂掉），會按畫面寬度自動換行；統一樣式對所有勾選的影片生效。</translation>
     </message>
     <message>
         <source>这一段会比你选的长很多</source>
@@ -4016,6 +4252,10 @@
         <translation>選擇一個工作區資料夾。Klemvo 會在裡面建立「%1$@」「%2$@」「%3$@」三個子資料夾。</translation>
     </message>
     <message>
+        <source>选择其它文件夹…</source>
+        <translation>選擇其它資料夾…</translation>
+    </message>
+    <message>
         <source>选择剪辑导出的位置</source>
         <translation>選擇剪輯匯出的位置</translation>
     </message>
@@ -4026,6 +4266,10 @@
     <message>
         <source>选择批量字幕的产物输出位置</source>
         <translation>選擇批次字幕的產出檔案輸出位置</translation>
+    </message>
+    <message>
+        <source>选择文件夹…</source>
+        <translation>選擇資料夾…</translation>
     </message>
     <message>
         <source>选择文件或文件夹…</source>
@@ -4054,6 +4298,10 @@
     <message>
         <source>选择要播放或转换的视频，也可以直接选文件夹</source>
         <translation>選擇要播放或轉換的影片，也可以直接選資料夾</translation>
+    </message>
+    <message>
+        <source>选择视频</source>
+        <translation>選擇影片</translation>
     </message>
     <message>
         <source>选择输出目录</source>
@@ -4114,6 +4362,10 @@
     <message>
         <source>重做</source>
         <translation>重做</translation>
+    </message>
+    <message>
+        <source>重新扫描</source>
+        <translation>重新掃描</translation>
     </message>
     <message>
         <source>重新编码</source>
