@@ -174,12 +174,24 @@ This file is still queued; Export asks for confirmation first.</translation>
         <translation>%1$@ h %2$@ min</translation>
     </message>
     <message>
+        <source>%1$@ 条</source>
+        <translation>%1$@</translation>
+    </message>
+    <message>
+        <source>%1$@ 条字幕全部通过</source>
+        <translation>All %1$@ cues pass</translation>
+    </message>
+    <message>
         <source>%1$@ 条字幕没有拿到译文</source>
         <translation>%1$@ subtitles got no translation</translation>
     </message>
     <message>
         <source>%1$@ 条字幕轨</source>
         <translation>Subtitle tracks: %1$@</translation>
+    </message>
+    <message>
+        <source>%1$@ 条有问题，共 %2$@ 条</source>
+        <translation>%1$@ of %2$@ cues have problems</translation>
     </message>
     <message>
         <source>%1$@ 条翻译失败：%2$@</source>
@@ -194,8 +206,8 @@ This file is still queued; Export asks for confirmation first.</translation>
         <translation>%1$@ s</translation>
     </message>
     <message>
-        <source>%1$@ 要把请求转到另一个服务器（%2$@），为保护 API Key 已拒绝</source>
-        <translation>%1$@ tried to send the request on to another server (%2$@); refused to protect your API key</translation>
+        <source>%1$@ 行（全部）</source>
+        <translation>%1$@ rows (all)</translation>
     </message>
     <message>
         <source>%1$@ 长时间没有响应，请求已超时</source>
@@ -366,14 +378,6 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
     <message>
         <source>TesselWhisper %1$@ 太旧，不支持离线翻译（需要 9.5 及以上）</source>
         <translation>TesselWhisper %1$@ is too old for offline translation (9.5 or later is needed)</translation>
-    </message>
-    <message>
-        <source>TesselWhisper 写回的结果文件无法读取，这次生成已中止</source>
-        <translation>The result file TesselWhisper wrote back cannot be read; this generation was stopped</translation>
-    </message>
-    <message>
-        <source>TesselWhisper 写回的翻译结果无法读取，Hy-MT2 翻译已放弃这一批</source>
-        <translation>The translation result TesselWhisper wrote back cannot be read; Hy-MT2 translation gave up on this batch</translation>
     </message>
     <message>
         <source>TesselWhisper 取消了这批翻译</source>
@@ -664,6 +668,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>Both download sources are temporarily unavailable (HTTP %1$@). Click “Retry” later.</translation>
     </message>
     <message>
+        <source>两个帧率一样，时间轴不需要改动</source>
+        <translation>Both frame rates are the same; the timeline needs no change</translation>
+    </message>
+    <message>
         <source>两者</source>
         <translation>Both</translation>
     </message>
@@ -812,6 +820,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Look for a .srt of the same name first, then for a text subtitle track in the container. This is the default and rarely needs changing.</translation>
     </message>
     <message>
+        <source>先把两个帧率填完整，这里会显示转换后的结果</source>
+        <translation>Fill in both frame rates to see the result here</translation>
+    </message>
+    <message>
         <source>先按断句设置切原文，再逐条翻译。cue 结构一次定死，双语上下行永远对齐——这是默认，也是 6.5 及之前的唯一行为。</source>
         <translation>Split the original by the line-break settings, then translate cue by cue. The cues are fixed once, so bilingual lines always stay aligned — the default, and the only behaviour up to 6.5.</translation>
     </message>
@@ -848,12 +860,20 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>All: %1$@ / %2$@ done</translation>
     </message>
     <message>
+        <source>共 %1$@ 处匹配，当前第 %2$@ 处</source>
+        <translation>%1$@ matches, showing number %2$@</translation>
+    </message>
+    <message>
         <source>共占用 %1$@</source>
         <translation>%1$@ in use</translation>
     </message>
     <message>
         <source>关于 Klemvo</source>
         <translation>About Klemvo</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
     </message>
     <message>
         <source>关闭弹窗 / 退出全屏预览</source>
@@ -996,6 +1016,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Hungarian</translation>
     </message>
     <message>
+        <source>区分大小写</source>
+        <translation>Match case</translation>
+    </message>
+    <message>
         <source>单条超过 %1$@ 个字</source>
         <translation>More than %1$@ characters in one subtitle</translation>
     </message>
@@ -1070,6 +1094,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>原文</source>
         <translation>Original</translation>
+    </message>
+    <message>
+        <source>原文拆成了 %1$@ 行，译文拆成了 %2$@ 行，两边行数必须一致</source>
+        <translation>The original has %1$@ lines and the translation %2$@; both must have the same number of lines</translation>
+    </message>
+    <message>
+        <source>原时长 %1$.2f 秒</source>
+        <translation>Duration %1$.2f s</translation>
     </message>
     <message>
         <source>原样</source>
@@ -1168,6 +1200,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Copies only this part without re-encoding a single byte of picture or sound. The start snaps to the nearest keyframe.</translation>
     </message>
     <message>
+        <source>只报告问题，不修改字幕。重叠可以在「时间轴」里修复。</source>
+        <translation>This only reports problems and changes no subtitles. Overlaps can be fixed under “Timeline”.</translation>
+    </message>
+    <message>
         <source>只改字形、不改惯用语：简繁字形照着换，用词维持原样。本机瞬时完成，不花钱。</source>
         <translation>Changes the characters but not the wording: Simplified and Traditional forms are swapped one for one and word choices stay as they are. Runs instantly on this computer at no cost.</translation>
     </message>
@@ -1264,6 +1300,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Click “Start” in Conversion Settings, or select several files to queue them together</translation>
     </message>
     <message>
+        <source>在列表里只看这些行</source>
+        <translation>Show Only These Rows</translation>
+    </message>
+    <message>
         <source>在播放头处分割</source>
         <translation>Split at the playhead</translation>
     </message>
@@ -1278,6 +1318,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>在系统默认应用中查看 %1$@ 完整法律文本</source>
         <translation>View the full %1$@ legal text in the default application</translation>
+    </message>
+    <message>
+        <source>在要拆开的位置按 Enter 换行，每行成为一条字幕。有译文时，译文也要换成相同行数。</source>
+        <translation>Press Enter where the cue should be cut; each line becomes a cue. If there is a translation, break it into the same number of lines.</translation>
     </message>
     <message>
         <source>在设置的「状态」一节里看每个文件的失败原因</source>
@@ -1404,12 +1448,20 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Subtitles Generated</translation>
     </message>
     <message>
+        <source>字幕当前的帧率</source>
+        <translation>Subtitle frame rate</translation>
+    </message>
+    <message>
         <source>字幕改存到输出目录</source>
         <translation>Subtitle saved to the output folder</translation>
     </message>
     <message>
         <source>字幕文件超过 DeepL SRT 上传上限（%1$@ 字节）</source>
         <translation>The subtitle file exceeds DeepL&apos;s SRT upload limit (%1$@ bytes)</translation>
+    </message>
+    <message>
+        <source>字幕时长不足 0.5 秒，无法拆分</source>
+        <translation>The cue is shorter than 0.5 s and cannot be split</translation>
     </message>
     <message>
         <source>字幕条数</source>
@@ -1434,6 +1486,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>The subtitles were made but could not be written: %1$@
 
 </translation>
+    </message>
+    <message>
+        <source>字幕质检</source>
+        <translation>Subtitle Check</translation>
+    </message>
+    <message>
+        <source>字幕越往后偏差越大时，用它按帧率换算整条时间轴。</source>
+        <translation>When subtitles drift further off towards the end, this rescales the whole timeline by frame rate.</translation>
     </message>
     <message>
         <source>字幕还没就绪（要先识别或提取），条数和字符数暂时算不出来</source>
@@ -1536,6 +1596,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Container</translation>
     </message>
     <message>
+        <source>将拆成 %1$@ 条字幕</source>
+        <translation>Will become %1$@ cues</translation>
+    </message>
+    <message>
         <source>小体积</source>
         <translation>Small size</translation>
     </message>
@@ -1620,6 +1684,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Paused</translation>
     </message>
     <message>
+        <source>已替换 %1$@ 处</source>
+        <translation>Replaced %1$@</translation>
+    </message>
+    <message>
         <source>已有同名字幕</source>
         <translation>Subtitle with the same name found</translation>
     </message>
@@ -1668,6 +1736,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Greek</translation>
     </message>
     <message>
+        <source>帧率</source>
+        <translation>Frame Rate</translation>
+    </message>
+    <message>
+        <source>帧率要填 %1$@ 到 %2$@ 之间的数字</source>
+        <translation>Frame rates must be numbers from %1$@ to %2$@</translation>
+    </message>
+    <message>
         <source>帧率转换</source>
         <translation>Convert Frame Rate</translation>
     </message>
@@ -1676,8 +1752,16 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Help</translation>
     </message>
     <message>
+        <source>平移方式</source>
+        <translation>Shift By</translation>
+    </message>
+    <message>
         <source>平移时间</source>
         <translation>Shift Timing</translation>
+    </message>
+    <message>
+        <source>平移目标</source>
+        <translation>Shift Which</translation>
     </message>
     <message>
         <source>开启</source>
@@ -1710,6 +1794,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>当前字幕形态是「仅原文」，这一批不调用翻译</source>
         <translation>The subtitle mode is &quot;Original only&quot;, so this batch calls no translation</translation>
+    </message>
+    <message>
+        <source>当前没有符合这个范围的字幕行</source>
+        <translation>No cues are in this range</translation>
     </message>
     <message>
         <source>当前版本 %1$@</source>
@@ -1750,6 +1838,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>当前：准备中…</source>
         <translation>Current: preparing…</translation>
+    </message>
+    <message>
+        <source>影响行数</source>
+        <translation>Rows affected</translation>
     </message>
     <message>
         <source>待处理</source>
@@ -1974,12 +2066,24 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Copy the selected lines as SRT</translation>
     </message>
     <message>
+        <source>拆分</source>
+        <translation>Split</translation>
+    </message>
+    <message>
         <source>拆分字幕</source>
         <translation>Split Subtitle</translation>
     </message>
     <message>
+        <source>拆分数量过多，当前时长不足（每段至少 0.3 秒）</source>
+        <translation>Too many pieces for this duration (each needs at least 0.3 s)</translation>
+    </message>
+    <message>
         <source>拆分选中的那一行</source>
         <translation>Split the selected line</translation>
+    </message>
+    <message>
+        <source>拆分预览</source>
+        <translation>Split Preview</translation>
     </message>
     <message>
         <source>拖入文件或文件夹开始转换</source>
@@ -2102,6 +2206,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>When the batch is done</translation>
     </message>
     <message>
+        <source>整词匹配</source>
+        <translation>Whole words</translation>
+    </message>
+    <message>
         <source>文件</source>
         <translation>File</translation>
     </message>
@@ -2180,6 +2288,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>旋转 / 变速播放 / 音频轨道（只影响这里的预览画面，不影响导出结果）</source>
         <translation>Rotation / playback speed / audio track (affects this preview only, not the export)</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>None</translation>
     </message>
     <message>
         <source>无可用音轨</source>
@@ -2350,8 +2462,16 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Reversed Times or Empty Text</translation>
     </message>
     <message>
+        <source>时间格式不对，应该是 00:00:00,000</source>
+        <translation>Wrong time format; it should be 00:00:00,000</translation>
+    </message>
+    <message>
         <source>时间范围</source>
         <translation>Time range</translation>
+    </message>
+    <message>
+        <source>时间轴缩放</source>
+        <translation>Timeline scale</translation>
     </message>
     <message>
         <source>时间重叠</source>
@@ -2422,6 +2542,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Replace</translation>
     </message>
     <message>
+        <source>替换为</source>
+        <translation>Replace with</translation>
+    </message>
+    <message>
+        <source>最后一句结束于</source>
+        <translation>Last cue ends at</translation>
+    </message>
+    <message>
         <source>最常见的原因是：视频所在的目录没有写权限（只读的磁盘、别的用户的文件夹），所以产物没地方放。两种解法：① 展开界面底部的「输出设置」，点「更改输出位置…」指定一个能写入的输出目录；② 改用「扫描文件夹…」导入一个有写权限的文件夹。</source>
         <translation>The most common reason: the videos&apos; folder cannot be written (a read-only disk, another user&apos;s folder), so the outputs have nowhere to go. Two ways out: ① open “Output settings” at the bottom and click “Change output location…” to choose a writable output folder; ② use “Scan folder…” to import a folder you can write to.</translation>
     </message>
@@ -2436,6 +2564,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>朝鲜</source>
         <translation>Korea</translation>
+    </message>
+    <message>
+        <source>未找到匹配项</source>
+        <translation>No matches</translation>
     </message>
     <message>
         <source>未检测到 TesselWhisper</source>
@@ -2496,6 +2628,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>柔和灰</source>
         <translation>Soft Gray</translation>
+    </message>
+    <message>
+        <source>查找下一个</source>
+        <translation>Find Next</translation>
+    </message>
+    <message>
+        <source>查找内容</source>
+        <translation>Find</translation>
     </message>
     <message>
         <source>查找替换</source>
@@ -2694,6 +2834,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>No subtitles</translation>
     </message>
     <message>
+        <source>没有字幕被移动</source>
+        <translation>No cues were moved</translation>
+    </message>
+    <message>
         <source>没有扩展名，无法识别格式</source>
         <translation>it has no file extension, so its format can&apos;t be recognized</translation>
     </message>
@@ -2720,10 +2864,6 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>没有读取源文件或写入目标文件夹的权限</source>
         <translation>No permission to read the source file or to write to the destination folder.</translation>
-    </message>
-    <message>
-        <source>没能从系统钥匙环读取 API Key：%1$@</source>
-        <translation>Could not read the API key from the system keyring: %1$@</translation>
     </message>
     <message>
         <source>没能把 API Key 保存到系统钥匙环：%1$@</source>
@@ -2962,6 +3102,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Shortest first</translation>
     </message>
     <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
         <source>磁盘剩余空间不够放临时预览文件</source>
         <translation>Not enough free disk space for the temporary preview file</translation>
     </message>
@@ -3076,10 +3220,6 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>系统文件事件不可用，已降级为每 5 秒轮询</source>
         <translation>File system events are unavailable; checking every 5 seconds instead</translation>
-    </message>
-    <message>
-        <source>系统钥匙环已锁定，读不到已保存的 API Key：请先解锁钥匙环再试</source>
-        <translation>The system keyring is locked, so the saved API key cannot be read: unlock the keyring and try again</translation>
     </message>
     <message>
         <source>繁体 → 简体（字符级转换）</source>
@@ -3238,6 +3378,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Automatic (external first)</translation>
     </message>
     <message>
+        <source>自定义</source>
+        <translation>Custom</translation>
+    </message>
+    <message>
         <source>自定义 OpenAI 兼容接口</source>
         <translation>Custom OpenAI-Compatible API</translation>
     </message>
@@ -3252,6 +3396,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>芬兰语</source>
         <translation>Finnish</translation>
+    </message>
+    <message>
+        <source>范围</source>
+        <translation>Scope</translation>
     </message>
     <message>
         <source>荷兰语</source>
@@ -3276,6 +3424,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>视频与音频都跟随源文件码率，体积接近原片，重编码带来的画质损失最小。</source>
         <translation>Video and audio follow the source bitrates; the size stays close to the original and re-encoding loses the least quality.</translation>
+    </message>
+    <message>
+        <source>视频实际的帧率</source>
+        <translation>Video frame rate</translation>
     </message>
     <message>
         <source>视频码率</source>
@@ -3304,6 +3456,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>设置…</source>
         <translation>Settings…</translation>
+    </message>
+    <message>
+        <source>设置偏移时间</source>
+        <translation>Shift by offset</translation>
+    </message>
+    <message>
+        <source>设置新开始时间</source>
+        <translation>Set new start time</translation>
     </message>
     <message>
         <source>设置（Ctrl+,）</source>
@@ -3426,6 +3586,10 @@ You can put an SRT file with the same name next to the video and import it again
         <translation>Too many requests: this provider&apos;s rate limit has been reached.</translation>
     </message>
     <message>
+        <source>请添加换行来设置拆分点</source>
+        <translation>Add line breaks to mark the split points</translation>
+    </message>
+    <message>
         <source>读取中</source>
         <translation>Reading</translation>
     </message>
@@ -3484,6 +3648,10 @@ You can put an SRT file with the same name next to the video and import it again
     <message>
         <source>转换</source>
         <translation>Convert</translation>
+    </message>
+    <message>
+        <source>转换后</source>
+        <translation>After Conversion</translation>
     </message>
     <message>
         <source>转换失败：</source>
@@ -3668,6 +3836,10 @@ For now this item counts as “No subtitles”; TesselWhisper could recognise it
     <message>
         <source>这是一行示例字幕，用来检查字号和位置</source>
         <translation>This is a sample subtitle line for checking size and position</translation>
+    </message>
+    <message>
+        <source>这次会改动 %1$@ 行</source>
+        <translation>This changes %1$@ rows</translation>
     </message>
     <message>
         <source>这组参数有画质风险</source>

@@ -174,12 +174,24 @@
         <translation>%1$@ 小時 %2$@ 分</translation>
     </message>
     <message>
+        <source>%1$@ 条</source>
+        <translation>%1$@ 條</translation>
+    </message>
+    <message>
+        <source>%1$@ 条字幕全部通过</source>
+        <translation>%1$@ 條字幕全部通過</translation>
+    </message>
+    <message>
         <source>%1$@ 条字幕没有拿到译文</source>
         <translation>%1$@ 條字幕沒有拿到譯文</translation>
     </message>
     <message>
         <source>%1$@ 条字幕轨</source>
         <translation>%1$@ 條字幕軌</translation>
+    </message>
+    <message>
+        <source>%1$@ 条有问题，共 %2$@ 条</source>
+        <translation>%1$@ 條有問題，共 %2$@ 條</translation>
     </message>
     <message>
         <source>%1$@ 条翻译失败：%2$@</source>
@@ -194,8 +206,8 @@
         <translation>%1$@ 秒</translation>
     </message>
     <message>
-        <source>%1$@ 要把请求转到另一个服务器（%2$@），为保护 API Key 已拒绝</source>
-        <translation>%1$@ 要把請求轉到另一個伺服器（%2$@），為保護 API Key 已拒絕</translation>
+        <source>%1$@ 行（全部）</source>
+        <translation>%1$@ 行（全部）</translation>
     </message>
     <message>
         <source>%1$@ 长时间没有响应，请求已超时</source>
@@ -366,14 +378,6 @@
     <message>
         <source>TesselWhisper %1$@ 太旧，不支持离线翻译（需要 9.5 及以上）</source>
         <translation>TesselWhisper %1$@ 太舊，不支援離線翻譯（需要 9.5 及以上）</translation>
-    </message>
-    <message>
-        <source>TesselWhisper 写回的结果文件无法读取，这次生成已中止</source>
-        <translation>TesselWhisper 寫回的結果檔案無法讀取，這次產生已中止</translation>
-    </message>
-    <message>
-        <source>TesselWhisper 写回的翻译结果无法读取，Hy-MT2 翻译已放弃这一批</source>
-        <translation>TesselWhisper 寫回的翻譯結果無法讀取，Hy-MT2 翻譯已放棄這一批</translation>
     </message>
     <message>
         <source>TesselWhisper 取消了这批翻译</source>
@@ -664,6 +668,10 @@
         <translation>兩個下載源都暫時不可用（HTTP %1$@）。請稍後再點「重試」。</translation>
     </message>
     <message>
+        <source>两个帧率一样，时间轴不需要改动</source>
+        <translation>兩個影格率一樣，時間軸不需要改動</translation>
+    </message>
+    <message>
         <source>两者</source>
         <translation>兩者</translation>
     </message>
@@ -812,6 +820,10 @@
         <translation>先找同名的 .srt，沒有再看容器裡有沒有文字字幕軌。這是預設行為，絕大多數情況不用動。</translation>
     </message>
     <message>
+        <source>先把两个帧率填完整，这里会显示转换后的结果</source>
+        <translation>先把兩個影格率填完整，這裡會顯示轉換後的結果</translation>
+    </message>
+    <message>
         <source>先按断句设置切原文，再逐条翻译。cue 结构一次定死，双语上下行永远对齐——这是默认，也是 6.5 及之前的唯一行为。</source>
         <translation>先按斷句設定切原文，再逐條翻譯。cue 結構一次定死，雙語上下行永遠對齊——這是預設，也是 6.5 及之前的唯一行為。</translation>
     </message>
@@ -848,12 +860,20 @@
         <translation>全部：已完成 %1$@ / %2$@</translation>
     </message>
     <message>
+        <source>共 %1$@ 处匹配，当前第 %2$@ 处</source>
+        <translation>共 %1$@ 處匹配，目前第 %2$@ 處</translation>
+    </message>
+    <message>
         <source>共占用 %1$@</source>
         <translation>共佔用 %1$@</translation>
     </message>
     <message>
         <source>关于 Klemvo</source>
         <translation>關於 Klemvo</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>關閉</translation>
     </message>
     <message>
         <source>关闭弹窗 / 退出全屏预览</source>
@@ -996,6 +1016,10 @@
         <translation>匈牙利語</translation>
     </message>
     <message>
+        <source>区分大小写</source>
+        <translation>區分大小寫</translation>
+    </message>
+    <message>
         <source>单条超过 %1$@ 个字</source>
         <translation>單條超過 %1$@ 個字</translation>
     </message>
@@ -1070,6 +1094,14 @@
     <message>
         <source>原文</source>
         <translation>原文</translation>
+    </message>
+    <message>
+        <source>原文拆成了 %1$@ 行，译文拆成了 %2$@ 行，两边行数必须一致</source>
+        <translation>原文拆成了 %1$@ 行，譯文拆成了 %2$@ 行，兩邊行數必須一致</translation>
+    </message>
+    <message>
+        <source>原时长 %1$.2f 秒</source>
+        <translation>原時長 %1$.2f 秒</translation>
     </message>
     <message>
         <source>原样</source>
@@ -1168,6 +1200,10 @@
         <translation>只把這一段拷貝出來，畫面和音訊一個位元組都不重新編碼。起點會自動對齊到最近的關鍵影格。</translation>
     </message>
     <message>
+        <source>只报告问题，不修改字幕。重叠可以在「时间轴」里修复。</source>
+        <translation>只報告問題，不修改字幕。重疊可以在「時間軸」裡修復。</translation>
+    </message>
+    <message>
         <source>只改字形、不改惯用语：简繁字形照着换，用词维持原样。本机瞬时完成，不花钱。</source>
         <translation>只改字形、不改慣用語：簡繁字形照著換，用詞維持原樣。本機瞬時完成，不花錢。</translation>
     </message>
@@ -1264,6 +1300,10 @@
         <translation>在「轉換設定」裡按一下「開始處理」，或多選檔案後批次加入佇列</translation>
     </message>
     <message>
+        <source>在列表里只看这些行</source>
+        <translation>在清單裡只看這些行</translation>
+    </message>
+    <message>
         <source>在播放头处分割</source>
         <translation>在播放頭處分割</translation>
     </message>
@@ -1278,6 +1318,10 @@
     <message>
         <source>在系统默认应用中查看 %1$@ 完整法律文本</source>
         <translation>在系統預設應用中查看 %1$@ 完整法律文字</translation>
+    </message>
+    <message>
+        <source>在要拆开的位置按 Enter 换行，每行成为一条字幕。有译文时，译文也要换成相同行数。</source>
+        <translation>在要拆開的位置按 Enter 換行，每行成為一條字幕。有譯文時，譯文也要換成相同行數。</translation>
     </message>
     <message>
         <source>在设置的「状态」一节里看每个文件的失败原因</source>
@@ -1404,12 +1448,20 @@
         <translation>字幕已產生</translation>
     </message>
     <message>
+        <source>字幕当前的帧率</source>
+        <translation>字幕目前的影格率</translation>
+    </message>
+    <message>
         <source>字幕改存到输出目录</source>
         <translation>字幕改存到輸出目錄</translation>
     </message>
     <message>
         <source>字幕文件超过 DeepL SRT 上传上限（%1$@ 字节）</source>
         <translation>字幕檔案超過 DeepL SRT 上傳上限（%1$@ 位元組）</translation>
+    </message>
+    <message>
+        <source>字幕时长不足 0.5 秒，无法拆分</source>
+        <translation>字幕時長不足 0.5 秒，無法拆分</translation>
     </message>
     <message>
         <source>字幕条数</source>
@@ -1434,6 +1486,14 @@
         <translation>字幕產生成功但寫入失敗：%1$@
 
 </translation>
+    </message>
+    <message>
+        <source>字幕质检</source>
+        <translation>字幕質檢</translation>
+    </message>
+    <message>
+        <source>字幕越往后偏差越大时，用它按帧率换算整条时间轴。</source>
+        <translation>字幕越往後偏差越大時，用它按影格率換算整條時間軸。</translation>
     </message>
     <message>
         <source>字幕还没就绪（要先识别或提取），条数和字符数暂时算不出来</source>
@@ -1536,6 +1596,10 @@
         <translation>封裝格式</translation>
     </message>
     <message>
+        <source>将拆成 %1$@ 条字幕</source>
+        <translation>將拆成 %1$@ 條字幕</translation>
+    </message>
+    <message>
         <source>小体积</source>
         <translation>小大小</translation>
     </message>
@@ -1620,6 +1684,10 @@
         <translation>已暫停</translation>
     </message>
     <message>
+        <source>已替换 %1$@ 处</source>
+        <translation>已取代 %1$@ 處</translation>
+    </message>
+    <message>
         <source>已有同名字幕</source>
         <translation>已有同名字幕</translation>
     </message>
@@ -1668,6 +1736,14 @@
         <translation>希臘語</translation>
     </message>
     <message>
+        <source>帧率</source>
+        <translation>影格率</translation>
+    </message>
+    <message>
+        <source>帧率要填 %1$@ 到 %2$@ 之间的数字</source>
+        <translation>影格率要填 %1$@ 到 %2$@ 之間的數字</translation>
+    </message>
+    <message>
         <source>帧率转换</source>
         <translation>影格率轉換</translation>
     </message>
@@ -1676,8 +1752,16 @@
         <translation>說明</translation>
     </message>
     <message>
+        <source>平移方式</source>
+        <translation>平移方式</translation>
+    </message>
+    <message>
         <source>平移时间</source>
         <translation>平移時間</translation>
+    </message>
+    <message>
+        <source>平移目标</source>
+        <translation>平移目標</translation>
     </message>
     <message>
         <source>开启</source>
@@ -1710,6 +1794,10 @@
     <message>
         <source>当前字幕形态是「仅原文」，这一批不调用翻译</source>
         <translation>目前字幕形態是「僅原文」，這一批不調用翻譯</translation>
+    </message>
+    <message>
+        <source>当前没有符合这个范围的字幕行</source>
+        <translation>目前沒有符合這個範圍的字幕行</translation>
     </message>
     <message>
         <source>当前版本 %1$@</source>
@@ -1750,6 +1838,10 @@
     <message>
         <source>当前：准备中…</source>
         <translation>目前：準備中…</translation>
+    </message>
+    <message>
+        <source>影响行数</source>
+        <translation>影響行數</translation>
     </message>
     <message>
         <source>待处理</source>
@@ -1974,12 +2066,24 @@
         <translation>把選取的幾行複製成 SRT</translation>
     </message>
     <message>
+        <source>拆分</source>
+        <translation>拆分</translation>
+    </message>
+    <message>
         <source>拆分字幕</source>
         <translation>拆分字幕</translation>
     </message>
     <message>
+        <source>拆分数量过多，当前时长不足（每段至少 0.3 秒）</source>
+        <translation>拆分數量過多，目前時長不足（每段至少 0.3 秒）</translation>
+    </message>
+    <message>
         <source>拆分选中的那一行</source>
         <translation>拆分選取的那一行</translation>
+    </message>
+    <message>
+        <source>拆分预览</source>
+        <translation>拆分預覽</translation>
     </message>
     <message>
         <source>拖入文件或文件夹开始转换</source>
@@ -2102,6 +2206,10 @@
         <translation>整批跑完後</translation>
     </message>
     <message>
+        <source>整词匹配</source>
+        <translation>整詞匹配</translation>
+    </message>
+    <message>
         <source>文件</source>
         <translation>檔案</translation>
     </message>
@@ -2180,6 +2288,10 @@
     <message>
         <source>旋转 / 变速播放 / 音频轨道（只影响这里的预览画面，不影响导出结果）</source>
         <translation>旋轉 / 變速播放 / 音訊軌道（只影響這裡的預覽畫面，不影響匯出結果）</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>無</translation>
     </message>
     <message>
         <source>无可用音轨</source>
@@ -2350,8 +2462,16 @@
         <translation>時間倒置或空行</translation>
     </message>
     <message>
+        <source>时间格式不对，应该是 00:00:00,000</source>
+        <translation>時間格式不對，應該是 00:00:00,000</translation>
+    </message>
+    <message>
         <source>时间范围</source>
         <translation>時間範圍</translation>
+    </message>
+    <message>
+        <source>时间轴缩放</source>
+        <translation>時間軸縮放</translation>
     </message>
     <message>
         <source>时间重叠</source>
@@ -2422,6 +2542,14 @@
         <translation>取代</translation>
     </message>
     <message>
+        <source>替换为</source>
+        <translation>取代為</translation>
+    </message>
+    <message>
+        <source>最后一句结束于</source>
+        <translation>最後一句結束於</translation>
+    </message>
+    <message>
         <source>最常见的原因是：视频所在的目录没有写权限（只读的磁盘、别的用户的文件夹），所以产物没地方放。两种解法：① 展开界面底部的「输出设置」，点「更改输出位置…」指定一个能写入的输出目录；② 改用「扫描文件夹…」导入一个有写权限的文件夹。</source>
         <translation>最常見的原因是：影片所在的目錄沒有寫權限（只讀的磁碟、別的使用者的資料夾），所以產出檔案沒地方放。兩種解法：① 展開介面底部的「輸出設定」，點「更改輸出位置…」指定一個能寫入的輸出目錄；② 改用「掃描資料夾…」匯入一個有寫權限的資料夾。</translation>
     </message>
@@ -2436,6 +2564,10 @@
     <message>
         <source>朝鲜</source>
         <translation>朝鮮</translation>
+    </message>
+    <message>
+        <source>未找到匹配项</source>
+        <translation>未找到匹配項</translation>
     </message>
     <message>
         <source>未检测到 TesselWhisper</source>
@@ -2496,6 +2628,14 @@
     <message>
         <source>柔和灰</source>
         <translation>柔和灰</translation>
+    </message>
+    <message>
+        <source>查找下一个</source>
+        <translation>尋找下一個</translation>
+    </message>
+    <message>
+        <source>查找内容</source>
+        <translation>尋找內容</translation>
     </message>
     <message>
         <source>查找替换</source>
@@ -2694,6 +2834,10 @@
         <translation>沒有字幕</translation>
     </message>
     <message>
+        <source>没有字幕被移动</source>
+        <translation>沒有字幕被移動</translation>
+    </message>
+    <message>
         <source>没有扩展名，无法识别格式</source>
         <translation>沒有副檔名，無法辨識格式</translation>
     </message>
@@ -2720,10 +2864,6 @@
     <message>
         <source>没有读取源文件或写入目标文件夹的权限</source>
         <translation>沒有讀取來源檔案或寫入目標資料夾的權限</translation>
-    </message>
-    <message>
-        <source>没能从系统钥匙环读取 API Key：%1$@</source>
-        <translation>沒能從系統鑰匙環讀取 API Key：%1$@</translation>
     </message>
     <message>
         <source>没能把 API Key 保存到系统钥匙环：%1$@</source>
@@ -2962,6 +3102,10 @@
         <translation>短的先跑</translation>
     </message>
     <message>
+        <source>确定</source>
+        <translation>確定</translation>
+    </message>
+    <message>
         <source>磁盘剩余空间不够放临时预览文件</source>
         <translation>磁碟剩餘空間不夠放臨時預覽檔案</translation>
     </message>
@@ -3076,10 +3220,6 @@
     <message>
         <source>系统文件事件不可用，已降级为每 5 秒轮询</source>
         <translation>系統檔案事件不可用，已降級為每 5 秒輪詢</translation>
-    </message>
-    <message>
-        <source>系统钥匙环已锁定，读不到已保存的 API Key：请先解锁钥匙环再试</source>
-        <translation>系統鑰匙環已鎖定，讀不到已儲存的 API Key：請先解鎖鑰匙環再試</translation>
     </message>
     <message>
         <source>繁体 → 简体（字符级转换）</source>
@@ -3238,6 +3378,10 @@
         <translation>自動（外掛優先）</translation>
     </message>
     <message>
+        <source>自定义</source>
+        <translation>自訂</translation>
+    </message>
+    <message>
         <source>自定义 OpenAI 兼容接口</source>
         <translation>自訂 OpenAI 相容介面</translation>
     </message>
@@ -3252,6 +3396,10 @@
     <message>
         <source>芬兰语</source>
         <translation>芬蘭語</translation>
+    </message>
+    <message>
+        <source>范围</source>
+        <translation>範圍</translation>
     </message>
     <message>
         <source>荷兰语</source>
@@ -3276,6 +3424,10 @@
     <message>
         <source>视频与音频都跟随源文件码率，体积接近原片，重编码带来的画质损失最小。</source>
         <translation>影片與音訊都跟隨來源檔案位元率，大小接近原片，重編碼帶來的畫質損失最小。</translation>
+    </message>
+    <message>
+        <source>视频实际的帧率</source>
+        <translation>影片實際的影格率</translation>
     </message>
     <message>
         <source>视频码率</source>
@@ -3304,6 +3456,14 @@
     <message>
         <source>设置…</source>
         <translation>設定…</translation>
+    </message>
+    <message>
+        <source>设置偏移时间</source>
+        <translation>設定偏移時間</translation>
+    </message>
+    <message>
+        <source>设置新开始时间</source>
+        <translation>設定新開始時間</translation>
     </message>
     <message>
         <source>设置（Ctrl+,）</source>
@@ -3426,6 +3586,10 @@
         <translation>請求過於頻繁，已達到該服務商的限流</translation>
     </message>
     <message>
+        <source>请添加换行来设置拆分点</source>
+        <translation>請添加換行來設定拆分點</translation>
+    </message>
+    <message>
         <source>读取中</source>
         <translation>讀取中</translation>
     </message>
@@ -3484,6 +3648,10 @@
     <message>
         <source>转换</source>
         <translation>轉換</translation>
+    </message>
+    <message>
+        <source>转换后</source>
+        <translation>轉換後</translation>
     </message>
     <message>
         <source>转换失败：</source>
@@ -3668,6 +3836,10 @@
     <message>
         <source>这是一行示例字幕，用来检查字号和位置</source>
         <translation>這是一行示例字幕，用來檢查字級和位置</translation>
+    </message>
+    <message>
+        <source>这次会改动 %1$@ 行</source>
+        <translation>這次會改動 %1$@ 行</translation>
     </message>
     <message>
         <source>这组参数有画质风险</source>
