@@ -214,6 +214,10 @@ This file is still queued; Export asks for confirmation first.</translation>
         <translation>%1$@ rows (all)</translation>
     </message>
     <message>
+        <source>%1$@ 要把请求转到另一个服务器（%2$@），为保护 API Key 已拒绝</source>
+        <translation>%1$@ tried to send the request on to another server (%2$@); refused to protect your API key</translation>
+    </message>
+    <message>
         <source>%1$@ 译文</source>
         <translation>%1$@ translation</translation>
     </message>
@@ -386,6 +390,14 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
     <message>
         <source>TesselWhisper %1$@ 太旧，不支持离线翻译（需要 9.5 及以上）</source>
         <translation>TesselWhisper %1$@ is too old for offline translation (9.5 or later is needed)</translation>
+    </message>
+    <message>
+        <source>TesselWhisper 写回的结果文件无法读取，这次生成已中止</source>
+        <translation>The result file TesselWhisper wrote back cannot be read; this generation was stopped</translation>
+    </message>
+    <message>
+        <source>TesselWhisper 写回的翻译结果无法读取，Hy-MT2 翻译已放弃这一批</source>
+        <translation>The translation result TesselWhisper wrote back cannot be read; Hy-MT2 translation gave up on this batch</translation>
     </message>
     <message>
         <source>TesselWhisper 取消了这批翻译</source>
@@ -3102,6 +3114,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>No permission to read the source file or to write to the destination folder.</translation>
     </message>
     <message>
+        <source>没能从系统钥匙环读取 API Key：%1$@</source>
+        <translation>Could not read the API key from the system keyring: %1$@</translation>
+    </message>
+    <message>
         <source>没能把 API Key 保存到系统钥匙环：%1$@</source>
         <translation>Could not save the API key to the system keyring: %1$@</translation>
     </message>
@@ -3492,6 +3508,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>系统文件事件不可用，已降级为每 5 秒轮询</source>
         <translation>File system events are unavailable; checking every 5 seconds instead</translation>
+    </message>
+    <message>
+        <source>系统钥匙环已锁定，读不到已保存的 API Key：请先解锁钥匙环再试</source>
+        <translation>The system keyring is locked, so the saved API key cannot be read: unlock the keyring and try again</translation>
     </message>
     <message>
         <source>繁体 → 简体（字符级转换）</source>

@@ -214,6 +214,10 @@
         <translation>%1$@ 行（全部）</translation>
     </message>
     <message>
+        <source>%1$@ 要把请求转到另一个服务器（%2$@），为保护 API Key 已拒绝</source>
+        <translation>%1$@ 要把請求轉到另一個伺服器（%2$@），為保護 API Key 已拒絕</translation>
+    </message>
+    <message>
         <source>%1$@ 译文</source>
         <translation>%1$@ 譯文</translation>
     </message>
@@ -386,6 +390,14 @@
     <message>
         <source>TesselWhisper %1$@ 太旧，不支持离线翻译（需要 9.5 及以上）</source>
         <translation>TesselWhisper %1$@ 太舊，不支援離線翻譯（需要 9.5 及以上）</translation>
+    </message>
+    <message>
+        <source>TesselWhisper 写回的结果文件无法读取，这次生成已中止</source>
+        <translation>TesselWhisper 寫回的結果檔案無法讀取，這次產生已中止</translation>
+    </message>
+    <message>
+        <source>TesselWhisper 写回的翻译结果无法读取，Hy-MT2 翻译已放弃这一批</source>
+        <translation>TesselWhisper 寫回的翻譯結果無法讀取，Hy-MT2 翻譯已放棄這一批</translation>
     </message>
     <message>
         <source>TesselWhisper 取消了这批翻译</source>
@@ -3102,6 +3114,10 @@
         <translation>沒有讀取來源檔案或寫入目標資料夾的權限</translation>
     </message>
     <message>
+        <source>没能从系统钥匙环读取 API Key：%1$@</source>
+        <translation>沒能從系統鑰匙環讀取 API Key：%1$@</translation>
+    </message>
+    <message>
         <source>没能把 API Key 保存到系统钥匙环：%1$@</source>
         <translation>沒能把 API Key 儲存到系統鑰匙環：%1$@</translation>
     </message>
@@ -3492,6 +3508,10 @@
     <message>
         <source>系统文件事件不可用，已降级为每 5 秒轮询</source>
         <translation>系統檔案事件不可用，已降級為每 5 秒輪詢</translation>
+    </message>
+    <message>
+        <source>系统钥匙环已锁定，读不到已保存的 API Key：请先解锁钥匙环再试</source>
+        <translation>系統鑰匙環已鎖定，讀不到已儲存的 API Key：請先解鎖鑰匙環再試</translation>
     </message>
     <message>
         <source>繁体 → 简体（字符级转换）</source>
