@@ -203,9 +203,9 @@ TranscodeResult FFmpegTranscodeEngine::runIntoDestination(const QString &ffmpeg,
         return TranscodeResult::failed(TranscodeFailure::fileSystem(
             localizedFormat("无法把输出文件移到目标位置：%1$@", {reason.value()})));
     }
-    TranscodeResult result = TranscodeResult::success();
-    result.notice = notice;
-    return result;
+    TranscodeResult succeeded = TranscodeResult::success();
+    succeeded.notice = notice;
+    return succeeded;
 }
 
 // ---- remux ----

@@ -356,7 +356,8 @@ TEST_F(EditExportRunTest, ARangeBeforeTheFirstPictureExportsWhatItHolds)
     ASSERT_TRUE(result.succeeded()) << result.failure->localizedDescription().toStdString();
     for (const QString &written : {direct, queued}) {
         SCOPED_TRACE(written.toStdString());
-        EXPECT_NEAR(durationOf(written), 4, 0.15) << "the sound fills both ranges";
+        // The first range holds 1.5 s from the first picture on, the second its whole 2 s.
+        EXPECT_NEAR(durationOf(written), 3.5, 0.15);
     }
 }
 
