@@ -18,6 +18,7 @@
 #include "ui/shell/DialogPrompts.h"
 #include "ui/shell/KlemvoApp.h"
 #include "watch/WatchFolderManager.h"
+#include "workspace/views/EditModeView.h"
 
 #include <QApplication>
 #include <QDir>
@@ -72,6 +73,11 @@ int main(int argc, char **argv)
     };
     options.views = ShellViews::standard(std::move(services));
     options.views.player = [](AppState &app) -> QWidget * { return new PlayerStageView(app); };
+    options.views.edit = [](AppState &app) -> QWidget * {
+        EditModeView::Services edit;
+        edit.player = [](AppState &app) -> QWidget * { return new PlayerStageView(app); };
+        return new EditModeView(app, std::move(edit));
+    };
     options.views.floatingPreview = [](AppState &app) -> QWidget * { return new FloatingPreviewView(app); };
     options.views.convert = [windows = options.views.windows](AppState &app) -> QWidget * {
         ConvertModeView::Services convert;

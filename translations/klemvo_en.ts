@@ -174,12 +174,24 @@ This file is still queued; Export asks for confirmation first.</translation>
         <translation>%1$@ h %2$@ min</translation>
     </message>
     <message>
+        <source>%1$@ 条</source>
+        <translation>%1$@</translation>
+    </message>
+    <message>
+        <source>%1$@ 条字幕全部通过</source>
+        <translation>All %1$@ cues pass</translation>
+    </message>
+    <message>
         <source>%1$@ 条字幕没有拿到译文</source>
         <translation>%1$@ subtitles got no translation</translation>
     </message>
     <message>
         <source>%1$@ 条字幕轨</source>
         <translation>Subtitle tracks: %1$@</translation>
+    </message>
+    <message>
+        <source>%1$@ 条有问题，共 %2$@ 条</source>
+        <translation>%1$@ of %2$@ cues have problems</translation>
     </message>
     <message>
         <source>%1$@ 条翻译失败：%2$@</source>
@@ -192,6 +204,10 @@ This file is still queued; Export asks for confirmation first.</translation>
     <message>
         <source>%1$@ 秒</source>
         <translation>%1$@ s</translation>
+    </message>
+    <message>
+        <source>%1$@ 行（全部）</source>
+        <translation>%1$@ rows (all)</translation>
     </message>
     <message>
         <source>%1$@ 长时间没有响应，请求已超时</source>
@@ -414,6 +430,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
     <message>
         <source>WAV（PCM）</source>
         <translation>WAV (PCM)</translation>
+    </message>
+    <message>
+        <source>_剪辑</source>
+        <translation>_cut</translation>
     </message>
     <message>
         <source>_片段</source>
@@ -652,6 +672,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>Both download sources are temporarily unavailable (HTTP %1$@). Click “Retry” later.</translation>
     </message>
     <message>
+        <source>两个帧率一样，时间轴不需要改动</source>
+        <translation>Both frame rates are the same; the timeline needs no change</translation>
+    </message>
+    <message>
         <source>两者</source>
         <translation>Both</translation>
     </message>
@@ -796,8 +820,16 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Tick the videos to process in the list above first</translation>
     </message>
     <message>
+        <source>先在下方时间轴上点选一个片段</source>
+        <translation>First click a segment on the timeline below</translation>
+    </message>
+    <message>
         <source>先找同名的 .srt，没有再看容器里有没有文本字幕轨。这是默认行为，绝大多数情况不用动。</source>
         <translation>Look for a .srt of the same name first, then for a text subtitle track in the container. This is the default and rarely needs changing.</translation>
+    </message>
+    <message>
+        <source>先把两个帧率填完整，这里会显示转换后的结果</source>
+        <translation>Fill in both frame rates to see the result here</translation>
     </message>
     <message>
         <source>先按断句设置切原文，再逐条翻译。cue 结构一次定死，双语上下行永远对齐——这是默认，也是 6.5 及之前的唯一行为。</source>
@@ -836,6 +868,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>All: %1$@ / %2$@ done</translation>
     </message>
     <message>
+        <source>共 %1$@ 处匹配，当前第 %2$@ 处</source>
+        <translation>%1$@ matches, showing number %2$@</translation>
+    </message>
+    <message>
         <source>共占用 %1$@</source>
         <translation>%1$@ in use</translation>
     </message>
@@ -844,12 +880,20 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>About Klemvo</translation>
     </message>
     <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
         <source>关闭弹窗 / 退出全屏预览</source>
         <translation>Close a dialog / leave full-screen preview</translation>
     </message>
     <message>
         <source>关闭时原始文件留在「%1$@」原地不动。移动只在转换成功、且输出文件确实存在且非空之后才发生；重名自动递增编号，**绝不覆盖已有文件**。任何情况下都不会删除你的原始文件。</source>
         <translation>When off, originals stay where they are in “%1$@”. A file is moved only after a successful conversion whose output exists and is not empty; name clashes get an increasing number, **existing files are never overwritten**. Your originals are never deleted.</translation>
+    </message>
+    <message>
+        <source>关：删除一段后原地留空，不会自动贴齐；拖动分割点时会磁吸对齐附近的点</source>
+        <translation>Off: a deleted segment leaves a gap in place, nothing moves up; dragged split points snap to nearby points</translation>
     </message>
     <message>
         <source>其中 %1$@ 个与源封装相同且所有轨都保留，输出内容跟源文件一致</source>
@@ -900,6 +944,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Most accurate, noticeably slower, needs 12 GB of memory or more</translation>
     </message>
     <message>
+        <source>分割</source>
+        <translation>Split</translation>
+    </message>
+    <message>
         <source>分辨率</source>
         <translation>Resolution</translation>
     </message>
@@ -928,12 +976,24 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>It will be downloaded again the next time it is needed.</translation>
     </message>
     <message>
+        <source>删除后自动贴齐</source>
+        <translation>Close gap after deleting</translation>
+    </message>
+    <message>
         <source>删除字幕</source>
         <translation>Delete Subtitles</translation>
     </message>
     <message>
+        <source>删除片段</source>
+        <translation>Delete Segment</translation>
+    </message>
+    <message>
         <source>删除这个预设</source>
         <translation>Delete This Preset</translation>
+    </message>
+    <message>
+        <source>删除选中的片段</source>
+        <translation>Delete the selected segment</translation>
     </message>
     <message>
         <source>前进 1 秒</source>
@@ -950,6 +1010,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>剪辑 + 字幕烧录 → %1$@</source>
         <translation>Edit + Burn-in Subtitles → %1$@</translation>
+    </message>
+    <message>
+        <source>剪辑后 %1$@ · 已删除 %2$@ 段</source>
+        <translation>After the cut %1$@ · %2$@ segments deleted</translation>
     </message>
     <message>
         <source>剪辑后没有保留任何片段，无法导出</source>
@@ -982,6 +1046,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>匈牙利语</source>
         <translation>Hungarian</translation>
+    </message>
+    <message>
+        <source>区分大小写</source>
+        <translation>Match case</translation>
     </message>
     <message>
         <source>单条超过 %1$@ 个字</source>
@@ -1056,8 +1124,20 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Original moved to “%1$@/%2$@”</translation>
     </message>
     <message>
+        <source>原始音轨</source>
+        <translation>Original audio</translation>
+    </message>
+    <message>
         <source>原文</source>
         <translation>Original</translation>
+    </message>
+    <message>
+        <source>原文拆成了 %1$@ 行，译文拆成了 %2$@ 行，两边行数必须一致</source>
+        <translation>The original has %1$@ lines and the translation %2$@; both must have the same number of lines</translation>
+    </message>
+    <message>
+        <source>原时长 %1$.2f 秒</source>
+        <translation>Duration %1$.2f s</translation>
     </message>
     <message>
         <source>原样</source>
@@ -1156,6 +1236,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Copies only this part without re-encoding a single byte of picture or sound. The start snaps to the nearest keyframe.</translation>
     </message>
     <message>
+        <source>只报告问题，不修改字幕。重叠可以在「时间轴」里修复。</source>
+        <translation>This only reports problems and changes no subtitles. Overlaps can be fixed under “Timeline”.</translation>
+    </message>
+    <message>
         <source>只改字形、不改惯用语：简繁字形照着换，用词维持原样。本机瞬时完成，不花钱。</source>
         <translation>Changes the characters but not the wording: Simplified and Traditional forms are swapped one for one and word choices stay as they are. Runs instantly on this computer at no cost.</translation>
     </message>
@@ -1202,6 +1286,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>可用（TesselWhisper %1$@ 的 Hy-MT2 离线引擎）</source>
         <translation>Available (Hy-MT2 offline engine of TesselWhisper %1$@)</translation>
+    </message>
+    <message>
+        <source>合并分割点</source>
+        <translation>Merge Split Point</translation>
     </message>
     <message>
         <source>合并字幕</source>
@@ -1252,6 +1340,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Click “Start” in Conversion Settings, or select several files to queue them together</translation>
     </message>
     <message>
+        <source>在列表里只看这些行</source>
+        <translation>Show Only These Rows</translation>
+    </message>
+    <message>
         <source>在播放头处分割</source>
         <translation>Split at the playhead</translation>
     </message>
@@ -1266,6 +1358,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>在系统默认应用中查看 %1$@ 完整法律文本</source>
         <translation>View the full %1$@ legal text in the default application</translation>
+    </message>
+    <message>
+        <source>在要拆开的位置按 Enter 换行，每行成为一条字幕。有译文时，译文也要换成相同行数。</source>
+        <translation>Press Enter where the cue should be cut; each line becomes a cue. If there is a translation, break it into the same number of lines.</translation>
     </message>
     <message>
         <source>在设置的「状态」一节里看每个文件的失败原因</source>
@@ -1392,12 +1488,20 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Subtitles Generated</translation>
     </message>
     <message>
+        <source>字幕当前的帧率</source>
+        <translation>Subtitle frame rate</translation>
+    </message>
+    <message>
         <source>字幕改存到输出目录</source>
         <translation>Subtitle saved to the output folder</translation>
     </message>
     <message>
         <source>字幕文件超过 DeepL SRT 上传上限（%1$@ 字节）</source>
         <translation>The subtitle file exceeds DeepL&apos;s SRT upload limit (%1$@ bytes)</translation>
+    </message>
+    <message>
+        <source>字幕时长不足 0.5 秒，无法拆分</source>
+        <translation>The cue is shorter than 0.5 s and cannot be split</translation>
     </message>
     <message>
         <source>字幕条数</source>
@@ -1422,6 +1526,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>The subtitles were made but could not be written: %1$@
 
 </translation>
+    </message>
+    <message>
+        <source>字幕质检</source>
+        <translation>Subtitle Check</translation>
+    </message>
+    <message>
+        <source>字幕越往后偏差越大时，用它按帧率换算整条时间轴。</source>
+        <translation>When subtitles drift further off towards the end, this rescales the whole timeline by frame rate.</translation>
     </message>
     <message>
         <source>字幕还没就绪（要先识别或提取），条数和字符数暂时算不出来</source>
@@ -1496,6 +1608,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Export MP3 / M4A / WAV / FLAC / ALAC, or extract the source track as is without re-encoding.</translation>
     </message>
     <message>
+        <source>导出会重新编码，不是无损裁剪</source>
+        <translation>The export re-encodes; it is not a lossless trim</translation>
+    </message>
+    <message>
         <source>导出失败</source>
         <translation>Export failed.</translation>
     </message>
@@ -1522,6 +1638,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>封装格式</source>
         <translation>Container</translation>
+    </message>
+    <message>
+        <source>将拆成 %1$@ 条字幕</source>
+        <translation>Will become %1$@ cues</translation>
     </message>
     <message>
         <source>小体积</source>
@@ -1608,6 +1728,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Paused</translation>
     </message>
     <message>
+        <source>已替换 %1$@ 处</source>
+        <translation>Replaced %1$@</translation>
+    </message>
+    <message>
         <source>已有同名字幕</source>
         <translation>Subtitle with the same name found</translation>
     </message>
@@ -1652,8 +1776,20 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>%1$@ files selected (click a row to preview it above)</translation>
     </message>
     <message>
+        <source>已选 · Backspace 删除</source>
+        <translation>Selected · Backspace deletes</translation>
+    </message>
+    <message>
         <source>希腊语</source>
         <translation>Greek</translation>
+    </message>
+    <message>
+        <source>帧率</source>
+        <translation>Frame Rate</translation>
+    </message>
+    <message>
+        <source>帧率要填 %1$@ 到 %2$@ 之间的数字</source>
+        <translation>Frame rates must be numbers from %1$@ to %2$@</translation>
     </message>
     <message>
         <source>帧率转换</source>
@@ -1664,8 +1800,16 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Help</translation>
     </message>
     <message>
+        <source>平移方式</source>
+        <translation>Shift By</translation>
+    </message>
+    <message>
         <source>平移时间</source>
         <translation>Shift Timing</translation>
+    </message>
+    <message>
+        <source>平移目标</source>
+        <translation>Shift Which</translation>
     </message>
     <message>
         <source>开启</source>
@@ -1684,8 +1828,16 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Start</translation>
     </message>
     <message>
+        <source>开始处理</source>
+        <translation>Start</translation>
+    </message>
+    <message>
         <source>开始生成</source>
         <translation>Generate</translation>
+    </message>
+    <message>
+        <source>开：删除一段后，后面的内容自动往前移，接口处不留空隙（也叫“波纹删除”）</source>
+        <translation>On: after a segment is deleted, what follows moves up and no gap is left at the joint (also called &quot;ripple delete&quot;)</translation>
     </message>
     <message>
         <source>弹窗里确认</source>
@@ -1698,6 +1850,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>当前字幕形态是「仅原文」，这一批不调用翻译</source>
         <translation>The subtitle mode is &quot;Original only&quot;, so this batch calls no translation</translation>
+    </message>
+    <message>
+        <source>当前没有符合这个范围的字幕行</source>
+        <translation>No cues are in this range</translation>
     </message>
     <message>
         <source>当前版本 %1$@</source>
@@ -1738,6 +1894,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>当前：准备中…</source>
         <translation>Current: preparing…</translation>
+    </message>
+    <message>
+        <source>影响行数</source>
+        <translation>Rows affected</translation>
     </message>
     <message>
         <source>待处理</source>
@@ -1962,12 +2122,24 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Copy the selected lines as SRT</translation>
     </message>
     <message>
+        <source>拆分</source>
+        <translation>Split</translation>
+    </message>
+    <message>
         <source>拆分字幕</source>
         <translation>Split Subtitle</translation>
     </message>
     <message>
+        <source>拆分数量过多，当前时长不足（每段至少 0.3 秒）</source>
+        <translation>Too many pieces for this duration (each needs at least 0.3 s)</translation>
+    </message>
+    <message>
         <source>拆分选中的那一行</source>
         <translation>Split the selected line</translation>
+    </message>
+    <message>
+        <source>拆分预览</source>
+        <translation>Split Preview</translation>
     </message>
     <message>
         <source>拖入文件或文件夹开始转换</source>
@@ -1976,6 +2148,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>拖动字幕中（播放控件已暂停响应）</source>
         <translation>Dragging subtitle (playback controls paused)</translation>
+    </message>
+    <message>
+        <source>拖动移动分割点 · 双击删除分割点</source>
+        <translation>Drag to move the split point · double-click to remove it</translation>
     </message>
     <message>
         <source>拖拽视频到此处即可导入</source>
@@ -2090,6 +2266,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>When the batch is done</translation>
     </message>
     <message>
+        <source>整词匹配</source>
+        <translation>Whole words</translation>
+    </message>
+    <message>
         <source>文件</source>
         <translation>File</translation>
     </message>
@@ -2168,6 +2348,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>旋转 / 变速播放 / 音频轨道（只影响这里的预览画面，不影响导出结果）</source>
         <translation>Rotation / playback speed / audio track (affects this preview only, not the export)</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>None</translation>
     </message>
     <message>
         <source>无可用音轨</source>
@@ -2342,8 +2526,16 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Reversed Times or Empty Text</translation>
     </message>
     <message>
+        <source>时间格式不对，应该是 00:00:00,000</source>
+        <translation>Wrong time format; it should be 00:00:00,000</translation>
+    </message>
+    <message>
         <source>时间范围</source>
         <translation>Time range</translation>
+    </message>
+    <message>
+        <source>时间轴缩放</source>
+        <translation>Timeline scale</translation>
     </message>
     <message>
         <source>时间重叠</source>
@@ -2414,6 +2606,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Replace</translation>
     </message>
     <message>
+        <source>替换为</source>
+        <translation>Replace with</translation>
+    </message>
+    <message>
+        <source>最后一句结束于</source>
+        <translation>Last cue ends at</translation>
+    </message>
+    <message>
         <source>最常见的原因是：视频所在的目录没有写权限（只读的磁盘、别的用户的文件夹），所以产物没地方放。两种解法：① 展开界面底部的「输出设置」，点「更改输出位置…」指定一个能写入的输出目录；② 改用「扫描文件夹…」导入一个有写权限的文件夹。</source>
         <translation>The most common reason: the videos&apos; folder cannot be written (a read-only disk, another user&apos;s folder), so the outputs have nowhere to go. Two ways out: ① open “Output settings” at the bottom and click “Change output location…” to choose a writable output folder; ② use “Scan folder…” to import a folder you can write to.</translation>
     </message>
@@ -2428,6 +2628,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>朝鲜</source>
         <translation>Korea</translation>
+    </message>
+    <message>
+        <source>未找到匹配项</source>
+        <translation>No matches</translation>
     </message>
     <message>
         <source>未检测到 TesselWhisper</source>
@@ -2488,6 +2692,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>柔和灰</source>
         <translation>Soft Gray</translation>
+    </message>
+    <message>
+        <source>查找下一个</source>
+        <translation>Find Next</translation>
+    </message>
+    <message>
+        <source>查找内容</source>
+        <translation>Find</translation>
     </message>
     <message>
         <source>查找替换</source>
@@ -2686,6 +2898,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>No subtitles</translation>
     </message>
     <message>
+        <source>没有字幕被移动</source>
+        <translation>No cues were moved</translation>
+    </message>
+    <message>
         <source>没有扩展名，无法识别格式</source>
         <translation>it has no file extension, so its format can&apos;t be recognized</translation>
     </message>
@@ -2800,6 +3016,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>点击</source>
         <translation>Click</translation>
+    </message>
+    <message>
+        <source>点选片段后 Backspace 删除 · 原地留空，拖动分割点会磁吸对齐</source>
+        <translation>Click a segment, Backspace deletes it · a gap stays, dragged split points snap</translation>
+    </message>
+    <message>
+        <source>点选片段后 Backspace 删除 · 后面内容自动贴齐</source>
+        <translation>Click a segment, Backspace deletes it · what follows moves up</translation>
     </message>
     <message>
         <source>爱沙尼亚语</source>
@@ -2948,6 +3172,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>短的先跑</source>
         <translation>Shortest first</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
     </message>
     <message>
         <source>磁盘剩余空间不够放临时预览文件</source>
@@ -3222,6 +3450,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Automatic (external first)</translation>
     </message>
     <message>
+        <source>自定义</source>
+        <translation>Custom</translation>
+    </message>
+    <message>
         <source>自定义 OpenAI 兼容接口</source>
         <translation>Custom OpenAI-Compatible API</translation>
     </message>
@@ -3236,6 +3468,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>芬兰语</source>
         <translation>Finnish</translation>
+    </message>
+    <message>
+        <source>范围</source>
+        <translation>Scope</translation>
     </message>
     <message>
         <source>荷兰语</source>
@@ -3260,6 +3496,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>视频与音频都跟随源文件码率，体积接近原片，重编码带来的画质损失最小。</source>
         <translation>Video and audio follow the source bitrates; the size stays close to the original and re-encoding loses the least quality.</translation>
+    </message>
+    <message>
+        <source>视频实际的帧率</source>
+        <translation>Video frame rate</translation>
     </message>
     <message>
         <source>视频码率</source>
@@ -3288,6 +3528,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>设置…</source>
         <translation>Settings…</translation>
+    </message>
+    <message>
+        <source>设置偏移时间</source>
+        <translation>Shift by offset</translation>
+    </message>
+    <message>
+        <source>设置新开始时间</source>
+        <translation>Set new start time</translation>
     </message>
     <message>
         <source>设置（Ctrl+,）</source>
@@ -3410,6 +3658,10 @@ You can put an SRT file with the same name next to the video and import it again
         <translation>Too many requests: this provider&apos;s rate limit has been reached.</translation>
     </message>
     <message>
+        <source>请添加换行来设置拆分点</source>
+        <translation>Add line breaks to mark the split points</translation>
+    </message>
+    <message>
         <source>读取中</source>
         <translation>Reading</translation>
     </message>
@@ -3468,6 +3720,10 @@ You can put an SRT file with the same name next to the video and import it again
     <message>
         <source>转换</source>
         <translation>Convert</translation>
+    </message>
+    <message>
+        <source>转换后</source>
+        <translation>After Conversion</translation>
     </message>
     <message>
         <source>转换失败：</source>
@@ -3574,6 +3830,10 @@ You can put an SRT file with the same name next to the video and import it again
         <translation>Streaming</translation>
     </message>
     <message>
+        <source>还原全部剪辑</source>
+        <translation>Restore All Edits</translation>
+    </message>
+    <message>
         <source>还没有填写该服务商的 API Key</source>
         <translation>No API key has been entered for this provider.</translation>
     </message>
@@ -3656,6 +3916,10 @@ For now this item counts as “No subtitles”; TesselWhisper could recognise it
     <message>
         <source>这是一行示例字幕，用来检查字号和位置</source>
         <translation>This is a sample subtitle line for checking size and position</translation>
+    </message>
+    <message>
+        <source>这次会改动 %1$@ 行</source>
+        <translation>This changes %1$@ rows</translation>
     </message>
     <message>
         <source>这组参数有画质风险</source>
@@ -3758,6 +4022,10 @@ Files still being read become ready by themselves; for files of unknown duration
     <message>
         <source>选择一个工作区文件夹。Klemvo 会在里面建立「%1$@」「%2$@」「%3$@」三个子文件夹。</source>
         <translation>Choose a workspace folder. Klemvo will create the three subfolders “%1$@”, “%2$@” and “%3$@” in it.</translation>
+    </message>
+    <message>
+        <source>选择剪辑导出的位置</source>
+        <translation>Choose where to export the cut</translation>
     </message>
     <message>
         <source>选择字幕统计表的保存位置（CSV，可直接用 Excel / LibreOffice Calc 打开）</source>
@@ -3920,6 +4188,10 @@ Files still being read become ready by themselves; for files of unknown duration
         <translation>Models Need to Be Downloaded First</translation>
     </message>
     <message>
+        <source>静音</source>
+        <translation>Muted</translation>
+    </message>
+    <message>
         <source>韩</source>
         <translation>Korean</translation>
     </message>
@@ -3934,6 +4206,10 @@ Files still being read become ready by themselves; for files of unknown duration
     <message>
         <source>音轨 %1$@ · %2$@</source>
         <translation>Audio Track %1$@ · %2$@</translation>
+    </message>
+    <message>
+        <source>音量</source>
+        <translation>Volume</translation>
     </message>
     <message>
         <source>音频</source>
@@ -3958,6 +4234,10 @@ Files still being read become ready by themselves; for files of unknown duration
     <message>
         <source>预览准备失败</source>
         <translation>Preview preparation failed</translation>
+    </message>
+    <message>
+        <source>预览生成失败：%1$@</source>
+        <translation>Building the preview failed: %1$@</translation>
     </message>
     <message>
         <source>预览缓存文件夹不是本用户自己的普通文件夹，已拒绝使用：%1$@</source>
@@ -3994,6 +4274,10 @@ Files still being read become ready by themselves; for files of unknown duration
     <message>
         <source>默认音轨</source>
         <translation>Default track</translation>
+    </message>
+    <message>
+        <source>鼠标移到下面胶片条上定位，Ctrl+B 在那里分割</source>
+        <translation>Point at the film strip below to position, Ctrl+B splits there</translation>
     </message>
     <message>
         <source>（未包含子文件夹）</source>

@@ -174,12 +174,24 @@
         <translation>%1$@ 小時 %2$@ 分</translation>
     </message>
     <message>
+        <source>%1$@ 条</source>
+        <translation>%1$@ 條</translation>
+    </message>
+    <message>
+        <source>%1$@ 条字幕全部通过</source>
+        <translation>%1$@ 條字幕全部通過</translation>
+    </message>
+    <message>
         <source>%1$@ 条字幕没有拿到译文</source>
         <translation>%1$@ 條字幕沒有拿到譯文</translation>
     </message>
     <message>
         <source>%1$@ 条字幕轨</source>
         <translation>%1$@ 條字幕軌</translation>
+    </message>
+    <message>
+        <source>%1$@ 条有问题，共 %2$@ 条</source>
+        <translation>%1$@ 條有問題，共 %2$@ 條</translation>
     </message>
     <message>
         <source>%1$@ 条翻译失败：%2$@</source>
@@ -192,6 +204,10 @@
     <message>
         <source>%1$@ 秒</source>
         <translation>%1$@ 秒</translation>
+    </message>
+    <message>
+        <source>%1$@ 行（全部）</source>
+        <translation>%1$@ 行（全部）</translation>
     </message>
     <message>
         <source>%1$@ 长时间没有响应，请求已超时</source>
@@ -414,6 +430,10 @@
     <message>
         <source>WAV（PCM）</source>
         <translation>WAV（PCM）</translation>
+    </message>
+    <message>
+        <source>_剪辑</source>
+        <translation>_剪輯</translation>
     </message>
     <message>
         <source>_片段</source>
@@ -652,6 +672,10 @@
         <translation>兩個下載源都暫時不可用（HTTP %1$@）。請稍後再點「重試」。</translation>
     </message>
     <message>
+        <source>两个帧率一样，时间轴不需要改动</source>
+        <translation>兩個影格率一樣，時間軸不需要改動</translation>
+    </message>
+    <message>
         <source>两者</source>
         <translation>兩者</translation>
     </message>
@@ -796,8 +820,16 @@
         <translation>先在上面的清單裡勾選要處理的影片</translation>
     </message>
     <message>
+        <source>先在下方时间轴上点选一个片段</source>
+        <translation>先在下方時間軸上點選一個片段</translation>
+    </message>
+    <message>
         <source>先找同名的 .srt，没有再看容器里有没有文本字幕轨。这是默认行为，绝大多数情况不用动。</source>
         <translation>先找同名的 .srt，沒有再看容器裡有沒有文字字幕軌。這是預設行為，絕大多數情況不用動。</translation>
+    </message>
+    <message>
+        <source>先把两个帧率填完整，这里会显示转换后的结果</source>
+        <translation>先把兩個影格率填完整，這裡會顯示轉換後的結果</translation>
     </message>
     <message>
         <source>先按断句设置切原文，再逐条翻译。cue 结构一次定死，双语上下行永远对齐——这是默认，也是 6.5 及之前的唯一行为。</source>
@@ -836,6 +868,10 @@
         <translation>全部：已完成 %1$@ / %2$@</translation>
     </message>
     <message>
+        <source>共 %1$@ 处匹配，当前第 %2$@ 处</source>
+        <translation>共 %1$@ 處匹配，目前第 %2$@ 處</translation>
+    </message>
+    <message>
         <source>共占用 %1$@</source>
         <translation>共佔用 %1$@</translation>
     </message>
@@ -844,12 +880,20 @@
         <translation>關於 Klemvo</translation>
     </message>
     <message>
+        <source>关闭</source>
+        <translation>關閉</translation>
+    </message>
+    <message>
         <source>关闭弹窗 / 退出全屏预览</source>
         <translation>關閉彈窗 / 結束全螢幕預覽</translation>
     </message>
     <message>
         <source>关闭时原始文件留在「%1$@」原地不动。移动只在转换成功、且输出文件确实存在且非空之后才发生；重名自动递增编号，**绝不覆盖已有文件**。任何情况下都不会删除你的原始文件。</source>
         <translation>關閉時原始檔案留在「%1$@」原地不動。移動只在轉換成功、且輸出檔案確實存在且非空之後才發生；重名自動遞增編號，**絕不覆蓋已有檔案**。任何情況下都不會刪除你的原始檔案。</translation>
+    </message>
+    <message>
+        <source>关：删除一段后原地留空，不会自动贴齐；拖动分割点时会磁吸对齐附近的点</source>
+        <translation>關：刪除一段後原地留空，不會自動貼齊；拖動分割點時會磁吸對齊附近的點</translation>
     </message>
     <message>
         <source>其中 %1$@ 个与源封装相同且所有轨都保留，输出内容跟源文件一致</source>
@@ -900,6 +944,10 @@
         <translation>準確率最高，速度明顯慢，需要 12 GB 以上記憶體</translation>
     </message>
     <message>
+        <source>分割</source>
+        <translation>分割</translation>
+    </message>
+    <message>
         <source>分辨率</source>
         <translation>解析度</translation>
     </message>
@@ -928,12 +976,24 @@
         <translation>刪除後再用到時會重新下載。</translation>
     </message>
     <message>
+        <source>删除后自动贴齐</source>
+        <translation>刪除後自動貼齊</translation>
+    </message>
+    <message>
         <source>删除字幕</source>
         <translation>刪除字幕</translation>
     </message>
     <message>
+        <source>删除片段</source>
+        <translation>刪除片段</translation>
+    </message>
+    <message>
         <source>删除这个预设</source>
         <translation>刪除這個預設</translation>
+    </message>
+    <message>
+        <source>删除选中的片段</source>
+        <translation>刪除選取的片段</translation>
     </message>
     <message>
         <source>前进 1 秒</source>
@@ -950,6 +1010,10 @@
     <message>
         <source>剪辑 + 字幕烧录 → %1$@</source>
         <translation>剪輯 + 字幕燒錄 → %1$@</translation>
+    </message>
+    <message>
+        <source>剪辑后 %1$@ · 已删除 %2$@ 段</source>
+        <translation>剪輯後 %1$@ · 已刪除 %2$@ 段</translation>
     </message>
     <message>
         <source>剪辑后没有保留任何片段，无法导出</source>
@@ -982,6 +1046,10 @@
     <message>
         <source>匈牙利语</source>
         <translation>匈牙利語</translation>
+    </message>
+    <message>
+        <source>区分大小写</source>
+        <translation>區分大小寫</translation>
     </message>
     <message>
         <source>单条超过 %1$@ 个字</source>
@@ -1056,8 +1124,20 @@
         <translation>原始檔案已移到「%1$@/%2$@」</translation>
     </message>
     <message>
+        <source>原始音轨</source>
+        <translation>原始音軌</translation>
+    </message>
+    <message>
         <source>原文</source>
         <translation>原文</translation>
+    </message>
+    <message>
+        <source>原文拆成了 %1$@ 行，译文拆成了 %2$@ 行，两边行数必须一致</source>
+        <translation>原文拆成了 %1$@ 行，譯文拆成了 %2$@ 行，兩邊行數必須一致</translation>
+    </message>
+    <message>
+        <source>原时长 %1$.2f 秒</source>
+        <translation>原時長 %1$.2f 秒</translation>
     </message>
     <message>
         <source>原样</source>
@@ -1156,6 +1236,10 @@
         <translation>只把這一段拷貝出來，畫面和音訊一個位元組都不重新編碼。起點會自動對齊到最近的關鍵影格。</translation>
     </message>
     <message>
+        <source>只报告问题，不修改字幕。重叠可以在「时间轴」里修复。</source>
+        <translation>只報告問題，不修改字幕。重疊可以在「時間軸」裡修復。</translation>
+    </message>
+    <message>
         <source>只改字形、不改惯用语：简繁字形照着换，用词维持原样。本机瞬时完成，不花钱。</source>
         <translation>只改字形、不改慣用語：簡繁字形照著換，用詞維持原樣。本機瞬時完成，不花錢。</translation>
     </message>
@@ -1202,6 +1286,10 @@
     <message>
         <source>可用（TesselWhisper %1$@ 的 Hy-MT2 离线引擎）</source>
         <translation>可用（TesselWhisper %1$@ 的 Hy-MT2 離線引擎）</translation>
+    </message>
+    <message>
+        <source>合并分割点</source>
+        <translation>合併分割點</translation>
     </message>
     <message>
         <source>合并字幕</source>
@@ -1252,6 +1340,10 @@
         <translation>在「轉換設定」裡按一下「開始處理」，或多選檔案後批次加入佇列</translation>
     </message>
     <message>
+        <source>在列表里只看这些行</source>
+        <translation>在清單裡只看這些行</translation>
+    </message>
+    <message>
         <source>在播放头处分割</source>
         <translation>在播放頭處分割</translation>
     </message>
@@ -1266,6 +1358,10 @@
     <message>
         <source>在系统默认应用中查看 %1$@ 完整法律文本</source>
         <translation>在系統預設應用中查看 %1$@ 完整法律文字</translation>
+    </message>
+    <message>
+        <source>在要拆开的位置按 Enter 换行，每行成为一条字幕。有译文时，译文也要换成相同行数。</source>
+        <translation>在要拆開的位置按 Enter 換行，每行成為一條字幕。有譯文時，譯文也要換成相同行數。</translation>
     </message>
     <message>
         <source>在设置的「状态」一节里看每个文件的失败原因</source>
@@ -1392,12 +1488,20 @@
         <translation>字幕已產生</translation>
     </message>
     <message>
+        <source>字幕当前的帧率</source>
+        <translation>字幕目前的影格率</translation>
+    </message>
+    <message>
         <source>字幕改存到输出目录</source>
         <translation>字幕改存到輸出目錄</translation>
     </message>
     <message>
         <source>字幕文件超过 DeepL SRT 上传上限（%1$@ 字节）</source>
         <translation>字幕檔案超過 DeepL SRT 上傳上限（%1$@ 位元組）</translation>
+    </message>
+    <message>
+        <source>字幕时长不足 0.5 秒，无法拆分</source>
+        <translation>字幕時長不足 0.5 秒，無法拆分</translation>
     </message>
     <message>
         <source>字幕条数</source>
@@ -1422,6 +1526,14 @@
         <translation>字幕產生成功但寫入失敗：%1$@
 
 </translation>
+    </message>
+    <message>
+        <source>字幕质检</source>
+        <translation>字幕質檢</translation>
+    </message>
+    <message>
+        <source>字幕越往后偏差越大时，用它按帧率换算整条时间轴。</source>
+        <translation>字幕越往後偏差越大時，用它按影格率換算整條時間軸。</translation>
     </message>
     <message>
         <source>字幕还没就绪（要先识别或提取），条数和字符数暂时算不出来</source>
@@ -1496,6 +1608,10 @@
         <translation>匯出 MP3 / M4A / WAV / FLAC / ALAC，或原樣擷取源音軌不重新編碼。</translation>
     </message>
     <message>
+        <source>导出会重新编码，不是无损裁剪</source>
+        <translation>匯出會重新編碼，不是無損裁切</translation>
+    </message>
+    <message>
         <source>导出失败</source>
         <translation>匯出失敗</translation>
     </message>
@@ -1522,6 +1638,10 @@
     <message>
         <source>封装格式</source>
         <translation>封裝格式</translation>
+    </message>
+    <message>
+        <source>将拆成 %1$@ 条字幕</source>
+        <translation>將拆成 %1$@ 條字幕</translation>
     </message>
     <message>
         <source>小体积</source>
@@ -1608,6 +1728,10 @@
         <translation>已暫停</translation>
     </message>
     <message>
+        <source>已替换 %1$@ 处</source>
+        <translation>已取代 %1$@ 處</translation>
+    </message>
+    <message>
         <source>已有同名字幕</source>
         <translation>已有同名字幕</translation>
     </message>
@@ -1652,8 +1776,20 @@
         <translation>已選 %1$@ 個檔案（點一行切換上方預覽）</translation>
     </message>
     <message>
+        <source>已选 · Backspace 删除</source>
+        <translation>已選 · Backspace 刪除</translation>
+    </message>
+    <message>
         <source>希腊语</source>
         <translation>希臘語</translation>
+    </message>
+    <message>
+        <source>帧率</source>
+        <translation>影格率</translation>
+    </message>
+    <message>
+        <source>帧率要填 %1$@ 到 %2$@ 之间的数字</source>
+        <translation>影格率要填 %1$@ 到 %2$@ 之間的數字</translation>
     </message>
     <message>
         <source>帧率转换</source>
@@ -1664,8 +1800,16 @@
         <translation>說明</translation>
     </message>
     <message>
+        <source>平移方式</source>
+        <translation>平移方式</translation>
+    </message>
+    <message>
         <source>平移时间</source>
         <translation>平移時間</translation>
+    </message>
+    <message>
+        <source>平移目标</source>
+        <translation>平移目標</translation>
     </message>
     <message>
         <source>开启</source>
@@ -1684,8 +1828,16 @@
         <translation>開始</translation>
     </message>
     <message>
+        <source>开始处理</source>
+        <translation>開始處理</translation>
+    </message>
+    <message>
         <source>开始生成</source>
         <translation>開始產生</translation>
+    </message>
+    <message>
+        <source>开：删除一段后，后面的内容自动往前移，接口处不留空隙（也叫“波纹删除”）</source>
+        <translation>開：刪除一段後，後面的內容自動往前移，介面處不留空隙（也叫「波紋刪除」）</translation>
     </message>
     <message>
         <source>弹窗里确认</source>
@@ -1698,6 +1850,10 @@
     <message>
         <source>当前字幕形态是「仅原文」，这一批不调用翻译</source>
         <translation>目前字幕形態是「僅原文」，這一批不調用翻譯</translation>
+    </message>
+    <message>
+        <source>当前没有符合这个范围的字幕行</source>
+        <translation>目前沒有符合這個範圍的字幕行</translation>
     </message>
     <message>
         <source>当前版本 %1$@</source>
@@ -1738,6 +1894,10 @@
     <message>
         <source>当前：准备中…</source>
         <translation>目前：準備中…</translation>
+    </message>
+    <message>
+        <source>影响行数</source>
+        <translation>影響行數</translation>
     </message>
     <message>
         <source>待处理</source>
@@ -1962,12 +2122,24 @@
         <translation>把選取的幾行複製成 SRT</translation>
     </message>
     <message>
+        <source>拆分</source>
+        <translation>拆分</translation>
+    </message>
+    <message>
         <source>拆分字幕</source>
         <translation>拆分字幕</translation>
     </message>
     <message>
+        <source>拆分数量过多，当前时长不足（每段至少 0.3 秒）</source>
+        <translation>拆分數量過多，目前時長不足（每段至少 0.3 秒）</translation>
+    </message>
+    <message>
         <source>拆分选中的那一行</source>
         <translation>拆分選取的那一行</translation>
+    </message>
+    <message>
+        <source>拆分预览</source>
+        <translation>拆分預覽</translation>
     </message>
     <message>
         <source>拖入文件或文件夹开始转换</source>
@@ -1976,6 +2148,10 @@
     <message>
         <source>拖动字幕中（播放控件已暂停响应）</source>
         <translation>拖動字幕中（播放控件已暫停響應）</translation>
+    </message>
+    <message>
+        <source>拖动移动分割点 · 双击删除分割点</source>
+        <translation>拖動移動分割點 · 按兩下刪除分割點</translation>
     </message>
     <message>
         <source>拖拽视频到此处即可导入</source>
@@ -2090,6 +2266,10 @@
         <translation>整批跑完後</translation>
     </message>
     <message>
+        <source>整词匹配</source>
+        <translation>整詞匹配</translation>
+    </message>
+    <message>
         <source>文件</source>
         <translation>檔案</translation>
     </message>
@@ -2168,6 +2348,10 @@
     <message>
         <source>旋转 / 变速播放 / 音频轨道（只影响这里的预览画面，不影响导出结果）</source>
         <translation>旋轉 / 變速播放 / 音訊軌道（只影響這裡的預覽畫面，不影響匯出結果）</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>無</translation>
     </message>
     <message>
         <source>无可用音轨</source>
@@ -2342,8 +2526,16 @@
         <translation>時間倒置或空行</translation>
     </message>
     <message>
+        <source>时间格式不对，应该是 00:00:00,000</source>
+        <translation>時間格式不對，應該是 00:00:00,000</translation>
+    </message>
+    <message>
         <source>时间范围</source>
         <translation>時間範圍</translation>
+    </message>
+    <message>
+        <source>时间轴缩放</source>
+        <translation>時間軸縮放</translation>
     </message>
     <message>
         <source>时间重叠</source>
@@ -2414,6 +2606,14 @@
         <translation>取代</translation>
     </message>
     <message>
+        <source>替换为</source>
+        <translation>取代為</translation>
+    </message>
+    <message>
+        <source>最后一句结束于</source>
+        <translation>最後一句結束於</translation>
+    </message>
+    <message>
         <source>最常见的原因是：视频所在的目录没有写权限（只读的磁盘、别的用户的文件夹），所以产物没地方放。两种解法：① 展开界面底部的「输出设置」，点「更改输出位置…」指定一个能写入的输出目录；② 改用「扫描文件夹…」导入一个有写权限的文件夹。</source>
         <translation>最常見的原因是：影片所在的目錄沒有寫權限（只讀的磁碟、別的使用者的資料夾），所以產出檔案沒地方放。兩種解法：① 展開介面底部的「輸出設定」，點「更改輸出位置…」指定一個能寫入的輸出目錄；② 改用「掃描資料夾…」匯入一個有寫權限的資料夾。</translation>
     </message>
@@ -2428,6 +2628,10 @@
     <message>
         <source>朝鲜</source>
         <translation>朝鮮</translation>
+    </message>
+    <message>
+        <source>未找到匹配项</source>
+        <translation>未找到匹配項</translation>
     </message>
     <message>
         <source>未检测到 TesselWhisper</source>
@@ -2488,6 +2692,14 @@
     <message>
         <source>柔和灰</source>
         <translation>柔和灰</translation>
+    </message>
+    <message>
+        <source>查找下一个</source>
+        <translation>尋找下一個</translation>
+    </message>
+    <message>
+        <source>查找内容</source>
+        <translation>尋找內容</translation>
     </message>
     <message>
         <source>查找替换</source>
@@ -2686,6 +2898,10 @@
         <translation>沒有字幕</translation>
     </message>
     <message>
+        <source>没有字幕被移动</source>
+        <translation>沒有字幕被移動</translation>
+    </message>
+    <message>
         <source>没有扩展名，无法识别格式</source>
         <translation>沒有副檔名，無法辨識格式</translation>
     </message>
@@ -2800,6 +3016,14 @@
     <message>
         <source>点击</source>
         <translation>按一下</translation>
+    </message>
+    <message>
+        <source>点选片段后 Backspace 删除 · 原地留空，拖动分割点会磁吸对齐</source>
+        <translation>點選片段後 Backspace 刪除 · 原地留空，拖動分割點會磁吸對齊</translation>
+    </message>
+    <message>
+        <source>点选片段后 Backspace 删除 · 后面内容自动贴齐</source>
+        <translation>點選片段後 Backspace 刪除 · 後面內容自動貼齊</translation>
     </message>
     <message>
         <source>爱沙尼亚语</source>
@@ -2948,6 +3172,10 @@
     <message>
         <source>短的先跑</source>
         <translation>短的先跑</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>確定</translation>
     </message>
     <message>
         <source>磁盘剩余空间不够放临时预览文件</source>
@@ -3222,6 +3450,10 @@
         <translation>自動（外掛優先）</translation>
     </message>
     <message>
+        <source>自定义</source>
+        <translation>自訂</translation>
+    </message>
+    <message>
         <source>自定义 OpenAI 兼容接口</source>
         <translation>自訂 OpenAI 相容介面</translation>
     </message>
@@ -3236,6 +3468,10 @@
     <message>
         <source>芬兰语</source>
         <translation>芬蘭語</translation>
+    </message>
+    <message>
+        <source>范围</source>
+        <translation>範圍</translation>
     </message>
     <message>
         <source>荷兰语</source>
@@ -3260,6 +3496,10 @@
     <message>
         <source>视频与音频都跟随源文件码率，体积接近原片，重编码带来的画质损失最小。</source>
         <translation>影片與音訊都跟隨來源檔案位元率，大小接近原片，重編碼帶來的畫質損失最小。</translation>
+    </message>
+    <message>
+        <source>视频实际的帧率</source>
+        <translation>影片實際的影格率</translation>
     </message>
     <message>
         <source>视频码率</source>
@@ -3288,6 +3528,14 @@
     <message>
         <source>设置…</source>
         <translation>設定…</translation>
+    </message>
+    <message>
+        <source>设置偏移时间</source>
+        <translation>設定偏移時間</translation>
+    </message>
+    <message>
+        <source>设置新开始时间</source>
+        <translation>設定新開始時間</translation>
     </message>
     <message>
         <source>设置（Ctrl+,）</source>
@@ -3410,6 +3658,10 @@
         <translation>請求過於頻繁，已達到該服務商的限流</translation>
     </message>
     <message>
+        <source>请添加换行来设置拆分点</source>
+        <translation>請添加換行來設定拆分點</translation>
+    </message>
+    <message>
         <source>读取中</source>
         <translation>讀取中</translation>
     </message>
@@ -3468,6 +3720,10 @@
     <message>
         <source>转换</source>
         <translation>轉換</translation>
+    </message>
+    <message>
+        <source>转换后</source>
+        <translation>轉換後</translation>
     </message>
     <message>
         <source>转换失败：</source>
@@ -3574,6 +3830,10 @@
         <translation>邊下邊播</translation>
     </message>
     <message>
+        <source>还原全部剪辑</source>
+        <translation>還原全部剪輯</translation>
+    </message>
+    <message>
         <source>还没有填写该服务商的 API Key</source>
         <translation>還沒有填寫該服務商的 API Key</translation>
     </message>
@@ -3656,6 +3916,10 @@
     <message>
         <source>这是一行示例字幕，用来检查字号和位置</source>
         <translation>這是一行示例字幕，用來檢查字級和位置</translation>
+    </message>
+    <message>
+        <source>这次会改动 %1$@ 行</source>
+        <translation>這次會改動 %1$@ 行</translation>
     </message>
     <message>
         <source>这组参数有画质风险</source>
@@ -3758,6 +4022,10 @@
     <message>
         <source>选择一个工作区文件夹。Klemvo 会在里面建立「%1$@」「%2$@」「%3$@」三个子文件夹。</source>
         <translation>選擇一個工作區資料夾。Klemvo 會在裡面建立「%1$@」「%2$@」「%3$@」三個子資料夾。</translation>
+    </message>
+    <message>
+        <source>选择剪辑导出的位置</source>
+        <translation>選擇剪輯匯出的位置</translation>
     </message>
     <message>
         <source>选择字幕统计表的保存位置（CSV，可直接用 Excel / LibreOffice Calc 打开）</source>
@@ -3920,6 +4188,10 @@
         <translation>需要先下載模型</translation>
     </message>
     <message>
+        <source>静音</source>
+        <translation>靜音</translation>
+    </message>
+    <message>
         <source>韩</source>
         <translation>韓</translation>
     </message>
@@ -3934,6 +4206,10 @@
     <message>
         <source>音轨 %1$@ · %2$@</source>
         <translation>音軌 %1$@ · %2$@</translation>
+    </message>
+    <message>
+        <source>音量</source>
+        <translation>音量</translation>
     </message>
     <message>
         <source>音频</source>
@@ -3958,6 +4234,10 @@
     <message>
         <source>预览准备失败</source>
         <translation>預覽準備失敗</translation>
+    </message>
+    <message>
+        <source>预览生成失败：%1$@</source>
+        <translation>預覽產生失敗：%1$@</translation>
     </message>
     <message>
         <source>预览缓存文件夹不是本用户自己的普通文件夹，已拒绝使用：%1$@</source>
@@ -3994,6 +4274,10 @@
     <message>
         <source>默认音轨</source>
         <translation>預設音軌</translation>
+    </message>
+    <message>
+        <source>鼠标移到下面胶片条上定位，Ctrl+B 在那里分割</source>
+        <translation>滑鼠移到下面膠片條上定位，Ctrl+B 在那裡分割</translation>
     </message>
     <message>
         <source>（未包含子文件夹）</source>
