@@ -2590,6 +2590,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Cannot create a file in “Converted” (perhaps no write permission)</translation>
     </message>
     <message>
+        <source>无法在「已压缩」里创建文件：%1$@</source>
+        <translation>Cannot create a file in “Converted”: %1$@</translation>
+    </message>
+    <message>
         <source>无法在「已处理」创建子目录，原始文件保留原地</source>
         <translation>Cannot create a subfolder in “Processed”; the original stays where it is</translation>
     </message>
@@ -4048,6 +4052,10 @@ You can put an SRT file with the same name next to the video and import it again
         <translation>The output folder cannot be created or written, so translation did not start (no quota spent): %1$@
 
 </translation>
+    </message>
+    <message>
+        <source>输出约 %1$@，比目标（约 %2$@）大不少：这个文件压不到所选的大小</source>
+        <translation>The output is about %1$@, well above the target (about %2$@): this file cannot be compressed to the chosen size</translation>
     </message>
     <message>
         <source>输出纯视频，不带任何音轨</source>

@@ -2590,6 +2590,10 @@
         <translation>無法在「已壓縮」裡建立檔案（可能是沒有寫權限）</translation>
     </message>
     <message>
+        <source>无法在「已压缩」里创建文件：%1$@</source>
+        <translation>無法在「已壓縮」裡建立檔案：%1$@</translation>
+    </message>
+    <message>
         <source>无法在「已处理」创建子目录，原始文件保留原地</source>
         <translation>無法在「已處理」建立子目錄，原始檔案保留原地</translation>
     </message>
@@ -4048,6 +4052,10 @@
         <translation>輸出目錄建不出來或寫不進去，翻譯沒有開始（額度一點沒花）：%1$@
 
 </translation>
+    </message>
+    <message>
+        <source>输出约 %1$@，比目标（约 %2$@）大不少：这个文件压不到所选的大小</source>
+        <translation>輸出約 %1$@，比目標（約 %2$@）大不少：這個檔案壓不到所選的大小</translation>
     </message>
     <message>
         <source>输出纯视频，不带任何音轨</source>

@@ -25,44 +25,6 @@ namespace {
 
 const QString partialSuffix = QStringLiteral(".partial");
 
-// The longest prefix of `name` whose UTF-8 form fits in `maximumBytes`,
-// never splitting a character.
-QString cutToBytes(const QString &name, qsizetype maximumBytes)
-{
-    QString kept;
-    qsizetype bytes = 0;
-    for (qsizetype at = 0; at < name.size();) {
-        const qsizetype units = name.at(at).isHighSurrogate() && at + 1 < name.size() ? 2 : 1;
-        const qsizetype size = name.mid(at, units).toUtf8().size();
-        if (bytes + size > maximumBytes)
-            break;
-        kept += name.mid(at, units);
-        bytes += size;
-        at += units;
-    }
-    return kept;
-}
-
-QString reasonFor(int error)
-{
-    switch (error) {
-    case ENOSPC:
-    case EDQUOT:
-        return localized("磁盘空间不足");
-    case EACCES:
-    case EPERM:
-    case EROFS:
-        return localized("没有写入目标文件夹的权限");
-    case ENAMETOOLONG:
-        return localized("文件名太长");
-    case ENOENT:
-    case ENOTDIR:
-        return localized("目标文件夹不存在");
-    default:
-        return QString::fromLocal8Bit(std::strerror(error));
-    }
-}
-
 bool processIsAlive(qint64 pid)
 {
     if (pid <= 0)
@@ -85,7 +47,7 @@ PartialOutputFile::PartialOutputFile(QString destinationPath)
     const QString token = QString::number(QRandomGenerator::global()->generate64(), 16).rightJustified(16, QLatin1Char('0'));
     // NAME_MAX counts bytes: "." + name + "." + token + ".partial".
     const qsizetype room = NAME_MAX - 2 - token.size() - partialSuffix.size();
-    const QString name = cutToBytes(destination.fileName(), room);
+    const QString name = OutputLocations::cutToBytes(destination.fileName(), room);
     partialPath_ = destination.absolutePath() + QLatin1Char('/') + QLatin1Char('.') + name + QLatin1Char('.') + token
                    + partialSuffix;
     muxer_ = OutputLocations::muxerForExtension(OutputLocations::lowerExtension(destinationPath_));
@@ -126,10 +88,10 @@ std::optional<QString> PartialOutputFile::checkWritable() const
 {
     const QString destinationName = QFileInfo(destinationPath_).fileName();
     if (QFile::encodeName(destinationName).size() > NAME_MAX)
-        return reasonFor(ENAMETOOLONG);
+        return OutputLocations::fileSystemReason(ENAMETOOLONG);
     const int fd = ::open(QFile::encodeName(partialPath_).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
-        return reasonFor(errno);
+        return OutputLocations::fileSystemReason(errno);
     ::close(fd);
     ::unlink(QFile::encodeName(partialPath_).constData());
     return std::nullopt;
@@ -145,7 +107,7 @@ std::optional<QString> PartialOutputFile::commit()
         forget();
         return std::nullopt;
     }
-    const QString reason = reasonFor(errno);
+    const QString reason = OutputLocations::fileSystemReason(errno);
     discard();
     return reason;
 }

@@ -7,6 +7,7 @@
 #include "media/ProbeErrorText.h"
 #include "services/Localization.h"
 #include "transcode/CompressionEstimator.h"
+#include "transcode/OutputLocations.h"
 #include "transcode/QueueManager.h"
 #include "transcode/StreamCopyCheck.h"
 #include "transcode/TranscodeEngine.h"
@@ -19,6 +20,8 @@
 #include <QFileInfo>
 #include <QFuture>
 #include <QtConcurrent>
+
+#include <cerrno>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -102,9 +105,12 @@ void WatchFolderManager::enqueueStableFile(const QString &path, const QString &k
         bitrate = estimate.targetVideoBitrateKbps;
     }
 
-    const std::optional<QString> output = makeOutputPath(path, preset);
+    QString outputFailure;
+    const std::optional<QString> output = makeOutputPath(path, preset, &outputFailure);
     if (!output) {
-        failProcessing(key, filename, localized("无法在「已压缩」里创建文件（可能是没有写权限）"));
+        failProcessing(key, filename,
+                       outputFailure.isEmpty() ? localized("无法在「已压缩」里创建文件（可能是没有写权限）")
+                                               : localizedFormat("无法在「已压缩」里创建文件：%1$@", {outputFailure}));
         return;
     }
     if (QDir::cleanPath(*output) == QDir::cleanPath(path)) {
@@ -141,7 +147,8 @@ void WatchFolderManager::enqueueStableFile(const QString &path, const QString &k
     }
 }
 
-std::optional<QString> WatchFolderManager::makeOutputPath(const QString &sourcePath, const WatchAction &action)
+std::optional<QString> WatchFolderManager::makeOutputPath(const QString &sourcePath, const WatchAction &action,
+                                                          QString *failure)
 {
     if (!outputPath_ || !inboxPath_)
         return std::nullopt;
@@ -160,22 +167,35 @@ std::optional<QString> WatchFolderManager::makeOutputPath(const QString &sourceP
         folderPath = QDir(folderPath).filePath(component);
 
     const QString suffix = action.isRemux() ? QStringLiteral("-tessel") : QStringLiteral("-compressed");
-    const QString base = baseName(sourcePath) + suffix;
     const QString extension = action.container();
+    int error = 0;
     for (int n = 1; n <= 99; ++n) {
-        const QString name =
-            (n == 1 ? base : base + QLatin1Char(' ') + QString::number(n)) + QLatin1Char('.') + extension;
-        const int fd = WatchPathRules::createExclusivelyAt(folder.get(), name);
-        if (fd < 0)
+        // The suffix, number and extension can take a name that fit as
+        // the source's past the limit: the source's part gives way.
+        const std::optional<QString> name = OutputLocations::fittedFileName(
+            baseName(sourcePath),
+            suffix + (n == 1 ? QString() : QLatin1Char(' ') + QString::number(n)) + QLatin1Char('.') + extension);
+        if (!name) {
+            error = ENAMETOOLONG;
+            break;
+        }
+        const int fd = WatchPathRules::createExclusivelyAt(folder.get(), *name);
+        if (fd < 0) {
+            error = errno;
+            if (error != EEXIST)
+                break;
             continue;
+        }
         struct stat info {};
         const bool known = ::fstat(fd, &info) == 0;
         ::close(fd);
-        const QString path = QDir(folderPath).filePath(name);
+        const QString path = QDir(folderPath).filePath(*name);
         if (known)
             reservations_.insert(path, static_cast<std::uint64_t>(info.st_ino));
         return path;
     }
+    if (failure && error != 0 && error != EEXIST)
+        *failure = OutputLocations::fileSystemReason(error);
     return std::nullopt;
 }
 
@@ -264,6 +284,8 @@ void WatchFolderManager::handleRetriedJobFinished(const std::shared_ptr<Transcod
 void WatchFolderManager::recordSuccess(const InFlightJob &entry, const TranscodeJobStatus::Succeeded &succeeded)
 {
     recordProcessedKey(entry.key);
+    if (!succeeded.notice.isEmpty())
+        recordActivity(lastComponent(entry.sourcePath), succeeded.notice, true);
     if (!config_.moveSourceAfterSuccess)
         return;
     if (!succeeded.fileSize || *succeeded.fileSize <= 0 || !QFileInfo::exists(succeeded.destination.toLocalFile()))

@@ -223,7 +223,9 @@ private:
 
     void beginProcessing(const QString &path, qint64 size, const FileTime &modified);
     void enqueueStableFile(const QString &path, const QString &key, const ProbeOutcome &outcome);
-    std::optional<QString> makeOutputPath(const QString &sourcePath, const WatchAction &action);
+    // The reserved output; nothing when it cannot be made, with the
+    // system's reason in `failure` where one is known.
+    std::optional<QString> makeOutputPath(const QString &sourcePath, const WatchAction &action, QString *failure);
     void failProcessing(const QString &key, const QString &filename, const QString &message);
     void handleJobFinished(const std::shared_ptr<TranscodeJob> &job);
     void handleRetriedJobFinished(const std::shared_ptr<TranscodeJob> &job);

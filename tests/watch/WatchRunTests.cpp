@@ -328,6 +328,21 @@ TEST_F(WatchRealRunTest, ConvertsMirrorsAndMovesWithoutOverwriting)
     EXPECT_EQ(queue->jobs().size(), 2);
 }
 
+TEST_F(WatchRealRunTest, ANameAtTheLimitGivesUpCharactersForItsSuffix)
+{
+    enable(WatchAction::remux(QStringLiteral("mp4")), true);
+    auto manager = makeManager(*engine, *queue);
+    // 250 bytes: "-tessel.mp4" takes it past the 255 a name may have.
+    const QString stem = QString(82, QChar(0x957F));
+    const QString inbox = path(QStringLiteral("待处理/") + stem + QStringLiteral(".mkv"));
+    writeInChunks(inbox);
+    ASSERT_TRUE(watchtest::waitUntil([&] { return manager->processedKeys().size() == 1 || manager->lastFailure(); },
+                                     60000));
+    ASSERT_FALSE(manager->lastFailure()) << manager->lastFailure()->message.toStdString();
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("已压缩/") + QString(81, QChar(0x957F)) + QStringLiteral("-tessel.mp4"))));
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("已处理/") + stem + QStringLiteral(".mkv"))));
+}
+
 TEST_F(WatchRealRunTest, PartialDownloadsWaitAndUnreadableFilesFailUntilCleared)
 {
     enable(WatchAction::remux(QStringLiteral("mkv")), false);
