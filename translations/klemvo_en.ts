@@ -138,6 +138,12 @@ This file is still queued; Export asks for confirmation first.</translation>
         <translation>The audio of %1$@ files will be written to this folder</translation>
     </message>
     <message>
+        <source>%1$@ 个文件读取媒体信息失败，已从列表中移除：
+</source>
+        <translation>Could not read the media information of %1$@ files; they were removed from the list:
+</translation>
+    </message>
+    <message>
         <source>%1$@ 个文件都与 %2$@ 兼容，可直通</source>
         <translation>All %1$@ files are compatible with %2$@ and can be copied</translation>
     </message>
@@ -542,6 +548,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>“%1$@” hit: %2$@.
 
 **Everything already translated is kept, and nothing left was marked as failed** — once it is sorted out (top up / change key / wait for the rate-limit window), click “Continue” to translate again from this item; nothing already translated is paid for twice. If you don&apos;t want to wait, click “Stop”; next time the run picks up from what is on disk.</translation>
+    </message>
+    <message>
+        <source>「%1$@」读取媒体信息失败：%2$@。已从列表中移除。</source>
+        <translation>Could not read the media information of &quot;%1$@&quot;: %2$@. It was removed from the list.</translation>
     </message>
     <message>
         <source>「%1$@」还没下载</source>
@@ -1548,6 +1558,26 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Media information is still being read; please try again in a moment.</translation>
     </message>
     <message>
+        <source>媒体探测程序没有给出结果就退出了（退出码 %1$@）</source>
+        <translation>The media probe program exited without an answer (exit code %1$@)</translation>
+    </message>
+    <message>
+        <source>媒体探测程序的回答无法识别</source>
+        <translation>The media probe program&apos;s answer could not be understood</translation>
+    </message>
+    <message>
+        <source>媒体探测程序给出了空的结果</source>
+        <translation>The media probe program returned an empty report</translation>
+    </message>
+    <message>
+        <source>媒体探测程序读取这个文件时意外终止（信号 %1$@）</source>
+        <translation>The media probe program ended unexpectedly while reading this file (signal %1$@)</translation>
+    </message>
+    <message>
+        <source>媒体探测程序读取这个文件超过 %1$@ 秒没有结果</source>
+        <translation>The media probe program gave no answer for this file within %1$@ seconds</translation>
+    </message>
+    <message>
         <source>媒体文件</source>
         <translation>Media Files</translation>
     </message>
@@ -1774,6 +1804,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>工作区</source>
         <translation>Workspace</translation>
+    </message>
+    <message>
+        <source>工作区「%1$@」已不存在或无法访问，自动处理已暂停；文件夹回来后会自动继续</source>
+        <translation>The workspace &quot;%1$@&quot; no longer exists or cannot be reached. Automatic processing is paused and resumes when the folder is back</translation>
+    </message>
+    <message>
+        <source>工作区可以访问了，重新开始自动处理</source>
+        <translation>The workspace can be reached again; automatic processing restarted</translation>
     </message>
     <message>
         <source>工作区文件夹已不存在或无法访问，请重新选择工作区</source>
@@ -3350,6 +3388,18 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Watch folders</translation>
     </message>
     <message>
+        <source>监控的文件夹不见了，正在重新检查工作区</source>
+        <translation>A watched folder is gone; checking the workspace again</translation>
+    </message>
+    <message>
+        <source>监控的文件夹已不存在或无法访问，已停止 %1$@ 个进行中的任务</source>
+        <translation>A watched folder no longer exists or cannot be reached; %1$@ jobs in progress were stopped</translation>
+    </message>
+    <message>
+        <source>监控的文件夹已不存在或无法访问，自动处理已暂停</source>
+        <translation>A watched folder no longer exists or cannot be reached; automatic processing is paused</translation>
+    </message>
+    <message>
         <source>目标体积太小，已按码率下限重新计算：实际输出约 %1$@，比原文件（%2$@）还大，压缩没有意义</source>
         <translation>The target size is too small, so it was recalculated at the minimum bitrate: the output will be about %1$@, larger than the original file (%2$@), so compressing makes no sense.</translation>
     </message>
@@ -3360,6 +3410,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>目标文件夹不存在</source>
         <translation>The destination folder does not exist.</translation>
+    </message>
+    <message>
+        <source>目标文件夹在处理期间被移走或替换，输出没有写入</source>
+        <translation>The destination folder was moved or replaced during processing; the output was not written</translation>
     </message>
     <message>
         <source>目标码率下预计输出约 %1$@，比原文件（%2$@）还大，压缩没有意义</source>

@@ -138,6 +138,12 @@
         <translation>%1$@ 個檔案的音訊將輸出到這個目錄</translation>
     </message>
     <message>
+        <source>%1$@ 个文件读取媒体信息失败，已从列表中移除：
+</source>
+        <translation>%1$@ 個檔案讀取媒體資訊失敗，已從清單中移除：
+</translation>
+    </message>
+    <message>
         <source>%1$@ 个文件都与 %2$@ 兼容，可直通</source>
         <translation>%1$@ 個檔案都與 %2$@ 相容，可直通</translation>
     </message>
@@ -542,6 +548,10 @@
         <translation>「%1$@」翻譯時撞上：%2$@。
 
 **已經翻好的都保留著，剩下的沒有被判失敗**——處理完（充值 / 換 Key / 等限流視窗過去）點「繼續」，會從這一條重新翻，已經翻好的一份錢都不會再花。不想等就點「停止」，下次進來靠磁碟上的產出檔案接著跑。</translation>
+    </message>
+    <message>
+        <source>「%1$@」读取媒体信息失败：%2$@。已从列表中移除。</source>
+        <translation>「%1$@」讀取媒體資訊失敗：%2$@。已從清單中移除。</translation>
     </message>
     <message>
         <source>「%1$@」还没下载</source>
@@ -1548,6 +1558,26 @@
         <translation>媒體資訊還在讀取中，請稍候再點一次。</translation>
     </message>
     <message>
+        <source>媒体探测程序没有给出结果就退出了（退出码 %1$@）</source>
+        <translation>媒體探測程式沒有給出結果就結束了（結束碼 %1$@）</translation>
+    </message>
+    <message>
+        <source>媒体探测程序的回答无法识别</source>
+        <translation>媒體探測程式的回答無法辨識</translation>
+    </message>
+    <message>
+        <source>媒体探测程序给出了空的结果</source>
+        <translation>媒體探測程式給出了空的結果</translation>
+    </message>
+    <message>
+        <source>媒体探测程序读取这个文件时意外终止（信号 %1$@）</source>
+        <translation>媒體探測程式讀取這個檔案時意外終止（訊號 %1$@）</translation>
+    </message>
+    <message>
+        <source>媒体探测程序读取这个文件超过 %1$@ 秒没有结果</source>
+        <translation>媒體探測程式讀取這個檔案超過 %1$@ 秒沒有結果</translation>
+    </message>
+    <message>
         <source>媒体文件</source>
         <translation>媒體檔案</translation>
     </message>
@@ -1774,6 +1804,14 @@
     <message>
         <source>工作区</source>
         <translation>工作區</translation>
+    </message>
+    <message>
+        <source>工作区「%1$@」已不存在或无法访问，自动处理已暂停；文件夹回来后会自动继续</source>
+        <translation>工作區「%1$@」已不存在或無法存取，自動處理已暫停；資料夾回來後會自動繼續</translation>
+    </message>
+    <message>
+        <source>工作区可以访问了，重新开始自动处理</source>
+        <translation>工作區可以存取了，重新開始自動處理</translation>
     </message>
     <message>
         <source>工作区文件夹已不存在或无法访问，请重新选择工作区</source>
@@ -3350,6 +3388,18 @@
         <translation>監聽資料夾</translation>
     </message>
     <message>
+        <source>监控的文件夹不见了，正在重新检查工作区</source>
+        <translation>監控的資料夾不見了，正在重新檢查工作區</translation>
+    </message>
+    <message>
+        <source>监控的文件夹已不存在或无法访问，已停止 %1$@ 个进行中的任务</source>
+        <translation>監控的資料夾已不存在或無法存取，已停止 %1$@ 個進行中的任務</translation>
+    </message>
+    <message>
+        <source>监控的文件夹已不存在或无法访问，自动处理已暂停</source>
+        <translation>監控的資料夾已不存在或無法存取，自動處理已暫停</translation>
+    </message>
+    <message>
         <source>目标体积太小，已按码率下限重新计算：实际输出约 %1$@，比原文件（%2$@）还大，压缩没有意义</source>
         <translation>目標大小太小，已按位元率下限重新計算：實際輸出約 %1$@，比原始檔案（%2$@）還大，壓縮沒有意義</translation>
     </message>
@@ -3360,6 +3410,10 @@
     <message>
         <source>目标文件夹不存在</source>
         <translation>目標資料夾不存在</translation>
+    </message>
+    <message>
+        <source>目标文件夹在处理期间被移走或替换，输出没有写入</source>
+        <translation>目標資料夾在處理期間被移走或取代，輸出沒有寫入</translation>
     </message>
     <message>
         <source>目标码率下预计输出约 %1$@，比原文件（%2$@）还大，压缩没有意义</source>

@@ -54,11 +54,16 @@ Probed openSource(const Environment &environment, const std::optional<QUrl> &fil
         return {std::nullopt, failure(AutomationActionError::Kind::fileNotAccessible)};
     if (!environment.engine->canRead(*file))
         return {std::nullopt, failure(AutomationActionError::Kind::unreadableFormat)};
+    std::exception_ptr first;
     try {
         return {environment.probe(*file), std::nullopt};
     } catch (...) {
-        // The first probe's reason is never shown; the fallback decides.
+        // The first probe's reason is shown only when no fallback may
+        // follow it; otherwise the fallback decides.
+        first = std::current_exception();
     }
+    if (!MediaProbe::fallbackMayFollow(first))
+        return {std::nullopt, failure(AutomationActionError::Kind::probeFailed, probeErrorDescription(first))};
     try {
         return {environment.probeFallback(*file), std::nullopt};
     } catch (...) {

@@ -3,6 +3,7 @@
 #include "services/KlemvoLogger.h"
 #include "services/Localization.h"
 #include "transcode/OutputLocations.h"
+#include "transcode/PinnedOutputFolders.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,6 +52,7 @@ PartialOutputFile::PartialOutputFile(QString destinationPath)
     partialPath_ = destination.absolutePath() + QLatin1Char('/') + QLatin1Char('.') + name + QLatin1Char('.') + token
                    + partialSuffix;
     muxer_ = OutputLocations::muxerForExtension(OutputLocations::lowerExtension(destinationPath_));
+    folderFd_ = ::open(QFile::encodeName(destination.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 
     const QString folder = journalFolder();
     if (QDir().mkpath(folder)) {
@@ -66,6 +68,20 @@ PartialOutputFile::~PartialOutputFile()
 {
     if (!settled_)
         discard();
+    if (folderFd_ >= 0)
+        ::close(folderFd_);
+}
+
+std::optional<QString> PartialOutputFile::folderReplaced() const
+{
+    const std::optional<PinnedOutputFolders::Identity> opened = PinnedOutputFolders::identityOf(folderFd_);
+    if (!opened)
+        return std::nullopt; // no folder at all: the file calls say why
+    const std::optional<PinnedOutputFolders::Identity> pinned = PinnedOutputFolders::find(destinationPath_);
+    if (PinnedOutputFolders::identityAt(QFileInfo(destinationPath_).absolutePath()) == opened
+        && (!pinned || pinned == opened))
+        return std::nullopt;
+    return localized("目标文件夹在处理期间被移走或替换，输出没有写入");
 }
 
 void PartialOutputFile::forget()
@@ -89,6 +105,8 @@ std::optional<QString> PartialOutputFile::checkWritable() const
     const QString destinationName = QFileInfo(destinationPath_).fileName();
     if (QFile::encodeName(destinationName).size() > NAME_MAX)
         return OutputLocations::fileSystemReason(ENAMETOOLONG);
+    if (const std::optional<QString> replaced = folderReplaced())
+        return replaced;
     const int fd = ::open(QFile::encodeName(partialPath_).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
         return OutputLocations::fileSystemReason(errno);
@@ -99,11 +117,20 @@ std::optional<QString> PartialOutputFile::checkWritable() const
 
 std::optional<QString> PartialOutputFile::commit()
 {
+    if (const std::optional<QString> replaced = folderReplaced()) {
+        discard();
+        return replaced;
+    }
     // rename(2) replaces the destination atomically; QFile::rename would
-    // refuse to replace it.
-    if (std::rename(QFile::encodeName(partialPath_).constData(),
-                    QFile::encodeName(destinationPath_).constData())
-        == 0) {
+    // refuse to replace it. Within the folder opened at the start: a partial
+    // that went elsewhere through a swapped link is not found there.
+    const QByteArray partialName = QFile::encodeName(QFileInfo(partialPath_).fileName());
+    const QByteArray destinationName = QFile::encodeName(QFileInfo(destinationPath_).fileName());
+    const int renamed = folderFd_ >= 0
+                            ? ::renameat(folderFd_, partialName.constData(), folderFd_, destinationName.constData())
+                            : std::rename(QFile::encodeName(partialPath_).constData(),
+                                          QFile::encodeName(destinationPath_).constData());
+    if (renamed == 0) {
         forget();
         return std::nullopt;
     }
@@ -114,11 +141,17 @@ std::optional<QString> PartialOutputFile::commit()
 
 void PartialOutputFile::discard()
 {
+    // In the folder opened at the start, and wherever the path leads now
+    // (a partial written through a swapped link): either is our own file.
+    const QByteArray name = QFile::encodeName(QFileInfo(partialPath_).fileName());
     struct stat info {};
-    if (::lstat(QFile::encodeName(partialPath_).constData(), &info) == 0) {
-        QFile::remove(partialPath_);
+    bool removed = false;
+    if (folderFd_ >= 0 && ::fstatat(folderFd_, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0)
+        removed = ::unlinkat(folderFd_, name.constData(), 0) == 0;
+    if (::lstat(QFile::encodeName(partialPath_).constData(), &info) == 0)
+        removed = QFile::remove(partialPath_) || removed;
+    if (removed)
         KlemvoLogger::process().log(KlemvoLogger::Level::info, QStringLiteral("已删除半成品：") + partialPath_);
-    }
     forget();
 }
 

@@ -4,10 +4,12 @@
 #include "watch/WatchFolderManager.h"
 
 #include "media/MediaItem.h"
+#include "media/MediaProbe.h"
 #include "media/ProbeErrorText.h"
 #include "services/Localization.h"
 #include "transcode/CompressionEstimator.h"
 #include "transcode/OutputLocations.h"
+#include "transcode/PinnedOutputFolders.h"
 #include "transcode/QueueManager.h"
 #include "transcode/StreamCopyCheck.h"
 #include "transcode/TranscodeEngine.h"
@@ -44,17 +46,24 @@ void WatchFolderManager::beginProcessing(const QString &path, qint64 size, const
     const QUrl url = QUrl::fromLocalFile(path);
     QtConcurrent::run([probe, fallback, url] {
         ProbeOutcome outcome;
+        std::exception_ptr failure;
         try {
             outcome.metadata = probe(url);
             return outcome;
         } catch (...) {
-            // The first probe's reason is never shown; the fallback decides.
+            // The first probe's reason is shown only when no fallback may
+            // follow it; otherwise the fallback decides.
+            failure = std::current_exception();
         }
-        try {
-            outcome.metadata = fallback(url);
-        } catch (...) {
-            outcome.error = probeErrorDescription(std::current_exception());
+        if (MediaProbe::fallbackMayFollow(failure)) {
+            try {
+                outcome.metadata = fallback(url);
+                return outcome;
+            } catch (...) {
+                failure = std::current_exception();
+            }
         }
+        outcome.error = probeErrorDescription(failure);
         return outcome;
     }).then(this, [this, path, key, generation](const ProbeOutcome &outcome) {
         // The workspace changed while the probe ran: the file belongs to
@@ -192,6 +201,10 @@ std::optional<QString> WatchFolderManager::makeOutputPath(const QString &sourceP
         const QString path = QDir(folderPath).filePath(*name);
         if (known)
             reservations_.insert(path, static_cast<std::uint64_t>(info.st_ino));
+        // The job writes by path: it commits only while the path still
+        // leads to this folder, never through a link swapped in later.
+        if (const std::optional<PinnedOutputFolders::Identity> pinned = PinnedOutputFolders::identityOf(folder.get()))
+            PinnedOutputFolders::pin(path, *pinned);
         return path;
     }
     if (failure && error != 0 && error != EEXIST)
@@ -201,6 +214,7 @@ std::optional<QString> WatchFolderManager::makeOutputPath(const QString &sourceP
 
 void WatchFolderManager::removeUntouchedReservation(const QString &path)
 {
+    PinnedOutputFolders::unpin(path);
     const auto it = reservations_.constFind(path);
     if (it == reservations_.constEnd())
         return;
@@ -244,6 +258,7 @@ void WatchFolderManager::handleJobFinished(const std::shared_ptr<TranscodeJob> &
     const TranscodeJobStatus &status = job->status();
     if (const auto *succeeded = status.as<TranscodeJobStatus::Succeeded>()) {
         reservations_.remove(job->destinationURL().toLocalFile());
+        PinnedOutputFolders::unpin(job->destinationURL().toLocalFile());
         recordSuccess(entry, *succeeded);
         return;
     }
@@ -275,6 +290,7 @@ void WatchFolderManager::handleRetriedJobFinished(const std::shared_ptr<Transcod
     }
     endedJobs_.remove(job->id());
     reservations_.remove(job->destinationURL().toLocalFile());
+    PinnedOutputFolders::unpin(job->destinationURL().toLocalFile());
     forgetFailedKey(entry.key);
     recordSuccess(entry, *status.as<TranscodeJobStatus::Succeeded>());
 }
