@@ -191,23 +191,23 @@ QMenu *SubtitleCueHeader::openSortMenu(bool charsPerSecond)
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     struct Entry {
-        const char *title;
+        QString title;
         Basis basis;
         bool ascending;
     };
-    static constexpr Entry entries[] = {
-        {"按原文字数，从少到多", Basis::original, true},
-        {"按原文字数，从多到少", Basis::original, false},
-        {"按译文字数，从少到多", Basis::translated, true},
-        {"按译文字数，从多到少", Basis::translated, false},
+    const Entry entries[] = {
+        {localized("按原文字数，从少到多"), Basis::original, true},
+        {localized("按原文字数，从多到少"), Basis::original, false},
+        {localized("按译文字数，从少到多"), Basis::translated, true},
+        {localized("按译文字数，从多到少"), Basis::translated, false},
     };
     for (const Entry &entry : entries) {
-        menu->addAction(localized(entry.title), this, [this, column, entry] {
+        menu->addAction(entry.title, this, [this, column, basis = entry.basis, ascending = entry.ascending] {
             if (!state_)
                 return;
-            state_->setCueCharCountBasis(entry.basis);
+            state_->setCueCharCountBasis(basis);
             state_->setCueSortColumn(column);
-            state_->setCueSortAscending(entry.ascending);
+            state_->setCueSortAscending(ascending);
         });
     }
     const Geometry g = geometryNow();
