@@ -5,6 +5,13 @@
 
 #include <ostream>
 
+// Found by argument lookup, so it lives beside the type's namespace.
+void PrintTo(const SubtitleColumnWidths &w, std::ostream *os)
+{
+    *os << "{time " << w.time << ", count " << w.charCount << ", cps " << w.charsPerSecond << ", action "
+        << w.action << (w.showsMetaColumns ? ", meta}" : ", no meta}");
+}
+
 namespace {
 
 using subtitlelayoutdensity::metrics;
@@ -112,12 +119,6 @@ TEST(SubtitleLayout, RequiredWidthCountsTheFixedCells)
     EXPECT_EQ(SubtitleColumnWidths{}.requiredWidth(), 743);
     EXPECT_EQ(widths(132, 72, 72, 160, false).requiredWidth(), 557) << "132 + 160 + 265";
     EXPECT_EQ(widths(72, 60, 60, 120, true).requiredWidth(), 619);
-}
-
-void PrintTo(const SubtitleColumnWidths &w, std::ostream *os)
-{
-    *os << "{time " << w.time << ", count " << w.charCount << ", cps " << w.charsPerSecond << ", action "
-        << w.action << (w.showsMetaColumns ? ", meta}" : ", no meta}");
 }
 
 TEST(SubtitleLayout, FittingShrinksColumnsInTurnAndThenHidesTheStatistics)

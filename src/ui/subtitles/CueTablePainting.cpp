@@ -4,6 +4,7 @@
 #include "ui/shell/ViewStyle.h"
 
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPixmapCache>
@@ -36,26 +37,45 @@ const Fonts &fonts(const SubtitleLayoutMetrics &metrics)
     made.meta = sized(mono, metrics.rowMetaFont);
     made.metaProportional = sized(base, metrics.rowMetaFont);
     made.header = sized(base, metrics.headerFont, QFont::DemiBold);
-    made.metaMetrics = QFontMetricsF(made.meta);
     made.bodyLine = QFontMetricsF(made.body).height();
     made.translatedLine = QFontMetricsF(made.translated).height();
-    made.metaLine = made.metaMetrics.height();
+    made.metaLine = QFontMetricsF(made.meta).height();
     made.headerLine = QFontMetricsF(made.header).height();
     madeFor = std::pair(metrics, base);
     return made;
 }
 
+double fittingScale(const QFont &font, const QString &text, double width, double minimumScale)
+{
+    if (minimumScale >= 1)
+        return 1;
+    double scale = 1;
+    // Advances snap to whole pixels at small sizes, so a proportional guess
+    // can still be too wide: measure again at the guess.
+    for (int attempt = 0; attempt < 4 && scale > minimumScale; ++attempt) {
+        QFont scaled = font;
+        scaled.setPointSizeF(font.pointSizeF() * scale);
+        const double drawn = QFontMetricsF(scaled).horizontalAdvance(text);
+        if (drawn <= width)
+            break;
+        scale = std::max(minimumScale, scale * width / drawn * 0.99);
+    }
+    return scale;
+}
+
 void drawLine(QPainter &painter, const QRectF &box, const QFont &font, const QColor &color, const QString &text,
-              Qt::Alignment horizontal)
+              Qt::Alignment horizontal, double minimumScale)
 {
     if (box.width() <= 0 || text.isEmpty())
         return;
-    const QFontMetricsF metrics(font);
     // Line breaks inside a cue would start a second line.
     QString line = text;
     line.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    const QString shown = metrics.elidedText(line, Qt::ElideRight, box.width());
-    painter.setFont(font);
+    QFont drawn = font;
+    if (const double scale = fittingScale(font, line, box.width(), minimumScale); scale < 1)
+        drawn.setPointSizeF(font.pointSizeF() * scale);
+    const QString shown = QFontMetricsF(drawn).elidedText(line, Qt::ElideRight, box.width());
+    painter.setFont(drawn);
     painter.setPen(color);
     painter.drawText(box, int(horizontal | Qt::AlignVCenter | Qt::TextSingleLine), shown);
 }

@@ -4,7 +4,6 @@
 
 #include <QColor>
 #include <QFont>
-#include <QFontMetricsF>
 #include <QIcon>
 #include <QRectF>
 #include <QString>
@@ -25,7 +24,6 @@ struct Fonts {
     QFont meta;             // monospaced: number and times
     QFont metaProportional; // the two counts
     QFont header;           // semibold
-    QFontMetricsF metaMetrics{QFont()};
     double bodyLine = 0;
     double translatedLine = 0;
     double metaLine = 0;
@@ -35,10 +33,13 @@ struct Fonts {
 // Built once per density and interface font; main thread only.
 const Fonts &fonts(const SubtitleLayoutMetrics &metrics);
 
-// One line in `box`, cut with an ellipsis at the end when it does not fit,
-// vertically centred.
+// One line in `box`, vertically centred. Text that does not fit is first
+// drawn smaller, down to `minimumScale` of the font's size, and then cut
+// with an ellipsis at the end.
 void drawLine(QPainter &painter, const QRectF &box, const QFont &font, const QColor &color, const QString &text,
-              Qt::Alignment horizontal);
+              Qt::Alignment horizontal, double minimumScale = 1);
+// The scale (minimumScale…1) at which `text` fits `width` in `font`.
+double fittingScale(const QFont &font, const QString &text, double width, double minimumScale);
 // A bundled symbol `side` points square, centred in `box`.
 void drawSymbol(QPainter &painter, const QRectF &box, const QString &name, const QColor &color, double side);
 QIcon symbolIcon(const QString &name, const QColor &color);

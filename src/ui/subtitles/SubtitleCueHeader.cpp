@@ -183,6 +183,11 @@ void SubtitleCueHeader::sortByTime()
     state_->setCueSortAscending(true);
 }
 
+QMenu *SubtitleCueHeader::sortMenu() const
+{
+    return sortMenu_;
+}
+
 QMenu *SubtitleCueHeader::openSortMenu(bool charsPerSecond)
 {
     if (sortMenu_)

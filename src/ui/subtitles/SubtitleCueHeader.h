@@ -57,7 +57,7 @@ public:
     // (column charCount or charsPerSecond), shown under its title; also the
     // menu that is open, while one is.
     QMenu *openSortMenu(bool charsPerSecond);
-    QMenu *sortMenu() const { return sortMenu_; }
+    QMenu *sortMenu() const;
     // The help of the handle or title at a point; empty elsewhere.
     QString helpTextAt(const QPointF &point) const;
 

@@ -354,7 +354,7 @@ void SubtitleCueListView::press(QMouseEvent *event)
         viewport()->update(buttonRect(row, *action));
         return;
     }
-    tapRow(row, event->modifiers(), double(event->timestamp()) / 1000.0);
+    tapRow(row, event->modifiers(), qint64(event->timestamp()));
 }
 
 void SubtitleCueListView::mouseReleaseEvent(QMouseEvent *event)
@@ -369,7 +369,7 @@ void SubtitleCueListView::mouseReleaseEvent(QMouseEvent *event)
         perform(pressed.action, pressed.cueID);
 }
 
-void SubtitleCueListView::tapRow(int row, Qt::KeyboardModifiers modifiers, std::optional<double> timestamp)
+void SubtitleCueListView::tapRow(int row, Qt::KeyboardModifiers modifiers, std::optional<qint64> timestamp)
 {
     if (row < 0 || row >= model_->rowCount())
         return;
@@ -384,16 +384,16 @@ void SubtitleCueListView::tapRow(int row, Qt::KeyboardModifiers modifiers, std::
         taps_.modifiedTap();
         return;
     }
-    double seconds = 0;
+    qint64 milliseconds = 0;
     if (timestamp) {
-        seconds = *timestamp;
+        milliseconds = *timestamp;
     } else {
         QElapsedTimer clock;
         clock.start();
-        seconds = double(clock.msecsSinceReference()) / 1000.0;
+        milliseconds = clock.msecsSinceReference();
     }
-    const double interval = QGuiApplication::styleHints()->mouseDoubleClickInterval() / 1000.0;
-    if (taps_.plainTap(id, seconds, interval) && host_.onSeek)
+    const qint64 interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    if (taps_.plainTap(id, milliseconds, interval) && host_.onSeek)
         host_.onSeek(start);
 }
 

@@ -67,8 +67,9 @@ public:
 
     // A tap on a row, as a click delivers it: selects, and a second plain tap
     // on the same row within the double-click interval seeks to its start.
-    // Without a timestamp (seconds) the monotonic clock stands in.
-    void tapRow(int row, Qt::KeyboardModifiers modifiers, std::optional<double> timestamp = std::nullopt);
+    // The timestamp is the input event's, in milliseconds; without one the
+    // monotonic clock stands in.
+    void tapRow(int row, Qt::KeyboardModifiers modifiers, std::optional<qint64> timestamp = std::nullopt);
 
     // The help of the visible button at a viewport point; empty elsewhere.
     QString helpTextAt(const QPoint &point) const;

@@ -16,6 +16,9 @@ namespace {
 constexpr double numberBoxWidth = 32;
 constexpr double cellGap = 10;
 constexpr double minimumNumberScale = 0.7;
+// Times in the system's monospaced face run wider than the default time
+// column; they shrink this far before they are cut.
+constexpr double minimumTimesScale = 0.6;
 constexpr double buttonSymbolSize = 13;
 
 } // namespace
@@ -145,10 +148,7 @@ std::optional<SubtitleCueRow::Action> SubtitleCueRow::buttonAt(const QRectF &row
 
 double SubtitleCueRow::numberFontScale(const SubtitleLayoutMetrics &metrics, const QString &number, double boxWidth)
 {
-    const double natural = cuetablepainting::fonts(metrics).metaMetrics.horizontalAdvance(number);
-    if (natural <= boxWidth)
-        return 1;
-    return std::max(minimumNumberScale, boxWidth / natural);
+    return cuetablepainting::fittingScale(cuetablepainting::fonts(metrics).meta, number, boxWidth, minimumNumberScale);
 }
 
 void SubtitleCueRow::paint(QPainter &painter, const QRectF &row, int displayIndex, const Highlight &highlight) const
@@ -177,14 +177,10 @@ void SubtitleCueRow::paintContent(QPainter &painter, const Geometry &g, const Hi
     const SubtitleCue &cue = *inputs_.cue;
 
     // The number shrinks before it is cut.
-    const QString number = QString::number(inputs_.number);
-    const double scale = numberFontScale(metrics_, number, g.number.width());
-    QFont numberFont = fonts.meta;
-    if (scale < 1)
-        numberFont.setPointSizeF(fonts.meta.pointSizeF() * scale);
-    cuetablepainting::drawLine(painter, g.number, numberFont, theme.textTertiary, number, Qt::AlignRight);
+    cuetablepainting::drawLine(painter, g.number, fonts.meta, theme.textTertiary, QString::number(inputs_.number),
+                               Qt::AlignRight, minimumNumberScale);
     cuetablepainting::drawLine(painter, g.times, fonts.meta, theme.textQuaternary,
-                               SubtitleCueTableModel::timeRangeText(cue), Qt::AlignLeft);
+                               SubtitleCueTableModel::timeRangeText(cue), Qt::AlignLeft, minimumTimesScale);
     cuetablepainting::drawLine(painter, g.text, fonts.body, theme.textPrimary, cue.text, Qt::AlignLeft);
     if (cue.translatedText)
         cuetablepainting::drawLine(painter, g.translation, fonts.translated, theme.accent, *cue.translatedText,
@@ -222,19 +218,20 @@ QMenu *SubtitleCueRow::contextMenu(const std::function<void(Action)> &perform, Q
 {
     auto *menu = new QMenu(parent);
     const ThemePalette &theme = ThemePalette::current();
+    // The menu's own palette, not the table's: menus may be drawn light.
+    const QColor symbolColor = menu->palette().color(QPalette::WindowText);
     auto add = [&](const QString &title, Action action, const QColor &color) {
         const QString symbol = action == Action::manualSplit ? QStringLiteral("scissors")
             : action == Action::mark ? (inputs_.cue->isMarked ? QStringLiteral("flag.slash") : QStringLiteral("flag"))
                                      : symbolName(action);
         menu->addAction(cuetablepainting::symbolIcon(symbol, color), title, menu, [perform, action] { perform(action); });
     };
-    add(localized("拆分字幕…"), Action::manualSplit, theme.textPrimary);
-    add(inputs_.cue->isMarked ? localized("取消标记") : localized("标记此行"), Action::mark, theme.textPrimary);
-    add(inputs_.isSelected ? localized("取消选中此行") : localized("选中此行"), Action::toggleSelect,
-        theme.textPrimary);
+    add(localized("拆分字幕…"), Action::manualSplit, symbolColor);
+    add(inputs_.cue->isMarked ? localized("取消标记") : localized("标记此行"), Action::mark, symbolColor);
+    add(inputs_.isSelected ? localized("取消选中此行") : localized("选中此行"), Action::toggleSelect, symbolColor);
     if (!inputs_.isLast) {
         menu->addSeparator();
-        add(localized("与下一条合并"), Action::mergeNext, theme.textPrimary);
+        add(localized("与下一条合并"), Action::mergeNext, symbolColor);
     }
     menu->addSeparator();
     // Qt menus have no destructive role; the symbol carries the warning colour.

@@ -3,6 +3,7 @@
 
 #include "app/AppState.h"
 #include "subtitles/SubtitleState.h"
+#include "ui/subtitles/CueTablePainting.h"
 #include "ui/subtitles/SubtitleCueHeader.h"
 #include "ui/subtitles/SubtitleCueListView.h"
 #include "ui/subtitles/SubtitleCueTableModel.h"
@@ -10,6 +11,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -325,6 +327,21 @@ TEST_F(CueTable, ButtonsSpreadOverTheActionColumn)
             EXPECT_EQ(row.buttons[i].left() - row.buttons[i - 1].right(), gap);
         EXPECT_LE(row.buttons.back().right(), view->rowRect(0).right() - 14 + 1);
     }
+}
+
+TEST(SubtitleCueRow, ANumberShrinksBeforeItIsCut)
+{
+    const SubtitleLayoutMetrics compact = subtitlelayoutdensity::metrics(SubtitleLayoutDensity::compact);
+    EXPECT_EQ(SubtitleCueRow::numberFontScale(compact, u"9"_qs, 32), 1);
+    // Slightly too wide: drawn smaller, and then it fits.
+    QFont font = cuetablepainting::fonts(compact).meta;
+    const double width = QFontMetricsF(font).horizontalAdvance(u"1000"_qs) * 0.85;
+    const double scale = SubtitleCueRow::numberFontScale(compact, u"1000"_qs, width);
+    EXPECT_GT(scale, 0.7);
+    EXPECT_LT(scale, 1);
+    font.setPointSizeF(font.pointSizeF() * scale);
+    EXPECT_LE(QFontMetricsF(font).horizontalAdvance(u"1000"_qs), width);
+    EXPECT_EQ(SubtitleCueRow::numberFontScale(compact, u"10000000"_qs, 32), 0.7);
 }
 
 TEST_F(CueTable, TheDocumentsLastCueHasNothingToMergeWith)
