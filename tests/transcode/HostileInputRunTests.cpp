@@ -233,15 +233,16 @@ TEST_F(HostileInput, LongChineseNamesWorkAndNamesTooLongFailBeforeFFmpegRuns)
     EXPECT_FALSE(QFileInfo::exists(marker));
 }
 
-TEST_F(HostileInput, EveryRemuxTableRowWorksWithThisFFmpeg)
+// A generated stream for each codec the remux table names.
+struct RemuxTableCodec {
+    const char *label;
+    QStringList arguments; // encoder options
+    bool video;
+};
+
+const QList<RemuxTableCodec> &remuxTableCodecs()
 {
-    // A generated stream for each codec the table names.
-    struct Codec {
-        const char *label;
-        QStringList arguments; // encoder options
-        bool video;
-    };
-    const QList<Codec> codecs{
+    static const QList<RemuxTableCodec> codecs{
         {"H.264", {QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("ultrafast")}, true},
         {"HEVC", {QStringLiteral("-c:v"), QStringLiteral("libx265"), QStringLiteral("-preset"), QStringLiteral("ultrafast")}, true},
         {"MPEG-2", {QStringLiteral("-c:v"), QStringLiteral("mpeg2video")}, true},
@@ -259,38 +260,54 @@ TEST_F(HostileInput, EveryRemuxTableRowWorksWithThisFFmpeg)
         {"PCM", {QStringLiteral("-c:a"), QStringLiteral("pcm_s16le")}, false},
         {"Opus", {QStringLiteral("-c:a"), QStringLiteral("libopus")}, false},
     };
-    for (qsizetype index = 0; index < codecs.size(); ++index) {
-        const Codec &codec = codecs.at(index);
-        const QString label = QString::fromLatin1(codec.label);
-        const QString source = path(QStringLiteral("source-%1.mkv").arg(index));
-        QStringList arguments{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i")};
-        arguments << (codec.video ? QStringLiteral("testsrc2=size=128x96:rate=10:duration=0.3")
-                                  : QStringLiteral("sine=duration=0.3"));
-        arguments += codec.arguments;
-        if (codec.video)
-            arguments << QStringLiteral("-pix_fmt") << (label == u"ProRes" ? QStringLiteral("yuv422p10le")
-                                                                             : QStringLiteral("yuv420p"));
-        arguments << QStringLiteral("file:") + source;
-        testsupport::makeMediaFixture(arguments);
+    return codecs;
+}
 
-        for (const QString &container : {QStringLiteral("mp4"), QStringLiteral("mov"), QStringLiteral("mkv")}) {
-            const RemuxCapability capability = TranscodeCapabilities::remuxCapability(
-                TranscodeCapabilities::writableContainers(), codec.video ? std::optional<QString>(label) : std::nullopt,
-                codec.video ? QStringList{} : QStringList{label}, container);
-            if (!capability.isCompatible())
-                continue; // re-encoded instead; nothing to prove about a copy
-            SCOPED_TRACE(label.toStdString() + " -> " + container.toStdString());
-            const QString output = path(QStringLiteral("out.") + container);
-            const TranscodeResult result =
-                waitFor(engine->remux(fileUrl(source), fileUrl(output), {}, std::nullopt, false, {}, {}));
-            EXPECT_TRUE(result.succeeded()) << describe(result);
-            EXPECT_FALSE(streamEntry(output, codec.video ? QStringLiteral("v:0") : QStringLiteral("a:0"),
-                                     QStringLiteral("codec_name"))
-                             .isEmpty());
-            QFile::remove(output);
-        }
+// One test per codec: together they encode sixteen sources and run dozens of
+// remuxes, more than one test should hold on a loaded machine.
+class HostileRemuxTableRow : public HostileInput, public ::testing::WithParamInterface<qsizetype> {
+};
+
+TEST_P(HostileRemuxTableRow, WorksWithThisFFmpeg)
+{
+    const RemuxTableCodec &codec = remuxTableCodecs().at(GetParam());
+    const QString label = QString::fromLatin1(codec.label);
+    const QString source = path(QStringLiteral("source.mkv"));
+    QStringList arguments{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i")};
+    arguments << (codec.video ? QStringLiteral("testsrc2=size=128x96:rate=10:duration=0.3")
+                              : QStringLiteral("sine=duration=0.3"));
+    arguments += codec.arguments;
+    if (codec.video)
+        arguments << QStringLiteral("-pix_fmt") << (label == u"ProRes" ? QStringLiteral("yuv422p10le")
+                                                                         : QStringLiteral("yuv420p"));
+    arguments << QStringLiteral("file:") + source;
+    testsupport::makeMediaFixture(arguments);
+
+    for (const QString &container : {QStringLiteral("mp4"), QStringLiteral("mov"), QStringLiteral("mkv")}) {
+        const RemuxCapability capability = TranscodeCapabilities::remuxCapability(
+            TranscodeCapabilities::writableContainers(), codec.video ? std::optional<QString>(label) : std::nullopt,
+            codec.video ? QStringList{} : QStringList{label}, container);
+        if (!capability.isCompatible())
+            continue; // re-encoded instead; nothing to prove about a copy
+        SCOPED_TRACE(label.toStdString() + " -> " + container.toStdString());
+        const QString output = path(QStringLiteral("out.") + container);
+        const TranscodeResult result =
+            waitFor(engine->remux(fileUrl(source), fileUrl(output), {}, std::nullopt, false, {}, {}));
+        EXPECT_TRUE(result.succeeded()) << describe(result);
+        EXPECT_FALSE(streamEntry(output, codec.video ? QStringLiteral("v:0") : QStringLiteral("a:0"),
+                                 QStringLiteral("codec_name"))
+                         .isEmpty());
+        QFile::remove(output);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryCodec, HostileRemuxTableRow,
+                         ::testing::Range<qsizetype>(0, remuxTableCodecs().size()),
+                         [](const ::testing::TestParamInfo<qsizetype> &info) {
+                             QString name = QString::fromLatin1(remuxTableCodecs().at(info.param).label);
+                             name.remove(QLatin1Char('.')).remove(QLatin1Char('-'));
+                             return name.toStdString();
+                         });
 
 TEST_F(HostileInput, AudioOnlyCompressionAimsAtTheRatioAndNeverGrows)
 {
