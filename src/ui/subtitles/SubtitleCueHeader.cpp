@@ -146,6 +146,8 @@ void SubtitleCueHeader::paintSortTitle(QPainter &painter, const QRectF &box, con
 
 void SubtitleCueHeader::paintEvent(QPaintEvent *)
 {
+    if (!state_ || !app_)
+        return;
     const ThemePalette &theme = ThemePalette::current();
     const SubtitleLayoutMetrics metrics = currentMetrics(*app_);
     const cuetablepainting::Fonts &fonts = cuetablepainting::fonts(metrics);
@@ -224,7 +226,7 @@ QMenu *SubtitleCueHeader::openSortMenu(bool charsPerSecond)
 
 void SubtitleCueHeader::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton)
+    if (event->button() != Qt::LeftButton || !state_ || !app_)
         return;
     const QPointF point = event->position();
     if (const std::optional<Handle> handle = handleAt(point)) {
@@ -242,6 +244,8 @@ void SubtitleCueHeader::mousePressEvent(QMouseEvent *event)
 
 void SubtitleCueHeader::mouseMoveEvent(QMouseEvent *event)
 {
+    if (!state_ || !app_)
+        return;
     if (!drag_) {
         if (handleAt(event->position()))
             setCursor(Qt::SizeHorCursor);
@@ -279,6 +283,8 @@ void SubtitleCueHeader::leaveEvent(QEvent *)
 
 QString SubtitleCueHeader::helpTextAt(const QPointF &point) const
 {
+    if (!state_ || !app_)
+        return {};
     if (handleAt(point))
         return localized("拖动调整列宽");
     if (geometryNow().timeButton.contains(point))

@@ -232,6 +232,9 @@ void SubtitleCueListView::resizeEvent(QResizeEvent *event)
 
 void SubtitleCueListView::paintEvent(QPaintEvent *event)
 {
+    // The host drops the table before the models; nothing to draw after.
+    if (!state_ || !app_)
+        return;
     const ThemePalette &theme = ThemePalette::current();
     const SubtitleLayoutMetrics m = metrics();
     const SubtitleColumnWidths widths = fittedWidths();
