@@ -121,6 +121,7 @@ void BM_LoadToFirstPaintAgainstReadingTheSRT(benchmark::State &state)
     for (auto _ : state) {
         std::unique_ptr<SubtitleState> doc;
         std::unique_ptr<SubtitleCueListView> view;
+        TimedTexts parsed;
         timeInTurn(pair, rotation++, [&](int which) {
             if (which == 0) {
                 doc = std::make_unique<SubtitleState>();
@@ -128,13 +129,15 @@ void BM_LoadToFirstPaintAgainstReadingTheSRT(benchmark::State &state)
                 view = showTable(*doc);
                 paintNow(*view);
             } else {
-                const TimedTexts parsed = SRTCodec::parse(readText(workspace->longFile));
+                parsed = SRTCodec::parse(readText(workspace->longFile));
                 benchmark::DoNotOptimize(parsed.size());
             }
         });
+        // Both sides free what they made outside the timing.
         state.PauseTiming();
         view.reset();
         doc.reset();
+        parsed = {};
         state.ResumeTiming();
     }
     report(state, pair, "load to first paint", "reading the SRT", "load_vs_read");
