@@ -12,12 +12,14 @@
 #include "ui/convert/ConvertCompletionAction.h"
 #include "ui/convert/ConvertModeView.h"
 #include "ui/convert/QueueView.h"
+#include "ui/batch/BatchSubtitleModeView.h"
 #include "ui/settings/PreferencesView.h"
 #include "services/AllocatorTuning.h"
 #include "services/Localization.h"
 #include "ui/shell/DialogPrompts.h"
 #include "ui/shell/KlemvoApp.h"
 #include "watch/WatchFolderManager.h"
+#include "workspace/views/EditModeView.h"
 
 #include <QApplication>
 #include <QDir>
@@ -72,6 +74,11 @@ int main(int argc, char **argv)
     };
     options.views = ShellViews::standard(std::move(services));
     options.views.player = [](AppState &app) -> QWidget * { return new PlayerStageView(app); };
+    options.views.edit = [](AppState &app) -> QWidget * {
+        EditModeView::Services edit;
+        edit.player = [](AppState &app) -> QWidget * { return new PlayerStageView(app); };
+        return new EditModeView(app, std::move(edit));
+    };
     options.views.floatingPreview = [](AppState &app) -> QWidget * { return new FloatingPreviewView(app); };
     options.views.convert = [windows = options.views.windows](AppState &app) -> QWidget * {
         ConvertModeView::Services convert;
@@ -79,7 +86,12 @@ int main(int argc, char **argv)
         return new ConvertModeView(app, std::move(convert));
     };
     options.views.preferences = PreferencesView::factory();
+    // The batch tab works on the batch list the application makes at launch.
+    auto running = std::make_shared<KlemvoApp *>(nullptr);
+    options.views.batchSubtitles = BatchSubtitleModeView::factory(
+        [running]() -> BatchSubtitleManager * { return *running ? (*running)->batchSubtitle() : nullptr; });
     KlemvoApp klemvo(options);
+    *running = &klemvo;
     switch (klemvo.claim(*parsed.request)) {
     case KlemvoApp::Role::forwarded:
         return 0;

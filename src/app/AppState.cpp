@@ -105,8 +105,8 @@ AppState::AppState(Dependencies deps, QObject *parent)
               [] { return std::make_unique<PlaceholderSubtitleState>(); });
     makeEditState_ = deps.makeEditState
         ? std::move(deps.makeEditState)
-        : std::function<std::unique_ptr<EditStateModel>(double)>(
-              [](double duration) { return std::make_unique<PlaceholderEditState>(duration); });
+        : std::function<std::unique_ptr<EditState>(double)>(
+              [](double duration) { return std::make_unique<EditState>(duration); });
 
     theme_ = themekind::loadSaved(defaults_);
     appLanguage_ = AppLanguage::current(defaults_);
@@ -300,12 +300,12 @@ SubtitleStateModel &AppState::subtitleState(const QUuid &id)
     return *state;
 }
 
-EditStateModel &AppState::editState(const QUuid &id, double duration)
+EditState &AppState::editState(const QUuid &id, double duration)
 {
     auto found = editStates_.constFind(id);
     if (found != editStates_.constEnd())
         return **found;
-    std::shared_ptr<EditStateModel> state = makeEditState_(duration);
+    std::shared_ptr<EditState> state = makeEditState_(duration);
     editStates_.insert(id, state);
     Q_EMIT editStatesChanged();
     return *state;

@@ -14,6 +14,7 @@
 #include "services/AppLanguage.h"
 #include "services/Localization.h"
 #include "watch/WatchFolderManager.h"
+#include "workspace/EditState.h"
 
 #include <QHash>
 #include <QList>
@@ -76,7 +77,8 @@ public:
         std::function<std::unique_ptr<WatchFolderManager>(TranscodeEngine &, QueueManager &)> makeWatchFolder;
         std::unique_ptr<BatchSubtitleManaging> batchSubtitle;
         std::function<std::unique_ptr<SubtitleStateModel>()> makeSubtitleState;
-        std::function<std::unique_ptr<EditStateModel>(double duration)> makeEditState;
+        // The cut model of a file; the real EditState when empty.
+        std::function<std::unique_ptr<EditState>(double duration)> makeEditState;
     };
 
     static constexpr qint64 detailLoadLimit = 4;
@@ -185,7 +187,7 @@ public:
     SubtitleStateModel &subtitleState(const QUuid &id);
     // The cut-editing state of an item; `duration` counts only when the
     // state is made.
-    EditStateModel &editState(const QUuid &id, double duration);
+    EditState &editState(const QUuid &id, double duration);
     qsizetype subtitleStateCount() const { return subtitleStates_.size(); }
     qsizetype editStateCount() const { return editStates_.size(); }
 
@@ -272,9 +274,9 @@ private:
     std::shared_ptr<TranscodeEngine> engine_;
     std::unique_ptr<BatchSubtitleManaging> batchSubtitle_;
     std::function<std::unique_ptr<SubtitleStateModel>()> makeSubtitleState_;
-    std::function<std::unique_ptr<EditStateModel>(double)> makeEditState_;
+    std::function<std::unique_ptr<EditState>(double)> makeEditState_;
     QHash<QUuid, std::shared_ptr<SubtitleStateModel>> subtitleStates_;
-    QHash<QUuid, std::shared_ptr<EditStateModel>> editStates_;
+    QHash<QUuid, std::shared_ptr<EditState>> editStates_;
 
     ThemeKind theme_ = ThemeKind::softGray;
     AppLanguage appLanguage_ = AppLanguage::system;
