@@ -690,6 +690,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>The secure connection to %1$@ failed</translation>
     </message>
     <message>
+        <source>与下一条合并</source>
+        <translation>Merge with next</translation>
+    </message>
+    <message>
         <source>与源封装相同且所有轨都保留，输出内容跟源文件一致；换成其它封装才有实际作用</source>
         <translation>Same container as the source with every track kept: the output equals the source; choose another container for a real change</translation>
     </message>
@@ -1042,6 +1046,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Delete Subtitles</translation>
     </message>
     <message>
+        <source>删除此行</source>
+        <translation>Delete this row</translation>
+    </message>
+    <message>
         <source>删除片段</source>
         <translation>Delete Segment</translation>
     </message>
@@ -1288,6 +1296,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>取消扫描</source>
         <translation>Cancel Scan</translation>
+    </message>
+    <message>
+        <source>取消标记</source>
+        <translation>Unmark</translation>
+    </message>
+    <message>
+        <source>取消选中此行</source>
+        <translation>Deselect this row</translation>
     </message>
     <message>
         <source>变速播放</source>
@@ -1606,6 +1622,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Subtitles wrap to the picture width automatically, no threshold needed; one style applies to every ticked video.</translation>
     </message>
     <message>
+        <source>字幕内容</source>
+        <translation>Subtitle text</translation>
+    </message>
+    <message>
         <source>字幕列表</source>
         <translation>Subtitle List</translation>
     </message>
@@ -1680,6 +1700,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>字幕还没就绪（要先识别或提取），条数和字符数暂时算不出来</source>
         <translation>Subtitles not ready yet (recognise or extract them first); cue and character counts cannot be worked out yet</translation>
+    </message>
+    <message>
+        <source>字符/秒</source>
+        <translation>Chars/s</translation>
     </message>
     <message>
         <source>字符数</source>
@@ -2312,8 +2336,16 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Split Subtitle</translation>
     </message>
     <message>
+        <source>拆分字幕…</source>
+        <translation>Split subtitle…</translation>
+    </message>
+    <message>
         <source>拆分数量过多，当前时长不足（每段至少 0.3 秒）</source>
         <translation>Too many pieces for this duration (each needs at least 0.3 s)</translation>
+    </message>
+    <message>
+        <source>拆分这一条</source>
+        <translation>Split this cue</translation>
     </message>
     <message>
         <source>拆分选中的那一行</source>
@@ -2340,6 +2372,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Drag to move the split point · double-click to remove it</translation>
     </message>
     <message>
+        <source>拖动调整列宽</source>
+        <translation>Drag to resize the column</translation>
+    </message>
+    <message>
         <source>拖拽视频到此处即可导入</source>
         <translation>Drag videos here to import</translation>
     </message>
@@ -2364,6 +2400,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Process in list order (by file name). The default.</translation>
     </message>
     <message>
+        <source>按原文字数，从多到少</source>
+        <translation>By original length, longest first</translation>
+    </message>
+    <message>
+        <source>按原文字数，从少到多</source>
+        <translation>By original length, shortest first</translation>
+    </message>
+    <message>
         <source>按句子合并</source>
         <translation>Merge into Sentences</translation>
     </message>
@@ -2372,12 +2416,24 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>By position</translation>
     </message>
     <message>
+        <source>按开始时间排序</source>
+        <translation>Sort by start time</translation>
+    </message>
+    <message>
         <source>按当前阶段不计入这一轮（处理中或已失败）；重试时仍会按字符数计费</source>
         <translation>Not counted in this run at its current stage (in progress or failed); a retry is still billed by characters</translation>
     </message>
     <message>
         <source>按比例压缩</source>
         <translation>Compress by ratio</translation>
+    </message>
+    <message>
+        <source>按译文字数，从多到少</source>
+        <translation>By translation length, longest first</translation>
+    </message>
+    <message>
+        <source>按译文字数，从少到多</source>
+        <translation>By translation length, shortest first</translation>
     </message>
     <message>
         <source>挑标记为默认的那条音轨；没有任何一条标默认时取第一条</source>
@@ -2934,6 +2990,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>查询翻译状态失败</source>
         <translation>Checking the translation status failed</translation>
+    </message>
+    <message>
+        <source>标记此行</source>
+        <translation>Mark this row</translation>
+    </message>
+    <message>
+        <source>标记这一行，方便之后复查。导出时它的序号会加两个 0（如 5 → 500）</source>
+        <translation>Mark this row to review it later. On export its number gets two extra zeros (5 → 500).</translation>
     </message>
     <message>
         <source>检查更新</source>
@@ -3572,6 +3636,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>The system keyring is locked, so the saved API key cannot be read: unlock the keyring and try again</translation>
     </message>
     <message>
+        <source>紧凑</source>
+        <translation>Compact</translation>
+    </message>
+    <message>
         <source>繁体 → 简体（字符级转换）</source>
         <translation>Traditional → Simplified (Character Conversion)</translation>
     </message>
@@ -3754,6 +3822,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>自己填 Base URL、Key 和 Model；Kimi、DeepSeek、SiliconFlow 等兼容 OpenAI 的服务都能用</source>
         <translation>Fill in your own Base URL, key and model; works with Kimi, DeepSeek, SiliconFlow and any other OpenAI-compatible service</translation>
+    </message>
+    <message>
+        <source>舒展</source>
+        <translation>Roomy</translation>
     </message>
     <message>
         <source>芬兰语</source>
@@ -3974,6 +4046,10 @@ You can put an SRT file with the same name next to the video and import it again
     <message>
         <source>调整字幕位置</source>
         <translation>Adjust Subtitle Position</translation>
+    </message>
+    <message>
+        <source>起止时间</source>
+        <translation>Start – end</translation>
     </message>
     <message>
         <source>起点</source>
@@ -4212,6 +4288,10 @@ Two ways out: ① give the `.srt` read permission (or copy the video and it into
 For now this item counts as “No subtitles”; TesselWhisper could recognise it again, but that would be wasted work — the subtitles are right beside it.</translation>
     </message>
     <message>
+        <source>这句偏长，点击自动切成两句</source>
+        <translation>This cue is long: click to split it into two sentences</translation>
+    </message>
+    <message>
         <source>这台电脑上还没有这个识别引擎</source>
         <translation>This recognition engine is not available on this computer yet.</translation>
     </message>
@@ -4262,6 +4342,10 @@ For now this item counts as “No subtitles”; TesselWhisper could recognise it
     <message>
         <source>选中全部文件</source>
         <translation>Select all files</translation>
+    </message>
+    <message>
+        <source>选中此行</source>
+        <translation>Select this row</translation>
     </message>
     <message>
         <source>选中的 %1$@ 个文件没有一个能原样提取。

@@ -690,6 +690,10 @@
         <translation>與 %1$@ 的安全連接失敗</translation>
     </message>
     <message>
+        <source>与下一条合并</source>
+        <translation>與下一條合併</translation>
+    </message>
+    <message>
         <source>与源封装相同且所有轨都保留，输出内容跟源文件一致；换成其它封装才有实际作用</source>
         <translation>與源封裝相同且所有軌都保留，輸出內容跟來源檔案一致；換成其它封裝才有實際作用</translation>
     </message>
@@ -1042,6 +1046,10 @@
         <translation>刪除字幕</translation>
     </message>
     <message>
+        <source>删除此行</source>
+        <translation>刪除此行</translation>
+    </message>
+    <message>
         <source>删除片段</source>
         <translation>刪除片段</translation>
     </message>
@@ -1288,6 +1296,14 @@
     <message>
         <source>取消扫描</source>
         <translation>取消掃描</translation>
+    </message>
+    <message>
+        <source>取消标记</source>
+        <translation>取消標記</translation>
+    </message>
+    <message>
+        <source>取消选中此行</source>
+        <translation>取消選取此行</translation>
     </message>
     <message>
         <source>变速播放</source>
@@ -1606,6 +1622,10 @@
         <translation>字幕會按畫面寬度自動換行，不需要另外設定閾值；統一樣式對所有勾選的影片生效。</translation>
     </message>
     <message>
+        <source>字幕内容</source>
+        <translation>字幕內容</translation>
+    </message>
+    <message>
         <source>字幕列表</source>
         <translation>字幕清單</translation>
     </message>
@@ -1680,6 +1700,10 @@
     <message>
         <source>字幕还没就绪（要先识别或提取），条数和字符数暂时算不出来</source>
         <translation>字幕還沒就緒（要先辨識或擷取），條數和字元數暫時算不出來</translation>
+    </message>
+    <message>
+        <source>字符/秒</source>
+        <translation>字元/秒</translation>
     </message>
     <message>
         <source>字符数</source>
@@ -2312,8 +2336,16 @@
         <translation>拆分字幕</translation>
     </message>
     <message>
+        <source>拆分字幕…</source>
+        <translation>拆分字幕…</translation>
+    </message>
+    <message>
         <source>拆分数量过多，当前时长不足（每段至少 0.3 秒）</source>
         <translation>拆分數量過多，目前時長不足（每段至少 0.3 秒）</translation>
+    </message>
+    <message>
+        <source>拆分这一条</source>
+        <translation>拆分這一條</translation>
     </message>
     <message>
         <source>拆分选中的那一行</source>
@@ -2340,6 +2372,10 @@
         <translation>拖動移動分割點 · 按兩下刪除分割點</translation>
     </message>
     <message>
+        <source>拖动调整列宽</source>
+        <translation>拖動調整列寬</translation>
+    </message>
+    <message>
         <source>拖拽视频到此处即可导入</source>
         <translation>拖拽影片到此處即可匯入</translation>
     </message>
@@ -2364,6 +2400,14 @@
         <translation>按清單順序（檔名）依次處理。預設行為。</translation>
     </message>
     <message>
+        <source>按原文字数，从多到少</source>
+        <translation>按原文字數，從多到少</translation>
+    </message>
+    <message>
+        <source>按原文字数，从少到多</source>
+        <translation>按原文字數，從少到多</translation>
+    </message>
+    <message>
         <source>按句子合并</source>
         <translation>按句子合併</translation>
     </message>
@@ -2372,12 +2416,24 @@
         <translation>按序號挑選</translation>
     </message>
     <message>
+        <source>按开始时间排序</source>
+        <translation>按開始時間排序</translation>
+    </message>
+    <message>
         <source>按当前阶段不计入这一轮（处理中或已失败）；重试时仍会按字符数计费</source>
         <translation>按目前階段不計入這一輪（處理中或已失敗）；重試時仍會按字元數計費</translation>
     </message>
     <message>
         <source>按比例压缩</source>
         <translation>按比例壓縮</translation>
+    </message>
+    <message>
+        <source>按译文字数，从多到少</source>
+        <translation>按譯文字數，從多到少</translation>
+    </message>
+    <message>
+        <source>按译文字数，从少到多</source>
+        <translation>按譯文字數，從少到多</translation>
     </message>
     <message>
         <source>挑标记为默认的那条音轨；没有任何一条标默认时取第一条</source>
@@ -2934,6 +2990,14 @@
     <message>
         <source>查询翻译状态失败</source>
         <translation>查詢翻譯狀態失敗</translation>
+    </message>
+    <message>
+        <source>标记此行</source>
+        <translation>標記此行</translation>
+    </message>
+    <message>
+        <source>标记这一行，方便之后复查。导出时它的序号会加两个 0（如 5 → 500）</source>
+        <translation>標記這一行，方便之後復查。匯出時它的序號會加兩個 0（如 5 → 500）</translation>
     </message>
     <message>
         <source>检查更新</source>
@@ -3572,6 +3636,10 @@
         <translation>系統鑰匙環已鎖定，讀不到已儲存的 API Key：請先解鎖鑰匙環再試</translation>
     </message>
     <message>
+        <source>紧凑</source>
+        <translation>緊湊</translation>
+    </message>
+    <message>
         <source>繁体 → 简体（字符级转换）</source>
         <translation>繁體 → 簡體（字元級轉換）</translation>
     </message>
@@ -3754,6 +3822,10 @@
     <message>
         <source>自己填 Base URL、Key 和 Model；Kimi、DeepSeek、SiliconFlow 等兼容 OpenAI 的服务都能用</source>
         <translation>自己填 Base URL、Key 和 Model；Kimi、DeepSeek、SiliconFlow 等相容 OpenAI 的服務都能用</translation>
+    </message>
+    <message>
+        <source>舒展</source>
+        <translation>舒展</translation>
     </message>
     <message>
         <source>芬兰语</source>
@@ -3974,6 +4046,10 @@
     <message>
         <source>调整字幕位置</source>
         <translation>調整字幕位置</translation>
+    </message>
+    <message>
+        <source>起止时间</source>
+        <translation>起止時間</translation>
     </message>
     <message>
         <source>起点</source>
@@ -4212,6 +4288,10 @@
 現在這一條按「缺字幕」處理，可以用 TesselWhisper 重新辨識，但那會白跑一遍——字幕本來就在旁邊。</translation>
     </message>
     <message>
+        <source>这句偏长，点击自动切成两句</source>
+        <translation>這句偏長，按一下自動切成兩句</translation>
+    </message>
+    <message>
         <source>这台电脑上还没有这个识别引擎</source>
         <translation>這台電腦上還沒有這個辨識引擎</translation>
     </message>
@@ -4262,6 +4342,10 @@
     <message>
         <source>选中全部文件</source>
         <translation>選取全部檔案</translation>
+    </message>
+    <message>
+        <source>选中此行</source>
+        <translation>選取此行</translation>
     </message>
     <message>
         <source>选中的 %1$@ 个文件没有一个能原样提取。
