@@ -306,7 +306,12 @@ TEST(Import, UnreadableFilesLeaveTheListAndAreNamedInOneAlert)
     touch(rescued);
     touch(hollow);
     app.importURLs({fileUrl(broken), fileUrl(rescued)});
-    ASSERT_TRUE(waitFor([&] { return !h.alerts->shown.empty(); }));
+    // The two files are read side by side: the alert for one can come before
+    // the other's details and thumbnail.
+    ASSERT_TRUE(waitFor([&] {
+        return !h.alerts->shown.empty() && app.items().size() == 1 && app.items()[0].metadata
+            && app.items()[0].thumbnail;
+    }));
 
     ASSERT_EQ(fileNames(app.items()), QStringList{QStringLiteral("rescued.mp4")});
     EXPECT_TRUE(app.items()[0].metadata);
