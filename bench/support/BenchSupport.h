@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -18,16 +19,62 @@
 // encode, so every pair they print is measured the same way.
 namespace benchsupport {
 
-// Processor time of this process and its children so far, in seconds: what
-// other programs' load does not inflate.
-inline double processorSeconds()
+// Processor time so far, in seconds, user and system: what other programs'
+// load inflates far less than wall time.
+struct ProcessorTime {
+    double own = 0;      // this process, every thread
+    double children = 0; // its children: those ended and waited for, and those still running
+    double total() const { return own + children; }
+};
+
+// User and system time of the children still running (a helper that
+// outlives one export and answers the next): their time only reaches
+// RUSAGE_CHILDREN once they end. The kernel lists each thread's children
+// in /proc/self/task/<thread>/children; reading only those keeps the
+// measuring out of what it measures.
+inline double liveChildrenSeconds()
+{
+    const double ticks = double(sysconf(_SC_CLK_TCK));
+    double seconds = 0;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile list(tasks.filePath(task + QStringLiteral("/children")));
+        if (!list.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &pid : list.readAll().split(' ')) {
+            if (pid.trimmed().isEmpty())
+                continue;
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(pid.trimmed())));
+            if (!stat.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray line = stat.readAll();
+            // "pid (name) state ppid … utime stime …": the name may hold
+            // spaces and parentheses, so count from the last ')'.
+            const qsizetype close = line.lastIndexOf(')');
+            const QList<QByteArray> fields = close < 0 ? QList<QByteArray>() : line.mid(close + 2).split(' ');
+            // fields[0] is the state, [11] utime, [12] stime.
+            if (fields.size() >= 13)
+                seconds += double(fields[11].toLongLong() + fields[12].toLongLong()) / ticks;
+        }
+    }
+    return seconds;
+}
+
+inline ProcessorTime processorTime()
 {
     auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
     rusage self{};
     rusage children{};
     getrusage(RUSAGE_SELF, &self);
     getrusage(RUSAGE_CHILDREN, &children);
-    return seconds(self.ru_utime) + seconds(self.ru_stime) + seconds(children.ru_utime) + seconds(children.ru_stime);
+    return {seconds(self.ru_utime) + seconds(self.ru_stime),
+            seconds(children.ru_utime) + seconds(children.ru_stime) + liveChildrenSeconds()};
+}
+
+// This process and its children together.
+inline double processorSeconds()
+{
+    return processorTime().total();
 }
 
 inline double wallSeconds()
@@ -65,30 +112,42 @@ inline double medianOf(std::vector<double> values)
 
 // Ours against its peer, one of each per round, the order alternating so
 // drift in the machine's speed hits both alike. Each side is timed from
-// the call to the finished file on disk.
+// the call to the finished file on disk, on the wall clock and in
+// processor time; ours is also split into this process's own share (what
+// we do around ffmpeg) and its children's (ffmpeg, helpers).
 struct PairedRounds {
     std::vector<double> ours;  // seconds, wall
     std::vector<double> peer;
     std::vector<double> oursProcessor; // seconds of this process and its children
     std::vector<double> peerProcessor;
+    std::vector<double> oursOwnProcessor; // seconds of this process alone during ours
+    std::vector<double> oursChildrenProcessor;
+    std::vector<double> peerChildrenProcessor;
     QString loadBefore = loadAverage();
 
     template <typename Ours, typename Peer>
     void runRound(Ours runOurs, Peer runPeer)
     {
-        const auto timed = [](auto body, std::vector<double> &wall, std::vector<double> &processor) {
+        const auto timed = [](auto body, std::vector<double> &wall, std::vector<double> &processor,
+                              std::vector<double> &children, std::vector<double> *own) {
             const double wallBefore = wallSeconds();
-            const double processorBefore = processorSeconds();
+            const ProcessorTime before = processorTime();
             body();
+            const ProcessorTime after = processorTime();
             wall.push_back(wallSeconds() - wallBefore);
-            processor.push_back(processorSeconds() - processorBefore);
+            processor.push_back(after.total() - before.total());
+            children.push_back(after.children - before.children);
+            if (own)
+                own->push_back(after.own - before.own);
         };
+        const auto oursTimed = [&] { timed(runOurs, ours, oursProcessor, oursChildrenProcessor, &oursOwnProcessor); };
+        const auto peerTimed = [&] { timed(runPeer, peer, peerProcessor, peerChildrenProcessor, nullptr); };
         if (ours.size() % 2 == 0) {
-            timed(runOurs, ours, oursProcessor);
-            timed(runPeer, peer, peerProcessor);
+            oursTimed();
+            peerTimed();
         } else {
-            timed(runPeer, peer, peerProcessor);
-            timed(runOurs, ours, oursProcessor);
+            peerTimed();
+            oursTimed();
         }
     }
 
@@ -102,21 +161,27 @@ struct PairedRounds {
     }
 
     // Medians of both sides, the median of the rounds' ratios with their
-    // spread (lowest to highest), the same for processor time, and the
-    // load at the start and the end.
+    // spread (lowest to highest), the same for processor time (all of it,
+    // and the children's alone), this process's own processor time, and
+    // the load at the start and the end.
     void report(const char *name, const char *peerName) const
     {
         const std::vector<double> wallRatios = ratios(ours, peer);
         const std::vector<double> processorRatios = ratios(oursProcessor, peerProcessor);
+        const std::vector<double> childrenRatios = ratios(oursChildrenProcessor, peerChildrenProcessor);
+        const std::vector<double> ownShares = ratios(oursOwnProcessor, peerProcessor);
         const auto low = [](const std::vector<double> &v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); };
         const auto high = [](const std::vector<double> &v) { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); };
         std::fprintf(stderr,
                      "%s, %zu interleaved rounds: ours median %.2f s (%.2f–%.2f), %s median %.2f s (%.2f–%.2f); "
-                     "wall ratio median %.3f× (rounds %.3f–%.3f), processor ratio median %.3f× (%.3f–%.3f); "
-                     "load %s → %s\n",
+                     "wall ratio median %.3f× (rounds %.3f–%.3f), processor ratio median %.3f× (%.3f–%.3f), "
+                     "children's processor ratio median %.3f× (%.3f–%.3f), our own process median %.0f ms "
+                     "(%.2f %% of the peer's processor time, %.2f–%.2f %%); load %s → %s\n",
                      name, ours.size(), medianOf(ours), low(ours), high(ours), peerName, medianOf(peer), low(peer),
                      high(peer), medianOf(wallRatios), low(wallRatios), high(wallRatios), medianOf(processorRatios),
-                     low(processorRatios), high(processorRatios), qPrintable(loadBefore), qPrintable(loadAverage()));
+                     low(processorRatios), high(processorRatios), medianOf(childrenRatios), low(childrenRatios),
+                     high(childrenRatios), medianOf(oursOwnProcessor) * 1000, medianOf(ownShares) * 100,
+                     low(ownShares) * 100, high(ownShares) * 100, qPrintable(loadBefore), qPrintable(loadAverage()));
     }
 };
 
