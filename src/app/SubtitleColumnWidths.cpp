@@ -1,12 +1,12 @@
 #include "app/SubtitleColumnWidths.h"
 
-#include "services/UserDefaults.h"
+#include "services/SettingsStore.h"
 
 #include <algorithm>
 
 namespace {
 
-double loadClamped(const UserDefaults &defaults, const QString &key, double fallback, double low, double high)
+double loadClamped(const SettingsStore &defaults, const QString &key, double fallback, double low, double high)
 {
     const std::optional<double> stored = defaults.doubleValue(key);
     if (!stored)
@@ -16,7 +16,7 @@ double loadClamped(const UserDefaults &defaults, const QString &key, double fall
 
 } // namespace
 
-SubtitleColumnWidths SubtitleColumnWidths::load(const UserDefaults &defaults)
+SubtitleColumnWidths SubtitleColumnWidths::load(const SettingsStore &defaults)
 {
     SubtitleColumnWidths widths;
     widths.time = loadClamped(defaults, timeKey, defaultTime, 72, 260);
@@ -27,7 +27,7 @@ SubtitleColumnWidths SubtitleColumnWidths::load(const UserDefaults &defaults)
     return widths;
 }
 
-void SubtitleColumnWidths::save(UserDefaults &defaults) const
+void SubtitleColumnWidths::save(SettingsStore &defaults) const
 {
     defaults.setDouble(timeKey, time);
     defaults.setDouble(charCountKey, charCount);

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-class UserDefaults;
+class SettingsStore;
 
 // Column widths of the subtitle cue table, in points. The four widths are
 // stored as doubles; whether the meta columns show is not stored.
@@ -25,9 +25,9 @@ struct SubtitleColumnWidths {
 
     // Each stored width clamped to its range (time 72–260, charCount and
     // charsPerSecond 60–180, action 120–216); an absent one takes its default.
-    static SubtitleColumnWidths load(const UserDefaults &defaults);
+    static SubtitleColumnWidths load(const SettingsStore &defaults);
     // Writes the four widths; the meta-column flag stays unstored.
-    void save(UserDefaults &defaults) const;
+    void save(SettingsStore &defaults) const;
 
     bool operator==(const SubtitleColumnWidths &) const = default;
 };

@@ -1,6 +1,6 @@
 #include "app/SubtitleLayoutDensity.h"
 
-#include "services/UserDefaults.h"
+#include "services/SettingsStore.h"
 
 namespace subtitlelayoutdensity {
 
@@ -9,7 +9,7 @@ QString rawValue(SubtitleLayoutDensity density)
     return density == SubtitleLayoutDensity::compact ? QStringLiteral("compact") : QStringLiteral("roomy");
 }
 
-SubtitleLayoutDensity loadSaved(const UserDefaults &defaults)
+SubtitleLayoutDensity loadSaved(const SettingsStore &defaults)
 {
     const std::optional<QString> stored = defaults.stringValue(settingsKey);
     return stored && *stored == QLatin1String("compact") ? SubtitleLayoutDensity::compact

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-class UserDefaults;
+class SettingsStore;
 
 // How tightly the subtitle cue list is laid out; stored under
 // "subtitle.layoutDensity" as "compact" or "roomy".
@@ -14,6 +14,6 @@ inline const QString settingsKey = QStringLiteral("subtitle.layoutDensity");
 
 QString rawValue(SubtitleLayoutDensity density);
 // "compact" gives compact; any other text or nothing gives roomy.
-SubtitleLayoutDensity loadSaved(const UserDefaults &defaults);
+SubtitleLayoutDensity loadSaved(const SettingsStore &defaults);
 
 } // namespace subtitlelayoutdensity

@@ -5,7 +5,7 @@
 #include "media/MediaProbe.h"
 #include "media/ProbeErrorText.h"
 #include "services/Localization.h"
-#include "services/UserDefaults.h"
+#include "services/SettingsStore.h"
 #include "subtitles/SubtitleState.h"
 #include "transcode/EditExportSession.h"
 #include "translation/BatchingSubtitleTranslator.h"

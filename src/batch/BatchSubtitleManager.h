@@ -39,7 +39,7 @@
 #include <memory>
 #include <optional>
 
-class UserDefaults;
+class SettingsStore;
 class ExportProxyProviding;
 class SubtitleState;
 
@@ -154,7 +154,7 @@ public:
         AlertPresenting *alerts = nullptr;
         // The typed settings store the backend flag is read from at every
         // use; the standard store when empty.
-        UserDefaults *defaults = nullptr;
+        SettingsStore *defaults = nullptr;
         // Shows one file-system object in the file manager; without it the
         // output folder cannot be revealed.
         std::function<void(const QUrl &)> reveal;
@@ -631,7 +631,7 @@ private:
     ProbeFunction probe_;
     OpenPanelPresenting *openPanel_;
     AlertPresenting *alerts_;
-    UserDefaults *defaults_;
+    SettingsStore *defaults_;
     std::function<void(const QUrl &)> reveal_;
     SiblingCapabilityProbe siblingCapabilityProbe_;
     std::function<TranscribeOptions()> localTranscribeOptions_;

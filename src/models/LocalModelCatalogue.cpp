@@ -1,7 +1,7 @@
 #include "models/LocalModelCatalogue.h"
 
 #include "services/Localization.h"
-#include "services/UserDefaults.h"
+#include "services/SettingsStore.h"
 #include "transcode/PrivateTemporaryFolder.h"
 
 #include <QCoreApplication>
@@ -466,13 +466,13 @@ std::optional<qint64> freeDiskBytes() { return freeDiskBytes(modelsRootPath()); 
 
 QString currentOSBuild() { return LocalModelEnvironment::current().osBuild(); }
 
-bool isCoreMLVariantPrepared(const QString &variant, UserDefaults &defaults)
+bool isCoreMLVariantPrepared(const QString &variant, SettingsStore &defaults)
 {
     const QStringList list = defaults.stringListValue(QStringLiteral("LocalAICoreMLPreparedVariants")).value_or(QStringList{});
     return list.contains(variant + QLatin1Char('|') + currentOSBuild());
 }
 
-void markCoreMLVariantPrepared(const QString &variant, UserDefaults &defaults)
+void markCoreMLVariantPrepared(const QString &variant, SettingsStore &defaults)
 {
     QStringList list = defaults.stringListValue(QStringLiteral("LocalAICoreMLPreparedVariants")).value_or(QStringList{});
     const QString entry = variant + QLatin1Char('|') + currentOSBuild();

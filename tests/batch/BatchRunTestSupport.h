@@ -9,7 +9,7 @@
 #include "batch/BatchRecognizer.h"
 #include "batch/BatchSubtitleManager.h"
 #include "services/SleepInhibitor.h"
-#include "services/UserDefaults.h"
+#include "services/SettingsStore.h"
 #include "subtitles/SubtitleState.h"
 #include "translation/BatchingSubtitleTranslator.h"
 #include "translation/TranslationAdapter.h"
@@ -165,7 +165,7 @@ public:
     QStringList logLines;
     QList<Notice> notices;
     std::unique_ptr<SleepInhibitor> inhibitor;
-    std::unique_ptr<UserDefaults> defaults;
+    std::unique_ptr<SettingsStore> defaults;
     std::unique_ptr<BatchSubtitleManager> manager;
 
     explicit RunHarness(BatchSubtitleManager::Services extra = {}, const QDBusConnection *bus = nullptr)
@@ -174,7 +174,7 @@ public:
             {0.0, 1.0, QStringLiteral("Hello there, this is the first line."), {}, {}, {}},
             {1.0, 2.0, QStringLiteral("And here comes the second line of speech."), {}, {}, {}},
         };
-        defaults = std::make_unique<UserDefaults>(folder.filePath(QStringLiteral("settings.json")));
+        defaults = std::make_unique<SettingsStore>(folder.filePath(QStringLiteral("settings.json")));
         if (bus) {
             const QDBusConnection connection = *bus;
             inhibitor = std::make_unique<SleepInhibitor>([connection] { return connection; });

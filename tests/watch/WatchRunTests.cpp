@@ -1,7 +1,7 @@
 #include "watch/WatchFolderManager.h"
 
 #include "media/MediaProbe.h"
-#include "services/UserDefaults.h"
+#include "services/SettingsStore.h"
 #include "transcode/FFmpegTranscodeEngine.h"
 #include "transcode/QueueManager.h"
 #include "watch/WorkspaceBookmark.h"
@@ -78,7 +78,7 @@ protected:
     }
 
     QTemporaryDir root;
-    UserDefaults defaults{root.filePath(QStringLiteral("settings.json"))};
+    SettingsStore defaults{root.filePath(QStringLiteral("settings.json"))};
     std::optional<QString> chosen;
 };
 

@@ -3,7 +3,7 @@
 #include "transcode/StreamingSetting.h"
 #include "services/Localization.h"
 #include "services/TimeFormatting.h"
-#include "services/UserDefaults.h"
+#include "services/SettingsStore.h"
 #include "transcode/OutputLocations.h"
 #include "transcode/QueueManager.h"
 #include "ui/convert/ConvertSettingsModel.h"
@@ -40,8 +40,8 @@ QString count(qsizetype value)
 } // namespace
 
 ConvertExporter::ConvertExporter(ConvertSettingsModel &model, QueueManager &queue, Prompts &prompts,
-                                 UserDefaults *defaults)
-    : model_(model), queue_(queue), prompts_(prompts), defaults_(defaults ? *defaults : UserDefaults::standard())
+                                 SettingsStore *defaults)
+    : model_(model), queue_(queue), prompts_(prompts), defaults_(defaults ? *defaults : SettingsStore::standard())
 {
 }
 

@@ -10,7 +10,7 @@
 #include "playback/views/PlayerSurface.h"
 #include "playback/views/UnsupportedPreviewNotice.h"
 #include "services/Localization.h"
-#include "services/UserDefaults.h"
+#include "services/SettingsStore.h"
 #include "transcode/QueueManager.h"
 #include "ui/convert/ColorRole.h"
 #include "ui/convert/ConvertControls.h"

@@ -5,7 +5,7 @@
 #include "media/MediaDisplayText.h"
 #include "services/Localization.h"
 #include "services/TimeFormatting.h"
-#include "services/UserDefaults.h"
+#include "services/SettingsStore.h"
 #include "transcode/ConvertResolutionOptions.h"
 #include "transcode/StreamingOptimization.h"
 #include "transcode/TranscodeEngine.h"
@@ -65,7 +65,7 @@ ConvertSettingsModel::ConvertSettingsModel(const TranscodeEngine &engine, QObjec
 
 ConvertSettingsModel::ConvertSettingsModel(const TranscodeEngine &engine, Dependencies dependencies, QObject *parent)
     : QObject(parent), engine_(engine),
-      defaults_(dependencies.defaults ? *dependencies.defaults : UserDefaults::standard()),
+      defaults_(dependencies.defaults ? *dependencies.defaults : SettingsStore::standard()),
       presetStore_(&defaults_),
       keyframeLookup_(dependencies.keyframeLookup ? std::move(dependencies.keyframeLookup)
                                                   : KeyframeLookup(&probeKeyframeRangeAsync))

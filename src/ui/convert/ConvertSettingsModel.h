@@ -23,7 +23,7 @@
 #include <utility>
 
 class TranscodeEngine;
-class UserDefaults;
+class SettingsStore;
 
 // One selected file with what converting it would do and how its row in the
 // batch list reads.
@@ -50,7 +50,7 @@ public:
     using KeyframeLookup = std::function<QFuture<double>(const QUrl &, double start)>;
 
     struct Dependencies {
-        UserDefaults *defaults = nullptr; // UserDefaults::standard() when null
+        SettingsStore *defaults = nullptr; // SettingsStore::standard() when null
         KeyframeLookup keyframeLookup;    // probeKeyframeRangeAsync when empty
         int keyframeDebounceMs = 350;
     };
@@ -214,7 +214,7 @@ private:
     void setSnapped(const std::optional<double> &snapped, bool probing);
 
     const TranscodeEngine &engine_;
-    UserDefaults &defaults_;
+    SettingsStore &defaults_;
     ConvertPresetStore presetStore_;
     KeyframeLookup keyframeLookup_;
 

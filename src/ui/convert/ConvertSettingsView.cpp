@@ -144,7 +144,7 @@ protected:
 
 ConvertSettingsView::ConvertSettingsView(ConvertSettingsModel &model, QueueManager &queue, Prompts &prompts,
                                          QWidget *sourceColumn, ConvertPanelLayout layout, Hooks hooks,
-                                         UserDefaults *defaults, QWidget *parent)
+                                         SettingsStore *defaults, QWidget *parent)
     : QWidget(parent), model_(model), queue_(queue), prompts_(prompts), exporter_(model, queue, prompts, defaults),
       layout_(layout), hooks_(std::move(hooks))
 {

@@ -10,7 +10,7 @@
 #include "services/DiagnosticReportExporter.h"
 #include "services/Localization.h"
 #include "services/MarkdownText.h"
-#include "services/UserDefaults.h"
+#include "services/SettingsStore.h"
 #include "ui/settings/MessageBoxUpdatePrompt.h"
 #include "ui/settings/NotificationSettingsLauncher.h"
 #include "ui/settings/PromptsDiagnosticReportUi.h"
@@ -116,7 +116,7 @@ PreferencesView::PreferencesView(AppState &app, Services services, QWidget *pare
     , services_(std::move(services))
 {
     if (!services_.defaults)
-        services_.defaults = &UserDefaults::standard();
+        services_.defaults = &SettingsStore::standard();
     if (!services_.notificationPermission)
         services_.notificationPermission = [] { return CompletionNotifier::systemPermissionAsync(); };
     if (!services_.openNotificationSettings)

@@ -12,7 +12,7 @@
 #include "services/KlemvoLogger.h"
 #include "services/Localization.h"
 #include "translation/OfflineTranslatorActivity.h"
-#include "services/UserDefaults.h"
+#include "services/SettingsStore.h"
 #include "ui/shell/FileDialogOpenPanel.h"
 #include "ui/shell/WorkspaceFolderDialog.h"
 #include "ui/shell/MainWindow.h"
@@ -116,7 +116,7 @@ void KlemvoApp::launch(const LaunchRequest &request)
         BatchSubtitleManager::Services batchServices;
         batchServices.alerts = alerts.get();
         batchServices.openPanel = openPanel.get();
-        batchServices.defaults = &UserDefaults::standard();
+        batchServices.defaults = &SettingsStore::standard();
         batchServices.reveal = [](const QUrl &folder) { DesktopServices::standard()->revealFiles({folder}); };
         batchSubtitle_ = std::make_unique<BatchSubtitleManager>(batchServices);
         AppState::Dependencies dependencies;

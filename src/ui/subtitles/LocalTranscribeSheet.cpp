@@ -4,7 +4,7 @@
 #include "models/LocalModelStore.h"
 #include "recognition/LocalTranscriber.h"
 #include "services/Localization.h"
-#include "services/UserDefaults.h"
+#include "services/SettingsStore.h"
 #include "ui/shell/ModelViewParts.h"
 #include "ui/subtitles/BusySpinner.h"
 #include "ui/subtitles/LocalModelDownloadPanel.h"
@@ -60,7 +60,7 @@ LocalTranscribeSheet::Dependencies LocalTranscribeSheet::Dependencies::standard(
 {
     Dependencies dependencies;
     dependencies.store = &LocalModelStore::shared();
-    dependencies.defaults = &UserDefaults::standard();
+    dependencies.defaults = &SettingsStore::standard();
     dependencies.makeTranscriber = [] { return std::make_unique<LocalTranscriber>(); };
     return dependencies;
 }

@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 TranscribeOptionsForm::TranscribeOptionsForm(TranscribeOptions options, std::function<void()> cancel, Start start,
-                                             UserDefaults &defaults, QWidget *parent)
+                                             SettingsStore &defaults, QWidget *parent)
     : QWidget(parent)
     , options_(std::move(options))
     , cancel_(std::move(cancel))
@@ -47,7 +47,7 @@ TranscribeOptionsForm::TranscribeOptionsForm(TranscribeOptions options, std::fun
     showReadiness();
 }
 
-TranscribeChoice TranscribeOptionsForm::initialChoice(const TranscribeOptions &options, UserDefaults &defaults)
+TranscribeChoice TranscribeOptionsForm::initialChoice(const TranscribeOptions &options, SettingsStore &defaults)
 {
     const std::optional<TranscribeChoice> stored = TranscribeChoice::load(defaults);
     if (stored) {

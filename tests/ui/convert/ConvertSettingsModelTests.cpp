@@ -1,6 +1,6 @@
 #include "media/KeyframeProbe.h"
 #include "media/MediaProbe.h"
-#include "services/UserDefaults.h"
+#include "services/SettingsStore.h"
 #include "transcode/FFmpegTranscodeEngine.h"
 #include "ui/convert/ConvertSettingsModel.h"
 
@@ -64,7 +64,7 @@ protected:
     }
 
     QTemporaryDir settings;
-    UserDefaults defaults{settings.filePath("settings.json")};
+    SettingsStore defaults{settings.filePath("settings.json")};
     FFmpegTranscodeEngine engine{FFmpegTranscodeEngine::Tools{}};
     std::atomic_int lookups = 0;
 
@@ -175,7 +175,7 @@ TEST_F(ConvertSettingsModelTest, TypingATrimStartRunsOneKeyframeLookupAfterThePa
 class ConvertSettingsModelRulesTest : public ::testing::Test {
 protected:
     QTemporaryDir settings;
-    UserDefaults defaults{settings.filePath("settings.json")};
+    SettingsStore defaults{settings.filePath("settings.json")};
     FFmpegTranscodeEngine engine{FFmpegTranscodeEngine::Tools{}};
 
     static MediaItem file(double duration, qint64 height = 1080)

@@ -1,7 +1,7 @@
 #include "ui/convert/WatchFolderStrip.h"
 
 #include "app/ThemePalette.h"
-#include "services/UserDefaults.h"
+#include "services/SettingsStore.h"
 #include "ui/convert/ColorRole.h"
 #include "ui/shell/FlowLayout.h"
 #include "watch/WatchFolderManager.h"
@@ -91,7 +91,7 @@ protected:
     }
 
     QTemporaryDir root;
-    UserDefaults defaults{root.filePath(QStringLiteral("settings.json"))};
+    SettingsStore defaults{root.filePath(QStringLiteral("settings.json"))};
     queuetest::FakeEngine engine;
     QueueManager queue{engine};
     std::unique_ptr<WatchFolderManager> manager;

@@ -15,12 +15,12 @@
 // a stored bool reads back as a bool, the string "true" stays a string, an
 // integer stays an integer. Binary data is stored as {"$data": base64}.
 // Safe to use from any thread.
-class UserDefaults {
+class SettingsStore {
 public:
     // The store of the running application ($XDG_CONFIG_HOME/Klemvo/settings.json).
-    static UserDefaults &standard();
+    static SettingsStore &standard();
 
-    explicit UserDefaults(QString filePath);
+    explicit SettingsStore(QString filePath);
 
     QString filePath() const { return filePath_; }
 

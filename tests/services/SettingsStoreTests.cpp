@@ -1,6 +1,6 @@
 #include "ServicesTestSandbox.h"
 
-#include "services/UserDefaults.h"
+#include "services/SettingsStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,7 +28,7 @@ void writeAll(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
-class UserDefaultsTest : public ::testing::Test {
+class SettingsStoreTest : public ::testing::Test {
 protected:
     QTemporaryDir scratch;
     QString path() const { return scratch.filePath(QStringLiteral("nested/Klemvo/settings.json")); }
@@ -36,10 +36,10 @@ protected:
 
 } // namespace
 
-TEST_F(UserDefaultsTest, EveryTypeSurvivesARoundTripThroughTheFile)
+TEST_F(SettingsStoreTest, EveryTypeSurvivesARoundTripThroughTheFile)
 {
     {
-        UserDefaults defaults(path());
+        SettingsStore defaults(path());
         defaults.setBool(QStringLiteral("convert.optimizeForStreaming"), false);
         defaults.setString(QStringLiteral("text.true"), QStringLiteral("true"));
         defaults.setInteger(QStringLiteral("count"), 42);
@@ -52,7 +52,7 @@ TEST_F(UserDefaultsTest, EveryTypeSurvivesARoundTripThroughTheFile)
         defaults.setValue(QStringLiteral("com.klemvo.klemvo.watchFolder.v2"),
                           nlohmann::json{{"isEnabled", true}, {"failedKeys", nlohmann::json::array()}});
     }
-    const UserDefaults reread(path());
+    const SettingsStore reread(path());
     EXPECT_EQ(reread.boolValue(QStringLiteral("convert.optimizeForStreaming")), false);
     EXPECT_EQ(reread.stringValue(QStringLiteral("text.true")), QStringLiteral("true"));
     EXPECT_EQ(reread.boolValue(QStringLiteral("text.true")), std::nullopt);
@@ -72,9 +72,9 @@ TEST_F(UserDefaultsTest, EveryTypeSurvivesARoundTripThroughTheFile)
     EXPECT_EQ(reread.snapshot().size(), 10u);
 }
 
-TEST_F(UserDefaultsTest, TypedGettersNeverConvert)
+TEST_F(SettingsStoreTest, TypedGettersNeverConvert)
 {
-    UserDefaults defaults(path());
+    SettingsStore defaults(path());
     defaults.setBool(QStringLiteral("flag"), true);
     defaults.setString(QStringLiteral("number.text"), QStringLiteral("12"));
     defaults.setStringList(QStringLiteral("mixed"), {QStringLiteral("a")});
@@ -91,12 +91,12 @@ TEST_F(UserDefaultsTest, TypedGettersNeverConvert)
 
     defaults.remove(QStringLiteral("flag"));
     EXPECT_FALSE(defaults.contains(QStringLiteral("flag")));
-    EXPECT_FALSE(UserDefaults(path()).contains(QStringLiteral("flag")));
+    EXPECT_FALSE(SettingsStore(path()).contains(QStringLiteral("flag")));
 }
 
-TEST_F(UserDefaultsTest, FileIsPlainJsonWithDottedKeysAtTheTop)
+TEST_F(SettingsStoreTest, FileIsPlainJsonWithDottedKeysAtTheTop)
 {
-    UserDefaults defaults(path());
+    SettingsStore defaults(path());
     defaults.setBool(QStringLiteral("subtitle.layoutDensity.enabled"), true);
     defaults.setString(QStringLiteral("subtitle.layoutDensity"), QStringLiteral("compact"));
     const nlohmann::json onDisk = nlohmann::json::parse(readAll(path()).toStdString());
@@ -106,7 +106,7 @@ TEST_F(UserDefaultsTest, FileIsPlainJsonWithDottedKeysAtTheTop)
               QStringList{QStringLiteral("settings.json")});
 }
 
-TEST_F(UserDefaultsTest, FileIsPrivateToTheUserEvenWhenItWasNot)
+TEST_F(SettingsStoreTest, FileIsPrivateToTheUserEvenWhenItWasNot)
 {
     // A file and folder left readable by others (an older version, a copy).
     writeAll(path(), "{not json");
@@ -115,7 +115,7 @@ TEST_F(UserDefaultsTest, FileIsPrivateToTheUserEvenWhenItWasNot)
                                                   | QFileDevice::ReadOther));
     ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
                                                   | QFileDevice::ReadOther | QFileDevice::ExeOther));
-    UserDefaults defaults(path());
+    SettingsStore defaults(path());
     defaults.setBool(QStringLiteral("a"), true);
 
     const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
@@ -126,7 +126,7 @@ TEST_F(UserDefaultsTest, FileIsPrivateToTheUserEvenWhenItWasNot)
     EXPECT_EQ(QFileInfo(folder).permissions() & mask, ownerOnly | QFileDevice::ExeOwner);
 }
 
-TEST_F(UserDefaultsTest, CorruptFileReadsEmptyAndIsKeptUntilTheNextChange)
+TEST_F(SettingsStoreTest, CorruptFileReadsEmptyAndIsKeptUntilTheNextChange)
 {
     struct Case {
         const char *name;
@@ -143,20 +143,20 @@ TEST_F(UserDefaultsTest, CorruptFileReadsEmptyAndIsKeptUntilTheNextChange)
         QFile::remove(path());
         QFile::remove(path() + QStringLiteral(".corrupt"));
         writeAll(path(), c.content);
-        UserDefaults defaults(path());
+        SettingsStore defaults(path());
         EXPECT_TRUE(defaults.snapshot().empty()) << c.name;
         EXPECT_EQ(defaults.stringValue(QStringLiteral("a")), std::nullopt) << c.name;
         EXPECT_EQ(readAll(path()), c.content) << c.name;
 
         defaults.setBool(QStringLiteral("a"), true);
-        EXPECT_EQ(UserDefaults(path()).boolValue(QStringLiteral("a")), true) << c.name;
+        EXPECT_EQ(SettingsStore(path()).boolValue(QStringLiteral("a")), true) << c.name;
         EXPECT_EQ(readAll(path() + QStringLiteral(".corrupt")), c.content) << c.name;
     }
 }
 
-TEST_F(UserDefaultsTest, ConcurrentWritersLoseNothing)
+TEST_F(SettingsStoreTest, ConcurrentWritersLoseNothing)
 {
-    UserDefaults defaults(path());
+    SettingsStore defaults(path());
     std::vector<std::thread> writers;
     for (int t = 0; t < 4; ++t) {
         writers.emplace_back([&defaults, t] {
@@ -166,15 +166,15 @@ TEST_F(UserDefaultsTest, ConcurrentWritersLoseNothing)
     }
     for (std::thread &writer : writers)
         writer.join();
-    const UserDefaults reread(path());
+    const SettingsStore reread(path());
     EXPECT_EQ(reread.snapshot().size(), 100u);
     EXPECT_EQ(reread.integerValue(QStringLiteral("w3.24")), 24);
 }
 
-TEST(UserDefaultsStandard, LivesInTheXdgConfigFolder)
+TEST(SettingsStoreStandard, LivesInTheXdgConfigFolder)
 {
     const QString expected = servicestest::sandboxRoot() + QStringLiteral("/config/Klemvo/settings.json");
-    EXPECT_EQ(UserDefaults::standard().filePath(), expected);
-    UserDefaults::standard().setBool(QStringLiteral("standard.check"), true);
+    EXPECT_EQ(SettingsStore::standard().filePath(), expected);
+    SettingsStore::standard().setBool(QStringLiteral("standard.check"), true);
     EXPECT_TRUE(QFileInfo::exists(expected));
 }

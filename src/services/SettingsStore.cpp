@@ -1,4 +1,4 @@
-#include "services/UserDefaults.h"
+#include "services/SettingsStore.h"
 
 #include "services/KlemvoLogger.h"
 
@@ -57,21 +57,21 @@ bool nestsTooDeeply(const QByteArray &bytes)
 
 } // namespace
 
-UserDefaults &UserDefaults::standard()
+SettingsStore &SettingsStore::standard()
 {
     // Never destroyed: background work may read settings while the process exits.
-    static UserDefaults *const instance = new UserDefaults(
+    static SettingsStore *const instance = new SettingsStore(
         QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
         QStringLiteral("/Klemvo/settings.json"));
     return *instance;
 }
 
-UserDefaults::UserDefaults(QString filePath) : filePath_(std::move(filePath))
+SettingsStore::SettingsStore(QString filePath) : filePath_(std::move(filePath))
 {
     load();
 }
 
-void UserDefaults::load()
+void SettingsStore::load()
 {
     QFile file(filePath_);
     if (!file.exists())
@@ -97,7 +97,7 @@ void UserDefaults::load()
                             QStringLiteral("设置文件无法解析，按空设置读取：") + filePath_);
 }
 
-void UserDefaults::save()
+void SettingsStore::save()
 {
     // Private like the logs: the folder 0700, the file and its copies 0600.
     constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
@@ -121,13 +121,13 @@ void UserDefaults::save()
     }
 }
 
-bool UserDefaults::contains(const QString &key) const
+bool SettingsStore::contains(const QString &key) const
 {
     std::lock_guard lock(mutex_);
     return values_.contains(utf8(key));
 }
 
-std::optional<nlohmann::json> UserDefaults::value(const QString &key) const
+std::optional<nlohmann::json> SettingsStore::value(const QString &key) const
 {
     std::lock_guard lock(mutex_);
     const auto found = values_.find(utf8(key));
@@ -136,7 +136,7 @@ std::optional<nlohmann::json> UserDefaults::value(const QString &key) const
     return *found;
 }
 
-std::optional<bool> UserDefaults::boolValue(const QString &key) const
+std::optional<bool> SettingsStore::boolValue(const QString &key) const
 {
     const auto stored = value(key);
     if (!stored || !stored->is_boolean())
@@ -144,7 +144,7 @@ std::optional<bool> UserDefaults::boolValue(const QString &key) const
     return stored->get<bool>();
 }
 
-std::optional<qint64> UserDefaults::integerValue(const QString &key) const
+std::optional<qint64> SettingsStore::integerValue(const QString &key) const
 {
     const auto stored = value(key);
     if (!stored)
@@ -160,7 +160,7 @@ std::optional<qint64> UserDefaults::integerValue(const QString &key) const
     return std::nullopt;
 }
 
-std::optional<double> UserDefaults::doubleValue(const QString &key) const
+std::optional<double> SettingsStore::doubleValue(const QString &key) const
 {
     const auto stored = value(key);
     if (!stored || !stored->is_number())
@@ -168,7 +168,7 @@ std::optional<double> UserDefaults::doubleValue(const QString &key) const
     return stored->get<double>();
 }
 
-std::optional<QString> UserDefaults::stringValue(const QString &key) const
+std::optional<QString> SettingsStore::stringValue(const QString &key) const
 {
     const auto stored = value(key);
     if (!stored || !stored->is_string())
@@ -176,7 +176,7 @@ std::optional<QString> UserDefaults::stringValue(const QString &key) const
     return fromUtf8(stored->get_ref<const std::string &>());
 }
 
-std::optional<QStringList> UserDefaults::stringListValue(const QString &key) const
+std::optional<QStringList> SettingsStore::stringListValue(const QString &key) const
 {
     const auto stored = value(key);
     if (!stored || !stored->is_array())
@@ -191,7 +191,7 @@ std::optional<QStringList> UserDefaults::stringListValue(const QString &key) con
     return list;
 }
 
-std::optional<QByteArray> UserDefaults::dataValue(const QString &key) const
+std::optional<QByteArray> SettingsStore::dataValue(const QString &key) const
 {
     const auto stored = value(key);
     if (!stored || !stored->is_object() || stored->size() != 1)
@@ -207,29 +207,29 @@ std::optional<QByteArray> UserDefaults::dataValue(const QString &key) const
     return *decoded;
 }
 
-void UserDefaults::setBool(const QString &key, bool value)
+void SettingsStore::setBool(const QString &key, bool value)
 {
     setValue(key, nlohmann::json(value));
 }
 
-void UserDefaults::setInteger(const QString &key, qint64 value)
+void SettingsStore::setInteger(const QString &key, qint64 value)
 {
     setValue(key, nlohmann::json(static_cast<std::int64_t>(value)));
 }
 
-void UserDefaults::setDouble(const QString &key, double value)
+void SettingsStore::setDouble(const QString &key, double value)
 {
     // JSON has no infinities or NaN; such a value is stored as null and
     // reads back as absent.
     setValue(key, std::isfinite(value) ? nlohmann::json(value) : nlohmann::json(nullptr));
 }
 
-void UserDefaults::setString(const QString &key, const QString &value)
+void SettingsStore::setString(const QString &key, const QString &value)
 {
     setValue(key, nlohmann::json(utf8(value)));
 }
 
-void UserDefaults::setStringList(const QString &key, const QStringList &value)
+void SettingsStore::setStringList(const QString &key, const QStringList &value)
 {
     nlohmann::json list = nlohmann::json::array();
     for (const QString &element : value)
@@ -237,13 +237,13 @@ void UserDefaults::setStringList(const QString &key, const QStringList &value)
     setValue(key, list);
 }
 
-void UserDefaults::setData(const QString &key, const QByteArray &value)
+void SettingsStore::setData(const QString &key, const QByteArray &value)
 {
     const QByteArray encoded = value.toBase64();
     setValue(key, nlohmann::json{{dataKey, std::string(encoded.constData(), static_cast<size_t>(encoded.size()))}});
 }
 
-void UserDefaults::setValue(const QString &key, const nlohmann::json &value)
+void SettingsStore::setValue(const QString &key, const nlohmann::json &value)
 {
     std::lock_guard lock(mutex_);
     const std::string name = utf8(key);
@@ -254,14 +254,14 @@ void UserDefaults::setValue(const QString &key, const nlohmann::json &value)
     save();
 }
 
-void UserDefaults::remove(const QString &key)
+void SettingsStore::remove(const QString &key)
 {
     std::lock_guard lock(mutex_);
     if (values_.erase(utf8(key)) > 0)
         save();
 }
 
-nlohmann::json UserDefaults::snapshot() const
+nlohmann::json SettingsStore::snapshot() const
 {
     std::lock_guard lock(mutex_);
     return values_;
