@@ -1,7 +1,7 @@
 #include "ui/convert/ConvertControls.h"
 
 #include "services/Localization.h"
-#include "ui/shell/SymbolIcon.h"
+#include "ui/widgets/SymbolIcon.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

@@ -8,7 +8,7 @@
 #include "transcode/QueueManager.h"
 #include "ui/convert/ConvertSettingsModel.h"
 #include "ui/convert/UniqueOutputURL.h"
-#include "ui/shell/Prompts.h"
+#include "ui/widgets/Prompts.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -17,9 +17,9 @@
 #include "ui/convert/ConvertSettingsModel.h"
 #include "ui/convert/ConvertSettingsView.h"
 #include "ui/convert/WatchFolderStrip.h"
-#include "ui/shell/DialogPrompts.h"
-#include "ui/shell/MediaInfoBarView.h"
-#include "ui/shell/SymbolIcon.h"
+#include "ui/widgets/DialogPrompts.h"
+#include "ui/convert/MediaInfoBarView.h"
+#include "ui/widgets/SymbolIcon.h"
 #include "workspace/views/EmptyWorkspaceView.h"
 
 #include <QFileInfo>

@@ -5,9 +5,9 @@
 #include "transcode/ConvertResolutionOptions.h"
 #include "ui/convert/ConvertBatchFileList.h"
 #include "ui/convert/ConvertControls.h"
-#include "ui/shell/FlowLayout.h"
-#include "ui/shell/MediaInfoBarView.h"
-#include "ui/shell/Prompts.h"
+#include "ui/widgets/FlowLayout.h"
+#include "ui/convert/MediaInfoBarView.h"
+#include "ui/widgets/Prompts.h"
 
 #include <QApplication>
 #include <QComboBox>

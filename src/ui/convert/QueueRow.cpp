@@ -2,9 +2,9 @@
 
 #include "app/AppState.h"
 #include "services/Localization.h"
-#include "ui/shell/ElidedLabel.h"
-#include "ui/shell/SymbolIcon.h"
-#include "ui/shell/ThumbnailView.h"
+#include "ui/widgets/ElidedLabel.h"
+#include "ui/widgets/SymbolIcon.h"
+#include "ui/widgets/ThumbnailView.h"
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
@@ -82,7 +82,7 @@ QueueRow::QueueRow(std::shared_ptr<TranscodeJob> job, QueueManager &queue, AppSt
     auto *contentLayout = new QHBoxLayout(content_);
     contentLayout->setContentsMargins(0, 0, 0, 0);
     contentLayout->setSpacing(12);
-    contentLayout->addWidget(new ThumbnailView(job_->sourceItem(), QSize(thumbnailWidth, thumbnailHeight), 6, content_), 0, Qt::AlignVCenter);
+    contentLayout->addWidget(new ThumbnailView(job_->sourceItem().thumbnail, QSize(thumbnailWidth, thumbnailHeight), 6, content_), 0, Qt::AlignVCenter);
 
     auto *column = new QVBoxLayout;
     column->setSpacing(4);

@@ -4,10 +4,10 @@
 #include "media/MediaDisplayText.h"
 #include "services/Localization.h"
 #include "ui/convert/ColorRole.h"
-#include "ui/shell/ElidedLabel.h"
+#include "ui/widgets/ElidedLabel.h"
 #include "app/DesktopServices.h"
 #include "ui/convert/RoundedPanel.h"
-#include "ui/shell/SymbolIcon.h"
+#include "ui/widgets/SymbolIcon.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

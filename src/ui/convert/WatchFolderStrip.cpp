@@ -2,9 +2,9 @@
 
 #include "services/Localization.h"
 #include "ui/convert/ColorRole.h"
-#include "ui/shell/ElidedLabel.h"
-#include "ui/shell/FlowLayout.h"
-#include "ui/shell/SymbolIcon.h"
+#include "ui/widgets/ElidedLabel.h"
+#include "ui/widgets/FlowLayout.h"
+#include "ui/widgets/SymbolIcon.h"
 #include "watch/WatchFolderManager.h"
 
 #include <QFrame>

@@ -17,8 +17,8 @@
 #include "ui/settings/SettingsStyle.h"
 #include "ui/settings/WatchFolderSections.h"
 #include "models/LocalModelStore.h"
-#include "ui/shell/DialogPrompts.h"
-#include "ui/shell/LocalModelsSettingsSection.h"
+#include "ui/widgets/DialogPrompts.h"
+#include "ui/settings/LocalModelsSettingsSection.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

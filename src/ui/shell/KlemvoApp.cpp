@@ -13,10 +13,10 @@
 #include "services/Localization.h"
 #include "translation/OfflineTranslatorActivity.h"
 #include "services/SettingsStore.h"
-#include "ui/shell/FileDialogOpenPanel.h"
+#include "ui/widgets/FileDialogOpenPanel.h"
 #include "ui/shell/WorkspaceFolderDialog.h"
 #include "ui/shell/MainWindow.h"
-#include "ui/shell/MessageBoxAlerts.h"
+#include "ui/widgets/MessageBoxAlerts.h"
 #include "ui/shell/WindowScenes.h"
 
 #include <QCoreApplication>

@@ -5,7 +5,7 @@
 #include "recognition/LocalTranscriber.h"
 #include "services/Localization.h"
 #include "services/SettingsStore.h"
-#include "ui/shell/ModelViewParts.h"
+#include "ui/widgets/ModelViewParts.h"
 #include "ui/subtitles/BusySpinner.h"
 #include "ui/subtitles/LocalModelDownloadPanel.h"
 #include "ui/subtitles/SheetParts.h"

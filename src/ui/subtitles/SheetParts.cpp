@@ -1,7 +1,7 @@
 #include "ui/subtitles/SheetParts.h"
 
 #include "app/ThemePalette.h"
-#include "ui/shell/ModelViewParts.h"
+#include "ui/widgets/ModelViewParts.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -9,7 +9,7 @@
 #include "ui/convert/ConvertModeView.h"
 #include "ui/convert/ConvertSettingsView.h"
 #include "ui/convert/UniqueOutputURL.h"
-#include "ui/shell/MediaInfoBarView.h"
+#include "ui/convert/MediaInfoBarView.h"
 
 #include "FakeMediaPlayer.h"
 #include "RecordingDesktopServices.h"

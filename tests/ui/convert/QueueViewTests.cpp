@@ -4,7 +4,7 @@
 #include "app/AppState.h"
 #include "services/AppLanguage.h"
 #include "services/SettingsStore.h"
-#include "ui/shell/ElidedLabel.h"
+#include "ui/widgets/ElidedLabel.h"
 #include "ui/convert/QueueView.h"
 
 #include <QApplication>

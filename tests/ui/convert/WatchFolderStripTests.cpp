@@ -3,7 +3,7 @@
 #include "app/ThemePalette.h"
 #include "services/SettingsStore.h"
 #include "ui/convert/ColorRole.h"
-#include "ui/shell/FlowLayout.h"
+#include "ui/widgets/FlowLayout.h"
 #include "watch/WatchFolderManager.h"
 #include "watch/WorkspaceBookmark.h"
 

@@ -8,7 +8,7 @@
 #include "services/SettingsStore.h"
 #include "ui/settings/PreferencesView.h"
 #include "ui/settings/WatchFolderSections.h"
-#include "ui/shell/LocalModelsSettingsSection.h"
+#include "ui/settings/LocalModelsSettingsSection.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/shell/RootView.h"
 #include "ui/shell/WindowScenes.h"

@@ -1,8 +1,8 @@
-#include "ui/shell/ModelViewParts.h"
+#include "ui/widgets/ModelViewParts.h"
 
 #include "app/ThemePalette.h"
 #include "services/SystemInformation.h"
-#include "ui/shell/SymbolIcon.h"
+#include "ui/widgets/SymbolIcon.h"
 
 #include <QLabel>
 #include <QProgressBar>

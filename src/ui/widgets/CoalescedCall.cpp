@@ -1,4 +1,4 @@
-#include "ui/shell/CoalescedCall.h"
+#include "ui/widgets/CoalescedCall.h"
 
 #include <QTimer>
 

@@ -1,5 +1,5 @@
 #include "media/MediaInfoBar.h"
-#include "ui/shell/MediaInfoBarView.h"
+#include "ui/convert/MediaInfoBarView.h"
 
 #include <QLabel>
 #include <QSignalSpy>

@@ -3,7 +3,7 @@
 #include "ScriptedPrompts.h"
 #include "models/LocalModelStore.h"
 #include "services/SystemInformation.h"
-#include "ui/shell/LocalModelsSettingsSection.h"
+#include "ui/settings/LocalModelsSettingsSection.h"
 
 #include <gtest/gtest.h>
 

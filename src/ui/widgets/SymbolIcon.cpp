@@ -1,4 +1,4 @@
-#include "ui/shell/SymbolIcon.h"
+#include "ui/widgets/SymbolIcon.h"
 
 #include <QFile>
 #include <QPainter>

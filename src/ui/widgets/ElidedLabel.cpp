@@ -1,4 +1,4 @@
-#include "ui/shell/ElidedLabel.h"
+#include "ui/widgets/ElidedLabel.h"
 
 #include <QEvent>
 #include <QPainter>

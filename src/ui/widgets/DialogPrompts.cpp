@@ -1,4 +1,4 @@
-#include "ui/shell/DialogPrompts.h"
+#include "ui/widgets/DialogPrompts.h"
 
 #include "services/Localization.h"
 

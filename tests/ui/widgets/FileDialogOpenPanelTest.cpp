@@ -1,8 +1,7 @@
-#include "ShellTestSupport.h"
 #include "TestSupport.h"
 
 #include "services/AppLanguage.h"
-#include "ui/shell/FileDialogOpenPanel.h"
+#include "ui/widgets/FileDialogOpenPanel.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -12,6 +11,7 @@
 #include <QFileSystemModel>
 #include <QImage>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -50,7 +50,8 @@ std::optional<OpenPanelResult> runWith(const OpenPanelRequest &request, const st
 
 TEST(FileDialogOpenPanel, TakesAFolderWithTheCheckboxState)
 {
-    const QString dir = shelltest::scratchFolder(QStringLiteral("panel"));
+    const QTemporaryDir scratch;
+    const QString dir = QDir(scratch.path()).absolutePath();
     QDir().mkpath(dir + QStringLiteral("/season"));
     testsupport::writeFile(dir + QStringLiteral("/a.mp4"), "x");
 
@@ -99,7 +100,8 @@ TEST(FileDialogOpenPanel, CancelGivesNothing)
 
 TEST(FileDialogOpenPanel, FilterListsEachExtensionOnceAndStillShowsUpperCaseNames)
 {
-    const QString dir = shelltest::scratchFolder(QStringLiteral("panel-case"));
+    const QTemporaryDir scratch;
+    const QString dir = QDir(scratch.path()).absolutePath();
     testsupport::writeFile(dir + QStringLiteral("/LOUD.MKV"), "x");
     testsupport::writeFile(dir + QStringLiteral("/notes.txt"), "x");
 

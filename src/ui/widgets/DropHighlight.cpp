@@ -1,4 +1,4 @@
-#include "ui/shell/DropHighlight.h"
+#include "ui/widgets/DropHighlight.h"
 
 #include <QPainter>
 #include <QPainterPath>

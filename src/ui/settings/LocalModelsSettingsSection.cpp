@@ -1,12 +1,12 @@
-#include "ui/shell/LocalModelsSettingsSection.h"
+#include "ui/settings/LocalModelsSettingsSection.h"
 
 #include "app/DesktopServices.h"
 #include "app/ThemePalette.h"
 #include "models/LocalModelStore.h"
 #include "recognition/LocalModelDeletion.h"
 #include "services/Localization.h"
-#include "ui/shell/Prompts.h"
-#include "ui/shell/ModelViewParts.h"
+#include "ui/widgets/Prompts.h"
+#include "ui/widgets/ModelViewParts.h"
 
 #include <QDir>
 #include <QFrame>

@@ -1,6 +1,6 @@
-#include "ui/shell/MessageBoxAlerts.h"
+#include "ui/widgets/MessageBoxAlerts.h"
 
-#include "ui/shell/DialogPrompts.h"
+#include "ui/widgets/DialogPrompts.h"
 
 #include <QMessageBox>
 #include <QPushButton>

@@ -1,16 +1,16 @@
-#include "ui/shell/ThumbnailView.h"
+#include "ui/widgets/ThumbnailView.h"
 
 #include "app/ThemePalette.h"
-#include "ui/shell/SymbolIcon.h"
+#include "ui/widgets/SymbolIcon.h"
 
 #include <QPainter>
 #include <QPainterPath>
 
 #include <algorithm>
 
-ThumbnailView::ThumbnailView(const MediaItem &item, QSize size, qreal cornerRadius, QWidget *parent)
+ThumbnailView::ThumbnailView(std::optional<Thumbnail> thumbnail, QSize size, qreal cornerRadius, QWidget *parent)
     : QWidget(parent)
-    , thumbnail_(item.thumbnail)
+    , thumbnail_(std::move(thumbnail))
     , radius_(cornerRadius)
 {
     setFixedSize(size);

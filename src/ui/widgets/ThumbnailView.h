@@ -1,16 +1,18 @@
 #pragma once
 
-#include "media/MediaItem.h"
+#include "media/Thumbnail.h"
 
 #include <QWidget>
 
-// A media item's thumbnail filling exactly its size (aspect kept, overflow
-// cut) on black, or a play symbol on the control colour while there is none.
+#include <optional>
+
+// A thumbnail filling exactly its size (aspect kept, overflow cut) on black,
+// or a play symbol on the control colour while there is none.
 // Clipped to a rounded rectangle of the given radius.
 class ThumbnailView : public QWidget {
     Q_OBJECT
 public:
-    ThumbnailView(const MediaItem &item, QSize size, qreal cornerRadius, QWidget *parent = nullptr);
+    ThumbnailView(std::optional<Thumbnail> thumbnail, QSize size, qreal cornerRadius, QWidget *parent = nullptr);
 
     bool hasImage() const;
 

@@ -1,4 +1,4 @@
-#include "ui/shell/FileDialogOpenPanel.h"
+#include "ui/widgets/FileDialogOpenPanel.h"
 
 #include "services/Localization.h"
 

@@ -1,9 +1,9 @@
-#include "ui/shell/MediaInfoBarView.h"
+#include "ui/convert/MediaInfoBarView.h"
 
 #include "app/ThemePalette.h"
 #include "services/Localization.h"
-#include "ui/shell/ElidedLabel.h"
-#include "ui/shell/SymbolIcon.h"
+#include "ui/widgets/ElidedLabel.h"
+#include "ui/widgets/SymbolIcon.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>

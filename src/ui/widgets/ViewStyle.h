@@ -9,7 +9,7 @@
 #include <QRectF>
 #include <QWidget>
 
-// Small drawing and styling helpers the chrome's views share: the system
+// Small drawing and styling helpers every view shares: the system
 // font at a point size and weight, translucent palette colours, rounded
 // fills and plain colour settings on widgets.
 namespace viewstyle {
