@@ -2,6 +2,7 @@
 
 #include "batch/BatchFileSystem.h"
 #include "batch/BatchRecognizer.h"
+#include "batch/BatchRunNoticing.h"
 #include "batch/BatchRunTask.h"
 #include "media/MediaMetadata.h"
 #include "transcode/EditExportEnvironment.h"
@@ -181,9 +182,8 @@ public:
         // `maxPixelSize` on its longer side; blocking.
         std::function<FrameGrab(const QUrl &, double position, double maxPixelSize)> grabFrame;
         SleepInhibitor *sleepInhibitor = nullptr; // the system bus's when null
-        // Posts the end-of-run notice (only when the application is not
-        // active).
-        std::function<QFuture<void>(const QString &title, const QString &body, bool appIsActive)> postNotice;
+        // Announces the end of a run; without it no notice is posted.
+        BatchRunNoticing *runNotices = nullptr;
         std::function<bool()> appIsActive;
         // Asks the sibling application what it can do; the sibling bridge
         // when empty.

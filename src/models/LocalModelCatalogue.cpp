@@ -2,7 +2,7 @@
 
 #include "services/Localization.h"
 #include "services/SettingsStore.h"
-#include "transcode/PrivateTemporaryFolder.h"
+#include "services/PrivateTemporaryFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -150,9 +150,22 @@ inline QString clipTemplate()
 }
 
 struct Notice {
-    QString title;
-    QString body;
+    qint64 succeeded = 0;
+    qint64 failed = 0;
+    std::optional<QString> outputFolderName;
     bool appIsActive = false;
+};
+
+// Keeps every end-of-run notice the manager posts.
+class RecordedNotices final : public BatchRunNoticing {
+public:
+    QFuture<void> runFinished(qint64 succeeded, qint64 failed, const std::optional<QString> &outputFolderName,
+                              bool appIsActive) override
+    {
+        list << Notice{succeeded, failed, outputFolderName, appIsActive};
+        return QtFuture::makeReadyFuture();
+    }
+    QList<Notice> list;
 };
 
 // A manager over a scratch folder of videos, with fake recognition and
@@ -163,7 +176,8 @@ public:
     std::shared_ptr<RecognitionScript> recognition = std::make_shared<RecognitionScript>();
     std::shared_ptr<AdapterScript> adapter = std::make_shared<AdapterScript>();
     QStringList logLines;
-    QList<Notice> notices;
+    RecordedNotices recordedNotices;
+    QList<Notice> &notices = recordedNotices.list;
     std::unique_ptr<SleepInhibitor> inhibitor;
     std::unique_ptr<SettingsStore> defaults;
     std::unique_ptr<BatchSubtitleManager> manager;
@@ -201,10 +215,7 @@ public:
             return std::make_unique<SubtitleState>(std::make_shared<BatchingSubtitleTranslator>(factory, 1, sleep),
                                                    nullptr, std::make_shared<KeyOnlyStore>());
         };
-        services.postNotice = [this](const QString &title, const QString &body, bool appIsActive) {
-            notices << Notice{title, body, appIsActive};
-            return QtFuture::makeReadyFuture();
-        };
+        services.runNotices = &recordedNotices;
         if (!services.appIsActive)
             services.appIsActive = [] { return false; };
         manager = std::make_unique<BatchSubtitleManager>(std::move(services));

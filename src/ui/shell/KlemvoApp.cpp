@@ -3,6 +3,7 @@
 #include "app/ApplicationBusObject.h"
 #include "transcode/PartialOutputFile.h"
 #include "app/AutomationBusObject.h"
+#include "app/CompletionNotifier.h"
 #include "app/DesktopServices.h"
 #include "app/ExternalFileEntryPoint.h"
 #include "app/KlemvoBus.h"
@@ -20,6 +21,7 @@
 #include "ui/shell/WindowScenes.h"
 
 #include <QCoreApplication>
+#include <QtConcurrent>
 #include <QThread>
 
 namespace {
@@ -33,6 +35,20 @@ public:
 
 private:
     BatchSubtitleManager &manager_;
+};
+
+// The end of a batch run as a desktop notice, under the user's switch.
+class DesktopBatchRunNotice final : public BatchRunNoticing {
+public:
+    QFuture<void> runFinished(qint64 succeeded, qint64 failed, const std::optional<QString> &outputFolderName,
+                              bool appIsActive) override
+    {
+        const QDBusConnection bus = QDBusConnection::sessionBus();
+        return QtConcurrent::run([=] {
+            CompletionNotifier::notifyBatchRunFinished(succeeded, failed, outputFolderName, appIsActive,
+                                                       SettingsStore::standard(), bus);
+        });
+    }
 };
 
 } // namespace
@@ -118,6 +134,8 @@ void KlemvoApp::launch(const LaunchRequest &request)
         batchServices.openPanel = openPanel.get();
         batchServices.defaults = &SettingsStore::standard();
         batchServices.reveal = [](const QUrl &folder) { DesktopServices::standard()->revealFiles({folder}); };
+        static DesktopBatchRunNotice runNotices;
+        batchServices.runNotices = &runNotices;
         batchSubtitle_ = std::make_unique<BatchSubtitleManager>(batchServices);
         AppState::Dependencies dependencies;
         dependencies.batchSubtitle = std::make_unique<BatchSubtitleForwarding>(*batchSubtitle_);

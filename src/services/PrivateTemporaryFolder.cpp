@@ -1,4 +1,4 @@
-#include "transcode/PrivateTemporaryFolder.h"
+#include "services/PrivateTemporaryFolder.h"
 
 #include <QDir>
 #include <QTemporaryDir>
