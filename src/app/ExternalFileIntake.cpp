@@ -1,5 +1,6 @@
 #include "app/ExternalFileIntake.h"
 
+#include "services/FileExtension.h"
 #include "services/Localization.h"
 
 #include <QDir>
@@ -14,11 +15,6 @@ QUrl standardizedFileURL(const QUrl &url)
     if (!url.isLocalFile())
         return url.adjusted(QUrl::NormalizePathSegments);
     return QUrl::fromLocalFile(QDir::cleanPath(url.toLocalFile()));
-}
-
-QString lowerExtension(const QString &path)
-{
-    return QFileInfo(path).suffix().toLower();
 }
 
 QString fileName(const QUrl &url)

@@ -68,11 +68,4 @@ std::optional<QString> muxerForExtension(const QString &extension)
     return *found;
 }
 
-QString lowerExtension(const QString &path)
-{
-    const QString name = QFileInfo(path).fileName();
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 ? QString() : name.mid(dot + 1).toLower();
-}
-
 } // namespace OutputLocations

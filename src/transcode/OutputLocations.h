@@ -26,7 +26,4 @@ QString ffmpegFileArgument(const QString &absolutePath);
 // would not know either.
 std::optional<QString> muxerForExtension(const QString &extension);
 
-// The lower-cased text after the last dot of the last path component.
-QString lowerExtension(const QString &path);
-
 } // namespace OutputLocations

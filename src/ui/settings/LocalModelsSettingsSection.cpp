@@ -5,6 +5,7 @@
 #include "models/LocalModelStore.h"
 #include "recognition/LocalModelDeletion.h"
 #include "services/Localization.h"
+#include "ui/settings/SettingsStyle.h"
 #include "ui/widgets/Prompts.h"
 #include "ui/widgets/ModelViewParts.h"
 
@@ -30,15 +31,6 @@ QLabel *wrapping(QLabel *label)
 {
     label->setWordWrap(true);
     return label;
-}
-
-QPushButton *smallButton(const QString &text)
-{
-    auto *button = new QPushButton(text);
-    QFont font = button->font();
-    font.setPointSizeF(11);
-    button->setFont(font);
-    return button;
 }
 
 } // namespace
@@ -82,7 +74,7 @@ LocalModelsSettingsSection::LocalModelsSettingsSection(LocalModelStore &store, P
     total_ = label(QString(), 11, theme.textTertiary);
     total_->setObjectName(QStringLiteral("totalOnDisk"));
     footer->addWidget(total_);
-    auto *reveal = smallButton(localized("在文件管理器中显示"));
+    auto *reveal = settingsstyle::smallButton(localized("在文件管理器中显示"));
     reveal->setFlat(true);
     reveal->setCursor(Qt::PointingHandCursor);
     connect(reveal, &QPushButton::clicked, this, &LocalModelsSettingsSection::revealModelsFolder);
@@ -201,7 +193,7 @@ QWidget *LocalModelsSettingsSection::makeRow(LocalModelID id)
     header->addLayout(names, 1);
 
     if (status.kind == Kind::downloading) {
-        auto *cancel = smallButton(localized("取消"));
+        auto *cancel = settingsstyle::smallButton(localized("取消"));
         connect(cancel, &QPushButton::clicked, this, [this, id] { store_.cancel(id); });
         header->addWidget(cancel);
     } else {
@@ -209,11 +201,11 @@ QWidget *LocalModelsSettingsSection::makeRow(LocalModelID id)
         header->addWidget(size);
         if (status.kind == Kind::downloaded) {
             header->addWidget(ModelViewParts::symbol(QStringLiteral("checkmark.circle.fill"), theme.success, 12));
-            auto *remove = smallButton(localized("删除"));
+            auto *remove = settingsstyle::smallButton(localized("删除"));
             connect(remove, &QPushButton::clicked, this, [this, id] { askToDelete(id); });
             header->addWidget(remove);
         } else {
-            auto *download = smallButton(localized("下载"));
+            auto *download = settingsstyle::smallButton(localized("下载"));
             download->setEnabled(!reason);
             connect(download, &QPushButton::clicked, this, [this, id] { startDownload(id); });
             header->addWidget(download);

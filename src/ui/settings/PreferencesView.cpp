@@ -47,13 +47,6 @@ QVBoxLayout *stack(QWidget *owner, int spacing)
     return layout;
 }
 
-QPushButton *smallButton(const QString &text)
-{
-    auto *button = new QPushButton(text);
-    button->setFont(font(11));
-    return button;
-}
-
 // Keeps the scrolling column as tall as its wrapped texts need at the
 // window's width, also after a group rebuilt itself.
 class ColumnFitter final : public QObject {

@@ -18,14 +18,6 @@
 
 namespace {
 
-QFrame *divider(const ThemePalette &theme)
-{
-    auto *line = new QFrame;
-    line->setFixedHeight(1);
-    viewstyle::setBackground(line, theme.separator);
-    return line;
-}
-
 // One provider: name, badge and note on the left, the outward symbol on the
 // right; the whole row is the button.
 class SignupRow final : public QAbstractButton {
@@ -134,7 +126,7 @@ TranslationProviderSignupSheet::TranslationProviderSignupSheet(std::function<voi
     });
     header->addWidget(done);
     column->addLayout(header);
-    column->addWidget(divider(theme));
+    column->addWidget(viewstyle::divider(theme.separator));
 
     auto *list = new QWidget;
     list->setObjectName(QStringLiteral("providerList"));
@@ -146,7 +138,7 @@ TranslationProviderSignupSheet::TranslationProviderSignupSheet(std::function<voi
         auto *row = new SignupRow(info, theme);
         connect(row, &QAbstractButton::clicked, this, [this, address = info.signupURL] { openUrl_(address); });
         rows->addWidget(row);
-        rows->addWidget(divider(theme));
+        rows->addWidget(viewstyle::divider(theme.separator));
     }
     rows->addStretch();
 

@@ -2,6 +2,8 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
@@ -9,23 +11,55 @@
 #include <QRectF>
 #include <QWidget>
 
-// Small drawing and styling helpers every view shares: the system
-// font at a point size and weight, translucent palette colours, rounded
-// fills and plain colour settings on widgets.
+// Small drawing and styling helpers every view shares: fonts at a point
+// size and weight, translucent palette colours, rounded fills, dividers and
+// plain colour settings on widgets.
 namespace viewstyle {
 
+// `base` at another point size and weight.
+inline QFont sizedFont(QFont base, qreal points, QFont::Weight weight = QFont::Normal)
+{
+    base.setPointSizeF(points);
+    base.setWeight(weight);
+    return base;
+}
+
+// The application's font at a point size and weight.
 inline QFont systemFont(qreal points, QFont::Weight weight = QFont::Normal)
 {
-    QFont font;
-    font.setPointSizeF(points);
-    font.setWeight(weight);
-    return font;
+    return sizedFont(QFont(), points, weight);
 }
 
 inline QColor withAlpha(QColor color, qreal alpha)
 {
     color.setAlphaF(color.alphaF() * alpha);
     return color;
+}
+
+// "rgba(r, g, b, a)" with every part 0-255, for style sheets.
+inline QString rgbaText(const QColor &color)
+{
+    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(color.red()).arg(color.green()).arg(color.blue()).arg(color.alpha());
+}
+
+// A one-pixel line across its row in `color`; `indent` leaves that much of
+// its left side empty. The colour is the line's own style sheet, so a
+// parent's style sheet cannot paint over it.
+inline QWidget *divider(const QColor &color, QWidget *parent = nullptr, int indent = 0)
+{
+    auto *line = new QFrame(parent);
+    line->setFrameShape(QFrame::NoFrame);
+    line->setFixedHeight(1);
+    line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(rgbaText(color)));
+    if (indent <= 0)
+        return line;
+    auto *holder = new QWidget(parent);
+    holder->setFixedHeight(1);
+    auto *layout = new QHBoxLayout(holder);
+    layout->setContentsMargins(indent, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(line);
+    return holder;
 }
 
 inline void fillRounded(QPainter &painter, const QRectF &rect, qreal radius, const QColor &color)
