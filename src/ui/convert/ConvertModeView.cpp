@@ -54,7 +54,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.setPen(color(ColorRole::textPrimary));
+        painter.setPen(color(&ThemePalette::textPrimary));
         painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
                          fontMetrics().elidedText(text_, Qt::ElideMiddle, width()));
     }

@@ -207,7 +207,14 @@ Q_SIGNALS:
 
 private:
     template <typename T>
-    bool assign(T &field, const T &value);
+    bool assign(T &field, const T &value)
+    {
+        if (field == value)
+            return false;
+        field = value;
+        return true;
+    }
+
     void afterChange(bool presetMayChange);
     void restartKeyframeTask();
     void runKeyframeLookup();
