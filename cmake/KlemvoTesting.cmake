@@ -2,7 +2,9 @@
 #
 # One GoogleTest program per area keeps link time down. Every test it holds
 # carries the CTest label of its area, so `ctest -L <area>` runs just that
-# area. GUI areas get a QApplication on the offscreen platform; the others a
+# area. The timeout only catches a hang: a loaded machine runs the heaviest
+# tests (real engines, real encodes) several times slower than a quiet one.
+# GUI areas get a QApplication on the offscreen platform; the others a
 # QCoreApplication.
 function(klemvo_add_test_area area)
   cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS;LABELS" ${ARGN})
@@ -22,5 +24,5 @@ function(klemvo_add_test_area area)
     PROPERTIES
       LABELS "${name};${ARG_LABELS}"
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-      TIMEOUT 300)
+      TIMEOUT 900)
 endfunction()

@@ -12,18 +12,26 @@
 #include "ui/convert/ConvertCompletionAction.h"
 #include "ui/convert/ConvertModeView.h"
 #include "ui/convert/QueueView.h"
+#include "ui/batch/BatchSubtitleModeView.h"
 #include "ui/settings/PreferencesView.h"
 #include "services/AllocatorTuning.h"
 #include "services/Localization.h"
 #include "ui/widgets/DialogPrompts.h"
 #include "ui/shell/KlemvoApp.h"
+#include "ui/shell/PlaceholderView.h"
 #include "watch/WatchFolderManager.h"
+#include "workspace/views/EditModeView.h"
 
 #include <QApplication>
+#include <QMessageLogContext>
 #include <QDir>
 #include <QStyleFactory>
 
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -35,6 +43,46 @@ void installOfflineTranslation()
     environment.translator = &sharedHyMT2Translator;
     environment.sibling = TesselWhisperTranslator::adapterRoute();
     HyMT2TranslationAdapter::installEnvironment(std::move(environment));
+}
+
+// Qt aborts (and leaves a core dump) when no window system can be reached.
+// While the application object is made, Qt's messages wait: a fatal one ends
+// the program with one line saying why and a plain error status; otherwise
+// they go on to the handler that was there.
+struct HeldMessage {
+    QtMsgType type;
+    QByteArray category;
+    QString text;
+};
+std::vector<HeldMessage> heldMessages;
+
+void holdOrExit(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type != QtFatalMsg) {
+        heldMessages.push_back({type, QByteArray(context.category ? context.category : "default"), message});
+        return;
+    }
+    const bool named = !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    std::fputs(named ? "klemvo: the display could not be reached; Klemvo needs a graphical session to open its window\n"
+                     : "klemvo: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+                       "Klemvo needs a graphical session to open its window\n",
+               stderr);
+    std::_Exit(1);
+}
+
+std::unique_ptr<QApplication> makeApplicationOrExit(int &argc, char **argv)
+{
+    const QtMessageHandler before = qInstallMessageHandler(holdOrExit);
+    auto application = std::make_unique<QApplication>(argc, argv);
+    qInstallMessageHandler(before);
+    for (const HeldMessage &held : std::exchange(heldMessages, {})) {
+        const QMessageLogContext context(nullptr, 0, nullptr, held.category.constData());
+        if (before)
+            before(held.type, context, held.text);
+        else
+            std::fprintf(stderr, "%s\n", held.text.toLocal8Bit().constData());
+    }
+    return application;
 }
 
 } // namespace
@@ -56,7 +104,7 @@ int main(int argc, char **argv)
         return parsed.exitStatus;
     }
 
-    QApplication application(argc, argv);
+    const std::unique_ptr<QApplication> application = makeApplicationOrExit(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("klemvo"));
 
     // The workspaces of other areas, made where the whole application is put together.
@@ -72,6 +120,11 @@ int main(int argc, char **argv)
     };
     options.views = ShellViews::standard(std::move(services));
     options.views.player = [](AppState &app) -> QWidget * { return new PlayerStageView(app); };
+    options.views.edit = [](AppState &app) -> QWidget * {
+        EditModeView::Services edit;
+        edit.player = [](AppState &app) -> QWidget * { return new PlayerStageView(app); };
+        return new EditModeView(app, std::move(edit));
+    };
     options.views.floatingPreview = [](AppState &app) -> QWidget * { return new FloatingPreviewView(app); };
     options.views.convert = [windows = options.views.windows](AppState &app) -> QWidget * {
         ConvertModeView::Services convert;
@@ -79,7 +132,15 @@ int main(int argc, char **argv)
         return new ConvertModeView(app, std::move(convert));
     };
     options.views.preferences = PreferencesView::factory();
+    // The batch tab works on the batch list the application makes at launch.
+    auto running = std::make_shared<KlemvoApp *>(nullptr);
+    options.views.batchSubtitles = [running](AppState &) -> QWidget * {
+        if (BatchSubtitleManager *manager = *running ? (*running)->batchSubtitle() : nullptr)
+            return new BatchSubtitleModeView(*manager, {});
+        return new PlaceholderView(QStringLiteral("batchSubtitles"));
+    };
     KlemvoApp klemvo(options);
+    *running = &klemvo;
     switch (klemvo.claim(*parsed.request)) {
     case KlemvoApp::Role::forwarded:
         return 0;

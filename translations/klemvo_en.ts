@@ -138,6 +138,12 @@ This file is still queued; Export asks for confirmation first.</translation>
         <translation>The audio of %1$@ files will be written to this folder</translation>
     </message>
     <message>
+        <source>%1$@ 个文件读取媒体信息失败，已从列表中移除：
+</source>
+        <translation>Could not read the media information of %1$@ files; they were removed from the list:
+</translation>
+    </message>
+    <message>
         <source>%1$@ 个文件都与 %2$@ 兼容，可直通</source>
         <translation>All %1$@ files are compatible with %2$@ and can be copied</translation>
     </message>
@@ -152,6 +158,10 @@ This file is still queued; Export asks for confirmation first.</translation>
     <message>
         <source>%1$@ 个文件重新编码后将输出到这个目录</source>
         <translation>%1$@ files will be re-encoded into this folder</translation>
+    </message>
+    <message>
+        <source>%1$@ 个视频失败</source>
+        <translation>%1$@ videos failed</translation>
     </message>
     <message>
         <source>%1$@ 中途断开了连接</source>
@@ -174,12 +184,24 @@ This file is still queued; Export asks for confirmation first.</translation>
         <translation>%1$@ h %2$@ min</translation>
     </message>
     <message>
+        <source>%1$@ 条</source>
+        <translation>%1$@</translation>
+    </message>
+    <message>
+        <source>%1$@ 条字幕全部通过</source>
+        <translation>All %1$@ cues pass</translation>
+    </message>
+    <message>
         <source>%1$@ 条字幕没有拿到译文</source>
         <translation>%1$@ subtitles got no translation</translation>
     </message>
     <message>
         <source>%1$@ 条字幕轨</source>
         <translation>Subtitle tracks: %1$@</translation>
+    </message>
+    <message>
+        <source>%1$@ 条有问题，共 %2$@ 条</source>
+        <translation>%1$@ of %2$@ cues have problems</translation>
     </message>
     <message>
         <source>%1$@ 条翻译失败：%2$@</source>
@@ -192,6 +214,18 @@ This file is still queued; Export asks for confirmation first.</translation>
     <message>
         <source>%1$@ 秒</source>
         <translation>%1$@ s</translation>
+    </message>
+    <message>
+        <source>%1$@ 行（全部）</source>
+        <translation>%1$@ rows (all)</translation>
+    </message>
+    <message>
+        <source>%1$@ 要把请求转到另一个服务器（%2$@），为保护 API Key 已拒绝</source>
+        <translation>%1$@ tried to send the request on to another server (%2$@); refused to protect your API key</translation>
+    </message>
+    <message>
+        <source>%1$@ 译文</source>
+        <translation>%1$@ translation</translation>
     </message>
     <message>
         <source>%1$@ 长时间没有响应，请求已超时</source>
@@ -364,6 +398,14 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>TesselWhisper %1$@ is too old for offline translation (9.5 or later is needed)</translation>
     </message>
     <message>
+        <source>TesselWhisper 写回的结果文件无法读取，这次生成已中止</source>
+        <translation>The result file TesselWhisper wrote back cannot be read; this generation was stopped</translation>
+    </message>
+    <message>
+        <source>TesselWhisper 写回的翻译结果无法读取，Hy-MT2 翻译已放弃这一批</source>
+        <translation>The translation result TesselWhisper wrote back cannot be read; Hy-MT2 translation gave up on this batch</translation>
+    </message>
+    <message>
         <source>TesselWhisper 取消了这批翻译</source>
         <translation>TesselWhisper cancelled this batch of translations</translation>
     </message>
@@ -414,6 +456,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
     <message>
         <source>WAV（PCM）</source>
         <translation>WAV (PCM)</translation>
+    </message>
+    <message>
+        <source>_剪辑</source>
+        <translation>_cut</translation>
     </message>
     <message>
         <source>_片段</source>
@@ -502,6 +548,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>“%1$@” hit: %2$@.
 
 **Everything already translated is kept, and nothing left was marked as failed** — once it is sorted out (top up / change key / wait for the rate-limit window), click “Continue” to translate again from this item; nothing already translated is paid for twice. If you don&apos;t want to wait, click “Stop”; next time the run picks up from what is on disk.</translation>
+    </message>
+    <message>
+        <source>「%1$@」读取媒体信息失败：%2$@。已从列表中移除。</source>
+        <translation>Could not read the media information of &quot;%1$@&quot;: %2$@. It was removed from the list.</translation>
     </message>
     <message>
         <source>「%1$@」还没下载</source>
@@ -640,6 +690,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>The secure connection to %1$@ failed</translation>
     </message>
     <message>
+        <source>与下一条合并</source>
+        <translation>Merge with next</translation>
+    </message>
+    <message>
         <source>与源封装相同且所有轨都保留，输出内容跟源文件一致；换成其它封装才有实际作用</source>
         <translation>Same container as the source with every track kept: the output equals the source; choose another container for a real change</translation>
     </message>
@@ -650,6 +704,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
     <message>
         <source>两个下载源都暂时不可用（HTTP %1$@）。请稍后再点「重试」。</source>
         <translation>Both download sources are temporarily unavailable (HTTP %1$@). Click “Retry” later.</translation>
+    </message>
+    <message>
+        <source>两个帧率一样，时间轴不需要改动</source>
+        <translation>Both frame rates are the same; the timeline needs no change</translation>
     </message>
     <message>
         <source>两者</source>
@@ -670,6 +728,12 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
     <message>
         <source>主字幕已就绪、可以正常压制；这几份附加导出没写成功：</source>
         <translation>The main subtitle is ready and can be burned; these additional exports could not be written: </translation>
+    </message>
+    <message>
+        <source>也可以直接把视频拖进这个窗口——只想转几个的时候不必先整理出一个文件夹。
+拖文件夹进来则等于扫描那个文件夹。</source>
+        <translation>You can also drag videos straight into this window — no need to gather a folder when you only want a few.
+Dragging a folder in scans that folder.</translation>
     </message>
     <message>
         <source>交换原文译文</source>
@@ -756,6 +820,12 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>Prefer embedded track</translation>
     </message>
     <message>
+        <source>会先检查每个视频是否已有同名 SRT，缺字幕的可以在本机批量识别语音，
+再勾选要处理的视频，统一翻译、统一样式、批量生成烧录好字幕的视频。</source>
+        <translation>Each video is first checked for an SRT of the same name; those without subtitles can be transcribed on this computer,
+then tick the videos to process and translate, style and burn them in one batch.</translation>
+    </message>
+    <message>
         <source>低码率下画质会明显下降。自动处理不会弹确认，请谨慎设置。</source>
         <translation>Quality drops noticeably at low bitrates. Automatic processing asks for no confirmation, so choose carefully.</translation>
     </message>
@@ -788,6 +858,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Keep all audio tracks</translation>
     </message>
     <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
         <source>元数据尚未读取完成</source>
         <translation>Metadata not read yet</translation>
     </message>
@@ -796,8 +870,16 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Tick the videos to process in the list above first</translation>
     </message>
     <message>
+        <source>先在下方时间轴上点选一个片段</source>
+        <translation>First click a segment on the timeline below</translation>
+    </message>
+    <message>
         <source>先找同名的 .srt，没有再看容器里有没有文本字幕轨。这是默认行为，绝大多数情况不用动。</source>
         <translation>Look for a .srt of the same name first, then for a text subtitle track in the container. This is the default and rarely needs changing.</translation>
+    </message>
+    <message>
+        <source>先把两个帧率填完整，这里会显示转换后的结果</source>
+        <translation>Fill in both frame rates to see the result here</translation>
     </message>
     <message>
         <source>先按断句设置切原文，再逐条翻译。cue 结构一次定死，双语上下行永远对齐——这是默认，也是 6.5 及之前的唯一行为。</source>
@@ -836,6 +918,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>All: %1$@ / %2$@ done</translation>
     </message>
     <message>
+        <source>共 %1$@ 个视频</source>
+        <translation>%1$@ videos</translation>
+    </message>
+    <message>
+        <source>共 %1$@ 处匹配，当前第 %2$@ 处</source>
+        <translation>%1$@ matches, showing number %2$@</translation>
+    </message>
+    <message>
         <source>共占用 %1$@</source>
         <translation>%1$@ in use</translation>
     </message>
@@ -844,12 +934,24 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>About Klemvo</translation>
     </message>
     <message>
+        <source>关掉之后只扫描所选文件夹根目录下的视频，子目录里的一概不进列表。改动会立刻触发一次重新扫描。</source>
+        <translation>When off, only videos at the top of the chosen folder are scanned; nothing in subfolders is listed. Changing it rescans at once.</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
         <source>关闭弹窗 / 退出全屏预览</source>
         <translation>Close a dialog / leave full-screen preview</translation>
     </message>
     <message>
         <source>关闭时原始文件留在「%1$@」原地不动。移动只在转换成功、且输出文件确实存在且非空之后才发生；重名自动递增编号，**绝不覆盖已有文件**。任何情况下都不会删除你的原始文件。</source>
         <translation>When off, originals stay where they are in “%1$@”. A file is moved only after a successful conversion whose output exists and is not empty; name clashes get an increasing number, **existing files are never overwritten**. Your originals are never deleted.</translation>
+    </message>
+    <message>
+        <source>关：删除一段后原地留空，不会自动贴齐；拖动分割点时会磁吸对齐附近的点</source>
+        <translation>Off: a deleted segment leaves a gap in place, nothing moves up; dragged split points snap to nearby points</translation>
     </message>
     <message>
         <source>其中 %1$@ 个与源封装相同且所有轨都保留，输出内容跟源文件一致</source>
@@ -900,6 +1002,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Most accurate, noticeably slower, needs 12 GB of memory or more</translation>
     </message>
     <message>
+        <source>分割</source>
+        <translation>Split</translation>
+    </message>
+    <message>
+        <source>分步</source>
+        <translation>Guided</translation>
+    </message>
+    <message>
         <source>分辨率</source>
         <translation>Resolution</translation>
     </message>
@@ -928,12 +1038,28 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>It will be downloaded again the next time it is needed.</translation>
     </message>
     <message>
+        <source>删除后自动贴齐</source>
+        <translation>Close gap after deleting</translation>
+    </message>
+    <message>
         <source>删除字幕</source>
         <translation>Delete Subtitles</translation>
     </message>
     <message>
+        <source>删除此行</source>
+        <translation>Delete this row</translation>
+    </message>
+    <message>
+        <source>删除片段</source>
+        <translation>Delete Segment</translation>
+    </message>
+    <message>
         <source>删除这个预设</source>
         <translation>Delete This Preset</translation>
+    </message>
+    <message>
+        <source>删除选中的片段</source>
+        <translation>Delete the selected segment</translation>
     </message>
     <message>
         <source>前进 1 秒</source>
@@ -952,6 +1078,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Edit + Burn-in Subtitles → %1$@</translation>
     </message>
     <message>
+        <source>剪辑后 %1$@ · 已删除 %2$@ 段</source>
+        <translation>After the cut %1$@ · %2$@ segments deleted</translation>
+    </message>
+    <message>
         <source>剪辑后没有保留任何片段，无法导出</source>
         <translation>Nothing is left after the edit, so there is nothing to export.</translation>
     </message>
@@ -962,6 +1092,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>加入</source>
         <translation>Add</translation>
+    </message>
+    <message>
+        <source>加入视频…</source>
+        <translation>Add Videos…</translation>
     </message>
     <message>
         <source>加入队列并立即开始</source>
@@ -982,6 +1116,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>匈牙利语</source>
         <translation>Hungarian</translation>
+    </message>
+    <message>
+        <source>区分大小写</source>
+        <translation>Match case</translation>
     </message>
     <message>
         <source>单条超过 %1$@ 个字</source>
@@ -1056,8 +1194,24 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Original moved to “%1$@/%2$@”</translation>
     </message>
     <message>
+        <source>原始音轨</source>
+        <translation>Original audio</translation>
+    </message>
+    <message>
         <source>原文</source>
         <translation>Original</translation>
+    </message>
+    <message>
+        <source>原文 + %1$@ 双语</source>
+        <translation>Original + %1$@ bilingual</translation>
+    </message>
+    <message>
+        <source>原文拆成了 %1$@ 行，译文拆成了 %2$@ 行，两边行数必须一致</source>
+        <translation>The original has %1$@ lines and the translation %2$@; both must have the same number of lines</translation>
+    </message>
+    <message>
+        <source>原时长 %1$.2f 秒</source>
+        <translation>Duration %1$.2f s</translation>
     </message>
     <message>
         <source>原样</source>
@@ -1086,6 +1240,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>及其子文件夹</source>
         <translation> and its subfolders</translation>
+    </message>
+    <message>
+        <source>双语在「翻译后」下不可用，已降级为仅译文</source>
+        <translation>Bilingual is unavailable with &quot;after translation&quot;; downgraded to translation only</translation>
+    </message>
+    <message>
+        <source>双语形态每条字幕是「原文在上、译文在下」两行，会按画面宽度自动换行；统一样式对所有勾选的视频生效。</source>
+        <translation>In bilingual form each subtitle has two lines, &quot;original above, translation below&quot;, wrapped to the picture width; one style applies to every ticked video.</translation>
     </message>
     <message>
         <source>双语（原上译下）</source>
@@ -1128,6 +1290,22 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Untick to leave this track out of the output</translation>
     </message>
     <message>
+        <source>取消后回到未选择文件夹的状态</source>
+        <translation>Cancelling returns to having no folder chosen</translation>
+    </message>
+    <message>
+        <source>取消扫描</source>
+        <translation>Cancel Scan</translation>
+    </message>
+    <message>
+        <source>取消标记</source>
+        <translation>Unmark</translation>
+    </message>
+    <message>
+        <source>取消选中此行</source>
+        <translation>Deselect this row</translation>
+    </message>
+    <message>
         <source>变速播放</source>
         <translation>Speed</translation>
     </message>
@@ -1144,6 +1322,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Only in Convert; goes to the input field while you type</translation>
     </message>
     <message>
+        <source>只在同一个视频**既有同名 .srt、又有内嵌文本字幕轨**时才起作用；只有一种来源时两档结果一样。图形字幕（PGS / VobSub）不算文本轨，任何档下都当作没有字幕。</source>
+        <translation>Only matters when a video has **both a same-name .srt and an embedded text subtitle track**; with one source both settings give the same result. Graphic subtitles (PGS / VobSub) are not text tracks and count as no subtitle in either setting.</translation>
+    </message>
+    <message>
         <source>只在选中文件夹时生效；关掉则只收文件夹根目录下的视频，不往子目录里找</source>
         <translation>Applies only when you choose folders. When off, only videos directly inside the folder are added and subfolders are not searched.</translation>
     </message>
@@ -1154,6 +1336,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>只把这一段拷贝出来，画面和音频一个字节都不重新编码。起点会自动对齐到最近的关键帧。</source>
         <translation>Copies only this part without re-encoding a single byte of picture or sound. The start snaps to the nearest keyframe.</translation>
+    </message>
+    <message>
+        <source>只报告问题，不修改字幕。重叠可以在「时间轴」里修复。</source>
+        <translation>This only reports problems and changes no subtitles. Overlaps can be fixed under “Timeline”.</translation>
+    </message>
+    <message>
+        <source>只改**跑的先后**，不改列表的显示顺序——列表按文件名排是你找东西的依据。跑批中途改不了（要改先停下来）。</source>
+        <translation>Changes only **the order of processing**, not the order of the list — the list stays sorted by file name so you can find things. Cannot be changed during a run (stop first).</translation>
     </message>
     <message>
         <source>只改字形、不改惯用语：简繁字形照着换，用词维持原样。本机瞬时完成，不花钱。</source>
@@ -1204,6 +1394,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Available (Hy-MT2 offline engine of TesselWhisper %1$@)</translation>
     </message>
     <message>
+        <source>合并分割点</source>
+        <translation>Merge Split Point</translation>
+    </message>
+    <message>
         <source>合并字幕</source>
         <translation>Merge Subtitles</translation>
     </message>
@@ -1240,6 +1434,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Timed out starting TesselWhisper: it did not respond</translation>
     </message>
     <message>
+        <source>回到「还没选文件夹」的状态。只清列表，不会删除磁盘上已生成的字幕和视频。</source>
+        <translation>Go back to &quot;no folder chosen&quot;. Only the list is cleared; subtitles and videos already written to disk are not deleted.</translation>
+    </message>
+    <message>
         <source>回到首页</source>
         <translation>Back to Home</translation>
     </message>
@@ -1250,6 +1448,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>在「转换设置」里点击「开始处理」，或多选文件后批量入队</source>
         <translation>Click “Start” in Conversion Settings, or select several files to queue them together</translation>
+    </message>
+    <message>
+        <source>在列表里只看这些行</source>
+        <translation>Show Only These Rows</translation>
     </message>
     <message>
         <source>在播放头处分割</source>
@@ -1266,6 +1468,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>在系统默认应用中查看 %1$@ 完整法律文本</source>
         <translation>View the full %1$@ legal text in the default application</translation>
+    </message>
+    <message>
+        <source>在要拆开的位置按 Enter 换行，每行成为一条字幕。有译文时，译文也要换成相同行数。</source>
+        <translation>Press Enter where the cue should be cut; each line becomes a cue. If there is a translation, break it into the same number of lines.</translation>
     </message>
     <message>
         <source>在设置的「状态」一节里看每个文件的失败原因</source>
@@ -1294,6 +1500,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>处理方式</source>
         <translation>Processing</translation>
+    </message>
+    <message>
+        <source>处理规则</source>
+        <translation>Processing Rules</translation>
+    </message>
+    <message>
+        <source>处理规则与输出</source>
+        <translation>Processing Rules and Output</translation>
     </message>
     <message>
         <source>备注</source>
@@ -1360,8 +1574,36 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Media information is still being read; please try again in a moment.</translation>
     </message>
     <message>
+        <source>媒体探测程序没有给出结果就退出了（退出码 %1$@）</source>
+        <translation>The media probe program exited without an answer (exit code %1$@)</translation>
+    </message>
+    <message>
+        <source>媒体探测程序的回答无法识别</source>
+        <translation>The media probe program&apos;s answer could not be understood</translation>
+    </message>
+    <message>
+        <source>媒体探测程序给出了空的结果</source>
+        <translation>The media probe program returned an empty report</translation>
+    </message>
+    <message>
+        <source>媒体探测程序读取这个文件时意外终止（信号 %1$@）</source>
+        <translation>The media probe program ended unexpectedly while reading this file (signal %1$@)</translation>
+    </message>
+    <message>
+        <source>媒体探测程序读取这个文件超过 %1$@ 秒没有结果</source>
+        <translation>The media probe program gave no answer for this file within %1$@ seconds</translation>
+    </message>
+    <message>
         <source>媒体文件</source>
         <translation>Media Files</translation>
+    </message>
+    <message>
+        <source>字体</source>
+        <translation>Font</translation>
+    </message>
+    <message>
+        <source>字号 横 %1$@ / 竖 %2$@</source>
+        <translation>Size landscape %1$@ / portrait %2$@</translation>
     </message>
     <message>
         <source>字幕</source>
@@ -1374,6 +1616,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>字幕与视频对位</source>
         <translation>Subtitles and Video</translation>
+    </message>
+    <message>
+        <source>字幕会按画面宽度自动换行，不需要另外设置阈值；统一样式对所有勾选的视频生效。</source>
+        <translation>Subtitles wrap to the picture width automatically, no threshold needed; one style applies to every ticked video.</translation>
+    </message>
+    <message>
+        <source>字幕内容</source>
+        <translation>Subtitle text</translation>
     </message>
     <message>
         <source>字幕列表</source>
@@ -1392,6 +1642,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Subtitles Generated</translation>
     </message>
     <message>
+        <source>字幕当前的帧率</source>
+        <translation>Subtitle frame rate</translation>
+    </message>
+    <message>
+        <source>字幕形态</source>
+        <translation>Subtitle form</translation>
+    </message>
+    <message>
         <source>字幕改存到输出目录</source>
         <translation>Subtitle saved to the output folder</translation>
     </message>
@@ -1400,8 +1658,16 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>The subtitle file exceeds DeepL&apos;s SRT upload limit (%1$@ bytes)</translation>
     </message>
     <message>
+        <source>字幕时长不足 0.5 秒，无法拆分</source>
+        <translation>The cue is shorter than 0.5 s and cannot be split</translation>
+    </message>
+    <message>
         <source>字幕条数</source>
         <translation>Subtitle Count</translation>
+    </message>
+    <message>
+        <source>字幕来源</source>
+        <translation>Subtitle source</translation>
     </message>
     <message>
         <source>字幕格式 %1$@ 无法无损放入 %2$@ 封装，请改选其他封装，或先去掉这条字幕轨</source>
@@ -1424,8 +1690,20 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
 </translation>
     </message>
     <message>
+        <source>字幕质检</source>
+        <translation>Subtitle Check</translation>
+    </message>
+    <message>
+        <source>字幕越往后偏差越大时，用它按帧率换算整条时间轴。</source>
+        <translation>When subtitles drift further off towards the end, this rescales the whole timeline by frame rate.</translation>
+    </message>
+    <message>
         <source>字幕还没就绪（要先识别或提取），条数和字符数暂时算不出来</source>
         <translation>Subtitles not ready yet (recognise or extract them first); cue and character counts cannot be worked out yet</translation>
+    </message>
+    <message>
+        <source>字符/秒</source>
+        <translation>Chars/s</translation>
     </message>
     <message>
         <source>字符数</source>
@@ -1496,6 +1774,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Export MP3 / M4A / WAV / FLAC / ALAC, or extract the source track as is without re-encoding.</translation>
     </message>
     <message>
+        <source>导出会重新编码，不是无损裁剪</source>
+        <translation>The export re-encodes; it is not a lossless trim</translation>
+    </message>
+    <message>
         <source>导出失败</source>
         <translation>Export failed.</translation>
     </message>
@@ -1524,6 +1806,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Container</translation>
     </message>
     <message>
+        <source>将拆成 %1$@ 条字幕</source>
+        <translation>Will become %1$@ cues</translation>
+    </message>
+    <message>
+        <source>将烧入画面：%1$@</source>
+        <translation>Will be burned into the picture: %1$@</translation>
+    </message>
+    <message>
         <source>小体积</source>
         <translation>Small size</translation>
     </message>
@@ -1538,6 +1828,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>工作区</source>
         <translation>Workspace</translation>
+    </message>
+    <message>
+        <source>工作区「%1$@」已不存在或无法访问，自动处理已暂停；文件夹回来后会自动继续</source>
+        <translation>The workspace &quot;%1$@&quot; no longer exists or cannot be reached. Automatic processing is paused and resumes when the folder is back</translation>
+    </message>
+    <message>
+        <source>工作区可以访问了，重新开始自动处理</source>
+        <translation>The workspace can be reached again; automatic processing restarted</translation>
     </message>
     <message>
         <source>工作区文件夹已不存在或无法访问，请重新选择工作区</source>
@@ -1608,6 +1906,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Paused</translation>
     </message>
     <message>
+        <source>已替换 %1$@ 处</source>
+        <translation>Replaced %1$@</translation>
+    </message>
+    <message>
         <source>已有同名字幕</source>
         <translation>Subtitle with the same name found</translation>
     </message>
@@ -1632,6 +1934,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Failures cleared; these files will be tried again</translation>
     </message>
     <message>
+        <source>已翻译</source>
+        <translation>Translated</translation>
+    </message>
+    <message>
         <source>已翻译，待压制</source>
         <translation>Translated, waiting to burn</translation>
     </message>
@@ -1652,8 +1958,20 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>%1$@ files selected (click a row to preview it above)</translation>
     </message>
     <message>
+        <source>已选 · Backspace 删除</source>
+        <translation>Selected · Backspace deletes</translation>
+    </message>
+    <message>
         <source>希腊语</source>
         <translation>Greek</translation>
+    </message>
+    <message>
+        <source>帧率</source>
+        <translation>Frame Rate</translation>
+    </message>
+    <message>
+        <source>帧率要填 %1$@ 到 %2$@ 之间的数字</source>
+        <translation>Frame rates must be numbers from %1$@ to %2$@</translation>
     </message>
     <message>
         <source>帧率转换</source>
@@ -1664,8 +1982,20 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Help</translation>
     </message>
     <message>
+        <source>平移方式</source>
+        <translation>Shift By</translation>
+    </message>
+    <message>
         <source>平移时间</source>
         <translation>Shift Timing</translation>
+    </message>
+    <message>
+        <source>平移目标</source>
+        <translation>Shift Which</translation>
+    </message>
+    <message>
+        <source>底距 横 %1$@%% / 竖 %2$@%%</source>
+        <translation>Bottom landscape %1$@%% / portrait %2$@%%</translation>
     </message>
     <message>
         <source>开启</source>
@@ -1684,8 +2014,20 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Start</translation>
     </message>
     <message>
+        <source>开始处理</source>
+        <translation>Start</translation>
+    </message>
+    <message>
         <source>开始生成</source>
         <translation>Generate</translation>
+    </message>
+    <message>
+        <source>开跑前看两眼样式</source>
+        <translation>A Look at the Style Before Starting</translation>
+    </message>
+    <message>
+        <source>开：删除一段后，后面的内容自动往前移，接口处不留空隙（也叫“波纹删除”）</source>
+        <translation>On: after a segment is deleted, what follows moves up and no gap is left at the joint (also called &quot;ripple delete&quot;)</translation>
     </message>
     <message>
         <source>弹窗里确认</source>
@@ -1698,6 +2040,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>当前字幕形态是「仅原文」，这一批不调用翻译</source>
         <translation>The subtitle mode is &quot;Original only&quot;, so this batch calls no translation</translation>
+    </message>
+    <message>
+        <source>当前是双语形态，但断句时机是「翻译后」——这一批会按「仅译文」出</source>
+        <translation>Bilingual form is chosen but splitting happens &quot;after translation&quot; — this batch will be translation only</translation>
+    </message>
+    <message>
+        <source>当前没有符合这个范围的字幕行</source>
+        <translation>No cues are in this range</translation>
     </message>
     <message>
         <source>当前版本 %1$@</source>
@@ -1740,8 +2090,16 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Current: preparing…</translation>
     </message>
     <message>
+        <source>影响行数</source>
+        <translation>Rows affected</translation>
+    </message>
+    <message>
         <source>待处理</source>
         <translation>Inbox</translation>
+    </message>
+    <message>
+        <source>待翻译字符</source>
+        <translation>Characters to translate</translation>
     </message>
     <message>
         <source>微信 ≤10MB</source>
@@ -1778,6 +2136,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>成品字幕与压制好的视频 → 尚未确定（还没有选文件夹）</source>
         <translation>Finished subtitles and burned videos → not decided yet (no folder chosen)</translation>
+    </message>
+    <message>
+        <source>成品容器</source>
+        <translation>Output container</translation>
     </message>
     <message>
         <source>成品视频没地方存，压制没有开始（一秒算力没花）。
@@ -1846,6 +2208,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>扔视频进来</source>
         <translation>drop videos here</translation>
+    </message>
+    <message>
+        <source>扫描文件夹…</source>
+        <translation>Scan Folder…</translation>
     </message>
     <message>
         <source>批处理跑完后发一条系统通知</source>
@@ -1962,20 +2328,52 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Copy the selected lines as SRT</translation>
     </message>
     <message>
+        <source>拆分</source>
+        <translation>Split</translation>
+    </message>
+    <message>
         <source>拆分字幕</source>
         <translation>Split Subtitle</translation>
+    </message>
+    <message>
+        <source>拆分字幕…</source>
+        <translation>Split subtitle…</translation>
+    </message>
+    <message>
+        <source>拆分数量过多，当前时长不足（每段至少 0.3 秒）</source>
+        <translation>Too many pieces for this duration (each needs at least 0.3 s)</translation>
+    </message>
+    <message>
+        <source>拆分这一条</source>
+        <translation>Split this cue</translation>
     </message>
     <message>
         <source>拆分选中的那一行</source>
         <translation>Split the selected line</translation>
     </message>
     <message>
+        <source>拆分预览</source>
+        <translation>Split Preview</translation>
+    </message>
+    <message>
         <source>拖入文件或文件夹开始转换</source>
         <translation>Drop files or folders to start converting</translation>
     </message>
     <message>
+        <source>拖入视频，或选择一个文件夹，批量处理字幕</source>
+        <translation>Drop videos, or choose a folder, to process subtitles in a batch</translation>
+    </message>
+    <message>
         <source>拖动字幕中（播放控件已暂停响应）</source>
         <translation>Dragging subtitle (playback controls paused)</translation>
+    </message>
+    <message>
+        <source>拖动移动分割点 · 双击删除分割点</source>
+        <translation>Drag to move the split point · double-click to remove it</translation>
+    </message>
+    <message>
+        <source>拖动调整列宽</source>
+        <translation>Drag to resize the column</translation>
     </message>
     <message>
         <source>拖拽视频到此处即可导入</source>
@@ -2002,6 +2400,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Process in list order (by file name). The default.</translation>
     </message>
     <message>
+        <source>按原文字数，从多到少</source>
+        <translation>By original length, longest first</translation>
+    </message>
+    <message>
+        <source>按原文字数，从少到多</source>
+        <translation>By original length, shortest first</translation>
+    </message>
+    <message>
         <source>按句子合并</source>
         <translation>Merge into Sentences</translation>
     </message>
@@ -2010,12 +2416,24 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>By position</translation>
     </message>
     <message>
+        <source>按开始时间排序</source>
+        <translation>Sort by start time</translation>
+    </message>
+    <message>
         <source>按当前阶段不计入这一轮（处理中或已失败）；重试时仍会按字符数计费</source>
         <translation>Not counted in this run at its current stage (in progress or failed); a retry is still billed by characters</translation>
     </message>
     <message>
         <source>按比例压缩</source>
         <translation>Compress by ratio</translation>
+    </message>
+    <message>
+        <source>按译文字数，从多到少</source>
+        <translation>By translation length, longest first</translation>
+    </message>
+    <message>
+        <source>按译文字数，从少到多</source>
+        <translation>By translation length, shortest first</translation>
     </message>
     <message>
         <source>挑标记为默认的那条音轨；没有任何一条标默认时取第一条</source>
@@ -2030,8 +2448,16 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Czech</translation>
     </message>
     <message>
+        <source>排版参数</source>
+        <translation>Layout</translation>
+    </message>
+    <message>
         <source>推荐</source>
         <translation>Recommended</translation>
+    </message>
+    <message>
+        <source>描边/背景</source>
+        <translation>Outline/background</translation>
     </message>
     <message>
         <source>提取内嵌字幕失败：</source>
@@ -2088,6 +2514,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>整批跑完后</source>
         <translation>When the batch is done</translation>
+    </message>
+    <message>
+        <source>整词匹配</source>
+        <translation>Whole words</translation>
     </message>
     <message>
         <source>文件</source>
@@ -2154,6 +2584,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Segmentation</translation>
     </message>
     <message>
+        <source>断句%1$@</source>
+        <translation>Split %1$@</translation>
+    </message>
+    <message>
+        <source>断句时机</source>
+        <translation>Split timing</translation>
+    </message>
+    <message>
         <source>斯洛文尼亚语</source>
         <translation>Slovenian</translation>
     </message>
@@ -2168,6 +2606,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>旋转 / 变速播放 / 音频轨道（只影响这里的预览画面，不影响导出结果）</source>
         <translation>Rotation / playback speed / audio track (affects this preview only, not the export)</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>None</translation>
     </message>
     <message>
         <source>无可用音轨</source>
@@ -2240,6 +2682,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>无法在「已压缩」里创建文件（可能是没有写权限）</source>
         <translation>Cannot create a file in “Converted” (perhaps no write permission)</translation>
+    </message>
+    <message>
+        <source>无法在「已压缩」里创建文件：%1$@</source>
+        <translation>Cannot create a file in “Converted”: %1$@</translation>
     </message>
     <message>
         <source>无法在「已处理」创建子目录，原始文件保留原地</source>
@@ -2338,8 +2784,16 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Reversed Times or Empty Text</translation>
     </message>
     <message>
+        <source>时间格式不对，应该是 00:00:00,000</source>
+        <translation>Wrong time format; it should be 00:00:00,000</translation>
+    </message>
+    <message>
         <source>时间范围</source>
         <translation>Time range</translation>
+    </message>
+    <message>
+        <source>时间轴缩放</source>
+        <translation>Timeline scale</translation>
     </message>
     <message>
         <source>时间重叠</source>
@@ -2410,8 +2864,20 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Replace</translation>
     </message>
     <message>
+        <source>替换为</source>
+        <translation>Replace with</translation>
+    </message>
+    <message>
+        <source>最后一句结束于</source>
+        <translation>Last cue ends at</translation>
+    </message>
+    <message>
         <source>最常见的原因是：视频所在的目录没有写权限（只读的磁盘、别的用户的文件夹），所以产物没地方放。两种解法：① 展开界面底部的「输出设置」，点「更改输出位置…」指定一个能写入的输出目录；② 改用「扫描文件夹…」导入一个有写权限的文件夹。</source>
         <translation>The most common reason: the videos&apos; folder cannot be written (a read-only disk, another user&apos;s folder), so the outputs have nowhere to go. Two ways out: ① open “Output settings” at the bottom and click “Change output location…” to choose a writable output folder; ② use “Scan folder…” to import a folder you can write to.</translation>
+    </message>
+    <message>
+        <source>最短 %1$@ 秒</source>
+        <translation>At least %1$@ s</translation>
     </message>
     <message>
         <source>有 %1$@ 个文件处理失败，已跳过不再重试</source>
@@ -2424,6 +2890,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>朝鲜</source>
         <translation>Korea</translation>
+    </message>
+    <message>
+        <source>未找到匹配项</source>
+        <translation>No matches</translation>
     </message>
     <message>
         <source>未检测到 TesselWhisper</source>
@@ -2474,6 +2944,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Offline on this computer, no key, no cost. Downloads the translation model (about 1.1 GB) on first use</translation>
     </message>
     <message>
+        <source>本次会话内不再抽检</source>
+        <translation>Skip this check for the rest of the session</translation>
+    </message>
+    <message>
         <source>本次的识别结果**没有写入**——源视频所在目录里的文件一律不覆盖。要改用识别结果，把已有的那份挪走或改名后重新扫描。</source>
         <translation>This recognition result was **not written** — files in the source video&apos;s folder are never overwritten. To use the recognition result, move or rename the existing file and scan again.</translation>
     </message>
@@ -2484,6 +2958,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>柔和灰</source>
         <translation>Soft Gray</translation>
+    </message>
+    <message>
+        <source>查找下一个</source>
+        <translation>Find Next</translation>
+    </message>
+    <message>
+        <source>查找内容</source>
+        <translation>Find</translation>
     </message>
     <message>
         <source>查找替换</source>
@@ -2508,6 +2990,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>查询翻译状态失败</source>
         <translation>Checking the translation status failed</translation>
+    </message>
+    <message>
+        <source>标记此行</source>
+        <translation>Mark this row</translation>
+    </message>
+    <message>
+        <source>标记这一行，方便之后复查。导出时它的序号会加两个 0（如 5 → 500）</source>
+        <translation>Mark this row to review it later. On export its number gets two extra zeros (5 → 500).</translation>
     </message>
     <message>
         <source>检查更新</source>
@@ -2562,6 +3052,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Scanning…</translation>
     </message>
     <message>
+        <source>正在扫描文件夹…</source>
+        <translation>Scanning folder…</translation>
+    </message>
+    <message>
         <source>正在找最近的关键帧…</source>
         <translation>Looking for the nearest keyframe…</translation>
     </message>
@@ -2598,6 +3092,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Checking for TesselWhisper…</translation>
     </message>
     <message>
+        <source>正在渲染样张…</source>
+        <translation>Rendering samples…</translation>
+    </message>
+    <message>
         <source>正在监控「%1$@」（含子文件夹）</source>
         <translation>Watching “%1$@” (with subfolders)</translation>
     </message>
@@ -2608,6 +3106,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>正在识别语音…</source>
         <translation>Recognising speech…</translation>
+    </message>
+    <message>
+        <source>正在读取媒体信息 %1$@/%2$@</source>
+        <translation>Reading media information %1$@/%2$@</translation>
     </message>
     <message>
         <source>正在读取媒体信息，读完才能估算目标码率</source>
@@ -2654,6 +3156,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Take the N-th audio track of each file (track order, not stream index); files with fewer tracks are skipped</translation>
     </message>
     <message>
+        <source>每条 ≤%1$@ 字</source>
+        <translation>≤%1$@ characters per cue</translation>
+    </message>
+    <message>
         <source>每秒超过 %1$@ 个字</source>
         <translation>More than %1$@ characters per second</translation>
     </message>
@@ -2680,6 +3186,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>没有字幕</source>
         <translation>No subtitles</translation>
+    </message>
+    <message>
+        <source>没有字幕被移动</source>
+        <translation>No cues were moved</translation>
     </message>
     <message>
         <source>没有扩展名，无法识别格式</source>
@@ -2710,6 +3220,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>No permission to read the source file or to write to the destination folder.</translation>
     </message>
     <message>
+        <source>没能从系统钥匙环读取 API Key：%1$@</source>
+        <translation>Could not read the API key from the system keyring: %1$@</translation>
+    </message>
+    <message>
         <source>没能把 API Key 保存到系统钥匙环：%1$@</source>
         <translation>Could not save the API key to the system keyring: %1$@</translation>
     </message>
@@ -2724,6 +3238,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>波纹删除选中的片段</source>
         <translation>Ripple-delete the selected clip</translation>
+    </message>
+    <message>
+        <source>注意</source>
+        <translation>Note</translation>
     </message>
     <message>
         <source>泰语</source>
@@ -2744,6 +3262,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>深色</source>
         <translation>Dark</translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation>Clear</translation>
     </message>
     <message>
         <source>清空失败记录，这些文件会在下次扫描时重新处理</source>
@@ -2796,6 +3318,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>点击</source>
         <translation>Click</translation>
+    </message>
+    <message>
+        <source>点选片段后 Backspace 删除 · 原地留空，拖动分割点会磁吸对齐</source>
+        <translation>Click a segment, Backspace deletes it · a gap stays, dragged split points snap</translation>
+    </message>
+    <message>
+        <source>点选片段后 Backspace 删除 · 后面内容自动贴齐</source>
+        <translation>Click a segment, Backspace deletes it · what follows moves up</translation>
     </message>
     <message>
         <source>爱沙尼亚语</source>
@@ -2866,6 +3396,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Fill in the player&apos;s current position</translation>
     </message>
     <message>
+        <source>用来滤掉几秒的片头碎片。**只取消勾选，不从列表里删**，也不会在你调低阈值时替你勾回来（要勾回来用「全选」）。**探测不到时长的条目永远不过滤**——「不知道多长」不等于「很短」。</source>
+        <translation>Filters out intro fragments a few seconds long. **It only unticks, never removes from the list**, and does not tick videos again when you lower the threshold (use &quot;Select All&quot; for that). **Items whose duration is unknown are never filtered** — &quot;unknown length&quot; is not &quot;short&quot;.</translation>
+    </message>
+    <message>
         <source>用默认播放器打开</source>
         <translation>Open in Default Player</translation>
     </message>
@@ -2880,6 +3414,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>画质风险高：有效码率约 %1$@ kbps（远低于 %2$@p 建议下限 %3$@ kbps），画面会明显模糊</source>
         <translation>High quality risk: the effective bitrate is about %1$@ kbps (far below the recommended minimum of %3$@ kbps for %2$@p), so the picture will be noticeably blurry.</translation>
+    </message>
+    <message>
+        <source>画面样式与断句</source>
+        <translation>Picture Style and Line Breaks</translation>
     </message>
     <message>
         <source>白字半透底</source>
@@ -2914,6 +3452,18 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Watch folders</translation>
     </message>
     <message>
+        <source>监控的文件夹不见了，正在重新检查工作区</source>
+        <translation>A watched folder is gone; checking the workspace again</translation>
+    </message>
+    <message>
+        <source>监控的文件夹已不存在或无法访问，已停止 %1$@ 个进行中的任务</source>
+        <translation>A watched folder no longer exists or cannot be reached; %1$@ jobs in progress were stopped</translation>
+    </message>
+    <message>
+        <source>监控的文件夹已不存在或无法访问，自动处理已暂停</source>
+        <translation>A watched folder no longer exists or cannot be reached; automatic processing is paused</translation>
+    </message>
+    <message>
         <source>目标体积太小，已按码率下限重新计算：实际输出约 %1$@，比原文件（%2$@）还大，压缩没有意义</source>
         <translation>The target size is too small, so it was recalculated at the minimum bitrate: the output will be about %1$@, larger than the original file (%2$@), so compressing makes no sense.</translation>
     </message>
@@ -2926,8 +3476,24 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>The destination folder does not exist.</translation>
     </message>
     <message>
+        <source>目标文件夹在处理期间被移走或替换，输出没有写入</source>
+        <translation>The destination folder was moved or replaced during processing; the output was not written</translation>
+    </message>
+    <message>
         <source>目标码率下预计输出约 %1$@，比原文件（%2$@）还大，压缩没有意义</source>
         <translation>At this bitrate the output would be about %1$@, larger than the original (%2$@); compressing makes no sense</translation>
+    </message>
+    <message>
+        <source>目标语言</source>
+        <translation>Target language</translation>
+    </message>
+    <message>
+        <source>目标语言是韩语，而「%1$@」不含韩文字形，韩文会改用内置思源黑体来画</source>
+        <translation>The target language is Korean and &quot;%1$@&quot; has no Korean glyphs; Korean will be drawn in the bundled Source Han Sans</translation>
+    </message>
+    <message>
+        <source>直接加入的 %1$@ 个视频（没有绑定文件夹）</source>
+        <translation>%1$@ videos added directly (no folder)</translation>
     </message>
     <message>
         <source>知道了</source>
@@ -2944,6 +3510,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>短的先跑</source>
         <translation>Shortest first</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
     </message>
     <message>
         <source>磁盘剩余空间不够放临时预览文件</source>
@@ -3062,6 +3632,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>File system events are unavailable; checking every 5 seconds instead</translation>
     </message>
     <message>
+        <source>系统钥匙环已锁定，读不到已保存的 API Key：请先解锁钥匙环再试</source>
+        <translation>The system keyring is locked, so the saved API key cannot be read: unlock the keyring and try again</translation>
+    </message>
+    <message>
+        <source>紧凑</source>
+        <translation>Compact</translation>
+    </message>
+    <message>
         <source>繁体 → 简体（字符级转换）</source>
         <translation>Traditional → Simplified (Character Conversion)</translation>
     </message>
@@ -3084,6 +3662,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>终点超过了视频长度</source>
         <translation>The end is past the end of the video</translation>
+    </message>
+    <message>
+        <source>经典</source>
+        <translation>Classic</translation>
+    </message>
+    <message>
+        <source>经典：列表右侧一列动作，设置在列表下面，整页一起滚。分步：左边按「选视频 → 生成什么 → 翻译 → 排版 → 输出」从上往下排，右边固定放「开始处理」。两种排法用的是同一份设置，随时切换不丢任何东西。</source>
+        <translation>Classic: actions in a column right of the list, settings below it, the whole page scrolls together. Guided: on the left, &quot;choose videos → what to make → translate → layout → output&quot; from top to bottom, with &quot;Start&quot; fixed on the right. Both use the same settings; switch any time without losing anything.</translation>
     </message>
     <message>
         <source>结束时间不晚于开始时间，或正文是空的</source>
@@ -3166,6 +3752,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Translate subtitles</translation>
     </message>
     <message>
+        <source>翻译引擎</source>
+        <translation>Translation engine</translation>
+    </message>
+    <message>
         <source>翻译服务出错（HTTP %1$@）：%2$@</source>
         <translation>The translation service returned an error (HTTP %1$@): %2$@</translation>
     </message>
@@ -3218,6 +3808,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Automatic (external first)</translation>
     </message>
     <message>
+        <source>自定义</source>
+        <translation>Custom</translation>
+    </message>
+    <message>
         <source>自定义 OpenAI 兼容接口</source>
         <translation>Custom OpenAI-Compatible API</translation>
     </message>
@@ -3230,8 +3824,16 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Fill in your own Base URL, key and model; works with Kimi, DeepSeek, SiliconFlow and any other OpenAI-compatible service</translation>
     </message>
     <message>
+        <source>舒展</source>
+        <translation>Roomy</translation>
+    </message>
+    <message>
         <source>芬兰语</source>
         <translation>Finnish</translation>
+    </message>
+    <message>
+        <source>范围</source>
+        <translation>Scope</translation>
     </message>
     <message>
         <source>荷兰语</source>
@@ -3246,6 +3848,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>A serif Song typeface, common for documentaries and formal content.</translation>
     </message>
     <message>
+        <source>要生成什么</source>
+        <translation>What to Make</translation>
+    </message>
+    <message>
         <source>要选中 2 行以上</source>
         <translation>Needs 2 or more lines selected</translation>
     </message>
@@ -3256,6 +3862,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>视频与音频都跟随源文件码率，体积接近原片，重编码带来的画质损失最小。</source>
         <translation>Video and audio follow the source bitrates; the size stays close to the original and re-encoding loses the least quality.</translation>
+    </message>
+    <message>
+        <source>视频实际的帧率</source>
+        <translation>Video frame rate</translation>
     </message>
     <message>
         <source>视频码率</source>
@@ -3284,6 +3894,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>设置…</source>
         <translation>Settings…</translation>
+    </message>
+    <message>
+        <source>设置偏移时间</source>
+        <translation>Shift by offset</translation>
+    </message>
+    <message>
+        <source>设置新开始时间</source>
+        <translation>Set new start time</translation>
     </message>
     <message>
         <source>设置（Ctrl+,）</source>
@@ -3406,6 +4024,10 @@ You can put an SRT file with the same name next to the video and import it again
         <translation>Too many requests: this provider&apos;s rate limit has been reached.</translation>
     </message>
     <message>
+        <source>请添加换行来设置拆分点</source>
+        <translation>Add line breaks to mark the split points</translation>
+    </message>
+    <message>
         <source>读取中</source>
         <translation>Reading</translation>
     </message>
@@ -3424,6 +4046,10 @@ You can put an SRT file with the same name next to the video and import it again
     <message>
         <source>调整字幕位置</source>
         <translation>Adjust Subtitle Position</translation>
+    </message>
+    <message>
+        <source>起止时间</source>
+        <translation>Start – end</translation>
     </message>
     <message>
         <source>起点</source>
@@ -3464,6 +4090,10 @@ You can put an SRT file with the same name next to the video and import it again
     <message>
         <source>转换</source>
         <translation>Convert</translation>
+    </message>
+    <message>
+        <source>转换后</source>
+        <translation>After Conversion</translation>
     </message>
     <message>
         <source>转换失败：</source>
@@ -3542,6 +4172,10 @@ You can put an SRT file with the same name next to the video and import it again
         <translation>The output file has no picture.</translation>
     </message>
     <message>
+        <source>输出画质</source>
+        <translation>Output quality</translation>
+    </message>
+    <message>
         <source>输出目录建不出来或写不进去，翻译没有开始（额度一点没花）：%1$@
 
 </source>
@@ -3550,8 +4184,16 @@ You can put an SRT file with the same name next to the video and import it again
 </translation>
     </message>
     <message>
+        <source>输出约 %1$@，比目标（约 %2$@）大不少：这个文件压不到所选的大小</source>
+        <translation>The output is about %1$@, well above the target (about %2$@): this file cannot be compressed to the chosen size</translation>
+    </message>
+    <message>
         <source>输出纯视频，不带任何音轨</source>
         <translation>Video only, without any audio track</translation>
+    </message>
+    <message>
+        <source>输出设置</source>
+        <translation>Output Settings</translation>
     </message>
     <message>
         <source>输出路径不能和源文件相同，请选择另一个位置或文件名</source>
@@ -3566,12 +4208,24 @@ You can put an SRT file with the same name next to the video and import it again
         <translation>Streaming</translation>
     </message>
     <message>
+        <source>返回修改</source>
+        <translation>Go Back</translation>
+    </message>
+    <message>
+        <source>还原全部剪辑</source>
+        <translation>Restore All Edits</translation>
+    </message>
+    <message>
         <source>还没有填写该服务商的 API Key</source>
         <translation>No API key has been entered for this provider.</translation>
     </message>
     <message>
         <source>还没问过系统权限：第一次批处理跑完时会弹一次框，同意之后才会有横幅。</source>
         <translation>Permission not asked yet: the system asks once when the first batch finishes; banners appear after you allow it.</translation>
+    </message>
+    <message>
+        <source>这一档每条字幕是「译文在上、原文在下」两行（跟「原上译下」只差顺序，成品是另一个文件名，不会互相顶掉），会按画面宽度自动换行；统一样式对所有勾选的视频生效。</source>
+        <translation>Here each subtitle has two lines, &quot;translation above, original below&quot; (only the order differs from &quot;original above&quot;; the output has another file name, so they never overwrite each other), wrapped to the picture width; one style applies to every ticked video.</translation>
     </message>
     <message>
         <source>这一段会比你选的长很多</source>
@@ -3634,6 +4288,10 @@ Two ways out: ① give the `.srt` read permission (or copy the video and it into
 For now this item counts as “No subtitles”; TesselWhisper could recognise it again, but that would be wasted work — the subtitles are right beside it.</translation>
     </message>
     <message>
+        <source>这句偏长，点击自动切成两句</source>
+        <translation>This cue is long: click to split it into two sentences</translation>
+    </message>
+    <message>
         <source>这台电脑上还没有这个识别引擎</source>
         <translation>This recognition engine is not available on this computer yet.</translation>
     </message>
@@ -3648,6 +4306,10 @@ For now this item counts as “No subtitles”; TesselWhisper could recognise it
     <message>
         <source>这是一行示例字幕，用来检查字号和位置</source>
         <translation>This is a sample subtitle line for checking size and position</translation>
+    </message>
+    <message>
+        <source>这次会改动 %1$@ 行</source>
+        <translation>This changes %1$@ rows</translation>
     </message>
     <message>
         <source>这组参数有画质风险</source>
@@ -3680,6 +4342,10 @@ For now this item counts as “No subtitles”; TesselWhisper could recognise it
     <message>
         <source>选中全部文件</source>
         <translation>Select all files</translation>
+    </message>
+    <message>
+        <source>选中此行</source>
+        <translation>Select this row</translation>
     </message>
     <message>
         <source>选中的 %1$@ 个文件没有一个能原样提取。
@@ -3752,12 +4418,24 @@ Files still being read become ready by themselves; for files of unknown duration
         <translation>Choose a workspace folder. Klemvo will create the three subfolders “%1$@”, “%2$@” and “%3$@” in it.</translation>
     </message>
     <message>
+        <source>选择其它文件夹…</source>
+        <translation>Choose Another Folder…</translation>
+    </message>
+    <message>
+        <source>选择剪辑导出的位置</source>
+        <translation>Choose where to export the cut</translation>
+    </message>
+    <message>
         <source>选择字幕统计表的保存位置（CSV，可直接用 Excel / LibreOffice Calc 打开）</source>
         <translation>Choose where to save the subtitle statistics (CSV, opens directly in Excel or LibreOffice Calc)</translation>
     </message>
     <message>
         <source>选择批量字幕的产物输出位置</source>
         <translation>Choose where the batch subtitle outputs go</translation>
+    </message>
+    <message>
+        <source>选择文件夹…</source>
+        <translation>Choose Folder…</translation>
     </message>
     <message>
         <source>选择文件或文件夹…</source>
@@ -3786,6 +4464,10 @@ Files still being read become ready by themselves; for files of unknown duration
     <message>
         <source>选择要播放或转换的视频，也可以直接选文件夹</source>
         <translation>Choose videos to play or convert, or choose a folder</translation>
+    </message>
+    <message>
+        <source>选择视频</source>
+        <translation>Choose Videos</translation>
     </message>
     <message>
         <source>选择输出目录</source>
@@ -3846,6 +4528,10 @@ Files still being read become ready by themselves; for files of unknown duration
     <message>
         <source>重做</source>
         <translation>Redo</translation>
+    </message>
+    <message>
+        <source>重新扫描</source>
+        <translation>Rescan</translation>
     </message>
     <message>
         <source>重新编码</source>
@@ -3912,6 +4598,10 @@ Files still being read become ready by themselves; for files of unknown duration
         <translation>Models Need to Be Downloaded First</translation>
     </message>
     <message>
+        <source>静音</source>
+        <translation>Muted</translation>
+    </message>
+    <message>
         <source>韩</source>
         <translation>Korean</translation>
     </message>
@@ -3926,6 +4616,10 @@ Files still being read become ready by themselves; for files of unknown duration
     <message>
         <source>音轨 %1$@ · %2$@</source>
         <translation>Audio Track %1$@ · %2$@</translation>
+    </message>
+    <message>
+        <source>音量</source>
+        <translation>Volume</translation>
     </message>
     <message>
         <source>音频</source>
@@ -3950,6 +4644,10 @@ Files still being read become ready by themselves; for files of unknown duration
     <message>
         <source>预览准备失败</source>
         <translation>Preview preparation failed</translation>
+    </message>
+    <message>
+        <source>预览生成失败：%1$@</source>
+        <translation>Building the preview failed: %1$@</translation>
     </message>
     <message>
         <source>预览缓存文件夹不是本用户自己的普通文件夹，已拒绝使用：%1$@</source>
@@ -3986,6 +4684,10 @@ Files still being read become ready by themselves; for files of unknown duration
     <message>
         <source>默认音轨</source>
         <translation>Default track</translation>
+    </message>
+    <message>
+        <source>鼠标移到下面胶片条上定位，Ctrl+B 在那里分割</source>
+        <translation>Point at the film strip below to position, Ctrl+B splits there</translation>
     </message>
     <message>
         <source>（未包含子文件夹）</source>

@@ -138,6 +138,12 @@
         <translation>%1$@ 個檔案的音訊將輸出到這個目錄</translation>
     </message>
     <message>
+        <source>%1$@ 个文件读取媒体信息失败，已从列表中移除：
+</source>
+        <translation>%1$@ 個檔案讀取媒體資訊失敗，已從清單中移除：
+</translation>
+    </message>
+    <message>
         <source>%1$@ 个文件都与 %2$@ 兼容，可直通</source>
         <translation>%1$@ 個檔案都與 %2$@ 相容，可直通</translation>
     </message>
@@ -152,6 +158,10 @@
     <message>
         <source>%1$@ 个文件重新编码后将输出到这个目录</source>
         <translation>%1$@ 個檔案重新編碼後將輸出到這個目錄</translation>
+    </message>
+    <message>
+        <source>%1$@ 个视频失败</source>
+        <translation>%1$@ 個影片失敗</translation>
     </message>
     <message>
         <source>%1$@ 中途断开了连接</source>
@@ -174,12 +184,24 @@
         <translation>%1$@ 小時 %2$@ 分</translation>
     </message>
     <message>
+        <source>%1$@ 条</source>
+        <translation>%1$@ 條</translation>
+    </message>
+    <message>
+        <source>%1$@ 条字幕全部通过</source>
+        <translation>%1$@ 條字幕全部通過</translation>
+    </message>
+    <message>
         <source>%1$@ 条字幕没有拿到译文</source>
         <translation>%1$@ 條字幕沒有拿到譯文</translation>
     </message>
     <message>
         <source>%1$@ 条字幕轨</source>
         <translation>%1$@ 條字幕軌</translation>
+    </message>
+    <message>
+        <source>%1$@ 条有问题，共 %2$@ 条</source>
+        <translation>%1$@ 條有問題，共 %2$@ 條</translation>
     </message>
     <message>
         <source>%1$@ 条翻译失败：%2$@</source>
@@ -192,6 +214,18 @@
     <message>
         <source>%1$@ 秒</source>
         <translation>%1$@ 秒</translation>
+    </message>
+    <message>
+        <source>%1$@ 行（全部）</source>
+        <translation>%1$@ 行（全部）</translation>
+    </message>
+    <message>
+        <source>%1$@ 要把请求转到另一个服务器（%2$@），为保护 API Key 已拒绝</source>
+        <translation>%1$@ 要把請求轉到另一個伺服器（%2$@），為保護 API Key 已拒絕</translation>
+    </message>
+    <message>
+        <source>%1$@ 译文</source>
+        <translation>%1$@ 譯文</translation>
     </message>
     <message>
         <source>%1$@ 长时间没有响应，请求已超时</source>
@@ -364,6 +398,14 @@
         <translation>TesselWhisper %1$@ 太舊，不支援離線翻譯（需要 9.5 及以上）</translation>
     </message>
     <message>
+        <source>TesselWhisper 写回的结果文件无法读取，这次生成已中止</source>
+        <translation>TesselWhisper 寫回的結果檔案無法讀取，這次產生已中止</translation>
+    </message>
+    <message>
+        <source>TesselWhisper 写回的翻译结果无法读取，Hy-MT2 翻译已放弃这一批</source>
+        <translation>TesselWhisper 寫回的翻譯結果無法讀取，Hy-MT2 翻譯已放棄這一批</translation>
+    </message>
+    <message>
         <source>TesselWhisper 取消了这批翻译</source>
         <translation>TesselWhisper 取消了這批翻譯</translation>
     </message>
@@ -414,6 +456,10 @@
     <message>
         <source>WAV（PCM）</source>
         <translation>WAV（PCM）</translation>
+    </message>
+    <message>
+        <source>_剪辑</source>
+        <translation>_剪輯</translation>
     </message>
     <message>
         <source>_片段</source>
@@ -502,6 +548,10 @@
         <translation>「%1$@」翻譯時撞上：%2$@。
 
 **已經翻好的都保留著，剩下的沒有被判失敗**——處理完（充值 / 換 Key / 等限流視窗過去）點「繼續」，會從這一條重新翻，已經翻好的一份錢都不會再花。不想等就點「停止」，下次進來靠磁碟上的產出檔案接著跑。</translation>
+    </message>
+    <message>
+        <source>「%1$@」读取媒体信息失败：%2$@。已从列表中移除。</source>
+        <translation>「%1$@」讀取媒體資訊失敗：%2$@。已從清單中移除。</translation>
     </message>
     <message>
         <source>「%1$@」还没下载</source>
@@ -640,6 +690,10 @@
         <translation>與 %1$@ 的安全連接失敗</translation>
     </message>
     <message>
+        <source>与下一条合并</source>
+        <translation>與下一條合併</translation>
+    </message>
+    <message>
         <source>与源封装相同且所有轨都保留，输出内容跟源文件一致；换成其它封装才有实际作用</source>
         <translation>與源封裝相同且所有軌都保留，輸出內容跟來源檔案一致；換成其它封裝才有實際作用</translation>
     </message>
@@ -650,6 +704,10 @@
     <message>
         <source>两个下载源都暂时不可用（HTTP %1$@）。请稍后再点「重试」。</source>
         <translation>兩個下載源都暫時不可用（HTTP %1$@）。請稍後再點「重試」。</translation>
+    </message>
+    <message>
+        <source>两个帧率一样，时间轴不需要改动</source>
+        <translation>兩個影格率一樣，時間軸不需要改動</translation>
     </message>
     <message>
         <source>两者</source>
@@ -670,6 +728,12 @@
     <message>
         <source>主字幕已就绪、可以正常压制；这几份附加导出没写成功：</source>
         <translation>主字幕已就緒、可以正常壓制；這幾份附加匯出沒寫成功：</translation>
+    </message>
+    <message>
+        <source>也可以直接把视频拖进这个窗口——只想转几个的时候不必先整理出一个文件夹。
+拖文件夹进来则等于扫描那个文件夹。</source>
+        <translation>也可以直接把影片拖進這個視窗——只想轉幾個的時候不必先整理出一個資料夾。
+拖資料夾進來則等於掃描那個資料夾。</translation>
     </message>
     <message>
         <source>交换原文译文</source>
@@ -756,6 +820,12 @@
         <translation>優先內嵌軌</translation>
     </message>
     <message>
+        <source>会先检查每个视频是否已有同名 SRT，缺字幕的可以在本机批量识别语音，
+再勾选要处理的视频，统一翻译、统一样式、批量生成烧录好字幕的视频。</source>
+        <translation>會先檢查每個影片是否已有同名 SRT，缺字幕的可以在本機批次辨識語音，
+再勾選要處理的影片，統一翻譯、統一樣式、批次產生燒錄好字幕的影片。</translation>
+    </message>
+    <message>
         <source>低码率下画质会明显下降。自动处理不会弹确认，请谨慎设置。</source>
         <translation>低位元率下畫質會明顯下降。自動處理不會彈確認，請謹慎設定。</translation>
     </message>
@@ -788,6 +858,10 @@
         <translation>保留全部音軌</translation>
     </message>
     <message>
+        <source>停止</source>
+        <translation>停止</translation>
+    </message>
+    <message>
         <source>元数据尚未读取完成</source>
         <translation>元資料尚未讀取完成</translation>
     </message>
@@ -796,8 +870,16 @@
         <translation>先在上面的清單裡勾選要處理的影片</translation>
     </message>
     <message>
+        <source>先在下方时间轴上点选一个片段</source>
+        <translation>先在下方時間軸上點選一個片段</translation>
+    </message>
+    <message>
         <source>先找同名的 .srt，没有再看容器里有没有文本字幕轨。这是默认行为，绝大多数情况不用动。</source>
         <translation>先找同名的 .srt，沒有再看容器裡有沒有文字字幕軌。這是預設行為，絕大多數情況不用動。</translation>
+    </message>
+    <message>
+        <source>先把两个帧率填完整，这里会显示转换后的结果</source>
+        <translation>先把兩個影格率填完整，這裡會顯示轉換後的結果</translation>
     </message>
     <message>
         <source>先按断句设置切原文，再逐条翻译。cue 结构一次定死，双语上下行永远对齐——这是默认，也是 6.5 及之前的唯一行为。</source>
@@ -836,6 +918,14 @@
         <translation>全部：已完成 %1$@ / %2$@</translation>
     </message>
     <message>
+        <source>共 %1$@ 个视频</source>
+        <translation>共 %1$@ 個影片</translation>
+    </message>
+    <message>
+        <source>共 %1$@ 处匹配，当前第 %2$@ 处</source>
+        <translation>共 %1$@ 處匹配，目前第 %2$@ 處</translation>
+    </message>
+    <message>
         <source>共占用 %1$@</source>
         <translation>共佔用 %1$@</translation>
     </message>
@@ -844,12 +934,24 @@
         <translation>關於 Klemvo</translation>
     </message>
     <message>
+        <source>关掉之后只扫描所选文件夹根目录下的视频，子目录里的一概不进列表。改动会立刻触发一次重新扫描。</source>
+        <translation>關掉之後只掃描所選資料夾根目錄下的影片，子目錄裡的一概不進清單。改動會立刻觸發一次重新掃描。</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>關閉</translation>
+    </message>
+    <message>
         <source>关闭弹窗 / 退出全屏预览</source>
         <translation>關閉彈窗 / 結束全螢幕預覽</translation>
     </message>
     <message>
         <source>关闭时原始文件留在「%1$@」原地不动。移动只在转换成功、且输出文件确实存在且非空之后才发生；重名自动递增编号，**绝不覆盖已有文件**。任何情况下都不会删除你的原始文件。</source>
         <translation>關閉時原始檔案留在「%1$@」原地不動。移動只在轉換成功、且輸出檔案確實存在且非空之後才發生；重名自動遞增編號，**絕不覆蓋已有檔案**。任何情況下都不會刪除你的原始檔案。</translation>
+    </message>
+    <message>
+        <source>关：删除一段后原地留空，不会自动贴齐；拖动分割点时会磁吸对齐附近的点</source>
+        <translation>關：刪除一段後原地留空，不會自動貼齊；拖動分割點時會磁吸對齊附近的點</translation>
     </message>
     <message>
         <source>其中 %1$@ 个与源封装相同且所有轨都保留，输出内容跟源文件一致</source>
@@ -900,6 +1002,14 @@
         <translation>準確率最高，速度明顯慢，需要 12 GB 以上記憶體</translation>
     </message>
     <message>
+        <source>分割</source>
+        <translation>分割</translation>
+    </message>
+    <message>
+        <source>分步</source>
+        <translation>分步</translation>
+    </message>
+    <message>
         <source>分辨率</source>
         <translation>解析度</translation>
     </message>
@@ -928,12 +1038,28 @@
         <translation>刪除後再用到時會重新下載。</translation>
     </message>
     <message>
+        <source>删除后自动贴齐</source>
+        <translation>刪除後自動貼齊</translation>
+    </message>
+    <message>
         <source>删除字幕</source>
         <translation>刪除字幕</translation>
     </message>
     <message>
+        <source>删除此行</source>
+        <translation>刪除此行</translation>
+    </message>
+    <message>
+        <source>删除片段</source>
+        <translation>刪除片段</translation>
+    </message>
+    <message>
         <source>删除这个预设</source>
         <translation>刪除這個預設</translation>
+    </message>
+    <message>
+        <source>删除选中的片段</source>
+        <translation>刪除選取的片段</translation>
     </message>
     <message>
         <source>前进 1 秒</source>
@@ -952,6 +1078,10 @@
         <translation>剪輯 + 字幕燒錄 → %1$@</translation>
     </message>
     <message>
+        <source>剪辑后 %1$@ · 已删除 %2$@ 段</source>
+        <translation>剪輯後 %1$@ · 已刪除 %2$@ 段</translation>
+    </message>
+    <message>
         <source>剪辑后没有保留任何片段，无法导出</source>
         <translation>剪輯後沒有保留任何片段，無法匯出</translation>
     </message>
@@ -962,6 +1092,10 @@
     <message>
         <source>加入</source>
         <translation>加入</translation>
+    </message>
+    <message>
+        <source>加入视频…</source>
+        <translation>加入影片…</translation>
     </message>
     <message>
         <source>加入队列并立即开始</source>
@@ -982,6 +1116,10 @@
     <message>
         <source>匈牙利语</source>
         <translation>匈牙利語</translation>
+    </message>
+    <message>
+        <source>区分大小写</source>
+        <translation>區分大小寫</translation>
     </message>
     <message>
         <source>单条超过 %1$@ 个字</source>
@@ -1056,8 +1194,24 @@
         <translation>原始檔案已移到「%1$@/%2$@」</translation>
     </message>
     <message>
+        <source>原始音轨</source>
+        <translation>原始音軌</translation>
+    </message>
+    <message>
         <source>原文</source>
         <translation>原文</translation>
+    </message>
+    <message>
+        <source>原文 + %1$@ 双语</source>
+        <translation>原文 + %1$@ 雙語</translation>
+    </message>
+    <message>
+        <source>原文拆成了 %1$@ 行，译文拆成了 %2$@ 行，两边行数必须一致</source>
+        <translation>原文拆成了 %1$@ 行，譯文拆成了 %2$@ 行，兩邊行數必須一致</translation>
+    </message>
+    <message>
+        <source>原时长 %1$.2f 秒</source>
+        <translation>原時長 %1$.2f 秒</translation>
     </message>
     <message>
         <source>原样</source>
@@ -1086,6 +1240,14 @@
     <message>
         <source>及其子文件夹</source>
         <translation>及其子資料夾</translation>
+    </message>
+    <message>
+        <source>双语在「翻译后」下不可用，已降级为仅译文</source>
+        <translation>雙語在「翻譯後」下不可用，已降級為僅譯文</translation>
+    </message>
+    <message>
+        <source>双语形态每条字幕是「原文在上、译文在下」两行，会按画面宽度自动换行；统一样式对所有勾选的视频生效。</source>
+        <translation>雙語形態每條字幕是「原文在上、譯文在下」兩行，會按畫面寬度自動換行；統一樣式對所有勾選的影片生效。</translation>
     </message>
     <message>
         <source>双语（原上译下）</source>
@@ -1128,6 +1290,22 @@
         <translation>取消勾選後這條音軌不會寫入輸出檔案</translation>
     </message>
     <message>
+        <source>取消后回到未选择文件夹的状态</source>
+        <translation>取消後回到未選擇資料夾的狀態</translation>
+    </message>
+    <message>
+        <source>取消扫描</source>
+        <translation>取消掃描</translation>
+    </message>
+    <message>
+        <source>取消标记</source>
+        <translation>取消標記</translation>
+    </message>
+    <message>
+        <source>取消选中此行</source>
+        <translation>取消選取此行</translation>
+    </message>
+    <message>
         <source>变速播放</source>
         <translation>變速播放</translation>
     </message>
@@ -1144,6 +1322,10 @@
         <translation>只在「轉換」Tab；游標在輸入框裡時讓給輸入框</translation>
     </message>
     <message>
+        <source>只在同一个视频**既有同名 .srt、又有内嵌文本字幕轨**时才起作用；只有一种来源时两档结果一样。图形字幕（PGS / VobSub）不算文本轨，任何档下都当作没有字幕。</source>
+        <translation>只在同一個影片**既有同名 .srt、又有內嵌文字字幕軌**時才起作用；只有一種來源時兩檔結果一樣。圖形字幕（PGS / VobSub）不算文字軌，任何檔下都當作沒有字幕。</translation>
+    </message>
+    <message>
         <source>只在选中文件夹时生效；关掉则只收文件夹根目录下的视频，不往子目录里找</source>
         <translation>只在選取資料夾時生效；關掉則只收資料夾根目錄下的影片，不往子目錄裡找</translation>
     </message>
@@ -1154,6 +1336,14 @@
     <message>
         <source>只把这一段拷贝出来，画面和音频一个字节都不重新编码。起点会自动对齐到最近的关键帧。</source>
         <translation>只把這一段拷貝出來，畫面和音訊一個位元組都不重新編碼。起點會自動對齊到最近的關鍵影格。</translation>
+    </message>
+    <message>
+        <source>只报告问题，不修改字幕。重叠可以在「时间轴」里修复。</source>
+        <translation>只報告問題，不修改字幕。重疊可以在「時間軸」裡修復。</translation>
+    </message>
+    <message>
+        <source>只改**跑的先后**，不改列表的显示顺序——列表按文件名排是你找东西的依据。跑批中途改不了（要改先停下来）。</source>
+        <translation>只改**跑的先後**，不改清單的顯示順序——清單按檔名排是你找東西的依據。跑批中途改不了（要改先停下來）。</translation>
     </message>
     <message>
         <source>只改字形、不改惯用语：简繁字形照着换，用词维持原样。本机瞬时完成，不花钱。</source>
@@ -1204,6 +1394,10 @@
         <translation>可用（TesselWhisper %1$@ 的 Hy-MT2 離線引擎）</translation>
     </message>
     <message>
+        <source>合并分割点</source>
+        <translation>合併分割點</translation>
+    </message>
+    <message>
         <source>合并字幕</source>
         <translation>合併字幕</translation>
     </message>
@@ -1240,6 +1434,10 @@
         <translation>喚起超時，TesselWhisper 沒有響應</translation>
     </message>
     <message>
+        <source>回到「还没选文件夹」的状态。只清列表，不会删除磁盘上已生成的字幕和视频。</source>
+        <translation>回到「還沒選資料夾」的狀態。只清清單，不會刪除磁碟上已產生的字幕和影片。</translation>
+    </message>
+    <message>
         <source>回到首页</source>
         <translation>回到首頁</translation>
     </message>
@@ -1250,6 +1448,10 @@
     <message>
         <source>在「转换设置」里点击「开始处理」，或多选文件后批量入队</source>
         <translation>在「轉換設定」裡按一下「開始處理」，或多選檔案後批次加入佇列</translation>
+    </message>
+    <message>
+        <source>在列表里只看这些行</source>
+        <translation>在清單裡只看這些行</translation>
     </message>
     <message>
         <source>在播放头处分割</source>
@@ -1266,6 +1468,10 @@
     <message>
         <source>在系统默认应用中查看 %1$@ 完整法律文本</source>
         <translation>在系統預設應用中查看 %1$@ 完整法律文字</translation>
+    </message>
+    <message>
+        <source>在要拆开的位置按 Enter 换行，每行成为一条字幕。有译文时，译文也要换成相同行数。</source>
+        <translation>在要拆開的位置按 Enter 換行，每行成為一條字幕。有譯文時，譯文也要換成相同行數。</translation>
     </message>
     <message>
         <source>在设置的「状态」一节里看每个文件的失败原因</source>
@@ -1294,6 +1500,14 @@
     <message>
         <source>处理方式</source>
         <translation>處理方式</translation>
+    </message>
+    <message>
+        <source>处理规则</source>
+        <translation>處理規則</translation>
+    </message>
+    <message>
+        <source>处理规则与输出</source>
+        <translation>處理規則與輸出</translation>
     </message>
     <message>
         <source>备注</source>
@@ -1360,8 +1574,36 @@
         <translation>媒體資訊還在讀取中，請稍候再點一次。</translation>
     </message>
     <message>
+        <source>媒体探测程序没有给出结果就退出了（退出码 %1$@）</source>
+        <translation>媒體探測程式沒有給出結果就結束了（結束碼 %1$@）</translation>
+    </message>
+    <message>
+        <source>媒体探测程序的回答无法识别</source>
+        <translation>媒體探測程式的回答無法辨識</translation>
+    </message>
+    <message>
+        <source>媒体探测程序给出了空的结果</source>
+        <translation>媒體探測程式給出了空的結果</translation>
+    </message>
+    <message>
+        <source>媒体探测程序读取这个文件时意外终止（信号 %1$@）</source>
+        <translation>媒體探測程式讀取這個檔案時意外終止（訊號 %1$@）</translation>
+    </message>
+    <message>
+        <source>媒体探测程序读取这个文件超过 %1$@ 秒没有结果</source>
+        <translation>媒體探測程式讀取這個檔案超過 %1$@ 秒沒有結果</translation>
+    </message>
+    <message>
         <source>媒体文件</source>
         <translation>媒體檔案</translation>
+    </message>
+    <message>
+        <source>字体</source>
+        <translation>字型</translation>
+    </message>
+    <message>
+        <source>字号 横 %1$@ / 竖 %2$@</source>
+        <translation>字級 橫 %1$@ / 竪 %2$@</translation>
     </message>
     <message>
         <source>字幕</source>
@@ -1374,6 +1616,14 @@
     <message>
         <source>字幕与视频对位</source>
         <translation>字幕與影片對位</translation>
+    </message>
+    <message>
+        <source>字幕会按画面宽度自动换行，不需要另外设置阈值；统一样式对所有勾选的视频生效。</source>
+        <translation>字幕會按畫面寬度自動換行，不需要另外設定閾值；統一樣式對所有勾選的影片生效。</translation>
+    </message>
+    <message>
+        <source>字幕内容</source>
+        <translation>字幕內容</translation>
     </message>
     <message>
         <source>字幕列表</source>
@@ -1392,6 +1642,14 @@
         <translation>字幕已產生</translation>
     </message>
     <message>
+        <source>字幕当前的帧率</source>
+        <translation>字幕目前的影格率</translation>
+    </message>
+    <message>
+        <source>字幕形态</source>
+        <translation>字幕形態</translation>
+    </message>
+    <message>
         <source>字幕改存到输出目录</source>
         <translation>字幕改存到輸出目錄</translation>
     </message>
@@ -1400,8 +1658,16 @@
         <translation>字幕檔案超過 DeepL SRT 上傳上限（%1$@ 位元組）</translation>
     </message>
     <message>
+        <source>字幕时长不足 0.5 秒，无法拆分</source>
+        <translation>字幕時長不足 0.5 秒，無法拆分</translation>
+    </message>
+    <message>
         <source>字幕条数</source>
         <translation>字幕條數</translation>
+    </message>
+    <message>
+        <source>字幕来源</source>
+        <translation>字幕來源</translation>
     </message>
     <message>
         <source>字幕格式 %1$@ 无法无损放入 %2$@ 封装，请改选其他封装，或先去掉这条字幕轨</source>
@@ -1424,8 +1690,20 @@
 </translation>
     </message>
     <message>
+        <source>字幕质检</source>
+        <translation>字幕質檢</translation>
+    </message>
+    <message>
+        <source>字幕越往后偏差越大时，用它按帧率换算整条时间轴。</source>
+        <translation>字幕越往後偏差越大時，用它按影格率換算整條時間軸。</translation>
+    </message>
+    <message>
         <source>字幕还没就绪（要先识别或提取），条数和字符数暂时算不出来</source>
         <translation>字幕還沒就緒（要先辨識或擷取），條數和字元數暫時算不出來</translation>
+    </message>
+    <message>
+        <source>字符/秒</source>
+        <translation>字元/秒</translation>
     </message>
     <message>
         <source>字符数</source>
@@ -1496,6 +1774,10 @@
         <translation>匯出 MP3 / M4A / WAV / FLAC / ALAC，或原樣擷取源音軌不重新編碼。</translation>
     </message>
     <message>
+        <source>导出会重新编码，不是无损裁剪</source>
+        <translation>匯出會重新編碼，不是無損裁切</translation>
+    </message>
+    <message>
         <source>导出失败</source>
         <translation>匯出失敗</translation>
     </message>
@@ -1524,6 +1806,14 @@
         <translation>封裝格式</translation>
     </message>
     <message>
+        <source>将拆成 %1$@ 条字幕</source>
+        <translation>將拆成 %1$@ 條字幕</translation>
+    </message>
+    <message>
+        <source>将烧入画面：%1$@</source>
+        <translation>將燒入畫面：%1$@</translation>
+    </message>
+    <message>
         <source>小体积</source>
         <translation>小大小</translation>
     </message>
@@ -1538,6 +1828,14 @@
     <message>
         <source>工作区</source>
         <translation>工作區</translation>
+    </message>
+    <message>
+        <source>工作区「%1$@」已不存在或无法访问，自动处理已暂停；文件夹回来后会自动继续</source>
+        <translation>工作區「%1$@」已不存在或無法存取，自動處理已暫停；資料夾回來後會自動繼續</translation>
+    </message>
+    <message>
+        <source>工作区可以访问了，重新开始自动处理</source>
+        <translation>工作區可以存取了，重新開始自動處理</translation>
     </message>
     <message>
         <source>工作区文件夹已不存在或无法访问，请重新选择工作区</source>
@@ -1608,6 +1906,10 @@
         <translation>已暫停</translation>
     </message>
     <message>
+        <source>已替换 %1$@ 处</source>
+        <translation>已取代 %1$@ 處</translation>
+    </message>
+    <message>
         <source>已有同名字幕</source>
         <translation>已有同名字幕</translation>
     </message>
@@ -1632,6 +1934,10 @@
         <translation>已清空失敗記錄，將重新嘗試這些檔案</translation>
     </message>
     <message>
+        <source>已翻译</source>
+        <translation>已翻譯</translation>
+    </message>
+    <message>
         <source>已翻译，待压制</source>
         <translation>已翻譯，待壓制</translation>
     </message>
@@ -1652,8 +1958,20 @@
         <translation>已選 %1$@ 個檔案（點一行切換上方預覽）</translation>
     </message>
     <message>
+        <source>已选 · Backspace 删除</source>
+        <translation>已選 · Backspace 刪除</translation>
+    </message>
+    <message>
         <source>希腊语</source>
         <translation>希臘語</translation>
+    </message>
+    <message>
+        <source>帧率</source>
+        <translation>影格率</translation>
+    </message>
+    <message>
+        <source>帧率要填 %1$@ 到 %2$@ 之间的数字</source>
+        <translation>影格率要填 %1$@ 到 %2$@ 之間的數字</translation>
     </message>
     <message>
         <source>帧率转换</source>
@@ -1664,8 +1982,20 @@
         <translation>說明</translation>
     </message>
     <message>
+        <source>平移方式</source>
+        <translation>平移方式</translation>
+    </message>
+    <message>
         <source>平移时间</source>
         <translation>平移時間</translation>
+    </message>
+    <message>
+        <source>平移目标</source>
+        <translation>平移目標</translation>
+    </message>
+    <message>
+        <source>底距 横 %1$@%% / 竖 %2$@%%</source>
+        <translation>底距 橫 %1$@%% / 竪 %2$@%%</translation>
     </message>
     <message>
         <source>开启</source>
@@ -1684,8 +2014,20 @@
         <translation>開始</translation>
     </message>
     <message>
+        <source>开始处理</source>
+        <translation>開始處理</translation>
+    </message>
+    <message>
         <source>开始生成</source>
         <translation>開始產生</translation>
+    </message>
+    <message>
+        <source>开跑前看两眼样式</source>
+        <translation>開跑前看兩眼樣式</translation>
+    </message>
+    <message>
+        <source>开：删除一段后，后面的内容自动往前移，接口处不留空隙（也叫“波纹删除”）</source>
+        <translation>開：刪除一段後，後面的內容自動往前移，介面處不留空隙（也叫「波紋刪除」）</translation>
     </message>
     <message>
         <source>弹窗里确认</source>
@@ -1698,6 +2040,14 @@
     <message>
         <source>当前字幕形态是「仅原文」，这一批不调用翻译</source>
         <translation>目前字幕形態是「僅原文」，這一批不調用翻譯</translation>
+    </message>
+    <message>
+        <source>当前是双语形态，但断句时机是「翻译后」——这一批会按「仅译文」出</source>
+        <translation>目前是雙語形態，但斷句時機是「翻譯後」——這一批會按「僅譯文」出</translation>
+    </message>
+    <message>
+        <source>当前没有符合这个范围的字幕行</source>
+        <translation>目前沒有符合這個範圍的字幕行</translation>
     </message>
     <message>
         <source>当前版本 %1$@</source>
@@ -1740,8 +2090,16 @@
         <translation>目前：準備中…</translation>
     </message>
     <message>
+        <source>影响行数</source>
+        <translation>影響行數</translation>
+    </message>
+    <message>
         <source>待处理</source>
         <translation>待處理</translation>
+    </message>
+    <message>
+        <source>待翻译字符</source>
+        <translation>待翻譯字元</translation>
     </message>
     <message>
         <source>微信 ≤10MB</source>
@@ -1778,6 +2136,10 @@
     <message>
         <source>成品字幕与压制好的视频 → 尚未确定（还没有选文件夹）</source>
         <translation>成品字幕與壓制好的影片 → 尚未確定（還沒有選資料夾）</translation>
+    </message>
+    <message>
+        <source>成品容器</source>
+        <translation>成品容器</translation>
     </message>
     <message>
         <source>成品视频没地方存，压制没有开始（一秒算力没花）。
@@ -1846,6 +2208,10 @@
     <message>
         <source>扔视频进来</source>
         <translation>扔影片進來</translation>
+    </message>
+    <message>
+        <source>扫描文件夹…</source>
+        <translation>掃描資料夾…</translation>
     </message>
     <message>
         <source>批处理跑完后发一条系统通知</source>
@@ -1962,20 +2328,52 @@
         <translation>把選取的幾行複製成 SRT</translation>
     </message>
     <message>
+        <source>拆分</source>
+        <translation>拆分</translation>
+    </message>
+    <message>
         <source>拆分字幕</source>
         <translation>拆分字幕</translation>
+    </message>
+    <message>
+        <source>拆分字幕…</source>
+        <translation>拆分字幕…</translation>
+    </message>
+    <message>
+        <source>拆分数量过多，当前时长不足（每段至少 0.3 秒）</source>
+        <translation>拆分數量過多，目前時長不足（每段至少 0.3 秒）</translation>
+    </message>
+    <message>
+        <source>拆分这一条</source>
+        <translation>拆分這一條</translation>
     </message>
     <message>
         <source>拆分选中的那一行</source>
         <translation>拆分選取的那一行</translation>
     </message>
     <message>
+        <source>拆分预览</source>
+        <translation>拆分預覽</translation>
+    </message>
+    <message>
         <source>拖入文件或文件夹开始转换</source>
         <translation>拖入檔案或資料夾開始轉換</translation>
     </message>
     <message>
+        <source>拖入视频，或选择一个文件夹，批量处理字幕</source>
+        <translation>拖入影片，或選擇一個資料夾，批次處理字幕</translation>
+    </message>
+    <message>
         <source>拖动字幕中（播放控件已暂停响应）</source>
         <translation>拖動字幕中（播放控件已暫停響應）</translation>
+    </message>
+    <message>
+        <source>拖动移动分割点 · 双击删除分割点</source>
+        <translation>拖動移動分割點 · 按兩下刪除分割點</translation>
+    </message>
+    <message>
+        <source>拖动调整列宽</source>
+        <translation>拖動調整列寬</translation>
     </message>
     <message>
         <source>拖拽视频到此处即可导入</source>
@@ -2002,6 +2400,14 @@
         <translation>按清單順序（檔名）依次處理。預設行為。</translation>
     </message>
     <message>
+        <source>按原文字数，从多到少</source>
+        <translation>按原文字數，從多到少</translation>
+    </message>
+    <message>
+        <source>按原文字数，从少到多</source>
+        <translation>按原文字數，從少到多</translation>
+    </message>
+    <message>
         <source>按句子合并</source>
         <translation>按句子合併</translation>
     </message>
@@ -2010,12 +2416,24 @@
         <translation>按序號挑選</translation>
     </message>
     <message>
+        <source>按开始时间排序</source>
+        <translation>按開始時間排序</translation>
+    </message>
+    <message>
         <source>按当前阶段不计入这一轮（处理中或已失败）；重试时仍会按字符数计费</source>
         <translation>按目前階段不計入這一輪（處理中或已失敗）；重試時仍會按字元數計費</translation>
     </message>
     <message>
         <source>按比例压缩</source>
         <translation>按比例壓縮</translation>
+    </message>
+    <message>
+        <source>按译文字数，从多到少</source>
+        <translation>按譯文字數，從多到少</translation>
+    </message>
+    <message>
+        <source>按译文字数，从少到多</source>
+        <translation>按譯文字數，從少到多</translation>
     </message>
     <message>
         <source>挑标记为默认的那条音轨；没有任何一条标默认时取第一条</source>
@@ -2030,8 +2448,16 @@
         <translation>捷克語</translation>
     </message>
     <message>
+        <source>排版参数</source>
+        <translation>排版參數</translation>
+    </message>
+    <message>
         <source>推荐</source>
         <translation>推薦</translation>
+    </message>
+    <message>
+        <source>描边/背景</source>
+        <translation>描邊/背景</translation>
     </message>
     <message>
         <source>提取内嵌字幕失败：</source>
@@ -2088,6 +2514,10 @@
     <message>
         <source>整批跑完后</source>
         <translation>整批跑完後</translation>
+    </message>
+    <message>
+        <source>整词匹配</source>
+        <translation>整詞匹配</translation>
     </message>
     <message>
         <source>文件</source>
@@ -2154,6 +2584,14 @@
         <translation>斷句</translation>
     </message>
     <message>
+        <source>断句%1$@</source>
+        <translation>斷句%1$@</translation>
+    </message>
+    <message>
+        <source>断句时机</source>
+        <translation>斷句時機</translation>
+    </message>
+    <message>
         <source>斯洛文尼亚语</source>
         <translation>斯洛維尼亞語</translation>
     </message>
@@ -2168,6 +2606,10 @@
     <message>
         <source>旋转 / 变速播放 / 音频轨道（只影响这里的预览画面，不影响导出结果）</source>
         <translation>旋轉 / 變速播放 / 音訊軌道（只影響這裡的預覽畫面，不影響匯出結果）</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>無</translation>
     </message>
     <message>
         <source>无可用音轨</source>
@@ -2240,6 +2682,10 @@
     <message>
         <source>无法在「已压缩」里创建文件（可能是没有写权限）</source>
         <translation>無法在「已壓縮」裡建立檔案（可能是沒有寫權限）</translation>
+    </message>
+    <message>
+        <source>无法在「已压缩」里创建文件：%1$@</source>
+        <translation>無法在「已壓縮」裡建立檔案：%1$@</translation>
     </message>
     <message>
         <source>无法在「已处理」创建子目录，原始文件保留原地</source>
@@ -2338,8 +2784,16 @@
         <translation>時間倒置或空行</translation>
     </message>
     <message>
+        <source>时间格式不对，应该是 00:00:00,000</source>
+        <translation>時間格式不對，應該是 00:00:00,000</translation>
+    </message>
+    <message>
         <source>时间范围</source>
         <translation>時間範圍</translation>
+    </message>
+    <message>
+        <source>时间轴缩放</source>
+        <translation>時間軸縮放</translation>
     </message>
     <message>
         <source>时间重叠</source>
@@ -2410,8 +2864,20 @@
         <translation>取代</translation>
     </message>
     <message>
+        <source>替换为</source>
+        <translation>取代為</translation>
+    </message>
+    <message>
+        <source>最后一句结束于</source>
+        <translation>最後一句結束於</translation>
+    </message>
+    <message>
         <source>最常见的原因是：视频所在的目录没有写权限（只读的磁盘、别的用户的文件夹），所以产物没地方放。两种解法：① 展开界面底部的「输出设置」，点「更改输出位置…」指定一个能写入的输出目录；② 改用「扫描文件夹…」导入一个有写权限的文件夹。</source>
         <translation>最常見的原因是：影片所在的目錄沒有寫權限（只讀的磁碟、別的使用者的資料夾），所以產出檔案沒地方放。兩種解法：① 展開介面底部的「輸出設定」，點「更改輸出位置…」指定一個能寫入的輸出目錄；② 改用「掃描資料夾…」匯入一個有寫權限的資料夾。</translation>
+    </message>
+    <message>
+        <source>最短 %1$@ 秒</source>
+        <translation>最短 %1$@ 秒</translation>
     </message>
     <message>
         <source>有 %1$@ 个文件处理失败，已跳过不再重试</source>
@@ -2424,6 +2890,10 @@
     <message>
         <source>朝鲜</source>
         <translation>朝鮮</translation>
+    </message>
+    <message>
+        <source>未找到匹配项</source>
+        <translation>未找到匹配項</translation>
     </message>
     <message>
         <source>未检测到 TesselWhisper</source>
@@ -2474,6 +2944,10 @@
         <translation>本機離線、不要 Key、不花錢。第一次使用時下載翻譯模型（約 1.1 GB）</translation>
     </message>
     <message>
+        <source>本次会话内不再抽检</source>
+        <translation>本次會話內不再抽檢</translation>
+    </message>
+    <message>
         <source>本次的识别结果**没有写入**——源视频所在目录里的文件一律不覆盖。要改用识别结果，把已有的那份挪走或改名后重新扫描。</source>
         <translation>本次的辨識結果**沒有寫入**——源影片所在目錄裡的檔案一律不覆蓋。要改用辨識結果，把已有的那份挪走或改名後重新掃描。</translation>
     </message>
@@ -2484,6 +2958,14 @@
     <message>
         <source>柔和灰</source>
         <translation>柔和灰</translation>
+    </message>
+    <message>
+        <source>查找下一个</source>
+        <translation>尋找下一個</translation>
+    </message>
+    <message>
+        <source>查找内容</source>
+        <translation>尋找內容</translation>
     </message>
     <message>
         <source>查找替换</source>
@@ -2508,6 +2990,14 @@
     <message>
         <source>查询翻译状态失败</source>
         <translation>查詢翻譯狀態失敗</translation>
+    </message>
+    <message>
+        <source>标记此行</source>
+        <translation>標記此行</translation>
+    </message>
+    <message>
+        <source>标记这一行，方便之后复查。导出时它的序号会加两个 0（如 5 → 500）</source>
+        <translation>標記這一行，方便之後復查。匯出時它的序號會加兩個 0（如 5 → 500）</translation>
     </message>
     <message>
         <source>检查更新</source>
@@ -2562,6 +3052,10 @@
         <translation>正在掃描…</translation>
     </message>
     <message>
+        <source>正在扫描文件夹…</source>
+        <translation>正在掃描資料夾…</translation>
+    </message>
+    <message>
         <source>正在找最近的关键帧…</source>
         <translation>正在找最近的關鍵影格…</translation>
     </message>
@@ -2598,6 +3092,10 @@
         <translation>正在檢測 TesselWhisper…</translation>
     </message>
     <message>
+        <source>正在渲染样张…</source>
+        <translation>正在渲染樣張…</translation>
+    </message>
+    <message>
         <source>正在监控「%1$@」（含子文件夹）</source>
         <translation>正在監控「%1$@」（含子資料夾）</translation>
     </message>
@@ -2608,6 +3106,10 @@
     <message>
         <source>正在识别语音…</source>
         <translation>正在辨識語音…</translation>
+    </message>
+    <message>
+        <source>正在读取媒体信息 %1$@/%2$@</source>
+        <translation>正在讀取媒體資訊 %1$@/%2$@</translation>
     </message>
     <message>
         <source>正在读取媒体信息，读完才能估算目标码率</source>
@@ -2654,6 +3156,10 @@
         <translation>每個檔案都挑第 N 條音軌（按音軌順序，不是流序號）；音軌數不夠的檔案會被跳過</translation>
     </message>
     <message>
+        <source>每条 ≤%1$@ 字</source>
+        <translation>每條 ≤%1$@ 字</translation>
+    </message>
+    <message>
         <source>每秒超过 %1$@ 个字</source>
         <translation>每秒超過 %1$@ 個字</translation>
     </message>
@@ -2680,6 +3186,10 @@
     <message>
         <source>没有字幕</source>
         <translation>沒有字幕</translation>
+    </message>
+    <message>
+        <source>没有字幕被移动</source>
+        <translation>沒有字幕被移動</translation>
     </message>
     <message>
         <source>没有扩展名，无法识别格式</source>
@@ -2710,6 +3220,10 @@
         <translation>沒有讀取來源檔案或寫入目標資料夾的權限</translation>
     </message>
     <message>
+        <source>没能从系统钥匙环读取 API Key：%1$@</source>
+        <translation>沒能從系統鑰匙環讀取 API Key：%1$@</translation>
+    </message>
+    <message>
         <source>没能把 API Key 保存到系统钥匙环：%1$@</source>
         <translation>沒能把 API Key 儲存到系統鑰匙環：%1$@</translation>
     </message>
@@ -2724,6 +3238,10 @@
     <message>
         <source>波纹删除选中的片段</source>
         <translation>波紋刪除選取的片段</translation>
+    </message>
+    <message>
+        <source>注意</source>
+        <translation>注意</translation>
     </message>
     <message>
         <source>泰语</source>
@@ -2744,6 +3262,10 @@
     <message>
         <source>深色</source>
         <translation>深色</translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation>清空</translation>
     </message>
     <message>
         <source>清空失败记录，这些文件会在下次扫描时重新处理</source>
@@ -2796,6 +3318,14 @@
     <message>
         <source>点击</source>
         <translation>按一下</translation>
+    </message>
+    <message>
+        <source>点选片段后 Backspace 删除 · 原地留空，拖动分割点会磁吸对齐</source>
+        <translation>點選片段後 Backspace 刪除 · 原地留空，拖動分割點會磁吸對齊</translation>
+    </message>
+    <message>
+        <source>点选片段后 Backspace 删除 · 后面内容自动贴齐</source>
+        <translation>點選片段後 Backspace 刪除 · 後面內容自動貼齊</translation>
     </message>
     <message>
         <source>爱沙尼亚语</source>
@@ -2866,6 +3396,10 @@
         <translation>用左邊播放器目前停在的位置填進來</translation>
     </message>
     <message>
+        <source>用来滤掉几秒的片头碎片。**只取消勾选，不从列表里删**，也不会在你调低阈值时替你勾回来（要勾回来用「全选」）。**探测不到时长的条目永远不过滤**——「不知道多长」不等于「很短」。</source>
+        <translation>用來濾掉幾秒的片頭碎片。**只取消勾選，不從清單裡刪**，也不會在你調低閾值時替你勾回來（要勾回來用「全選」）。**探測不到時長的條目永遠不過濾**——「不知道多長」不等於「很短」。</translation>
+    </message>
+    <message>
         <source>用默认播放器打开</source>
         <translation>用預設播放器開啟</translation>
     </message>
@@ -2880,6 +3414,10 @@
     <message>
         <source>画质风险高：有效码率约 %1$@ kbps（远低于 %2$@p 建议下限 %3$@ kbps），画面会明显模糊</source>
         <translation>畫質風險高：有效位元率約 %1$@ kbps（遠低於 %2$@p 建議下限 %3$@ kbps），畫面會明顯模糊</translation>
+    </message>
+    <message>
+        <source>画面样式与断句</source>
+        <translation>畫面樣式與斷句</translation>
     </message>
     <message>
         <source>白字半透底</source>
@@ -2914,6 +3452,18 @@
         <translation>監聽資料夾</translation>
     </message>
     <message>
+        <source>监控的文件夹不见了，正在重新检查工作区</source>
+        <translation>監控的資料夾不見了，正在重新檢查工作區</translation>
+    </message>
+    <message>
+        <source>监控的文件夹已不存在或无法访问，已停止 %1$@ 个进行中的任务</source>
+        <translation>監控的資料夾已不存在或無法存取，已停止 %1$@ 個進行中的任務</translation>
+    </message>
+    <message>
+        <source>监控的文件夹已不存在或无法访问，自动处理已暂停</source>
+        <translation>監控的資料夾已不存在或無法存取，自動處理已暫停</translation>
+    </message>
+    <message>
         <source>目标体积太小，已按码率下限重新计算：实际输出约 %1$@，比原文件（%2$@）还大，压缩没有意义</source>
         <translation>目標大小太小，已按位元率下限重新計算：實際輸出約 %1$@，比原始檔案（%2$@）還大，壓縮沒有意義</translation>
     </message>
@@ -2926,8 +3476,24 @@
         <translation>目標資料夾不存在</translation>
     </message>
     <message>
+        <source>目标文件夹在处理期间被移走或替换，输出没有写入</source>
+        <translation>目標資料夾在處理期間被移走或取代，輸出沒有寫入</translation>
+    </message>
+    <message>
         <source>目标码率下预计输出约 %1$@，比原文件（%2$@）还大，压缩没有意义</source>
         <translation>目標位元率下預計輸出約 %1$@，比原始檔案（%2$@）還大，壓縮沒有意義</translation>
+    </message>
+    <message>
+        <source>目标语言</source>
+        <translation>目標語言</translation>
+    </message>
+    <message>
+        <source>目标语言是韩语，而「%1$@」不含韩文字形，韩文会改用内置思源黑体来画</source>
+        <translation>目標語言是韓語，而「%1$@」不含韓文字形，韓文會改用內建思源黑體來畫</translation>
+    </message>
+    <message>
+        <source>直接加入的 %1$@ 个视频（没有绑定文件夹）</source>
+        <translation>直接加入的 %1$@ 個影片（沒有綁定資料夾）</translation>
     </message>
     <message>
         <source>知道了</source>
@@ -2944,6 +3510,10 @@
     <message>
         <source>短的先跑</source>
         <translation>短的先跑</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>確定</translation>
     </message>
     <message>
         <source>磁盘剩余空间不够放临时预览文件</source>
@@ -3062,6 +3632,14 @@
         <translation>系統檔案事件不可用，已降級為每 5 秒輪詢</translation>
     </message>
     <message>
+        <source>系统钥匙环已锁定，读不到已保存的 API Key：请先解锁钥匙环再试</source>
+        <translation>系統鑰匙環已鎖定，讀不到已儲存的 API Key：請先解鎖鑰匙環再試</translation>
+    </message>
+    <message>
+        <source>紧凑</source>
+        <translation>緊湊</translation>
+    </message>
+    <message>
         <source>繁体 → 简体（字符级转换）</source>
         <translation>繁體 → 簡體（字元級轉換）</translation>
     </message>
@@ -3084,6 +3662,14 @@
     <message>
         <source>终点超过了视频长度</source>
         <translation>終點超過了影片長度</translation>
+    </message>
+    <message>
+        <source>经典</source>
+        <translation>經典</translation>
+    </message>
+    <message>
+        <source>经典：列表右侧一列动作，设置在列表下面，整页一起滚。分步：左边按「选视频 → 生成什么 → 翻译 → 排版 → 输出」从上往下排，右边固定放「开始处理」。两种排法用的是同一份设置，随时切换不丢任何东西。</source>
+        <translation>經典：清單右側一列動作，設定在清單下面，整頁一起滾。分步：左邊按「選影片 → 產生甚麼 → 翻譯 → 排版 → 輸出」從上往下排，右邊固定放「開始處理」。兩種排法用的是同一份設定，隨時切換不丟任何東西。</translation>
     </message>
     <message>
         <source>结束时间不晚于开始时间，或正文是空的</source>
@@ -3166,6 +3752,10 @@
         <translation>翻譯字幕</translation>
     </message>
     <message>
+        <source>翻译引擎</source>
+        <translation>翻譯引擎</translation>
+    </message>
+    <message>
         <source>翻译服务出错（HTTP %1$@）：%2$@</source>
         <translation>翻譯服務出錯（HTTP %1$@）：%2$@</translation>
     </message>
@@ -3218,6 +3808,10 @@
         <translation>自動（外掛優先）</translation>
     </message>
     <message>
+        <source>自定义</source>
+        <translation>自訂</translation>
+    </message>
+    <message>
         <source>自定义 OpenAI 兼容接口</source>
         <translation>自訂 OpenAI 相容介面</translation>
     </message>
@@ -3230,8 +3824,16 @@
         <translation>自己填 Base URL、Key 和 Model；Kimi、DeepSeek、SiliconFlow 等相容 OpenAI 的服務都能用</translation>
     </message>
     <message>
+        <source>舒展</source>
+        <translation>舒展</translation>
+    </message>
+    <message>
         <source>芬兰语</source>
         <translation>芬蘭語</translation>
+    </message>
+    <message>
+        <source>范围</source>
+        <translation>範圍</translation>
     </message>
     <message>
         <source>荷兰语</source>
@@ -3246,6 +3848,10 @@
         <translation>襯線宋體，紀錄片/正式內容常用。</translation>
     </message>
     <message>
+        <source>要生成什么</source>
+        <translation>要產生甚麼</translation>
+    </message>
+    <message>
         <source>要选中 2 行以上</source>
         <translation>要選取 2 行以上</translation>
     </message>
@@ -3256,6 +3862,10 @@
     <message>
         <source>视频与音频都跟随源文件码率，体积接近原片，重编码带来的画质损失最小。</source>
         <translation>影片與音訊都跟隨來源檔案位元率，大小接近原片，重編碼帶來的畫質損失最小。</translation>
+    </message>
+    <message>
+        <source>视频实际的帧率</source>
+        <translation>影片實際的影格率</translation>
     </message>
     <message>
         <source>视频码率</source>
@@ -3284,6 +3894,14 @@
     <message>
         <source>设置…</source>
         <translation>設定…</translation>
+    </message>
+    <message>
+        <source>设置偏移时间</source>
+        <translation>設定偏移時間</translation>
+    </message>
+    <message>
+        <source>设置新开始时间</source>
+        <translation>設定新開始時間</translation>
     </message>
     <message>
         <source>设置（Ctrl+,）</source>
@@ -3406,6 +4024,10 @@
         <translation>請求過於頻繁，已達到該服務商的限流</translation>
     </message>
     <message>
+        <source>请添加换行来设置拆分点</source>
+        <translation>請添加換行來設定拆分點</translation>
+    </message>
+    <message>
         <source>读取中</source>
         <translation>讀取中</translation>
     </message>
@@ -3424,6 +4046,10 @@
     <message>
         <source>调整字幕位置</source>
         <translation>調整字幕位置</translation>
+    </message>
+    <message>
+        <source>起止时间</source>
+        <translation>起止時間</translation>
     </message>
     <message>
         <source>起点</source>
@@ -3464,6 +4090,10 @@
     <message>
         <source>转换</source>
         <translation>轉換</translation>
+    </message>
+    <message>
+        <source>转换后</source>
+        <translation>轉換後</translation>
     </message>
     <message>
         <source>转换失败：</source>
@@ -3542,6 +4172,10 @@
         <translation>輸出檔案裡沒有畫面</translation>
     </message>
     <message>
+        <source>输出画质</source>
+        <translation>輸出畫質</translation>
+    </message>
+    <message>
         <source>输出目录建不出来或写不进去，翻译没有开始（额度一点没花）：%1$@
 
 </source>
@@ -3550,8 +4184,16 @@
 </translation>
     </message>
     <message>
+        <source>输出约 %1$@，比目标（约 %2$@）大不少：这个文件压不到所选的大小</source>
+        <translation>輸出約 %1$@，比目標（約 %2$@）大不少：這個檔案壓不到所選的大小</translation>
+    </message>
+    <message>
         <source>输出纯视频，不带任何音轨</source>
         <translation>輸出純影片，不帶任何音軌</translation>
+    </message>
+    <message>
+        <source>输出设置</source>
+        <translation>輸出設定</translation>
     </message>
     <message>
         <source>输出路径不能和源文件相同，请选择另一个位置或文件名</source>
@@ -3566,12 +4208,24 @@
         <translation>邊下邊播</translation>
     </message>
     <message>
+        <source>返回修改</source>
+        <translation>返回修改</translation>
+    </message>
+    <message>
+        <source>还原全部剪辑</source>
+        <translation>還原全部剪輯</translation>
+    </message>
+    <message>
         <source>还没有填写该服务商的 API Key</source>
         <translation>還沒有填寫該服務商的 API Key</translation>
     </message>
     <message>
         <source>还没问过系统权限：第一次批处理跑完时会弹一次框，同意之后才会有横幅。</source>
         <translation>還沒問過系統權限：第一次批處理跑完時會彈一次框，同意之後才會有橫幅。</translation>
+    </message>
+    <message>
+        <source>这一档每条字幕是「译文在上、原文在下」两行（跟「原上译下」只差顺序，成品是另一个文件名，不会互相顶掉），会按画面宽度自动换行；统一样式对所有勾选的视频生效。</source>
+        <translation>這一檔每條字幕是「譯文在上、原文在下」兩行（跟「原上譯下」只差順序，成品是另一個檔名，不會互相頂掉），會按畫面寬度自動換行；統一樣式對所有勾選的影片生效。</translation>
     </message>
     <message>
         <source>这一段会比你选的长很多</source>
@@ -3634,6 +4288,10 @@
 現在這一條按「缺字幕」處理，可以用 TesselWhisper 重新辨識，但那會白跑一遍——字幕本來就在旁邊。</translation>
     </message>
     <message>
+        <source>这句偏长，点击自动切成两句</source>
+        <translation>這句偏長，按一下自動切成兩句</translation>
+    </message>
+    <message>
         <source>这台电脑上还没有这个识别引擎</source>
         <translation>這台電腦上還沒有這個辨識引擎</translation>
     </message>
@@ -3648,6 +4306,10 @@
     <message>
         <source>这是一行示例字幕，用来检查字号和位置</source>
         <translation>這是一行示例字幕，用來檢查字級和位置</translation>
+    </message>
+    <message>
+        <source>这次会改动 %1$@ 行</source>
+        <translation>這次會改動 %1$@ 行</translation>
     </message>
     <message>
         <source>这组参数有画质风险</source>
@@ -3680,6 +4342,10 @@
     <message>
         <source>选中全部文件</source>
         <translation>選取全部檔案</translation>
+    </message>
+    <message>
+        <source>选中此行</source>
+        <translation>選取此行</translation>
     </message>
     <message>
         <source>选中的 %1$@ 个文件没有一个能原样提取。
@@ -3752,12 +4418,24 @@
         <translation>選擇一個工作區資料夾。Klemvo 會在裡面建立「%1$@」「%2$@」「%3$@」三個子資料夾。</translation>
     </message>
     <message>
+        <source>选择其它文件夹…</source>
+        <translation>選擇其它資料夾…</translation>
+    </message>
+    <message>
+        <source>选择剪辑导出的位置</source>
+        <translation>選擇剪輯匯出的位置</translation>
+    </message>
+    <message>
         <source>选择字幕统计表的保存位置（CSV，可直接用 Excel / LibreOffice Calc 打开）</source>
         <translation>選擇字幕統計表的儲存位置（CSV，可直接用 Excel / LibreOffice Calc 開啟）</translation>
     </message>
     <message>
         <source>选择批量字幕的产物输出位置</source>
         <translation>選擇批次字幕的產出檔案輸出位置</translation>
+    </message>
+    <message>
+        <source>选择文件夹…</source>
+        <translation>選擇資料夾…</translation>
     </message>
     <message>
         <source>选择文件或文件夹…</source>
@@ -3786,6 +4464,10 @@
     <message>
         <source>选择要播放或转换的视频，也可以直接选文件夹</source>
         <translation>選擇要播放或轉換的影片，也可以直接選資料夾</translation>
+    </message>
+    <message>
+        <source>选择视频</source>
+        <translation>選擇影片</translation>
     </message>
     <message>
         <source>选择输出目录</source>
@@ -3846,6 +4528,10 @@
     <message>
         <source>重做</source>
         <translation>重做</translation>
+    </message>
+    <message>
+        <source>重新扫描</source>
+        <translation>重新掃描</translation>
     </message>
     <message>
         <source>重新编码</source>
@@ -3912,6 +4598,10 @@
         <translation>需要先下載模型</translation>
     </message>
     <message>
+        <source>静音</source>
+        <translation>靜音</translation>
+    </message>
+    <message>
         <source>韩</source>
         <translation>韓</translation>
     </message>
@@ -3926,6 +4616,10 @@
     <message>
         <source>音轨 %1$@ · %2$@</source>
         <translation>音軌 %1$@ · %2$@</translation>
+    </message>
+    <message>
+        <source>音量</source>
+        <translation>音量</translation>
     </message>
     <message>
         <source>音频</source>
@@ -3950,6 +4644,10 @@
     <message>
         <source>预览准备失败</source>
         <translation>預覽準備失敗</translation>
+    </message>
+    <message>
+        <source>预览生成失败：%1$@</source>
+        <translation>預覽產生失敗：%1$@</translation>
     </message>
     <message>
         <source>预览缓存文件夹不是本用户自己的普通文件夹，已拒绝使用：%1$@</source>
@@ -3986,6 +4684,10 @@
     <message>
         <source>默认音轨</source>
         <translation>預設音軌</translation>
+    </message>
+    <message>
+        <source>鼠标移到下面胶片条上定位，Ctrl+B 在那里分割</source>
+        <translation>滑鼠移到下面膠片條上定位，Ctrl+B 在那裡分割</translation>
     </message>
     <message>
         <source>（未包含子文件夹）</source>

@@ -3,6 +3,7 @@
 #include "app/AsyncSlots.h"
 #include "app/BatchSubtitle.h"
 #include "app/DetailProbes.h"
+#include "app/ExternalFileIntake.h"
 #include "app/PerFileStates.h"
 #include "app/Playback.h"
 #include "playback/MediaPlayer.h"
@@ -14,6 +15,7 @@
 #include "services/AppLanguage.h"
 #include "services/Localization.h"
 #include "watch/WatchFolderManager.h"
+#include "workspace/EditState.h"
 
 #include <QHash>
 #include <QList>
@@ -76,7 +78,8 @@ public:
         std::function<std::unique_ptr<WatchFolderManager>(TranscodeEngine &, QueueManager &)> makeWatchFolder;
         std::unique_ptr<BatchSubtitleManaging> batchSubtitle;
         std::function<std::unique_ptr<SubtitleStateModel>()> makeSubtitleState;
-        std::function<std::unique_ptr<EditStateModel>(double duration)> makeEditState;
+        // The cut model of a file; the real EditState when empty.
+        std::function<std::unique_ptr<EditState>(double duration)> makeEditState;
     };
 
     static constexpr qint64 detailLoadLimit = 4;
@@ -185,7 +188,7 @@ public:
     SubtitleStateModel &subtitleState(const QUuid &id);
     // The cut-editing state of an item; `duration` counts only when the
     // state is made.
-    EditStateModel &editState(const QUuid &id, double duration);
+    EditState &editState(const QUuid &id, double duration);
     qsizetype subtitleStateCount() const { return subtitleStates_.size(); }
     qsizetype editStateCount() const { return editStates_.size(); }
 
@@ -245,6 +248,7 @@ private:
     void loadDetailsThrottled(const QUuid &id);
     void loadDetails(const QUuid &id);
     void finishDetailLoad(const QUuid &id, const QUrl &url, const DetailLoadResult &result);
+    void detailLoadEnded();
     void walkNextFolder(const std::shared_ptr<FolderScan> &scan);
 
     SettingsStore &defaults_;
@@ -272,9 +276,9 @@ private:
     std::shared_ptr<TranscodeEngine> engine_;
     std::unique_ptr<BatchSubtitleManaging> batchSubtitle_;
     std::function<std::unique_ptr<SubtitleStateModel>()> makeSubtitleState_;
-    std::function<std::unique_ptr<EditStateModel>(double)> makeEditState_;
+    std::function<std::unique_ptr<EditState>(double)> makeEditState_;
     QHash<QUuid, std::shared_ptr<SubtitleStateModel>> subtitleStates_;
-    QHash<QUuid, std::shared_ptr<EditStateModel>> editStates_;
+    QHash<QUuid, std::shared_ptr<EditState>> editStates_;
 
     ThemeKind theme_ = ThemeKind::softGray;
     AppLanguage appLanguage_ = AppLanguage::system;
@@ -285,6 +289,11 @@ private:
     bool isScanningImportFolders_ = false;
     std::shared_ptr<FolderScan> importScanTask_;
     AsyncSlots detailLoadSlots_{detailLoadLimit};
+    // Detail loads asked for and not ended yet, and the files among the ended
+    // ones that could not be read: they are named together in one alert once
+    // the loads have all ended, not one alert per file.
+    int detailLoadsPending_ = 0;
+    QList<ExternalFileIntake::UnreadableFile> unreadableFiles_;
 
     std::unique_ptr<QueueManager> queue_;
     std::unique_ptr<WatchFolderManager> watchFolder_;

@@ -147,6 +147,25 @@ void BatchSubtitleManager::cancelScan()
     scanRun_.reset();
 }
 
+void BatchSubtitleManager::stopScan()
+{
+    if (!scanRun_)
+        return;
+    cancelScan();
+    // Files being added join the list that is being emptied: they go too.
+    ++listGeneration_;
+    setScanState(ScanState::Kind::idle);
+    setScanProgress(std::nullopt);
+    setItems({});
+    setSelectedIDs({});
+    setOriginalSRTURLs({});
+    setEmbeddedSubtitleTracks({});
+    setProbedSiblingSRTs({});
+    setProbedEmbeddedTracks({});
+    setFolderURL(QUrl());
+    setOutputFolderURL(QUrl());
+}
+
 void BatchSubtitleManager::scan(const QUrl &folder)
 {
     // Only the newest scan may fill the list: an older one that ended later

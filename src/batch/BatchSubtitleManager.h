@@ -444,6 +444,10 @@ public:
     void scan(const QUrl &folder);
     // Adds single files; finishes on the main thread later (scanState ready).
     void addFiles(const QList<QUrl> &urls);
+    // The scan's cancel button: stops a folder scan under way and goes back
+    // to the list without a folder (idle, no progress, no items, selection,
+    // found subtitles or folders). Nothing happens when no scan runs.
+    void stopScan();
 
     // --- output place -----------------------------------------------------
     // The chosen folder, else the scanned folder's output folder, else the

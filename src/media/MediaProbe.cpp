@@ -51,6 +51,17 @@ std::optional<QString> languageTag(const FFprobeOutput::Stream &stream)
 
 } // namespace
 
+bool fallbackMayFollow(const std::exception_ptr &firstFailure)
+{
+    try {
+        std::rethrow_exception(firstFailure);
+    } catch (const ProbeHelperFailure &) {
+        return false;
+    } catch (...) {
+    }
+    return true;
+}
+
 const QSet<QString> &playableExtensions()
 {
     static const QSet<QString> extensions{

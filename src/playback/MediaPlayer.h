@@ -41,7 +41,9 @@ public:
     virtual QList<PlayerAudioTrack> audioTracks() const = 0;
     virtual void selectAudioTrack(qint64 id) = 0;
 
-    // 0…1.
+    // 0…1 for a file as it is; a cut's composition preview plays its gain up
+    // to maximumVolume, as its export will.
+    static constexpr double maximumVolume = 1.5;
     virtual double volume() const = 0;
     virtual void setVolume(double volume) = 0;
     virtual bool isMuted() const = 0;

@@ -93,6 +93,8 @@ MpvPlayer::MpvPlayer(Options options, QObject *parent)
     setText("demuxer-lavf-o", "protocol_whitelist=none");
     if (!options_.audioOutput)
         setText("ao", "null");
+    // A cut's preview plays its gain above 100 %, as its export will.
+    setText("volume-max", "150");
     if (mpv_initialize(mpv_) < 0) {
         mpv_terminate_destroy(mpv_);
         mpv_ = nullptr;
@@ -291,7 +293,7 @@ void MpvPlayer::selectAudioTrack(qint64 id)
 
 void MpvPlayer::setVolume(double volume)
 {
-    volume = std::clamp(volume, 0.0, 1.0);
+    volume = std::clamp(volume, 0.0, maximumVolume);
     if (volume == volume_)
         return;
     volume_ = volume;

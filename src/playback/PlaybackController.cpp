@@ -35,6 +35,13 @@ void PlaybackController::setShowingCompositionPreview(bool value)
     if (isShowingCompositionPreview_ == value)
         return;
     isShowingCompositionPreview_ = value;
+    if (value) {
+        soundBeforePreview_ = {player_.volume(), player_.isMuted()};
+    } else {
+        // The cut's gain and mute were the cut's; the file plays as before.
+        player_.setVolume(soundBeforePreview_.first);
+        player_.setMuted(soundBeforePreview_.second);
+    }
     Q_EMIT compositionPreviewChanged();
 }
 
@@ -216,10 +223,10 @@ void PlaybackController::retryProxy(const MediaItem &item)
 
 void PlaybackController::showCompositionPreview(const CompositionPreview &composition)
 {
+    setShowingCompositionPreview(true);
     player_.setVolume(composition.volume);
     player_.setMuted(composition.isMuted);
     player_.setItem(PlayerItem{composition.source, composition.keptRanges});
-    setShowingCompositionPreview(true);
 }
 
 void PlaybackController::endCompositionPreview()

@@ -12,9 +12,11 @@
 #include <QUrl>
 
 #include <memory>
+#include <utility>
 #include <optional>
 
-// The cut editor's kept ranges of one file, played as one piece.
+// The cut editor's kept ranges of one file, played as one piece, with the
+// cut's gain (up to 1.5, as the export applies it) and mute.
 struct CompositionPreview {
     QUrl source;
     QList<PlayerTimeRange> keptRanges;
@@ -82,6 +84,8 @@ private:
     std::shared_ptr<PreviewProxyProviding> proxies_;
     std::optional<QUrl> currentURL_;
     bool isShowingCompositionPreview_ = false;
+    // The player's volume and mute before the current composition preview.
+    std::pair<double, bool> soundBeforePreview_{1.0, false};
     ProxyPhase proxyPhase_;
     std::unique_ptr<ProxyTask> proxyTask_;
     std::shared_ptr<TranscodeControlHandle> proxyHandle_;

@@ -6,6 +6,7 @@
 #include "subtitles/SubtitleState.h"
 
 #include "services/Localization.h"
+#include "subtitles/ManualSplitRule.h"
 #include "subtitles/TextUnits.h"
 
 #include <algorithm>
@@ -13,13 +14,6 @@
 #include <limits>
 
 namespace {
-
-// Words are runs of characters between ASCII spaces; a line without spaces
-// (Chinese text) still weighs one.
-int wordWeight(const QString &line)
-{
-    return std::max<qsizetype>(1, line.split(u' ', Qt::SkipEmptyParts).size());
-}
 
 bool endsWithSentenceEnding(const QString &text)
 {
@@ -134,20 +128,14 @@ void SubtitleState::splitCue(const QUuid &id, const QStringList &originalLines,
         return;
 
     const SubtitleCue &stored = cues_[index];
-    const double span = std::max(0.0, stored.end - stored.start);
-    QList<int> weights;
-    int totalWeight = 0;
-    for (const QString &line : originalLines) {
-        weights.append(wordWeight(line));
-        totalWeight += weights.last();
-    }
-
     // Time is shared by words, so a long line stays on screen longer.
+    const QList<double> durations =
+        ManualSplitRule::pieceDurations(originalLines, std::max(0.0, stored.end - stored.start));
     QList<SubtitleCue> pieces;
     double start = stored.start;
     for (qsizetype i = 0; i < originalLines.size(); ++i) {
         const bool last = i + 1 == originalLines.size();
-        const double end = last ? stored.end : start + span * weights[i] / totalWeight;
+        const double end = last ? stored.end : start + durations[i];
         std::optional<QString> translation;
         if (translatedLines)
             translation = translatedLines->at(i);

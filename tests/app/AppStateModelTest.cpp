@@ -309,8 +309,8 @@ TEST(AppStateModel, PerFileStatesAreMadeOnceAndKept)
     const QUuid first = QUuid::createUuid();
     const QUuid second = QUuid::createUuid();
 
-    EditStateModel &edit = app.editState(first, 10);
-    EditStateModel &again = app.editState(first, 20);
+    EditState &edit = app.editState(first, 10);
+    EditState &again = app.editState(first, 20);
     EXPECT_EQ(&edit, &again);
     EXPECT_EQ(again.sourceDuration(), 10);
     EXPECT_EQ(spy.count(QStringLiteral("editStatesChanged")), 1);

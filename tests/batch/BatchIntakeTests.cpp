@@ -343,6 +343,43 @@ TEST(BatchIntake, ANewScanOrAClearedListDropsTheScanUnderWay)
     EXPECT_EQ(manager.scanState(), BatchSubtitleManager::ScanState::Kind::ready);
 }
 
+TEST(BatchIntake, StoppingAScanGoesBackToNoFolderAndDropsWhatArrivesLater)
+{
+    QTemporaryDir root;
+    const QDir folder(root.path());
+    touch(folder.filePath(QStringLiteral("A/a.mp4")));
+    touch(folder.filePath(QStringLiteral("A/b.srt")));
+    touch(folder.filePath(QStringLiteral("A/b.mp4")));
+    HeldProbes probes;
+    probes.held = {QStringLiteral("a.mp4")};
+    BatchSubtitleManager::Services services = fakeServices();
+    services.probe = probes.function();
+    BatchSubtitleManager manager(services);
+
+    // Nothing scans: nothing changes.
+    manager.stopScan();
+    EXPECT_EQ(manager.scanState(), BatchSubtitleManager::ScanState::Kind::idle);
+
+    manager.scan(QUrl::fromLocalFile(folder.filePath("A")));
+    ASSERT_TRUE(waitFor([&] { return probes.count(&HeldProbes::waiting) == 1; }));
+    ASSERT_TRUE(manager.scanProgress().has_value());
+    manager.stopScan();
+    EXPECT_EQ(manager.scanState(), BatchSubtitleManager::ScanState::Kind::idle);
+    EXPECT_EQ(manager.scanProgress(), std::nullopt);
+    EXPECT_TRUE(manager.items().isEmpty());
+    EXPECT_TRUE(manager.selectedIDs().isEmpty());
+    EXPECT_TRUE(manager.probedSiblingSRTs().isEmpty());
+    EXPECT_TRUE(manager.folderURL().isEmpty());
+    EXPECT_TRUE(manager.outputFolderURL().isEmpty());
+
+    probes.release();
+    ASSERT_TRUE(waitFor([&] { return probes.count(&HeldProbes::returned) == 2; }));
+    QTest::qWait(20);
+    EXPECT_EQ(manager.scanState(), BatchSubtitleManager::ScanState::Kind::idle);
+    EXPECT_TRUE(manager.items().isEmpty());
+    EXPECT_TRUE(manager.folderURL().isEmpty());
+}
+
 TEST(BatchIntake, LeftoverPartialsAreMovedAsideButNotWhileAnItemBurns)
 {
     QTemporaryDir root;

@@ -227,6 +227,8 @@ TEST(PlaybackController, EndingACompositionPutsBackTheFileOrItsProxy)
 
     h.controller.endCompositionPreview();
     EXPECT_EQ(h.playerURL(), clip.url) << "while the proxy is preparing the file itself goes back";
+    EXPECT_EQ(h.player.volume(), 1.0) << "the cut's gain leaves with it";
+    EXPECT_FALSE(h.player.isMuted());
 
     h.proxies->requests.at(0).succeed(proxyURL);
     ASSERT_TRUE(QTest::qWaitFor([&] { return h.controller.proxyPhase().kind == ProxyPhase::Kind::ready; }, 5000));

@@ -19,7 +19,7 @@ MainMenu::MainMenu(AppState &app, OpenWindow openWindow, QObject *parent)
 
 QList<AppState::Mode> MainMenu::pickerModes()
 {
-    return {AppState::Mode::subtitles, AppState::Mode::convert, AppState::Mode::batchSubtitles};
+    return {AppState::Mode::subtitles, AppState::Mode::edit, AppState::Mode::convert, AppState::Mode::batchSubtitles};
 }
 
 QList<QAction *> MainMenu::modeActions() const

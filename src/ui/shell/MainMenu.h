@@ -12,7 +12,7 @@ class QActionGroup;
 class QMenuBar;
 
 // The main window's menu commands: "导入文件…" (Ctrl+O), the settings and
-// quit items, the inline "模式" picker (字幕, 转换, 批量字幕) whose checked
+// quit items, the inline "模式" picker (字幕, 剪辑, 转换, 批量字幕) whose checked
 // item follows the mode, "快捷键" (Ctrl+/) and "关于 Klemvo".
 class MainMenu : public QObject {
     Q_OBJECT

@@ -188,16 +188,17 @@ TEST_F(Shell, ShortcutKeysReachTheirCommands)
 TEST_F(Shell, ModePickerFollowsTheMode)
 {
     const QList<QAction *> items = main->menu()->modeActions();
-    ASSERT_EQ(items.size(), 3);
+    ASSERT_EQ(items.size(), 4);
     EXPECT_EQ(items[0]->text(), QStringLiteral("字幕"));
-    EXPECT_EQ(items[1]->text(), QStringLiteral("转换"));
-    EXPECT_EQ(items[2]->text(), QStringLiteral("批量字幕"));
+    EXPECT_EQ(items[1]->text(), QStringLiteral("剪辑"));
+    EXPECT_EQ(items[2]->text(), QStringLiteral("转换"));
+    EXPECT_EQ(items[3]->text(), QStringLiteral("批量字幕"));
     // The heading is an item of its own, drawn by every style (a section's
     // title is not drawn under Fusion).
     auto *viewMenu = main->findChild<QMenu *>(QStringLiteral("viewMenu"));
     ASSERT_TRUE(viewMenu);
     const QList<QAction *> menuItems = viewMenu->actions();
-    ASSERT_GE(menuItems.size(), 4);
+    ASSERT_GE(menuItems.size(), 5);
     EXPECT_EQ(menuItems[0]->text(), QStringLiteral("模式"));
     EXPECT_FALSE(menuItems[0]->isSeparator());
     EXPECT_FALSE(menuItems[0]->isEnabled());
@@ -214,15 +215,18 @@ TEST_F(Shell, ModePickerFollowsTheMode)
 
     // Choosing "转换" while home is shown leaves the home screen.
     ASSERT_TRUE(app->isShowingHome());
-    items[1]->trigger();
+    items[2]->trigger();
     EXPECT_FALSE(app->isShowingHome());
     EXPECT_EQ(app->mode(), AppState::Mode::convert);
     EXPECT_EQ(checked(), QStringList{QStringLiteral("转换")});
 
-    items[2]->trigger();
+    items[3]->trigger();
     EXPECT_EQ(app->mode(), AppState::Mode::batchSubtitles);
     EXPECT_EQ(checked(), QStringList{QStringLiteral("批量字幕")});
-    for (AppState::Mode mode : {AppState::Mode::player, AppState::Mode::edit}) {
+    items[1]->trigger();
+    EXPECT_EQ(app->mode(), AppState::Mode::edit);
+    EXPECT_EQ(checked(), QStringList{QStringLiteral("剪辑")});
+    for (AppState::Mode mode : {AppState::Mode::player}) {
         app->setMode(mode);
         EXPECT_EQ(checked(), QStringList()) << AppState::modeName(mode).toStdString();
     }

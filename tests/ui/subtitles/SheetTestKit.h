@@ -3,10 +3,13 @@
 #include "sibling/SiblingLauncher.h"
 #include "sibling/TesselWhisperDetector.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
+#include <QPixmap>
 #include <QSaveFile>
 #include <QTest>
 #include <QUrlQuery>
@@ -42,6 +45,30 @@ inline bool screenshot(QWidget &widget, const QString &name)
 {
     QDir().mkpath(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/screenshots"));
     return widget.grab().save(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/screenshots/") + name + QStringLiteral(".png"));
+}
+
+// The colour a label's text is drawn in.
+inline QColor textColor(const QLabel *label) { return label->palette().color(QPalette::WindowText); }
+
+// The colour of a symbol label: its most opaque pixel.
+inline QColor symbolColor(const QLabel *label)
+{
+    const QImage image = label->pixmap().toImage();
+    QColor best;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (const QColor pixel = image.pixelColor(x, y); !best.isValid() || pixel.alpha() > best.alpha())
+                best = pixel;
+    best.setAlpha(255);
+    return best;
+}
+
+// A key pressed where the user's keys go: the focused widget of the
+// window, or the window itself.
+inline void press(QWidget &window, Qt::Key key)
+{
+    QWidget *target = window.focusWidget() ? window.focusWidget() : &window;
+    QTest::keyClick(target, key);
 }
 
 // Stands in for the sibling application: takes the launch address and lets

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QObject>
+
+class BatchSubtitleManager;
+
+// Announces when the batch list turns busy or idle (a run, or an item being
+// recognised, translated or burned); the manager only announces the
+// changes it is derived from. Main thread only.
+class BatchBusyWatch final : public QObject {
+    Q_OBJECT
+public:
+    explicit BatchBusyWatch(BatchSubtitleManager &manager, QObject *parent = nullptr);
+    bool isBusy() const { return busy_; }
+
+Q_SIGNALS:
+    void busyChanged(bool busy);
+
+private:
+    void recompute();
+
+    BatchSubtitleManager &manager_;
+    bool busy_ = false;
+};

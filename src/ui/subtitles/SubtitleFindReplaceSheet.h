@@ -1,0 +1,71 @@
+#pragma once
+
+#include "subtitles/SubtitleState.h"
+
+#include <QDialog>
+#include <QList>
+#include <QPointer>
+
+#include <functional>
+#include <optional>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class SegmentedChoice;
+
+// The window-modal sheet that searches a document's originals and
+// translations, steps through the matches and replaces one field or all of
+// them. It searches on every change of the query, the scope or an option,
+// with no delay, and hands each match it moves to to `onReveal`, which the
+// host answers by selecting and showing the cue. Finding and replacing are
+// the document's operations. No button is the default: Return edits the
+// field; Escape closes.
+class SubtitleFindReplaceSheet : public QDialog {
+    Q_OBJECT
+public:
+    using Match = SubtitleState::FindReplaceMatch;
+    using Scope = SubtitleState::FindReplaceScope;
+
+    // Without `dismiss` the sheet closes itself.
+    SubtitleFindReplaceSheet(SubtitleState &state, std::function<void(const Match &)> onReveal,
+                             std::function<void()> dismiss = {}, QWidget *parent = nullptr);
+
+    // Makes the sheet over `parent`'s window, opens it and deletes it once it
+    // is closed; `onClosed` hears of the closing.
+    static SubtitleFindReplaceSheet *present(SubtitleState &state, QWidget *parent,
+                                             std::function<void(const Match &)> onReveal,
+                                             std::function<void()> onClosed = {});
+
+    const QList<Match> &matches() const { return matches_; }
+    int currentIndex() const { return currentIndex_; }
+
+    void reject() override;
+
+private:
+    Scope scope() const;
+    void search();
+    void findNext();
+    void replace();
+    void replaceAll();
+    void refresh();
+    void reveal(const Match &match);
+    void dismiss();
+
+    QPointer<SubtitleState> state_;
+    std::function<void(const Match &)> onReveal_;
+    std::function<void()> dismiss_;
+    QList<Match> matches_;
+    int currentIndex_ = 0;
+    std::optional<QString> replacedMessage_;
+    QLineEdit *query_ = nullptr;
+    QLineEdit *replacement_ = nullptr;
+    SegmentedChoice *scope_ = nullptr;
+    QCheckBox *caseSensitive_ = nullptr;
+    QCheckBox *wholeWord_ = nullptr;
+    QLabel *status_ = nullptr;
+    QPushButton *findNext_ = nullptr;
+    QPushButton *replace_ = nullptr;
+    QPushButton *replaceAll_ = nullptr;
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "subtitles/SubtitleState.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QPointer>
+
+#include <functional>
+
+// The window-modal sheet that checks one document's cues against the
+// timing and length rules the document defines, shows how many cues break
+// each, and can narrow the cue list to those cues. It scans once, when it
+// is made (a sheet is made anew for every opening), and changes nothing but
+// the cue list's filter. Return shows the rows, Escape closes.
+class SubtitleQualityCheckSheet : public QDialog {
+    Q_OBJECT
+public:
+    // Without `dismiss` the sheet closes itself; with it, closing is the
+    // caller's answer.
+    explicit SubtitleQualityCheckSheet(SubtitleState &state, std::function<void()> dismiss = {},
+                                       QWidget *parent = nullptr);
+
+    // Makes the sheet over `parent`'s window, opens it and deletes it once it
+    // is closed; `onClosed` hears of the closing.
+    static SubtitleQualityCheckSheet *present(SubtitleState &state, QWidget *parent,
+                                              std::function<void()> onClosed = {});
+
+    void reject() override;
+
+private:
+    void dismiss();
+    void showOnlyIssues();
+
+    QPointer<SubtitleState> state_;
+    std::function<void()> dismiss_;
+    SubtitleState::IssueMap issues_;
+    QHash<SubtitleState::CueIssue, int> counts_;
+};

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "subtitles/SubtitleState.h"
+
+#include <QDialog>
+#include <QList>
+#include <QPointer>
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class RadioLabel;
+class SegmentedChoice;
+
+// The window-modal sheet that moves a range of a document's cues, either to
+// start at a typed time or by a typed offset forwards or backwards. Each
+// range says how many cues it would move and is unavailable when it covers
+// none; the ranges, the clamping at 0 and the undo step are the document's.
+// Return confirms, Escape cancels.
+class SubtitleShiftTimeSheet : public QDialog {
+    Q_OBJECT
+public:
+    enum class Mode { newStart, offset };
+    using Target = SubtitleState::TimeShiftTarget;
+
+    // Without `dismiss` the sheet closes itself.
+    explicit SubtitleShiftTimeSheet(SubtitleState &state, std::function<void()> dismiss = {},
+                                    QWidget *parent = nullptr);
+
+    // Makes the sheet over `parent`'s window, opens it and deletes it once it
+    // is closed; `onClosed` hears of the closing.
+    static SubtitleShiftTimeSheet *present(SubtitleState &state, QWidget *parent,
+                                           std::function<void()> onClosed = {});
+
+    Mode mode() const { return mode_; }
+    Target target() const { return target_; }
+
+    // What "确定" does: a text that is not a time, or a shift that moves
+    // nothing, leaves the sheet open with a message.
+    void apply();
+
+    void reject() override;
+
+private:
+    void refresh();
+    void dismiss();
+
+    QPointer<SubtitleState> state_;
+    std::function<void()> dismiss_;
+    Mode mode_ = Mode::newStart;
+    Target target_ = Target::currentAndAfter;
+    std::optional<QString> errorMessage_;
+    RadioLabel *newStartChoice_ = nullptr;
+    RadioLabel *offsetChoice_ = nullptr;
+    QLineEdit *newStartText_ = nullptr;
+    QLineEdit *offsetText_ = nullptr;
+    SegmentedChoice *offsetSign_ = nullptr;
+    QList<std::pair<Target, RadioLabel *>> targetChoices_;
+    QLabel *error_ = nullptr;
+    QPushButton *confirm_ = nullptr;
+};

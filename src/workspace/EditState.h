@@ -1,0 +1,128 @@
+#pragma once
+
+#include "transcode/EditExportPlan.h"
+#include "workspace/CutTimeMap.h"
+#include "workspace/EditSegment.h"
+
+#include <QList>
+#include <QObject>
+#include <QUuid>
+
+#include <optional>
+
+class QUndoStack;
+
+// The cut of one media file, recorded without touching the file: which
+// stretches of the source are kept, how loud the kept sound is and whether
+// it is muted. The cut timeline drives every edit; the export turns the
+// model into an EditExportPlan for the conversion queue.
+//
+// An observable model confined to the main thread. A setter given the value
+// it already holds notifies nobody. The editing operations change
+// `segments` and notify on every such change, even when a boundary lands
+// where it was. None reports failure: an operation whose precondition does
+// not hold changes nothing and records no undo step.
+class EditState final : public QObject {
+    Q_OBJECT
+public:
+    // The editable state an undo step brings back. The playhead and the
+    // source's duration are not part of it.
+    struct UndoSnapshot {
+        QList<EditSegment> segments;
+        std::optional<QUuid> selectedSegmentID;
+        bool isMuted = false;
+        double volume = 1.0;
+        bool rippleDeleteEnabled = true;
+        bool operator==(const UndoSnapshot &) const = default;
+    };
+
+    // Splits closer than this to a segment's edge are refused.
+    static constexpr double splitMargin = 0.05;
+    // A moved boundary keeps at least this much of each neighbour.
+    static constexpr double minimumSegmentLength = 0.1;
+    // With ripple delete off, a moved boundary snaps to the playhead or a
+    // segment edge within this distance.
+    static constexpr double snapDistance = 0.4;
+
+    // One kept segment over [0, duration]; none when duration <= 0.
+    explicit EditState(double duration, QObject *parent = nullptr);
+    ~EditState() override;
+
+    double sourceDuration() const { return sourceDuration_; }
+
+    const QList<EditSegment> &segments() const { return segments_; }
+    bool rippleDeleteEnabled() const { return rippleDeleteEnabled_; }
+    void setRippleDeleteEnabled(bool value);
+    bool isMuted() const { return isMuted_; }
+    void setMuted(bool value);
+    // Gain of the source's sound; the panel offers 0 to 1.5.
+    double volume() const { return volume_; }
+    void setVolume(double value);
+    // May name a segment that is no longer in the list.
+    const std::optional<QUuid> &selectedSegmentID() const { return selectedSegmentID_; }
+    void setSelectedSegmentID(const std::optional<QUuid> &id);
+    // Source seconds the player stands at; boundary snapping reads it.
+    double playheadTime() const { return playheadTime_; }
+    void setPlayheadTime(double seconds);
+
+    // The model's own history, shared with no window and no other model.
+    QUndoStack *undoManager() const { return undoManager_; }
+
+    // --- editing ------------------------------------------------------------
+    // Cuts the first segment (kept or not) whose interior, margins excluded,
+    // holds `time`; the right half becomes the selection. Undoable.
+    void splitSegment(double time);
+    // Removes the selected kept segment (ripple delete on) or marks it not
+    // kept, then clears the selection. Undoable.
+    void deleteSelectedSegment();
+    // Moves the joint between segment i and i + 1 (also closing a gap a
+    // ripple delete left between them), clamped and, with ripple delete
+    // off, snapped. Records no step: the next undo takes it back too.
+    void moveBoundary(int index, double proposedTime);
+    // Joins segment i and i + 1 when both are kept or both are not. Undoable.
+    void mergeAtBoundary(int index);
+    // Back to the untouched file. Undoable, also when nothing changed.
+    void restoreAll();
+
+    UndoSnapshot captureSnapshot() const;
+    // Writes the segments, then the selection, mute, volume and ripple switch.
+    void apply(const UndoSnapshot &snapshot);
+
+    // --- derived values -----------------------------------------------------
+    QList<EditSegment> keptSegments() const;
+    int deletedSegmentCount() const;
+    // Seconds the output lasts.
+    double keptDuration() const;
+    // Whether the cut differs from the untouched file: split, removed
+    // segments, a list that no longer covers the whole file, mute or a
+    // volume other than exactly 1.
+    bool hasEdits() const;
+    // The kept ranges in list order with the volume and mute; no subtitles.
+    EditExportPlan makeExportPlan() const;
+    // Source seconds ↔ seconds of the output (the kept ranges end to end).
+    CutTimeMap outputTimeMap() const;
+
+Q_SIGNALS:
+    void segmentsChanged();
+    void rippleDeleteEnabledChanged();
+    void mutedChanged();
+    void volumeChanged();
+    void selectedSegmentIDChanged();
+    void playheadTimeChanged();
+
+private:
+    void setSegments(QList<EditSegment> segments);
+    // Runs `change` as one undo step under `actionName` (already looked up).
+    template <typename Change>
+    void recordStep(const QString &actionName, Change change);
+    QList<EditSegment> untouchedSegments() const;
+
+    const double sourceDuration_;
+    QList<EditSegment> segments_;
+    bool rippleDeleteEnabled_ = true;
+    bool isMuted_ = false;
+    double volume_ = 1.0;
+    std::optional<QUuid> selectedSegmentID_;
+    double playheadTime_ = 0;
+    QUndoStack *undoManager_ = nullptr;
+};

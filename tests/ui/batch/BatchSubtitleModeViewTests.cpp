@@ -1,0 +1,412 @@
+#include "batch/BatchOptions.h"
+#include "services/SettingsStore.h"
+#include "ui/batch/BatchCollapsibleCard.h"
+#include "ui/batch/BatchRulesSection.h"
+#include "ui/batch/BatchStepHeader.h"
+#include "ui/batch/BatchSubtitleModeView.h"
+#include "ui/batch/BatchTabState.h"
+#include "ui/widgets/ElidedLabel.h"
+
+#include "BatchTestSupport.h"
+#include "TestSupport.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+
+using ScanKind = BatchSubtitleManager::ScanState::Kind;
+using Content = BatchSubtitleModeView::ClassicContent;
+
+namespace {
+
+// Holds every probe until opened, so a test can look at a scan under way.
+class ProbeGate {
+public:
+    void close()
+    {
+        std::lock_guard lock(mutex_);
+        open_ = false;
+    }
+    void open()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            open_ = true;
+        }
+        opened_.notify_all();
+    }
+    void pass()
+    {
+        std::unique_lock lock(mutex_);
+        opened_.wait(lock, [this] { return open_; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable opened_;
+    bool open_ = true;
+};
+
+// Three one-second clips made once: two landscape, one portrait.
+const QString &clipFolder()
+{
+    static QTemporaryDir folder;
+    static const bool made = [] {
+        const struct {
+            const char *name;
+            const char *size;
+        } clips[] = {{"a-landscape.mp4", "320x180"}, {"b-portrait.mp4", "180x320"}, {"c-landscape.mp4", "320x180"}};
+        for (const auto &clip : clips)
+            testsupport::makeMediaFixture({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                           QStringLiteral("testsrc2=size=%1:rate=10").arg(QLatin1String(clip.size)),
+                                           QStringLiteral("-t"), QStringLiteral("1"), QStringLiteral("-pix_fmt"),
+                                           QStringLiteral("yuv420p"), folder.filePath(QLatin1String(clip.name))});
+        return true;
+    }();
+    Q_UNUSED(made);
+    static const QString path = folder.path();
+    return path;
+}
+
+bool screenshot(QWidget &widget, const QString &name)
+{
+    QDir().mkpath(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/screenshots"));
+    return widget.grab().save(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/screenshots/") + name + QStringLiteral(".png"));
+}
+
+OpenPanelResult chosen(const QStringList &paths)
+{
+    OpenPanelResult result;
+    for (const QString &path : paths)
+        result.urls << QUrl::fromLocalFile(path);
+    return result;
+}
+
+class BatchTab : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!testsupport::haveFFmpeg())
+            GTEST_SKIP() << "ffmpeg is not installed";
+        clipFolder();
+        BatchSubtitleManager::Services services;
+        services.probe = [gate = gate_](int index, const QUrl &url) {
+            gate->pass();
+            return BatchSubtitleManager::probeVideo(index, url);
+        };
+        services.openPanel = &panel;
+        services.alerts = &alerts;
+        services.defaults = defaults.get();
+        services.log = [](KlemvoLogger::Level, const QString &) {};
+        manager = std::make_unique<BatchSubtitleManager>(services);
+    }
+
+    void TearDown() override
+    {
+        gate_->open();
+        view.reset();
+        if (manager)
+            batchtest::waitForIdleList(*manager);
+    }
+
+    BatchSubtitleModeView &makeView()
+    {
+        BatchSubtitleModeView::Services services;
+        services.defaults = defaults.get();
+        view = std::make_unique<BatchSubtitleModeView>(*manager, services);
+        view->resize(1180, 760);
+        view->show();
+        return *view;
+    }
+
+    // The visible widget of that name, or null.
+    template <typename T> T *find(const char *name) const
+    {
+        for (T *candidate : view->findChildren<T *>(QString::fromLatin1(name)))
+            if (candidate->isVisibleTo(view.get()))
+                return candidate;
+        return nullptr;
+    }
+
+    void click(const char *name)
+    {
+        QAbstractButton *button = find<QAbstractButton>(name);
+        ASSERT_NE(button, nullptr) << name;
+        ASSERT_TRUE(button->isEnabled()) << name;
+        button->click();
+    }
+
+    bool waitFor(const std::function<bool()> &condition) { return batchtest::waitFor(condition); }
+
+    QTemporaryDir scratch;
+    std::unique_ptr<SettingsStore> defaults =
+        std::make_unique<SettingsStore>(scratch.filePath(QStringLiteral("settings.json")));
+    std::shared_ptr<ProbeGate> gate_ = std::make_shared<ProbeGate>();
+    batchtest::ScriptedOpenPanel panel;
+    batchtest::ScriptedAlerts alerts;
+    std::unique_ptr<BatchSubtitleManager> manager;
+    std::unique_ptr<BatchSubtitleModeView> view;
+};
+
+} // namespace
+
+TEST_F(BatchTab, AFreshTabShowsTheClassicEmptyStateUnderTheTitleAlone)
+{
+    makeView();
+    EXPECT_FALSE(view->showsGuidedPanel());
+    EXPECT_EQ(view->classicContent(), Content::emptyState);
+    ASSERT_NE(find<QLabel>("batchFolderCardTitle"), nullptr);
+    EXPECT_EQ(find<QLabel>("batchFolderCardTitle")->text(), QStringLiteral("批量字幕"));
+    for (const char *hidden : {"batchFolderPath", "batchAddedCount", "batchChooseFolder", "batchAddVideos", "batchClear"})
+        EXPECT_EQ(find<QWidget>(hidden), nullptr) << hidden;
+    ASSERT_NE(find<QPushButton>("batchEmptyChooseFolder"), nullptr);
+    EXPECT_TRUE(find<QPushButton>("batchEmptyChooseFolder")->isEnabled());
+    EXPECT_TRUE(find<QPushButton>("batchEmptyAddVideos")->isEnabled());
+    EXPECT_TRUE(screenshot(*view, QStringLiteral("batch-tab-empty")));
+}
+
+TEST_F(BatchTab, AChosenFolderIsScannedWithProgressThenShownGuidedAndClassic)
+{
+    makeView();
+    gate_->close();
+    panel.answers << chosen({clipFolder()});
+    click("batchEmptyChooseFolder");
+
+    // The number of files is not known yet.
+    EXPECT_EQ(view->classicContent(), Content::scanning);
+    ASSERT_NE(find<QProgressBar>("batchScanSpinner"), nullptr);
+    EXPECT_EQ(find<QProgressBar>("batchScanSpinner")->maximum(), 0);
+    EXPECT_EQ(find<QLabel>("batchScanCaption")->text(), QStringLiteral("正在扫描文件夹…"));
+
+    ASSERT_TRUE(waitFor([&] { return find<QProgressBar>("batchScanBar") != nullptr; }));
+    EXPECT_EQ(find<QLabel>("batchScanCaption")->text(), QStringLiteral("正在读取媒体信息 0/3"));
+    EXPECT_EQ(find<QProgressBar>("batchScanBar")->width(), 220);
+    EXPECT_EQ(find<ElidedLabel>("batchFolderPath")->text(), clipFolder());
+    EXPECT_FALSE(find<QCheckBox>("batchIncludeSubfolders")->isEnabled());
+    EXPECT_FALSE(find<QPushButton>("batchRescan")->isEnabled());
+    for (const char *enabled : {"batchChooseFolder", "batchAddVideos", "batchClear"})
+        EXPECT_TRUE(find<QPushButton>(enabled)->isEnabled()) << enabled;
+    EXPECT_EQ(find<QPushButton>("batchChooseFolder")->text(), QStringLiteral("选择其它文件夹…"));
+    EXPECT_TRUE(screenshot(*view, QStringLiteral("batch-tab-scanning")));
+
+    gate_->open();
+    ASSERT_TRUE(waitFor([&] { return view->showsGuidedPanel(); }));
+    EXPECT_EQ(manager->items().size(), 3);
+    auto *styleStep = find<BatchStepHeader>("batchStyleStep");
+    ASSERT_NE(styleStep, nullptr);
+    EXPECT_EQ(styleStep->number(), 4);
+    EXPECT_EQ(styleStep->title(), QStringLiteral("画面样式与断句"));
+    EXPECT_NE(find<QWidget>("batchTranslationStep"), nullptr);
+    EXPECT_TRUE(screenshot(*view, QStringLiteral("batch-tab-guided")));
+
+    // Original subtitles only: no translation step, and the steps renumber.
+    BatchSubtitleStyle style = manager->style();
+    style.subtitleMode = BilingualDisplayMode::originalOnly;
+    manager->setStyle(style);
+    EXPECT_EQ(find<QWidget>("batchTranslationStep"), nullptr);
+    EXPECT_EQ(styleStep->number(), 3);
+    EXPECT_EQ(find<BatchStepHeader>("batchStartStep")->number(), 5);
+
+    click("batchLayoutClassic");
+    EXPECT_FALSE(view->showsGuidedPanel());
+    EXPECT_EQ(view->classicContent(), Content::panel);
+    EXPECT_EQ(defaults->stringValue(QStringLiteral("batchSubtitle.panelLayout")), QStringLiteral("classic"));
+    EXPECT_TRUE(screenshot(*view, QStringLiteral("batch-tab-classic")));
+
+    // Turning the subfolder switch off scans the folder again at once.
+    click("batchIncludeSubfolders");
+    EXPECT_FALSE(manager->includeSubfolders());
+    EXPECT_EQ(manager->scanState().kind, ScanKind::scanning);
+    ASSERT_TRUE(batchtest::waitForIdleList(*manager));
+    EXPECT_EQ(manager->items().size(), 3);
+}
+
+TEST_F(BatchTab, CancellingTheScanGoesBackToTheEmptyState)
+{
+    makeView();
+    gate_->close();
+    panel.answers << chosen({clipFolder()});
+    click("batchEmptyChooseFolder");
+    ASSERT_TRUE(waitFor([&] { return find<QProgressBar>("batchScanBar") != nullptr; }));
+
+    click("batchCancelScan");
+    EXPECT_EQ(manager->scanState().kind, ScanKind::idle);
+    EXPECT_EQ(manager->scanProgress(), std::nullopt);
+    EXPECT_TRUE(manager->folderURL().isEmpty());
+    EXPECT_TRUE(manager->items().isEmpty());
+    EXPECT_EQ(view->classicContent(), Content::emptyState);
+    EXPECT_EQ(find<QWidget>("batchChooseFolder"), nullptr);
+}
+
+TEST_F(BatchTab, AnUnreadableFolderShowsTheFailureWithRetryAndClear)
+{
+    makeView();
+    const QString gone = scratch.filePath(QStringLiteral("removed-since"));
+    panel.answers << chosen({gone});
+    click("batchEmptyChooseFolder");
+    ASSERT_TRUE(waitFor([&] { return manager->scanState().kind == ScanKind::failed; }));
+    EXPECT_EQ(view->classicContent(), Content::scanFailed);
+    EXPECT_FALSE(view->showsGuidedPanel());
+    EXPECT_EQ(find<QLabel>("batchScanFailedMessage")->text(), QStringLiteral("无法读取该文件夹"));
+    EXPECT_EQ(find<ElidedLabel>("batchFolderPath")->text(), gone);
+    EXPECT_NE(find<QPushButton>("batchScanRetry"), nullptr);
+    EXPECT_TRUE(screenshot(*view, QStringLiteral("batch-tab-scan-failed")));
+
+    click("batchScanRetry");
+    ASSERT_TRUE(waitFor([&] { return manager->scanState().kind == ScanKind::failed; }));
+    click("batchScanClear");
+    EXPECT_EQ(view->classicContent(), Content::emptyState);
+    EXPECT_TRUE(manager->folderURL().isEmpty());
+}
+
+TEST_F(BatchTab, AFolderWithoutVideosShowsThePanelWithAnEmptyList)
+{
+    makeView();
+    QDir(scratch.path()).mkpath(QStringLiteral("nothing"));
+    panel.answers << chosen({scratch.filePath(QStringLiteral("nothing"))});
+    click("batchEmptyChooseFolder");
+    ASSERT_TRUE(waitFor([&] { return view->showsGuidedPanel(); }));
+    EXPECT_TRUE(manager->items().isEmpty());
+    view->state().setPanelLayout(PanelLayout::classic);
+    EXPECT_EQ(view->classicContent(), Content::panel);
+}
+
+TEST_F(BatchTab, AddedVideosAreCountedAndABusyListLocksTheCard)
+{
+    makeView();
+    const QDir clips(clipFolder());
+    panel.answers << chosen({clips.filePath(QStringLiteral("a-landscape.mp4")),
+                             clips.filePath(QStringLiteral("b-portrait.mp4")),
+                             clips.filePath(QStringLiteral("c-landscape.mp4"))});
+    click("batchEmptyAddVideos");
+    ASSERT_TRUE(waitFor([&] { return view->showsGuidedPanel(); }));
+    EXPECT_EQ(find<QLabel>("batchAddedCount")->text(), QStringLiteral("直接加入的 3 个视频（没有绑定文件夹）"));
+    EXPECT_EQ(find<QWidget>("batchIncludeSubfolders"), nullptr);
+    EXPECT_EQ(find<QWidget>("batchRescan"), nullptr);
+    EXPECT_EQ(find<QPushButton>("batchChooseFolder")->text(), QStringLiteral("扫描文件夹…"));
+
+    const char *controls[] = {"batchChooseFolder", "batchAddVideos", "batchClear"};
+    manager->setIsRunning(true);
+    for (const char *control : controls)
+        EXPECT_FALSE(find<QPushButton>(control)->isEnabled()) << control;
+    manager->setIsRunning(false);
+    for (const char *control : controls)
+        EXPECT_TRUE(find<QPushButton>(control)->isEnabled()) << control;
+
+    // With a folder the switch and rescan are locked by a run too.
+    manager->scan(QUrl::fromLocalFile(clipFolder()));
+    ASSERT_TRUE(batchtest::waitForIdleList(*manager));
+    manager->setIsRunning(true);
+    for (const char *control : {"batchIncludeSubfolders", "batchRescan", "batchChooseFolder", "batchAddVideos", "batchClear"})
+        EXPECT_FALSE(find<QWidget>(control)->isEnabled()) << control;
+    manager->setIsRunning(false);
+}
+
+TEST_F(BatchTab, TheArrangementAndAnOpenedCardOutliveTheTabButItsStateDoesNot)
+{
+    manager->scan(QUrl::fromLocalFile(clipFolder()));
+    ASSERT_TRUE(batchtest::waitForIdleList(*manager));
+    makeView();
+    click("batchLayoutClassic");
+    auto *rules = find<BatchCollapsibleCard>("batchRulesCard");
+    ASSERT_NE(rules, nullptr);
+    EXPECT_EQ(find<BatchRulesSection>("batchRulesSection"), nullptr);
+    auto *summary = rules->findChild<QWidget *>(QStringLiteral("batchCardSummary"));
+    QTest::mouseClick(summary, Qt::LeftButton, {}, summary->rect().center());
+    EXPECT_NE(find<BatchRulesSection>("batchRulesSection"), nullptr);
+    EXPECT_EQ(defaults->boolValue(QStringLiteral("batchSubtitle.expand.rules")), true);
+    view->state().setFilter(ListFilter::failed);
+    view->state().setSkipPreviewThisSession(true);
+
+    view.reset();
+    makeView();
+    EXPECT_FALSE(view->showsGuidedPanel());
+    EXPECT_EQ(view->classicContent(), Content::panel);
+    EXPECT_NE(find<BatchRulesSection>("batchRulesSection"), nullptr);
+    EXPECT_EQ(view->state().filter(), ListFilter::all);
+    EXPECT_FALSE(view->state().skipPreviewThisSession());
+    EXPECT_EQ(view->state().runningTask(), nullptr);
+}
+
+TEST_F(BatchTab, TheSourcePickerMovesAVideoWithBothSourcesToItsEmbeddedTrack)
+{
+    QTemporaryDir folder;
+    const QString cues = folder.filePath(QStringLiteral("cues.srt"));
+    testsupport::writeFile(cues, "1\n00:00:00,000 --> 00:00:00,800\n内嵌\n");
+    testsupport::makeMediaFixture({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                   QStringLiteral("testsrc2=size=320x180:rate=10"), QStringLiteral("-i"), cues,
+                                   QStringLiteral("-t"), QStringLiteral("1"), QStringLiteral("-pix_fmt"),
+                                   QStringLiteral("yuv420p"), QStringLiteral("-c:s"), QStringLiteral("srt"),
+                                   folder.filePath(QStringLiteral("both.mkv"))});
+    QFile::rename(cues, folder.filePath(QStringLiteral("both.srt")));
+    manager->scan(QUrl::fromLocalFile(folder.path()));
+    ASSERT_TRUE(batchtest::waitForIdleList(*manager));
+    ASSERT_TRUE(manager->originalSRTURLs().contains(QStringLiteral("both.mkv")));
+    ASSERT_TRUE(manager->probedEmbeddedTracks().contains(QStringLiteral("both.mkv")));
+
+    view = nullptr;
+    defaults->setBool(QStringLiteral("batchSubtitle.expand.rules"), true);
+    makeView();
+    auto *section = find<BatchRulesSection>("batchRulesSection");
+    ASSERT_NE(section, nullptr);
+    QComboBox *picker = section->subtitleSourcePicker();
+    EXPECT_EQ(picker->toolTip(), helpText(BatchSubtitleSourcePreference::automatic));
+
+    picker->setCurrentIndex(1);
+    Q_EMIT picker->activated(1);
+    EXPECT_EQ(manager->style().subtitleSource, BatchSubtitleSourcePreference::preferEmbedded);
+    EXPECT_TRUE(manager->embeddedSubtitleTracks().contains(QStringLiteral("both.mkv")));
+    EXPECT_FALSE(manager->originalSRTURLs().contains(QStringLiteral("both.mkv")));
+    EXPECT_EQ(picker->toolTip(), helpText(BatchSubtitleSourcePreference::preferEmbedded));
+    EXPECT_EQ(find<BatchCollapsibleCard>("batchRulesCard")->summary(), QStringLiteral("优先内嵌轨 · 跟列表一致"));
+
+    manager->setIsRunning(true);
+    EXPECT_FALSE(picker->isEnabled());
+    manager->setIsRunning(false);
+    EXPECT_TRUE(picker->isEnabled());
+}
+
+TEST_F(BatchTab, TheCheckSheetShowsWhileABurnWaitsAndClosingItStartsNothing)
+{
+    manager->scan(QUrl::fromLocalFile(clipFolder()));
+    ASSERT_TRUE(batchtest::waitForIdleList(*manager));
+    int runs = 0;
+    BatchSubtitleModeView::Services services;
+    services.defaults = defaults.get();
+    BatchPreRunCheck::Operations operations;
+    operations.generateAndBurn = [&runs] {
+        ++runs;
+        return std::make_shared<BatchRunCancellation>();
+    };
+    services.checkOperations = operations;
+    view = std::make_unique<BatchSubtitleModeView>(*manager, services);
+    view->show();
+
+    click("batchStart");
+    ASSERT_NE(view->preRunSheet(), nullptr);
+    EXPECT_TRUE(view->preRunSheet()->isVisible());
+    EXPECT_EQ(view->state().pendingBurnAction(), BatchTabState::PendingBurnAction::prepareAndBurn);
+    view->preRunSheet()->reject();
+    EXPECT_EQ(view->state().pendingBurnAction(), std::nullopt);
+    EXPECT_EQ(runs, 0);
+
+    click("batchStart");
+    ASSERT_NE(view->preRunSheet(), nullptr);
+    QPushButton *start = view->preRunSheet()->findChild<QPushButton *>(QStringLiteral("batchPreRunStart"));
+    ASSERT_TRUE(start->isEnabled());
+    start->click();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(view->preRunSheet(), nullptr);
+}

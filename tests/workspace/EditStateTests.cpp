@@ -1,0 +1,395 @@
+#include "workspace/EditState.h"
+
+#include <QSignalSpy>
+#include <QUndoStack>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+struct Span {
+    double start;
+    double end;
+    bool isKept = true;
+    bool operator==(const Span &) const = default;
+};
+
+std::ostream &operator<<(std::ostream &out, const Span &span)
+{
+    return out << "[" << span.start << ", " << span.end << (span.isKept ? "]" : " removed]");
+}
+
+std::vector<Span> spans(const EditState &state)
+{
+    std::vector<Span> list;
+    for (const EditSegment &segment : state.segments())
+        list.push_back({segment.start, segment.end, segment.isKept});
+    return list;
+}
+
+QUuid idAt(const EditState &state, int index)
+{
+    return state.segments().at(index).id;
+}
+
+void select(EditState &state, int index)
+{
+    state.setSelectedSegmentID(idAt(state, index));
+}
+
+} // namespace
+
+// Each case starts from a fresh 10 s model, runs its steps and names the
+// list it expects and whether an undo step was recorded.
+TEST(EditState, EditingOperations)
+{
+    struct Case {
+        const char *what;
+        std::function<void(EditState &)> steps;
+        std::vector<Span> segments;
+        int undoSteps;
+        double duration = 10;
+    };
+    const Case cases[] = {
+        {"a split too near either edge does nothing",
+         [](EditState &s) {
+             s.splitSegment(0.05);
+             s.splitSegment(9.95);
+         },
+         {{0, 10}},
+         0},
+        {"a split just inside the margin", [](EditState &s) { s.splitSegment(0.06); }, {{0, 0.06}, {0.06, 10}}, 1},
+        {"a split inside a removed segment gives two removed halves",
+         [](EditState &s) {
+             s.setRippleDeleteEnabled(false);
+             s.splitSegment(5);
+             select(s, 0);
+             s.deleteSelectedSegment();
+             s.splitSegment(2);
+         },
+         {{0, 2, false}, {2, 5, false}, {5, 10}},
+         3},
+        {"deleting with ripple off marks the segment; again does nothing",
+         [](EditState &s) {
+             s.setRippleDeleteEnabled(false);
+             s.splitSegment(5);
+             select(s, 1);
+             s.deleteSelectedSegment();
+             select(s, 1);
+             s.deleteSelectedSegment();
+         },
+         {{0, 5}, {5, 10, false}},
+         2},
+        {"deleting with ripple on removes the segment",
+         [](EditState &s) {
+             s.splitSegment(5);
+             s.deleteSelectedSegment(); // the right half is selected after the split
+         },
+         {{0, 5}},
+         2},
+        {"deleting the only segment leaves nothing",
+         [](EditState &s) {
+             select(s, 0);
+             s.deleteSelectedSegment();
+         },
+         {},
+         1},
+        {"a stale selection deletes nothing",
+         [](EditState &s) {
+             s.setSelectedSegmentID(QUuid::createUuid());
+             s.deleteSelectedSegment();
+         },
+         {{0, 10}},
+         0},
+        {"a boundary stops 0.1 s inside its neighbours",
+         [](EditState &s) {
+             s.splitSegment(5);
+             s.moveBoundary(0, 0.05);
+         },
+         {{0, 0.1}, {0.1, 10}},
+         1},
+        {"and at the other end",
+         [](EditState &s) {
+             s.splitSegment(5);
+             s.moveBoundary(0, 9.99);
+         },
+         {{0, 9.9}, {9.9, 10}},
+         1},
+        {"ripple off snaps to the playhead within 0.4 s",
+         [](EditState &s) {
+             s.splitSegment(5);
+             s.setRippleDeleteEnabled(false);
+             s.setPlayheadTime(6.0);
+             s.moveBoundary(0, 6.3);
+         },
+         {{0, 6.0}, {6.0, 10}},
+         1},
+        {"but not beyond it",
+         [](EditState &s) {
+             s.splitSegment(5);
+             s.setRippleDeleteEnabled(false);
+             s.setPlayheadTime(6.0);
+             s.moveBoundary(0, 6.5);
+         },
+         {{0, 6.5}, {6.5, 10}},
+         1},
+        {"ripple on never snaps",
+         [](EditState &s) {
+             s.splitSegment(5);
+             s.setPlayheadTime(6.0);
+             s.moveBoundary(0, 6.3);
+         },
+         {{0, 6.3}, {6.3, 10}},
+         1},
+        {"ripple off with no playhead near: the boundary's own place holds it",
+         [](EditState &s) {
+             s.splitSegment(5);
+             s.setRippleDeleteEnabled(false);
+             s.setPlayheadTime(0);
+             s.moveBoundary(0, 5.3);
+         },
+         {{0, 5}, {5, 10}},
+         1},
+        {"on equal distance the playhead wins over a segment edge",
+         [](EditState &s) {
+             s.splitSegment(5);
+             s.setRippleDeleteEnabled(false);
+             s.setPlayheadTime(5.5);
+             s.moveBoundary(0, 5.25);
+         },
+         {{0, 5.5}, {5.5, 10}},
+         1},
+        {"a pair of 0.2 s or less cannot move apart at its joint",
+         [](EditState &s) {
+             s.splitSegment(0.06);
+             s.moveBoundary(0, 0.1);
+         },
+         {{0, 0.06}, {0.06, 0.15}},
+         1,
+         0.15},
+        {"an index out of range moves and merges nothing",
+         [](EditState &s) {
+             s.splitSegment(5);
+             s.moveBoundary(-1, 3);
+             s.moveBoundary(1, 3);
+             s.mergeAtBoundary(1);
+             s.mergeAtBoundary(-1);
+         },
+         {{0, 5}, {5, 10}},
+         1},
+        {"a kept and a removed neighbour are never merged",
+         [](EditState &s) {
+             s.setRippleDeleteEnabled(false);
+             s.splitSegment(5);
+             s.deleteSelectedSegment();
+             s.mergeAtBoundary(0);
+         },
+         {{0, 5}, {5, 10, false}},
+         2},
+        {"two removed neighbours merge into one removed segment",
+         [](EditState &s) {
+             s.setRippleDeleteEnabled(false);
+             s.splitSegment(5);
+             s.deleteSelectedSegment();
+             s.splitSegment(2);
+             s.deleteSelectedSegment();
+             s.mergeAtBoundary(1);
+         },
+         {{0, 2}, {2, 10, false}},
+         5},
+        {"merging across a ripple gap takes the removed range back",
+         [](EditState &s) {
+             s.splitSegment(3);
+             s.splitSegment(6);
+             select(s, 1);
+             s.deleteSelectedSegment();
+             s.mergeAtBoundary(0);
+         },
+         {{0, 10}},
+         4},
+        {"moving a joint across a ripple gap closes it",
+         [](EditState &s) {
+             s.splitSegment(3);
+             s.splitSegment(6);
+             select(s, 1);
+             s.deleteSelectedSegment();
+             s.moveBoundary(0, 4);
+         },
+         {{0, 4}, {4, 10}},
+         3},
+    };
+    for (const Case &c : cases) {
+        EditState state(c.duration);
+        c.steps(state);
+        EXPECT_EQ(spans(state), c.segments) << c.what;
+        EXPECT_EQ(state.undoManager()->count(), c.undoSteps) << c.what;
+    }
+}
+
+TEST(EditState, SplitsMakeNewIdsAndSelectTheRightHalf)
+{
+    EditState state(10);
+    const QUuid original = idAt(state, 0);
+    state.splitSegment(0.06);
+    ASSERT_EQ(state.segments().size(), 2);
+    EXPECT_NE(idAt(state, 0), original);
+    EXPECT_NE(idAt(state, 1), original);
+    EXPECT_EQ(state.selectedSegmentID(), idAt(state, 1));
+
+    state.mergeAtBoundary(0);
+    ASSERT_EQ(state.segments().size(), 1);
+    EXPECT_NE(idAt(state, 0), original);
+    EXPECT_TRUE(state.selectedSegmentID()) << "the merge leaves a selection that names no segment";
+}
+
+TEST(EditState, DerivedValuesAndHasEdits)
+{
+    {
+        EditState empty(0);
+        EXPECT_TRUE(empty.segments().isEmpty());
+        EXPECT_EQ(empty.keptDuration(), 0);
+        EXPECT_TRUE(empty.makeExportPlan().keptRanges.isEmpty());
+        EXPECT_FALSE(empty.hasEdits());
+        empty.restoreAll();
+        EXPECT_EQ(empty.undoManager()->count(), 1) << "restore all records a step even unchanged";
+        EXPECT_TRUE(empty.segments().isEmpty());
+        EXPECT_TRUE(EditState(-3).segments().isEmpty());
+    }
+
+    EditState state(10);
+    EXPECT_FALSE(state.hasEdits());
+    state.setMuted(true);
+    EXPECT_TRUE(state.hasEdits());
+    state.setMuted(false);
+    state.setVolume(0.8);
+    EXPECT_TRUE(state.hasEdits());
+    state.setVolume(1.0);
+    EXPECT_FALSE(state.hasEdits());
+
+    state.setRippleDeleteEnabled(false);
+    state.splitSegment(4);
+    state.deleteSelectedSegment();
+    EXPECT_EQ(state.deletedSegmentCount(), 1);
+    EXPECT_DOUBLE_EQ(state.keptDuration(), 4);
+    EXPECT_EQ(state.keptSegments().size(), 1);
+    state.setVolume(0.5);
+    const EditExportPlan plan = state.makeExportPlan();
+    EXPECT_EQ(plan.keptRanges, (QList<EditExportPlan::Range>{{0, 4}}));
+    EXPECT_EQ(plan.volume, 0.5);
+    EXPECT_FALSE(plan.isMuted);
+    EXPECT_FALSE(plan.subtitleBurn);
+    EXPECT_DOUBLE_EQ(state.outputTimeMap().outputDuration(), 4);
+}
+
+// A list that ripple deletes shortened to one segment, or emptied, is
+// exported trimmed (or not at all), so it counts as an edit.
+TEST(EditState, HasEditsSeesAListThatNoLongerCoversTheFile)
+{
+    EditState rightHalfGone(10);
+    rightHalfGone.splitSegment(5);
+    rightHalfGone.deleteSelectedSegment();
+    ASSERT_EQ(rightHalfGone.segments().size(), 1);
+    EXPECT_EQ(rightHalfGone.deletedSegmentCount(), 0);
+    EXPECT_DOUBLE_EQ(rightHalfGone.keptDuration(), 5);
+    EXPECT_EQ(rightHalfGone.makeExportPlan().keptRanges, (QList<EditExportPlan::Range>{{0, 5}}));
+    EXPECT_TRUE(rightHalfGone.hasEdits());
+
+    EditState leftHalfGone(10);
+    leftHalfGone.splitSegment(5);
+    select(leftHalfGone, 0);
+    leftHalfGone.deleteSelectedSegment();
+    EXPECT_TRUE(leftHalfGone.hasEdits());
+
+    EditState nothingLeft(10);
+    select(nothingLeft, 0);
+    nothingLeft.deleteSelectedSegment();
+    EXPECT_TRUE(nothingLeft.keptSegments().isEmpty());
+    EXPECT_TRUE(nothingLeft.hasEdits());
+
+    nothingLeft.restoreAll();
+    EXPECT_FALSE(nothingLeft.hasEdits()) << "restored, the list covers the file again";
+}
+
+TEST(EditState, UndoBringsBackTheWholeEditableStateAndRedoAlternates)
+{
+    EditState state(10);
+    QUndoStack &history = *state.undoManager();
+
+    state.splitSegment(5);
+    const EditState::UndoSnapshot afterSplit = state.captureSnapshot();
+    // Changes that record no step of their own.
+    state.setRippleDeleteEnabled(false);
+    state.setVolume(0.3);
+    state.setMuted(true);
+    state.moveBoundary(0, 7);
+    state.setPlayheadTime(8);
+    EXPECT_EQ(history.undoText(), QStringLiteral("分割"));
+
+    history.undo();
+    EXPECT_EQ(spans(state), (std::vector<Span>{{0, 10}}));
+    EXPECT_EQ(state.volume(), 1.0) << "the volume at the time of the split";
+    EXPECT_FALSE(state.isMuted());
+    EXPECT_TRUE(state.rippleDeleteEnabled()) << "the switch as it was before the split";
+    EXPECT_FALSE(state.selectedSegmentID());
+    EXPECT_EQ(state.playheadTime(), 8) << "the playhead is no part of the history";
+    EXPECT_EQ(history.redoText(), QStringLiteral("分割"));
+
+    history.redo();
+    EditState::UndoSnapshot redone = state.captureSnapshot();
+    EXPECT_EQ(spans(state), (std::vector<Span>{{0, 7}, {7, 10}})) << "the state just before the undo";
+    EXPECT_EQ(state.volume(), 0.3);
+    EXPECT_TRUE(state.isMuted());
+    EXPECT_FALSE(state.rippleDeleteEnabled());
+    EXPECT_EQ(redone.selectedSegmentID, afterSplit.selectedSegmentID);
+
+    // Each named step in turn: undo and redo alternate without limit.
+    state.deleteSelectedSegment();
+    EXPECT_EQ(history.undoText(), QStringLiteral("删除片段"));
+    state.mergeAtBoundary(0); // kept and removed: nothing
+    state.restoreAll();
+    EXPECT_EQ(history.undoText(), QStringLiteral("还原全部剪辑"));
+    EXPECT_EQ(spans(state), (std::vector<Span>{{0, 10}}));
+    for (int round = 0; round < 3; ++round) {
+        history.undo();
+        EXPECT_EQ(spans(state), (std::vector<Span>{{0, 7}, {7, 10, false}}));
+        EXPECT_TRUE(state.isMuted());
+        history.redo();
+        EXPECT_EQ(spans(state), (std::vector<Span>{{0, 10}}));
+        EXPECT_FALSE(state.isMuted());
+    }
+    history.undo();
+    history.undo();
+    EXPECT_EQ(spans(state), (std::vector<Span>{{0, 7}, {7, 10}}));
+    EXPECT_EQ(state.selectedSegmentID(), afterSplit.selectedSegmentID);
+
+    state.splitSegment(2);
+    state.mergeAtBoundary(0);
+    EXPECT_EQ(history.undoText(), QStringLiteral("合并分割点"));
+    history.undo();
+    EXPECT_EQ(spans(state), (std::vector<Span>{{0, 2}, {2, 7}, {7, 10}}));
+}
+
+TEST(EditState, SettersNotifyOnlyOnChangeAndEditsAlways)
+{
+    EditState state(10);
+    QSignalSpy segments(&state, &EditState::segmentsChanged);
+    QSignalSpy volume(&state, &EditState::volumeChanged);
+    QSignalSpy playhead(&state, &EditState::playheadTimeChanged);
+    state.setVolume(1.0);
+    state.setPlayheadTime(0);
+    EXPECT_EQ(volume.count(), 0);
+    EXPECT_EQ(playhead.count(), 0);
+    state.setVolume(1.2);
+    state.setPlayheadTime(3);
+    EXPECT_EQ(volume.count(), 1);
+    EXPECT_EQ(playhead.count(), 1);
+
+    state.splitSegment(5);
+    EXPECT_EQ(segments.count(), 1);
+    segments.clear();
+    state.moveBoundary(0, 5); // lands where it was: still two notifications
+    EXPECT_EQ(segments.count(), 2);
+    EXPECT_EQ(spans(state), (std::vector<Span>{{0, 5}, {5, 10}}));
+}
