@@ -16,8 +16,9 @@
 #include "ui/settings/PreferencesView.h"
 #include "services/AllocatorTuning.h"
 #include "services/Localization.h"
-#include "ui/shell/DialogPrompts.h"
+#include "ui/widgets/DialogPrompts.h"
 #include "ui/shell/KlemvoApp.h"
+#include "ui/shell/PlaceholderView.h"
 #include "watch/WatchFolderManager.h"
 #include "workspace/views/EditModeView.h"
 
@@ -133,8 +134,11 @@ int main(int argc, char **argv)
     options.views.preferences = PreferencesView::factory();
     // The batch tab works on the batch list the application makes at launch.
     auto running = std::make_shared<KlemvoApp *>(nullptr);
-    options.views.batchSubtitles = BatchSubtitleModeView::factory(
-        [running]() -> BatchSubtitleManager * { return *running ? (*running)->batchSubtitle() : nullptr; });
+    options.views.batchSubtitles = [running](AppState &) -> QWidget * {
+        if (BatchSubtitleManager *manager = *running ? (*running)->batchSubtitle() : nullptr)
+            return new BatchSubtitleModeView(*manager, {});
+        return new PlaceholderView(QStringLiteral("batchSubtitles"));
+    };
     KlemvoApp klemvo(options);
     *running = &klemvo;
     switch (klemvo.claim(*parsed.request)) {

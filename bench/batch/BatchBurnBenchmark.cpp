@@ -81,7 +81,6 @@ void BM_BatchBurnAgainstPlainEncode(benchmark::State &state)
         BatchSubtitleManager::Services services;
         services.log = [](KlemvoLogger::Level, const QString &) {};
         services.sleepInhibitor = &noBus;
-        services.postNotice = [](const QString &, const QString &, bool) { return QtFuture::makeReadyFuture(); };
         BatchSubtitleManager manager(services);
         BatchSubtitleItem item;
         item.url = QUrl::fromLocalFile(workspace->source);
