@@ -7,7 +7,8 @@
 //
 // Every benchmark runs its rounds interleaved (one of each per round, the
 // order alternating) and prints the medians, the spread of the rounds'
-// ratios and the load. Run on demand:
+// ratios and the load; the compress command run against itself gives the
+// noise floor of such a pair on the machine at hand. Run on demand:
 //   bench_transcode
 #include "BenchSupport.h"
 #include "services/AllocatorTuning.h"
@@ -137,8 +138,33 @@ void BM_CompressAgainstSameFFmpegCommand(benchmark::State &state)
     setCounters(state, rounds);
 }
 
+// The same ffmpeg command on both sides: nothing differs, so the spread of
+// its ratios is what the machine alone does to the pairs above (on a
+// loaded machine, several per cent either way).
+void BM_SameFFmpegCommandTwice(benchmark::State &state)
+{
+    const VideoEncoderProfile profile = workspace->encoders->profile(VideoEncoder::h264);
+    const QString first = output(QStringLiteral("first-compress.mp4"));
+    const QString second = output(QStringLiteral("second-compress.mp4"));
+    const auto argumentsFor = [&](const QString &path) {
+        return FFmpegTranscodeEngine::compressArguments(workspace->source, {QStringLiteral("-f"), QStringLiteral("mp4"), path},
+                                                        2000, std::nullopt, profile, false, false);
+    };
+    const QStringList firstArguments = argumentsFor(first);
+    const QStringList secondArguments = argumentsFor(second);
+    benchsupport::PairedRounds rounds;
+    for (auto _ : state) {
+        QFile::remove(first);
+        QFile::remove(second);
+        rounds.runRound([&] { runPlain(state, firstArguments); }, [&] { runPlain(state, secondArguments); });
+    }
+    rounds.report("the compress command against itself (the machine's noise)", "the same command");
+    setCounters(state, rounds);
+}
+
 BENCHMARK(BM_RemuxAgainstPlainFFmpeg)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(7);
 BENCHMARK(BM_CompressAgainstSameFFmpegCommand)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_SameFFmpegCommandTwice)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 bool makeSource()
 {
