@@ -89,7 +89,8 @@ int main(int argc, char **argv)
     // The batch tab works on the batch list the application makes at launch.
     auto running = std::make_shared<KlemvoApp *>(nullptr);
     options.views.batchSubtitles = BatchSubtitleModeView::factory(
-        [running]() -> BatchSubtitleManager * { return *running ? (*running)->batchSubtitle() : nullptr; });
+        [running]() -> BatchSubtitleManager * { return *running ? (*running)->batchSubtitle() : nullptr; },
+        BatchListSections{desktop, std::make_shared<DialogPrompts>(), options.views.windows});
     KlemvoApp klemvo(options);
     *running = &klemvo;
     switch (klemvo.claim(*parsed.request)) {

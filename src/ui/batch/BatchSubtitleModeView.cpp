@@ -64,11 +64,15 @@ BatchSubtitleModeView::~BatchSubtitleModeView()
     delete content_;
 }
 
-ShellViews::Factory BatchSubtitleModeView::factory(std::function<BatchSubtitleManager *()> manager)
+ShellViews::Factory BatchSubtitleModeView::factory(std::function<BatchSubtitleManager *()> manager,
+                                                   BatchListSections list)
 {
-    return [manager = std::move(manager)](AppState &) -> QWidget * {
-        if (BatchSubtitleManager *found = manager ? manager() : nullptr)
-            return new BatchSubtitleModeView(*found, {});
+    return [manager = std::move(manager), list = std::move(list)](AppState &) -> QWidget * {
+        if (BatchSubtitleManager *found = manager ? manager() : nullptr) {
+            Services services;
+            list.fill(services.sections);
+            return new BatchSubtitleModeView(*found, std::move(services));
+        }
         return new PlaceholderView(QStringLiteral("batchSubtitles"));
     };
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/batch/BatchListSections.h"
 #include "ui/batch/BatchPreRunCheck.h"
 #include "ui/batch/BatchTabContext.h"
 #include "ui/batch/BatchTabSlots.h"
@@ -42,8 +43,9 @@ public:
     ~BatchSubtitleModeView() override;
 
     // The factory of the main window's batch mode: the tab over the manager
-    // the function gives, or a placeholder while there is none.
-    static ShellViews::Factory factory(std::function<BatchSubtitleManager *()> manager);
+    // the function gives, or a placeholder while there is none. The list
+    // sections reveal, save and open windows through `list`.
+    static ShellViews::Factory factory(std::function<BatchSubtitleManager *()> manager, BatchListSections list = {});
 
     // A scan has finished with items or a folder (which may hold no video).
     static bool hasListContent(const BatchSubtitleManager &manager);

@@ -1,0 +1,150 @@
+#include "ui/batch/BatchItemListModel.h"
+
+#include "ui/batch/BatchBusyWatch.h"
+#include "ui/batch/BatchListRules.h"
+#include "ui/batch/BatchTabState.h"
+
+BatchItemListModel::BatchItemListModel(BatchSubtitleManager &manager, BatchTabState &state, BatchBusyWatch &busy,
+                                       QObject *parent)
+    : QAbstractListModel(parent), manager_(manager), state_(state), busy_(busy)
+{
+    connect(&manager_, &BatchSubtitleManager::itemsChanged, this, &BatchItemListModel::syncItems);
+    // The stage texts follow the subtitle mode and target language.
+    connect(&manager_, &BatchSubtitleManager::styleChanged, this, &BatchItemListModel::syncItems);
+    connect(&state_, &BatchTabState::filterChanged, this, &BatchItemListModel::syncItems);
+    connect(&state_, &BatchTabState::searchTextChanged, this, &BatchItemListModel::syncItems);
+    connect(&manager_, &BatchSubtitleManager::selectedIDsChanged, this, &BatchItemListModel::syncSelection);
+    connect(&manager_, &BatchSubtitleManager::activeProgressChanged, this, &BatchItemListModel::syncActive);
+    connect(&state_, &BatchTabState::previewFocusIDChanged, this, &BatchItemListModel::syncFocus);
+    connect(&busy_, &BatchBusyWatch::busyChanged, this, &BatchItemListModel::repaintAll);
+    visible_ = BatchListRules::filteredItems(manager_.items(), state_.filter(), state_.searchText());
+    for (const BatchSubtitleItem &item : std::as_const(visible_))
+        stageTexts_.append(manager_.stageLabel(item));
+    selected_ = manager_.selectedIDs();
+    if (manager_.activeProgress())
+        activePath_ = manager_.activeProgress()->relativePath;
+    focusedPath_ = state_.previewFocusID();
+}
+
+int BatchItemListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(visible_.size());
+}
+
+QVariant BatchItemListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= visible_.size())
+        return {};
+    const BatchSubtitleItem &shown = visible_[index.row()];
+    switch (role) {
+    case Qt::DisplayRole:
+        return shown.url.fileName();
+    case Qt::ToolTipRole:
+        return stageTexts_[index.row()];
+    case Qt::UserRole:
+        return shown.relativePath;
+    default:
+        return {};
+    }
+}
+
+BatchItemListModel::Row BatchItemListModel::row(int index) const
+{
+    Row made;
+    const BatchSubtitleItem &shown = visible_[index];
+    made.item = &shown;
+    made.stageText = stageTexts_[index];
+    made.selected = selected_.contains(shown.relativePath);
+    made.focused = focusedPath_ == shown.relativePath;
+    made.busy = busy_.isBusy();
+    if (manager_.activeProgress() && manager_.activeProgress()->relativePath == shown.relativePath)
+        made.progress = manager_.activeProgress();
+    return made;
+}
+
+int BatchItemListModel::rowOf(const QString &relativePath) const
+{
+    for (int index = 0; index < visible_.size(); ++index) {
+        if (visible_[index].relativePath == relativePath)
+            return index;
+    }
+    return -1;
+}
+
+void BatchItemListModel::syncItems()
+{
+    QList<BatchSubtitleItem> next = BatchListRules::filteredItems(manager_.items(), state_.filter(),
+                                                                  state_.searchText());
+    QList<QString> texts;
+    texts.reserve(next.size());
+    for (const BatchSubtitleItem &item : std::as_const(next))
+        texts.append(manager_.stageLabel(item));
+    bool sameRows = next.size() == visible_.size();
+    for (int index = 0; sameRows && index < next.size(); ++index)
+        sameRows = next[index].relativePath == visible_[index].relativePath;
+    if (!sameRows) {
+        beginResetModel();
+        visible_ = std::move(next);
+        stageTexts_ = std::move(texts);
+        endResetModel();
+        ++resets_;
+        return;
+    }
+    for (int index = 0; index < next.size(); ++index) {
+        if (next[index] == visible_[index] && texts[index] == stageTexts_[index])
+            continue;
+        visible_[index] = next[index];
+        stageTexts_[index] = texts[index];
+        repaint(index);
+    }
+}
+
+void BatchItemListModel::syncSelection()
+{
+    const QSet<QString> next = manager_.selectedIDs();
+    for (int index = 0; index < visible_.size(); ++index) {
+        const QString &id = visible_[index].relativePath;
+        if (selected_.contains(id) != next.contains(id))
+            repaint(index);
+    }
+    selected_ = next;
+}
+
+void BatchItemListModel::syncActive()
+{
+    std::optional<QString> next;
+    if (manager_.activeProgress())
+        next = manager_.activeProgress()->relativePath;
+    // A tick of the same item repaints that row alone.
+    if (activePath_ && activePath_ != next)
+        repaint(rowOf(*activePath_));
+    activePath_ = next;
+    if (next)
+        repaint(rowOf(*next));
+}
+
+void BatchItemListModel::syncFocus()
+{
+    const std::optional<QString> next = state_.previewFocusID();
+    if (next == focusedPath_)
+        return;
+    if (focusedPath_)
+        repaint(rowOf(*focusedPath_));
+    focusedPath_ = next;
+    if (next)
+        repaint(rowOf(*next));
+}
+
+void BatchItemListModel::repaint(int row)
+{
+    if (row < 0)
+        return;
+    const QModelIndex at = index(row);
+    Q_EMIT dataChanged(at, at);
+}
+
+void BatchItemListModel::repaintAll()
+{
+    if (!visible_.isEmpty())
+        Q_EMIT dataChanged(index(0), index(int(visible_.size()) - 1));
+}

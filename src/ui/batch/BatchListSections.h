@@ -1,0 +1,20 @@
+#pragma once
+
+#include "ui/batch/BatchTabSlots.h"
+
+#include <memory>
+
+class DesktopServices;
+class Prompts;
+class WindowOpener;
+
+// The list half of the batch tab: counts and run progress, the list header
+// and rows, the run summary, the processing rules rows and the output
+// card's summary, put into the tab's slots.
+struct BatchListSections {
+    std::shared_ptr<DesktopServices> desktop; // reveals files; nothing is revealed without it
+    std::shared_ptr<Prompts> prompts;         // asks where the statistics go
+    std::shared_ptr<WindowOpener> windows;    // opens "batchQueue"
+
+    void fill(BatchTabSlots &slots) const;
+};
