@@ -59,16 +59,16 @@ BatchListHeader::BatchListHeader(BatchTabContext context, std::shared_ptr<SaveLo
     selectOnlyMenu_->setPopupMode(QToolButton::InstantPopup);
     selectOnlyMenu_->setFixedWidth(90);
     auto *menu = new QMenu(selectOnlyMenu_);
-    const auto entry = [this, menu](const char *title, ListFilter::Value filter) {
-        menu->addAction(localized(title), this, [this, filter] { selectOnly(filter); });
+    const auto entry = [this, menu](const QString &title, ListFilter::Value filter) {
+        menu->addAction(title, this, [this, filter] { selectOnly(filter); });
     };
-    entry("缺字幕的", ListFilter::missing);
-    entry("已有字幕的", ListFilter::hasSubtitle);
-    entry("已翻译的", ListFilter::translated);
-    entry("失败的", ListFilter::failed);
+    entry(localized("缺字幕的"), ListFilter::missing);
+    entry(localized("已有字幕的"), ListFilter::hasSubtitle);
+    entry(localized("已翻译的"), ListFilter::translated);
+    entry(localized("失败的"), ListFilter::failed);
     menu->addSeparator();
-    entry("横屏的", ListFilter::landscape);
-    entry("竖屏的", ListFilter::portrait);
+    entry(localized("横屏的"), ListFilter::landscape);
+    entry(localized("竖屏的"), ListFilter::portrait);
     menu->addSeparator();
     menu->addAction(localized("未完成的（排除已完成 / 失败）"), this, &BatchListHeader::selectOnlyUnfinished);
     selectOnlyMenu_->setMenu(menu);

@@ -17,12 +17,12 @@
 
 namespace {
 
-QHBoxLayout *settingRow(QWidget *row, const char *title)
+QHBoxLayout *settingRow(QWidget *row, const QString &title)
 {
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
-    QLabel *label = batchstyle::label(localized(title), 11.5, batchstyle::palette().textSecondary, row);
+    QLabel *label = batchstyle::label(title, 11.5, batchstyle::palette().textSecondary, row);
     label->setFixedWidth(88);
     layout->addWidget(label, 0, Qt::AlignTop);
     return layout;
@@ -33,7 +33,7 @@ QHBoxLayout *settingRow(QWidget *row, const char *title)
 BatchProcessingOrderRow::BatchProcessingOrderRow(BatchTabContext context, QWidget *parent)
     : QWidget(parent), context_(context)
 {
-    QHBoxLayout *row = settingRow(this, "处理顺序");
+    QHBoxLayout *row = settingRow(this, localized("处理顺序"));
     picker_ = new QComboBox(this);
     picker_->setObjectName(QStringLiteral("batchProcessingOrder"));
     picker_->setFixedWidth(200);
@@ -63,7 +63,7 @@ BatchMinimumDurationRow::BatchMinimumDurationRow(BatchTabContext context, QWidge
     : QWidget(parent), context_(context)
 {
     const ThemePalette &colors = batchstyle::palette();
-    QHBoxLayout *row = settingRow(this, "最小时长");
+    QHBoxLayout *row = settingRow(this, localized("最小时长"));
     enabled_ = new QCheckBox(this);
     enabled_->setObjectName(QStringLiteral("batchMinimumDurationEnabled"));
     connect(enabled_, &QCheckBox::clicked, this,
