@@ -142,6 +142,12 @@ This file is still queued; Export asks for confirmation first.</translation>
         <translation>The audio of %1$@ files will be written to this folder</translation>
     </message>
     <message>
+        <source>%1$@ 个文件读取媒体信息失败，已从列表中移除：
+</source>
+        <translation>Could not read the media information of %1$@ files; they were removed from the list:
+</translation>
+    </message>
+    <message>
         <source>%1$@ 个文件都与 %2$@ 兼容，可直通</source>
         <translation>All %1$@ files are compatible with %2$@ and can be copied</translation>
     </message>
@@ -224,6 +230,10 @@ This file is still queued; Export asks for confirmation first.</translation>
     <message>
         <source>%1$@ 行（全部）</source>
         <translation>%1$@ rows (all)</translation>
+    </message>
+    <message>
+        <source>%1$@ 要把请求转到另一个服务器（%2$@），为保护 API Key 已拒绝</source>
+        <translation>%1$@ tried to send the request on to another server (%2$@); refused to protect your API key</translation>
     </message>
     <message>
         <source>%1$@ 译文</source>
@@ -404,6 +414,14 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>TesselWhisper %1$@ is too old for offline translation (9.5 or later is needed)</translation>
     </message>
     <message>
+        <source>TesselWhisper 写回的结果文件无法读取，这次生成已中止</source>
+        <translation>The result file TesselWhisper wrote back cannot be read; this generation was stopped</translation>
+    </message>
+    <message>
+        <source>TesselWhisper 写回的翻译结果无法读取，Hy-MT2 翻译已放弃这一批</source>
+        <translation>The translation result TesselWhisper wrote back cannot be read; Hy-MT2 translation gave up on this batch</translation>
+    </message>
+    <message>
         <source>TesselWhisper 取消了这批翻译</source>
         <translation>TesselWhisper cancelled this batch of translations</translation>
     </message>
@@ -552,6 +570,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
 **Everything already translated is kept, and nothing left was marked as failed** — once it is sorted out (top up / change key / wait for the rate-limit window), click “Continue” to translate again from this item; nothing already translated is paid for twice. If you don&apos;t want to wait, click “Stop”; next time the run picks up from what is on disk.</translation>
     </message>
     <message>
+        <source>「%1$@」读取媒体信息失败：%2$@。已从列表中移除。</source>
+        <translation>Could not read the media information of &quot;%1$@&quot;: %2$@. It was removed from the list.</translation>
+    </message>
+    <message>
         <source>「%1$@」还没下载</source>
         <translation>“%1$@” has not been downloaded yet</translation>
     </message>
@@ -690,6 +712,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
     <message>
         <source>与 %1$@ 的安全连接失败</source>
         <translation>The secure connection to %1$@ failed</translation>
+    </message>
+    <message>
+        <source>与下一条合并</source>
+        <translation>Merge with next</translation>
     </message>
     <message>
         <source>与源封装相同且所有轨都保留，输出内容跟源文件一致；换成其它封装才有实际作用</source>
@@ -1056,6 +1082,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Delete Subtitles</translation>
     </message>
     <message>
+        <source>删除此行</source>
+        <translation>Delete this row</translation>
+    </message>
+    <message>
         <source>删除片段</source>
         <translation>Delete Segment</translation>
     </message>
@@ -1306,6 +1336,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>取消扫描</source>
         <translation>Cancel Scan</translation>
+    </message>
+    <message>
+        <source>取消标记</source>
+        <translation>Unmark</translation>
+    </message>
+    <message>
+        <source>取消选中此行</source>
+        <translation>Deselect this row</translation>
     </message>
     <message>
         <source>变速播放</source>
@@ -1596,6 +1634,26 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Media information is still being read; please try again in a moment.</translation>
     </message>
     <message>
+        <source>媒体探测程序没有给出结果就退出了（退出码 %1$@）</source>
+        <translation>The media probe program exited without an answer (exit code %1$@)</translation>
+    </message>
+    <message>
+        <source>媒体探测程序的回答无法识别</source>
+        <translation>The media probe program&apos;s answer could not be understood</translation>
+    </message>
+    <message>
+        <source>媒体探测程序给出了空的结果</source>
+        <translation>The media probe program returned an empty report</translation>
+    </message>
+    <message>
+        <source>媒体探测程序读取这个文件时意外终止（信号 %1$@）</source>
+        <translation>The media probe program ended unexpectedly while reading this file (signal %1$@)</translation>
+    </message>
+    <message>
+        <source>媒体探测程序读取这个文件超过 %1$@ 秒没有结果</source>
+        <translation>The media probe program gave no answer for this file within %1$@ seconds</translation>
+    </message>
+    <message>
         <source>媒体文件</source>
         <translation>Media Files</translation>
     </message>
@@ -1622,6 +1680,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>字幕会按画面宽度自动换行，不需要另外设置阈值；统一样式对所有勾选的视频生效。</source>
         <translation>Subtitles wrap to the picture width automatically, no threshold needed; one style applies to every ticked video.</translation>
+    </message>
+    <message>
+        <source>字幕内容</source>
+        <translation>Subtitle text</translation>
     </message>
     <message>
         <source>字幕列表</source>
@@ -1698,6 +1760,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>字幕还没就绪（要先识别或提取），条数和字符数暂时算不出来</source>
         <translation>Subtitles not ready yet (recognise or extract them first); cue and character counts cannot be worked out yet</translation>
+    </message>
+    <message>
+        <source>字符/秒</source>
+        <translation>Chars/s</translation>
     </message>
     <message>
         <source>字符数</source>
@@ -1826,6 +1892,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>工作区</source>
         <translation>Workspace</translation>
+    </message>
+    <message>
+        <source>工作区「%1$@」已不存在或无法访问，自动处理已暂停；文件夹回来后会自动继续</source>
+        <translation>The workspace &quot;%1$@&quot; no longer exists or cannot be reached. Automatic processing is paused and resumes when the folder is back</translation>
+    </message>
+    <message>
+        <source>工作区可以访问了，重新开始自动处理</source>
+        <translation>The workspace can be reached again; automatic processing restarted</translation>
     </message>
     <message>
         <source>工作区文件夹已不存在或无法访问，请重新选择工作区</source>
@@ -2358,8 +2432,16 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Split Subtitle</translation>
     </message>
     <message>
+        <source>拆分字幕…</source>
+        <translation>Split subtitle…</translation>
+    </message>
+    <message>
         <source>拆分数量过多，当前时长不足（每段至少 0.3 秒）</source>
         <translation>Too many pieces for this duration (each needs at least 0.3 s)</translation>
+    </message>
+    <message>
+        <source>拆分这一条</source>
+        <translation>Split this cue</translation>
     </message>
     <message>
         <source>拆分选中的那一行</source>
@@ -2386,6 +2468,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Drag to move the split point · double-click to remove it</translation>
     </message>
     <message>
+        <source>拖动调整列宽</source>
+        <translation>Drag to resize the column</translation>
+    </message>
+    <message>
         <source>拖拽视频到此处即可导入</source>
         <translation>Drag videos here to import</translation>
     </message>
@@ -2410,6 +2496,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Process in list order (by file name). The default.</translation>
     </message>
     <message>
+        <source>按原文字数，从多到少</source>
+        <translation>By original length, longest first</translation>
+    </message>
+    <message>
+        <source>按原文字数，从少到多</source>
+        <translation>By original length, shortest first</translation>
+    </message>
+    <message>
         <source>按句子合并</source>
         <translation>Merge into Sentences</translation>
     </message>
@@ -2418,12 +2512,24 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>By position</translation>
     </message>
     <message>
+        <source>按开始时间排序</source>
+        <translation>Sort by start time</translation>
+    </message>
+    <message>
         <source>按当前阶段不计入这一轮（处理中或已失败）；重试时仍会按字符数计费</source>
         <translation>Not counted in this run at its current stage (in progress or failed); a retry is still billed by characters</translation>
     </message>
     <message>
         <source>按比例压缩</source>
         <translation>Compress by ratio</translation>
+    </message>
+    <message>
+        <source>按译文字数，从多到少</source>
+        <translation>By translation length, longest first</translation>
+    </message>
+    <message>
+        <source>按译文字数，从少到多</source>
+        <translation>By translation length, shortest first</translation>
     </message>
     <message>
         <source>挑标记为默认的那条音轨；没有任何一条标默认时取第一条</source>
@@ -2684,6 +2790,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>无法在「已压缩」里创建文件（可能是没有写权限）</source>
         <translation>Cannot create a file in “Converted” (perhaps no write permission)</translation>
+    </message>
+    <message>
+        <source>无法在「已压缩」里创建文件：%1$@</source>
+        <translation>Cannot create a file in “Converted”: %1$@</translation>
     </message>
     <message>
         <source>无法在「已处理」创建子目录，原始文件保留原地</source>
@@ -3006,6 +3116,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Checking the translation status failed</translation>
     </message>
     <message>
+        <source>标记此行</source>
+        <translation>Mark this row</translation>
+    </message>
+    <message>
+        <source>标记这一行，方便之后复查。导出时它的序号会加两个 0（如 5 → 500）</source>
+        <translation>Mark this row to review it later. On export its number gets two extra zeros (5 → 500).</translation>
+    </message>
+    <message>
         <source>检查更新</source>
         <translation>Check for Updates</translation>
     </message>
@@ -3236,6 +3354,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>没有读取源文件或写入目标文件夹的权限</source>
         <translation>No permission to read the source file or to write to the destination folder.</translation>
+    </message>
+    <message>
+        <source>没能从系统钥匙环读取 API Key：%1$@</source>
+        <translation>Could not read the API key from the system keyring: %1$@</translation>
     </message>
     <message>
         <source>没能把 API Key 保存到系统钥匙环：%1$@</source>
@@ -3478,6 +3600,18 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Watch folders</translation>
     </message>
     <message>
+        <source>监控的文件夹不见了，正在重新检查工作区</source>
+        <translation>A watched folder is gone; checking the workspace again</translation>
+    </message>
+    <message>
+        <source>监控的文件夹已不存在或无法访问，已停止 %1$@ 个进行中的任务</source>
+        <translation>A watched folder no longer exists or cannot be reached; %1$@ jobs in progress were stopped</translation>
+    </message>
+    <message>
+        <source>监控的文件夹已不存在或无法访问，自动处理已暂停</source>
+        <translation>A watched folder no longer exists or cannot be reached; automatic processing is paused</translation>
+    </message>
+    <message>
         <source>目标体积太小，已按码率下限重新计算：实际输出约 %1$@，比原文件（%2$@）还大，压缩没有意义</source>
         <translation>The target size is too small, so it was recalculated at the minimum bitrate: the output will be about %1$@, larger than the original file (%2$@), so compressing makes no sense.</translation>
     </message>
@@ -3488,6 +3622,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>目标文件夹不存在</source>
         <translation>The destination folder does not exist.</translation>
+    </message>
+    <message>
+        <source>目标文件夹在处理期间被移走或替换，输出没有写入</source>
+        <translation>The destination folder was moved or replaced during processing; the output was not written</translation>
     </message>
     <message>
         <source>目标码率下预计输出约 %1$@，比原文件（%2$@）还大，压缩没有意义</source>
@@ -3664,6 +3802,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>系统文件事件不可用，已降级为每 5 秒轮询</source>
         <translation>File system events are unavailable; checking every 5 seconds instead</translation>
+    </message>
+    <message>
+        <source>系统钥匙环已锁定，读不到已保存的 API Key：请先解锁钥匙环再试</source>
+        <translation>The system keyring is locked, so the saved API key cannot be read: unlock the keyring and try again</translation>
+    </message>
+    <message>
+        <source>紧凑</source>
+        <translation>Compact</translation>
     </message>
     <message>
         <source>繁体 → 简体（字符级转换）</source>
@@ -3860,6 +4006,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>自己填 Base URL、Key 和 Model；Kimi、DeepSeek、SiliconFlow 等兼容 OpenAI 的服务都能用</source>
         <translation>Fill in your own Base URL, key and model; works with Kimi, DeepSeek, SiliconFlow and any other OpenAI-compatible service</translation>
+    </message>
+    <message>
+        <source>舒展</source>
+        <translation>Roomy</translation>
     </message>
     <message>
         <source>芬兰语</source>
@@ -4082,6 +4232,10 @@ You can put an SRT file with the same name next to the video and import it again
         <translation>Adjust Subtitle Position</translation>
     </message>
     <message>
+        <source>起止时间</source>
+        <translation>Start – end</translation>
+    </message>
+    <message>
         <source>起点</source>
         <translation>Start</translation>
     </message>
@@ -4218,6 +4372,10 @@ You can put an SRT file with the same name next to the video and import it again
 </translation>
     </message>
     <message>
+        <source>输出约 %1$@，比目标（约 %2$@）大不少：这个文件压不到所选的大小</source>
+        <translation>The output is about %1$@, well above the target (about %2$@): this file cannot be compressed to the chosen size</translation>
+    </message>
+    <message>
         <source>输出纯视频，不带任何音轨</source>
         <translation>Video only, without any audio track</translation>
     </message>
@@ -4326,6 +4484,10 @@ Two ways out: ① give the `.srt` read permission (or copy the video and it into
 For now this item counts as “No subtitles”; TesselWhisper could recognise it again, but that would be wasted work — the subtitles are right beside it.</translation>
     </message>
     <message>
+        <source>这句偏长，点击自动切成两句</source>
+        <translation>This cue is long: click to split it into two sentences</translation>
+    </message>
+    <message>
         <source>这台电脑上还没有这个识别引擎</source>
         <translation>This recognition engine is not available on this computer yet.</translation>
     </message>
@@ -4380,6 +4542,10 @@ For now this item counts as “No subtitles”; TesselWhisper could recognise it
     <message>
         <source>选中全部文件</source>
         <translation>Select all files</translation>
+    </message>
+    <message>
+        <source>选中此行</source>
+        <translation>Select this row</translation>
     </message>
     <message>
         <source>选中的 %1$@ 个文件没有一个能原样提取。

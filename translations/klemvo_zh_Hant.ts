@@ -142,6 +142,12 @@
         <translation>%1$@ 個檔案的音訊將輸出到這個目錄</translation>
     </message>
     <message>
+        <source>%1$@ 个文件读取媒体信息失败，已从列表中移除：
+</source>
+        <translation>%1$@ 個檔案讀取媒體資訊失敗，已從清單中移除：
+</translation>
+    </message>
+    <message>
         <source>%1$@ 个文件都与 %2$@ 兼容，可直通</source>
         <translation>%1$@ 個檔案都與 %2$@ 相容，可直通</translation>
     </message>
@@ -224,6 +230,10 @@
     <message>
         <source>%1$@ 行（全部）</source>
         <translation>%1$@ 行（全部）</translation>
+    </message>
+    <message>
+        <source>%1$@ 要把请求转到另一个服务器（%2$@），为保护 API Key 已拒绝</source>
+        <translation>%1$@ 要把請求轉到另一個伺服器（%2$@），為保護 API Key 已拒絕</translation>
     </message>
     <message>
         <source>%1$@ 译文</source>
@@ -404,6 +414,14 @@
         <translation>TesselWhisper %1$@ 太舊，不支援離線翻譯（需要 9.5 及以上）</translation>
     </message>
     <message>
+        <source>TesselWhisper 写回的结果文件无法读取，这次生成已中止</source>
+        <translation>TesselWhisper 寫回的結果檔案無法讀取，這次產生已中止</translation>
+    </message>
+    <message>
+        <source>TesselWhisper 写回的翻译结果无法读取，Hy-MT2 翻译已放弃这一批</source>
+        <translation>TesselWhisper 寫回的翻譯結果無法讀取，Hy-MT2 翻譯已放棄這一批</translation>
+    </message>
+    <message>
         <source>TesselWhisper 取消了这批翻译</source>
         <translation>TesselWhisper 取消了這批翻譯</translation>
     </message>
@@ -552,6 +570,10 @@
 **已經翻好的都保留著，剩下的沒有被判失敗**——處理完（充值 / 換 Key / 等限流視窗過去）點「繼續」，會從這一條重新翻，已經翻好的一份錢都不會再花。不想等就點「停止」，下次進來靠磁碟上的產出檔案接著跑。</translation>
     </message>
     <message>
+        <source>「%1$@」读取媒体信息失败：%2$@。已从列表中移除。</source>
+        <translation>「%1$@」讀取媒體資訊失敗：%2$@。已從清單中移除。</translation>
+    </message>
+    <message>
         <source>「%1$@」还没下载</source>
         <translation>「%1$@」還沒下載</translation>
     </message>
@@ -690,6 +712,10 @@
     <message>
         <source>与 %1$@ 的安全连接失败</source>
         <translation>與 %1$@ 的安全連接失敗</translation>
+    </message>
+    <message>
+        <source>与下一条合并</source>
+        <translation>與下一條合併</translation>
     </message>
     <message>
         <source>与源封装相同且所有轨都保留，输出内容跟源文件一致；换成其它封装才有实际作用</source>
@@ -1056,6 +1082,10 @@
         <translation>刪除字幕</translation>
     </message>
     <message>
+        <source>删除此行</source>
+        <translation>刪除此行</translation>
+    </message>
+    <message>
         <source>删除片段</source>
         <translation>刪除片段</translation>
     </message>
@@ -1306,6 +1336,14 @@
     <message>
         <source>取消扫描</source>
         <translation>取消掃描</translation>
+    </message>
+    <message>
+        <source>取消标记</source>
+        <translation>取消標記</translation>
+    </message>
+    <message>
+        <source>取消选中此行</source>
+        <translation>取消選取此行</translation>
     </message>
     <message>
         <source>变速播放</source>
@@ -1596,6 +1634,26 @@
         <translation>媒體資訊還在讀取中，請稍候再點一次。</translation>
     </message>
     <message>
+        <source>媒体探测程序没有给出结果就退出了（退出码 %1$@）</source>
+        <translation>媒體探測程式沒有給出結果就結束了（結束碼 %1$@）</translation>
+    </message>
+    <message>
+        <source>媒体探测程序的回答无法识别</source>
+        <translation>媒體探測程式的回答無法辨識</translation>
+    </message>
+    <message>
+        <source>媒体探测程序给出了空的结果</source>
+        <translation>媒體探測程式給出了空的結果</translation>
+    </message>
+    <message>
+        <source>媒体探测程序读取这个文件时意外终止（信号 %1$@）</source>
+        <translation>媒體探測程式讀取這個檔案時意外終止（訊號 %1$@）</translation>
+    </message>
+    <message>
+        <source>媒体探测程序读取这个文件超过 %1$@ 秒没有结果</source>
+        <translation>媒體探測程式讀取這個檔案超過 %1$@ 秒沒有結果</translation>
+    </message>
+    <message>
         <source>媒体文件</source>
         <translation>媒體檔案</translation>
     </message>
@@ -1622,6 +1680,10 @@
     <message>
         <source>字幕会按画面宽度自动换行，不需要另外设置阈值；统一样式对所有勾选的视频生效。</source>
         <translation>字幕會按畫面寬度自動換行，不需要另外設定閾值；統一樣式對所有勾選的影片生效。</translation>
+    </message>
+    <message>
+        <source>字幕内容</source>
+        <translation>字幕內容</translation>
     </message>
     <message>
         <source>字幕列表</source>
@@ -1698,6 +1760,10 @@
     <message>
         <source>字幕还没就绪（要先识别或提取），条数和字符数暂时算不出来</source>
         <translation>字幕還沒就緒（要先辨識或擷取），條數和字元數暫時算不出來</translation>
+    </message>
+    <message>
+        <source>字符/秒</source>
+        <translation>字元/秒</translation>
     </message>
     <message>
         <source>字符数</source>
@@ -1826,6 +1892,14 @@
     <message>
         <source>工作区</source>
         <translation>工作區</translation>
+    </message>
+    <message>
+        <source>工作区「%1$@」已不存在或无法访问，自动处理已暂停；文件夹回来后会自动继续</source>
+        <translation>工作區「%1$@」已不存在或無法存取，自動處理已暫停；資料夾回來後會自動繼續</translation>
+    </message>
+    <message>
+        <source>工作区可以访问了，重新开始自动处理</source>
+        <translation>工作區可以存取了，重新開始自動處理</translation>
     </message>
     <message>
         <source>工作区文件夹已不存在或无法访问，请重新选择工作区</source>
@@ -2358,8 +2432,16 @@
         <translation>拆分字幕</translation>
     </message>
     <message>
+        <source>拆分字幕…</source>
+        <translation>拆分字幕…</translation>
+    </message>
+    <message>
         <source>拆分数量过多，当前时长不足（每段至少 0.3 秒）</source>
         <translation>拆分數量過多，目前時長不足（每段至少 0.3 秒）</translation>
+    </message>
+    <message>
+        <source>拆分这一条</source>
+        <translation>拆分這一條</translation>
     </message>
     <message>
         <source>拆分选中的那一行</source>
@@ -2386,6 +2468,10 @@
         <translation>拖動移動分割點 · 按兩下刪除分割點</translation>
     </message>
     <message>
+        <source>拖动调整列宽</source>
+        <translation>拖動調整列寬</translation>
+    </message>
+    <message>
         <source>拖拽视频到此处即可导入</source>
         <translation>拖拽影片到此處即可匯入</translation>
     </message>
@@ -2410,6 +2496,14 @@
         <translation>按清單順序（檔名）依次處理。預設行為。</translation>
     </message>
     <message>
+        <source>按原文字数，从多到少</source>
+        <translation>按原文字數，從多到少</translation>
+    </message>
+    <message>
+        <source>按原文字数，从少到多</source>
+        <translation>按原文字數，從少到多</translation>
+    </message>
+    <message>
         <source>按句子合并</source>
         <translation>按句子合併</translation>
     </message>
@@ -2418,12 +2512,24 @@
         <translation>按序號挑選</translation>
     </message>
     <message>
+        <source>按开始时间排序</source>
+        <translation>按開始時間排序</translation>
+    </message>
+    <message>
         <source>按当前阶段不计入这一轮（处理中或已失败）；重试时仍会按字符数计费</source>
         <translation>按目前階段不計入這一輪（處理中或已失敗）；重試時仍會按字元數計費</translation>
     </message>
     <message>
         <source>按比例压缩</source>
         <translation>按比例壓縮</translation>
+    </message>
+    <message>
+        <source>按译文字数，从多到少</source>
+        <translation>按譯文字數，從多到少</translation>
+    </message>
+    <message>
+        <source>按译文字数，从少到多</source>
+        <translation>按譯文字數，從少到多</translation>
     </message>
     <message>
         <source>挑标记为默认的那条音轨；没有任何一条标默认时取第一条</source>
@@ -2684,6 +2790,10 @@
     <message>
         <source>无法在「已压缩」里创建文件（可能是没有写权限）</source>
         <translation>無法在「已壓縮」裡建立檔案（可能是沒有寫權限）</translation>
+    </message>
+    <message>
+        <source>无法在「已压缩」里创建文件：%1$@</source>
+        <translation>無法在「已壓縮」裡建立檔案：%1$@</translation>
     </message>
     <message>
         <source>无法在「已处理」创建子目录，原始文件保留原地</source>
@@ -3006,6 +3116,14 @@
         <translation>查詢翻譯狀態失敗</translation>
     </message>
     <message>
+        <source>标记此行</source>
+        <translation>標記此行</translation>
+    </message>
+    <message>
+        <source>标记这一行，方便之后复查。导出时它的序号会加两个 0（如 5 → 500）</source>
+        <translation>標記這一行，方便之後復查。匯出時它的序號會加兩個 0（如 5 → 500）</translation>
+    </message>
+    <message>
         <source>检查更新</source>
         <translation>檢查更新</translation>
     </message>
@@ -3236,6 +3354,10 @@
     <message>
         <source>没有读取源文件或写入目标文件夹的权限</source>
         <translation>沒有讀取來源檔案或寫入目標資料夾的權限</translation>
+    </message>
+    <message>
+        <source>没能从系统钥匙环读取 API Key：%1$@</source>
+        <translation>沒能從系統鑰匙環讀取 API Key：%1$@</translation>
     </message>
     <message>
         <source>没能把 API Key 保存到系统钥匙环：%1$@</source>
@@ -3478,6 +3600,18 @@
         <translation>監聽資料夾</translation>
     </message>
     <message>
+        <source>监控的文件夹不见了，正在重新检查工作区</source>
+        <translation>監控的資料夾不見了，正在重新檢查工作區</translation>
+    </message>
+    <message>
+        <source>监控的文件夹已不存在或无法访问，已停止 %1$@ 个进行中的任务</source>
+        <translation>監控的資料夾已不存在或無法存取，已停止 %1$@ 個進行中的任務</translation>
+    </message>
+    <message>
+        <source>监控的文件夹已不存在或无法访问，自动处理已暂停</source>
+        <translation>監控的資料夾已不存在或無法存取，自動處理已暫停</translation>
+    </message>
+    <message>
         <source>目标体积太小，已按码率下限重新计算：实际输出约 %1$@，比原文件（%2$@）还大，压缩没有意义</source>
         <translation>目標大小太小，已按位元率下限重新計算：實際輸出約 %1$@，比原始檔案（%2$@）還大，壓縮沒有意義</translation>
     </message>
@@ -3488,6 +3622,10 @@
     <message>
         <source>目标文件夹不存在</source>
         <translation>目標資料夾不存在</translation>
+    </message>
+    <message>
+        <source>目标文件夹在处理期间被移走或替换，输出没有写入</source>
+        <translation>目標資料夾在處理期間被移走或取代，輸出沒有寫入</translation>
     </message>
     <message>
         <source>目标码率下预计输出约 %1$@，比原文件（%2$@）还大，压缩没有意义</source>
@@ -3664,6 +3802,14 @@
     <message>
         <source>系统文件事件不可用，已降级为每 5 秒轮询</source>
         <translation>系統檔案事件不可用，已降級為每 5 秒輪詢</translation>
+    </message>
+    <message>
+        <source>系统钥匙环已锁定，读不到已保存的 API Key：请先解锁钥匙环再试</source>
+        <translation>系統鑰匙環已鎖定，讀不到已儲存的 API Key：請先解鎖鑰匙環再試</translation>
+    </message>
+    <message>
+        <source>紧凑</source>
+        <translation>緊湊</translation>
     </message>
     <message>
         <source>繁体 → 简体（字符级转换）</source>
@@ -3860,6 +4006,10 @@
     <message>
         <source>自己填 Base URL、Key 和 Model；Kimi、DeepSeek、SiliconFlow 等兼容 OpenAI 的服务都能用</source>
         <translation>自己填 Base URL、Key 和 Model；Kimi、DeepSeek、SiliconFlow 等相容 OpenAI 的服務都能用</translation>
+    </message>
+    <message>
+        <source>舒展</source>
+        <translation>舒展</translation>
     </message>
     <message>
         <source>芬兰语</source>
@@ -4082,6 +4232,10 @@
         <translation>調整字幕位置</translation>
     </message>
     <message>
+        <source>起止时间</source>
+        <translation>起止時間</translation>
+    </message>
+    <message>
         <source>起点</source>
         <translation>起點</translation>
     </message>
@@ -4218,6 +4372,10 @@
 </translation>
     </message>
     <message>
+        <source>输出约 %1$@，比目标（约 %2$@）大不少：这个文件压不到所选的大小</source>
+        <translation>輸出約 %1$@，比目標（約 %2$@）大不少：這個檔案壓不到所選的大小</translation>
+    </message>
+    <message>
         <source>输出纯视频，不带任何音轨</source>
         <translation>輸出純影片，不帶任何音軌</translation>
     </message>
@@ -4326,6 +4484,10 @@
 現在這一條按「缺字幕」處理，可以用 TesselWhisper 重新辨識，但那會白跑一遍——字幕本來就在旁邊。</translation>
     </message>
     <message>
+        <source>这句偏长，点击自动切成两句</source>
+        <translation>這句偏長，按一下自動切成兩句</translation>
+    </message>
+    <message>
         <source>这台电脑上还没有这个识别引擎</source>
         <translation>這台電腦上還沒有這個辨識引擎</translation>
     </message>
@@ -4380,6 +4542,10 @@
     <message>
         <source>选中全部文件</source>
         <translation>選取全部檔案</translation>
+    </message>
+    <message>
+        <source>选中此行</source>
+        <translation>選取此行</translation>
     </message>
     <message>
         <source>选中的 %1$@ 个文件没有一个能原样提取。

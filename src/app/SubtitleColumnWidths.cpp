@@ -14,15 +14,26 @@ double loadClamped(const UserDefaults &defaults, const QString &key, double fall
     return std::clamp(*stored, low, high);
 }
 
+// The least width of the flexible text column.
+constexpr double minimumTextWidth = 180;
+
+// Takes the whole overflow off one column, never below its floor.
+void shrink(SubtitleColumnWidths &widths, double SubtitleColumnWidths::*column, double floor, double available)
+{
+    const double overflow = widths.requiredWidth() - available;
+    if (overflow > 0)
+        widths.*column = std::max(widths.*column - overflow, floor);
+}
+
 } // namespace
 
 SubtitleColumnWidths SubtitleColumnWidths::load(const UserDefaults &defaults)
 {
     SubtitleColumnWidths widths;
-    widths.time = loadClamped(defaults, timeKey, defaultTime, 72, 260);
-    widths.charCount = loadClamped(defaults, charCountKey, defaultCharCount, 60, 180);
-    widths.charsPerSecond = loadClamped(defaults, charsPerSecondKey, defaultCharsPerSecond, 60, 180);
-    widths.action = loadClamped(defaults, actionKey, defaultAction, 120, 216);
+    widths.time = loadClamped(defaults, timeKey, defaultTime, minTime, maxTime);
+    widths.charCount = loadClamped(defaults, charCountKey, defaultCharCount, minMeta, maxMeta);
+    widths.charsPerSecond = loadClamped(defaults, charsPerSecondKey, defaultCharsPerSecond, minMeta, maxMeta);
+    widths.action = loadClamped(defaults, actionKey, defaultAction, minAction, maxAction);
     widths.showsMetaColumns = true;
     return widths;
 }
@@ -33,4 +44,37 @@ void SubtitleColumnWidths::save(UserDefaults &defaults) const
     defaults.setDouble(charCountKey, charCount);
     defaults.setDouble(charsPerSecondKey, charsPerSecond);
     defaults.setDouble(actionKey, action);
+}
+
+double SubtitleColumnWidths::requiredWidth() const
+{
+    // Number box 32; between neighbouring cells a gap of 10, a 1-point
+    // divider and another 10; the action box is 10 narrower than its column.
+    const double cells = time + 32 + (showsMetaColumns ? charCount + charsPerSecond : 0) + action - 10;
+    const double gaps = showsMetaColumns ? 5 * 21 : 3 * 21;
+    return cells + gaps + minimumTextWidth;
+}
+
+SubtitleColumnWidths SubtitleColumnWidths::fitted(double available) const
+{
+    if (available <= 0)
+        return *this;
+
+    SubtitleColumnWidths shrunk = *this;
+    if (showsMetaColumns) {
+        shrink(shrunk, &SubtitleColumnWidths::charsPerSecond, minMeta, available);
+        shrink(shrunk, &SubtitleColumnWidths::charCount, minMeta, available);
+    }
+    shrink(shrunk, &SubtitleColumnWidths::action, minAction, available);
+    shrink(shrunk, &SubtitleColumnWidths::time, minTime, available);
+    if (shrunk.requiredWidth() <= available)
+        return shrunk;
+
+    // The hidden columns keep their widths: they come back unchanged when
+    // the table widens again.
+    SubtitleColumnWidths hidden = *this;
+    hidden.showsMetaColumns = false;
+    shrink(hidden, &SubtitleColumnWidths::action, minAction, available);
+    shrink(hidden, &SubtitleColumnWidths::time, minTime, available);
+    return hidden;
 }

@@ -5,12 +5,22 @@
 class UserDefaults;
 
 // Column widths of the subtitle cue table, in points. The four widths are
-// stored as doubles; whether the meta columns show is not stored.
+// stored as doubles; whether the meta columns (character count and
+// characters per second) show is not stored.
 struct SubtitleColumnWidths {
     static constexpr double defaultTime = 132;
     static constexpr double defaultCharCount = 72;
     static constexpr double defaultCharsPerSecond = 72;
     static constexpr double defaultAction = 160;
+
+    // The bounds of loaded and dragged widths; the lowest ones are also the
+    // floors of fitting.
+    static constexpr double minTime = 72;
+    static constexpr double maxTime = 260;
+    static constexpr double minMeta = 60; // charCount and charsPerSecond
+    static constexpr double maxMeta = 180;
+    static constexpr double minAction = 120;
+    static constexpr double maxAction = 216;
 
     inline static const QString timeKey = QStringLiteral("subtitle.columnWidth.time");
     inline static const QString charCountKey = QStringLiteral("subtitle.columnWidth.charCount");
@@ -23,11 +33,20 @@ struct SubtitleColumnWidths {
     double action = defaultAction;
     bool showsMetaColumns = true;
 
-    // Each stored width clamped to its range (time 72–260, charCount and
-    // charsPerSecond 60–180, action 120–216); an absent one takes its default.
+    // Each stored width clamped to its bounds; an absent one takes its default.
     static SubtitleColumnWidths load(const UserDefaults &defaults);
     // Writes the four widths; the meta-column flag stays unstored.
     void save(UserDefaults &defaults) const;
+
+    // What the table's fixed parts need: the columns, the number box, the
+    // gaps and dividers between cells and the text column's least width.
+    double requiredWidth() const;
+    // The copy to draw with at `available` points: columns shrink towards
+    // their floors (the statistics pair first, then actions, then time), and
+    // when that is not enough the statistics columns are hidden instead.
+    // Nothing is fitted while `available` is 0 or less (not measured yet);
+    // a result may still be too wide when nothing narrower is allowed.
+    SubtitleColumnWidths fitted(double available) const;
 
     bool operator==(const SubtitleColumnWidths &) const = default;
 };

@@ -24,61 +24,77 @@ double SubtitleState::charsPerSecond(const SubtitleCue &cue) const
     return double(basisCharacterCount(cue)) / duration;
 }
 
-QList<SubtitleCue> SubtitleState::visibleCues() const
+std::optional<bool> SubtitleState::cuePassesFilter(const SubtitleCue &cue, CueFilter filter)
 {
-    QList<SubtitleCue> visible;
-    switch (cueFilter_) {
+    switch (filter) {
     case CueFilter::all:
-        visible = cues_;
-        break;
+        return true;
     case CueFilter::marked:
-        std::copy_if(cues_.cbegin(), cues_.cend(), std::back_inserter(visible),
-                     [](const SubtitleCue &cue) { return cue.isMarked; });
-        break;
+        return cue.isMarked;
     case CueFilter::translated:
         // A translation of spaces only counts as present.
-        std::copy_if(cues_.cbegin(), cues_.cend(), std::back_inserter(visible),
-                     [](const SubtitleCue &cue) {
-                         return cue.translatedText && !cue.translatedText->isEmpty();
-                     });
-        break;
+        return cue.translatedText && !cue.translatedText->isEmpty();
     case CueFilter::untranslated:
-        std::copy_if(cues_.cbegin(), cues_.cend(), std::back_inserter(visible),
-                     [](const SubtitleCue &cue) {
-                         return !cue.translatedText || cue.translatedText->isEmpty();
-                     });
-        break;
-    case CueFilter::withIssues: {
-        const IssueMap issues = scanCueIssues();
-        std::copy_if(cues_.cbegin(), cues_.cend(), std::back_inserter(visible),
-                     [&](const SubtitleCue &cue) { return issues.contains(cue.id); });
+        return !cue.translatedText || cue.translatedText->isEmpty();
+    case CueFilter::withIssues:
         break;
     }
-    }
+    return std::nullopt;
+}
 
-    if (cueSortColumn_ != CueSortColumn::time) {
-        // Keys are computed once per cue; the stable sort keeps document
-        // order among equal keys.
-        QList<double> keys;
-        keys.reserve(visible.size());
-        for (const SubtitleCue &cue : visible) {
-            keys.append(cueSortColumn_ == CueSortColumn::charCount ? double(basisCharacterCount(cue))
-                                                                   : charsPerSecond(cue));
+QList<qsizetype> SubtitleState::visibleCueIndices() const
+{
+    const bool fresh = visibleRowsMemo_ && visibleRowsMemo_->cuesRevision == cuesRevision_
+        && visibleRowsMemo_->filter == cueFilter_ && visibleRowsMemo_->column == cueSortColumn_
+        && (cueSortColumn_ == CueSortColumn::time || visibleRowsMemo_->basis == cueCharCountBasis_);
+    if (!fresh) {
+        QList<qsizetype> visible;
+        if (cueFilter_ == CueFilter::all) {
+            visible.resize(cues_.size());
+            std::iota(visible.begin(), visible.end(), 0);
+        } else if (cueFilter_ == CueFilter::withIssues) {
+            const IssueMap issues = scanCueIssues();
+            for (qsizetype i = 0; i < cues_.size(); ++i) {
+                if (issues.contains(cues_[i].id))
+                    visible.append(i);
+            }
+        } else {
+            for (qsizetype i = 0; i < cues_.size(); ++i) {
+                if (*cuePassesFilter(cues_[i], cueFilter_))
+                    visible.append(i);
+            }
         }
-        QList<qsizetype> order(visible.size());
-        std::iota(order.begin(), order.end(), 0);
-        std::stable_sort(order.begin(), order.end(),
-                         [&](qsizetype a, qsizetype b) { return keys[a] < keys[b]; });
-        QList<SubtitleCue> sorted;
-        sorted.reserve(visible.size());
-        for (qsizetype index : order)
-            sorted.append(visible[index]);
-        visible = std::move(sorted);
+
+        if (cueSortColumn_ != CueSortColumn::time) {
+            // Keys are computed once per cue; the stable sort keeps document
+            // order among equal keys.
+            QList<double> keys(cues_.size());
+            for (qsizetype index : visible) {
+                keys[index] = cueSortColumn_ == CueSortColumn::charCount
+                    ? double(basisCharacterCount(cues_[index]))
+                    : charsPerSecond(cues_[index]);
+            }
+            std::stable_sort(visible.begin(), visible.end(),
+                             [&](qsizetype a, qsizetype b) { return keys[a] < keys[b]; });
+        }
+        visibleRowsMemo_ = VisibleRowsMemo{cuesRevision_, cueFilter_, cueSortColumn_, cueCharCountBasis_,
+                                           std::move(visible)};
     }
 
+    QList<qsizetype> visible = visibleRowsMemo_->ascending;
     // Descending is the ascending result reversed, equal keys included.
     if (!cueSortAscending_)
         std::reverse(visible.begin(), visible.end());
+    return visible;
+}
+
+QList<SubtitleCue> SubtitleState::visibleCues() const
+{
+    const QList<qsizetype> indices = visibleCueIndices();
+    QList<SubtitleCue> visible;
+    visible.reserve(indices.size());
+    for (qsizetype index : indices)
+        visible.append(cues_[index]);
     return visible;
 }
 
@@ -121,8 +137,8 @@ void SubtitleState::toggleCueSelection(const QUuid &id)
 void SubtitleState::selectAllVisibleCues()
 {
     QSet<QUuid> visible;
-    for (const SubtitleCue &cue : visibleCues())
-        visible.insert(cue.id);
+    for (qsizetype index : visibleCueIndices())
+        visible.insert(cues_[index].id);
     setSelectedCueIDs(visible);
 }
 
@@ -134,21 +150,18 @@ void SubtitleState::clearSelection()
 
 std::optional<QUuid> SubtitleState::moveSelection(bool down)
 {
-    const QList<SubtitleCue> visible = visibleCues();
+    const QList<qsizetype> visible = visibleCueIndices();
     if (visible.isEmpty())
         return std::nullopt;
 
     qsizetype target = down ? 0 : visible.size() - 1;
     if (selectedCueIDs_.size() == 1) {
-        const QUuid selected = *selectedCueIDs_.cbegin();
-        const auto found = std::find_if(visible.cbegin(), visible.cend(),
-                                        [&](const SubtitleCue &cue) { return cue.id == selected; });
-        if (found != visible.cend()) {
-            const qsizetype here = found - visible.cbegin();
+        const qsizetype selected = indexOfCue(*selectedCueIDs_.cbegin());
+        const qsizetype here = selected < 0 ? -1 : visible.indexOf(selected);
+        if (here >= 0)
             target = std::clamp<qsizetype>(down ? here + 1 : here - 1, 0, visible.size() - 1);
-        }
     }
-    const QUuid id = visible[target].id;
+    const QUuid id = cues_[visible[target]].id;
     selectCue(id, false, false);
     return id;
 }
@@ -158,8 +171,8 @@ void SubtitleState::cueFilterDidChange(CueFilter previous)
     if (previous == cueFilter_)
         return;
     QSet<QUuid> visible;
-    for (const SubtitleCue &cue : visibleCues())
-        visible.insert(cue.id);
+    for (qsizetype index : visibleCueIndices())
+        visible.insert(cues_[index].id);
     setSelectedCueIDs(selectedCueIDs_ & visible);
     // An anchor on a row that still shows stays, selected or not.
     if (selectionAnchorID_ && !visible.contains(*selectionAnchorID_))

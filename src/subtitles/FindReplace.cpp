@@ -181,17 +181,13 @@ int SubtitleState::replaceAll(const QString &query, const QString &replacement, 
         return 0;
     const QString name = localized("全部替换");
     UndoSnapshot before = makeUndoSnapshot();
-    QHash<QUuid, qsizetype> positions;
-    positions.reserve(cues_.size());
-    for (qsizetype i = cues_.size() - 1; i >= 0; --i)
-        positions.insert(cues_[i].id, i); // the first cue with an identifier wins
     LiteralSearch search(query, caseSensitive, wholeWord);
     QList<SubtitleCue> rewritten = cues_;
     // Each field gives at most one match, so none is rewritten twice.
     for (const FindReplaceMatch &match : matches) {
-        const auto found = positions.constFind(match.cueID);
-        if (found != positions.cend())
-            rewriteField(rewritten[*found], match.inTranslated, false, search, replacement);
+        const qsizetype found = indexOfCue(match.cueID);
+        if (found >= 0)
+            rewriteField(rewritten[found], match.inTranslated, false, search, replacement);
     }
     setCues(rewritten);
     registerUndo(std::move(before), name);

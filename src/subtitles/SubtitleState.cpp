@@ -44,7 +44,13 @@ void SubtitleState::assign(T &field, const T &value, void (SubtitleState::*chang
 
 void SubtitleState::setCues(const QList<SubtitleCue> &cues)
 {
-    assign(cues_, cues, &SubtitleState::cuesChanged);
+    assertMainThread();
+    if (cues_ == cues)
+        return;
+    cues_ = cues;
+    cuePositionsStale_ = true;
+    ++cuesRevision_;
+    Q_EMIT cuesChanged();
 }
 
 void SubtitleState::setSourceFileName(const std::optional<QString> &name)
@@ -260,11 +266,15 @@ QString SubtitleState::title(CueFilter filter)
 
 qsizetype SubtitleState::indexOfCue(const QUuid &id) const
 {
-    for (qsizetype i = 0; i < cues_.size(); ++i) {
-        if (cues_[i].id == id)
-            return i;
+    if (cuePositionsStale_) {
+        cuePositions_.clear();
+        cuePositions_.reserve(cues_.size());
+        // Backwards, so that the first cue with an identifier wins.
+        for (qsizetype i = cues_.size() - 1; i >= 0; --i)
+            cuePositions_.insert(cues_[i].id, i);
+        cuePositionsStale_ = false;
     }
-    return -1;
+    return cuePositions_.value(id, -1);
 }
 
 void SubtitleState::replaceCue(qsizetype index, const SubtitleCue &cue)
@@ -272,6 +282,9 @@ void SubtitleState::replaceCue(qsizetype index, const SubtitleCue &cue)
     assertMainThread();
     if (cues_[index] == cue)
         return;
+    if (cues_[index].id != cue.id)
+        cuePositionsStale_ = true;
     cues_[index] = cue;
-    Q_EMIT cuesChanged();
+    ++cuesRevision_;
+    Q_EMIT cueChanged(index);
 }

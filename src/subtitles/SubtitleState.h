@@ -144,6 +144,12 @@ public:
 
     // --- Observed fields -------------------------------------------------
 
+    // Document order. A new list (any insertion, removal, reordering or
+    // rewrite of several cues) notifies `cuesChanged`; one cue edited where
+    // it stands (marks, the editor's text and time fields, one replacement)
+    // notifies `cueChanged` with its position instead. Observers that show
+    // every cue listen to both. Keep no copy of the list: a held copy makes
+    // the next edit copy every cue.
     const QList<SubtitleCue> &cues() const { return cues_; }
     void setCues(const QList<SubtitleCue> &cues);
     const std::optional<QString> &sourceFileName() const { return sourceFileName_; }
@@ -282,6 +288,20 @@ public:
     // Filtered by cueFilter, sorted by cueSortColumn (stable) and reversed
     // when descending. Computed afresh on every call.
     QList<SubtitleCue> visibleCues() const;
+    // The same rows as positions into cues(), in display order. Counts
+    // characters only for the count sorts and the issues filter, and only
+    // once per change of the cues, the filter, the sort column or the basis
+    // (the ascending order is kept; descending reverses it).
+    QList<qsizetype> visibleCueIndices() const;
+    // Whether the filter shows the cue, judged on the cue alone; nothing for
+    // `withIssues`, whose overlaps depend on the neighbouring cue.
+    static std::optional<bool> cuePassesFilter(const SubtitleCue &cue, CueFilter filter);
+    // Position in cues() of the first cue with the identifier, or -1. Looked
+    // up in an index rebuilt once after each new cue list.
+    qsizetype indexOfCue(const QUuid &id) const;
+    // Characters of the cue's text on the current basis (0 for a missing
+    // translation).
+    qsizetype basisCharacterCount(const SubtitleCue &cue) const;
     // Character count (on the current basis) per second; 0 when the cue's end
     // is not after its start.
     double charsPerSecond(const SubtitleCue &cue) const;
@@ -360,6 +380,9 @@ public:
 
 Q_SIGNALS:
     void cuesChanged();
+    // The cue at `index` was replaced where it stands: the list keeps its
+    // length and every other cue; `cuesChanged` does not fire.
+    void cueChanged(qsizetype index);
     void sourceFileNameChanged();
     void fontSizeChanged();
     void hideTrailingPunctuationChanged();
@@ -400,17 +423,16 @@ private:
     // Records one undoable step: `before` comes back on undo, the state of
     // that moment on redo, alternating under `actionName`.
     void registerUndo(UndoSnapshot before, const QString &actionName);
-    // Replaces one cue in place (one change of `cues`).
+    // Replaces one cue where it stands (notifies `cueChanged`).
     void replaceCue(qsizetype index, const SubtitleCue &cue);
-    qsizetype indexOfCue(const QUuid &id) const;
-    // Character count of a cue's text on the current basis.
-    qsizetype basisCharacterCount(const SubtitleCue &cue) const;
 
     // The steps of a provider translation run.
     using TranslationDone = std::function<void()>;
+    // `storeFailure`: why the credential store could not be read; told
+    // instead of "no key" when the provider needs one.
     void translateWithCredentials(TranslationProviderID provider, const TranslationCredentials &credentials,
                                   const std::shared_ptr<TranslationCancellation> &cancellation,
-                                  TranslationDone done);
+                                  TranslationDone done, const std::optional<QString> &storeFailure = std::nullopt);
     void translateWholeDocument(const TranslationCredentials &credentials,
                                 const std::shared_ptr<TranslationCancellation> &cancellation,
                                 TranslationDone done);
@@ -422,6 +444,21 @@ private:
     void applyTranslations(const QHash<QUuid, QString> &translations);
 
     QList<SubtitleCue> cues_;
+    // Identifier → first position; rebuilt on the first lookup after the
+    // list was replaced.
+    mutable QHash<QUuid, qsizetype> cuePositions_;
+    mutable bool cuePositionsStale_ = true;
+    // Counts every replacement of the list or of one cue in it.
+    quint64 cuesRevision_ = 0;
+    // The last visible rows in ascending order, and what they were made of.
+    struct VisibleRowsMemo {
+        quint64 cuesRevision = 0;
+        CueFilter filter = CueFilter::all;
+        CueSortColumn column = CueSortColumn::time;
+        CueTextBasis basis = CueTextBasis::original;
+        QList<qsizetype> ascending;
+    };
+    mutable std::optional<VisibleRowsMemo> visibleRowsMemo_;
     std::optional<QString> sourceFileName_;
     double fontSize_ = 28;
     bool hideTrailingPunctuation_ = false;

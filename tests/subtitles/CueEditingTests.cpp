@@ -450,7 +450,8 @@ TEST(CueEditing, MarkAndEditorUpdatesAreNotUndoable)
     SubtitleState doc;
     doc.setCues({cue(0, 1, u"a"_qs)});
     const QUuid id = doc.cues()[0].id;
-    QSignalSpy spy(&doc, &SubtitleState::cuesChanged);
+    QSignalSpy spy(&doc, &SubtitleState::cueChanged);
+    QSignalSpy structural(&doc, &SubtitleState::cuesChanged);
 
     doc.toggleMark(id);
     doc.updateCueText(id, u"b"_qs);
@@ -458,6 +459,7 @@ TEST(CueEditing, MarkAndEditorUpdatesAreNotUndoable)
     doc.updateCueText(id, u"b"_qs); // unchanged: no notification
     doc.toggleMark(QUuid::createUuid());
     EXPECT_EQ(spy.count(), 3);
+    EXPECT_EQ(structural.count(), 0) << "an edit in place is not a new list";
     EXPECT_TRUE(doc.cues()[0].isMarked);
     EXPECT_EQ(doc.cues()[0].text, u"b"_qs);
     EXPECT_EQ(doc.cues()[0].translatedText, u"B"_qs);

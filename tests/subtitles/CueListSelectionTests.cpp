@@ -265,3 +265,67 @@ TEST_F(CueSelection, NothingHereIsUndoable)
 }
 
 } // namespace
+
+namespace {
+
+TEST(CueList, ShownOrderFollowsEditsInPlace)
+{
+    // The shown order is kept between changes; an edit of one cue, a new
+    // basis or a new filter must each be seen.
+    SubtitleState doc;
+    doc.setCues({cue(0, 1, u"aa"_qs, u"x"_qs), cue(1, 2, u"b"_qs, u"yyy"_qs), cue(2, 3, u"cccc"_qs)});
+    doc.setCueSortColumn(Column::charCount);
+    EXPECT_EQ(texts(doc.visibleCues()), (QStringList{u"b"_qs, u"aa"_qs, u"cccc"_qs}));
+
+    doc.updateCueText(doc.cues()[1].id, u"bbbbb"_qs);
+    EXPECT_EQ(texts(doc.visibleCues()), (QStringList{u"aa"_qs, u"cccc"_qs, u"bbbbb"_qs}));
+
+    doc.setCueCharCountBasis(SubtitleState::CueTextBasis::translated);
+    EXPECT_EQ(texts(doc.visibleCues()), (QStringList{u"cccc"_qs, u"aa"_qs, u"bbbbb"_qs}));
+    doc.setCueSortAscending(false);
+    EXPECT_EQ(texts(doc.visibleCues()), (QStringList{u"bbbbb"_qs, u"aa"_qs, u"cccc"_qs}));
+
+    doc.setCueFilter(Filter::translated);
+    EXPECT_EQ(doc.visibleCueIndices(), (QList<qsizetype>{1, 0}));
+    doc.toggleMark(doc.cues()[2].id);
+    doc.setCueFilter(Filter::marked);
+    EXPECT_EQ(doc.visibleCueIndices(), (QList<qsizetype>{2}));
+}
+
+TEST(CueList, EditsInPlaceAreToldApartFromNewLists)
+{
+    SubtitleState doc;
+    doc.setCues({cue(0, 1, u"a"_qs), cue(1, 2, u"b"_qs), cue(2, 3, u"c"_qs)});
+    const QUuid b = doc.cues()[1].id;
+    QSignalSpy inPlace(&doc, &SubtitleState::cueChanged);
+    QSignalSpy structural(&doc, &SubtitleState::cuesChanged);
+
+    doc.updateCueEnd(b, 2.5);
+    doc.toggleMark(b);
+    ASSERT_EQ(inPlace.count(), 2);
+    EXPECT_EQ(inPlace.at(0).at(0).value<qsizetype>(), 1);
+    EXPECT_EQ(structural.count(), 0);
+
+    // After a new list the lookups find the cues at their new places.
+    doc.deleteCue(doc.cues()[0].id);
+    EXPECT_EQ(structural.count(), 1);
+    doc.updateCueText(b, u"B"_qs);
+    EXPECT_EQ(inPlace.last().at(0).value<qsizetype>(), 0);
+    EXPECT_EQ(doc.indexOfCue(b), 0);
+    EXPECT_EQ(doc.cues()[0].text, u"B"_qs);
+    EXPECT_EQ(doc.indexOfCue(QUuid::createUuid()), -1);
+}
+
+TEST(CueList, LookupsFindTheFirstOfTwoCuesWithOneIdentifier)
+{
+    SubtitleState doc;
+    SubtitleCue first = cue(0, 1, u"first"_qs);
+    SubtitleCue twin = first;
+    twin.text = u"twin"_qs;
+    doc.setCues({cue(5, 6, u"other"_qs), first, twin});
+    EXPECT_EQ(doc.indexOfCue(first.id), 1);
+    doc.updateCueText(first.id, u"edited"_qs);
+    EXPECT_EQ(texts(doc.cues()), (QStringList{u"other"_qs, u"edited"_qs, u"twin"_qs}));
+}
+
+} // namespace

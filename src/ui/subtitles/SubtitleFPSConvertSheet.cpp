@@ -124,6 +124,7 @@ SubtitleFPSConvertSheet::SubtitleFPSConvertSheet(SubtitleState &state, std::func
     // The document may change under a sheet that stays open (undo from the
     // menu); the preview follows it.
     connect(&state, &SubtitleState::cuesChanged, this, [this] { refresh(); });
+    connect(&state, &SubtitleState::cueChanged, this, [this] { refresh(); });
     refresh();
 }
 

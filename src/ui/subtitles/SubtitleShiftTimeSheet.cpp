@@ -111,6 +111,7 @@ SubtitleShiftTimeSheet::SubtitleShiftTimeSheet(SubtitleState &state, std::functi
 
     // The counts follow the document while the sheet is open.
     connect(&state, &SubtitleState::cuesChanged, this, [this] { refresh(); });
+    connect(&state, &SubtitleState::cueChanged, this, [this] { refresh(); });
     connect(&state, &SubtitleState::selectedCueIDsChanged, this, [this] { refresh(); });
     refresh();
 }

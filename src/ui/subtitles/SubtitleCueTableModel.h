@@ -1,0 +1,99 @@
+#pragma once
+
+#include "subtitles/SubtitleCue.h"
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QPointer>
+#include <QSet>
+#include <QUuid>
+
+class SubtitleState;
+
+// What one cue row shows besides its metrics and column widths. Computed for
+// painted rows only; `cue` points into the document and is valid until its
+// next change.
+struct SubtitleCueRowInputs {
+    const SubtitleCue *cue = nullptr;
+    // Position in the shown order, from 1.
+    int number = 0;
+    bool isSelected = false;
+    // The last cue of the document (not of the shown order): it has nothing
+    // to merge with.
+    bool isLast = false;
+    // The original text is at least as long as a re-split aims at.
+    bool needsResplit = false;
+    // On the document's count basis (original text or translation).
+    qsizetype charCount = 0;
+    double charsPerSecond = 0;
+
+    friend bool operator==(const SubtitleCueRowInputs &a, const SubtitleCueRowInputs &b)
+    {
+        return (a.cue == b.cue || (a.cue && b.cue && *a.cue == *b.cue)) && a.number == b.number
+            && a.isSelected == b.isSelected && a.isLast == b.isLast && a.needsResplit == b.needsResplit
+            && a.charCount == b.charCount && a.charsPerSecond == b.charsPerSecond;
+    }
+};
+
+// The cue table's rows: the cues the document's filter and sort show, as
+// positions into SubtitleState::cues() in display order, never a copy of
+// the cues.
+//
+// It answers the document's notices with the least the views need: a new
+// cue list resets the model; one cue edited in place changes that row only
+// (the rows are re-sorted or re-filtered, as one layout change, only when
+// the cue's place can move); a selection change names only the rows whose
+// selection flipped; a filter or sort change is one layout change. Main
+// thread only, like the document.
+class SubtitleCueTableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Column { numberColumn, timeColumn, textColumn, charCountColumn, charsPerSecondColumn };
+    static constexpr int columns = 5;
+    enum Role {
+        cueIDRole = Qt::UserRole + 1, // QUuid
+        translationRole,              // QString, or nothing without a translation
+        isSelectedRole,
+        isMarkedRole,
+    };
+
+    explicit SubtitleCueTableModel(SubtitleState *state, QObject *parent = nullptr);
+
+    SubtitleState *subtitleState() const;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    // The cue shown in `row` (0 ≤ row < rowCount()).
+    const SubtitleCue &cueAt(int row) const;
+    qsizetype positionAt(int row) const { return rows_[row]; }
+    // The row showing the cue, or -1 when the filter hides it or it is gone.
+    int rowOfPosition(qsizetype position) const;
+    int rowOfCue(const QUuid &id) const;
+    // Everything the row painter needs; counts characters of this cue only.
+    SubtitleCueRowInputs rowInputs(int row) const;
+
+    // "01:01.500 → 1:02:05.250".
+    static QString timeRangeText(const SubtitleCue &cue);
+    // "%.1f".
+    static QString charsPerSecondText(double charsPerSecond);
+
+private:
+    void reset();
+    // Takes `rows` as the new order in one layout change.
+    void relayout(QList<qsizetype> rows);
+    void cueChangedInPlace(qsizetype position);
+    void selectionChanged();
+    void allRowsChanged();
+    void rowsChanged(QList<int> rows);
+    void takeRows(QList<qsizetype> rows);
+
+    QPointer<SubtitleState> state_;
+    QList<qsizetype> rows_;
+    // Document position → row, -1 for hidden cues.
+    QList<int> rowOfPosition_;
+    // The selection last reported, to find the rows that flipped.
+    QSet<QUuid> selection_;
+};
