@@ -135,7 +135,8 @@ int main(int argc, char **argv)
     auto running = std::make_shared<KlemvoApp *>(nullptr);
     options.views.batchSubtitles = BatchSubtitleModeView::factory(
         [running]() -> BatchSubtitleManager * { return *running ? (*running)->batchSubtitle() : nullptr; },
-        BatchListSections{desktop, std::make_shared<DialogPrompts>(), options.views.windows});
+        BatchListSections{desktop, std::make_shared<DialogPrompts>(),
+                          [windows = options.views.windows](const QString &id) { windows->open(id); }});
     KlemvoApp klemvo(options);
     *running = &klemvo;
     switch (klemvo.claim(*parsed.request)) {

@@ -8,11 +8,13 @@ BatchItemListModel::BatchItemListModel(BatchSubtitleManager &manager, BatchTabSt
                                        QObject *parent)
     : QAbstractListModel(parent), manager_(manager), state_(state), busy_(busy)
 {
-    connect(&manager_, &BatchSubtitleManager::itemsChanged, this, &BatchItemListModel::syncItems);
-    // The stage texts follow the subtitle mode and target language.
-    connect(&manager_, &BatchSubtitleManager::styleChanged, this, &BatchItemListModel::syncItems);
-    connect(&state_, &BatchTabState::filterChanged, this, &BatchItemListModel::syncItems);
-    connect(&state_, &BatchTabState::searchTextChanged, this, &BatchItemListModel::syncItems);
+    connect(&manager_, &BatchSubtitleManager::itemsChanged, this, [this] { syncItems(false); });
+    // The stage texts follow the subtitle mode, the target language and
+    // which videos carry a subtitle track.
+    for (auto signal : {&BatchSubtitleManager::styleChanged, &BatchSubtitleManager::embeddedSubtitleTracksChanged})
+        connect(&manager_, signal, this, [this] { syncItems(true); });
+    connect(&state_, &BatchTabState::filterChanged, this, [this] { syncItems(false); });
+    connect(&state_, &BatchTabState::searchTextChanged, this, [this] { syncItems(false); });
     connect(&manager_, &BatchSubtitleManager::selectedIDsChanged, this, &BatchItemListModel::syncSelection);
     connect(&manager_, &BatchSubtitleManager::activeProgressChanged, this, &BatchItemListModel::syncActive);
     connect(&state_, &BatchTabState::previewFocusIDChanged, this, &BatchItemListModel::syncFocus);
@@ -20,6 +22,7 @@ BatchItemListModel::BatchItemListModel(BatchSubtitleManager &manager, BatchTabSt
     visible_ = BatchListRules::filteredItems(manager_.items(), state_.filter(), state_.searchText());
     for (const BatchSubtitleItem &item : std::as_const(visible_))
         stageTexts_.append(manager_.stageLabel(item));
+    indexRows();
     selected_ = manager_.selectedIDs();
     if (manager_.activeProgress())
         activePath_ = manager_.activeProgress()->relativePath;
@@ -64,39 +67,49 @@ BatchItemListModel::Row BatchItemListModel::row(int index) const
 
 int BatchItemListModel::rowOf(const QString &relativePath) const
 {
-    for (int index = 0; index < visible_.size(); ++index) {
-        if (visible_[index].relativePath == relativePath)
-            return index;
-    }
-    return -1;
+    return rows_.value(relativePath, -1);
 }
 
-void BatchItemListModel::syncItems()
+void BatchItemListModel::indexRows()
+{
+    rows_.clear();
+    rows_.reserve(visible_.size());
+    for (int index = 0; index < visible_.size(); ++index)
+        rows_.insert(visible_[index].relativePath, index);
+}
+
+void BatchItemListModel::syncItems(bool relabel)
 {
     QList<BatchSubtitleItem> next = BatchListRules::filteredItems(manager_.items(), state_.filter(),
                                                                   state_.searchText());
-    QList<QString> texts;
-    texts.reserve(next.size());
-    for (const BatchSubtitleItem &item : std::as_const(next))
-        texts.append(manager_.stageLabel(item));
     bool sameRows = next.size() == visible_.size();
     for (int index = 0; sameRows && index < next.size(); ++index)
         sameRows = next[index].relativePath == visible_[index].relativePath;
     if (!sameRows) {
+        QList<QString> texts;
+        texts.reserve(next.size());
+        for (const BatchSubtitleItem &item : std::as_const(next))
+            texts.append(manager_.stageLabel(item));
         beginResetModel();
         visible_ = std::move(next);
         stageTexts_ = std::move(texts);
+        indexRows();
         endResetModel();
-        ++resets_;
         return;
     }
+    // A stage text changes with its item, or with the settings it names.
     for (int index = 0; index < next.size(); ++index) {
-        if (next[index] == visible_[index] && texts[index] == stageTexts_[index])
+        const bool itemChanged = !(next[index] == visible_[index]);
+        if (!itemChanged && !relabel)
             continue;
-        visible_[index] = next[index];
-        stageTexts_[index] = texts[index];
+        QString text = manager_.stageLabel(next[index]);
+        if (!itemChanged && text == stageTexts_[index])
+            continue;
+        stageTexts_[index] = std::move(text);
         repaint(index);
     }
+    // The same rows: keep the manager's copy, so no item is held twice.
+    visible_ = std::move(next);
 }
 
 void BatchItemListModel::syncSelection()

@@ -4,6 +4,7 @@
 #include "batch/BatchSubtitleManager.h"
 
 #include <QAbstractListModel>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -41,11 +42,9 @@ public:
     int rowOf(const QString &relativePath) const;
     const BatchSubtitleItem &item(int index) const { return visible_[index]; }
 
-    // How many resets and repainted rows the changes so far caused.
-    int resetCount() const { return resets_; }
-
 private:
-    void syncItems();
+    void syncItems(bool relabel);
+    void indexRows();
     void syncSelection();
     void syncActive();
     void syncFocus();
@@ -57,8 +56,8 @@ private:
     BatchBusyWatch &busy_;
     QList<BatchSubtitleItem> visible_;
     QList<QString> stageTexts_;
+    QHash<QString, int> rows_; // relative path → row
     QSet<QString> selected_;
     std::optional<QString> activePath_;
     std::optional<QString> focusedPath_;
-    int resets_ = 0;
 };

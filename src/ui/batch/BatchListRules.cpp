@@ -47,6 +47,8 @@ QList<BatchSubtitleItem> filteredItems(const QList<BatchSubtitleItem> &items, Li
                                        const QString &searchText)
 {
     const QString query = trimmedQuery(searchText);
+    if (filter == ListFilter::all && query.isEmpty())
+        return items; // shared, not copied
     QList<BatchSubtitleItem> visible;
     for (const BatchSubtitleItem &item : items) {
         if (!ListFilter::matches(filter, item))

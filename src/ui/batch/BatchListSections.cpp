@@ -8,17 +8,17 @@
 #include "ui/batch/BatchRunSummaryCard.h"
 #include "ui/batch/BatchStatsExport.h"
 #include "ui/batch/BatchStatusSection.h"
-#include "ui/shell/ShellViews.h"
 
 void BatchListSections::fill(BatchTabSlots &slots) const
 {
     slots.statusSection = [](BatchTabContext context, QWidget *parent) -> QWidget * {
         return new BatchStatusSection(context, parent);
     };
-    slots.listHeader = [prompts = prompts, windows = windows](BatchTabContext context, QWidget *parent) -> QWidget * {
-        auto open = [windows] {
-            if (windows)
-                windows->open(QStringLiteral("batchQueue"));
+    slots.listHeader = [prompts = prompts, openWindow = openWindow](BatchTabContext context,
+                                                                    QWidget *parent) -> QWidget * {
+        auto open = [openWindow] {
+            if (openWindow)
+                openWindow(QStringLiteral("batchQueue"));
         };
         return new BatchListHeader(context, std::make_shared<PromptsSaveLocation>(prompts), open, parent);
     };

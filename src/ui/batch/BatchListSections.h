@@ -2,11 +2,13 @@
 
 #include "ui/batch/BatchTabSlots.h"
 
+#include <QString>
+
+#include <functional>
 #include <memory>
 
 class DesktopServices;
 class Prompts;
-class WindowOpener;
 
 // The list half of the batch tab: counts and run progress, the list header
 // and rows, the run summary, the processing rules rows and the output
@@ -14,7 +16,8 @@ class WindowOpener;
 struct BatchListSections {
     std::shared_ptr<DesktopServices> desktop; // reveals files; nothing is revealed without it
     std::shared_ptr<Prompts> prompts;         // asks where the statistics go
-    std::shared_ptr<WindowOpener> windows;    // opens "batchQueue"
+    // Opens an application window by identifier ("batchQueue").
+    std::function<void(const QString &id)> openWindow;
 
     void fill(BatchTabSlots &slots) const;
 };
