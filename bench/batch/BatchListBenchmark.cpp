@@ -322,10 +322,8 @@ void BM_RunStreamWithTheTabAgainstNone(benchmark::State &state)
         startRun(*bare.manager);
         settleAndPaint(*view);
         state.ResumeTiming();
-        const auto turn = [] {
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
-        };
+        // A turn of the event loop: posted events, due timers, paints.
+        const auto turn = [] { QCoreApplication::processEvents(); };
         timeInTurn(pair, rotation++,
                    [&](int which) { streamRun(which == 0 ? *shown.manager : *bare.manager, everyChange, turn); });
         state.PauseTiming();

@@ -306,24 +306,29 @@ void BatchItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
 
 QSize BatchItemDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    const BatchItemListModel::Row row = model_.row(index.row());
     // Rows span the viewport; a failure wraps to its width.
     int width = option.rect.width();
     if (const auto *view = qobject_cast<const QAbstractItemView *>(option.widget))
         width = view->viewport()->width();
     if (width <= 0)
         width = 600;
-    // Only failed and active rows differ in height; every other row shares one.
+    if (width != heightsWidth_) {
+        heights_.clear();
+        heightsWidth_ = width;
+    }
+    // Every row but a failed or the active one shares one height, looked up
+    // without building the row: a long list asks for all of them at once.
+    const int at = index.row();
+    const bool failed = model_.item(at).stage.isFailed();
+    const bool active = model_.isActive(at);
     QString key;
-    if (isFailed(row))
-        key = QStringLiteral("f%1|").arg(width) + row.stageText + QString::number(row.item->stage.message.size());
-    else
-        key = QStringLiteral("n");
-    if (row.progress)
-        key += QStringLiteral("|p");
+    if (failed)
+        key = QLatin1Char('f') + model_.stageText(at) + QChar(0x1f) + model_.item(at).stage.message;
+    if (active)
+        key += QLatin1Char('|') + QLatin1Char('p');
     auto found = heights_.constFind(key);
     if (found == heights_.constEnd())
-        found = heights_.insert(key, geometry(QRect(0, 0, width, 0), row).height);
+        found = heights_.insert(key, geometry(QRect(0, 0, width, 0), model_.row(at)).height);
     return QSize(width, *found);
 }
 

@@ -48,5 +48,7 @@ protected:
 
 private:
     const BatchItemListModel &model_;
+    // Row heights by failure text and progress line, at one viewport width.
     mutable QHash<QString, int> heights_;
+    mutable int heightsWidth_ = -1;
 };

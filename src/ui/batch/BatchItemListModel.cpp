@@ -60,7 +60,7 @@ BatchItemListModel::Row BatchItemListModel::row(int index) const
     made.selected = selected_.contains(shown.relativePath);
     made.focused = focusedPath_ == shown.relativePath;
     made.busy = busy_.isBusy();
-    if (manager_.activeProgress() && manager_.activeProgress()->relativePath == shown.relativePath)
+    if (activePath_ == shown.relativePath)
         made.progress = manager_.activeProgress();
     return made;
 }
@@ -98,6 +98,7 @@ void BatchItemListModel::syncItems(bool relabel)
         return;
     }
     // A stage text changes with its item, or with the settings it names.
+    bool heights = false;
     for (int index = 0; index < next.size(); ++index) {
         const bool itemChanged = !(next[index] == visible_[index]);
         if (!itemChanged && !relabel)
@@ -105,11 +106,14 @@ void BatchItemListModel::syncItems(bool relabel)
         QString text = manager_.stageLabel(next[index]);
         if (!itemChanged && text == stageTexts_[index])
             continue;
+        heights = heights || next[index].stage.isFailed() || visible_[index].stage.isFailed();
         stageTexts_[index] = std::move(text);
         repaint(index);
     }
     // The same rows: keep the manager's copy, so no item is held twice.
     visible_ = std::move(next);
+    if (heights)
+        Q_EMIT rowHeightsMayChange();
 }
 
 void BatchItemListModel::syncSelection()
@@ -129,11 +133,14 @@ void BatchItemListModel::syncActive()
     if (manager_.activeProgress())
         next = manager_.activeProgress()->relativePath;
     // A tick of the same item repaints that row alone.
-    if (activePath_ && activePath_ != next)
+    const bool moved = activePath_ != next;
+    if (activePath_ && moved)
         repaint(rowOf(*activePath_));
     activePath_ = next;
     if (next)
         repaint(rowOf(*next));
+    if (moved)
+        Q_EMIT rowHeightsMayChange();
 }
 
 void BatchItemListModel::syncFocus()

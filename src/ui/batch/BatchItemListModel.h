@@ -41,6 +41,13 @@ public:
     Row row(int index) const;
     int rowOf(const QString &relativePath) const;
     const BatchSubtitleItem &item(int index) const { return visible_[index]; }
+    const QString &stageText(int index) const { return stageTexts_[index]; }
+    bool isActive(int index) const { return activePath_ == visible_[index].relativePath; }
+
+Q_SIGNALS:
+    // A row may have changed height: it became or stopped being the active
+    // one, or its failure changed. Other changes keep every height.
+    void rowHeightsMayChange();
 
 private:
     void syncItems(bool relabel);

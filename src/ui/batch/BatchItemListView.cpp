@@ -11,6 +11,8 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 
+#include <algorithm>
+
 BatchItemListView::BatchItemListView(BatchTabContext context, std::shared_ptr<DesktopServices> desktop,
                                      QWidget *parent)
     : QListView(parent), context_(context), desktop_(std::move(desktop))
@@ -30,19 +32,10 @@ BatchItemListView::BatchItemListView(BatchTabContext context, std::shared_ptr<De
     viewport()->setAutoFillBackground(false);
     setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     connect(delegate_, &BatchItemDelegate::activated, this, &BatchItemListView::activate);
-    // A changed row may change height (a failure, the progress line).
-    // Only then is the list laid out again; a progress tick is a repaint.
-    connect(model_, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &first, const QModelIndex &last) {
-        for (int row = first.row(); row <= last.row(); ++row) {
-            const QModelIndex at = model_->index(row);
-            QStyleOptionViewItem option;
-            initViewItemOption(&option);
-            if (delegate_->sizeHint(option, at).height() != visualRect(at).height()) {
-                scheduleDelayedItemsLayout();
-                return;
-            }
-        }
-    });
+    // Only a row that became or stopped being active, or whose failure
+    // changed, can change height; then the list is laid out again. A
+    // progress tick or a new stage is a repaint.
+    connect(model_, &BatchItemListModel::rowHeightsMayChange, this, [this] { scheduleDelayedItemsLayout(); });
 }
 
 QRect BatchItemListView::rowRect(const QString &relativePath) const
@@ -146,6 +139,22 @@ void BatchItemListView::contextMenuEvent(QContextMenuEvent *event)
                                      [this, relativePath] { removeFromList(relativePath); });
     remove->setEnabled(!context_.busy.isBusy());
     menu.exec(event->globalPos());
+}
+
+QSize BatchItemListView::sizeHint() const
+{
+    return QSize(QListView::sizeHint().width(), std::max(0, contentHeight_) + 2 * frameWidth());
+}
+
+void BatchItemListView::updateGeometries()
+{
+    QListView::updateGeometries();
+    // Rows came, went or changed height: the box around grows or shrinks.
+    const int height = model_->rowCount() > 0 ? contentsSize().height() : 0;
+    if (height != contentHeight_) {
+        contentHeight_ = height;
+        updateGeometry();
+    }
 }
 
 void BatchItemListView::resizeEvent(QResizeEvent *event)

@@ -30,8 +30,12 @@ public:
     void removeFromList(const QString &relativePath);
     void revealInFileManager(const QString &relativePath);
 
+    // As high as its rows; the list box bounds it.
+    QSize sizeHint() const override;
+
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void updateGeometries() override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -41,4 +45,5 @@ private:
     std::shared_ptr<DesktopServices> desktop_;
     BatchItemListModel *model_;
     BatchItemDelegate *delegate_;
+    int contentHeight_ = -1;
 };

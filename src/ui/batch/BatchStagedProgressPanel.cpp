@@ -171,6 +171,8 @@ void BatchStagedProgressPanel::rebuildSteps(int count)
     }
     row->addStretch(1);
     stepsRow_->addWidget(stepsBox_);
+    // At once, not when the layout gets round to it: the panel may be on screen.
+    stepsBox_->show();
 }
 
 void BatchStagedProgressPanel::refresh()
@@ -210,8 +212,11 @@ void BatchStagedProgressPanel::refresh()
             symbol = QStringLiteral("circle.inset.filled");
             symbolColor = colors.accent;
         }
-        step.icon->setPixmap(SymbolIcon::pixmap(symbol, symbolColor, 12, devicePixelRatioF()));
-        step.icon->setProperty("symbol", symbol);
+        // Drawn again only when the step's state changes, not on every tick.
+        if (step.icon->property("symbol").toString() != symbol) {
+            step.icon->setPixmap(SymbolIcon::pixmap(symbol, symbolColor, 12, devicePixelRatioF()));
+            step.icon->setProperty("symbol", symbol);
+        }
         step.title->setText(phaseTitle(row.phase, progress->translates));
         const bool emphasised = staged.isCurrent(k);
         step.title->setFont(viewstyle::systemFont(12, emphasised ? QFont::DemiBold : QFont::Normal));

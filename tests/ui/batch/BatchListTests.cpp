@@ -17,6 +17,7 @@
 #include "ui/batch/BatchTabState.h"
 #include "ui/shell/ViewStyle.h"
 
+#include "BatchTestSupport.h"
 #include "ModelTestEnvironment.h"
 #include "RecordingDesktopServices.h"
 #include "ScriptedPrompts.h"
@@ -81,12 +82,13 @@ bool screenshot(QWidget &widget, const QString &name)
     // Pending layouts and shows first, and bars at the end of their slide.
     QCoreApplication::processEvents();
     const auto bars = widget.findChildren<BatchCapsuleBar *>();
-    testsupport::waitUntil([&] {
+    const bool settled = batchtest::waitFor([&] {
         for (BatchCapsuleBar *bar : bars)
             if (bar->shownFraction() != bar->fraction())
                 return false;
         return true;
     });
+    EXPECT_TRUE(settled) << "a bar is still sliding";
     QCoreApplication::processEvents();
     QDir().mkpath(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/screenshots"));
     return widget.grab().save(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/screenshots/") + name + QStringLiteral(".png"));
@@ -595,7 +597,7 @@ TEST_F(BatchItemRows, Screenshot)
     tab.manager->setSelectedIDs(idSet({"pending.mp4", "burning.mp4"}));
     tab.state->setPreviewFocusID(QStringLiteral("skipped.mp4"));
     view->resize(900, 760);
-    EXPECT_TRUE(testsupport::waitUntil([&] { return view->rowRect(QStringLiteral("no-place.mp4")).bottom() < 760; }));
+    EXPECT_TRUE(batchtest::waitFor([&] { return view->rowRect(QStringLiteral("no-place.mp4")).bottom() < 760; }));
     EXPECT_TRUE(screenshot(*view, QStringLiteral("batch-list-rows")));
 }
 

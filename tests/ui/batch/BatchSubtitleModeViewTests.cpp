@@ -85,6 +85,9 @@ const QString &clipFolder()
 
 bool screenshot(QWidget &widget, const QString &name)
 {
+    // What a window shows once its pending layouts are done.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     QDir().mkpath(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/screenshots"));
     return widget.grab().save(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/screenshots/") + name + QStringLiteral(".png"));
 }
