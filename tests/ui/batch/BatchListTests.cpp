@@ -652,6 +652,32 @@ TEST(BatchStagedProgressPanel, FollowsThePlanAndThePause)
     EXPECT_TRUE(panel.isHidden());
 }
 
+TEST(BatchStagedProgressPanel, AQuotaPauseShowsAtOnceAndTheResumeClearsIt)
+{
+    Tab tab;
+    BatchSubtitleManager &manager = *tab.manager;
+    manager.setItems({item(QStringLiteral("a.mp4"))});
+    BatchRunPlan plan;
+    plan.phases = {{BatchRunPhase::prepare, idSet({"a.mp4"})}};
+    manager.setRunPlan(plan);
+    manager.setIsRunning(true);
+    BatchStagedProgressPanel panel(tab.context());
+    panel.show();
+    auto *paused = panel.findChild<QLabel *>(QStringLiteral("batchStagedPaused"));
+    QSignalSpy pauses(&manager, &BatchSubtitleManager::pauseChanged);
+
+    manager.pauseForTranslationQuota(QStringLiteral("a.mp4"), QStringLiteral("额度用完"));
+    EXPECT_EQ(pauses.size(), 1);
+    EXPECT_TRUE(manager.isPaused());
+    EXPECT_FALSE(paused->isHidden());
+    EXPECT_TRUE(manager.quotaNote().has_value());
+    manager.togglePause(); // resuming drops the quota note too
+    EXPECT_EQ(pauses.size(), 2);
+    EXPECT_TRUE(paused->isHidden());
+    EXPECT_FALSE(manager.quotaNote().has_value());
+    manager.setIsRunning(false);
+}
+
 TEST(BatchRunSummaryCard, ButtonsFollowTheOutputFolder)
 {
     Tab tab;

@@ -1,5 +1,6 @@
 #include "batch/BatchOptions.h"
 #include "services/UserDefaults.h"
+#include "ui/batch/BatchCapsuleBar.h"
 #include "ui/batch/BatchCollapsibleCard.h"
 #include "ui/batch/BatchItemListView.h"
 #include "ui/batch/BatchStatusSection.h"
@@ -85,9 +86,18 @@ const QString &clipFolder()
 
 bool screenshot(QWidget &widget, const QString &name)
 {
-    // What a window shows once its pending layouts are done.
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
+    // What a window shows once its pending layouts are done and its bars
+    // have slid to their values.
+    EXPECT_TRUE(batchtest::waitFor([&] {
+        for (BatchCapsuleBar *bar : widget.findChildren<BatchCapsuleBar *>())
+            if (bar->isVisible() && bar->shownFraction() != bar->fraction())
+                return false;
+        return true;
+    }));
+    for (int pass = 0; pass < 3; ++pass) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
     QDir().mkpath(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/screenshots"));
     return widget.grab().save(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/screenshots/") + name + QStringLiteral(".png"));
 }
