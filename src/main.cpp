@@ -12,12 +12,14 @@
 #include "ui/convert/ConvertCompletionAction.h"
 #include "ui/convert/ConvertModeView.h"
 #include "ui/convert/QueueView.h"
+#include "ui/batch/BatchListSections.h"
 #include "ui/batch/BatchSubtitleModeView.h"
 #include "ui/settings/PreferencesView.h"
 #include "services/AllocatorTuning.h"
 #include "services/Localization.h"
-#include "ui/shell/DialogPrompts.h"
+#include "ui/widgets/DialogPrompts.h"
 #include "ui/shell/KlemvoApp.h"
+#include "ui/shell/PlaceholderView.h"
 #include "watch/WatchFolderManager.h"
 #include "workspace/views/EditModeView.h"
 
@@ -133,10 +135,16 @@ int main(int argc, char **argv)
     options.views.preferences = PreferencesView::factory();
     // The batch tab works on the batch list the application makes at launch.
     auto running = std::make_shared<KlemvoApp *>(nullptr);
-    options.views.batchSubtitles = BatchSubtitleModeView::factory(
-        [running]() -> BatchSubtitleManager * { return *running ? (*running)->batchSubtitle() : nullptr; },
-        BatchListSections{desktop, std::make_shared<DialogPrompts>(),
-                          [windows = options.views.windows](const QString &id) { windows->open(id); }});
+    options.views.batchSubtitles = [running, desktop, windows = options.views.windows](AppState &) -> QWidget * {
+        if (BatchSubtitleManager *manager = *running ? (*running)->batchSubtitle() : nullptr) {
+            BatchSubtitleModeView::Services services;
+            BatchListSections{desktop, std::make_shared<DialogPrompts>(),
+                              [windows](const QString &id) { windows->open(id); }}
+                .fill(services.sections);
+            return new BatchSubtitleModeView(*manager, std::move(services));
+        }
+        return new PlaceholderView(QStringLiteral("batchSubtitles"));
+    };
     KlemvoApp klemvo(options);
     *running = &klemvo;
     switch (klemvo.claim(*parsed.request)) {

@@ -14,7 +14,7 @@
 #include "BenchSupport.h"
 
 #include "batch/BatchSubtitleManager.h"
-#include "services/UserDefaults.h"
+#include "services/SettingsStore.h"
 #include "ui/batch/BatchBusyWatch.h"
 #include "ui/batch/BatchItemListView.h"
 #include "ui/batch/BatchPreRunCheck.h"
@@ -95,12 +95,12 @@ QStringList fileNames(const QList<BatchSubtitleItem> &items)
 
 // A batch list as a finished scan leaves it, with its own settings.
 struct Batch {
-    std::unique_ptr<UserDefaults> defaults;
+    std::unique_ptr<SettingsStore> defaults;
     std::unique_ptr<BatchSubtitleManager> manager;
 
     Batch(const QString &name, const QList<BatchSubtitleItem> &items)
     {
-        defaults = std::make_unique<UserDefaults>(scratch->filePath(name + QStringLiteral(".json")));
+        defaults = std::make_unique<SettingsStore>(scratch->filePath(name + QStringLiteral(".json")));
         BatchSubtitleManager::Services services;
         services.defaults = defaults.get();
         services.log = [](KlemvoLogger::Level, const QString &) {};

@@ -7,7 +7,7 @@
 #include "ui/batch/BatchStatsExport.h"
 #include "ui/batch/BatchTabState.h"
 #include "ui/batch/BatchTabStyle.h"
-#include "ui/shell/SymbolIcon.h"
+#include "ui/widgets/SymbolIcon.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -7,8 +7,8 @@
 #include "ui/batch/BatchCapsuleBar.h"
 #include "ui/batch/BatchListRules.h"
 #include "ui/batch/BatchTabStyle.h"
-#include "ui/shell/ElidedLabel.h"
-#include "ui/shell/SymbolIcon.h"
+#include "ui/widgets/ElidedLabel.h"
+#include "ui/widgets/SymbolIcon.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>

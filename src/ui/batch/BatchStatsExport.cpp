@@ -5,7 +5,7 @@
 #include "subtitles/SubtitleStatsCSV.h"
 #include "ui/batch/BatchListRules.h"
 #include "ui/batch/BatchTabState.h"
-#include "ui/shell/Prompts.h"
+#include "ui/widgets/Prompts.h"
 
 PromptsSaveLocation::PromptsSaveLocation(std::shared_ptr<Prompts> prompts) : prompts_(std::move(prompts)) {}
 

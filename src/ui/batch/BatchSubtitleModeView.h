@@ -1,10 +1,8 @@
 #pragma once
 
-#include "ui/batch/BatchListSections.h"
 #include "ui/batch/BatchPreRunCheck.h"
 #include "ui/batch/BatchTabContext.h"
 #include "ui/batch/BatchTabSlots.h"
-#include "ui/shell/ShellViews.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -19,7 +17,7 @@ class BatchSubtitleManager;
 class BatchTabState;
 class QScrollArea;
 class QVBoxLayout;
-class UserDefaults;
+class SettingsStore;
 
 // The batch subtitles tab over the application's one batch list. Shows the
 // classic page (folder card, then the empty state, the scan, its failure or
@@ -30,7 +28,7 @@ class BatchSubtitleModeView final : public QWidget {
     Q_OBJECT
 public:
     struct Services {
-        UserDefaults *defaults = nullptr; // the standard store when null
+        SettingsStore *defaults = nullptr; // the standard store when null
         BatchTabSlots sections = BatchTabSlots::standIns();
         // The manager's own when unset.
         std::optional<BatchPreRunCheck::Operations> checkOperations;
@@ -41,11 +39,6 @@ public:
 
     BatchSubtitleModeView(BatchSubtitleManager &manager, Services services, QWidget *parent = nullptr);
     ~BatchSubtitleModeView() override;
-
-    // The factory of the main window's batch mode: the tab over the manager
-    // the function gives, or a placeholder while there is none. The list
-    // sections reveal, save and open windows through `list`.
-    static ShellViews::Factory factory(std::function<BatchSubtitleManager *()> manager, BatchListSections list = {});
 
     // A scan has finished with items or a folder (which may hold no video).
     static bool hasListContent(const BatchSubtitleManager &manager);

@@ -1,6 +1,6 @@
 #include "app/ThemePalette.h"
 #include "batch/BatchSubtitleManager.h"
-#include "services/UserDefaults.h"
+#include "services/SettingsStore.h"
 #include "ui/batch/AlwaysVisibleScroller.h"
 #include "ui/batch/BatchBusyWatch.h"
 #include "ui/batch/BatchCapsuleBar.h"
@@ -15,7 +15,7 @@
 #include "ui/batch/BatchStatsExport.h"
 #include "ui/batch/BatchStatusSection.h"
 #include "ui/batch/BatchTabState.h"
-#include "ui/shell/ViewStyle.h"
+#include "ui/widgets/ViewStyle.h"
 
 #include "BatchTestSupport.h"
 #include "ModelTestEnvironment.h"
@@ -97,7 +97,7 @@ bool screenshot(QWidget &widget, const QString &name)
 // A manager with its tab's state, as the sections get them.
 struct Tab {
     QTemporaryDir folder;
-    UserDefaults defaults{folder.filePath(QStringLiteral("defaults.json"))};
+    SettingsStore defaults{folder.filePath(QStringLiteral("defaults.json"))};
     std::unique_ptr<BatchSubtitleManager> manager;
     std::unique_ptr<BatchTabState> state;
     std::unique_ptr<BatchBusyWatch> busy;
