@@ -24,10 +24,15 @@
 #include "workspace/views/EditModeView.h"
 
 #include <QApplication>
+#include <QMessageLogContext>
 #include <QDir>
 #include <QStyleFactory>
 
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -39,6 +44,46 @@ void installOfflineTranslation()
     environment.translator = &sharedHyMT2Translator;
     environment.sibling = TesselWhisperTranslator::adapterRoute();
     HyMT2TranslationAdapter::installEnvironment(std::move(environment));
+}
+
+// Qt aborts (and leaves a core dump) when no window system can be reached.
+// While the application object is made, Qt's messages wait: a fatal one ends
+// the program with one line saying why and a plain error status; otherwise
+// they go on to the handler that was there.
+struct HeldMessage {
+    QtMsgType type;
+    QByteArray category;
+    QString text;
+};
+std::vector<HeldMessage> heldMessages;
+
+void holdOrExit(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type != QtFatalMsg) {
+        heldMessages.push_back({type, QByteArray(context.category ? context.category : "default"), message});
+        return;
+    }
+    const bool named = !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    std::fputs(named ? "klemvo: the display could not be reached; Klemvo needs a graphical session to open its window\n"
+                     : "klemvo: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+                       "Klemvo needs a graphical session to open its window\n",
+               stderr);
+    std::_Exit(1);
+}
+
+std::unique_ptr<QApplication> makeApplicationOrExit(int &argc, char **argv)
+{
+    const QtMessageHandler before = qInstallMessageHandler(holdOrExit);
+    auto application = std::make_unique<QApplication>(argc, argv);
+    qInstallMessageHandler(before);
+    for (const HeldMessage &held : std::exchange(heldMessages, {})) {
+        const QMessageLogContext context(nullptr, 0, nullptr, held.category.constData());
+        if (before)
+            before(held.type, context, held.text);
+        else
+            std::fprintf(stderr, "%s\n", held.text.toLocal8Bit().constData());
+    }
+    return application;
 }
 
 } // namespace
@@ -60,7 +105,7 @@ int main(int argc, char **argv)
         return parsed.exitStatus;
     }
 
-    QApplication application(argc, argv);
+    const std::unique_ptr<QApplication> application = makeApplicationOrExit(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("klemvo"));
 
     // The workspaces of other areas, made where the whole application is put together.

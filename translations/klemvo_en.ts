@@ -138,6 +138,12 @@ This file is still queued; Export asks for confirmation first.</translation>
         <translation>The audio of %1$@ files will be written to this folder</translation>
     </message>
     <message>
+        <source>%1$@ 个文件读取媒体信息失败，已从列表中移除：
+</source>
+        <translation>Could not read the media information of %1$@ files; they were removed from the list:
+</translation>
+    </message>
+    <message>
         <source>%1$@ 个文件都与 %2$@ 兼容，可直通</source>
         <translation>All %1$@ files are compatible with %2$@ and can be copied</translation>
     </message>
@@ -212,6 +218,10 @@ This file is still queued; Export asks for confirmation first.</translation>
     <message>
         <source>%1$@ 行（全部）</source>
         <translation>%1$@ rows (all)</translation>
+    </message>
+    <message>
+        <source>%1$@ 要把请求转到另一个服务器（%2$@），为保护 API Key 已拒绝</source>
+        <translation>%1$@ tried to send the request on to another server (%2$@); refused to protect your API key</translation>
     </message>
     <message>
         <source>%1$@ 译文</source>
@@ -388,6 +398,14 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>TesselWhisper %1$@ is too old for offline translation (9.5 or later is needed)</translation>
     </message>
     <message>
+        <source>TesselWhisper 写回的结果文件无法读取，这次生成已中止</source>
+        <translation>The result file TesselWhisper wrote back cannot be read; this generation was stopped</translation>
+    </message>
+    <message>
+        <source>TesselWhisper 写回的翻译结果无法读取，Hy-MT2 翻译已放弃这一批</source>
+        <translation>The translation result TesselWhisper wrote back cannot be read; Hy-MT2 translation gave up on this batch</translation>
+    </message>
+    <message>
         <source>TesselWhisper 取消了这批翻译</source>
         <translation>TesselWhisper cancelled this batch of translations</translation>
     </message>
@@ -530,6 +548,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>“%1$@” hit: %2$@.
 
 **Everything already translated is kept, and nothing left was marked as failed** — once it is sorted out (top up / change key / wait for the rate-limit window), click “Continue” to translate again from this item; nothing already translated is paid for twice. If you don&apos;t want to wait, click “Stop”; next time the run picks up from what is on disk.</translation>
+    </message>
+    <message>
+        <source>「%1$@」读取媒体信息失败：%2$@。已从列表中移除。</source>
+        <translation>Could not read the media information of &quot;%1$@&quot;: %2$@. It was removed from the list.</translation>
     </message>
     <message>
         <source>「%1$@」还没下载</source>
@@ -1552,6 +1574,26 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Media information is still being read; please try again in a moment.</translation>
     </message>
     <message>
+        <source>媒体探测程序没有给出结果就退出了（退出码 %1$@）</source>
+        <translation>The media probe program exited without an answer (exit code %1$@)</translation>
+    </message>
+    <message>
+        <source>媒体探测程序的回答无法识别</source>
+        <translation>The media probe program&apos;s answer could not be understood</translation>
+    </message>
+    <message>
+        <source>媒体探测程序给出了空的结果</source>
+        <translation>The media probe program returned an empty report</translation>
+    </message>
+    <message>
+        <source>媒体探测程序读取这个文件时意外终止（信号 %1$@）</source>
+        <translation>The media probe program ended unexpectedly while reading this file (signal %1$@)</translation>
+    </message>
+    <message>
+        <source>媒体探测程序读取这个文件超过 %1$@ 秒没有结果</source>
+        <translation>The media probe program gave no answer for this file within %1$@ seconds</translation>
+    </message>
+    <message>
         <source>媒体文件</source>
         <translation>Media Files</translation>
     </message>
@@ -1786,6 +1828,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>工作区</source>
         <translation>Workspace</translation>
+    </message>
+    <message>
+        <source>工作区「%1$@」已不存在或无法访问，自动处理已暂停；文件夹回来后会自动继续</source>
+        <translation>The workspace &quot;%1$@&quot; no longer exists or cannot be reached. Automatic processing is paused and resumes when the folder is back</translation>
+    </message>
+    <message>
+        <source>工作区可以访问了，重新开始自动处理</source>
+        <translation>The workspace can be reached again; automatic processing restarted</translation>
     </message>
     <message>
         <source>工作区文件夹已不存在或无法访问，请重新选择工作区</source>
@@ -2634,6 +2684,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Cannot create a file in “Converted” (perhaps no write permission)</translation>
     </message>
     <message>
+        <source>无法在「已压缩」里创建文件：%1$@</source>
+        <translation>Cannot create a file in “Converted”: %1$@</translation>
+    </message>
+    <message>
         <source>无法在「已处理」创建子目录，原始文件保留原地</source>
         <translation>Cannot create a subfolder in “Processed”; the original stays where it is</translation>
     </message>
@@ -3166,6 +3220,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>No permission to read the source file or to write to the destination folder.</translation>
     </message>
     <message>
+        <source>没能从系统钥匙环读取 API Key：%1$@</source>
+        <translation>Could not read the API key from the system keyring: %1$@</translation>
+    </message>
+    <message>
         <source>没能把 API Key 保存到系统钥匙环：%1$@</source>
         <translation>Could not save the API key to the system keyring: %1$@</translation>
     </message>
@@ -3394,6 +3452,18 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Watch folders</translation>
     </message>
     <message>
+        <source>监控的文件夹不见了，正在重新检查工作区</source>
+        <translation>A watched folder is gone; checking the workspace again</translation>
+    </message>
+    <message>
+        <source>监控的文件夹已不存在或无法访问，已停止 %1$@ 个进行中的任务</source>
+        <translation>A watched folder no longer exists or cannot be reached; %1$@ jobs in progress were stopped</translation>
+    </message>
+    <message>
+        <source>监控的文件夹已不存在或无法访问，自动处理已暂停</source>
+        <translation>A watched folder no longer exists or cannot be reached; automatic processing is paused</translation>
+    </message>
+    <message>
         <source>目标体积太小，已按码率下限重新计算：实际输出约 %1$@，比原文件（%2$@）还大，压缩没有意义</source>
         <translation>The target size is too small, so it was recalculated at the minimum bitrate: the output will be about %1$@, larger than the original file (%2$@), so compressing makes no sense.</translation>
     </message>
@@ -3404,6 +3474,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>目标文件夹不存在</source>
         <translation>The destination folder does not exist.</translation>
+    </message>
+    <message>
+        <source>目标文件夹在处理期间被移走或替换，输出没有写入</source>
+        <translation>The destination folder was moved or replaced during processing; the output was not written</translation>
     </message>
     <message>
         <source>目标码率下预计输出约 %1$@，比原文件（%2$@）还大，压缩没有意义</source>
@@ -3556,6 +3630,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>系统文件事件不可用，已降级为每 5 秒轮询</source>
         <translation>File system events are unavailable; checking every 5 seconds instead</translation>
+    </message>
+    <message>
+        <source>系统钥匙环已锁定，读不到已保存的 API Key：请先解锁钥匙环再试</source>
+        <translation>The system keyring is locked, so the saved API key cannot be read: unlock the keyring and try again</translation>
     </message>
     <message>
         <source>紧凑</source>
@@ -4104,6 +4182,10 @@ You can put an SRT file with the same name next to the video and import it again
         <translation>The output folder cannot be created or written, so translation did not start (no quota spent): %1$@
 
 </translation>
+    </message>
+    <message>
+        <source>输出约 %1$@，比目标（约 %2$@）大不少：这个文件压不到所选的大小</source>
+        <translation>The output is about %1$@, well above the target (about %2$@): this file cannot be compressed to the chosen size</translation>
     </message>
     <message>
         <source>输出纯视频，不带任何音轨</source>

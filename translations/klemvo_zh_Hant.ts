@@ -138,6 +138,12 @@
         <translation>%1$@ 個檔案的音訊將輸出到這個目錄</translation>
     </message>
     <message>
+        <source>%1$@ 个文件读取媒体信息失败，已从列表中移除：
+</source>
+        <translation>%1$@ 個檔案讀取媒體資訊失敗，已從清單中移除：
+</translation>
+    </message>
+    <message>
         <source>%1$@ 个文件都与 %2$@ 兼容，可直通</source>
         <translation>%1$@ 個檔案都與 %2$@ 相容，可直通</translation>
     </message>
@@ -212,6 +218,10 @@
     <message>
         <source>%1$@ 行（全部）</source>
         <translation>%1$@ 行（全部）</translation>
+    </message>
+    <message>
+        <source>%1$@ 要把请求转到另一个服务器（%2$@），为保护 API Key 已拒绝</source>
+        <translation>%1$@ 要把請求轉到另一個伺服器（%2$@），為保護 API Key 已拒絕</translation>
     </message>
     <message>
         <source>%1$@ 译文</source>
@@ -388,6 +398,14 @@
         <translation>TesselWhisper %1$@ 太舊，不支援離線翻譯（需要 9.5 及以上）</translation>
     </message>
     <message>
+        <source>TesselWhisper 写回的结果文件无法读取，这次生成已中止</source>
+        <translation>TesselWhisper 寫回的結果檔案無法讀取，這次產生已中止</translation>
+    </message>
+    <message>
+        <source>TesselWhisper 写回的翻译结果无法读取，Hy-MT2 翻译已放弃这一批</source>
+        <translation>TesselWhisper 寫回的翻譯結果無法讀取，Hy-MT2 翻譯已放棄這一批</translation>
+    </message>
+    <message>
         <source>TesselWhisper 取消了这批翻译</source>
         <translation>TesselWhisper 取消了這批翻譯</translation>
     </message>
@@ -530,6 +548,10 @@
         <translation>「%1$@」翻譯時撞上：%2$@。
 
 **已經翻好的都保留著，剩下的沒有被判失敗**——處理完（充值 / 換 Key / 等限流視窗過去）點「繼續」，會從這一條重新翻，已經翻好的一份錢都不會再花。不想等就點「停止」，下次進來靠磁碟上的產出檔案接著跑。</translation>
+    </message>
+    <message>
+        <source>「%1$@」读取媒体信息失败：%2$@。已从列表中移除。</source>
+        <translation>「%1$@」讀取媒體資訊失敗：%2$@。已從清單中移除。</translation>
     </message>
     <message>
         <source>「%1$@」还没下载</source>
@@ -1552,6 +1574,26 @@
         <translation>媒體資訊還在讀取中，請稍候再點一次。</translation>
     </message>
     <message>
+        <source>媒体探测程序没有给出结果就退出了（退出码 %1$@）</source>
+        <translation>媒體探測程式沒有給出結果就結束了（結束碼 %1$@）</translation>
+    </message>
+    <message>
+        <source>媒体探测程序的回答无法识别</source>
+        <translation>媒體探測程式的回答無法辨識</translation>
+    </message>
+    <message>
+        <source>媒体探测程序给出了空的结果</source>
+        <translation>媒體探測程式給出了空的結果</translation>
+    </message>
+    <message>
+        <source>媒体探测程序读取这个文件时意外终止（信号 %1$@）</source>
+        <translation>媒體探測程式讀取這個檔案時意外終止（訊號 %1$@）</translation>
+    </message>
+    <message>
+        <source>媒体探测程序读取这个文件超过 %1$@ 秒没有结果</source>
+        <translation>媒體探測程式讀取這個檔案超過 %1$@ 秒沒有結果</translation>
+    </message>
+    <message>
         <source>媒体文件</source>
         <translation>媒體檔案</translation>
     </message>
@@ -1786,6 +1828,14 @@
     <message>
         <source>工作区</source>
         <translation>工作區</translation>
+    </message>
+    <message>
+        <source>工作区「%1$@」已不存在或无法访问，自动处理已暂停；文件夹回来后会自动继续</source>
+        <translation>工作區「%1$@」已不存在或無法存取，自動處理已暫停；資料夾回來後會自動繼續</translation>
+    </message>
+    <message>
+        <source>工作区可以访问了，重新开始自动处理</source>
+        <translation>工作區可以存取了，重新開始自動處理</translation>
     </message>
     <message>
         <source>工作区文件夹已不存在或无法访问，请重新选择工作区</source>
@@ -2634,6 +2684,10 @@
         <translation>無法在「已壓縮」裡建立檔案（可能是沒有寫權限）</translation>
     </message>
     <message>
+        <source>无法在「已压缩」里创建文件：%1$@</source>
+        <translation>無法在「已壓縮」裡建立檔案：%1$@</translation>
+    </message>
+    <message>
         <source>无法在「已处理」创建子目录，原始文件保留原地</source>
         <translation>無法在「已處理」建立子目錄，原始檔案保留原地</translation>
     </message>
@@ -3166,6 +3220,10 @@
         <translation>沒有讀取來源檔案或寫入目標資料夾的權限</translation>
     </message>
     <message>
+        <source>没能从系统钥匙环读取 API Key：%1$@</source>
+        <translation>沒能從系統鑰匙環讀取 API Key：%1$@</translation>
+    </message>
+    <message>
         <source>没能把 API Key 保存到系统钥匙环：%1$@</source>
         <translation>沒能把 API Key 儲存到系統鑰匙環：%1$@</translation>
     </message>
@@ -3394,6 +3452,18 @@
         <translation>監聽資料夾</translation>
     </message>
     <message>
+        <source>监控的文件夹不见了，正在重新检查工作区</source>
+        <translation>監控的資料夾不見了，正在重新檢查工作區</translation>
+    </message>
+    <message>
+        <source>监控的文件夹已不存在或无法访问，已停止 %1$@ 个进行中的任务</source>
+        <translation>監控的資料夾已不存在或無法存取，已停止 %1$@ 個進行中的任務</translation>
+    </message>
+    <message>
+        <source>监控的文件夹已不存在或无法访问，自动处理已暂停</source>
+        <translation>監控的資料夾已不存在或無法存取，自動處理已暫停</translation>
+    </message>
+    <message>
         <source>目标体积太小，已按码率下限重新计算：实际输出约 %1$@，比原文件（%2$@）还大，压缩没有意义</source>
         <translation>目標大小太小，已按位元率下限重新計算：實際輸出約 %1$@，比原始檔案（%2$@）還大，壓縮沒有意義</translation>
     </message>
@@ -3404,6 +3474,10 @@
     <message>
         <source>目标文件夹不存在</source>
         <translation>目標資料夾不存在</translation>
+    </message>
+    <message>
+        <source>目标文件夹在处理期间被移走或替换，输出没有写入</source>
+        <translation>目標資料夾在處理期間被移走或取代，輸出沒有寫入</translation>
     </message>
     <message>
         <source>目标码率下预计输出约 %1$@，比原文件（%2$@）还大，压缩没有意义</source>
@@ -3556,6 +3630,10 @@
     <message>
         <source>系统文件事件不可用，已降级为每 5 秒轮询</source>
         <translation>系統檔案事件不可用，已降級為每 5 秒輪詢</translation>
+    </message>
+    <message>
+        <source>系统钥匙环已锁定，读不到已保存的 API Key：请先解锁钥匙环再试</source>
+        <translation>系統鑰匙環已鎖定，讀不到已儲存的 API Key：請先解鎖鑰匙環再試</translation>
     </message>
     <message>
         <source>紧凑</source>
@@ -4104,6 +4182,10 @@
         <translation>輸出目錄建不出來或寫不進去，翻譯沒有開始（額度一點沒花）：%1$@
 
 </translation>
+    </message>
+    <message>
+        <source>输出约 %1$@，比目标（约 %2$@）大不少：这个文件压不到所选的大小</source>
+        <translation>輸出約 %1$@，比目標（約 %2$@）大不少：這個檔案壓不到所選的大小</translation>
     </message>
     <message>
         <source>输出纯视频，不带任何音轨</source>

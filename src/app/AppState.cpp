@@ -567,6 +567,7 @@ void AppState::addFiles(const QList<QUrl> &urls)
     else if (!selectedID_)
         selectItem(ids.first());
 
+    detailLoadsPending_ += static_cast<int>(ids.size());
     for (const QUuid &id : ids)
         QMetaObject::invokeMethod(this, [this, id] { loadDetailsThrottled(id); }, Qt::QueuedConnection);
 }
@@ -590,6 +591,7 @@ void AppState::loadDetails(const QUuid &id)
     if (!url) {
         // Removed while it waited for its turn: pass the slot on untouched.
         detailLoadSlots_.release();
+        detailLoadEnded();
         return;
     }
 
@@ -605,7 +607,8 @@ void AppState::finishDetailLoad(const QUuid &id, const QUrl &url, const DetailLo
     if (!result.metadata)
         log(KlemvoLogger::Level::error,
             QStringLiteral("读媒体信息失败 ") + localPath(url) + QStringLiteral("：") + result.metadataError);
-    if (!result.thumbnail)
+    // The picture of a file that could not be read at all tells nothing more.
+    if (!result.thumbnail && result.metadata)
         log(KlemvoLogger::Level::warn,
             QStringLiteral("出缩略图失败 ") + localPath(url) + QStringLiteral("：") + result.thumbnailError);
 
@@ -616,7 +619,12 @@ void AppState::finishDetailLoad(const QUuid &id, const QUrl &url, const DetailLo
             break;
         }
     }
-    if (index >= 0) {
+    if (index >= 0 && !result.metadata) {
+        // A file nothing can be told about leaves the list, as files that
+        // cannot be imported at all never join it; the user is told which.
+        unreadableFiles_.append({url, result.metadataErrorText});
+        removeItem(id);
+    } else if (index >= 0) {
         QList<MediaItem> updated = items_;
         updated[index].metadata = result.metadata;
         setItems(updated);
@@ -628,6 +636,17 @@ void AppState::finishDetailLoad(const QUuid &id, const QUrl &url, const DetailLo
             loadFocusedItem();
     }
     detailLoadSlots_.release();
+    detailLoadEnded();
+}
+
+void AppState::detailLoadEnded()
+{
+    detailLoadsPending_ = std::max(0, detailLoadsPending_ - 1);
+    if (detailLoadsPending_ > 0 || unreadableFiles_.isEmpty())
+        return;
+    const std::optional<QString> message = ExternalFileIntake::unreadableSummary(unreadableFiles_);
+    unreadableFiles_.clear();
+    showAlert(localized("Klemvo 无法处理选中的文件"), *message);
 }
 
 void AppState::scanFolders(const QList<QUrl> &folders, bool includeSubfolders)

@@ -3,6 +3,7 @@
 #include "app/AsyncSlots.h"
 #include "app/BatchSubtitle.h"
 #include "app/DetailProbes.h"
+#include "app/ExternalFileIntake.h"
 #include "app/PerFileStates.h"
 #include "app/Playback.h"
 #include "playback/MediaPlayer.h"
@@ -250,6 +251,7 @@ private:
     void loadDetailsThrottled(const QUuid &id);
     void loadDetails(const QUuid &id);
     void finishDetailLoad(const QUuid &id, const QUrl &url, const DetailLoadResult &result);
+    void detailLoadEnded();
     void walkNextFolder(const std::shared_ptr<FolderScan> &scan);
 
     UserDefaults &defaults_;
@@ -290,6 +292,11 @@ private:
     bool isScanningImportFolders_ = false;
     std::shared_ptr<FolderScan> importScanTask_;
     AsyncSlots detailLoadSlots_{detailLoadLimit};
+    // Detail loads asked for and not ended yet, and the files among the ended
+    // ones that could not be read: they are named together in one alert once
+    // the loads have all ended, not one alert per file.
+    int detailLoadsPending_ = 0;
+    QList<ExternalFileIntake::UnreadableFile> unreadableFiles_;
 
     std::unique_ptr<QueueManager> queue_;
     std::unique_ptr<WatchFolderManager> watchFolder_;

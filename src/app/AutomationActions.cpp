@@ -7,6 +7,7 @@
 #include "services/ProcessRunner.h"
 #include "transcode/CompressionEstimator.h"
 #include "transcode/FFmpegTranscodeEngine.h"
+#include "transcode/OutputLocations.h"
 #include "transcode/StreamCopyCheck.h"
 #include "transcode/TranscodeEngine.h"
 #include "media/TranscodeError.h"
@@ -53,11 +54,16 @@ Probed openSource(const Environment &environment, const std::optional<QUrl> &fil
         return {std::nullopt, failure(AutomationActionError::Kind::fileNotAccessible)};
     if (!environment.engine->canRead(*file))
         return {std::nullopt, failure(AutomationActionError::Kind::unreadableFormat)};
+    std::exception_ptr first;
     try {
         return {environment.probe(*file), std::nullopt};
     } catch (...) {
-        // The first probe's reason is never shown; the fallback decides.
+        // The first probe's reason is shown only when no fallback may
+        // follow it; otherwise the fallback decides.
+        first = std::current_exception();
     }
+    if (!MediaProbe::fallbackMayFollow(first))
+        return {std::nullopt, failure(AutomationActionError::Kind::probeFailed, probeErrorDescription(first))};
     try {
         return {environment.probeFallback(*file), std::nullopt};
     } catch (...) {
@@ -160,14 +166,24 @@ Environment Environment::standard()
     return environment;
 }
 
+namespace {
+
+// A source name near the limit gives up characters for the suffix.
+QString outputName(const QUrl &source, const QString &tail)
+{
+    return OutputLocations::fittedFileName(baseName(source), tail).value_or(baseName(source) + tail);
+}
+
+} // namespace
+
 QString remuxOutputName(const QUrl &source, ContainerFormat container)
 {
-    return baseName(source) + QStringLiteral("-tessel.") + rawValue(container);
+    return outputName(source, QStringLiteral("-tessel.") + rawValue(container));
 }
 
 QString compressOutputName(const QUrl &source)
 {
-    return baseName(source) + QStringLiteral("-compressed.mp4");
+    return outputName(source, QStringLiteral("-compressed.mp4"));
 }
 
 QList<int> remuxStreamIndices(const MediaMetadata &metadata)
@@ -248,13 +264,13 @@ Outcome compress(const Environment &environment, const std::optional<QUrl> &file
         VideoEncoder::h264, environment.optimizeForStreaming(), [](auto) {}, [](double, std::optional<double>) {}));
     if (!result.succeeded())
         return failed(failure(AutomationActionError::Kind::engineFailed, result.failure->localizedDescription()));
-    // A "compression" that grew the file is no saving; its output is ours
-    // to drop.
-    const qint64 outputBytes = QFileInfo(run->filePath()).size();
-    if (metadata.fileSize > 0 && outputBytes >= metadata.fileSize) {
+    // The engine drops an output that grew. One far above the share asked
+    // for is no answer to that ask either, and a caller on the bus gets a
+    // file or an error, never a file with a caveat: the output is ours to
+    // drop.
+    if (!result.notice.isEmpty()) {
         QFile::remove(run->filePath());
-        return failed(failure(AutomationActionError::Kind::engineFailed,
-                              localized("压缩后的文件没有比原文件小，已放弃这次输出")));
+        return failed(failure(AutomationActionError::Kind::engineFailed, result.notice));
     }
     return {run->filePath(), std::nullopt};
 }

@@ -68,7 +68,8 @@ struct Environment {
 };
 
 // Output names: "<name without extension>-tessel.<container>" and
-// "<name without extension>-compressed.mp4".
+// "<name without extension>-compressed.mp4", the name part shortened by
+// whole characters where the whole would pass the file-name limit.
 QString remuxOutputName(const QUrl &source, ContainerFormat container);
 QString compressOutputName(const QUrl &source);
 

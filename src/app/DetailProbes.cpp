@@ -4,6 +4,7 @@
 #include "media/MediaFileScanner.h"
 #include "media/MediaFrameworkError.h"
 #include "media/MediaProbe.h"
+#include "media/ProbeErrorText.h"
 #include "services/ProcessRunner.h"
 #include "media/TranscodeError.h"
 
@@ -92,14 +93,23 @@ DetailLoadResult runDetailLoad(const DetailProbes &probes, const QUrl &url, QThr
     });
 
     DetailLoadResult result;
+    std::exception_ptr metadataFailure;
     try {
         result.metadata = probes.probe(url);
     } catch (...) {
+        metadataFailure = std::current_exception();
+    }
+    if (metadataFailure && MediaProbe::fallbackMayFollow(metadataFailure)) {
         try {
             result.metadata = probes.probeFallback(url);
+            metadataFailure = nullptr;
         } catch (...) {
-            result.metadataError = errorDebugDescription(std::current_exception());
+            metadataFailure = std::current_exception();
         }
+    }
+    if (metadataFailure) {
+        result.metadataError = errorDebugDescription(metadataFailure);
+        result.metadataErrorText = probeErrorDescription(metadataFailure);
     }
 
     const ThumbnailOutcome thumbnail = thumbnailChild.result();

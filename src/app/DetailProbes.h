@@ -40,13 +40,16 @@ QString errorDebugDescription(const std::exception_ptr &error);
 struct DetailLoadResult {
     std::optional<MediaMetadata> metadata;
     std::optional<QImage> thumbnail;
-    // Set when the matching result is missing: the last probe's error text.
+    // Set when the matching result is missing: the last probe's error text
+    // for the log, and for the metadata also in the user's words.
     QString metadataError;
+    QString metadataErrorText;
     QString thumbnailError;
 };
 
 // Runs the two children of one detail load — probe then fallback, platform
 // thumbnail then ffmpeg's — concurrently (the thumbnail on `pool`), and waits
 // for both. Blocking. A failed first choice hands over silently; only the
-// fallback's error is kept.
+// fallback's error is kept, except where no fallback may follow (a probe
+// helper that died on the file): then the first error is the one.
 DetailLoadResult runDetailLoad(const DetailProbes &probes, const QUrl &url, QThreadPool *pool);

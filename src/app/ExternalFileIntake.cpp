@@ -1,5 +1,7 @@
 #include "app/ExternalFileIntake.h"
 
+#include <algorithm>
+
 #include "services/Localization.h"
 
 #include <QDir>
@@ -24,6 +26,19 @@ QString lowerExtension(const QString &path)
 QString fileName(const QUrl &url)
 {
     return url.fileName();
+}
+
+// "· name：reason" lines, at most five, then how many more there are.
+QString namedList(const QList<std::pair<QUrl, QString>> &files)
+{
+    const qsizetype n = files.size();
+    QStringList lines;
+    for (qsizetype i = 0; i < std::min<qsizetype>(n, 5); ++i)
+        lines.append(localizedFormat("· %1$@：%2$@", {fileName(files.at(i).first), files.at(i).second}));
+    QString text = lines.join(QLatin1Char('\n'));
+    if (n > 5)
+        text += localizedFormat("\n…… 另有 %1$@ 个文件", {QString::number(n - 5)});
+    return text;
 }
 
 } // namespace
@@ -88,16 +103,29 @@ std::optional<QString> rejectionSummary(const QList<QUrl> &accepted, const QList
         return localizedFormat("「%1$@」%2$@。",
                                {fileName(rejected.first().url), rejectionReasonText(rejected.first().reason)});
     }
-    QString text = localizedFormat("选中的 %1$@ 个文件都无法处理：\n", {QString::number(n)});
-    QStringList lines;
-    for (qsizetype i = 0; i < std::min<qsizetype>(n, 5); ++i) {
-        const RejectedFile &file = rejected.at(i);
-        lines.append(localizedFormat("· %1$@：%2$@", {fileName(file.url), rejectionReasonText(file.reason)}));
+    QList<std::pair<QUrl, QString>> named;
+    for (const RejectedFile &file : rejected)
+        named.append({file.url, rejectionReasonText(file.reason)});
+    return localizedFormat("选中的 %1$@ 个文件都无法处理：\n", {QString::number(n)}) + namedList(named);
+}
+
+std::optional<QString> unreadableSummary(const QList<UnreadableFile> &files)
+{
+    if (files.isEmpty())
+        return std::nullopt;
+    if (files.size() == 1) {
+        return localizedFormat("「%1$@」读取媒体信息失败：%2$@。已从列表中移除。",
+                               {fileName(files.first().url), files.first().reason});
     }
-    text += lines.join(QLatin1Char('\n'));
-    if (n > 5)
-        text += localizedFormat("\n…… 另有 %1$@ 个文件", {QString::number(n - 5)});
-    return text;
+    // Files are read side by side and fail in any order: name them by path,
+    // so the same import always reads the same.
+    QList<std::pair<QUrl, QString>> named;
+    for (const UnreadableFile &file : files)
+        named.append({file.url, file.reason});
+    std::stable_sort(named.begin(), named.end(),
+                     [](const auto &a, const auto &b) { return a.first.path() < b.first.path(); });
+    return localizedFormat("%1$@ 个文件读取媒体信息失败，已从列表中移除：\n", {QString::number(files.size())})
+           + namedList(named);
 }
 
 } // namespace ExternalFileIntake

@@ -56,4 +56,16 @@ QString rejectionReasonText(const Rejection &rejection);
 // was accepted or nothing was rejected. At most five items are named.
 std::optional<QString> rejectionSummary(const QList<QUrl> &accepted, const QList<RejectedFile> &rejected);
 
+// A file that was accepted but whose media information could not be read,
+// with the reason in the user's words.
+struct UnreadableFile {
+    QUrl url;
+    QString reason;
+    bool operator==(const UnreadableFile &) const = default;
+};
+
+// The alert text for files that left the list because they could not be
+// read; nothing for none. At most five items are named.
+std::optional<QString> unreadableSummary(const QList<UnreadableFile> &files);
+
 } // namespace ExternalFileIntake

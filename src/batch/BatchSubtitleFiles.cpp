@@ -1,6 +1,7 @@
 #include "batch/BatchSubtitleFiles.h"
 
 #include "services/AtomicTextFile.h"
+#include "services/FreedesktopTrash.h"
 #include "services/Localization.h"
 
 #include <QDir>
@@ -28,17 +29,17 @@ bool trashIfPresent(const QString &path)
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink())
         return true;
-    QFile::moveToTrash(path);
+    FreedesktopTrash::moveToTrash(path);
     const QFileInfo after(path);
     return !after.exists() && !after.isSymLink();
 }
 
 Replacement replaceText(const QString &path, const QString &text)
 {
-    const QFileInfo target(path);
-    const QString temporary = target.dir().filePath(QStringLiteral(".") + target.fileName() + QStringLiteral(".")
-                                                    + QUuid::createUuid().toString(QUuid::WithoutBraces)
-                                                    + QStringLiteral(".tmp"));
+    // Named apart from the target, whose name may already use all the bytes
+    // a file name may have.
+    const QString temporary = QFileInfo(path).dir().filePath(
+        QStringLiteral(".klemvo-") + QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".tmp"));
     if (const std::optional<QString> error = writeTextFileAtomically(temporary, text))
         return {Replacement::Kind::writeFailed, *error};
     if (!trashIfPresent(path)) {

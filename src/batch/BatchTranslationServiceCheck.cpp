@@ -46,10 +46,14 @@ void BatchSubtitleManager::checkTranslationService(std::function<void(std::optio
     QPointer<BatchSubtitleManager> guard(this);
     credentials_->loadTranslationCredentials(
         provider, [guard, adapter, targetLanguageName, done = std::move(done)](
-                      std::optional<TranslationCredentials> stored) {
+                      const TranslationCredentialsLoad &stored) {
             if (!guard)
                 return;
-            const TranslationCredentials credentials = stored.value_or(TranslationCredentials{});
+            if (stored.failure()) {
+                done(TranslationError::server(-1, *stored.failure()));
+                return;
+            }
+            const TranslationCredentials credentials = stored.record().value_or(TranslationCredentials{});
             // Only the key is tested here; what else a provider needs is its
             // adapter's concern.
             if (credentials.apiKey.isEmpty()) {

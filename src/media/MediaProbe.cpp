@@ -81,6 +81,17 @@ std::optional<qint64> integerField(const std::optional<QString> &text)
 
 } // namespace
 
+bool fallbackMayFollow(const std::exception_ptr &firstFailure)
+{
+    try {
+        std::rethrow_exception(firstFailure);
+    } catch (const ProbeHelperFailure &) {
+        return false;
+    } catch (...) {
+    }
+    return true;
+}
+
 const QSet<QString> &playableExtensions()
 {
     static const QSet<QString> extensions{

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <exception>
 #include <optional>
 
 class ProbeHelperPool;
@@ -23,10 +24,15 @@ class ProbeHelperPool;
 // its type (TranscodeError, DecodingError, MediaFrameworkError), except the
 // runner's ProcessLaunchError, which arrives inside a QUnhandledException.
 //
-// Callers try probe() first and, when it throws for any reason,
-// probeWithLibav() on the same URL. For thumbnails they try
+// Callers try probe() first and, when it throws, probeWithLibav() on the
+// same URL unless fallbackMayFollow() says no. For thumbnails they try
 // thumbnail() first and ffmpegThumbnail() when it throws.
 namespace MediaProbe {
+
+// Whether the in-process probe may be tried after the first probe failed
+// so: not after a probe helper died or hung on the file, which would take
+// Klemvo down with it; that failure's own reason is the one to show.
+bool fallbackMayFollow(const std::exception_ptr &firstFailure);
 
 // Extensions the system plays as they are (with decodable codecs).
 const QSet<QString> &playableExtensions();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "media/TranscodeError.h"
 #include "services/ProcessRunner.h"
 
 #include <QByteArray>
@@ -10,6 +11,16 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+
+// A helper that died or ran out of time on a file, with the reason in the
+// user's words. The same libraries in Klemvo's own process would likely
+// crash or hang on that file too, so no in-process probe is tried after it.
+class ProbeHelperFailure final : public TranscodeError {
+public:
+    explicit ProbeHelperFailure(const QString &message) : TranscodeError(Kind::ffmpegFailed, message) {}
+    void raise() const override { throw *this; }
+    ProbeHelperFailure *clone() const override { return new ProbeHelperFailure(*this); }
+};
 
 // A few long-lived children of our probe helper program, each answering one
 // file at a time with ffprobe's JSON report. Probing a folder then costs one
@@ -38,8 +49,9 @@ public:
 
     // The report of the file at `absolutePath`. Blocking. Throws
     // TranscodeError::ffmpegFailed without a message (as a failed ffprobe run
-    // does; the cause goes to the log) when there is none: the helper could
-    // not read the file, died on it or ran out of time. Throws
+    // does; the libraries' reason goes to the log) when the helper could not
+    // read the file, with a message when its answer was empty or garbled;
+    // ProbeHelperFailure when it died on the file or ran out of time;
     // ProcessLaunchError when no helper can be started at all.
     QByteArray report(const QString &absolutePath);
 

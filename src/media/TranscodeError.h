@@ -28,8 +28,10 @@ public:
     void raise() const override { throw *this; }
     TranscodeError *clone() const override { return new TranscodeError(*this); }
 
-private:
+protected:
     TranscodeError(Kind kind, QString message);
+
+private:
 
     Kind kind_;
     QString message_;

@@ -64,7 +64,7 @@ qint64 remainingBytes(const LocalModelFile &file, const QString &destination)
         return 0;
     qint64 largest = 0;
     for (LocalModelSource source : allSources()) {
-        const std::optional<qint64> size = LocalModels::fileSize(LocalModelPartFiles::partFilePath(destination, source));
+        const std::optional<qint64> size = LocalModelPartFiles::partFileSize(destination, source);
         if (size && *size <= file.size)
             largest = std::max(largest, *size);
     }

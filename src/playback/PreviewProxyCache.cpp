@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPromise>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QStorageInfo>
 #include <QtConcurrent/QtConcurrentRun>
@@ -28,6 +29,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -68,6 +70,55 @@ void wipeFolder(const QString &folder)
     ::nftw(encoded(folder).constData(), removeEntry, 16, FTW_PHYS | FTW_DEPTH);
 }
 
+// The folders of instances that ended without quitting go: a folder whose
+// lock can be taken has no owner any more. One still locked belongs to a
+// running instance and is left as it is, proxies in flight and leased
+// ones included. Loose entries belong to no instance (versions that kept
+// their proxies at the top level left them) and go too.
+void removeAbandonedFolders(const QString &shared, const QString &own)
+{
+    if (!isOwnFolder(shared))
+        return;
+    QStringList names;
+    if (DIR *directory = ::opendir(encoded(shared).constData())) {
+        while (const dirent *item = ::readdir(directory)) {
+            if (std::strcmp(item->d_name, ".") != 0 && std::strcmp(item->d_name, "..") != 0)
+                names << QFile::decodeName(item->d_name);
+        }
+        ::closedir(directory);
+    }
+    for (const QString &name : names) {
+        const QString path = QDir(shared).filePath(name);
+        if (path == own)
+            continue;
+        struct stat named {};
+        if (::lstat(encoded(path).constData(), &named) != 0)
+            continue;
+        if (!S_ISDIR(named.st_mode)) {
+            removeFile(path);
+            continue;
+        }
+        const int fd = ::open(encoded(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat opened {};
+        // Still the folder that was locked: its instance may not have
+        // taken it between our look and our lock.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0
+            && ::lstat(encoded(path).constData(), &named) == 0 && named.st_ino == opened.st_ino
+            && named.st_dev == opened.st_dev)
+            wipeFolder(path);
+        ::close(fd);
+    }
+}
+
+// A name no other instance, here or in another session, will pick.
+QString instanceFolderName()
+{
+    return QString::number(QCoreApplication::applicationPid()) + QLatin1Char('-')
+           + QString::number(QRandomGenerator::global()->generate64(), 16);
+}
+
 QString fileName(const QString &path) { return QFileInfo(path).fileName(); }
 
 } // namespace
@@ -81,7 +132,8 @@ std::shared_ptr<PreviewProxyCache> PreviewProxyCache::shared()
 PreviewProxyCache::PreviewProxyCache(Environment environment)
     : env_(std::move(environment))
 {
-    folder_ = env_.folder.isEmpty() ? standardFolder() : QDir::cleanPath(env_.folder);
+    sharedFolder_ = env_.folder.isEmpty() ? standardFolder() : QDir::cleanPath(env_.folder);
+    folder_ = QDir(sharedFolder_).filePath(instanceFolderName());
     if (!env_.ffmpegPath)
         env_.ffmpegPath = [] { return ProcessRunner::ffmpegPath(); };
     if (!env_.availableBytes) {
@@ -104,6 +156,9 @@ PreviewProxyCache::~PreviewProxyCache()
 {
     cancelAllRuns();
     pool_.waitForDone();
+    // The folder stays until the next instance finds its lock free.
+    if (folderLock_ >= 0)
+        ::close(folderLock_);
 }
 
 void PreviewProxyCache::cancelAllRuns()
@@ -168,37 +223,81 @@ void PreviewProxyCache::startOnce()
     std::call_once(started_, [this] {
         // Proxies never outlive a run of the application: whatever a run
         // that ended without quitting left behind goes now.
-        wipeFolder(folder_);
+        removeAbandonedFolders(sharedFolder_, folder_);
         if (QCoreApplication *application = QCoreApplication::instance()) {
             // Quitting stops the runs, so none holds the quit up, then wipes.
             QObject::connect(application, &QCoreApplication::aboutToQuit, quitContext_.get(), [this] {
                 cancelAllRuns();
-                wipeFolder(folder_);
+                wipe();
             });
         }
     });
 }
 
-void PreviewProxyCache::wipe() const { wipeFolder(folder_); }
-
-void PreviewProxyCache::ensureFolder() const
+void PreviewProxyCache::wipe()
 {
-    const QString parent = QFileInfo(folder_).absolutePath();
+    std::lock_guard lock(mutex_);
+    if (folderLock_ < 0)
+        return;
+    if (isOwnFolder(sharedFolder_))
+        wipeFolder(folder_);
+    ::close(folderLock_);
+    folderLock_ = -1;
+}
+
+void PreviewProxyCache::ensureFolder()
+{
+    const QString parent = QFileInfo(sharedFolder_).absolutePath();
     if (!QDir().mkpath(parent))
         throw PreviewProxyError::fileSystem(localizedFormat("无法创建预览缓存文件夹：%1$@", {parent}));
-    if (::mkdir(encoded(folder_).constData(), 0700) != 0 && errno != EEXIST)
-        throw PreviewProxyError::fileSystem(localizedFormat("无法创建预览缓存文件夹：%1$@", {folder_}));
+    if (::mkdir(encoded(sharedFolder_).constData(), 0700) != 0 && errno != EEXIST)
+        throw PreviewProxyError::fileSystem(localizedFormat("无法创建预览缓存文件夹：%1$@", {sharedFolder_}));
     // A planted link or someone else's folder would let them read our
     // proxies or point our deletions elsewhere.
-    if (!isOwnFolder(folder_) || !isOwnFolder(parent))
-        throw PreviewProxyError::fileSystem(
-            localizedFormat("预览缓存文件夹不是本用户自己的普通文件夹，已拒绝使用：%1$@", {folder_}));
-    ::chmod(encoded(folder_).constData(), 0700);
+    const auto refuse = [this] {
+        return PreviewProxyError::fileSystem(
+            localizedFormat("预览缓存文件夹不是本用户自己的普通文件夹，已拒绝使用：%1$@", {sharedFolder_}));
+    };
+    if (!isOwnFolder(sharedFolder_) || !isOwnFolder(parent))
+        throw refuse();
+    ::chmod(encoded(sharedFolder_).constData(), 0700);
+
+    std::lock_guard lock(mutex_);
+    if (folderLock_ >= 0)
+        return;
+    // Another instance clearing abandoned folders may take the new folder's
+    // lock first and remove it: then it is made again.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (::mkdir(encoded(folder_).constData(), 0700) != 0 && errno != EEXIST)
+            throw PreviewProxyError::fileSystem(localizedFormat("无法创建预览缓存文件夹：%1$@", {folder_}));
+        const int fd = ::open(encoded(folder_).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        int locked;
+        do {
+            locked = ::flock(fd, LOCK_EX);
+        } while (locked != 0 && errno == EINTR);
+        struct stat opened {};
+        struct stat named {};
+        if (locked == 0 && ::fstat(fd, &opened) == 0 && opened.st_nlink > 0
+            && ::lstat(encoded(folder_).constData(), &named) == 0 && named.st_ino == opened.st_ino
+            && named.st_dev == opened.st_dev) {
+            if (opened.st_uid != ::getuid()) {
+                ::close(fd);
+                throw refuse();
+            }
+            ::fchmod(fd, 0700);
+            folderLock_ = fd;
+            return;
+        }
+        ::close(fd);
+    }
+    throw PreviewProxyError::fileSystem(localizedFormat("无法创建预览缓存文件夹：%1$@", {folder_}));
 }
 
 void PreviewProxyCache::ensureDiskSpace(qint64 bytes) const
 {
-    const std::optional<qint64> available = env_.availableBytes(QFileInfo(folder_).absolutePath());
+    const std::optional<qint64> available = env_.availableBytes(QFileInfo(sharedFolder_).absolutePath());
     if (!available)
         return;
     if (*available < bytes + spaceReserve)

@@ -22,6 +22,12 @@
 // run per proxy shared by every request for it, export leases, and a size
 // limit that evicts the least recently used unheld proxies.
 //
+// Several instances may share the cache folder (one per desktop session):
+// each works in a folder of its own inside it and holds an flock on that
+// folder while it lives. The first request removes only the folders whose
+// lock is free (their instance ended without quitting); quitting removes
+// the instance's own folder.
+//
 // Thread-safe. Requests run on the cache's own threads; a request waiting on
 // a run blocks only its own thread.
 class PreviewProxyCache final : public PreviewProxyProviding, public ExportProxyProviding {
@@ -31,7 +37,7 @@ public:
 
     // What a cache works with; empty members take the real thing.
     struct Environment {
-        QString folder; // the standard folder when empty
+        QString folder; // the shared folder, the standard one when empty
         std::function<std::optional<QString>()> ffmpegPath;
         // Free bytes on the volume holding `folder`'s parent; none when unknown.
         std::function<std::optional<qint64>(const QString &folder)> availableBytes;
@@ -43,7 +49,7 @@ public:
     };
 
     // The application's one cache over the standard folder. Making it
-    // touches nothing on disk: the folder is wiped on the first request.
+    // touches nothing on disk: abandoned folders go on the first request.
     static std::shared_ptr<PreviewProxyCache> shared();
 
     explicit PreviewProxyCache(Environment environment = {});
@@ -51,6 +57,7 @@ public:
 
     // The XDG cache folder + "Klemvo/PreviewProxy".
     static QString standardFolder();
+    // This instance's own folder inside the shared one, where its proxies go.
     const QString &folder() const { return folder_; }
 
     // "<path>|<mtime as shortest round-trip double, with a point>|<size>".
@@ -75,9 +82,10 @@ public:
     // Throws notEnoughDiskSpace when `bytes` + 512 MiB do not fit.
     void ensureDiskSpace(qint64 bytes) const;
     void evictIfNeeded();
-    // Deletes the folder and everything in it, following no link. Runs when
-    // the application quits (once the cache has been used).
-    void wipe() const;
+    // Deletes this instance's folder and everything in it, following no
+    // link, and gives up its lock. Runs when the application quits (once the
+    // cache has been used).
+    void wipe();
 
     int exportLeaseCount(const QUrl &proxy) const;
     // Stops every remux run under way (quitting does this before the wipe).
@@ -93,14 +101,16 @@ private:
     };
 
     void startOnce();
-    // Makes the folder (0700) and refuses one that is a link or not ours.
-    void ensureFolder() const;
+    // Makes the shared folder and this instance's (0700), takes the lock on
+    // its own, and refuses one that is a link or not ours.
+    void ensureFolder();
     QUrl runRemux(const QUrl &source, const MediaMetadata &metadata, const QString &output,
                   const HandleCallback &onHandle, const ProgressCallback &onProgress,
                   const std::shared_ptr<ProxyCancellation> &cancellation);
     void log(const QString &message) const;
 
     Environment env_;
+    QString sharedFolder_;
     QString folder_;
     QThreadPool pool_;
     std::once_flag started_;
@@ -108,6 +118,7 @@ private:
     std::unique_ptr<QObject> quitContext_;
 
     mutable std::mutex mutex_;
+    int folderLock_ = -1; // the open descriptor of folder_, flock held
     QHash<QString, int> exportLeases_;
     std::optional<QString> currentPreviewOutput_;
     QHash<QString, std::shared_ptr<Run>> inFlight_;

@@ -137,13 +137,25 @@ std::optional<double> parseSRTTimestamp(const QString &text)
 {
     QString trimmed = trimHorizontalSpace(text);
     trimmed.replace(QLatin1Char(','), QLatin1Char('.'));
+    // A sign belongs to the whole time: "-00:00:01" is one second before
+    // zero, not the hours' minus zero plus one second. A sign on a later
+    // field makes no time.
+    double sign = 1;
+    if (trimmed.startsWith(QLatin1Char('-')) || trimmed.startsWith(QLatin1Char('+'))) {
+        sign = trimmed.startsWith(QLatin1Char('-')) ? -1 : 1;
+        trimmed.remove(0, 1);
+    }
     const QStringList pieces = trimmed.split(QLatin1Char(':'), Qt::KeepEmptyParts);
     if (pieces.size() != 3)
         return std::nullopt;
+    for (const QString &piece : pieces) {
+        if (piece.startsWith(QLatin1Char('-')) || piece.startsWith(QLatin1Char('+')))
+            return std::nullopt;
+    }
     const std::optional<double> hours = convertNumber(pieces.at(0));
     const std::optional<double> minutes = convertNumber(pieces.at(1));
     const std::optional<double> secs = convertNumber(pieces.at(2));
     if (!hours || !minutes || !secs)
         return std::nullopt;
-    return (*minutes * 60 + *hours * 3600) + *secs;
+    return sign * ((*minutes * 60 + *hours * 3600) + *secs);
 }

@@ -5,15 +5,17 @@
 
 namespace SiblingJobPoll {
 
-std::optional<TesselWhisperContract::Result> readResult(const QString &jobDir, const QString &jobID)
+ResultLook readResult(const QString &jobDir, const QString &jobID)
 {
     const auto bytes = TesselWhisperDetector::readJobFile(jobDir, TesselWhisperDetector::resultFileName);
     if (!bytes)
-        return std::nullopt;
+        return {};
     auto result = TesselWhisperContract::Result::decode(*bytes);
-    if (!result || result->jobID != jobID)
-        return std::nullopt;
-    return result;
+    if (!result)
+        return {std::nullopt, !TesselWhisperContract::mayBeUnfinished(*bytes)};
+    if (result->jobID != jobID)
+        return {};
+    return {std::move(result), false};
 }
 
 std::optional<TesselWhisperContract::Progress> readProgress(const QString &jobDir, const QString &jobID)
@@ -35,8 +37,11 @@ Outcome wait(const QString &jobDir, const QString &jobID, SiblingClock &clock, c
     double lastProgress = start;
     bool progressSeen = false;
     for (;;) {
-        if (auto result = readResult(jobDir, jobID))
-            return {Ending::result, std::move(result)};
+        ResultLook look = readResult(jobDir, jobID);
+        if (look.result)
+            return {Ending::result, std::move(look.result)};
+        if (look.unreadable)
+            return {Ending::unreadableResult, std::nullopt};
         if (const auto progress = readProgress(jobDir, jobID)) {
             if (onProgress)
                 onProgress(*progress);

@@ -10,8 +10,10 @@
 class SiblingClock;
 
 // Follows one job folder until the sibling's result appears or a time limit
-// passes. Files that are missing, half-written, not ours (another job's
-// identifier) or not decodable count as not written yet.
+// passes. Files that are missing, half-written or not ours (another job's
+// identifier) count as not written yet. A result file that is whole and
+// still cannot be read ends the wait at once: the sibling writes it once,
+// as its last act, so waiting would only run into the stall limit.
 namespace SiblingJobPoll {
 
 struct Limits {
@@ -20,15 +22,19 @@ struct Limits {
     double interval = 0.4;
 };
 
-enum class Ending { result, launchTimedOut, stalled, cancelled };
+enum class Ending { result, unreadableResult, launchTimedOut, stalled, cancelled };
 
 struct Outcome {
     Ending ending = Ending::result;
     std::optional<TesselWhisperContract::Result> result;
 };
 
-// The job's result file, when it is there and belongs to `jobID`.
-std::optional<TesselWhisperContract::Result> readResult(const QString &jobDir, const QString &jobID);
+// What one look at the job's result file found.
+struct ResultLook {
+    std::optional<TesselWhisperContract::Result> result; // there, and it belongs to the job
+    bool unreadable = false; // there, whole, and never to be read
+};
+ResultLook readResult(const QString &jobDir, const QString &jobID);
 std::optional<TesselWhisperContract::Progress> readProgress(const QString &jobDir, const QString &jobID);
 
 // `cancelled` is asked once per pass after the time limits; `onProgress`

@@ -169,8 +169,9 @@ TesselWhisperClient::CapabilityOutcome TesselWhisperClient::runCapability()
     std::optional<TesselWhisperContract::Result> result;
     // Asking the sibling is short; it is not abandoned, only bounded.
     while (clock.now() - startTime < launchTimeout) {
-        result = SiblingJobPoll::readResult(*dir, request.jobID);
-        if (result)
+        SiblingJobPoll::ResultLook look = SiblingJobPoll::readResult(*dir, request.jobID);
+        result = std::move(look.result);
+        if (result || look.unreadable)
             break;
         clock.sleep(pollInterval);
     }
@@ -254,6 +255,9 @@ void TesselWhisperClient::runTranscription(const QString &mediaPath, const std::
         return;
     case SiblingJobPoll::Ending::launchTimedOut:
         fail(localized("唤起超时，TesselWhisper 没有响应"));
+        return;
+    case SiblingJobPoll::Ending::unreadableResult:
+        fail(localized("TesselWhisper 写回的结果文件无法读取，这次生成已中止"));
         return;
     case SiblingJobPoll::Ending::result:
         break;

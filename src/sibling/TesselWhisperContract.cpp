@@ -255,6 +255,18 @@ std::optional<Result> Result::decode(const QByteArray &bytes)
     return value ? fromJson(*value) : std::nullopt;
 }
 
+bool mayBeUnfinished(const QByteArray &bytes)
+{
+    try {
+        (void)json::parse(bytes.begin(), bytes.end());
+    } catch (const json::parse_error &error) {
+        // The parser reports the position just past the last byte when it
+        // ran out of input.
+        return error.byte > std::size_t(bytes.size());
+    }
+    return false;
+}
+
 QString Result::failureMessage() const
 {
     if (errorCode) {

@@ -118,4 +118,11 @@ struct Result {
     QString failureMessage() const;
 };
 
+// Whether bytes that did not decode may still be a record on its way: a JSON
+// text that simply stops before its value is closed, as a file read while
+// it is being written does. A text that is whole but broken (an invalid
+// escape such as a lone surrogate, a byte that is not UTF-8, trailing
+// data) or a whole value that is not a record will never become readable.
+bool mayBeUnfinished(const QByteArray &bytes);
+
 } // namespace TesselWhisperContract

@@ -76,6 +76,8 @@ TranslateOutcome translate(const QStringList &texts, const QString &targetLangua
     const SiblingJobPoll::Outcome outcome =
         SiblingJobPoll::wait(*dir, job.jobID, *environment.clock, {launchLimit, translateStallLimit, 0.4},
                              runCancelled);
+    if (outcome.ending == SiblingJobPoll::Ending::unreadableResult)
+        return fail(failure(localized("TesselWhisper 写回的翻译结果无法读取，Hy-MT2 翻译已放弃这一批")));
     if (outcome.ending != SiblingJobPoll::Ending::result)
         return fail(failure(localized("TesselWhisper 长时间无响应，Hy-MT2 翻译已放弃这一批")));
     TesselWhisperDetector::removeJobDirectory(*dir);

@@ -110,7 +110,7 @@ std::shared_ptr<TranslationCancellation> SubtitleState::translate(std::function<
     loadingTranslationCredentials_ = true;
     QPointer<SubtitleState> document(this);
     credentialStore_->loadTranslationCredentials(
-        provider, [document, provider, cancellation, done](std::optional<TranslationCredentials> stored) {
+        provider, [document, provider, cancellation, done](const TranslationCredentialsLoad &stored) {
             if (!document) {
                 done();
                 return;
@@ -120,8 +120,8 @@ std::shared_ptr<TranslationCancellation> SubtitleState::translate(std::function<
                 done();
                 return;
             }
-            document->translateWithCredentials(provider, stored.value_or(TranslationCredentials{}), cancellation,
-                                               done);
+            document->translateWithCredentials(provider, stored.record().value_or(TranslationCredentials{}),
+                                               cancellation, done, stored.failure());
         });
     return cancellation;
 }
@@ -129,12 +129,13 @@ std::shared_ptr<TranslationCancellation> SubtitleState::translate(std::function<
 void SubtitleState::translateWithCredentials(TranslationProviderID provider,
                                              const TranslationCredentials &credentials,
                                              const std::shared_ptr<TranslationCancellation> &cancellation,
-                                             TranslationDone done)
+                                             TranslationDone done, const std::optional<QString> &storeFailure)
 {
     // The offline model needs no key; every other provider does.
     if (credentials.apiKey.isEmpty() && provider != TranslationProviderID::hymt2) {
-        setTranslationErrorMessage(localizedFormat("当前选中的「%1$@」还没有填写 API Key，请先在上方填好再点翻译",
-                                                   {TranslationProviderInfo::info(provider).displayName}));
+        setTranslationErrorMessage(storeFailure ? *storeFailure
+                                                : localizedFormat("当前选中的「%1$@」还没有填写 API Key，请先在上方填好再点翻译",
+                                                                  {TranslationProviderInfo::info(provider).displayName}));
         done();
         return;
     }

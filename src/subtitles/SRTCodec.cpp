@@ -109,7 +109,9 @@ std::optional<double> readTime(QStringView piece)
         seconds = parseSRTTimestamp(piece.toString());
     if (!seconds || !isWritableTime(*seconds))
         return std::nullopt;
-    return seconds;
+    // A time before the start of the video reads as its start; the cue is
+    // kept, its sign is never dropped.
+    return std::max(*seconds, 0.0);
 }
 
 // One block to one cue, or nothing when the block is not a cue.

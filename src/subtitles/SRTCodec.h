@@ -15,8 +15,8 @@
 // Pure functions; any thread.
 namespace SRTCodec {
 
-// The cues sorted by start (stable). Throws SRTParseError::empty() when no
-// block survives.
+// The cues sorted by start (stable); a negative time in a block reads as 0.
+// Throws SRTParseError::empty() when no block survives.
 TimedTexts parse(const QString &text);
 
 // One block per cue, numbered from 1; the cue at a position in

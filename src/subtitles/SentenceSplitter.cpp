@@ -57,6 +57,70 @@ bool isSpace(QStringView character)
     return character.size() == 1 && character[0] == u' ';
 }
 
+bool isOverrideBlock(QStringView unit)
+{
+    return !unit.isEmpty() && TextUnits::overrideBlockLength(unit, 0) == unit.size();
+}
+
+// The characters of a text, each override block ("{\an8}") kept whole as
+// one unit: a block is never cut, never taken for a clause mark (the comma
+// of "{\pos(10,20)}") and counts as no character.
+QList<QStringView> units(QStringView text)
+{
+    QList<QStringView> result;
+    qsizetype plainFrom = 0;
+    qsizetype at = 0;
+    while (at < text.size()) {
+        const qsizetype block = TextUnits::overrideBlockLength(text, at);
+        if (block == 0) {
+            ++at;
+            continue;
+        }
+        result.append(TextUnits::characters(text.mid(plainFrom, at - plainFrom)));
+        result.append(text.mid(at, block));
+        at += block;
+        plainFrom = at;
+    }
+    result.append(TextUnits::characters(text.mid(plainFrom)));
+    return result;
+}
+
+qsizetype shownCount(const QList<QStringView> &units)
+{
+    return std::count_if(units.begin(), units.end(), [](QStringView unit) { return !isOverrideBlock(unit); });
+}
+
+qsizetype shownCount(QStringView text)
+{
+    return shownCount(units(text));
+}
+
+// The override blocks a text opens with, and the rest.
+std::pair<QString, QString> leadingOverrideBlocks(const QString &text)
+{
+    qsizetype at = 0;
+    while (const qsizetype block = TextUnits::overrideBlockLength(text, at))
+        at += block;
+    return {text.left(at), text.mid(at)};
+}
+
+// Cuts `cue` with `cut`, the override blocks it opens with repeated at the
+// start of every piece: they style the whole cue ("{\an8}" puts it at the
+// top), so no piece may lose them, nor be made of them alone.
+template <typename Cut>
+TimedTexts keepingLeadingBlocks(const TimedText &cue, Cut cut)
+{
+    const auto [blocks, rest] = leadingOverrideBlocks(cue.text);
+    if (blocks.isEmpty())
+        return cut(cue);
+    TimedTexts pieces = cut(TimedText{cue.start, cue.end, rest});
+    if (pieces.size() <= 1)
+        return {cue};
+    for (TimedText &piece : pieces)
+        piece.text.prepend(blocks);
+    return pieces;
+}
+
 bool isPunctuation(char32_t codePoint)
 {
     switch (QChar::category(codePoint)) {
@@ -86,14 +150,29 @@ QString strippedOfPunctuation(const QString &word)
                              end - begin);
 }
 
-// Trims the pieces and drops those that become empty.
+// Trims the pieces and drops those that become empty. A piece that shows
+// nothing (override blocks alone) joins the piece after it, or the one
+// before when it is the last.
 QStringList trimmedPieces(const QStringList &pieces)
 {
     QStringList result;
+    QString pending;
     for (const QString &piece : pieces) {
         const QStringView trimmed = TextUnits::trimmed(piece);
-        if (!trimmed.isEmpty())
-            result.append(trimmed.toString());
+        if (trimmed.isEmpty())
+            continue;
+        if (shownCount(trimmed) == 0) {
+            pending += trimmed;
+            continue;
+        }
+        result.append(pending + trimmed.toString());
+        pending.clear();
+    }
+    if (!pending.isEmpty()) {
+        if (result.isEmpty())
+            result.append(pending);
+        else
+            result.last() += pending;
     }
     return result;
 }
@@ -101,7 +180,7 @@ QStringList trimmedPieces(const QStringList &pieces)
 // The words of a text cut at every space; runs of spaces leave no empty word.
 QStringList spaceSeparatedWords(const QString &text)
 {
-    const QList<QStringView> characters = TextUnits::characters(text);
+    const QList<QStringView> characters = units(text);
     QStringList words;
     QString word;
     for (QStringView character : characters) {
@@ -203,8 +282,11 @@ TimedTexts split(const TimedTexts &segments, Tier tier, int maxChars, bool autom
 
     if (tier == Tier::sentence || tier == Tier::all) {
         TimedTexts clauses;
-        for (const TimedText &cue : cues)
-            clauses.append(splitAtPunctuation(cue.text, clauseBreaks(), cue.start, cue.end));
+        for (const TimedText &cue : cues) {
+            clauses.append(keepingLeadingBlocks(cue, [](const TimedText &part) {
+                return splitAtPunctuation(part.text, clauseBreaks(), part.start, part.end);
+            }));
+        }
         cues = std::move(clauses);
     }
 
@@ -220,8 +302,11 @@ TimedTexts split(const TimedTexts &segments, Tier tier, int maxChars, bool autom
     }
 
     TimedTexts pieces;
-    for (const TimedText &cue : cues)
-        pieces.append(splitByLength(cue.text, limit, cue.start, cue.end));
+    for (const TimedText &cue : cues) {
+        pieces.append(keepingLeadingBlocks(cue, [limit](const TimedText &part) {
+            return splitByLength(part.text, limit, part.start, part.end);
+        }));
+    }
     return pieces;
 }
 
@@ -302,7 +387,7 @@ bool endsSentence(const QString &text, const std::optional<QString> &next)
 TimedTexts splitAtPunctuation(const QString &text, const QSet<QString> &marks, double start,
                               double end)
 {
-    const QList<QStringView> characters = TextUnits::characters(text);
+    const QList<QStringView> characters = units(text);
     QStringList pieces;
     QString current;
     for (QStringView character : characters) {
@@ -323,19 +408,23 @@ TimedTexts splitAtPunctuation(const QString &text, const QSet<QString> &marks, d
 
 TimedTexts splitByLength(const QString &text, int maxChars, double start, double end)
 {
-    const QList<QStringView> characters = TextUnits::characters(text);
-    if (characters.size() <= maxChars)
+    const QList<QStringView> characters = units(text);
+    if (shownCount(characters) <= maxChars)
         return {TimedText{start, end, text}};
 
     QStringList pieces;
     QList<QStringView> current;
+    qsizetype shown = 0;
     // Where the last space of the current piece stands; -1 for none.
     qsizetype spaceAt = -1;
     for (QStringView character : characters) {
         current.append(character);
+        if (isOverrideBlock(character))
+            continue;
+        ++shown;
         if (isSpace(character))
             spaceAt = current.size() - 1;
-        if (current.size() == maxChars) {
+        if (shown == maxChars) {
             if (spaceAt >= 1) {
                 pieces.append(joined(current, 0, spaceAt));
                 current = current.mid(spaceAt + 1);
@@ -343,6 +432,7 @@ TimedTexts splitByLength(const QString &text, int maxChars, double start, double
                 pieces.append(joined(current));
                 current.clear();
             }
+            shown = shownCount(current);
             spaceAt = -1;
         }
     }
@@ -362,7 +452,7 @@ TimedTexts distributeByCharacters(const QStringList &pieces, const QString &text
     QList<qsizetype> counts;
     qsizetype total = 0;
     for (const QString &piece : pieces) {
-        counts.append(TextUnits::characterCount(piece));
+        counts.append(shownCount(piece));
         total += counts.last();
     }
     if (total <= 0)
@@ -382,9 +472,11 @@ TimedTexts distributeByCharacters(const QStringList &pieces, const QString &text
 
 TimedTexts resplit(const TimedText &cue, int maxChars)
 {
-    const qsizetype length = TextUnits::characterCount(cue.text);
+    const qsizetype length = shownCount(cue.text);
     if (length < maxChars)
         return {cue};
+    if (!leadingOverrideBlocks(cue.text).first.isEmpty())
+        return keepingLeadingBlocks(cue, [maxChars](const TimedText &part) { return resplit(part, maxChars); });
 
     const QStringList words = spaceSeparatedWords(cue.text);
     TimedTexts halves;
@@ -403,7 +495,7 @@ TimedTexts resplit(const TimedText &cue, int maxChars)
 
     TimedTexts result;
     for (const TimedText &half : halves) {
-        const qsizetype halfLength = TextUnits::characterCount(half.text);
+        const qsizetype halfLength = shownCount(half.text);
         if (halfLength < maxChars || halfLength >= length)
             result.append(half);
         else
@@ -431,7 +523,7 @@ std::optional<qsizetype> conjunctionSplitIndex(const QStringList &words)
 
 std::optional<TimedTexts> splitNearMiddle(const QString &text, double start, double end)
 {
-    const QList<QStringView> characters = TextUnits::characters(text);
+    const QList<QStringView> characters = units(text);
     const qsizetype n = characters.size();
     if (n <= 3)
         return std::nullopt;
@@ -455,7 +547,7 @@ std::optional<TimedTexts> splitNearMiddle(const QString &text, double start, dou
     const QString after = joined(characters, cut, n);
     const QStringView first = TextUnits::trimmedOfSpaces(before);
     const QStringView second = TextUnits::trimmedOfSpaces(after);
-    if (first.isEmpty() || second.isEmpty())
+    if (shownCount(first) == 0 || shownCount(second) == 0)
         return std::nullopt;
     return distributeByCharacters({first.toString(), second.toString()}, text, start, end);
 }

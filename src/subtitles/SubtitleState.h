@@ -428,9 +428,11 @@ private:
 
     // The steps of a provider translation run.
     using TranslationDone = std::function<void()>;
+    // `storeFailure`: why the credential store could not be read; told
+    // instead of "no key" when the provider needs one.
     void translateWithCredentials(TranslationProviderID provider, const TranslationCredentials &credentials,
                                   const std::shared_ptr<TranslationCancellation> &cancellation,
-                                  TranslationDone done);
+                                  TranslationDone done, const std::optional<QString> &storeFailure = std::nullopt);
     void translateWholeDocument(const TranslationCredentials &credentials,
                                 const std::shared_ptr<TranslationCancellation> &cancellation,
                                 TranslationDone done);

@@ -145,4 +145,12 @@ QStringView trimmedOfSpaces(QStringView text)
     return trimmedBy(text, [](char16_t c) { return isSpaceOrTab(c); });
 }
 
+qsizetype overrideBlockLength(QStringView text, qsizetype at)
+{
+    if (at < 0 || at + 1 >= text.size() || text[at] != u'{' || text[at + 1] != u'\\')
+        return 0;
+    const qsizetype close = text.indexOf(u'}', at + 2);
+    return close < 0 ? 0 : close + 1 - at;
+}
+
 } // namespace TextUnits

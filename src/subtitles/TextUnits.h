@@ -23,4 +23,9 @@ bool isSpaceOrTab(char32_t codePoint);
 QStringView trimmed(QStringView text);
 QStringView trimmedOfSpaces(QStringView text);
 
+// A styling override block such as "{\an8}" or "{\pos(10,20)}": a brace
+// and a backslash, up to the next closing brace. Players apply it and show
+// none of it. Its length in code units when one starts at `at`, else 0.
+qsizetype overrideBlockLength(QStringView text, qsizetype at);
+
 } // namespace TextUnits

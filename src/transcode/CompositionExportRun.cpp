@@ -62,6 +62,30 @@ void runOnce(const Request &request, const QStringList &inputArguments, bool may
 
 } // namespace
 
+double heldLength(const EditComposition &composition, const std::optional<OutputCheck::Shape> &source)
+{
+    // A seek into a range lands on the picture, and the sound before the
+    // first picture goes with it, so the picture times the output; without
+    // one, the sound does.
+    std::optional<int> timing;
+    if (composition.video)
+        timing = composition.video->streamIndex;
+    else if (composition.audio)
+        timing = composition.audio->streamIndex;
+    std::optional<OutputCheck::Interval> span;
+    if (timing && source && source->streamTimes.contains(*timing))
+        span = source->streamTimes.value(*timing);
+    double total = 0;
+    for (const EditComposition::Segment &segment : composition.segments) {
+        if (!span) {
+            total += segment.duration();
+            continue;
+        }
+        total += std::max(0.0, std::min(segment.end(), span->end) - std::max(segment.start(), span->start));
+    }
+    return total;
+}
+
 void run(const Request &request)
 {
     runOnce(request, request.arguments, !request.argumentsDecodingFromStart.isEmpty());
@@ -84,6 +108,7 @@ void runComposition(const QString &ffmpeg, const QString &destinationPath, const
     request.failureFallback = failureFallback;
     request.expectsVideo = composition.video.has_value();
     request.expectsAudio = composition.audio.has_value();
+    request.expectedDuration = heldLength(composition, OutputCheck::read(composition.sourcePath));
     request.feeder = std::move(feeder);
     if (request.arguments.contains(QStringLiteral("-ss"))) {
         CompositionFilterGraph::Options fromStart = options;
@@ -152,7 +177,7 @@ void runOnce(const Request &request, const QStringList &inputArguments, bool may
     OutputCheck::Shape expected;
     expected.hasVideo = request.expectsVideo;
     expected.hasAudio = request.expectsAudio;
-    expected.duration = request.duration;
+    expected.duration = request.expectedDuration.value_or(request.duration);
     if (const std::optional<QString> mismatch = OutputCheck::mismatch(expected, partial.partialPath())) {
         partial.discard();
         KlemvoLogger::exportLog().log(KlemvoLogger::Level::error, QStringLiteral("导出结果不完整：") + *mismatch);

@@ -3,6 +3,7 @@
 #include "transcode/CompositionFilterGraph.h"
 #include "services/DeferredControlHandle.h"
 #include "transcode/EditExportEnvironment.h"
+#include "transcode/OutputCheck.h"
 
 #include <QString>
 #include <QStringList>
@@ -42,9 +43,11 @@ struct Request {
     EditExportProgressCallback onProgress;
     // The message of a failed run whose error output is empty.
     QString failureFallback;
-    // What the output must hold to count as done.
+    // What the output must hold to count as done: these streams, and this
+    // length (`duration` when nothing).
     bool expectsVideo = false;
     bool expectsAudio = false;
+    std::optional<double> expectedDuration;
     // The same export reading every input from its start instead of
     // seeking: used when the seeked run wrote no picture (the seek landed
     // past the only keyframe, as in a transport stream with one).
@@ -69,6 +72,12 @@ void runComposition(const QString &ffmpeg, const QString &destinationPath, const
                     const ArgumentsForGraph &argumentsFor, std::shared_ptr<DeferredControlHandle> handle,
                     EditExportProgressCallback onProgress, const QString &failureFallback,
                     FeederFactory feeder = {});
+
+// The seconds a cut of this source can fill: each kept range holds only
+// the part of it where the stream that times the output (the picture, else
+// the sound) has material, so a range reaching before a late first picture
+// holds less than its length.
+double heldLength(const EditComposition &composition, const std::optional<OutputCheck::Shape> &source);
 
 // "-y" "-nostdin": how every export run begins.
 QStringList openingArguments();

@@ -14,7 +14,39 @@ constexpr qint64 lowestVideoKbps = 150;
 constexpr qint64 lowestAudioOnlyKbps = 32;
 constexpr qint64 highestAudioOnlyKbps = 320;
 constexpr double bytesPerMB = 1024.0 * 1024.0;
+// Below this a track's sound falls apart; more tracks than the budget
+// holds at it overshoot, and the check after the run says so.
+constexpr int lowestTrackKbps = 16;
+constexpr double planMargin = 0.2;
+constexpr qint64 planMarginBytes = 64 * 1024;
 } // namespace
+
+qint64 Bitrates::bytesOver(double seconds) const
+{
+    if (!(seconds > 0) || !std::isfinite(seconds))
+        return 0;
+    const double kbps = double(videoKbps) + double(audioKbpsPerTrack) * double(audioTracks);
+    return static_cast<qint64>(kbps * 1000.0 * seconds * 0.125);
+}
+
+Bitrates bitrates(int videoBitrateKbps, bool hasVideo, int audioTracks)
+{
+    Bitrates rates;
+    rates.audioTracks = std::max(audioTracks, 0);
+    if (hasVideo)
+        rates.videoKbps = int(std::max<qint64>(videoBitrateKbps, lowestVideoKbps));
+    const qint64 audioBudget = hasVideo ? audioKbps
+                                        : std::clamp<qint64>(videoBitrateKbps, lowestAudioOnlyKbps, highestAudioOnlyKbps);
+    rates.audioKbpsPerTrack = int(std::max<qint64>(audioBudget / std::max(audioTracks, 1), lowestTrackKbps));
+    return rates;
+}
+
+bool isFarAbovePlan(qint64 writtenBytes, qint64 plannedBytes)
+{
+    if (plannedBytes <= 0)
+        return false;
+    return double(writtenBytes) > double(plannedBytes) * (1.0 + planMargin) + double(planMarginBytes);
+}
 
 int suggestedFloorKbps(int height)
 {

@@ -32,6 +32,25 @@ struct Estimate {
 // The lowest video bitrate that still looks acceptable at a picture height.
 int suggestedFloorKbps(int height);
 
+// How a compression at `videoBitrateKbps` spends its bits. The sound has
+// one budget (the fixed reserve beside a picture, the whole job's bitrate
+// without one) that the kept tracks share, so four language tracks cost
+// what the estimate counted once.
+struct Bitrates {
+    int videoKbps = 0; // 0 without a picture
+    int audioKbpsPerTrack = 0;
+    int audioTracks = 0;
+
+    // The bytes these rates take over `seconds`.
+    qint64 bytesOver(double seconds) const;
+};
+Bitrates bitrates(int videoBitrateKbps, bool hasVideo, int audioTracks);
+
+// How far above its plan a finished compression may land before the miss
+// is worth telling: encoders aim at an average, and short files carry
+// their container's tables on top.
+bool isFarAbovePlan(qint64 writtenBytes, qint64 plannedBytes);
+
 // Pure; safe on any thread.
 Estimate estimate(qint64 sourceBytes, const Target &target, std::optional<int> targetHeight,
                   int sourceHeight, double duration);

@@ -2,6 +2,7 @@
 #include "transcode/FFmpegTranscodeEngine.h"
 
 #include "services/Localization.h"
+#include "transcode/CompressionEstimator.h"
 #include "transcode/FFmpegProgressLineParser.h"
 #include "transcode/OutputLocations.h"
 #include "transcode/StreamingOptimization.h"
@@ -178,7 +179,7 @@ QStringList FFmpegTranscodeEngine::remuxArguments(const QString &sourcePath, con
 QStringList FFmpegTranscodeEngine::compressArguments(const QString &sourcePath, const QStringList &output,
                                                      int videoBitrateKbps, std::optional<int> targetHeight,
                                                      const VideoEncoderProfile &encoder, bool fastStart,
-                                                     bool audioOnly)
+                                                     bool audioOnly, int audioTracks)
 {
     const qint64 k = std::max<qint64>(videoBitrateKbps, 150);
     QStringList arguments = openingArguments();
@@ -199,10 +200,12 @@ QStringList FFmpegTranscodeEngine::compressArguments(const QString &sourcePath, 
     if (!filters.isEmpty())
         arguments << QStringLiteral("-vf") << filters.join(QLatin1Char(','));
     // Without a picture the job's bitrate is the sound's: the fixed 128k
-    // would make a smaller audio file bigger.
-    const qint64 audioKbps = audioOnly ? std::clamp<qint64>(videoBitrateKbps, 32, 320) : 128;
+    // would make a smaller audio file bigger. Every kept track takes its
+    // share of one budget.
+    const CompressionEstimator::Bitrates rates =
+        CompressionEstimator::bitrates(videoBitrateKbps, !audioOnly, audioTracks);
     arguments << QStringLiteral("-c:a") << QStringLiteral("aac") << QStringLiteral("-b:a")
-              << QStringLiteral("%1k").arg(audioKbps);
+              << QStringLiteral("%1k").arg(rates.audioKbpsPerTrack);
     if (fastStart)
         arguments << QStringLiteral("-movflags") << QStringLiteral("+faststart");
     arguments += output;

@@ -1,8 +1,10 @@
 #include "transcode/FFmpegTranscodeEngine.h"
 
+#include "media/MediaDisplayText.h"
 #include "media/OutsideMedia.h"
 #include "services/Localization.h"
 #include "services/ProcessRunner.h"
+#include "transcode/CompressionEstimator.h"
 #include "transcode/FFmpegProgressLineParser.h"
 #include "transcode/HEVCStreamProbe.h"
 #include "transcode/OutputCheck.h"
@@ -11,6 +13,7 @@
 #include "transcode/StrictUtf8.h"
 #include "media/TranscodeCapabilities.h"
 
+#include <QFileInfo>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace {
@@ -20,7 +23,20 @@ QString sameFileMessage()
     return localized("输出路径不能和源文件相同，请选择另一个位置或文件名");
 }
 
+// What a compression maps: the first picture and every sound.
+QList<int> compressedStreams(const std::optional<OutputCheck::Shape> &shape)
+{
+    if (!shape)
+        return {};
+    return shape->videoStreams.mid(0, 1) + shape->audioStreams;
+}
+
 } // namespace
+
+QString FFmpegTranscodeEngine::notSmallerMessage()
+{
+    return localized("压缩后的文件没有比原文件小，已放弃这次输出");
+}
 
 FFmpegTranscodeEngine::Tools FFmpegTranscodeEngine::Tools::application()
 {
@@ -125,7 +141,8 @@ TranscodeResult FFmpegTranscodeEngine::runIntoDestination(const QString &ffmpeg,
                                                           PartialOutputFile &partial,
                                                           const OutputCheck::Shape &expected,
                                                           const HandleCallback &onHandle,
-                                                          const ProgressCallback &onProgress) const
+                                                          const ProgressCallback &onProgress,
+                                                          const std::optional<SizePlan> &sizePlan) const
 {
     // A name the folder cannot take fails now, not after the whole encode.
     if (const std::optional<QString> reason = partial.checkWritable())
@@ -165,11 +182,30 @@ TranscodeResult FFmpegTranscodeEngine::runIntoDestination(const QString &ffmpeg,
         failed.removedPartialPath = partial.partialPath();
         return failed;
     }
+    QString notice;
+    if (sizePlan) {
+        const qint64 written = QFileInfo(partial.partialPath()).size();
+        // A compression that saved nothing is no result worth a place
+        // beside the source.
+        if (sizePlan->sourceBytes > 0 && written >= sizePlan->sourceBytes) {
+            partial.discard();
+            TranscodeResult failed = TranscodeResult::failed(
+                TranscodeFailure::transcode(TranscodeError::ffmpegFailed(notSmallerMessage())));
+            failed.removedPartialPath = partial.partialPath();
+            return failed;
+        }
+        if (CompressionEstimator::isFarAbovePlan(written, sizePlan->plannedBytes)) {
+            notice = localizedFormat("输出约 %1$@，比目标（约 %2$@）大不少：这个文件压不到所选的大小",
+                                     {fileSizeText(written), fileSizeText(sizePlan->plannedBytes)});
+        }
+    }
     if (const std::optional<QString> reason = partial.commit()) {
         return TranscodeResult::failed(TranscodeFailure::fileSystem(
             localizedFormat("无法把输出文件移到目标位置：%1$@", {reason.value()})));
     }
-    return TranscodeResult::success();
+    TranscodeResult succeeded = TranscodeResult::success();
+    succeeded.notice = notice;
+    return succeeded;
 }
 
 // ---- remux ----
@@ -208,9 +244,9 @@ TranscodeResult FFmpegTranscodeEngine::runRemux(const QUrl &source, const QUrl &
     const QString sourcePath = OutputLocations::standardizedPath(source);
     const QString destinationPath = OutputLocations::standardizedPath(destination);
 
-    std::optional<double> span;
+    std::optional<OutputCheck::Interval> trim;
     if (timeRange && timeRange->end - timeRange->start > 0)
-        span = timeRange->end - timeRange->start;
+        trim = OutputCheck::Interval{timeRange->start, timeRange->end};
     const std::optional<OutputCheck::Shape> shape = OutputCheck::read(sourcePath);
     // Opening a long MP4 again costs a few per cent of its remux: the shape
     // already names the codecs, so only a source with HEVC pictures, or one
@@ -218,9 +254,7 @@ TranscodeResult FFmpegTranscodeEngine::runRemux(const QUrl &source, const QUrl &
     QList<int> tagPositions;
     if (wantsHEVCTags(destinationPath) && (!shape || !shape->hevcVideoStreams.isEmpty()))
         tagPositions = hvc1TagArguments(probeVideoStreams(sourcePath), streamIndices);
-    if (span && shape && shape->duration > 0)
-        span = std::max(0.0, std::min(timeRange->end, shape->duration) - std::max(timeRange->start, 0.0));
-    const OutputCheck::Shape expected = OutputCheck::expectedFrom(shape, streamIndices, span);
+    const OutputCheck::Shape expected = OutputCheck::expectedFrom(shape, streamIndices, trim);
 
     PartialOutputFile partial(destinationPath);
     const QStringList arguments = remuxArguments(sourcePath, partial.outputArguments(), streamIndices, timeRange,
@@ -245,14 +279,21 @@ TranscodeResult FFmpegTranscodeEngine::runCompress(const QUrl &source, const QUr
     // Read before the run: a source cut short while it is read must not
     // set the length its own output is held to.
     const std::optional<OutputCheck::Shape> shape = OutputCheck::read(sourcePath);
-    const OutputCheck::Shape expected = OutputCheck::expectedFrom(shape, {}, std::nullopt);
+    const OutputCheck::Shape expected = OutputCheck::expectedFrom(shape, compressedStreams(shape), std::nullopt);
+
+    const bool audioOnly = shape && !shape->hasVideo && shape->hasAudio;
+    const int audioTracks = shape ? int(shape->audioStreams.size()) : 1;
+    SizePlan sizePlan;
+    sizePlan.sourceBytes = QFileInfo(sourcePath).size();
+    sizePlan.plannedBytes =
+        CompressionEstimator::bitrates(videoBitrateKbps, !audioOnly, audioTracks).bytesOver(expected.duration);
 
     PartialOutputFile partial(destinationPath);
     const QStringList arguments = compressArguments(sourcePath, partial.outputArguments(), videoBitrateKbps,
                                                     targetHeight, profile,
                                                     wantsFastStart(optimizeForStreaming, destinationPath),
-                                                    shape && !shape->hasVideo && shape->hasAudio);
-    return runIntoDestination(ffmpeg, arguments, partial, expected, onHandle, onProgress);
+                                                    audioOnly, std::max(audioTracks, 1));
+    return runIntoDestination(ffmpeg, arguments, partial, expected, onHandle, onProgress, sizePlan);
 }
 
 TranscodeResult FFmpegTranscodeEngine::runExtractAudio(const QUrl &source, const QUrl &destination,

@@ -93,6 +93,8 @@ public:
     // Output positions whose stream gets the "hvc1" tag.
     static QList<int> hvc1TagArguments(const QList<int> &hevcStreams, const QList<int> &streamIndices);
     static QString failureMessage(const QString &standardError);
+    // Why a compression that grew the file, or kept its size, was dropped.
+    static QString notSmallerMessage();
     static QStringList hevcProbeArguments(const QString &sourcePath);
     static bool wantsFastStart(bool optimizeForStreaming, const QString &destinationPath);
     static bool wantsHEVCTags(const QString &destinationPath);
@@ -104,7 +106,7 @@ public:
                                       const QList<int> &hevcTagPositions, bool fastStart);
     static QStringList compressArguments(const QString &sourcePath, const QStringList &output, int videoBitrateKbps,
                                          std::optional<int> targetHeight, const VideoEncoderProfile &encoder,
-                                         bool fastStart, bool audioOnly = false);
+                                         bool fastStart, bool audioOnly = false, int audioTracks = 1);
     static QStringList audioExtractionArguments(const QString &sourcePath, const QStringList &output,
                                                 int audioStreamIndex, const AudioExportFormat &format);
     static QStringList softSubtitleArguments(const QString &sourcePath, const QString &subtitlePath,
@@ -115,9 +117,16 @@ private:
     std::optional<TranscodeFailure> prepare(const QUrl &source, const QUrl &destination, QString *ffmpeg) const;
     // Runs ffmpeg into the partial file and finishes: commit when ffmpeg
     // succeeded and the output holds what `expected` asks, else delete.
+    // A compression's output is weighed too: not smaller than the source
+    // is a failure, far above its plan a success with a notice.
+    struct SizePlan {
+        qint64 sourceBytes = 0;
+        qint64 plannedBytes = 0;
+    };
     TranscodeResult runIntoDestination(const QString &ffmpeg, const QStringList &arguments,
                                        class PartialOutputFile &partial, const OutputCheck::Shape &expected,
-                                       const HandleCallback &onHandle, const ProgressCallback &onProgress) const;
+                                       const HandleCallback &onHandle, const ProgressCallback &onProgress,
+                                       const std::optional<SizePlan> &sizePlan = std::nullopt) const;
 
     Tools tools_;
     std::shared_ptr<VideoEncoderSelector> encoders_;

@@ -165,13 +165,53 @@ bool isCommonPictureCodec(FourCC codec)
     return false;
 }
 
+bool isSubtitleHandler(FourCC handler)
+{
+    return handler == fourCC("sbtl") || handler == fourCC("subt") || handler == fourCC("text")
+           || handler == fourCC("clcp");
+}
+
 struct Track {
     FourCC handler{};
     FourCC codec{};
     quint64 timescale = 0;
     quint64 duration = 0;
     quint64 samples = 0;
+    // From the edit list, in the movie's timescale: the empty time before
+    // the first edit that shows media, and the length all such edits show.
+    bool edited = false;
+    quint64 leadingEmpty = 0;
+    quint64 shown = 0;
 };
+
+// Reads an "elst" body into the track; false when it is damaged.
+bool readEdits(const Box &elst, Track *track)
+{
+    Reader reader(elst.body, elst.size);
+    const quint64 version = reader.number(1);
+    reader.skip(3);
+    const quint64 count = reader.number(4);
+    if (!reader.ok() || version > 1)
+        return false;
+    const int field = version == 1 ? 8 : 4;
+    bool mediaSeen = false;
+    for (quint64 entry = 0; entry < count; ++entry) {
+        const quint64 segment = reader.number(field);
+        const quint64 mediaTime = reader.number(field);
+        reader.skip(4); // rate
+        if (!reader.ok())
+            return false;
+        const bool empty = mediaTime == (field == 8 ? ~quint64(0) : quint64(0xffffffff));
+        if (empty && !mediaSeen)
+            track->leadingEmpty += segment;
+        if (!empty) {
+            mediaSeen = true;
+            track->shown += segment;
+        }
+    }
+    track->edited = true;
+    return true;
+}
 
 std::optional<Track> readTrack(const Box &trak)
 {
@@ -195,6 +235,12 @@ std::optional<Track> readTrack(const Box &trak)
         return std::nullopt;
     track.timescale = timing->first;
     track.duration = timing->second;
+    if (const Box *edts = find(trackBoxes, fourCC("edts"))) {
+        const QList<Box> editBoxes = children(edts->body, edts->size, &ok);
+        const Box *elst = find(editBoxes, fourCC("elst"));
+        if (!ok || (elst && !readEdits(*elst, &track)))
+            return std::nullopt;
+    }
     if (track.handler != fourCC("vide") && track.handler != fourCC("soun"))
         return track;
 
@@ -268,6 +314,18 @@ std::optional<OutputCheck::Shape> parse(const QByteArray &movieBox)
             if (track->samples == 0 || track->duration == 0 || track->timescale == 0)
                 return std::nullopt;
             longestStream = std::max(longestStream, double(track->duration) / double(track->timescale));
+        }
+        if ((video || audio || isSubtitleHandler(track->handler)) && track->timescale > 0) {
+            // The edit list places the media on the movie's timeline; one
+            // that shows nothing is read as absent, as libavformat does.
+            double start = 0;
+            double length = double(track->duration) / double(track->timescale);
+            if (track->edited && track->shown > 0 && movieTiming->first > 0) {
+                start = double(track->leadingEmpty) / double(movieTiming->first);
+                length = double(track->shown) / double(movieTiming->first);
+            }
+            if (length > 0)
+                shape.streamTimes.insert(index, {start, start + length});
         }
         if (video) {
             if (!isCommonPictureCodec(track->codec))

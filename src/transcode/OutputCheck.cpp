@@ -4,8 +4,6 @@
 
 #include "media/OutsideMedia.h"
 #include "services/Localization.h"
-#include "services/TimeFormatting.h"
-
 
 #include <algorithm>
 #include <cmath>
@@ -34,7 +32,66 @@ double streamSeconds(const AVStream *stream)
     return double(stream->duration) * av_q2d(stream->time_base);
 }
 
+// "00:00:20.000000000", the end of a Matroska track as its muxer tags it
+// (some muxers add a language to the key); nothing when absent or odd.
+std::optional<double> taggedEnd(const AVStream *stream)
+{
+    const AVDictionaryEntry *entry = nullptr;
+    while ((entry = av_dict_get(stream->metadata, "DURATION", entry, AV_DICT_IGNORE_SUFFIX))) {
+        const QStringList parts = QString::fromUtf8(entry->value).split(QLatin1Char(':'));
+        if (parts.size() != 3)
+            continue;
+        bool hoursOk = false;
+        bool minutesOk = false;
+        bool secondsOk = false;
+        const double seconds = parts[0].toInt(&hoursOk) * 3600.0 + parts[1].toInt(&minutesOk) * 60.0
+                               + parts[2].toDouble(&secondsOk);
+        if (hoursOk && minutesOk && secondsOk && std::isfinite(seconds) && seconds > 0)
+            return seconds;
+    }
+    return std::nullopt;
+}
+
+// Where the stream lies on the file's timeline, when the file tells.
+std::optional<Interval> streamTime(const AVFormatContext *context, const AVStream *stream)
+{
+    double start = 0;
+    if (stream->start_time != AV_NOPTS_VALUE)
+        start = double(stream->start_time) * av_q2d(stream->time_base);
+    if (!std::isfinite(start))
+        return std::nullopt;
+    if (std::strcmp(context->iformat->name, "matroska,webm") == 0) {
+        // The stream search gives every Matroska track the file's length;
+        // only the tag knows the track's own.
+        if (const std::optional<double> end = taggedEnd(stream); end && *end > start)
+            return Interval{start, *end};
+        return std::nullopt;
+    }
+    const double length = streamSeconds(stream);
+    if (!(length > 0) || !std::isfinite(length))
+        return std::nullopt;
+    return Interval{start, start + length};
+}
+
+QString twoDigits(qint64 value)
+{
+    return QString::asprintf("%02lld", value);
+}
+
 } // namespace
+
+QString lengthText(double seconds)
+{
+    if (!std::isfinite(seconds) || seconds < 0)
+        return QStringLiteral("--:--.-");
+    const qint64 tenths = std::llround(seconds * 10);
+    const qint64 whole = tenths / 10;
+    QString text = twoDigits((whole / 60) % 60) + QLatin1Char(':') + twoDigits(whole % 60) + QLatin1Char('.')
+                   + QString::number(tenths % 10);
+    if (whole >= 3600)
+        text.prepend(QString::number(whole / 3600) + QLatin1Char(':'));
+    return text;
+}
 
 std::optional<Shape> read(const QString &absolutePath)
 {
@@ -86,7 +143,11 @@ std::optional<Shape> read(const QString &absolutePath)
             shape.hasAudio = true;
             shape.audioStreams << int(i);
             longestStream = std::max(longestStream, streamSeconds(stream));
+        } else if (type != AVMEDIA_TYPE_SUBTITLE) {
+            continue;
         }
+        if (const std::optional<Interval> time = streamTime(context.get(), stream))
+            shape.streamTimes.insert(int(i), *time);
     }
     if (context->duration != AV_NOPTS_VALUE && context->duration > 0)
         shape.duration = double(context->duration) / AV_TIME_BASE;
@@ -97,7 +158,7 @@ std::optional<Shape> read(const QString &absolutePath)
     return shape;
 }
 
-Shape expectedFrom(const std::optional<Shape> &source, const QList<int> &keptStreams, std::optional<double> seconds)
+Shape expectedFrom(const std::optional<Shape> &source, const QList<int> &keptStreams, std::optional<Interval> trim)
 {
     Shape expected;
     if (!source)
@@ -110,9 +171,49 @@ Shape expectedFrom(const std::optional<Shape> &source, const QList<int> &keptStr
     };
     expected.hasVideo = kept(source->videoStreams);
     expected.hasAudio = kept(source->audioStreams);
-    expected.duration = source->duration;
-    if (seconds && *seconds > 0)
-        expected.duration = source->duration > 0 ? std::min(*seconds, source->duration) : *seconds;
+
+    // The output runs from the earliest kept picture or sound to the end
+    // of the last kept stream; a stream whose own length is unknown is
+    // taken to last as long as the file. (A subtitle's first cue says
+    // nothing about where the output starts.)
+    QList<int> streams = keptStreams;
+    if (streams.isEmpty())
+        streams = source->videoStreams + source->audioStreams + source->streamTimes.keys();
+    std::optional<double> start;
+    std::optional<double> end;
+    for (int index : streams) {
+        const bool media = source->videoStreams.contains(index) || source->audioStreams.contains(index);
+        const auto time = source->streamTimes.constFind(index);
+        if (time == source->streamTimes.constEnd()) {
+            if (!media || !(source->duration > 0))
+                continue;
+            start = std::min(start.value_or(0.0), 0.0);
+            end = std::max(end.value_or(0.0), source->duration);
+            continue;
+        }
+        if (media)
+            start = std::min(start.value_or(time->start), time->start);
+        end = std::max(end.value_or(time->end), time->end);
+    }
+    if (!end) {
+        // Nothing known of what is kept: the file's length, else the trim's.
+        if (source->duration > 0) {
+            start = 0;
+            end = source->duration;
+        } else if (trim) {
+            start = trim->start;
+            end = trim->end;
+        } else {
+            return expected;
+        }
+    }
+    double from = start.value_or(0.0);
+    double to = *end;
+    if (trim && trim->end > trim->start) {
+        from = std::max(from, trim->start);
+        to = std::min(to, trim->end);
+    }
+    expected.duration = std::max(0.0, to - from);
     return expected;
 }
 
@@ -139,8 +240,7 @@ std::optional<QString> mismatch(const Shape &expected, const QString &outputPath
     if (expected.duration > 0 && written->duration > 0
         && expected.duration - written->duration > tolerance(expected.duration)) {
         return localizedFormat("输出只有 %1$@，应为 %2$@：源文件可能不完整或读取中断",
-                               {formatDuration(written->duration),
-                                formatDuration(expected.duration)});
+                               {lengthText(written->duration), lengthText(expected.duration)});
     }
     return std::nullopt;
 }

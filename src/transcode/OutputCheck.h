@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -10,6 +11,13 @@
 // keyframe) or for a source that ended early (truncated while read).
 namespace OutputCheck {
 
+// Seconds on a file's timeline.
+struct Interval {
+    double start = 0;
+    double end = 0;
+    bool operator==(const Interval &) const = default;
+};
+
 struct Shape {
     bool hasVideo = false; // a picture stream that is not cover art
     bool hasAudio = false;
@@ -17,12 +25,18 @@ struct Shape {
     QList<int> videoStreams; // their indices in the file
     QList<int> audioStreams;
     QList<int> hevcVideoStreams; // the picture streams coded in HEVC
+    // Where each picture, sound and subtitle stream starts and ends, for
+    // the streams whose own length the file tells (a sound track may stop
+    // before the picture, a subtitle track run past both).
+    QHash<int, Interval> streamTimes;
 };
 
 // What a run that keeps these streams of `source` (all when empty), over
-// `seconds` (the whole source when nothing), should write.
+// `trim` (the whole source when nothing), should write: its length is what
+// the kept streams themselves hold inside the trim, so a file whose sound
+// is shorter than its picture is not taken for a truncated one.
 Shape expectedFrom(const std::optional<Shape> &source, const QList<int> &keptStreams,
-                   std::optional<double> seconds);
+                   std::optional<Interval> trim);
 
 // The file's streams and duration read in-process; nothing when it cannot
 // be read as media.
@@ -30,6 +44,10 @@ std::optional<Shape> read(const QString &absolutePath);
 
 // How far a duration may miss: 2 % or a few frames, whichever is more.
 double tolerance(double expectedSeconds);
+
+// "00:27.9", "1:02:03.4": precise enough that two lengths further apart
+// than the tolerance never read alike.
+QString lengthText(double seconds);
 
 // Nothing when `output` holds what `expected` asks (streams it should have,
 // not shorter than the expected duration by more than the tolerance, when

@@ -1,8 +1,15 @@
 #include "transcode/OutputLocations.h"
 
+#include "services/Localization.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QTextBoundaryFinder>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
 
 #include <sys/stat.h>
 
@@ -73,6 +80,52 @@ QString lowerExtension(const QString &path)
     const QString name = QFileInfo(path).fileName();
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     return dot < 0 ? QString() : name.mid(dot + 1).toLower();
+}
+
+QString cutToBytes(const QString &text, qsizetype maximumBytes)
+{
+    if (text.toUtf8().size() <= maximumBytes)
+        return text;
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
+    qsizetype kept = 0;
+    qsizetype bytes = 0;
+    for (qsizetype at = characters.toNextBoundary(); at > 0; at = characters.toNextBoundary()) {
+        bytes += QStringView(text).mid(kept, at - kept).toUtf8().size();
+        if (bytes > maximumBytes)
+            break;
+        kept = at;
+    }
+    return text.left(kept);
+}
+
+QString fileSystemReason(int error)
+{
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+        return localized("磁盘空间不足");
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return localized("没有写入目标文件夹的权限");
+    case ENAMETOOLONG:
+        return localized("文件名太长");
+    case ENOENT:
+    case ENOTDIR:
+        return localized("目标文件夹不存在");
+    default:
+        return QString::fromLocal8Bit(std::strerror(error));
+    }
+}
+
+std::optional<QString> fittedFileName(const QString &stem, const QString &tail)
+{
+    const QString stemKept = cutToBytes(stem, NAME_MAX - tail.toUtf8().size());
+    if (stemKept.isEmpty() && !stem.isEmpty())
+        return std::nullopt;
+    if ((stemKept + tail).toUtf8().size() > NAME_MAX)
+        return std::nullopt;
+    return stemKept + tail;
 }
 
 } // namespace OutputLocations

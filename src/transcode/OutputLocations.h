@@ -29,4 +29,20 @@ std::optional<QString> muxerForExtension(const QString &extension);
 // The lower-cased text after the last dot of the last path component.
 QString lowerExtension(const QString &path);
 
+// The longest start of `text` whose UTF-8 form fits in `maximumBytes`,
+// cut between whole characters (a letter with its accents, an emoji
+// sequence), never inside one.
+QString cutToBytes(const QString &text, qsizetype maximumBytes);
+
+// The user-facing reason for an errno met while making or moving an
+// output file.
+QString fileSystemReason(int error);
+
+// `stem` + `tail` as one file name the file system takes (NAME_MAX bytes):
+// names made from a source's name ("-compressed", "-2", a longer
+// extension) can outgrow the limit the source's name kept to, so the stem
+// is shortened from its end by whole characters. Nothing when not even one
+// character of the stem fits beside the tail.
+std::optional<QString> fittedFileName(const QString &stem, const QString &tail);
+
 } // namespace OutputLocations

@@ -3,6 +3,7 @@
 #include "services/KlemvoLogger.h"
 #include "services/Localization.h"
 #include "transcode/OutputLocations.h"
+#include "transcode/PinnedOutputFolders.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,44 +25,6 @@
 namespace {
 
 const QString partialSuffix = QStringLiteral(".partial");
-
-// The longest prefix of `name` whose UTF-8 form fits in `maximumBytes`,
-// never splitting a character.
-QString cutToBytes(const QString &name, qsizetype maximumBytes)
-{
-    QString kept;
-    qsizetype bytes = 0;
-    for (qsizetype at = 0; at < name.size();) {
-        const qsizetype units = name.at(at).isHighSurrogate() && at + 1 < name.size() ? 2 : 1;
-        const qsizetype size = name.mid(at, units).toUtf8().size();
-        if (bytes + size > maximumBytes)
-            break;
-        kept += name.mid(at, units);
-        bytes += size;
-        at += units;
-    }
-    return kept;
-}
-
-QString reasonFor(int error)
-{
-    switch (error) {
-    case ENOSPC:
-    case EDQUOT:
-        return localized("磁盘空间不足");
-    case EACCES:
-    case EPERM:
-    case EROFS:
-        return localized("没有写入目标文件夹的权限");
-    case ENAMETOOLONG:
-        return localized("文件名太长");
-    case ENOENT:
-    case ENOTDIR:
-        return localized("目标文件夹不存在");
-    default:
-        return QString::fromLocal8Bit(std::strerror(error));
-    }
-}
 
 bool processIsAlive(qint64 pid)
 {
@@ -85,10 +48,11 @@ PartialOutputFile::PartialOutputFile(QString destinationPath)
     const QString token = QString::number(QRandomGenerator::global()->generate64(), 16).rightJustified(16, QLatin1Char('0'));
     // NAME_MAX counts bytes: "." + name + "." + token + ".partial".
     const qsizetype room = NAME_MAX - 2 - token.size() - partialSuffix.size();
-    const QString name = cutToBytes(destination.fileName(), room);
+    const QString name = OutputLocations::cutToBytes(destination.fileName(), room);
     partialPath_ = destination.absolutePath() + QLatin1Char('/') + QLatin1Char('.') + name + QLatin1Char('.') + token
                    + partialSuffix;
     muxer_ = OutputLocations::muxerForExtension(OutputLocations::lowerExtension(destinationPath_));
+    folderFd_ = ::open(QFile::encodeName(destination.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 
     const QString folder = journalFolder();
     if (QDir().mkpath(folder)) {
@@ -104,6 +68,20 @@ PartialOutputFile::~PartialOutputFile()
 {
     if (!settled_)
         discard();
+    if (folderFd_ >= 0)
+        ::close(folderFd_);
+}
+
+std::optional<QString> PartialOutputFile::folderReplaced() const
+{
+    const std::optional<PinnedOutputFolders::Identity> opened = PinnedOutputFolders::identityOf(folderFd_);
+    if (!opened)
+        return std::nullopt; // no folder at all: the file calls say why
+    const std::optional<PinnedOutputFolders::Identity> pinned = PinnedOutputFolders::find(destinationPath_);
+    if (PinnedOutputFolders::identityAt(QFileInfo(destinationPath_).absolutePath()) == opened
+        && (!pinned || pinned == opened))
+        return std::nullopt;
+    return localized("目标文件夹在处理期间被移走或替换，输出没有写入");
 }
 
 void PartialOutputFile::forget()
@@ -126,10 +104,12 @@ std::optional<QString> PartialOutputFile::checkWritable() const
 {
     const QString destinationName = QFileInfo(destinationPath_).fileName();
     if (QFile::encodeName(destinationName).size() > NAME_MAX)
-        return reasonFor(ENAMETOOLONG);
+        return OutputLocations::fileSystemReason(ENAMETOOLONG);
+    if (const std::optional<QString> replaced = folderReplaced())
+        return replaced;
     const int fd = ::open(QFile::encodeName(partialPath_).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
-        return reasonFor(errno);
+        return OutputLocations::fileSystemReason(errno);
     ::close(fd);
     ::unlink(QFile::encodeName(partialPath_).constData());
     return std::nullopt;
@@ -137,26 +117,41 @@ std::optional<QString> PartialOutputFile::checkWritable() const
 
 std::optional<QString> PartialOutputFile::commit()
 {
+    if (const std::optional<QString> replaced = folderReplaced()) {
+        discard();
+        return replaced;
+    }
     // rename(2) replaces the destination atomically; QFile::rename would
-    // refuse to replace it.
-    if (std::rename(QFile::encodeName(partialPath_).constData(),
-                    QFile::encodeName(destinationPath_).constData())
-        == 0) {
+    // refuse to replace it. Within the folder opened at the start: a partial
+    // that went elsewhere through a swapped link is not found there.
+    const QByteArray partialName = QFile::encodeName(QFileInfo(partialPath_).fileName());
+    const QByteArray destinationName = QFile::encodeName(QFileInfo(destinationPath_).fileName());
+    const int renamed = folderFd_ >= 0
+                            ? ::renameat(folderFd_, partialName.constData(), folderFd_, destinationName.constData())
+                            : std::rename(QFile::encodeName(partialPath_).constData(),
+                                          QFile::encodeName(destinationPath_).constData());
+    if (renamed == 0) {
         forget();
         return std::nullopt;
     }
-    const QString reason = reasonFor(errno);
+    const QString reason = OutputLocations::fileSystemReason(errno);
     discard();
     return reason;
 }
 
 void PartialOutputFile::discard()
 {
+    // In the folder opened at the start, and wherever the path leads now
+    // (a partial written through a swapped link): either is our own file.
+    const QByteArray name = QFile::encodeName(QFileInfo(partialPath_).fileName());
     struct stat info {};
-    if (::lstat(QFile::encodeName(partialPath_).constData(), &info) == 0) {
-        QFile::remove(partialPath_);
+    bool removed = false;
+    if (folderFd_ >= 0 && ::fstatat(folderFd_, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0)
+        removed = ::unlinkat(folderFd_, name.constData(), 0) == 0;
+    if (::lstat(QFile::encodeName(partialPath_).constData(), &info) == 0)
+        removed = QFile::remove(partialPath_) || removed;
+    if (removed)
         KlemvoLogger::process().log(KlemvoLogger::Level::info, QStringLiteral("已删除半成品：") + partialPath_);
-    }
     forget();
 }
 

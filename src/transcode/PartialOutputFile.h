@@ -10,6 +10,11 @@
 // deletes a file that already stood at the destination. The format is
 // named explicitly because the partial name has no telling extension.
 //
+// The destination's folder is opened when the run begins and the commit
+// renames within that directory; a folder that no longer is the one the path
+// names (moved, or a link swapped in) gets nothing, nor one other than the
+// folder the destination was pinned to (PinnedOutputFolders).
+//
 // Every partial in flight is noted in a small journal (one entry file per
 // partial under the private cache folder), so the partials of a run that
 // died with the process are found and removed at the next start.
@@ -36,11 +41,14 @@ public:
 
     // Before any work: whether both the partial and the destination names
     // can be made in the destination's folder (creates and removes the
-    // partial once). Nothing when they can; otherwise the user-facing reason.
+    // partial once), and that folder is still the one meant. Nothing when
+    // they can; otherwise the user-facing reason.
     std::optional<QString> checkWritable() const;
 
-    // Moves the finished partial file over the destination in one step.
-    // Returns the system's reason when that fails (the partial is then discarded).
+    // Moves the finished partial file over the destination in one step,
+    // within the folder opened at the start. Returns the reason when that
+    // fails or the folder is no longer the one meant (the partial is then
+    // discarded).
     std::optional<QString> commit();
     // Deletes whatever the run left: a partial was never a usable file, and
     // moving it to a Trash on a full disk would free nothing. A file already
@@ -55,10 +63,14 @@ public:
 
 private:
     void forget();
+    // The reason when the folder opened at the start is not (or no longer)
+    // the one the destination's path names or was pinned to.
+    std::optional<QString> folderReplaced() const;
 
     QString destinationPath_;
     QString partialPath_;
     QString journalEntry_;
     std::optional<QString> muxer_;
+    int folderFd_ = -1;
     bool settled_ = false;
 };

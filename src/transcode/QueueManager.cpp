@@ -497,11 +497,13 @@ void QueueManager::runJob(const JobPointer &job)
     work.then(this, [this, id](QFuture<TranscodeResult> done) {
         std::optional<QueueJobError> error;
         QString removedPartialPath;
+        QString notice;
         try {
             const TranscodeResult result = done.result();
             if (result.failure)
                 error = QueueJobError::fromFailure(*result.failure);
             removedPartialPath = result.removedPartialPath;
+            notice = result.notice;
         } catch (...) {
             error = QueueJobError::fromException(std::current_exception());
         }
@@ -509,8 +511,8 @@ void QueueManager::runJob(const JobPointer &job)
         // end it on the spot): the caller first returns, then the job ends.
         QMetaObject::invokeMethod(
             this,
-            [this, id, error, removedPartialPath] {
-                finish(id, error, removedPartialPath);
+            [this, id, error, removedPartialPath, notice] {
+                finish(id, error, removedPartialPath, notice);
                 runLoopStep();
             },
             Qt::QueuedConnection);
@@ -591,7 +593,7 @@ void QueueManager::applyProgress(const QUuid &id, double seconds, std::optional<
 }
 
 void QueueManager::finish(const QUuid &id, const std::optional<QueueJobError> &error,
-                          const QString &removedPartialPath)
+                          const QString &removedPartialPath, const QString &notice)
 {
     if (const JobPointer target = job(id)) {
         const QString source = pathText(target->sourceItem().url);
@@ -615,11 +617,12 @@ void QueueManager::finish(const QUuid &id, const std::optional<QueueJobError> &e
             setUnseenFinishedCount(unseenFinishedCount_ + 1);
         } else {
             const std::optional<qint64> size = fileSize(target->destinationURL());
-            target->setStatus(TranscodeJobStatus::succeeded(target->destinationURL(), size));
-            log(KlemvoLogger::Level::note,
+            target->setStatus(TranscodeJobStatus::succeeded(target->destinationURL(), size, notice));
+            log(notice.isEmpty() ? KlemvoLogger::Level::note : KlemvoLogger::Level::warn,
                 QStringLiteral("job ") + target->shortID() + QStringLiteral(" 成功：") + destination
                     + QStringLiteral("，")
-                    + (size ? QString::number(*size) + QStringLiteral(" 字节") : QStringLiteral("读不到体积")));
+                    + (size ? QString::number(*size) + QStringLiteral(" 字节") : QStringLiteral("读不到体积"))
+                    + (notice.isEmpty() ? QString() : QStringLiteral("；") + notice));
             setUnseenFinishedCount(unseenFinishedCount_ + 1);
         }
         if (jobFinishedHandler_)

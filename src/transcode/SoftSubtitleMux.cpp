@@ -52,7 +52,11 @@ TranscodeResult FFmpegTranscodeEngine::runMuxSoftSubtitles(const QUrl &source, c
 
     const QString sourcePath = OutputLocations::standardizedPath(source);
     const QString destinationPath = OutputLocations::standardizedPath(destination);
-    const OutputCheck::Shape expected = OutputCheck::expectedFrom(OutputCheck::read(sourcePath), {}, std::nullopt);
+    // The source's own subtitle tracks are dropped; only picture and sound
+    // set the length.
+    const std::optional<OutputCheck::Shape> shape = OutputCheck::read(sourcePath);
+    const OutputCheck::Shape expected = OutputCheck::expectedFrom(
+        shape, shape ? shape->videoStreams + shape->audioStreams : QList<int>{}, std::nullopt);
     PartialOutputFile partial(destinationPath);
     const QStringList arguments =
         softSubtitleArguments(sourcePath, subtitlePath, partial.outputArguments(), container,

@@ -3,6 +3,7 @@
 #include "transcode/CompositionFilterGraph.h"
 #include "transcode/SubtitleBurnError.h"
 #include "transcode/SubtitleFontResolver.h"
+#include "subtitles/TextUnits.h"
 
 #include <QPaintDevice>
 #include <QTextLayout>
@@ -278,12 +279,21 @@ StyledText styledText(const QString &text)
     qsizetype at = 0;
     while (at < text.size()) {
         const QChar c = text.at(at);
-        if (c == u'{' && at + 1 < text.size() && text.at(at + 1) == u'\\') {
-            const qsizetype close = text.indexOf(u'}', at);
-            if (close > at) {
-                at = close + 1;
-                continue;
+        if (const qsizetype block = TextUnits::overrideBlockLength(text, at)) {
+            at += block;
+            // The words around a dropped block read as they would without
+            // it: no doubled space, no space left at a line's start or end.
+            const bool lineStart = result.text.isEmpty() || result.text.back() == u'\n';
+            const bool afterSpace = !result.text.isEmpty() && result.text.back() == u' ';
+            if (lineStart || afterSpace) {
+                while (at < text.size() && text.at(at) == u' ')
+                    ++at;
             }
+            const bool lineEnd = at == text.size() || text.at(at) == u'\n';
+            // A space inside a run already recorded stays: the run counts it.
+            if (lineEnd && afterSpace && result.text.size() - 1 >= runStart)
+                result.text.chop(1);
+            continue;
         }
         if (c == u'<') {
             const qsizetype close = text.indexOf(u'>', at);

@@ -20,6 +20,8 @@ struct TranscodeJobStatus {
     struct Succeeded {
         QUrl destination;
         std::optional<qint64> fileSize;
+        // What the user should know of the result; empty when nothing.
+        QString notice;
     };
     struct Failed {
         QString message;
@@ -34,9 +36,9 @@ struct TranscodeJobStatus {
         return {Running{progress, speedFactor}};
     }
     static TranscodeJobStatus paused(double progress) { return {Paused{progress}}; }
-    static TranscodeJobStatus succeeded(QUrl destination, std::optional<qint64> fileSize)
+    static TranscodeJobStatus succeeded(QUrl destination, std::optional<qint64> fileSize, QString notice = {})
     {
-        return {Succeeded{std::move(destination), fileSize}};
+        return {Succeeded{std::move(destination), fileSize, std::move(notice)}};
     }
     static TranscodeJobStatus failed(QString message) { return {Failed{std::move(message)}}; }
     static TranscodeJobStatus cancelled() { return {Cancelled{}}; }

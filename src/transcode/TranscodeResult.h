@@ -30,8 +30,11 @@ struct TranscodeResult {
     std::optional<TranscodeFailure> failure;
     // The hidden partial output a failed or cancelled run deleted.
     QString removedPartialPath;
+    // What the user should know of a success (a compression far above its
+    // target); empty when nothing.
+    QString notice;
 
     bool succeeded() const { return !failure.has_value(); }
     static TranscodeResult success() { return {}; }
-    static TranscodeResult failed(TranscodeFailure failure) { return {std::move(failure), {}}; }
+    static TranscodeResult failed(TranscodeFailure failure) { return {std::move(failure), {}, {}}; }
 };

@@ -2,7 +2,41 @@
 
 #include "services/Localization.h"
 
+#include <QDBusConnection>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+
 #include <qt6keychain/keychain.h>
+
+namespace {
+
+using Attributes = QMap<QString, QString>;
+
+// Whether the Secret Service holds a locked item under `key`. QtKeychain
+// reads a locked item as a missing one: libsecret takes an unlock prompt
+// that was dismissed, or could not be shown, for "nothing found". The
+// service's own search lists locked items apart from the others.
+void askWhetherLocked(const QString &key, std::function<void(bool locked)> answer)
+{
+    static const QMetaType registered = qDBusRegisterMetaType<Attributes>();
+    Q_UNUSED(registered);
+    QDBusMessage search = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.secrets"), QStringLiteral("/org/freedesktop/secrets"),
+        QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("SearchItems"));
+    search << QVariant::fromValue(Attributes{{QStringLiteral("server"), KeyringCredentialStore::serviceName},
+                                             {QStringLiteral("user"), key}});
+    auto *watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(search));
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+                     [answer = std::move(answer)](QDBusPendingCallWatcher *finished) {
+                         finished->deleteLater();
+                         const QDBusPendingReply<QList<QDBusObjectPath>, QList<QDBusObjectPath>> reply = *finished;
+                         answer(!reply.isError() && !reply.argumentAt<1>().isEmpty());
+                     });
+}
+
+} // namespace
 
 const QString KeyringCredentialStore::serviceName = QStringLiteral("com.klemvo.translation");
 
@@ -12,12 +46,26 @@ void KeyringCredentialStore::loadTranslationCredentials(TranslationProviderID pr
     auto *job = new QKeychain::ReadPasswordJob(serviceName);
     job->setAutoDelete(true);
     job->setInsecureFallback(false);
-    job->setKey(rawValue(provider));
+    const QString key = rawValue(provider);
+    job->setKey(key);
     QObject::connect(job, &QKeychain::Job::finished, job,
-                     [completion = std::move(completion)](QKeychain::Job *finished) {
-                         // No item, a locked or absent keyring: all read as no record.
+                     [key, completion = std::move(completion)](QKeychain::Job *finished) {
+                         // Only a missing item means no key: a locked keyring or
+                         // none on the bus would otherwise send the user to type
+                         // a key that is already stored.
+                         if (finished->error() == QKeychain::EntryNotFound) {
+                             askWhetherLocked(key, [completion](bool locked) {
+                                 if (locked)
+                                     completion(TranslationCredentialsLoad::failed(
+                                         localized("系统钥匙环已锁定，读不到已保存的 API Key：请先解锁钥匙环再试")));
+                                 else
+                                     completion(std::nullopt);
+                             });
+                             return;
+                         }
                          if (finished->error() != QKeychain::NoError) {
-                             completion(std::nullopt);
+                             completion(TranslationCredentialsLoad::failed(localizedFormat(
+                                 "没能从系统钥匙环读取 API Key：%1$@", {finished->errorString()})));
                              return;
                          }
                          auto *read = static_cast<QKeychain::ReadPasswordJob *>(finished);

@@ -7,8 +7,9 @@
 // Credentials in the desktop keyring (Secret Service): one item per provider
 // under the service "com.klemvo.translation", the provider's raw value as its
 // key and the JSON record as its secret. There is no fallback to a file: a
-// save the keyring refuses is reported, never written elsewhere. Nothing is
-// kept in memory.
+// save the keyring refuses is reported, never written elsewhere, and a
+// keyring that cannot be read is reported, never taken for a missing key.
+// Nothing is kept in memory.
 class KeyringCredentialStore final : public TranslationCredentialStoring {
 public:
     static const QString serviceName;

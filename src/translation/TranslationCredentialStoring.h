@@ -7,6 +7,33 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
+
+// What a load found: the stored record, nothing stored, or a store that
+// could not be read at all (a locked keyring, no keyring service), which
+// is not the same as no key and must not be reported as one.
+class TranslationCredentialsLoad {
+public:
+    TranslationCredentialsLoad(std::nullopt_t) {}
+    TranslationCredentialsLoad(TranslationCredentials record) : record_(std::move(record)) {}
+    TranslationCredentialsLoad(std::optional<TranslationCredentials> record) : record_(std::move(record)) {}
+    static TranslationCredentialsLoad failed(QString reason)
+    {
+        TranslationCredentialsLoad load(std::nullopt);
+        load.failure_ = std::move(reason);
+        return load;
+    }
+
+    // Nothing when no record is stored, the stored one cannot be read, or
+    // the store failed.
+    const std::optional<TranslationCredentials> &record() const { return record_; }
+    // Why the store could not be read, for the user.
+    const std::optional<QString> &failure() const { return failure_; }
+
+private:
+    std::optional<TranslationCredentials> record_;
+    std::optional<QString> failure_;
+};
 
 // Where a provider's credentials are kept: one record per provider. The
 // application's store is the keyring, whose calls are asynchronous; tests
@@ -14,8 +41,7 @@
 // the call returns.
 class TranslationCredentialStoring {
 public:
-    // Nothing when no record is stored or the stored one cannot be read.
-    using LoadCompletion = std::function<void(std::optional<TranslationCredentials>)>;
+    using LoadCompletion = std::function<void(TranslationCredentialsLoad)>;
     // Nothing on success; otherwise why the record could not be saved, for
     // the user. A failed save leaves the previous record in place.
     using SaveCompletion = std::function<void(std::optional<QString> failure)>;

@@ -40,6 +40,15 @@ QString transportFailureMessage(QNetworkReply::NetworkError error, bool timedOut
     }
 }
 
+// Scheme, host and port, with the scheme's own port filled in.
+bool sameOrigin(const QUrl &a, const QUrl &b)
+{
+    const QString scheme = a.scheme().toLower();
+    const int defaultPort = scheme == QStringLiteral("https") ? 443 : 80;
+    return scheme == b.scheme().toLower() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0
+        && a.port(defaultPort) == b.port(defaultPort);
+}
+
 // Shared between the reply's handler and the abort handle.
 struct PendingRequest {
     QPointer<QNetworkReply> reply;
@@ -101,11 +110,37 @@ TranslationAbort TranslationHttpClient::send(QNetworkRequest request, const QByt
                                              TranslationHttpCompletion completion)
 {
     request.setTransferTimeout(int(transferTimeout_.count()));
-    const QString host = request.url().host();
+    // Every request carries a key or a signature, in its headers or its
+    // address; Qt would resend the headers to wherever a redirect points.
+    // Only a move within the same origin is followed, and that can never
+    // lower https to http.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+    const QUrl origin = request.url();
+    const QString host = origin.host();
     auto pending = std::make_shared<PendingRequest>();
     pending->completion = std::move(completion);
     QNetworkReply *reply = body ? manager_->post(request, *body) : manager_->get(request);
     pending->reply = reply;
+
+    QObject::connect(reply, &QNetworkReply::redirected, reply, [pending, origin, host](const QUrl &target) {
+        QNetworkReply *redirected = pending->reply;
+        if (!redirected || pending->done)
+            return;
+        if (sameOrigin(origin, target)) {
+            Q_EMIT redirected->redirectAllowed();
+            return;
+        }
+        pending->done = true;
+        TranslationHttpCompletion complete = std::move(pending->completion);
+        redirected->abort();
+        // The other origin is named so the user can tell a moved service
+        // from a hostile one; the address's path and query are not.
+        const QString otherOrigin =
+            target.adjusted(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment)
+                .toString();
+        complete(TranslationError::server(
+            -1, localizedFormat("%1$@ 要把请求转到另一个服务器（%2$@），为保护 API Key 已拒绝", {host, otherOrigin})));
+    });
 
     // Qt reports a transfer time-out as a cancelled operation; only our own
     // abort sets `done` first, so a cancellation seen here is the time-out.

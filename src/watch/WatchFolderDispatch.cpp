@@ -4,9 +4,12 @@
 #include "watch/WatchFolderManager.h"
 
 #include "media/MediaItem.h"
+#include "media/MediaProbe.h"
 #include "media/ProbeErrorText.h"
 #include "services/Localization.h"
 #include "transcode/CompressionEstimator.h"
+#include "transcode/OutputLocations.h"
+#include "transcode/PinnedOutputFolders.h"
 #include "transcode/QueueManager.h"
 #include "transcode/StreamCopyCheck.h"
 #include "transcode/TranscodeEngine.h"
@@ -19,6 +22,8 @@
 #include <QFileInfo>
 #include <QFuture>
 #include <QtConcurrent>
+
+#include <cerrno>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -41,17 +46,24 @@ void WatchFolderManager::beginProcessing(const QString &path, qint64 size, const
     const QUrl url = QUrl::fromLocalFile(path);
     QtConcurrent::run([probe, fallback, url] {
         ProbeOutcome outcome;
+        std::exception_ptr failure;
         try {
             outcome.metadata = probe(url);
             return outcome;
         } catch (...) {
-            // The first probe's reason is never shown; the fallback decides.
+            // The first probe's reason is shown only when no fallback may
+            // follow it; otherwise the fallback decides.
+            failure = std::current_exception();
         }
-        try {
-            outcome.metadata = fallback(url);
-        } catch (...) {
-            outcome.error = probeErrorDescription(std::current_exception());
+        if (MediaProbe::fallbackMayFollow(failure)) {
+            try {
+                outcome.metadata = fallback(url);
+                return outcome;
+            } catch (...) {
+                failure = std::current_exception();
+            }
         }
+        outcome.error = probeErrorDescription(failure);
         return outcome;
     }).then(this, [this, path, key, generation](const ProbeOutcome &outcome) {
         // The workspace changed while the probe ran: the file belongs to
@@ -102,9 +114,12 @@ void WatchFolderManager::enqueueStableFile(const QString &path, const QString &k
         bitrate = estimate.targetVideoBitrateKbps;
     }
 
-    const std::optional<QString> output = makeOutputPath(path, preset);
+    QString outputFailure;
+    const std::optional<QString> output = makeOutputPath(path, preset, &outputFailure);
     if (!output) {
-        failProcessing(key, filename, localized("无法在「已压缩」里创建文件（可能是没有写权限）"));
+        failProcessing(key, filename,
+                       outputFailure.isEmpty() ? localized("无法在「已压缩」里创建文件（可能是没有写权限）")
+                                               : localizedFormat("无法在「已压缩」里创建文件：%1$@", {outputFailure}));
         return;
     }
     if (QDir::cleanPath(*output) == QDir::cleanPath(path)) {
@@ -141,7 +156,8 @@ void WatchFolderManager::enqueueStableFile(const QString &path, const QString &k
     }
 }
 
-std::optional<QString> WatchFolderManager::makeOutputPath(const QString &sourcePath, const WatchAction &action)
+std::optional<QString> WatchFolderManager::makeOutputPath(const QString &sourcePath, const WatchAction &action,
+                                                          QString *failure)
 {
     if (!outputPath_ || !inboxPath_)
         return std::nullopt;
@@ -160,27 +176,45 @@ std::optional<QString> WatchFolderManager::makeOutputPath(const QString &sourceP
         folderPath = QDir(folderPath).filePath(component);
 
     const QString suffix = action.isRemux() ? QStringLiteral("-tessel") : QStringLiteral("-compressed");
-    const QString base = baseName(sourcePath) + suffix;
     const QString extension = action.container();
+    int error = 0;
     for (int n = 1; n <= 99; ++n) {
-        const QString name =
-            (n == 1 ? base : base + QLatin1Char(' ') + QString::number(n)) + QLatin1Char('.') + extension;
-        const int fd = WatchPathRules::createExclusivelyAt(folder.get(), name);
-        if (fd < 0)
+        // The suffix, number and extension can take a name that fit as
+        // the source's past the limit: the source's part gives way.
+        const std::optional<QString> name = OutputLocations::fittedFileName(
+            baseName(sourcePath),
+            suffix + (n == 1 ? QString() : QLatin1Char(' ') + QString::number(n)) + QLatin1Char('.') + extension);
+        if (!name) {
+            error = ENAMETOOLONG;
+            break;
+        }
+        const int fd = WatchPathRules::createExclusivelyAt(folder.get(), *name);
+        if (fd < 0) {
+            error = errno;
+            if (error != EEXIST)
+                break;
             continue;
+        }
         struct stat info {};
         const bool known = ::fstat(fd, &info) == 0;
         ::close(fd);
-        const QString path = QDir(folderPath).filePath(name);
+        const QString path = QDir(folderPath).filePath(*name);
         if (known)
             reservations_.insert(path, static_cast<std::uint64_t>(info.st_ino));
+        // The job writes by path: it commits only while the path still
+        // leads to this folder, never through a link swapped in later.
+        if (const std::optional<PinnedOutputFolders::Identity> pinned = PinnedOutputFolders::identityOf(folder.get()))
+            PinnedOutputFolders::pin(path, *pinned);
         return path;
     }
+    if (failure && error != 0 && error != EEXIST)
+        *failure = OutputLocations::fileSystemReason(error);
     return std::nullopt;
 }
 
 void WatchFolderManager::removeUntouchedReservation(const QString &path)
 {
+    PinnedOutputFolders::unpin(path);
     const auto it = reservations_.constFind(path);
     if (it == reservations_.constEnd())
         return;
@@ -224,6 +258,7 @@ void WatchFolderManager::handleJobFinished(const std::shared_ptr<TranscodeJob> &
     const TranscodeJobStatus &status = job->status();
     if (const auto *succeeded = status.as<TranscodeJobStatus::Succeeded>()) {
         reservations_.remove(job->destinationURL().toLocalFile());
+        PinnedOutputFolders::unpin(job->destinationURL().toLocalFile());
         recordSuccess(entry, *succeeded);
         return;
     }
@@ -255,6 +290,7 @@ void WatchFolderManager::handleRetriedJobFinished(const std::shared_ptr<Transcod
     }
     endedJobs_.remove(job->id());
     reservations_.remove(job->destinationURL().toLocalFile());
+    PinnedOutputFolders::unpin(job->destinationURL().toLocalFile());
     forgetFailedKey(entry.key);
     recordSuccess(entry, *status.as<TranscodeJobStatus::Succeeded>());
 }
@@ -264,6 +300,8 @@ void WatchFolderManager::handleRetriedJobFinished(const std::shared_ptr<Transcod
 void WatchFolderManager::recordSuccess(const InFlightJob &entry, const TranscodeJobStatus::Succeeded &succeeded)
 {
     recordProcessedKey(entry.key);
+    if (!succeeded.notice.isEmpty())
+        recordActivity(lastComponent(entry.sourcePath), succeeded.notice, true);
     if (!config_.moveSourceAfterSuccess)
         return;
     if (!succeeded.fileSize || *succeeded.fileSize <= 0 || !QFileInfo::exists(succeeded.destination.toLocalFile()))

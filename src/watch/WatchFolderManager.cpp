@@ -6,6 +6,7 @@
 #include "transcode/QueueManager.h"
 #include "transcode/StreamingSetting.h"
 #include "transcode/TranscodeEngine.h"
+#include "transcode/TranscodeJob.h"
 #include "watch/WatchFileState.h"
 #include "watch/WatchPathRules.h"
 
@@ -16,6 +17,7 @@
 #include <QTimer>
 
 #include <filesystem>
+#include <utility>
 
 
 using watchfile::lastComponent;
@@ -40,7 +42,8 @@ WatchFolderManager::WatchFolderManager(TranscodeEngine &engine, QueueManager &qu
       watcher_(services_.fileSystemType ? services_.fileSystemType : DirectoryWatcher::systemFileSystemType),
       scanTimer_(new QTimer(this)),
       stabilityTimer_(new QTimer(this)),
-      pollingTimer_(new QTimer(this))
+      pollingTimer_(new QTimer(this)),
+      presenceTimer_(new QTimer(this))
 {
     if (!services_.defaults)
         services_.defaults = &UserDefaults::standard();
@@ -61,6 +64,7 @@ WatchFolderManager::WatchFolderManager(TranscodeEngine &engine, QueueManager &qu
     stabilityTimer_->setTimerType(Qt::PreciseTimer);
     connect(stabilityTimer_, &QTimer::timeout, this, &WatchFolderManager::onStabilityTick);
     connect(pollingTimer_, &QTimer::timeout, this, &WatchFolderManager::onPollingTick);
+    connect(presenceTimer_, &QTimer::timeout, this, &WatchFolderManager::onPresenceTick);
 
     statusProvider_ = [] { return localized("未配置工作区"); };
     config_ = WatchFolderConfig::load(*services_.defaults);
@@ -143,6 +147,7 @@ KLEMVO_WATCH_SETTER(setFailedKeys, failedKeys_, QSet<QString>, failedKeysChanged
 KLEMVO_WATCH_SETTER(setScanScheduled, scanScheduled_, bool, scanScheduledChanged)
 KLEMVO_WATCH_SETTER(setStabilityLoopRunning, stabilityLoopRunning_, bool, stabilityLoopRunningChanged)
 KLEMVO_WATCH_SETTER(setPolling, polling_, bool, pollingChanged)
+KLEMVO_WATCH_SETTER(setWorkspaceMissing, workspaceMissing_, bool, workspaceMissingChanged)
 
 #undef KLEMVO_WATCH_SETTER
 #undef COMMA
@@ -339,6 +344,8 @@ void WatchFolderManager::stop()
     setScanScheduled(false);
     pollingTimer_->stop();
     setPolling(false);
+    presenceTimer_->stop();
+    setWorkspaceMissing(false);
     setPending({});
     setActive(false);
 }
@@ -405,7 +412,66 @@ void WatchFolderManager::start()
         const QString inboxName = lastComponent(*inboxPath_);
         setStatusProvider([inboxName] { return localizedFormat("正在监控「%1$@」（含子文件夹）", {inboxName}); });
     }
+    presenceTimer_->start(services_.timing.presenceCheck);
+    for (const QString &path : std::exchange(reservationsToClear_, {}))
+        removeUntouchedReservation(path);
     requestScan();
+}
+
+bool WatchFolderManager::watchedFoldersPresent() const
+{
+    for (const std::optional<QString> *folder : {&workspacePath_, &inboxPath_, &processedPath_, &outputPath_}) {
+        if (!*folder || !WatchPathRules::isExistingDirectory(**folder))
+            return false;
+    }
+    return true;
+}
+
+void WatchFolderManager::onPresenceTick()
+{
+    if (workspaceMissing_) {
+        if (!config_.workspaceBookmark || !resolveWorkspaceBookmark(*config_.workspaceBookmark))
+            return;
+        recordActivity(noFile, localized("工作区可以访问了，重新开始自动处理"), false);
+        start();
+        return;
+    }
+    if (isActive_ && !watchedFoldersPresent())
+        suspendForMissingFolders();
+}
+
+// A folder of the run is gone (deleted, moved away, its disk unplugged).
+// The jobs writing into it or reading from it stop; their files are
+// recorded neither as done nor as failed, so they are converted once the
+// folder is back. The watch then waits for the workspace: each look that
+// finds it starts again (which makes a missing first-level folder anew or
+// says which one is gone).
+void WatchFolderManager::suspendForMissingFolders()
+{
+    const QList<QUuid> jobs = inFlight_.keys();
+    const QString workspaceName =
+        lastComponent(workspacePath_ ? *workspacePath_ : config_.workspaceDisplayPath.value_or(QString()));
+    teardown();
+    for (const QUuid &id : jobs) {
+        if (const std::shared_ptr<TranscodeJob> job = queue_.job(id))
+            reservationsToClear_.append(job->destinationURL().toLocalFile());
+        queue_.cancel(id);
+    }
+    const QString stopped = QString::number(jobs.size());
+    recordActivity(noFile,
+                   jobs.isEmpty() ? localized("监控的文件夹已不存在或无法访问，自动处理已暂停")
+                                  : localizedFormat("监控的文件夹已不存在或无法访问，已停止 %1$@ 个进行中的任务", {stopped}),
+                   true);
+    const bool workspaceGone = !config_.workspaceBookmark || !WorkspaceBookmark::resolve(*config_.workspaceBookmark);
+    if (workspaceGone) {
+        setStatusProvider([workspaceName] {
+            return localizedFormat("工作区「%1$@」已不存在或无法访问，自动处理已暂停；文件夹回来后会自动继续", {workspaceName});
+        });
+    } else {
+        setStatusProvider([] { return localized("监控的文件夹不见了，正在重新检查工作区"); });
+    }
+    setWorkspaceMissing(true);
+    presenceTimer_->start(services_.timing.presenceCheck);
 }
 
 std::optional<QString> WatchFolderManager::resolveWorkspaceBookmark(const QByteArray &bookmark)
@@ -523,6 +589,11 @@ void WatchFolderManager::scanInbox()
 {
     if (!isActive_ || !inboxPath_)
         return;
+    // A deleted inbox reports its end as a change.
+    if (!watchedFoldersPresent()) {
+        suspendForMissingFolders();
+        return;
+    }
     namespace fs = std::filesystem;
     std::error_code error;
     fs::recursive_directory_iterator it(fs::path(QFile::encodeName(*inboxPath_).toStdString()),

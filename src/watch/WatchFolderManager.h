@@ -35,6 +35,10 @@ struct WatchTiming {
     std::chrono::milliseconds stabilityTick{1000};
     int ticksToReady = 8;
     std::chrono::milliseconds giveUpAfter{1800 * 1000};
+    // How often a running watch looks that its folders are still there (a
+    // workspace moved away sends no event), and a missing one whether it
+    // has come back.
+    std::chrono::milliseconds presenceCheck{2000};
 };
 
 // A modification time as stat reports it.
@@ -132,6 +136,8 @@ public:
     bool isScanScheduled() const { return scanScheduled_; }
     bool isStabilityLoopRunning() const { return stabilityLoopRunning_; }
     bool isPolling() const { return polling_; }
+    // The workspace vanished during a run: the watch waits for it to return.
+    bool isWorkspaceMissing() const { return workspaceMissing_; }
     const WatchTiming &timing() const { return services_.timing; }
 
     // --- workspace and settings -------------------------------------------------
@@ -182,6 +188,7 @@ Q_SIGNALS:
     void scanScheduledChanged();
     void stabilityLoopRunningChanged();
     void pollingChanged();
+    void workspaceMissingChanged();
 
 private:
     enum class SubfolderKind { inbox, processed, output };
@@ -208,6 +215,7 @@ private:
     void setScanScheduled(bool scheduled);
     void setStabilityLoopRunning(bool running);
     void setPolling(bool polling);
+    void setWorkspaceMissing(bool missing);
 
     void saveConfig();
     void log(KlemvoLogger::Level level, const QString &message) const;
@@ -220,10 +228,15 @@ private:
     void onScanTimer();
     void onStabilityTick();
     void onPollingTick();
+    void onPresenceTick();
+    bool watchedFoldersPresent() const;
+    void suspendForMissingFolders();
 
     void beginProcessing(const QString &path, qint64 size, const FileTime &modified);
     void enqueueStableFile(const QString &path, const QString &key, const ProbeOutcome &outcome);
-    std::optional<QString> makeOutputPath(const QString &sourcePath, const WatchAction &action);
+    // The reserved output; nothing when it cannot be made, with the
+    // system's reason in `failure` where one is known.
+    std::optional<QString> makeOutputPath(const QString &sourcePath, const WatchAction &action, QString *failure);
     void failProcessing(const QString &key, const QString &filename, const QString &message);
     void handleJobFinished(const std::shared_ptr<TranscodeJob> &job);
     void handleRetriedJobFinished(const std::shared_ptr<TranscodeJob> &job);
@@ -259,10 +272,12 @@ private:
     bool scanScheduled_ = false;
     bool stabilityLoopRunning_ = false;
     bool polling_ = false;
+    bool workspaceMissing_ = false;
 
     QTimer *scanTimer_;
     QTimer *stabilityTimer_;
     QTimer *pollingTimer_;
+    QTimer *presenceTimer_;
 
     // Raised by every teardown, so a probe that returns into another
     // workspace is dropped.
@@ -273,4 +288,7 @@ private:
     // The output names reserved in this session, with the inode of the
     // empty file made; only those are ever removed again.
     QHash<QString, std::uint64_t> reservations_;
+    // Reservations of the jobs stopped because their folder went away,
+    // removed (when still empty) once the folders are there again.
+    QStringList reservationsToClear_;
 };

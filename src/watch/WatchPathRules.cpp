@@ -1,5 +1,7 @@
 #include "watch/WatchPathRules.h"
 
+#include "transcode/OutputLocations.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -25,12 +27,14 @@ bool isPlainComponent(const QString &name)
            && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
 }
 
+// "base.ext", "base 2.ext", …: a name that was at the limit gives up
+// characters of its base for the number.
 QString nameWithNumber(const QString &base, const QString &extension, int n)
 {
-    QString name = n == 1 ? base : base + QLatin1Char(' ') + QString::number(n);
+    QString tail = n == 1 ? QString() : QLatin1Char(' ') + QString::number(n);
     if (!extension.isEmpty())
-        name += QLatin1Char('.') + extension;
-    return name;
+        tail += QLatin1Char('.') + extension;
+    return OutputLocations::fittedFileName(base, tail).value_or(base + tail);
 }
 
 } // namespace
@@ -233,8 +237,10 @@ int createExclusively(const QString &path)
 
 int createExclusivelyAt(int directory, const QString &name)
 {
-    if (!isPlainComponent(name))
+    if (!isPlainComponent(name)) {
+        errno = EINVAL;
         return -1;
+    }
     return ::openat(directory, native(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
                     0644);
 }

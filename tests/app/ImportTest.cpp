@@ -1,11 +1,18 @@
 #include "AppTestSupport.h"
 
+#include "app/DetailProbes.h"
 #include "media/MediaFrameworkError.h"
+#include "media/MediaProbe.h"
+#include "media/ProbeHelperPool.h"
 #include "TestSupport.h"
 #include "media/TranscodeCapabilities.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
+#include <QThreadPool>
+
+#include <atomic>
 
 #include <condition_variable>
 #include <mutex>
@@ -17,6 +24,13 @@ namespace {
 bool waitFor(const std::function<bool()> &condition, int timeoutMs = 20000)
 {
     return QTest::qWaitFor(condition, timeoutMs);
+}
+
+std::vector<quint32> randomWords(qsizetype count)
+{
+    std::vector<quint32> words(static_cast<size_t>(count));
+    QRandomGenerator::global()->fillRange(words.data(), static_cast<qsizetype>(words.size()));
+    return words;
 }
 
 void touch(const QString &path)
@@ -256,7 +270,7 @@ TEST(Import, AnItemRemovedWhileWaitingForASlotIsNeverProbed)
         EXPECT_TRUE(item.metadata);
 }
 
-TEST(Import, FailuresAreLoggedOnlyWhenTheFallbackFailsToo)
+TEST(Import, UnreadableFilesLeaveTheListAndAreNamedInOneAlert)
 {
     DetailProbes probes = instantProbes();
     probes.probe = [](const QUrl &url) -> MediaMetadata {
@@ -269,6 +283,8 @@ TEST(Import, FailuresAreLoggedOnlyWhenTheFallbackFailsToo)
     probes.probeFallback = [instant](const QUrl &url) -> MediaMetadata {
         if (url.fileName() == QLatin1String("rescued.mp4"))
             return instant.probe(url);
+        if (url.fileName() == QLatin1String("hollow.mp4"))
+            throw MediaFrameworkError::refused(QStringLiteral("没有可用的音视频流"));
         throw MediaFrameworkError(QStringLiteral("no stream"));
     };
     probes.thumbnail = [instant](const QUrl &url, double p, double s) -> QImage {
@@ -285,28 +301,105 @@ TEST(Import, FailuresAreLoggedOnlyWhenTheFallbackFailsToo)
     AppState &app = h.make();
     const QString broken = h.path(QStringLiteral("broken.mp4"));
     const QString rescued = h.path(QStringLiteral("rescued.mp4"));
+    const QString hollow = h.path(QStringLiteral("hollow.mp4"));
     touch(broken);
     touch(rescued);
+    touch(hollow);
     app.importURLs({fileUrl(broken), fileUrl(rescued)});
-    ASSERT_TRUE(waitFor([&] { return app.detailLoadSlots().inUse() == 0 && app.items()[1].thumbnail; }));
+    // The two files are read side by side: the alert for one can come before
+    // the other's details and thumbnail.
+    ASSERT_TRUE(waitFor([&] {
+        return !h.alerts->shown.empty() && app.items().size() == 1 && app.items()[0].metadata
+            && app.items()[0].thumbnail;
+    }));
 
-    EXPECT_FALSE(app.items()[0].metadata);
-    EXPECT_FALSE(app.items()[0].thumbnail);
-    EXPECT_TRUE(app.items()[1].metadata);
-    EXPECT_TRUE(app.items()[1].thumbnail);
+    ASSERT_EQ(fileNames(app.items()), QStringList{QStringLiteral("rescued.mp4")});
+    EXPECT_TRUE(app.items()[0].metadata);
+    EXPECT_TRUE(app.items()[0].thumbnail);
+    EXPECT_EQ(app.selectedID(), app.items()[0].id) << "the focus moves off the file that left";
+    EXPECT_EQ(h.playback->currentID(), app.items()[0].id) << "the preview shows the file now focused";
+    ASSERT_EQ(h.alerts->shown.size(), 1u);
+    EXPECT_EQ(h.alerts->shown[0].title, QStringLiteral("Klemvo 无法处理选中的文件"));
+    EXPECT_EQ(h.alerts->shown[0].message,
+              QStringLiteral("「broken.mp4」读取媒体信息失败：无法读取该媒体文件。已从列表中移除。"));
 
     std::vector<LogLine> failures;
     for (const LogLine &line : h.logs.lines()) {
-        if (line.message.contains(QStringLiteral("失败")))
+        if (line.message.contains(QStringLiteral("失败 ")))
             failures.push_back(line);
     }
-    ASSERT_EQ(failures.size(), 2u);
+    ASSERT_EQ(failures.size(), 1u) << "the thumbnail of a file that left is not worth a line";
     EXPECT_EQ(failures[0].level, KlemvoLogger::Level::error);
     EXPECT_EQ(failures[0].message,
               QStringLiteral("读媒体信息失败 ") + broken + QStringLiteral("：MediaFrameworkError(detail: \"no stream\")"));
-    EXPECT_EQ(failures[1].level, KlemvoLogger::Level::warn);
-    EXPECT_EQ(failures[1].message,
-              QStringLiteral("出缩略图失败 ") + broken + QStringLiteral("：MediaFrameworkError(detail: \"no frame\")"));
+
+    // Several at once: one alert naming each, after the last has been read.
+    h.alerts->shown.clear();
+    app.importURLs({fileUrl(broken), fileUrl(hollow)});
+    ASSERT_TRUE(waitFor([&] { return !h.alerts->shown.empty(); }));
+    ASSERT_TRUE(waitFor([&] { return app.detailLoadSlots().inUse() == 0; }));
+    EXPECT_EQ(fileNames(app.items()), QStringList{QStringLiteral("rescued.mp4")});
+    ASSERT_EQ(h.alerts->shown.size(), 1u);
+    EXPECT_EQ(h.alerts->shown[0].message,
+              QStringLiteral("2 个文件读取媒体信息失败，已从列表中移除：\n· broken.mp4：无法读取该媒体文件\n"
+                             "· hollow.mp4：没有可用的音视频流"));
+}
+
+TEST(Import, ACorruptFileMadeOfRandomBytesIsNamedAndLeavesTheList)
+{
+    if (!testsupport::haveFFmpeg())
+        GTEST_SKIP() << "ffmpeg is not installed";
+    Harness h(DetailProbes::standard());
+    AppState &app = h.make();
+    const QString broken = h.path(QStringLiteral("broken.mp4"));
+    // What `head -c 200000 /dev/urandom` gives.
+    const std::vector<quint32> words = randomWords(200000 / 4);
+    testsupport::writeFile(broken, QByteArray(reinterpret_cast<const char *>(words.data()), 200000));
+    app.importURLs({fileUrl(broken)});
+    ASSERT_TRUE(waitFor([&] { return !h.alerts->shown.empty(); }, 60000));
+    EXPECT_TRUE(app.items().isEmpty());
+    EXPECT_FALSE(app.selectedID());
+    EXPECT_TRUE(h.alerts->shown[0].message.startsWith(QStringLiteral("「broken.mp4」读取媒体信息失败：")))
+        << h.alerts->shown[0].message.toStdString();
+}
+
+TEST(Import, AProbeHelperThatDiesOnAFileSaysSoAndNoInProcessProbeFollows)
+{
+    if (!testsupport::haveFFmpeg() || !ProbeHelperPool::helperPath())
+        GTEST_SKIP() << "ffmpeg or the probe helper is missing";
+    QTemporaryDir scratch;
+    const QString crashing = scratch.filePath(QStringLiteral("crashing.mp4"));
+    testsupport::writeFile(crashing, "anything");
+    struct Case {
+        const char *fault;
+        std::chrono::milliseconds timeLimit;
+        QString reason;
+    } cases[] = {
+        {"abort:", std::chrono::seconds(30), QStringLiteral("媒体探测程序读取这个文件时意外终止（信号 6）")},
+        {"exit:", std::chrono::seconds(30), QStringLiteral("媒体探测程序没有给出结果就退出了（退出码 0）")},
+        {"stall:", std::chrono::seconds(3), QStringLiteral("媒体探测程序读取这个文件超过 3 秒没有结果")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.fault);
+        ProbeHelperPool::Settings settings;
+        settings.executable = *ProbeHelperPool::helperPath();
+        settings.maxHelpers = 1;
+        settings.timeLimit = c.timeLimit;
+        settings.extraEnvironment << QStringLiteral("KLEMVO_PROBE_HELPER_FAULT=") + QString::fromLatin1(c.fault) + crashing;
+        ProbeHelperPool pool(settings);
+        std::atomic<int> fallbacks = 0;
+        DetailProbes probes = instantProbes();
+        probes.probe = [&pool](const QUrl &url) { return MediaProbe::probeWithHelper(pool, url); };
+        probes.probeFallback = [&fallbacks](const QUrl &) -> MediaMetadata {
+            ++fallbacks;
+            throw MediaFrameworkError(QStringLiteral("fallback"));
+        };
+        QThreadPool threads;
+        const DetailLoadResult result = runDetailLoad(probes, fileUrl(crashing), &threads);
+        EXPECT_FALSE(result.metadata);
+        EXPECT_EQ(result.metadataErrorText, c.reason);
+        EXPECT_EQ(fallbacks, 0);
+    }
 }
 
 TEST(Import, NewFilesJoinTheSelectionByTheWorkspaceRules)

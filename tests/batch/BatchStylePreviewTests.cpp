@@ -78,7 +78,7 @@ TEST(BatchStylePreview, SampleDrawsTheBurnGeometryAtTheFramesSize)
         solidFrame(1280, 720), layout, QStringLiteral("这是一行示例字幕，用来检查字号和位置"));
     ASSERT_TRUE(sample);
     EXPECT_EQ(sample->size(), QSize(1280, 720));
-    const QString png = QDir(qEnvironmentVariable("KLEMVO_TEST_ARTIFACTS", QDir::tempPath()))
+    const QString png = QDir(qEnvironmentVariable("KLEMVO_TEST_ARTIFACTS", harness.folder.path()))
                             .filePath(QStringLiteral("klemvo-batch-style-sample.png"));
     sample->save(png);
     std::cout << "style sample: " << png.toStdString() << std::endl;

@@ -42,10 +42,15 @@ private:
 class MemoryCredentialStore final : public TranslationCredentialStoring {
 public:
     QMap<TranslationProviderID, TranslationCredentials> records;
+    std::optional<QString> unreadable; // set: the store cannot be read, for this reason
     mutable int loads = 0;
     void loadTranslationCredentials(TranslationProviderID provider, LoadCompletion completion) const override
     {
         ++loads;
+        if (unreadable) {
+            completion(TranslationCredentialsLoad::failed(*unreadable));
+            return;
+        }
         const auto found = records.constFind(provider);
         completion(found == records.constEnd() ? std::nullopt : std::optional(*found));
     }
@@ -133,6 +138,12 @@ TEST(BatchTranslationServiceCheck, ProvidersWithoutAdapterOrKeyFailBeforeAnyRequ
     fixture.credentials.records.insert(TranslationProviderID::deepL,
                                        TranslationCredentials{{}, QStringLiteral("app"), {}, {}});
     EXPECT_EQ(fixture.check(), TranslationError::missingCredentials()); // stored, but no key
+    // A keyring that cannot be read says so; it is not "no key".
+    fixture.credentials.unreadable = QStringLiteral("没能从系统钥匙环读取 API Key：已锁定");
+    const std::optional<TranslationError> locked = fixture.check();
+    ASSERT_TRUE(locked);
+    EXPECT_EQ(locked->kind(), TranslationError::Kind::server);
+    EXPECT_EQ(locked->message(), *fixture.credentials.unreadable);
     EXPECT_EQ(fixture.adapterCalls(), 0);
 }
 

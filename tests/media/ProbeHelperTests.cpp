@@ -80,14 +80,17 @@ bool processHasEnded(qint64 pid)
     return close < 0 || text.mid(close + 2, 1) == "Z";
 }
 
-void expectProbeFailure(const std::function<void()> &call)
+// A file the helper could not read fails as an ffprobe run does; a helper
+// that died or hung on it says so, and no in-process probe may follow.
+void expectProbeFailure(const std::function<void()> &call, const QString &reason = QStringLiteral("ffmpeg 执行失败"))
 {
     try {
         call();
         ADD_FAILURE() << "the probe succeeded";
     } catch (const TranscodeError &error) {
         EXPECT_EQ(error.kind(), TranscodeError::Kind::ffmpegFailed);
-        EXPECT_EQ(error.errorDescription(), QStringLiteral("ffmpeg 执行失败"));
+        EXPECT_EQ(error.errorDescription(), reason);
+        EXPECT_EQ(MediaProbe::fallbackMayFollow(std::current_exception()), reason == QStringLiteral("ffmpeg 执行失败"));
     }
 }
 
@@ -191,7 +194,8 @@ TEST_F(ProbeHelper, AHelperCrashFailsOnlyItsFile)
     const MediaMetadata before = MediaProbe::probeWithHelper(pool, next);
     const QList<qint64> helpers = pool.processIds();
 
-    expectProbeFailure([&] { MediaProbe::probeWithHelper(pool, fileUrl(crashing)); });
+    expectProbeFailure([&] { MediaProbe::probeWithHelper(pool, fileUrl(crashing)); },
+                       QStringLiteral("媒体探测程序读取这个文件时意外终止（信号 6）"));
     EXPECT_TRUE(pool.processIds().isEmpty());
 
     EXPECT_TRUE(MediaProbe::probeWithHelper(pool, next) == before);
@@ -213,7 +217,8 @@ TEST_F(ProbeHelper, AStuckHelperIsKilledAtTheTimeLimit)
     settings.extraEnvironment << QStringLiteral("KLEMVO_PROBE_HELPER_FAULT=stall:") + stalling;
     ProbeHelperPool pool(settings);
 
-    expectProbeFailure([&] { MediaProbe::probeWithHelper(pool, fileUrl(stalling)); });
+    expectProbeFailure([&] { MediaProbe::probeWithHelper(pool, fileUrl(stalling)); },
+                       QStringLiteral("媒体探测程序读取这个文件超过 10 秒没有结果"));
     EXPECT_TRUE(pool.processIds().isEmpty());
     EXPECT_EQ(MediaProbe::probeWithHelper(pool, next).width, 640);
 }

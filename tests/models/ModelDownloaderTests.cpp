@@ -1,6 +1,7 @@
 #include "FakeModelHub.h"
 #include "LogRecorder.h"
 #include "ModelTestEnvironment.h"
+#include "TestSupport.h"
 #include "models/LocalModelDownloader.h"
 #include "models/LocalModelPartFiles.h"
 
@@ -11,6 +12,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <functional>
 #include <iostream>
 
 using testsupport::FakeModelHub;
@@ -198,17 +200,52 @@ TEST_F(DownloaderTest, BothSourcesExhaustedGiveTheSpecificIssue)
 
 TEST_F(DownloaderTest, AFatalWriteErrorEndsTheDownloadAtOnce)
 {
-    const auto files = std::vector{file("a.bin", 1000)};
-    QDir().mkpath(folder);
-    // A link where the partial file belongs is never written through.
-    const QString elsewhere = environment.scratch("elsewhere");
-    ASSERT_TRUE(writePattern(elsewhere, 10));
-    ASSERT_TRUE(QFile::link(elsewhere, partOf("a.bin", LocalModelSource::huggingFace)));
+    // The final name fits, its partial file's name (8 bytes longer) does not.
+    const QString name = QString(250, u'a');
+    const auto files = std::vector{file(name, 1000)};
     const auto error = run(files);
     ASSERT_TRUE(error);
     EXPECT_EQ(error->modelError.issue, LocalDownloadIssue::of(LocalDownloadIssue::Kind::writeFailed));
-    EXPECT_EQ(QFileInfo(elsewhere).size(), 10);
     EXPECT_TRUE(pauses.empty());
+}
+
+TEST_F(DownloaderTest, OnlyARegularPartialFileIsResumedOrPromoted)
+{
+    const auto files = std::vector{file("a.bin", 1000)};
+    QDir().mkpath(folder);
+    const QString elsewhere = environment.scratch("elsewhere");
+    struct Case {
+        const char *name;
+        std::function<bool(const QString &part)> place;
+    };
+    const QList<Case> cases{
+        // Would be renamed into place as it is, leaving a.bin a link.
+        {"link to a whole file", [&](const QString &part) {
+             return writePattern(elsewhere, 1000) && QFile::link(elsewhere, part);
+         }},
+        {"link to a part", [&](const QString &part) {
+             return writePattern(elsewhere, 10) && QFile::link(elsewhere, part);
+         }},
+        {"folder", [&](const QString &part) {
+             return QDir().mkpath(part + "/inner") && writePattern(part + "/inner/x", 5);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(at("a.bin"));
+        QFile::remove(elsewhere);
+        const QString part = partOf("a.bin", LocalModelSource::huggingFace);
+        ASSERT_TRUE(c.place(part));
+        const QByteArray before = QFileInfo::exists(elsewhere) ? testsupport::readFile(elsewhere) : QByteArray();
+
+        EXPECT_FALSE(run(files));
+        const QFileInfo result(at("a.bin"));
+        EXPECT_FALSE(result.isSymLink());
+        EXPECT_TRUE(FakeModelHub::holdsPattern(at("a.bin"), 1000));
+        EXPECT_FALSE(QFileInfo(part).exists() || QFileInfo(part).isSymLink());
+        if (!before.isEmpty())
+            EXPECT_EQ(testsupport::readFile(elsewhere), before) << "written through the link";
+    }
 }
 
 TEST_F(DownloaderTest, CancellingDuringAPauseKeepsThePartialFile)

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -304,29 +305,83 @@ TEST_F(PreviewProxyCacheTest, ALinkedCacheFolderIsRefusedAndItsTargetKept)
         ADD_FAILURE() << "a linked folder was used";
     } catch (const PreviewProxyError &error) {
         EXPECT_EQ(error.kind(), PreviewProxyError::Kind::fileSystem);
-        EXPECT_TRUE(QString::fromUtf8(error.what()).contains(cache.folder()));
+        EXPECT_TRUE(QString::fromUtf8(error.what()).contains(env.folder));
     }
     cache.wipe();
     EXPECT_EQ(testsupport::readFile(QDir(target).filePath(QStringLiteral("keep.mp4"))), "precious");
 }
 
-TEST_F(PreviewProxyCacheTest, TheFirstUseWipesLeftoversButNoLinkTarget)
+TEST_F(PreviewProxyCacheTest, TheFirstUseRemovesOnlyFoldersWhoseLockIsFree)
 {
     const QString outside = scratch_.filePath(QStringLiteral("outside.mp4"));
     testsupport::writeFile(outside, "precious");
     PreviewProxyCache::Environment env = environment();
-    ASSERT_TRUE(QDir().mkpath(env.folder));
-    testsupport::writeFile(QDir(env.folder).filePath(QStringLiteral("left.mp4")), "old");
-    ASSERT_TRUE(QFile::link(outside, QDir(env.folder).filePath(QStringLiteral("planted.mp4"))));
+    const QDir shared(env.folder);
+    // An instance that ended without quitting, one that still runs (its
+    // lock held here), and a proxy a version without instance folders left.
+    const QString ended = shared.filePath(QStringLiteral("ended"));
+    const QString running = shared.filePath(QStringLiteral("running"));
+    ASSERT_TRUE(QDir().mkpath(ended));
+    ASSERT_TRUE(QDir().mkpath(running));
+    testsupport::writeFile(QDir(ended).filePath(QStringLiteral("left.mp4")), "old");
+    ASSERT_TRUE(QFile::link(outside, QDir(ended).filePath(QStringLiteral("planted.mp4"))));
+    testsupport::writeFile(QDir(running).filePath(QStringLiteral("leased.mp4")), "in use");
+    testsupport::writeFile(QDir(running).filePath(QStringLiteral("run.part.mp4")), "in flight");
+    testsupport::writeFile(shared.filePath(QStringLiteral("loose.mp4")), "old");
+    const int held = ::open(QFile::encodeName(running).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+
     env.ffmpegPath = [] { return std::optional<QString>(); };
     PreviewProxyCache cache(env);
-    EXPECT_TRUE(QFileInfo::exists(QDir(env.folder).filePath(QStringLiteral("left.mp4"))))
-        << "making the cache touches nothing";
+    EXPECT_TRUE(QFileInfo::exists(QDir(ended).filePath(QStringLiteral("left.mp4")))) << "making the cache touches nothing";
 
     EXPECT_EQ(failureKind([&] { request(cache, outside); }), PreviewProxyError::Kind::binaryMissing);
-    EXPECT_FALSE(QFileInfo::exists(QDir(env.folder).filePath(QStringLiteral("left.mp4"))));
-    EXPECT_FALSE(QFileInfo(QDir(env.folder).filePath(QStringLiteral("planted.mp4"))).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(ended));
+    EXPECT_FALSE(QFileInfo::exists(shared.filePath(QStringLiteral("loose.mp4"))));
     EXPECT_EQ(testsupport::readFile(outside), "precious");
+    EXPECT_EQ(testsupport::readFile(QDir(running).filePath(QStringLiteral("leased.mp4"))), "in use");
+    EXPECT_EQ(testsupport::readFile(QDir(running).filePath(QStringLiteral("run.part.mp4"))), "in flight");
+    ::close(held);
+}
+
+TEST_F(PreviewProxyCacheTest, InstancesSharingTheFolderKeepEachOthersProxies)
+{
+    const QString first = scratch_.filePath(QStringLiteral("a.mkv"));
+    const QString second = scratch_.filePath(QStringLiteral("b.mkv"));
+    testsupport::writeFile(first, "mkv a");
+    testsupport::writeFile(second, "mkv b");
+    const auto proxyOf = [&](PreviewProxyCache &cache, HeldRun &held, const QString &source) {
+        const QFuture<QUrl> run = cache.proxy(QUrl::fromLocalFile(source), {}, ProxyPurpose::export_, {}, {},
+                                              std::make_shared<ProxyCancellation>());
+        EXPECT_TRUE(held.waitForLaunches(1));
+        held.release();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return run.isFinished(); }, 30000));
+        return run.result().toLocalFile();
+    };
+
+    HeldRun heldA;
+    PreviewProxyCache a(heldEnvironment(heldA));
+    const QString leased = proxyOf(a, heldA, first);
+    ASSERT_TRUE(QFileInfo(leased).isFile());
+
+    auto heldB = std::make_unique<HeldRun>();
+    auto b = std::make_unique<PreviewProxyCache>(heldEnvironment(*heldB));
+    const QString other = proxyOf(*b, *heldB, second);
+    EXPECT_NE(QFileInfo(other).path(), QFileInfo(leased).path());
+    EXPECT_EQ(testsupport::readFile(leased), "proxy") << "a second instance's start spares the first one's proxy";
+    EXPECT_EQ(a.exportLeaseCount(QUrl::fromLocalFile(leased)), 1);
+
+    a.wipe(); // the first instance quits
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(leased).path()));
+    EXPECT_TRUE(QFileInfo(other).isFile()) << "quitting removes only the instance's own folder";
+
+    b.reset(); // ends without quitting: its folder is left, unlocked
+    EXPECT_TRUE(QFileInfo(other).isFile());
+    HeldRun heldC;
+    PreviewProxyCache c(heldEnvironment(heldC));
+    proxyOf(c, heldC, first);
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(other).path())) << "the next instance removes what it left";
 }
 
 TEST_F(PreviewProxyCacheTest, QuittingStopsTheRunsUnderWay)

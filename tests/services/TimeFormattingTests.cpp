@@ -187,6 +187,8 @@ TEST(TimeFormatting, ParseSRTTimestamp)
         {QStringLiteral("aa:00:00"), std::nullopt},
         {QStringLiteral("0:0:75"), 75},
         {QStringLiteral("-1:00:00"), -3600},
+        {QStringLiteral("-00:00:01,000"), -1},
+        {QStringLiteral("00:-01:00"), std::nullopt},
         {QStringLiteral("0.5:00:00"), 1800},
         {QStringLiteral("00: 00:01"), std::nullopt},
         {QStringLiteral("00:00:01,000\n"), std::nullopt},

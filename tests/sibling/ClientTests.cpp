@@ -97,6 +97,8 @@ TEST(SiblingClient, TimeLimitsOnTheInjectedClock)
         {"stall", stalled, 150},
         {"busy", "TesselWhisper 正忙（可能用户正在手动转录），请稍后重试", 0},
         {"modelUnavailable", "所选模型还没下载，请先在 TesselWhisper 的「模型管理」里下载后重试", 0},
+        // A whole result that cannot be read will never change: no stall wait.
+        {"loneSurrogate", "TesselWhisper 写回的结果文件无法读取，这次生成已中止", 0},
     };
     QTemporaryDir folder;
     const QString clip = sineClip(folder);
@@ -137,6 +139,34 @@ TEST(SiblingClient, StallLimitIsStrict)
             EXPECT_EQ(client.phase(), TesselWhisperPhase::failed("TesselWhisper 长时间无响应，可能已卡死"));
         EXPECT_TRUE(jobFolders().isEmpty());
     }
+}
+
+TEST(SiblingClient, AResultCaughtWhileBeingWrittenIsReadOnTheNextPass)
+{
+    // The contract lets a sibling write result.json in place; a read that
+    // catches it cut short only waits.
+    QTemporaryDir folder;
+    const QString clip = sineClip(folder);
+    ASSERT_FALSE(clip.isEmpty());
+    auto clock = std::make_shared<FakeClock>();
+    int ticks = 0;
+    clock->onTick = [&ticks](double now) {
+        ++ticks;
+        if (ticks == 1) {
+            answerRunningJob("progress.json", {{"phase", "p"}, {"fraction", 0.5}, {"updatedAt", now}});
+        } else if (ticks == 2) {
+            const auto job = runningJob();
+            ASSERT_TRUE(job);
+            writeRunningJobFile("result.json", R"({"contractVersion":1,"jobID":")"
+                                                   + QByteArray::fromStdString(job->second) + R"(","status":"succ)");
+        } else if (ticks == 5) {
+            answerRunningJob("result.json", {{"status", "succeeded"}});
+        }
+    };
+    TesselWhisperClient client(standInEnvironment("silent", clock));
+    transcribe(client, clip);
+    EXPECT_EQ(client.phase().kind, Kind::succeeded) << client.phase().message.value_or("").toStdString();
+    EXPECT_GE(ticks, 5);
 }
 
 TEST(SiblingClient, FailedAudioPreparationKeepsNoFolder)

@@ -83,6 +83,29 @@ TEST(ContractResult, DecodesSegmentsAndRejectsBadRecords)
     EXPECT_FALSE(full->translations->at(1));
 }
 
+TEST(ContractResult, OnlyATextCutShortMayStillBecomeARecord)
+{
+    const QByteArray whole = R"({"contractVersion":1,"jobID":"J","status":"failed","errorMessage":"\ud800"})";
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        bool unfinished;
+    } cases[] = {
+        {"empty", "", true},
+        {"cut in a key", R"({"contractVersion":1,"jo)", true},
+        {"cut after a high surrogate", R"({"jobID":"J","errorMessage":"\ud800)", true},
+        {"cut inside a character", QByteArray(R"({"jobID":"J","errorMessage":")") + QByteArray("\xe4\xb8"), true},
+        {"lone surrogate", whole, false},
+        {"not UTF-8", QByteArray(R"({"jobID":"J","errorMessage":")") + QByteArray("\xff") + R"("})", false},
+        {"trailing data", R"({"contractVersion":1,"jobID":"J","status":"failed"} x)", false},
+        {"whole but lacking keys", R"({"contractVersion":1,"status":"failed"})", false},
+    };
+    for (const auto &c : cases) {
+        EXPECT_FALSE(Result::decode(c.bytes)) << c.name;
+        EXPECT_EQ(mayBeUnfinished(c.bytes), c.unfinished) << c.name;
+    }
+}
+
 TEST(ContractResult, FailureMessageByErrorCode)
 {
     const struct {

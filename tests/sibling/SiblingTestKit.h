@@ -15,6 +15,9 @@
 
 #include <functional>
 #include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
 
 // Time that passes only when the job sleeps: each sleep moves it on by the
 // requested pause and then lets the test act at the new moment.
@@ -98,23 +101,44 @@ inline QStringList jobFolders()
     return QDir(TesselWhisperDetector::jobsRoot()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
 }
 
-// Writes a file into the one running job as the sibling would, with that
-// job's identifier.
-inline void answerRunningJob(const char *name, nlohmann::json record)
+// The folder of the one running job, and that job's identifier; nothing
+// when there is not exactly one.
+inline std::optional<std::pair<QDir, std::string>> runningJob()
 {
     const QStringList folders = jobFolders();
     if (folders.size() != 1)
-        return;
+        return std::nullopt;
     const QDir dir(QDir(TesselWhisperDetector::jobsRoot()).filePath(folders.first()));
     QFile request(dir.filePath(QStringLiteral("request.json")));
     if (!request.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return std::pair{dir, nlohmann::json::parse(request.readAll().toStdString())["jobID"].get<std::string>()};
+}
+
+// Puts `bytes` into the running job's folder under `name` at once, through
+// a rename, as the sibling does.
+inline void writeRunningJobFile(const char *name, const QByteArray &bytes)
+{
+    const auto job = runningJob();
+    if (!job)
         return;
-    record["jobID"] = nlohmann::json::parse(request.readAll().toStdString())["jobID"];
-    record["contractVersion"] = 1;
+    const QDir &dir = job->first;
     QFile file(dir.filePath(QString::fromLatin1(name) + ".tmp"));
     file.open(QIODevice::WriteOnly);
-    file.write(QByteArray::fromStdString(record.dump()));
+    file.write(bytes);
     file.close();
     QFile::remove(dir.filePath(QString::fromLatin1(name)));
     file.rename(dir.filePath(QString::fromLatin1(name)));
+}
+
+// Writes a record into the one running job as the sibling would, with that
+// job's identifier.
+inline void answerRunningJob(const char *name, nlohmann::json record)
+{
+    const auto job = runningJob();
+    if (!job)
+        return;
+    record["jobID"] = job->second;
+    record["contractVersion"] = 1;
+    writeRunningJobFile(name, QByteArray::fromStdString(record.dump()));
 }

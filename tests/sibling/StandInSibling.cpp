@@ -30,16 +30,21 @@ double now()
     return QDateTime::currentMSecsSinceEpoch() / 1000.0;
 }
 
-void writeFile(const char *name, const json &value)
+void writeBytes(const char *name, const QByteArray &bytes)
 {
     const QString temporary = QDir(jobDir).filePath(QStringLiteral(".%1.tmp").arg(QLatin1String(name)));
     QFile file(temporary);
     if (!file.open(QIODevice::WriteOnly))
         return;
-    file.write(QByteArray::fromStdString(value.dump()));
+    file.write(bytes);
     file.close();
     const QString target = QDir(jobDir).filePath(QLatin1String(name));
     ::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData());
+}
+
+void writeFile(const char *name, const json &value)
+{
+    writeBytes(name, QByteArray::fromStdString(value.dump()));
 }
 
 void progress(const char *phase, double fraction, double updatedAt)
@@ -127,6 +132,13 @@ int main(int argc, char **argv)
             QThread::msleep(50);
         }
         return 4;
+    }
+    if (scenario == "loneSurrogate") {
+        // Whole, but no JSON reader takes a lone surrogate escape.
+        progress("working", 0.5, now());
+        writeBytes("result.json", R"({"contractVersion":1,"jobID":")" + QByteArray::fromStdString(jobID)
+                                      + R"(","status":"failed","errorMessage":"\ud800"})");
+        return 0;
     }
     if (scenario == "stall") {
         progress("working", 0.2, now());

@@ -38,6 +38,7 @@ TEST(SiblingTranslator, MapsEveryAnswerAndAlwaysRemovesTheFolder)
         {"silent", gaveUp, 20},
         {"foreign", gaveUp, 20},
         {"stall", gaveUp, 180},
+        {"loneSurrogate", "TesselWhisper 写回的翻译结果无法读取，Hy-MT2 翻译已放弃这一批", 0},
     };
     for (const auto &c : cases) {
         auto clock = std::make_shared<FakeClock>();

@@ -205,6 +205,27 @@ TEST(DocumentTranslation, MissingKeyStopsTheRun)
     }
 }
 
+TEST(DocumentTranslation, AnUnreadableKeyringIsToldNotTakenForAMissingKey)
+{
+    const QString reason = u"没能从系统钥匙环读取 API Key：钥匙环已锁定"_qs;
+    Harness h;
+    h.setCues(2);
+    h.doc.setTargetLanguageName(u"English"_qs);
+    h.credentials->unreadable = reason;
+    h.doc.setSelectedProvider(Provider::openAI);
+    EXPECT_TRUE(h.run());
+    EXPECT_EQ(h.doc.translationErrorMessage(), reason);
+    EXPECT_TRUE(h.batch->calls.isEmpty());
+
+    // The offline model needs no key, so an unreadable keyring is no reason
+    // to stop it.
+    h.doc.setSelectedProvider(Provider::hymt2);
+    h.batch->script = translateAll;
+    EXPECT_TRUE(h.run());
+    EXPECT_EQ(h.doc.translationErrorMessage(), std::nullopt);
+    ASSERT_EQ(h.batch->calls.size(), 1);
+}
+
 TEST(DocumentTranslation, OfflineModelNeedsNoKey)
 {
     Harness h;

@@ -19,7 +19,9 @@ public:
     void loadTranslationCredentials(TranslationProviderID provider, LoadCompletion completion) const override
     {
         ++loads;
-        if (!records.contains(provider))
+        if (unreadable)
+            completion(TranslationCredentialsLoad::failed(*unreadable));
+        else if (!records.contains(provider))
             completion(std::nullopt);
         else
             completion(records.value(provider));
@@ -32,6 +34,8 @@ public:
     }
 
     QMap<TranslationProviderID, TranslationCredentials> records;
+    // Set: the store cannot be read at all, for this reason.
+    std::optional<QString> unreadable;
     mutable int loads = 0;
 };
 

@@ -84,6 +84,10 @@ INSTANTIATE_TEST_SUITE_P(
                   {{0.5, 7.0, u"wide"_qs}, {5.0, 1.0, u"back"_qs}}},
         ParseCase{"surrounding white space", u" \n\t\n1\n00:00:01,000 --> 00:00:02,000\nA\n\n\n  "_qs,
                   {{1.0, 2.0, u"A"_qs}}},
+        ParseCase{"a negative time reads as zero, its sign never dropped",
+                  u"1\n-00:00:01,000 --> 00:00:02,000\nA\n\n2\n-0:30:00 --> -00:00:00,500\nB\n\n"
+                  "3\n00:-00:01,000 --> 00:00:02,000\nsign inside\n\n"_qs + kValid,
+                  {{0.0, 2.0, u"A"_qs}, {0.0, 0.0, u"B"_qs}, kValidCue}},
         ParseCase{"times that cannot be written are rejected",
                   u"1\ninf:0:0 --> 0:0:1\nA\n\n2\n0:0:1 --> 0:0:nan\nB\n\n3\n0:0:1e300 --> 0:0:2\nC\n\n"_qs
                       + kValid,
@@ -225,7 +229,9 @@ TEST(SRTCodecTimestamp, Parses)
     const std::pair<const char *, std::optional<double>> cases[] = {
         {"00:00:01,500", 1.5},   {"00:00:01.500", 1.5}, {"0:0:1,5", 1.5},
         {" \t00:00:01,000\t ", 1.0}, {"1:2:3,4", 3723.4}, {"0:0:75", 75.0},
-        {"-1:00:00", -3600.0},   {"01:02", std::nullopt}, {"00:00:00:00", std::nullopt},
+        {"-1:00:00", -3600.0},   {"-00:00:01,000", -1.0}, {"-0:30:00", -1800.0},
+        {"0:-30:00", std::nullopt}, {"0:0:+1", std::nullopt}, {"--0:0:1", std::nullopt},
+        {"01:02", std::nullopt}, {"00:00:00:00", std::nullopt},
         {"aa:00:00", std::nullopt}, {"00::01", std::nullopt}, {"00:00:01x", std::nullopt}};
     for (const auto &[text, seconds] : cases)
         EXPECT_EQ(SRTCodec::parseTimestamp(QString::fromLatin1(text)), seconds) << text;

@@ -195,6 +195,39 @@ TEST(SentenceSplitterSplit, MergeThenClauseThenLength)
     EXPECT_DOUBLE_EQ(cues.last().end, 2);
 }
 
+TEST(SentenceSplitterSplit, OverrideBlocksShowNothingStayWholeAndStyleEveryPiece)
+{
+    struct Case {
+        const char *name;
+        TimedText cue;
+        Tier tier;
+        int maxChars; // 0: automatic
+        TimedTexts expected;
+    };
+    const QList<Case> cases{
+        // Counted as characters, "{\an8}top" filled a piece of its own.
+        {"leading block at the finest tier",
+         {0, 26, u"{\\an8}top line of a long sentence"_qs}, Tier::all, 0,
+         {{0, 13, u"{\\an8}top line of a"_qs}, {13, 26, u"{\\an8}long sentence"_qs}}},
+        {"a comma inside a block is no clause mark",
+         {0, 5, u"{\\pos(10,20)}上方，下方"_qs}, Tier::sentence, 0,
+         {{0, 3, u"{\\pos(10,20)}上方，"_qs}, {3, 5, u"{\\pos(10,20)}下方"_qs}}},
+        {"blocks inside count as nothing", {0, 1, u"aaaa{\\b1}bbbb{\\b0}"_qs}, Tier::original, 8,
+         {{0, 1, u"aaaa{\\b1}bbbb{\\b0}"_qs}}},
+        {"a block alone is never a piece", {0, 8, u"abcd {\\i1} efgh"_qs}, Tier::original, 4,
+         {{0, 4, u"abcd"_qs}, {4, 8, u"{\\i1}efgh"_qs}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        expectCues(SentenceSplitter::split({c.cue}, c.tier, c.maxChars, c.maxChars == 0, false), c.expected);
+    }
+
+    const QString text = u"we stayed at home all day because it was raining hard outside"_qs;
+    expectCues(SentenceSplitter::resplit({0, 61, u"{\\an8}"_qs + text}, 40),
+               {{0, 25.0 * 61 / 60, u"{\\an8}we stayed at home all day"_qs},
+                {25.0 * 61 / 60, 61, u"{\\an8}because it was raining hard outside"_qs}});
+}
+
 TEST(SentenceSplitterTime, DistributesByCharacters)
 {
     expectCues(SentenceSplitter::distributeByCharacters({u"abc"_qs, u"d"_qs}, u"abcd"_qs, 10, 14),

@@ -88,6 +88,16 @@ QString fixture(const QString &name)
              QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-c:a"), QStringLiteral("aac"),
              QStringLiteral("-shortest"), QStringLiteral("-f"), QStringLiteral("mpegts"),
              QStringLiteral("file:") + path});
+    } else if (name == u"late-picture.mp4") {
+        // The picture starts a second after the sound, as in a recording
+        // whose camera started late.
+        const QString both = fixtures() + QStringLiteral("/both-at-zero.mp4");
+        makeClip(both, QStringLiteral("testsrc2=size=320x240:rate=25"), 7);
+        testsupport::makeMediaFixture({QStringLiteral("-itsoffset"), QStringLiteral("1.0"), QStringLiteral("-i"),
+                                       QStringLiteral("file:") + both, QStringLiteral("-i"),
+                                       QStringLiteral("file:") + both, QStringLiteral("-map"), QStringLiteral("0:v"),
+                                       QStringLiteral("-map"), QStringLiteral("1:a"), QStringLiteral("-c"),
+                                       QStringLiteral("copy"), QStringLiteral("file:") + path});
     } else if (name == u"audio.m4a") {
         testsupport::makeMediaFixture({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
                                        QStringLiteral("sine=frequency=440:duration=2"), QStringLiteral("-c:a"),
@@ -330,6 +340,25 @@ TEST_F(EditExportRunTest, BurnedCuesFollowTheCut)
     EXPECT_NEAR(durationOf(destination), 1.1, 0.05);
     EXPECT_GT(brightPixels(frameAt(destination, 0.3), 150, 240), 10);
     EXPECT_EQ(brightPixels(frameAt(destination, 1.05), 0, 240), 0);
+}
+
+TEST_F(EditExportRunTest, ARangeBeforeTheFirstPictureExportsWhatItHolds)
+{
+    const QString source = fixture("late-picture.mp4");
+    const EditExportPlan plan =
+        burn({{0.5, 2.5}, {3.5, 5.5}}, {{0.6, 1.4, QStringLiteral("甲")}, {3.6, 4.4, QStringLiteral("乙")}});
+    const QString direct = output(QStringLiteral("direct.mp4"));
+    ASSERT_EQ(exportPlan(source, direct, plan), QString());
+    const QString queued = output(QStringLiteral("queued.mp4"));
+    const TranscodeResult result = EditExportSession::exportEditPlanForQueue({fileUrl(source), false}, fileUrl(queued),
+                                                                             plan, false, {}, {})
+                                       .result();
+    ASSERT_TRUE(result.succeeded()) << result.failure->localizedDescription().toStdString();
+    for (const QString &written : {direct, queued}) {
+        SCOPED_TRACE(written.toStdString());
+        // The first range holds 1.5 s from the first picture on, the second its whole 2 s.
+        EXPECT_NEAR(durationOf(written), 3.5, 0.15);
+    }
 }
 
 TEST_F(EditExportRunTest, TargetHeightScalesDown)

@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -344,9 +345,176 @@ TEST_F(HostileInput, AnOutputShorterThanItsSourceIsAFailure)
     const TranscodeResult result = waitFor(
         engine->compress(fileUrl(truncated), fileUrl(output), 300, std::nullopt, VideoEncoder::h264, false, {}, {}));
     ASSERT_FALSE(result.succeeded()) << "a third of the length is no finished compression";
-    EXPECT_TRUE(failureText(result).startsWith(QStringLiteral("输出只有"))) << failureText(result).toStdString();
+    // Two lengths that can be told apart, never "00:02, should be 00:02".
+    static const QRegularExpression message(
+        QStringLiteral("^输出只有 00:0[0-7]\\.[0-9]，应为 00:08\\.0：源文件可能不完整或读取中断$"));
+    EXPECT_TRUE(message.match(failureText(result)).hasMatch()) << failureText(result).toStdString();
     EXPECT_FALSE(QFileInfo::exists(output));
     EXPECT_EQ(transcodetest::filesUnder(folder), (QStringList{QStringLiteral("truncated.mkv"), QStringLiteral("whole.mkv")}));
+}
+
+TEST_F(HostileInput, OutputsAreHeldToTheLengthOfWhatTheyKeep)
+{
+    // Sound that stops two seconds before the picture, in both containers.
+    const QString shortSound = path(QStringLiteral("short-sound.mp4"));
+    testsupport::makeMediaFixture({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                   QStringLiteral("testsrc2=size=160x120:rate=10:duration=10"), QStringLiteral("-f"),
+                                   QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("sine=duration=8"),
+                                   QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
+                                   QStringLiteral("ultrafast"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
+                                   QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("file:") + shortSound});
+    const QString shortSoundMkv = path(QStringLiteral("short-sound.mkv"));
+    testsupport::makeMediaFixture({QStringLiteral("-i"), QStringLiteral("file:") + shortSound, QStringLiteral("-c"),
+                                   QStringLiteral("copy"), QStringLiteral("file:") + shortSoundMkv});
+    // A subtitle track that runs on after picture and sound have ended.
+    const QString cues = path(QStringLiteral("late.srt"));
+    testsupport::writeFile(cues, "1\n00:00:01,000 --> 00:00:02,000\nfirst\n\n2\n00:00:07,000 --> 00:00:07,900\nlast\n\n");
+    const QString longSubtitle = path(QStringLiteral("long-subtitle.mkv"));
+    testsupport::makeMediaFixture({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                   QStringLiteral("testsrc2=size=160x120:rate=10:duration=4,noise=alls=60:allf=t"),
+                                   QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                   QStringLiteral("sine=duration=4"), QStringLiteral("-i"), QStringLiteral("file:") + cues, QStringLiteral("-map"),
+                                   QStringLiteral("0"), QStringLiteral("-map"), QStringLiteral("1"),
+                                   QStringLiteral("-map"), QStringLiteral("2"), QStringLiteral("-c:v"),
+                                   QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("ultrafast"),
+                                   QStringLiteral("-b:v"), QStringLiteral("800k"), QStringLiteral("-pix_fmt"),
+                                   QStringLiteral("yuv420p"), QStringLiteral("-c:a"), QStringLiteral("aac"),
+                                   QStringLiteral("-c:s"), QStringLiteral("srt"),
+                                   QStringLiteral("file:") + longSubtitle});
+
+    const AudioExportFormat passthrough = AudioExportFormat::passthrough();
+    const AudioExportFormat aac = AudioExportFormat::aac(96);
+    struct Case {
+        const char *name;
+        std::function<QFuture<TranscodeResult>(const QString &output)> run;
+        double seconds; // what the output holds at least
+    };
+    const QList<Case> cases{
+        {"sound of a short-sound MP4, copied",
+         [&](const QString &out) { return engine->extractAudio(fileUrl(shortSound), fileUrl(out), 1, passthrough, {}, {}); }, 8},
+        {"sound of a short-sound MKV, encoded",
+         [&](const QString &out) { return engine->extractAudio(fileUrl(shortSoundMkv), fileUrl(out), 1, aac, {}, {}); }, 8},
+        {"short-sound MP4 to MKV",
+         [&](const QString &out) { return engine->remux(fileUrl(shortSound), fileUrl(out), {}, std::nullopt, false, {}, {}); }, 10},
+        {"short-sound MKV, only its sound, trimmed past its end",
+         [&](const QString &out) {
+             return engine->remux(fileUrl(shortSoundMkv), fileUrl(out), {1}, ConvertTimeRange{5, 9.5, 5}, false, {}, {});
+         }, 3},
+        {"long-subtitle MKV to MP4 without the subtitle",
+         [&](const QString &out) { return engine->remux(fileUrl(longSubtitle), fileUrl(out), {0, 1}, std::nullopt, false, {}, {}); }, 4},
+        {"sound of a long-subtitle MKV",
+         [&](const QString &out) { return engine->extractAudio(fileUrl(longSubtitle), fileUrl(out), 1, aac, {}, {}); }, 4},
+        {"long-subtitle MKV compressed",
+         [&](const QString &out) {
+             return engine->compress(fileUrl(longSubtitle), fileUrl(out), 150, std::nullopt, VideoEncoder::h264, false, {}, {});
+         }, 4},
+    };
+    const QStringList extensions{QStringLiteral("m4a"), QStringLiteral("m4a"), QStringLiteral("mkv"),
+                                 QStringLiteral("mka"), QStringLiteral("mp4"), QStringLiteral("m4a"), QStringLiteral("mp4")};
+    for (qsizetype index = 0; index < cases.size(); ++index) {
+        const Case &c = cases.at(index);
+        SCOPED_TRACE(c.name);
+        const QString output = path(QStringLiteral("out-%1.").arg(index) + extensions.at(index));
+        const TranscodeResult result = waitFor(c.run(output));
+        ASSERT_TRUE(result.succeeded()) << describe(result);
+        EXPECT_GE(probe(output, {QStringLiteral("-show_entries"), QStringLiteral("format=duration"),
+                                 QStringLiteral("-of"), QStringLiteral("csv=p=0")})
+                      .toDouble(),
+                  c.seconds - 0.3);
+    }
+}
+
+TEST_F(HostileInput, CompressionSharesOneSoundBudgetAndNeverGrowsTheFile)
+{
+    const auto tracks = [](const QStringList &sounds) {
+        QStringList arguments;
+        for (const QString &sound : sounds)
+            arguments << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i") << sound;
+        for (qsizetype index = 0; index < sounds.size(); ++index)
+            arguments << QStringLiteral("-map") << QString::number(index);
+        return arguments;
+    };
+    const QStringList noises{QStringLiteral("anoisesrc=duration=6:amplitude=0.3"),
+                             QStringLiteral("anoisesrc=duration=6:color=pink:amplitude=0.3"),
+                             QStringLiteral("anoisesrc=duration=6:color=brown:amplitude=0.3"),
+                             QStringLiteral("anoisesrc=duration=6:amplitude=0.2")};
+    // Four languages beside a picture: the sound is most of the file.
+    const QString fourTracks = path(QStringLiteral("four-languages.mp4"));
+    testsupport::makeMediaFixture(
+        tracks(QStringList{QStringLiteral("testsrc2=size=320x240:rate=25:duration=6,noise=alls=60:allf=t")} + noises)
+        + QStringList{QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
+                      QStringLiteral("ultrafast"), QStringLiteral("-b:v"), QStringLiteral("800k"),
+                      QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-c:a"),
+                      QStringLiteral("aac"), QStringLiteral("-b:a"), QStringLiteral("160k"),
+                      QStringLiteral("file:") + fourTracks});
+    // Two sound tracks and nothing else.
+    const QString twoTracks = path(QStringLiteral("two-languages.m4a"));
+    testsupport::makeMediaFixture(tracks(noises.mid(0, 2)) + QStringList{QStringLiteral("-c:a"), QStringLiteral("aac"),
+                                                                         QStringLiteral("-b:a"), QStringLiteral("72k"),
+                                                                         QStringLiteral("file:") + twoTracks});
+    for (const QString &source : {fourTracks, twoTracks}) {
+        SCOPED_TRACE(source.toStdString());
+        const qint64 sourceBytes = QFileInfo(source).size();
+        const bool picture = source == fourTracks;
+        const CompressionEstimator::Estimate estimate = CompressionEstimator::estimate(
+            sourceBytes, CompressionEstimator::Target::ratio(50), std::nullopt, picture ? 240 : 0, 6);
+        const QString output = path(QStringLiteral("half-") + QFileInfo(source).fileName());
+        const TranscodeResult result = waitFor(engine->compress(fileUrl(source), fileUrl(output),
+                                                                estimate.targetVideoBitrateKbps, std::nullopt,
+                                                                VideoEncoder::h264, false, {}, {}));
+        ASSERT_TRUE(result.succeeded()) << describe(result);
+        EXPECT_TRUE(result.notice.isEmpty()) << result.notice.toStdString();
+        const double ratio = double(QFileInfo(output).size()) / double(sourceBytes);
+        EXPECT_LT(ratio, 0.6) << "half was asked for";
+        EXPECT_EQ(probe(output, {QStringLiteral("-select_streams"), QStringLiteral("a"), QStringLiteral("-show_entries"),
+                                 QStringLiteral("stream=index"), QStringLiteral("-of"), QStringLiteral("csv=p=0")})
+                      .split(QLatin1Char('\n'))
+                      .size(),
+                  picture ? 4 : 2)
+            << "every track kept";
+    }
+
+    // A thin voice recording: the lowest sound bitrate is more than it
+    // has. The bigger output is dropped, not delivered as a success.
+    const QString thin = path(QStringLiteral("thin.m4a"));
+    testsupport::makeMediaFixture({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                   QStringLiteral("sine=duration=6"), QStringLiteral("-ac"), QStringLiteral("1"),
+                                   QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-b:a"),
+                                   QStringLiteral("20k"), QStringLiteral("file:") + thin});
+    const QString grown = path(QStringLiteral("thin-small.m4a"));
+    const TranscodeResult result =
+        waitFor(engine->compress(fileUrl(thin), fileUrl(grown), 18, std::nullopt, VideoEncoder::h264, false, {}, {}));
+    ASSERT_FALSE(result.succeeded());
+    EXPECT_EQ(failureText(result), FFmpegTranscodeEngine::notSmallerMessage());
+    EXPECT_FALSE(QFileInfo::exists(grown));
+}
+
+TEST(CompressionPlan, OneSoundBudgetSharedAndAMissWorthTelling)
+{
+    struct Case {
+        int videoKbps;
+        bool hasVideo;
+        int tracks;
+        int perTrack;
+        qint64 bytesInTenSeconds;
+    };
+    const QList<Case> cases{
+        {1000, true, 1, 128, 1'410'000},
+        {1000, true, 4, 32, 1'410'000},
+        {100, true, 2, 64, 347'500},   // the picture's floor, 150
+        {1000, true, 10, 16, 1'450'000}, // each track's floor
+        {72, false, 2, 36, 90'000},
+        {10, false, 1, 32, 40'000},      // the sound's floor alone
+    };
+    for (const Case &c : cases) {
+        const CompressionEstimator::Bitrates rates = CompressionEstimator::bitrates(c.videoKbps, c.hasVideo, c.tracks);
+        EXPECT_EQ(rates.audioKbpsPerTrack, c.perTrack) << c.videoKbps << " kbps, " << c.tracks << " tracks";
+        EXPECT_EQ(rates.bytesOver(10), c.bytesInTenSeconds) << c.videoKbps << " kbps, " << c.tracks << " tracks";
+    }
+    EXPECT_FALSE(CompressionEstimator::isFarAbovePlan(1'200'000, 1'000'000));
+    EXPECT_TRUE(CompressionEstimator::isFarAbovePlan(1'300'000, 1'000'000));
+    EXPECT_FALSE(CompressionEstimator::isFarAbovePlan(60'000, 1'000)) << "a tiny file's tables are no miss";
+    EXPECT_FALSE(CompressionEstimator::isFarAbovePlan(5'000'000, 0)) << "no plan, nothing to miss";
 }
 
 TEST_F(HostileInput, ThumbnailsOfAStreamWithOneKeyframeComeFromTheStart)

@@ -24,7 +24,8 @@ OutputCheck::Shape probedShape(const QString &path)
 {
     const QString json = transcodetest::probe(
         path, {QStringLiteral("-show_entries"),
-               QStringLiteral("stream=index,codec_type,codec_name:stream_disposition=attached_pic:format=duration"),
+               QStringLiteral("stream=index,codec_type,codec_name,start_time,duration:stream_disposition=attached_pic:"
+                              "format=duration"),
                QStringLiteral("-of"), QStringLiteral("json")});
     const QJsonObject root = QJsonDocument::fromJson(json.toUtf8()).object();
     OutputCheck::Shape shape;
@@ -43,6 +44,10 @@ OutputCheck::Shape probedShape(const QString &path)
             shape.hasAudio = true;
             shape.audioStreams << index;
         }
+        const double start = stream.value(QStringLiteral("start_time")).toString().toDouble();
+        const double length = stream.value(QStringLiteral("duration")).toString().toDouble();
+        if (!cover && type != QStringLiteral("data") && length > 0)
+            shape.streamTimes.insert(index, {start, start + length});
     }
     shape.duration = root.value(QStringLiteral("format")).toObject().value(QStringLiteral("duration")).toString().toDouble();
     return shape;
@@ -91,6 +96,10 @@ TEST(Mp4HeaderShapeTest, ReadsWhatLibavformatReadsOrLeavesTheFileToIt)
         {"hvc1.mp4", picture() + tone(440) + hevc + aac + QStringList{"-tag:v", "hvc1"}, true},
         {"hev1.mp4", picture() + hevc, true},
         {"sound.m4a", tone(440, 2) + aac, true},
+        {"short-sound.mp4", picture(3) + tone(440, 2) + h264 + aac, true},
+        {"late-picture.mp4",
+         QStringList{"-itsoffset", "1"} + picture(2) + tone(440, 3) + h264 + aac + QStringList{"-vsync", "passthrough"},
+         true},
         {"subtitled.mp4",
          picture() + tone(440) + QStringList{"-i", cues, "-map", "0", "-map", "1", "-map", "2"} + h264 + aac +
              QStringList{"-c:s", "mov_text"},
@@ -117,6 +126,15 @@ TEST(Mp4HeaderShapeTest, ReadsWhatLibavformatReadsOrLeavesTheFileToIt)
             EXPECT_EQ(shape->audioStreams, probed.audioStreams);
             EXPECT_EQ(shape->hevcVideoStreams, probed.hevcVideoStreams);
             EXPECT_NEAR(shape->duration, probed.duration, 0.05);
+        }
+        if (header) {
+            // Where each stream lies, as libavformat places it.
+            EXPECT_EQ(header->streamTimes.keys().size(), probed.streamTimes.size());
+            for (auto time = probed.streamTimes.cbegin(); time != probed.streamTimes.cend(); ++time) {
+                SCOPED_TRACE(time.key());
+                EXPECT_NEAR(header->streamTimes.value(time.key()).start, time->start, 0.05);
+                EXPECT_NEAR(header->streamTimes.value(time.key()).end, time->end, 0.05);
+            }
         }
         // Files it cannot vouch for go to libavformat; the ones it can are
         // the common remux outputs and sources.

@@ -117,6 +117,40 @@ TEST(PartialOutputFile, NamesAreCutByBytesToFitTheFileSystem)
     EXPECT_TRUE(QDir(folder).isEmpty()) << "the check leaves nothing behind";
 }
 
+TEST(OutputLocations, NamesMadeFromASourceNameGiveWayByWholeCharacters)
+{
+    const QString chang = QString(82, QChar(0x957F)); // 246 bytes, as a source name of 250 with ".mp4"
+    const QString decomposed = QStringLiteral("e\u0301").repeated(84); // é as e + accent: 3 bytes each
+    const QString family = QString::fromUtf8("\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7"); // 18 bytes
+    struct Case {
+        const char *name;
+        QString stem;
+        QString tail;
+        QString expected;
+    };
+    const QList<Case> cases{
+        {"short names stay whole", QStringLiteral("clip"), QStringLiteral("-compressed.mp4"),
+         QStringLiteral("clip-compressed.mp4")},
+        {"CJK gives up whole characters", chang, QStringLiteral("-compressed.mp4"),
+         QString(80, QChar(0x957F)) + QStringLiteral("-compressed.mp4")},
+        {"a number fits at the limit", QString(251, QLatin1Char('a')), QStringLiteral("-2.mkv"),
+         QString(249, QLatin1Char('a')) + QStringLiteral("-2.mkv")},
+        {"an accent stays with its letter", decomposed, QStringLiteral(" 2.mp4"),
+         QStringLiteral("e\u0301").repeated(83) + QStringLiteral(" 2.mp4")},
+        {"an emoji sequence is one character", family.repeated(14), QStringLiteral("-tessel.mov"),
+         family.repeated(13) + QStringLiteral("-tessel.mov")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<QString> fitted = OutputLocations::fittedFileName(c.stem, c.tail);
+        ASSERT_TRUE(fitted.has_value());
+        EXPECT_EQ(*fitted, c.expected);
+        EXPECT_LE(QFile::encodeName(*fitted).size(), 255);
+    }
+    EXPECT_FALSE(OutputLocations::fittedFileName(QStringLiteral("clip"), QString(255, QLatin1Char('x'))).has_value())
+        << "a tail with no room for the name itself";
+}
+
 TEST(PartialOutputFile, CommitWithoutAPartialFailsAndKeepsTheDestination)
 {
     const QString folder = transcodetest::makeScratchFolder(QStringLiteral("partial-missing"));

@@ -527,6 +527,22 @@ TEST_F(QueueManagerTest, AnOutputWhoseSizeCannotBeReadStillSucceeds)
                           + job->destinationURL().toLocalFile() + QStringLiteral("，读不到体积")});
 }
 
+TEST_F(QueueManagerTest, ACompressionFarAboveItsTargetSucceedsWithItsNotice)
+{
+    const JobPointer job = enqueue(QStringLiteral("small.mp4"),
+                                   TranscodeOperation::compress(QStringLiteral("mp4"), 800, std::nullopt, VideoEncoder::h264));
+    TranscodeResult farAbove = TranscodeResult::success();
+    farAbove.notice = QStringLiteral("输出约 9 MB，比目标（约 5 MB）大不少：这个文件压不到所选的大小");
+    waitForRun(1)->end(farAbove);
+    waitForIdle();
+    const auto *succeeded = job->status().as<TranscodeJobStatus::Succeeded>();
+    ASSERT_TRUE(succeeded);
+    EXPECT_EQ(succeeded->notice, farAbove.notice);
+    const QStringList lines = logs.messagesStartingWith(QStringLiteral("job ") + job->shortID());
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines.first().endsWith(farAbove.notice)) << lines.first().toStdString();
+}
+
 // ---------------------------------------------------------------------------
 // Cut exports
 

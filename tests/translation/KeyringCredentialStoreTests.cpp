@@ -11,6 +11,9 @@
 
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
+#include <QDBusInterface>
+#include <QDBusObjectPath>
+#include <QDBusReply>
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QStandardPaths>
@@ -68,6 +71,7 @@ public:
     }
 
     bool ready() const { return ready_; }
+    QDBusConnection connect(const QString &name) { return bus_.connect(name); }
 
 private:
     QTemporaryDir home_;
@@ -98,16 +102,20 @@ std::optional<QString> save(KeyringCredentialStore &store, const TranslationCred
     return failure;
 }
 
+TranslationCredentialsLoad loadOutcome(const KeyringCredentialStore &store, Provider provider)
+{
+    std::optional<TranslationCredentialsLoad> outcome;
+    store.loadTranslationCredentials(provider, [&](TranslationCredentialsLoad loaded) { outcome = std::move(loaded); });
+    EXPECT_TRUE(waitUntil([&] { return outcome.has_value(); })) << "the load never finished";
+    return outcome.value_or(TranslationCredentialsLoad::failed(u"never finished"_qs));
+}
+
+// The record of a keyring that answered.
 std::optional<TranslationCredentials> load(const KeyringCredentialStore &store, Provider provider)
 {
-    bool finished = false;
-    std::optional<TranslationCredentials> record;
-    store.loadTranslationCredentials(provider, [&](std::optional<TranslationCredentials> r) {
-        record = std::move(r);
-        finished = true;
-    });
-    EXPECT_TRUE(waitUntil([&] { return finished; })) << "the load never finished";
-    return record;
+    const TranslationCredentialsLoad outcome = loadOutcome(store, provider);
+    EXPECT_EQ(outcome.failure(), std::nullopt);
+    return outcome.record();
 }
 
 // secret-tool reads the item by the attributes it is stored under.
@@ -172,7 +180,7 @@ TEST_F(KeyringCredentialStoreTest, UnreadableRecordLoadsAsNone)
     EXPECT_EQ(load(store, Provider::gemini), std::nullopt);
 }
 
-TEST(KeyringCredentialStoreWithoutKeyring, SaveReportsTheFailure)
+TEST(KeyringCredentialStoreWithoutKeyring, SaveAndLoadReportTheFailure)
 {
     if (keyringBusUsed)
         GTEST_SKIP() << "libsecret already holds this process's keyring bus; ctest runs this test alone";
@@ -184,7 +192,44 @@ TEST(KeyringCredentialStoreWithoutKeyring, SaveReportsTheFailure)
     ASSERT_TRUE(failure.has_value());
     EXPECT_TRUE(failure->startsWith(u"没能把 API Key 保存到系统钥匙环："_qs)) << failure->toStdString();
     EXPECT_FALSE(failure->contains(u"key\""_qs));
-    EXPECT_EQ(load(store, Provider::deepL), std::nullopt);
+
+    // No keyring is not "no key": the user is told what the keyring said.
+    const TranslationCredentialsLoad loaded = loadOutcome(store, Provider::deepL);
+    EXPECT_EQ(loaded.record(), std::nullopt);
+    ASSERT_TRUE(loaded.failure().has_value());
+    EXPECT_TRUE(loaded.failure()->startsWith(u"没能从系统钥匙环读取 API Key："_qs)) << loaded.failure()->toStdString();
+    EXPECT_GT(loaded.failure()->size(), u"没能从系统钥匙环读取 API Key："_qs.size());
 }
 
 } // namespace
+
+TEST(KeyringCredentialStoreLocked, ALockedKeyringIsReportedNotTakenForNoKey)
+{
+    if (keyringBusUsed)
+        GTEST_SKIP() << "libsecret already holds this process's keyring bus; ctest runs this test alone";
+    keyringBusUsed = true;
+    KeyringSandbox keyring(true);
+    ASSERT_TRUE(keyring.ready()) << "no keyring daemon on the private bus";
+    storeRaw(u"openai"_qs, TranslationCredentials{u"sk-stored"_qs, {}, {}, {}}.toJSON());
+    ASSERT_FALSE(lookUp(u"openai"_qs).isEmpty());
+
+    QDBusConnection bus = keyring.connect(u"keyring-lock"_qs);
+    QDBusInterface service(u"org.freedesktop.secrets"_qs, u"/org/freedesktop/secrets"_qs,
+                           u"org.freedesktop.Secret.Service"_qs, bus);
+    const QDBusReply<QDBusObjectPath> collection = service.call(u"ReadAlias"_qs, u"default"_qs);
+    ASSERT_TRUE(collection.isValid()) << collection.error().message().toStdString();
+    const QDBusMessage locked =
+        service.call(u"Lock"_qs, QVariant::fromValue(QList<QDBusObjectPath>{collection.value()}));
+    ASSERT_NE(locked.type(), QDBusMessage::ErrorMessage) << locked.errorMessage().toStdString();
+
+    KeyringCredentialStore store;
+    const TranslationCredentialsLoad stored = loadOutcome(store, Provider::openAI);
+    EXPECT_EQ(stored.record(), std::nullopt);
+    ASSERT_TRUE(stored.failure().has_value()) << "a locked key read as no key";
+    EXPECT_TRUE(stored.failure()->contains(u"钥匙环已锁定"_qs)) << stored.failure()->toStdString();
+
+    // Nothing stored for a provider is still nothing, locked or not.
+    const TranslationCredentialsLoad none = loadOutcome(store, Provider::gemini);
+    EXPECT_EQ(none.record(), std::nullopt);
+    EXPECT_EQ(none.failure(), std::nullopt);
+}

@@ -97,6 +97,70 @@ TEST(TranslationHttpClient, NoAnswerIsServerMinusOneNamingOnlyTheHost)
     }
 }
 
+TEST(TranslationHttpClient, CredentialsFollowNoRedirectToAnotherOrigin)
+{
+    // Another port on this machine is another origin, as another host is.
+    LoopbackHttpServer elsewhere([](const testsupport::HttpRequest &) { return HttpResponse::json(200, "{}"); });
+    LoopbackHttpServer base;
+    ASSERT_TRUE(elsewhere.isListening() && base.isListening());
+    const QByteArray away = elsewhere.url(u"/collect"_qs).toUtf8();
+    const QByteArray moved = base.url(u"/v2/translate"_qs).toUtf8();
+    base.setHandler([away, moved](const testsupport::HttpRequest &request) {
+        HttpResponse response;
+        response.status = 307;
+        if (request.path == "/away")
+            response.headers.append({"Location", away});
+        else if (request.path == "/moved")
+            response.headers.append({"Location", moved});
+        else
+            return HttpResponse::json(200, R"({"ok":true})");
+        return response;
+    });
+    TranslationHttpClient client;
+
+    struct Case {
+        const char *name;
+        std::function<TranslationAbort(const QUrl &, TranslationHttpCompletion)> send;
+    };
+    const QList<Case> cases{
+        {"bearer", [&](const QUrl &url, TranslationHttpCompletion done) {
+             return client.postJSON(url, {{"Authorization", "Bearer sk-secret"}}, nlohmann::json{{"a", 1}},
+                                    std::move(done));
+         }},
+        {"gemini", [&](const QUrl &url, TranslationHttpCompletion done) {
+             return client.postBytes(url, {{"x-goog-api-key", "g-secret"}, {"Content-Type", "text/plain"}}, "x",
+                                     std::move(done));
+         }},
+        {"deepl", [&](const QUrl &url, TranslationHttpCompletion done) {
+             return client.get(url, {{"Authorization", "DeepL-Auth-Key d-secret"}}, std::move(done));
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto refused = awaitResult(
+            [&](TranslationHttpCompletion done) { return c.send(QUrl(base.url(u"/away"_qs)), std::move(done)); });
+        ASSERT_TRUE(std::holds_alternative<TranslationError>(refused));
+        const TranslationError &error = std::get<TranslationError>(refused);
+        EXPECT_EQ(error.kind(), TranslationError::Kind::server);
+        EXPECT_EQ(error.message(), u"127.0.0.1 要把请求转到另一个服务器（%1），为保护 API Key 已拒绝"_qs.arg(
+                                       elsewhere.baseUrl()));
+        EXPECT_EQ(elsewhere.requestCount(), 0) << "the key went to the other origin";
+
+        // A move within the same origin is followed, key and all.
+        base.clearRequests();
+        const auto followed = awaitResult(
+            [&](TranslationHttpCompletion done) { return c.send(QUrl(base.url(u"/moved"_qs)), std::move(done)); });
+        ASSERT_TRUE(std::holds_alternative<TranslationHttpResponse>(followed));
+        EXPECT_EQ(std::get<TranslationHttpResponse>(followed).statusCode, 200);
+        const auto requests = base.requests();
+        ASSERT_EQ(requests.size(), 2);
+        EXPECT_EQ(requests[1].path, "/v2/translate");
+        EXPECT_EQ(requests[1].method, requests[0].method);
+        EXPECT_EQ(requests[1].body, requests[0].body);
+    }
+    EXPECT_EQ(elsewhere.requestCount(), 0);
+}
+
 TEST(TranslationHttpClient, AbortEndsTheRequestWithoutACompletion)
 {
     LoopbackHttpServer silent([](const testsupport::HttpRequest &) {

@@ -1,6 +1,7 @@
 #include "watch/WatchFolderManager.h"
 
 #include "media/MediaProbe.h"
+#include "services/ProcessRunner.h"
 #include "services/UserDefaults.h"
 #include "transcode/FFmpegTranscodeEngine.h"
 #include "transcode/QueueManager.h"
@@ -30,6 +31,7 @@ WatchTiming fastTiming()
     timing.scanDelay = std::chrono::milliseconds(30);
     timing.pollingInterval = std::chrono::milliseconds(400);
     timing.stabilityTick = std::chrono::milliseconds(60);
+    timing.presenceCheck = std::chrono::milliseconds(100);
     return timing;
 }
 
@@ -194,6 +196,45 @@ TEST_F(WatchDispatchTest, RefusalsBeforeAnythingIsReserved)
     }
 }
 
+// A workspace that goes away during a run stops the job writing into it and
+// says so; moved back, it is watched again and the file converted after all.
+TEST_F(WatchDispatchTest, AVanishedWorkspaceStopsItsJobAndTheWatchResumesWhenItReturns)
+{
+    enable(WatchAction::remux(QStringLiteral("mp4")), false);
+    auto manager = makeFakeManager();
+    watchtest::makeFile(path(QStringLiteral("待处理/a.mp4")));
+    ASSERT_TRUE(watchtest::waitUntil([&] { return engine.count() == 1; }));
+
+    const QString workspace = root.filePath(QStringLiteral("w"));
+    const QString away = root.filePath(QStringLiteral("away"));
+    // Moved to the Trash, say: no event reaches the inbox's own watch.
+    ASSERT_TRUE(QDir().rename(workspace, away));
+    ASSERT_TRUE(watchtest::waitUntil([&] { return manager->isWorkspaceMissing(); }));
+    EXPECT_FALSE(manager->isActive());
+    EXPECT_EQ(manager->statusText(),
+              QStringLiteral("工作区「w」已不存在或无法访问，自动处理已暂停；文件夹回来后会自动继续"));
+    ASSERT_TRUE(watchtest::waitUntil([&] { return engine.run(0)->future.isFinished(); })) << "the job still runs";
+    EXPECT_TRUE(engine.run(0)->handle->calls.contains(QStringLiteral("cancel")));
+    EXPECT_EQ(manager->recentActivity().first().message,
+              QStringLiteral("监控的文件夹已不存在或无法访问，已停止 1 个进行中的任务"));
+    EXPECT_TRUE(manager->failedKeys().isEmpty()) << "the file is not given up";
+    EXPECT_FALSE(manager->lastFailure());
+
+    ASSERT_TRUE(QDir().rename(away, workspace));
+    ASSERT_TRUE(watchtest::waitUntil([&] { return engine.count() == 2; }));
+    EXPECT_TRUE(manager->isActive());
+    EXPECT_FALSE(manager->isWorkspaceMissing());
+    EXPECT_EQ(manager->statusText(), QStringLiteral("正在监控「待处理」（含子文件夹）"));
+    EXPECT_EQ(engine.run(1)->destination.fileName(), QStringLiteral("a-tessel.mp4"))
+        << "the stopped job's empty reservation is gone";
+
+    // Deleted outright: noticed as well, and the running job stops.
+    ASSERT_TRUE(QDir(workspace).removeRecursively());
+    ASSERT_TRUE(watchtest::waitUntil([&] { return manager->isWorkspaceMissing(); }));
+    ASSERT_TRUE(watchtest::waitUntil([&] { return engine.run(1)->future.isFinished(); }));
+    EXPECT_TRUE(manager->inFlight().isEmpty());
+}
+
 // A probe that returns after the workspace changed must not send the old
 // file into the new workspace, nor record anything about it.
 TEST_F(WatchDispatchTest, AWorkspaceChangeDuringTheProbeDropsTheFile)
@@ -328,6 +369,21 @@ TEST_F(WatchRealRunTest, ConvertsMirrorsAndMovesWithoutOverwriting)
     EXPECT_EQ(queue->jobs().size(), 2);
 }
 
+TEST_F(WatchRealRunTest, ANameAtTheLimitGivesUpCharactersForItsSuffix)
+{
+    enable(WatchAction::remux(QStringLiteral("mp4")), true);
+    auto manager = makeManager(*engine, *queue);
+    // 250 bytes: "-tessel.mp4" takes it past the 255 a name may have.
+    const QString stem = QString(82, QChar(0x957F));
+    const QString inbox = path(QStringLiteral("待处理/") + stem + QStringLiteral(".mkv"));
+    writeInChunks(inbox);
+    ASSERT_TRUE(watchtest::waitUntil([&] { return manager->processedKeys().size() == 1 || manager->lastFailure(); },
+                                     60000));
+    ASSERT_FALSE(manager->lastFailure()) << manager->lastFailure()->message.toStdString();
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("已压缩/") + QString(81, QChar(0x957F)) + QStringLiteral("-tessel.mp4"))));
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("已处理/") + stem + QStringLiteral(".mkv"))));
+}
+
 TEST_F(WatchRealRunTest, PartialDownloadsWaitAndUnreadableFilesFailUntilCleared)
 {
     enable(WatchAction::remux(QStringLiteral("mkv")), false);
@@ -349,6 +405,57 @@ TEST_F(WatchRealRunTest, PartialDownloadsWaitAndUnreadableFilesFailUntilCleared)
     manager->clearFailures();
     ASSERT_TRUE(watchtest::waitUntil(
         [&] { return manager->pending().contains(path(QStringLiteral("待处理/bad.mp4"))); }));
+}
+
+// Output folders swapped for links after the names were reserved, one while
+// its job waits in the queue and one while its job runs: neither output
+// lands through the link, and the file there is kept.
+TEST_F(WatchRealRunTest, AnOutputFolderSwappedForALinkReceivesNothing)
+{
+    const std::optional<QString> ffmpeg = ProcessRunner::ffmpegPath();
+    ASSERT_TRUE(ffmpeg);
+    // ffmpeg as the engine runs it, once the test lets it start.
+    const QString go = root.filePath(QStringLiteral("go"));
+    const QString started = root.filePath(QStringLiteral("started"));
+    const QString wrapper = root.filePath(QStringLiteral("ffmpeg-when-told"));
+    testsupport::writeFile(wrapper, (QStringLiteral("#!/bin/sh\n: > '%1'\nwhile [ ! -e '%2' ]; do sleep 0.05; done\n"
+                                                    "exec '%3' \"$@\"\n")
+                                         .arg(started, go, *ffmpeg))
+                                        .toUtf8());
+    ASSERT_TRUE(QFile::setPermissions(wrapper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    FFmpegTranscodeEngine::Tools tools = FFmpegTranscodeEngine::Tools::application();
+    tools.ffmpeg = [wrapper] { return std::optional<QString>(wrapper); };
+    FFmpegTranscodeEngine heldEngine(tools);
+    QueueManager heldQueue(heldEngine);
+
+    const QString victims = root.filePath(QStringLiteral("elsewhere"));
+    for (const char *name : {"c-tessel.mp4", "d-tessel.mp4"})
+        watchtest::makeFile(victims + QLatin1Char('/') + QString::fromLatin1(name), "precious");
+    enable(WatchAction::remux(QStringLiteral("mp4")), false);
+    auto manager = makeManager(heldEngine, heldQueue);
+    for (const char *file : {"x/c.mkv", "y/d.mkv"}) {
+        const QString copy = path(QStringLiteral("待处理/") + QString::fromLatin1(file));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(copy).path()));
+        ASSERT_TRUE(QFile::copy(fixture, copy));
+    }
+    ASSERT_TRUE(watchtest::waitUntil([&] { return heldQueue.jobs().size() == 2 && QFile::exists(started); }, 60000));
+
+    for (const char *folder : {"x", "y"}) {
+        const QString output = path(QStringLiteral("已压缩/") + QString::fromLatin1(folder));
+        ASSERT_TRUE(QDir().rename(output, output + QStringLiteral("-moved")));
+        ASSERT_TRUE(QFile::link(victims, output));
+    }
+    watchtest::makeFile(go);
+    ASSERT_TRUE(watchtest::waitUntil([&] { return manager->failedKeys().size() == 2; }, 60000));
+
+    for (const char *name : {"c-tessel.mp4", "d-tessel.mp4"})
+        EXPECT_EQ(testsupport::readFile(victims + QLatin1Char('/') + QString::fromLatin1(name)), "precious") << name;
+    EXPECT_EQ(QDir(victims).entryList(QDir::Files | QDir::Hidden).size(), 2) << "no partial is left there";
+    for (const char *name : {"c.mkv", "d.mkv"}) {
+        const auto activity = activityFor(*manager, QString::fromLatin1(name));
+        ASSERT_TRUE(activity) << name;
+        EXPECT_TRUE(activity->message.contains(QStringLiteral("目标文件夹在处理期间被移走或替换"))) << activity->message.toStdString();
+    }
 }
 
 TEST_F(WatchRunFixture, FallsBackToPollingWhenEventsAreUnavailable)

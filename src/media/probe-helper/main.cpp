@@ -105,7 +105,8 @@ bool writeAll(const std::string &bytes)
 }
 
 // For the tests of the caller's recovery: "abort:<path>" crashes on that
-// path, "stall:<path>" never answers it.
+// path, "exit:<path>" ends without answering it, "stall:<path>" never
+// answers it.
 void actOnFault(const std::string &path)
 {
     const char *fault = std::getenv("KLEMVO_PROBE_HELPER_FAULT");
@@ -114,6 +115,8 @@ void actOnFault(const std::string &path)
     const std::string spec(fault);
     if (spec == "abort:" + path)
         std::abort();
+    if (spec == "exit:" + path)
+        std::_Exit(EXIT_SUCCESS);
     if (spec == "stall:" + path) {
         while (true)
             ::pause();

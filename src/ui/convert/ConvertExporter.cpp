@@ -27,6 +27,13 @@ QString baseName(const MediaItem &item)
     return QFileInfo(item.url.path()).completeBaseName();
 }
 
+// The source's name with a new ending, its base shortened by whole
+// characters where the whole would pass the file-name limit.
+QString outputName(const MediaItem &item, const QString &tail)
+{
+    return OutputLocations::fittedFileName(baseName(item), tail).value_or(baseName(item) + tail);
+}
+
 QString fileName(const QUrl &url)
 {
     return QFileInfo(url.path()).fileName();
@@ -265,7 +272,7 @@ void ConvertExporter::enqueueSingleRemux()
         return;
     const MediaItem item = model_.item();
     const QString proposed =
-        baseName(item) + (range ? localized("_片段") : QString()) + QLatin1Char('.') + model_.container();
+        outputName(item, (range ? localized("_片段") : QString()) + QLatin1Char('.') + model_.container());
     const std::optional<QUrl> destination = askSingleDestination(
         range ? localized("选择无损裁剪输出的位置") : localized("选择无损直通输出的位置"), proposed);
     if (!destination)
@@ -284,7 +291,7 @@ void ConvertExporter::enqueueSingleReencode()
     if (!item.metadata)
         return;
     const std::optional<QUrl> destination = askSingleDestination(
-        localized("选择重新编码输出的位置"), baseName(item) + QStringLiteral("-reencoded.") + model_.reencodeContainer());
+        localized("选择重新编码输出的位置"), outputName(item, QStringLiteral("-reencoded.") + model_.reencodeContainer()));
     if (!destination)
         return;
     model_.setEnqueuedMessage(std::nullopt);
@@ -303,7 +310,7 @@ void ConvertExporter::enqueueSingleAudio()
         return;
     const MediaItem item = model_.item();
     const std::optional<QUrl> destination = askSingleDestination(
-        localized("选择音频输出的位置"), baseName(item) + QLatin1Char('.') + *plan.outputExtension);
+        localized("选择音频输出的位置"), outputName(item, QLatin1Char('.') + *plan.outputExtension));
     if (!destination)
         return;
     model_.setEnqueuedMessage(std::nullopt);
@@ -322,7 +329,7 @@ public:
     explicit BatchNaming(const QUrl &folder) : folder_(folder.toLocalFile()) {}
     QUrl next(const MediaItem &item, const QString &extension)
     {
-        const QUrl candidate = QUrl::fromLocalFile(QDir(folder_).filePath(baseName(item) + QLatin1Char('.') + extension));
+        const QUrl candidate = QUrl::fromLocalFile(QDir(folder_).filePath(outputName(item, QLatin1Char('.') + extension)));
         const QUrl destination = uniqueOutputURL(candidate, reserved_);
         reserved_.insert(destination.toLocalFile());
         return destination;

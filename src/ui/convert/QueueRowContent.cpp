@@ -124,9 +124,12 @@ std::optional<QString> QueueRow::compressionResultLine(const TranscodeJob &job)
     const qint64 output = *succeeded->fileSize;
     // fileSizeText shows a dash below one byte: an output larger than its
     // source shows a dash as its saving.
-    return localizedFormat("%1$@ → 实际 %2$@ · 实际节省 %3$@（%4$@%%）",
-                           {fileSizeText(source), fileSizeText(output), fileSizeText(source - output),
-                            QString::number(QueueManager::savedPercent(source, output))});
+    QString line = localizedFormat("%1$@ → 实际 %2$@ · 实际节省 %3$@（%4$@%%）",
+                                   {fileSizeText(source), fileSizeText(output), fileSizeText(source - output),
+                                    QString::number(QueueManager::savedPercent(source, output))});
+    if (!succeeded->notice.isEmpty())
+        line += QLatin1Char('\n') + succeeded->notice;
+    return line;
 }
 
 QList<QueueRow::Action> QueueRow::actions(const TranscodeJob &job)

@@ -1,5 +1,7 @@
 #include "ui/convert/UniqueOutputURL.h"
 
+#include "transcode/OutputLocations.h"
+
 #include <QFileInfo>
 
 namespace {
@@ -22,9 +24,11 @@ QUrl uniqueOutputURL(const QUrl &candidate, const QSet<QString> &reserved)
     const QString base = info.completeBaseName();
     const QString suffix = info.suffix();
     for (qint64 n = 2;; ++n) {
-        QString name = base + QLatin1Char('-') + QString::number(n);
+        QString tail = QLatin1Char('-') + QString::number(n);
         if (!suffix.isEmpty())
-            name += QLatin1Char('.') + suffix;
+            tail += QLatin1Char('.') + suffix;
+        // A name at the limit gives up characters of its base for the number.
+        const QString name = OutputLocations::fittedFileName(base, tail).value_or(base + tail);
         const QString next = folder + QLatin1Char('/') + name;
         if (!isTaken(next, reserved))
             return QUrl::fromLocalFile(next);

@@ -25,14 +25,17 @@
 namespace {
 
 // What the application model hands to the batch list: dropped files and
-// folders while the batch workspace is shown.
+// folders while the batch workspace is shown. Available only once a batch
+// view is installed to show them.
 class BatchSubtitleForwarding final : public BatchSubtitleManaging {
 public:
-    explicit BatchSubtitleForwarding(BatchSubtitleManager &manager) : manager_(manager) {}
+    BatchSubtitleForwarding(BatchSubtitleManager &manager, bool hasView) : manager_(manager), hasView_(hasView) {}
     void addExternalURLs(const QList<QUrl> &urls) override { manager_.addExternalURLs(urls); }
+    bool isAvailable() const override { return hasView_; }
 
 private:
     BatchSubtitleManager &manager_;
+    const bool hasView_;
 };
 
 } // namespace
@@ -120,7 +123,8 @@ void KlemvoApp::launch(const LaunchRequest &request)
         batchServices.reveal = [](const QUrl &folder) { DesktopServices::standard()->revealFiles({folder}); };
         batchSubtitle_ = std::make_unique<BatchSubtitleManager>(batchServices);
         AppState::Dependencies dependencies;
-        dependencies.batchSubtitle = std::make_unique<BatchSubtitleForwarding>(*batchSubtitle_);
+        dependencies.batchSubtitle = std::make_unique<BatchSubtitleForwarding>(
+            *batchSubtitle_, static_cast<bool>(options_.views.batchSubtitles));
         appState_ = std::make_unique<AppState>(std::move(dependencies));
         // The application model keeps both presenters alive as long as the
         // batch list that borrows them.

@@ -1,6 +1,7 @@
 #include "ui/shell/RootView.h"
 
 #include "app/BatchSubtitle.h"
+#include "ui/shell/PlaceholderView.h"
 #include "app/Playback.h"
 #include "app/ThemePalette.h"
 #include "services/Localization.h"
@@ -235,6 +236,8 @@ QWidget *RootView::makeWorkspace(AppState::Mode mode)
     case AppState::Mode::batchSubtitles:
         break;
     }
+    if (!views_.batchSubtitles)
+        return new PlaceholderView(QStringLiteral("batchSubtitles"), QSize(480, 360));
     return views_.batchSubtitles(app_);
 }
 

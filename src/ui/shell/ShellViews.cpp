@@ -27,7 +27,6 @@ ShellViews ShellViews::placeholders()
     views.edit = placeholder(QStringLiteral("edit"));
     views.subtitles = placeholder(QStringLiteral("subtitles"));
     views.convert = placeholder(QStringLiteral("convert"));
-    views.batchSubtitles = placeholder(QStringLiteral("batchSubtitles"));
     views.toolbar = [](QToolBar &, AppState &) {};
     views.about = placeholder(QStringLiteral("about"), QSize(420, 320));
     views.keyboardShortcuts = placeholder(QStringLiteral("keyboardShortcuts"));

@@ -55,6 +55,9 @@ struct ShellViews {
     Factory edit;
     Factory subtitles;
     Factory convert;
+    // Empty until the batch area installs its view: the root then shows a
+    // placeholder, and the batch pipeline refuses drops (nobody would see
+    // what they add).
     Factory batchSubtitles;
     // Fills the main window's toolbar (emptied before each call).
     std::function<void(QToolBar &, AppState &)> toolbar;
@@ -69,7 +72,7 @@ struct ShellViews {
     // Shared by every copy of these views; bound by the window scenes.
     std::shared_ptr<WindowOpener> windows = std::make_shared<WindowOpener>();
 
-    // Every view an empty placeholder.
+    // Every view an empty placeholder (the batch workspace none at all).
     static ShellViews placeholders();
 
     // What the chrome needs from other areas and from the desktop.

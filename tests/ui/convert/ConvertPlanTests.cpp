@@ -303,6 +303,10 @@ TEST(UniqueOutputURL, SkipsExistingAndReservedNames)
     const QUrl fresh = QUrl::fromLocalFile(dir.filePath("other.mp3"));
     EXPECT_EQ(uniqueOutputURL(fresh, {}), fresh);
     EXPECT_EQ(uniqueOutputURL(fresh, {fresh.toLocalFile()}), QUrl::fromLocalFile(dir.filePath("other-2.mp3")));
+    // A name at the limit gives up characters for its number.
+    const QUrl atTheLimit = QUrl::fromLocalFile(dir.filePath(QString(251, QLatin1Char('a')) + QStringLiteral(".mp3")));
+    EXPECT_EQ(uniqueOutputURL(atTheLimit, {atTheLimit.toLocalFile()}),
+              QUrl::fromLocalFile(dir.filePath(QString(249, QLatin1Char('a')) + QStringLiteral("-2.mp3"))));
 }
 
 } // namespace

@@ -71,6 +71,12 @@ TEST(AutomationNames, OutputNamesAndContainers)
               QStringLiteral("clip.final-compressed.mp4"));
     EXPECT_EQ(AutomationActions::compressOutputName(fileAt(QStringLiteral("/v/noext"))),
               QStringLiteral("noext-compressed.mp4"));
+    // A source name of 250 bytes: the suffix would take the output past 255.
+    const QUrl nearTheLimit = fileAt(QStringLiteral("/v/") + QString(82, QChar(0x957F)) + QStringLiteral(".mov"));
+    EXPECT_EQ(AutomationActions::compressOutputName(nearTheLimit),
+              QString(80, QChar(0x957F)) + QStringLiteral("-compressed.mp4"));
+    EXPECT_EQ(AutomationActions::remuxOutputName(nearTheLimit, ContainerFormat::mkv),
+              QString(81, QChar(0x957F)) + QStringLiteral("-tessel.mkv"));
     EXPECT_EQ(AutomationActions::containerFromRawValue(QStringLiteral("mkv")), ContainerFormat::mkv);
     EXPECT_EQ(AutomationActions::containerFromRawValue(QStringLiteral("avi")), std::nullopt);
     EXPECT_EQ(AutomationActions::displayName(ContainerFormat::mp4), QStringLiteral("MP4"));

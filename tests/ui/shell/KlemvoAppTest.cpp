@@ -28,6 +28,7 @@ namespace {
 struct Launch {
     int exitCode = -1;
     bool finished = false;
+    bool crashed = false;
     QString output;
 };
 
@@ -51,6 +52,7 @@ Launch runKlemvo(const QStringList &arguments, const QString &folder, const QPro
         process.waitForFinished(3000);
     }
     launch.exitCode = process.exitCode();
+    launch.crashed = process.exitStatus() == QProcess::CrashExit;
     launch.output = QString::fromLocal8Bit(process.readAll());
     return launch;
 }
@@ -276,6 +278,44 @@ TEST(KlemvoCommandLine, HelpAndVersionNeedNoDisplay)
     ASSERT_TRUE(help.finished);
     EXPECT_EQ(help.exitCode, 0) << help.output.toStdString();
     EXPECT_TRUE(help.output.contains(QStringLiteral("--action"))) << help.output.toStdString();
+}
+
+TEST(KlemvoCommandLine, WithoutADisplayItSaysSoInOneLineAndExitsWithAnError)
+{
+    const QString folder = shelltest::scratchFolder(QStringLiteral("no-display-window"));
+    // Qt's own choice of window system, and the X one asked for by name.
+    for (const QString &platform : {QString(), QStringLiteral("xcb")}) {
+        SCOPED_TRACE(platform.toStdString());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        if (!platform.isEmpty())
+            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+        const Launch launch = runKlemvo({}, folder, environment);
+        ASSERT_TRUE(launch.finished);
+        EXPECT_FALSE(launch.crashed) << "aborted: " << launch.output.toStdString();
+        EXPECT_EQ(launch.exitCode, 1) << launch.output.toStdString();
+        EXPECT_EQ(launch.output, QStringLiteral("klemvo: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+                                                "Klemvo needs a graphical session to open its window\n"));
+    }
+}
+
+TEST(KlemvoBatchPipeline, TakesDropsOnlyOnceABatchViewIsInstalled)
+{
+    for (const bool installed : {false, true}) {
+        SCOPED_TRACE(installed);
+        KlemvoApp::Options options;
+        options.startsDiagnosticSession = false;
+        options.mainWindowQuitsApplication = false;
+        if (installed)
+            options.views.batchSubtitles = [](AppState &) -> QWidget * { return new QWidget; };
+        KlemvoApp klemvo(options);
+        klemvo.quitSequence().logSynchronously = {};
+        klemvo.launch(LaunchRequest{});
+        // Without a view the drop would go into a list nobody sees.
+        EXPECT_EQ(klemvo.appState()->batchSubtitle().isAvailable(), installed);
+    }
 }
 
 TEST(DesktopFile, DeclaresTheFileTypesAndBothActions)
