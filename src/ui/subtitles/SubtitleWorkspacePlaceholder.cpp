@@ -1,6 +1,7 @@
 #include "ui/subtitles/SubtitleWorkspacePlaceholder.h"
 
 #include "app/AppState.h"
+#include "app/SubtitleCommandStripSettings.h"
 #include "app/ThemePalette.h"
 #include "services/Localization.h"
 #include "services/UserDefaults.h"
@@ -541,11 +542,10 @@ SubtitleWorkspacePlaceholder::SubtitleWorkspacePlaceholder(AppState &app, QWidge
     Box *bar = well(8, right);
     bar->setObjectName(QStringLiteral("placeholderCommandBar"));
     QHBoxLayout *tabs = row(0);
-    const std::pair<const char *, const char *> tabItems[] = {
-        {"square.and.pencil", "编辑"}, {"clock.arrow.2.circlepath", "时间轴"}, {"globe", "翻译"}, {"paintbrush", "样式"}};
-    for (int index = 0; index < 4; ++index)
-        tabs->addWidget(new TabSketch(QString::fromLatin1(tabItems[index].first), localized(tabItems[index].second),
-                                      index == 0, bar));
+    // The sketch shows the command bar's own tabs, the first as the chosen one.
+    for (SubtitleCommandCategory category : subtitlecommandcategory::allCategories)
+        tabs->addWidget(new TabSketch(subtitlecommandcategory::icon(category), subtitlecommandcategory::title(category),
+                                      category == SubtitleCommandCategory::edit, bar));
     tabs->addSpacing(8);
     tabs->addStretch(1);
     QHBoxLayout *pinned = row(8);

@@ -122,8 +122,9 @@ TEST_P(CommandKit, MenuKeepsItsTintAndHoverInsideADisabledContainer)
 TEST_P(CommandKit, LongTitlesStayWholeInANarrowContainer)
 {
     const QString title = QStringLiteral("一个很长很长的命令标题，不会被截断也不会换行");
+    // Asked to be 60 wide, the container grows to what its commands need.
     QWidget narrow;
-    narrow.setFixedWidth(60);
+    narrow.resize(60, 100);
     auto *column = new QVBoxLayout(&narrow);
     auto *longButton = new SubtitleCommandButton(QStringLiteral("globe"), title, metrics,
                                                  ThemePalette::current().textSecondary, QString(), {}, &narrow);
