@@ -2,9 +2,11 @@
 #include "SheetTestKit.h"
 
 #include "app/AppState.h"
+#include "app/ThemePalette.h"
 #include "services/AppLanguage.h"
 #include "services/UserDefaults.h"
 #include "translation/HyMT2TranslationAdapter.h"
+#include "ui/shell/ViewStyle.h"
 #include "ui/subtitles/SubtitleModeView.h"
 #include "ui/subtitles/SubtitleWorkspacePlaceholder.h"
 
@@ -24,6 +26,8 @@ protected:
     SubtitleWorkspacePlaceholder &show()
     {
         view = std::make_unique<SubtitleWorkspacePlaceholder>(*app);
+        // On the workspace colour the window puts behind it.
+        viewstyle::setBackground(view.get(), ThemePalette::current().windowBackground);
         view->resize(1100, 720);
         view->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
