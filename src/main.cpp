@@ -16,7 +16,7 @@
 #include "ui/settings/PreferencesView.h"
 #include "services/AllocatorTuning.h"
 #include "services/Localization.h"
-#include "ui/shell/DialogPrompts.h"
+#include "ui/widgets/DialogPrompts.h"
 #include "ui/shell/KlemvoApp.h"
 #include "ui/shell/PlaceholderView.h"
 #include "ui/subtitles/SubtitleModeView.h"
@@ -139,8 +139,11 @@ int main(int argc, char **argv)
         [](AppState &) -> QWidget * { return new PlaceholderView(QStringLiteral("subtitles")); });
     // The batch tab works on the batch list the application makes at launch.
     auto running = std::make_shared<KlemvoApp *>(nullptr);
-    options.views.batchSubtitles = BatchSubtitleModeView::factory(
-        [running]() -> BatchSubtitleManager * { return *running ? (*running)->batchSubtitle() : nullptr; });
+    options.views.batchSubtitles = [running](AppState &) -> QWidget * {
+        if (BatchSubtitleManager *manager = *running ? (*running)->batchSubtitle() : nullptr)
+            return new BatchSubtitleModeView(*manager, {});
+        return new PlaceholderView(QStringLiteral("batchSubtitles"));
+    };
     KlemvoApp klemvo(options);
     *running = &klemvo;
     switch (klemvo.claim(*parsed.request)) {
