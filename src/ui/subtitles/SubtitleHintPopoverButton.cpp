@@ -1,9 +1,9 @@
 #include "ui/subtitles/SubtitleHintPopoverButton.h"
 
 #include "app/ThemePalette.h"
+#include "ui/subtitles/SubtitleCommandHover.h"
 #include "ui/widgets/SymbolIcon.h"
 #include "ui/widgets/ViewStyle.h"
-#include "ui/subtitles/SubtitleCommandHover.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -4,10 +4,10 @@
 #include "app/SubtitleLayoutDensity.h"
 #include "app/ThemePalette.h"
 #include "services/SettingsStore.h"
-#include "ui/widgets/ViewStyle.h"
 #include "ui/subtitles/SubtitleCommandBar.h"
 #include "ui/subtitles/SubtitleCommandButton.h"
 #include "ui/subtitles/SubtitleCommandTab.h"
+#include "ui/widgets/ViewStyle.h"
 
 #include <QLabel>
 #include <QPointer>
