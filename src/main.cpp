@@ -20,6 +20,7 @@
 #include "ui/widgets/DialogPrompts.h"
 #include "ui/shell/KlemvoApp.h"
 #include "ui/shell/PlaceholderView.h"
+#include "ui/subtitles/SubtitleModeView.h"
 #include "watch/WatchFolderManager.h"
 #include "workspace/views/EditModeView.h"
 
@@ -133,6 +134,10 @@ int main(int argc, char **argv)
         return new ConvertModeView(app, std::move(convert));
     };
     options.views.preferences = PreferencesView::factory();
+    // Before a video is chosen the subtitle mode sketches its editor; the
+    // editor of a chosen file is not part of the application yet.
+    options.views.subtitles = SubtitleModeView::factory(
+        [](AppState &) -> QWidget * { return new PlaceholderView(QStringLiteral("subtitles")); });
     // The batch tab works on the batch list the application makes at launch.
     auto running = std::make_shared<KlemvoApp *>(nullptr);
     options.views.batchSubtitles = [running, desktop, windows = options.views.windows](AppState &) -> QWidget * {
