@@ -15,9 +15,11 @@
 #include "watch/WatchFolderManager.h"
 
 #include "ModelTestEnvironment.h"
+#include "ReadableText.h"
 #include "ShellHarness.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -640,4 +642,69 @@ TEST_F(Settings, SenseVoiceDownloadedHereTranscribesAClipAndIsKeptWhileItRuns)
         EXPECT_FALSE(QFile::exists(LocalModels::filePath(id, file)));
     EXPECT_TRUE(QTest::qWaitFor([&] { return buttonIn(row(), QStringLiteral("下载")) != nullptr; }, 30000));
     EXPECT_FALSE(deleteError->isVisible());
+}
+
+// The switches of the settings and the combo boxes with their open lists
+// are read against what they are drawn on, in both themes: text well above
+// the 4.5 : 1 that body text needs.
+TEST_F(Settings, SwitchesAndOpenComboListsAreReadableInBothThemes)
+{
+    for (ThemeKind kind : {ThemeKind::softGray, ThemeKind::dark}) {
+        model().setTheme(kind);
+        if (!windows)
+            openWindow();
+        settle();
+        settle();
+        QWidget *window = windows->window(QStringLiteral("settings"));
+        ASSERT_TRUE(window);
+        window->resize(window->width(), 4000);
+        settle();
+
+        const QStringList switches{QStringLiteral("批处理跑完后发一条系统通知"), QStringLiteral("启用自动处理"),
+                                   QStringLiteral("转换成功后，把原始文件移到「已处理」")};
+        for (const QString &text : switches) {
+            QCheckBox *box = nullptr;
+            for (QCheckBox *candidate : window->findChildren<QCheckBox *>())
+                if (candidate->text() == text)
+                    box = candidate;
+            ASSERT_TRUE(box) << text.toStdString();
+            QScrollArea *scroll = window->findChild<QScrollArea *>();
+            if (scroll)
+                scroll->ensureWidgetVisible(box);
+            settle();
+            QRect area;
+            const QImage picture = readabletext::shownPicture(box, &area);
+            // The label, right of the indicator.
+            area.setLeft(area.left() + 24);
+            EXPECT_GE(readabletext::textContrast(picture, area), 4.5)
+                << themekind::rawValue(kind).toStdString() << " " << text.toStdString();
+        }
+
+        QList<QComboBox *> combos = window->findChildren<QComboBox *>();
+        ASSERT_FALSE(combos.isEmpty());
+        for (QComboBox *combo : combos) {
+            if (!combo->isVisible() || combo->count() < 2)
+                continue;
+            QRect area;
+            const QImage closed = readabletext::shownPicture(combo, &area);
+            EXPECT_GE(readabletext::textContrast(closed, area.adjusted(2, 2, -22, -2)), 4.5)
+                << themekind::rawValue(kind).toStdString() << " closed " << combo->objectName().toStdString();
+
+            combo->showPopup();
+            QAbstractItemView *list = combo->view();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, 10000));
+            settle();
+            // An entry that is not the current one, so not highlighted.
+            const int row = combo->currentIndex() == 0 ? 1 : 0;
+            const QRect item = list->visualRect(list->model()->index(row, 0));
+            const QImage popup = list->window()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QRect itemArea(list->viewport()->mapTo(list->window(), item.topLeft()), item.size());
+            EXPECT_GE(readabletext::textContrast(popup, itemArea.intersected(popup.rect())), 4.5)
+                << themekind::rawValue(kind).toStdString() << " open list of " << combo->objectName().toStdString();
+            popup.save(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/settings-combo-list-%1.png").arg(themekind::rawValue(kind)));
+            combo->hidePopup();
+            settle();
+            break;
+        }
+    }
 }
