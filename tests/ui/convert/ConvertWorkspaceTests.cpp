@@ -5,9 +5,11 @@
 #include "playback/views/PlayerSurface.h"
 #include "playback/views/VideoFrameWidget.h"
 #include "playback/views/UnsupportedPreviewNotice.h"
+#include "services/AppLanguage.h"
 #include "services/SettingsStore.h"
 #include "transcode/QueueManager.h"
 #include "ui/convert/ConvertCompletionAction.h"
+#include "ui/convert/ConvertControls.h"
 #include "ui/convert/ConvertModeView.h"
 #include "ui/convert/ConvertSettingsView.h"
 #include "ui/convert/UniqueOutputURL.h"
@@ -29,6 +31,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -867,4 +870,38 @@ TEST_F(ConvertWorkspaceTest, ASoundFileAfterAVideoShowsThePlaceholderAndItsLengt
     auto *surface = view->previewStage()->findChild<PlayerSurface *>();
     ASSERT_TRUE(QTest::qWaitFor([&] { return surface->controls()->duration() == 5; }, 10000));
     EXPECT_TRUE(view->grab().save(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/convert-sound-only.png")));
+}
+
+// In English the panel reads in English only, and no choice card cuts its
+// words short.
+TEST_F(ConvertWorkspaceTest, TheEnglishPanelShowsItsWordsWhole)
+{
+    const QString clip = givenFile(QStringLiteral("first.mp4"), fakeVideo(1920, 1080, 95));
+    add({clip});
+    AppLanguage::apply(AppLanguage::en);
+    for (ThemeKind kind : {ThemeKind::softGray, ThemeKind::dark}) {
+        app->setTheme(kind);
+        makeView();
+        view->setStyleSheet(themepalette::styleSheet(ThemePalette::current()));
+        view->setPalette(themepalette::toQPalette(ThemePalette::current()));
+        for (ConvertProcessingMode mode :
+             {ConvertProcessingMode::remux, ConvertProcessingMode::reencode, ConvertProcessingMode::audioOnly}) {
+            model().selectMode(mode);
+            panel().rebuild();
+            QCoreApplication::processEvents();
+            for (convertui::OptionCard *card : panel().findChildren<convertui::OptionCard *>()) {
+                if (card->isVisibleTo(&panel()))
+                    EXPECT_LE(card->sizeHint().width(), card->width()) << card->text().toStdString();
+            }
+            static const QRegularExpression han(QStringLiteral("\\p{Han}"));
+            for (QLabel *label : panel().findChildren<QLabel *>())
+                if (label->isVisibleTo(&panel()) && label->text().contains(han))
+                    ADD_FAILURE() << "untranslated: " << label->text().toStdString();
+            EXPECT_TRUE(view->grab().save(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/convert-en-%1-%2.png")
+                                              .arg(themekind::rawValue(kind))
+                                              .arg(int(mode))));
+        }
+        view.reset();
+    }
+    AppLanguage::apply(AppLanguage::zhHans);
 }
