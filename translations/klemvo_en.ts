@@ -176,6 +176,10 @@ This file is still queued; Export asks for confirmation first.</translation>
         <translation>%1$@ min %2$@ s</translation>
     </message>
     <message>
+        <source>%1$@ 字节</source>
+        <translation>%1$@ bytes</translation>
+    </message>
+    <message>
         <source>%1$@ 小时</source>
         <translation>%1$@ h</translation>
     </message>
@@ -2377,7 +2381,7 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     </message>
     <message>
         <source>拖拽视频到此处即可导入</source>
-        <translation>Drag videos here to import</translation>
+        <translation>Drop videos here</translation>
     </message>
     <message>
         <source>指定具体的一条音轨（只在选中单个文件时可用）</source>
@@ -2453,7 +2457,7 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     </message>
     <message>
         <source>推荐</source>
-        <translation>Recommended</translation>
+        <translation>Best</translation>
     </message>
     <message>
         <source>描边/背景</source>
@@ -2633,7 +2637,7 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     </message>
     <message>
         <source>无损，Apple 生态原生</source>
-        <translation>Lossless, native to Apple devices</translation>
+        <translation>Lossless, for Apple devices</translation>
     </message>
     <message>
         <source>无损，体积大</source>
@@ -3405,7 +3409,7 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     </message>
     <message>
         <source>画质零损失</source>
-        <translation>No quality loss</translation>
+        <translation>Full quality</translation>
     </message>
     <message>
         <source>画质风险高：%1$@ kbps 远低于 %2$@p 建议下限 %3$@ kbps，画面会明显模糊</source>

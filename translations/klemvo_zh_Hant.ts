@@ -176,6 +176,10 @@
         <translation>%1$@ 分 %2$@ 秒</translation>
     </message>
     <message>
+        <source>%1$@ 字节</source>
+        <translation>%1$@ 位元組</translation>
+    </message>
+    <message>
         <source>%1$@ 小时</source>
         <translation>%1$@ 小時</translation>
     </message>

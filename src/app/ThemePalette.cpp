@@ -75,7 +75,7 @@ QString choiceControlsSheet(const ThemePalette &t)
 {
     return QStringLiteral(
                "QCheckBox { color: %1; spacing: 8px; }\n"
-               "QCheckBox:disabled { color: %6; }\n"
+               "QCheckBox:disabled { color: %3; }\n"
                "QCheckBox::indicator { width: 14px; height: 14px; border: 1px solid %3; border-radius: 4px;"
                " background-color: %7; }\n"
                "QCheckBox::indicator:hover { border-color: %5; }\n"
@@ -85,11 +85,11 @@ QString choiceControlsSheet(const ThemePalette &t)
                "QComboBox { background-color: %2; color: %1; border: 1px solid %8; border-radius: 5px;"
                " padding: 2px 24px 2px 8px; }\n"
                "QComboBox:hover { border-color: %3; }\n"
+               "QComboBox:on { border-color: %4; }\n"
                "QComboBox:disabled { color: %6; }\n"
                "QComboBox::drop-down { border: none; width: 20px; subcontrol-origin: padding;"
                " subcontrol-position: center right; }\n"
-               "QComboBox::down-arrow { width: 0px; height: 0px; border-left: 4px solid transparent;"
-               " border-right: 4px solid transparent; border-top: 5px solid %4; }\n"
+               "QComboBox::down-arrow { image: url(:/theme/chevron-down.svg); width: 10px; height: 10px; }\n"
                "QComboBox QAbstractItemView { background-color: %9; color: %1; border: 1px solid %8;"
                " selection-background-color: %5; selection-color: #ffffff; outline: 0px; padding: 2px; }\n")
         .arg(css(t.textPrimary), css(t.control), css(t.textTertiary), css(t.textSecondary), css(t.accent),

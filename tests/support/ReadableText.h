@@ -63,8 +63,9 @@ inline double textContrast(const QImage &picture, const QRect &area)
 inline QImage shownPicture(QWidget *widget, QRect *area)
 {
     QWidget *window = widget->window();
-    *area = QRect(widget->mapTo(window, QPoint(0, 0)), widget->size());
-    return window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage picture = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    *area = QRect(widget->mapTo(window, QPoint(0, 0)), widget->size()).intersected(picture.rect());
+    return picture;
 }
 
 } // namespace readabletext

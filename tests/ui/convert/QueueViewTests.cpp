@@ -239,11 +239,12 @@ TEST_F(QueueViewTest, JobsInAllSixStatesShowTheirBadgesButtonsAndLines)
 
     EXPECT_EQ(labelText(view.get(), "title"), QStringLiteral("队列 · 6"));
     EXPECT_TRUE(shown(view.get(), "clearFinished"));
-    EXPECT_EQ(labelText(view.get(), "progressCounts"), QStringLiteral("总进度 3 / 6"));
+    EXPECT_EQ(labelText(view.get(), "progressCounts"), QStringLiteral("总进度 1 / 6"));
+    EXPECT_EQ(labelText(view.get(), "progressOutcome"), QStringLiteral("· 1 个失败 · 1 个已取消"));
     EXPECT_EQ(part<ElidedLabel>(view.get(), "progressCurrent")->text(),
               QStringLiteral("· 正在处理第 4 个：lecture.mp4"));
-    // (3 + 0.42 + 0.3) / 6 = 0.62
-    EXPECT_EQ(labelText(view.get(), "progressPercent"), QStringLiteral("62%"));
+    // (1 + 0.42 + 0.3) / (6 − 1 cancelled) = 0.344: the failure is no progress.
+    EXPECT_EQ(labelText(view.get(), "progressPercent"), QStringLiteral("34%"));
     EXPECT_EQ(labelText(view.get(), "savings"), QStringLiteral("1 个压缩任务 · 原始 50 MB → 20 MB · 已/预计节省 30 MB（60%）"));
 
     // Look at it: the popover as the toolbar shows it, and the whole list.
@@ -467,13 +468,15 @@ TEST_F(QueueViewTest, TheClearButtonAppearsOnlyForSucceededOrCancelledJobs)
     failed->setStatus(TranscodeJobStatus::failed(QStringLiteral("x")));
     EXPECT_FALSE(shown(view.get(), "clearFinished"));
 
-    // Everything finished: n / n, no current job, 100%, a full bar.
+    // Everything ended, one of them in failure: no current job, and the
+    // failure is named, not counted as done.
     waiting->setStatus(TranscodeJobStatus::succeeded(waiting->destinationURL(), 1));
     EXPECT_TRUE(shown(view.get(), "clearFinished"));
-    EXPECT_EQ(labelText(view.get(), "progressCounts"), QStringLiteral("总进度 2 / 2"));
+    EXPECT_EQ(labelText(view.get(), "progressCounts"), QStringLiteral("总进度 1 / 2"));
+    EXPECT_EQ(labelText(view.get(), "progressOutcome"), QStringLiteral("· 1 个失败"));
     EXPECT_TRUE(part<ElidedLabel>(view.get(), "progressCurrent")->text().isEmpty());
-    EXPECT_EQ(labelText(view.get(), "progressPercent"), QStringLiteral("100%"));
-    EXPECT_EQ(part<QProgressBar>(view.get(), "progressBar")->value(), 1000);
+    EXPECT_EQ(labelText(view.get(), "progressPercent"), QStringLiteral("50%"));
+    EXPECT_EQ(part<QProgressBar>(view.get(), "progressBar")->value(), 500);
 
     QTest::mouseClick(part<QPushButton>(view.get(), "clearFinished"), Qt::LeftButton);
     EXPECT_EQ(queue->jobs(), QList<JobPointer>{failed});

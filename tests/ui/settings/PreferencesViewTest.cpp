@@ -31,6 +31,7 @@
 #include <QLayout>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -644,6 +645,21 @@ TEST_F(Settings, SenseVoiceDownloadedHereTranscribesAClipAndIsKeptWhileItRuns)
     EXPECT_FALSE(deleteError->isVisible());
 }
 
+namespace {
+
+// Scrolls the settings column so that the widget is on screen.
+void bringIntoView(QWidget *widget)
+{
+    for (QWidget *parent = widget->parentWidget(); parent; parent = parent->parentWidget())
+        if (auto *scroll = qobject_cast<QScrollArea *>(parent)) {
+            scroll->ensureWidgetVisible(widget, 0, 40);
+            break;
+        }
+    settle();
+}
+
+} // namespace
+
 // The switches of the settings and the combo boxes with their open lists
 // are read against what they are drawn on, in both themes: text well above
 // the 4.5 : 1 that body text needs.
@@ -668,10 +684,7 @@ TEST_F(Settings, SwitchesAndOpenComboListsAreReadableInBothThemes)
                 if (candidate->text() == text)
                     box = candidate;
             ASSERT_TRUE(box) << text.toStdString();
-            QScrollArea *scroll = window->findChild<QScrollArea *>();
-            if (scroll)
-                scroll->ensureWidgetVisible(box);
-            settle();
+            bringIntoView(box);
             QRect area;
             const QImage picture = readabletext::shownPicture(box, &area);
             // The label, right of the indicator.
@@ -685,6 +698,7 @@ TEST_F(Settings, SwitchesAndOpenComboListsAreReadableInBothThemes)
         for (QComboBox *combo : combos) {
             if (!combo->isVisible() || combo->count() < 2)
                 continue;
+            bringIntoView(combo);
             QRect area;
             const QImage closed = readabletext::shownPicture(combo, &area);
             EXPECT_GE(readabletext::textContrast(closed, area.adjusted(2, 2, -22, -2)), 4.5)
@@ -707,4 +721,36 @@ TEST_F(Settings, SwitchesAndOpenComboListsAreReadableInBothThemes)
             break;
         }
     }
+}
+
+// The window in English, in both themes, for a person to look at: every
+// text English, none cut short.
+TEST_F(Settings, EnglishScreenshotsInBothThemes)
+{
+    model().setAppLanguage(AppLanguage::en);
+    for (ThemeKind kind : {ThemeKind::dark, ThemeKind::softGray}) {
+        model().setTheme(kind);
+        if (!windows)
+            openWindow();
+        settle();
+        settle();
+        QWidget *window = windows->window(QStringLiteral("settings"));
+        QWidget *column = window->findChild<QWidget *>(QStringLiteral("settingsColumn"));
+        ASSERT_TRUE(column);
+        QPixmap whole(column->size());
+        whole.fill(ThemePalette::current().windowBackground);
+        column->render(&whole, QPoint(), QRegion(), QWidget::DrawChildren);
+        EXPECT_TRUE(whole.save(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/settings-en-%1-column.png").arg(themekind::rawValue(kind))));
+        // Folder names on disk stay as they are, in quotes.
+        static const QRegularExpression quoted(QStringLiteral("[“「][^”」]*[”」]"));
+        static const QRegularExpression han(QStringLiteral("\\p{Han}"));
+        const auto untranslated = [](QString text) { return text.remove(quoted).contains(han); };
+        for (QLabel *label : column->findChildren<QLabel *>())
+            if (label->isVisibleTo(column) && untranslated(label->text()))
+                ADD_FAILURE() << "untranslated: " << label->text().toStdString();
+        for (QAbstractButton *button : column->findChildren<QAbstractButton *>())
+            if (button->isVisibleTo(column) && untranslated(button->text()))
+                ADD_FAILURE() << "untranslated: " << button->text().toStdString();
+    }
+    model().setAppLanguage(AppLanguage::zhHans);
 }
