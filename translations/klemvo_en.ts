@@ -90,6 +90,10 @@ This file is still queued; Export asks for confirmation first.</translation>
         <translation>%1$@ / %2$@</translation>
     </message>
     <message>
+        <source>%1$@ / %2$@ 步</source>
+        <translation>%1$@ / %2$@ steps</translation>
+    </message>
+    <message>
         <source>%1$@ · 还有 %2$@ 个在处理</source>
         <translation>%1$@ · %2$@ in progress</translation>
     </message>
@@ -160,6 +164,10 @@ This file is still queued; Export asks for confirmation first.</translation>
         <translation>%1$@ files will be re-encoded into this folder</translation>
     </message>
     <message>
+        <source>%1$@ 个视频</source>
+        <translation>%1$@ videos</translation>
+    </message>
+    <message>
         <source>%1$@ 个视频失败</source>
         <translation>%1$@ videos failed</translation>
     </message>
@@ -174,6 +182,10 @@ This file is still queued; Export asks for confirmation first.</translation>
     <message>
         <source>%1$@ 分 %2$@ 秒</source>
         <translation>%1$@ min %2$@ s</translation>
+    </message>
+    <message>
+        <source>%1$@ 字符</source>
+        <translation>%1$@ characters</translation>
     </message>
     <message>
         <source>%1$@ 字节</source>
@@ -266,6 +278,10 @@ This file is still queued; Export asks for confirmation first.</translation>
     <message>
         <source>%1$@：原文与目标语言只差简繁，已在本机直接转换，没有调用翻译服务、不消耗任何额度。注意只转字形、不换用词——「檔案」会变成「档案」而不是「文件」，「隨身碟」会变成「随身碟」而不是「U盘」。</source>
         <translation>%1$@: the original and the target language differ only in Simplified versus Traditional script, so the text was converted on this computer without calling a translation service or using any quota. Only the characters change, not the wording — 「檔案」 becomes 「档案」, not 「文件」, and 「隨身碟」 becomes 「随身碟」, not 「U盘」.</translation>
+    </message>
+    <message>
+        <source>%lld/%lld</source>
+        <translation>%lld/%lld</translation>
     </message>
     <message>
         <source>1080p 均衡</source>
@@ -464,6 +480,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
     <message>
         <source>_剪辑</source>
         <translation>_cut</translation>
+    </message>
+    <message>
+        <source>_字幕统计</source>
+        <translation>_subtitle_stats</translation>
     </message>
     <message>
         <source>_片段</source>
@@ -690,6 +710,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>Unknown recognition model: %1$@</translation>
     </message>
     <message>
+        <source>不过滤</source>
+        <translation>No filter</translation>
+    </message>
+    <message>
         <source>不重新编码就只能从关键帧开始，所以会多出前面这一点。想要一帧不差请用「剪辑」Tab（那条是重新编码）。</source>
         <translation>Without re-encoding a copy can only start on a keyframe, so a little extra comes first. For frame accuracy use the Cut tab (it re-encodes).</translation>
     </message>
@@ -708,6 +732,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
     <message>
         <source>与源封装相同且所有轨都保留，输出内容跟源文件一致；换成其它封装才有实际作用</source>
         <translation>Same container as the source with every track kept: the output equals the source; choose another container for a real change</translation>
+    </message>
+    <message>
+        <source>专注</source>
+        <translation>Focus</translation>
     </message>
     <message>
         <source>丢 %1$@ 条字幕</source>
@@ -766,6 +794,10 @@ Dragging a folder in scans that folder.</translation>
     <message>
         <source>京都 第 2 天.mp4</source>
         <translation>Kyoto Day 2.mp4</translation>
+    </message>
+    <message>
+        <source>仅勾选…</source>
+        <translation>Tick only…</translation>
     </message>
     <message>
         <source>仅原文</source>
@@ -914,12 +946,20 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Goes to the text box while you are editing</translation>
     </message>
     <message>
+        <source>全不选</source>
+        <translation>Select None</translation>
+    </message>
+    <message>
         <source>全屏预览</source>
         <translation>Full-Screen Preview</translation>
     </message>
     <message>
         <source>全程在本机离线完成，音频不会上传。</source>
         <translation>Everything runs offline on this computer; no audio is uploaded.</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>Select All</translation>
     </message>
     <message>
         <source>全部</source>
@@ -1002,6 +1042,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Re-split Sentence</translation>
     </message>
     <message>
+        <source>再点一次收起</source>
+        <translation>Click again to collapse</translation>
+    </message>
+    <message>
         <source>写入导出文件失败</source>
         <translation>Couldn&apos;t write the exported file.</translation>
     </message>
@@ -1040,6 +1084,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>切换断句档位</source>
         <translation>Change Segmentation Level</translation>
+    </message>
+    <message>
+        <source>切换紧凑或舒展布局</source>
+        <translation>Switch between the compact and roomy layouts</translation>
     </message>
     <message>
         <source>删除</source>
@@ -1220,6 +1268,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>原文 + %1$@ 双语</source>
         <translation>Original + %1$@ bilingual</translation>
+    </message>
+    <message>
+        <source>原文已是 %1$@，未翻译</source>
+        <translation>Already %1$@, not translated</translation>
     </message>
     <message>
         <source>原文拆成了 %1$@ 行，译文拆成了 %2$@ 行，两边行数必须一致</source>
@@ -1482,6 +1534,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Open the “Inbox” folder in the file manager; videos dropped into it are converted automatically</translation>
     </message>
     <message>
+        <source>在独立窗口里查看这一批的完整队列（可滚动、可拖大）</source>
+        <translation>View this batch&apos;s full queue in a separate window (scrollable, resizable)</translation>
+    </message>
+    <message>
         <source>在系统默认应用中查看 %1$@ 完整法律文本</source>
         <translation>View the full %1$@ legal text in the default application</translation>
     </message>
@@ -1526,12 +1582,20 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Processing Rules and Output</translation>
     </message>
     <message>
+        <source>处理顺序</source>
+        <translation>Order</translation>
+    </message>
+    <message>
         <source>备注</source>
         <translation>Notes</translation>
     </message>
     <message>
         <source>外观</source>
         <translation>Appearance</translation>
+    </message>
+    <message>
+        <source>外部</source>
+        <translation>External</translation>
     </message>
     <message>
         <source>多语增强引擎未就绪</source>
@@ -1571,6 +1635,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     </message>
     <message>
         <source>失败</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>失败 %1$@</source>
+        <translation>Failed %1$@</translation>
+    </message>
+    <message>
+        <source>失败的</source>
         <translation>Failed</translation>
     </message>
     <message>
@@ -1618,6 +1690,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Font</translation>
     </message>
     <message>
+        <source>字体和描边在上方「样式」里设置</source>
+        <translation>Set the font and outline under “Style” above</translation>
+    </message>
+    <message>
         <source>字号 横 %1$@ / 竖 %2$@</source>
         <translation>Size landscape %1$@ / portrait %2$@</translation>
     </message>
@@ -1640,6 +1716,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>字幕内容</source>
         <translation>Subtitle text</translation>
+    </message>
+    <message>
+        <source>字幕内容将发送至你选择的翻译服务商</source>
+        <translation>Subtitle text will be sent to the translation provider you choose</translation>
     </message>
     <message>
         <source>字幕列表</source>
@@ -1726,6 +1806,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Characters</translation>
     </message>
     <message>
+        <source>字符数按**送去翻译的原文**算，跟开跑前预估是同一个口径，可以直接对照。额度重试会重复发送，服务商那边的实际扣费可能更高。</source>
+        <translation>Characters are counted from **the source text sent for translation**, the same way as the estimate before the run, so the two can be compared directly. Quota retries send text again, so the provider may bill more.</translation>
+    </message>
+    <message>
         <source>存为预设</source>
         <translation>Save as Preset</translation>
     </message>
@@ -1762,8 +1846,24 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Import</translation>
     </message>
     <message>
+        <source>导入 SRT</source>
+        <translation>Import SRT</translation>
+    </message>
+    <message>
         <source>导入 SRT、编辑和烧录字幕不受影响，一直免费。</source>
         <translation>Importing SRT, editing and burning in subtitles are not affected and stay free.</translation>
+    </message>
+    <message>
+        <source>导入后这里显示分辨率和时长</source>
+        <translation>Resolution and duration appear here after import</translation>
+    </message>
+    <message>
+        <source>导入字幕后可用：改字体和描边</source>
+        <translation>Available after importing subtitles: change the font and outline</translation>
+    </message>
+    <message>
+        <source>导入字幕后这一整排才可用</source>
+        <translation>This whole row becomes available after importing subtitles</translation>
     </message>
     <message>
         <source>导入文件</source>
@@ -1772,6 +1872,38 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>导入文件…</source>
         <translation>Import Files…</translation>
+    </message>
+    <message>
+        <source>导入视频</source>
+        <translation>Import Video</translation>
+    </message>
+    <message>
+        <source>导入视频后可用</source>
+        <translation>Available after importing a video</translation>
+    </message>
+    <message>
+        <source>导入视频后可用：在本机识别视频里的语音，生成字幕</source>
+        <translation>Available after importing a video: recognize its speech on this computer and generate subtitles</translation>
+    </message>
+    <message>
+        <source>导入视频后可用：在独立窗口里显示视频画面</source>
+        <translation>Available after importing a video: show the picture in a separate window</translation>
+    </message>
+    <message>
+        <source>导入视频后可用：用 TesselWhisper 听写这个视频</source>
+        <translation>Available after importing a video: transcribe it with TesselWhisper</translation>
+    </message>
+    <message>
+        <source>导入视频后可用：隐藏顶栏，放大字幕编辑区</source>
+        <translation>Available after importing a video: hide the top bar and enlarge the subtitle editor</translation>
+    </message>
+    <message>
+        <source>导入视频后，可以导入 SRT 或直接生成字幕，字幕条目会显示在这里</source>
+        <translation>After importing a video, import an SRT or generate subtitles; the cues will appear here</translation>
+    </message>
+    <message>
+        <source>导入视频和字幕后可用：把字幕烧录进画面</source>
+        <translation>Available after importing a video and subtitles: burn the subtitles into the picture</translation>
     </message>
     <message>
         <source>导出 %1$@</source>
@@ -1800,6 +1932,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>导出失败：%1$@</source>
         <translation>Export failed: %1$@</translation>
+    </message>
+    <message>
+        <source>导出字幕</source>
+        <translation>Export Subtitles</translation>
     </message>
     <message>
         <source>导出已取消</source>
@@ -1886,6 +2022,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Added to the queue: %1$@</translation>
     </message>
     <message>
+        <source>已勾选 %1$@</source>
+        <translation>Ticked %1$@</translation>
+    </message>
+    <message>
         <source>已压缩</source>
         <translation>Converted</translation>
     </message>
@@ -1908,6 +2048,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>已完成</source>
         <translation>Done</translation>
+    </message>
+    <message>
+        <source>已完成 %1$@</source>
+        <translation>Done %1$@</translation>
     </message>
     <message>
         <source>已就绪，待压制</source>
@@ -1934,6 +2078,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Has subtitles</translation>
     </message>
     <message>
+        <source>已有字幕的</source>
+        <translation>With subtitles</translation>
+    </message>
+    <message>
         <source>已有字幕（内嵌）</source>
         <translation>Has subtitles (embedded)</translation>
     </message>
@@ -1954,6 +2102,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Translated</translation>
     </message>
     <message>
+        <source>已翻译的</source>
+        <translation>Translated</translation>
+    </message>
+    <message>
         <source>已翻译，待压制</source>
         <translation>Translated, waiting to burn</translation>
     </message>
@@ -1970,12 +2122,20 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Queued automatically: lossless remux → %1$@</translation>
     </message>
     <message>
+        <source>已跳过翻译</source>
+        <translation>Translation skipped</translation>
+    </message>
+    <message>
         <source>已选 %1$@ 个文件（点一行切换上方预览）</source>
         <translation>%1$@ files selected (click a row to preview it above)</translation>
     </message>
     <message>
         <source>已选 · Backspace 删除</source>
         <translation>Selected · Backspace deletes</translation>
+    </message>
+    <message>
+        <source>布局</source>
+        <translation>Layout</translation>
     </message>
     <message>
         <source>希腊语</source>
@@ -2052,6 +2212,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>当前 TesselWhisper 版本不支持离线翻译，请升级到 9.5 及以上</source>
         <translation>This TesselWhisper version does not support offline translation. Upgrade to 9.5 or later</translation>
+    </message>
+    <message>
+        <source>当前列表里没有短于这个时长的视频</source>
+        <translation>No video in the list is shorter than this</translation>
     </message>
     <message>
         <source>当前字幕形态是「仅原文」，这一批不调用翻译</source>
@@ -2214,6 +2378,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Open Notification Settings</translation>
     </message>
     <message>
+        <source>打开输出文件夹</source>
+        <translation>Open Output Folder</translation>
+    </message>
+    <message>
         <source>打开这张快捷键速查表</source>
         <translation>Open this shortcut sheet</translation>
     </message>
@@ -2302,6 +2470,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>找不到许可证说明文件（%1$@.md）</source>
         <translation>License notice file not found (%1$@.md)</translation>
+    </message>
+    <message>
+        <source>把勾选条目的时长 / 条数 / 字符数 / 预计翻译字符数导成 CSV（带 BOM，Excel 直接打开不乱码）。范围和「预计翻译字符数」的口径跟开跑前预估完全一致，两个数字可以直接对账</source>
+        <translation>Export the duration / cue count / characters / estimated translation characters of the ticked items as CSV (with a BOM, so spreadsheets open it correctly). The scope and the &quot;estimated translation characters&quot; are counted exactly as in the estimate before a run, so the two figures can be reconciled directly</translation>
     </message>
     <message>
         <source>把播放头跳到选中那条字幕</source>
@@ -2456,6 +2628,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Layout</translation>
     </message>
     <message>
+        <source>探测不到画面尺寸，排版参数按横屏那套走</source>
+        <translation>The picture size could not be probed; the landscape layout is used</translation>
+    </message>
+    <message>
         <source>推荐</source>
         <translation>Best</translation>
     </message>
@@ -2476,6 +2652,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Search Files</translation>
     </message>
     <message>
+        <source>搜索文件名</source>
+        <translation>Search file names</translation>
+    </message>
+    <message>
         <source>撤销</source>
         <translation>Undo</translation>
     </message>
@@ -2490,6 +2670,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>播放第一个成品</source>
         <translation>Play the first result</translation>
+    </message>
+    <message>
+        <source>操作</source>
+        <translation>Actions</translation>
     </message>
     <message>
         <source>改分辨率 / 码率</source>
@@ -2514,6 +2698,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>整个文件夹，自动识别、翻译、压制成片。</source>
         <translation>A whole folder: recognise, translate and burn in automatically.</translation>
+    </message>
+    <message>
+        <source>整体进度</source>
+        <translation>Overall progress</translation>
     </message>
     <message>
         <source>整批跑完后</source>
@@ -2796,6 +2984,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Time range</translation>
     </message>
     <message>
+        <source>时间轴</source>
+        <translation>Timeline</translation>
+    </message>
+    <message>
         <source>时间轴缩放</source>
         <translation>Timeline scale</translation>
     </message>
@@ -2810,6 +3002,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>显示</source>
         <translation>View</translation>
+    </message>
+    <message>
+        <source>显示 %1$@ / %2$@</source>
+        <translation>Showing %1$@ / %2$@</translation>
     </message>
     <message>
         <source>显示媒体信息</source>
@@ -2848,6 +3044,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>No automatic processing yet</translation>
     </message>
     <message>
+        <source>更改输出位置…</source>
+        <translation>Change Output Location…</translation>
+    </message>
+    <message>
         <source>更新信息无法识别，可能是更新源出了问题，请稍后再试。</source>
         <translation>The update information can&apos;t be read. The update source may have a problem; please try again later.</translation>
     </message>
@@ -2876,6 +3076,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Last cue ends at</translation>
     </message>
     <message>
+        <source>最小时长</source>
+        <translation>Min. duration</translation>
+    </message>
+    <message>
         <source>最常见的原因是：视频所在的目录没有写权限（只读的磁盘、别的用户的文件夹），所以产物没地方放。两种解法：① 展开界面底部的「输出设置」，点「更改输出位置…」指定一个能写入的输出目录；② 改用「扫描文件夹…」导入一个有写权限的文件夹。</source>
         <translation>The most common reason: the videos&apos; folder cannot be written (a read-only disk, another user&apos;s folder), so the outputs have nowhere to go. Two ways out: ① open “Output settings” at the bottom and click “Change output location…” to choose a writable output folder; ② use “Scan folder…” to import a folder you can write to.</translation>
     </message>
@@ -2894,6 +3098,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>朝鲜</source>
         <translation>Korea</translation>
+    </message>
+    <message>
+        <source>未完成的（排除已完成 / 失败）</source>
+        <translation>Unfinished (excluding done / failed)</translation>
+    </message>
+    <message>
+        <source>未导入视频</source>
+        <translation>No video imported</translation>
     </message>
     <message>
         <source>未找到匹配项</source>
@@ -3004,6 +3216,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Mark this row to review it later. On export its number gets two extra zeros (5 → 500).</translation>
     </message>
     <message>
+        <source>样式</source>
+        <translation>Style</translation>
+    </message>
+    <message>
         <source>检查更新</source>
         <translation>Check for Updates</translation>
     </message>
@@ -3029,6 +3245,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     </message>
     <message>
         <source>横屏</source>
+        <translation>Landscape</translation>
+    </message>
+    <message>
+        <source>横屏 %1$@</source>
+        <translation>Landscape %1$@</translation>
+    </message>
+    <message>
+        <source>横屏的</source>
         <translation>Landscape</translation>
     </message>
     <message>
@@ -3158,6 +3382,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>每个文件都挑第 N 条音轨（按音轨顺序，不是流序号）；音轨数不够的文件会被跳过</source>
         <translation>Take the N-th audio track of each file (track order, not stream index); files with fewer tracks are skipped</translation>
+    </message>
+    <message>
+        <source>每个视频在每个要跑的阶段各算一步；失败的条目也算走完（它不会再回来），失败原因看列表里那一行。</source>
+        <translation>Each video counts as one step in each phase it goes through; a failed item counts as finished (it will not come back) — see its row in the list for the reason.</translation>
     </message>
     <message>
         <source>每条 ≤%1$@ 字</source>
@@ -3320,6 +3548,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Klemvo goes online only when you click “Check for Updates”, **never in the background**. Update information is verified with an Ed25519 signature and rejected when it does not match; Klemvo only tells you about a new version and opens its download page, it never downloads or installs anything itself.</translation>
     </message>
     <message>
+        <source>点一下：右边的实时预览换成这条视频的画面和它自己的第一条字幕</source>
+        <translation>Click: the live preview on the right shows this video&apos;s picture and its own first subtitle</translation>
+    </message>
+    <message>
         <source>点击</source>
         <translation>Click</translation>
     </message>
@@ -3406,6 +3638,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>用默认播放器打开</source>
         <translation>Open in Default Player</translation>
+    </message>
+    <message>
+        <source>画幅未知</source>
+        <translation>Size unknown</translation>
+    </message>
+    <message>
+        <source>画幅未知 %1$@</source>
+        <translation>Size unknown %1$@</translation>
     </message>
     <message>
         <source>画质零损失</source>
@@ -3500,6 +3740,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>%1$@ videos added directly (no folder)</translation>
     </message>
     <message>
+        <source>直接加入的视频，不在扫描文件夹里；重新扫描不会把它清掉</source>
+        <translation>Added directly, not in the scanned folder; a rescan does not remove it</translation>
+    </message>
+    <message>
         <source>知道了</source>
         <translation>OK</translation>
     </message>
@@ -3510,6 +3754,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>短于 %1$@ 秒</source>
         <translation>Shorter than %1$@ seconds</translation>
+    </message>
+    <message>
+        <source>短于这个时长的 %1$@ 个视频**已自动取消勾选**（条目还在列表里，想跑就自己勾回来）</source>
+        <translation>%1$@ videos shorter than this **were unticked automatically** (they stay in the list; tick them again to process them)</translation>
     </message>
     <message>
         <source>短的先跑</source>
@@ -3548,6 +3796,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Offline Models</translation>
     </message>
     <message>
+        <source>移出</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>移出列表（不删除文件）</source>
+        <translation>Remove from List (Keeps the File)</translation>
+    </message>
+    <message>
         <source>移动原始文件失败，文件保留在「待处理」原地</source>
         <translation>Moving the original failed; it stays in “Inbox”</translation>
     </message>
@@ -3561,6 +3817,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     </message>
     <message>
         <source>竖屏</source>
+        <translation>Portrait</translation>
+    </message>
+    <message>
+        <source>竖屏 %1$@</source>
+        <translation>Portrait %1$@</translation>
+    </message>
+    <message>
+        <source>竖屏的</source>
         <translation>Portrait</translation>
     </message>
     <message>
@@ -3598,6 +3862,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>等待另一个识别任务结束…</source>
         <translation>Waiting for another recognition job to finish…</translation>
+    </message>
+    <message>
+        <source>筛选：全部</source>
+        <translation>Filter: All</translation>
     </message>
     <message>
         <source>简体 → 繁体（字符级转换）</source>
@@ -3700,12 +3968,28 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Codec</translation>
     </message>
     <message>
+        <source>编辑</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>编辑、翻译、导入或烧录字幕</source>
+        <translation>Edit, translate, import or burn subtitles</translation>
+    </message>
+    <message>
         <source>缩小到原始体积的 %1$@%%</source>
         <translation>Shrink to %1$@%% of the original size</translation>
     </message>
     <message>
         <source>缺字幕</source>
         <translation>No subtitles</translation>
+    </message>
+    <message>
+        <source>缺字幕 %1$@</source>
+        <translation>Missing subtitles %1$@</translation>
+    </message>
+    <message>
+        <source>缺字幕的</source>
+        <translation>Missing subtitles</translation>
     </message>
     <message>
         <source>网络不稳定，正在重试 %1$@…</source>
@@ -3782,6 +4066,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>翻译额度或限流</source>
         <translation>translation quota or rate limit</translation>
+    </message>
+    <message>
+        <source>耗时</source>
+        <translation>Time</translation>
     </message>
     <message>
         <source>腾讯云机器翻译</source>
@@ -4020,6 +4308,10 @@ You can put an SRT file with the same name next to the video and import it again
         <translation>Speech-to-subtitles is provided by TesselWhisper. Once it is installed, you can generate subtitles right here.</translation>
     </message>
     <message>
+        <source>请先导入视频，再导入字幕</source>
+        <translation>Import a video first, then its subtitles</translation>
+    </message>
+    <message>
         <source>请求失败</source>
         <translation>Request failed</translation>
     </message>
@@ -4090,6 +4382,10 @@ You can put an SRT file with the same name next to the video and import it again
     <message>
         <source>跳过</source>
         <translation>Skipped</translation>
+    </message>
+    <message>
+        <source>跳过翻译</source>
+        <translation>Translation skipped</translation>
     </message>
     <message>
         <source>转换</source>
@@ -4220,8 +4516,24 @@ You can put an SRT file with the same name next to the video and import it again
         <translation>Restore All Edits</translation>
     </message>
     <message>
+        <source>还没有勾选任何条目，没有可统计的内容</source>
+        <translation>Nothing is ticked, so there is nothing to count</translation>
+    </message>
+    <message>
         <source>还没有填写该服务商的 API Key</source>
         <translation>No API key has been entered for this provider.</translation>
+    </message>
+    <message>
+        <source>还没有字幕内容</source>
+        <translation>No subtitles yet</translation>
+    </message>
+    <message>
+        <source>还没有字幕可导出</source>
+        <translation>No subtitles to export yet</translation>
+    </message>
+    <message>
+        <source>还没有字幕可清</source>
+        <translation>No subtitles to clear yet</translation>
     </message>
     <message>
         <source>还没问过系统权限：第一次批处理跑完时会弹一次框，同意之后才会有横幅。</source>
@@ -4234,6 +4546,10 @@ You can put an SRT file with the same name next to the video and import it again
     <message>
         <source>这一段会比你选的长很多</source>
         <translation>This part will be much longer than you chose</translation>
+    </message>
+    <message>
+        <source>这一轮是被「停止」结束的，没跑到的条目还留在列表里，点主按钮可以接着跑。字符数按送去翻译的原文算；额度重试会重复发送，服务商那边的实际扣费可能更高。</source>
+        <translation>This run was ended with Stop; the items it did not reach are still in the list — press the main button to continue. Characters are counted from the source text sent for translation; quota retries send text again, so the provider may bill more.</translation>
     </message>
     <message>
         <source>这三个文件夹你可以在文件管理器里随意改名或调整顺序，App 会按文件夹身份自动跟随；但如果把它们移出工作区或移到更深的层级，自动处理会暂停并提示你。</source>
@@ -4344,8 +4660,16 @@ For now this item counts as “No subtitles”; TesselWhisper could recognise it
         <translation>Quit Klemvo</translation>
     </message>
     <message>
+        <source>送去翻译</source>
+        <translation>Sent for translation</translation>
+    </message>
+    <message>
         <source>选一个文件夹作为工作区，Klemvo 会在里面建立三个子文件夹。只有「%1$@」会被监控，**含它下面所有子文件夹**。</source>
         <translation>Choose a folder as the workspace; Klemvo creates three subfolders in it. Only “%1$@” is watched, **including all folders below it**.</translation>
+    </message>
+    <message>
+        <source>选一个视频文件来编辑它的字幕；也可以直接把视频拖进窗口</source>
+        <translation>Choose a video file to edit its subtitles; you can also drag a video into the window</translation>
     </message>
     <message>
         <source>选中全部字幕行</source>
@@ -4482,6 +4806,10 @@ Files still being read become ready by themselves; for files of unknown duration
         <translation>Choose Videos</translation>
     </message>
     <message>
+        <source>选择视频…</source>
+        <translation>Choose Video…</translation>
+    </message>
+    <message>
         <source>选择输出目录</source>
         <translation>Choose Output Folder</translation>
     </message>
@@ -4562,6 +4890,10 @@ Files still being read become ready by themselves; for files of unknown duration
         <translation>Long</translation>
     </message>
     <message>
+        <source>阈值 %1$@ 字符</source>
+        <translation>Threshold %1$@ characters</translation>
+    </message>
+    <message>
         <source>队列 · %1$@</source>
         <translation>Queue · %1$@</translation>
     </message>
@@ -4572,6 +4904,10 @@ Files still being read become ready by themselves; for files of unknown duration
     <message>
         <source>队列里这一批全部跑完时自动做一件事。只对你在这里点「导出」的任务生效，Watch Folder 的后台任务不受影响。</source>
         <translation>Does one thing when this batch in the queue is done. Only for jobs exported here; watch-folder jobs are not affected.</translation>
+    </message>
+    <message>
+        <source>阶段 %1$@ / %2$@</source>
+        <translation>Phase %1$@ / %2$@</translation>
     </message>
     <message>
         <source>阿拉伯语</source>
@@ -4664,6 +5000,10 @@ Files still being read become ready by themselves; for files of unknown duration
     <message>
         <source>预览生成失败：%1$@</source>
         <translation>Building the preview failed: %1$@</translation>
+    </message>
+    <message>
+        <source>预览窗</source>
+        <translation>Preview Window</translation>
     </message>
     <message>
         <source>预览缓存文件夹不是本用户自己的普通文件夹，已拒绝使用：%1$@</source>

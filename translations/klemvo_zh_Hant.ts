@@ -90,6 +90,10 @@
         <translation>%1$@ / %2$@</translation>
     </message>
     <message>
+        <source>%1$@ / %2$@ 步</source>
+        <translation>%1$@ / %2$@ 步</translation>
+    </message>
+    <message>
         <source>%1$@ · 还有 %2$@ 个在处理</source>
         <translation>%1$@ · 還有 %2$@ 個在處理</translation>
     </message>
@@ -160,6 +164,10 @@
         <translation>%1$@ 個檔案重新編碼後將輸出到這個目錄</translation>
     </message>
     <message>
+        <source>%1$@ 个视频</source>
+        <translation>%1$@ 個影片</translation>
+    </message>
+    <message>
         <source>%1$@ 个视频失败</source>
         <translation>%1$@ 個影片失敗</translation>
     </message>
@@ -174,6 +182,10 @@
     <message>
         <source>%1$@ 分 %2$@ 秒</source>
         <translation>%1$@ 分 %2$@ 秒</translation>
+    </message>
+    <message>
+        <source>%1$@ 字符</source>
+        <translation>%1$@ 字元</translation>
     </message>
     <message>
         <source>%1$@ 字节</source>
@@ -266,6 +278,10 @@
     <message>
         <source>%1$@：原文与目标语言只差简繁，已在本机直接转换，没有调用翻译服务、不消耗任何额度。注意只转字形、不换用词——「檔案」会变成「档案」而不是「文件」，「隨身碟」会变成「随身碟」而不是「U盘」。</source>
         <translation>%1$@：原文與目標語言只差簡繁，已在本機直接轉換，沒有調用翻譯服務、不消耗任何額度。注意只轉字形、不換用詞——「檔案」會變成「檔案」而不是「檔案」，「隨身碟」會變成「隨身碟」而不是「U盤」。</translation>
+    </message>
+    <message>
+        <source>%lld/%lld</source>
+        <translation>%lld/%lld</translation>
     </message>
     <message>
         <source>1080p 均衡</source>
@@ -464,6 +480,10 @@
     <message>
         <source>_剪辑</source>
         <translation>_剪輯</translation>
+    </message>
+    <message>
+        <source>_字幕统计</source>
+        <translation>_字幕統計</translation>
     </message>
     <message>
         <source>_片段</source>
@@ -690,6 +710,10 @@
         <translation>不認識的辨識模型：%1$@</translation>
     </message>
     <message>
+        <source>不过滤</source>
+        <translation>不過濾</translation>
+    </message>
+    <message>
         <source>不重新编码就只能从关键帧开始，所以会多出前面这一点。想要一帧不差请用「剪辑」Tab（那条是重新编码）。</source>
         <translation>不重新編碼就只能從關鍵影格開始，所以會多出前面這一點。想要一幀不差請用「剪輯」Tab（那條是重新編碼）。</translation>
     </message>
@@ -708,6 +732,10 @@
     <message>
         <source>与源封装相同且所有轨都保留，输出内容跟源文件一致；换成其它封装才有实际作用</source>
         <translation>與源封裝相同且所有軌都保留，輸出內容跟來源檔案一致；換成其它封裝才有實際作用</translation>
+    </message>
+    <message>
+        <source>专注</source>
+        <translation>專注</translation>
     </message>
     <message>
         <source>丢 %1$@ 条字幕</source>
@@ -766,6 +794,10 @@
     <message>
         <source>京都 第 2 天.mp4</source>
         <translation>京都 第 2 天.mp4</translation>
+    </message>
+    <message>
+        <source>仅勾选…</source>
+        <translation>僅勾選…</translation>
     </message>
     <message>
         <source>仅原文</source>
@@ -914,12 +946,20 @@
         <translation>游標在編輯框裡時讓給文字框</translation>
     </message>
     <message>
+        <source>全不选</source>
+        <translation>全不選</translation>
+    </message>
+    <message>
         <source>全屏预览</source>
         <translation>全螢幕預覽</translation>
     </message>
     <message>
         <source>全程在本机离线完成，音频不会上传。</source>
         <translation>全程在本機離線完成，音訊不會上傳。</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>全選</translation>
     </message>
     <message>
         <source>全部</source>
@@ -1002,6 +1042,10 @@
         <translation>再次分句</translation>
     </message>
     <message>
+        <source>再点一次收起</source>
+        <translation>再點一次收起</translation>
+    </message>
+    <message>
         <source>写入导出文件失败</source>
         <translation>寫入匯出檔案失敗</translation>
     </message>
@@ -1040,6 +1084,10 @@
     <message>
         <source>切换断句档位</source>
         <translation>切換斷句檔位</translation>
+    </message>
+    <message>
+        <source>切换紧凑或舒展布局</source>
+        <translation>切換緊湊或舒展佈局</translation>
     </message>
     <message>
         <source>删除</source>
@@ -1220,6 +1268,10 @@
     <message>
         <source>原文 + %1$@ 双语</source>
         <translation>原文 + %1$@ 雙語</translation>
+    </message>
+    <message>
+        <source>原文已是 %1$@，未翻译</source>
+        <translation>原文已是 %1$@，未翻譯</translation>
     </message>
     <message>
         <source>原文拆成了 %1$@ 行，译文拆成了 %2$@ 行，两边行数必须一致</source>
@@ -1482,6 +1534,10 @@
         <translation>在檔案管理員裡開啟「待處理」資料夾，把影片拖進去就會自動轉換</translation>
     </message>
     <message>
+        <source>在独立窗口里查看这一批的完整队列（可滚动、可拖大）</source>
+        <translation>在獨立視窗裡查看這一批的完整佇列（可捲動、可拖大）</translation>
+    </message>
+    <message>
         <source>在系统默认应用中查看 %1$@ 完整法律文本</source>
         <translation>在系統預設應用中查看 %1$@ 完整法律文字</translation>
     </message>
@@ -1526,12 +1582,20 @@
         <translation>處理規則與輸出</translation>
     </message>
     <message>
+        <source>处理顺序</source>
+        <translation>處理順序</translation>
+    </message>
+    <message>
         <source>备注</source>
         <translation>備註</translation>
     </message>
     <message>
         <source>外观</source>
         <translation>外觀</translation>
+    </message>
+    <message>
+        <source>外部</source>
+        <translation>外部</translation>
     </message>
     <message>
         <source>多语增强引擎未就绪</source>
@@ -1572,6 +1636,14 @@
     <message>
         <source>失败</source>
         <translation>失敗</translation>
+    </message>
+    <message>
+        <source>失败 %1$@</source>
+        <translation>失敗 %1$@</translation>
+    </message>
+    <message>
+        <source>失败的</source>
+        <translation>失敗的</translation>
     </message>
     <message>
         <source>奈良 第 3 天.mp4</source>
@@ -1618,6 +1690,10 @@
         <translation>字型</translation>
     </message>
     <message>
+        <source>字体和描边在上方「样式」里设置</source>
+        <translation>字型和描邊在上方「樣式」裡設定</translation>
+    </message>
+    <message>
         <source>字号 横 %1$@ / 竖 %2$@</source>
         <translation>字級 橫 %1$@ / 竪 %2$@</translation>
     </message>
@@ -1640,6 +1716,10 @@
     <message>
         <source>字幕内容</source>
         <translation>字幕內容</translation>
+    </message>
+    <message>
+        <source>字幕内容将发送至你选择的翻译服务商</source>
+        <translation>字幕內容將發送至你選擇的翻譯服務商</translation>
     </message>
     <message>
         <source>字幕列表</source>
@@ -1726,6 +1806,10 @@
         <translation>字元數</translation>
     </message>
     <message>
+        <source>字符数按**送去翻译的原文**算，跟开跑前预估是同一个口径，可以直接对照。额度重试会重复发送，服务商那边的实际扣费可能更高。</source>
+        <translation>字元數按**送去翻譯的原文**算，跟開跑前預估是同一個口徑，可以直接對照。額度重試會重複發送，服務商那邊的實際扣費可能更高。</translation>
+    </message>
+    <message>
         <source>存为预设</source>
         <translation>存為預設</translation>
     </message>
@@ -1762,8 +1846,24 @@
         <translation>匯入</translation>
     </message>
     <message>
+        <source>导入 SRT</source>
+        <translation>匯入 SRT</translation>
+    </message>
+    <message>
         <source>导入 SRT、编辑和烧录字幕不受影响，一直免费。</source>
         <translation>匯入 SRT、編輯和燒錄字幕不受影響，一直免費。</translation>
+    </message>
+    <message>
+        <source>导入后这里显示分辨率和时长</source>
+        <translation>匯入後這裡顯示解析度和時長</translation>
+    </message>
+    <message>
+        <source>导入字幕后可用：改字体和描边</source>
+        <translation>匯入字幕後可用：改字型和描邊</translation>
+    </message>
+    <message>
+        <source>导入字幕后这一整排才可用</source>
+        <translation>匯入字幕後這一整排才可用</translation>
     </message>
     <message>
         <source>导入文件</source>
@@ -1772,6 +1872,38 @@
     <message>
         <source>导入文件…</source>
         <translation>匯入檔案…</translation>
+    </message>
+    <message>
+        <source>导入视频</source>
+        <translation>匯入影片</translation>
+    </message>
+    <message>
+        <source>导入视频后可用</source>
+        <translation>匯入影片後可用</translation>
+    </message>
+    <message>
+        <source>导入视频后可用：在本机识别视频里的语音，生成字幕</source>
+        <translation>匯入影片後可用：在本機辨識影片裡的語音，產生字幕</translation>
+    </message>
+    <message>
+        <source>导入视频后可用：在独立窗口里显示视频画面</source>
+        <translation>匯入影片後可用：在獨立視窗裡顯示影片畫面</translation>
+    </message>
+    <message>
+        <source>导入视频后可用：用 TesselWhisper 听写这个视频</source>
+        <translation>匯入影片後可用：用 TesselWhisper 聽寫這個影片</translation>
+    </message>
+    <message>
+        <source>导入视频后可用：隐藏顶栏，放大字幕编辑区</source>
+        <translation>匯入影片後可用：隱藏頂欄，放大字幕編輯區</translation>
+    </message>
+    <message>
+        <source>导入视频后，可以导入 SRT 或直接生成字幕，字幕条目会显示在这里</source>
+        <translation>匯入影片後，可以匯入 SRT 或直接產生字幕，字幕條目會顯示在這裡</translation>
+    </message>
+    <message>
+        <source>导入视频和字幕后可用：把字幕烧录进画面</source>
+        <translation>匯入影片和字幕後可用：把字幕燒錄進畫面</translation>
     </message>
     <message>
         <source>导出 %1$@</source>
@@ -1800,6 +1932,10 @@
     <message>
         <source>导出失败：%1$@</source>
         <translation>匯出失敗：%1$@</translation>
+    </message>
+    <message>
+        <source>导出字幕</source>
+        <translation>匯出字幕</translation>
     </message>
     <message>
         <source>导出已取消</source>
@@ -1886,6 +2022,10 @@
         <translation>已加加入佇列列：%1$@</translation>
     </message>
     <message>
+        <source>已勾选 %1$@</source>
+        <translation>已勾選 %1$@</translation>
+    </message>
+    <message>
         <source>已压缩</source>
         <translation>已壓縮</translation>
     </message>
@@ -1908,6 +2048,10 @@
     <message>
         <source>已完成</source>
         <translation>已完成</translation>
+    </message>
+    <message>
+        <source>已完成 %1$@</source>
+        <translation>已完成 %1$@</translation>
     </message>
     <message>
         <source>已就绪，待压制</source>
@@ -1934,6 +2078,10 @@
         <translation>已有字幕</translation>
     </message>
     <message>
+        <source>已有字幕的</source>
+        <translation>已有字幕的</translation>
+    </message>
+    <message>
         <source>已有字幕（内嵌）</source>
         <translation>已有字幕（內嵌）</translation>
     </message>
@@ -1954,6 +2102,10 @@
         <translation>已翻譯</translation>
     </message>
     <message>
+        <source>已翻译的</source>
+        <translation>已翻譯的</translation>
+    </message>
+    <message>
         <source>已翻译，待压制</source>
         <translation>已翻譯，待壓制</translation>
     </message>
@@ -1970,12 +2122,20 @@
         <translation>已自動加入佇列：無損直通 → %1$@</translation>
     </message>
     <message>
+        <source>已跳过翻译</source>
+        <translation>已跳過翻譯</translation>
+    </message>
+    <message>
         <source>已选 %1$@ 个文件（点一行切换上方预览）</source>
         <translation>已選 %1$@ 個檔案（點一行切換上方預覽）</translation>
     </message>
     <message>
         <source>已选 · Backspace 删除</source>
         <translation>已選 · Backspace 刪除</translation>
+    </message>
+    <message>
+        <source>布局</source>
+        <translation>佈局</translation>
     </message>
     <message>
         <source>希腊语</source>
@@ -2052,6 +2212,10 @@
     <message>
         <source>当前 TesselWhisper 版本不支持离线翻译，请升级到 9.5 及以上</source>
         <translation>目前 TesselWhisper 版本不支援離線翻譯，請升級到 9.5 及以上</translation>
+    </message>
+    <message>
+        <source>当前列表里没有短于这个时长的视频</source>
+        <translation>目前清單裡沒有短於這個時長的影片</translation>
     </message>
     <message>
         <source>当前字幕形态是「仅原文」，这一批不调用翻译</source>
@@ -2214,6 +2378,10 @@
         <translation>開啟系統設定的通知頁</translation>
     </message>
     <message>
+        <source>打开输出文件夹</source>
+        <translation>開啟輸出資料夾</translation>
+    </message>
+    <message>
         <source>打开这张快捷键速查表</source>
         <translation>開啟這張快速鍵速查表</translation>
     </message>
@@ -2302,6 +2470,10 @@
     <message>
         <source>找不到许可证说明文件（%1$@.md）</source>
         <translation>找不到許可證說明檔案（%1$@.md）</translation>
+    </message>
+    <message>
+        <source>把勾选条目的时长 / 条数 / 字符数 / 预计翻译字符数导成 CSV（带 BOM，Excel 直接打开不乱码）。范围和「预计翻译字符数」的口径跟开跑前预估完全一致，两个数字可以直接对账</source>
+        <translation>把勾選條目的時長 / 條數 / 字元數 / 預計翻譯字元數導成 CSV（帶 BOM，Excel 直接開啟不亂碼）。範圍和「預計翻譯字元數」的口徑跟開跑前預估完全一致，兩個數字可以直接對賬</translation>
     </message>
     <message>
         <source>把播放头跳到选中那条字幕</source>
@@ -2456,6 +2628,10 @@
         <translation>排版參數</translation>
     </message>
     <message>
+        <source>探测不到画面尺寸，排版参数按横屏那套走</source>
+        <translation>探測不到畫面尺寸，排版參數按橫屏那套走</translation>
+    </message>
+    <message>
         <source>推荐</source>
         <translation>推薦</translation>
     </message>
@@ -2476,6 +2652,10 @@
         <translation>搜尋檔案</translation>
     </message>
     <message>
+        <source>搜索文件名</source>
+        <translation>搜尋檔名</translation>
+    </message>
+    <message>
         <source>撤销</source>
         <translation>復原</translation>
     </message>
@@ -2490,6 +2670,10 @@
     <message>
         <source>播放第一个成品</source>
         <translation>播放第一個成品</translation>
+    </message>
+    <message>
+        <source>操作</source>
+        <translation>操作</translation>
     </message>
     <message>
         <source>改分辨率 / 码率</source>
@@ -2514,6 +2698,10 @@
     <message>
         <source>整个文件夹，自动识别、翻译、压制成片。</source>
         <translation>整個資料夾，自動辨識、翻譯、壓製成片。</translation>
+    </message>
+    <message>
+        <source>整体进度</source>
+        <translation>整體進度</translation>
     </message>
     <message>
         <source>整批跑完后</source>
@@ -2796,6 +2984,10 @@
         <translation>時間範圍</translation>
     </message>
     <message>
+        <source>时间轴</source>
+        <translation>時間軸</translation>
+    </message>
+    <message>
         <source>时间轴缩放</source>
         <translation>時間軸縮放</translation>
     </message>
@@ -2810,6 +3002,10 @@
     <message>
         <source>显示</source>
         <translation>顯示</translation>
+    </message>
+    <message>
+        <source>显示 %1$@ / %2$@</source>
+        <translation>顯示 %1$@ / %2$@</translation>
     </message>
     <message>
         <source>显示媒体信息</source>
@@ -2848,6 +3044,10 @@
         <translation>暫無自動處理記錄</translation>
     </message>
     <message>
+        <source>更改输出位置…</source>
+        <translation>更改輸出位置…</translation>
+    </message>
+    <message>
         <source>更新信息无法识别，可能是更新源出了问题，请稍后再试。</source>
         <translation>更新資訊無法辨識，可能是更新來源出了問題，請稍後再試。</translation>
     </message>
@@ -2876,6 +3076,10 @@
         <translation>最後一句結束於</translation>
     </message>
     <message>
+        <source>最小时长</source>
+        <translation>最小時長</translation>
+    </message>
+    <message>
         <source>最常见的原因是：视频所在的目录没有写权限（只读的磁盘、别的用户的文件夹），所以产物没地方放。两种解法：① 展开界面底部的「输出设置」，点「更改输出位置…」指定一个能写入的输出目录；② 改用「扫描文件夹…」导入一个有写权限的文件夹。</source>
         <translation>最常見的原因是：影片所在的目錄沒有寫權限（只讀的磁碟、別的使用者的資料夾），所以產出檔案沒地方放。兩種解法：① 展開介面底部的「輸出設定」，點「更改輸出位置…」指定一個能寫入的輸出目錄；② 改用「掃描資料夾…」匯入一個有寫權限的資料夾。</translation>
     </message>
@@ -2894,6 +3098,14 @@
     <message>
         <source>朝鲜</source>
         <translation>朝鮮</translation>
+    </message>
+    <message>
+        <source>未完成的（排除已完成 / 失败）</source>
+        <translation>未完成的（排除已完成 / 失敗）</translation>
+    </message>
+    <message>
+        <source>未导入视频</source>
+        <translation>未匯入影片</translation>
     </message>
     <message>
         <source>未找到匹配项</source>
@@ -3004,6 +3216,10 @@
         <translation>標記這一行，方便之後復查。匯出時它的序號會加兩個 0（如 5 → 500）</translation>
     </message>
     <message>
+        <source>样式</source>
+        <translation>樣式</translation>
+    </message>
+    <message>
         <source>检查更新</source>
         <translation>檢查更新</translation>
     </message>
@@ -3030,6 +3246,14 @@
     <message>
         <source>横屏</source>
         <translation>橫屏</translation>
+    </message>
+    <message>
+        <source>横屏 %1$@</source>
+        <translation>橫屏 %1$@</translation>
+    </message>
+    <message>
+        <source>横屏的</source>
+        <translation>橫屏的</translation>
     </message>
     <message>
         <source>正在准备预览…</source>
@@ -3158,6 +3382,10 @@
     <message>
         <source>每个文件都挑第 N 条音轨（按音轨顺序，不是流序号）；音轨数不够的文件会被跳过</source>
         <translation>每個檔案都挑第 N 條音軌（按音軌順序，不是流序號）；音軌數不夠的檔案會被跳過</translation>
+    </message>
+    <message>
+        <source>每个视频在每个要跑的阶段各算一步；失败的条目也算走完（它不会再回来），失败原因看列表里那一行。</source>
+        <translation>每個影片在每個要跑的階段各算一步；失敗的條目也算走完（它不會再回來），失敗原因看清單裡那一行。</translation>
     </message>
     <message>
         <source>每条 ≤%1$@ 字</source>
@@ -3320,6 +3548,10 @@
         <translation>點「檢查更新」才會聯網查一次，**平時不會在後台檢查**。更新資訊用 Ed25519 簽名驗證，簽名對不上會被直接拒絕；Klemvo 只提示新版本並開啟下載頁，不會自己下載或安裝。</translation>
     </message>
     <message>
+        <source>点一下：右边的实时预览换成这条视频的画面和它自己的第一条字幕</source>
+        <translation>點一下：右邊的實時預覽換成這條影片的畫面和它自己的第一條字幕</translation>
+    </message>
+    <message>
         <source>点击</source>
         <translation>按一下</translation>
     </message>
@@ -3406,6 +3638,14 @@
     <message>
         <source>用默认播放器打开</source>
         <translation>用預設播放器開啟</translation>
+    </message>
+    <message>
+        <source>画幅未知</source>
+        <translation>畫幅未知</translation>
+    </message>
+    <message>
+        <source>画幅未知 %1$@</source>
+        <translation>畫幅未知 %1$@</translation>
     </message>
     <message>
         <source>画质零损失</source>
@@ -3500,6 +3740,10 @@
         <translation>直接加入的 %1$@ 個影片（沒有綁定資料夾）</translation>
     </message>
     <message>
+        <source>直接加入的视频，不在扫描文件夹里；重新扫描不会把它清掉</source>
+        <translation>直接加入的影片，不在掃描資料夾裡；重新掃描不會把它清掉</translation>
+    </message>
+    <message>
         <source>知道了</source>
         <translation>知道了</translation>
     </message>
@@ -3510,6 +3754,10 @@
     <message>
         <source>短于 %1$@ 秒</source>
         <translation>短於 %1$@ 秒</translation>
+    </message>
+    <message>
+        <source>短于这个时长的 %1$@ 个视频**已自动取消勾选**（条目还在列表里，想跑就自己勾回来）</source>
+        <translation>短於這個時長的 %1$@ 個影片**已自動取消勾選**（條目還在清單裡，想跑就自己勾回來）</translation>
     </message>
     <message>
         <source>短的先跑</source>
@@ -3548,6 +3796,14 @@
         <translation>離線模型</translation>
     </message>
     <message>
+        <source>移出</source>
+        <translation>移出</translation>
+    </message>
+    <message>
+        <source>移出列表（不删除文件）</source>
+        <translation>移出清單（不刪除檔案）</translation>
+    </message>
+    <message>
         <source>移动原始文件失败，文件保留在「待处理」原地</source>
         <translation>移動原始檔案失敗，檔案保留在「待處理」原地</translation>
     </message>
@@ -3562,6 +3818,14 @@
     <message>
         <source>竖屏</source>
         <translation>竪屏</translation>
+    </message>
+    <message>
+        <source>竖屏 %1$@</source>
+        <translation>竪屏 %1$@</translation>
+    </message>
+    <message>
+        <source>竖屏的</source>
+        <translation>竪屏的</translation>
     </message>
     <message>
         <source>笔画更粗壮，小字号下也压得住画面。</source>
@@ -3598,6 +3862,10 @@
     <message>
         <source>等待另一个识别任务结束…</source>
         <translation>等待另一個辨識任務結束…</translation>
+    </message>
+    <message>
+        <source>筛选：全部</source>
+        <translation>篩選：全部</translation>
     </message>
     <message>
         <source>简体 → 繁体（字符级转换）</source>
@@ -3700,12 +3968,28 @@
         <translation>編碼格式</translation>
     </message>
     <message>
+        <source>编辑</source>
+        <translation>編輯</translation>
+    </message>
+    <message>
+        <source>编辑、翻译、导入或烧录字幕</source>
+        <translation>編輯、翻譯、匯入或燒錄字幕</translation>
+    </message>
+    <message>
         <source>缩小到原始体积的 %1$@%%</source>
         <translation>縮小到原始大小的 %1$@%%</translation>
     </message>
     <message>
         <source>缺字幕</source>
         <translation>缺字幕</translation>
+    </message>
+    <message>
+        <source>缺字幕 %1$@</source>
+        <translation>缺字幕 %1$@</translation>
+    </message>
+    <message>
+        <source>缺字幕的</source>
+        <translation>缺字幕的</translation>
     </message>
     <message>
         <source>网络不稳定，正在重试 %1$@…</source>
@@ -3782,6 +4066,10 @@
     <message>
         <source>翻译额度或限流</source>
         <translation>翻譯額度或限流</translation>
+    </message>
+    <message>
+        <source>耗时</source>
+        <translation>耗時</translation>
     </message>
     <message>
         <source>腾讯云机器翻译</source>
@@ -4020,6 +4308,10 @@
         <translation>語音轉字幕由 TesselWhisper 提供，安裝後即可在這裡直接產生字幕。</translation>
     </message>
     <message>
+        <source>请先导入视频，再导入字幕</source>
+        <translation>請先匯入影片，再匯入字幕</translation>
+    </message>
+    <message>
         <source>请求失败</source>
         <translation>請求失敗</translation>
     </message>
@@ -4090,6 +4382,10 @@
     <message>
         <source>跳过</source>
         <translation>跳過</translation>
+    </message>
+    <message>
+        <source>跳过翻译</source>
+        <translation>跳過翻譯</translation>
     </message>
     <message>
         <source>转换</source>
@@ -4220,8 +4516,24 @@
         <translation>還原全部剪輯</translation>
     </message>
     <message>
+        <source>还没有勾选任何条目，没有可统计的内容</source>
+        <translation>還沒有勾選任何條目，沒有可統計的內容</translation>
+    </message>
+    <message>
         <source>还没有填写该服务商的 API Key</source>
         <translation>還沒有填寫該服務商的 API Key</translation>
+    </message>
+    <message>
+        <source>还没有字幕内容</source>
+        <translation>還沒有字幕內容</translation>
+    </message>
+    <message>
+        <source>还没有字幕可导出</source>
+        <translation>還沒有字幕可匯出</translation>
+    </message>
+    <message>
+        <source>还没有字幕可清</source>
+        <translation>還沒有字幕可清</translation>
     </message>
     <message>
         <source>还没问过系统权限：第一次批处理跑完时会弹一次框，同意之后才会有横幅。</source>
@@ -4234,6 +4546,10 @@
     <message>
         <source>这一段会比你选的长很多</source>
         <translation>這一段會比你選的長很多</translation>
+    </message>
+    <message>
+        <source>这一轮是被「停止」结束的，没跑到的条目还留在列表里，点主按钮可以接着跑。字符数按送去翻译的原文算；额度重试会重复发送，服务商那边的实际扣费可能更高。</source>
+        <translation>這一輪是被「停止」結束的，沒跑到的條目還留在清單裡，點主按鈕可以接著跑。字元數按送去翻譯的原文算；額度重試會重複發送，服務商那邊的實際扣費可能更高。</translation>
     </message>
     <message>
         <source>这三个文件夹你可以在文件管理器里随意改名或调整顺序，App 会按文件夹身份自动跟随；但如果把它们移出工作区或移到更深的层级，自动处理会暂停并提示你。</source>
@@ -4344,8 +4660,16 @@
         <translation>結束 Klemvo</translation>
     </message>
     <message>
+        <source>送去翻译</source>
+        <translation>送去翻譯</translation>
+    </message>
+    <message>
         <source>选一个文件夹作为工作区，Klemvo 会在里面建立三个子文件夹。只有「%1$@」会被监控，**含它下面所有子文件夹**。</source>
         <translation>選一個資料夾作為工作區，Klemvo 會在裡面建立三個子資料夾。只有「%1$@」會被監控，**含它下面所有子資料夾**。</translation>
+    </message>
+    <message>
+        <source>选一个视频文件来编辑它的字幕；也可以直接把视频拖进窗口</source>
+        <translation>選一個影片檔案來編輯它的字幕；也可以直接把影片拖進視窗</translation>
     </message>
     <message>
         <source>选中全部字幕行</source>
@@ -4482,6 +4806,10 @@
         <translation>選擇影片</translation>
     </message>
     <message>
+        <source>选择视频…</source>
+        <translation>選擇影片…</translation>
+    </message>
+    <message>
         <source>选择输出目录</source>
         <translation>選擇輸出目錄</translation>
     </message>
@@ -4562,6 +4890,10 @@
         <translation>長</translation>
     </message>
     <message>
+        <source>阈值 %1$@ 字符</source>
+        <translation>閾值 %1$@ 字元</translation>
+    </message>
+    <message>
         <source>队列 · %1$@</source>
         <translation>佇列 · %1$@</translation>
     </message>
@@ -4572,6 +4904,10 @@
     <message>
         <source>队列里这一批全部跑完时自动做一件事。只对你在这里点「导出」的任务生效，Watch Folder 的后台任务不受影响。</source>
         <translation>佇列裡這一批全部跑完時自動做一件事。只對你在這裡點「匯出」的任務生效，Watch Folder 的後台任務不受影響。</translation>
+    </message>
+    <message>
+        <source>阶段 %1$@ / %2$@</source>
+        <translation>階段 %1$@ / %2$@</translation>
     </message>
     <message>
         <source>阿拉伯语</source>
@@ -4664,6 +5000,10 @@
     <message>
         <source>预览生成失败：%1$@</source>
         <translation>預覽產生失敗：%1$@</translation>
+    </message>
+    <message>
+        <source>预览窗</source>
+        <translation>預覽窗</translation>
     </message>
     <message>
         <source>预览缓存文件夹不是本用户自己的普通文件夹，已拒绝使用：%1$@</source>
