@@ -162,7 +162,7 @@ void PlayerControlsOverlay::handleTick()
     // An item-less player counts as 0; an item whose length is not known
     // (yet, or at all) keeps the last duration.
     if (const std::optional<double> length = player_->duration();
-        player_->item() && length && std::isfinite(*length) && *length > 0)
+        player_->item() && length && std::isfinite(*length) && (*length > 0 || !(knownDuration_ > 0)))
         duration_ = *length;
     else if (knownDuration_ > 0)
         duration_ = knownDuration_;
