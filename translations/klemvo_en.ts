@@ -188,6 +188,10 @@ This file is still queued; Export asks for confirmation first.</translation>
         <translation>%1$@ characters</translation>
     </message>
     <message>
+        <source>%1$@ 字节</source>
+        <translation>%1$@ bytes</translation>
+    </message>
+    <message>
         <source>%1$@ 小时</source>
         <translation>%1$@ h</translation>
     </message>
@@ -522,6 +526,14 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>whisper.cpp transcription failed (status %1$@)</translation>
     </message>
     <message>
+        <source>· %1$@ 个失败</source>
+        <translation>· %1$@ failed</translation>
+    </message>
+    <message>
+        <source>· %1$@ 个已取消</source>
+        <translation>· %1$@ cancelled</translation>
+    </message>
+    <message>
         <source>· %1$@：%2$@</source>
         <translation>· %1$@: %2$@</translation>
     </message>
@@ -842,6 +854,10 @@ Dragging a folder in scans that folder.</translation>
     <message>
         <source>从这里开始</source>
         <translation>Start Here</translation>
+    </message>
+    <message>
+        <source>代价是转换时要把文件多写一遍，大文件会明显变慢。</source>
+        <translation>The cost: the file is written once more, which makes large files noticeably slower.</translation>
     </message>
     <message>
         <source>以后再说</source>
@@ -2391,9 +2407,9 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     </message>
     <message>
         <source>批量字幕动辄几十个视频、跑几个小时，设计上就假定你点完会走开。只有回到 App 才看得见的队列徽章在这个场景里等于没有通知，所以跑完会发一条系统横幅。
-**App 正在前台时不发**（你就看着界面，横幅是多余的）。第一次要发通知时系统会问一次权限；拒了也不影响任何任务，只是退回到徽章提示。</source>
+**App 正在前台时不发**（你就看着界面，横幅是多余的）。桌面没有通知服务、或在桌面环境的通知设置里关掉了 Klemvo 时，不影响任何任务，只是看不到横幅。</source>
         <translation>Batch subtitles often cover dozens of videos and run for hours, so you are expected to walk away. A queue badge you only see back in the app is no notification at all here, so a system banner is sent when the batch finishes.
-**Nothing is sent while the app is in front** (you are looking at it). The system asks for permission the first time; declining affects no task, you just get the badge instead.</translation>
+**Nothing is sent while the app is in front** (you are looking at it). When the desktop has no notification service, or Klemvo&apos;s notifications are turned off in the desktop&apos;s notification settings, no task is affected; you just see no banner.</translation>
     </message>
     <message>
         <source>批量字幕处理完成</source>
@@ -2438,18 +2454,6 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>找不到「%1$@」文件夹（可能被移出工作区、移到了更深的层级或已删除），自动处理已暂停。请把它放回工作区第一层，或重新选择工作区。</source>
         <translation>Cannot find the “%1$@” folder (it may have been moved out of the workspace, moved deeper or deleted). Automatic processing is paused. Put it back at the top level of the workspace, or choose the workspace again.</translation>
-    </message>
-    <message>
-        <source>找不到内嵌 ffmpeg</source>
-        <translation>The bundled ffmpeg cannot be found</translation>
-    </message>
-    <message>
-        <source>找不到内嵌的 ffmpeg</source>
-        <translation>The bundled ffmpeg was not found</translation>
-    </message>
-    <message>
-        <source>找不到内嵌的 ffmpeg/ffprobe 可执行文件</source>
-        <translation>The bundled ffmpeg/ffprobe programs can&apos;t be found.</translation>
     </message>
     <message>
         <source>找不到原始字幕文件</source>
@@ -2549,7 +2553,7 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     </message>
     <message>
         <source>拖拽视频到此处即可导入</source>
-        <translation>Drag videos here to import</translation>
+        <translation>Drop videos here</translation>
     </message>
     <message>
         <source>指定具体的一条音轨（只在选中单个文件时可用）</source>
@@ -2629,7 +2633,7 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     </message>
     <message>
         <source>推荐</source>
-        <translation>Recommended</translation>
+        <translation>Best</translation>
     </message>
     <message>
         <source>描边/背景</source>
@@ -2821,7 +2825,7 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     </message>
     <message>
         <source>无损，Apple 生态原生</source>
-        <translation>Lossless, native to Apple devices</translation>
+        <translation>Lossless, for Apple devices</translation>
     </message>
     <message>
         <source>无损，体积大</source>
@@ -3524,8 +3528,8 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Every audio track of the source is written to the output</translation>
     </message>
     <message>
-        <source>源视频所在目录没有写权限（「加入视频…」/ 拖放只授权你亲手选中的那几个文件，不含它们所在的目录），原文字幕改存到输出目录：%1$@</source>
-        <translation>The source video&apos;s folder cannot be written (&quot;Add Videos…&quot; and drag and drop only grant access to the files you picked, not to their folders), so the original subtitle was saved to the output folder: %1$@</translation>
+        <source>源视频所在目录没有写权限，原文字幕改存到输出目录：%1$@</source>
+        <translation>The source video&apos;s folder cannot be written, so the original subtitle was saved to the output folder: %1$@</translation>
     </message>
     <message>
         <source>源视频旁边已经有「%1$@」，直接采用它作为原文字幕。</source>
@@ -3645,7 +3649,7 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     </message>
     <message>
         <source>画质零损失</source>
-        <translation>No quality loss</translation>
+        <translation>Full quality</translation>
     </message>
     <message>
         <source>画质风险高：%1$@ kbps 远低于 %2$@p 建议下限 %3$@ kbps，画面会明显模糊</source>
@@ -4588,8 +4592,8 @@ You can put an SRT file with the same name next to the video and import it again
         <translation>The update public key built into this version is invalid, so update information can&apos;t be verified.</translation>
     </message>
     <message>
-        <source>这个版本没有配置更新源：构建配置里缺少更新源地址（%1$@）或更新签名公钥（%2$@）。</source>
-        <translation>This build has no update source: the build configuration lacks the update source address (%1$@) or the update signing public key (%2$@).</translation>
+        <source>这个版本没有内置更新源，无法在应用里检查更新。</source>
+        <translation>This build has no update source, so it cannot check for updates itself.</translation>
     </message>
     <message>
         <source>这个视频旁边有同名的 `.srt`，但**当前用户没有读它的权限**（文件属于别的用户，或者权限设置不允许读）。
@@ -4618,6 +4622,14 @@ For now this item counts as “No subtitles”; TesselWhisper could recognise it
     <message>
         <source>这台电脑内存约 %1$@ GB，完整版需要 12 GB 以上，请改用 Turbo</source>
         <translation>This computer has about %1$@ GB of memory; the full model needs 12 GB or more. Use Turbo instead</translation>
+    </message>
+    <message>
+        <source>这台电脑没有安装 ffmpeg</source>
+        <translation>ffmpeg is not installed on this computer</translation>
+    </message>
+    <message>
+        <source>这台电脑没有安装 ffmpeg / ffprobe</source>
+        <translation>ffmpeg / ffprobe is not installed on this computer</translation>
     </message>
     <message>
         <source>这是一行示例字幕，用来检查字号和位置</source>
@@ -4968,6 +4980,10 @@ Files still being read become ready by themselves; for files of unknown duration
     <message>
         <source>音频抽取失败：%1$@</source>
         <translation>Audio extraction failed: %1$@</translation>
+    </message>
+    <message>
+        <source>音频文件，没有画面</source>
+        <translation>Audio file, no picture</translation>
     </message>
     <message>
         <source>音频编码 %1$@ 与 %2$@ 封装不兼容，需要重新编码音频</source>

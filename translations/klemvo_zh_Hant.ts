@@ -188,6 +188,10 @@
         <translation>%1$@ 字元</translation>
     </message>
     <message>
+        <source>%1$@ 字节</source>
+        <translation>%1$@ 位元組</translation>
+    </message>
+    <message>
         <source>%1$@ 小时</source>
         <translation>%1$@ 小時</translation>
     </message>
@@ -522,6 +526,14 @@
         <translation>whisper.cpp 轉錄失敗（status %1$@）</translation>
     </message>
     <message>
+        <source>· %1$@ 个失败</source>
+        <translation>· %1$@ 個失敗</translation>
+    </message>
+    <message>
+        <source>· %1$@ 个已取消</source>
+        <translation>· %1$@ 個已取消</translation>
+    </message>
+    <message>
         <source>· %1$@：%2$@</source>
         <translation>· %1$@：%2$@</translation>
     </message>
@@ -842,6 +854,10 @@
     <message>
         <source>从这里开始</source>
         <translation>從這裡開始</translation>
+    </message>
+    <message>
+        <source>代价是转换时要把文件多写一遍，大文件会明显变慢。</source>
+        <translation>代價是轉換時要把檔案多寫一遍，大檔案會明顯變慢。</translation>
     </message>
     <message>
         <source>以后再说</source>
@@ -2391,9 +2407,9 @@
     </message>
     <message>
         <source>批量字幕动辄几十个视频、跑几个小时，设计上就假定你点完会走开。只有回到 App 才看得见的队列徽章在这个场景里等于没有通知，所以跑完会发一条系统横幅。
-**App 正在前台时不发**（你就看着界面，横幅是多余的）。第一次要发通知时系统会问一次权限；拒了也不影响任何任务，只是退回到徽章提示。</source>
+**App 正在前台时不发**（你就看着界面，横幅是多余的）。桌面没有通知服务、或在桌面环境的通知设置里关掉了 Klemvo 时，不影响任何任务，只是看不到横幅。</source>
         <translation>批次字幕動輒幾十個影片、跑幾個小時，設計上就假定你點完會走開。只有回到 App 才看得見的佇列徽章在這個場景裡等於沒有通知，所以跑完會發一條系統橫幅。
-**App 正在前台時不發**（你就看著介面，橫幅是多餘的）。第一次要發通知時系統會問一次權限；拒了也不影響任何任務，只是退回到徽章提示。</translation>
+**App 正在前台時不發**（你就看著介面，橫幅是多餘的）。桌面沒有通知服務、或在桌面環境的通知設定裡關掉了 Klemvo 時，不影響任何任務，只是看不到橫幅。</translation>
     </message>
     <message>
         <source>批量字幕处理完成</source>
@@ -2438,18 +2454,6 @@
     <message>
         <source>找不到「%1$@」文件夹（可能被移出工作区、移到了更深的层级或已删除），自动处理已暂停。请把它放回工作区第一层，或重新选择工作区。</source>
         <translation>找不到「%1$@」資料夾（可能被移出工作區、移到了更深的層級或已刪除），自動處理已暫停。請把它放回工作區第一層，或重新選擇工作區。</translation>
-    </message>
-    <message>
-        <source>找不到内嵌 ffmpeg</source>
-        <translation>找不到內嵌 ffmpeg</translation>
-    </message>
-    <message>
-        <source>找不到内嵌的 ffmpeg</source>
-        <translation>找不到內嵌的 ffmpeg</translation>
-    </message>
-    <message>
-        <source>找不到内嵌的 ffmpeg/ffprobe 可执行文件</source>
-        <translation>找不到內嵌的 ffmpeg/ffprobe 執行檔</translation>
     </message>
     <message>
         <source>找不到原始字幕文件</source>
@@ -3524,8 +3528,8 @@
         <translation>來源檔案裡的每一條音軌都寫進輸出檔案</translation>
     </message>
     <message>
-        <source>源视频所在目录没有写权限（「加入视频…」/ 拖放只授权你亲手选中的那几个文件，不含它们所在的目录），原文字幕改存到输出目录：%1$@</source>
-        <translation>源影片所在目錄沒有寫權限（「加入影片…」/ 拖放只授權你親手選取的那幾個檔案，不含它們所在的目錄），原文字幕改存到輸出目錄：%1$@</translation>
+        <source>源视频所在目录没有写权限，原文字幕改存到输出目录：%1$@</source>
+        <translation>源影片所在目錄沒有寫權限，原文字幕改存到輸出目錄：%1$@</translation>
     </message>
     <message>
         <source>源视频旁边已经有「%1$@」，直接采用它作为原文字幕。</source>
@@ -4588,8 +4592,8 @@
         <translation>這個版本內建的更新公鑰無效，無法驗證更新資訊。</translation>
     </message>
     <message>
-        <source>这个版本没有配置更新源：构建配置里缺少更新源地址（%1$@）或更新签名公钥（%2$@）。</source>
-        <translation>這個版本沒有設定更新來源：建置設定裡缺少更新來源網址（%1$@）或更新簽名公鑰（%2$@）。</translation>
+        <source>这个版本没有内置更新源，无法在应用里检查更新。</source>
+        <translation>這個版本沒有內建更新來源，無法在應用裡檢查更新。</translation>
     </message>
     <message>
         <source>这个视频旁边有同名的 `.srt`，但**当前用户没有读它的权限**（文件属于别的用户，或者权限设置不允许读）。
@@ -4618,6 +4622,14 @@
     <message>
         <source>这台电脑内存约 %1$@ GB，完整版需要 12 GB 以上，请改用 Turbo</source>
         <translation>這台電腦記憶體約 %1$@ GB，完整版需要 12 GB 以上，請改用 Turbo</translation>
+    </message>
+    <message>
+        <source>这台电脑没有安装 ffmpeg</source>
+        <translation>這台電腦沒有安裝 ffmpeg</translation>
+    </message>
+    <message>
+        <source>这台电脑没有安装 ffmpeg / ffprobe</source>
+        <translation>這台電腦沒有安裝 ffmpeg / ffprobe</translation>
     </message>
     <message>
         <source>这是一行示例字幕，用来检查字号和位置</source>
@@ -4968,6 +4980,10 @@
     <message>
         <source>音频抽取失败：%1$@</source>
         <translation>音訊抽取失敗：%1$@</translation>
+    </message>
+    <message>
+        <source>音频文件，没有画面</source>
+        <translation>音訊檔案，沒有畫面</translation>
     </message>
     <message>
         <source>音频编码 %1$@ 与 %2$@ 封装不兼容，需要重新编码音频</source>

@@ -607,8 +607,9 @@ void AppState::finishDetailLoad(const QUuid &id, const QUrl &url, const DetailLo
     if (!result.metadata)
         log(KlemvoLogger::Level::error,
             QStringLiteral("读媒体信息失败 ") + localPath(url) + QStringLiteral("：") + result.metadataError);
-    // The picture of a file that could not be read at all tells nothing more.
-    if (!result.thumbnail && result.metadata)
+    // The picture of a file that could not be read at all tells nothing more,
+    // and a sound file has none to miss.
+    if (!result.thumbnail && result.metadata && result.metadata->videoStreamIndex)
         log(KlemvoLogger::Level::warn,
             QStringLiteral("出缩略图失败 ") + localPath(url) + QStringLiteral("：") + result.thumbnailError);
 

@@ -60,8 +60,9 @@ Partition partitionExternalFiles(const QList<QUrl> &urls, const QSet<QString> &r
             result.rejected.append({url, Rejection::missing()});
             continue;
         }
+        // A folder is scanned for videos, as one chosen in the open dialog.
         if (info.isDir()) {
-            result.rejected.append({url, Rejection::directory()});
+            result.accepted.append(url);
             continue;
         }
         const QString extension = lowerExtension(url.toLocalFile());

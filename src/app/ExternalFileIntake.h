@@ -43,10 +43,9 @@ struct Partition {
 };
 
 // Standardizes each URL ("." and ".." resolved), skips repeats of a path
-// already met, and sorts the rest into usable files (an existing regular
-// file whose lower-cased extension is readable) and rejected items, both in
-// the order handed in. Folders are rejected: only drops and the open dialog
-// scan folders.
+// already met, and sorts the rest into usable items (an existing regular
+// file whose lower-cased extension is readable, or a folder, which the
+// import scans) and rejected items, both in the order handed in.
 Partition partitionExternalFiles(const QList<QUrl> &urls, const QSet<QString> &readableExtensions);
 
 // The reason as the user reads it, localized.

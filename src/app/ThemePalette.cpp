@@ -68,6 +68,34 @@ QString css(const QColor &color)
     return color.name(QColor::HexRgb);
 }
 
+// Check boxes, combo boxes and the combo's popup list: Qt's own look draws
+// them from the light system palette (a popup is a window of its own and
+// does not inherit the window's palette), so they take the roles here.
+QString choiceControlsSheet(const ThemePalette &t)
+{
+    return QStringLiteral(
+               "QCheckBox { color: %1; spacing: 8px; }\n"
+               "QCheckBox:disabled { color: %3; }\n"
+               "QCheckBox::indicator { width: 14px; height: 14px; border: 1px solid %3; border-radius: 4px;"
+               " background-color: %7; }\n"
+               "QCheckBox::indicator:hover { border-color: %5; }\n"
+               "QCheckBox::indicator:checked { border-color: %5; background-color: %5;"
+               " image: url(:/theme/checkmark.svg); }\n"
+               "QCheckBox::indicator:disabled { border-color: %8; }\n"
+               "QComboBox { background-color: %2; color: %1; border: 1px solid %8; border-radius: 5px;"
+               " padding: 2px 24px 2px 8px; }\n"
+               "QComboBox:hover { border-color: %3; }\n"
+               "QComboBox:on { border-color: %4; }\n"
+               "QComboBox:disabled { color: %6; }\n"
+               "QComboBox::drop-down { border: none; width: 20px; subcontrol-origin: padding;"
+               " subcontrol-position: center right; }\n"
+               "QComboBox::down-arrow { image: url(:/theme/chevron-down.svg); width: 10px; height: 10px; }\n"
+               "QComboBox QAbstractItemView { background-color: %9; color: %1; border: 1px solid %8;"
+               " selection-background-color: %5; selection-color: #ffffff; outline: 0px; padding: 2px; }\n")
+        .arg(css(t.textPrimary), css(t.control), css(t.textTertiary), css(t.textSecondary), css(t.accent),
+             css(t.textQuaternary), css(t.field), css(t.border), css(t.panel));
+}
+
 } // namespace
 
 const ThemePalette &ThemePalette::dark()
@@ -140,9 +168,10 @@ QString styleSheet(const ThemePalette &t)
                "QSplitter::handle { background-color: %7; }\n"
                "QScrollBar:vertical, QScrollBar:horizontal { background: %8; border: none; }\n"
                "QScrollBar::handle { background: %9; border-radius: 3px; }\n")
-        .arg(css(t.textPrimary), css(t.panel), css(t.border), css(t.accent), css(t.separator),
-             css(t.field), css(t.hairline), css(t.well), css(t.controlActive))
-        .arg(css(t.windowBackground));
+               .arg(css(t.textPrimary), css(t.panel), css(t.border), css(t.accent), css(t.separator),
+                    css(t.field), css(t.hairline), css(t.well), css(t.controlActive))
+               .arg(css(t.windowBackground))
+        + choiceControlsSheet(t);
 }
 
 } // namespace themepalette

@@ -122,8 +122,7 @@ BatchTask BatchSubtitleManager::recognizeItem(BatchSubtitleItem item, SubtitleDe
         if (destination.inOutputFolder) {
             changed.originalSRTNote = BatchContainerNote{
                 localized("字幕改存到输出目录"),
-                localizedFormat("源视频所在目录没有写权限（「加入视频…」/ 拖放只授权你亲手选中的那几个文件，"
-                                "不含它们所在的目录），原文字幕改存到输出目录：%1$@",
+                localizedFormat("源视频所在目录没有写权限，原文字幕改存到输出目录：%1$@",
                                 {escapedMarkdown(path)})};
         }
     });

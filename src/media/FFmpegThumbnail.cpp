@@ -56,7 +56,11 @@ std::optional<QImage> ffmpegThumbnail(const QUrl &url, double position, double m
 
     double seconds = 0;
     try {
-        const double duration = probe(url).duration;
+        const MediaMetadata metadata = probe(url);
+        // A sound file has no picture to take: no ffmpeg run that must fail.
+        if (!metadata.videoStreamIndex)
+            return std::nullopt;
+        const double duration = metadata.duration;
         if (std::isfinite(duration) && duration > 0)
             seconds = std::max(duration * position, 0.1);
     } catch (const std::exception &) {

@@ -169,7 +169,8 @@ QString compactText(const MediaMetadata &metadata, const std::optional<OutputEst
 
     QString text = containerName(metadata) + separator + metadata.videoCodec.value_or(localized("未知编码"))
                    + separator + metadata.resolutionText() + separator + fileSizeText(metadata.fileSize)
-                   + QStringLiteral(" → ") + targetResolutionText(metadata, targetHeight) + QStringLiteral(" H.264 · ≈")
+                   + QStringLiteral(" → ") + targetResolutionText(metadata, targetHeight) + QLatin1Char(' ') + estimate->videoCodec
+                   + QStringLiteral(" · ≈")
                    + fileSizeText(estimate->estimatedOutputBytes);
     const qint64 percent = savedPercent(metadata.fileSize, estimate->estimatedOutputBytes);
     if (percent >= 1) {
@@ -194,15 +195,15 @@ QStringList sourceLines(const MediaMetadata &metadata)
     };
 }
 
-QStringList outputLines(const MediaMetadata &metadata, std::optional<qint64> targetHeight, qint64 bitrateKbps,
-                        qint64 bytes)
+QStringList outputLines(const MediaMetadata &metadata, std::optional<qint64> targetHeight,
+                        const OutputEstimate &estimate)
 {
     return {
-        QStringLiteral("H.264"),
+        estimate.videoCodec,
         targetResolutionText(metadata, targetHeight),
-        QStringLiteral("≈") + decimal(bitrateKbps) + QStringLiteral(" kbps"),
+        QStringLiteral("≈") + decimal(estimate.targetVideoBitrateKbps) + QStringLiteral(" kbps"),
         QStringLiteral("AAC 128 kbps"),
-        QStringLiteral("≈") + fileSizeText(bytes),
+        QStringLiteral("≈") + fileSizeText(estimate.estimatedOutputBytes),
     };
 }
 

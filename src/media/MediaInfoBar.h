@@ -30,6 +30,8 @@ struct OutputEstimate {
     qint64 targetVideoBitrateKbps = 0;
     qint64 estimatedOutputBytes = 0;
     std::optional<QString> riskMessage;
+    // The codec the encode will write ("H.264", "HEVC").
+    QString videoCodec = QStringLiteral("H.264");
 };
 
 // Extension → the demuxer name ffprobe reports for it.
@@ -52,8 +54,8 @@ qint64 savedPercent(qint64 fileSize, qint64 outputBytes);
 
 // The detailed state's columns and notes.
 QStringList sourceLines(const MediaMetadata &metadata);
-QStringList outputLines(const MediaMetadata &metadata, std::optional<qint64> targetHeight, qint64 bitrateKbps,
-                        qint64 bytes);
+QStringList outputLines(const MediaMetadata &metadata, std::optional<qint64> targetHeight,
+                        const OutputEstimate &estimate);
 QString savingsLine(const MediaMetadata &metadata, const OutputEstimate &estimate);
 std::optional<QString> changeNote(const MediaMetadata &metadata, const std::optional<OutputEstimate> &estimate,
                                   std::optional<qint64> targetHeight);

@@ -59,7 +59,7 @@ QString TranscodeError::errorDescription() const
     case Kind::unsupported:
         return message_;
     case Kind::binaryMissing:
-        return localized("找不到内嵌的 ffmpeg/ffprobe 可执行文件");
+        return localized("这台电脑没有安装 ffmpeg / ffprobe");
     }
     return message_;
 }

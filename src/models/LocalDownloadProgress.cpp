@@ -13,18 +13,29 @@ void LocalDownloadProgress::addFinished(qint64 bytes)
     std::lock_guard lock(mutex_);
     finished_ += bytes;
     current_ = 0;
+    advance();
 }
 
 void LocalDownloadProgress::setCurrent(qint64 bytes)
 {
     std::lock_guard lock(mutex_);
     current_ = bytes;
+    advance();
 }
 
 void LocalDownloadProgress::setNotice(const QString &notice)
 {
     std::lock_guard lock(mutex_);
     notice_ = notice;
+    noticeMark_ = reached_;
+}
+
+void LocalDownloadProgress::advance()
+{
+    const qint64 position = finished_ + current_;
+    if (notice_ && position > noticeMark_)
+        notice_.reset();
+    reached_ = std::max(reached_, position);
 }
 
 LocalDownloadProgress::Snapshot LocalDownloadProgress::snapshot()

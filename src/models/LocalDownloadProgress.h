@@ -21,14 +21,22 @@ public:
     // A file is complete: its size joins `finished`, the current file is 0.
     void addFinished(qint64 bytes);
     void setCurrent(qint64 bytes);
+    // A retry or source notice; it goes once the download passes the
+    // farthest point reached before it, so a recovered download shows its
+    // bytes again.
     void setNotice(const QString &notice);
     Snapshot snapshot();
 
 private:
+    // Called with the lock held after the position moved.
+    void advance();
+
     std::mutex mutex_;
     qint64 total_ = 0;
     qint64 finished_ = 0;
     qint64 current_ = 0;
     std::optional<QString> notice_;
+    qint64 reached_ = 0;
+    qint64 noticeMark_ = 0;
     qint64 highWater_ = 0;
 };

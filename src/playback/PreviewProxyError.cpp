@@ -35,7 +35,7 @@ QString PreviewProxyError::errorDescription() const
         return trimmed.isEmpty() ? localized("ffmpeg 换壳失败") : trimmed;
     }
     case Kind::binaryMissing:
-        return localized("找不到内嵌的 ffmpeg");
+        return localized("这台电脑没有安装 ffmpeg");
     case Kind::notEnoughDiskSpace:
         return localized("磁盘剩余空间不够放临时预览文件");
     case Kind::cancelled:

@@ -83,7 +83,7 @@ LocalAIAudio extractLocalAIAudio(const QString &path, const std::function<bool()
     if (!ffmpegPath)
         ffmpegPath = ProcessRunner::ffmpegPath();
     if (!ffmpegPath) {
-        outcome.error = LocalAIError::audio(localized("找不到内嵌 ffmpeg"));
+        outcome.error = LocalAIError::audio(localized("这台电脑没有安装 ffmpeg"));
         return outcome;
     }
     const std::optional<QString> privateFolder = PrivateTemporaryFolder::path();

@@ -37,6 +37,49 @@ void replaceTranslator(QTranslator *&installed, std::unique_ptr<QTranslator> nex
     }
 }
 
+// Texts of Qt's file dialog that Debian's Chinese catalogues lack (the
+// type column names a folder "Folder"); Qt looks them up like any other.
+class QtCatalogueGaps final : public QTranslator {
+public:
+    explicit QtCatalogueGaps(QString code) : code_(std::move(code)) {}
+
+    bool isEmpty() const override { return false; }
+
+    QString translate(const char *context, const char *sourceText, const char *, int) const override
+    {
+        if (qstrcmp(context, "QAbstractFileIconProvider") != 0 || !sourceText)
+            return {};
+        static const struct {
+            const char *source;
+            const char *simplified;
+            const char *traditional;
+        } gaps[] = {
+            {"Folder", "文件夹", "資料夾"},   {"Drive", "驱动器", "磁碟機"}, {"Alias", "替身", "替身"},
+            {"Shortcut", "快捷方式", "捷徑"}, {"Unknown", "未知", "未知"},
+        };
+        const bool traditional = code_ == traditionalChinese;
+        for (const auto &gap : gaps)
+            if (qstrcmp(sourceText, gap.source) == 0)
+                return QString::fromUtf8(traditional ? gap.traditional : gap.simplified);
+        return {};
+    }
+
+private:
+    QString code_;
+};
+QTranslator *installedGapTranslator = nullptr;
+
+// The locale dates, numbers and Qt's dialogs follow; numbers without group
+// separators, as the typed fields read them.
+QLocale localeFor(const QString &code)
+{
+    QLocale locale = code == simplifiedChinese ? QLocale(QLocale::Chinese, QLocale::SimplifiedHanScript, QLocale::China)
+        : code == traditionalChinese           ? QLocale(QLocale::Chinese, QLocale::TraditionalHanScript, QLocale::Taiwan)
+                                               : QLocale(QLocale::English, QLocale::UnitedStates);
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale;
+}
+
 // Qt's catalogue for an interface language; English is Qt's own.
 QString qtCatalogueName(const QString &code)
 {
@@ -160,6 +203,9 @@ void AppLanguage::apply(AppLanguage language)
     const bool qtLoaded = !qtCatalogue.isEmpty()
         && qtTranslator->load(qtCatalogue, QLibraryInfo::path(QLibraryInfo::TranslationsPath));
     replaceTranslator(installedQtTranslator, std::move(qtTranslator), qtLoaded);
+    const bool chinese = code == simplifiedChinese || code == traditionalChinese;
+    replaceTranslator(installedGapTranslator, std::make_unique<QtCatalogueGaps>(code), chinese);
+    QLocale::setDefault(localeFor(code));
     appliedLanguageCode = code;
 }
 

@@ -97,6 +97,12 @@ void ProcessControlHandle::kill()
     ::kill(pid_, SIGCONT);
 }
 
+bool ProcessControlHandle::wasCancelled() const
+{
+    std::lock_guard lock(state_->mutex);
+    return state_->cancelRequested;
+}
+
 void ProcessControlHandle::markFinished()
 {
     {
@@ -488,7 +494,7 @@ void logLaunch(pid_t pid, const QString &executable, const QStringList &argument
 
 void logFinish(pid_t pid, const QString &executable, const QStringList &arguments, const Exit &exit,
                qint64 stdoutByteCount, const QByteArray &standardError, bool streaming,
-               std::chrono::steady_clock::time_point launchedAt,
+               std::chrono::steady_clock::time_point launchedAt, bool cancelled,
                KlemvoLogger::Level failureLevel = KlemvoLogger::Level::error)
 {
     const double elapsed =
@@ -501,7 +507,10 @@ void logFinish(pid_t pid, const QString &executable, const QStringList &argument
                                .arg(QString::asprintf("%.2f", elapsed))
                                .arg(stdoutByteCount)
                                .arg(standardError.size());
-    if (exit.code != 0 || exit.bySignal) {
+    if (cancelled && (exit.code != 0 || exit.bySignal)) {
+        // Ended because someone asked: no failure.
+        logger().log(KlemvoLogger::Level::info, finish + QStringLiteral("（已按请求取消）"));
+    } else if (exit.code != 0 || exit.bySignal) {
         logger().log(failureLevel,
                      finish + QStringLiteral("\n命令：") + commandLineText(executable, arguments) +
                          QStringLiteral("\nstderr 末尾：\n") + stderrTail(standardError, 80));
@@ -570,7 +579,7 @@ ProcessResult run(const QString &executable, const QStringList &arguments,
     result.exitCode = exit.code;
     result.endedBySignal = exit.bySignal;
     logFinish(child.pid, executable, arguments, exit, result.standardOutput.size(), result.standardError,
-              false, launchedAt, failureLevel);
+              false, launchedAt, handle->wasCancelled(), failureLevel);
     return result;
 }
 
@@ -613,7 +622,8 @@ ProcessResult runStreaming(const QString &executable, const QStringList &argumen
 
     result.exitCode = exit.code;
     result.endedBySignal = exit.bySignal;
-    logFinish(child.pid, executable, arguments, exit, 0, result.standardError, true, launchedAt);
+    logFinish(child.pid, executable, arguments, exit, 0, result.standardError, true, launchedAt,
+              handle->wasCancelled());
     return result;
 }
 

@@ -45,6 +45,8 @@ public:
     // Called by the runner once the child has been reaped.
     void markFinished();
     bool isRunning() const;
+    // Whether cancel() was asked before the child ended.
+    bool wasCancelled() const;
 
 private:
     struct State;

@@ -1,5 +1,7 @@
 #include "services/SystemInformation.h"
 
+#include "services/Localization.h"
+
 #include "services/DiagnosticLog.h"
 #include "services/ProcessRunner.h"
 
@@ -148,7 +150,7 @@ QString byteCountText(qint64 bytes, ByteCountStyle style)
 {
     const double base = style == ByteCountStyle::memory ? 1024.0 : 1000.0;
     if (bytes < qint64(base))
-        return QString::number(bytes) + QStringLiteral(" 字节");
+        return localizedFormat("%1$@ 字节", {QString::number(bytes)});
     static const char *const units[] = {"KB", "MB", "GB", "TB", "PB"};
     double value = double(bytes) / base;
     int unit = 0;

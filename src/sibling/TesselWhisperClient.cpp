@@ -29,7 +29,7 @@ Prepared prepare(const QString &source, const QString &destination)
 {
     const auto ffmpeg = ProcessRunner::ffmpegPath();
     if (!ffmpeg)
-        return {std::nullopt, localized("找不到内嵌 ffmpeg")};
+        return {std::nullopt, localized("这台电脑没有安装 ffmpeg")};
     ProcessResult run;
     try {
         run = ProcessRunner::run(*ffmpeg, {QStringLiteral("-y"), QStringLiteral("-i"), source, QStringLiteral("-vn"),

@@ -13,7 +13,9 @@ constexpr qint64 audioKbps = 128;
 constexpr qint64 lowestVideoKbps = 150;
 constexpr qint64 lowestAudioOnlyKbps = 32;
 constexpr qint64 highestAudioOnlyKbps = 320;
-constexpr double bytesPerMB = 1024.0 * 1024.0;
+// A cap is read in the unit every size text uses (decimal megabytes, as file
+// managers count), so an output within a "≤10MB" cap never reads above 10 MB.
+constexpr double bytesPerMB = 1000.0 * 1000.0;
 // Below this a track's sound falls apart; more tracks than the budget
 // holds at it overshoot, and the check after the run says so.
 constexpr int lowestTrackKbps = 16;

@@ -649,7 +649,14 @@ std::optional<QueueManager::RunProgress> QueueManager::runProgress() const
         const TranscodeJobStatus &status = candidate.status();
         if (status.isFinished()) {
             ++progress.finished;
-            sum += 1.0;
+            if (status.is<TranscodeJobStatus::Succeeded>()) {
+                ++progress.succeeded;
+                sum += 1.0;
+            } else if (status.is<TranscodeJobStatus::Failed>()) {
+                ++progress.failed;
+            } else {
+                ++progress.cancelled;
+            }
         } else if (status.isActive()) {
             const double fraction = status.progress();
             sum += fraction;
@@ -660,7 +667,8 @@ std::optional<QueueManager::RunProgress> QueueManager::runProgress() const
             }
         }
     }
-    progress.fraction = sum / double(progress.total);
+    const int wanted = progress.total - progress.cancelled;
+    progress.fraction = wanted > 0 ? sum / double(wanted) : 0.0;
     return progress;
 }
 
@@ -670,6 +678,9 @@ std::optional<QueueManager::CompressionSummary> QueueManager::compressionSummary
     for (const JobPointer &candidate : jobs_) {
         const auto *compress = candidate->operation().as<TranscodeOperation::Compress>();
         if (!compress)
+            continue;
+        const TranscodeJobStatus &status = candidate->status();
+        if (status.is<TranscodeJobStatus::Failed>() || status.is<TranscodeJobStatus::Cancelled>())
             continue;
         ++summary.jobCount;
         const std::optional<MediaMetadata> &metadata = candidate->sourceItem().metadata;

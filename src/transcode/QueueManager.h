@@ -43,10 +43,16 @@ public:
     using JobFinishedHandler = std::function<void(const JobPointer &)>;
     using LogFunction = std::function<void(KlemvoLogger::Level, const QString &)>;
 
-    // The progress of the whole list.
+    // The progress of the whole list. A failed or cancelled job is no
+    // progress: `fraction` counts only succeeded outputs and the share done
+    // of the jobs still running, over the jobs the user did not cancel, so a
+    // run whose every job failed stays at 0 %.
     struct RunProgress {
         int total = 0;
         int finished = 0;                      // succeeded, failed or cancelled
+        int succeeded = 0;
+        int failed = 0;
+        int cancelled = 0;
         std::optional<int> currentIndex;       // 1-based, first running or paused job
         std::optional<QString> currentName;    // that job's output file name
         std::optional<double> currentFraction; // that job's progress
@@ -54,8 +60,10 @@ public:
         bool operator==(const RunProgress &) const = default;
     };
 
-    // The compression jobs of the list: what their sources weigh and what
-    // their outputs weigh (measured once succeeded, estimated before).
+    // The compression jobs of the list that have or will have an output:
+    // what their sources weigh and what their outputs weigh (measured once
+    // succeeded, estimated before). Failed and cancelled jobs save nothing
+    // and are left out.
     struct CompressionSummary {
         int jobCount = 0;
         qint64 sourceBytes = 0;

@@ -8,6 +8,11 @@ const QList<VideoEncoder> &allCases()
     return cases;
 }
 
+QString displayName(VideoEncoder encoder)
+{
+    return encoder == VideoEncoder::hevc ? QStringLiteral("HEVC") : QStringLiteral("H.264");
+}
+
 QString rawValue(VideoEncoder encoder)
 {
     switch (encoder) {

@@ -1,4 +1,5 @@
 #include "app/update/AppUpdater.h"
+#include "services/AppLanguage.h"
 #include "app/update/UpdateController.h"
 #include "app/update/UpdateFeed.h"
 #include "app/update/UpdatePrompt.h"
@@ -16,8 +17,8 @@
 
 namespace {
 
-const QString missingConfiguration = QStringLiteral(
-    "这个版本没有配置更新源：构建配置里缺少更新源地址（KLEMVO_UPDATE_FEED_URL）或更新签名公钥（KLEMVO_UPDATE_PUBLIC_KEY）。");
+// Said in plain words: no build setting names reach the user.
+const QString missingConfiguration = QStringLiteral("这个版本没有内置更新源，无法在应用里检查更新。");
 
 // A release key made for the test, and feeds signed with it.
 struct KeyPair {
@@ -134,6 +135,11 @@ TEST(AppUpdater, DefaultBuildHasUpdatesDisabled)
     if (UpdateConfiguration::fromBuild().feed)
         GTEST_SKIP() << "this build has an update feed configured";
     EXPECT_EQ(AppUpdater::shared().configurationProblem(), missingConfiguration);
+    // Made once, it still speaks the language switched to later.
+    AppLanguage::apply(AppLanguage::en);
+    EXPECT_EQ(AppUpdater::shared().configurationProblem(),
+              QStringLiteral("This build has no update source, so it cannot check for updates itself."));
+    AppLanguage::apply(AppLanguage::zhHans);
     EXPECT_EQ(AppUpdater::shared().controller(), nullptr);
     EXPECT_EQ(AppUpdater::feedURLString(), std::nullopt);
 }

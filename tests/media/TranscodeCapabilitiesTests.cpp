@@ -79,8 +79,8 @@ TEST(TranscodeError, Descriptions)
     EXPECT_EQ(TranscodeError::exportFailed(QString()).errorDescription(), QStringLiteral("导出失败"));
     EXPECT_EQ(TranscodeError::unsupported(QString()).errorDescription(), QString());
     EXPECT_EQ(TranscodeError::binaryMissing().errorDescription(),
-              QStringLiteral("找不到内嵌的 ffmpeg/ffprobe 可执行文件"));
-    EXPECT_STREQ(TranscodeError::binaryMissing().what(), "找不到内嵌的 ffmpeg/ffprobe 可执行文件");
+              QStringLiteral("这台电脑没有安装 ffmpeg / ffprobe"));
+    EXPECT_STREQ(TranscodeError::binaryMissing().what(), "这台电脑没有安装 ffmpeg / ffprobe");
 }
 
 } // namespace

@@ -31,6 +31,31 @@ TEST(DownloadProgress, DoneBytesNeverGoBackwardsNorPassTheTotal)
     EXPECT_EQ(progress.snapshot(), (LocalDownloadProgress::Snapshot{1000, 1000, std::nullopt}));
 }
 
+// A retry notice stands until the download gets past where it stood
+// before the failure; then the bytes show again.
+TEST(DownloadProgress, ARetryNoticeGoesOnceBytesAdvancePastTheFailure)
+{
+    LocalDownloadProgress progress;
+    progress.setTotal(1000);
+    progress.setCurrent(400);
+    progress.setCurrent(0);
+    progress.setNotice(QStringLiteral("网络不稳定，正在重试 1/4…"));
+    EXPECT_EQ(progress.snapshot().notice, QStringLiteral("网络不稳定，正在重试 1/4…"));
+    // The resumed request reads back what the part file already holds.
+    progress.setCurrent(400);
+    EXPECT_EQ(progress.snapshot().notice, QStringLiteral("网络不稳定，正在重试 1/4…"));
+    progress.setCurrent(401);
+    const LocalDownloadProgress::Snapshot snapshot = progress.snapshot();
+    EXPECT_FALSE(snapshot.notice);
+    EXPECT_EQ(snapshot.doneBytes, 401);
+
+    // A finished file moves the position on as well.
+    progress.setCurrent(0);
+    progress.setNotice(QStringLiteral("正在换用另一个下载源，这个文件从头下载…"));
+    progress.addFinished(600);
+    EXPECT_FALSE(progress.snapshot().notice);
+}
+
 TEST(DownloadIssue, ClassifiesEveryKindOfError)
 {
     struct Case {

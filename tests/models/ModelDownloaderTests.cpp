@@ -176,7 +176,8 @@ TEST_F(DownloaderTest, RetriesWithGrowingPausesThenSwitchesSource)
                                              "下载服务器暂时不可用（HTTP 503），正在重试 2/4…",
                                              "下载服务器暂时不可用（HTTP 503），正在重试 3/4…",
                                              "下载服务器暂时不可用（HTTP 503），正在重试 4/4…"}));
-    EXPECT_EQ(progress.snapshot().notice, "正在换用另一个下载源，这个文件从头下载…");
+    // The other source delivered the file: the switch's notice gave way to the bytes.
+    EXPECT_FALSE(progress.snapshot().notice);
     EXPECT_EQ(log.messagesStartingWith("[models] 换源 a.bin：Hugging Face 重试用完（http503）→ ModelScope，这个文件从 0 开始").size(), 1);
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].event.kind, EventKind::switchedSource);

@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
+#include <QLocale>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -113,6 +115,15 @@ TEST_F(AppliedLanguageTest, ApplySwitchesEveryLookupAtOnce)
         const QString cancel = QCoreApplication::translate("QPlatformTheme", "Cancel");
         const QString cancelText = c.language == AppLanguage::en ? QStringLiteral("Cancel") : QStringLiteral("取消");
         EXPECT_EQ(cancel, cancelText) << c.followSystem;
+        // The file dialog's type column, which Debian's Chinese catalogues
+        // lack, and the dates and numbers it shows.
+        const QString folder = QCoreApplication::translate("QAbstractFileIconProvider", "Folder", "All other platforms");
+        const char *folderText = c.language == AppLanguage::en ? "Folder"
+            : c.language == AppLanguage::zhHant                ? "資料夾"
+                                                               : "文件夹";
+        EXPECT_EQ(folder, QString::fromUtf8(folderText)) << c.followSystem;
+        EXPECT_EQ(QLocale().language(), c.language == AppLanguage::en ? QLocale::English : QLocale::Chinese);
+        EXPECT_EQ(QLocale().toString(12345.5, 'f', 1), QStringLiteral("12345.5"));
         // A text no table holds comes back unchanged in every language.
         EXPECT_EQ(localized("没有翻译的文字"), QStringLiteral("没有翻译的文字"));
         EXPECT_EQ(localized(QStringLiteral("没有翻译的文字")), QStringLiteral("没有翻译的文字"));

@@ -404,11 +404,17 @@ TEST(ProcessRunner, CancelEndsAPausedChild)
         ASSERT_TRUE(waitFor([&] { return processState(run->handle->pid()) == 'T'; })) << c.name;
 
         // The grace before SIGKILL is under a second; the bound only catches a hang.
+        const int pid = run->handle->pid();
         run->handle->cancel();
         ASSERT_EQ(future.wait_for(20s), std::future_status::ready) << c.name;
         const ProcessResult result = future.get();
         EXPECT_TRUE(result.endedBySignal) << c.name;
         EXPECT_EQ(result.exitCode, c.expectedSignal) << c.name;
+        // A cancel someone asked for is no failure: an info line, no error.
+        const QString finish =
+            lineContaining(servicestest::sharedLogText(), (QStringLiteral("结束 pid=%1 ").arg(pid)).toUtf8());
+        EXPECT_TRUE(finish.contains(QStringLiteral("[INFO ] [process]"))) << c.name << finish.toStdString();
+        EXPECT_TRUE(finish.contains(QStringLiteral("（已按请求取消）"))) << c.name << finish.toStdString();
     }
 }
 

@@ -1,4 +1,5 @@
 #include "transcode/CompressionEstimator.h"
+#include "media/MediaDisplayText.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +55,25 @@ TEST(CompressionEstimator, CapAboveTheSourceTargetsTheSourceSize)
     EXPECT_FALSE(result.isRisky);
 
     const Estimate capped = estimate(source, Target::cap(50), std::nullopt, 720, 100);
-    EXPECT_EQ(capped.targetVideoBitrateKbps, 4194 - 128);
+    EXPECT_EQ(capped.targetVideoBitrateKbps, 4000 - 128);
+}
+
+// A cap and the size texts speak of one megabyte: an output that keeps to a
+// "≤10MB" cap never reads as more than 10 MB.
+TEST(CompressionEstimator, ACapIsReadInTheUnitOfTheSizeTexts)
+{
+    struct Case {
+        double capMB;
+        double duration;
+        QString shown;
+    };
+    for (const Case &c : {Case{10, 60, QStringLiteral("10 MB")}, Case{25, 100, QStringLiteral("25 MB")},
+                          Case{8, 7, QStringLiteral("8 MB")}, Case{1.5, 12, QStringLiteral("1.5 MB")}}) {
+        const Estimate result = estimate(2'000'000'000, Target::cap(c.capMB), std::nullopt, 720, c.duration);
+        EXPECT_LE(result.estimatedOutputBytes, qint64(c.capMB * 1'000'000)) << c.capMB;
+        EXPECT_EQ(fileSizeText(result.estimatedOutputBytes), c.shown) << c.capMB;
+        EXPECT_EQ(fileSizeText(qint64(c.capMB * 1'000'000)), c.shown) << c.capMB;
+    }
 }
 
 TEST(CompressionEstimator, EmptySourceGetsTheQualityWarningInstead)

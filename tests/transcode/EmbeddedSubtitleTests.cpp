@@ -169,7 +169,7 @@ TEST_F(EmbeddedSubtitleExtractionTest, MissingFFmpeg)
     const EmbeddedSubtitleExtraction result = extractEmbeddedSubtitleBlocking(
         QUrl::fromLocalFile(folder + QStringLiteral("/x.mkv")), 2, [] { return std::optional<QString>(); });
     ASSERT_TRUE(result.failure.has_value());
-    EXPECT_EQ(result.failure->localizedDescription(), QStringLiteral("找不到内嵌的 ffmpeg/ffprobe 可执行文件"));
+    EXPECT_EQ(result.failure->localizedDescription(), QStringLiteral("这台电脑没有安装 ffmpeg / ffprobe"));
 }
 
 } // namespace

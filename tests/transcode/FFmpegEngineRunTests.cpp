@@ -433,7 +433,7 @@ TEST_F(FFmpegEngineRun, MissingFFmpegIsReportedByEveryOperation)
           missing.muxSoftSubtitles(source, destination, emptyPlan, QStringLiteral("mkv"), false, {}, {})}) {
         const TranscodeResult result = waitFor(future);
         ASSERT_FALSE(result.succeeded());
-        EXPECT_EQ(result.failure->localizedDescription(), QStringLiteral("找不到内嵌的 ffmpeg/ffprobe 可执行文件"));
+        EXPECT_EQ(result.failure->localizedDescription(), QStringLiteral("这台电脑没有安装 ffmpeg / ffprobe"));
     }
 }
 

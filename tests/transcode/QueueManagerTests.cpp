@@ -395,23 +395,77 @@ TEST_F(QueueManagerTest, WholeQueueProgress)
     const JobPointer b = enqueue(QStringLiteral("b.mp4"));
     const JobPointer c = enqueue(QStringLiteral("c.mp4"));
     const JobPointer d = enqueue(QStringLiteral("d.mp4"));
-    ASSERT_EQ(queue->runProgress(), (QueueManager::RunProgress{4, 0, std::nullopt, std::nullopt, std::nullopt, 0.0}));
+    QueueManager::RunProgress expected;
+    expected.total = 4;
+    ASSERT_EQ(queue->runProgress(), expected);
 
     a->setStatus(TranscodeJobStatus::succeeded(a->destinationURL(), 10));
     b->setStatus(TranscodeJobStatus::running(0.5, 1.0));
     d->setStatus(TranscodeJobStatus::failed(QStringLiteral("no")));
-    EXPECT_EQ(queue->runProgress(),
-              (QueueManager::RunProgress{4, 2, 2, QStringLiteral("b.mp4"), 0.5, 0.625}));
+    std::optional<QueueManager::RunProgress> progress = queue->runProgress();
+    ASSERT_TRUE(progress);
+    EXPECT_EQ(progress->currentIndex, 2);
+    EXPECT_EQ(progress->currentName, QStringLiteral("b.mp4"));
+    EXPECT_EQ(progress->currentFraction, 0.5);
+    // The failed job is no progress.
+    EXPECT_DOUBLE_EQ(progress->fraction, 1.5 / 4);
 
     // A paused job ahead of a running one is the current one.
     b->setStatus(TranscodeJobStatus::paused(0.2));
     c->setStatus(TranscodeJobStatus::running(0.4));
-    EXPECT_EQ(queue->runProgress(),
-              (QueueManager::RunProgress{4, 2, 2, QStringLiteral("b.mp4"), 0.2, (2 + 0.2 + 0.4) / 4}));
+    progress = queue->runProgress();
+    EXPECT_EQ(progress->currentName, QStringLiteral("b.mp4"));
+    EXPECT_EQ(progress->currentFraction, 0.2);
+    EXPECT_DOUBLE_EQ(progress->fraction, (1 + 0.2 + 0.4) / 4);
+}
 
-    b->setStatus(TranscodeJobStatus::cancelled());
-    c->setStatus(TranscodeJobStatus::succeeded(c->destinationURL(), std::nullopt));
-    EXPECT_EQ(queue->runProgress(), (QueueManager::RunProgress{4, 4, std::nullopt, std::nullopt, std::nullopt, 1.0}));
+// How a run that has ended reads: failures and cancels are counted apart
+// and never as progress; a cancelled job leaves the whole that is measured.
+TEST_F(QueueManagerTest, EndedRunsCountOutcomesApart)
+{
+    using S = TranscodeJobStatus;
+    struct Case {
+        const char *name;
+        QList<char> outcomes; // s succeeded, f failed, c cancelled, r running at 0.5
+        int succeeded, failed, cancelled;
+        double fraction;
+    };
+    const QList<Case> cases{
+        {"all failed", {'f', 'f', 'f'}, 0, 3, 0, 0.0},
+        {"all succeeded", {'s', 's', 's'}, 3, 0, 0, 1.0},
+        {"mixed", {'s', 'f', 'c'}, 1, 1, 1, 0.5},
+        {"cancelled before the rest ran", {'s', 'c', 'c'}, 1, 0, 2, 1.0},
+        {"everything cancelled", {'c', 'c'}, 0, 0, 2, 0.0},
+        {"one failed, one still running", {'f', 'r'}, 0, 1, 0, 0.25},
+    };
+    for (const Case &row : cases) {
+        for (const JobPointer &job : QList<JobPointer>(queue->jobs()))
+            queue->remove(job->id());
+        for (int index = 0; index < row.outcomes.size(); ++index) {
+            const JobPointer job = enqueue(QStringLiteral("%1.mp4").arg(index));
+            switch (row.outcomes[index]) {
+            case 's':
+                job->setStatus(S::succeeded(job->destinationURL(), 10));
+                break;
+            case 'f':
+                job->setStatus(S::failed(QStringLiteral("no")));
+                break;
+            case 'c':
+                job->setStatus(S::cancelled());
+                break;
+            default:
+                job->setStatus(S::running(0.5));
+                break;
+            }
+        }
+        const std::optional<QueueManager::RunProgress> progress = queue->runProgress();
+        ASSERT_TRUE(progress) << row.name;
+        EXPECT_EQ(progress->total, row.outcomes.size()) << row.name;
+        EXPECT_EQ(progress->succeeded, row.succeeded) << row.name;
+        EXPECT_EQ(progress->failed, row.failed) << row.name;
+        EXPECT_EQ(progress->cancelled, row.cancelled) << row.name;
+        EXPECT_DOUBLE_EQ(progress->fraction, row.fraction) << row.name;
+    }
 }
 
 TEST_F(QueueManagerTest, ClearFinishedKeepsFailedQueuedAndActiveJobsInOrder)
@@ -468,6 +522,17 @@ TEST_F(QueueManagerTest, CompressionSummaryMeasuresFinishedJobsAndEstimatesTheRe
 
     // A success whose size could not be read counts with its estimate.
     measured->setStatus(TranscodeJobStatus::succeeded(measured->destinationURL(), std::nullopt));
+    EXPECT_EQ(queue->compressionSummary(),
+              (QueueManager::CompressionSummary{3, 25'000'000, 8'460'000 + 4'230'000, false}));
+    // A failed or cancelled compression has no output and saves nothing.
+    const JobPointer broken = std::make_shared<TranscodeJob>(sourceItem(source, 30.0, 9'000'000),
+                                                             output(QStringLiteral("b.mp4")), compress, false);
+    const JobPointer dropped = std::make_shared<TranscodeJob>(sourceItem(source, 30.0, 7'000'000),
+                                                              output(QStringLiteral("d.mp4")), compress, false);
+    queue->enqueue(broken);
+    queue->enqueue(dropped);
+    broken->setStatus(TranscodeJobStatus::failed(QStringLiteral("no")));
+    dropped->setStatus(TranscodeJobStatus::cancelled());
     EXPECT_EQ(queue->compressionSummary(),
               (QueueManager::CompressionSummary{3, 25'000'000, 8'460'000 + 4'230'000, false}));
 }

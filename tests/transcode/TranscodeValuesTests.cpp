@@ -42,7 +42,7 @@ TEST(TranscodeFailure, DescriptionsForTheUserAndForTheLog)
     EXPECT_EQ(emptyFFmpeg.localizedDescription(), QStringLiteral("ffmpeg 执行失败"));
     EXPECT_EQ(TranscodeFailure::transcode(TranscodeError::unsupported(QString())).localizedDescription(), QString());
     EXPECT_EQ(TranscodeFailure::transcode(TranscodeError::binaryMissing()).localizedDescription(),
-              QStringLiteral("找不到内嵌的 ffmpeg/ffprobe 可执行文件"));
+              QStringLiteral("这台电脑没有安装 ffmpeg / ffprobe"));
     const TranscodeFailure launch = TranscodeFailure::launch(QStringLiteral("cannot execute"));
     EXPECT_EQ(launch.localizedDescription(), QStringLiteral("cannot execute"));
     EXPECT_NE(launch.debugDescription().indexOf(QStringLiteral("cannot execute")), -1);

@@ -45,15 +45,14 @@ AppUpdater::AppUpdater(const UpdateConfiguration &configuration, const QString &
     const QString key = trimmed(configuration.publicKey);
 
     if (feed.isEmpty() || key.isEmpty()) {
-        configurationProblem_ = localizedFormat(
-            "这个版本没有配置更新源：构建配置里缺少更新源地址（%1$@）或更新签名公钥（%2$@）。",
-            {QStringLiteral("KLEMVO_UPDATE_FEED_URL"), QStringLiteral("KLEMVO_UPDATE_PUBLIC_KEY")});
+        problem_ = Problem::notConfigured;
         return;
     }
 
     const QUrl url(feed, QUrl::StrictMode);
     if (!url.isValid() || url.scheme() != QLatin1String("https")) {
-        configurationProblem_ = localizedFormat("更新源地址不是合法的 HTTPS 地址：%1$@", {feed});
+        problem_ = Problem::insecureFeed;
+        insecureFeed_ = feed;
         return;
     }
 
@@ -66,6 +65,19 @@ AppUpdater::AppUpdater(const UpdateConfiguration &configuration, const QString &
 }
 
 AppUpdater::~AppUpdater() = default;
+
+std::optional<QString> AppUpdater::configurationProblem() const
+{
+    switch (problem_) {
+    case Problem::none:
+        break;
+    case Problem::notConfigured:
+        return localized("这个版本没有内置更新源，无法在应用里检查更新。");
+    case Problem::insecureFeed:
+        return localizedFormat("更新源地址不是合法的 HTTPS 地址：%1$@", {insecureFeed_});
+    }
+    return std::nullopt;
+}
 
 std::optional<QString> AppUpdater::feedURLString(const UpdateConfiguration &configuration)
 {

@@ -34,7 +34,9 @@ public:
     AppUpdater(const AppUpdater &) = delete;
     AppUpdater &operator=(const AppUpdater &) = delete;
 
-    const std::optional<QString> &configurationProblem() const { return configurationProblem_; }
+    // Worded in the interface language in force when asked, so a language
+    // switch reaches it.
+    std::optional<QString> configurationProblem() const;
     // Nothing when there is a configuration problem.
     UpdateController *controller() const { return controller_.get(); }
 
@@ -46,6 +48,8 @@ public:
     static QString applicationVersion();
 
 private:
-    std::optional<QString> configurationProblem_;
+    enum class Problem { none, notConfigured, insecureFeed };
+    Problem problem_ = Problem::none;
+    QString insecureFeed_;
     std::unique_ptr<UpdateController> controller_;
 };

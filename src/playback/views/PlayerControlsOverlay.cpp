@@ -161,13 +161,22 @@ void PlayerControlsOverlay::handleTick()
     isPlaying_ = player_->isPlaying();
     // An item-less player counts as 0; an item whose length is not known
     // (yet, or at all) keeps the last duration.
-    if (!player_->item())
-        duration_ = 0;
-    else if (const std::optional<double> length = player_->duration(); length && std::isfinite(*length))
+    if (const std::optional<double> length = player_->duration();
+        player_->item() && length && std::isfinite(*length) && (*length > 0 || !(knownDuration_ > 0)))
         duration_ = *length;
+    else if (knownDuration_ > 0)
+        duration_ = knownDuration_;
+    else if (!player_->item())
+        duration_ = 0;
     if (!isScrubbing_)
         currentTime_ = player_->position();
     refresh();
+}
+
+void PlayerControlsOverlay::setKnownDuration(double seconds)
+{
+    knownDuration_ = std::isfinite(seconds) && seconds > 0 ? seconds : 0;
+    handleTick();
 }
 
 void PlayerControlsOverlay::scrubChanged(double x, double width)

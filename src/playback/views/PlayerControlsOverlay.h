@@ -34,6 +34,9 @@ public:
     void scrubChanged(double x, double width);
     void scrubEnded();
     void setHoveringBar(bool hovering);
+    // The length the host knows from the file, shown while the player tells
+    // none (a sound file the player could not start, for one).
+    void setKnownDuration(double seconds);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -46,6 +49,7 @@ private:
     QPointer<MediaPlayer> player_;
     QTimer *timer_ = nullptr;
     double duration_ = 0;
+    double knownDuration_ = 0;
     double currentTime_ = 0;
     bool isPlaying_ = false;
     bool isScrubbing_ = false;

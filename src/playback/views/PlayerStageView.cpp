@@ -86,12 +86,18 @@ QWidget *PlayerStageView::makeContent()
         PlayerSurface::Options options;
         options.allowsFullScreen = true;
         options.onFullScreen = [app, overlay = subtitleOverlay_] { FullScreenPreview::open(*app, overlay); };
-        picture->addLayer(new PlayerSurface(controller->player(), options));
+        auto *surface = new PlayerSurface(controller->player(), options);
+        if (item.metadata && !item.metadata->videoStreamIndex)
+            surface->showSoundOnly(item.metadata->duration);
+        picture->addLayer(surface);
         if (subtitleOverlay_) {
             if (QWidget *overlay = subtitleOverlay_(app_, item, false))
                 picture->addLayer(overlay);
         }
-        picture->addLayer(new PlayerControlsOverlay(controller->player()), PictureArea::Placement::bottom);
+        auto *controls = new PlayerControlsOverlay(controller->player());
+        if (surface->isSoundOnly())
+            controls->setKnownDuration(item.metadata->duration);
+        picture->addLayer(controls, PictureArea::Placement::bottom);
     }
     column->addWidget(picture, 1);
 

@@ -6,8 +6,10 @@
 #include "ui/widgets/SymbolIcon.h"
 
 #include <QEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 PlayerSurface::PlayerSurface(MediaPlayer &player, Options options, QWidget *parent)
     : QWidget(parent), player_(player)
@@ -40,11 +42,42 @@ void PlayerSurface::setShowsNativeControls(bool shows)
         return;
     if (shows) {
         controls_ = new PlayerControlsOverlay(player_, this);
+        if (soundOnly_)
+            controls_->setKnownDuration(soundDuration_);
         controls_->show();
     } else {
         delete controls_;
         controls_ = nullptr;
     }
+    placeChildren();
+}
+
+void PlayerSurface::showSoundOnly(double duration)
+{
+    if (!soundOnly_) {
+        soundOnly_ = new QWidget(this);
+        soundOnly_->setObjectName(QStringLiteral("soundOnlyPlaceholder"));
+        soundOnly_->setAttribute(Qt::WA_StyledBackground);
+        soundOnly_->setStyleSheet(QStringLiteral("#soundOnlyPlaceholder { background: black; }"));
+        auto *column = new QVBoxLayout(soundOnly_);
+        column->setSpacing(8);
+        column->addStretch(1);
+        auto *symbol = new QLabel(soundOnly_);
+        symbol->setPixmap(SymbolIcon::pixmap(QStringLiteral("speaker.wave.2.fill"), QColor(255, 255, 255, 150), 34,
+                                             devicePixelRatioF()));
+        symbol->setAlignment(Qt::AlignCenter);
+        column->addWidget(symbol);
+        auto *text = new QLabel(localized("音频文件，没有画面"), soundOnly_);
+        text->setAlignment(Qt::AlignCenter);
+        text->setStyleSheet(QStringLiteral("color: rgba(255,255,255,160); background: transparent;"));
+        column->addWidget(text);
+        column->addStretch(1);
+        picture_->hide();
+        soundOnly_->show();
+    }
+    soundDuration_ = duration;
+    if (controls_)
+        controls_->setKnownDuration(duration);
     placeChildren();
 }
 
@@ -69,6 +102,8 @@ void PlayerSurface::resizeEvent(QResizeEvent *event)
 void PlayerSurface::placeChildren()
 {
     picture_->setGeometry(rect());
+    if (soundOnly_)
+        soundOnly_->setGeometry(rect());
     if (fullScreenButton_) {
         fullScreenButton_->move(width() - fullScreenButton_->width() - 8, 8);
         fullScreenButton_->raise();

@@ -30,6 +30,11 @@ public:
     bool showsNativeControls() const { return controls_ != nullptr; }
     // Switches the controls on or off without making the surface anew.
     void setShowsNativeControls(bool shows);
+    // A file with sound and no picture: a sound placeholder stands where
+    // the picture would be (so no earlier file's last frame stays on
+    // screen), and the controls show the file's own length.
+    void showSoundOnly(double duration);
+    bool isSoundOnly() const { return soundOnly_ != nullptr; }
     // Replaces the double-click action; only a surface made with one has any.
     void setDoubleClickAction(std::function<void()> action);
     bool reactsToDoubleClicks() const { return reactsToDoubleClicks_; }
@@ -49,6 +54,8 @@ private:
     VideoFrameWidget *picture_ = nullptr;
     PlayerControlsOverlay *controls_ = nullptr;
     QToolButton *fullScreenButton_ = nullptr;
+    QWidget *soundOnly_ = nullptr;
+    double soundDuration_ = 0;
     bool reactsToDoubleClicks_ = false;
     std::function<void()> onDoubleClick_;
 };

@@ -228,10 +228,18 @@ QString ConvertExporter::snappedTrimMessage(double start, double end, double req
                             QString::asprintf("%.1f", std::max(requestedStart - start, 0.0))});
 }
 
+QUrl ConvertExporter::startFolder() const
+{
+    // The folder that last received output; before any, the source's own
+    // folder rather than wherever the program was started from.
+    if (const std::optional<QUrl> remembered = model_.presetStore().lastOutputDirectory())
+        return *remembered;
+    return QUrl::fromLocalFile(QFileInfo(model_.item().url.toLocalFile()).absolutePath());
+}
+
 std::optional<QUrl> ConvertExporter::askSingleDestination(const QString &message, const QString &proposedName)
 {
-    const std::optional<QUrl> chosen =
-        prompts_.saveFile(message, proposedName, model_.presetStore().lastOutputDirectory());
+    const std::optional<QUrl> chosen = prompts_.saveFile(message, proposedName, startFolder());
     if (!chosen || !chosen->isLocalFile())
         return std::nullopt;
     // The proposed name of a same-container copy is the source's own: one
@@ -246,8 +254,7 @@ std::optional<QUrl> ConvertExporter::askSingleDestination(const QString &message
 
 std::optional<QUrl> ConvertExporter::askBatchFolder(const QString &message)
 {
-    const std::optional<QUrl> folder =
-        prompts_.chooseFolder(localized("选择输出目录"), message, model_.presetStore().lastOutputDirectory());
+    const std::optional<QUrl> folder = prompts_.chooseFolder(localized("选择输出目录"), message, startFolder());
     if (!folder || !folder->isLocalFile())
         return std::nullopt;
     model_.presetStore().rememberOutputDirectory(*folder);

@@ -57,6 +57,8 @@ private:
 
     // The save prompt of a one-file flow; nothing when cancelled or refused
     // (the destination is the source itself). Remembers the folder.
+    // Where the save and folder dialogs open.
+    QUrl startFolder() const;
     std::optional<QUrl> askSingleDestination(const QString &message, const QString &proposedName);
     std::optional<QUrl> askBatchFolder(const QString &message);
     bool optimizeForStreaming() const;

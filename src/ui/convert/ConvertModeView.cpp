@@ -287,6 +287,8 @@ QWidget *ConvertModeView::buildStage(const MediaItem &item, QWidget *parent)
         options.onFullScreen = [app = &app_] { FullScreenPreview::open(*app); };
         auto *surface = new PlayerSurface(controller->player(), options);
         surface->setObjectName(QStringLiteral("convertPlayerSurface"));
+        if (item.metadata && !item.metadata->videoStreamIndex)
+            surface->showSoundOnly(item.metadata->duration);
         stage->addLayer(surface);
     } else {
         auto *notice = new UnsupportedPreviewNotice(*controller, item, true);

@@ -42,7 +42,8 @@ QList<ConvertStatus> ConvertSettingsModel::remuxSummary() const
     if (!isBatch()) {
         if (const std::optional<QString> reason = remuxBlockedReason())
             return {{triangle, &ThemePalette::warning, *reason, std::nullopt}};
-        if (focusedRemuxPlan().isRedundantSameContainerCopy)
+        // A trimmed copy is a different file, whatever the container.
+        if (focusedRemuxPlan().isRedundantSameContainerCopy && !trimEnabled_)
             return {{info, &ThemePalette::warning,
                      localized("与源封装相同且所有轨都保留，输出内容跟源文件一致；换成其它封装才有实际作用"),
                      std::nullopt}};

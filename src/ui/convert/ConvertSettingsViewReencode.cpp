@@ -48,13 +48,20 @@ QWidget *ConvertSettingsView::buildReencodeBlocks()
     encoderBox->addWidget(sectionTitle(localized("编码格式"), encoder));
     auto *segments = new QHBoxLayout;
     segments->setSpacing(0);
+    // The chosen half is filled with the accent, the other one stays a plain
+    // control, so the choice reads the right way round in both themes.
+    const QString segmentStyle =
+        QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3; padding: 4px 10px; }"
+                       "QPushButton:checked { color: white; background: %4; border-color: %4; }")
+            .arg(rgbaText(color(&ThemePalette::textSecondary)), rgbaText(color(&ThemePalette::control)),
+                 rgbaText(color(&ThemePalette::border)), rgbaText(color(&ThemePalette::accent)));
     for (VideoEncoder option : {VideoEncoder::h264, VideoEncoder::hevc}) {
-        auto *segment = new QPushButton(option == VideoEncoder::h264 ? QStringLiteral("H.264") : QStringLiteral("HEVC"),
-                                        encoder);
+        auto *segment = new QPushButton(VideoEncoders::displayName(option), encoder);
         segment->setObjectName(QStringLiteral("encoderSegment"));
         segment->setCheckable(true);
         segment->setChecked(model_.videoEncoder() == option);
         segment->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        segment->setStyleSheet(segmentStyle);
         connect(segment, &QPushButton::clicked, this, [this, option] { model_.setVideoEncoder(option); });
         segments->addWidget(segment);
     }
@@ -156,7 +163,7 @@ QWidget *ConvertSettingsView::buildReencodeBlocks()
         const CompressionEstimator::Estimate estimate = model_.reencodeEstimate();
         auto *bar = new MediaInfoBarView(widget);
         bar->setMetadata(model_.item().metadata);
-        bar->setEstimate(estimate);
+        bar->setEstimate(estimate, VideoEncoders::displayName(model_.videoEncoder()));
         bar->setTargetHeight(model_.reencodeTargetHeight() ? std::optional<qint64>(*model_.reencodeTargetHeight())
                                                            : std::nullopt);
         bar->setSingleLine(false);

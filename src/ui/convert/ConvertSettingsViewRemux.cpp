@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QVBoxLayout>
 
 using namespace convertui;
@@ -55,8 +56,14 @@ QWidget *ConvertSettingsView::buildStreamingSection()
     toggle->setToolTip(localized("让成品在网页和局域网里能边下边播，不用等整个文件下载完；画面和音频不会重新编码"));
     connect(toggle, &QCheckBox::toggled, this, [this](bool on) { model_.setOptimizeForStreaming(on); });
     box->addWidget(toggle);
-    box->addWidget(textLabel(localized("不重新编码画面。代价是转换时要把文件多写一遍，大文件会明显变慢（直通尤其明显）。"), 11,
-                             &ThemePalette::textQuaternary, widget));
+    // A re-encode writes the picture anew anyway: there the note only says
+    // what moving the index costs.
+    QLabel *note = textLabel(model_.mode() == ConvertProcessingMode::reencode
+                                 ? localized("代价是转换时要把文件多写一遍，大文件会明显变慢。")
+                                 : localized("不重新编码画面。代价是转换时要把文件多写一遍，大文件会明显变慢（直通尤其明显）。"),
+                             11, &ThemePalette::textQuaternary, widget);
+    note->setObjectName(QStringLiteral("streamingNote"));
+    box->addWidget(note);
     return widget;
 }
 

@@ -85,17 +85,19 @@ void MediaInfoBarView::setMetadata(const std::optional<MediaMetadata> &metadata)
     rebuild();
 }
 
-void MediaInfoBarView::setEstimate(const std::optional<CompressionEstimator::Estimate> &estimate)
+void MediaInfoBarView::setEstimate(const std::optional<CompressionEstimator::Estimate> &estimate,
+                                   const QString &videoCodec)
 {
     std::optional<MediaInfoBar::OutputEstimate> value;
     if (estimate)
         value = MediaInfoBar::OutputEstimate{estimate->targetVideoBitrateKbps, estimate->estimatedOutputBytes,
-                                             estimate->riskMessage};
+                                             estimate->riskMessage, videoCodec};
     const bool same = value.has_value() == estimate_.has_value()
                       && (!value
                           || (value->targetVideoBitrateKbps == estimate_->targetVideoBitrateKbps
                               && value->estimatedOutputBytes == estimate_->estimatedOutputBytes
-                              && value->riskMessage == estimate_->riskMessage));
+                              && value->riskMessage == estimate_->riskMessage
+                              && value->videoCodec == estimate_->videoCodec));
     if (same)
         return;
     estimate_ = value;
@@ -205,9 +207,7 @@ QWidget *MediaInfoBarView::makeDetailedContent()
         arrow->setContentsMargins(0, 14, 0, 0);
         layout->addWidget(arrow, 0, Qt::AlignTop);
         layout->addWidget(column(localized("预计输出"),
-                                 MediaInfoBar::outputLines(*metadata_, targetHeight_,
-                                                           estimate_->targetVideoBitrateKbps,
-                                                           estimate_->estimatedOutputBytes)),
+                                 MediaInfoBar::outputLines(*metadata_, targetHeight_, *estimate_)),
                           0, Qt::AlignTop);
     }
 

@@ -23,7 +23,9 @@ public:
     explicit MediaInfoBarView(QWidget *parent = nullptr);
 
     void setMetadata(const std::optional<MediaMetadata> &metadata);
-    void setEstimate(const std::optional<CompressionEstimator::Estimate> &estimate);
+    // `videoCodec` names what the encode writes ("H.264", "HEVC").
+    void setEstimate(const std::optional<CompressionEstimator::Estimate> &estimate,
+                     const QString &videoCodec = QStringLiteral("H.264"));
     void setTargetHeight(std::optional<qint64> targetHeight);
     void setSingleLine(bool singleLine);
     MediaInfoBar::DisplayState state() const { return state_; }

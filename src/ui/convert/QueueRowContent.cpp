@@ -88,7 +88,7 @@ QString QueueRow::operationSummary(const TranscodeOperation &operation)
             },
             [](const TranscodeOperation::Compress &compress) -> QString {
                 const QString encoder =
-                    compress.videoEncoder == VideoEncoder::hevc ? QStringLiteral("HEVC") : QStringLiteral("H.264");
+                    VideoEncoders::displayName(compress.videoEncoder);
                 QString text = localizedFormat("压缩 → %1$@ · %2$@ · %3$@ kbps",
                                                {compress.container.toUpper(), encoder,
                                                 QString::number(compress.videoBitrateKbps)});

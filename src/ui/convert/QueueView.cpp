@@ -78,12 +78,15 @@ QueueView::QueueView(QueueManager &queue, AppState &app, QueueRow::RevealFunctio
     progressCounts_ = plainLabel(progressBlock_, &ThemePalette::textSecondary);
     progressCounts_->setObjectName(QStringLiteral("progressCounts"));
     progressCounts_->setFont(semibold(font()));
+    progressOutcome_ = plainLabel(progressBlock_, &ThemePalette::warning);
+    progressOutcome_->setObjectName(QStringLiteral("progressOutcome"));
     progressCurrent_ = new ElidedLabel({}, progressBlock_, Qt::ElideMiddle);
     progressCurrent_->setObjectName(QStringLiteral("progressCurrent"));
     progressCurrent_->setTextColor(color(&ThemePalette::textTertiary));
     progressPercent_ = plainLabel(progressBlock_, &ThemePalette::textTertiary);
     progressPercent_->setObjectName(QStringLiteral("progressPercent"));
     progressLine->addWidget(progressCounts_);
+    progressLine->addWidget(progressOutcome_);
     progressLine->addWidget(progressCurrent_, 1);
     progressLine->addWidget(progressPercent_);
     progressColumn->addLayout(progressLine);
@@ -213,8 +216,10 @@ void QueueView::refreshSummary()
     const std::optional<QueueManager::RunProgress> progress = queue_.runProgress();
     progressBlock_->setVisible(progress.has_value());
     if (progress) {
-        progressCounts_->setText(localizedFormat(
-            "总进度 %1$@ / %2$@", {QString::number(progress->finished), QString::number(progress->total)}));
+        progressCounts_->setText(progressCountsText(*progress));
+        const QString outcome = outcomeText(*progress);
+        progressOutcome_->setText(outcome);
+        progressOutcome_->setVisible(!outcome.isEmpty());
         const bool showsCurrent = progress->currentIndex && progress->currentName;
         progressCurrent_->setText(showsCurrent ? localizedFormat("· 正在处理第 %1$@ 个：%2$@",
                                                                  {QString::number(*progress->currentIndex),
@@ -227,6 +232,23 @@ void QueueView::refreshSummary()
     const std::optional<QString> savings = savingsLine(queue_.compressionSummary());
     savings_->setVisible(savings.has_value());
     savings_->setText(savings.value_or(QString()));
+}
+
+// Failed and cancelled jobs are no progress: the count is of outputs made,
+// and the jobs that came to nothing are named beside it.
+QString QueueView::progressCountsText(const QueueManager::RunProgress &progress)
+{
+    return localizedFormat("总进度 %1$@ / %2$@", {QString::number(progress.succeeded), QString::number(progress.total)});
+}
+
+QString QueueView::outcomeText(const QueueManager::RunProgress &progress)
+{
+    QStringList parts;
+    if (progress.failed > 0)
+        parts << localizedFormat("· %1$@ 个失败", {QString::number(progress.failed)});
+    if (progress.cancelled > 0)
+        parts << localizedFormat("· %1$@ 个已取消", {QString::number(progress.cancelled)});
+    return parts.join(QLatin1Char(' '));
 }
 
 std::optional<QString> QueueView::savingsLine(const std::optional<QueueManager::CompressionSummary> &summary)

@@ -37,6 +37,10 @@ public:
 
     // The savings line's text, or nothing when the line is hidden.
     static std::optional<QString> savingsLine(const std::optional<QueueManager::CompressionSummary> &summary);
+    // "总进度 succeeded / total" and, after it, the jobs that failed or were
+    // cancelled ("· 2 个失败 · 1 个已取消"; empty when none did).
+    static QString progressCountsText(const QueueManager::RunProgress &progress);
+    static QString outcomeText(const QueueManager::RunProgress &progress);
 
 private:
     void syncRows();
@@ -50,6 +54,7 @@ private:
     QPushButton *clearButton_ = nullptr;
     QWidget *progressBlock_ = nullptr;
     QLabel *progressCounts_ = nullptr;
+    QLabel *progressOutcome_ = nullptr;
     ElidedLabel *progressCurrent_ = nullptr;
     QLabel *progressPercent_ = nullptr;
     QProgressBar *progressBar_ = nullptr;

@@ -1,5 +1,7 @@
 #include "ui/convert/WatchFolderStrip.h"
 
+#include "ui/convert/QueueView.h"
+
 #include "services/Localization.h"
 #include "ui/convert/ColorRole.h"
 #include "ui/widgets/ElidedLabel.h"
@@ -333,7 +335,9 @@ void WatchFolderStrip::refresh()
                                                     : localized("当前：准备中…"));
         showFraction(currentBar_, currentPercent_, progress.currentFraction.value_or(0));
         QString overall = localizedFormat("全部：已完成 %1$@ / %2$@",
-                                          {QString::number(progress.finished), QString::number(progress.total)});
+                                          {QString::number(progress.succeeded), QString::number(progress.total)});
+        if (const QString outcome = QueueView::outcomeText(progress); !outcome.isEmpty())
+            overall += QLatin1Char(' ') + outcome;
         if (!manager_.pending().isEmpty())
             overall += localizedFormat(" · 另有 %1$@ 个还在写入", {QString::number(manager_.pending().size())});
         overallLabel_->setText(overall);

@@ -90,7 +90,7 @@ LocalModelsSettingsSection::LocalModelsSettingsSection(LocalModelStore &store, P
     for (auto signal : {&LocalModelStore::revisionChanged, &LocalModelStore::tasksChanged,
                         &LocalModelStore::snapshotsChanged, &LocalModelStore::errorsChanged})
         connect(&store_, signal, this, [this] { rebuildSoon_.schedule(); });
-    rebuild();
+    refresh();
 }
 
 qint64 LocalModelsSettingsSection::totalBytesOnDisk()
@@ -137,35 +137,74 @@ void LocalModelsSettingsSection::revealModelsFolder()
     desktop_->revealFiles({QUrl::fromLocalFile(root)});
 }
 
-void LocalModelsSettingsSection::rebuild()
+void LocalModelsSettingsSection::refresh()
 {
-    while (QLayoutItem *item = listLayout_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
     const ThemePalette &theme = ThemePalette::current();
     const QList<LocalModelID> &models = LocalModels::allCases();
     for (const LocalModelID id : models) {
-        listLayout_->addWidget(makeRow(id));
-        if (id != models.back()) {
-            auto *divider = new QFrame;
-            divider->setFixedHeight(1);
-            divider->setStyleSheet(QStringLiteral("background: %1;").arg(theme.separator.name()));
-            listLayout_->addWidget(divider);
+        const RowShape shape = shapeOf(id);
+        const auto existing = rows_.find(id);
+        if (existing != rows_.end() && existing->second.shape == shape) {
+            showProgress(existing->second, id);
+            continue;
         }
+        Row row = makeRow(id);
+        row.shape = shape;
+        if (existing != rows_.end()) {
+            delete listLayout_->replaceWidget(existing->second.widget, row.widget);
+            delete existing->second.widget;
+        } else {
+            if (!rows_.empty()) {
+                auto *divider = new QFrame;
+                divider->setFixedHeight(1);
+                divider->setStyleSheet(QStringLiteral("background: %1;").arg(theme.separator.name()));
+                listLayout_->addWidget(divider);
+            }
+            listLayout_->addWidget(row.widget);
+        }
+        rows_[id] = row;
+        showProgress(row, id);
     }
     total_->setText(localizedFormat("共占用 %1$@", {sizeText(totalBytesOnDisk())}));
     deleteErrorLabel_->setText(deleteError_.value_or(QString()));
     deleteErrorLabel_->setVisible(deleteError_.has_value());
 }
 
-QWidget *LocalModelsSettingsSection::makeRow(LocalModelID id)
+LocalModelsSettingsSection::RowShape LocalModelsSettingsSection::shapeOf(LocalModelID id) const
+{
+    const LocalModelStore::Status status = store_.status(id);
+    RowShape shape;
+    shape.kind = int(status.kind);
+    if (status.kind == LocalModelStore::Status::Kind::failed)
+        shape.message = status.message;
+    return shape;
+}
+
+void LocalModelsSettingsSection::showProgress(const Row &row, LocalModelID id)
+{
+    if (!row.bar || !row.progressText)
+        return;
+    const ThemePalette &theme = ThemePalette::current();
+    const LocalDownloadProgress::Snapshot snapshot = store_.status(id).snapshot;
+    ModelViewParts::setFraction(row.bar, snapshot.totalBytes < 1 ? 0.0
+                                                                 : double(snapshot.doneBytes) / double(snapshot.totalBytes));
+    if (snapshot.notice)
+        ModelViewParts::setText(row.progressText, *snapshot.notice, theme.warning);
+    else
+        ModelViewParts::setText(row.progressText,
+                                localizedFormat("%1$@ / %2$@", {sizeText(snapshot.doneBytes), sizeText(snapshot.totalBytes)}),
+                                theme.textTertiary);
+}
+
+LocalModelsSettingsSection::Row LocalModelsSettingsSection::makeRow(LocalModelID id)
 {
     const ThemePalette &theme = ThemePalette::current();
     const LocalModelStore::Status status = store_.status(id);
     using Kind = LocalModelStore::Status::Kind;
 
+    Row built;
     auto *row = new QWidget;
+    built.widget = row;
     row->setObjectName(LocalModels::rawValue(id));
     auto *column = new QVBoxLayout(row);
     column->setContentsMargins(0, 8, 0, 8);
@@ -194,6 +233,7 @@ QWidget *LocalModelsSettingsSection::makeRow(LocalModelID id)
 
     if (status.kind == Kind::downloading) {
         auto *cancel = settingsstyle::smallButton(localized("取消"));
+        cancel->setObjectName(QStringLiteral("cancelDownload"));
         connect(cancel, &QPushButton::clicked, this, [this, id] { store_.cancel(id); });
         header->addWidget(cancel);
     } else {
@@ -202,10 +242,14 @@ QWidget *LocalModelsSettingsSection::makeRow(LocalModelID id)
         if (status.kind == Kind::downloaded) {
             header->addWidget(ModelViewParts::symbol(QStringLiteral("checkmark.circle.fill"), theme.success, 12));
             auto *remove = settingsstyle::smallButton(localized("删除"));
+            remove->setObjectName(QStringLiteral("deleteModel"));
             connect(remove, &QPushButton::clicked, this, [this, id] { askToDelete(id); });
             header->addWidget(remove);
         } else {
-            auto *download = settingsstyle::smallButton(localized("下载"));
+            // A failure's text asks for 「重试」, so the button says so.
+            auto *download =
+                settingsstyle::smallButton(status.kind == Kind::failed ? localized("重试") : localized("下载"));
+            download->setObjectName(QStringLiteral("downloadModel"));
             download->setEnabled(!reason);
             connect(download, &QPushButton::clicked, this, [this, id] { startDownload(id); });
             header->addWidget(download);
@@ -214,20 +258,16 @@ QWidget *LocalModelsSettingsSection::makeRow(LocalModelID id)
     column->addLayout(header);
 
     if (status.kind == Kind::downloading) {
-        const LocalDownloadProgress::Snapshot &snapshot = status.snapshot;
-        const double fraction = snapshot.totalBytes < 1
-            ? 0.0
-            : std::clamp(double(snapshot.doneBytes) / double(snapshot.totalBytes), 0.0, 1.0);
-        column->addWidget(ModelViewParts::progressBar(fraction, theme));
-        if (snapshot.notice)
-            column->addWidget(label(*snapshot.notice, 10.5, theme.warning));
-        else
-            column->addWidget(label(localizedFormat("%1$@ / %2$@", {sizeText(snapshot.doneBytes), sizeText(snapshot.totalBytes)}),
-                                    10.5, theme.textTertiary));
+        built.bar = ModelViewParts::progressBar(0, theme);
+        built.bar->setObjectName(QStringLiteral("downloadProgress"));
+        column->addWidget(built.bar);
+        built.progressText = label(QString(), 10.5, theme.textTertiary);
+        built.progressText->setObjectName(QStringLiteral("downloadProgressText"));
+        column->addWidget(built.progressText);
     } else if (status.kind == Kind::failed) {
         QLabel *failure = wrapping(label(status.message, 10.5, theme.danger));
         failure->setObjectName(QStringLiteral("failure"));
         column->addWidget(failure);
     }
-    return row;
+    return built;
 }

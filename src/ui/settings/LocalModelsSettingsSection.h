@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -13,12 +14,15 @@ class DesktopServices;
 class LocalModelStore;
 class Prompts;
 class QLabel;
+class QProgressBar;
 class QVBoxLayout;
 
 // The settings group where a user manages the on-device models ahead of
 // time: download, cancel, delete after a confirmation, and the disk they
 // take. Everything about a model's state comes from the store, so downloads
 // started here go on when the window closes and show up everywhere else.
+// Rows keep their widgets while a download runs, so a press on 取消 lands
+// between progress updates; a row is rebuilt only when its state changes.
 class LocalModelsSettingsSection : public QWidget {
     Q_OBJECT
 public:
@@ -37,16 +41,33 @@ public:
     void revealModelsFolder();
 
 private:
-    void rebuild();
-    QWidget *makeRow(LocalModelID id);
+    // What a row's widgets are built for; anything else about the row
+    // (progress, bytes, a retry notice) changes in place.
+    struct RowShape {
+        int kind = -1;
+        QString message;
+        bool operator==(const RowShape &) const = default;
+    };
+    struct Row {
+        RowShape shape;
+        QWidget *widget = nullptr;
+        QProgressBar *bar = nullptr;
+        QLabel *progressText = nullptr;
+    };
+
+    void refresh();
+    RowShape shapeOf(LocalModelID id) const;
+    Row makeRow(LocalModelID id);
+    void showProgress(const Row &row, LocalModelID id);
 
     LocalModelStore &store_;
     Prompts &prompts_;
     std::shared_ptr<DesktopServices> desktop_;
     Deleter deleter_;
     std::optional<QString> deleteError_;
-    // Store signals may arrive inside a click on one of the rebuilt widgets.
-    CoalescedCall rebuildSoon_{this, [this] { rebuild(); }};
+    // Store signals may arrive inside a click on one of the rows' buttons.
+    CoalescedCall rebuildSoon_{this, [this] { refresh(); }};
+    std::map<LocalModelID, Row> rows_;
     QWidget *list_ = nullptr;
     QVBoxLayout *listLayout_ = nullptr;
     QLabel *total_ = nullptr;

@@ -317,7 +317,7 @@ QWidget *PreferencesView::notificationSection()
     permission->setObjectName(QStringLiteral("permissionRow"));
     permissionHolder_ = stack(permission, 0);
     layout->addWidget(permission);
-    layout->addWidget(note(localized("批量字幕动辄几十个视频、跑几个小时，设计上就假定你点完会走开。只有回到 App 才看得见的队列徽章在这个场景里等于没有通知，所以跑完会发一条系统横幅。\n**App 正在前台时不发**（你就看着界面，横幅是多余的）。第一次要发通知时系统会问一次权限；拒了也不影响任何任务，只是退回到徽章提示。"),
+    layout->addWidget(note(localized("批量字幕动辄几十个视频、跑几个小时，设计上就假定你点完会走开。只有回到 App 才看得见的队列徽章在这个场景里等于没有通知，所以跑完会发一条系统横幅。\n**App 正在前台时不发**（你就看着界面，横幅是多余的）。桌面没有通知服务、或在桌面环境的通知设置里关掉了 Klemvo 时，不影响任何任务，只是看不到横幅。"),
                            true));
     showPermission();
     return group;

@@ -152,6 +152,7 @@ SidebarView::SidebarView(AppState &app, RevealFunction reveal, QWidget *parent)
     footer->setContentsMargins(14, 9, 14, 9);
     footer->setSpacing(8);
     auto *hint = new ElidedLabel(localized("拖拽视频到此处即可导入"), this);
+    hint->setObjectName(QStringLiteral("sidebarDropHint"));
     hint->setFont(systemFont(10.5));
     hint->setTextColor(palette.textTertiary);
     footer->addWidget(hint, 1);

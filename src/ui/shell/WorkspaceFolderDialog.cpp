@@ -2,6 +2,7 @@
 
 #include "services/Localization.h"
 
+#include <QDir>
 #include <QFileDialog>
 
 std::optional<QString> chooseWorkspaceFolder(QWidget *parent, const QString &message)
@@ -11,6 +12,7 @@ std::optional<QString> chooseWorkspaceFolder(QWidget *parent, const QString &mes
     dialog.setOption(QFileDialog::ShowDirsOnly, true);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setLabelText(QFileDialog::Accept, localized("选择"));
+    dialog.setDirectory(QDir::homePath());
     dialog.setWindowModality(Qt::WindowModal);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;

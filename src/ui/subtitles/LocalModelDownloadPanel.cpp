@@ -48,7 +48,7 @@ LocalModelDownloadPanel::LocalModelDownloadPanel(LocalModelStore &store, QList<L
     for (auto signal : {&LocalModelStore::revisionChanged, &LocalModelStore::tasksChanged,
                         &LocalModelStore::snapshotsChanged, &LocalModelStore::errorsChanged})
         connect(&store_, signal, this, [this] { rebuildSoon_.schedule(); });
-    rebuild();
+    refresh();
 }
 
 LocalModelDownloadPanel::~LocalModelDownloadPanel()
@@ -165,8 +165,51 @@ void LocalModelDownloadPanel::hideEvent(QHideEvent *event)
     QWidget::hideEvent(event);
 }
 
+QString LocalModelDownloadPanel::shape() const
+{
+    // The ready button's title only shows while nothing runs.
+    const bool busy = isDownloading() || isRunning_;
+    QStringList parts{busy ? QStringLiteral("busy") : readyButtonLabel()};
+    for (const LocalModelID id : models_) {
+        const LocalModelStore::Status status = store_.status(id);
+        parts << QString::number(int(status.kind)) << status.message;
+    }
+    return parts.join(QChar(0x1f));
+}
+
+void LocalModelDownloadPanel::refresh()
+{
+    if (!content_ || shape() != shownShape_) {
+        rebuild();
+        return;
+    }
+    for (const LocalModelID id : models_)
+        showProgress(id);
+}
+
+void LocalModelDownloadPanel::showProgress(LocalModelID id)
+{
+    const auto found = progressParts_.find(id);
+    if (found == progressParts_.end())
+        return;
+    const ThemePalette &theme = ThemePalette::current();
+    const LocalDownloadProgress::Snapshot snapshot = store_.status(id).snapshot;
+    const double fraction = fractionOf(snapshot);
+    setFraction(found->second.bar, fraction);
+    if (snapshot.notice)
+        setText(found->second.text, *snapshot.notice, theme.warning);
+    else
+        setText(found->second.text,
+                localizedFormat("%1$@ / %2$@", {fileSize(snapshot.doneBytes), fileSize(snapshot.totalBytes)}),
+                theme.textTertiary);
+    setText(found->second.percent, QString::number(int(std::floor(fraction * 100))) + QLatin1Char('%'),
+            theme.textTertiary);
+}
+
 void LocalModelDownloadPanel::rebuild()
 {
+    shownShape_ = shape();
+    progressParts_.clear();
     delete content_;
     content_ = new QWidget(this);
     layout()->addWidget(content_);
@@ -274,20 +317,21 @@ QWidget *LocalModelDownloadPanel::makeRow(LocalModelID id)
     column->addLayout(title);
 
     if (status.kind == Kind::downloading) {
-        const double fraction = fractionOf(status.snapshot);
-        column->addWidget(progressBar(fraction, theme));
+        ProgressParts parts;
+        parts.bar = progressBar(0, theme);
+        parts.bar->setObjectName(QStringLiteral("downloadProgress"));
+        column->addWidget(parts.bar);
         auto *line = new QHBoxLayout;
-        if (status.snapshot.notice)
-            line->addWidget(text(*status.snapshot.notice, 11, theme.warning));
-        else
-            line->addWidget(text(localizedFormat("%1$@ / %2$@", {fileSize(status.snapshot.doneBytes),
-                                                                  fileSize(status.snapshot.totalBytes)}),
-                                  11, theme.textTertiary));
+        parts.text = text(QString(), 11, theme.textTertiary);
+        parts.text->setObjectName(QStringLiteral("progressText"));
+        line->addWidget(parts.text);
         line->addStretch();
-        QLabel *percent = text(QString::number(int(std::floor(fraction * 100))) + QLatin1Char('%'), 11, theme.textTertiary);
-        percent->setObjectName(QStringLiteral("percent"));
-        line->addWidget(percent);
+        parts.percent = text(QString(), 11, theme.textTertiary);
+        parts.percent->setObjectName(QStringLiteral("percent"));
+        line->addWidget(parts.percent);
         column->addLayout(line);
+        progressParts_[id] = parts;
+        showProgress(id);
     } else if (LocalModels::needsRedownloadAfterUpdate(id)) {
         column->addWidget(text(localized("模型已更新，需要重新下载；下载完成后旧文件会自动删除"), 11, theme.warning));
     } else {

@@ -7,9 +7,12 @@
 #include <QWidget>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 class LocalModelStore;
+class QLabel;
+class QProgressBar;
 class QVBoxLayout;
 
 // Stands in front of an action that needs on-device models not yet on disk:
@@ -44,8 +47,15 @@ private:
     };
     void runFrom(int index, std::shared_ptr<RunToken> token);
     void endRun();
+    // Rebuilds the content when what it is made of changed (a model's state,
+    // the buttons, the failure line); otherwise moves the bars and texts of
+    // the downloading rows in place, so a press on 取消下载 is never lost
+    // to a rebuild between its press and its release.
+    void refresh();
     void rebuild();
+    QString shape() const;
     QWidget *makeRow(LocalModelID id);
+    void showProgress(LocalModelID id);
 
     LocalModelStore &store_;
     const QList<LocalModelID> models_;
@@ -56,6 +66,13 @@ private:
     bool isRunning_ = false;
     std::shared_ptr<RunToken> runTask_;
     // Store signals may arrive inside a click on one of the rebuilt widgets.
-    CoalescedCall rebuildSoon_{this, [this] { rebuild(); }};
+    CoalescedCall rebuildSoon_{this, [this] { refresh(); }};
     QWidget *content_ = nullptr;
+    QString shownShape_;
+    struct ProgressParts {
+        QProgressBar *bar = nullptr;
+        QLabel *text = nullptr;
+        QLabel *percent = nullptr;
+    };
+    std::map<LocalModelID, ProgressParts> progressParts_;
 };

@@ -185,6 +185,9 @@ void LocalTranscribeSheet::rebuild()
     // The download panel keeps its own run, so it is kept while its stage lasts.
     if (stage_ == Stage::download && content_ && content_->objectName() == QStringLiteral("download"))
         return;
+    if (stage_ == Stage::running && updateProgressPage())
+        return;
+    progressKind_.reset();
     if (content_) {
         content_->hide();
         content_->deleteLater();
@@ -253,10 +256,26 @@ QWidget *LocalTranscribeSheet::optionsPage()
     return page;
 }
 
+bool LocalTranscribeSheet::updateProgressPage()
+{
+    const LocalTranscriber::Phase phase = transcriber_->phase();
+    if (!content_ || !progressKind_ || *progressKind_ != phase.kind || phase.isTerminal())
+        return false;
+    phaseTitle_->setText(phaseText(phase));
+    if (phaseBar_)
+        ModelViewParts::setFraction(phaseBar_, phase.fraction);
+    if (phasePercent_)
+        phasePercent_->setText(QString::number(int(std::floor(phase.fraction * 100))) + QLatin1Char('%'));
+    return true;
+}
+
 QWidget *LocalTranscribeSheet::progressPage()
 {
     const ThemePalette &theme = ThemePalette::current();
     const LocalTranscriber::Phase phase = transcriber_->phase();
+    progressKind_ = phase.kind;
+    phaseBar_ = nullptr;
+    phasePercent_ = nullptr;
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("progress"));
     auto *column = new QVBoxLayout(page);
@@ -281,14 +300,17 @@ QWidget *LocalTranscribeSheet::progressPage()
     }
     QLabel *title = label(phaseText(phase), 14, theme.textPrimary, QFont::DemiBold);
     title->setObjectName(QStringLiteral("phaseTitle"));
+    phaseTitle_ = title;
     header->addWidget(title);
     header->addStretch();
     column->addLayout(header);
 
     if (phase.kind == Kind::transcribing) {
-        column->addWidget(ModelViewParts::progressBar(phase.fraction, theme));
+        phaseBar_ = ModelViewParts::progressBar(phase.fraction, theme);
+        column->addWidget(phaseBar_);
         QLabel *percent = label(QString::number(int(std::floor(phase.fraction * 100))) + QLatin1Char('%'), 11.5, theme.textTertiary);
         percent->setObjectName(QStringLiteral("percent"));
+        phasePercent_ = percent;
         column->addWidget(percent);
     } else if (phase.kind == Kind::loadingModel) {
         const std::optional<LocalModelID> id = chosenModelID();

@@ -2,6 +2,7 @@
 
 #include "ui/widgets/CoalescedCall.h"
 #include "models/LocalModelCatalogue.h"
+#include "recognition/LocalTranscriber.h"
 #include "recognition/TranscribeChoice.h"
 #include "recognition/TranscribeOptions.h"
 #include "sibling/TesselWhisperContract.h"
@@ -14,7 +15,8 @@
 #include <optional>
 
 class LocalModelStore;
-class LocalTranscriber;
+class QLabel;
+class QProgressBar;
 class SettingsStore;
 
 // The window-modal sheet that turns one media file's speech into subtitles
@@ -60,6 +62,9 @@ private:
     void rebuild();
     QWidget *optionsPage();
     QWidget *progressPage();
+    // Moves the progress page's title, bar and percentage to the phase in
+    // place; false when the page must be built anew for it.
+    bool updateProgressPage();
 
     QString path_;
     std::function<void(const Segments &)> onFinished_;
@@ -73,4 +78,9 @@ private:
     // Store signals may arrive inside a click on one of the rebuilt widgets.
     CoalescedCall rebuildSoon_{this, [this] { rebuild(); }};
     QWidget *content_ = nullptr;
+    // What the shown progress page was built for, and its moving parts.
+    std::optional<LocalTranscriber::Phase::Kind> progressKind_;
+    QLabel *phaseTitle_ = nullptr;
+    QProgressBar *phaseBar_ = nullptr;
+    QLabel *phasePercent_ = nullptr;
 };

@@ -29,6 +29,15 @@ void preparePlainWarning(QMessageBox &box, const QString &name, const QString &t
     }
 }
 
+QString DialogPrompts::startDirectory(const std::optional<QUrl> &startFolder)
+{
+    // Without a folder of its own a dialog opens in the home folder, never
+    // in whatever folder the program happened to be started from.
+    if (startFolder && startFolder->isLocalFile() && QFileInfo(startFolder->toLocalFile()).isDir())
+        return startFolder->toLocalFile();
+    return QDir::homePath();
+}
+
 DialogPrompts::DialogPrompts(std::function<QWidget *()> parent) : parent_(std::move(parent)) {}
 
 QWidget *DialogPrompts::parentWidget() const
@@ -44,8 +53,7 @@ std::optional<QUrl> DialogPrompts::saveFile(const QString &message, const QStrin
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setLabelText(QFileDialog::Accept, localized("保存"));
-    if (startFolder && startFolder->isLocalFile())
-        dialog.setDirectory(startFolder->toLocalFile());
+    dialog.setDirectory(startDirectory(startFolder));
     const QString extension = QFileInfo(proposedName).suffix();
     if (!extension.isEmpty()) {
         dialog.setNameFilter(QStringLiteral("*.") + extension);
@@ -65,8 +73,7 @@ std::optional<QUrl> DialogPrompts::chooseFolder(const QString &prompt, const QSt
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly, true);
     dialog.setLabelText(QFileDialog::Accept, prompt);
-    if (startFolder && startFolder->isLocalFile())
-        dialog.setDirectory(startFolder->toLocalFile());
+    dialog.setDirectory(startDirectory(startFolder));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return QUrl::fromLocalFile(dialog.selectedFiles().first());

@@ -29,6 +29,10 @@ public:
     std::optional<QString> textInput(const QString &title, const QString &message, const QString &placeholder,
                                      const QString &confirmTitle, const QString &cancelTitle) override;
 
+    // The folder a file dialog opens in: the one asked for when it exists,
+    // else the home folder.
+    static QString startDirectory(const std::optional<QUrl> &startFolder);
+
 private:
     QWidget *parentWidget() const;
 

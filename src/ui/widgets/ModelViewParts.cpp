@@ -8,6 +8,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace ModelViewParts {
 
 QLabel *text(const QString &text, qreal pointSize, const QColor &color, QFont::Weight weight)
@@ -22,6 +24,24 @@ QLabel *text(const QString &text, qreal pointSize, const QColor &color, QFont::W
     palette.setColor(QPalette::WindowText, color);
     label->setPalette(palette);
     return label;
+}
+
+void setText(QLabel *label, const QString &text, const QColor &color)
+{
+    if (label->text() != text)
+        label->setText(text);
+    if (label->palette().color(QPalette::WindowText) != color) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, color);
+        label->setPalette(palette);
+    }
+}
+
+void setFraction(QProgressBar *bar, double fraction)
+{
+    const int value = int(std::clamp(fraction, 0.0, 1.0) * 1000);
+    if (bar->value() != value)
+        bar->setValue(value);
 }
 
 QLabel *symbol(const QString &name, const QColor &color, qreal pointSize)

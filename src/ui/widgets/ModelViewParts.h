@@ -15,6 +15,10 @@ struct ThemePalette;
 namespace ModelViewParts {
 
 QLabel *text(const QString &text, qreal pointSize, const QColor &color, QFont::Weight weight = QFont::Normal);
+// Changes a label made by text() in place: its text and colour.
+void setText(QLabel *label, const QString &text, const QColor &color);
+// Moves a bar made by progressBar() to `fraction` (0...1).
+void setFraction(QProgressBar *bar, double fraction);
 QLabel *symbol(const QString &name, const QColor &color, qreal pointSize);
 // A determinate bar of `fraction` (0...1) tinted with the accent colour.
 QProgressBar *progressBar(double fraction, const ThemePalette &theme);

@@ -643,7 +643,8 @@ void EditPanelView::exportCut()
     const QString proposed =
         QFileInfo(item_.url.path()).completeBaseName() + localized("_剪辑") + QLatin1Char('.') + container_;
     const std::optional<QUrl> destination =
-        services_.prompts->saveFile(localized("选择剪辑导出的位置"), proposed, std::nullopt);
+        services_.prompts->saveFile(localized("选择剪辑导出的位置"), proposed,
+                                    QUrl::fromLocalFile(QFileInfo(item_.url.toLocalFile()).absolutePath()));
     if (!destination || !destination->isLocalFile())
         return;
     if (OutputLocations::refersToSameFile(*destination, item_.url)) {

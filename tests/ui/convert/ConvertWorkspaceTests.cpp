@@ -1,27 +1,37 @@
 #include "app/AppState.h"
 #include "app/Playback.h"
 #include "media/MediaProbe.h"
+#include "playback/views/PlayerControlsOverlay.h"
 #include "playback/views/PlayerSurface.h"
+#include "playback/views/VideoFrameWidget.h"
 #include "playback/views/UnsupportedPreviewNotice.h"
+#include "services/AppLanguage.h"
 #include "services/SettingsStore.h"
 #include "transcode/QueueManager.h"
 #include "ui/convert/ConvertCompletionAction.h"
+#include "ui/convert/ConvertControls.h"
 #include "ui/convert/ConvertModeView.h"
 #include "ui/convert/ConvertSettingsView.h"
 #include "ui/convert/UniqueOutputURL.h"
 #include "ui/convert/MediaInfoBarView.h"
+#include "app/ThemePalette.h"
+#include "ui/widgets/DialogPrompts.h"
+#include "ui/widgets/ElidedLabel.h"
 
 #include "FakeMediaPlayer.h"
 #include "RecordingDesktopServices.h"
+#include "ReadableText.h"
 #include "ScriptedPrompts.h"
 #include "TestSupport.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -652,3 +662,259 @@ TEST_F(ConvertWorkspaceTest, EachModeShowsItsSectionsForOneFileAndForTwo)
 }
 
 } // namespace
+
+namespace {
+
+// The estimate's line of the re-encode section.
+QString summaryText(QWidget &panel)
+{
+    QWidget *section = panel.findChild<QWidget *>(QStringLiteral("reencodeSection"));
+    if (!section)
+        return {};
+    if (auto *label = section->findChild<QLabel *>(QStringLiteral("mediaInfoSummary")))
+        return label->text();
+    if (auto *elided = section->findChild<ElidedLabel *>(QStringLiteral("mediaInfoSummary")))
+        return elided->text();
+    return {};
+}
+
+} // namespace
+
+// The re-encode panel as it is drawn in each theme: the combo boxes and
+// their open lists read against what they sit on, the chosen codec's half
+// of the switch is the one filled with the accent, and the summary names the
+// codec that will run.
+TEST_F(ConvertWorkspaceTest, TheReencodeControlsReadInBothThemesAndNameTheChosenCodec)
+{
+    const QString clip = givenFile(QStringLiteral("first.mp4"), fakeVideo(1920, 1080, 95));
+    add({clip});
+    for (ThemeKind kind : {ThemeKind::softGray, ThemeKind::dark}) {
+        app->setTheme(kind);
+        makeView();
+        // As the window that holds the workspace wears the theme.
+        view->setStyleSheet(themepalette::styleSheet(ThemePalette::current()));
+        view->setPalette(themepalette::toQPalette(ThemePalette::current()));
+        model().selectMode(ConvertProcessingMode::reencode);
+        panel().rebuild();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+
+        for (const char *name : {"reencodeContainerPicker", "resolutionPicker", "targetModePicker"}) {
+            auto *combo = panel().findChild<QComboBox *>(QString::fromLatin1(name));
+            ASSERT_TRUE(combo) << name;
+            QRect area;
+            const QImage closed = readabletext::shownPicture(combo, &area);
+            EXPECT_GE(readabletext::textContrast(closed, area.adjusted(2, 2, -22, -2)), 4.5)
+                << themekind::rawValue(kind).toStdString() << " " << name;
+            combo->showPopup();
+            QAbstractItemView *list = combo->view();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, 10000));
+            QCoreApplication::processEvents();
+            const int row = combo->currentIndex() == 0 ? 1 : 0;
+            const QRect item = list->visualRect(list->model()->index(row, 0));
+            const QImage open = list->window()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QRect itemArea(list->viewport()->mapTo(list->window(), item.topLeft()), item.size());
+            EXPECT_GE(readabletext::textContrast(open, itemArea.intersected(open.rect())), 4.5)
+                << themekind::rawValue(kind).toStdString() << " open list of " << name;
+            if (std::string(name) == "reencodeContainerPicker")
+                open.save(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/convert-container-list-%1.png").arg(themekind::rawValue(kind)));
+            combo->hidePopup();
+            QCoreApplication::processEvents();
+        }
+
+        struct Case {
+            VideoEncoder encoder;
+            QString chosen;
+            QString other;
+        };
+        for (const Case &c : {Case{VideoEncoder::h264, QStringLiteral("H.264"), QStringLiteral("HEVC")},
+                              Case{VideoEncoder::hevc, QStringLiteral("HEVC"), QStringLiteral("H.264")}}) {
+            model().setVideoEncoder(c.encoder);
+            panel().rebuild();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+            QPushButton *chosen = nullptr;
+            QPushButton *other = nullptr;
+            for (QPushButton *segment : panel().findChildren<QPushButton *>(QStringLiteral("encoderSegment")))
+                (segment->text() == c.chosen ? chosen : other) = segment;
+            ASSERT_TRUE(chosen && other);
+            EXPECT_TRUE(chosen->isChecked());
+            QRect chosenArea;
+            QRect otherArea;
+            const QImage picture = readabletext::shownPicture(chosen, &chosenArea);
+            readabletext::shownPicture(other, &otherArea);
+            EXPECT_EQ(readabletext::background(picture, chosenArea), ThemePalette::current().accent)
+                << themekind::rawValue(kind).toStdString() << " " << c.chosen.toStdString();
+            EXPECT_NE(readabletext::background(picture, otherArea), ThemePalette::current().accent);
+            // White on the accent, as on every filled button: 3.6 : 1, enough
+            // for short bold labels.
+            EXPECT_GE(readabletext::textContrast(picture, chosenArea.adjusted(2, 2, -2, -2)), 3.0);
+            EXPECT_GE(readabletext::textContrast(picture, otherArea.adjusted(2, 2, -2, -2)), 4.5);
+            EXPECT_TRUE(summaryText(panel()).contains(QStringLiteral("→ 1920×1080 ") + c.chosen + QStringLiteral(" ·")))
+                << summaryText(panel()).toStdString();
+        }
+        EXPECT_TRUE(view->grab().save(
+            QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/convert-reencode-%1.png").arg(themekind::rawValue(kind))));
+        view.reset();
+    }
+}
+
+// Where the save dialog opens: before any output, in the source's own
+// folder (never where the program was started from); after one, in the
+// folder that received it. The batch folder dialog follows the same rule.
+TEST_F(ConvertWorkspaceTest, SaveDialogsStartInTheSourcesFolderThenInTheLastOutputFolder)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("videos")));
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("out")));
+    const QString videos = dir.filePath(QStringLiteral("videos"));
+    const QString out = dir.filePath(QStringLiteral("out"));
+    const QString first = givenFile(QStringLiteral("videos/first.mkv"), fakeVideo(1280, 720, 30));
+    const QString second = givenFile(QStringLiteral("videos/second.mkv"), fakeVideo(1280, 720, 30));
+    add({first});
+    makeView();
+    model().selectMode(ConvertProcessingMode::remux);
+    model().setContainer(QStringLiteral("mp4"));
+
+    struct Step {
+        const char *name;
+        std::optional<QUrl> answer;
+        QString expectedStart;
+    };
+    const QList<Step> steps{
+        {"nothing remembered yet", std::nullopt, videos},
+        {"a save into another folder", QUrl::fromLocalFile(out + QStringLiteral("/first.mp4")), videos},
+        {"after it", std::nullopt, out},
+    };
+    for (const Step &step : steps) {
+        prompts->asked.clear();
+        prompts->saveAnswers = {step.answer};
+        panel().exporter().performExport();
+        ASSERT_FALSE(prompts->asked.isEmpty()) << step.name;
+        EXPECT_EQ(prompts->asked.first().kind, QStringLiteral("saveFile")) << step.name;
+        EXPECT_EQ(prompts->asked.first().startFolder, QUrl::fromLocalFile(step.expectedStart)) << step.name;
+    }
+
+    add({first, second});
+    prompts->asked.clear();
+    panel().exporter().performExport();
+    ASSERT_FALSE(prompts->asked.isEmpty());
+    EXPECT_EQ(prompts->asked.first().kind, QStringLiteral("chooseFolder"));
+    EXPECT_EQ(prompts->asked.first().startFolder, QUrl::fromLocalFile(out));
+
+    // The dialogs themselves open in the home folder when given none.
+    EXPECT_EQ(DialogPrompts::startDirectory(std::nullopt), QDir::homePath());
+    EXPECT_EQ(DialogPrompts::startDirectory(QUrl::fromLocalFile(videos)), videos);
+    EXPECT_EQ(DialogPrompts::startDirectory(QUrl::fromLocalFile(dir.filePath(QStringLiteral("gone")))), QDir::homePath());
+}
+
+// Each note speaks of the mode and the trim in force.
+TEST_F(ConvertWorkspaceTest, NotesFollowTheModeAndTheTrim)
+{
+    add({givenFile(QStringLiteral("same.mp4"), fakeVideo(1920, 1080, 95))});
+    makeView();
+    const auto shownTexts = [this] {
+        panel().rebuild();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        QStringList texts;
+        for (QLabel *label : panel().findChildren<QLabel *>())
+            if (label->isVisibleTo(&panel()))
+                texts << label->text();
+        return texts.join(QLatin1Char('\n'));
+    };
+    const QString sameContent = QStringLiteral("输出内容跟源文件一致");
+    const QString noReencode = QStringLiteral("不重新编码画面");
+
+    struct Case {
+        const char *name;
+        ConvertProcessingMode mode;
+        bool trim;
+        bool saysSameContent;
+        bool saysNoReencode;
+    };
+    for (const Case &c : {Case{"remux, whole file", ConvertProcessingMode::remux, false, true, true},
+                          Case{"remux, trimmed", ConvertProcessingMode::remux, true, false, true},
+                          Case{"re-encode", ConvertProcessingMode::reencode, false, false, false}}) {
+        model().selectMode(c.mode);
+        model().setContainer(QStringLiteral("mp4"));
+        model().setReencodeContainer(QStringLiteral("mp4"));
+        model().setTrimEnabled(c.trim);
+        const QString texts = shownTexts();
+        EXPECT_EQ(texts.contains(sameContent), c.saysSameContent) << c.name;
+        EXPECT_EQ(texts.contains(noReencode), c.saysNoReencode) << c.name << "\n" << texts.toStdString();
+        EXPECT_TRUE(panel().findChild<QLabel *>(QStringLiteral("streamingNote"))) << c.name;
+    }
+}
+
+// A sound file chosen after a video: the stage shows the sound placeholder,
+// not the video's last frame, and the file's own length even while the
+// player tells none.
+TEST_F(ConvertWorkspaceTest, ASoundFileAfterAVideoShowsThePlaceholderAndItsLength)
+{
+    makeApp(true);
+    MediaMetadata video = fakeVideo(1920, 1080, 60);
+    video.isPlayable = true;
+    MediaMetadata sound;
+    sound.duration = 5;
+    sound.fileSize = 45'000;
+    sound.isPlayable = true;
+    sound.audioCodec = QStringLiteral("AAC");
+    sound.sourceFileExtension = QStringLiteral("m4a");
+    AudioTrackInfo track;
+    track.id = 0;
+    track.codec = QStringLiteral("AAC");
+    track.isDefault = true;
+    sound.audioTracks = {track};
+    const QString clip = givenFile(QStringLiteral("clip.mp4"), video);
+    const QString song = givenFile(QStringLiteral("song.m4a"), sound);
+    const QList<QUuid> ids = add({clip, song});
+    makeView(1100, 1000);
+
+    for (const auto &[id, soundOnly] : {std::pair{ids.at(0), false}, std::pair{ids.at(1), true}}) {
+        app->selectItems({id});
+        QCoreApplication::processEvents();
+        auto *surface = view->previewStage() ? view->previewStage()->findChild<PlayerSurface *>() : nullptr;
+        ASSERT_TRUE(surface);
+        EXPECT_EQ(surface->isSoundOnly(), soundOnly);
+        EXPECT_EQ(surface->picture()->isVisibleTo(surface), !soundOnly);
+    }
+    player->setDuration(std::nullopt);
+    auto *surface = view->previewStage()->findChild<PlayerSurface *>();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return surface->controls()->duration() == 5; }, 10000));
+    EXPECT_TRUE(view->grab().save(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/convert-sound-only.png")));
+}
+
+// In English the panel reads in English only, and no choice card cuts its
+// words short.
+TEST_F(ConvertWorkspaceTest, TheEnglishPanelShowsItsWordsWhole)
+{
+    const QString clip = givenFile(QStringLiteral("first.mp4"), fakeVideo(1920, 1080, 95));
+    add({clip});
+    AppLanguage::apply(AppLanguage::en);
+    for (ThemeKind kind : {ThemeKind::softGray, ThemeKind::dark}) {
+        app->setTheme(kind);
+        makeView();
+        view->setStyleSheet(themepalette::styleSheet(ThemePalette::current()));
+        view->setPalette(themepalette::toQPalette(ThemePalette::current()));
+        for (ConvertProcessingMode mode :
+             {ConvertProcessingMode::remux, ConvertProcessingMode::reencode, ConvertProcessingMode::audioOnly}) {
+            model().selectMode(mode);
+            panel().rebuild();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+            for (convertui::OptionCard *card : panel().findChildren<convertui::OptionCard *>()) {
+                if (card->isVisibleTo(&panel()))
+                    EXPECT_LE(card->sizeHint().width(), card->width()) << card->text().toStdString();
+            }
+            static const QRegularExpression han(QStringLiteral("\\p{Han}"));
+            for (QLabel *label : panel().findChildren<QLabel *>())
+                if (label->isVisibleTo(&panel()) && label->text().contains(han))
+                    ADD_FAILURE() << "untranslated: " << label->text().toStdString();
+            EXPECT_TRUE(view->grab().save(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/convert-en-%1-%2.png")
+                                              .arg(themekind::rawValue(kind))
+                                              .arg(int(mode))));
+        }
+        view.reset();
+    }
+    AppLanguage::apply(AppLanguage::zhHans);
+}

@@ -121,9 +121,26 @@ TEST(MediaInfoBarText, DetailColumns)
     EXPECT_EQ(lines.at(3), QStringLiteral("未知帧率"));
     EXPECT_EQ(lines.at(4), QStringLiteral("未知码率"));
     EXPECT_EQ(lines.at(5), QStringLiteral("未知音频编码"));
-    EXPECT_EQ(MediaInfoBar::outputLines(hd(), 720, 1850, 0),
+    EXPECT_EQ(MediaInfoBar::outputLines(hd(), 720, OutputEstimate{1850, 0, std::nullopt}),
               (QStringList{QStringLiteral("H.264"), QStringLiteral("1280×720"), QStringLiteral("≈1850 kbps"),
                            QStringLiteral("AAC 128 kbps"), QStringLiteral("≈—")}));
+}
+
+// The summary and the output column name the codec the encode will write.
+TEST(MediaInfoBarText, TheOutputNamesTheChosenCodec)
+{
+    struct Case {
+        QString codec;
+        QString compact;
+    };
+    for (const Case &c : {Case{QStringLiteral("H.264"),
+                               QStringLiteral("MP4 · H.264 · 1920×1080 · 10 MB → 1280×720 H.264 · ≈4 MB ↓60% · 预计节省 6 MB")},
+                          Case{QStringLiteral("HEVC"),
+                               QStringLiteral("MP4 · H.264 · 1920×1080 · 10 MB → 1280×720 HEVC · ≈4 MB ↓60% · 预计节省 6 MB")}}) {
+        const OutputEstimate estimate{2000, 4'000'000, std::nullopt, c.codec};
+        EXPECT_EQ(MediaInfoBar::compactText(hd(), estimate, 720), c.compact);
+        EXPECT_EQ(MediaInfoBar::outputLines(hd(), 720, estimate).first(), c.codec);
+    }
 }
 
 TEST(MediaInfoBarText, Notes)

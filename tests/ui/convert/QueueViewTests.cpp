@@ -239,11 +239,12 @@ TEST_F(QueueViewTest, JobsInAllSixStatesShowTheirBadgesButtonsAndLines)
 
     EXPECT_EQ(labelText(view.get(), "title"), QStringLiteral("队列 · 6"));
     EXPECT_TRUE(shown(view.get(), "clearFinished"));
-    EXPECT_EQ(labelText(view.get(), "progressCounts"), QStringLiteral("总进度 3 / 6"));
+    EXPECT_EQ(labelText(view.get(), "progressCounts"), QStringLiteral("总进度 1 / 6"));
+    EXPECT_EQ(labelText(view.get(), "progressOutcome"), QStringLiteral("· 1 个失败 · 1 个已取消"));
     EXPECT_EQ(part<ElidedLabel>(view.get(), "progressCurrent")->text(),
               QStringLiteral("· 正在处理第 4 个：lecture.mp4"));
-    // (3 + 0.42 + 0.3) / 6 = 0.62
-    EXPECT_EQ(labelText(view.get(), "progressPercent"), QStringLiteral("62%"));
+    // (1 + 0.42 + 0.3) / (6 − 1 cancelled) = 0.344: the failure is no progress.
+    EXPECT_EQ(labelText(view.get(), "progressPercent"), QStringLiteral("34%"));
     EXPECT_EQ(labelText(view.get(), "savings"), QStringLiteral("1 个压缩任务 · 原始 50 MB → 20 MB · 已/预计节省 30 MB（60%）"));
 
     // Look at it: the popover as the toolbar shows it, and the whole list.
@@ -397,6 +398,61 @@ TEST_F(QueueViewTest, CompressionResultLineAndSavingsLine)
               QStringLiteral("2 个压缩任务 · 原始 9 MB → 预计 — · 预计节省 9 MB（100%）"));
 }
 
+// The totals line as the popover shows it once a run has ended: jobs that
+// failed or were cancelled are named, never counted as done, and the
+// savings line counts only compressions that have or will have an output.
+TEST_F(QueueViewTest, TotalsNameFailuresAndCancelsAndSaveOnlyWhatWasMade)
+{
+    const auto compress = TranscodeOperation::compress(QStringLiteral("mp4"), 800, std::nullopt, VideoEncoder::h264);
+    struct Case {
+        const char *name;
+        QList<char> outcomes; // s succeeded (1 MB from 50 MB), f failed, c cancelled
+        QString counts;
+        QString outcome;
+        QString percent;
+        std::optional<QString> savings;
+    };
+    const QList<Case> cases{
+        {"all failed", {'f', 'f', 'f'}, QStringLiteral("总进度 0 / 3"), QStringLiteral("· 3 个失败"), QStringLiteral("0%"),
+         std::nullopt},
+        {"mixed", {'s', 'f', 'c'}, QStringLiteral("总进度 1 / 3"), QStringLiteral("· 1 个失败 · 1 个已取消"),
+         QStringLiteral("50%"), QStringLiteral("1 个压缩任务 · 原始 50 MB → 1 MB · 已/预计节省 49 MB（98%）")},
+        {"cancelled", {'s', 'c'}, QStringLiteral("总进度 1 / 2"), QStringLiteral("· 1 个已取消"), QStringLiteral("100%"),
+         QStringLiteral("1 个压缩任务 · 原始 50 MB → 1 MB · 已/预计节省 49 MB（98%）")},
+        {"all succeeded", {'s', 's'}, QStringLiteral("总进度 2 / 2"), QString(), QStringLiteral("100%"),
+         QStringLiteral("2 个压缩任务 · 原始 100 MB → 2 MB · 已/预计节省 98 MB（98%）")},
+    };
+    for (const Case &row : cases) {
+        queue->clearFinished();
+        for (const JobPointer &left : QList<JobPointer>(queue->jobs()))
+            queue->remove(left->id());
+        for (int index = 0; index < row.outcomes.size(); ++index) {
+            const QString name = QStringLiteral("%1.mp4").arg(index);
+            switch (row.outcomes[index]) {
+            case 's':
+                enqueue(name, QStringLiteral("out-") + name, compress,
+                        TranscodeJobStatus::succeeded(file(QStringLiteral("out-") + name), 1'000'000));
+                break;
+            case 'f':
+                enqueue(name, QStringLiteral("out-") + name, compress, TranscodeJobStatus::failed(QStringLiteral("坏了")));
+                break;
+            default:
+                enqueue(name, QStringLiteral("out-") + name, compress, TranscodeJobStatus::cancelled());
+                break;
+            }
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return labelText(view.get(), "progressCounts") == row.counts; }, 10000))
+            << row.name << ": " << labelText(view.get(), "progressCounts").toStdString();
+        settle();
+        EXPECT_EQ(labelText(view.get(), "progressOutcome"), row.outcome) << row.name;
+        EXPECT_EQ(shown(view.get(), "progressOutcome"), !row.outcome.isEmpty()) << row.name;
+        EXPECT_EQ(labelText(view.get(), "progressPercent"), row.percent) << row.name;
+        EXPECT_EQ(shown(view.get(), "savings"), row.savings.has_value()) << row.name;
+        if (row.savings)
+            EXPECT_EQ(labelText(view.get(), "savings"), *row.savings) << row.name;
+    }
+}
+
 TEST_F(QueueViewTest, TheClearButtonAppearsOnlyForSucceededOrCancelledJobs)
 {
     const JobPointer failed = enqueue(QStringLiteral("a.mp4"), QStringLiteral("a.mkv"),
@@ -412,13 +468,15 @@ TEST_F(QueueViewTest, TheClearButtonAppearsOnlyForSucceededOrCancelledJobs)
     failed->setStatus(TranscodeJobStatus::failed(QStringLiteral("x")));
     EXPECT_FALSE(shown(view.get(), "clearFinished"));
 
-    // Everything finished: n / n, no current job, 100%, a full bar.
+    // Everything ended, one of them in failure: no current job, and the
+    // failure is named, not counted as done.
     waiting->setStatus(TranscodeJobStatus::succeeded(waiting->destinationURL(), 1));
     EXPECT_TRUE(shown(view.get(), "clearFinished"));
-    EXPECT_EQ(labelText(view.get(), "progressCounts"), QStringLiteral("总进度 2 / 2"));
+    EXPECT_EQ(labelText(view.get(), "progressCounts"), QStringLiteral("总进度 1 / 2"));
+    EXPECT_EQ(labelText(view.get(), "progressOutcome"), QStringLiteral("· 1 个失败"));
     EXPECT_TRUE(part<ElidedLabel>(view.get(), "progressCurrent")->text().isEmpty());
-    EXPECT_EQ(labelText(view.get(), "progressPercent"), QStringLiteral("100%"));
-    EXPECT_EQ(part<QProgressBar>(view.get(), "progressBar")->value(), 1000);
+    EXPECT_EQ(labelText(view.get(), "progressPercent"), QStringLiteral("50%"));
+    EXPECT_EQ(part<QProgressBar>(view.get(), "progressBar")->value(), 500);
 
     QTest::mouseClick(part<QPushButton>(view.get(), "clearFinished"), Qt::LeftButton);
     EXPECT_EQ(queue->jobs(), QList<JobPointer>{failed});

@@ -169,6 +169,7 @@ TEST_F(WatchStripTest, FilesInWorkAndProgress)
     QueueManager::RunProgress progress;
     progress.total = 4;
     progress.finished = 1;
+    progress.succeeded = 1;
     progress.currentName = QStringLiteral("trip-compressed.mp4");
     progress.currentFraction = 0.426;
     progress.fraction = 0.35;

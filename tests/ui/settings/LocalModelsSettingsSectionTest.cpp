@@ -8,8 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -126,10 +132,12 @@ TEST(LocalModelsSettingsSection, OutsideMessagesShowLiterallyAndARetryClearsThem
     EXPECT_EQ(failure->textFormat(), Qt::PlainText);
     EXPECT_TRUE(failure->text().contains(QStringLiteral("<b>坏了</b>")));
 
-    // "下载" clears the message first; this run completes the files.
+    // The failure's button reads as the failure texts ask ("请点「重试」");
+    // it clears the message first, and this run completes the files.
+    EXPECT_FALSE(button(row(*section, LocalModelID::senseVoice), QStringLiteral("下载")));
     fixture.answer.reset();
     completeModel(LocalModelID::senseVoice);
-    button(row(*section, LocalModelID::senseVoice), QStringLiteral("下载"))->click();
+    button(row(*section, LocalModelID::senseVoice), QStringLiteral("重试"))->click();
     ASSERT_TRUE(QTest::qWaitFor([&] {
         QWidget *senseRow = row(*section, LocalModelID::senseVoice);
         return senseRow && button(senseRow, QStringLiteral("删除"));
@@ -171,4 +179,48 @@ TEST(LocalModelsSettingsSection, RevealCreatesTheModelsFolderAndShowsIt)
     EXPECT_TRUE(QFileInfo(fixture.environment.root()).isDir());
     ASSERT_EQ(fixture.desktop->revealed.size(), 1);
     EXPECT_EQ(fixture.desktop->revealed.front(), QList<QUrl>{QUrl::fromLocalFile(fixture.environment.root())});
+}
+
+// A click is a press and a release on the same button; progress that
+// arrives between them must not take the button away.
+TEST(LocalModelsSettingsSection, CancelPressedWhileProgressArrivesStopsTheDownload)
+{
+    ScopedModelEnvironment environment(16ull << 30);
+    std::atomic<int> steps{0};
+    LocalModelStore store{[&steps](LocalModelID, LocalDownloadProgress &progress,
+                                   const DownloadCancellation &cancellation) -> std::optional<DownloadError> {
+                              progress.setTotal(1'000'000'000);
+                              for (qint64 done = 0; !cancellation.isCancelled(); done += 1'000'000) {
+                                  progress.setCurrent(done);
+                                  ++steps;
+                                  std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                              }
+                              DownloadError error;
+                              error.kind = DownloadError::Kind::cancelled;
+                              return error;
+                          },
+                          &noBusInhibitor(), [](KlemvoLogger::Level, const QString &) {}};
+    testsupport::ScriptedPrompts prompts;
+    LocalModelsSettingsSection section(store, prompts, std::make_shared<testsupport::RecordingDesktopServices>());
+    section.resize(560, 900);
+    section.show();
+
+    const LocalModelID id = LocalModelID::whisperCppMedium;
+    section.startDownload(id);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store.isDownloading(id) && button(row(section, id), QStringLiteral("取消")); }, 60000));
+    const QPointer<QPushButton> cancel = button(row(section, id), QStringLiteral("取消"));
+    QLabel *bytes = row(section, id)->findChild<QLabel *>(QStringLiteral("downloadProgressText"));
+    ASSERT_TRUE(bytes);
+
+    QTest::mousePress(cancel.data(), Qt::LeftButton);
+    // Several progress snapshots reach the row while the button is held.
+    QSignalSpy snapshots(&store, &LocalModelStore::snapshotsChanged);
+    const QString before = bytes->text();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return snapshots.count() >= 3 && bytes->text() != before; }, 60000));
+    ASSERT_TRUE(cancel) << "the row was rebuilt under the pressed button";
+    EXPECT_TRUE(cancel->isDown());
+    QTest::mouseRelease(cancel.data(), Qt::LeftButton);
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !store.isDownloading(id); }, 60000));
+    EXPECT_NE(store.status(id).kind, LocalModelStore::Status::Kind::downloading);
 }

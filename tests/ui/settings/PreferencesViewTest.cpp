@@ -15,9 +15,11 @@
 #include "watch/WatchFolderManager.h"
 
 #include "ModelTestEnvironment.h"
+#include "ReadableText.h"
 #include "ShellHarness.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -29,6 +31,7 @@
 #include <QLayout>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -640,4 +643,114 @@ TEST_F(Settings, SenseVoiceDownloadedHereTranscribesAClipAndIsKeptWhileItRuns)
         EXPECT_FALSE(QFile::exists(LocalModels::filePath(id, file)));
     EXPECT_TRUE(QTest::qWaitFor([&] { return buttonIn(row(), QStringLiteral("下载")) != nullptr; }, 30000));
     EXPECT_FALSE(deleteError->isVisible());
+}
+
+namespace {
+
+// Scrolls the settings column so that the widget is on screen.
+void bringIntoView(QWidget *widget)
+{
+    for (QWidget *parent = widget->parentWidget(); parent; parent = parent->parentWidget())
+        if (auto *scroll = qobject_cast<QScrollArea *>(parent)) {
+            scroll->ensureWidgetVisible(widget, 0, 40);
+            break;
+        }
+    settle();
+}
+
+} // namespace
+
+// The switches of the settings and the combo boxes with their open lists
+// are read against what they are drawn on, in both themes: text well above
+// the 4.5 : 1 that body text needs.
+TEST_F(Settings, SwitchesAndOpenComboListsAreReadableInBothThemes)
+{
+    for (ThemeKind kind : {ThemeKind::softGray, ThemeKind::dark}) {
+        model().setTheme(kind);
+        if (!windows)
+            openWindow();
+        settle();
+        settle();
+        QWidget *window = windows->window(QStringLiteral("settings"));
+        ASSERT_TRUE(window);
+        window->resize(window->width(), 4000);
+        settle();
+
+        const QStringList switches{QStringLiteral("批处理跑完后发一条系统通知"), QStringLiteral("启用自动处理"),
+                                   QStringLiteral("转换成功后，把原始文件移到「已处理」")};
+        for (const QString &text : switches) {
+            QCheckBox *box = nullptr;
+            for (QCheckBox *candidate : window->findChildren<QCheckBox *>())
+                if (candidate->text() == text)
+                    box = candidate;
+            ASSERT_TRUE(box) << text.toStdString();
+            bringIntoView(box);
+            QRect area;
+            const QImage picture = readabletext::shownPicture(box, &area);
+            // The label, right of the indicator.
+            area.setLeft(area.left() + 24);
+            EXPECT_GE(readabletext::textContrast(picture, area), 4.5)
+                << themekind::rawValue(kind).toStdString() << " " << text.toStdString();
+        }
+
+        QList<QComboBox *> combos = window->findChildren<QComboBox *>();
+        ASSERT_FALSE(combos.isEmpty());
+        for (QComboBox *combo : combos) {
+            if (!combo->isVisible() || combo->count() < 2)
+                continue;
+            bringIntoView(combo);
+            QRect area;
+            const QImage closed = readabletext::shownPicture(combo, &area);
+            EXPECT_GE(readabletext::textContrast(closed, area.adjusted(2, 2, -22, -2)), 4.5)
+                << themekind::rawValue(kind).toStdString() << " closed " << combo->objectName().toStdString();
+
+            combo->showPopup();
+            QAbstractItemView *list = combo->view();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, 10000));
+            settle();
+            // An entry that is not the current one, so not highlighted.
+            const int row = combo->currentIndex() == 0 ? 1 : 0;
+            const QRect item = list->visualRect(list->model()->index(row, 0));
+            const QImage popup = list->window()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QRect itemArea(list->viewport()->mapTo(list->window(), item.topLeft()), item.size());
+            EXPECT_GE(readabletext::textContrast(popup, itemArea.intersected(popup.rect())), 4.5)
+                << themekind::rawValue(kind).toStdString() << " open list of " << combo->objectName().toStdString();
+            popup.save(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/settings-combo-list-%1.png").arg(themekind::rawValue(kind)));
+            combo->hidePopup();
+            settle();
+            break;
+        }
+    }
+}
+
+// The window in English, in both themes, for a person to look at: every
+// text English, none cut short.
+TEST_F(Settings, EnglishScreenshotsInBothThemes)
+{
+    model().setAppLanguage(AppLanguage::en);
+    for (ThemeKind kind : {ThemeKind::dark, ThemeKind::softGray}) {
+        model().setTheme(kind);
+        if (!windows)
+            openWindow();
+        settle();
+        settle();
+        QWidget *window = windows->window(QStringLiteral("settings"));
+        QWidget *column = window->findChild<QWidget *>(QStringLiteral("settingsColumn"));
+        ASSERT_TRUE(column);
+        QPixmap whole(column->size());
+        whole.fill(ThemePalette::current().windowBackground);
+        column->render(&whole, QPoint(), QRegion(), QWidget::DrawChildren);
+        EXPECT_TRUE(whole.save(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/settings-en-%1-column.png").arg(themekind::rawValue(kind))));
+        // Folder names on disk stay as they are, in quotes.
+        static const QRegularExpression quoted(QStringLiteral("[“「][^”」]*[”」]"));
+        static const QRegularExpression han(QStringLiteral("\\p{Han}"));
+        const auto untranslated = [](QString text) { return text.remove(quoted).contains(han); };
+        for (QLabel *label : column->findChildren<QLabel *>())
+            if (label->isVisibleTo(column) && untranslated(label->text()))
+                ADD_FAILURE() << "untranslated: " << label->text().toStdString();
+        for (QAbstractButton *button : column->findChildren<QAbstractButton *>())
+            if (button->isVisibleTo(column) && untranslated(button->text()))
+                ADD_FAILURE() << "untranslated: " << button->text().toStdString();
+    }
+    model().setAppLanguage(AppLanguage::zhHans);
 }

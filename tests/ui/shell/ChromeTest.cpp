@@ -552,3 +552,20 @@ TEST_F(Chrome, Screenshots)
         saveShot(about, QStringLiteral("chrome-about-") + suffix);
     }
 }
+
+// The footer's hint is read whole in every language, beside the version.
+TEST_F(Chrome, TheSidebarFooterHintFitsInEveryLanguage)
+{
+    for (AppLanguage language : {AppLanguage::zhHans, AppLanguage::zhHant, AppLanguage::en}) {
+        AppLanguage::apply(language);
+        SidebarView sidebar(*app, [](const QList<QUrl> &) {});
+        sidebar.resize(sidebar.width(), 600);
+        sidebar.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&sidebar));
+        auto *hint = sidebar.findChild<ElidedLabel *>(QStringLiteral("sidebarDropHint"));
+        ASSERT_TRUE(hint);
+        EXPECT_LE(QFontMetrics(hint->font()).horizontalAdvance(hint->text()), hint->width())
+            << language.rawValue().toStdString() << ": " << hint->text().toStdString();
+    }
+    AppLanguage::apply(AppLanguage::zhHans);
+}

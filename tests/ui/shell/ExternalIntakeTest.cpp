@@ -10,6 +10,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -53,12 +55,12 @@ TEST(ExternalFileIntake, PartitionSortsStandardizesAndSkipsRepeats)
          QUrl(QStringLiteral("https://example.com/video.mp4"))},
         readable);
 
-    EXPECT_EQ(result.accepted, (QList<QUrl>{fileAt(clip), fileAt(upper)}));
+    // A folder goes on to be scanned, whatever its name.
+    EXPECT_EQ(result.accepted, (QList<QUrl>{fileAt(clip), fileAt(upper), fileAt(dir + QStringLiteral("/folder.mkv"))}));
     EXPECT_EQ(result.rejected,
               (QList<ExternalFileIntake::RejectedFile>{
                   rejected(text, Rejection::unsupportedExtension(QStringLiteral("txt"))),
                   rejected(bare, Rejection::unsupportedExtension(QString())),
-                  rejected(dir + QStringLiteral("/folder.mkv"), Rejection::directory()),
                   rejected(dir + QStringLiteral("/gone.mp4"), Rejection::missing()),
                   {QUrl(QStringLiteral("https://example.com/video.mp4")), Rejection::notFileURL()},
               }));
@@ -205,6 +207,38 @@ TEST_F(Handoff, EntryPointHoldsHandOversUntilAttachedThenHandlesThemInOrder)
     entry.deliver({fileAt(touch(dir, QStringLiteral("third.mp4")))}, AppState::ExternalRequest::open);
     EXPECT_EQ(app->items().size(), 3);
     EXPECT_EQ(app->pendingExternalRequest(), std::nullopt);
+}
+
+// `klemvo a.mp4 clips/`: the folder is scanned like one chosen in the
+// import dialog (hidden folders skipped), beside the file named with it.
+TEST_F(Handoff, AFolderOnTheCommandLineImportsItsVideos)
+{
+    if (!testsupport::haveFFmpeg())
+        GTEST_SKIP() << "ffmpeg is not available";
+    const QString clips = dir + QStringLiteral("/clips");
+    ASSERT_TRUE(QDir().mkpath(clips + QStringLiteral("/.hidden")));
+    for (const QString &name : {QStringLiteral("one.mp4"), QStringLiteral("two.mov"), QStringLiteral(".hidden/three.mp4")})
+        testsupport::makeMediaFixture({"-f", "lavfi", "-i", "testsrc2=size=160x120:rate=10:duration=1", "-c:v",
+                                       "libx264", "-preset", "ultrafast", clips + QLatin1Char('/') + name});
+    touch(clips, QStringLiteral("notes.txt"));
+    touch(dir, QStringLiteral("a.mp4"));
+
+    const LaunchParseResult parsed =
+        LaunchRequest::parse({QStringLiteral("klemvo"), QStringLiteral("a.mp4"), QStringLiteral("clips/")}, dir);
+    ASSERT_TRUE(parsed.request);
+    const auto result = handoff.handle(*app, parsed.request->files, parsed.request->request);
+    EXPECT_TRUE(result.rejected.isEmpty());
+    EXPECT_TRUE(harness.parts.alerts->shown.empty());
+
+    const auto names = [&] {
+        QStringList found;
+        for (const MediaItem &item : app->items())
+            found << QFileInfo(item.url.toLocalFile()).fileName();
+        found.sort();
+        return found;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return names().size() >= 3 && !app->isScanningImportFolders(); }, 60000)) << names().join(' ').toStdString();
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("a.mp4"), QStringLiteral("one.mp4"), QStringLiteral("two.mov")}));
 }
 
 TEST(LaunchRequest, CommandLines)
