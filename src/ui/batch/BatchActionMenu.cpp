@@ -159,11 +159,13 @@ QFrame *helpPopover(QWidget *parent)
     column->addWidget(batchstyle::explanation(
         localized("为什么改了设置却显示「已完成」？ 判定「已完成」看的是磁盘上有没有对应成品，而**字号、底部距离、目标语言、翻译引擎这四样刻意不编进成品文件名**——编进去会让之前跑出来的成品全部作废、重跑重花钱。代价就是改了它们 App 发现不了，只能用「更多操作」里的前两项手动推翻。"),
         10.5, colors.textQuaternary, content));
+    // Wrapped texts decide the height at the fixed width.
+    const int contentHeight = column->totalHeightForWidth(380);
+    content->resize(380, contentHeight);
     scroll->setWidget(content);
-    content->adjustSize();
-    const int height = std::min(520, content->sizeHint().height());
-    scroll->setFixedSize(380 + scroll->verticalScrollBar()->sizeHint().width() * (content->sizeHint().height() > 520),
-                         height);
+    const bool scrolls = contentHeight > 520;
+    scroll->setFixedSize(380 + (scrolls ? scroll->verticalScrollBar()->sizeHint().width() : 0),
+                         std::min(520, contentHeight));
     popover->adjustSize();
     return popover;
 }

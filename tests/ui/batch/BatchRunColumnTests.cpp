@@ -1,3 +1,4 @@
+#include "app/ThemePalette.h"
 #include "services/SettingsStore.h"
 #include "services/SystemInformation.h"
 #include "translation/TranslationLanguage.h"
@@ -16,9 +17,13 @@
 #include "models/LocalModelStore.h"
 
 #include "BatchRunTestSupport.h"
+#include "FakeProviderServer.h"
 #include "ModelTestEnvironment.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QScrollArea>
+#include <QToolButton>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -240,6 +245,21 @@ TranscribeOptions plainMenu()
     return options;
 }
 
+// One custom OpenAI-compatible service on 127.0.0.1.
+class LoopbackCredentials final : public TranslationCredentialStoring {
+public:
+    QString baseURL;
+    void loadTranslationCredentials(TranslationProviderID, LoadCompletion completion) const override
+    {
+        completion(TranslationCredentials{QStringLiteral("sk-test"), {}, baseURL, QStringLiteral("m")});
+    }
+    void saveTranslationCredentials(const TranslationCredentials &, TranslationProviderID,
+                                    SaveCompletion completion) override
+    {
+        completion(std::nullopt);
+    }
+};
+
 class RunColumn : public ::testing::Test {
 protected:
     void SetUp() override
@@ -248,6 +268,10 @@ protected:
             GTEST_SKIP() << "ffmpeg is not installed";
         BatchSubtitleManager::Services services;
         services.localTranscribeOptions = [this] { return menu; };
+        services.credentials = &credentials;
+        services.siblingCapabilityProbe = [this](BatchSubtitleManager::SiblingCapabilityAnswer answer) {
+            answer(siblingOutcome, std::nullopt);
+        };
         harness = std::make_unique<RunHarness>(std::move(services));
         harness->manager->setScanState(BatchSubtitleManager::ScanState::Kind::ready);
     }
@@ -298,6 +322,8 @@ protected:
     }
 
     TranscribeOptions menu = plainMenu();
+    Outcome siblingOutcome = Outcome::notInstalled;
+    LoopbackCredentials credentials;
     std::unique_ptr<RunHarness> harness;
     std::unique_ptr<BatchSubtitleModeView> view;
 };
@@ -400,11 +426,13 @@ TEST_F(RunColumn, StopReachesTheRunFromANewTabAndAfterARecheck)
             makeView();
             EXPECT_FALSE(view->state().runningTask());
         }
+        // The first item finishes, the second is under way when Stop comes.
+        std::exchange(harness->recognition->release, nullptr)();
+        ASSERT_TRUE(waitFor([&] { return harness->recognition->started == 2 && harness->recognition->release; }));
         ASSERT_NE(button("batchStop"), nullptr);
         button("batchStop")->click();
-        std::exchange(harness->recognition->release, nullptr)();
         ASSERT_TRUE(waitFor([&] { return !manager().isBusy(); }));
-        EXPECT_EQ(harness->recognition->started, 1);
+        EXPECT_EQ(harness->recognition->started, 2);
         ASSERT_TRUE(manager().lastRunSummary());
         EXPECT_TRUE(manager().lastRunSummary()->wasStopped);
     }
@@ -452,12 +480,12 @@ TEST_F(RunColumn, SettingWritesClearTheCheckMessageAndRefreshStagesAsEachNeeds)
 TEST_F(RunColumn, ReadinessShowsTheFailureOrThePickersAndAPickPersists)
 {
     harness->addClips({QStringLiteral("a.mp4")});
-    // The sibling backend, not installed.
+    // The sibling backend, whose probe says it is not installed.
     harness->defaults->setBool(QStringLiteral("KlemvoUseTesselWhisperBackend"), true);
     makeView();
     BatchRecognitionReadiness *readiness = view->findChild<BatchRecognitionReadiness *>();
     ASSERT_NE(readiness, nullptr);
-    manager().setWhisperCapability(Outcome::notInstalled);
+    ASSERT_TRUE(waitFor([&] { return manager().whisperCapability() == Outcome::notInstalled; }));
     EXPECT_EQ(readiness->form(), BatchRecognitionReadiness::Form::failed);
     ASSERT_NE(find<QLabel>("batchRecognitionFailure"), nullptr);
     EXPECT_EQ(find<QLabel>("batchRecognitionFailure")->text(),
@@ -509,6 +537,114 @@ TEST_F(RunColumn, PickersAreDisabledDuringARunButRecheckIsNot)
     manager().setWhisperCapability(Outcome::unreachable);
     ASSERT_NE(button("batchRecheck"), nullptr);
     EXPECT_TRUE(button("batchRecheck")->isEnabled());
+}
+
+TEST_F(RunColumn, CheckingTheServiceShowsAvailableOrTheErrorInDanger)
+{
+    FakeProviderServer provider(FakeProviderServer::Kind::openAI);
+    credentials.baseURL = provider.server.url(QStringLiteral("/v1"));
+    harness->addClips({QStringLiteral("a.mp4")});
+    BatchSubtitleStyle style = manager().style();
+    style.translationProviderID = TranslationProviderID::customOpenAICompatible;
+    style.targetLanguageName = TranslationLanguage::all().at(0).displayName;
+    manager().setStyle(style);
+    makeView();
+    QPushButton *check = button("batchCheckTranslation");
+    ASSERT_NE(check, nullptr);
+    EXPECT_EQ(check->text(), QStringLiteral("检测可用性"));
+    EXPECT_EQ(find<QLabel>("batchTranslationCheckMessage"), nullptr);
+    // A Chinese target shows the script picker.
+    EXPECT_NE(find<QWidget>("batchChineseScriptPicker"), nullptr);
+
+    check->click();
+    ASSERT_TRUE(waitFor([&] { return view->state().translationCheckMessage().has_value(); }));
+    QLabel *message = find<QLabel>("batchTranslationCheckMessage");
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->text(), QStringLiteral("可用"));
+    EXPECT_EQ(message->palette().color(QPalette::WindowText), ThemePalette::current().success);
+    EXPECT_TRUE(check->isEnabled());
+
+    provider.queue(testsupport::HttpResponse::json(401, R"({"error":{"message":"bad key"}})"));
+    check->click();
+    ASSERT_TRUE(waitFor([&] { return !view->state().isCheckingTranslation(); }));
+    ASSERT_TRUE(waitFor([&] { return !view->state().translationCheckSucceeded(); }));
+    message = find<QLabel>("batchTranslationCheckMessage");
+    ASSERT_NE(message, nullptr);
+    EXPECT_NE(message->text(), QStringLiteral("可用"));
+    EXPECT_FALSE(message->text().isEmpty());
+    EXPECT_EQ(message->textFormat(), Qt::PlainText);
+    EXPECT_EQ(message->palette().color(QPalette::WindowText), ThemePalette::current().danger);
+    QWidget *section = find<QWidget>("batchTranslationAndStyle");
+    ASSERT_NE(section, nullptr);
+    view->findChild<QScrollArea *>() ? view->findChild<QScrollArea *>()->ensureWidgetVisible(section) : void();
+    for (int pass = 0; pass < 3; ++pass)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(section->grab().save(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/screenshots/batch-classic-translation.png")));
+
+    // The provider change drops the message; "仅原文" hides the controls.
+    BatchTranslationSettings::chooseProvider(view->context(), TranslationProviderID::openAI);
+    EXPECT_EQ(find<QLabel>("batchTranslationCheckMessage"), nullptr);
+    BatchContentSettings::chooseSubtitleMode(view->context(), BilingualDisplayMode::originalOnly);
+    EXPECT_EQ(find<QWidget>("batchTranslationControls"), nullptr);
+    EXPECT_NE(find<QWidget>("batchExtraSRTRow"), nullptr);
+}
+
+TEST_F(RunColumn, HelpPopoverOpensBesideTheButtonAndScrollsPastItsHeight)
+{
+    harness->addClips({QStringLiteral("a.mp4")});
+    makeView();
+    QToolButton *help = find<QToolButton>("batchActionHelpButton");
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->toolTip(), QStringLiteral("这几个按钮分别做什么、怎么选"));
+    help->click();
+    EXPECT_TRUE(view->state().isShowingActionHelp());
+    QFrame *popover = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top->objectName() == QStringLiteral("batchActionHelp") && top->isVisible())
+                popover = qobject_cast<QFrame *>(top);
+        return popover != nullptr;
+    }));
+    EXPECT_TRUE(popover->windowFlags() & Qt::Popup);
+    auto *scroll = popover->findChild<QScrollArea *>();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(scroll->widget()->width(), 380);
+    EXPECT_LE(scroll->height(), 520);
+    // It opens to the left of the button, its arrow toward it.
+    EXPECT_LT(popover->geometry().center().x(), help->mapToGlobal(QPoint(0, 0)).x());
+    QStringList texts;
+    for (QLabel *label : popover->findChildren<QLabel *>())
+        texts << label->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("这一列怎么用")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("「更多操作」里的三项，勾选项里没有对应条目时是灰的")));
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const QString &text) {
+        return text.contains(QStringLiteral("<b>")) || text.contains(QStringLiteral("font-weight"));
+    }));
+    EXPECT_TRUE(popover->grab().save(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/screenshots/batch-action-help.png")));
+    popover->close();
+    ASSERT_TRUE(waitFor([&] { return !view->state().isShowingActionHelp(); }));
+}
+
+TEST_F(RunColumn, GuidedStepsShowTheContentAndTranslationChoices)
+{
+    harness->addClips({QStringLiteral("a.mp4"), QStringLiteral("b.mp4")});
+    makeView(true);
+    ASSERT_TRUE(view->showsGuidedPanel());
+    QComboBox *mode = find<QComboBox>("batchSubtitleModePicker");
+    ASSERT_NE(mode, nullptr);
+    EXPECT_EQ(mode->count(), 4);
+    EXPECT_NE(find<QWidget>("batchExtraSRTRow"), nullptr);
+    EXPECT_NE(find<QWidget>("batchTranslationControls"), nullptr);
+    // Picking a bilingual mode through the picker stores it.
+    mode->activated(0);
+    EXPECT_EQ(manager().style().subtitleMode, BilingualDisplayMode::bilingual);
+    QComboBox *target = find<QComboBox>("batchTargetLanguagePicker");
+    ASSERT_NE(target, nullptr);
+    // Two section headers and a separator around the 28 languages.
+    EXPECT_EQ(target->count(), TranslationLanguage::all().size() + 3);
+    EXPECT_EQ(target->itemText(0), QStringLiteral("常用"));
+    EXPECT_EQ(target->itemText(12 + 1), QStringLiteral("其他"));
+    ASSERT_TRUE(screenshot(QStringLiteral("batch-guided-steps")));
 }
 
 // --- the model gate ---------------------------------------------------------------------
