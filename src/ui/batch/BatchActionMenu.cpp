@@ -163,9 +163,13 @@ QFrame *helpPopover(QWidget *parent)
     const int contentHeight = column->totalHeightForWidth(380);
     content->resize(380, contentHeight);
     scroll->setWidget(content);
+    // The popover's own fill shows through (setWidget turns the fill on).
+    content->setAutoFillBackground(false);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     const bool scrolls = contentHeight > 520;
     scroll->setFixedSize(380 + (scrolls ? scroll->verticalScrollBar()->sizeHint().width() : 0),
                          std::min(520, contentHeight));
+    outer->addWidget(scroll);
     popover->adjustSize();
     return popover;
 }
