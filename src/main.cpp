@@ -13,6 +13,7 @@
 #include "ui/convert/ConvertModeView.h"
 #include "ui/convert/QueueView.h"
 #include "ui/batch/BatchListSections.h"
+#include "ui/batch/BatchRunSections.h"
 #include "ui/batch/BatchSubtitleModeView.h"
 #include "ui/settings/PreferencesView.h"
 #include "services/AllocatorTuning.h"
@@ -20,6 +21,7 @@
 #include "ui/widgets/DialogPrompts.h"
 #include "ui/shell/KlemvoApp.h"
 #include "ui/shell/PlaceholderView.h"
+#include "ui/subtitles/SubtitleModeView.h"
 #include "watch/WatchFolderManager.h"
 #include "workspace/views/EditModeView.h"
 
@@ -133,6 +135,10 @@ int main(int argc, char **argv)
         return new ConvertModeView(app, std::move(convert));
     };
     options.views.preferences = PreferencesView::factory();
+    // Before a video is chosen the subtitle mode sketches its editor; the
+    // editor of a chosen file is not part of the application yet.
+    options.views.subtitles = SubtitleModeView::factory(
+        [](AppState &) -> QWidget * { return new PlaceholderView(QStringLiteral("subtitles")); });
     // The batch tab works on the batch list the application makes at launch.
     auto running = std::make_shared<KlemvoApp *>(nullptr);
     options.views.batchSubtitles = [running, desktop, windows = options.views.windows](AppState &) -> QWidget * {
@@ -141,6 +147,7 @@ int main(int argc, char **argv)
             BatchListSections{desktop, std::make_shared<DialogPrompts>(),
                               [windows](const QString &id) { windows->open(id); }}
                 .fill(services.sections);
+            BatchRunSections{}.fill(services.sections);
             return new BatchSubtitleModeView(*manager, std::move(services));
         }
         return new PlaceholderView(QStringLiteral("batchSubtitles"));

@@ -754,6 +754,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>Same container as the source with every track kept: the output equals the source; choose another container for a real change</translation>
     </message>
     <message>
+        <source>专注</source>
+        <translation>Focus</translation>
+    </message>
+    <message>
         <source>丢 %1$@ 条字幕</source>
         <translation>Drops %1$@ subtitles</translation>
     </message>
@@ -1070,6 +1074,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Re-split Sentence</translation>
     </message>
     <message>
+        <source>再点一次收起</source>
+        <translation>Click again to collapse</translation>
+    </message>
+    <message>
         <source>写入导出文件失败</source>
         <translation>Couldn&apos;t write the exported file.</translation>
     </message>
@@ -1112,6 +1120,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>切换断句档位</source>
         <translation>Change Segmentation Level</translation>
+    </message>
+    <message>
+        <source>切换紧凑或舒展布局</source>
+        <translation>Switch between the compact and roomy layouts</translation>
     </message>
     <message>
         <source>删除</source>
@@ -1754,6 +1766,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Font</translation>
     </message>
     <message>
+        <source>字体和描边在上方「样式」里设置</source>
+        <translation>Set the font and outline under “Style” above</translation>
+    </message>
+    <message>
         <source>字号 横 %1$@ / 竖 %2$@</source>
         <translation>Size landscape %1$@ / portrait %2$@</translation>
     </message>
@@ -1776,6 +1792,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>字幕内容</source>
         <translation>Subtitle text</translation>
+    </message>
+    <message>
+        <source>字幕内容将发送至你选择的翻译服务商</source>
+        <translation>Subtitle text will be sent to the translation provider you choose</translation>
     </message>
     <message>
         <source>字幕内容是「仅原文」：不翻译，不调用任何翻译服务。要翻译请在右侧「字幕内容」里换成译文或双语。</source>
@@ -1914,8 +1934,24 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Import</translation>
     </message>
     <message>
+        <source>导入 SRT</source>
+        <translation>Import SRT</translation>
+    </message>
+    <message>
         <source>导入 SRT、编辑和烧录字幕不受影响，一直免费。</source>
         <translation>Importing SRT, editing and burning in subtitles are not affected and stay free.</translation>
+    </message>
+    <message>
+        <source>导入后这里显示分辨率和时长</source>
+        <translation>Resolution and duration appear here after import</translation>
+    </message>
+    <message>
+        <source>导入字幕后可用：改字体和描边</source>
+        <translation>Available after importing subtitles: change the font and outline</translation>
+    </message>
+    <message>
+        <source>导入字幕后这一整排才可用</source>
+        <translation>This whole row becomes available after importing subtitles</translation>
     </message>
     <message>
         <source>导入文件</source>
@@ -1924,6 +1960,38 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>导入文件…</source>
         <translation>Import Files…</translation>
+    </message>
+    <message>
+        <source>导入视频</source>
+        <translation>Import Video</translation>
+    </message>
+    <message>
+        <source>导入视频后可用</source>
+        <translation>Available after importing a video</translation>
+    </message>
+    <message>
+        <source>导入视频后可用：在本机识别视频里的语音，生成字幕</source>
+        <translation>Available after importing a video: recognize its speech on this computer and generate subtitles</translation>
+    </message>
+    <message>
+        <source>导入视频后可用：在独立窗口里显示视频画面</source>
+        <translation>Available after importing a video: show the picture in a separate window</translation>
+    </message>
+    <message>
+        <source>导入视频后可用：用 TesselWhisper 听写这个视频</source>
+        <translation>Available after importing a video: transcribe it with TesselWhisper</translation>
+    </message>
+    <message>
+        <source>导入视频后可用：隐藏顶栏，放大字幕编辑区</source>
+        <translation>Available after importing a video: hide the top bar and enlarge the subtitle editor</translation>
+    </message>
+    <message>
+        <source>导入视频后，可以导入 SRT 或直接生成字幕，字幕条目会显示在这里</source>
+        <translation>After importing a video, import an SRT or generate subtitles; the cues will appear here</translation>
+    </message>
+    <message>
+        <source>导入视频和字幕后可用：把字幕烧录进画面</source>
+        <translation>Available after importing a video and subtitles: burn the subtitles into the picture</translation>
     </message>
     <message>
         <source>导出 %1$@</source>
@@ -1956,6 +2024,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>导出失败：%1$@</source>
         <translation>Export failed: %1$@</translation>
+    </message>
+    <message>
+        <source>导出字幕</source>
+        <translation>Export Subtitles</translation>
     </message>
     <message>
         <source>导出已取消</source>
@@ -2164,6 +2236,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>已阻止电脑闲置睡眠，可以走开（合盖仍会睡）</source>
         <translation>Idle sleep is blocked; you can walk away (closing the lid still sleeps)</translation>
+    </message>
+    <message>
+        <source>布局</source>
+        <translation>Layout</translation>
     </message>
     <message>
         <source>希腊语</source>
@@ -2736,6 +2812,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Play the first result</translation>
     </message>
     <message>
+        <source>操作</source>
+        <translation>Actions</translation>
+    </message>
+    <message>
         <source>改了**字号 / 底部距离**之后用它。只把已完成的视频重烧一遍，**字幕文件不重做**。</source>
         <translation>Use it after changing **font size / bottom distance**. Burns finished videos again; **subtitle files are not remade**.</translation>
     </message>
@@ -3056,6 +3136,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Time range</translation>
     </message>
     <message>
+        <source>时间轴</source>
+        <translation>Timeline</translation>
+    </message>
+    <message>
         <source>时间轴缩放</source>
         <translation>Timeline scale</translation>
     </message>
@@ -3180,6 +3264,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Unfinished (excluding done / failed)</translation>
     </message>
     <message>
+        <source>未导入视频</source>
+        <translation>No video imported</translation>
+    </message>
+    <message>
         <source>未找到匹配项</source>
         <translation>No matches</translation>
     </message>
@@ -3286,6 +3374,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>标记这一行，方便之后复查。导出时它的序号会加两个 0（如 5 → 500）</source>
         <translation>Mark this row to review it later. On export its number gets two extra zeros (5 → 500).</translation>
+    </message>
+    <message>
+        <source>样式</source>
+        <translation>Style</translation>
     </message>
     <message>
         <source>检查更新</source>
@@ -3944,6 +4036,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Waiting for another recognition job to finish…</translation>
     </message>
     <message>
+        <source>筛选：全部</source>
+        <translation>Filter: All</translation>
+    </message>
+    <message>
         <source>简体 → 繁体（字符级转换）</source>
         <translation>Simplified → Traditional (Character Conversion)</translation>
     </message>
@@ -4042,6 +4138,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>编码格式</source>
         <translation>Codec</translation>
+    </message>
+    <message>
+        <source>编辑</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>编辑、翻译、导入或烧录字幕</source>
+        <translation>Edit, translate, import or burn subtitles</translation>
     </message>
     <message>
         <source>缩小到原始体积的 %1$@%%</source>
@@ -4384,6 +4488,10 @@ You can put an SRT file with the same name next to the video and import it again
         <translation>Speech-to-subtitles is provided by TesselWhisper. Once it is installed, you can generate subtitles right here.</translation>
     </message>
     <message>
+        <source>请先导入视频，再导入字幕</source>
+        <translation>Import a video first, then its subtitles</translation>
+    </message>
+    <message>
         <source>请求失败</source>
         <translation>Request failed</translation>
     </message>
@@ -4596,6 +4704,18 @@ You can put an SRT file with the same name next to the video and import it again
         <translation>No API key has been entered for this provider.</translation>
     </message>
     <message>
+        <source>还没有字幕内容</source>
+        <translation>No subtitles yet</translation>
+    </message>
+    <message>
+        <source>还没有字幕可导出</source>
+        <translation>No subtitles to export yet</translation>
+    </message>
+    <message>
+        <source>还没有字幕可清</source>
+        <translation>No subtitles to clear yet</translation>
+    </message>
+    <message>
         <source>还没问过系统权限：第一次批处理跑完时会弹一次框，同意之后才会有横幅。</source>
         <translation>Permission not asked yet: the system asks once when the first batch finishes; banners appear after you allow it.</translation>
     </message>
@@ -4736,6 +4856,10 @@ For now this item counts as “No subtitles”; TesselWhisper could recognise it
         <translation>Choose a folder as the workspace; Klemvo creates three subfolders in it. Only “%1$@” is watched, **including all folders below it**.</translation>
     </message>
     <message>
+        <source>选一个视频文件来编辑它的字幕；也可以直接把视频拖进窗口</source>
+        <translation>Choose a video file to edit its subtitles; you can also drag a video into the window</translation>
+    </message>
+    <message>
         <source>选中全部字幕行</source>
         <translation>Select all subtitle lines</translation>
     </message>
@@ -4870,6 +4994,10 @@ Files still being read become ready by themselves; for files of unknown duration
         <translation>Choose Videos</translation>
     </message>
     <message>
+        <source>选择视频…</source>
+        <translation>Choose Video…</translation>
+    </message>
+    <message>
         <source>选择输出目录</source>
         <translation>Choose Output Folder</translation>
     </message>
@@ -4960,6 +5088,10 @@ Files still being read become ready by themselves; for files of unknown duration
     <message>
         <source>长</source>
         <translation>Long</translation>
+    </message>
+    <message>
+        <source>阈值 %1$@ 字符</source>
+        <translation>Threshold %1$@ characters</translation>
     </message>
     <message>
         <source>队列 · %1$@</source>
@@ -5064,6 +5196,10 @@ Files still being read become ready by themselves; for files of unknown duration
     <message>
         <source>预览生成失败：%1$@</source>
         <translation>Building the preview failed: %1$@</translation>
+    </message>
+    <message>
+        <source>预览窗</source>
+        <translation>Preview Window</translation>
     </message>
     <message>
         <source>预览缓存文件夹不是本用户自己的普通文件夹，已拒绝使用：%1$@</source>

@@ -754,6 +754,10 @@
         <translation>與源封裝相同且所有軌都保留，輸出內容跟來源檔案一致；換成其它封裝才有實際作用</translation>
     </message>
     <message>
+        <source>专注</source>
+        <translation>專注</translation>
+    </message>
+    <message>
         <source>丢 %1$@ 条字幕</source>
         <translation>丟 %1$@ 條字幕</translation>
     </message>
@@ -1070,6 +1074,10 @@
         <translation>再次分句</translation>
     </message>
     <message>
+        <source>再点一次收起</source>
+        <translation>再點一次收起</translation>
+    </message>
+    <message>
         <source>写入导出文件失败</source>
         <translation>寫入匯出檔案失敗</translation>
     </message>
@@ -1112,6 +1120,10 @@
     <message>
         <source>切换断句档位</source>
         <translation>切換斷句檔位</translation>
+    </message>
+    <message>
+        <source>切换紧凑或舒展布局</source>
+        <translation>切換緊湊或舒展佈局</translation>
     </message>
     <message>
         <source>删除</source>
@@ -1754,6 +1766,10 @@
         <translation>字型</translation>
     </message>
     <message>
+        <source>字体和描边在上方「样式」里设置</source>
+        <translation>字型和描邊在上方「樣式」裡設定</translation>
+    </message>
+    <message>
         <source>字号 横 %1$@ / 竖 %2$@</source>
         <translation>字級 橫 %1$@ / 竪 %2$@</translation>
     </message>
@@ -1776,6 +1792,10 @@
     <message>
         <source>字幕内容</source>
         <translation>字幕內容</translation>
+    </message>
+    <message>
+        <source>字幕内容将发送至你选择的翻译服务商</source>
+        <translation>字幕內容將發送至你選擇的翻譯服務商</translation>
     </message>
     <message>
         <source>字幕内容是「仅原文」：不翻译，不调用任何翻译服务。要翻译请在右侧「字幕内容」里换成译文或双语。</source>
@@ -1914,8 +1934,24 @@
         <translation>匯入</translation>
     </message>
     <message>
+        <source>导入 SRT</source>
+        <translation>匯入 SRT</translation>
+    </message>
+    <message>
         <source>导入 SRT、编辑和烧录字幕不受影响，一直免费。</source>
         <translation>匯入 SRT、編輯和燒錄字幕不受影響，一直免費。</translation>
+    </message>
+    <message>
+        <source>导入后这里显示分辨率和时长</source>
+        <translation>匯入後這裡顯示解析度和時長</translation>
+    </message>
+    <message>
+        <source>导入字幕后可用：改字体和描边</source>
+        <translation>匯入字幕後可用：改字型和描邊</translation>
+    </message>
+    <message>
+        <source>导入字幕后这一整排才可用</source>
+        <translation>匯入字幕後這一整排才可用</translation>
     </message>
     <message>
         <source>导入文件</source>
@@ -1924,6 +1960,38 @@
     <message>
         <source>导入文件…</source>
         <translation>匯入檔案…</translation>
+    </message>
+    <message>
+        <source>导入视频</source>
+        <translation>匯入影片</translation>
+    </message>
+    <message>
+        <source>导入视频后可用</source>
+        <translation>匯入影片後可用</translation>
+    </message>
+    <message>
+        <source>导入视频后可用：在本机识别视频里的语音，生成字幕</source>
+        <translation>匯入影片後可用：在本機辨識影片裡的語音，產生字幕</translation>
+    </message>
+    <message>
+        <source>导入视频后可用：在独立窗口里显示视频画面</source>
+        <translation>匯入影片後可用：在獨立視窗裡顯示影片畫面</translation>
+    </message>
+    <message>
+        <source>导入视频后可用：用 TesselWhisper 听写这个视频</source>
+        <translation>匯入影片後可用：用 TesselWhisper 聽寫這個影片</translation>
+    </message>
+    <message>
+        <source>导入视频后可用：隐藏顶栏，放大字幕编辑区</source>
+        <translation>匯入影片後可用：隱藏頂欄，放大字幕編輯區</translation>
+    </message>
+    <message>
+        <source>导入视频后，可以导入 SRT 或直接生成字幕，字幕条目会显示在这里</source>
+        <translation>匯入影片後，可以匯入 SRT 或直接產生字幕，字幕條目會顯示在這裡</translation>
+    </message>
+    <message>
+        <source>导入视频和字幕后可用：把字幕烧录进画面</source>
+        <translation>匯入影片和字幕後可用：把字幕燒錄進畫面</translation>
     </message>
     <message>
         <source>导出 %1$@</source>
@@ -1956,6 +2024,10 @@
     <message>
         <source>导出失败：%1$@</source>
         <translation>匯出失敗：%1$@</translation>
+    </message>
+    <message>
+        <source>导出字幕</source>
+        <translation>匯出字幕</translation>
     </message>
     <message>
         <source>导出已取消</source>
@@ -2164,6 +2236,10 @@
     <message>
         <source>已阻止电脑闲置睡眠，可以走开（合盖仍会睡）</source>
         <translation>已阻止電腦閒置睡眠，可以走開（合蓋仍會睡）</translation>
+    </message>
+    <message>
+        <source>布局</source>
+        <translation>佈局</translation>
     </message>
     <message>
         <source>希腊语</source>
@@ -2736,6 +2812,10 @@
         <translation>播放第一個成品</translation>
     </message>
     <message>
+        <source>操作</source>
+        <translation>操作</translation>
+    </message>
+    <message>
         <source>改了**字号 / 底部距离**之后用它。只把已完成的视频重烧一遍，**字幕文件不重做**。</source>
         <translation>改了**字級 / 底部距離**之後用它。只把已完成的影片重燒一遍，**字幕檔案不重做**。</translation>
     </message>
@@ -3056,6 +3136,10 @@
         <translation>時間範圍</translation>
     </message>
     <message>
+        <source>时间轴</source>
+        <translation>時間軸</translation>
+    </message>
+    <message>
         <source>时间轴缩放</source>
         <translation>時間軸縮放</translation>
     </message>
@@ -3180,6 +3264,10 @@
         <translation>未完成的（排除已完成 / 失敗）</translation>
     </message>
     <message>
+        <source>未导入视频</source>
+        <translation>未匯入影片</translation>
+    </message>
+    <message>
         <source>未找到匹配项</source>
         <translation>未找到匹配項</translation>
     </message>
@@ -3286,6 +3374,10 @@
     <message>
         <source>标记这一行，方便之后复查。导出时它的序号会加两个 0（如 5 → 500）</source>
         <translation>標記這一行，方便之後復查。匯出時它的序號會加兩個 0（如 5 → 500）</translation>
+    </message>
+    <message>
+        <source>样式</source>
+        <translation>樣式</translation>
     </message>
     <message>
         <source>检查更新</source>
@@ -3944,6 +4036,10 @@
         <translation>等待另一個辨識任務結束…</translation>
     </message>
     <message>
+        <source>筛选：全部</source>
+        <translation>篩選：全部</translation>
+    </message>
+    <message>
         <source>简体 → 繁体（字符级转换）</source>
         <translation>簡體 → 繁體（字元級轉換）</translation>
     </message>
@@ -4042,6 +4138,14 @@
     <message>
         <source>编码格式</source>
         <translation>編碼格式</translation>
+    </message>
+    <message>
+        <source>编辑</source>
+        <translation>編輯</translation>
+    </message>
+    <message>
+        <source>编辑、翻译、导入或烧录字幕</source>
+        <translation>編輯、翻譯、匯入或燒錄字幕</translation>
     </message>
     <message>
         <source>缩小到原始体积的 %1$@%%</source>
@@ -4384,6 +4488,10 @@
         <translation>語音轉字幕由 TesselWhisper 提供，安裝後即可在這裡直接產生字幕。</translation>
     </message>
     <message>
+        <source>请先导入视频，再导入字幕</source>
+        <translation>請先匯入影片，再匯入字幕</translation>
+    </message>
+    <message>
         <source>请求失败</source>
         <translation>請求失敗</translation>
     </message>
@@ -4596,6 +4704,18 @@
         <translation>還沒有填寫該服務商的 API Key</translation>
     </message>
     <message>
+        <source>还没有字幕内容</source>
+        <translation>還沒有字幕內容</translation>
+    </message>
+    <message>
+        <source>还没有字幕可导出</source>
+        <translation>還沒有字幕可匯出</translation>
+    </message>
+    <message>
+        <source>还没有字幕可清</source>
+        <translation>還沒有字幕可清</translation>
+    </message>
+    <message>
         <source>还没问过系统权限：第一次批处理跑完时会弹一次框，同意之后才会有横幅。</source>
         <translation>還沒問過系統權限：第一次批處理跑完時會彈一次框，同意之後才會有橫幅。</translation>
     </message>
@@ -4736,6 +4856,10 @@
         <translation>選一個資料夾作為工作區，Klemvo 會在裡面建立三個子資料夾。只有「%1$@」會被監控，**含它下面所有子資料夾**。</translation>
     </message>
     <message>
+        <source>选一个视频文件来编辑它的字幕；也可以直接把视频拖进窗口</source>
+        <translation>選一個影片檔案來編輯它的字幕；也可以直接把影片拖進視窗</translation>
+    </message>
+    <message>
         <source>选中全部字幕行</source>
         <translation>選取全部字幕行</translation>
     </message>
@@ -4870,6 +4994,10 @@
         <translation>選擇影片</translation>
     </message>
     <message>
+        <source>选择视频…</source>
+        <translation>選擇影片…</translation>
+    </message>
+    <message>
         <source>选择输出目录</source>
         <translation>選擇輸出目錄</translation>
     </message>
@@ -4960,6 +5088,10 @@
     <message>
         <source>长</source>
         <translation>長</translation>
+    </message>
+    <message>
+        <source>阈值 %1$@ 字符</source>
+        <translation>閾值 %1$@ 字元</translation>
     </message>
     <message>
         <source>队列 · %1$@</source>
@@ -5064,6 +5196,10 @@
     <message>
         <source>预览生成失败：%1$@</source>
         <translation>預覽產生失敗：%1$@</translation>
+    </message>
+    <message>
+        <source>预览窗</source>
+        <translation>預覽窗</translation>
     </message>
     <message>
         <source>预览缓存文件夹不是本用户自己的普通文件夹，已拒绝使用：%1$@</source>

@@ -2,7 +2,11 @@
 // burn phase (subtitle file read, plan built, cues drawn and overlaid, the
 // result put in place) against ffmpeg encoding the same 60 s 1080p clip with
 // the same encoder settings and no subtitles. The budget is 1.10 times the
-// plain encode; the ratio of the mean times is printed at the end.
+// plain encode. The two take turns (one of each per round, the order
+// alternating), each timed until its file is on disk in the ordinary
+// temporary folder; the medians, the spread of the rounds' ratios and the
+// load are printed. Run on demand:
+//   bench_batch_burn
 #include "batch/BatchOutputNaming.h"
 #include "batch/BatchSubtitleManager.h"
 #include "BenchSupport.h"
@@ -15,7 +19,6 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
@@ -25,26 +28,17 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 
 namespace {
 
 struct Workspace {
-    QTemporaryDir folder;
+    QTemporaryDir folder{benchsupport::diskScratchTemplate()};
     QString videos;
     QString source;
     QString ffmpeg;
 };
 
 Workspace *workspace = nullptr;
-std::map<QString, std::pair<double, int>> totals; // seconds and runs per benchmark
-
-void record(const QString &name, double seconds)
-{
-    auto &entry = totals[name];
-    entry.first += seconds;
-    entry.second += 1;
-}
 
 TimedTexts twoHundredCues()
 {
@@ -60,11 +54,30 @@ TimedTexts twoHundredCues()
     return cues;
 }
 
-void BM_BatchBurn200Cues(benchmark::State &state)
+QStringList plainEncodeArguments()
+{
+    const VideoEncoderProfile profile = EditExportEnvironment::application().encoders->profile(VideoEncoder::h264);
+    QStringList arguments{QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y")};
+    arguments << profile.inputOptions << QStringLiteral("-i") << workspace->source << QStringLiteral("-map")
+              << QStringLiteral("0:v:0") << QStringLiteral("-map") << QStringLiteral("0:a:0");
+    if (!profile.uploadFilter.isEmpty())
+        arguments << QStringLiteral("-vf") << QStringLiteral("format=yuv420p,") + profile.uploadFilter;
+    arguments << QStringLiteral("-c:v") << profile.encoderName << profile.encoderOptions;
+    if (profile.uploadFilter.isEmpty())
+        arguments << QStringLiteral("-pix_fmt") << QStringLiteral("yuv420p");
+    arguments << QStringLiteral("-c:a") << QStringLiteral("aac") << QStringLiteral("-b:a") << QStringLiteral("192000")
+              << QStringLiteral("-ar") << QStringLiteral("44100") << QStringLiteral("-ac") << QStringLiteral("1")
+              << QStringLiteral("-movflags") << QStringLiteral("+faststart") << QStringLiteral("-f")
+              << QStringLiteral("mp4") << workspace->folder.filePath(QStringLiteral("plain.mp4"));
+    return arguments;
+}
+
+void BM_BatchBurnAgainstPlainEncode(benchmark::State &state)
 {
     SleepInhibitor noBus([] { return QDBusConnection(QStringLiteral("klemvo-bench-no-bus")); });
+    const QStringList plainArguments = plainEncodeArguments();
+    benchsupport::PairedRounds rounds;
     for (auto _ : state) {
-        state.PauseTiming();
         BatchSubtitleManager::Services services;
         services.log = [](KlemvoLogger::Level, const QString &) {};
         services.sleepInhibitor = &noBus;
@@ -93,63 +106,46 @@ void BM_BatchBurn200Cues(benchmark::State &state)
         file.open(QIODevice::WriteOnly);
         file.write(SRTCodec::serializeUtf8(twoHundredCues()));
         file.close();
-        // An earlier iteration's output would go to the Trash otherwise.
+        // An earlier round's output would go to the Trash otherwise.
         for (const QString &name : QDir(output).entryList({QStringLiteral("*.mp4")}, QDir::Files))
             QFile::remove(QDir(output).filePath(name));
-        state.ResumeTiming();
+        QFile::remove(workspace->folder.filePath(QStringLiteral("plain.mp4")));
 
-        QElapsedTimer clock;
-        clock.start();
-        const auto stop = manager.generateAndBurn();
-        // The loop sleeps until something happens: QCoreApplication's
-        // processEvents with a time limit never waits, and a loop around it
-        // would take a core from the encoder it is timing. The tick wakes it
-        // to look at the run.
-        QDeadlineTimer deadline(30 * 60 * 1000);
-        QEventLoop loop;
-        QTimer tick;
-        tick.start(20);
-        while (!stop->isFinished() && !deadline.hasExpired())
-            loop.processEvents(QEventLoop::WaitForMoreEvents);
-        record(QStringLiteral("batch"), double(clock.nsecsElapsed()) / 1e9);
-        if (!manager.item(item.relativePath)
-            || manager.item(item.relativePath)->stage.kind != BatchSubtitleStage::Kind::done) {
-            state.SkipWithError(qPrintable(manager.item(item.relativePath)->stage.message));
+        bool batchDone = false;
+        rounds.runRound(
+            [&] {
+                const auto stop = manager.generateAndBurn();
+                // The loop sleeps until something happens: QCoreApplication's
+                // processEvents with a time limit never waits, and a loop
+                // around it would take a core from the encoder it is timing.
+                // The tick wakes it to look at the run.
+                QDeadlineTimer deadline(30 * 60 * 1000);
+                QEventLoop loop;
+                QTimer tick;
+                tick.start(20);
+                while (!stop->isFinished() && !deadline.hasExpired())
+                    loop.processEvents(QEventLoop::WaitForMoreEvents);
+                batchDone = manager.item(item.relativePath)
+                            && manager.item(item.relativePath)->stage.kind == BatchSubtitleStage::Kind::done;
+            },
+            [&] {
+                if (ProcessRunner::run(workspace->ffmpeg, plainArguments).exitCode != 0)
+                    state.SkipWithError("ffmpeg failed");
+            });
+        if (!batchDone) {
+            state.SkipWithError(manager.item(item.relativePath)
+                                    ? qPrintable(manager.item(item.relativePath)->stage.message)
+                                    : "the batch item is gone");
             break;
         }
     }
+    rounds.report("batch burn, 200 cues, 60 s 1080p (budget 1.10×)", "plain ffmpeg encode");
+    state.counters["ours_median_ms"] = benchsupport::medianOf(rounds.ours) * 1000.0;
+    state.counters["peer_median_ms"] = benchsupport::medianOf(rounds.peer) * 1000.0;
+    state.counters["median_ratio"] = benchsupport::medianOf(rounds.ratios(rounds.ours, rounds.peer));
 }
 
-void BM_PlainEncode(benchmark::State &state)
-{
-    const VideoEncoderProfile profile = EditExportEnvironment::application().encoders->profile(VideoEncoder::h264);
-    QStringList arguments{QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y")};
-    arguments << profile.inputOptions << QStringLiteral("-i") << workspace->source << QStringLiteral("-map")
-              << QStringLiteral("0:v:0") << QStringLiteral("-map") << QStringLiteral("0:a:0");
-    if (!profile.uploadFilter.isEmpty())
-        arguments << QStringLiteral("-vf") << QStringLiteral("format=yuv420p,") + profile.uploadFilter;
-    arguments << QStringLiteral("-c:v") << profile.encoderName << profile.encoderOptions;
-    if (profile.uploadFilter.isEmpty())
-        arguments << QStringLiteral("-pix_fmt") << QStringLiteral("yuv420p");
-    arguments << QStringLiteral("-r") << QStringLiteral("30") << QStringLiteral("-c:a") << QStringLiteral("aac")
-              << QStringLiteral("-b:a") << QStringLiteral("192000") << QStringLiteral("-ar") << QStringLiteral("44100")
-              << QStringLiteral("-ac") << QStringLiteral("1") << QStringLiteral("-movflags")
-              << QStringLiteral("+faststart") << QStringLiteral("-f") << QStringLiteral("mp4")
-              << workspace->folder.filePath(QStringLiteral("plain.mp4"));
-    for (auto _ : state) {
-        QElapsedTimer clock;
-        clock.start();
-        const ProcessResult result = ProcessRunner::run(workspace->ffmpeg, arguments);
-        record(QStringLiteral("plain"), double(clock.nsecsElapsed()) / 1e9);
-        if (result.exitCode != 0) {
-            state.SkipWithError("ffmpeg failed");
-            break;
-        }
-    }
-}
-
-BENCHMARK(BM_BatchBurn200Cues)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-BENCHMARK(BM_PlainEncode)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_BatchBurnAgainstPlainEncode)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 bool makeSource()
 {
@@ -192,11 +188,5 @@ int main(int argc, char **argv)
     (void)EditExportEnvironment::application().encoders->profile(VideoEncoder::h264);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    const auto batch = totals.find(QStringLiteral("batch"));
-    const auto plain = totals.find(QStringLiteral("plain"));
-    if (batch != totals.end() && plain != totals.end() && plain->second.first > 0) {
-        const double ratio = (batch->second.first / batch->second.second) / (plain->second.first / plain->second.second);
-        std::printf("batch burn / plain encode: %.3f (budget 1.10)\n", ratio);
-    }
     return 0;
 }

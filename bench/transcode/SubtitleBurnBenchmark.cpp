@@ -6,8 +6,13 @@
 // Every iteration runs the four in turn (the order rotating), so drift in
 // the machine's load hits all of them alike; the counters give each one's
 // wall time and the ratios, wall and processor (this process and its
-// children). Run on demand:
+// children). The export without cues is also paired on its own with the
+// plain encode of the same clip at the same settings: rounds interleaved,
+// each side timed from the call to the finished file on disk in the
+// ordinary temporary folder, medians, spread and load printed. Run on
+// demand:
 //   bench_subtitle_burn --benchmark_filter=BurnAgainst
+//   bench_subtitle_burn --benchmark_filter=WithoutCues
 #include "BenchSupport.h"
 #include "services/AllocatorTuning.h"
 #include "services/ProcessRunner.h"
@@ -30,7 +35,7 @@
 namespace {
 
 struct Workspace {
-    QTemporaryDir folder;
+    QTemporaryDir folder{benchsupport::diskScratchTemplate()};
     QString source;
     QString subtitles; // the same 200 cues as SRT, for ffmpeg's filter
     QString ffmpeg;
@@ -130,7 +135,7 @@ bool runPlain(benchmark::State &state, bool withSubtitles, const QString &name)
     arguments << QStringLiteral("-vf") << filters.join(QLatin1Char(',')) << QStringLiteral("-c:v")
               << encoder.encoderName;
     arguments += encoder.encoderOptions;
-    arguments << QStringLiteral("-r") << QStringLiteral("30") << QStringLiteral("-c:a") << QStringLiteral("aac")
+    arguments << QStringLiteral("-c:a") << QStringLiteral("aac")
               << QStringLiteral("-b:a") << QStringLiteral("192000") << workspace->folder.filePath(name);
     const ProcessResult result = ProcessRunner::run(workspace->ffmpeg, arguments);
     if (result.exitCode != 0) {
@@ -199,6 +204,27 @@ void BM_BurnAgainstFFmpegSubtitles(benchmark::State &state)
     state.counters["vs_ffmpeg_wall"] = ratio(wall[ours200], wall[ffmpegSubtitles]);
 }
 
+// The export of the whole clip with an empty cue list against ffmpeg
+// encoding it with the same settings: what our route around the encode
+// costs.
+void BM_ExportWithoutCuesAgainstPlainEncode(benchmark::State &state)
+{
+    const EditExportPlan withoutCues = planWith({});
+    const QString ours = workspace->folder.filePath(QStringLiteral("ours-pair.mp4"));
+    const QString plain = workspace->folder.filePath(QStringLiteral("ffmpeg-pair.mp4"));
+    benchsupport::PairedRounds rounds;
+    for (auto _ : state) {
+        QFile::remove(ours);
+        QFile::remove(plain);
+        rounds.runRound([&] { runOurs(state, withoutCues, QStringLiteral("ours-pair.mp4")); },
+                        [&] { runPlain(state, false, QStringLiteral("ffmpeg-pair.mp4")); });
+    }
+    rounds.report("export without cues, 60 s 1080p", "plain ffmpeg encode");
+    state.counters["ours_median_ms"] = benchsupport::medianOf(rounds.ours) * 1000.0;
+    state.counters["peer_median_ms"] = benchsupport::medianOf(rounds.peer) * 1000.0;
+    state.counters["median_ratio"] = benchsupport::medianOf(rounds.ratios(rounds.ours, rounds.peer));
+}
+
 // The cue pictures alone: drawing, converting and muxing all 200 into a
 // stream nobody reads. This work overlaps the encode during an export.
 void BM_Make200CuePictures(benchmark::State &state)
@@ -230,6 +256,7 @@ void BM_Make200CuePictures(benchmark::State &state)
 
 BENCHMARK(BM_Make200CuePictures)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_BurnAgainstFFmpegSubtitles)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ExportWithoutCuesAgainstPlainEncode)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 bool makeSource()
 {

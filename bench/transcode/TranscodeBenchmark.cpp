@@ -1,15 +1,15 @@
 // Our engine's remux and compression against the same ffmpeg command run
 // directly, on a 60 s 1080p H.264/AAC clip made at start-up (remux: the
 // same clip looped to ten minutes, into MKV and MP4 with and without
-// faststart). The engine's
-// extra work (the HEVC stream probe, progress reading, the partial file and
-// its rename) should cost no more than a few per cent.
+// faststart). Each side is timed as a user waits: from the call to the
+// finished file on disk in the ordinary temporary folder, ours with its
+// source reading, progress, partial file, output check and rename.
 //
-// Compare the mean real times of a pair, and on a busy machine also the
-// "cpu_ms" counter: the processor time of this process and its children
-// per iteration, which other programs' load does not inflate. Run with
-// --benchmark_enable_random_interleaving=true --benchmark_repetitions=9 so
-// drift in the machine's speed hits both sides of a pair alike.
+// Every benchmark runs its rounds interleaved (one of each per round, the
+// order alternating) and prints the medians, the spread of the rounds'
+// ratios and the load; the compress command run against itself gives the
+// noise floor of such a pair on the machine at hand. Run on demand:
+//   bench_transcode
 #include "BenchSupport.h"
 #include "services/AllocatorTuning.h"
 #include "services/ProcessRunner.h"
@@ -32,19 +32,8 @@
 
 namespace {
 
-// In memory where the system offers it: copying 600 MB is the same work
-// there, but without the disk flushing earlier files now and then, which
-// swung single runs by a fifth.
-QString scratchTemplate()
-{
-    const QDir memory(QStringLiteral("/dev/shm"));
-    if (memory.exists() && QFileInfo(memory.path()).isWritable())
-        return memory.filePath(QStringLiteral("klemvo-bench-XXXXXX"));
-    return QDir::temp().filePath(QStringLiteral("klemvo-bench-XXXXXX"));
-}
-
 struct Workspace {
-    QTemporaryDir folder{scratchTemplate()};
+    QTemporaryDir folder{benchsupport::diskScratchTemplate()};
     QString source;
     QString longSource;
     std::shared_ptr<VideoEncoderSelector> encoders;
@@ -53,19 +42,6 @@ struct Workspace {
 };
 
 Workspace *workspace = nullptr;
-
-// Runs `body` once per iteration and reports the processor time it took.
-template <typename Body>
-void measure(benchmark::State &state, Body body)
-{
-    double total = 0;
-    for (auto _ : state) {
-        const double before = benchsupport::processorSeconds();
-        body();
-        total += benchsupport::processorSeconds() - before;
-    }
-    state.counters["cpu_ms"] = benchmark::Counter(total * 1000.0, benchmark::Counter::kAvgIterations);
-}
 
 QString output(const QString &name)
 {
@@ -85,25 +61,24 @@ void checked(benchmark::State &state, const TranscodeResult &result)
         state.SkipWithError(result.failure->debugDescription().toUtf8().constData());
 }
 
-double median(std::vector<double> values)
+void setCounters(benchmark::State &state, const benchsupport::PairedRounds &rounds)
 {
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+    state.counters["ours_median_ms"] = benchsupport::medianOf(rounds.ours) * 1000.0;
+    state.counters["peer_median_ms"] = benchsupport::medianOf(rounds.peer) * 1000.0;
+    state.counters["median_ratio"] = benchsupport::medianOf(rounds.ratios(rounds.ours, rounds.peer));
+    state.counters["processor_ratio"] =
+        benchsupport::medianOf(rounds.ratios(rounds.oursProcessor, rounds.peerProcessor));
 }
 
 // Ours and plain `ffmpeg -c copy` on the 10-minute clip into the same
-// container, taking turns which goes first; the counters give both times
-// and the ratio ours / plain, wall and processor (this process and its
-// children, which other programs' load does not inflate).
+// container.
 void BM_RemuxAgainstPlainFFmpeg(benchmark::State &state)
 {
     static const char *const extensions[] = {"mkv", "mp4", "mp4"};
     const bool fastStart = state.range(0) == 2;
     const QString extension = QString::fromLatin1(extensions[state.range(0)]);
-    state.SetLabel(fastStart ? "mp4 +faststart" : extensions[state.range(0)]);
+    const char *label = fastStart ? "mp4 +faststart" : extensions[state.range(0)];
+    state.SetLabel(label);
     const QString ours = output(QStringLiteral("engine-remux.") + extension);
     const QString plain = output(QStringLiteral("plain-remux.") + extension);
     QStringList plainArguments{QStringLiteral("-y"),   QStringLiteral("-nostdin"), QStringLiteral("-i"),
@@ -113,103 +88,83 @@ void BM_RemuxAgainstPlainFFmpeg(benchmark::State &state)
         plainArguments << QStringLiteral("-movflags") << QStringLiteral("+faststart");
     plainArguments << plain;
 
-    double oursWall = 0, oursCpu = 0, plainWall = 0, plainCpu = 0;
-    bool oursFirst = true;
-    auto timed = [](double &wall, double &cpu, auto body) {
-        const double wallBefore = benchsupport::wallSeconds();
-        const double cpuBefore = benchsupport::processorSeconds();
-        body();
-        wall += benchsupport::wallSeconds() - wallBefore;
-        cpu += benchsupport::processorSeconds() - cpuBefore;
-    };
-    // Neither side replaces the other iteration's file: freeing a
-    // 600 MB file is the file system's work, not the remux's, and lands
-    // in ffmpeg's open for one side but in our rename for the other.
+    // Neither side replaces the other round's file: freeing a 600 MB file
+    // is the file system's work, not the remux's, and lands in ffmpeg's
+    // open for one side but in our rename for the other.
     auto removeOutputs = [&] {
         QFile::remove(ours);
         QFile::remove(plain);
     };
-    auto runOurs = [&] {
-        checked(state, workspace->engine->runRemux(QUrl::fromLocalFile(workspace->longSource), QUrl::fromLocalFile(ours),
-                                                   {}, std::nullopt, fastStart, {}, {}));
-    };
-    auto runTheirs = [&] { runPlain(state, plainArguments); };
-    // Now and then a run is slowed by a fifth by something else on the
-    // machine. Such delays only ever add: each side's fastest run is what
-    // its remux costs, the medians and means show what the spikes did.
-    std::vector<double> oursWalls, plainWalls, oursCpus, plainCpus;
+    benchsupport::PairedRounds rounds;
     for (auto _ : state) {
         removeOutputs();
-        double pairOursWall = 0, pairOursCpu = 0, pairPlainWall = 0, pairPlainCpu = 0;
-        if (oursFirst) {
-            timed(pairOursWall, pairOursCpu, runOurs);
-            timed(pairPlainWall, pairPlainCpu, runTheirs);
-        } else {
-            timed(pairPlainWall, pairPlainCpu, runTheirs);
-            timed(pairOursWall, pairOursCpu, runOurs);
-        }
+        rounds.runRound(
+            [&] {
+                checked(state, workspace->engine->runRemux(QUrl::fromLocalFile(workspace->longSource),
+                                                           QUrl::fromLocalFile(ours), {}, std::nullopt, fastStart,
+                                                           {}, {}));
+            },
+            [&] { runPlain(state, plainArguments); });
         removeOutputs();
-        oursFirst = !oursFirst;
-        oursWall += pairOursWall;
-        oursCpu += pairOursCpu;
-        plainWall += pairPlainWall;
-        plainCpu += pairPlainCpu;
-        oursWalls.push_back(pairOursWall);
-        plainWalls.push_back(pairPlainWall);
-        oursCpus.push_back(pairOursCpu);
-        plainCpus.push_back(pairPlainCpu);
     }
-    const double n = double(state.iterations());
-    const auto ratio = [](double ours, double plain) { return plain > 0 ? ours / plain : 0; };
-    const auto fastest = [](const std::vector<double> &values) {
-        return values.empty() ? 0.0 : *std::min_element(values.begin(), values.end());
-    };
-    const double wallBest = ratio(fastest(oursWalls), fastest(plainWalls));
-    const double cpuBest = ratio(fastest(oursCpus), fastest(plainCpus));
-    const double wallMedian = ratio(median(oursWalls), median(plainWalls));
-    state.counters["ours_ms"] = oursWall * 1000.0 / n;
-    state.counters["plain_ms"] = plainWall * 1000.0 / n;
-    state.counters["wall_ratio"] = wallBest;
-    state.counters["cpu_ratio"] = cpuBest;
-    state.counters["median_wall_ratio"] = wallMedian;
-    std::fprintf(stderr,
-                 "remux %s, %zu runs each: fastest ours %.0f ms, plain ffmpeg %.0f ms: wall %.3f×, cpu %.3f×; "
-                 "medians %.0f and %.0f ms (%.3f×), means %.0f and %.0f ms\n",
-                 fastStart ? "mp4 +faststart" : extensions[state.range(0)], oursWalls.size(),
-                 fastest(oursWalls) * 1000.0, fastest(plainWalls) * 1000.0, wallBest, cpuBest,
-                 median(oursWalls) * 1000.0, median(plainWalls) * 1000.0, wallMedian, oursWall * 1000.0 / n,
-                 plainWall * 1000.0 / n);
+    rounds.report(qPrintable(QStringLiteral("remux %1").arg(QLatin1String(label))), "ffmpeg -c copy");
+    setCounters(state, rounds);
 }
 
-void BM_CompressEngine(benchmark::State &state)
-{
-    measure(state, [&] {
-        checked(state, workspace->engine->runCompress(QUrl::fromLocalFile(workspace->source),
-                                                      QUrl::fromLocalFile(output(QStringLiteral("engine-compress.mp4"))),
-                                                      2500, std::nullopt, VideoEncoder::h264, false, {}, {}));
-    });
-}
-
-void BM_CompressPlainFFmpeg(benchmark::State &state)
+// Our compression at 2 Mb/s against the very command line it runs (the
+// same arguments, the output straight at its name): what the ratio shows is
+// our own work around ffmpeg.
+void BM_CompressAgainstSameFFmpegCommand(benchmark::State &state)
 {
     const VideoEncoderProfile profile = workspace->encoders->profile(VideoEncoder::h264);
-    QStringList arguments{QStringLiteral("-y"), QStringLiteral("-nostdin")};
-    arguments += profile.inputOptions;
-    arguments << QStringLiteral("-i") << workspace->source << QStringLiteral("-map") << QStringLiteral("0:V:0?")
-              << QStringLiteral("-map") << QStringLiteral("0:a?") << QStringLiteral("-c:v") << profile.encoderName;
-    arguments += profile.encoderOptions;
-    arguments << QStringLiteral("-b:v") << QStringLiteral("2500k") << QStringLiteral("-maxrate") << QStringLiteral("3750k")
-              << QStringLiteral("-bufsize") << QStringLiteral("5000k");
-    if (!profile.uploadFilter.isEmpty())
-        arguments << QStringLiteral("-vf") << profile.uploadFilter;
-    arguments << QStringLiteral("-c:a") << QStringLiteral("aac") << QStringLiteral("-b:a") << QStringLiteral("128k")
-              << output(QStringLiteral("plain-compress.mp4"));
-    measure(state, [&] { runPlain(state, arguments); });
+    const QString ours = output(QStringLiteral("engine-compress.mp4"));
+    const QString plain = output(QStringLiteral("plain-compress.mp4"));
+    const QStringList plainArguments = FFmpegTranscodeEngine::compressArguments(
+        workspace->source, {QStringLiteral("-f"), QStringLiteral("mp4"), plain}, 2000, std::nullopt, profile, false,
+        false);
+    benchsupport::PairedRounds rounds;
+    for (auto _ : state) {
+        QFile::remove(ours);
+        QFile::remove(plain);
+        rounds.runRound(
+            [&] {
+                checked(state, workspace->engine->runCompress(QUrl::fromLocalFile(workspace->source),
+                                                              QUrl::fromLocalFile(ours), 2000, std::nullopt,
+                                                              VideoEncoder::h264, false, {}, {}));
+            },
+            [&] { runPlain(state, plainArguments); });
+    }
+    rounds.report("compress 60 s 1080p at 2 Mb/s", "the same ffmpeg command");
+    setCounters(state, rounds);
 }
 
-BENCHMARK(BM_RemuxAgainstPlainFFmpeg)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(25);
-BENCHMARK(BM_CompressEngine)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-BENCHMARK(BM_CompressPlainFFmpeg)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+// The same ffmpeg command on both sides: nothing differs, so the spread of
+// its ratios is what the machine alone does to the pairs above (on a
+// loaded machine, several per cent either way).
+void BM_SameFFmpegCommandTwice(benchmark::State &state)
+{
+    const VideoEncoderProfile profile = workspace->encoders->profile(VideoEncoder::h264);
+    const QString first = output(QStringLiteral("first-compress.mp4"));
+    const QString second = output(QStringLiteral("second-compress.mp4"));
+    const auto argumentsFor = [&](const QString &path) {
+        return FFmpegTranscodeEngine::compressArguments(workspace->source, {QStringLiteral("-f"), QStringLiteral("mp4"), path},
+                                                        2000, std::nullopt, profile, false, false);
+    };
+    const QStringList firstArguments = argumentsFor(first);
+    const QStringList secondArguments = argumentsFor(second);
+    benchsupport::PairedRounds rounds;
+    for (auto _ : state) {
+        QFile::remove(first);
+        QFile::remove(second);
+        rounds.runRound([&] { runPlain(state, firstArguments); }, [&] { runPlain(state, secondArguments); });
+    }
+    rounds.report("the compress command against itself (the machine's noise)", "the same command");
+    setCounters(state, rounds);
+}
+
+BENCHMARK(BM_RemuxAgainstPlainFFmpeg)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(7);
+BENCHMARK(BM_CompressAgainstSameFFmpegCommand)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_SameFFmpegCommandTwice)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 bool makeSource()
 {

@@ -193,6 +193,9 @@ public:
     qsizetype editStateCount() const { return editStates_.size(); }
 
     // --- persisted settings ---------------------------------------------------------
+    // The settings store the model was built over; views that keep settings
+    // of their own (the subtitle command bar) use it too.
+    SettingsStore &defaults() const { return defaults_; }
     ThemeKind theme() const { return theme_; }
     void setTheme(ThemeKind theme);
     AppLanguage appLanguage() const { return appLanguage_; }

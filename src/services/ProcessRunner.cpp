@@ -18,6 +18,7 @@
 #include <vector>
 
 #include <errno.h>
+#include <pthread.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -333,6 +334,15 @@ private:
 // that started it ends (that thread waits for it, so in practice: when
 // Klemvo dies, even by kill -9), and starts with default signal
 // dispositions and an empty mask, whatever the caller blocked or ignores.
+//
+// The child borrows this process's memory until it executes (vfork): a
+// fork copies the page tables of the whole application and then makes
+// every page the application writes fault once, which on a large process
+// held each export up for a noticeable part of a second before ffmpeg even
+// started. Borrowed memory asks the child to change nothing in it: it only
+// makes system calls on values prepared here, and every signal stays
+// blocked until its handlers are back to their defaults, so none of this
+// process's handlers ever runs in the child.
 Spawned spawn(const QString &executable, const QStringList &arguments)
 {
     Pipe out;
@@ -362,13 +372,20 @@ Spawned spawn(const QString &executable, const QStringList &arguments)
     const int outWrite = out.write.get();
     const int errWrite = err.write.get();
     const int failureWrite = failure.write.get();
-    const pid_t pid = ::fork();
-    if (pid < 0) {
+    char **const environment = environ;
+    sigset_t everySignal;
+    sigfillset(&everySignal);
+    sigset_t callerMask;
+    ::pthread_sigmask(SIG_SETMASK, &everySignal, &callerMask);
+    const pid_t pid = ::vfork();
+    if (pid != 0) {
         const int error = errno;
-        failLaunch(executable, arguments, describeErrno("fork", executable, error));
+        ::pthread_sigmask(SIG_SETMASK, &callerMask, nullptr);
+        if (pid < 0)
+            failLaunch(executable, arguments, describeErrno("vfork", executable, error));
     }
     if (pid == 0) {
-        // Only async-signal-safe calls from here to exec.
+        // Only system calls from here to exec: the memory is this process's.
         auto fail = [failureWrite](int error) {
             [[maybe_unused]] const ssize_t written = ::write(failureWrite, &error, sizeof error);
             ::_exit(127);
@@ -398,7 +415,7 @@ Spawned spawn(const QString &executable, const QStringList &arguments)
         if (failureWrite > STDERR_FILENO + 1)
             ::close_range(STDERR_FILENO + 1, static_cast<unsigned>(failureWrite - 1), 0);
         ::close_range(static_cast<unsigned>(std::max(failureWrite, STDERR_FILENO) + 1), ~0U, 0);
-        ::execve(path.constData(), argv.data(), environ);
+        ::execve(path.constData(), argv.data(), environment);
         fail(errno);
     }
 

@@ -41,7 +41,8 @@ QStringList graphArguments(const VideoEncoderProfile &encoder, const Composition
     arguments += encoder.inputOptions;
     arguments += graph.inputArguments;
     arguments += progressArguments();
-    arguments << QStringLiteral("-filter_complex") << graph.filterGraph;
+    if (!graph.filterGraph.isEmpty())
+        arguments << QStringLiteral("-filter_complex") << graph.filterGraph;
     arguments += graph.mapArguments;
     return arguments;
 }

@@ -84,7 +84,8 @@ QStringList openingArguments();
 // Machine-readable progress four times a second.
 QStringList progressArguments();
 // Everything before the codec options: the opening, the encoder's input
-// options, the graph's inputs, progress, the filter graph and its maps.
+// options, the graph's inputs, progress, the filter graph (when there is
+// one) and the maps.
 QStringList graphArguments(const VideoEncoderProfile &encoder, const CompositionFilterGraph::Graph &graph);
 // The output arguments for the partial file at `path`.
 QStringList outputArguments(const QString &muxer, const QString &path);

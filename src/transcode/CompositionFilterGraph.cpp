@@ -2,6 +2,8 @@
 
 #include "transcode/OutputLocations.h"
 
+#include <cmath>
+
 namespace CompositionFilterGraph {
 
 namespace {
@@ -80,8 +82,91 @@ QList<qsizetype> runStarts(const QList<EditComposition::Segment> &segments)
     return starts;
 }
 
+bool keepsWholeSource(const EditComposition &composition)
+{
+    if (composition.segments.size() != 1 || !(composition.sourceDuration > 0))
+        return false;
+    const EditComposition::Segment &only = composition.segments.constFirst();
+    const qint64 sourceEnd = std::llround(composition.sourceDuration * EditComposition::timescale);
+    return only.startTicks <= 0 && only.endTicks >= sourceEnd - 1;
+}
+
+namespace {
+
+// The picture's chain after the cut: scaling, the cue overlay, the final
+// filters; appends to `chains` and returns the label that carries the
+// result (`label` itself when nothing is done).
+QString pictureChain(QStringList &chains, QStringList &inputArguments, QString label, int overlayInput,
+                     const Options &options)
+{
+    auto chain = [&](const QString &inputs, const QString &filters, const QString &output) {
+        chains << inputs + filters + output;
+        label = output;
+    };
+    if (options.scaledSize)
+        chain(label, QStringLiteral("scale=%1:%2").arg(options.scaledSize->width()).arg(options.scaledSize->height()),
+              QStringLiteral("[vscaled]"));
+    if (options.overlayStreamPath) {
+        inputArguments << QStringLiteral("-f") << QStringLiteral("nut") << QStringLiteral("-i")
+                       << OutputLocations::ffmpegFileArgument(*options.overlayStreamPath);
+        // Only the picture may time the output: were the cue images to
+        // time it too (as they do once the picture has ended, unless
+        // they pass), an image that changes between the last picture and
+        // the end of the timeline would add a frame of its own.
+        chain(label + QStringLiteral("[%1:v:0]").arg(overlayInput),
+              QStringLiteral("overlay=x=%1:y=%2:eof_action=pass")
+                  .arg(options.overlayBand.x())
+                  .arg(options.overlayBand.y()),
+              QStringLiteral("[voverlay]"));
+    }
+    if (!options.finalVideoFilters.isEmpty())
+        chain(label, options.finalVideoFilters.join(QLatin1Char(',')), QStringLiteral("[vout]"));
+    return label;
+}
+
+QString soundChain(QStringList &chains, QString label, const EditComposition &composition)
+{
+    if (composition.audioVolume) {
+        chains << label + QStringLiteral("volume=%1").arg(QString::number(*composition.audioVolume, 'g', 9))
+                      + QStringLiteral("[aout]");
+        label = QStringLiteral("[aout]");
+    }
+    return label;
+}
+
+// A label the graph made is mapped as it is; an input stream nothing
+// filters ("[0:1]") is mapped without the graph ("0:1").
+QStringList mapOf(const QString &label, const QString &untouched)
+{
+    if (label == untouched)
+        return {QStringLiteral("-map"), label.mid(1, label.size() - 2)};
+    return {QStringLiteral("-map"), label};
+}
+
+Graph buildWhole(const EditComposition &composition, const Options &options)
+{
+    Graph graph;
+    QStringList chains;
+    graph.inputArguments << QStringLiteral("-i") << OutputLocations::ffmpegFileArgument(composition.sourcePath);
+    if (composition.video) {
+        const QString input = QStringLiteral("[0:%1]").arg(composition.video->streamIndex);
+        graph.mapArguments += mapOf(pictureChain(chains, graph.inputArguments, input, 1, options), input);
+    }
+    if (composition.audio) {
+        const QString input = QStringLiteral("[0:%1]").arg(composition.audio->streamIndex);
+        graph.mapArguments += mapOf(soundChain(chains, input, composition), input);
+    }
+    graph.filterGraph = chains.join(QLatin1Char(';'));
+    return graph;
+}
+
+} // namespace
+
 Graph build(const EditComposition &composition, const Options &options)
 {
+    if (keepsWholeSource(composition))
+        return buildWhole(composition, options);
+
     Graph graph;
     QStringList chains;
     QStringList videoLabels;
@@ -126,42 +211,12 @@ Graph build(const EditComposition &composition, const Options &options)
         concat += QStringLiteral("[acut]");
     chains << concat;
 
-    if (composition.video) {
-        QString label = QStringLiteral("[vcut]");
-        auto chain = [&](const QString &inputs, const QString &filters, const QString &output) {
-            chains << inputs + filters + output;
-            label = output;
-        };
-        if (options.scaledSize)
-            chain(label, QStringLiteral("scale=%1:%2").arg(options.scaledSize->width()).arg(options.scaledSize->height()),
-                  QStringLiteral("[vscaled]"));
-        if (options.overlayStreamPath) {
-            const int overlayInput = int(starts.size());
-            graph.inputArguments << QStringLiteral("-f") << QStringLiteral("nut") << QStringLiteral("-i")
-                                 << OutputLocations::ffmpegFileArgument(*options.overlayStreamPath);
-            // Only the picture may time the output: were the cue images to
-            // time it too (as they do once the picture has ended, unless
-            // they pass), an image that changes between the last picture and
-            // the end of the timeline would add a frame of its own.
-            chain(label + QStringLiteral("[%1:v:0]").arg(overlayInput),
-                  QStringLiteral("overlay=x=%1:y=%2:eof_action=pass")
-                      .arg(options.overlayBand.x())
-                      .arg(options.overlayBand.y()),
-                  QStringLiteral("[voverlay]"));
-        }
-        if (!options.finalVideoFilters.isEmpty())
-            chain(label, options.finalVideoFilters.join(QLatin1Char(',')), QStringLiteral("[vout]"));
-        graph.mapArguments << QStringLiteral("-map") << label;
-    }
-    if (composition.audio) {
-        QString label = QStringLiteral("[acut]");
-        if (composition.audioVolume) {
-            chains << label + QStringLiteral("volume=%1").arg(QString::number(*composition.audioVolume, 'g', 9))
-                          + QStringLiteral("[aout]");
-            label = QStringLiteral("[aout]");
-        }
-        graph.mapArguments << QStringLiteral("-map") << label;
-    }
+    if (composition.video)
+        graph.mapArguments << QStringLiteral("-map")
+                           << pictureChain(chains, graph.inputArguments, QStringLiteral("[vcut]"), int(starts.size()),
+                                           options);
+    if (composition.audio)
+        graph.mapArguments << QStringLiteral("-map") << soundChain(chains, QStringLiteral("[acut]"), composition);
     graph.filterGraph = chains.join(QLatin1Char(';'));
     return graph;
 }

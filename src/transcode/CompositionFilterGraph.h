@@ -22,6 +22,10 @@
 // or far after it, opens the source again seeked to its start, so no input
 // has to hold decoded pictures for a later part of the timeline and long
 // removed stretches are skipped instead of decoded.
+//
+// A composition that keeps the whole source in one range is played as the
+// file is: no trim, no concat, and a stream nothing is done to is mapped
+// straight from the input, so the run is the plain encode of the file.
 namespace CompositionFilterGraph {
 
 struct Options {
@@ -40,8 +44,8 @@ struct Options {
 
 struct Graph {
     QStringList inputArguments; // every "-i" with its input options, in input order
-    QString filterGraph;        // the "-filter_complex" text
-    QStringList mapArguments;   // "-map" "[v]" "-map" "[a]" for the streams there are
+    QString filterGraph;        // the "-filter_complex" text; empty when no stream is filtered
+    QStringList mapArguments;   // "-map" "[v]" "-map" "[a]" (or "0:<index>") for the streams there are
 };
 
 // A gap between two ranges beyond which the later one seeks instead of
@@ -52,6 +56,11 @@ inline constexpr qint64 reopenGapTicks = 30 * EditComposition::timescale;
 inline constexpr int maximumGapInputs = 16;
 
 Graph build(const EditComposition &composition, const Options &options);
+
+// Whether the composition is one range from the source's start to its end
+// (within a tick), so the source's own timestamps and frame rate can pass
+// unchanged.
+bool keepsWholeSource(const EditComposition &composition);
 
 // Groups the segments into runs read by one input each: the index of the
 // first segment of every run.

@@ -65,7 +65,8 @@ void exportPlainCut(const QString &ffmpeg, const QString &destinationPath, const
         QStringList arguments = CompositionExportRun::graphArguments(encoder, graph);
         arguments += CompositionReaderWriterExporter::codecArguments(
             composition, encoder,
-            CompositionReaderWriterExporter::resolveBitrate(original, composition, MediaType::video), frameRate,
+            CompositionReaderWriterExporter::resolveBitrate(original, composition, MediaType::video),
+            CompositionReaderWriterExporter::outputFrameRate(composition, frameRate),
             CompositionReaderWriterExporter::resolveBitrate(original, composition, MediaType::audio));
         if (FFmpegTranscodeEngine::wantsFastStart(optimizeForStreaming, destinationPath))
             arguments << QStringLiteral("-movflags") << QStringLiteral("+faststart");

@@ -4,7 +4,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Mp4HeaderShape {
 
@@ -70,9 +75,70 @@ private:
     bool ok_ = true;
 };
 
+// Where a header's bytes come from: the file itself, read a few bytes at
+// a time where they are needed, or a movie box already in memory. The
+// sample tables (most of a long file's header: every sample's size,
+// position and time) are never read.
+class Bytes {
+public:
+    virtual ~Bytes() = default;
+    // Up to `count` bytes from `offset`; fewer at the end or on a failed read.
+    virtual QByteArray at(qint64 offset, qint64 count) const = 0;
+};
+
+class MemoryBytes final : public Bytes {
+public:
+    explicit MemoryBytes(const QByteArray &data) : data_(data) {}
+    QByteArray at(qint64 offset, qint64 count) const override { return data_.mid(offset, count); }
+
+private:
+    const QByteArray &data_;
+};
+
+class FileBytes final : public Bytes {
+public:
+    explicit FileBytes(const QString &path)
+        // Never blocks on a pipe or device; only a regular file has a size.
+        : fd_(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK))
+    {
+    }
+    ~FileBytes() override
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FileBytes(const FileBytes &) = delete;
+    FileBytes &operator=(const FileBytes &) = delete;
+
+    bool isOpen() const { return fd_ >= 0; }
+    qint64 size() const
+    {
+        struct stat status {};
+        return ::fstat(fd_, &status) == 0 && S_ISREG(status.st_mode) ? qint64(status.st_size) : -1;
+    }
+    QByteArray at(qint64 offset, qint64 count) const override
+    {
+        QByteArray bytes(std::max<qint64>(count, 0), Qt::Uninitialized);
+        qint64 got = 0;
+        while (got < bytes.size()) {
+            const ssize_t n = ::pread(fd_, bytes.data() + got, size_t(bytes.size() - got), off_t(offset + got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            got += n;
+        }
+        bytes.truncate(got);
+        return bytes;
+    }
+
+private:
+    int fd_;
+};
+
 struct Box {
     FourCC type{};
-    const char *body = nullptr;
+    qint64 body = 0; // where the body starts
     qint64 size = 0; // of the body
 };
 
@@ -102,21 +168,31 @@ std::optional<BoxHeader> boxHeader(Reader &reader, qint64 available)
 }
 
 // The child boxes of a body, in order; empty with `ok` false when one
-// runs past the body's end.
-QList<Box> children(const char *body, qint64 size, bool *ok)
+// runs past the body's end. Only the boxes' headers are read.
+QList<Box> children(const Bytes &bytes, const Box &parent, bool *ok)
 {
     QList<Box> boxes;
-    Reader reader(body, size);
-    while (reader.remaining() >= 8) {
-        const std::optional<BoxHeader> header = boxHeader(reader, reader.remaining());
+    qint64 position = parent.body;
+    const qint64 end = parent.body + parent.size;
+    while (end - position >= 8) {
+        const QByteArray headerBytes = bytes.at(position, std::min<qint64>(16, end - position));
+        Reader reader(headerBytes.constData(), headerBytes.size());
+        const std::optional<BoxHeader> header = boxHeader(reader, end - position);
         if (!header) {
             *ok = false;
             return {};
         }
-        boxes.append({header->type, reader.here(), header->length - header->headerSize});
-        reader.skip(header->length - header->headerSize);
+        boxes.append({header->type, position + header->headerSize, header->length - header->headerSize});
+        position += header->length;
     }
     return boxes;
+}
+
+// The first `count` bytes of a box's body (all of it when shorter): the
+// fields the reader needs lie at the start.
+QByteArray leading(const Bytes &bytes, const Box &box, qint64 count)
+{
+    return bytes.at(box.body, std::min(count, box.size));
 }
 
 const Box *find(const QList<Box> &boxes, FourCC type)
@@ -128,9 +204,12 @@ const Box *find(const QList<Box> &boxes, FourCC type)
 }
 
 // Timescale and duration of an mvhd or mdhd body; nothing when damaged.
-std::optional<std::pair<quint64, quint64>> timescaleAndDuration(const Box &box)
+std::optional<std::pair<quint64, quint64>> timescaleAndDuration(const Bytes &bytes, const Box &box)
 {
-    Reader reader(box.body, box.size);
+    // Version and flags, two times, the timescale and a duration: 32 bytes
+    // at most (version 1).
+    const QByteArray fields = leading(bytes, box, 32);
+    Reader reader(fields.constData(), fields.size());
     const quint64 version = reader.number(1);
     reader.skip(3);
     const int field = version == 1 ? 8 : 4;
@@ -185,9 +264,10 @@ struct Track {
 };
 
 // Reads an "elst" body into the track; false when it is damaged.
-bool readEdits(const Box &elst, Track *track)
+bool readEdits(const Bytes &bytes, const Box &elst, Track *track)
 {
-    Reader reader(elst.body, elst.size);
+    const QByteArray edits = leading(bytes, elst, elst.size);
+    Reader reader(edits.constData(), edits.size());
     const quint64 version = reader.number(1);
     reader.skip(3);
     const quint64 count = reader.number(4);
@@ -213,32 +293,33 @@ bool readEdits(const Box &elst, Track *track)
     return true;
 }
 
-std::optional<Track> readTrack(const Box &trak)
+std::optional<Track> readTrack(const Bytes &bytes, const Box &trak)
 {
     bool ok = true;
-    const QList<Box> trackBoxes = children(trak.body, trak.size, &ok);
+    const QList<Box> trackBoxes = children(bytes, trak, &ok);
     const Box *mdia = find(trackBoxes, fourCC("mdia"));
     if (!ok || !mdia)
         return std::nullopt;
-    const QList<Box> mediaBoxes = children(mdia->body, mdia->size, &ok);
+    const QList<Box> mediaBoxes = children(bytes, *mdia, &ok);
     const Box *hdlr = find(mediaBoxes, fourCC("hdlr"));
     const Box *mdhd = find(mediaBoxes, fourCC("mdhd"));
     if (!ok || !hdlr || !mdhd)
         return std::nullopt;
 
     Track track;
-    Reader handler(hdlr->body, hdlr->size);
+    const QByteArray handlerFields = leading(bytes, *hdlr, 12);
+    Reader handler(handlerFields.constData(), handlerFields.size());
     handler.skip(8); // version, flags and the component type
     track.handler = handler.code();
-    const auto timing = timescaleAndDuration(*mdhd);
+    const auto timing = timescaleAndDuration(bytes, *mdhd);
     if (!handler.ok() || !timing)
         return std::nullopt;
     track.timescale = timing->first;
     track.duration = timing->second;
     if (const Box *edts = find(trackBoxes, fourCC("edts"))) {
-        const QList<Box> editBoxes = children(edts->body, edts->size, &ok);
+        const QList<Box> editBoxes = children(bytes, *edts, &ok);
         const Box *elst = find(editBoxes, fourCC("elst"));
-        if (!ok || (elst && !readEdits(*elst, &track)))
+        if (!ok || (elst && !readEdits(bytes, *elst, &track)))
             return std::nullopt;
     }
     if (track.handler != fourCC("vide") && track.handler != fourCC("soun"))
@@ -247,23 +328,27 @@ std::optional<Track> readTrack(const Box &trak)
     const Box *minf = find(mediaBoxes, fourCC("minf"));
     if (!minf)
         return std::nullopt;
-    const QList<Box> infoBoxes = children(minf->body, minf->size, &ok);
+    const QList<Box> infoBoxes = children(bytes, *minf, &ok);
     const Box *stbl = find(infoBoxes, fourCC("stbl"));
     if (!ok || !stbl)
         return std::nullopt;
-    const QList<Box> tableBoxes = children(stbl->body, stbl->size, &ok);
+    const QList<Box> tableBoxes = children(bytes, *stbl, &ok);
     const Box *stsd = find(tableBoxes, fourCC("stsd"));
     const Box *stsz = find(tableBoxes, fourCC("stsz"));
     const Box *stz2 = find(tableBoxes, fourCC("stz2"));
     if (!ok || !stsd || (!stsz && !stz2))
         return std::nullopt;
-    Reader descriptions(stsd->body, stsd->size);
+    // Version and flags, the entry count, the first entry's size and codec.
+    const QByteArray descriptionFields = leading(bytes, *stsd, 16);
+    Reader descriptions(descriptionFields.constData(), descriptionFields.size());
     descriptions.skip(4);
     if (descriptions.number(4) < 1)
         return std::nullopt;
     descriptions.skip(4); // the first entry's size
     track.codec = descriptions.code();
-    Reader sizes(stsz ? stsz->body : stz2->body, stsz ? stsz->size : stz2->size);
+    // Version and flags, the common size (or field size), the count.
+    const QByteArray sizeFields = leading(bytes, stsz ? *stsz : *stz2, 12);
+    Reader sizes(sizeFields.constData(), sizeFields.size());
     sizes.skip(8); // version, flags, and the common size (or field size)
     track.samples = sizes.number(4);
     if (!descriptions.ok() || !sizes.ok())
@@ -271,20 +356,15 @@ std::optional<Track> readTrack(const Box &trak)
     return track;
 }
 
-} // namespace
-
-std::optional<OutputCheck::Shape> parse(const QByteArray &movieBox)
+std::optional<OutputCheck::Shape> movieShape(const Bytes &bytes, const Box &moov)
 {
     bool ok = true;
-    const QList<Box> top = children(movieBox.constData(), movieBox.size(), &ok);
-    if (!ok || top.size() != 1 || top.first().type != fourCC("moov"))
-        return std::nullopt;
-    const QList<Box> movie = children(top.first().body, top.first().size, &ok);
+    const QList<Box> movie = children(bytes, moov, &ok);
     const Box *mvhd = find(movie, fourCC("mvhd"));
     // Fragments carry samples outside this header.
     if (!ok || !mvhd || find(movie, fourCC("mvex")))
         return std::nullopt;
-    const auto movieTiming = timescaleAndDuration(*mvhd);
+    const auto movieTiming = timescaleAndDuration(bytes, *mvhd);
     if (!movieTiming)
         return std::nullopt;
 
@@ -304,7 +384,7 @@ std::optional<OutputCheck::Shape> parse(const QByteArray &movieBox)
     for (const Box &box : movie) {
         if (box.type != fourCC("trak"))
             continue;
-        const std::optional<Track> track = readTrack(box);
+        const std::optional<Track> track = readTrack(bytes, box);
         if (!track)
             return std::nullopt;
         const bool video = track->handler == fourCC("vide");
@@ -347,18 +427,26 @@ std::optional<OutputCheck::Shape> parse(const QByteArray &movieBox)
     return shape;
 }
 
+} // namespace
+
+std::optional<OutputCheck::Shape> parse(const QByteArray &movieBox)
+{
+    const MemoryBytes bytes(movieBox);
+    bool ok = true;
+    const QList<Box> top = children(bytes, Box{{}, 0, movieBox.size()}, &ok);
+    if (!ok || top.size() != 1 || top.first().type != fourCC("moov"))
+        return std::nullopt;
+    return movieShape(bytes, top.first());
+}
+
 std::optional<OutputCheck::Shape> read(const QString &absolutePath)
 {
-    QFile file(absolutePath);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const qint64 fileSize = file.size();
+    const FileBytes file(absolutePath);
+    const qint64 fileSize = file.isOpen() ? file.size() : -1;
     qint64 position = 0;
     bool first = true;
     while (position + 8 <= fileSize) {
-        if (!file.seek(position))
-            return std::nullopt;
-        QByteArray header = file.read(16);
+        const QByteArray header = file.at(position, 16);
         if (header.size() < 8)
             return std::nullopt;
         Reader reader(header.constData(), header.size());
@@ -377,12 +465,9 @@ std::optional<OutputCheck::Shape> read(const QString &absolutePath)
         if (type == fourCC("moof"))
             return std::nullopt;
         if (type == fourCC("moov")) {
-            if (length > largestMovieBox || !file.seek(position))
+            if (length > largestMovieBox)
                 return std::nullopt;
-            const QByteArray movie = file.read(length);
-            if (movie.size() != length)
-                return std::nullopt;
-            return parse(movie);
+            return movieShape(file, Box{type, position + box->headerSize, length - box->headerSize});
         }
         position += length;
     }

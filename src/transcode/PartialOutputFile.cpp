@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -26,6 +25,28 @@
 namespace {
 
 const QString partialSuffix = QStringLiteral(".partial");
+
+bool writeNewFile(const QString &path, const QByteArray &contents)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return false;
+    qsizetype written = 0;
+    while (written < contents.size()) {
+        const ssize_t n = ::write(fd, contents.constData() + written, size_t(contents.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        written += n;
+    }
+    ::close(fd);
+    if (written == contents.size())
+        return true;
+    ::unlink(name.constData());
+    return false;
+}
 
 bool processIsAlive(qint64 pid)
 {
@@ -59,8 +80,11 @@ PartialOutputFile::PartialOutputFile(QString destinationPath)
     if (QDir().mkpath(folder)) {
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         journalEntry_ = folder + QStringLiteral("/%1-%2").arg(::getpid()).arg(token);
-        QSaveFile entry(journalEntry_);
-        if (!entry.open(QIODevice::WriteOnly) || entry.write(partialPath_.toUtf8()) < 0 || !entry.commit())
+        // Written in place and not synced: the entry only has to outlive
+        // this process, not the machine, and syncing it held every run up
+        // behind the disk. The clean-up checks what it reads, so a torn
+        // entry removes nothing.
+        if (!writeNewFile(journalEntry_, partialPath_.toUtf8()))
             journalEntry_.clear();
     }
 }

@@ -67,7 +67,7 @@ AudioFormat audioFormat(const SourceAudioTrack &track)
 }
 
 QStringList codecArguments(const EditComposition &composition, const VideoEncoderProfile &videoEncoder,
-                           std::optional<qint64> videoBitrate, const FrameRate &frameRate,
+                           std::optional<qint64> videoBitrate, const std::optional<FrameRate> &frameRate,
                            std::optional<qint64> audioBitrate)
 {
     QStringList arguments;
@@ -76,7 +76,8 @@ QStringList codecArguments(const EditComposition &composition, const VideoEncode
         arguments += videoEncoder.encoderOptions;
         if (videoBitrate)
             arguments << QStringLiteral("-b:v") << QString::number(*videoBitrate);
-        arguments << QStringLiteral("-r") << frameRate.text();
+        if (frameRate)
+            arguments << QStringLiteral("-r") << frameRate->text();
     }
     if (composition.audio) {
         const AudioFormat format = audioFormat(*composition.audio);
@@ -87,6 +88,13 @@ QStringList codecArguments(const EditComposition &composition, const VideoEncode
     // Chapters of the source would point at material that was cut away.
     arguments << QStringLiteral("-map_chapters") << QStringLiteral("-1");
     return arguments;
+}
+
+std::optional<FrameRate> outputFrameRate(const EditComposition &composition, const FrameRate &frameRate)
+{
+    if (CompositionFilterGraph::keepsWholeSource(composition))
+        return std::nullopt;
+    return frameRate;
 }
 
 void exportComposition(const QUrl &sourceURL, const QUrl &destinationURL, const QString &muxer,
@@ -141,7 +149,8 @@ void exportComposition(const QUrl &sourceURL, const QUrl &destinationURL, const 
     const auto argumentsFor = [&](const CompositionFilterGraph::Options &graphOptions) {
         const CompositionFilterGraph::Graph graph = CompositionFilterGraph::build(composition, graphOptions);
         QStringList arguments = CompositionExportRun::graphArguments(encoder, graph);
-        arguments += codecArguments(composition, encoder, videoBits, videoComposition.frameRate, audioBits);
+        arguments += codecArguments(composition, encoder, videoBits,
+                                    outputFrameRate(composition, videoComposition.frameRate), audioBits);
         if (FFmpegTranscodeEngine::wantsFastStart(optimizeForStreaming, destinationPath))
             arguments << QStringLiteral("-movflags") << QStringLiteral("+faststart");
         return arguments;

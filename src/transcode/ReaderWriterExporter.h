@@ -33,10 +33,16 @@ struct AudioFormat {
 AudioFormat audioFormat(const SourceAudioTrack &track);
 
 // The arguments that select and configure the encoders: picture through
-// `videoEncoder` at `frameRate`, sound as AAC.
+// `videoEncoder` at `frameRate` (at the rate the pictures arrive with when
+// nothing), sound as AAC.
 QStringList codecArguments(const EditComposition &composition, const VideoEncoderProfile &videoEncoder,
-                           std::optional<qint64> videoBitrate, const FrameRate &frameRate,
+                           std::optional<qint64> videoBitrate, const std::optional<FrameRate> &frameRate,
                            std::optional<qint64> audioBitrate);
+
+// The output rate a composition is encoded at: nothing for one that keeps
+// the whole source (its pictures keep their own timing), `frameRate` for a
+// cut, whose joined ranges are laid on one steady rate.
+std::optional<FrameRate> outputFrameRate(const EditComposition &composition, const FrameRate &frameRate);
 
 // The whole run (blocking: worker threads only). `onHandle` gets the
 // export's handle before any of its work starts. Throws

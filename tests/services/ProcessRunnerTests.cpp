@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -18,6 +19,8 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 namespace {
@@ -140,6 +143,44 @@ TEST(ProcessRunner, ChildInheritsNoDescriptorsBeyondTheStandardThree)
     ::close(leaky);
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.standardOutput, QByteArray());
+}
+
+TEST(ProcessRunner, ChildStartsWithDefaultSignalsAndTheCallerKeepsItsOwn)
+{
+    // A blocked or ignored signal survives exec: ffmpeg would ignore a
+    // cancel or never see a pause. The caller's own mask must be as it was
+    // once the child is on its way.
+    const QString grep = QStandardPaths::findExecutable(QStringLiteral("grep"));
+    ASSERT_FALSE(grep.isEmpty());
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    struct sigaction previous {};
+    ASSERT_EQ(::sigaction(SIGUSR2, &ignore, &previous), 0);
+    ProcessResult result;
+    bool callerMaskKept = false;
+    // A thread of its own, so the mask changed here leaves the others alone.
+    std::thread([&] {
+        sigset_t blocked;
+        sigemptyset(&blocked);
+        sigaddset(&blocked, SIGUSR1);
+        sigaddset(&blocked, SIGTERM);
+        ::pthread_sigmask(SIG_BLOCK, &blocked, nullptr);
+        sigset_t before;
+        ::pthread_sigmask(SIG_SETMASK, nullptr, &before);
+        result = ProcessRunner::run(grep, {QStringLiteral("-E"), QStringLiteral("^(SigBlk|SigIgn):"),
+                                           QStringLiteral("/proc/self/status")});
+        sigset_t after;
+        ::pthread_sigmask(SIG_SETMASK, nullptr, &after);
+        callerMaskKept = true;
+        for (int signal = 1; signal < SIGRTMIN; ++signal)
+            callerMaskKept = callerMaskKept && sigismember(&before, signal) == sigismember(&after, signal);
+    }).join();
+    ::sigaction(SIGUSR2, &previous, nullptr);
+    ASSERT_EQ(result.exitCode, 0) << result.standardError.toStdString();
+    EXPECT_TRUE(result.standardOutput.contains("SigBlk:\t0000000000000000")) << result.standardOutput.toStdString();
+    EXPECT_TRUE(result.standardOutput.contains("SigIgn:\t0000000000000000")) << result.standardOutput.toStdString();
+    EXPECT_TRUE(callerMaskKept);
 }
 
 TEST(ProcessRunner, NonZeroExitIsReturnedAndLoggedAsError)

@@ -2,6 +2,7 @@
 // probe's report and the bitrate rules of the burn export.
 #include "transcode/CompositionBuildError.h"
 #include "transcode/CompositionBuilder.h"
+#include "transcode/CompositionExportRun.h"
 #include "transcode/CompositionFilterGraph.h"
 #include "transcode/FrameRate.h"
 #include "transcode/ReaderWriterExporter.h"
@@ -169,6 +170,75 @@ TEST(CompositionFilterGraphTest, ReopenedInputsSeekAndTrimRelativeToTheSeek)
                              "[vscaled][2:v:0]overlay=x=32:y=300:eof_action=pass[voverlay];"
                              "[voverlay]format=yuv420p[vout]"));
     EXPECT_EQ(graph.mapArguments, (QStringList{QStringLiteral("-map"), QStringLiteral("[vout]")}));
+}
+
+TEST(CompositionFilterGraphTest, TheWholeSourceIsPlayedAsTheFileIsWithoutTrimOrConcat)
+{
+    struct Case {
+        const char *name;
+        QList<Range> ranges;
+        double volume;
+        QStringList finalFilters;
+        QString graph; // empty: no graph at all
+        QStringList maps;
+    };
+    const QList<Case> cases{
+        {"picture filtered, sound mapped straight", {{0, 20}}, 1.0, {"format=yuv420p"},
+         "[0:0]format=yuv420p[vout]", {"-map", "[vout]", "-map", "0:1"}},
+        {"volume on the sound", {{0, 20}}, 0.5, {"format=yuv420p"},
+         "[0:0]format=yuv420p[vout];[0:1]volume=0.5[aout]", {"-map", "[vout]", "-map", "[aout]"}},
+        {"nothing filtered", {{0, 20}}, 1.0, {}, "", {"-map", "0:0", "-map", "0:1"}},
+        {"an end within a tick of the source's", {{0, 19.999}}, 1.0, {}, "", {"-map", "0:0", "-map", "0:1"}},
+        {"an end past the source's", {{0, 25}}, 1.0, {}, "", {"-map", "0:0", "-map", "0:1"}},
+    };
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.name);
+        const EditComposition composition = build(test.ranges, false, test.volume);
+        ASSERT_TRUE(CompositionFilterGraph::keepsWholeSource(composition));
+        CompositionFilterGraph::Options options;
+        options.finalVideoFilters = test.finalFilters;
+        const CompositionFilterGraph::Graph graph = CompositionFilterGraph::build(composition, options);
+        EXPECT_EQ(graph.inputArguments, (QStringList{"-i", "file:/media/clip.mp4"}));
+        EXPECT_EQ(graph.filterGraph, test.graph);
+        EXPECT_EQ(graph.mapArguments, test.maps);
+        EXPECT_EQ(CompositionReaderWriterExporter::outputFrameRate(composition, FrameRate{25, 1}), std::nullopt);
+
+        VideoEncoderProfile encoder;
+        encoder.encoderName = QStringLiteral("libx264");
+        const QStringList arguments = CompositionExportRun::graphArguments(encoder, graph);
+        EXPECT_EQ(arguments.contains(QStringLiteral("-filter_complex")), !test.graph.isEmpty());
+    }
+}
+
+TEST(CompositionFilterGraphTest, TheWholeSourceWithCuesOverlaysTheUntrimmedPicture)
+{
+    const EditComposition composition = build({{0, 20}});
+    CompositionFilterGraph::Options options;
+    options.scaledSize = QSize(640, 480);
+    options.overlayStreamPath = QStringLiteral("/private/cues.nut");
+    options.overlayBand = QRect(32, 400, 500, 42);
+    options.finalVideoFilters = {QStringLiteral("format=yuv420p")};
+    const CompositionFilterGraph::Graph graph = CompositionFilterGraph::build(composition, options);
+    EXPECT_EQ(graph.inputArguments,
+              (QStringList{"-i", "file:/media/clip.mp4", "-f", "nut", "-i", "file:/private/cues.nut"}));
+    EXPECT_EQ(graph.filterGraph, QStringLiteral("[0:0]scale=640:480[vscaled];"
+                                                "[vscaled][1:v:0]overlay=x=32:y=400:eof_action=pass[voverlay];"
+                                                "[voverlay]format=yuv420p[vout]"));
+    EXPECT_EQ(graph.mapArguments, (QStringList{"-map", "[vout]", "-map", "0:1"}));
+}
+
+TEST(CompositionFilterGraphTest, APartOfTheSourceIsStillCutAndLaidOnOneRate)
+{
+    SourceTracks unknownLength = audioVideoTracks();
+    unknownLength.duration = 0;
+    const QList<EditComposition> cuts{build({{0, 19.9}}), build({{0.1, 20}}), build({{0, 10}, {10, 20}}),
+                                      build({{0, 20}}, false, 1.0, unknownLength)};
+    for (const EditComposition &composition : cuts) {
+        EXPECT_FALSE(CompositionFilterGraph::keepsWholeSource(composition));
+        EXPECT_TRUE(CompositionFilterGraph::build(composition, {}).filterGraph.contains(QStringLiteral("concat=")));
+        EXPECT_EQ(CompositionReaderWriterExporter::outputFrameRate(composition, FrameRate{25, 1}),
+                  (FrameRate{25, 1}));
+    }
 }
 
 TEST(CompositionFilterGraphTest, EncodableSizeIsEven)

@@ -452,6 +452,87 @@ TEST_F(EditExportRunTest, BurningKeepsTheSourceFrameCount)
     }
 }
 
+TEST_F(EditExportRunTest, TheWholeFileKeepsItsOwnRateAndEveryPicture)
+{
+    // Kept whole, the file is encoded as it plays: no picture is dropped or
+    // doubled to meet a rate, on either route, with or without a mix.
+    const QString source = fixture("ntsc.mp4");
+    const double whole = durationOf(source);
+    const int sourceFrames = videoFrames(source);
+    ASSERT_GT(sourceFrames, 0);
+    EditExportPlan muted = cut({{0, whole}});
+    muted.isMuted = true;
+    struct Case {
+        const char *name;
+        EditExportPlan plan;
+    };
+    const QList<Case> cases{
+        {"plain", cut({{0, whole}})},
+        {"muted", muted},
+        {"burned", burn({{0, whole}}, {{0.5, 1.5, QStringLiteral("整段")}})},
+        {"burn list empty", burn({{0, whole}}, {})},
+    };
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.name);
+        const QString destination = output(QStringLiteral("whole.mp4"));
+        ASSERT_EQ(exportPlan(source, destination, test.plan), QString());
+        EXPECT_EQ(videoFrames(destination), sourceFrames);
+        EXPECT_EQ(streamEntry(destination, QStringLiteral("v:0"), QStringLiteral("r_frame_rate")),
+                  QStringLiteral("30000/1001"));
+        EXPECT_NEAR(durationOf(destination), whole, 0.05);
+    }
+}
+
+// Encodes without loss, so what the filter graph drew is what decodes back.
+class LosslessEncoderSelector final : public VideoEncoderSelector {
+public:
+    VideoEncoderProfile profile(VideoEncoder) override
+    {
+        VideoEncoderProfile profile;
+        profile.encoderName = QStringLiteral("libx264");
+        profile.encoderOptions = {QStringLiteral("-preset"), QStringLiteral("ultrafast"), QStringLiteral("-qp"),
+                                  QStringLiteral("0"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")};
+        return profile;
+    }
+};
+
+// The checksum of every decoded picture, in order.
+QStringList pictureChecksums(const QString &path)
+{
+    const ProcessResult result = ProcessRunner::run(
+        *ProcessRunner::ffmpegPath(),
+        {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"),
+         QStringLiteral("file:") + path, QStringLiteral("-map"), QStringLiteral("0:v:0"), QStringLiteral("-f"),
+         QStringLiteral("framemd5"), QStringLiteral("-")});
+    QStringList checksums;
+    for (const QString &line : QString::fromUtf8(result.standardOutput).split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1Char('#')) || line.trimmed().isEmpty())
+            continue;
+        checksums << line.section(QLatin1Char(','), -1).trimmed();
+    }
+    return checksums;
+}
+
+TEST_F(EditExportRunTest, TheWholeFileBurnsPictureForPictureAsACutOfItWould)
+{
+    // The whole file skips the cutting filters; every picture it gives,
+    // cues and all, must be the one the cutting route draws from the same
+    // source. A lossless encode lets the pictures be compared exactly.
+    EditExportEnvironment lossless;
+    lossless.tools = FFmpegTranscodeEngine::Tools::application();
+    lossless.encoders = std::make_shared<LosslessEncoderSelector>();
+    const QString source = fixture("five.mp4");
+    const double whole = durationOf(source);
+    const TimedTexts cues{{0.3, 1.6, QStringLiteral("第一句 First")}, {2.2, 4.0, QStringLiteral("第二句\nSecond")}};
+    const QString wholeFile = output(QStringLiteral("whole.mp4"));
+    const QString cutAtTwo = output(QStringLiteral("cut.mp4"));
+    ASSERT_EQ(exportPlan(source, wholeFile, burn({{0, whole}}, cues), nullptr, false, lossless), QString());
+    ASSERT_EQ(exportPlan(source, cutAtTwo, burn({{0, 2}, {2, whole}}, cues), nullptr, false, lossless), QString());
+    const QStringList expected = pictureChecksums(cutAtTwo);
+    ASSERT_EQ(expected.size(), videoFrames(source));
+    EXPECT_EQ(pictureChecksums(wholeFile), expected);
+}
+
 TEST_F(EditExportRunTest, ContainerFollowsTheDestinationName)
 {
     const QString mov = output(QStringLiteral("Clip.MOV"));

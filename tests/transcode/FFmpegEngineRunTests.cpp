@@ -137,6 +137,54 @@ TEST_F(FFmpegEngineRun, HEVCMatroskaRemuxedToMP4CarriesTheHvc1TagAndFastStart)
     EXPECT_EQ(transcodetest::filesUnder(folder), (QStringList{QStringLiteral("hevc.mkv"), QStringLiteral("out.mp4")}));
 }
 
+int packetCount(const QString &path, const QString &stream)
+{
+    return transcodetest::probe(path, {QStringLiteral("-count_packets"), QStringLiteral("-select_streams"), stream,
+                                       QStringLiteral("-show_entries"), QStringLiteral("stream=nb_read_packets"),
+                                       QStringLiteral("-of"), QStringLiteral("csv=p=0")})
+        .trimmed()
+        .toInt();
+}
+
+TEST_F(FFmpegEngineRun, RemuxWritesWhatFFmpegCopyWritesAndKeepsEveryPacket)
+{
+    // Whatever the engine does around ffmpeg (partial file, checks, the
+    // rename), the file is ffmpeg's own: byte for byte where the muxer is
+    // repeatable, every packet where it writes random identifiers.
+    const QString source = path(QStringLiteral("source.mp4"));
+    transcodetest::makeH264Clip(source, 3);
+    const int sourcePictures = packetCount(source, QStringLiteral("v:0"));
+    const int sourceSounds = packetCount(source, QStringLiteral("a:0"));
+    ASSERT_GT(sourcePictures, 0);
+    ASSERT_GT(sourceSounds, 0);
+    struct Case {
+        const char *name;
+        bool fastStart;
+        bool sameBytes;
+    };
+    const Case cases[] = {{"plain.mp4", false, true}, {"faststart.mp4", true, true}, {"copy.mkv", false, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString ours = path(QStringLiteral("ours-") + QLatin1String(c.name));
+        const QString reference = path(QStringLiteral("ffmpeg-") + QLatin1String(c.name));
+        const TranscodeResult result =
+            waitFor(engine->remux(fileUrl(source), fileUrl(ours), {}, std::nullopt, c.fastStart, {}, {}));
+        ASSERT_TRUE(result.succeeded()) << describe(result);
+        QStringList arguments{QStringLiteral("-i"), QStringLiteral("file:") + source, QStringLiteral("-map"),
+                              QStringLiteral("0"), QStringLiteral("-c"), QStringLiteral("copy")};
+        if (c.fastStart)
+            arguments << QStringLiteral("-movflags") << QStringLiteral("+faststart");
+        testsupport::makeMediaFixture(arguments << QStringLiteral("file:") + reference);
+        if (c.sameBytes) {
+            const QByteArray written = testsupport::readFile(ours);
+            ASSERT_FALSE(written.isEmpty());
+            EXPECT_TRUE(written == testsupport::readFile(reference)) << "differs from ffmpeg -c copy";
+        }
+        EXPECT_EQ(packetCount(ours, QStringLiteral("v:0")), sourcePictures);
+        EXPECT_EQ(packetCount(ours, QStringLiteral("a:0")), sourceSounds);
+    }
+}
+
 TEST_F(FFmpegEngineRun, HEVCStreamsAreFoundInProcessOrByFFprobeAndWithoutEitherTheRemuxIsUntagged)
 {
     transcodetest::makeHEVCMatroska(path(QStringLiteral("hevc.mkv")));

@@ -178,6 +178,10 @@ TEST(Mp4HeaderShapeTest, ACutOrDamagedHeaderGivesNothing)
         ASSERT_GT(at, 0);
         damaged[at] = char(0x7f);
         EXPECT_FALSE(Mp4HeaderShape::parse(damaged).has_value());
+        // Read from the file, box by box, the same damage is found.
+        const QString damagedFile = folder.filePath(QStringLiteral("damaged-%1.mp4").arg(QLatin1String(inner)));
+        testsupport::writeFile(damagedFile, file.left(moov) + damaged + file.mid(moov + length));
+        EXPECT_FALSE(Mp4HeaderShape::read(damagedFile).has_value());
     }
 
     // A file cut inside its movie box is not read from its header, and the

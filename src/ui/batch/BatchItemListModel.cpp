@@ -20,6 +20,7 @@ BatchItemListModel::BatchItemListModel(BatchSubtitleManager &manager, BatchTabSt
     connect(&state_, &BatchTabState::previewFocusIDChanged, this, &BatchItemListModel::syncFocus);
     connect(&busy_, &BatchBusyWatch::busyChanged, this, &BatchItemListModel::repaintAll);
     visible_ = BatchListRules::filteredItems(manager_.items(), state_.filter(), state_.searchText());
+    keepOwnCopy();
     for (const BatchSubtitleItem &item : std::as_const(visible_))
         stageTexts_.append(manager_.stageLabel(item));
     indexRows();
@@ -70,21 +71,30 @@ int BatchItemListModel::rowOf(const QString &relativePath) const
     return rows_.value(relativePath, -1);
 }
 
+void BatchItemListModel::keepOwnCopy()
+{
+    // Sharing the manager's list would make its every change copy the whole
+    // list; one copy here, then only the changed rows are copied in.
+    visible_.detach();
+}
+
 void BatchItemListModel::indexRows()
 {
     rows_.clear();
     rows_.reserve(visible_.size());
     for (int index = 0; index < visible_.size(); ++index)
-        rows_.insert(visible_[index].relativePath, index);
+        rows_.insert(visible_.at(index).relativePath, index);
 }
 
 void BatchItemListModel::syncItems(bool relabel)
 {
     QList<BatchSubtitleItem> next = BatchListRules::filteredItems(manager_.items(), state_.filter(),
                                                                   state_.searchText());
+    // Read through const access only: both lists may share the manager's
+    // items, and a write access would copy all of them.
     bool sameRows = next.size() == visible_.size();
     for (int index = 0; sameRows && index < next.size(); ++index)
-        sameRows = next[index].relativePath == visible_[index].relativePath;
+        sameRows = next.at(index).relativePath == visible_.at(index).relativePath;
     if (!sameRows) {
         QList<QString> texts;
         texts.reserve(next.size());
@@ -92,6 +102,7 @@ void BatchItemListModel::syncItems(bool relabel)
             texts.append(manager_.stageLabel(item));
         beginResetModel();
         visible_ = std::move(next);
+        keepOwnCopy();
         stageTexts_ = std::move(texts);
         indexRows();
         endResetModel();
@@ -100,18 +111,20 @@ void BatchItemListModel::syncItems(bool relabel)
     // A stage text changes with its item, or with the settings it names.
     bool heights = false;
     for (int index = 0; index < next.size(); ++index) {
-        const bool itemChanged = !(next[index] == visible_[index]);
+        const BatchSubtitleItem &now = next.at(index);
+        const BatchSubtitleItem &before = visible_.at(index);
+        const bool itemChanged = !(now == before);
         if (!itemChanged && !relabel)
             continue;
-        QString text = manager_.stageLabel(next[index]);
-        if (!itemChanged && text == stageTexts_[index])
+        QString text = manager_.stageLabel(now);
+        if (!itemChanged && text == stageTexts_.at(index))
             continue;
-        heights = heights || next[index].stage.isFailed() || visible_[index].stage.isFailed();
+        heights = heights || now.stage.isFailed() || before.stage.isFailed();
+        if (itemChanged)
+            visible_[index] = now;
         stageTexts_[index] = std::move(text);
         repaint(index);
     }
-    // The same rows: keep the manager's copy, so no item is held twice.
-    visible_ = std::move(next);
     if (heights)
         Q_EMIT rowHeightsMayChange();
 }
@@ -120,7 +133,7 @@ void BatchItemListModel::syncSelection()
 {
     const QSet<QString> next = manager_.selectedIDs();
     for (int index = 0; index < visible_.size(); ++index) {
-        const QString &id = visible_[index].relativePath;
+        const QString &id = visible_.at(index).relativePath;
         if (selected_.contains(id) != next.contains(id))
             repaint(index);
     }

@@ -52,6 +52,7 @@ Q_SIGNALS:
 private:
     void syncItems(bool relabel);
     void indexRows();
+    void keepOwnCopy();
     void syncSelection();
     void syncActive();
     void syncFocus();

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "app/SubtitleLayoutMetrics.h"
+
+#include <QAbstractButton>
+#include <QColor>
+
+#include <functional>
+
+// A flat command of the subtitle editor: symbol and title in the caller's
+// tint, a rounded highlight under the pointer. Disabled (by itself or by any
+// container around it) it draws in the quaternary text colour and runs
+// nothing. The pointer is followed while disabled too, so enabling the
+// button under a resting pointer highlights it at once.
+class SubtitleCommandButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    SubtitleCommandButton(const QString &icon, const QString &title, const SubtitleLayoutMetrics &metrics,
+                          const QColor &tint, const QString &help, std::function<void()> action,
+                          QWidget *parent = nullptr);
+
+    bool isHovering() const { return isHovering_; }
+    bool isHighlighted() const { return isHovering_ && isEnabled(); }
+    // The colour icon and title are drawn in now.
+    QColor currentTint() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString icon_;
+    SubtitleLayoutMetrics metrics_;
+    QColor tint_;
+    bool isHovering_ = false;
+};

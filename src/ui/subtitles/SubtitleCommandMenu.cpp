@@ -1,0 +1,47 @@
+#include "ui/subtitles/SubtitleCommandMenu.h"
+
+#include "ui/subtitles/SubtitleCommandHover.h"
+#include "ui/subtitles/SubtitleCommandLabel.h"
+
+#include <QMenu>
+#include <QPainter>
+
+SubtitleCommandMenu::SubtitleCommandMenu(const QString &icon, const QString &title,
+                                         const SubtitleLayoutMetrics &metrics, const QColor &tint,
+                                         const QString &help, std::function<void(QMenu &)> content, QWidget *parent)
+    : QToolButton(parent), icon_(icon), title_(title), metrics_(metrics), tint_(tint), content_(std::move(content)),
+      menu_(new QMenu(this))
+{
+    setText(title);
+    setToolTip(help);
+    setAutoRaise(true);
+    setPopupMode(QToolButton::InstantPopup);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setMenu(menu_);
+    connect(menu_, &QMenu::aboutToShow, this, &SubtitleCommandMenu::rebuildMenu);
+}
+
+void SubtitleCommandMenu::rebuildMenu()
+{
+    menu_->clear();
+    if (content_)
+        content_(*menu_);
+}
+
+QSize SubtitleCommandMenu::sizeHint() const
+{
+    return SubtitleCommandLabel{icon_, title_, metrics_, tint_, true, false}.idealSize().toSize();
+}
+
+bool SubtitleCommandMenu::event(QEvent *event)
+{
+    if (subtitlecommandhover::follow(*event, isHovering_))
+        update();
+    return QToolButton::event(event);
+}
+
+void SubtitleCommandMenu::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    SubtitleCommandLabel{icon_, title_, metrics_, tint_, true, isHovering_}.paint(painter, rect());
+}

@@ -1,0 +1,70 @@
+#include "ui/subtitles/SubtitleDropdown.h"
+
+#include "app/ThemePalette.h"
+#include "ui/widgets/ViewStyle.h"
+
+#include <QFontMetricsF>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+
+SubtitleDropdown::SubtitleDropdown(const QString &title, const SubtitleLayoutMetrics &metrics, const QString &help,
+                                   std::function<void(QMenu &)> content, QWidget *parent)
+    : QToolButton(parent), metrics_(metrics), content_(std::move(content)), menu_(new QMenu(this))
+{
+    setText(title);
+    setToolTip(help);
+    setAutoRaise(true);
+    setPopupMode(QToolButton::InstantPopup);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setMenu(menu_);
+    connect(menu_, &QMenu::aboutToShow, this, &SubtitleDropdown::rebuildMenu);
+}
+
+void SubtitleDropdown::rebuildMenu()
+{
+    menu_->clear();
+    if (content_)
+        content_(*menu_);
+}
+
+QSize SubtitleDropdown::sizeHint() const
+{
+    const QFontMetricsF font(viewstyle::systemFont(metrics_.parameterFont));
+    return QSizeF(std::ceil(font.horizontalAdvance(text()) + 2 * metrics_.parameterHorizontalPadding),
+                  metrics_.parameterHeight)
+        .toSize();
+}
+
+void SubtitleDropdown::paintEvent(QPaintEvent *)
+{
+    const ThemePalette &palette = ThemePalette::current();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    const double radius = metrics_.parameterRadius - 0.5;
+    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    painter.fillPath(shape, palette.field);
+    painter.setPen(QPen(palette.border, 1));
+    painter.drawPath(shape);
+    painter.setFont(viewstyle::systemFont(metrics_.parameterFont));
+    painter.setPen(palette.textPrimary);
+    painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
+}
+
+namespace SubtitleDropdownItem {
+
+QString text(const QString &title, bool isSelected)
+{
+    return (isSelected ? QStringLiteral("\u2713 ") : QStringLiteral("  ")) + title;
+}
+
+QAction *add(QMenu &menu, const QString &title, bool isSelected, std::function<void()> action)
+{
+    QAction *entry = menu.addAction(text(title, isSelected));
+    if (action)
+        QObject::connect(entry, &QAction::triggered, &menu, [action = std::move(action)] { action(); });
+    return entry;
+}
+
+} // namespace SubtitleDropdownItem

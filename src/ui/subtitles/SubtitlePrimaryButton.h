@@ -1,0 +1,32 @@
+#pragma once
+
+#include "app/SubtitleLayoutMetrics.h"
+
+#include <QAbstractButton>
+
+#include <functional>
+
+// The filled call to action: white symbol and semibold title on the accent
+// colour, which fades to 0.4 while the button (or a container) is disabled.
+// No hover look.
+class SubtitlePrimaryButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    SubtitlePrimaryButton(const QString &icon, const QString &title, const SubtitleLayoutMetrics &metrics,
+                          const QString &help, std::function<void()> action, QWidget *parent = nullptr);
+
+    // The opacity of the accent fill now.
+    double fillOpacity() const { return isEnabled() ? 1.0 : disabledOpacity; }
+    static constexpr double disabledOpacity = 0.4;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString icon_;
+    SubtitleLayoutMetrics metrics_;
+};

@@ -1,0 +1,163 @@
+#include "SheetTestKit.h"
+#include "ShellHarness.h"
+
+#include "app/AppState.h"
+#include "app/ThemePalette.h"
+#include "services/AppLanguage.h"
+#include "services/SettingsStore.h"
+#include "translation/HyMT2TranslationAdapter.h"
+#include "ui/subtitles/SubtitleModeView.h"
+#include "ui/subtitles/SubtitleWorkspacePlaceholder.h"
+#include "ui/widgets/ViewStyle.h"
+
+#include <QAbstractButton>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class Placeholder : public ::testing::Test {
+protected:
+    void SetUp() override { app = harness.make(); }
+
+    SubtitleWorkspacePlaceholder &show()
+    {
+        view = std::make_unique<SubtitleWorkspacePlaceholder>(*app);
+        // On the workspace colour the window puts behind it.
+        viewstyle::setBackground(view.get(), ThemePalette::current().windowBackground);
+        view->resize(1100, 720);
+        view->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        return *view;
+    }
+    QWidget *part(const char *name) const { return view->findChild<QWidget *>(QString::fromLatin1(name)); }
+    // The tooltip Qt would show at the centre of a part: the first one found
+    // walking up from the widget under that point.
+    QString tooltipAt(QWidget *widget) const
+    {
+        QWidget *under = view->childAt(widget->mapTo(view.get(), widget->rect().center()));
+        for (QWidget *w = under; w; w = w->parentWidget()) {
+            if (!w->toolTip().isEmpty())
+                return w->toolTip();
+            if (w == view.get())
+                break;
+        }
+        return {};
+    }
+
+    shelltest::ModelHarness harness;
+    std::unique_ptr<AppState> app;
+    std::unique_ptr<SubtitleWorkspacePlaceholder> view;
+};
+
+TEST_F(Placeholder, OnlyTheImportAndLayoutButtonsWork)
+{
+    show();
+    const QImage before = view->grab().toImage();
+    for (const char *name : {"placeholderImportSRT", "placeholderGenerate", "placeholderClear", "placeholderStyle",
+                             "placeholderExport", "placeholderBurn", "placeholderPreviewWindow", "placeholderFocus",
+                             "placeholderPlayback", "placeholderCommandBar", "placeholderCueTable", "placeholderTile",
+                             "placeholderEditorCard"}) {
+        SCOPED_TRACE(name);
+        QWidget *inactive = part(name);
+        ASSERT_NE(inactive, nullptr);
+        QTest::mouseClick(inactive, Qt::LeftButton);
+    }
+    EXPECT_TRUE(harness.parts.openPanel->requests.empty());
+    EXPECT_FALSE(harness.defaults.contains(QStringLiteral("subtitle.layoutDensity")));
+
+    QTest::mouseClick(static_cast<QAbstractButton *>(part("placeholderImport")), Qt::LeftButton);
+    QTest::mouseClick(static_cast<QAbstractButton *>(part("placeholderChooseVideo")), Qt::LeftButton);
+    ASSERT_EQ(harness.parts.openPanel->requests.size(), 2u);
+    EXPECT_TRUE(harness.parts.openPanel->requests[0].allowsMultipleSelection);
+    EXPECT_TRUE(harness.parts.openPanel->requests[0].canChooseDirectories);
+    EXPECT_FALSE(harness.parts.openPanel->requests[1].allowsMultipleSelection);
+    // The dialog was cancelled: the placeholder stays.
+    EXPECT_TRUE(view->isVisible());
+
+    // "布局" twice: each click stores the new density; the look never changes.
+    const SubtitleLayoutDensity start = app->subtitleLayoutDensity();
+    auto *density = static_cast<QAbstractButton *>(part("placeholderDensity"));
+    QTest::mouseClick(density, Qt::LeftButton);
+    const std::optional<QString> first = harness.defaults.stringValue(QStringLiteral("subtitle.layoutDensity"));
+    EXPECT_NE(app->subtitleLayoutDensity(), start);
+    QTest::mouseClick(density, Qt::LeftButton);
+    const std::optional<QString> second = harness.defaults.stringValue(QStringLiteral("subtitle.layoutDensity"));
+    EXPECT_EQ(app->subtitleLayoutDensity(), start);
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(*first, *second);
+    EXPECT_EQ(*second, subtitlelayoutdensity::rawValue(start));
+    EXPECT_EQ(view->grab().toImage(), before);
+}
+
+TEST_F(Placeholder, InactiveCommandsExplainThemselvesAndTheSketchesOfContentDoNot)
+{
+    show();
+    const std::pair<const char *, const char *> hinted[] = {
+        {"placeholderImportSRT", "请先导入视频，再导入字幕"},
+        {"placeholderBurn", "导入视频和字幕后可用：把字幕烧录进画面"},
+        {"placeholderPlayback", "导入视频后可用"},
+        {"placeholderCommandBar", "导入字幕后这一整排才可用"},
+    };
+    for (auto [name, hint] : hinted) {
+        SCOPED_TRACE(name);
+        QWidget *item = part(name);
+        EXPECT_FALSE(item->isEnabled());
+        EXPECT_EQ(tooltipAt(item), QString::fromUtf8(hint));
+    }
+    for (const char *name : {"placeholderTile", "placeholderEditorCard", "placeholderCueTable"})
+        EXPECT_TRUE(tooltipAt(part(name)).isEmpty()) << name;
+
+    // Qt shows a disabled widget's tooltip: the help event is taken.
+    QWidget *burn = part("placeholderBurn");
+    QHelpEvent help(QEvent::ToolTip, burn->rect().center(), burn->mapToGlobal(burn->rect().center()));
+    EXPECT_TRUE(QApplication::sendEvent(burn, &help));
+    EXPECT_TRUE(sheettest::screenshot(*view, QStringLiteral("subtitle-placeholder")));
+}
+
+TEST_F(Placeholder, GenerateHintNamesWhereRecognitionRuns)
+{
+    show();
+    EXPECT_EQ(part("placeholderGenerate")->toolTip(), QStringLiteral("导入视频后可用：在本机识别视频里的语音，生成字幕"));
+    harness.defaults.setBool(HyMT2TranslationAdapter::siblingBackendKey, true);
+    show();
+    EXPECT_EQ(part("placeholderGenerate")->toolTip(), QStringLiteral("导入视频后可用：用 TesselWhisper 听写这个视频"));
+}
+
+TEST_F(Placeholder, VerbatimTextsStayUnderEnglish)
+{
+    AppLanguage::apply(AppLanguage(AppLanguage::en));
+    show();
+    QStringList texts;
+    for (QLabel *label : view->findChildren<QLabel *>())
+        texts.append(label->text());
+    AppLanguage::apply(AppLanguage(AppLanguage::zhHans));
+    for (const char *verbatim : {"#", "→", "00:00:00,000"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(verbatim))) << verbatim;
+    EXPECT_TRUE(texts.contains(QStringLiteral("No subtitles yet"))) << texts.join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(Placeholder, ModeViewFollowsTheSelection)
+{
+    SubtitleModeView mode(*app, [](AppState &) -> QWidget * {
+        auto *file = new QWidget;
+        file->setObjectName(QStringLiteral("fileWorkspace"));
+        return file;
+    });
+    EXPECT_TRUE(qobject_cast<SubtitleWorkspacePlaceholder *>(mode.content()));
+    const QUuid a = QUuid::createUuid();
+    const QUuid b = QUuid::createUuid();
+    app->setSelectedIDs({a, b});
+    EXPECT_EQ(mode.content()->objectName(), QStringLiteral("fileWorkspace")) << "two selected files show no placeholder";
+    app->setSelectedIDs({a});
+    EXPECT_TRUE(qobject_cast<SubtitleWorkspacePlaceholder *>(mode.content()));
+    app->setSelectedID(a);
+    EXPECT_EQ(mode.content()->objectName(), QStringLiteral("fileWorkspace"));
+    app->setSelectedID(std::nullopt);
+    EXPECT_TRUE(qobject_cast<SubtitleWorkspacePlaceholder *>(mode.content()));
+}
+
+} // namespace
