@@ -375,7 +375,8 @@ TEST_F(RunColumn, PauseResumeAndStopAnswerAtOnceAndActBetweenItems)
     EXPECT_EQ(button("batchStop")->text(), QStringLiteral("正在停止…"));
     EXPECT_FALSE(button("batchStop")->isEnabled());
     EXPECT_EQ(button("batchPause"), nullptr);
-    ASSERT_TRUE(screenshot(QStringLiteral("batch-run-stopping")));
+    // Taken before the stopped recognition's answer is delivered.
+    EXPECT_TRUE(view->grab().save(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/screenshots/batch-run-stopping.png")));
     ASSERT_TRUE(waitFor([&] { return !manager().isBusy(); }));
     EXPECT_FALSE(view->state().isStopping());
     EXPECT_EQ(button("batchStop"), nullptr);
