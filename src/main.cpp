@@ -13,6 +13,7 @@
 #include "ui/convert/ConvertModeView.h"
 #include "ui/convert/QueueView.h"
 #include "ui/batch/BatchListSections.h"
+#include "ui/batch/BatchRunSections.h"
 #include "ui/batch/BatchSubtitleModeView.h"
 #include "ui/settings/PreferencesView.h"
 #include "services/AllocatorTuning.h"
@@ -146,6 +147,7 @@ int main(int argc, char **argv)
             BatchListSections{desktop, std::make_shared<DialogPrompts>(),
                               [windows](const QString &id) { windows->open(id); }}
                 .fill(services.sections);
+            BatchRunSections{}.fill(services.sections);
             return new BatchSubtitleModeView(*manager, std::move(services));
         }
         return new PlaceholderView(QStringLiteral("batchSubtitles"));

@@ -264,6 +264,10 @@ This file is still queued; Export asks for confirmation first.</translation>
         <translation>%1$@ (same as source)</translation>
     </message>
     <message>
+        <source>%1$@（当前形态）</source>
+        <translation>%1$@ (current form)</translation>
+    </message>
+    <message>
         <source>%1$@（旧文件删不掉）</source>
         <translation>%1$@ (the old file could not be removed)</translation>
     </message>
@@ -282,6 +286,10 @@ This file is still queued; Export asks for confirmation first.</translation>
     <message>
         <source>%lld/%lld</source>
         <translation>%lld/%lld</translation>
+    </message>
+    <message>
+        <source>**会再花一次翻译额度。** 原文 SRT 还在，不会重新识别语音。</source>
+        <translation>**Uses translation quota again.** The original SRT is kept; speech is not recognised again.</translation>
     </message>
     <message>
         <source>1080p 均衡</source>
@@ -566,6 +574,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>“%1$@” is not among this provider&apos;s supported languages. Choose another target language or another provider.</translation>
     </message>
     <message>
+        <source>「%1$@」对中文→中文基本原样返回，这一档在它上面会退回「只转字形」。想要用词本地化请把引擎换成 Hy-MT2。</source>
+        <translation>&quot;%1$@&quot; returns Chinese-to-Chinese text almost unchanged, so this option falls back to &quot;glyphs only&quot; with it. For localized wording, switch the engine to Hy-MT2.</translation>
+    </message>
+    <message>
         <source>「%1$@」已被改名为「%2$@」，已自动跟随</source>
         <translation>“%1$@” was renamed to “%2$@”; following it</translation>
     </message>
@@ -588,6 +600,18 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
     <message>
         <source>「%1$@」还没下载</source>
         <translation>“%1$@” has not been downloaded yet</translation>
+    </message>
+    <message>
+        <source>「仅原文」形态整个流程不调翻译，没有译文可导，双语/纯译文这两格暂时不可选（勾选值会保留，切回可翻译的形态就恢复）。</source>
+        <translation>&quot;Original only&quot; never translates, so there is no translation to export; the bilingual and translation-only boxes are unavailable for now (your ticks are kept and come back with a translating form).</translation>
+    </message>
+    <message>
+        <source>「开始处理」已经包含这一步。</source>
+        <translation>&quot;Start&quot; already includes this step.</translation>
+    </message>
+    <message>
+        <source>「更多操作」里的三项，勾选项里没有对应条目时是灰的</source>
+        <translation>The three items under &quot;More actions&quot; are greyed out when the ticked videos have nothing for them</translation>
     </message>
     <message>
         <source>「深色」是近黑高对比配色；「柔和灰」把整体明度抬高一档、拉低前后景对比，长时间盯字幕列表不容易累。切换会重建界面，正在编辑但没提交的输入框内容会被清掉，已导入的文件和字幕数据不受影响。</source>
@@ -678,6 +702,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>Incompatible</translation>
     </message>
     <message>
+        <source>不压制视频</source>
+        <translation>Videos are not burned</translation>
+    </message>
+    <message>
         <source>不大于</source>
         <translation>At most</translation>
     </message>
@@ -708,6 +736,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
     <message>
         <source>不认识的识别模型：%1$@</source>
         <translation>Unknown recognition model: %1$@</translation>
+    </message>
+    <message>
+        <source>不调翻译，**不花翻译额度**。</source>
+        <translation>No translation, **no translation quota used**.</translation>
     </message>
     <message>
         <source>不过滤</source>
@@ -766,6 +798,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>Danish</translation>
     </message>
     <message>
+        <source>为什么改了设置却显示「已完成」？ 判定「已完成」看的是磁盘上有没有对应成品，而**字号、底部距离、目标语言、翻译引擎这四样刻意不编进成品文件名**——编进去会让之前跑出来的成品全部作废、重跑重花钱。代价就是改了它们 App 发现不了，只能用「更多操作」里的前两项手动推翻。</source>
+        <translation>Why does it still say &quot;Done&quot; after I changed a setting? &quot;Done&quot; means the output exists on disk, and **font size, bottom distance, target language and translation engine are deliberately left out of output file names** — including them would void every earlier output and cost a full rerun. The price is that the app cannot notice those changes; use the first two items under &quot;More actions&quot; to override by hand.</translation>
+    </message>
+    <message>
         <source>主字幕已就绪、可以正常压制；这几份附加导出没写成功：</source>
         <translation>The main subtitle is ready and can be burned; these additional exports could not be written: </translation>
     </message>
@@ -802,6 +838,10 @@ Dragging a folder in scans that folder.</translation>
     <message>
         <source>仅原文</source>
         <translation>Original Only</translation>
+    </message>
+    <message>
+        <source>仅原文：不翻译，不花翻译额度</source>
+        <translation>Original only: no translation, no translation quota used</translation>
     </message>
     <message>
         <source>仅提供申请入口，暂未接入调用</source>
@@ -1018,6 +1058,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>%1$@ of them get too low a bitrate or cannot shrink with these settings; Export will ask again</translation>
     </message>
     <message>
+        <source>其中 %1$@ 个缺字幕，会先识别语音</source>
+        <translation>%1$@ of them lack subtitles; speech is recognised first</translation>
+    </message>
+    <message>
+        <source>其他</source>
+        <translation>Others</translation>
+    </message>
+    <message>
         <source>兼容性最广</source>
         <translation>Widest compatibility</translation>
     </message>
@@ -1048,6 +1096,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>写入导出文件失败</source>
         <translation>Couldn&apos;t write the exported file.</translation>
+    </message>
+    <message>
+        <source>决定**翻不翻译**、以及**烧进画面的是什么**：「仅原文」不翻译、不花额度；「仅译文」「双语」会翻译。</source>
+        <translation>Decides **whether to translate** and **what is burned into the picture**: &quot;Original only&quot; does not translate and costs no quota; &quot;Translation only&quot; and &quot;Bilingual&quot; translate.</translation>
     </message>
     <message>
         <source>准备中…</source>
@@ -1126,6 +1178,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Delete the selected segment</translation>
     </message>
     <message>
+        <source>刷新模型列表</source>
+        <translation>Refresh model list</translation>
+    </message>
+    <message>
         <source>前进 1 秒</source>
         <translation>Forward 1 second</translation>
     </message>
@@ -1170,6 +1226,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Add or remove one file from the selection</translation>
     </message>
     <message>
+        <source>勾上：生成字幕后按当前样式压进画面。不勾：**只产出字幕文件**，之后可以再回来压制。</source>
+        <translation>On: after making subtitles, burn them into the picture with the current style. Off: **subtitle files only**; you can come back and burn later.</translation>
+    </message>
+    <message>
         <source>勾选要保留的音轨，未勾选的不会写入输出文件</source>
         <translation>Tick the tracks to keep; unticked tracks are not written to the output</translation>
     </message>
@@ -1202,8 +1262,20 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Burning…</translation>
     </message>
     <message>
+        <source>压制是整条链里唯一按视频时长走的重活，只想要字幕文件时不勾能省几十倍时间。</source>
+        <translation>Burning is the only heavy step that scales with video length; leaving it off when you only need subtitle files saves many times the time.</translation>
+    </message>
+    <message>
         <source>压制视频</source>
         <translation>Burn videos</translation>
+    </message>
+    <message>
+        <source>压制进视频</source>
+        <translation>Burn into video</translation>
+    </message>
+    <message>
+        <source>压制进视频（烧入%1$@）</source>
+        <translation>Burn into video (burns %1$@)</translation>
     </message>
     <message>
         <source>压缩</source>
@@ -1276,6 +1348,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>原文拆成了 %1$@ 行，译文拆成了 %2$@ 行，两边行数必须一致</source>
         <translation>The original has %1$@ lines and the translation %2$@; both must have the same number of lines</translation>
+    </message>
+    <message>
+        <source>原文本来就是目标语言的视频会自动跳过翻译，行内标「原文已是 …，未翻译」。</source>
+        <translation>Videos already in the target language skip translation automatically; their row reads &quot;Original already in …, not translated&quot;.</translation>
     </message>
     <message>
         <source>原时长 %1$.2f 秒</source>
@@ -1402,6 +1478,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Export only a part (no re-encoding)</translation>
     </message>
     <message>
+        <source>只把缺字幕的视频识别成同名 SRT **写回源视频旁边**，不整理、不翻译、不压制。</source>
+        <translation>Only recognises videos without subtitles into a same-name SRT **written next to the source video**; no tidying, translating or burning.</translation>
+    </message>
+    <message>
         <source>只把这一段拷贝出来，画面和音频一个字节都不重新编码。起点会自动对齐到最近的关键帧。</source>
         <translation>Copies only this part without re-encoding a single byte of picture or sound. The start snaps to the nearest keyframe.</translation>
     </message>
@@ -1442,6 +1522,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Audio only MP3</translation>
     </message>
     <message>
+        <source>只识别缺字幕的</source>
+        <translation>Recognise missing only</translation>
+    </message>
+    <message>
+        <source>只识别缺字幕的（%1$@ 个）：写回源视频旁边</source>
+        <translation>Recognise missing only (%1$@): written next to the sources</translation>
+    </message>
+    <message>
         <source>只转字形</source>
         <translation>Characters Only</translation>
     </message>
@@ -1456,6 +1544,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>可改分辨率、码率与编码格式。</source>
         <translation>Change resolution, bitrate and codec.</translation>
+    </message>
+    <message>
+        <source>可用</source>
+        <translation>Available</translation>
     </message>
     <message>
         <source>可用（TesselWhisper %1$@ 的 Hy-MT2 离线引擎）</source>
@@ -1722,6 +1814,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Subtitle text will be sent to the translation provider you choose</translation>
     </message>
     <message>
+        <source>字幕内容是「仅原文」：不翻译，不调用任何翻译服务。要翻译请在右侧「字幕内容」里换成译文或双语。</source>
+        <translation>Subtitle content is &quot;Original only&quot;: nothing is translated and no translation service is called. To translate, choose translation or bilingual under &quot;Subtitle content&quot; on the right.</translation>
+    </message>
+    <message>
         <source>字幕列表</source>
         <translation>Subtitle List</translation>
     </message>
@@ -1750,8 +1846,16 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Subtitle saved to the output folder</translation>
     </message>
     <message>
+        <source>字幕文件必定生成：压制也要用它。</source>
+        <translation>The subtitle file is always made: burning needs it too.</translation>
+    </message>
+    <message>
         <source>字幕文件超过 DeepL SRT 上传上限（%1$@ 字节）</source>
         <translation>The subtitle file exceeds DeepL&apos;s SRT upload limit (%1$@ bytes)</translation>
+    </message>
+    <message>
+        <source>字幕文件（SRT）</source>
+        <translation>Subtitle file (SRT)</translation>
     </message>
     <message>
         <source>字幕时长不足 0.5 秒，无法拆分</source>
@@ -1922,6 +2026,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Export MP3 / M4A / WAV / FLAC / ALAC, or extract the source track as is without re-encoding.</translation>
     </message>
     <message>
+        <source>导出 SRT</source>
+        <translation>Export SRT</translation>
+    </message>
+    <message>
         <source>导出会重新编码，不是无损裁剪</source>
         <translation>The export re-encodes; it is not a lossless trim</translation>
     </message>
@@ -1964,6 +2072,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>将烧入画面：%1$@</source>
         <translation>Will be burned into the picture: %1$@</translation>
+    </message>
+    <message>
+        <source>将生成：%1$@字幕文件</source>
+        <translation>Makes: %1$@ subtitle files</translation>
     </message>
     <message>
         <source>小体积</source>
@@ -2066,6 +2178,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Paused</translation>
     </message>
     <message>
+        <source>已暂停。已完成的都保留着，点「继续」接着跑剩下的；这时候点「停止」也能直接结束这一批。</source>
+        <translation>Paused. Finished videos are kept; click &quot;Resume&quot; to go on with the rest, or &quot;Stop&quot; to end this batch now.</translation>
+    </message>
+    <message>
         <source>已替换 %1$@ 处</source>
         <translation>Replaced %1$@</translation>
     </message>
@@ -2134,6 +2250,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Selected · Backspace deletes</translation>
     </message>
     <message>
+        <source>已阻止电脑闲置睡眠，可以走开（合盖仍会睡）</source>
+        <translation>Idle sleep is blocked; you can walk away (closing the lid still sleeps)</translation>
+    </message>
+    <message>
         <source>布局</source>
         <translation>Layout</translation>
     </message>
@@ -2158,6 +2278,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Help</translation>
     </message>
     <message>
+        <source>常用</source>
+        <translation>Common</translation>
+    </message>
+    <message>
         <source>平移方式</source>
         <translation>Shift By</translation>
     </message>
@@ -2168,6 +2292,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>平移目标</source>
         <translation>Shift Which</translation>
+    </message>
+    <message>
+        <source>并压制进视频，画面上是%1$@</source>
+        <translation>and burns into the video, showing %1$@</translation>
     </message>
     <message>
         <source>底距 横 %1$@%% / 竖 %2$@%%</source>
@@ -2194,6 +2322,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Start</translation>
     </message>
     <message>
+        <source>开始处理（%1$@ 个）</source>
+        <translation>Start (%1$@)</translation>
+    </message>
+    <message>
         <source>开始生成</source>
         <translation>Generate</translation>
     </message>
@@ -2210,6 +2342,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Confirm a dialog</translation>
     </message>
     <message>
+        <source>强制重新处理</source>
+        <translation>Force reprocess</translation>
+    </message>
+    <message>
+        <source>强制重新处理（%1$@ 个）：重新翻译，会再花额度</source>
+        <translation>Force reprocess (%1$@): translates again, uses quota</translation>
+    </message>
+    <message>
         <source>当前 TesselWhisper 版本不支持离线翻译，请升级到 9.5 及以上</source>
         <translation>This TesselWhisper version does not support offline translation. Upgrade to 9.5 or later</translation>
     </message>
@@ -2220,6 +2360,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>当前字幕形态是「仅原文」，这一批不调用翻译</source>
         <translation>The subtitle mode is &quot;Original only&quot;, so this batch calls no translation</translation>
+    </message>
+    <message>
+        <source>当前形态那一份是压制的输入，必定导出。额外勾选的份跟它同一次翻译产出，不额外花翻译额度，并且都在压制之前落盘。注意：额外导出的份用的是同一套配方文件名，所以切换字幕形态后会直接显示「已就绪，待压制」。</source>
+        <translation>The current form is the input of the burn and is always exported. Extra ticked forms come from the same translation, cost no extra quota, and are written before burning. Note: extra forms use the same recipe file names, so after switching the subtitle form items show &quot;Ready, waiting to burn&quot; straight away.</translation>
     </message>
     <message>
         <source>当前是双语形态，但断句时机是「翻译后」——这一批会按「仅译文」出</source>
@@ -2676,6 +2820,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Actions</translation>
     </message>
     <message>
+        <source>改了**字号 / 底部距离**之后用它。只把已完成的视频重烧一遍，**字幕文件不重做**。</source>
+        <translation>Use it after changing **font size / bottom distance**. Burns finished videos again; **subtitle files are not remade**.</translation>
+    </message>
+    <message>
+        <source>改了**目标语言 / 翻译引擎**之后用它。推翻「已完成」判定，按当前设置**把字幕一起重做**，原本已压制的再压一遍。</source>
+        <translation>Use it after changing **target language / translation engine**. Overrides &quot;Done&quot; and **remakes the subtitles** with the current settings; videos burned before are burned again.</translation>
+    </message>
+    <message>
         <source>改分辨率 / 码率</source>
         <translation>Resolution / bitrate</translation>
     </message>
@@ -2782,6 +2934,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>断句时机</source>
         <translation>Split timing</translation>
+    </message>
+    <message>
+        <source>断句时机是「翻译后」时不导附加 SRT：那一档下原文没断过句、译文断过，两边条数对不上，导出来的双语会错位、导出来的原文又跟断句设置完全不符。把时机切回「翻译前」就恢复（勾选值保留）。</source>
+        <translation>With splitting &quot;after translation&quot; no extra SRT is exported: the original is not split while the translation is, the cue counts differ, exported bilingual files would be misaligned and the original would ignore the split settings. Switch back to &quot;before translation&quot; to restore it (your ticks are kept).</translation>
     </message>
     <message>
         <source>斯洛文尼亚语</source>
@@ -3040,8 +3196,16 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Pause</translation>
     </message>
     <message>
+        <source>暂停和停止都在当前这个视频处理完之后生效，不会中断正在生成的那一个</source>
+        <translation>Pause and stop take effect after the current video is finished; the one being made is not interrupted</translation>
+    </message>
+    <message>
         <source>暂无自动处理记录</source>
         <translation>No automatic processing yet</translation>
+    </message>
+    <message>
+        <source>更多操作</source>
+        <translation>More actions</translation>
     </message>
     <message>
         <source>更改输出位置…</source>
@@ -3228,8 +3392,16 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Couldn&apos;t check for updates: %1$@</translation>
     </message>
     <message>
+        <source>检测中…</source>
+        <translation>Checking…</translation>
+    </message>
+    <message>
         <source>检测到的是 App Store 版 TesselWhisper，暂不支持这条联动；可以手动准备好 SRT 后重新扫描</source>
         <translation>The App Store edition of TesselWhisper was found, which does not support this link; prepare the SRT files by hand and scan again</translation>
+    </message>
+    <message>
+        <source>检测可用性</source>
+        <translation>Check availability</translation>
     </message>
     <message>
         <source>模型已更新，需要重新下载；下载完成后旧文件会自动删除</source>
@@ -3254,6 +3426,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>横屏的</source>
         <translation>Landscape</translation>
+    </message>
+    <message>
+        <source>正在停止…</source>
+        <translation>Stopping…</translation>
     </message>
     <message>
         <source>正在准备预览…</source>
@@ -3992,6 +4168,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Missing subtitles</translation>
     </message>
     <message>
+        <source>缺字幕的先识别语音，再按上面两项一路跑完。跑的时候上方有分阶段进度。</source>
+        <translation>Videos without subtitles are recognised first, then everything runs through per the two choices above. Staged progress shows above while it runs.</translation>
+    </message>
+    <message>
         <source>网络不稳定，正在重试 %1$@…</source>
         <translation>The network is unstable, retrying %1$@…</translation>
     </message>
@@ -4010,6 +4190,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>翻译</source>
         <translation>Translate</translation>
+    </message>
+    <message>
+        <source>翻译与样式</source>
+        <translation>Translation and style</translation>
     </message>
     <message>
         <source>翻译中 %1$@/%2$@</source>
@@ -4540,6 +4724,14 @@ You can put an SRT file with the same name next to the video and import it again
         <translation>Permission not asked yet: the system asks once when the first batch finishes; banners appear after you allow it.</translation>
     </message>
     <message>
+        <source>这一列怎么用</source>
+        <translation>How this column works</translation>
+    </message>
+    <message>
+        <source>这一批要用到下面的离线模型，下载完会自动开始处理。</source>
+        <translation>This batch needs the offline models below; processing starts by itself once they are downloaded.</translation>
+    </message>
+    <message>
         <source>这一档每条字幕是「译文在上、原文在下」两行（跟「原上译下」只差顺序，成品是另一个文件名，不会互相顶掉），会按画面宽度自动换行；统一样式对所有勾选的视频生效。</source>
         <translation>Here each subtitle has two lines, &quot;translation above, original below&quot; (only the order differs from &quot;original above&quot;; the output has another file name, so they never overwrite each other), wrapped to the picture width; one style applies to every ticked video.</translation>
     </message>
@@ -4588,6 +4780,10 @@ You can put an SRT file with the same name next to the video and import it again
         <translation>This model is not downloaded yet (%1$@). Click “Download and Start”; generation starts by itself once it is downloaded.</translation>
     </message>
     <message>
+        <source>这个模型还没下载（%1$@），点「开始处理」时会先下载。</source>
+        <translation>This model is not downloaded yet (%1$@); &quot;Start&quot; downloads it first.</translation>
+    </message>
+    <message>
         <source>这个版本内置的更新公钥无效，无法校验更新信息。</source>
         <translation>The update public key built into this version is invalid, so update information can&apos;t be verified.</translation>
     </message>
@@ -4606,6 +4802,10 @@ You can put an SRT file with the same name next to the video and import it again
 Two ways out: ① give the `.srt` read permission (or copy the video and it into a folder of your own), then import **the whole folder** with “Scan folder…” above; ② in the “Add videos…” panel, **select the video together with** a readable `.srt`.
 
 For now this item counts as “No subtitles”; TesselWhisper could recognise it again, but that would be wasted work — the subtitles are right beside it.</translation>
+    </message>
+    <message>
+        <source>这几个按钮分别做什么、怎么选</source>
+        <translation>What each of these buttons does and how to choose</translation>
     </message>
     <message>
         <source>这句偏长，点击自动切成两句</source>
@@ -4870,8 +5070,20 @@ Files still being read become ready by themselves; for files of unknown duration
         <translation>Redo</translation>
     </message>
     <message>
+        <source>重新压制</source>
+        <translation>Re-burn</translation>
+    </message>
+    <message>
+        <source>重新压制（%1$@ 个）：只重烧，不花翻译额度</source>
+        <translation>Re-burn (%1$@): burn only, no translation quota</translation>
+    </message>
+    <message>
         <source>重新扫描</source>
         <translation>Rescan</translation>
+    </message>
+    <message>
+        <source>重新检测</source>
+        <translation>Check again</translation>
     </message>
     <message>
         <source>重新编码</source>

@@ -264,6 +264,10 @@
         <translation>%1$@（與源相同）</translation>
     </message>
     <message>
+        <source>%1$@（当前形态）</source>
+        <translation>%1$@（目前形態）</translation>
+    </message>
+    <message>
         <source>%1$@（旧文件删不掉）</source>
         <translation>%1$@（舊檔案刪不掉）</translation>
     </message>
@@ -282,6 +286,10 @@
     <message>
         <source>%lld/%lld</source>
         <translation>%lld/%lld</translation>
+    </message>
+    <message>
+        <source>**会再花一次翻译额度。** 原文 SRT 还在，不会重新识别语音。</source>
+        <translation>**會再花一次翻譯額度。** 原文 SRT 還在，不會重新辨識語音。</translation>
     </message>
     <message>
         <source>1080p 均衡</source>
@@ -566,6 +574,10 @@
         <translation>「%1$@」不在該服務商支援的語言清單裡，請換一個目標語言或換一個服務商</translation>
     </message>
     <message>
+        <source>「%1$@」对中文→中文基本原样返回，这一档在它上面会退回「只转字形」。想要用词本地化请把引擎换成 Hy-MT2。</source>
+        <translation>「%1$@」對中文→中文基本原樣返回，這一檔在它上面會退回「只轉字形」。想要用詞本機化請把引擎換成 Hy-MT2。</translation>
+    </message>
+    <message>
         <source>「%1$@」已被改名为「%2$@」，已自动跟随</source>
         <translation>「%1$@」已被改名為「%2$@」，已自動跟隨</translation>
     </message>
@@ -588,6 +600,18 @@
     <message>
         <source>「%1$@」还没下载</source>
         <translation>「%1$@」還沒下載</translation>
+    </message>
+    <message>
+        <source>「仅原文」形态整个流程不调翻译，没有译文可导，双语/纯译文这两格暂时不可选（勾选值会保留，切回可翻译的形态就恢复）。</source>
+        <translation>「僅原文」形態整個流程不調翻譯，沒有譯文可導，雙語/純譯文這兩格暫時不可選（勾選值會保留，切回可翻譯的形態就恢復）。</translation>
+    </message>
+    <message>
+        <source>「开始处理」已经包含这一步。</source>
+        <translation>「開始處理」已經包含這一步。</translation>
+    </message>
+    <message>
+        <source>「更多操作」里的三项，勾选项里没有对应条目时是灰的</source>
+        <translation>「更多操作」裡的三項，勾選項裡沒有對應條目時是灰的</translation>
     </message>
     <message>
         <source>「深色」是近黑高对比配色；「柔和灰」把整体明度抬高一档、拉低前后景对比，长时间盯字幕列表不容易累。切换会重建界面，正在编辑但没提交的输入框内容会被清掉，已导入的文件和字幕数据不受影响。</source>
@@ -678,6 +702,10 @@
         <translation>不相容</translation>
     </message>
     <message>
+        <source>不压制视频</source>
+        <translation>不壓制影片</translation>
+    </message>
+    <message>
         <source>不大于</source>
         <translation>不大於</translation>
     </message>
@@ -708,6 +736,10 @@
     <message>
         <source>不认识的识别模型：%1$@</source>
         <translation>不認識的辨識模型：%1$@</translation>
+    </message>
+    <message>
+        <source>不调翻译，**不花翻译额度**。</source>
+        <translation>不調翻譯，**不花翻譯額度**。</translation>
     </message>
     <message>
         <source>不过滤</source>
@@ -766,6 +798,10 @@
         <translation>丹麥語</translation>
     </message>
     <message>
+        <source>为什么改了设置却显示「已完成」？ 判定「已完成」看的是磁盘上有没有对应成品，而**字号、底部距离、目标语言、翻译引擎这四样刻意不编进成品文件名**——编进去会让之前跑出来的成品全部作废、重跑重花钱。代价就是改了它们 App 发现不了，只能用「更多操作」里的前两项手动推翻。</source>
+        <translation>為甚麼改了設定卻顯示「已完成」？ 判定「已完成」看的是磁碟上有沒有對應成品，而**字級、底部距離、目標語言、翻譯引擎這四樣刻意不編進成品檔名**——編進去會讓之前跑出來的成品全部作廢、重跑重花錢。代價就是改了它們 App 發現不了，只能用「更多操作」裡的前兩項手動推翻。</translation>
+    </message>
+    <message>
         <source>主字幕已就绪、可以正常压制；这几份附加导出没写成功：</source>
         <translation>主字幕已就緒、可以正常壓制；這幾份附加匯出沒寫成功：</translation>
     </message>
@@ -802,6 +838,10 @@
     <message>
         <source>仅原文</source>
         <translation>僅原文</translation>
+    </message>
+    <message>
+        <source>仅原文：不翻译，不花翻译额度</source>
+        <translation>僅原文：不翻譯，不花翻譯額度</translation>
     </message>
     <message>
         <source>仅提供申请入口，暂未接入调用</source>
@@ -1018,6 +1058,14 @@
         <translation>其中 %1$@ 個在目前設定下位元率過低或壓不下去，點「匯出」時會再確認一次</translation>
     </message>
     <message>
+        <source>其中 %1$@ 个缺字幕，会先识别语音</source>
+        <translation>其中 %1$@ 個缺字幕，會先辨識語音</translation>
+    </message>
+    <message>
+        <source>其他</source>
+        <translation>其他</translation>
+    </message>
+    <message>
         <source>兼容性最广</source>
         <translation>相容性最廣</translation>
     </message>
@@ -1048,6 +1096,10 @@
     <message>
         <source>写入导出文件失败</source>
         <translation>寫入匯出檔案失敗</translation>
+    </message>
+    <message>
+        <source>决定**翻不翻译**、以及**烧进画面的是什么**：「仅原文」不翻译、不花额度；「仅译文」「双语」会翻译。</source>
+        <translation>決定**翻不翻譯**、以及**燒進畫面的是甚麼**：「僅原文」不翻譯、不花額度；「僅譯文」「雙語」會翻譯。</translation>
     </message>
     <message>
         <source>准备中…</source>
@@ -1126,6 +1178,10 @@
         <translation>刪除選取的片段</translation>
     </message>
     <message>
+        <source>刷新模型列表</source>
+        <translation>重新整理模型清單</translation>
+    </message>
+    <message>
         <source>前进 1 秒</source>
         <translation>前進 1 秒</translation>
     </message>
@@ -1170,6 +1226,10 @@
         <translation>加選 / 取消選取單個檔案</translation>
     </message>
     <message>
+        <source>勾上：生成字幕后按当前样式压进画面。不勾：**只产出字幕文件**，之后可以再回来压制。</source>
+        <translation>勾上：產生字幕後按目前樣式壓進畫面。不勾：**只產出字幕檔案**，之後可以再回來壓制。</translation>
+    </message>
+    <message>
         <source>勾选要保留的音轨，未勾选的不会写入输出文件</source>
         <translation>勾選要保留的音軌，未勾選的不會寫入輸出檔案</translation>
     </message>
@@ -1202,8 +1262,20 @@
         <translation>壓制中…</translation>
     </message>
     <message>
+        <source>压制是整条链里唯一按视频时长走的重活，只想要字幕文件时不勾能省几十倍时间。</source>
+        <translation>壓制是整條鏈裡唯一按影片時長走的重活，只想要字幕檔案時不勾能省幾十倍時間。</translation>
+    </message>
+    <message>
         <source>压制视频</source>
         <translation>壓制影片</translation>
+    </message>
+    <message>
+        <source>压制进视频</source>
+        <translation>壓制進影片</translation>
+    </message>
+    <message>
+        <source>压制进视频（烧入%1$@）</source>
+        <translation>壓制進影片（燒入%1$@）</translation>
     </message>
     <message>
         <source>压缩</source>
@@ -1276,6 +1348,10 @@
     <message>
         <source>原文拆成了 %1$@ 行，译文拆成了 %2$@ 行，两边行数必须一致</source>
         <translation>原文拆成了 %1$@ 行，譯文拆成了 %2$@ 行，兩邊行數必須一致</translation>
+    </message>
+    <message>
+        <source>原文本来就是目标语言的视频会自动跳过翻译，行内标「原文已是 …，未翻译」。</source>
+        <translation>原文字來就是目標語言的影片會自動跳過翻譯，行內標「原文已是 …，未翻譯」。</translation>
     </message>
     <message>
         <source>原时长 %1$.2f 秒</source>
@@ -1402,6 +1478,10 @@
         <translation>只匯出一段（不重新編碼）</translation>
     </message>
     <message>
+        <source>只把缺字幕的视频识别成同名 SRT **写回源视频旁边**，不整理、不翻译、不压制。</source>
+        <translation>只把缺字幕的影片辨識成同名 SRT **寫回源影片旁邊**，不整理、不翻譯、不壓制。</translation>
+    </message>
+    <message>
         <source>只把这一段拷贝出来，画面和音频一个字节都不重新编码。起点会自动对齐到最近的关键帧。</source>
         <translation>只把這一段拷貝出來，畫面和音訊一個位元組都不重新編碼。起點會自動對齊到最近的關鍵影格。</translation>
     </message>
@@ -1442,6 +1522,14 @@
         <translation>只要音訊 MP3</translation>
     </message>
     <message>
+        <source>只识别缺字幕的</source>
+        <translation>只辨識缺字幕的</translation>
+    </message>
+    <message>
+        <source>只识别缺字幕的（%1$@ 个）：写回源视频旁边</source>
+        <translation>只辨識缺字幕的（%1$@ 個）：寫回源影片旁邊</translation>
+    </message>
+    <message>
         <source>只转字形</source>
         <translation>只轉字形</translation>
     </message>
@@ -1456,6 +1544,10 @@
     <message>
         <source>可改分辨率、码率与编码格式。</source>
         <translation>可改解析度、位元率與編碼格式。</translation>
+    </message>
+    <message>
+        <source>可用</source>
+        <translation>可用</translation>
     </message>
     <message>
         <source>可用（TesselWhisper %1$@ 的 Hy-MT2 离线引擎）</source>
@@ -1722,6 +1814,10 @@
         <translation>字幕內容將發送至你選擇的翻譯服務商</translation>
     </message>
     <message>
+        <source>字幕内容是「仅原文」：不翻译，不调用任何翻译服务。要翻译请在右侧「字幕内容」里换成译文或双语。</source>
+        <translation>字幕內容是「僅原文」：不翻譯，不調用任何翻譯服務。要翻譯請在右側「字幕內容」裡換成譯文或雙語。</translation>
+    </message>
+    <message>
         <source>字幕列表</source>
         <translation>字幕清單</translation>
     </message>
@@ -1750,8 +1846,16 @@
         <translation>字幕改存到輸出目錄</translation>
     </message>
     <message>
+        <source>字幕文件必定生成：压制也要用它。</source>
+        <translation>字幕檔案必定產生：壓制也要用它。</translation>
+    </message>
+    <message>
         <source>字幕文件超过 DeepL SRT 上传上限（%1$@ 字节）</source>
         <translation>字幕檔案超過 DeepL SRT 上傳上限（%1$@ 位元組）</translation>
+    </message>
+    <message>
+        <source>字幕文件（SRT）</source>
+        <translation>字幕檔案（SRT）</translation>
     </message>
     <message>
         <source>字幕时长不足 0.5 秒，无法拆分</source>
@@ -1922,6 +2026,10 @@
         <translation>匯出 MP3 / M4A / WAV / FLAC / ALAC，或原樣擷取源音軌不重新編碼。</translation>
     </message>
     <message>
+        <source>导出 SRT</source>
+        <translation>匯出 SRT</translation>
+    </message>
+    <message>
         <source>导出会重新编码，不是无损裁剪</source>
         <translation>匯出會重新編碼，不是無損裁切</translation>
     </message>
@@ -1964,6 +2072,10 @@
     <message>
         <source>将烧入画面：%1$@</source>
         <translation>將燒入畫面：%1$@</translation>
+    </message>
+    <message>
+        <source>将生成：%1$@字幕文件</source>
+        <translation>將產生：%1$@字幕檔案</translation>
     </message>
     <message>
         <source>小体积</source>
@@ -2066,6 +2178,10 @@
         <translation>已暫停</translation>
     </message>
     <message>
+        <source>已暂停。已完成的都保留着，点「继续」接着跑剩下的；这时候点「停止」也能直接结束这一批。</source>
+        <translation>已暫停。已完成的都保留著，點「繼續」接著跑剩下的；這時候點「停止」也能直接結束這一批。</translation>
+    </message>
+    <message>
         <source>已替换 %1$@ 处</source>
         <translation>已取代 %1$@ 處</translation>
     </message>
@@ -2134,6 +2250,10 @@
         <translation>已選 · Backspace 刪除</translation>
     </message>
     <message>
+        <source>已阻止电脑闲置睡眠，可以走开（合盖仍会睡）</source>
+        <translation>已阻止電腦閒置睡眠，可以走開（合蓋仍會睡）</translation>
+    </message>
+    <message>
         <source>布局</source>
         <translation>佈局</translation>
     </message>
@@ -2158,6 +2278,10 @@
         <translation>說明</translation>
     </message>
     <message>
+        <source>常用</source>
+        <translation>常用</translation>
+    </message>
+    <message>
         <source>平移方式</source>
         <translation>平移方式</translation>
     </message>
@@ -2168,6 +2292,10 @@
     <message>
         <source>平移目标</source>
         <translation>平移目標</translation>
+    </message>
+    <message>
+        <source>并压制进视频，画面上是%1$@</source>
+        <translation>並壓制進影片，畫面上是%1$@</translation>
     </message>
     <message>
         <source>底距 横 %1$@%% / 竖 %2$@%%</source>
@@ -2194,6 +2322,10 @@
         <translation>開始處理</translation>
     </message>
     <message>
+        <source>开始处理（%1$@ 个）</source>
+        <translation>開始處理（%1$@ 個）</translation>
+    </message>
+    <message>
         <source>开始生成</source>
         <translation>開始產生</translation>
     </message>
@@ -2210,6 +2342,14 @@
         <translation>彈窗裡確認</translation>
     </message>
     <message>
+        <source>强制重新处理</source>
+        <translation>強制重新處理</translation>
+    </message>
+    <message>
+        <source>强制重新处理（%1$@ 个）：重新翻译，会再花额度</source>
+        <translation>強制重新處理（%1$@ 個）：重新翻譯，會再花額度</translation>
+    </message>
+    <message>
         <source>当前 TesselWhisper 版本不支持离线翻译，请升级到 9.5 及以上</source>
         <translation>目前 TesselWhisper 版本不支援離線翻譯，請升級到 9.5 及以上</translation>
     </message>
@@ -2220,6 +2360,10 @@
     <message>
         <source>当前字幕形态是「仅原文」，这一批不调用翻译</source>
         <translation>目前字幕形態是「僅原文」，這一批不調用翻譯</translation>
+    </message>
+    <message>
+        <source>当前形态那一份是压制的输入，必定导出。额外勾选的份跟它同一次翻译产出，不额外花翻译额度，并且都在压制之前落盘。注意：额外导出的份用的是同一套配方文件名，所以切换字幕形态后会直接显示「已就绪，待压制」。</source>
+        <translation>目前形態那一份是壓制的輸入，必定匯出。額外勾選的份跟它同一次翻譯產出，不額外花翻譯額度，並且都在壓制之前落盤。注意：額外匯出的份用的是同一套配方檔名，所以切換字幕形態後會直接顯示「已就緒，待壓制」。</translation>
     </message>
     <message>
         <source>当前是双语形态，但断句时机是「翻译后」——这一批会按「仅译文」出</source>
@@ -2676,6 +2820,14 @@
         <translation>操作</translation>
     </message>
     <message>
+        <source>改了**字号 / 底部距离**之后用它。只把已完成的视频重烧一遍，**字幕文件不重做**。</source>
+        <translation>改了**字級 / 底部距離**之後用它。只把已完成的影片重燒一遍，**字幕檔案不重做**。</translation>
+    </message>
+    <message>
+        <source>改了**目标语言 / 翻译引擎**之后用它。推翻「已完成」判定，按当前设置**把字幕一起重做**，原本已压制的再压一遍。</source>
+        <translation>改了**目標語言 / 翻譯引擎**之後用它。推翻「已完成」判定，按目前設定**把字幕一起重做**，原本已壓制的再壓一遍。</translation>
+    </message>
+    <message>
         <source>改分辨率 / 码率</source>
         <translation>改解析度 / 位元率</translation>
     </message>
@@ -2782,6 +2934,10 @@
     <message>
         <source>断句时机</source>
         <translation>斷句時機</translation>
+    </message>
+    <message>
+        <source>断句时机是「翻译后」时不导附加 SRT：那一档下原文没断过句、译文断过，两边条数对不上，导出来的双语会错位、导出来的原文又跟断句设置完全不符。把时机切回「翻译前」就恢复（勾选值保留）。</source>
+        <translation>斷句時機是「翻譯後」時不導附加 SRT：那一檔下原文沒斷過句、譯文斷過，兩邊條數對不上，匯出來的雙語會錯位、匯出來的原文又跟斷句設定完全不符。把時機切回「翻譯前」就恢復（勾選值保留）。</translation>
     </message>
     <message>
         <source>斯洛文尼亚语</source>
@@ -3040,8 +3196,16 @@
         <translation>暫停</translation>
     </message>
     <message>
+        <source>暂停和停止都在当前这个视频处理完之后生效，不会中断正在生成的那一个</source>
+        <translation>暫停和停止都在目前這個影片處理完之後生效，不會中斷正在產生的那一個</translation>
+    </message>
+    <message>
         <source>暂无自动处理记录</source>
         <translation>暫無自動處理記錄</translation>
+    </message>
+    <message>
+        <source>更多操作</source>
+        <translation>更多操作</translation>
     </message>
     <message>
         <source>更改输出位置…</source>
@@ -3228,8 +3392,16 @@
         <translation>檢查更新失敗：%1$@</translation>
     </message>
     <message>
+        <source>检测中…</source>
+        <translation>檢測中…</translation>
+    </message>
+    <message>
         <source>检测到的是 App Store 版 TesselWhisper，暂不支持这条联动；可以手动准备好 SRT 后重新扫描</source>
         <translation>檢測到的是 App Store 版 TesselWhisper，暫不支援這條聯動；可以手動準備好 SRT 後重新掃描</translation>
+    </message>
+    <message>
+        <source>检测可用性</source>
+        <translation>檢測可用性</translation>
     </message>
     <message>
         <source>模型已更新，需要重新下载；下载完成后旧文件会自动删除</source>
@@ -3254,6 +3426,10 @@
     <message>
         <source>横屏的</source>
         <translation>橫屏的</translation>
+    </message>
+    <message>
+        <source>正在停止…</source>
+        <translation>正在停止…</translation>
     </message>
     <message>
         <source>正在准备预览…</source>
@@ -3992,6 +4168,10 @@
         <translation>缺字幕的</translation>
     </message>
     <message>
+        <source>缺字幕的先识别语音，再按上面两项一路跑完。跑的时候上方有分阶段进度。</source>
+        <translation>缺字幕的先辨識語音，再按上面兩項一路跑完。跑的時候上方有分階段進度。</translation>
+    </message>
+    <message>
         <source>网络不稳定，正在重试 %1$@…</source>
         <translation>網路不穩定，正在重試 %1$@…</translation>
     </message>
@@ -4010,6 +4190,10 @@
     <message>
         <source>翻译</source>
         <translation>翻譯</translation>
+    </message>
+    <message>
+        <source>翻译与样式</source>
+        <translation>翻譯與樣式</translation>
     </message>
     <message>
         <source>翻译中 %1$@/%2$@</source>
@@ -4540,6 +4724,14 @@
         <translation>還沒問過系統權限：第一次批處理跑完時會彈一次框，同意之後才會有橫幅。</translation>
     </message>
     <message>
+        <source>这一列怎么用</source>
+        <translation>這一列怎麼用</translation>
+    </message>
+    <message>
+        <source>这一批要用到下面的离线模型，下载完会自动开始处理。</source>
+        <translation>這一批要用到下面的離線模型，下載完會自動開始處理。</translation>
+    </message>
+    <message>
         <source>这一档每条字幕是「译文在上、原文在下」两行（跟「原上译下」只差顺序，成品是另一个文件名，不会互相顶掉），会按画面宽度自动换行；统一样式对所有勾选的视频生效。</source>
         <translation>這一檔每條字幕是「譯文在上、原文在下」兩行（跟「原上譯下」只差順序，成品是另一個檔名，不會互相頂掉），會按畫面寬度自動換行；統一樣式對所有勾選的影片生效。</translation>
     </message>
@@ -4588,6 +4780,10 @@
         <translation>這個模型還沒下載（%1$@）。點「下載並開始」，下載完會自動開始產生字幕。</translation>
     </message>
     <message>
+        <source>这个模型还没下载（%1$@），点「开始处理」时会先下载。</source>
+        <translation>這個模型還沒下載（%1$@），點「開始處理」時會先下載。</translation>
+    </message>
+    <message>
         <source>这个版本内置的更新公钥无效，无法校验更新信息。</source>
         <translation>這個版本內建的更新公鑰無效，無法驗證更新資訊。</translation>
     </message>
@@ -4606,6 +4802,10 @@
 兩種解法：① 給這個 `.srt` 加上讀權限（或把影片和它複製到自己的資料夾），再用上面的「掃描資料夾…」匯入**整個資料夾**；② 在「加入影片…」的面板裡把影片和一份能讀的 `.srt` **一起選取**再加入。
 
 現在這一條按「缺字幕」處理，可以用 TesselWhisper 重新辨識，但那會白跑一遍——字幕本來就在旁邊。</translation>
+    </message>
+    <message>
+        <source>这几个按钮分别做什么、怎么选</source>
+        <translation>這幾個按鈕分別做甚麼、怎麼選</translation>
     </message>
     <message>
         <source>这句偏长，点击自动切成两句</source>
@@ -4870,8 +5070,20 @@
         <translation>重做</translation>
     </message>
     <message>
+        <source>重新压制</source>
+        <translation>重新壓制</translation>
+    </message>
+    <message>
+        <source>重新压制（%1$@ 个）：只重烧，不花翻译额度</source>
+        <translation>重新壓制（%1$@ 個）：只重燒，不花翻譯額度</translation>
+    </message>
+    <message>
         <source>重新扫描</source>
         <translation>重新掃描</translation>
+    </message>
+    <message>
+        <source>重新检测</source>
+        <translation>重新檢測</translation>
     </message>
     <message>
         <source>重新编码</source>

@@ -323,6 +323,12 @@ void BatchSubtitleManager::togglePause()
     }
 }
 
+void BatchSubtitleManager::stopCurrentRun()
+{
+    if (activeRun_)
+        activeRun_->cancel();
+}
+
 void BatchSubtitleManager::setPaused(bool paused)
 {
     if (pauseGate_.isPaused == paused)

@@ -525,6 +525,9 @@ public:
     // The pause button: resumes a paused run (clearing the quota note), or
     // pauses a running one before its next item.
     void togglePause();
+    // Stops the run under way before its next item, whoever started it;
+    // nothing when no run is going.
+    void stopCurrentRun();
     // The hidden file a burn of the item in `mode` writes first.
     QUrl partialVideoURL(const BatchSubtitleItem &item, BilingualDisplayMode mode) const;
     // The label and fraction of a document's translation progress.

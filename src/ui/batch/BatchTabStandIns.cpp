@@ -3,6 +3,7 @@
 #include "ui/batch/BatchTabSlots.h"
 
 #include "ui/batch/BatchListSections.h"
+#include "ui/batch/BatchRunSections.h"
 
 #include "batch/BatchOptions.h"
 #include "batch/BatchSubtitleManager.h"
@@ -150,5 +151,6 @@ BatchTabSlots BatchTabSlots::standIns()
     // The list half is built; without a desktop, prompts or windows it
     // reveals, saves and opens nothing.
     BatchListSections{}.fill(made);
+    BatchRunSections{}.fill(made);
     return made;
 }

@@ -1,0 +1,22 @@
+#include "ui/batch/BatchRunSections.h"
+
+#include "models/LocalModelStore.h"
+#include "ui/batch/BatchContentSettings.h"
+#include "ui/batch/BatchRunControls.h"
+#include "ui/batch/BatchRunRules.h"
+#include "ui/batch/BatchTranslationSettings.h"
+
+void BatchRunSections::fill(BatchTabSlots &slots) const
+{
+    LocalModelStore *store = models ? models : &LocalModelStore::shared();
+    slots.runControls = [store](BatchTabContext context, bool guided, QWidget *parent) -> QWidget * {
+        return new BatchRunControls(context, guided, *store, parent);
+    };
+    slots.subtitleModePicker = BatchContentSettings::subtitleContentBlock;
+    slots.outputsChoice = BatchContentSettings::outputBlock;
+    slots.extraSRTExport = BatchContentSettings::additionalSRTRow;
+    slots.translationEngineRow = BatchTranslationSettings::translationControls;
+    slots.chineseScriptPicker = BatchTranslationSettings::chineseScriptPicker;
+    slots.showsChineseScriptPicker = BatchRunRules::isChineseTarget;
+    slots.translationAndStyleSection = BatchTranslationSettings::translationAndStyleSection;
+}
