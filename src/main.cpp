@@ -1,3 +1,4 @@
+#include "SubtitleDocuments.h"
 #include "app/DesktopServices.h"
 #include "app/LaunchRequest.h"
 #include "app/TerminationSignals.h"
@@ -16,10 +17,10 @@
 #include "ui/settings/PreferencesView.h"
 #include "services/AllocatorTuning.h"
 #include "services/Localization.h"
-#include "ui/shell/DialogPrompts.h"
+#include "ui/widgets/DialogPrompts.h"
 #include "ui/shell/KlemvoApp.h"
 #include "ui/shell/PlaceholderView.h"
-#include "ui/subtitles/SubtitleModeView.h"
+#include "ui/subtitles/SubtitlePanelHost.h"
 #include "watch/WatchFolderManager.h"
 #include "workspace/views/EditModeView.h"
 
@@ -133,14 +134,17 @@ int main(int argc, char **argv)
         return new ConvertModeView(app, std::move(convert));
     };
     options.views.preferences = PreferencesView::factory();
-    // Before a video is chosen the subtitle mode sketches its editor; the
-    // editor of a chosen file is not part of the application yet.
-    options.views.subtitles = SubtitleModeView::factory(
-        [](AppState &) -> QWidget * { return new PlaceholderView(QStringLiteral("subtitles")); });
+    // Before a video is chosen the subtitle mode sketches its editor; then
+    // it shows the side panel over the chosen file's document.
+    options.views.subtitles = SubtitlePanelHost::factory();
+    options.makeSubtitleState = makeSubtitleDocuments();
     // The batch tab works on the batch list the application makes at launch.
     auto running = std::make_shared<KlemvoApp *>(nullptr);
-    options.views.batchSubtitles = BatchSubtitleModeView::factory(
-        [running]() -> BatchSubtitleManager * { return *running ? (*running)->batchSubtitle() : nullptr; });
+    options.views.batchSubtitles = [running](AppState &) -> QWidget * {
+        if (BatchSubtitleManager *manager = *running ? (*running)->batchSubtitle() : nullptr)
+            return new BatchSubtitleModeView(*manager, {});
+        return new PlaceholderView(QStringLiteral("batchSubtitles"));
+    };
     KlemvoApp klemvo(options);
     *running = &klemvo;
     switch (klemvo.claim(*parsed.request)) {

@@ -1,7 +1,7 @@
 #include "batch/BatchSubtitleManager.h"
 
 #include "models/LocalModelStore.h"
-#include "services/UserDefaults.h"
+#include "services/SettingsStore.h"
 
 #include <QPointer>
 

@@ -3,7 +3,7 @@
 #include "app/AppState.h"
 #include "services/ImportDialogs.h"
 #include "app/Playback.h"
-#include "services/UserDefaults.h"
+#include "services/SettingsStore.h"
 
 #include "LogRecorder.h"
 #include "InstantProbes.h"
@@ -63,9 +63,12 @@ public:
     {
         EXPECT_TRUE(dir.isValid());
         settingsPath = dir.filePath(QStringLiteral("settings.json"));
-        defaults = std::make_unique<UserDefaults>(settingsPath);
+        defaults = std::make_unique<SettingsStore>(settingsPath);
         probes_ = std::move(probes);
     }
+
+    // The documents the model hands out; none when empty.
+    std::function<std::shared_ptr<SubtitleState>()> makeSubtitleState;
 
     AppState &make()
     {
@@ -73,6 +76,7 @@ public:
         deps.defaults = defaults.get();
         deps.log = logs.function();
         deps.probes = probes_;
+        deps.makeSubtitleState = makeSubtitleState;
         auto recording = std::make_unique<RecordingPlayback>();
         playback = recording.get();
         deps.playback = std::move(recording);
@@ -83,13 +87,13 @@ public:
     }
 
     // A fresh store over the same file, as the next start would read it.
-    std::unique_ptr<UserDefaults> reopenDefaults() const { return std::make_unique<UserDefaults>(settingsPath); }
+    std::unique_ptr<SettingsStore> reopenDefaults() const { return std::make_unique<SettingsStore>(settingsPath); }
 
     QString path(const QString &relative) const { return dir.filePath(relative); }
 
     QTemporaryDir dir;
     QString settingsPath;
-    std::unique_ptr<UserDefaults> defaults;
+    std::unique_ptr<SettingsStore> defaults;
     LogRecorder logs;
     RecordingPlayback *playback = nullptr;
     std::shared_ptr<RecordingAlerts> alerts;

@@ -13,7 +13,7 @@
 #include "playback/views/PlayerSurface.h"
 #include "playback/views/UnsupportedPreviewNotice.h"
 #include "playback/views/VideoFrameWidget.h"
-#include "services/UserDefaults.h"
+#include "services/SettingsStore.h"
 #include "subtitles/SubtitleState.h"
 #include "workspace/views/EmptyStateView.h"
 
@@ -90,7 +90,7 @@ QStringList texts(QWidget &root)
 struct AppHarness {
     AppHarness()
     {
-        defaults = std::make_unique<UserDefaults>(dir.filePath(QStringLiteral("settings.json")));
+        defaults = std::make_unique<SettingsStore>(dir.filePath(QStringLiteral("settings.json")));
         AppState::Dependencies deps;
         deps.defaults = defaults.get();
         deps.log = [](KlemvoLogger::Level, const QString &) {};
@@ -111,7 +111,7 @@ struct AppHarness {
         app->selectItem(chosen.id);
     }
     QTemporaryDir dir;
-    std::unique_ptr<UserDefaults> defaults;
+    std::unique_ptr<SettingsStore> defaults;
     FakeMediaPlayer *player = nullptr;
     std::unique_ptr<AppState> app;
 };

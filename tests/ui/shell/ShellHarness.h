@@ -5,7 +5,7 @@
 #include "app/DetailProbes.h"
 #include "services/ImportDialogs.h"
 #include "app/Playback.h"
-#include "services/UserDefaults.h"
+#include "services/SettingsStore.h"
 
 #include "InstantProbes.h"
 
@@ -76,6 +76,7 @@ public:
         deps.defaults = &defaults;
         deps.log = [this](KlemvoLogger::Level, const QString &line) { parts.logLines.append(line); };
         deps.probes = instantProbes();
+        deps.makeSubtitleState = makeSubtitleState;
         if (engine)
             deps.engine = engine;
         if (makeQueue)
@@ -95,11 +96,13 @@ public:
     }
 
     QTemporaryDir dir;
-    UserDefaults defaults;
+    SettingsStore defaults;
     ModelParts parts;
     // Empty: the standard engine and queue.
     std::shared_ptr<TranscodeEngine> engine;
     std::function<std::unique_ptr<QueueManager>(TranscodeEngine &)> makeQueue;
+    // Each file's subtitle document; none when empty.
+    std::function<std::shared_ptr<SubtitleState>()> makeSubtitleState;
     // False: the application as it is built while the batch area is missing.
     bool withBatchPipeline = true;
 };

@@ -3,8 +3,8 @@
 #include "app/SubtitleCommandStripSettings.h"
 #include "app/SubtitleLayoutDensity.h"
 #include "app/ThemePalette.h"
-#include "services/UserDefaults.h"
-#include "ui/shell/ViewStyle.h"
+#include "services/SettingsStore.h"
+#include "ui/widgets/ViewStyle.h"
 #include "ui/subtitles/SubtitleCommandBar.h"
 #include "ui/subtitles/SubtitleCommandButton.h"
 #include "ui/subtitles/SubtitleCommandTab.h"
@@ -53,7 +53,7 @@ protected:
     std::optional<bool> storedCollapsed() const { return defaults.boolValue(SubtitleCommandStripSettings::collapsedKey); }
 
     QTemporaryDir dir;
-    UserDefaults defaults{dir.filePath(QStringLiteral("settings.json"))};
+    SettingsStore defaults{dir.filePath(QStringLiteral("settings.json"))};
     std::map<QString, int> builds;
 };
 

@@ -4,7 +4,7 @@
 #include "app/AppState.h"
 #include "app/SubtitleLayoutDensity.h"
 #include "app/ThemePalette.h"
-#include "ui/shell/ViewStyle.h"
+#include "ui/widgets/ViewStyle.h"
 #include "ui/subtitles/SubtitleCommandButton.h"
 #include "ui/subtitles/SubtitleCommandLabel.h"
 #include "ui/subtitles/SubtitleCommandMenu.h"

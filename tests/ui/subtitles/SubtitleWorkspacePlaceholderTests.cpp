@@ -4,9 +4,9 @@
 #include "app/AppState.h"
 #include "app/ThemePalette.h"
 #include "services/AppLanguage.h"
-#include "services/UserDefaults.h"
+#include "services/SettingsStore.h"
 #include "translation/HyMT2TranslationAdapter.h"
-#include "ui/shell/ViewStyle.h"
+#include "ui/widgets/ViewStyle.h"
 #include "ui/subtitles/SubtitleModeView.h"
 #include "ui/subtitles/SubtitleWorkspacePlaceholder.h"
 
