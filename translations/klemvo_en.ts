@@ -264,8 +264,20 @@ This file is still queued; Export asks for confirmation first.</translation>
         <translation>%1$@: the original and the target language differ only in Simplified versus Traditional script, so the text was converted on this computer without calling a translation service or using any quota. Only the characters change, not the wording — 「檔案」 becomes 「档案」, not 「文件」, and 「隨身碟」 becomes 「随身碟」, not 「U盘」.</translation>
     </message>
     <message>
+        <source>1080p</source>
+        <translation>1080p</translation>
+    </message>
+    <message>
         <source>1080p 均衡</source>
         <translation>1080p balanced</translation>
+    </message>
+    <message>
+        <source>480p</source>
+        <translation>480p</translation>
+    </message>
+    <message>
+        <source>720p</source>
+        <translation>720p</translation>
     </message>
     <message>
         <source>ALAC（M4A）</source>
@@ -300,6 +312,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
     <message>
         <source>CoreML 模型只能在 macOS 上运行，Linux 上无法使用</source>
         <translation>CoreML models run only on macOS and cannot be used on Linux</translation>
+    </message>
+    <message>
+        <source>Ctrl 点多选 · Shift 点连选 · 右键合并或拆分</source>
+        <translation>Ctrl-click to add · Shift-click to select a run · right-click to merge or split</translation>
     </message>
     <message>
         <source>Ctrl+Z 在字幕和剪辑里各自独立，互不影响</source>
@@ -830,6 +846,10 @@ Dragging a folder in scans that folder.</translation>
 then tick the videos to process and translate, style and burn them in one batch.</translation>
     </message>
     <message>
+        <source>会清空已翻译的内容</source>
+        <translation>This clears translated content</translation>
+    </message>
+    <message>
         <source>低码率下画质会明显下降。自动处理不会弹确认，请谨慎设置。</source>
         <translation>Quality drops noticeably at low bitrates. Automatic processing asks for no confirmation, so choose carefully.</translation>
     </message>
@@ -986,6 +1006,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Built-in transcription and offline translation</translation>
     </message>
     <message>
+        <source>再分句、合句时按这个字数判断长短，数值越小切得越碎。</source>
+        <translation>Re-splitting and merging judge length by this many characters; the smaller the number, the finer the cut.</translation>
+    </message>
+    <message>
         <source>再次分句</source>
         <translation>Re-split Sentence</translation>
     </message>
@@ -1032,6 +1056,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>切换断句档位</source>
         <translation>Change Segmentation Level</translation>
+    </message>
+    <message>
+        <source>切换档位会按原始识别结果重新切分，已经手动改过的文字会被覆盖</source>
+        <translation>Switching the level re-splits from the original recognition result; text you edited by hand is overwritten</translation>
     </message>
     <message>
         <source>切换紧凑或舒展布局</source>
@@ -1206,6 +1234,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Original moved to “%1$@/%2$@”</translation>
     </message>
     <message>
+        <source>原始码率</source>
+        <translation>Source bitrate</translation>
+    </message>
+    <message>
         <source>原始音轨</source>
         <translation>Original audio</translation>
     </message>
@@ -1318,6 +1350,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Deselect this row</translation>
     </message>
     <message>
+        <source>取消选择</source>
+        <translation>Deselect</translation>
+    </message>
+    <message>
         <source>变速播放</source>
         <translation>Speed</translation>
     </message>
@@ -1344,6 +1380,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>只导出一段（不重新编码）</source>
         <translation>Export only a part (no re-encoding)</translation>
+    </message>
+    <message>
+        <source>只影响列表显示，不影响导出和烧录</source>
+        <translation>Only affects the list, not export or burn-in</translation>
     </message>
     <message>
         <source>只把这一段拷贝出来，画面和音频一个字节都不重新编码。起点会自动对齐到最近的关键帧。</source>
@@ -1412,6 +1452,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>合并字幕</source>
         <translation>Merge Subtitles</translation>
+    </message>
+    <message>
+        <source>合并选中</source>
+        <translation>Merge selected</translation>
     </message>
     <message>
         <source>合并选中的行</source>
@@ -1714,12 +1758,20 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Subtitle Check</translation>
     </message>
     <message>
+        <source>字幕越往后偏差越大时，按帧率换算整条时间轴</source>
+        <translation>When subtitles drift further off over time, convert the whole timeline by frame rate</translation>
+    </message>
+    <message>
         <source>字幕越往后偏差越大时，用它按帧率换算整条时间轴。</source>
         <translation>When subtitles drift further off towards the end, this rescales the whole timeline by frame rate.</translation>
     </message>
     <message>
         <source>字幕还没就绪（要先识别或提取），条数和字符数暂时算不出来</source>
         <translation>Subtitles not ready yet (recognise or extract them first); cue and character counts cannot be worked out yet</translation>
+    </message>
+    <message>
+        <source>字符</source>
+        <translation>characters</translation>
     </message>
     <message>
         <source>字符/秒</source>
@@ -1762,6 +1814,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Container differs</translation>
     </message>
     <message>
+        <source>对调选中行的原文和译文</source>
+        <translation>Swap the original and the translation of the selected rows</translation>
+    </message>
+    <message>
         <source>导入</source>
         <translation>Import</translation>
     </message>
@@ -1772,6 +1828,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>导入 SRT、编辑和烧录字幕不受影响，一直免费。</source>
         <translation>Importing SRT, editing and burning in subtitles are not affected and stay free.</translation>
+    </message>
+    <message>
+        <source>导入一份 SRT 字幕文件开始编辑</source>
+        <translation>Import an SRT subtitle file to start editing</translation>
     </message>
     <message>
         <source>导入后这里显示分辨率和时长</source>
@@ -1844,6 +1904,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>导出会重新编码，不是无损裁剪</source>
         <translation>The export re-encodes; it is not a lossless trim</translation>
+    </message>
+    <message>
+        <source>导出和烧录仍然用全部行</source>
+        <translation>Export and burn-in still use all rows</translation>
     </message>
     <message>
         <source>导出失败</source>
@@ -2030,6 +2094,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>%1$@ files selected (click a row to preview it above)</translation>
     </message>
     <message>
+        <source>已选 %1$@ 条</source>
+        <translation>%1$@ selected</translation>
+    </message>
+    <message>
         <source>已选 · Backspace 删除</source>
         <translation>Selected · Backspace deletes</translation>
     </message>
@@ -2054,6 +2122,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Convert Frame Rate</translation>
     </message>
     <message>
+        <source>帧率转换…</source>
+        <translation>Frame rate conversion…</translation>
+    </message>
+    <message>
         <source>帮助</source>
         <translation>Help</translation>
     </message>
@@ -2064,6 +2136,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>平移时间</source>
         <translation>Shift Timing</translation>
+    </message>
+    <message>
+        <source>平移时间…</source>
+        <translation>Shift times…</translation>
     </message>
     <message>
         <source>平移目标</source>
@@ -2376,6 +2452,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>License notice file not found (%1$@.md)</translation>
     </message>
     <message>
+        <source>把字幕时间整体提前或推后</source>
+        <translation>Move all subtitle times earlier or later</translation>
+    </message>
+    <message>
         <source>把播放头跳到选中那条字幕</source>
         <translation>Move the playhead to the selected subtitle</translation>
     </message>
@@ -2396,8 +2476,20 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Drag videos here</translation>
     </message>
     <message>
+        <source>把超过阈值字数的字幕再切成两条</source>
+        <translation>Split subtitles longer than the threshold into two</translation>
+    </message>
+    <message>
+        <source>把过短的相邻碎片拼成一条，不会跨句合并</source>
+        <translation>Join short neighbouring fragments into one, never across sentences</translation>
+    </message>
+    <message>
         <source>把运行日志和当前状态导出成一个 txt 文件，遇到问题时发给我们排查。</source>
         <translation>Exports the log and the current state as one txt file; send it to us when something goes wrong.</translation>
+    </message>
+    <message>
+        <source>把选中的几条合成一条（Ctrl+Alt+M）</source>
+        <translation>Merge the selected subtitles into one (Ctrl+Alt+M)</translation>
     </message>
     <message>
         <source>把选中的几行复制成 SRT</source>
@@ -2422,6 +2514,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>拆分这一条</source>
         <translation>Split this cue</translation>
+    </message>
+    <message>
+        <source>拆分选中</source>
+        <translation>Split selected</translation>
+    </message>
+    <message>
+        <source>拆分选中的一条（Ctrl+Shift+S）</source>
+        <translation>Split the selected subtitle (Ctrl+Shift+S)</translation>
     </message>
     <message>
         <source>拆分选中的那一行</source>
@@ -2876,6 +2976,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Timeline</translation>
     </message>
     <message>
+        <source>时间轴修复</source>
+        <translation>Timeline fix</translation>
+    </message>
+    <message>
         <source>时间轴缩放</source>
         <translation>Timeline scale</translation>
     </message>
@@ -2890,6 +2994,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>显示</source>
         <translation>View</translation>
+    </message>
+    <message>
+        <source>显示 %1$@ / %2$@ 行</source>
+        <translation>Showing %1$@ / %2$@ rows</translation>
     </message>
     <message>
         <source>显示媒体信息</source>
@@ -3056,6 +3164,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Find</translation>
     </message>
     <message>
+        <source>查找和替换（Ctrl+F）</source>
+        <translation>Find and replace (Ctrl+F)</translation>
+    </message>
+    <message>
         <source>查找替换</source>
         <translation>Find and replace</translation>
     </message>
@@ -3098,6 +3210,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>检查更新失败：%1$@</source>
         <translation>Couldn&apos;t check for updates: %1$@</translation>
+    </message>
+    <message>
+        <source>检查重叠、过短、语速过快等问题，只报告不修改</source>
+        <translation>Check for overlaps, too-short cues, too-fast reading and more; reports only, changes nothing</translation>
     </message>
     <message>
         <source>检测到的是 App Store 版 TesselWhisper，暂不支持这条联动；可以手动准备好 SRT 后重新扫描</source>
@@ -3688,6 +3804,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Waiting for another recognition job to finish…</translation>
     </message>
     <message>
+        <source>筛选：%1$@</source>
+        <translation>Filter: %1$@</translation>
+    </message>
+    <message>
         <source>筛选：全部</source>
         <translation>Filter: All</translation>
     </message>
@@ -3782,6 +3902,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>继续</source>
         <translation>Resume</translation>
+    </message>
+    <message>
+        <source>继续，清空受影响的译文</source>
+        <translation>Continue and clear affected translations</translation>
     </message>
     <message>
         <source>续传位置已失效，正在从头重新下载这个文件…</source>
@@ -4658,6 +4782,10 @@ Files still being read become ready by themselves; for files of unknown duration
         <translation>Redo</translation>
     </message>
     <message>
+        <source>重新分句后，改动过的条目译文会被清空，需要重新翻译。</source>
+        <translation>After re-splitting, the translations of changed subtitles are cleared and must be translated again.</translation>
+    </message>
+    <message>
         <source>重新扫描</source>
         <translation>Rescan</translation>
     </message>
@@ -4676,6 +4804,10 @@ Files still being read become ready by themselves; for files of unknown duration
     <message>
         <source>长</source>
         <translation>Long</translation>
+    </message>
+    <message>
+        <source>阈值</source>
+        <translation>Threshold</translation>
     </message>
     <message>
         <source>阈值 %1$@ 字符</source>
@@ -4816,6 +4948,10 @@ Files still being read become ready by themselves; for files of unknown duration
     <message>
         <source>黄字黑影</source>
         <translation>Yellow with Shadow</translation>
+    </message>
+    <message>
+        <source>默认</source>
+        <translation>Default</translation>
     </message>
     <message>
         <source>默认音轨</source>

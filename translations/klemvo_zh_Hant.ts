@@ -264,8 +264,20 @@
         <translation>%1$@：原文與目標語言只差簡繁，已在本機直接轉換，沒有調用翻譯服務、不消耗任何額度。注意只轉字形、不換用詞——「檔案」會變成「檔案」而不是「檔案」，「隨身碟」會變成「隨身碟」而不是「U盤」。</translation>
     </message>
     <message>
+        <source>1080p</source>
+        <translation>1080p</translation>
+    </message>
+    <message>
         <source>1080p 均衡</source>
         <translation>1080p 均衡</translation>
+    </message>
+    <message>
+        <source>480p</source>
+        <translation>480p</translation>
+    </message>
+    <message>
+        <source>720p</source>
+        <translation>720p</translation>
     </message>
     <message>
         <source>ALAC（M4A）</source>
@@ -300,6 +312,10 @@
     <message>
         <source>CoreML 模型只能在 macOS 上运行，Linux 上无法使用</source>
         <translation>CoreML 模型只能在 macOS 上執行，Linux 上無法使用</translation>
+    </message>
+    <message>
+        <source>Ctrl 点多选 · Shift 点连选 · 右键合并或拆分</source>
+        <translation>Ctrl 點多選 · Shift 點連選 · 右鍵合併或拆分</translation>
     </message>
     <message>
         <source>Ctrl+Z 在字幕和剪辑里各自独立，互不影响</source>
@@ -830,6 +846,10 @@
 再勾選要處理的影片，統一翻譯、統一樣式、批次產生燒錄好字幕的影片。</translation>
     </message>
     <message>
+        <source>会清空已翻译的内容</source>
+        <translation>會清空已翻譯的內容</translation>
+    </message>
+    <message>
         <source>低码率下画质会明显下降。自动处理不会弹确认，请谨慎设置。</source>
         <translation>低位元率下畫質會明顯下降。自動處理不會彈確認，請謹慎設定。</translation>
     </message>
@@ -986,6 +1006,10 @@
         <translation>內建轉錄與離線翻譯組件</translation>
     </message>
     <message>
+        <source>再分句、合句时按这个字数判断长短，数值越小切得越碎。</source>
+        <translation>再分句、合句時按這個字數判斷長短，數值越小切得越碎。</translation>
+    </message>
+    <message>
         <source>再次分句</source>
         <translation>再次分句</translation>
     </message>
@@ -1032,6 +1056,10 @@
     <message>
         <source>切换断句档位</source>
         <translation>切換斷句檔位</translation>
+    </message>
+    <message>
+        <source>切换档位会按原始识别结果重新切分，已经手动改过的文字会被覆盖</source>
+        <translation>切換檔位會按原始辨識結果重新切分，已經手動改過的文字會被覆蓋</translation>
     </message>
     <message>
         <source>切换紧凑或舒展布局</source>
@@ -1206,6 +1234,10 @@
         <translation>原始檔案已移到「%1$@/%2$@」</translation>
     </message>
     <message>
+        <source>原始码率</source>
+        <translation>原始位元率</translation>
+    </message>
+    <message>
         <source>原始音轨</source>
         <translation>原始音軌</translation>
     </message>
@@ -1318,6 +1350,10 @@
         <translation>取消選取此行</translation>
     </message>
     <message>
+        <source>取消选择</source>
+        <translation>取消選擇</translation>
+    </message>
+    <message>
         <source>变速播放</source>
         <translation>變速播放</translation>
     </message>
@@ -1344,6 +1380,10 @@
     <message>
         <source>只导出一段（不重新编码）</source>
         <translation>只匯出一段（不重新編碼）</translation>
+    </message>
+    <message>
+        <source>只影响列表显示，不影响导出和烧录</source>
+        <translation>只影響清單顯示，不影響匯出和燒錄</translation>
     </message>
     <message>
         <source>只把这一段拷贝出来，画面和音频一个字节都不重新编码。起点会自动对齐到最近的关键帧。</source>
@@ -1412,6 +1452,10 @@
     <message>
         <source>合并字幕</source>
         <translation>合併字幕</translation>
+    </message>
+    <message>
+        <source>合并选中</source>
+        <translation>合併選取</translation>
     </message>
     <message>
         <source>合并选中的行</source>
@@ -1714,12 +1758,20 @@
         <translation>字幕質檢</translation>
     </message>
     <message>
+        <source>字幕越往后偏差越大时，按帧率换算整条时间轴</source>
+        <translation>字幕越往後偏差越大時，按影格率換算整條時間軸</translation>
+    </message>
+    <message>
         <source>字幕越往后偏差越大时，用它按帧率换算整条时间轴。</source>
         <translation>字幕越往後偏差越大時，用它按影格率換算整條時間軸。</translation>
     </message>
     <message>
         <source>字幕还没就绪（要先识别或提取），条数和字符数暂时算不出来</source>
         <translation>字幕還沒就緒（要先辨識或擷取），條數和字元數暫時算不出來</translation>
+    </message>
+    <message>
+        <source>字符</source>
+        <translation>字元</translation>
     </message>
     <message>
         <source>字符/秒</source>
@@ -1762,6 +1814,10 @@
         <translation>容器不一致</translation>
     </message>
     <message>
+        <source>对调选中行的原文和译文</source>
+        <translation>對調選取行的原文和譯文</translation>
+    </message>
+    <message>
         <source>导入</source>
         <translation>匯入</translation>
     </message>
@@ -1772,6 +1828,10 @@
     <message>
         <source>导入 SRT、编辑和烧录字幕不受影响，一直免费。</source>
         <translation>匯入 SRT、編輯和燒錄字幕不受影響，一直免費。</translation>
+    </message>
+    <message>
+        <source>导入一份 SRT 字幕文件开始编辑</source>
+        <translation>匯入一份 SRT 字幕檔案開始編輯</translation>
     </message>
     <message>
         <source>导入后这里显示分辨率和时长</source>
@@ -1844,6 +1904,10 @@
     <message>
         <source>导出会重新编码，不是无损裁剪</source>
         <translation>匯出會重新編碼，不是無損裁切</translation>
+    </message>
+    <message>
+        <source>导出和烧录仍然用全部行</source>
+        <translation>匯出和燒錄仍然用全部行</translation>
     </message>
     <message>
         <source>导出失败</source>
@@ -2030,6 +2094,10 @@
         <translation>已選 %1$@ 個檔案（點一行切換上方預覽）</translation>
     </message>
     <message>
+        <source>已选 %1$@ 条</source>
+        <translation>已選 %1$@ 條</translation>
+    </message>
+    <message>
         <source>已选 · Backspace 删除</source>
         <translation>已選 · Backspace 刪除</translation>
     </message>
@@ -2054,6 +2122,10 @@
         <translation>影格率轉換</translation>
     </message>
     <message>
+        <source>帧率转换…</source>
+        <translation>影格率轉換…</translation>
+    </message>
+    <message>
         <source>帮助</source>
         <translation>說明</translation>
     </message>
@@ -2064,6 +2136,10 @@
     <message>
         <source>平移时间</source>
         <translation>平移時間</translation>
+    </message>
+    <message>
+        <source>平移时间…</source>
+        <translation>平移時間…</translation>
     </message>
     <message>
         <source>平移目标</source>
@@ -2376,6 +2452,10 @@
         <translation>找不到許可證說明檔案（%1$@.md）</translation>
     </message>
     <message>
+        <source>把字幕时间整体提前或推后</source>
+        <translation>把字幕時間整體提前或推後</translation>
+    </message>
+    <message>
         <source>把播放头跳到选中那条字幕</source>
         <translation>把播放頭跳到選取那條字幕</translation>
     </message>
@@ -2396,8 +2476,20 @@
         <translation>把影片拖到這裡</translation>
     </message>
     <message>
+        <source>把超过阈值字数的字幕再切成两条</source>
+        <translation>把超過閾值字數的字幕再切成兩條</translation>
+    </message>
+    <message>
+        <source>把过短的相邻碎片拼成一条，不会跨句合并</source>
+        <translation>把過短的相鄰碎片拼成一條，不會跨句合併</translation>
+    </message>
+    <message>
         <source>把运行日志和当前状态导出成一个 txt 文件，遇到问题时发给我们排查。</source>
         <translation>把執行日誌和目前狀態匯出成一個 txt 檔案，遇到問題時發給我們排查。</translation>
+    </message>
+    <message>
+        <source>把选中的几条合成一条（Ctrl+Alt+M）</source>
+        <translation>把選取的幾條合成一條（Ctrl+Alt+M）</translation>
     </message>
     <message>
         <source>把选中的几行复制成 SRT</source>
@@ -2422,6 +2514,14 @@
     <message>
         <source>拆分这一条</source>
         <translation>拆分這一條</translation>
+    </message>
+    <message>
+        <source>拆分选中</source>
+        <translation>拆分選取</translation>
+    </message>
+    <message>
+        <source>拆分选中的一条（Ctrl+Shift+S）</source>
+        <translation>拆分選取的一條（Ctrl+Shift+S）</translation>
     </message>
     <message>
         <source>拆分选中的那一行</source>
@@ -2876,6 +2976,10 @@
         <translation>時間軸</translation>
     </message>
     <message>
+        <source>时间轴修复</source>
+        <translation>時間軸修復</translation>
+    </message>
+    <message>
         <source>时间轴缩放</source>
         <translation>時間軸縮放</translation>
     </message>
@@ -2890,6 +2994,10 @@
     <message>
         <source>显示</source>
         <translation>顯示</translation>
+    </message>
+    <message>
+        <source>显示 %1$@ / %2$@ 行</source>
+        <translation>顯示 %1$@ / %2$@ 行</translation>
     </message>
     <message>
         <source>显示媒体信息</source>
@@ -3056,6 +3164,10 @@
         <translation>尋找內容</translation>
     </message>
     <message>
+        <source>查找和替换（Ctrl+F）</source>
+        <translation>尋找和取代（Ctrl+F）</translation>
+    </message>
+    <message>
         <source>查找替换</source>
         <translation>尋找取代</translation>
     </message>
@@ -3098,6 +3210,10 @@
     <message>
         <source>检查更新失败：%1$@</source>
         <translation>檢查更新失敗：%1$@</translation>
+    </message>
+    <message>
+        <source>检查重叠、过短、语速过快等问题，只报告不修改</source>
+        <translation>檢查重疊、過短、語速過快等問題，只報告不修改</translation>
     </message>
     <message>
         <source>检测到的是 App Store 版 TesselWhisper，暂不支持这条联动；可以手动准备好 SRT 后重新扫描</source>
@@ -3688,6 +3804,10 @@
         <translation>等待另一個辨識任務結束…</translation>
     </message>
     <message>
+        <source>筛选：%1$@</source>
+        <translation>篩選：%1$@</translation>
+    </message>
+    <message>
         <source>筛选：全部</source>
         <translation>篩選：全部</translation>
     </message>
@@ -3782,6 +3902,10 @@
     <message>
         <source>继续</source>
         <translation>繼續</translation>
+    </message>
+    <message>
+        <source>继续，清空受影响的译文</source>
+        <translation>繼續，清空受影響的譯文</translation>
     </message>
     <message>
         <source>续传位置已失效，正在从头重新下载这个文件…</source>
@@ -4658,6 +4782,10 @@
         <translation>重做</translation>
     </message>
     <message>
+        <source>重新分句后，改动过的条目译文会被清空，需要重新翻译。</source>
+        <translation>重新分句後，改動過的條目譯文會被清空，需要重新翻譯。</translation>
+    </message>
+    <message>
         <source>重新扫描</source>
         <translation>重新掃描</translation>
     </message>
@@ -4676,6 +4804,10 @@
     <message>
         <source>长</source>
         <translation>長</translation>
+    </message>
+    <message>
+        <source>阈值</source>
+        <translation>閾值</translation>
     </message>
     <message>
         <source>阈值 %1$@ 字符</source>
@@ -4816,6 +4948,10 @@
     <message>
         <source>黄字黑影</source>
         <translation>黃字黑影</translation>
+    </message>
+    <message>
+        <source>默认</source>
+        <translation>預設</translation>
     </message>
     <message>
         <source>默认音轨</source>

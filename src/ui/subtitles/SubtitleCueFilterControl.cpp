@@ -70,10 +70,10 @@ void SubtitleCueFilterControl::refresh()
     dropdown_->setText(localizedFormat("筛选：%1$@", {SubtitleState::title(filter)}));
     dropdown_->updateGeometry();
     const bool narrowed = filter != SubtitleState::CueFilter::all;
-    count_->setVisible(narrowed);
-    reminder_->setVisible(narrowed);
     if (narrowed)
         count_->setText(localizedFormat("显示 %1$@ / %2$@ 行",
                                         {QString::number(state_->visibleCueIndices().size()),
                                          QString::number(state_->cues().size())}));
+    count_->setVisible(narrowed);
+    reminder_->setVisible(narrowed);
 }

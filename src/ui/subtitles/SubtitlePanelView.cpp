@@ -193,6 +193,10 @@ void SubtitlePanelView::buildCommandStrip()
     row->addWidget(errorText_, 1);
     block->addWidget(content);
     stripBox_->column()->addWidget(errorBlock_);
+    // Made over a panel on screen, the new bar shows at once rather than on
+    // the next turn of the event loop.
+    if (stripBox_->isVisible())
+        commandBar_->show();
     refreshErrorBlock();
 }
 

@@ -151,7 +151,10 @@ TEST_F(SubtitlePanelWindow, EachChosenFileShowsThePanelOverItsOwnDocument)
                        QStringLiteral("a.srt"));
     ASSERT_TRUE(sheettest::waitFor([&] { return panel()->cueList()->isVisible(); }));
     first->selectCue(first->cues()[1].id, false, false);
-    QApplication::processEvents();
+    ASSERT_TRUE(sheettest::waitFor([&] {
+        auto *chip = main->findChild<QWidget *>(QStringLiteral("subtitleSelectionChip"));
+        return chip && chip->isVisible();
+    }));
     EXPECT_TRUE(sheettest::screenshot(*main, QStringLiteral("subtitle-panel-window")));
 
     // Another file, another document; coming back finds the first as it was.

@@ -484,6 +484,12 @@ TEST_F(Panel, TheFilterCountsOnlyWhileNarrowedAndDropsHiddenSelections)
     EXPECT_EQ(filter->countLabel()->text(), u"显示 1 / 5 行"_qs);
     EXPECT_EQ(filter->reminderLabel()->text(), u"导出和烧录仍然用全部行"_qs);
     EXPECT_EQ(document.selectedCueIDs(), ids({4}));
+    EXPECT_TRUE(sheettest::waitFor([&] {
+        QLabel *chip = shown<QLabel>("subtitleSelectionCount");
+        return chip && chip->text() == u"已选 1 条"_qs
+            && filter->countLabel()->width() >= filter->countLabel()->sizeHint().width()
+            && filter->dropdown()->width() >= filter->dropdown()->sizeHint().width();
+    }));
     EXPECT_TRUE(sheettest::screenshot(*panel, QStringLiteral("subtitle-panel-filtered")));
 
     document.setCueFilter(Filter::all);
@@ -676,6 +682,10 @@ TEST_F(Panel, DensityChangesPaddingBorderAndHint)
         EXPECT_DOUBLE_EQ(panel->hintLabel()->font().pointSizeF(), roomy ? 11 : 10.5);
         EXPECT_EQ(panel->hintLabel()->text(), u"Ctrl 点多选 · Shift 点连选 · 右键合并或拆分"_qs);
         select({1, 2});
+        ASSERT_TRUE(sheettest::waitFor([&] {
+            auto *merge = shown<SubtitleCommandButton>("subtitleMergeSelected");
+            return merge && merge->isEnabled() && shown<QLabel>("subtitleSelectionCount");
+        }));
         EXPECT_TRUE(sheettest::screenshot(*panel, roomy ? QStringLiteral("subtitle-panel-roomy")
                                                          : QStringLiteral("subtitle-panel-compact")));
     }
