@@ -269,7 +269,8 @@ bool SubtitlePanelView::handleArrowKey(const QKeyEvent &event)
         return false;
     if (!document_ || document_->isEditingText() || document_->cues().isEmpty())
         return false;
-    if (QApplication::activeModalWidget())
+    // An open sheet, or a menu of the window, steers with the arrows itself.
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
         return false;
     // Keys typed in another window, or into a text field of this one, are
     // that window's and that field's.

@@ -160,6 +160,5 @@ private:
     std::unique_ptr<SubtitleArrowKeyFilter> arrowKeys_;
     QHash<QString, QPointer<QDialog>> presented_;
     std::unique_ptr<CoalescedCall> presentCall_;
-    std::unique_ptr<CoalescedCall> shortcutsCall_;
     std::unique_ptr<CoalescedCall> rebuildStripCall_;
 };

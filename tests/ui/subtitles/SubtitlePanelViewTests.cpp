@@ -437,6 +437,17 @@ TEST_F(Panel, ArrowKeysPassWithAnEmptyDocumentAnOpenSheetOrInAnotherWindow)
     sheet->close();
     ASSERT_TRUE(sheettest::waitFor([&] { return !panel->panelState().showShiftTimeSheet(); }));
 
+    // A menu open in the panel's window steers with the arrows itself.
+    QMenu menu(window.get());
+    menu.addAction(u"甲"_qs);
+    menu.addAction(u"乙"_qs);
+    menu.popup(window->mapToGlobal(QPoint(20, 20)));
+    ASSERT_TRUE(sheettest::waitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+    QTest::keyClick(&menu, Qt::Key_Down);
+    EXPECT_EQ(menu.activeAction(), menu.actions().first());
+    EXPECT_EQ(document.selectedCueIDs(), ids({1}));
+    menu.close();
+
     KeyTarget other;
     other.show();
     other.activateWindow();
