@@ -4,10 +4,10 @@
 #include "app/SubtitleLayoutDensity.h"
 #include "app/ThemePalette.h"
 #include "services/SettingsStore.h"
-#include "ui/widgets/ViewStyle.h"
 #include "ui/subtitles/SubtitleCommandBar.h"
 #include "ui/subtitles/SubtitleCommandButton.h"
 #include "ui/subtitles/SubtitleCommandTab.h"
+#include "ui/widgets/ViewStyle.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -109,7 +109,7 @@ TEST_F(CommandBar, TapsFollowTheTableAndStoreBothValues)
 
 TEST_F(CommandBar, UnknownStoredCategoryReadsAsEditAndStaysUnrepaired)
 {
-    for (const QString stored : {QStringLiteral("Timeline"), QString()}) {
+    for (const QString &stored : {QStringLiteral("Timeline"), QString()}) {
         SCOPED_TRACE(stored.toStdString());
         defaults.setString(SubtitleCommandStripSettings::categoryKey, stored);
         defaults.setBool(SubtitleCommandStripSettings::collapsedKey, false);

@@ -1,10 +1,9 @@
-#include "ShellHarness.h"
 #include "SheetTestKit.h"
+#include "ShellHarness.h"
 
 #include "app/AppState.h"
 #include "app/SubtitleLayoutDensity.h"
 #include "app/ThemePalette.h"
-#include "ui/widgets/ViewStyle.h"
 #include "ui/subtitles/SubtitleCommandButton.h"
 #include "ui/subtitles/SubtitleCommandLabel.h"
 #include "ui/subtitles/SubtitleCommandMenu.h"
@@ -13,6 +12,7 @@
 #include "ui/subtitles/SubtitlePrimaryButton.h"
 #include "ui/subtitles/SubtitleSegmentedControl.h"
 #include "ui/subtitles/SubtitleStepperField.h"
+#include "ui/widgets/ViewStyle.h"
 
 #include <QHBoxLayout>
 #include <QMenu>

@@ -273,6 +273,13 @@ TEST(HintPopover, OpensOnClickAndClosesOnAClickOutside)
     EXPECT_EQ(popover->findChild<QLabel *>()->width(), SubtitleHintPopoverButton::popoverTextWidth);
     EXPECT_EQ(hint->accessibleName(), QStringLiteral("说明"));
 
+    // Clicking the button again (the open popover takes the click) leaves
+    // it open: a click opens, it never toggles.
+    QTest::mouseClick(popover, Qt::LeftButton, {}, popover->mapFromGlobal(hint->mapToGlobal(hint->rect().center())));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(hint->isPresented());
+    ASSERT_EQ(hint->popover(), popover);
+
     // A click outside the popover closes it.
     const QPoint outside = popover->mapFromGlobal(window.mapToGlobal(QPoint(390, 290)));
     QTest::mouseClick(popover, Qt::LeftButton, {}, outside);

@@ -1,14 +1,14 @@
-#include "ShellHarness.h"
 #include "SheetTestKit.h"
+#include "ShellHarness.h"
 
 #include "app/AppState.h"
 #include "app/ThemePalette.h"
 #include "services/AppLanguage.h"
 #include "services/SettingsStore.h"
 #include "translation/HyMT2TranslationAdapter.h"
-#include "ui/widgets/ViewStyle.h"
 #include "ui/subtitles/SubtitleModeView.h"
 #include "ui/subtitles/SubtitleWorkspacePlaceholder.h"
+#include "ui/widgets/ViewStyle.h"
 
 #include <QAbstractButton>
 #include <QHelpEvent>
