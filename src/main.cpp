@@ -1,3 +1,4 @@
+#include "SubtitleDocuments.h"
 #include "app/DesktopServices.h"
 #include "app/LaunchRequest.h"
 #include "app/TerminationSignals.h"
@@ -21,7 +22,7 @@
 #include "ui/widgets/DialogPrompts.h"
 #include "ui/shell/KlemvoApp.h"
 #include "ui/shell/PlaceholderView.h"
-#include "ui/subtitles/SubtitleModeView.h"
+#include "ui/subtitles/SubtitlePanelHost.h"
 #include "watch/WatchFolderManager.h"
 #include "workspace/views/EditModeView.h"
 
@@ -135,10 +136,10 @@ int main(int argc, char **argv)
         return new ConvertModeView(app, std::move(convert));
     };
     options.views.preferences = PreferencesView::factory();
-    // Before a video is chosen the subtitle mode sketches its editor; the
-    // editor of a chosen file is not part of the application yet.
-    options.views.subtitles = SubtitleModeView::factory(
-        [](AppState &) -> QWidget * { return new PlaceholderView(QStringLiteral("subtitles")); });
+    // Before a video is chosen the subtitle mode sketches its editor; then
+    // it shows the side panel over the chosen file's document.
+    options.views.subtitles = SubtitlePanelHost::factory();
+    options.makeSubtitleState = makeSubtitleDocuments();
     // The batch tab works on the batch list the application makes at launch.
     auto running = std::make_shared<KlemvoApp *>(nullptr);
     options.views.batchSubtitles = [running, desktop, windows = options.views.windows](AppState &) -> QWidget * {

@@ -292,8 +292,20 @@ This file is still queued; Export asks for confirmation first.</translation>
         <translation>**Uses translation quota again.** The original SRT is kept; speech is not recognised again.</translation>
     </message>
     <message>
+        <source>1080p</source>
+        <translation>1080p</translation>
+    </message>
+    <message>
         <source>1080p 均衡</source>
         <translation>1080p balanced</translation>
+    </message>
+    <message>
+        <source>480p</source>
+        <translation>480p</translation>
+    </message>
+    <message>
+        <source>720p</source>
+        <translation>720p</translation>
     </message>
     <message>
         <source>ALAC（M4A）</source>
@@ -328,6 +340,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
     <message>
         <source>CoreML 模型只能在 macOS 上运行，Linux 上无法使用</source>
         <translation>CoreML models run only on macOS and cannot be used on Linux</translation>
+    </message>
+    <message>
+        <source>Ctrl 点多选 · Shift 点连选 · 右键合并或拆分</source>
+        <translation>Ctrl-click to add · Shift-click to select a run · right-click to merge or split</translation>
     </message>
     <message>
         <source>Ctrl+Z 在字幕和剪辑里各自独立，互不影响</source>
@@ -914,6 +930,10 @@ Dragging a folder in scans that folder.</translation>
 then tick the videos to process and translate, style and burn them in one batch.</translation>
     </message>
     <message>
+        <source>会清空已翻译的内容</source>
+        <translation>This clears translated content</translation>
+    </message>
+    <message>
         <source>低码率下画质会明显下降。自动处理不会弹确认，请谨慎设置。</source>
         <translation>Quality drops noticeably at low bitrates. Automatic processing asks for no confirmation, so choose carefully.</translation>
     </message>
@@ -1086,6 +1106,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Built-in transcription and offline translation</translation>
     </message>
     <message>
+        <source>再分句、合句时按这个字数判断长短，数值越小切得越碎。</source>
+        <translation>Re-splitting and merging judge length by this many characters; the smaller the number, the finer the cut.</translation>
+    </message>
+    <message>
         <source>再次分句</source>
         <translation>Re-split Sentence</translation>
     </message>
@@ -1136,6 +1160,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>切换断句档位</source>
         <translation>Change Segmentation Level</translation>
+    </message>
+    <message>
+        <source>切换档位会按原始识别结果重新切分，已经手动改过的文字会被覆盖</source>
+        <translation>Switching the level re-splits from the original recognition result; text you edited by hand is overwritten</translation>
     </message>
     <message>
         <source>切换紧凑或舒展布局</source>
@@ -1330,6 +1358,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Original moved to “%1$@/%2$@”</translation>
     </message>
     <message>
+        <source>原始码率</source>
+        <translation>Source bitrate</translation>
+    </message>
+    <message>
         <source>原始音轨</source>
         <translation>Original audio</translation>
     </message>
@@ -1450,6 +1482,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Deselect this row</translation>
     </message>
     <message>
+        <source>取消选择</source>
+        <translation>Deselect</translation>
+    </message>
+    <message>
         <source>变速播放</source>
         <translation>Speed</translation>
     </message>
@@ -1476,6 +1512,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>只导出一段（不重新编码）</source>
         <translation>Export only a part (no re-encoding)</translation>
+    </message>
+    <message>
+        <source>只影响列表显示，不影响导出和烧录</source>
+        <translation>Only affects the list, not export or burn-in</translation>
     </message>
     <message>
         <source>只把缺字幕的视频识别成同名 SRT **写回源视频旁边**，不整理、不翻译、不压制。</source>
@@ -1560,6 +1600,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>合并字幕</source>
         <translation>Merge Subtitles</translation>
+    </message>
+    <message>
+        <source>合并选中</source>
+        <translation>Merge selected</translation>
     </message>
     <message>
         <source>合并选中的行</source>
@@ -1894,12 +1938,20 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Subtitle Check</translation>
     </message>
     <message>
+        <source>字幕越往后偏差越大时，按帧率换算整条时间轴</source>
+        <translation>When subtitles drift further off over time, convert the whole timeline by frame rate</translation>
+    </message>
+    <message>
         <source>字幕越往后偏差越大时，用它按帧率换算整条时间轴。</source>
         <translation>When subtitles drift further off towards the end, this rescales the whole timeline by frame rate.</translation>
     </message>
     <message>
         <source>字幕还没就绪（要先识别或提取），条数和字符数暂时算不出来</source>
         <translation>Subtitles not ready yet (recognise or extract them first); cue and character counts cannot be worked out yet</translation>
+    </message>
+    <message>
+        <source>字符</source>
+        <translation>characters</translation>
     </message>
     <message>
         <source>字符/秒</source>
@@ -1946,6 +1998,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Container differs</translation>
     </message>
     <message>
+        <source>对调选中行的原文和译文</source>
+        <translation>Swap the original and the translation of the selected rows</translation>
+    </message>
+    <message>
         <source>导入</source>
         <translation>Import</translation>
     </message>
@@ -1956,6 +2012,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>导入 SRT、编辑和烧录字幕不受影响，一直免费。</source>
         <translation>Importing SRT, editing and burning in subtitles are not affected and stay free.</translation>
+    </message>
+    <message>
+        <source>导入一份 SRT 字幕文件开始编辑</source>
+        <translation>Import an SRT subtitle file to start editing</translation>
     </message>
     <message>
         <source>导入后这里显示分辨率和时长</source>
@@ -2032,6 +2092,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>导出会重新编码，不是无损裁剪</source>
         <translation>The export re-encodes; it is not a lossless trim</translation>
+    </message>
+    <message>
+        <source>导出和烧录仍然用全部行</source>
+        <translation>Export and burn-in still use all rows</translation>
     </message>
     <message>
         <source>导出失败</source>
@@ -2246,6 +2310,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>%1$@ files selected (click a row to preview it above)</translation>
     </message>
     <message>
+        <source>已选 %1$@ 条</source>
+        <translation>%1$@ selected</translation>
+    </message>
+    <message>
         <source>已选 · Backspace 删除</source>
         <translation>Selected · Backspace deletes</translation>
     </message>
@@ -2274,6 +2342,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Convert Frame Rate</translation>
     </message>
     <message>
+        <source>帧率转换…</source>
+        <translation>Frame rate conversion…</translation>
+    </message>
+    <message>
         <source>帮助</source>
         <translation>Help</translation>
     </message>
@@ -2288,6 +2360,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>平移时间</source>
         <translation>Shift Timing</translation>
+    </message>
+    <message>
+        <source>平移时间…</source>
+        <translation>Shift times…</translation>
     </message>
     <message>
         <source>平移目标</source>
@@ -2620,6 +2696,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Export the duration / cue count / characters / estimated translation characters of the ticked items as CSV (with a BOM, so spreadsheets open it correctly). The scope and the &quot;estimated translation characters&quot; are counted exactly as in the estimate before a run, so the two figures can be reconciled directly</translation>
     </message>
     <message>
+        <source>把字幕时间整体提前或推后</source>
+        <translation>Move all subtitle times earlier or later</translation>
+    </message>
+    <message>
         <source>把播放头跳到选中那条字幕</source>
         <translation>Move the playhead to the selected subtitle</translation>
     </message>
@@ -2640,8 +2720,20 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Drag videos here</translation>
     </message>
     <message>
+        <source>把超过阈值字数的字幕再切成两条</source>
+        <translation>Split subtitles longer than the threshold into two</translation>
+    </message>
+    <message>
+        <source>把过短的相邻碎片拼成一条，不会跨句合并</source>
+        <translation>Join short neighbouring fragments into one, never across sentences</translation>
+    </message>
+    <message>
         <source>把运行日志和当前状态导出成一个 txt 文件，遇到问题时发给我们排查。</source>
         <translation>Exports the log and the current state as one txt file; send it to us when something goes wrong.</translation>
+    </message>
+    <message>
+        <source>把选中的几条合成一条（Ctrl+Alt+M）</source>
+        <translation>Merge the selected subtitles into one (Ctrl+Alt+M)</translation>
     </message>
     <message>
         <source>把选中的几行复制成 SRT</source>
@@ -2666,6 +2758,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>拆分这一条</source>
         <translation>Split this cue</translation>
+    </message>
+    <message>
+        <source>拆分选中</source>
+        <translation>Split selected</translation>
+    </message>
+    <message>
+        <source>拆分选中的一条（Ctrl+Shift+S）</source>
+        <translation>Split the selected subtitle (Ctrl+Shift+S)</translation>
     </message>
     <message>
         <source>拆分选中的那一行</source>
@@ -3144,6 +3244,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Timeline</translation>
     </message>
     <message>
+        <source>时间轴修复</source>
+        <translation>Timeline fix</translation>
+    </message>
+    <message>
         <source>时间轴缩放</source>
         <translation>Timeline scale</translation>
     </message>
@@ -3162,6 +3266,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>显示 %1$@ / %2$@</source>
         <translation>Showing %1$@ / %2$@</translation>
+    </message>
+    <message>
+        <source>显示 %1$@ / %2$@ 行</source>
+        <translation>Showing %1$@ / %2$@ rows</translation>
     </message>
     <message>
         <source>显示媒体信息</source>
@@ -3348,6 +3456,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Find</translation>
     </message>
     <message>
+        <source>查找和替换（Ctrl+F）</source>
+        <translation>Find and replace (Ctrl+F)</translation>
+    </message>
+    <message>
         <source>查找替换</source>
         <translation>Find and replace</translation>
     </message>
@@ -3390,6 +3502,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>检查更新失败：%1$@</source>
         <translation>Couldn&apos;t check for updates: %1$@</translation>
+    </message>
+    <message>
+        <source>检查重叠、过短、语速过快等问题，只报告不修改</source>
+        <translation>Check for overlaps, too-short cues, too-fast reading and more; reports only, changes nothing</translation>
     </message>
     <message>
         <source>检测中…</source>
@@ -4040,6 +4156,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Waiting for another recognition job to finish…</translation>
     </message>
     <message>
+        <source>筛选：%1$@</source>
+        <translation>Filter: %1$@</translation>
+    </message>
+    <message>
         <source>筛选：全部</source>
         <translation>Filter: All</translation>
     </message>
@@ -4134,6 +4254,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>继续</source>
         <translation>Resume</translation>
+    </message>
+    <message>
+        <source>继续，清空受影响的译文</source>
+        <translation>Continue and clear affected translations</translation>
     </message>
     <message>
         <source>续传位置已失效，正在从头重新下载这个文件…</source>
@@ -5070,6 +5194,10 @@ Files still being read become ready by themselves; for files of unknown duration
         <translation>Redo</translation>
     </message>
     <message>
+        <source>重新分句后，改动过的条目译文会被清空，需要重新翻译。</source>
+        <translation>After re-splitting, the translations of changed subtitles are cleared and must be translated again.</translation>
+    </message>
+    <message>
         <source>重新压制</source>
         <translation>Re-burn</translation>
     </message>
@@ -5100,6 +5228,10 @@ Files still being read become ready by themselves; for files of unknown duration
     <message>
         <source>长</source>
         <translation>Long</translation>
+    </message>
+    <message>
+        <source>阈值</source>
+        <translation>Threshold</translation>
     </message>
     <message>
         <source>阈值 %1$@ 字符</source>
@@ -5248,6 +5380,10 @@ Files still being read become ready by themselves; for files of unknown duration
     <message>
         <source>黄字黑影</source>
         <translation>Yellow with Shadow</translation>
+    </message>
+    <message>
+        <source>默认</source>
+        <translation>Default</translation>
     </message>
     <message>
         <source>默认音轨</source>

@@ -292,8 +292,20 @@
         <translation>**會再花一次翻譯額度。** 原文 SRT 還在，不會重新辨識語音。</translation>
     </message>
     <message>
+        <source>1080p</source>
+        <translation>1080p</translation>
+    </message>
+    <message>
         <source>1080p 均衡</source>
         <translation>1080p 均衡</translation>
+    </message>
+    <message>
+        <source>480p</source>
+        <translation>480p</translation>
+    </message>
+    <message>
+        <source>720p</source>
+        <translation>720p</translation>
     </message>
     <message>
         <source>ALAC（M4A）</source>
@@ -328,6 +340,10 @@
     <message>
         <source>CoreML 模型只能在 macOS 上运行，Linux 上无法使用</source>
         <translation>CoreML 模型只能在 macOS 上執行，Linux 上無法使用</translation>
+    </message>
+    <message>
+        <source>Ctrl 点多选 · Shift 点连选 · 右键合并或拆分</source>
+        <translation>Ctrl 點多選 · Shift 點連選 · 右鍵合併或拆分</translation>
     </message>
     <message>
         <source>Ctrl+Z 在字幕和剪辑里各自独立，互不影响</source>
@@ -914,6 +930,10 @@
 再勾選要處理的影片，統一翻譯、統一樣式、批次產生燒錄好字幕的影片。</translation>
     </message>
     <message>
+        <source>会清空已翻译的内容</source>
+        <translation>會清空已翻譯的內容</translation>
+    </message>
+    <message>
         <source>低码率下画质会明显下降。自动处理不会弹确认，请谨慎设置。</source>
         <translation>低位元率下畫質會明顯下降。自動處理不會彈確認，請謹慎設定。</translation>
     </message>
@@ -1086,6 +1106,10 @@
         <translation>內建轉錄與離線翻譯組件</translation>
     </message>
     <message>
+        <source>再分句、合句时按这个字数判断长短，数值越小切得越碎。</source>
+        <translation>再分句、合句時按這個字數判斷長短，數值越小切得越碎。</translation>
+    </message>
+    <message>
         <source>再次分句</source>
         <translation>再次分句</translation>
     </message>
@@ -1136,6 +1160,10 @@
     <message>
         <source>切换断句档位</source>
         <translation>切換斷句檔位</translation>
+    </message>
+    <message>
+        <source>切换档位会按原始识别结果重新切分，已经手动改过的文字会被覆盖</source>
+        <translation>切換檔位會按原始辨識結果重新切分，已經手動改過的文字會被覆蓋</translation>
     </message>
     <message>
         <source>切换紧凑或舒展布局</source>
@@ -1330,6 +1358,10 @@
         <translation>原始檔案已移到「%1$@/%2$@」</translation>
     </message>
     <message>
+        <source>原始码率</source>
+        <translation>原始位元率</translation>
+    </message>
+    <message>
         <source>原始音轨</source>
         <translation>原始音軌</translation>
     </message>
@@ -1450,6 +1482,10 @@
         <translation>取消選取此行</translation>
     </message>
     <message>
+        <source>取消选择</source>
+        <translation>取消選擇</translation>
+    </message>
+    <message>
         <source>变速播放</source>
         <translation>變速播放</translation>
     </message>
@@ -1476,6 +1512,10 @@
     <message>
         <source>只导出一段（不重新编码）</source>
         <translation>只匯出一段（不重新編碼）</translation>
+    </message>
+    <message>
+        <source>只影响列表显示，不影响导出和烧录</source>
+        <translation>只影響清單顯示，不影響匯出和燒錄</translation>
     </message>
     <message>
         <source>只把缺字幕的视频识别成同名 SRT **写回源视频旁边**，不整理、不翻译、不压制。</source>
@@ -1560,6 +1600,10 @@
     <message>
         <source>合并字幕</source>
         <translation>合併字幕</translation>
+    </message>
+    <message>
+        <source>合并选中</source>
+        <translation>合併選取</translation>
     </message>
     <message>
         <source>合并选中的行</source>
@@ -1894,12 +1938,20 @@
         <translation>字幕質檢</translation>
     </message>
     <message>
+        <source>字幕越往后偏差越大时，按帧率换算整条时间轴</source>
+        <translation>字幕越往後偏差越大時，按影格率換算整條時間軸</translation>
+    </message>
+    <message>
         <source>字幕越往后偏差越大时，用它按帧率换算整条时间轴。</source>
         <translation>字幕越往後偏差越大時，用它按影格率換算整條時間軸。</translation>
     </message>
     <message>
         <source>字幕还没就绪（要先识别或提取），条数和字符数暂时算不出来</source>
         <translation>字幕還沒就緒（要先辨識或擷取），條數和字元數暫時算不出來</translation>
+    </message>
+    <message>
+        <source>字符</source>
+        <translation>字元</translation>
     </message>
     <message>
         <source>字符/秒</source>
@@ -1946,6 +1998,10 @@
         <translation>容器不一致</translation>
     </message>
     <message>
+        <source>对调选中行的原文和译文</source>
+        <translation>對調選取行的原文和譯文</translation>
+    </message>
+    <message>
         <source>导入</source>
         <translation>匯入</translation>
     </message>
@@ -1956,6 +2012,10 @@
     <message>
         <source>导入 SRT、编辑和烧录字幕不受影响，一直免费。</source>
         <translation>匯入 SRT、編輯和燒錄字幕不受影響，一直免費。</translation>
+    </message>
+    <message>
+        <source>导入一份 SRT 字幕文件开始编辑</source>
+        <translation>匯入一份 SRT 字幕檔案開始編輯</translation>
     </message>
     <message>
         <source>导入后这里显示分辨率和时长</source>
@@ -2032,6 +2092,10 @@
     <message>
         <source>导出会重新编码，不是无损裁剪</source>
         <translation>匯出會重新編碼，不是無損裁切</translation>
+    </message>
+    <message>
+        <source>导出和烧录仍然用全部行</source>
+        <translation>匯出和燒錄仍然用全部行</translation>
     </message>
     <message>
         <source>导出失败</source>
@@ -2246,6 +2310,10 @@
         <translation>已選 %1$@ 個檔案（點一行切換上方預覽）</translation>
     </message>
     <message>
+        <source>已选 %1$@ 条</source>
+        <translation>已選 %1$@ 條</translation>
+    </message>
+    <message>
         <source>已选 · Backspace 删除</source>
         <translation>已選 · Backspace 刪除</translation>
     </message>
@@ -2274,6 +2342,10 @@
         <translation>影格率轉換</translation>
     </message>
     <message>
+        <source>帧率转换…</source>
+        <translation>影格率轉換…</translation>
+    </message>
+    <message>
         <source>帮助</source>
         <translation>說明</translation>
     </message>
@@ -2288,6 +2360,10 @@
     <message>
         <source>平移时间</source>
         <translation>平移時間</translation>
+    </message>
+    <message>
+        <source>平移时间…</source>
+        <translation>平移時間…</translation>
     </message>
     <message>
         <source>平移目标</source>
@@ -2620,6 +2696,10 @@
         <translation>把勾選條目的時長 / 條數 / 字元數 / 預計翻譯字元數導成 CSV（帶 BOM，Excel 直接開啟不亂碼）。範圍和「預計翻譯字元數」的口徑跟開跑前預估完全一致，兩個數字可以直接對賬</translation>
     </message>
     <message>
+        <source>把字幕时间整体提前或推后</source>
+        <translation>把字幕時間整體提前或推後</translation>
+    </message>
+    <message>
         <source>把播放头跳到选中那条字幕</source>
         <translation>把播放頭跳到選取那條字幕</translation>
     </message>
@@ -2640,8 +2720,20 @@
         <translation>把影片拖到這裡</translation>
     </message>
     <message>
+        <source>把超过阈值字数的字幕再切成两条</source>
+        <translation>把超過閾值字數的字幕再切成兩條</translation>
+    </message>
+    <message>
+        <source>把过短的相邻碎片拼成一条，不会跨句合并</source>
+        <translation>把過短的相鄰碎片拼成一條，不會跨句合併</translation>
+    </message>
+    <message>
         <source>把运行日志和当前状态导出成一个 txt 文件，遇到问题时发给我们排查。</source>
         <translation>把執行日誌和目前狀態匯出成一個 txt 檔案，遇到問題時發給我們排查。</translation>
+    </message>
+    <message>
+        <source>把选中的几条合成一条（Ctrl+Alt+M）</source>
+        <translation>把選取的幾條合成一條（Ctrl+Alt+M）</translation>
     </message>
     <message>
         <source>把选中的几行复制成 SRT</source>
@@ -2666,6 +2758,14 @@
     <message>
         <source>拆分这一条</source>
         <translation>拆分這一條</translation>
+    </message>
+    <message>
+        <source>拆分选中</source>
+        <translation>拆分選取</translation>
+    </message>
+    <message>
+        <source>拆分选中的一条（Ctrl+Shift+S）</source>
+        <translation>拆分選取的一條（Ctrl+Shift+S）</translation>
     </message>
     <message>
         <source>拆分选中的那一行</source>
@@ -3144,6 +3244,10 @@
         <translation>時間軸</translation>
     </message>
     <message>
+        <source>时间轴修复</source>
+        <translation>時間軸修復</translation>
+    </message>
+    <message>
         <source>时间轴缩放</source>
         <translation>時間軸縮放</translation>
     </message>
@@ -3162,6 +3266,10 @@
     <message>
         <source>显示 %1$@ / %2$@</source>
         <translation>顯示 %1$@ / %2$@</translation>
+    </message>
+    <message>
+        <source>显示 %1$@ / %2$@ 行</source>
+        <translation>顯示 %1$@ / %2$@ 行</translation>
     </message>
     <message>
         <source>显示媒体信息</source>
@@ -3348,6 +3456,10 @@
         <translation>尋找內容</translation>
     </message>
     <message>
+        <source>查找和替换（Ctrl+F）</source>
+        <translation>尋找和取代（Ctrl+F）</translation>
+    </message>
+    <message>
         <source>查找替换</source>
         <translation>尋找取代</translation>
     </message>
@@ -3390,6 +3502,10 @@
     <message>
         <source>检查更新失败：%1$@</source>
         <translation>檢查更新失敗：%1$@</translation>
+    </message>
+    <message>
+        <source>检查重叠、过短、语速过快等问题，只报告不修改</source>
+        <translation>檢查重疊、過短、語速過快等問題，只報告不修改</translation>
     </message>
     <message>
         <source>检测中…</source>
@@ -4040,6 +4156,10 @@
         <translation>等待另一個辨識任務結束…</translation>
     </message>
     <message>
+        <source>筛选：%1$@</source>
+        <translation>篩選：%1$@</translation>
+    </message>
+    <message>
         <source>筛选：全部</source>
         <translation>篩選：全部</translation>
     </message>
@@ -4134,6 +4254,10 @@
     <message>
         <source>继续</source>
         <translation>繼續</translation>
+    </message>
+    <message>
+        <source>继续，清空受影响的译文</source>
+        <translation>繼續，清空受影響的譯文</translation>
     </message>
     <message>
         <source>续传位置已失效，正在从头重新下载这个文件…</source>
@@ -5070,6 +5194,10 @@
         <translation>重做</translation>
     </message>
     <message>
+        <source>重新分句后，改动过的条目译文会被清空，需要重新翻译。</source>
+        <translation>重新分句後，改動過的條目譯文會被清空，需要重新翻譯。</translation>
+    </message>
+    <message>
         <source>重新压制</source>
         <translation>重新壓制</translation>
     </message>
@@ -5100,6 +5228,10 @@
     <message>
         <source>长</source>
         <translation>長</translation>
+    </message>
+    <message>
+        <source>阈值</source>
+        <translation>閾值</translation>
     </message>
     <message>
         <source>阈值 %1$@ 字符</source>
@@ -5248,6 +5380,10 @@
     <message>
         <source>黄字黑影</source>
         <translation>黃字黑影</translation>
+    </message>
+    <message>
+        <source>默认</source>
+        <translation>預設</translation>
     </message>
     <message>
         <source>默认音轨</source>

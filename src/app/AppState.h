@@ -4,7 +4,6 @@
 #include "app/BatchSubtitle.h"
 #include "app/DetailProbes.h"
 #include "app/ExternalFileIntake.h"
-#include "app/PerFileStates.h"
 #include "app/Playback.h"
 #include "playback/MediaPlayer.h"
 #include "app/SubtitleColumnWidths.h"
@@ -38,6 +37,7 @@ class OpenPanelPresenting;
 class QueueManager;
 class TranscodeEngine;
 class SettingsStore;
+class SubtitleState;
 
 // The one application model: which workspace the main window shows, the
 // imported files and their selection, the services the workspaces share, the
@@ -77,7 +77,11 @@ public:
         // over this model's settings store when empty.
         std::function<std::unique_ptr<WatchFolderManager>(TranscodeEngine &, QueueManager &)> makeWatchFolder;
         std::unique_ptr<BatchSubtitleManaging> batchSubtitle;
-        std::function<std::unique_ptr<SubtitleStateModel>()> makeSubtitleState;
+        // One file's subtitle document with its own translator and the
+        // application's credential store. Made where the application is put
+        // together: the model only hands documents out. Without it the model
+        // has no documents (subtitleState gives none).
+        std::function<std::shared_ptr<SubtitleState>()> makeSubtitleState;
         // The cut model of a file; the real EditState when empty.
         std::function<std::unique_ptr<EditState>(double duration)> makeEditState;
     };
@@ -185,7 +189,7 @@ public:
 
     // The subtitle document of an item, made on first request and kept,
     // also after the item leaves the list.
-    SubtitleStateModel &subtitleState(const QUuid &id);
+    SubtitleState *subtitleState(const QUuid &id);
     // The cut-editing state of an item; `duration` counts only when the
     // state is made.
     EditState &editState(const QUuid &id, double duration);
@@ -278,9 +282,9 @@ private:
     PlaybackController *playbackController_ = nullptr;
     std::shared_ptr<TranscodeEngine> engine_;
     std::unique_ptr<BatchSubtitleManaging> batchSubtitle_;
-    std::function<std::unique_ptr<SubtitleStateModel>()> makeSubtitleState_;
+    std::function<std::shared_ptr<SubtitleState>()> makeSubtitleState_;
     std::function<std::unique_ptr<EditState>(double)> makeEditState_;
-    QHash<QUuid, std::shared_ptr<SubtitleStateModel>> subtitleStates_;
+    QHash<QUuid, std::shared_ptr<SubtitleState>> subtitleStates_;
     QHash<QUuid, std::shared_ptr<EditState>> editStates_;
 
     ThemeKind theme_ = ThemeKind::softGray;

@@ -1,6 +1,6 @@
 #include "AppTestSupport.h"
 
-#include "app/PerFileStates.h"
+#include "subtitles/SubtitleState.h"
 #include "app/ThemePalette.h"
 #include "services/HttpUserAgent.h"
 #include "transcode/QueueManager.h"
@@ -304,6 +304,7 @@ TEST(AppStateModel, SelectedItemsFollowListOrderAndSkipMissingIDs)
 TEST(AppStateModel, PerFileStatesAreMadeOnceAndKept)
 {
     Harness h;
+    h.makeSubtitleState = [] { return std::make_shared<SubtitleState>(); };
     AppState &app = h.make();
     SignalRecorder spy(&app);
     const QUuid first = QUuid::createUuid();
@@ -315,10 +316,11 @@ TEST(AppStateModel, PerFileStatesAreMadeOnceAndKept)
     EXPECT_EQ(again.sourceDuration(), 10);
     EXPECT_EQ(spy.count(QStringLiteral("editStatesChanged")), 1);
 
-    SubtitleStateModel &a = app.subtitleState(first);
-    SubtitleStateModel &b = app.subtitleState(second);
-    EXPECT_NE(&a, &b);
-    EXPECT_EQ(&app.subtitleState(first), &a);
+    SubtitleState *a = app.subtitleState(first);
+    SubtitleState *b = app.subtitleState(second);
+    ASSERT_TRUE(a && b);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(app.subtitleState(first), a);
     EXPECT_EQ(spy.count(QStringLiteral("subtitleStatesChanged")), 2);
 
     // Removing the item keeps its documents.
@@ -326,6 +328,16 @@ TEST(AppStateModel, PerFileStatesAreMadeOnceAndKept)
     app.removeItem(first);
     EXPECT_EQ(app.subtitleStateCount(), 2);
     EXPECT_EQ(app.editStateCount(), 1);
+}
+
+TEST(AppStateModel, WithoutADocumentFactoryThereAreNoDocuments)
+{
+    Harness h;
+    AppState &app = h.make();
+    SignalRecorder spy(&app);
+    EXPECT_EQ(app.subtitleState(QUuid::createUuid()), nullptr);
+    EXPECT_EQ(app.subtitleStateCount(), 0);
+    EXPECT_EQ(spy.count(QStringLiteral("subtitleStatesChanged")), 0);
 }
 
 TEST(AppStateModel, UserAgentNamesTheVersionAndLinux)

@@ -67,12 +67,16 @@ public:
         probes_ = std::move(probes);
     }
 
+    // The documents the model hands out; none when empty.
+    std::function<std::shared_ptr<SubtitleState>()> makeSubtitleState;
+
     AppState &make()
     {
         AppState::Dependencies deps;
         deps.defaults = defaults.get();
         deps.log = logs.function();
         deps.probes = probes_;
+        deps.makeSubtitleState = makeSubtitleState;
         auto recording = std::make_unique<RecordingPlayback>();
         playback = recording.get();
         deps.playback = std::move(recording);

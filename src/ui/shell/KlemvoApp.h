@@ -20,6 +20,7 @@ class ApplicationBusObject;
 class AutomationBusObject;
 class MainWindow;
 class WindowScenes;
+class SubtitleState;
 
 // The application itself: it owns the one AppState and the windows, takes
 // the single-instance name on the session bus (or hands a later launch's
@@ -34,6 +35,8 @@ public:
         ShellViews views = ShellViews::placeholders();
         // The standard model with the widget dialogs when empty.
         std::function<std::unique_ptr<AppState>()> makeAppState;
+        // Each file's subtitle document, for the standard model.
+        std::function<std::shared_ptr<SubtitleState>()> makeSubtitleState;
         std::function<AutomationActions::Environment()> automation = &AutomationActions::Environment::standard;
         // Off in tests that run inside a test program.
         bool startsDiagnosticSession = true;

@@ -173,10 +173,15 @@ SidebarView::SidebarView(AppState &app, RevealFunction reveal, QWidget *parent)
     // search field selects its own text.
     selectAll_ = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_A), this);
     selectAll_->setContext(Qt::WindowShortcut);
+    // Enabled only in the convert mode, so it never competes with the
+    // Ctrl+A of another mode's panel in the same window.
     connect(selectAll_, &QShortcut::activated, this, [this] {
         if (app_.mode() == AppState::Mode::convert)
             app_.selectAllFilteredItems();
     });
+    selectAll_->setEnabled(app_.mode() == AppState::Mode::convert);
+    connect(&app_, &AppState::modeChanged, selectAll_,
+            [this] { selectAll_->setEnabled(app_.mode() == AppState::Mode::convert); });
 
     connect(&app_, &AppState::itemsChanged, this, &SidebarView::rebuildRows);
     connect(&app_, &AppState::searchTextChanged, this, &SidebarView::rebuildRows);

@@ -76,6 +76,7 @@ public:
         deps.defaults = &defaults;
         deps.log = [this](KlemvoLogger::Level, const QString &line) { parts.logLines.append(line); };
         deps.probes = instantProbes();
+        deps.makeSubtitleState = makeSubtitleState;
         if (engine)
             deps.engine = engine;
         if (makeQueue)
@@ -100,6 +101,8 @@ public:
     // Empty: the standard engine and queue.
     std::shared_ptr<TranscodeEngine> engine;
     std::function<std::unique_ptr<QueueManager>(TranscodeEngine &)> makeQueue;
+    // Each file's subtitle document; none when empty.
+    std::function<std::shared_ptr<SubtitleState>()> makeSubtitleState;
     // False: the application as it is built while the batch area is missing.
     bool withBatchPipeline = true;
 };

@@ -6,7 +6,11 @@
 #include "ui/shell/MainWindow.h"
 #include "ui/shell/RootView.h"
 #include "ui/shell/WindowScenes.h"
+#include "subtitles/SubtitleState.h"
+#include "ui/subtitles/SubtitleCueListView.h"
 #include "ui/subtitles/SubtitleModeView.h"
+#include "ui/subtitles/SubtitlePanelHost.h"
+#include "ui/subtitles/SubtitlePanelView.h"
 #include "ui/subtitles/SubtitleWorkspacePlaceholder.h"
 
 #include <QAbstractButton>
@@ -84,6 +88,82 @@ TEST_F(SubtitleModeWindow, TheHomeCardLeadsToThePlaceholderUntilAFileIsChosen)
     app->importURLs({QUrl::fromLocalFile(path)});
     ASSERT_TRUE(sheettest::waitFor([&] { return fileWorkspace() && fileWorkspace()->isVisible(); }));
     EXPECT_FALSE(placeholder() && placeholder()->isVisible());
+}
+
+// The mode as the application assembles it: each chosen file shows the side
+// panel over its own document.
+class SubtitlePanelWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        harness.makeSubtitleState = [] { return std::make_shared<SubtitleState>(); };
+        app = harness.make();
+        ShellViews::Services services;
+        services.revealFiles = [](const QList<QUrl> &) {};
+        services.openFile = [](const QUrl &) {};
+        ShellViews views = ShellViews::standard(std::move(services));
+        views.subtitles = SubtitlePanelHost::factory();
+        windows = std::make_unique<WindowScenes>(*app, views);
+        windows->setMainWindowQuitsApplication(false);
+        main = static_cast<MainWindow *>(windows->open(QStringLiteral("main")));
+        ASSERT_NE(main, nullptr);
+        main->resize(1280, 800);
+        main->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    }
+    void TearDown() override
+    {
+        windows.reset();
+        app.reset();
+    }
+
+    QString clip(const QString &name)
+    {
+        const QString path = harness.dir.filePath(name);
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write("clip");
+        return path;
+    }
+    SubtitlePanelView *panel() const { return main->findChild<SubtitlePanelView *>(); }
+
+    shelltest::ModelHarness harness;
+    std::unique_ptr<AppState> app;
+    std::unique_ptr<WindowScenes> windows;
+    MainWindow *main = nullptr;
+};
+
+TEST_F(SubtitlePanelWindow, EachChosenFileShowsThePanelOverItsOwnDocument)
+{
+    app->enterMode(AppState::Mode::subtitles);
+    app->importURLs({QUrl::fromLocalFile(clip(QStringLiteral("a.mp4"))),
+                     QUrl::fromLocalFile(clip(QStringLiteral("b.mp4")))});
+    ASSERT_TRUE(sheettest::waitFor([&] { return app->items().size() == 2; }));
+    app->setSelectedID(app->items()[0].id);
+    ASSERT_TRUE(sheettest::waitFor([&] { return panel() && panel()->isVisible(); }));
+    SubtitleState *first = app->subtitleState(app->items()[0].id);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(&panel()->document(), first);
+    EXPECT_TRUE(panel()->importPrompt()->isVisible());
+
+    first->loadSRTText(u"1\n00:00:01,000 --> 00:00:03,000\n第一句\n\n2\n00:00:04,000 --> 00:00:06,500\n第二句\n\n"
+                       "3\n00:00:07,000 --> 00:00:09,000\n第三句\n"_qs,
+                       QStringLiteral("a.srt"));
+    ASSERT_TRUE(sheettest::waitFor([&] { return panel()->cueList()->isVisible(); }));
+    first->selectCue(first->cues()[1].id, false, false);
+    ASSERT_TRUE(sheettest::waitFor([&] {
+        auto *chip = main->findChild<QWidget *>(QStringLiteral("subtitleSelectionChip"));
+        return chip && chip->isVisible();
+    }));
+    EXPECT_TRUE(sheettest::screenshot(*main, QStringLiteral("subtitle-panel-window")));
+
+    // Another file, another document; coming back finds the first as it was.
+    app->setSelectedID(app->items()[1].id);
+    ASSERT_TRUE(sheettest::waitFor([&] { return panel() && &panel()->document() != first; }));
+    EXPECT_TRUE(sheettest::waitFor([&] { return panel()->importPrompt()->isVisible(); }));
+    app->setSelectedID(app->items()[0].id);
+    ASSERT_TRUE(sheettest::waitFor([&] { return panel() && &panel()->document() == first; }));
+    EXPECT_EQ(first->selectionCount(), 1);
 }
 
 } // namespace
