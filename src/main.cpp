@@ -5,6 +5,10 @@
 #include "playback/views/PlayerStageView.h"
 #include "recognition/InstalledSpeechEngines.h"
 #include "sibling/TesselWhisperDetector.h"
+#include "subtitles/SubtitleState.h"
+#include "translation/BatchingSubtitleTranslator.h"
+#include "translation/DeepLDocumentService.h"
+#include "translation/KeyringCredentialStore.h"
 #include "sibling/TesselWhisperTranslator.h"
 #include "translation/HyMT2TranslationAdapter.h"
 #include "translation/hymt2/SharedHyMT2Translator.h"
@@ -18,7 +22,8 @@
 #include "services/Localization.h"
 #include "ui/shell/DialogPrompts.h"
 #include "ui/shell/KlemvoApp.h"
-#include "ui/shell/PlaceholderView.h"
+#include "ui/subtitles/SubtitleFileWorkspace.h"
+#include "ui/subtitles/SubtitleLivePreviewOverlay.h"
 #include "ui/subtitles/SubtitleModeView.h"
 #include "watch/WatchFolderManager.h"
 #include "workspace/views/EditModeView.h"
@@ -44,6 +49,19 @@ void installOfflineTranslation()
     environment.translator = &sharedHyMT2Translator;
     environment.sibling = TesselWhisperTranslator::adapterRoute();
     HyMT2TranslationAdapter::installEnvironment(std::move(environment));
+}
+
+// Each file's subtitle document, all translating through the application's
+// one batch translator (and its cache), DeepL's document service and the
+// desktop keyring.
+std::function<std::shared_ptr<SubtitleState>()> subtitleDocuments()
+{
+    auto translator = std::make_shared<BatchingSubtitleTranslator>();
+    auto documents = std::make_shared<DeepLDocumentService>();
+    auto credentials = std::make_shared<KeyringCredentialStore>();
+    return [translator, documents, credentials] {
+        return std::make_shared<SubtitleState>(translator, documents, credentials);
+    };
 }
 
 // Qt aborts (and leaves a core dump) when no window system can be reached.
@@ -120,23 +138,27 @@ int main(int argc, char **argv)
         return popover;
     };
     options.views = ShellViews::standard(std::move(services));
-    options.views.player = [](AppState &app) -> QWidget * { return new PlayerStageView(app); };
-    options.views.edit = [](AppState &app) -> QWidget * {
+    options.makeSubtitleState = subtitleDocuments();
+    // Every picture of a file with subtitles shows them as a burn would draw them.
+    const SubtitleOverlayFactory overlay = SubtitleLivePreviewOverlay::factory();
+    options.views.player = [overlay](AppState &app) -> QWidget * { return new PlayerStageView(app, overlay); };
+    options.views.edit = [overlay](AppState &app) -> QWidget * {
         EditModeView::Services edit;
-        edit.player = [](AppState &app) -> QWidget * { return new PlayerStageView(app); };
+        edit.player = [overlay](AppState &app) -> QWidget * { return new PlayerStageView(app, overlay); };
         return new EditModeView(app, std::move(edit));
     };
-    options.views.floatingPreview = [](AppState &app) -> QWidget * { return new FloatingPreviewView(app); };
-    options.views.convert = [windows = options.views.windows](AppState &app) -> QWidget * {
+    options.views.floatingPreview = [overlay](AppState &app) -> QWidget * {
+        return new FloatingPreviewView(app, overlay);
+    };
+    options.views.convert = [windows = options.views.windows, overlay](AppState &app) -> QWidget * {
         ConvertModeView::Services convert;
         convert.openSettings = [windows] { windows->open(QStringLiteral("settings")); };
+        convert.subtitleOverlay = overlay;
         return new ConvertModeView(app, std::move(convert));
     };
     options.views.preferences = PreferencesView::factory();
-    // Before a video is chosen the subtitle mode sketches its editor; the
-    // editor of a chosen file is not part of the application yet.
-    options.views.subtitles = SubtitleModeView::factory(
-        [](AppState &) -> QWidget * { return new PlaceholderView(QStringLiteral("subtitles")); });
+    // Before a video is chosen the subtitle mode sketches its editor.
+    options.views.subtitles = SubtitleModeView::factory(SubtitleFileWorkspace::factory(overlay));
     // The batch tab works on the batch list the application makes at launch.
     auto running = std::make_shared<KlemvoApp *>(nullptr);
     options.views.batchSubtitles = BatchSubtitleModeView::factory(

@@ -4,7 +4,6 @@
 #include "app/CompletionNotifier.h"
 #include "services/ImportDialogs.h"
 #include "transcode/QueueManager.h"
-#include "app/PerFileStates.h"
 #include "app/Playback.h"
 #include "playback/MpvPlayer.h"
 #include "playback/PlaybackController.h"
@@ -99,10 +98,7 @@ AppState::AppState(Dependencies deps, QObject *parent)
     }
     engine_ = deps.engine ? std::move(deps.engine) : FFmpegTranscodeEngine::shared();
     batchSubtitle_ = deps.batchSubtitle ? std::move(deps.batchSubtitle) : std::make_unique<NullBatchSubtitleManager>();
-    makeSubtitleState_ = deps.makeSubtitleState
-        ? std::move(deps.makeSubtitleState)
-        : std::function<std::unique_ptr<SubtitleStateModel>()>(
-              [] { return std::make_unique<PlaceholderSubtitleState>(); });
+    makeSubtitleState_ = std::move(deps.makeSubtitleState);
     makeEditState_ = deps.makeEditState
         ? std::move(deps.makeEditState)
         : std::function<std::unique_ptr<EditState>(double)>(
@@ -289,15 +285,17 @@ QString AppState::appearanceKey() const
 
 // --- per-file states ------------------------------------------------------------------
 
-SubtitleStateModel &AppState::subtitleState(const QUuid &id)
+SubtitleState *AppState::subtitleState(const QUuid &id)
 {
     auto found = subtitleStates_.constFind(id);
     if (found != subtitleStates_.constEnd())
-        return **found;
-    std::shared_ptr<SubtitleStateModel> state = makeSubtitleState_();
+        return found->get();
+    if (!makeSubtitleState_)
+        return nullptr;
+    std::shared_ptr<SubtitleState> state = makeSubtitleState_();
     subtitleStates_.insert(id, state);
     Q_EMIT subtitleStatesChanged();
-    return *state;
+    return state.get();
 }
 
 EditState &AppState::editState(const QUuid &id, double duration)

@@ -4,7 +4,6 @@
 #include "app/BatchSubtitle.h"
 #include "app/DetailProbes.h"
 #include "app/ExternalFileIntake.h"
-#include "app/PerFileStates.h"
 #include "app/Playback.h"
 #include "playback/MediaPlayer.h"
 #include "app/SubtitleColumnWidths.h"
@@ -36,6 +35,7 @@ class PlaybackController;
 class PreviewProxyCache;
 class OpenPanelPresenting;
 class QueueManager;
+class SubtitleState;
 class TranscodeEngine;
 class UserDefaults;
 
@@ -77,7 +77,10 @@ public:
         // over this model's settings store when empty.
         std::function<std::unique_ptr<WatchFolderManager>(TranscodeEngine &, QueueManager &)> makeWatchFolder;
         std::unique_ptr<BatchSubtitleManaging> batchSubtitle;
-        std::function<std::unique_ptr<SubtitleStateModel>()> makeSubtitleState;
+        // The subtitle document of a file, made where the application is
+        // put together (the subtitle area lies above this one). Without it
+        // the model has no documents.
+        std::function<std::shared_ptr<SubtitleState>()> makeSubtitleState;
         // The cut model of a file; the real EditState when empty.
         std::function<std::unique_ptr<EditState>(double duration)> makeEditState;
     };
@@ -171,6 +174,8 @@ public:
     void showAlert(const QString &title, const QString &message);
 
     void setOpenPanelPresenter(std::shared_ptr<OpenPanelPresenting> presenter);
+    // The open dialog other views ask for their own files; none without one.
+    OpenPanelPresenting *openPanelPresenter() const { return openPanel_.get(); }
     void setAlertPresenter(std::shared_ptr<AlertPresenting> presenter);
 
     // --- owned services ---------------------------------------------------------
@@ -184,8 +189,9 @@ public:
     AsyncSlots &detailLoadSlots() { return detailLoadSlots_; }
 
     // The subtitle document of an item, made on first request and kept,
-    // also after the item leaves the list.
-    SubtitleStateModel &subtitleState(const QUuid &id);
+    // also after the item leaves the list. None when the model was made
+    // without documents.
+    SubtitleState *subtitleState(const QUuid &id);
     // The cut-editing state of an item; `duration` counts only when the
     // state is made.
     EditState &editState(const QUuid &id, double duration);
@@ -278,9 +284,9 @@ private:
     PlaybackController *playbackController_ = nullptr;
     std::shared_ptr<TranscodeEngine> engine_;
     std::unique_ptr<BatchSubtitleManaging> batchSubtitle_;
-    std::function<std::unique_ptr<SubtitleStateModel>()> makeSubtitleState_;
+    std::function<std::shared_ptr<SubtitleState>()> makeSubtitleState_;
     std::function<std::unique_ptr<EditState>(double)> makeEditState_;
-    QHash<QUuid, std::shared_ptr<SubtitleStateModel>> subtitleStates_;
+    QHash<QUuid, std::shared_ptr<SubtitleState>> subtitleStates_;
     QHash<QUuid, std::shared_ptr<EditState>> editStates_;
 
     ThemeKind theme_ = ThemeKind::softGray;

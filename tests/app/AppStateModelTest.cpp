@@ -1,6 +1,6 @@
 #include "AppTestSupport.h"
 
-#include "app/PerFileStates.h"
+#include "subtitles/SubtitleState.h"
 #include "app/ThemePalette.h"
 #include "services/HttpUserAgent.h"
 #include "transcode/QueueManager.h"
@@ -315,16 +315,28 @@ TEST(AppStateModel, PerFileStatesAreMadeOnceAndKept)
     EXPECT_EQ(again.sourceDuration(), 10);
     EXPECT_EQ(spy.count(QStringLiteral("editStatesChanged")), 1);
 
-    SubtitleStateModel &a = app.subtitleState(first);
-    SubtitleStateModel &b = app.subtitleState(second);
-    EXPECT_NE(&a, &b);
-    EXPECT_EQ(&app.subtitleState(first), &a);
+    // Made without documents: none, and nothing kept.
+    EXPECT_EQ(app.subtitleState(first), nullptr);
+    EXPECT_EQ(app.subtitleStateCount(), 0);
+
+    Harness withDocuments;
+    withDocuments.makeSubtitleState = [] { return std::make_shared<SubtitleState>(); };
+    AppState &documents = withDocuments.make();
+    SignalRecorder documentSpy(&documents);
+    SubtitleState *a = documents.subtitleState(first);
+    SubtitleState *b = documents.subtitleState(second);
+    ASSERT_TRUE(a && b);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(documents.subtitleState(first), a);
+    EXPECT_EQ(documentSpy.count(QStringLiteral("subtitleStatesChanged")), 2);
     EXPECT_EQ(spy.count(QStringLiteral("subtitleStatesChanged")), 2);
 
     // Removing the item keeps its documents.
+    documents.setItems({MediaItem{first, fileUrl(QStringLiteral("/m/a.mp4")), std::nullopt, std::nullopt}});
+    documents.removeItem(first);
+    EXPECT_EQ(documents.subtitleStateCount(), 2);
     app.setItems({MediaItem{first, fileUrl(QStringLiteral("/m/a.mp4")), std::nullopt, std::nullopt}});
     app.removeItem(first);
-    EXPECT_EQ(app.subtitleStateCount(), 2);
     EXPECT_EQ(app.editStateCount(), 1);
 }
 

@@ -76,6 +76,7 @@ public:
         auto recording = std::make_unique<RecordingPlayback>();
         playback = recording.get();
         deps.playback = std::move(recording);
+        deps.makeSubtitleState = makeSubtitleState;
         app = std::make_unique<AppState>(std::move(deps));
         alerts = std::make_shared<RecordingAlerts>();
         app->setAlertPresenter(alerts);
@@ -89,6 +90,7 @@ public:
 
     QTemporaryDir dir;
     QString settingsPath;
+    std::function<std::shared_ptr<SubtitleState>()> makeSubtitleState;
     std::unique_ptr<UserDefaults> defaults;
     LogRecorder logs;
     RecordingPlayback *playback = nullptr;

@@ -125,6 +125,7 @@ void KlemvoApp::launch(const LaunchRequest &request)
         AppState::Dependencies dependencies;
         dependencies.batchSubtitle = std::make_unique<BatchSubtitleForwarding>(
             *batchSubtitle_, static_cast<bool>(options_.views.batchSubtitles));
+        dependencies.makeSubtitleState = options_.makeSubtitleState;
         appState_ = std::make_unique<AppState>(std::move(dependencies));
         // The application model keeps both presenters alive as long as the
         // batch list that borrows them.

@@ -34,6 +34,8 @@ public:
         ShellViews views = ShellViews::placeholders();
         // The standard model with the widget dialogs when empty.
         std::function<std::unique_ptr<AppState>()> makeAppState;
+        // Each file's subtitle document, for the standard model; none: no documents.
+        std::function<std::shared_ptr<SubtitleState>()> makeSubtitleState;
         std::function<AutomationActions::Environment()> automation = &AutomationActions::Environment::standard;
         // Off in tests that run inside a test program.
         bool startsDiagnosticSession = true;

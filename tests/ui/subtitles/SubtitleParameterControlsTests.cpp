@@ -46,7 +46,7 @@ private:
     std::shared_ptr<State> state_;
 };
 
-void advance(ManualTimer::State &clock, std::chrono::milliseconds by)
+void passTime(ManualTimer::State &clock, std::chrono::milliseconds by)
 {
     const std::chrono::milliseconds until = clock.now + by;
     while (clock.due && *clock.due <= until) {
@@ -83,9 +83,9 @@ TEST_F(Stepper, AShortClickMovesOneStep)
 {
     SubtitleStepperField &stepper = make(10, 0, 100, 5);
     press(stepper.upArrow());
-    advance(*clock, 449ms);
+    passTime(*clock, 449ms);
     release(stepper.upArrow());
-    advance(*clock, 2s);
+    passTime(*clock, 2s);
     EXPECT_EQ(stepper.value(), 15);
     EXPECT_FALSE(stepper.isRepeating());
 }
@@ -95,12 +95,12 @@ TEST_F(Stepper, HoldingRepeatsFasterAndFaster)
     SubtitleStepperField &stepper = make(10, 0, 1000, 5);
     press(stepper.upArrow());
     // Steps at 0, 450, 540, 622, 696, 762, 820, 870, 912, 946 and 976 ms.
-    advance(*clock, 1000ms);
+    passTime(*clock, 1000ms);
     EXPECT_EQ(stepper.value(), 65);
-    advance(*clock, 30ms); // 1006
+    passTime(*clock, 30ms); // 1006
     EXPECT_EQ(stepper.value(), 70);
     release(stepper.upArrow());
-    advance(*clock, 1s);
+    passTime(*clock, 1s);
     EXPECT_EQ(stepper.value(), 70);
 }
 
@@ -112,7 +112,7 @@ TEST_F(Stepper, StopsOnTheBoundAndDisablesThatArrow)
     EXPECT_FALSE(stepper.upArrow()->isArrowEnabled());
     EXPECT_TRUE(stepper.downArrow()->isArrowEnabled());
     EXPECT_NE(stepper.upArrow()->tint(), stepper.downArrow()->tint());
-    advance(*clock, 2s);
+    passTime(*clock, 2s);
     EXPECT_EQ(stepper.value(), 200);
     EXPECT_FALSE(stepper.isRepeating()) << "the repeat ends at an end of the range";
     release(stepper.upArrow());
@@ -132,7 +132,7 @@ TEST_F(Stepper, EqualBoundsDisableBothArrows)
     EXPECT_FALSE(stepper.downArrow()->isArrowEnabled());
     press(stepper.upArrow());
     press(stepper.downArrow());
-    advance(*clock, 1s);
+    passTime(*clock, 1s);
     EXPECT_EQ(stepper.value(), 7);
 }
 
@@ -147,26 +147,26 @@ TEST_F(Stepper, ReleasesStopTheRepeatEvenFromADisabledArrowOrOutside)
     ASSERT_FALSE(stepper.upArrow()->isArrowEnabled());
     press(stepper.upArrow());
     EXPECT_FALSE(stepper.upArrow()->isPressing());
-    advance(*clock, 500ms);
+    passTime(*clock, 500ms);
     EXPECT_EQ(stepper.value(), 199);
     release(stepper.upArrow());
-    advance(*clock, 1s);
+    passTime(*clock, 1s);
     EXPECT_EQ(stepper.value(), 199);
     release(stepper.downArrow());
 
     // A release far outside the arrow still reaches it.
     press(stepper.downArrow());
-    advance(*clock, 460ms);
+    passTime(*clock, 460ms);
     EXPECT_EQ(stepper.value(), 197);
     release(stepper.downArrow(), QPoint(300, 300));
     EXPECT_FALSE(stepper.downArrow()->isPressing());
-    advance(*clock, 1s);
+    passTime(*clock, 1s);
     EXPECT_EQ(stepper.value(), 197);
 
     // Hiding the field stops a held repeat too.
     press(stepper.downArrow());
     stepper.hide();
-    advance(*clock, 1s);
+    passTime(*clock, 1s);
     EXPECT_EQ(stepper.value(), 196);
 }
 
@@ -191,7 +191,7 @@ TEST_F(Stepper, AssistiveTechnologySeesOneElementThatStepsOnce)
     EXPECT_EQ(element->text(QAccessible::Value), QStringLiteral("15"));
     actions->doAction(QAccessibleActionInterface::decreaseAction());
     actions->doAction(QAccessibleActionInterface::decreaseAction());
-    advance(*clock, 2s);
+    passTime(*clock, 2s);
     EXPECT_EQ(stepper.value(), 5);
 }
 
