@@ -20,8 +20,9 @@
 #include "ui/settings/PreferencesView.h"
 #include "services/AllocatorTuning.h"
 #include "services/Localization.h"
-#include "ui/shell/DialogPrompts.h"
+#include "ui/widgets/DialogPrompts.h"
 #include "ui/shell/KlemvoApp.h"
+#include "ui/shell/PlaceholderView.h"
 #include "ui/subtitles/SubtitleFileWorkspace.h"
 #include "ui/subtitles/SubtitleLivePreviewOverlay.h"
 #include "ui/subtitles/SubtitleModeView.h"
@@ -142,9 +143,11 @@ int main(int argc, char **argv)
     // Every picture of a file with subtitles shows them as a burn would draw them.
     const SubtitleOverlayFactory overlay = SubtitleLivePreviewOverlay::factory();
     options.views.player = [overlay](AppState &app) -> QWidget * { return new PlayerStageView(app, overlay); };
-    options.views.edit = [overlay](AppState &app) -> QWidget * {
+    // Not over the cut's stage: while a cut plays, the player's time is the
+    // cut's, not the source's the cues are timed in.
+    options.views.edit = [](AppState &app) -> QWidget * {
         EditModeView::Services edit;
-        edit.player = [overlay](AppState &app) -> QWidget * { return new PlayerStageView(app, overlay); };
+        edit.player = [](AppState &app) -> QWidget * { return new PlayerStageView(app); };
         return new EditModeView(app, std::move(edit));
     };
     options.views.floatingPreview = [overlay](AppState &app) -> QWidget * {
@@ -161,8 +164,11 @@ int main(int argc, char **argv)
     options.views.subtitles = SubtitleModeView::factory(SubtitleFileWorkspace::factory(overlay));
     // The batch tab works on the batch list the application makes at launch.
     auto running = std::make_shared<KlemvoApp *>(nullptr);
-    options.views.batchSubtitles = BatchSubtitleModeView::factory(
-        [running]() -> BatchSubtitleManager * { return *running ? (*running)->batchSubtitle() : nullptr; });
+    options.views.batchSubtitles = [running](AppState &) -> QWidget * {
+        if (BatchSubtitleManager *manager = *running ? (*running)->batchSubtitle() : nullptr)
+            return new BatchSubtitleModeView(*manager, {});
+        return new PlaceholderView(QStringLiteral("batchSubtitles"));
+    };
     KlemvoApp klemvo(options);
     *running = &klemvo;
     switch (klemvo.claim(*parsed.request)) {

@@ -68,7 +68,6 @@ void BM_BatchBurn200Cues(benchmark::State &state)
         BatchSubtitleManager::Services services;
         services.log = [](KlemvoLogger::Level, const QString &) {};
         services.sleepInhibitor = &noBus;
-        services.postNotice = [](const QString &, const QString &, bool) { return QtFuture::makeReadyFuture(); };
         BatchSubtitleManager manager(services);
         BatchSubtitleItem item;
         item.url = QUrl::fromLocalFile(workspace->source);

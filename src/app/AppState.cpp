@@ -11,7 +11,7 @@
 #include "app/InterfaceFont.h"
 #include "app/ThemePalette.h"
 #include "media/MediaFileScanner.h"
-#include "services/UserDefaults.h"
+#include "services/SettingsStore.h"
 #include "transcode/FFmpegTranscodeEngine.h"
 #include "transcode/TranscodeEngine.h"
 
@@ -77,7 +77,7 @@ AppState::AppState(QObject *parent)
 
 AppState::AppState(Dependencies deps, QObject *parent)
     : QObject(parent)
-    , defaults_(deps.defaults ? *deps.defaults : UserDefaults::standard())
+    , defaults_(deps.defaults ? *deps.defaults : SettingsStore::standard())
     , log_(deps.log ? std::move(deps.log)
                     : LogFunction([](KlemvoLogger::Level level, const QString &message) {
                           KlemvoLogger::app().log(level, message);

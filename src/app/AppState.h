@@ -37,7 +37,7 @@ class OpenPanelPresenting;
 class QueueManager;
 class SubtitleState;
 class TranscodeEngine;
-class UserDefaults;
+class SettingsStore;
 
 // The one application model: which workspace the main window shows, the
 // imported files and their selection, the services the workspaces share, the
@@ -63,7 +63,7 @@ public:
     // Everything the model is built over. Empty members take the standard
     // service; tests pass a scratch settings store, fakes and probes.
     struct Dependencies {
-        UserDefaults *defaults = nullptr; // UserDefaults::standard() when null
+        SettingsStore *defaults = nullptr; // SettingsStore::standard() when null
         LogFunction log;                  // the "app" logger when empty
         std::optional<DetailProbes> probes;
         // Without `playback`, the model builds the real controller over
@@ -201,7 +201,7 @@ public:
     // --- persisted settings ---------------------------------------------------------
     // The settings store the model was built over; views that keep settings
     // of their own (the subtitle command bar) use it too.
-    UserDefaults &defaults() const { return defaults_; }
+    SettingsStore &defaults() const { return defaults_; }
     ThemeKind theme() const { return theme_; }
     void setTheme(ThemeKind theme);
     AppLanguage appLanguage() const { return appLanguage_; }
@@ -260,7 +260,7 @@ private:
     void detailLoadEnded();
     void walkNextFolder(const std::shared_ptr<FolderScan> &scan);
 
-    UserDefaults &defaults_;
+    SettingsStore &defaults_;
     LogFunction log_;
     DetailProbes probes_;
 

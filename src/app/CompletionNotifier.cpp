@@ -1,7 +1,7 @@
 #include "app/CompletionNotifier.h"
 
 #include "services/Localization.h"
-#include "services/UserDefaults.h"
+#include "services/SettingsStore.h"
 
 #include <QDBusMessage>
 #include <QDBusReply>
@@ -39,7 +39,7 @@ std::optional<QStringList> capabilities(const QDBusConnection &bus)
 
 } // namespace
 
-bool isEnabled(const UserDefaults &defaults)
+bool isEnabled(const SettingsStore &defaults)
 {
     return defaults.boolValue(settingsKey).value_or(true);
 }
@@ -92,7 +92,7 @@ SystemPermission systemPermission(const QDBusConnection &bus)
 }
 
 void notifyBatchRunFinished(qint64 succeeded, qint64 failed, const std::optional<QString> &outputFolderName,
-                            bool appIsActive, const UserDefaults &defaults, const QDBusConnection &bus)
+                            bool appIsActive, const SettingsStore &defaults, const QDBusConnection &bus)
 {
     if (!isEnabled(defaults))
         return;

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-class UserDefaults;
+class SettingsStore;
 
 // Announces the end of a batch run with a desktop notification through the
 // freedesktop notification service on the session bus. Linux has no
@@ -29,7 +29,7 @@ inline const QString identifierHint = QStringLiteral("x-klemvo-identifier");
 enum class SystemPermission { authorized, denied, notDetermined, unavailable };
 
 // The stored switch, read on every call: true when absent or not a Bool.
-bool isEnabled(const UserDefaults &defaults);
+bool isEnabled(const SettingsStore &defaults);
 
 // "成功 3 个", then "，失败 2 个" when some failed, then "。产物在「输出」"
 // when a folder name is given (an empty one too).
@@ -53,7 +53,7 @@ SystemPermission systemPermission(const QDBusConnection &bus = QDBusConnection::
 // while the user is looking at the application; otherwise the title
 // "批量字幕处理完成" with the summary text.
 void notifyBatchRunFinished(qint64 succeeded, qint64 failed, const std::optional<QString> &outputFolderName,
-                            bool appIsActive, const UserDefaults &defaults,
+                            bool appIsActive, const SettingsStore &defaults,
                             const QDBusConnection &bus = QDBusConnection::sessionBus());
 
 QFuture<bool> ensureAuthorizationAsync(const QDBusConnection &bus = QDBusConnection::sessionBus());

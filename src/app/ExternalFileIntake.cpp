@@ -1,11 +1,12 @@
 #include "app/ExternalFileIntake.h"
 
-#include <algorithm>
-
+#include "services/FileExtension.h"
 #include "services/Localization.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace ExternalFileIntake {
 
@@ -16,11 +17,6 @@ QUrl standardizedFileURL(const QUrl &url)
     if (!url.isLocalFile())
         return url.adjusted(QUrl::NormalizePathSegments);
     return QUrl::fromLocalFile(QDir::cleanPath(url.toLocalFile()));
-}
-
-QString lowerExtension(const QString &path)
-{
-    return QFileInfo(path).suffix().toLower();
 }
 
 QString fileName(const QUrl &url)

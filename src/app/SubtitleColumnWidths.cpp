@@ -1,12 +1,12 @@
 #include "app/SubtitleColumnWidths.h"
 
-#include "services/UserDefaults.h"
+#include "services/SettingsStore.h"
 
 #include <algorithm>
 
 namespace {
 
-double loadClamped(const UserDefaults &defaults, const QString &key, double fallback, double low, double high)
+double loadClamped(const SettingsStore &defaults, const QString &key, double fallback, double low, double high)
 {
     const std::optional<double> stored = defaults.doubleValue(key);
     if (!stored)
@@ -27,7 +27,7 @@ void shrink(SubtitleColumnWidths &widths, double SubtitleColumnWidths::*column, 
 
 } // namespace
 
-SubtitleColumnWidths SubtitleColumnWidths::load(const UserDefaults &defaults)
+SubtitleColumnWidths SubtitleColumnWidths::load(const SettingsStore &defaults)
 {
     SubtitleColumnWidths widths;
     widths.time = loadClamped(defaults, timeKey, defaultTime, minTime, maxTime);
@@ -38,7 +38,7 @@ SubtitleColumnWidths SubtitleColumnWidths::load(const UserDefaults &defaults)
     return widths;
 }
 
-void SubtitleColumnWidths::save(UserDefaults &defaults) const
+void SubtitleColumnWidths::save(SettingsStore &defaults) const
 {
     defaults.setDouble(timeKey, time);
     defaults.setDouble(charCountKey, charCount);

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-class UserDefaults;
+class SettingsStore;
 
 // Column widths of the subtitle cue table, in points. The four widths are
 // stored as doubles; whether the meta columns (character count and
@@ -34,9 +34,9 @@ struct SubtitleColumnWidths {
     bool showsMetaColumns = true;
 
     // Each stored width clamped to its bounds; an absent one takes its default.
-    static SubtitleColumnWidths load(const UserDefaults &defaults);
+    static SubtitleColumnWidths load(const SettingsStore &defaults);
     // Writes the four widths; the meta-column flag stays unstored.
-    void save(UserDefaults &defaults) const;
+    void save(SettingsStore &defaults) const;
 
     // What the table's fixed parts need: the columns, the number box, the
     // gaps and dividers between cells and the text column's least width.

@@ -1,7 +1,7 @@
 #include "app/SubtitleCommandStripSettings.h"
 
 #include "services/Localization.h"
-#include "services/UserDefaults.h"
+#include "services/SettingsStore.h"
 
 #include <QHash>
 
@@ -76,17 +76,17 @@ std::optional<QString> note(SubtitleCommandCategory category)
 
 } // namespace subtitlecommandcategory
 
-SubtitleCommandStripSettings::SubtitleCommandStripSettings(UserDefaults &defaults, QObject *parent)
+SubtitleCommandStripSettings::SubtitleCommandStripSettings(SettingsStore &defaults, QObject *parent)
     : QObject(parent), defaults_(defaults),
       categoryRaw_(defaults.stringValue(categoryKey).value_or(QStringLiteral("edit"))),
       isCollapsed_(defaults.boolValue(collapsedKey).value_or(false))
 {
 }
 
-std::shared_ptr<SubtitleCommandStripSettings> SubtitleCommandStripSettings::shared(UserDefaults &defaults)
+std::shared_ptr<SubtitleCommandStripSettings> SubtitleCommandStripSettings::shared(SettingsStore &defaults)
 {
     // Main thread only, like every view that asks.
-    static QHash<UserDefaults *, std::weak_ptr<SubtitleCommandStripSettings>> instances;
+    static QHash<SettingsStore *, std::weak_ptr<SubtitleCommandStripSettings>> instances;
     if (std::shared_ptr<SubtitleCommandStripSettings> existing = instances.value(&defaults).lock())
         return existing;
     auto instance = std::make_shared<SubtitleCommandStripSettings>(defaults);

@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-class UserDefaults;
+class SettingsStore;
 
 // The subtitle command bar's categories, in tab order.
 enum class SubtitleCommandCategory { edit, timeline, translation, appearance };
@@ -41,11 +41,11 @@ public:
     inline static const QString categoryKey = QStringLiteral("subtitleCommandCategory");
     inline static const QString collapsedKey = QStringLiteral("subtitleCommandStripCollapsed");
 
-    explicit SubtitleCommandStripSettings(UserDefaults &defaults, QObject *parent = nullptr);
+    explicit SubtitleCommandStripSettings(SettingsStore &defaults, QObject *parent = nullptr);
 
     // The instance shared by everything on screen over that store; it
     // lives while someone holds it, and the next one reads the store anew.
-    static std::shared_ptr<SubtitleCommandStripSettings> shared(UserDefaults &defaults);
+    static std::shared_ptr<SubtitleCommandStripSettings> shared(SettingsStore &defaults);
 
     // As stored, unrepaired; "edit" when nothing is stored.
     const QString &categoryRaw() const { return categoryRaw_; }
@@ -62,7 +62,7 @@ Q_SIGNALS:
     void changed();
 
 private:
-    UserDefaults &defaults_;
+    SettingsStore &defaults_;
     QString categoryRaw_;
     bool isCollapsed_ = false;
 };

@@ -1,7 +1,7 @@
 #include "app/SubtitleLayoutDensity.h"
 
 #include "services/Localization.h"
-#include "services/UserDefaults.h"
+#include "services/SettingsStore.h"
 
 namespace subtitlelayoutdensity {
 
@@ -108,7 +108,7 @@ SubtitleLayoutMetrics metrics(SubtitleLayoutDensity density)
     return density == SubtitleLayoutDensity::compact ? compact : roomy;
 }
 
-SubtitleLayoutDensity loadSaved(const UserDefaults &defaults)
+SubtitleLayoutDensity loadSaved(const SettingsStore &defaults)
 {
     const std::optional<QString> stored = defaults.stringValue(settingsKey);
     return stored && *stored == QLatin1String("compact") ? SubtitleLayoutDensity::compact

@@ -6,7 +6,7 @@
 
 #include <array>
 
-class UserDefaults;
+class SettingsStore;
 
 // How tightly the subtitle editor is laid out; stored under
 // "subtitle.layoutDensity" as "compact" or "roomy".
@@ -24,6 +24,6 @@ QString title(SubtitleLayoutDensity density);
 // The fixed record of the density; costs nothing to build.
 SubtitleLayoutMetrics metrics(SubtitleLayoutDensity density);
 // "compact" gives compact; any other text or nothing gives roomy.
-SubtitleLayoutDensity loadSaved(const UserDefaults &defaults);
+SubtitleLayoutDensity loadSaved(const SettingsStore &defaults);
 
 } // namespace subtitlelayoutdensity

@@ -1,7 +1,7 @@
 #include "app/ThemeKind.h"
 
 #include "services/Localization.h"
-#include "services/UserDefaults.h"
+#include "services/SettingsStore.h"
 #include "services/EnumTable.h"
 
 namespace themekind {
@@ -35,7 +35,7 @@ QString title(ThemeKind kind)
     return kind == ThemeKind::dark ? localized("深色") : localized("柔和灰");
 }
 
-ThemeKind loadSaved(const UserDefaults &defaults)
+ThemeKind loadSaved(const SettingsStore &defaults)
 {
     const std::optional<QString> stored = defaults.stringValue(settingsKey);
     return stored && *stored == rawValue(ThemeKind::dark) ? ThemeKind::dark : ThemeKind::softGray;

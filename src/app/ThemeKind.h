@@ -5,7 +5,7 @@
 
 #include <optional>
 
-class UserDefaults;
+class SettingsStore;
 
 // The colour theme the user picks in the settings window. The raw values are
 // what "appearance.themeKind" stores.
@@ -23,6 +23,6 @@ std::optional<ThemeKind> fromRawValue(const QString &raw);
 QString title(ThemeKind kind);
 // The stored choice: "dark" gives dark, anything else or nothing soft gray.
 // Reads only.
-ThemeKind loadSaved(const UserDefaults &defaults);
+ThemeKind loadSaved(const SettingsStore &defaults);
 
 } // namespace themekind

@@ -2,7 +2,7 @@
 #include "batch/BatchOutputNaming.h"
 #include "batch/BatchSubtitleManager.h"
 
-#include "transcode/PrivateTemporaryFolder.h"
+#include "services/PrivateTemporaryFolder.h"
 
 #include <QDir>
 #include <QFileInfo>

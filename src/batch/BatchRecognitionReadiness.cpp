@@ -1,8 +1,8 @@
 #include "batch/BatchSubtitleManager.h"
 
 #include "models/LocalModelStore.h"
+#include "services/SettingsStore.h"
 #include "services/TesselWhisperApp.h"
-#include "services/UserDefaults.h"
 
 #include <QPointer>
 

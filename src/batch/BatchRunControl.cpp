@@ -1,11 +1,10 @@
 #include "batch/BatchSubtitleManager.h"
 
-#include "app/CompletionNotifier.h"
 #include "batch/BatchOptions.h"
 #include "media/MediaProbe.h"
 #include "media/ProbeErrorText.h"
 #include "services/Localization.h"
-#include "services/UserDefaults.h"
+#include "services/SettingsStore.h"
 #include "subtitles/SubtitleState.h"
 #include "transcode/EditExportSession.h"
 #include "translation/BatchingSubtitleTranslator.h"
@@ -178,11 +177,6 @@ void BatchSubtitleManager::completeRunServices()
     }
     if (!services.sleepInhibitor)
         services.sleepInhibitor = &SleepInhibitor::shared();
-    if (!services.postNotice) {
-        services.postNotice = [](const QString &title, const QString &body, bool appIsActive) {
-            return CompletionNotifier::notifyAsync(title, body, appIsActive, true);
-        };
-    }
     if (!services.appIsActive) {
         services.appIsActive = [] {
             return qobject_cast<QGuiApplication *>(QCoreApplication::instance())
@@ -410,11 +404,10 @@ BatchTask BatchSubtitleManager::notifyRunFinished(int baselineDone, int baseline
 {
     const int succeeded = std::max(0, doneCount() - baselineDone);
     const int failed = std::max(0, int(failedItems().size()) - baselineFailed);
-    if (!CompletionNotifier::isEnabled(*defaults_) || stop->isCancelled() || (succeeded == 0 && failed == 0))
+    if (!runServices_.runNotices || stop->isCancelled() || (succeeded == 0 && failed == 0))
         co_return;
-    const QString title = localized("批量字幕处理完成");
-    const QString body = CompletionNotifier::batchSummaryText(succeeded, failed, lastComponent(outputFolderURL_));
-    co_await BatchAwaiting::finished(runServices_.postNotice(title, body, runServices_.appIsActive()));
+    co_await BatchAwaiting::finished(runServices_.runNotices->runFinished(
+        succeeded, failed, lastComponent(outputFolderURL_), runServices_.appIsActive()));
 }
 
 QList<BatchSubtitleItem> BatchSubtitleManager::phaseItems(const QSet<QString> &members,

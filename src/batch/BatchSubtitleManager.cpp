@@ -3,7 +3,7 @@
 #include "batch/BatchOptions.h"
 #include "batch/BatchOutputNaming.h"
 #include "services/Localization.h"
-#include "services/UserDefaults.h"
+#include "services/SettingsStore.h"
 
 #include <algorithm>
 
@@ -16,7 +16,7 @@ BatchSubtitleManager::BatchSubtitleManager(Services services, QObject *parent)
       probe_(services.probe ? std::move(services.probe) : ProbeFunction(&BatchSubtitleManager::probeVideo)),
       openPanel_(services.openPanel),
       alerts_(services.alerts),
-      defaults_(services.defaults ? services.defaults : &UserDefaults::standard()),
+      defaults_(services.defaults ? services.defaults : &SettingsStore::standard()),
       reveal_(std::move(services.reveal)),
       siblingCapabilityProbe_(std::move(services.siblingCapabilityProbe)),
       localTranscribeOptions_(std::move(services.localTranscribeOptions)),

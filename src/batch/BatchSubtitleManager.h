@@ -2,6 +2,7 @@
 
 #include "batch/BatchFileSystem.h"
 #include "batch/BatchRecognizer.h"
+#include "batch/BatchRunNoticing.h"
 #include "batch/BatchRunTask.h"
 #include "media/MediaMetadata.h"
 #include "transcode/EditExportEnvironment.h"
@@ -39,7 +40,7 @@
 #include <memory>
 #include <optional>
 
-class UserDefaults;
+class SettingsStore;
 class ExportProxyProviding;
 class SubtitleState;
 
@@ -154,7 +155,7 @@ public:
         AlertPresenting *alerts = nullptr;
         // The typed settings store the backend flag is read from at every
         // use; the standard store when empty.
-        UserDefaults *defaults = nullptr;
+        SettingsStore *defaults = nullptr;
         // Shows one file-system object in the file manager; without it the
         // output folder cannot be revealed.
         std::function<void(const QUrl &)> reveal;
@@ -181,9 +182,8 @@ public:
         // `maxPixelSize` on its longer side; blocking.
         std::function<FrameGrab(const QUrl &, double position, double maxPixelSize)> grabFrame;
         SleepInhibitor *sleepInhibitor = nullptr; // the system bus's when null
-        // Posts the end-of-run notice (only when the application is not
-        // active).
-        std::function<QFuture<void>(const QString &title, const QString &body, bool appIsActive)> postNotice;
+        // Announces the end of a run; without it no notice is posted.
+        BatchRunNoticing *runNotices = nullptr;
         std::function<bool()> appIsActive;
         // Asks the sibling application what it can do; the sibling bridge
         // when empty.
@@ -635,7 +635,7 @@ private:
     ProbeFunction probe_;
     OpenPanelPresenting *openPanel_;
     AlertPresenting *alerts_;
-    UserDefaults *defaults_;
+    SettingsStore *defaults_;
     std::function<void(const QUrl &)> reveal_;
     SiblingCapabilityProbe siblingCapabilityProbe_;
     std::function<TranscribeOptions()> localTranscribeOptions_;

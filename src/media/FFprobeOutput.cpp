@@ -93,8 +93,10 @@ FFprobeOutput::Stream decodeStream(const json &value, const QString &path)
     stream.height = optionalInteger(value, "height", path);
     stream.channel_layout = optionalString(value, "channel_layout", path);
     stream.channels = optionalInteger(value, "channels", path);
+    stream.sample_rate = optionalString(value, "sample_rate", path);
     stream.bit_rate = optionalString(value, "bit_rate", path);
     stream.r_frame_rate = optionalString(value, "r_frame_rate", path);
+    stream.avg_frame_rate = optionalString(value, "avg_frame_rate", path);
 
     if (const json *tags = member(value, "tags")) {
         const QString tagsPath = path + QStringLiteral(".tags");
@@ -130,7 +132,62 @@ FFprobeOutput::Stream decodeStream(const json &value, const QString &path)
     return stream;
 }
 
+std::optional<qint64> integerText(const std::optional<QString> &text)
+{
+    if (!text || text->isEmpty())
+        return std::nullopt;
+    return parseIntegerText(*text);
+}
+
 } // namespace
+
+double FFprobeOutput::Stream::rotation() const
+{
+    if (side_data_list) {
+        for (const SideData &side : *side_data_list) {
+            if (side.side_data_type && *side.side_data_type == QLatin1String("Display Matrix")) {
+                if (side.rotation)
+                    return *side.rotation;
+                break;
+            }
+        }
+    }
+    if (tags && tags->contains(QStringLiteral("rotate")))
+        return parseDecimalText(tags->value(QStringLiteral("rotate"))).value_or(0);
+    return 0;
+}
+
+bool FFprobeOutput::Stream::isCoverArt() const
+{
+    return disposition && disposition->value(QStringLiteral("attached_pic"), 0) == 1;
+}
+
+std::optional<qint64> FFprobeOutput::Stream::statedBitRate() const
+{
+    return integerText(bit_rate);
+}
+
+std::optional<qint64> FFprobeOutput::Stream::taggedBitRate() const
+{
+    if (!tags)
+        return std::nullopt;
+    for (auto entry = tags->constBegin(); entry != tags->constEnd(); ++entry) {
+        if (entry.key().compare(QLatin1String("BPS"), Qt::CaseInsensitive) == 0
+            || entry.key().startsWith(QLatin1String("BPS-"), Qt::CaseInsensitive))
+            return integerText(entry.value());
+    }
+    return std::nullopt;
+}
+
+std::optional<double> FFprobeOutput::Format::seconds() const
+{
+    return duration ? parseDecimalText(*duration) : std::nullopt;
+}
+
+std::optional<qint64> FFprobeOutput::Format::bytes() const
+{
+    return integerText(size);
+}
 
 FFprobeOutput FFprobeOutput::decode(const QByteArray &bytes)
 {

@@ -25,11 +25,24 @@ struct FFprobeOutput {
         std::optional<qint64> height;
         std::optional<QString> channel_layout;
         std::optional<qint64> channels;
+        std::optional<QString> sample_rate;
         std::optional<QString> bit_rate;
         std::optional<QString> r_frame_rate;
+        std::optional<QString> avg_frame_rate;
         std::optional<QMap<QString, QString>> tags;
         std::optional<QMap<QString, qint64>> disposition;
         std::optional<QList<SideData>> side_data_list;
+
+        // Degrees the picture is turned for display: the first display
+        // matrix's rotation, else the legacy "rotate" tag, else 0.
+        double rotation() const;
+        // A still picture stored with the file (cover art), not its video.
+        bool isCoverArt() const;
+        // Bits per second as the stream states them.
+        std::optional<qint64> statedBitRate() const;
+        // Bits per second as a Matroska muxer left them in the stream's
+        // "BPS" tags.
+        std::optional<qint64> taggedBitRate() const;
     };
 
     struct Format {
@@ -37,6 +50,10 @@ struct FFprobeOutput {
         std::optional<QString> duration;
         std::optional<QString> size;
         std::optional<QString> bit_rate;
+
+        // Seconds, and the file's size in bytes, as stated.
+        std::optional<double> seconds() const;
+        std::optional<qint64> bytes() const;
     };
 
     QList<Stream> streams;

@@ -4,6 +4,7 @@
 
 #include "media/TransportStreamSniffer.h"
 #include "media/TranscodeCapabilities.h"
+#include "services/FileExtension.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,12 +23,6 @@ namespace {
 
 // Cancellation is looked at once per this many entries.
 constexpr qint64 cancellationStride = 512;
-
-QString lowerExtension(const QString &name)
-{
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 ? QString() : name.mid(dot + 1).toLower();
-}
 
 class Walk {
 public:

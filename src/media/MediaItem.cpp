@@ -1,6 +1,7 @@
 #include "media/MediaItem.h"
 
 #include "media/HashCombine.h"
+#include "services/FileExtension.h"
 #include "services/TimeFormatting.h"
 #include "media/TranscodeCapabilities.h"
 
@@ -14,7 +15,7 @@ MediaItem MediaItem::make(const QUrl &fileUrl)
 
 QString MediaItem::summaryText() const
 {
-    const QString extension = TranscodeCapabilities::lowerPathExtension(url).toUpper();
+    const QString extension = lowerExtension(url.fileName()).toUpper();
     if (!metadata)
         return extension;
     return formatDuration(metadata->duration) + QStringLiteral(" · ") + extension

@@ -4,6 +4,7 @@
 #include "media/NumberText.h"
 #include "media/OutsideMedia.h"
 #include "media/ProbeHelperPool.h"
+#include "services/FileExtension.h"
 #include "services/KlemvoLogger.h"
 #include "services/Localization.h"
 #include "services/ProcessRunner.h"
@@ -28,33 +29,9 @@ QString strictUtf8(const QByteArray &bytes)
     return decoder.hasError() ? QString() : text;
 }
 
-bool isCoverArt(const FFprobeOutput::Stream &stream)
-{
-    return stream.disposition && !stream.disposition->isEmpty()
-        && stream.disposition->value(QStringLiteral("attached_pic"), 0) == 1;
-}
-
 bool isStreamOfType(const FFprobeOutput::Stream &stream, QLatin1String type)
 {
     return stream.codec_type && *stream.codec_type == type;
-}
-
-// The rotation of the picture in degrees: the first display matrix's, else
-// the legacy "rotate" tag, else none.
-double rotationOf(const FFprobeOutput::Stream &stream)
-{
-    if (stream.side_data_list) {
-        for (const FFprobeOutput::SideData &side : *stream.side_data_list) {
-            if (side.side_data_type && *side.side_data_type == QLatin1String("Display Matrix")) {
-                if (side.rotation)
-                    return *side.rotation;
-                break;
-            }
-        }
-    }
-    if (stream.tags && stream.tags->contains(QStringLiteral("rotate")))
-        return parseDecimalText(stream.tags->value(QStringLiteral("rotate"))).value_or(0);
-    return 0;
 }
 
 bool dispositionFlag(const FFprobeOutput::Stream &stream, const QString &key)
@@ -70,13 +47,6 @@ std::optional<QString> languageTag(const FFprobeOutput::Stream &stream)
     if (found == stream.tags->constEnd())
         return std::nullopt;
     return *found;
-}
-
-std::optional<qint64> integerField(const std::optional<QString> &text)
-{
-    if (!text || text->isEmpty())
-        return std::nullopt;
-    return parseIntegerText(*text);
 }
 
 } // namespace
@@ -194,7 +164,7 @@ QFuture<MediaMetadata> probeAsync(const QUrl &url)
 std::optional<FFprobeOutput::Stream> primaryVideoStream(const FFprobeOutput &output)
 {
     for (const FFprobeOutput::Stream &stream : output.streams) {
-        if (isStreamOfType(stream, QLatin1String("video")) && !isCoverArt(stream))
+        if (isStreamOfType(stream, QLatin1String("video")) && !stream.isCoverArt())
             return stream;
     }
     return std::nullopt;
@@ -219,28 +189,27 @@ MediaMetadata metadata(const FFprobeOutput &output, const QUrl &url)
     if (video) {
         m.width = video->width.value_or(0);
         m.height = video->height.value_or(0);
-        if (std::fabs(std::fmod(rotationOf(*video), 180.0)) == 90.0)
+        if (std::fabs(std::fmod(video->rotation(), 180.0)) == 90.0)
             std::swap(m.width, m.height);
         if (video->codec_name)
             m.videoCodec = codecDisplayName(*video->codec_name);
         m.videoStreamIndex = video->index;
         if (video->r_frame_rate)
             m.frameRate = parseFrameRate(*video->r_frame_rate);
-        if (const std::optional<qint64> bitsPerSecond = integerField(video->bit_rate))
+        if (const std::optional<qint64> bitsPerSecond = video->statedBitRate())
             m.videoBitrateKbps = *bitsPerSecond / 1000;
     }
     if (firstAudio && firstAudio->codec_name)
         m.audioCodec = codecDisplayName(*firstAudio->codec_name);
 
-    if (output.format.duration)
-        m.duration = parseDecimalText(*output.format.duration).value_or(0);
-    if (const std::optional<qint64> size = integerField(output.format.size))
+    m.duration = output.format.seconds().value_or(0);
+    if (const std::optional<qint64> size = output.format.bytes())
         m.fileSize = *size;
     else
         m.fileSize = fileSize(url);
 
     m.containerFormat = output.format.format_name;
-    const QString extension = TranscodeCapabilities::lowerPathExtension(url);
+    const QString extension = lowerExtension(url.fileName());
     m.sourceFileExtension = extension;
 
     m.isPlayable = isDirectlyPlayable(video.has_value(), firstAudio.has_value(), extension, m.videoCodec);
@@ -278,7 +247,7 @@ AudioTrackInfo audioTrack(const FFprobeOutput::Stream &stream)
         track.channelLayout = stream.channel_layout;
     else if (stream.channels)
         track.channelLayout = QString::number(*stream.channels) + QStringLiteral("ch");
-    track.bitrate = integerField(stream.bit_rate);
+    track.bitrate = stream.statedBitRate();
     track.isDefault = dispositionFlag(stream, QStringLiteral("default"));
     return track;
 }

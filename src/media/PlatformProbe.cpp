@@ -3,6 +3,7 @@
 #include "media/MediaFrameworkError.h"
 #include "media/MediaProbe.h"
 #include "media/TranscodeCapabilities.h"
+#include "services/FileExtension.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -97,7 +98,7 @@ MediaMetadata probeWithLibav(const QUrl &url)
     if (audio)
         m.audioCodec = codecLabel(audio);
     m.fileSize = fileSize(url);
-    const QString extension = TranscodeCapabilities::lowerPathExtension(url);
+    const QString extension = lowerExtension(url.fileName());
     m.sourceFileExtension = extension;
 
     // Playable as it is: the same rule the ffprobe path applies, on what the

@@ -1,5 +1,6 @@
 #include "media/TranscodeCapabilities.h"
 
+#include "services/FileExtension.h"
 #include "services/Localization.h"
 
 namespace {
@@ -68,16 +69,9 @@ const QSet<QString> &mp4FamilyExtensions()
     return extensions;
 }
 
-QString lowerPathExtension(const QUrl &url)
-{
-    const QString name = url.fileName();
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 ? QString() : name.mid(dot + 1).toLower();
-}
-
 bool canRead(const QSet<QString> &readable, const QUrl &url)
 {
-    return readable.contains(lowerPathExtension(url));
+    return readable.contains(lowerExtension(url.fileName()));
 }
 
 RemuxCapability remuxCapability(const QSet<QString> &writable,

@@ -30,10 +30,6 @@ const QHash<QString, QSet<QString>> &remuxSubtitleCodecs();
 // MP4-family destinations whose HEVC streams get the "hvc1" tag.
 const QSet<QString> &mp4FamilyExtensions();
 
-// The text after the last dot of a location's last path component, lower
-// case; empty when there is none.
-QString lowerPathExtension(const QUrl &url);
-
 // True when the location's extension is one of `readable`. Looks at the name only.
 bool canRead(const QSet<QString> &readable, const QUrl &url);
 

@@ -1,13 +1,13 @@
 #include "models/LocalModelCatalogue.h"
 
 #include "services/Localization.h"
-#include "services/UserDefaults.h"
-#include "transcode/PrivateTemporaryFolder.h"
+#include "services/LoopbackOrHttps.h"
+#include "services/SettingsStore.h"
+#include "services/PrivateTemporaryFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QHostAddress>
 #include <QStandardPaths>
 
 #include <array>
@@ -115,14 +115,6 @@ QString memoryReason(LocalModelID id)
         : localizedFormat("这台电脑内存约 %1$@ GB，Large v2 需要 12 GB 以上，请改用 Turbo", {rounded});
 }
 
-bool isLoopbackHost(const QString &host)
-{
-    if (host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0)
-        return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
-}
-
 } // namespace
 
 QString sourceRawValue(LocalModelSource source)
@@ -142,12 +134,7 @@ QString sourceTag(LocalModelSource source)
 
 bool ModelHubSettings::isAcceptedAddress(const QUrl &url)
 {
-    if (!url.isValid() || url.host().isEmpty())
-        return false;
-    const QString scheme = url.scheme().toLower();
-    if (scheme == QLatin1String("https"))
-        return true;
-    return scheme == QLatin1String("http") && isLoopbackHost(url.host());
+    return LoopbackOrHttps::isAllowed(url);
 }
 
 std::optional<QUrl> LocalModelRepo::downloadURL(const QString &path, LocalModelSource source) const
@@ -466,13 +453,13 @@ std::optional<qint64> freeDiskBytes() { return freeDiskBytes(modelsRootPath()); 
 
 QString currentOSBuild() { return LocalModelEnvironment::current().osBuild(); }
 
-bool isCoreMLVariantPrepared(const QString &variant, UserDefaults &defaults)
+bool isCoreMLVariantPrepared(const QString &variant, SettingsStore &defaults)
 {
     const QStringList list = defaults.stringListValue(QStringLiteral("LocalAICoreMLPreparedVariants")).value_or(QStringList{});
     return list.contains(variant + QLatin1Char('|') + currentOSBuild());
 }
 
-void markCoreMLVariantPrepared(const QString &variant, UserDefaults &defaults)
+void markCoreMLVariantPrepared(const QString &variant, SettingsStore &defaults)
 {
     QStringList list = defaults.stringListValue(QStringLiteral("LocalAICoreMLPreparedVariants")).value_or(QStringList{});
     const QString entry = variant + QLatin1Char('|') + currentOSBuild();

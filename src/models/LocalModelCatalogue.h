@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-class UserDefaults;
+class SettingsStore;
 
 // The eight on-device models, in catalogue order; the first seven are the
 // recognition models.
@@ -136,8 +136,8 @@ std::optional<qint64> freeDiskBytes(const QString &path);
 std::optional<qint64> freeDiskBytes();
 
 QString currentOSBuild();
-bool isCoreMLVariantPrepared(const QString &variant, UserDefaults &defaults);
-void markCoreMLVariantPrepared(const QString &variant, UserDefaults &defaults);
+bool isCoreMLVariantPrepared(const QString &variant, SettingsStore &defaults);
+void markCoreMLVariantPrepared(const QString &variant, SettingsStore &defaults);
 
 // The variant folder of a CoreML model inside the `coreml` folder; nothing
 // for the other models.

@@ -4,7 +4,7 @@
 #include "recognition/LocalAIJobGate.h"
 #include "services/KlemvoLogger.h"
 #include "services/Localization.h"
-#include "services/UserDefaults.h"
+#include "services/SettingsStore.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -66,7 +66,7 @@ ConvertedWhisperEngine &ConvertedWhisperEngine::shared()
     static ConvertedWhisperEngine *engine = [] {
         Environment environment;
         environment.builder = makeUnavailableSpeechPipelineBuilder();
-        environment.defaults = &UserDefaults::standard();
+        environment.defaults = &SettingsStore::standard();
         return new ConvertedWhisperEngine(std::move(environment));
     }();
     return *engine;

@@ -14,7 +14,7 @@
 #include <mutex>
 #include <span>
 
-class UserDefaults;
+class SettingsStore;
 
 // Runs the converted Whisper models (the catalogue's CoreML variants) through
 // a speech pipeline: keeps one pipeline loaded between jobs, warms each model
@@ -28,7 +28,7 @@ public:
 
     struct Environment {
         std::unique_ptr<SpeechPipelineBuilder> builder;
-        UserDefaults *defaults = nullptr; // the prepared-variant record
+        SettingsStore *defaults = nullptr; // the prepared-variant record
         // Whether a recognition job holds the one-job gate; asked on the
         // main thread by the default.
         std::function<bool()> gateIsBusy;

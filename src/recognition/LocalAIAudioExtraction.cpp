@@ -2,7 +2,7 @@
 
 #include "services/Localization.h"
 #include "services/ProcessRunner.h"
-#include "transcode/PrivateTemporaryFolder.h"
+#include "services/PrivateTemporaryFolder.h"
 
 #include <QDir>
 #include <QFile>

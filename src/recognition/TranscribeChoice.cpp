@@ -1,8 +1,8 @@
 #include "recognition/TranscribeChoice.h"
 
-#include "services/UserDefaults.h"
+#include "services/SettingsStore.h"
 
-std::optional<TranscribeChoice> TranscribeChoice::load(UserDefaults &defaults)
+std::optional<TranscribeChoice> TranscribeChoice::load(SettingsStore &defaults)
 {
     const std::optional<nlohmann::json> stored = defaults.value(QString::fromLatin1(defaultsKey));
     if (!stored || !stored->is_object())
@@ -15,17 +15,17 @@ std::optional<TranscribeChoice> TranscribeChoice::load(UserDefaults &defaults)
                             QString::fromStdString(model->get<std::string>()), QStringLiteral("auto")};
 }
 
-std::optional<TranscribeChoice> TranscribeChoice::load() { return load(UserDefaults::standard()); }
+std::optional<TranscribeChoice> TranscribeChoice::load() { return load(SettingsStore::standard()); }
 
-void TranscribeChoice::save(UserDefaults &defaults) const
+void TranscribeChoice::save(SettingsStore &defaults) const
 {
     defaults.setValue(QString::fromLatin1(defaultsKey),
                       nlohmann::json{{"engine", engine.toStdString()}, {"model", model.toStdString()}});
 }
 
-void TranscribeChoice::save() const { save(UserDefaults::standard()); }
+void TranscribeChoice::save() const { save(SettingsStore::standard()); }
 
-TranscribeChoice TranscribeChoice::initial(const TranscribeOptions &options, UserDefaults &defaults)
+TranscribeChoice TranscribeChoice::initial(const TranscribeOptions &options, SettingsStore &defaults)
 {
     const std::optional<TranscribeChoice> stored = load(defaults);
     const auto storedRow = stored ? options.model(stored->engine, stored->model) : std::nullopt;
@@ -42,5 +42,5 @@ TranscribeChoice TranscribeChoice::initial(const TranscribeOptions &options, Use
 
 TranscribeChoice TranscribeChoice::initial(const TranscribeOptions &options)
 {
-    return initial(options, UserDefaults::standard());
+    return initial(options, SettingsStore::standard());
 }

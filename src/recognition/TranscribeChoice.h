@@ -6,7 +6,7 @@
 
 #include <optional>
 
-class UserDefaults;
+class SettingsStore;
 
 // The user's pick from a TranscribeOptions menu. Only the engine and model
 // are remembered; a loaded choice always starts with automatic language.
@@ -19,11 +19,11 @@ struct TranscribeChoice {
 
     // The stored pair when it is ready, else the first ready row, else the
     // stored pair when listed, else the options' default.
-    static TranscribeChoice initial(const TranscribeOptions &options, UserDefaults &defaults);
+    static TranscribeChoice initial(const TranscribeOptions &options, SettingsStore &defaults);
     static TranscribeChoice initial(const TranscribeOptions &options);
-    static std::optional<TranscribeChoice> load(UserDefaults &defaults);
+    static std::optional<TranscribeChoice> load(SettingsStore &defaults);
     static std::optional<TranscribeChoice> load();
-    void save(UserDefaults &defaults) const;
+    void save(SettingsStore &defaults) const;
     void save() const;
 
     static constexpr const char *defaultsKey = "transcribeChoice.v1";

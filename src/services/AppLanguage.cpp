@@ -1,7 +1,7 @@
 #include "services/AppLanguage.h"
 
 #include "services/Localization.h"
-#include "services/UserDefaults.h"
+#include "services/SettingsStore.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
@@ -124,10 +124,10 @@ QString AppLanguage::resolvedCode(const QStringList &preferredLanguages) const
 
 AppLanguage AppLanguage::current()
 {
-    return current(UserDefaults::standard());
+    return current(SettingsStore::standard());
 }
 
-AppLanguage AppLanguage::current(const UserDefaults &defaults)
+AppLanguage AppLanguage::current(const SettingsStore &defaults)
 {
     const std::optional<QString> stored = defaults.stringValue(QString::fromLatin1(settingsKey));
     if (!stored)
@@ -137,10 +137,10 @@ AppLanguage AppLanguage::current(const UserDefaults &defaults)
 
 void AppLanguage::setCurrent(AppLanguage language)
 {
-    setCurrent(language, UserDefaults::standard());
+    setCurrent(language, SettingsStore::standard());
 }
 
-void AppLanguage::setCurrent(AppLanguage language, UserDefaults &defaults)
+void AppLanguage::setCurrent(AppLanguage language, SettingsStore &defaults)
 {
     defaults.setString(QString::fromLatin1(settingsKey), language.rawValue());
 }

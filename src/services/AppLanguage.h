@@ -6,7 +6,7 @@
 
 #include <optional>
 
-class UserDefaults;
+class SettingsStore;
 
 // The interface-language choice of the settings window. The raw value is
 // what the settings store keeps under "appearance.uiLanguage" and the
@@ -38,9 +38,9 @@ public:
 
     // The stored choice; `system` when absent or unknown.
     static AppLanguage current();
-    static AppLanguage current(const UserDefaults &defaults);
+    static AppLanguage current(const SettingsStore &defaults);
     static void setCurrent(AppLanguage language);
-    static void setCurrent(AppLanguage language, UserDefaults &defaults);
+    static void setCurrent(AppLanguage language, SettingsStore &defaults);
 
     // Makes the translation table of `language` the one every localized()
     // lookup uses, at once and on any thread's next lookup. A code without a

@@ -5,8 +5,8 @@
 #include "services/FrameworkErrorLog.h"
 #include "services/Localization.h"
 #include "services/SystemInformation.h"
+#include "services/SettingsStore.h"
 #include "services/TesselWhisperApp.h"
-#include "services/UserDefaults.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -75,7 +75,7 @@ DiagnosticReportExporter::Sources DiagnosticReportExporter::standardSources()
 {
     Sources sources;
     sources.log = &DiagnosticLog::shared();
-    sources.settings = &UserDefaults::standard();
+    sources.settings = &SettingsStore::standard();
     sources.frameworkErrors = &FrameworkErrorLog::shared();
     sources.systemInfoLines = [] { return SystemInformation::systemInfoLines(); };
     sources.exportLog = [](KlemvoLogger::Level level, const QString &message) {

@@ -16,7 +16,7 @@
 class DiagnosticLog;
 class DiagnosticReportUi;
 class FrameworkErrorLog;
-class UserDefaults;
+class SettingsStore;
 
 // The plain-text report a user exports from the settings window and sends
 // to support: a header and six numbered sections (environment, application
@@ -29,7 +29,7 @@ public:
     // application's shared instances.
     struct Sources {
         DiagnosticLog *log = nullptr;
-        UserDefaults *settings = nullptr;
+        SettingsStore *settings = nullptr;
         FrameworkErrorLog *frameworkErrors = nullptr;
         std::function<QString()> systemInfoLines;
         // The export's own log lines (category "export").

@@ -1,7 +1,7 @@
 #include "subtitles/RecognitionSegmentation.h"
 
 #include "services/Localization.h"
-#include "services/UserDefaults.h"
+#include "services/SettingsStore.h"
 
 QString rawValue(RecognitionSegmentation segmentation)
 {
@@ -32,7 +32,7 @@ QString helpText(RecognitionSegmentation segmentation)
     return localized("识别引擎给出几段就是几条字幕：不加提示语、不合并、不切分，和常见桌面转写软件默认给出的结果一样。只影响之后生成的字幕。");
 }
 
-RecognitionSegmentation storedRecognitionSegmentation(const UserDefaults &defaults)
+RecognitionSegmentation storedRecognitionSegmentation(const SettingsStore &defaults)
 {
     const std::optional<QString> stored =
         defaults.stringValue(QString::fromLatin1(kRecognitionSegmentationKey));
@@ -41,7 +41,7 @@ RecognitionSegmentation storedRecognitionSegmentation(const UserDefaults &defaul
     return recognitionSegmentationFromRawValue(*stored).value_or(RecognitionSegmentation::mergeSentences);
 }
 
-void storeRecognitionSegmentation(UserDefaults &defaults, RecognitionSegmentation segmentation)
+void storeRecognitionSegmentation(SettingsStore &defaults, RecognitionSegmentation segmentation)
 {
     defaults.setString(QString::fromLatin1(kRecognitionSegmentationKey), rawValue(segmentation));
 }

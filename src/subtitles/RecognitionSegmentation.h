@@ -5,7 +5,7 @@
 #include <array>
 #include <optional>
 
-class UserDefaults;
+class SettingsStore;
 
 // Whether recognised segments are merged into sentences or kept exactly as
 // the engine delivered them.
@@ -23,5 +23,5 @@ QString title(RecognitionSegmentation segmentation);
 QString helpText(RecognitionSegmentation segmentation);
 
 // The stored choice; a missing or unknown value means mergeSentences.
-RecognitionSegmentation storedRecognitionSegmentation(const UserDefaults &defaults);
-void storeRecognitionSegmentation(UserDefaults &defaults, RecognitionSegmentation segmentation);
+RecognitionSegmentation storedRecognitionSegmentation(const SettingsStore &defaults);
+void storeRecognitionSegmentation(SettingsStore &defaults, RecognitionSegmentation segmentation);

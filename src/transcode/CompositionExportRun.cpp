@@ -1,5 +1,6 @@
 #include "transcode/CompositionExportRun.h"
 
+#include "services/FileExtension.h"
 #include "services/KlemvoLogger.h"
 #include "services/Localization.h"
 #include "services/ProcessRunner.h"
@@ -52,7 +53,7 @@ QStringList outputArguments(const QString &muxer, const QString &path)
 
 QString muxerForDestination(const QString &destinationPath)
 {
-    return OutputLocations::muxerForExtension(OutputLocations::lowerExtension(destinationPath))
+    return OutputLocations::muxerForExtension(lowerExtension(destinationPath))
         .value_or(QStringLiteral("mp4"));
 }
 

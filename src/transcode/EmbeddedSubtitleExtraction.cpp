@@ -7,7 +7,7 @@
 #include "subtitles/SRTCodec.h"
 #include "subtitles/TextUnits.h"
 #include "transcode/OutputLocations.h"
-#include "transcode/PrivateTemporaryFolder.h"
+#include "services/PrivateTemporaryFolder.h"
 #include "transcode/StrictUtf8.h"
 
 #include <QFile>

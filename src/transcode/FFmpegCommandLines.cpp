@@ -1,6 +1,7 @@
 // The command lines of the ffmpeg engine: pure functions of their inputs.
 #include "transcode/FFmpegTranscodeEngine.h"
 
+#include "services/FileExtension.h"
 #include "services/Localization.h"
 #include "transcode/CompressionEstimator.h"
 #include "transcode/FFmpegProgressLineParser.h"
@@ -142,12 +143,12 @@ QStringList FFmpegTranscodeEngine::hevcProbeArguments(const QString &sourcePath)
 bool FFmpegTranscodeEngine::wantsFastStart(bool optimizeForStreaming, const QString &destinationPath)
 {
     return optimizeForStreaming
-           && streamingOptimizableExtensions().contains(OutputLocations::lowerExtension(destinationPath));
+           && streamingOptimizableExtensions().contains(lowerExtension(destinationPath));
 }
 
 bool FFmpegTranscodeEngine::wantsHEVCTags(const QString &destinationPath)
 {
-    return TranscodeCapabilities::mp4FamilyExtensions().contains(OutputLocations::lowerExtension(destinationPath));
+    return TranscodeCapabilities::mp4FamilyExtensions().contains(lowerExtension(destinationPath));
 }
 
 QStringList FFmpegTranscodeEngine::remuxArguments(const QString &sourcePath, const QStringList &output,

@@ -75,13 +75,6 @@ std::optional<QString> muxerForExtension(const QString &extension)
     return *found;
 }
 
-QString lowerExtension(const QString &path)
-{
-    const QString name = QFileInfo(path).fileName();
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 ? QString() : name.mid(dot + 1).toLower();
-}
-
 QString cutToBytes(const QString &text, qsizetype maximumBytes)
 {
     if (text.toUtf8().size() <= maximumBytes)

@@ -26,9 +26,6 @@ QString ffmpegFileArgument(const QString &absolutePath);
 // would not know either.
 std::optional<QString> muxerForExtension(const QString &extension);
 
-// The lower-cased text after the last dot of the last path component.
-QString lowerExtension(const QString &path);
-
 // The longest start of `text` whose UTF-8 form fits in `maximumBytes`,
 // cut between whole characters (a letter with its accents, an emoji
 // sequence), never inside one.

@@ -1,5 +1,6 @@
 #include "transcode/PartialOutputFile.h"
 
+#include "services/FileExtension.h"
 #include "services/KlemvoLogger.h"
 #include "services/Localization.h"
 #include "transcode/OutputLocations.h"
@@ -51,7 +52,7 @@ PartialOutputFile::PartialOutputFile(QString destinationPath)
     const QString name = OutputLocations::cutToBytes(destination.fileName(), room);
     partialPath_ = destination.absolutePath() + QLatin1Char('/') + QLatin1Char('.') + name + QLatin1Char('.') + token
                    + partialSuffix;
-    muxer_ = OutputLocations::muxerForExtension(OutputLocations::lowerExtension(destinationPath_));
+    muxer_ = OutputLocations::muxerForExtension(lowerExtension(destinationPath_));
     folderFd_ = ::open(QFile::encodeName(destination.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 
     const QString folder = journalFolder();

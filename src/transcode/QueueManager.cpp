@@ -1,6 +1,7 @@
 #include "transcode/QueueManager.h"
 
 #include "media/MediaProbe.h"
+#include "services/FileExtension.h"
 #include "services/Localization.h"
 #include "transcode/EditExportSession.h"
 #include "transcode/FFmpegTranscodeEngine.h"
@@ -66,7 +67,7 @@ bool isDirectlyExportable(const QUrl &source)
         QStringLiteral("mp4"), QStringLiteral("mov"), QStringLiteral("m4v"), QStringLiteral("m4a"), QStringLiteral("mp3"),
         QStringLiteral("wav"), QStringLiteral("aac"), QStringLiteral("aif"), QStringLiteral("aiff"),
     };
-    return extensions.contains(OutputLocations::lowerExtension(source.toLocalFile()));
+    return extensions.contains(lowerExtension(source.toLocalFile()));
 }
 
 std::optional<qint64> fileSize(const QUrl &url)

@@ -8,7 +8,7 @@
 #include "transcode/CueStreamFeeder.h"
 #include "services/DeferredControlHandle.h"
 #include "transcode/OutputLocations.h"
-#include "transcode/PrivateTemporaryFolder.h"
+#include "services/PrivateTemporaryFolder.h"
 #include "media/TranscodeError.h"
 
 #include <QFile>

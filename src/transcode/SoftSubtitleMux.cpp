@@ -8,7 +8,7 @@
 #include "subtitles/SubtitleSoftPlan.h"
 #include "transcode/OutputLocations.h"
 #include "transcode/PartialOutputFile.h"
-#include "transcode/PrivateTemporaryFolder.h"
+#include "services/PrivateTemporaryFolder.h"
 
 #include <QFile>
 #include <QUuid>

@@ -1,13 +1,13 @@
 #include "transcode/StreamingSetting.h"
 
-#include "services/UserDefaults.h"
+#include "services/SettingsStore.h"
 
-bool optimizeForStreamingSetting(const UserDefaults &defaults)
+bool optimizeForStreamingSetting(const SettingsStore &defaults)
 {
     return defaults.boolValue(optimizeForStreamingKey).value_or(true);
 }
 
 bool optimizeForStreamingSetting()
 {
-    return optimizeForStreamingSetting(UserDefaults::standard());
+    return optimizeForStreamingSetting(SettingsStore::standard());
 }

@@ -1,6 +1,7 @@
 #include "translation/DeepLTranslationAdapter.h"
 
 #include "services/Localization.h"
+#include "translation/ProviderAnswer.h"
 #include "translation/TranslationEndpoint.h"
 #include "translation/TranslationHttpClient.h"
 #include "translation/TranslationJSON.h"
@@ -10,16 +11,12 @@ namespace {
 
 TranslationAdapter::Result readAnswer(const TranslationHttpResponse &response, int count)
 {
-    if (response.statusCode == 429)
-        return TranslationError::rateLimited();
-    if (response.statusCode < 200 || response.statusCode > 299) {
-        const nlohmann::json body = parseJSONBody(response.body);
-        return TranslationError::server(response.statusCode,
-                                        stringMember(body, "message").value_or(localized("DeepL 请求失败")));
-    }
-    const nlohmann::json body = parseJSONBody(response.body);
-    if (!body.is_object())
-        return TranslationError::invalidResponse();
+    // DeepL words its errors as {"message": …}.
+    const auto errorMessage = [](const nlohmann::json &body) { return stringMember(body, "message"); };
+    const ProviderAnswer::Object answer = ProviderAnswer::object(response, errorMessage, localized("DeepL 请求失败"));
+    if (const auto *error = std::get_if<TranslationError>(&answer))
+        return *error;
+    const nlohmann::json &body = std::get<nlohmann::json>(answer);
     const auto translations = body.find("translations");
     if (translations == body.end() || !translations->is_array())
         return TranslationError::invalidResponse();
@@ -67,11 +64,5 @@ TranslationAbort DeepLTranslationAdapter::translate(const QStringList &texts, co
     const nlohmann::json body{{"text", text}, {"target_lang", utf8(*language->deeplCode)}};
     const TranslationHttpHeaders headers{{"Authorization", "DeepL-Auth-Key " + credentials.apiKey.toUtf8()}};
     return http_->postJSON(std::get<QUrl>(endpoint), headers, body,
-                           [completion = std::move(completion), count = int(texts.size())](TranslationHttpResult result) {
-                               if (const auto *error = std::get_if<TranslationError>(&result)) {
-                                   completion(*error);
-                                   return;
-                               }
-                               completion(readAnswer(std::get<TranslationHttpResponse>(result), count));
-                           });
+                           ProviderAnswer::completing(std::move(completion), int(texts.size()), readAnswer));
 }

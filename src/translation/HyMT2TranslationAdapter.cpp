@@ -1,7 +1,7 @@
 #include "translation/HyMT2TranslationAdapter.h"
 
 #include "services/Localization.h"
-#include "services/UserDefaults.h"
+#include "services/SettingsStore.h"
 #include "translation/HyMT2Languages.h"
 #include "translation/HyMT2Translator.h"
 #include "translation/TranslationLanguage.h"
@@ -95,7 +95,7 @@ TranslationAbort HyMT2TranslationAdapter::translate(const QStringList &texts, co
         completion(TranslationError::unsupportedLanguage(targetLanguageName));
         return [] {};
     }
-    UserDefaults &defaults = environment_.defaults ? *environment_.defaults : UserDefaults::standard();
+    SettingsStore &defaults = environment_.defaults ? *environment_.defaults : SettingsStore::standard();
     const bool viaSibling = defaults.boolValue(siblingBackendKey).value_or(false);
     if (viaSibling ? !environment_.sibling : !environment_.translator) {
         completion(TranslationError::server(-1, localized("Hy-MT2 翻译失败")));

@@ -13,7 +13,7 @@
 #include <variant>
 
 class HyMT2Translator;
-class UserDefaults;
+class SettingsStore;
 
 // Offline translation with the Hy-MT2 model, without credentials: in this
 // process through the shared translator, or as a translate job of the
@@ -39,7 +39,7 @@ public:
         // The catalogue's presence test of the model when empty.
         std::function<std::optional<QString>()> modelFilePath;
         // The standard store when null.
-        UserDefaults *defaults = nullptr;
+        SettingsStore *defaults = nullptr;
     };
 
     HyMT2TranslationAdapter(Environment environment, int maxBatchSize);

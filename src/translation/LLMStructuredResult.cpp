@@ -107,15 +107,12 @@ std::optional<QString> providerErrorMessage(const nlohmann::json &body)
     return QString::fromStdString(message->get<std::string>());
 }
 
-std::optional<TranslationError> httpFailure(int statusCode, const QByteArray &body, const QString &fallbackMessage)
+std::variant<QStringList, TranslationError> translations(const QString &replyText, int count)
 {
-    if (statusCode == 429)
-        return TranslationError::rateLimited();
-    if (statusCode >= 200 && statusCode <= 299)
-        return std::nullopt;
-    if (const auto message = providerErrorMessage(parseJSONBody(body)))
-        return TranslationError::server(statusCode, *message);
-    return TranslationError::server(statusCode, fallbackMessage);
+    auto parsed = items(replyText);
+    if (const auto *error = std::get_if<TranslationError>(&parsed))
+        return *error;
+    return mapStructuredTranslations(std::get<QList<Item>>(parsed), count);
 }
 
 } // namespace LLMStructuredResult

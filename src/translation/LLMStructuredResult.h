@@ -34,10 +34,10 @@ QString buildStructuredTranslationPrompt(const QStringList &texts);
 std::variant<QList<Item>, TranslationError> items(const QString &replyText);
 // Exactly `count` texts in input order, or countMismatch / invalidResponse.
 std::variant<QStringList, TranslationError> mapStructuredTranslations(const QList<Item> &items, int count);
+// The reply text read and put back into input order: items, then exactly
+// `count` texts.
+std::variant<QStringList, TranslationError> translations(const QString &replyText, int count);
 // A provider's `error.message` in an error body, if it has one.
 std::optional<QString> providerErrorMessage(const nlohmann::json &body);
-// What a chat service's non-2xx answer means: rateLimited for 429, else
-// server(status, its own message or `fallbackMessage`); nothing for 2xx.
-std::optional<TranslationError> httpFailure(int statusCode, const QByteArray &body, const QString &fallbackMessage);
 
 } // namespace LLMStructuredResult

@@ -2,6 +2,7 @@
 
 #include "services/Localization.h"
 #include "translation/LLMStructuredResult.h"
+#include "translation/ProviderAnswer.h"
 #include "translation/TranslationEndpoint.h"
 #include "translation/TranslationHttpClient.h"
 #include "translation/TranslationJSON.h"
@@ -10,11 +11,11 @@ namespace {
 
 TranslationAdapter::Result readAnswer(const TranslationHttpResponse &response, int count)
 {
-    if (auto failure = LLMStructuredResult::httpFailure(response.statusCode, response.body, localized("请求失败")))
-        return *failure;
-    const nlohmann::json body = parseJSONBody(response.body);
-    if (!body.is_object())
-        return TranslationError::invalidResponse();
+    const ProviderAnswer::Object answer =
+        ProviderAnswer::object(response, LLMStructuredResult::providerErrorMessage, localized("请求失败"));
+    if (const auto *error = std::get_if<TranslationError>(&answer))
+        return *error;
+    const nlohmann::json &body = std::get<nlohmann::json>(answer);
     const auto choices = body.find("choices");
     if (choices == body.end() || !choices->is_array() || choices->empty() || !choices->front().is_object())
         return TranslationError::invalidResponse();
@@ -24,14 +25,7 @@ TranslationAdapter::Result readAnswer(const TranslationHttpResponse &response, i
     const std::optional<QString> content = stringMember(*message, "content");
     if (!content)
         return TranslationError::invalidResponse();
-    auto items = LLMStructuredResult::items(*content);
-    if (const auto *error = std::get_if<TranslationError>(&items))
-        return *error;
-    auto mapped = LLMStructuredResult::mapStructuredTranslations(std::get<QList<LLMStructuredResult::Item>>(items),
-                                                                 count);
-    if (const auto *error = std::get_if<TranslationError>(&mapped))
-        return *error;
-    return std::get<QStringList>(std::move(mapped));
+    return LLMStructuredResult::translations(*content, count);
 }
 
 } // namespace
@@ -85,13 +79,6 @@ TranslationAbort OpenAICompatibleTranslationAdapter::translate(const QStringList
         {"temperature", 0.2},
     };
     const TranslationHttpHeaders headers{{"Authorization", "Bearer " + credentials.apiKey.toUtf8()}};
-    const int count = int(texts.size());
     return http_->postJSON(std::get<QUrl>(endpoint), headers, body,
-                           [completion = std::move(completion), count](TranslationHttpResult result) {
-                               if (const auto *error = std::get_if<TranslationError>(&result)) {
-                                   completion(*error);
-                                   return;
-                               }
-                               completion(readAnswer(std::get<TranslationHttpResponse>(result), count));
-                           });
+                           ProviderAnswer::completing(std::move(completion), int(texts.size()), readAnswer));
 }

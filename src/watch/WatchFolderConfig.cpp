@@ -1,7 +1,7 @@
 #include "watch/WatchFolderConfig.h"
 
 #include "services/Localization.h"
-#include "services/UserDefaults.h"
+#include "services/SettingsStore.h"
 
 #include <nlohmann/json.hpp>
 
@@ -305,7 +305,7 @@ WatchFolderConfig WatchFolderConfig::decoded(const QByteArray &text)
     return config;
 }
 
-WatchFolderConfig WatchFolderConfig::load(const UserDefaults &defaults)
+WatchFolderConfig WatchFolderConfig::load(const SettingsStore &defaults)
 {
     const std::optional<QByteArray> data = defaults.dataValue(storageKey);
     if (!data)
@@ -317,7 +317,7 @@ WatchFolderConfig WatchFolderConfig::load(const UserDefaults &defaults)
     }
 }
 
-void WatchFolderConfig::save(UserDefaults &defaults) const
+void WatchFolderConfig::save(SettingsStore &defaults) const
 {
     QByteArray data;
     try {

@@ -8,7 +8,7 @@
 #include <optional>
 #include <variant>
 
-class UserDefaults;
+class SettingsStore;
 
 // One first-level folder of the workspace: looked up by name first, found
 // again by its inode after the user renamed it.
@@ -86,8 +86,8 @@ struct WatchFolderConfig {
 
     // The stored record, or the default when nothing is stored or any part
     // of it cannot be read. Nothing is written back.
-    static WatchFolderConfig load(const UserDefaults &defaults);
-    void save(UserDefaults &defaults) const;
+    static WatchFolderConfig load(const SettingsStore &defaults);
+    void save(SettingsStore &defaults) const;
 
     // The JSON text stored under the key. Encoding throws for a limit that
     // is not a finite number; decoding throws

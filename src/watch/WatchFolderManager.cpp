@@ -2,7 +2,7 @@
 
 #include "media/MediaProbe.h"
 #include "services/Localization.h"
-#include "services/UserDefaults.h"
+#include "services/SettingsStore.h"
 #include "transcode/QueueManager.h"
 #include "transcode/StreamingSetting.h"
 #include "transcode/TranscodeEngine.h"
@@ -46,7 +46,7 @@ WatchFolderManager::WatchFolderManager(TranscodeEngine &engine, QueueManager &qu
       presenceTimer_(new QTimer(this))
 {
     if (!services_.defaults)
-        services_.defaults = &UserDefaults::standard();
+        services_.defaults = &SettingsStore::standard();
     if (!services_.volumeUUID)
         services_.volumeUUID = systemVolumeUUID;
     if (!services_.probe)
@@ -54,7 +54,7 @@ WatchFolderManager::WatchFolderManager(TranscodeEngine &engine, QueueManager &qu
     if (!services_.probeFallback)
         services_.probeFallback = [](const QUrl &url) { return MediaProbe::probeWithLibav(url); };
     if (!services_.optimizeForStreaming) {
-        UserDefaults *defaults = services_.defaults;
+        SettingsStore *defaults = services_.defaults;
         services_.optimizeForStreaming = [defaults] { return optimizeForStreamingSetting(*defaults); };
     }
 

@@ -26,7 +26,7 @@ class QTimer;
 class QueueManager;
 class TranscodeEngine;
 class TranscodeJob;
-class UserDefaults;
+class SettingsStore;
 
 // The timing of a watch. The defaults are the product's; tests scale them.
 struct WatchTiming {
@@ -94,7 +94,7 @@ public:
 
     // Empty members take the standard service.
     struct Services {
-        UserDefaults *defaults = nullptr;                   // UserDefaults::standard()
+        SettingsStore *defaults = nullptr;                   // SettingsStore::standard()
         FolderChooser chooseFolder;                          // none: nothing is ever chosen
         VolumeUUIDProvider volumeUUID;                       // systemVolumeUUID
         DirectoryWatcher::FileSystemTypeProbe fileSystemType; // statfs

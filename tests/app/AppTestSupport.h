@@ -3,7 +3,7 @@
 #include "app/AppState.h"
 #include "services/ImportDialogs.h"
 #include "app/Playback.h"
-#include "services/UserDefaults.h"
+#include "services/SettingsStore.h"
 
 #include "LogRecorder.h"
 #include "InstantProbes.h"
@@ -63,7 +63,7 @@ public:
     {
         EXPECT_TRUE(dir.isValid());
         settingsPath = dir.filePath(QStringLiteral("settings.json"));
-        defaults = std::make_unique<UserDefaults>(settingsPath);
+        defaults = std::make_unique<SettingsStore>(settingsPath);
         probes_ = std::move(probes);
     }
 
@@ -84,14 +84,14 @@ public:
     }
 
     // A fresh store over the same file, as the next start would read it.
-    std::unique_ptr<UserDefaults> reopenDefaults() const { return std::make_unique<UserDefaults>(settingsPath); }
+    std::unique_ptr<SettingsStore> reopenDefaults() const { return std::make_unique<SettingsStore>(settingsPath); }
 
     QString path(const QString &relative) const { return dir.filePath(relative); }
 
     QTemporaryDir dir;
     QString settingsPath;
     std::function<std::shared_ptr<SubtitleState>()> makeSubtitleState;
-    std::unique_ptr<UserDefaults> defaults;
+    std::unique_ptr<SettingsStore> defaults;
     LogRecorder logs;
     RecordingPlayback *playback = nullptr;
     std::shared_ptr<RecordingAlerts> alerts;

@@ -1,6 +1,6 @@
 #include "app/ThemeKind.h"
 #include "app/ThemePalette.h"
-#include "services/UserDefaults.h"
+#include "services/SettingsStore.h"
 
 #include <QTemporaryDir>
 
@@ -109,7 +109,7 @@ TEST(ThemeKind, RawValuesAreExactAndLoadingFallsBackToSoftGray)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.stored ? c.stored->dump() : std::string("absent"));
-        UserDefaults defaults(path);
+        SettingsStore defaults(path);
         defaults.remove(themekind::settingsKey);
         if (c.stored)
             defaults.setValue(themekind::settingsKey, *c.stored);

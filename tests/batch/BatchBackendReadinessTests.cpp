@@ -2,7 +2,7 @@
 #include "ModelTestEnvironment.h"
 #include "batch/BatchSubtitleManager.h"
 #include "services/TesselWhisperApp.h"
-#include "services/UserDefaults.h"
+#include "services/SettingsStore.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ TesselWhisperContract::TranscribeModel row(const QString &engine, const QString 
 // choosing and a sibling probe that answers only when the test says so.
 struct BackendFixture {
     QTemporaryDir folder;
-    UserDefaults defaults{folder.filePath(QStringLiteral("defaults.json"))};
+    SettingsStore defaults{folder.filePath(QStringLiteral("defaults.json"))};
     TranscribeOptions localMenu;
     QList<BatchSubtitleManager::SiblingCapabilityAnswer> pendingProbes;
     int probeCount = 0;
@@ -179,7 +179,7 @@ TEST(BatchBackendReadiness, ProbeAnsweredAfterTheManagerWentIsDropped)
 {
     QList<BatchSubtitleManager::SiblingCapabilityAnswer> pending;
     QTemporaryDir folder;
-    UserDefaults defaults(folder.filePath(QStringLiteral("defaults.json")));
+    SettingsStore defaults(folder.filePath(QStringLiteral("defaults.json")));
     defaults.setBool(backendFlag, true);
     {
         BatchSubtitleManager::Services services;
@@ -259,7 +259,7 @@ TEST(BatchBackendReadiness, StandardServicesReportAMissingSibling)
     if (TesselWhisperApp::isInstalled())
         GTEST_SKIP() << "the sibling application is installed here";
     QTemporaryDir folder;
-    UserDefaults defaults(folder.filePath(QStringLiteral("defaults.json")));
+    SettingsStore defaults(folder.filePath(QStringLiteral("defaults.json")));
     defaults.setBool(backendFlag, true);
     BatchSubtitleManager::Services services;
     services.defaults = &defaults;

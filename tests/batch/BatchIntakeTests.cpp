@@ -1,7 +1,7 @@
 #include "BatchTestSupport.h"
 
 #include "TestSupport.h"
-#include "transcode/PrivateTemporaryFolder.h"
+#include "services/PrivateTemporaryFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "batch/BatchOutputNaming.h"
 #include "batch/BatchSubtitleManager.h"
-#include "services/UserDefaults.h"
+#include "services/SettingsStore.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ BatchSubtitleItem item(const QString &path, const BatchSubtitleStage &stage)
 // A manager with its own settings file, so the backend flag is the test's.
 struct ReadinessFixture {
     QTemporaryDir folder;
-    UserDefaults defaults{folder.filePath(QStringLiteral("defaults.json"))};
+    SettingsStore defaults{folder.filePath(QStringLiteral("defaults.json"))};
     QList<QUrl> revealed;
     BatchSubtitleManager manager{[this] {
         BatchSubtitleManager::Services services;

@@ -9,7 +9,7 @@
 #include "batch/BatchRecognizer.h"
 #include "batch/BatchSubtitleManager.h"
 #include "services/SleepInhibitor.h"
-#include "services/UserDefaults.h"
+#include "services/SettingsStore.h"
 #include "subtitles/SubtitleState.h"
 #include "translation/BatchingSubtitleTranslator.h"
 #include "translation/TranslationAdapter.h"
@@ -150,9 +150,22 @@ inline QString clipTemplate()
 }
 
 struct Notice {
-    QString title;
-    QString body;
+    qint64 succeeded = 0;
+    qint64 failed = 0;
+    std::optional<QString> outputFolderName;
     bool appIsActive = false;
+};
+
+// Keeps every end-of-run notice the manager posts.
+class RecordedNotices final : public BatchRunNoticing {
+public:
+    QFuture<void> runFinished(qint64 succeeded, qint64 failed, const std::optional<QString> &outputFolderName,
+                              bool appIsActive) override
+    {
+        list << Notice{succeeded, failed, outputFolderName, appIsActive};
+        return QtFuture::makeReadyFuture();
+    }
+    QList<Notice> list;
 };
 
 // A manager over a scratch folder of videos, with fake recognition and
@@ -163,9 +176,10 @@ public:
     std::shared_ptr<RecognitionScript> recognition = std::make_shared<RecognitionScript>();
     std::shared_ptr<AdapterScript> adapter = std::make_shared<AdapterScript>();
     QStringList logLines;
-    QList<Notice> notices;
+    RecordedNotices recordedNotices;
+    QList<Notice> &notices = recordedNotices.list;
     std::unique_ptr<SleepInhibitor> inhibitor;
-    std::unique_ptr<UserDefaults> defaults;
+    std::unique_ptr<SettingsStore> defaults;
     std::unique_ptr<BatchSubtitleManager> manager;
 
     explicit RunHarness(BatchSubtitleManager::Services extra = {}, const QDBusConnection *bus = nullptr)
@@ -174,7 +188,7 @@ public:
             {0.0, 1.0, QStringLiteral("Hello there, this is the first line."), {}, {}, {}},
             {1.0, 2.0, QStringLiteral("And here comes the second line of speech."), {}, {}, {}},
         };
-        defaults = std::make_unique<UserDefaults>(folder.filePath(QStringLiteral("settings.json")));
+        defaults = std::make_unique<SettingsStore>(folder.filePath(QStringLiteral("settings.json")));
         if (bus) {
             const QDBusConnection connection = *bus;
             inhibitor = std::make_unique<SleepInhibitor>([connection] { return connection; });
@@ -201,10 +215,7 @@ public:
             return std::make_unique<SubtitleState>(std::make_shared<BatchingSubtitleTranslator>(factory, 1, sleep),
                                                    nullptr, std::make_shared<KeyOnlyStore>());
         };
-        services.postNotice = [this](const QString &title, const QString &body, bool appIsActive) {
-            notices << Notice{title, body, appIsActive};
-            return QtFuture::makeReadyFuture();
-        };
+        services.runNotices = &recordedNotices;
         if (!services.appIsActive)
             services.appIsActive = [] { return false; };
         manager = std::make_unique<BatchSubtitleManager>(std::move(services));

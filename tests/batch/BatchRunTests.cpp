@@ -126,7 +126,9 @@ TEST(BatchRun, GenerateAndBurnTakesAFolderThroughEveryPhase)
     EXPECT_TRUE(harness.logged("开始跑批「批量字幕：生成字幕并压制视频」：计划 BatchRunPlan("));
     EXPECT_TRUE(harness.logged("跑批「批量字幕：生成字幕并压制视频」结束：BatchRunSummary(finished: 3"));
     ASSERT_EQ(harness.notices.size(), 1);
-    EXPECT_EQ(harness.notices.first().title, "批量字幕处理完成");
+    EXPECT_EQ(harness.notices.first().succeeded, 3);
+    EXPECT_EQ(harness.notices.first().failed, 0);
+    EXPECT_EQ(harness.notices.first().outputFolderName, BatchOutputNaming::outputFolderName());
     EXPECT_FALSE(harness.notices.first().appIsActive);
     // The idle-sleep lock is let go with the run.
     EXPECT_TRUE(QTest::qWaitFor([&] { return login1.isReleased(0); }, 20000));

@@ -1,7 +1,7 @@
 #include "BatchTestSupport.h"
 #include "ModelTestEnvironment.h"
 #include "batch/BatchSubtitleManager.h"
-#include "services/UserDefaults.h"
+#include "services/SettingsStore.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +64,7 @@ public:
 
 struct ServiceCheckFixture {
     QTemporaryDir folder;
-    UserDefaults defaults{folder.filePath(QStringLiteral("defaults.json"))};
+    SettingsStore defaults{folder.filePath(QStringLiteral("defaults.json"))};
     ScopedModelEnvironment models;
     MemoryCredentialStore credentials;
     std::shared_ptr<CountingAdapter> adapter; // the last one made

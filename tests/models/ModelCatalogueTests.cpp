@@ -1,5 +1,5 @@
 #include "ModelTestEnvironment.h"
-#include "services/UserDefaults.h"
+#include "services/SettingsStore.h"
 
 #include <gtest/gtest.h>
 
@@ -146,7 +146,7 @@ TEST(ModelCatalogue, PreparedVariantsPerSystemBuild)
 {
     ScopedModelEnvironment environment;
     QTemporaryDir folder;
-    UserDefaults defaults(folder.filePath(QStringLiteral("settings.json")));
+    SettingsStore defaults(folder.filePath(QStringLiteral("settings.json")));
     const QString variant = QString::fromLatin1(coreMLTurboVariant);
     environment.setOSBuild(QStringLiteral("6.1.0"));
     EXPECT_FALSE(isCoreMLVariantPrepared(variant, defaults));

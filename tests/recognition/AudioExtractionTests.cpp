@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 #include "recognition/LocalAIAudioExtraction.h"
-#include "transcode/PrivateTemporaryFolder.h"
+#include "services/PrivateTemporaryFolder.h"
 
 #include <gtest/gtest.h>
 

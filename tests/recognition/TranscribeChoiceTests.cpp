@@ -1,7 +1,7 @@
 #include "ModelTestEnvironment.h"
 #include "models/LocalModelStore.h"
 #include "recognition/TranscribeChoice.h"
-#include "services/UserDefaults.h"
+#include "services/SettingsStore.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ protected:
 
     ScopedModelEnvironment environment;
     QTemporaryDir settings;
-    UserDefaults defaults;
+    SettingsStore defaults;
     LocalModelStore store{[](LocalModelID, LocalDownloadProgress &, const DownloadCancellation &) {
                               return std::optional<DownloadError>();
                           },

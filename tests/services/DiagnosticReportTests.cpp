@@ -2,7 +2,7 @@
 #include "services/DiagnosticReportExporter.h"
 #include "services/DiagnosticReportUi.h"
 #include "services/FrameworkErrorLog.h"
-#include "services/UserDefaults.h"
+#include "services/SettingsStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,7 +48,7 @@ protected:
     {
         ASSERT_TRUE(scratch_.isValid());
         log_ = std::make_unique<DiagnosticLog>(scratch_.filePath(QStringLiteral("Logs")));
-        settings_ = std::make_unique<UserDefaults>(scratch_.filePath(QStringLiteral("settings.json")));
+        settings_ = std::make_unique<SettingsStore>(scratch_.filePath(QStringLiteral("settings.json")));
     }
 
     DiagnosticReportExporter::Sources sources()
@@ -77,7 +77,7 @@ protected:
 
     QTemporaryDir scratch_;
     std::unique_ptr<DiagnosticLog> log_;
-    std::unique_ptr<UserDefaults> settings_;
+    std::unique_ptr<SettingsStore> settings_;
     FrameworkErrorLog frameworkErrors_;
 };
 

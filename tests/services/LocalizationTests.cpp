@@ -3,7 +3,7 @@
 #include "services/AppLanguage.h"
 #include "services/Localization.h"
 #include "services/MarkdownText.h"
-#include "services/UserDefaults.h"
+#include "services/SettingsStore.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -38,7 +38,7 @@ TEST(AppLanguage, RawValuesAndOrder)
 TEST(AppLanguage, CurrentReadsTheStoredChoice)
 {
     QTemporaryDir scratch;
-    UserDefaults defaults(scratch.filePath(QStringLiteral("settings.json")));
+    SettingsStore defaults(scratch.filePath(QStringLiteral("settings.json")));
     EXPECT_EQ(AppLanguage::current(defaults), AppLanguage(AppLanguage::system));
 
     struct Case {
@@ -60,7 +60,7 @@ TEST(AppLanguage, CurrentReadsTheStoredChoice)
 
     AppLanguage::setCurrent(AppLanguage::zhHant, defaults);
     EXPECT_EQ(defaults.stringValue(QStringLiteral("appearance.uiLanguage")), QStringLiteral("zh-Hant"));
-    EXPECT_EQ(AppLanguage::current(UserDefaults(defaults.filePath())), AppLanguage(AppLanguage::zhHant));
+    EXPECT_EQ(AppLanguage::current(SettingsStore(defaults.filePath())), AppLanguage(AppLanguage::zhHant));
     EXPECT_EQ(AppLanguage(AppLanguage::zhHant).resolvedCode(), QStringLiteral("zh-Hant"));
 }
 

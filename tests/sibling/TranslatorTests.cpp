@@ -1,5 +1,5 @@
 #include "SiblingTestKit.h"
-#include "services/UserDefaults.h"
+#include "services/SettingsStore.h"
 #include "sibling/TesselWhisperTranslator.h"
 #include "translation/HyMT2TranslationAdapter.h"
 
@@ -124,7 +124,7 @@ TEST(SiblingTranslator, AvailabilityByCapability)
 TEST(SiblingTranslator, TheOfflineAdapterSendsItsBatchHereWhenTheSiblingBackendIsOn)
 {
     QTemporaryDir settings;
-    UserDefaults defaults(settings.filePath("settings.json"));
+    SettingsStore defaults(settings.filePath("settings.json"));
     defaults.setBool(HyMT2TranslationAdapter::siblingBackendKey, true);
     std::atomic<int> presenceChecks{0};
     HyMT2TranslationAdapter::Environment environment;

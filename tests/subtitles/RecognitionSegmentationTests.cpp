@@ -1,6 +1,6 @@
 #include "subtitles/RecognitionSegmentation.h"
 
-#include "services/UserDefaults.h"
+#include "services/SettingsStore.h"
 
 #include <QTemporaryDir>
 
@@ -28,7 +28,7 @@ TEST(RecognitionSegmentation, StoredSettingReadsBack)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    UserDefaults defaults(folder.filePath(u"settings.json"_qs));
+    SettingsStore defaults(folder.filePath(u"settings.json"_qs));
 
     EXPECT_EQ(storedRecognitionSegmentation(defaults), RecognitionSegmentation::mergeSentences);
     const std::pair<QString, RecognitionSegmentation> strings[] = {
@@ -46,7 +46,7 @@ TEST(RecognitionSegmentation, StoredSettingReadsBack)
     storeRecognitionSegmentation(defaults, RecognitionSegmentation::original);
     EXPECT_EQ(defaults.stringValue(kKey), u"original"_qs);
     // A second store over the same file sees what the first one wrote.
-    UserDefaults reopened(folder.filePath(u"settings.json"_qs));
+    SettingsStore reopened(folder.filePath(u"settings.json"_qs));
     EXPECT_EQ(storedRecognitionSegmentation(reopened), RecognitionSegmentation::original);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/shell/Prompts.h"
+#include "ui/widgets/Prompts.h"
 
 #include <QList>
 #include <QString>

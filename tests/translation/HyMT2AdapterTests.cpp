@@ -1,7 +1,7 @@
 #include "FakeHyMT2Engine.h"
 #include "TranslationWaiting.h"
 
-#include "services/UserDefaults.h"
+#include "services/SettingsStore.h"
 #include "translation/DefaultTranslationAdapters.h"
 #include "translation/HyMT2TranslationAdapter.h"
 #include "translation/HyMT2Translator.h"
@@ -50,7 +50,7 @@ struct AdapterRig {
     }
 
     QTemporaryDir folder;
-    UserDefaults defaults;
+    SettingsStore defaults;
     std::shared_ptr<FakeHyMT2State> state = std::make_shared<FakeHyMT2State>();
     std::unique_ptr<HyMT2Translator> translator;
     std::optional<QString> modelPath = QStringLiteral("/models/hymt2/Hy-MT2-1.8B-Q4_K_M.gguf");

@@ -1,4 +1,4 @@
-#include "services/UserDefaults.h"
+#include "services/SettingsStore.h"
 #include "watch/WatchFolderConfig.h"
 
 #include <QTemporaryDir>
@@ -33,7 +33,7 @@ nlohmann::json fullDocument()
 WatchFolderConfig loadDocument(const QByteArray &bytes)
 {
     QTemporaryDir folder;
-    UserDefaults defaults(folder.filePath(QStringLiteral("settings.json")));
+    SettingsStore defaults(folder.filePath(QStringLiteral("settings.json")));
     defaults.setData(WatchFolderConfig::storageKey, bytes);
     return WatchFolderConfig::load(defaults);
 }
@@ -130,7 +130,7 @@ TEST(WatchFolderConfig, DefaultAndSavedForm)
 
     // Nothing stored reads as the default, and a first save round-trips.
     QTemporaryDir folder;
-    UserDefaults store(folder.filePath(QStringLiteral("settings.json")));
+    SettingsStore store(folder.filePath(QStringLiteral("settings.json")));
     EXPECT_EQ(WatchFolderConfig::load(store), defaults);
     config.save(store);
     EXPECT_EQ(WatchFolderConfig::load(store), config);
@@ -155,7 +155,7 @@ TEST(WatchFolderConfig, RoundTripsLargeInodesAndBytes)
 TEST(WatchFolderConfig, AnUnwritableLimitLeavesTheStoreAlone)
 {
     QTemporaryDir folder;
-    UserDefaults store(folder.filePath(QStringLiteral("settings.json")));
+    SettingsStore store(folder.filePath(QStringLiteral("settings.json")));
     WatchFolderConfig first = WatchFolderConfig::defaultConfig();
     first.save(store);
     WatchFolderConfig bad = first;

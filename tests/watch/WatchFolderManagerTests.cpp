@@ -1,6 +1,6 @@
 #include "watch/WatchFolderManager.h"
 
-#include "services/UserDefaults.h"
+#include "services/SettingsStore.h"
 #include "watch/WatchPathRules.h"
 #include "watch/WorkspaceBookmark.h"
 
@@ -44,7 +44,7 @@ protected:
     QString path(const QString &relative) const { return root.filePath(QStringLiteral("w/") + relative); }
 
     QTemporaryDir root;
-    UserDefaults defaults{root.filePath(QStringLiteral("settings.json"))};
+    SettingsStore defaults{root.filePath(QStringLiteral("settings.json"))};
     queuetest::FakeEngine engine;
     QueueManager queue{engine};
     std::optional<QString> chosen;

@@ -2,7 +2,7 @@
 
 #include "media/MediaProbe.h"
 #include "services/ProcessRunner.h"
-#include "services/UserDefaults.h"
+#include "services/SettingsStore.h"
 #include "transcode/FFmpegTranscodeEngine.h"
 #include "transcode/QueueManager.h"
 #include "watch/WorkspaceBookmark.h"
@@ -80,7 +80,7 @@ protected:
     }
 
     QTemporaryDir root;
-    UserDefaults defaults{root.filePath(QStringLiteral("settings.json"))};
+    SettingsStore defaults{root.filePath(QStringLiteral("settings.json"))};
     std::optional<QString> chosen;
 };
 

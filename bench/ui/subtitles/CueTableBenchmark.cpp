@@ -18,7 +18,7 @@
 #include "SRTCorpus.h"
 
 #include "app/AppState.h"
-#include "services/UserDefaults.h"
+#include "services/SettingsStore.h"
 #include "subtitles/SRTCodec.h"
 #include "subtitles/SubtitleState.h"
 #include "FakeMediaPlayer.h"
@@ -55,7 +55,7 @@ public:
 
 struct Workspace {
     QTemporaryDir folder;
-    std::unique_ptr<UserDefaults> defaults;
+    std::unique_ptr<SettingsStore> defaults;
     std::unique_ptr<AppState> app;
     QString longFile;
     QString shortFile;
@@ -327,7 +327,7 @@ int main(int argc, char **argv)
 
     Workspace space;
     workspace = &space;
-    space.defaults = std::make_unique<UserDefaults>(space.folder.filePath(QStringLiteral("settings.json")));
+    space.defaults = std::make_unique<SettingsStore>(space.folder.filePath(QStringLiteral("settings.json")));
     AppState::Dependencies dependencies;
     dependencies.defaults = space.defaults.get();
     dependencies.log = [](KlemvoLogger::Level, const QString &) {};

@@ -4,9 +4,9 @@
 #include "app/update/UpdatePrompt.h"
 #include "services/KlemvoLogger.h"
 #include "services/Localization.h"
+#include "services/LoopbackOrHttps.h"
 
 #include <QDesktopServices>
-#include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -62,9 +62,8 @@ bool UpdateController::addressAllowed(const QUrl &url) const
         return false;
     if (url.scheme() == QLatin1String("https"))
         return true;
-    if (!allowLoopbackHttp_ || url.scheme() != QLatin1String("http"))
-        return false;
-    return url.host() == QLatin1String("localhost") || QHostAddress(url.host()).isLoopback();
+    // Plain HTTP only where a test allowed it.
+    return allowLoopbackHttp_ && LoopbackOrHttps::isAllowed(url);
 }
 
 void UpdateController::checkForUpdates()

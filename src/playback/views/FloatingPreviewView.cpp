@@ -7,7 +7,7 @@
 #include "playback/views/PlayerSurface.h"
 #include "playback/views/UnsupportedPreviewNotice.h"
 #include "services/Localization.h"
-#include "ui/shell/SymbolIcon.h"
+#include "ui/widgets/SymbolIcon.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -4,8 +4,8 @@
 #include "playback/MediaPlayer.h"
 #include "services/Localization.h"
 #include "subtitles/SubtitleState.h"
-#include "ui/shell/FlowLayout.h"
-#include "ui/shell/SymbolIcon.h"
+#include "ui/widgets/FlowLayout.h"
+#include "ui/widgets/SymbolIcon.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

@@ -3,7 +3,7 @@
 #include "app/ThemePalette.h"
 #include "playback/MediaPlayer.h"
 #include "services/TimeFormatting.h"
-#include "ui/shell/SymbolIcon.h"
+#include "ui/widgets/SymbolIcon.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

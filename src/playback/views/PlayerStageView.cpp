@@ -10,8 +10,8 @@
 #include "playback/views/UnsupportedPreviewNotice.h"
 #include "services/Localization.h"
 #include "transcode/QueueManager.h"
-#include "ui/shell/SymbolIcon.h"
-#include "ui/shell/ViewStyle.h"
+#include "ui/widgets/SymbolIcon.h"
+#include "ui/widgets/ViewStyle.h"
 #include "workspace/views/EmptyStateView.h"
 
 #include <QHBoxLayout>

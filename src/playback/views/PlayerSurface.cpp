@@ -3,7 +3,7 @@
 #include "playback/views/PlayerControlsOverlay.h"
 #include "playback/views/VideoFrameWidget.h"
 #include "services/Localization.h"
-#include "ui/shell/SymbolIcon.h"
+#include "ui/widgets/SymbolIcon.h"
 
 #include <QEvent>
 #include <QMouseEvent>

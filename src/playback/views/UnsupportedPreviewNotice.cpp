@@ -3,7 +3,7 @@
 #include "app/ThemePalette.h"
 #include "playback/PlaybackController.h"
 #include "services/Localization.h"
-#include "ui/shell/SymbolIcon.h"
+#include "ui/widgets/SymbolIcon.h"
 
 #include <QDesktopServices>
 #include <QHBoxLayout>

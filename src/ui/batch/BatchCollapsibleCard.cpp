@@ -1,7 +1,7 @@
 #include "ui/batch/BatchCollapsibleCard.h"
 
 #include "ui/batch/BatchTabStyle.h"
-#include "ui/shell/ElidedLabel.h"
+#include "ui/widgets/ElidedLabel.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

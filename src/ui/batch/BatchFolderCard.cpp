@@ -4,7 +4,7 @@
 #include "services/Localization.h"
 #include "ui/batch/BatchBusyWatch.h"
 #include "ui/batch/BatchTabStyle.h"
-#include "ui/shell/ElidedLabel.h"
+#include "ui/widgets/ElidedLabel.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -3,7 +3,7 @@
 #include "services/Localization.h"
 #include "ui/batch/BatchTabState.h"
 #include "ui/batch/BatchTabStyle.h"
-#include "ui/shell/SymbolIcon.h"
+#include "ui/widgets/SymbolIcon.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

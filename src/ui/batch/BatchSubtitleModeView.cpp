@@ -1,7 +1,7 @@
 #include "ui/batch/BatchSubtitleModeView.h"
 
 #include "batch/BatchSubtitleManager.h"
-#include "services/UserDefaults.h"
+#include "services/SettingsStore.h"
 #include "ui/batch/BatchBusyWatch.h"
 #include "ui/batch/BatchClassicPanel.h"
 #include "ui/batch/BatchFolderCard.h"
@@ -9,7 +9,6 @@
 #include "ui/batch/BatchSourceStates.h"
 #include "ui/batch/BatchTabState.h"
 #include "ui/batch/BatchTabStyle.h"
-#include "ui/shell/PlaceholderView.h"
 
 #include <QDialog>
 #include <QScrollArea>
@@ -36,7 +35,7 @@ BatchSubtitleModeView::BatchSubtitleModeView(BatchSubtitleManager &manager, Serv
 {
     setObjectName(QStringLiteral("batchSubtitleModeView"));
     viewstyle::setBackground(this, batchstyle::palette().windowBackground);
-    state_ = std::make_unique<BatchTabState>(services_.defaults ? *services_.defaults : UserDefaults::standard());
+    state_ = std::make_unique<BatchTabState>(services_.defaults ? *services_.defaults : SettingsStore::standard());
     busy_ = std::make_unique<BatchBusyWatch>(manager_);
     check_ = std::make_unique<BatchPreRunCheck>(
         *state_, services_.checkOperations.value_or(BatchPreRunCheck::Operations::of(manager_)));
@@ -62,15 +61,6 @@ BatchSubtitleModeView::~BatchSubtitleModeView()
     // The sections read the state and the check until they go.
     delete sheet_;
     delete content_;
-}
-
-ShellViews::Factory BatchSubtitleModeView::factory(std::function<BatchSubtitleManager *()> manager)
-{
-    return [manager = std::move(manager)](AppState &) -> QWidget * {
-        if (BatchSubtitleManager *found = manager ? manager() : nullptr)
-            return new BatchSubtitleModeView(*found, {});
-        return new PlaceholderView(QStringLiteral("batchSubtitles"));
-    };
 }
 
 bool BatchSubtitleModeView::hasListContent(const BatchSubtitleManager &manager)

@@ -3,7 +3,6 @@
 #include "ui/batch/BatchPreRunCheck.h"
 #include "ui/batch/BatchTabContext.h"
 #include "ui/batch/BatchTabSlots.h"
-#include "ui/shell/ShellViews.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -18,7 +17,7 @@ class BatchSubtitleManager;
 class BatchTabState;
 class QScrollArea;
 class QVBoxLayout;
-class UserDefaults;
+class SettingsStore;
 
 // The batch subtitles tab over the application's one batch list. Shows the
 // classic page (folder card, then the empty state, the scan, its failure or
@@ -29,7 +28,7 @@ class BatchSubtitleModeView final : public QWidget {
     Q_OBJECT
 public:
     struct Services {
-        UserDefaults *defaults = nullptr; // the standard store when null
+        SettingsStore *defaults = nullptr; // the standard store when null
         BatchTabSlots sections = BatchTabSlots::standIns();
         // The manager's own when unset.
         std::optional<BatchPreRunCheck::Operations> checkOperations;
@@ -40,10 +39,6 @@ public:
 
     BatchSubtitleModeView(BatchSubtitleManager &manager, Services services, QWidget *parent = nullptr);
     ~BatchSubtitleModeView() override;
-
-    // The factory of the main window's batch mode: the tab over the manager
-    // the function gives, or a placeholder while there is none.
-    static ShellViews::Factory factory(std::function<BatchSubtitleManager *()> manager);
 
     // A scan has finished with items or a folder (which may hold no video).
     static bool hasListContent(const BatchSubtitleManager &manager);

@@ -1,6 +1,6 @@
 #include "ui/batch/BatchTabState.h"
 
-#include "services/UserDefaults.h"
+#include "services/SettingsStore.h"
 
 const QString BatchTabState::layoutExpandedKey = QStringLiteral("batchSubtitle.expand.layout");
 const QString BatchTabState::outputExpandedKey = QStringLiteral("batchSubtitle.expand.output");
@@ -8,7 +8,7 @@ const QString BatchTabState::rulesExpandedKey = QStringLiteral("batchSubtitle.ex
 const QString BatchTabState::includeBurnKey = QStringLiteral("batchSubtitle.includeBurn");
 const QString BatchTabState::panelLayoutKey = QStringLiteral("batchSubtitle.panelLayout");
 
-BatchTabState::BatchTabState(UserDefaults &defaults, QObject *parent) : QObject(parent), defaults_(defaults) {}
+BatchTabState::BatchTabState(SettingsStore &defaults, QObject *parent) : QObject(parent), defaults_(defaults) {}
 
 template <typename T> void BatchTabState::assign(T &field, const T &value, void (BatchTabState::*changed)())
 {

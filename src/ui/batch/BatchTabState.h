@@ -13,7 +13,7 @@
 #include <functional>
 #include <optional>
 
-class UserDefaults;
+class SettingsStore;
 
 // The state of one batch tab: what the tab's sections share while the tab
 // is shown (made with the tab, so every new tab starts afresh, the session's
@@ -48,9 +48,9 @@ public:
     static const QString includeBurnKey;
     static const QString panelLayoutKey;
 
-    explicit BatchTabState(UserDefaults &defaults, QObject *parent = nullptr);
+    explicit BatchTabState(SettingsStore &defaults, QObject *parent = nullptr);
 
-    UserDefaults &defaults() const { return defaults_; }
+    SettingsStore &defaults() const { return defaults_; }
 
     // --- view state -------------------------------------------------------
     const std::optional<QString> &translationCheckMessage() const { return translationCheckMessage_; }
@@ -135,7 +135,7 @@ private:
     bool storedBool(const QString &key, bool fallback) const;
     void storeBool(const QString &key, bool fallback, bool value, void (BatchTabState::*changed)());
 
-    UserDefaults &defaults_;
+    SettingsStore &defaults_;
     std::optional<QString> translationCheckMessage_;
     bool translationCheckSucceeded_ = false;
     bool isCheckingTranslation_ = false;

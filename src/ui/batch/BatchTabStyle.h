@@ -2,7 +2,7 @@
 
 #include "app/ThemePalette.h"
 #include "services/MarkdownText.h"
-#include "ui/shell/ViewStyle.h"
+#include "ui/widgets/ViewStyle.h"
 
 #include <QLabel>
 #include <QString>

@@ -1,30 +1,22 @@
 #pragma once
 
+#include "app/ThemePalette.h"
+#include "ui/widgets/ViewStyle.h"
+
 #include <QColor>
 #include <QString>
 
 namespace convertui {
 
-// The roles of the current theme palette the convert views colour with.
-enum class ColorRole {
-    textPrimary,
-    textSecondary,
-    textTertiary,
-    textQuaternary,
-    accent,
-    success,
-    warning,
-    danger,
-    panel,
-    separator,
-    control,
-};
+// A colour of the theme palette, named by its field
+// (`&ThemePalette::accent`), so it follows the palette in force.
+using ColorRole = QColor ThemePalette::*;
 
 // The role's colour in the palette in force.
 QColor color(ColorRole role);
 // "color: rgba(…)" for a widget's own style sheet (which the application
 // style sheet cannot override).
 QString textColorStyle(ColorRole role);
-QString rgbaText(const QColor &color);
+using viewstyle::rgbaText;
 
 } // namespace convertui

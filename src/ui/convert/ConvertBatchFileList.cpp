@@ -16,19 +16,7 @@
 namespace convertui {
 namespace {
 
-QFont sizedFont(qreal points, QFont::Weight weight = QFont::Normal)
-{
-    QFont font;
-    font.setPointSizeF(points);
-    font.setWeight(weight);
-    return font;
-}
-
-QColor withAlpha(QColor color, qreal alpha)
-{
-    color.setAlphaF(color.alphaF() * alpha);
-    return color;
-}
+using viewstyle::withAlpha;
 
 constexpr int rowPaddingX = 11;
 constexpr int rowPaddingY = 7;
@@ -39,7 +27,7 @@ constexpr int lineSpacing = 3;
 ConvertBadgeLabel::ConvertBadgeLabel(const ConvertRowBadge &badge, QWidget *parent) : QWidget(parent), badge_(badge)
 {
     setToolTip(badge.help);
-    setFont(sizedFont(9, QFont::DemiBold));
+    setFont(viewstyle::systemFont(9, QFont::DemiBold));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
@@ -53,7 +41,7 @@ void ConvertBadgeLabel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QColor tint = color(badge_.tint == ConvertRowBadgeTint::warning ? ColorRole::warning : ColorRole::textSecondary);
+    const QColor tint = color(badge_.tint == ConvertRowBadgeTint::warning ? &ThemePalette::warning : &ThemePalette::textSecondary);
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()), 3, 3);
     painter.fillPath(path, withAlpha(tint, 0.12));
@@ -87,8 +75,8 @@ ConvertBatchRowButton::ConvertBatchRowButton(const ConvertBatchRow &row, bool hi
 
 QSize ConvertBatchRowButton::sizeHint() const
 {
-    const QFontMetrics name(sizedFont(12));
-    const QFontMetrics summary(sizedFont(10.5));
+    const QFontMetrics name(viewstyle::systemFont(12));
+    const QFontMetrics summary(viewstyle::systemFont(10.5));
     int firstLine = name.height();
     for (const ConvertBadgeLabel *badge : badges_)
         firstLine = std::max(firstLine, badge->sizeHint().height());
@@ -99,13 +87,13 @@ void ConvertBatchRowButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     if (highlighted_)
-        painter.fillRect(rect(), withAlpha(color(ColorRole::accent), 0.10));
+        painter.fillRect(rect(), withAlpha(color(&ThemePalette::accent), 0.10));
 
     int badgesWidth = 0;
     for (const ConvertBadgeLabel *badge : badges_)
         badgesWidth += badge->sizeHint().width() + 4;
 
-    const QFont nameFont = sizedFont(12, highlighted_ ? QFont::DemiBold : QFont::Normal);
+    const QFont nameFont = viewstyle::systemFont(12, highlighted_ ? QFont::DemiBold : QFont::Normal);
     const QFontMetrics nameMetrics(nameFont);
     int firstLine = nameMetrics.height();
     for (const ConvertBadgeLabel *badge : badges_)
@@ -113,13 +101,13 @@ void ConvertBatchRowButton::paintEvent(QPaintEvent *)
     const int nameWidth = std::max(0, width() - 2 * rowPaddingX - badgesWidth - 6);
     const QString name = nameMetrics.elidedText(QFileInfo(row_.item.url.path()).fileName(), Qt::ElideMiddle, nameWidth);
     painter.setFont(nameFont);
-    painter.setPen(color(row_.isSkipped ? ColorRole::textTertiary : ColorRole::textPrimary));
+    painter.setPen(color(row_.isSkipped ? &ThemePalette::textTertiary : &ThemePalette::textPrimary));
     painter.drawText(QRect(rowPaddingX, rowPaddingY, nameWidth, firstLine), Qt::AlignLeft | Qt::AlignVCenter, name);
 
-    const QFont summaryFont = sizedFont(10.5);
+    const QFont summaryFont = viewstyle::systemFont(10.5);
     const QFontMetrics summaryMetrics(summaryFont);
     painter.setFont(summaryFont);
-    painter.setPen(color(ColorRole::textQuaternary));
+    painter.setPen(color(&ThemePalette::textQuaternary));
     const int summaryTop = rowPaddingY + firstLine + lineSpacing;
     painter.drawText(QRect(rowPaddingX, summaryTop, width() - 2 * rowPaddingX, summaryMetrics.height()),
                      Qt::AlignLeft | Qt::AlignVCenter,
@@ -137,8 +125,8 @@ ConvertBatchFileList::ConvertBatchFileList(const QList<ConvertBatchRow> &rows,
     column->setSpacing(6);
 
     auto *header = new QLabel(localizedFormat("已选 %1$@ 个文件（点一行切换上方预览）", {QString::number(rows.size())}), this);
-    header->setFont(sizedFont(11.5, QFont::DemiBold));
-    header->setStyleSheet(textColorStyle(ColorRole::textSecondary));
+    header->setFont(viewstyle::systemFont(11.5, QFont::DemiBold));
+    header->setStyleSheet(textColorStyle(&ThemePalette::textSecondary));
     column->addWidget(header);
 
     auto *panel = new RoundedPanel(10, this);
@@ -166,10 +154,7 @@ ConvertBatchFileList::ConvertBatchFileList(const QList<ConvertBatchRow> &rows,
         list->addWidget(button);
         contentHeight += button->sizeHint().height();
         if (index + 1 < rows.size()) {
-            auto *divider = new QFrame(content);
-            divider->setFixedHeight(1);
-            divider->setStyleSheet(QStringLiteral("background: %1;").arg(rgbaText(color(ColorRole::separator))));
-            list->addWidget(divider);
+            list->addWidget(viewstyle::divider(color(&ThemePalette::separator), content));
             contentHeight += 1;
         }
     }

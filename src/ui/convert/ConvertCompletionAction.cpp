@@ -2,12 +2,12 @@
 
 #include "app/DesktopServices.h"
 #include "services/Localization.h"
-#include "services/UserDefaults.h"
+#include "services/SettingsStore.h"
 
 #include <QFileInfo>
 
-ConvertCompletionAction::ConvertCompletionAction(UserDefaults *defaults, std::shared_ptr<DesktopServices> desktop)
-    : defaults_(defaults ? *defaults : UserDefaults::standard()),
+ConvertCompletionAction::ConvertCompletionAction(SettingsStore *defaults, std::shared_ptr<DesktopServices> desktop)
+    : defaults_(defaults ? *defaults : SettingsStore::standard()),
       desktop_(desktop ? std::move(desktop) : DesktopServices::standard())
 {
 }
@@ -52,13 +52,13 @@ QString ConvertCompletionAction::title(Kind kind)
     return {};
 }
 
-ConvertCompletionAction::Kind ConvertCompletionAction::saved(const UserDefaults &defaults)
+ConvertCompletionAction::Kind ConvertCompletionAction::saved(const SettingsStore &defaults)
 {
     const std::optional<QString> raw = defaults.stringValue(settingKey);
     return raw ? fromRawValue(*raw).value_or(Kind::none) : Kind::none;
 }
 
-void ConvertCompletionAction::setSaved(UserDefaults &defaults, Kind kind)
+void ConvertCompletionAction::setSaved(SettingsStore &defaults, Kind kind)
 {
     defaults.setString(settingKey, rawValue(kind));
 }

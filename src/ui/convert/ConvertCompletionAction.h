@@ -10,7 +10,7 @@
 #include <optional>
 
 class DesktopServices;
-class UserDefaults;
+class SettingsStore;
 
 // What happens once the conversions asked for in the convert workspace
 // have all finished: nothing, show the finished files in the file manager,
@@ -24,7 +24,7 @@ public:
     inline static const QString settingKey = QStringLiteral("convert.completionAction");
 
     // The application's settings and desktop when left empty.
-    explicit ConvertCompletionAction(UserDefaults *defaults = nullptr,
+    explicit ConvertCompletionAction(SettingsStore *defaults = nullptr,
                                      std::shared_ptr<DesktopServices> desktop = nullptr);
 
     static const QList<Kind> &allCases();
@@ -33,8 +33,8 @@ public:
     static QString title(Kind kind);
 
     // A missing or unknown stored text reads as none.
-    static Kind saved(const UserDefaults &defaults);
-    static void setSaved(UserDefaults &defaults, Kind kind);
+    static Kind saved(const SettingsStore &defaults);
+    static void setSaved(SettingsStore &defaults, Kind kind);
 
     // Keeps the outputs that exist now, in order; reveals them all or opens the first.
     static void perform(Kind kind, const QList<QUrl> &outputs, DesktopServices &desktop);
@@ -42,6 +42,6 @@ public:
     void performSaved(const QList<QUrl> &outputs) override;
 
 private:
-    UserDefaults &defaults_;
+    SettingsStore &defaults_;
     std::shared_ptr<DesktopServices> desktop_;
 };

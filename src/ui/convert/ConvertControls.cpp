@@ -1,44 +1,29 @@
 #include "ui/convert/ConvertControls.h"
 
 #include "services/Localization.h"
-#include "ui/shell/SymbolIcon.h"
+#include "ui/widgets/SymbolIcon.h"
+#include "ui/widgets/ViewStyle.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
 
 namespace convertui {
-namespace {
-
-QColor faded(QColor color, qreal alpha)
-{
-    color.setAlphaF(color.alphaF() * alpha);
-    return color;
-}
-
-QFont sizedFont(qreal points, QFont::Weight weight = QFont::Normal)
-{
-    QFont result;
-    result.setPointSizeF(points);
-    result.setWeight(weight);
-    return result;
-}
-
-} // namespace
+using viewstyle::withAlpha;
 
 QLabel *textLabel(const QString &text, qreal points, ColorRole role, QWidget *parent, bool wraps, QFont::Weight weight)
 {
     auto *label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(wraps);
-    label->setFont(sizedFont(points, weight));
+    label->setFont(viewstyle::systemFont(points, weight));
     label->setStyleSheet(textColorStyle(role));
     return label;
 }
 
 QLabel *sectionTitle(const QString &text, QWidget *parent)
 {
-    return textLabel(text, 12, ColorRole::textSecondary, parent, false, QFont::DemiBold);
+    return textLabel(text, 12, &ThemePalette::textSecondary, parent, false, QFont::DemiBold);
 }
 
 QLabel *symbolLabel(const QString &name, ColorRole role, qreal points, QWidget *parent)
@@ -68,8 +53,8 @@ void StatusRow::paintEvent(QPaintEvent *)
     const QColor tint = color(status_.tint);
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-    painter.fillPath(path, faded(tint, 0.10));
-    painter.setPen(QPen(faded(tint, 0.30), 1));
+    painter.fillPath(path, withAlpha(tint, 0.10));
+    painter.setPen(QPen(withAlpha(tint, 0.30), 1));
     painter.drawPath(path);
 }
 
@@ -84,7 +69,7 @@ OptionCard::OptionCard(const QString &title, const std::optional<QString> &subti
 
 QSize OptionCard::minimumSizeHint() const
 {
-    const QFontMetrics titleMetrics(sizedFont(12.5, QFont::DemiBold));
+    const QFontMetrics titleMetrics(viewstyle::systemFont(12.5, QFont::DemiBold));
     return {10 + 13 + 8 + titleMetrics.horizontalAdvance(title_) + 10, titleMetrics.height() + 16};
 }
 
@@ -92,9 +77,9 @@ QSize OptionCard::sizeHint() const
 {
     QSize size = minimumSizeHint();
     if (subtitle_)
-        size.rwidth() += 8 + QFontMetrics(sizedFont(11)).horizontalAdvance(*subtitle_);
+        size.rwidth() += 8 + QFontMetrics(viewstyle::systemFont(11)).horizontalAdvance(*subtitle_);
     if (recommended_)
-        size.rwidth() += 8 + QFontMetrics(sizedFont(10, QFont::DemiBold)).horizontalAdvance(localized("推荐")) + 10;
+        size.rwidth() += 8 + QFontMetrics(viewstyle::systemFont(10, QFont::DemiBold)).horizontalAdvance(localized("推荐")) + 10;
     return size;
 }
 
@@ -102,15 +87,15 @@ void OptionCard::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QColor accent = color(ColorRole::accent);
+    const QColor accent = color(&ThemePalette::accent);
     const QRectF frame = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
     QPainterPath path;
     path.addRoundedRect(frame, 9, 9);
     if (selected_) {
-        painter.fillPath(path, faded(accent, 0.09));
+        painter.fillPath(path, withAlpha(accent, 0.09));
         painter.setPen(QPen(accent, 1.5));
     } else {
-        painter.setPen(QPen(color(ColorRole::separator), 1));
+        painter.setPen(QPen(color(&ThemePalette::separator), 1));
     }
     painter.drawPath(path);
 
@@ -125,36 +110,36 @@ void OptionCard::paintEvent(QPaintEvent *)
         painter.drawEllipse(ring.adjusted(4, 4, -4, -4));
     } else {
         painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(color(ColorRole::textTertiary), 1.5));
+        painter.setPen(QPen(color(&ThemePalette::textTertiary), 1.5));
         painter.drawEllipse(ring.adjusted(0.75, 0.75, -0.75, -0.75));
     }
 
     qreal x = ring.right() + 8;
-    const QFont titleFont = sizedFont(12.5, QFont::DemiBold);
+    const QFont titleFont = viewstyle::systemFont(12.5, QFont::DemiBold);
     painter.setFont(titleFont);
-    painter.setPen(color(isEnabled() ? ColorRole::textPrimary : ColorRole::textQuaternary));
+    painter.setPen(color(isEnabled() ? &ThemePalette::textPrimary : &ThemePalette::textQuaternary));
     const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(title_);
     painter.drawText(QRectF(x, 0, titleWidth + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, title_);
     x += titleWidth + 8;
 
     if (recommended_) {
-        const QFont badgeFont = sizedFont(10, QFont::DemiBold);
+        const QFont badgeFont = viewstyle::systemFont(10, QFont::DemiBold);
         const QFontMetrics metrics(badgeFont);
         const QString badge = localized("推荐");
         const QRectF badgeRect(x, (height() - metrics.height() - 2) / 2.0, metrics.horizontalAdvance(badge) + 10,
                                metrics.height() + 2);
         QPainterPath badgePath;
         badgePath.addRoundedRect(badgeRect, 4, 4);
-        painter.fillPath(badgePath, color(ColorRole::success));
+        painter.fillPath(badgePath, color(&ThemePalette::success));
         painter.setFont(badgeFont);
         painter.setPen(QColor(0, 0, 0, 191));
         painter.drawText(badgeRect, Qt::AlignCenter, badge);
         x = badgeRect.right() + 8;
     }
     if (subtitle_) {
-        const QFont subtitleFont = sizedFont(11);
+        const QFont subtitleFont = viewstyle::systemFont(11);
         painter.setFont(subtitleFont);
-        painter.setPen(color(ColorRole::textTertiary));
+        painter.setPen(color(&ThemePalette::textTertiary));
         const QRectF area(x, 0, std::max(0.0, width() - 10 - x), height());
         painter.drawText(area, Qt::AlignVCenter | Qt::AlignRight,
                          QFontMetrics(subtitleFont).elidedText(*subtitle_, Qt::ElideRight, int(area.width())));
@@ -174,12 +159,12 @@ void TrackCheckbox::paintEvent(QPaintEvent *)
     QPainterPath path;
     if (kept_) {
         path.addRoundedRect(QRectF(rect()), 4, 4);
-        painter.fillPath(path, color(ColorRole::accent));
+        painter.fillPath(path, color(&ThemePalette::accent));
         const QPixmap check = SymbolIcon::pixmap(QStringLiteral("checkmark"), Qt::white, 9, 2.0);
         painter.drawPixmap(QRectF(3, 3, 9, 9), check, check.rect());
     } else {
         path.addRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 4, 4);
-        painter.setPen(QPen(color(ColorRole::textTertiary), 1.5));
+        painter.setPen(QPen(color(&ThemePalette::textTertiary), 1.5));
         painter.drawPath(path);
     }
 }
@@ -195,8 +180,8 @@ QCheckBox *switchBox(const QString &text, bool checked, QWidget *parent)
                                       "QCheckBox::indicator { width: 30px; height: 17px; border-radius: 8px;"
                                       " background: %2; }"
                                       "QCheckBox::indicator:checked { background: %3; }")
-                           .arg(textColorStyle(ColorRole::textPrimary),
-                                rgbaText(color(ColorRole::separator)), rgbaText(color(ColorRole::accent))));
+                           .arg(textColorStyle(&ThemePalette::textPrimary),
+                                rgbaText(color(&ThemePalette::separator)), rgbaText(color(&ThemePalette::accent))));
     return box;
 }
 

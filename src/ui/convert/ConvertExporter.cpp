@@ -3,12 +3,12 @@
 #include "transcode/StreamingSetting.h"
 #include "services/Localization.h"
 #include "services/TimeFormatting.h"
-#include "services/UserDefaults.h"
+#include "services/SettingsStore.h"
 #include "transcode/OutputLocations.h"
 #include "transcode/QueueManager.h"
 #include "ui/convert/ConvertSettingsModel.h"
 #include "ui/convert/UniqueOutputURL.h"
-#include "ui/shell/Prompts.h"
+#include "ui/widgets/Prompts.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -47,8 +47,8 @@ QString count(qsizetype value)
 } // namespace
 
 ConvertExporter::ConvertExporter(ConvertSettingsModel &model, QueueManager &queue, Prompts &prompts,
-                                 UserDefaults *defaults)
-    : model_(model), queue_(queue), prompts_(prompts), defaults_(defaults ? *defaults : UserDefaults::standard())
+                                 SettingsStore *defaults)
+    : model_(model), queue_(queue), prompts_(prompts), defaults_(defaults ? *defaults : SettingsStore::standard())
 {
 }
 

@@ -15,7 +15,7 @@
 class ConvertSettingsModel;
 class Prompts;
 class QueueManager;
-class UserDefaults;
+class SettingsStore;
 
 // The export button of the convert panel: refuses a selection that cannot
 // be converted now, asks for the confirmations, asks where the output goes
@@ -25,7 +25,7 @@ class UserDefaults;
 class ConvertExporter {
 public:
     ConvertExporter(ConvertSettingsModel &model, QueueManager &queue, Prompts &prompts,
-                    UserDefaults *defaults = nullptr);
+                    SettingsStore *defaults = nullptr);
 
     void performExport();
 
@@ -65,5 +65,5 @@ private:
     ConvertSettingsModel &model_;
     QueueManager &queue_;
     Prompts &prompts_;
-    UserDefaults &defaults_;
+    SettingsStore &defaults_;
 };

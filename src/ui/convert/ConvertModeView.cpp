@@ -10,16 +10,16 @@
 #include "playback/views/PlayerSurface.h"
 #include "playback/views/UnsupportedPreviewNotice.h"
 #include "services/Localization.h"
-#include "services/UserDefaults.h"
+#include "services/SettingsStore.h"
 #include "transcode/QueueManager.h"
 #include "ui/convert/ColorRole.h"
 #include "ui/convert/ConvertControls.h"
 #include "ui/convert/ConvertSettingsModel.h"
 #include "ui/convert/ConvertSettingsView.h"
 #include "ui/convert/WatchFolderStrip.h"
-#include "ui/shell/DialogPrompts.h"
-#include "ui/shell/MediaInfoBarView.h"
-#include "ui/shell/SymbolIcon.h"
+#include "ui/widgets/DialogPrompts.h"
+#include "ui/convert/MediaInfoBarView.h"
+#include "ui/widgets/SymbolIcon.h"
 #include "workspace/views/EmptyWorkspaceView.h"
 
 #include <QFileInfo>
@@ -54,7 +54,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.setPen(color(ColorRole::textPrimary));
+        painter.setPen(color(&ThemePalette::textPrimary));
         painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
                          fontMetrics().elidedText(text_, Qt::ElideMiddle, width()));
     }

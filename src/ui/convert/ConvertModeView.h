@@ -20,7 +20,7 @@ class ConvertSettingsModel;
 class Prompts;
 class QScrollArea;
 class QVBoxLayout;
-class UserDefaults;
+class SettingsStore;
 struct MediaItem;
 
 // The convert workspace: an empty state while no file is focused, else a
@@ -31,7 +31,7 @@ class ConvertModeView : public QWidget {
 public:
     struct Services {
         std::shared_ptr<Prompts> prompts;    // dialogs over this view's window when null
-        UserDefaults *defaults = nullptr;    // UserDefaults::standard() when null
+        SettingsStore *defaults = nullptr;    // SettingsStore::standard() when null
         std::function<void()> openSettings;  // the settings window, for the watch-folder strip
         SubtitleOverlayFactory subtitleOverlay; // the file's subtitles over its preview
     };

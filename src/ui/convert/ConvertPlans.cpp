@@ -1,6 +1,7 @@
 #include "ui/convert/ConvertPlans.h"
 
 #include "media/MediaDisplayText.h"
+#include "services/FileExtension.h"
 #include "services/Localization.h"
 #include "transcode/AudioExportFormat.h"
 #include "transcode/QueueManager.h"
@@ -86,7 +87,7 @@ ConvertRemuxPlan ConvertRemuxPlan::make(const MediaItem &item, const QString &co
 
     const QString sourceExtension = metadata && metadata->sourceFileExtension
                                         ? *metadata->sourceFileExtension
-                                        : QFileInfo(item.url.path()).suffix().toLower();
+                                        : lowerExtension(item.url.path());
     plan.isRedundantSameContainerCopy = sourceExtension == container
                                         && plan.includedAudioTracks.size() == audioTracks.size()
                                         && plan.droppedSubtitleCount == 0;

@@ -1,14 +1,14 @@
 #include "ui/convert/ConvertPresetStore.h"
 
 #include "services/Localization.h"
-#include "services/UserDefaults.h"
+#include "services/SettingsStore.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QUuid>
 
-ConvertPresetStore::ConvertPresetStore(UserDefaults *defaults, LogFunction log)
-    : defaults_(defaults ? *defaults : UserDefaults::standard()),
+ConvertPresetStore::ConvertPresetStore(SettingsStore *defaults, LogFunction log)
+    : defaults_(defaults ? *defaults : SettingsStore::standard()),
       log_(log ? std::move(log) : LogFunction([](KlemvoLogger::Level level, const QString &message) {
           KlemvoLogger::app().log(level, message);
       }))

@@ -10,7 +10,7 @@
 #include <functional>
 #include <optional>
 
-class UserDefaults;
+class SettingsStore;
 
 // The convert panel's stored settings: the last-used preset, the user's
 // own presets, the three built-ins and the folder that last received
@@ -27,7 +27,7 @@ public:
     inline static const QString lastOutputDirectoryKey = QStringLiteral("convert.lastOutputDirectory");
 
     // The application's store and the "app" logger when left empty.
-    explicit ConvertPresetStore(UserDefaults *defaults = nullptr, LogFunction log = {});
+    explicit ConvertPresetStore(SettingsStore *defaults = nullptr, LogFunction log = {});
 
     ConvertPreset loadLastUsed() const;
     void saveLastUsed(const ConvertPreset &preset);
@@ -55,6 +55,6 @@ private:
     // old one aside so the user's presets are not lost without a trace.
     void setAsideUnreadableCustomList();
 
-    UserDefaults &defaults_;
+    SettingsStore &defaults_;
     LogFunction log_;
 };

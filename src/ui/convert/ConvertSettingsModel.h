@@ -23,7 +23,7 @@
 #include <utility>
 
 class TranscodeEngine;
-class UserDefaults;
+class SettingsStore;
 
 // One selected file with what converting it would do and how its row in the
 // batch list reads.
@@ -50,7 +50,7 @@ public:
     using KeyframeLookup = std::function<QFuture<double>(const QUrl &, double start)>;
 
     struct Dependencies {
-        UserDefaults *defaults = nullptr; // UserDefaults::standard() when null
+        SettingsStore *defaults = nullptr; // SettingsStore::standard() when null
         KeyframeLookup keyframeLookup;    // probeKeyframeRangeAsync when empty
         int keyframeDebounceMs = 350;
     };
@@ -207,14 +207,21 @@ Q_SIGNALS:
 
 private:
     template <typename T>
-    bool assign(T &field, const T &value);
+    bool assign(T &field, const T &value)
+    {
+        if (field == value)
+            return false;
+        field = value;
+        return true;
+    }
+
     void afterChange(bool presetMayChange);
     void restartKeyframeTask();
     void runKeyframeLookup();
     void setSnapped(const std::optional<double> &snapped, bool probing);
 
     const TranscodeEngine &engine_;
-    UserDefaults &defaults_;
+    SettingsStore &defaults_;
     ConvertPresetStore presetStore_;
     KeyframeLookup keyframeLookup_;
 

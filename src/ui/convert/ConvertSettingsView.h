@@ -18,7 +18,7 @@ class Prompts;
 class QBoxLayout;
 class QVBoxLayout;
 class QueueManager;
-class UserDefaults;
+class SettingsStore;
 
 // The convert settings panel: the focused file's source column (with the
 // batch list under it) beside or above the settings column, then the remux
@@ -34,7 +34,7 @@ public:
     };
 
     ConvertSettingsView(ConvertSettingsModel &model, QueueManager &queue, Prompts &prompts, QWidget *sourceColumn,
-                        ConvertPanelLayout layout, Hooks hooks, UserDefaults *defaults = nullptr,
+                        ConvertPanelLayout layout, Hooks hooks, SettingsStore *defaults = nullptr,
                         QWidget *parent = nullptr);
 
     ConvertSettingsModel &model() const { return model_; }

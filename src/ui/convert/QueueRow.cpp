@@ -2,9 +2,9 @@
 
 #include "app/AppState.h"
 #include "services/Localization.h"
-#include "ui/shell/ElidedLabel.h"
-#include "ui/shell/SymbolIcon.h"
-#include "ui/shell/ThumbnailView.h"
+#include "ui/widgets/ElidedLabel.h"
+#include "ui/widgets/SymbolIcon.h"
+#include "ui/widgets/ThumbnailView.h"
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
@@ -82,7 +82,7 @@ QueueRow::QueueRow(std::shared_ptr<TranscodeJob> job, QueueManager &queue, AppSt
     auto *contentLayout = new QHBoxLayout(content_);
     contentLayout->setContentsMargins(0, 0, 0, 0);
     contentLayout->setSpacing(12);
-    contentLayout->addWidget(new ThumbnailView(job_->sourceItem(), QSize(thumbnailWidth, thumbnailHeight), 6, content_), 0, Qt::AlignVCenter);
+    contentLayout->addWidget(new ThumbnailView(job_->sourceItem().thumbnail, QSize(thumbnailWidth, thumbnailHeight), 6, content_), 0, Qt::AlignVCenter);
 
     auto *column = new QVBoxLayout;
     column->setSpacing(4);
@@ -95,7 +95,7 @@ QueueRow::QueueRow(std::shared_ptr<TranscodeJob> job, QueueManager &queue, AppSt
     QFont titleFont = font();
     titleFont.setWeight(QFont::DemiBold);
     title_->setFont(titleFont);
-    title_->setTextColor(color(ColorRole::textPrimary));
+    title_->setTextColor(color(&ThemePalette::textPrimary));
     title_->setText(job_->sourceItem().url.fileName());
     badge_ = plainLabel(content_);
     badge_->setObjectName(QStringLiteral("badge"));
@@ -109,7 +109,7 @@ QueueRow::QueueRow(std::shared_ptr<TranscodeJob> job, QueueManager &queue, AppSt
 
     summary_ = new ElidedLabel({}, content_);
     summary_->setObjectName(QStringLiteral("summary"));
-    summary_->setTextColor(color(ColorRole::textTertiary));
+    summary_->setTextColor(color(&ThemePalette::textTertiary));
     column->addWidget(summary_);
 
     progressLine_ = new QWidget(content_);
@@ -124,14 +124,14 @@ QueueRow::QueueRow(std::shared_ptr<TranscodeJob> job, QueueManager &queue, AppSt
     progressBar_->setStyleSheet(
         QStringLiteral("QProgressBar { border: none; border-radius: 2px; background: %1; }"
                        "QProgressBar::chunk { border-radius: 2px; background: %2; }")
-            .arg(rgbaText(color(ColorRole::control)), rgbaText(color(ColorRole::accent))));
+            .arg(rgbaText(color(&ThemePalette::control)), rgbaText(color(&ThemePalette::accent))));
     percent_ = plainLabel(progressLine_);
     percent_->setObjectName(QStringLiteral("percent"));
     speed_ = plainLabel(progressLine_);
     speed_->setObjectName(QStringLiteral("speed"));
     for (QLabel *label : {percent_, speed_}) {
         label->setFont(smallerFont(font(), 1));
-        label->setStyleSheet(textColorStyle(ColorRole::textQuaternary));
+        label->setStyleSheet(textColorStyle(&ThemePalette::textQuaternary));
     }
     progressLayout->addWidget(progressBar_, 1);
     progressLayout->addWidget(percent_);
@@ -143,14 +143,14 @@ QueueRow::QueueRow(std::shared_ptr<TranscodeJob> job, QueueManager &queue, AppSt
     failure_->setWordWrap(true);
     // A message without spaces is cut at the row's edge rather than widen it.
     failure_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    failure_->setStyleSheet(textColorStyle(ColorRole::danger));
+    failure_->setStyleSheet(textColorStyle(&ThemePalette::danger));
     failure_->setMaximumHeight(failure_->fontMetrics().lineSpacing() * 2 + 2);
     column->addWidget(failure_);
 
     result_ = new ElidedLabel({}, content_);
     result_->setObjectName(QStringLiteral("result"));
     result_->setFont(smallerFont(font(), 1));
-    result_->setTextColor(color(ColorRole::textQuaternary));
+    result_->setTextColor(color(&ThemePalette::textQuaternary));
     column->addWidget(result_);
 
     contentLayout->addLayout(column, 1);
@@ -223,11 +223,11 @@ void QueueRow::rebuildActions()
         button->setFixedSize(26, 26);
         button->setCursor(Qt::PointingHandCursor);
         const bool destructive = action.symbol == QStringLiteral("xmark") || action.symbol == QStringLiteral("trash");
-        const QColor symbolColor = color(destructive ? ColorRole::danger : ColorRole::textSecondary);
+        const QColor symbolColor = color(destructive ? &ThemePalette::danger : &ThemePalette::textSecondary);
         button->setIcon(SymbolIcon::icon(action.symbol, symbolColor, 13));
         button->setIconSize(QSize(13, 13));
         button->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: none; border-radius: 6px; }")
-                                  .arg(rgbaText(color(ColorRole::control))));
+                                  .arg(rgbaText(color(&ThemePalette::control))));
         const ActionKind kind = action.kind;
         connect(button, &QToolButton::clicked, this, [this, kind] { runAction(kind); });
         actionsLayout_->addWidget(button);

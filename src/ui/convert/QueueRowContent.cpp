@@ -53,22 +53,22 @@ QueueRow::StatusBadge QueueRow::statusBadge(const TranscodeJobStatus &status)
     using convertui::ColorRole;
     return std::visit(Overloaded{
                           [](const TranscodeJobStatus::Queued &) {
-                              return StatusBadge{localized("等待中"), ColorRole::textTertiary};
+                              return StatusBadge{localized("等待中"), &ThemePalette::textTertiary};
                           },
                           [](const TranscodeJobStatus::Running &) {
-                              return StatusBadge{localized("进行中"), ColorRole::accent};
+                              return StatusBadge{localized("进行中"), &ThemePalette::accent};
                           },
                           [](const TranscodeJobStatus::Paused &) {
-                              return StatusBadge{localized("已暂停"), ColorRole::warning};
+                              return StatusBadge{localized("已暂停"), &ThemePalette::warning};
                           },
                           [](const TranscodeJobStatus::Succeeded &) {
-                              return StatusBadge{localized("成功"), ColorRole::success};
+                              return StatusBadge{localized("成功"), &ThemePalette::success};
                           },
                           [](const TranscodeJobStatus::Failed &) {
-                              return StatusBadge{localized("失败"), ColorRole::danger};
+                              return StatusBadge{localized("失败"), &ThemePalette::danger};
                           },
                           [](const TranscodeJobStatus::Cancelled &) {
-                              return StatusBadge{localized("已取消"), ColorRole::textTertiary};
+                              return StatusBadge{localized("已取消"), &ThemePalette::textTertiary};
                           },
                       },
                       status.value);

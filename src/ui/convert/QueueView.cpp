@@ -4,10 +4,10 @@
 #include "media/MediaDisplayText.h"
 #include "services/Localization.h"
 #include "ui/convert/ColorRole.h"
-#include "ui/shell/ElidedLabel.h"
+#include "ui/widgets/ElidedLabel.h"
 #include "app/DesktopServices.h"
 #include "ui/convert/RoundedPanel.h"
-#include "ui/shell/SymbolIcon.h"
+#include "ui/widgets/SymbolIcon.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -52,7 +52,7 @@ QueueView::QueueView(QueueManager &queue, AppState &app, QueueRow::RevealFunctio
     // 1. Header.
     auto *header = new QHBoxLayout;
     header->setSpacing(6);
-    title_ = plainLabel(this, ColorRole::textSecondary);
+    title_ = plainLabel(this, &ThemePalette::textSecondary);
     title_->setObjectName(QStringLiteral("title"));
     title_->setFont(semibold(font()));
     clearButton_ = new QPushButton(localized("清除已完成"), this);
@@ -60,7 +60,7 @@ QueueView::QueueView(QueueManager &queue, AppState &app, QueueRow::RevealFunctio
     clearButton_->setFlat(true);
     clearButton_->setCursor(Qt::PointingHandCursor);
     clearButton_->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; padding: 0; %1 }")
-                                    .arg(textColorStyle(ColorRole::textTertiary)));
+                                    .arg(textColorStyle(&ThemePalette::textTertiary)));
     connect(clearButton_, &QPushButton::clicked, this, [this] { queue_.clearFinished(); });
     header->addWidget(title_);
     header->addStretch(1);
@@ -75,13 +75,13 @@ QueueView::QueueView(QueueManager &queue, AppState &app, QueueRow::RevealFunctio
     progressColumn->setSpacing(4);
     auto *progressLine = new QHBoxLayout;
     progressLine->setSpacing(4);
-    progressCounts_ = plainLabel(progressBlock_, ColorRole::textSecondary);
+    progressCounts_ = plainLabel(progressBlock_, &ThemePalette::textSecondary);
     progressCounts_->setObjectName(QStringLiteral("progressCounts"));
     progressCounts_->setFont(semibold(font()));
     progressCurrent_ = new ElidedLabel({}, progressBlock_, Qt::ElideMiddle);
     progressCurrent_->setObjectName(QStringLiteral("progressCurrent"));
-    progressCurrent_->setTextColor(color(ColorRole::textTertiary));
-    progressPercent_ = plainLabel(progressBlock_, ColorRole::textTertiary);
+    progressCurrent_->setTextColor(color(&ThemePalette::textTertiary));
+    progressPercent_ = plainLabel(progressBlock_, &ThemePalette::textTertiary);
     progressPercent_->setObjectName(QStringLiteral("progressPercent"));
     progressLine->addWidget(progressCounts_);
     progressLine->addWidget(progressCurrent_, 1);
@@ -95,12 +95,12 @@ QueueView::QueueView(QueueManager &queue, AppState &app, QueueRow::RevealFunctio
     progressBar_->setStyleSheet(
         QStringLiteral("QProgressBar { border: none; border-radius: 2px; background: %1; }"
                        "QProgressBar::chunk { border-radius: 2px; background: %2; }")
-            .arg(rgbaText(color(ColorRole::control)), rgbaText(color(ColorRole::accent))));
+            .arg(rgbaText(color(&ThemePalette::control)), rgbaText(color(&ThemePalette::accent))));
     progressColumn->addWidget(progressBar_);
     stack->addWidget(progressBlock_);
 
     // 3. Savings.
-    savings_ = plainLabel(this, ColorRole::success);
+    savings_ = plainLabel(this, &ThemePalette::success);
     savings_->setObjectName(QStringLiteral("savings"));
     savings_->setWordWrap(true);
     stack->addWidget(savings_);
@@ -127,11 +127,11 @@ QueueView::QueueView(QueueManager &queue, AppState &app, QueueRow::RevealFunctio
     emptyColumn->setSpacing(6);
     emptyColumn->addStretch(1);
     auto *tray = new QLabel(emptyState_);
-    tray->setPixmap(SymbolIcon::pixmap(QStringLiteral("tray"), color(ColorRole::textQuaternary), 28, devicePixelRatioF()));
+    tray->setPixmap(SymbolIcon::pixmap(QStringLiteral("tray"), color(&ThemePalette::textQuaternary), 28, devicePixelRatioF()));
     tray->setAlignment(Qt::AlignCenter);
-    auto *emptyTitle = plainLabel(emptyState_, ColorRole::textTertiary);
+    auto *emptyTitle = plainLabel(emptyState_, &ThemePalette::textTertiary);
     emptyTitle->setText(localized("队列为空"));
-    auto *emptyHint = plainLabel(emptyState_, ColorRole::textQuaternary);
+    auto *emptyHint = plainLabel(emptyState_, &ThemePalette::textQuaternary);
     emptyHint->setText(localized("在「转换设置」里点击「开始处理」，或多选文件后批量入队"));
     emptyHint->setWordWrap(true);
     for (QLabel *label : {emptyTitle, emptyHint}) {

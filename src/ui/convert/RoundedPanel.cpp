@@ -19,8 +19,8 @@ void RoundedPanel::paintEvent(QPaintEvent *)
     const QRectF outer = QRectF(rect());
     QPainterPath path;
     path.addRoundedRect(outer, cornerRadius_, cornerRadius_);
-    painter.fillPath(path, color(ColorRole::panel));
-    painter.setPen(QPen(color(ColorRole::separator), 1));
+    painter.fillPath(path, color(&ThemePalette::panel));
+    painter.setPen(QPen(color(&ThemePalette::separator), 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(outer.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius_ - 0.5, cornerRadius_ - 0.5);
 }

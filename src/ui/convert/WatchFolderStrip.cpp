@@ -2,9 +2,9 @@
 
 #include "services/Localization.h"
 #include "ui/convert/ColorRole.h"
-#include "ui/shell/ElidedLabel.h"
-#include "ui/shell/FlowLayout.h"
-#include "ui/shell/SymbolIcon.h"
+#include "ui/widgets/ElidedLabel.h"
+#include "ui/widgets/FlowLayout.h"
+#include "ui/widgets/SymbolIcon.h"
 #include "watch/WatchFolderManager.h"
 
 #include <QFrame>
@@ -23,13 +23,7 @@ namespace {
 
 constexpr int barSteps = 1000;
 
-QFont sizedFont(const QFont &base, qreal points, QFont::Weight weight = QFont::Normal)
-{
-    QFont font = base;
-    font.setPointSizeF(points);
-    font.setWeight(weight);
-    return font;
-}
+using viewstyle::sizedFont;
 
 double clamped(double fraction)
 {
@@ -65,7 +59,7 @@ ProgressRow makeProgressRow(QWidget *parent, QVBoxLayout *into)
     row->setContentsMargins(0, 0, 0, 0);
     auto *label = new ElidedLabel(QString(), parent, Qt::ElideMiddle);
     label->setFont(sizedFont(parent->font(), 11));
-    label->setTextColor(color(ColorRole::textTertiary));
+    label->setTextColor(color(&ThemePalette::textTertiary));
     label->setMaximumWidth(260);
     // Its whole text up to 260 points; only longer texts are shortened.
     label->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
@@ -77,7 +71,7 @@ ProgressRow makeProgressRow(QWidget *parent, QVBoxLayout *into)
     bar->setFixedHeight(6);
     bar->setStyleSheet(QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 3px; }"
                                       "QProgressBar::chunk { background: %2; border-radius: 3px; }")
-                           .arg(rgbaText(color(ColorRole::control)), rgbaText(color(ColorRole::accent))));
+                           .arg(rgbaText(color(&ThemePalette::control)), rgbaText(color(&ThemePalette::accent))));
     auto *percent = new QLabel(parent);
     QFont digits = sizedFont(parent->font(), 11);
     digits.setStyleHint(QFont::Monospace);
@@ -85,7 +79,7 @@ ProgressRow makeProgressRow(QWidget *parent, QVBoxLayout *into)
     percent->setFont(digits);
     percent->setFixedWidth(36);
     percent->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    percent->setStyleSheet(textColorStyle(ColorRole::textTertiary));
+    percent->setStyleSheet(textColorStyle(&ThemePalette::textTertiary));
     row->addWidget(label);
     row->addWidget(bar, 1);
     row->addWidget(percent);
@@ -109,12 +103,7 @@ WatchFolderStrip::WatchFolderStrip(WatchFolderManager &manager, Actions actions,
     column->setSpacing(6);
     column->setContentsMargins(0, 0, 0, 0);
 
-    auto *divider = new QFrame(this);
-    divider->setFixedHeight(1);
-    QColor rule = color(ColorRole::separator);
-    rule.setAlphaF(rule.alphaF() * 0.5);
-    divider->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(rgbaText(rule)));
-    column->addWidget(divider);
+    column->addWidget(viewstyle::divider(viewstyle::withAlpha(color(&ThemePalette::separator), 0.5), this));
 
     // Header: wraps onto more lines when the strip is narrow.
     auto *headerHost = new QWidget(this);
@@ -128,7 +117,7 @@ WatchFolderStrip::WatchFolderStrip(WatchFolderManager &manager, Actions actions,
     indicator_->setFixedSize(7, 7);
     auto *titleText = new QLabel(localized("自动处理"), title);
     titleText->setFont(sizedFont(font(), 12, QFont::DemiBold));
-    titleText->setStyleSheet(textColorStyle(ColorRole::textSecondary));
+    titleText->setStyleSheet(textColorStyle(&ThemePalette::textSecondary));
     titleRow->addWidget(indicator_, 0, Qt::AlignVCenter);
     titleRow->addWidget(titleText, 0, Qt::AlignVCenter);
     header_->addWidget(title);
@@ -189,13 +178,13 @@ WatchFolderStrip::WatchFolderStrip(WatchFolderManager &manager, Actions actions,
     summaryRow->setSpacing(6);
     auto *warningIcon = new QLabel(failureBlock_);
     warningIcon->setPixmap(SymbolIcon::pixmap(QStringLiteral("exclamationmark.triangle.fill"),
-                                              color(ColorRole::warning), 10, devicePixelRatioF()));
+                                              color(&ThemePalette::warning), 10, devicePixelRatioF()));
     warningIcon->setContentsMargins(0, 2, 0, 0);
     failureSummary_ = new QLabel(failureBlock_);
     failureSummary_->setTextFormat(Qt::PlainText);
     failureSummary_->setWordWrap(true);
     failureSummary_->setFont(sizedFont(font(), 11));
-    failureSummary_->setStyleSheet(textColorStyle(ColorRole::warning));
+    failureSummary_->setStyleSheet(textColorStyle(&ThemePalette::warning));
     failureSummary_->setMaximumHeight(failureSummary_->fontMetrics().lineSpacing() * 2 + 2);
     summaryRow->addWidget(warningIcon, 0, Qt::AlignTop);
     summaryRow->addWidget(failureSummary_, 1, Qt::AlignTop);
@@ -222,7 +211,7 @@ WatchFolderStrip::WatchFolderStrip(WatchFolderManager &manager, Actions actions,
     introduction_ = new QLabel(localized("把视频扔进一个文件夹，Klemvo 自动按预设转好，不用每次打开界面点导出。"), this);
     introduction_->setWordWrap(true);
     introduction_->setFont(sizedFont(font(), 10.5));
-    introduction_->setStyleSheet(textColorStyle(ColorRole::textQuaternary));
+    introduction_->setStyleSheet(textColorStyle(&ThemePalette::textQuaternary));
     column->addWidget(introduction_);
 
     for (auto signal : {&WatchFolderManager::configChanged, &WatchFolderManager::isActiveChanged,
@@ -240,7 +229,7 @@ QPushButton *WatchFolderStrip::makeButton(const QString &text)
     button->setCursor(Qt::PointingHandCursor);
     button->setFont(sizedFont(font(), 11.5, QFont::DemiBold));
     button->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 0; background: transparent; }")
-                              .arg(rgbaText(color(ColorRole::accent))));
+                              .arg(rgbaText(color(&ThemePalette::accent))));
     return button;
 }
 
@@ -320,15 +309,15 @@ void WatchFolderStrip::refresh()
     const bool configured = config.workspaceBookmark.has_value();
     const int working = inWork();
 
-    indicatorColor_ = active ? color(ColorRole::success)
-                             : color(config.isEnabled ? ColorRole::warning : ColorRole::textQuaternary);
+    indicatorColor_ = active ? color(&ThemePalette::success)
+                             : color(config.isEnabled ? &ThemePalette::warning : &ThemePalette::textQuaternary);
     indicator_->setPixmap(circle(indicatorColor_, devicePixelRatioF()));
 
     const QString status = manager_.statusText();
     status_->setText(active && working >= 1
                          ? localizedFormat("%1$@ · 还有 %2$@ 个在处理", {status, QString::number(working)})
                          : status);
-    status_->setTextColor(color(active ? ColorRole::textPrimary : ColorRole::textTertiary));
+    status_->setTextColor(color(active ? &ThemePalette::textPrimary : &ThemePalette::textTertiary));
 
     onOff_->setVisible(configured);
     onOff_->setText(config.isEnabled ? localized("暂停") : localized("开启"));

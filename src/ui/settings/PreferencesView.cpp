@@ -10,15 +10,15 @@
 #include "services/DiagnosticReportExporter.h"
 #include "services/Localization.h"
 #include "services/MarkdownText.h"
-#include "services/UserDefaults.h"
+#include "services/SettingsStore.h"
 #include "ui/settings/MessageBoxUpdatePrompt.h"
 #include "ui/settings/NotificationSettingsLauncher.h"
 #include "ui/settings/PromptsDiagnosticReportUi.h"
 #include "ui/settings/SettingsStyle.h"
 #include "ui/settings/WatchFolderSections.h"
 #include "models/LocalModelStore.h"
-#include "ui/shell/DialogPrompts.h"
-#include "ui/shell/LocalModelsSettingsSection.h"
+#include "ui/widgets/DialogPrompts.h"
+#include "ui/settings/LocalModelsSettingsSection.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -45,13 +45,6 @@ QVBoxLayout *stack(QWidget *owner, int spacing)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(spacing);
     return layout;
-}
-
-QPushButton *smallButton(const QString &text)
-{
-    auto *button = new QPushButton(text);
-    button->setFont(font(11));
-    return button;
 }
 
 // Keeps the scrolling column as tall as its wrapped texts need at the
@@ -116,7 +109,7 @@ PreferencesView::PreferencesView(AppState &app, Services services, QWidget *pare
     , services_(std::move(services))
 {
     if (!services_.defaults)
-        services_.defaults = &UserDefaults::standard();
+        services_.defaults = &SettingsStore::standard();
     if (!services_.notificationPermission)
         services_.notificationPermission = [] { return CompletionNotifier::systemPermissionAsync(); };
     if (!services_.openNotificationSettings)

@@ -18,7 +18,7 @@ class QLabel;
 class QPushButton;
 class QVBoxLayout;
 class UpdatePrompt;
-class UserDefaults;
+class SettingsStore;
 class WatchFolderSections;
 
 // The settings window's content: a fixed 560 × 620 column of groups
@@ -35,7 +35,7 @@ public:
 
     // Empty members take the standard service.
     struct Services {
-        UserDefaults *defaults = nullptr; // UserDefaults::standard()
+        SettingsStore *defaults = nullptr; // SettingsStore::standard()
         std::function<QFuture<CompletionNotifier::SystemPermission>()> notificationPermission; // systemPermissionAsync
         std::function<void()> openNotificationSettings; // the desktop's notification settings
         AppUpdater *updater = nullptr;                  // AppUpdater::shared()

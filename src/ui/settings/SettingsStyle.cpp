@@ -2,6 +2,7 @@
 
 #include "app/ThemePalette.h"
 #include "services/MarkdownText.h"
+#include "ui/widgets/ViewStyle.h"
 
 #include <QButtonGroup>
 #include <QFrame>
@@ -13,10 +14,7 @@ namespace settingsstyle {
 
 QFont font(double pointSize, QFont::Weight weight)
 {
-    QFont result;
-    result.setPointSizeF(pointSize);
-    result.setWeight(weight);
-    return result;
+    return viewstyle::systemFont(pointSize, weight);
 }
 
 QLabel *label(const QString &text, double pointSize, const QColor &color, bool wraps, QFont::Weight weight, bool rich)
@@ -47,12 +45,14 @@ QLabel *note(const QString &text, bool markdown)
 
 QWidget *divider()
 {
-    auto *line = new QFrame;
-    line->setFrameShape(QFrame::NoFrame);
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    line->setStyleSheet(QStringLiteral("background: %1;").arg(ThemePalette::current().separator.name(QColor::HexArgb)));
-    return line;
+    return viewstyle::divider(ThemePalette::current().separator);
+}
+
+QPushButton *smallButton(const QString &text)
+{
+    auto *button = new QPushButton(text);
+    button->setFont(font(11));
+    return button;
 }
 
 QWidget *segmented(const QStringList &titles, int current, std::function<void(int)> chosen)

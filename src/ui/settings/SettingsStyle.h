@@ -8,6 +8,7 @@
 #include <functional>
 
 class QLabel;
+class QPushButton;
 class QWidget;
 
 // The small building blocks of the settings window, coloured from the
@@ -23,6 +24,8 @@ QLabel *heading(const QString &text);
 QLabel *note(const QString &text, bool markdown = false);
 // A thin line in the palette's separator colour.
 QWidget *divider();
+// A push button with the section's smaller text.
+QPushButton *smallButton(const QString &text);
 // A segmented picker: one checkable button per title, `current` checked;
 // `chosen` runs with the index of a newly checked segment.
 QWidget *segmented(const QStringList &titles, int current, std::function<void(int)> chosen);

@@ -6,8 +6,8 @@
 #include "services/MarkdownText.h"
 #include "transcode/ConvertResolutionOptions.h"
 #include "ui/settings/SettingsStyle.h"
-#include "ui/shell/ElidedLabel.h"
-#include "ui/shell/SymbolIcon.h"
+#include "ui/widgets/ElidedLabel.h"
+#include "ui/widgets/SymbolIcon.h"
 #include "watch/WatchFolderManager.h"
 
 #include <QCheckBox>

@@ -3,8 +3,8 @@
 #include "app/AppInfo.h"
 #include "app/ThemePalette.h"
 #include "services/Localization.h"
-#include "ui/shell/SymbolIcon.h"
-#include "ui/shell/ViewStyle.h"
+#include "ui/widgets/SymbolIcon.h"
+#include "ui/widgets/ViewStyle.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -26,18 +26,6 @@ namespace {
 using viewstyle::systemFont;
 using viewstyle::setTextColor;
 using viewstyle::setBackground;
-
-QWidget *divider(QWidget *parent, int indent)
-{
-    auto *holder = new QWidget(parent);
-    holder->setFixedHeight(1);
-    auto *layout = new QHBoxLayout(holder);
-    layout->setContentsMargins(indent, 0, 0, 0);
-    auto *line = new QWidget(holder);
-    setBackground(line, ThemePalette::current().separator);
-    layout->addWidget(line);
-    return holder;
-}
 
 QString &directoryOverride()
 {
@@ -281,7 +269,7 @@ AboutView::AboutView(LicenseNoticeSheet::OpenFile openFile, QWidget *parent)
     setTextColor(version_, palette.textTertiary);
     header->addWidget(version_, 0, Qt::AlignHCenter);
     column->addLayout(header);
-    column->addWidget(divider(this, 0));
+    column->addWidget(viewstyle::divider(ThemePalette::current().separator, this));
 
     auto *intro = new QLabel(localized("本应用使用了以下开源库"), this);
     intro->setFont(systemFont(11));
@@ -305,7 +293,7 @@ AboutView::AboutView(LicenseNoticeSheet::OpenFile openFile, QWidget *parent)
         rows->addWidget(row);
         rows_.append(row);
         if (licenses_[i].id != licenses_.last().id) {
-            QWidget *line = divider(list, 16);
+            QWidget *line = viewstyle::divider(ThemePalette::current().separator, list, 16);
             rows->addWidget(line);
             dividers_.append(line);
         }

@@ -3,8 +3,8 @@
 #include "app/ThemePalette.h"
 #include "services/Localization.h"
 #include "transcode/QueueManager.h"
-#include "ui/shell/SymbolIcon.h"
-#include "ui/shell/ViewStyle.h"
+#include "ui/widgets/SymbolIcon.h"
+#include "ui/widgets/ViewStyle.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

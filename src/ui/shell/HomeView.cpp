@@ -4,8 +4,8 @@
 #include "app/ThemePalette.h"
 #include "services/Localization.h"
 #include "ui/shell/HomeIllustrations.h"
-#include "ui/shell/SymbolIcon.h"
-#include "ui/shell/ViewStyle.h"
+#include "ui/widgets/SymbolIcon.h"
+#include "ui/widgets/ViewStyle.h"
 
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>

@@ -3,7 +3,7 @@
 #include "app/ShortcutBindings.h"
 #include "app/ThemePalette.h"
 #include "services/Localization.h"
-#include "ui/shell/ViewStyle.h"
+#include "ui/widgets/ViewStyle.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -3,6 +3,7 @@
 #include "app/ApplicationBusObject.h"
 #include "transcode/PartialOutputFile.h"
 #include "app/AutomationBusObject.h"
+#include "app/CompletionNotifier.h"
 #include "app/DesktopServices.h"
 #include "app/ExternalFileEntryPoint.h"
 #include "app/KlemvoBus.h"
@@ -12,14 +13,15 @@
 #include "services/KlemvoLogger.h"
 #include "services/Localization.h"
 #include "translation/OfflineTranslatorActivity.h"
-#include "services/UserDefaults.h"
-#include "ui/shell/FileDialogOpenPanel.h"
+#include "services/SettingsStore.h"
+#include "ui/widgets/FileDialogOpenPanel.h"
 #include "ui/shell/WorkspaceFolderDialog.h"
 #include "ui/shell/MainWindow.h"
-#include "ui/shell/MessageBoxAlerts.h"
+#include "ui/widgets/MessageBoxAlerts.h"
 #include "ui/shell/WindowScenes.h"
 
 #include <QCoreApplication>
+#include <QtConcurrent>
 #include <QThread>
 
 namespace {
@@ -36,6 +38,20 @@ public:
 private:
     BatchSubtitleManager &manager_;
     const bool hasView_;
+};
+
+// The end of a batch run as a desktop notice, under the user's switch.
+class DesktopBatchRunNotice final : public BatchRunNoticing {
+public:
+    QFuture<void> runFinished(qint64 succeeded, qint64 failed, const std::optional<QString> &outputFolderName,
+                              bool appIsActive) override
+    {
+        const QDBusConnection bus = QDBusConnection::sessionBus();
+        return QtConcurrent::run([=] {
+            CompletionNotifier::notifyBatchRunFinished(succeeded, failed, outputFolderName, appIsActive,
+                                                       SettingsStore::standard(), bus);
+        });
+    }
 };
 
 } // namespace
@@ -119,8 +135,10 @@ void KlemvoApp::launch(const LaunchRequest &request)
         BatchSubtitleManager::Services batchServices;
         batchServices.alerts = alerts.get();
         batchServices.openPanel = openPanel.get();
-        batchServices.defaults = &UserDefaults::standard();
+        batchServices.defaults = &SettingsStore::standard();
         batchServices.reveal = [](const QUrl &folder) { DesktopServices::standard()->revealFiles({folder}); };
+        static DesktopBatchRunNotice runNotices;
+        batchServices.runNotices = &runNotices;
         batchSubtitle_ = std::make_unique<BatchSubtitleManager>(batchServices);
         AppState::Dependencies dependencies;
         dependencies.batchSubtitle = std::make_unique<BatchSubtitleForwarding>(

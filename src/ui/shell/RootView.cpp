@@ -5,7 +5,7 @@
 #include "app/Playback.h"
 #include "app/ThemePalette.h"
 #include "services/Localization.h"
-#include "ui/shell/DropHighlight.h"
+#include "ui/widgets/DropHighlight.h"
 
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>

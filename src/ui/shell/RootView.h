@@ -8,7 +8,7 @@
 #include <QUrl>
 #include <QWidget>
 
-#include "ui/shell/DropHighlight.h"
+#include "ui/widgets/DropHighlight.h"
 class QVBoxLayout;
 
 // The main window's content: the home screen, or the workspace of the

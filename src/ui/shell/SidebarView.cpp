@@ -3,9 +3,9 @@
 #include "app/AppInfo.h"
 #include "app/ThemePalette.h"
 #include "services/Localization.h"
-#include "ui/shell/ViewStyle.h"
-#include "ui/shell/ElidedLabel.h"
-#include "ui/shell/ThumbnailView.h"
+#include "ui/widgets/ViewStyle.h"
+#include "ui/widgets/ElidedLabel.h"
+#include "ui/widgets/ThumbnailView.h"
 
 #include <QContextMenuEvent>
 #include <QFileInfo>
@@ -40,7 +40,7 @@ SidebarRow::SidebarRow(const MediaItem &item, bool isSelected, QWidget *parent)
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(8, 7, 8, 7);
     layout->setSpacing(9);
-    layout->addWidget(new ThumbnailView(item, QSize(44, 28), 5, this), 0, Qt::AlignVCenter);
+    layout->addWidget(new ThumbnailView(item.thumbnail, QSize(44, 28), 5, this), 0, Qt::AlignVCenter);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     name_ = new ElidedLabel(fileName(item.url), this, Qt::ElideMiddle);

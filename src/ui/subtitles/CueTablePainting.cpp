@@ -1,7 +1,7 @@
 #include "ui/subtitles/CueTablePainting.h"
 
-#include "ui/shell/SymbolIcon.h"
-#include "ui/shell/ViewStyle.h"
+#include "ui/widgets/SymbolIcon.h"
+#include "ui/widgets/ViewStyle.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>

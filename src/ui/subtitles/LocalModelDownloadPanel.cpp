@@ -3,7 +3,7 @@
 #include "app/ThemePalette.h"
 #include "models/LocalModelStore.h"
 #include "services/Localization.h"
-#include "ui/shell/ModelViewParts.h"
+#include "ui/widgets/ModelViewParts.h"
 #include "ui/subtitles/BusySpinner.h"
 
 #include <QHBoxLayout>

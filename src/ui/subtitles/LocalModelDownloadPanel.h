@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/shell/CoalescedCall.h"
+#include "ui/widgets/CoalescedCall.h"
 #include "models/LocalModelCatalogue.h"
 
 #include <QList>

@@ -4,8 +4,8 @@
 #include "models/LocalModelStore.h"
 #include "recognition/LocalTranscriber.h"
 #include "services/Localization.h"
-#include "services/UserDefaults.h"
-#include "ui/shell/ModelViewParts.h"
+#include "services/SettingsStore.h"
+#include "ui/widgets/ModelViewParts.h"
 #include "ui/subtitles/BusySpinner.h"
 #include "ui/subtitles/LocalModelDownloadPanel.h"
 #include "ui/subtitles/SheetParts.h"
@@ -60,7 +60,7 @@ LocalTranscribeSheet::Dependencies LocalTranscribeSheet::Dependencies::standard(
 {
     Dependencies dependencies;
     dependencies.store = &LocalModelStore::shared();
-    dependencies.defaults = &UserDefaults::standard();
+    dependencies.defaults = &SettingsStore::standard();
     dependencies.makeTranscriber = [] { return std::make_unique<LocalTranscriber>(); };
     return dependencies;
 }

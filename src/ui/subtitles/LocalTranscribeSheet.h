@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/shell/CoalescedCall.h"
+#include "ui/widgets/CoalescedCall.h"
 #include "models/LocalModelCatalogue.h"
 #include "recognition/TranscribeChoice.h"
 #include "recognition/TranscribeOptions.h"
@@ -15,7 +15,7 @@
 
 class LocalModelStore;
 class LocalTranscriber;
-class UserDefaults;
+class SettingsStore;
 
 // The window-modal sheet that turns one media file's speech into subtitles
 // on this computer: options, then the missing model's download, then the
@@ -30,7 +30,7 @@ public:
 
     struct Dependencies {
         LocalModelStore *store = nullptr;
-        UserDefaults *defaults = nullptr;
+        SettingsStore *defaults = nullptr;
         std::function<std::unique_ptr<LocalTranscriber>()> makeTranscriber;
         static Dependencies standard();
     };

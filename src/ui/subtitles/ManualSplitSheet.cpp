@@ -5,9 +5,9 @@
 #include "subtitles/ManualSplitRule.h"
 #include "subtitles/SubtitleState.h"
 #include "subtitles/TextUnits.h"
-#include "ui/shell/ModelViewParts.h"
-#include "ui/shell/SymbolIcon.h"
-#include "ui/shell/ViewStyle.h"
+#include "ui/widgets/ModelViewParts.h"
+#include "ui/widgets/SymbolIcon.h"
+#include "ui/widgets/ViewStyle.h"
 #include "ui/subtitles/RoundedBox.h"
 #include "ui/subtitles/SheetParts.h"
 

@@ -1,6 +1,6 @@
 #include "ui/subtitles/PromptsSaveLocation.h"
 
-#include "ui/shell/Prompts.h"
+#include "ui/widgets/Prompts.h"
 
 std::optional<QString> PromptsSaveLocation::chooseSaveLocation(const SaveLocationRequest &request)
 {

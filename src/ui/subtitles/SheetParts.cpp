@@ -1,8 +1,8 @@
 #include "ui/subtitles/SheetParts.h"
 
 #include "app/ThemePalette.h"
-#include "ui/shell/ModelViewParts.h"
-#include "ui/shell/ViewStyle.h"
+#include "ui/widgets/ModelViewParts.h"
+#include "ui/widgets/ViewStyle.h"
 #include "ui/subtitles/RoundedBox.h"
 
 #include <QFontDatabase>

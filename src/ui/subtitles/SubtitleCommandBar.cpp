@@ -1,8 +1,8 @@
 #include "ui/subtitles/SubtitleCommandBar.h"
 
 #include "app/ThemePalette.h"
-#include "ui/shell/FlowLayout.h"
-#include "ui/shell/ViewStyle.h"
+#include "ui/widgets/FlowLayout.h"
+#include "ui/widgets/ViewStyle.h"
 #include "ui/subtitles/SubtitleCommandTab.h"
 
 #include <QHBoxLayout>

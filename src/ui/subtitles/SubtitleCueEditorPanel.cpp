@@ -4,7 +4,7 @@
 #include "services/Localization.h"
 #include "services/TimeFormatting.h"
 #include "subtitles/SubtitleState.h"
-#include "ui/shell/SymbolIcon.h"
+#include "ui/widgets/SymbolIcon.h"
 
 #include <QApplication>
 #include <QFontDatabase>

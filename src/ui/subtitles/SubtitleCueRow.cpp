@@ -2,7 +2,7 @@
 
 #include "app/ThemePalette.h"
 #include "services/Localization.h"
-#include "ui/shell/ViewStyle.h"
+#include "ui/widgets/ViewStyle.h"
 #include "ui/subtitles/CueTablePainting.h"
 
 #include <QMenu>

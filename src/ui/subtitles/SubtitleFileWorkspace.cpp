@@ -51,8 +51,8 @@ void SubtitleFileWorkspace::follow()
             if (followed_)
                 disconnect(followed_, nullptr, this, nullptr);
             followed_ = state;
-            connect(state, &SubtitleState::cuesChanged, this, &SubtitleFileWorkspace::follow);
-            connect(state, &SubtitleState::isPreviewVisibleChanged, this, &SubtitleFileWorkspace::follow);
+            connect(state, &SubtitleState::cuesChanged, this, [this] { followSoon_.schedule(); });
+            connect(state, &SubtitleState::isPreviewVisibleChanged, this, [this] { followSoon_.schedule(); });
         }
     }
     if (content_ && key == shownKey_)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "playback/views/SubtitleOverlayFactory.h"
+#include "ui/widgets/CoalescedCall.h"
 
 #include <QPointer>
 #include <QUuid>
@@ -30,4 +31,7 @@ private:
     QString shownKey_;
     QPointer<QWidget> content_;
     QPointer<SubtitleState> followed_;
+    // The document changes inside the bar's own commands (an import, a
+    // clear): the views are made anew only once those have returned.
+    CoalescedCall followSoon_{this, [this] { follow(); }};
 };

@@ -1,8 +1,8 @@
 #include "ui/subtitles/SubtitleHintPopoverButton.h"
 
 #include "app/ThemePalette.h"
-#include "ui/shell/SymbolIcon.h"
-#include "ui/shell/ViewStyle.h"
+#include "ui/widgets/SymbolIcon.h"
+#include "ui/widgets/ViewStyle.h"
 #include "ui/subtitles/SubtitleCommandHover.h"
 
 #include <QFrame>

@@ -7,7 +7,7 @@
 #include "services/ImportDialogs.h"
 #include "services/Localization.h"
 #include "services/TesselWhisperApp.h"
-#include "services/UserDefaults.h"
+#include "services/SettingsStore.h"
 #include "sibling/TesselWhisperClient.h"
 #include "subtitles/RecognitionSegmentation.h"
 #include "subtitles/SRTCodec.h"
@@ -15,8 +15,8 @@
 #include "subtitles/SubtitleFileReading.h"
 #include "subtitles/SubtitleState.h"
 #include "subtitles/SubtitleStatsCSV.h"
-#include "ui/shell/DialogPrompts.h"
-#include "ui/shell/ViewStyle.h"
+#include "ui/widgets/DialogPrompts.h"
+#include "ui/widgets/ViewStyle.h"
 #include "ui/subtitles/PromptsSaveLocation.h"
 #include "ui/subtitles/SubtitleCommandButton.h"
 #include "ui/subtitles/SubtitleCommandMenu.h"
@@ -166,7 +166,7 @@ void SubtitleImportGenerateBar::showMessages()
 
 bool SubtitleImportGenerateBar::usesSibling() const
 {
-    UserDefaults &defaults = services_.defaults ? *services_.defaults : app_.defaults();
+    SettingsStore &defaults = services_.defaults ? *services_.defaults : app_.defaults();
     return defaults.boolValue(TesselWhisperApp::backendSettingKey).value_or(false);
 }
 
@@ -316,7 +316,7 @@ void SubtitleImportGenerateBar::applySegments(const Segments &segments)
     texts.reserve(segments.size());
     for (const TesselWhisperContract::Segment &segment : segments)
         texts << TimedText{segment.start, segment.end, segment.text};
-    UserDefaults &defaults = services_.defaults ? *services_.defaults : app_.defaults();
+    SettingsStore &defaults = services_.defaults ? *services_.defaults : app_.defaults();
     state_->loadRawSegments(texts, fileName(), storedRecognitionSegmentation(defaults));
 }
 

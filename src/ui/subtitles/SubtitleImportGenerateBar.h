@@ -23,7 +23,7 @@ class SubtitleCommandButton;
 class SubtitleCommandMenu;
 class SubtitleState;
 class TesselWhisperClient;
-class UserDefaults;
+class SettingsStore;
 
 // The row through which one file's subtitle workspace takes subtitles in
 // and gives them out: more videos, an SRT file, subtitles generated from the
@@ -40,7 +40,7 @@ public:
     struct Services {
         OpenPanelPresenting *openPanel = nullptr; // the application's open dialog when null
         std::shared_ptr<Prompts> prompts;         // dialogs over this view's window when null
-        UserDefaults *defaults = nullptr;         // the application's settings when null
+        SettingsStore *defaults = nullptr;         // the application's settings when null
         // A new sibling client for each "生成字幕"; the real one when empty.
         std::function<TesselWhisperClient *()> makeSiblingClient;
         std::optional<TesselWhisperSheet::Environment> siblingSheet; // the standard one when unset

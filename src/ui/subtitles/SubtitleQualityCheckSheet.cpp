@@ -2,8 +2,8 @@
 
 #include "app/ThemePalette.h"
 #include "services/Localization.h"
-#include "ui/shell/ModelViewParts.h"
-#include "ui/shell/ViewStyle.h"
+#include "ui/widgets/ModelViewParts.h"
+#include "ui/widgets/ViewStyle.h"
 #include "ui/subtitles/RoundedBox.h"
 #include "ui/subtitles/SheetParts.h"
 

@@ -1,7 +1,7 @@
 #include "ui/subtitles/SubtitleSegmentedControl.h"
 
 #include "app/ThemePalette.h"
-#include "ui/shell/ViewStyle.h"
+#include "ui/widgets/ViewStyle.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "ui/subtitles/SubtitleSelectionScope.h"
 
 #include "subtitles/SubtitleState.h"
-#include "ui/shell/CoalescedCall.h"
+#include "ui/widgets/CoalescedCall.h"
 
 #include <QVBoxLayout>
 

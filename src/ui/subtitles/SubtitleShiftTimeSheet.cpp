@@ -3,7 +3,7 @@
 #include "app/ThemePalette.h"
 #include "services/Localization.h"
 #include "services/TimeFormatting.h"
-#include "ui/shell/ViewStyle.h"
+#include "ui/widgets/ViewStyle.h"
 #include "ui/subtitles/RadioLabel.h"
 #include "ui/subtitles/RoundedBox.h"
 #include "ui/subtitles/SegmentedChoice.h"

@@ -1,7 +1,7 @@
 #include "ui/subtitles/SubtitleStepperField.h"
 
 #include "app/ThemePalette.h"
-#include "ui/shell/ViewStyle.h"
+#include "ui/widgets/ViewStyle.h"
 #include "ui/subtitles/SubtitleStepperArrow.h"
 
 #include <QAccessible>

@@ -3,7 +3,7 @@
 #include "app/ThemePalette.h"
 #include "services/Localization.h"
 #include "subtitles/SubtitleState.h"
-#include "ui/shell/ViewStyle.h"
+#include "ui/widgets/ViewStyle.h"
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -4,10 +4,10 @@
 #include "app/SubtitleCommandStripSettings.h"
 #include "app/ThemePalette.h"
 #include "services/Localization.h"
-#include "services/UserDefaults.h"
+#include "services/SettingsStore.h"
 #include "translation/HyMT2TranslationAdapter.h"
-#include "ui/shell/SymbolIcon.h"
-#include "ui/shell/ViewStyle.h"
+#include "ui/widgets/SymbolIcon.h"
+#include "ui/widgets/ViewStyle.h"
 
 #include <QAbstractButton>
 #include <QFontMetricsF>

@@ -2,9 +2,9 @@
 
 #include "app/ThemePalette.h"
 #include "services/Localization.h"
-#include "services/UserDefaults.h"
-#include "ui/shell/ModelViewParts.h"
-#include "ui/shell/ViewStyle.h"
+#include "services/SettingsStore.h"
+#include "ui/widgets/ModelViewParts.h"
+#include "ui/widgets/ViewStyle.h"
 #include "ui/subtitles/BusySpinner.h"
 #include "ui/subtitles/SheetParts.h"
 #include "ui/subtitles/TesselWhisperProgressView.h"
@@ -55,7 +55,7 @@ TesselWhisperSheet::Environment TesselWhisperSheet::Environment::standard()
     Environment environment;
     environment.productPage = QStringLiteral(KLEMVO_TESSELWHISPER_PAGE);
     environment.openUrl = [](const QUrl &address) { QDesktopServices::openUrl(address); };
-    environment.defaults = &UserDefaults::standard();
+    environment.defaults = &SettingsStore::standard();
     return environment;
 }
 
@@ -63,7 +63,7 @@ TesselWhisperSheet::TesselWhisperSheet(Content content, Actions actions, Environ
     : QDialog(parent), content_(std::move(content)), actions_(std::move(actions)), environment_(std::move(environment))
 {
     if (!environment_.defaults)
-        environment_.defaults = &UserDefaults::standard();
+        environment_.defaults = &SettingsStore::standard();
     setWindowModality(Qt::WindowModal);
     setWindowTitle(QStringLiteral("TesselWhisper"));
     setFixedWidth(sheetWidth);

@@ -12,7 +12,7 @@
 #include <variant>
 
 class QVBoxLayout;
-class UserDefaults;
+class SettingsStore;
 
 // The window-modal sheet through which subtitles are generated with the
 // sibling application. It has no logic of its own: the owner sets what it
@@ -52,7 +52,7 @@ public:
         // "获取 TesselWhisper" do nothing.
         QString productPage;
         std::function<void(const QUrl &)> openUrl;
-        UserDefaults *defaults = nullptr;
+        SettingsStore *defaults = nullptr;
         // The configured page, the desktop's browser and the user's settings.
         static Environment standard();
     };

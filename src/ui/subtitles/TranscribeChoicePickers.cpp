@@ -2,7 +2,7 @@
 
 #include "app/ThemePalette.h"
 #include "services/Localization.h"
-#include "ui/shell/ModelViewParts.h"
+#include "ui/widgets/ModelViewParts.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -2,7 +2,7 @@
 
 #include "app/ThemePalette.h"
 #include "services/Localization.h"
-#include "ui/shell/ModelViewParts.h"
+#include "ui/widgets/ModelViewParts.h"
 #include "ui/subtitles/SheetParts.h"
 #include "ui/subtitles/TranscribeChoicePickers.h"
 
@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 TranscribeOptionsForm::TranscribeOptionsForm(TranscribeOptions options, std::function<void()> cancel, Start start,
-                                             UserDefaults &defaults, QWidget *parent)
+                                             SettingsStore &defaults, QWidget *parent)
     : QWidget(parent)
     , options_(std::move(options))
     , cancel_(std::move(cancel))
@@ -47,7 +47,7 @@ TranscribeOptionsForm::TranscribeOptionsForm(TranscribeOptions options, std::fun
     showReadiness();
 }
 
-TranscribeChoice TranscribeOptionsForm::initialChoice(const TranscribeOptions &options, UserDefaults &defaults)
+TranscribeChoice TranscribeOptionsForm::initialChoice(const TranscribeOptions &options, SettingsStore &defaults)
 {
     const std::optional<TranscribeChoice> stored = TranscribeChoice::load(defaults);
     if (stored) {

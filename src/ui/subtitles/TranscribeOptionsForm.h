@@ -10,7 +10,7 @@
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
-class UserDefaults;
+class SettingsStore;
 
 // The choice of engine, model and language before a sibling transcription:
 // a heading, the pickers, a warning while the chosen model is not
@@ -22,11 +22,11 @@ public:
     using Start = std::function<void(const TranscribeChoice &)>;
 
     TranscribeOptionsForm(TranscribeOptions options, std::function<void()> cancel, Start start,
-                          UserDefaults &defaults, QWidget *parent = nullptr);
+                          SettingsStore &defaults, QWidget *parent = nullptr);
 
     // The remembered pair when the options list it as ready, otherwise the
     // options' default pair (ready, listed or not); the language is "auto".
-    static TranscribeChoice initialChoice(const TranscribeOptions &options, UserDefaults &defaults);
+    static TranscribeChoice initialChoice(const TranscribeOptions &options, SettingsStore &defaults);
 
     TranscribeChoice choice() const { return choice_; }
     bool isChosenModelReady() const;
@@ -39,7 +39,7 @@ private:
     TranscribeOptions options_;
     std::function<void()> cancel_;
     Start start_;
-    UserDefaults &defaults_;
+    SettingsStore &defaults_;
     TranscribeChoice choice_;
     QLabel *warning_ = nullptr;
     QVBoxLayout *column_ = nullptr;

@@ -3,8 +3,8 @@
 #include "app/ThemePalette.h"
 #include "services/Localization.h"
 #include "translation/TranslationProviderInfo.h"
-#include "ui/shell/ModelViewParts.h"
-#include "ui/shell/ViewStyle.h"
+#include "ui/widgets/ModelViewParts.h"
+#include "ui/widgets/ViewStyle.h"
 
 #include <QAbstractButton>
 #include <QDesktopServices>
@@ -17,14 +17,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QFrame *divider(const ThemePalette &theme)
-{
-    auto *line = new QFrame;
-    line->setFixedHeight(1);
-    viewstyle::setBackground(line, theme.separator);
-    return line;
-}
 
 // One provider: name, badge and note on the left, the outward symbol on the
 // right; the whole row is the button.
@@ -134,7 +126,7 @@ TranslationProviderSignupSheet::TranslationProviderSignupSheet(std::function<voi
     });
     header->addWidget(done);
     column->addLayout(header);
-    column->addWidget(divider(theme));
+    column->addWidget(viewstyle::divider(theme.separator));
 
     auto *list = new QWidget;
     list->setObjectName(QStringLiteral("providerList"));
@@ -146,7 +138,7 @@ TranslationProviderSignupSheet::TranslationProviderSignupSheet(std::function<voi
         auto *row = new SignupRow(info, theme);
         connect(row, &QAbstractButton::clicked, this, [this, address = info.signupURL] { openUrl_(address); });
         rows->addWidget(row);
-        rows->addWidget(divider(theme));
+        rows->addWidget(viewstyle::divider(theme.separator));
     }
     rows->addStretch();
 

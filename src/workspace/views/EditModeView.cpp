@@ -2,8 +2,8 @@
 
 #include "app/AppState.h"
 #include "playback/PlaybackController.h"
-#include "ui/shell/CoalescedCall.h"
-#include "ui/shell/DialogPrompts.h"
+#include "ui/widgets/CoalescedCall.h"
+#include "ui/widgets/DialogPrompts.h"
 #include "workspace/views/EditPanelView.h"
 
 #include <QVBoxLayout>

@@ -12,7 +12,7 @@ class AppState;
 class EditPanelView;
 class Prompts;
 class QVBoxLayout;
-class UserDefaults;
+class SettingsStore;
 
 // The edit mode: the selected file's player with the cut panel of that file
 // under it. The panel is made anew when another file is selected or the
@@ -25,7 +25,7 @@ public:
         // The player stage above the panel.
         std::function<QWidget *(AppState &)> player;
         std::shared_ptr<Prompts> prompts; // dialogs over this window when null
-        UserDefaults *defaults = nullptr; // the standard store when null
+        SettingsStore *defaults = nullptr; // the standard store when null
     };
 
     EditModeView(AppState &app, Services services, QWidget *parent = nullptr);

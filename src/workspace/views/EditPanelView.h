@@ -31,7 +31,7 @@ class QThreadPool;
 class QTimer;
 class QToolButton;
 class QueueManager;
-class UserDefaults;
+class SettingsStore;
 
 // The cut editor under the player for one file: a toolbar (split, delete,
 // the ripple switch), a time ruler, the film strip of the file's segments,
@@ -58,7 +58,7 @@ public:
         QueueManager *queue = nullptr;          // required
         std::function<void()> switchToQueue;
         std::shared_ptr<Prompts> prompts;       // required for the export
-        UserDefaults *defaults = nullptr;       // the standard store when null
+        SettingsStore *defaults = nullptr;       // the standard store when null
         // The composition builder over the source's tracks when empty.
         CompositionCheck checkComposition;
     };

@@ -2,9 +2,9 @@
 
 #include "app/AppState.h"
 #include "app/ThemePalette.h"
-#include "ui/shell/ModelViewParts.h"
-#include "ui/shell/SymbolIcon.h"
-#include "ui/shell/ViewStyle.h"
+#include "ui/widgets/ModelViewParts.h"
+#include "ui/widgets/SymbolIcon.h"
+#include "ui/widgets/ViewStyle.h"
 
 #include <QLabel>
 #include <QPushButton>

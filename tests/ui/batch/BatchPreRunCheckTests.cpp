@@ -1,4 +1,4 @@
-#include "services/UserDefaults.h"
+#include "services/SettingsStore.h"
 #include "ui/batch/BatchPreRunCheck.h"
 
 #include <gtest/gtest.h>
@@ -57,7 +57,7 @@ QList<Sample> samplesFrom(const QString &name)
 class PreRunCheck : public ::testing::Test {
 protected:
     QTemporaryDir folder;
-    UserDefaults defaults{folder.filePath(QStringLiteral("settings.json"))};
+    SettingsStore defaults{folder.filePath(QStringLiteral("settings.json"))};
     BatchTabState state{defaults};
     HandAnswered manager;
     BatchPreRunCheck check{state, manager.operations()};
@@ -161,7 +161,7 @@ TEST(BatchTabStateStore, FreshSettingsReadTheDefaultsAndWritesAreStoredAtOnce)
 {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("settings.json"));
-    UserDefaults defaults(path);
+    SettingsStore defaults(path);
     BatchTabState state(defaults);
     EXPECT_FALSE(state.isLayoutExpanded());
     EXPECT_FALSE(state.isOutputExpanded());
@@ -172,7 +172,7 @@ TEST(BatchTabStateStore, FreshSettingsReadTheDefaultsAndWritesAreStoredAtOnce)
     state.setIncludeBurn(false);
     state.setPanelLayout(PanelLayout::classic);
     state.setIsOutputExpanded(true);
-    UserDefaults reread(path);
+    SettingsStore reread(path);
     EXPECT_EQ(reread.boolValue(QStringLiteral("batchSubtitle.includeBurn")), false);
     EXPECT_EQ(reread.stringValue(QStringLiteral("batchSubtitle.panelLayout")), QStringLiteral("classic"));
     EXPECT_EQ(reread.boolValue(QStringLiteral("batchSubtitle.expand.output")), true);

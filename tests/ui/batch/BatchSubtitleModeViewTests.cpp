@@ -1,11 +1,11 @@
 #include "batch/BatchOptions.h"
-#include "services/UserDefaults.h"
+#include "services/SettingsStore.h"
 #include "ui/batch/BatchCollapsibleCard.h"
 #include "ui/batch/BatchRulesSection.h"
 #include "ui/batch/BatchStepHeader.h"
 #include "ui/batch/BatchSubtitleModeView.h"
 #include "ui/batch/BatchTabState.h"
-#include "ui/shell/ElidedLabel.h"
+#include "ui/widgets/ElidedLabel.h"
 
 #include "BatchTestSupport.h"
 #include "TestSupport.h"
@@ -151,8 +151,8 @@ protected:
     bool waitFor(const std::function<bool()> &condition) { return batchtest::waitFor(condition); }
 
     QTemporaryDir scratch;
-    std::unique_ptr<UserDefaults> defaults =
-        std::make_unique<UserDefaults>(scratch.filePath(QStringLiteral("settings.json")));
+    std::unique_ptr<SettingsStore> defaults =
+        std::make_unique<SettingsStore>(scratch.filePath(QStringLiteral("settings.json")));
     std::shared_ptr<ProbeGate> gate_ = std::make_shared<ProbeGate>();
     batchtest::ScriptedOpenPanel panel;
     batchtest::ScriptedAlerts alerts;

@@ -1,4 +1,4 @@
-#include "services/UserDefaults.h"
+#include "services/SettingsStore.h"
 #include "transcode/QueueManager.h"
 #include "ui/convert/ConvertCompletionAction.h"
 
@@ -20,7 +20,7 @@ using testsupport::RecordingDesktopServices;
 class ConvertCompletionActionTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
-    UserDefaults defaults{dir.filePath("settings.json")};
+    SettingsStore defaults{dir.filePath("settings.json")};
     std::shared_ptr<RecordingDesktopServices> desktop = std::make_shared<RecordingDesktopServices>();
     FakeEngine engine;
     std::unique_ptr<QueueManager> queue;
@@ -104,7 +104,7 @@ TEST_F(ConvertCompletionActionTest, AnUnknownStoredActionAndASwitchToNoneDoNothi
 TEST(ConvertCompletionActionKinds, StoreByRawValue)
 {
     QTemporaryDir dir;
-    UserDefaults defaults(dir.filePath("settings.json"));
+    SettingsStore defaults(dir.filePath("settings.json"));
     EXPECT_EQ(ConvertCompletionAction::saved(defaults), ConvertCompletionAction::Kind::none);
     ConvertCompletionAction::setSaved(defaults, ConvertCompletionAction::Kind::revealInFileManager);
     EXPECT_EQ(defaults.stringValue(ConvertCompletionAction::settingKey), QStringLiteral("revealInFileManager"));

@@ -1,4 +1,4 @@
-#include "services/UserDefaults.h"
+#include "services/SettingsStore.h"
 #include "transcode/ConvertResolutionOptions.h"
 #include "ui/convert/ConvertOptions.h"
 #include "ui/convert/ConvertPresetStore.h"
@@ -16,7 +16,7 @@ namespace {
 class ConvertPresetStoreTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
-    UserDefaults defaults{dir.filePath("settings.json")};
+    SettingsStore defaults{dir.filePath("settings.json")};
     testsupport::LogRecorder log;
     ConvertPresetStore store{&defaults, log.function()};
 

@@ -1,6 +1,6 @@
 #include "media/KeyframeProbe.h"
 #include "media/MediaProbe.h"
-#include "services/UserDefaults.h"
+#include "services/SettingsStore.h"
 #include "transcode/FFmpegTranscodeEngine.h"
 #include "ui/convert/ConvertSettingsModel.h"
 
@@ -64,7 +64,7 @@ protected:
     }
 
     QTemporaryDir settings;
-    UserDefaults defaults{settings.filePath("settings.json")};
+    SettingsStore defaults{settings.filePath("settings.json")};
     FFmpegTranscodeEngine engine{FFmpegTranscodeEngine::Tools{}};
     std::atomic_int lookups = 0;
 
@@ -175,7 +175,7 @@ TEST_F(ConvertSettingsModelTest, TypingATrimStartRunsOneKeyframeLookupAfterThePa
 class ConvertSettingsModelRulesTest : public ::testing::Test {
 protected:
     QTemporaryDir settings;
-    UserDefaults defaults{settings.filePath("settings.json")};
+    SettingsStore defaults{settings.filePath("settings.json")};
     FFmpegTranscodeEngine engine{FFmpegTranscodeEngine::Tools{}};
 
     static MediaItem file(double duration, qint64 height = 1080)
@@ -279,10 +279,10 @@ TEST_F(ConvertSettingsModelRulesTest, TrimValidationAndStatusCases)
     snapped->setTrimEndText(QStringLiteral("10:00"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return snapped->snappedStart().has_value(); }, 5000));
     EXPECT_EQ(snapped->trimStatus()->text, QStringLiteral("实际起点 01:28.000（比所选早 2.0 秒）· 成品约 08:32"));
-    EXPECT_EQ(snapped->trimStatus()->tint, convertui::ColorRole::warning);
+    EXPECT_EQ(snapped->trimStatus()->tint, &ThemePalette::warning);
     snapped->setTrimEndText(QStringLiteral("1:35"));
     EXPECT_EQ(snapped->trimStatus()->text, QStringLiteral("你选的是 00:05.000，但实际会得到 00:07.000 —— 开头多 2.0 秒"));
-    EXPECT_EQ(snapped->trimStatus()->tint, convertui::ColorRole::danger);
+    EXPECT_EQ(snapped->trimStatus()->tint, &ThemePalette::danger);
     EXPECT_TRUE(snapped->trimStatus()->note->contains(QStringLiteral("01:28.000")));
 }
 

@@ -3,13 +3,13 @@
 #include "media/MediaProbe.h"
 #include "playback/views/PlayerSurface.h"
 #include "playback/views/UnsupportedPreviewNotice.h"
-#include "services/UserDefaults.h"
+#include "services/SettingsStore.h"
 #include "transcode/QueueManager.h"
 #include "ui/convert/ConvertCompletionAction.h"
 #include "ui/convert/ConvertModeView.h"
 #include "ui/convert/ConvertSettingsView.h"
 #include "ui/convert/UniqueOutputURL.h"
-#include "ui/shell/MediaInfoBarView.h"
+#include "ui/convert/MediaInfoBarView.h"
 
 #include "FakeMediaPlayer.h"
 #include "RecordingDesktopServices.h"
@@ -63,7 +63,7 @@ MediaMetadata fakeVideo(qint64 width, qint64 height, double duration, qint64 byt
 class ConvertWorkspaceTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
-    std::unique_ptr<UserDefaults> defaults = std::make_unique<UserDefaults>(dir.filePath("settings.json"));
+    std::unique_ptr<SettingsStore> defaults = std::make_unique<SettingsStore>(dir.filePath("settings.json"));
     std::shared_ptr<RecordingDesktopServices> desktop = std::make_shared<RecordingDesktopServices>();
     std::shared_ptr<ScriptedPrompts> prompts = std::make_shared<ScriptedPrompts>();
     QHash<QString, MediaMetadata> given;

@@ -3,8 +3,8 @@
 #include "TestSupport.h"
 #include "app/AppState.h"
 #include "services/AppLanguage.h"
-#include "services/UserDefaults.h"
-#include "ui/shell/ElidedLabel.h"
+#include "services/SettingsStore.h"
+#include "ui/widgets/ElidedLabel.h"
 #include "ui/convert/QueueView.h"
 
 #include <QApplication>
@@ -37,7 +37,7 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         folder = dir.path();
-        defaults = std::make_unique<UserDefaults>(dir.filePath(QStringLiteral("settings.json")));
+        defaults = std::make_unique<SettingsStore>(dir.filePath(QStringLiteral("settings.json")));
         AppLanguage::setCurrent(AppLanguage::zhHans, *defaults);
 
         AppState::Dependencies dependencies;
@@ -137,7 +137,7 @@ protected:
 
     QTemporaryDir dir;
     QString folder;
-    std::unique_ptr<UserDefaults> defaults;
+    std::unique_ptr<SettingsStore> defaults;
     std::shared_ptr<queuetest::FakeEngine> engine = std::make_shared<queuetest::FakeEngine>();
     std::unique_ptr<AppState> app;
     QueueManager *queue = nullptr;

@@ -1,9 +1,9 @@
 #include "ui/convert/WatchFolderStrip.h"
 
 #include "app/ThemePalette.h"
-#include "services/UserDefaults.h"
+#include "services/SettingsStore.h"
 #include "ui/convert/ColorRole.h"
-#include "ui/shell/FlowLayout.h"
+#include "ui/widgets/FlowLayout.h"
 #include "watch/WatchFolderManager.h"
 #include "watch/WorkspaceBookmark.h"
 
@@ -91,7 +91,7 @@ protected:
     }
 
     QTemporaryDir root;
-    UserDefaults defaults{root.filePath(QStringLiteral("settings.json"))};
+    SettingsStore defaults{root.filePath(QStringLiteral("settings.json"))};
     queuetest::FakeEngine engine;
     QueueManager queue{engine};
     std::unique_ptr<WatchFolderManager> manager;
@@ -107,7 +107,7 @@ TEST_F(WatchStripTest, WithoutAWorkspace)
 {
     makeManager();
     EXPECT_EQ(strip->statusText(), QStringLiteral("未配置工作区"));
-    EXPECT_EQ(strip->indicatorColor(), convertui::color(convertui::ColorRole::textQuaternary));
+    EXPECT_EQ(strip->indicatorColor(), convertui::color(&ThemePalette::textQuaternary));
     EXPECT_TRUE(strip->onOffButton()->isHidden());
     EXPECT_TRUE(strip->inboxButton()->isHidden());
     EXPECT_EQ(strip->settingsButton()->text(), QStringLiteral("去设置…"));
@@ -130,7 +130,7 @@ TEST_F(WatchStripTest, SwitchingOnAndOff)
 
     strip->onOffButton()->click();
     EXPECT_TRUE(manager->isActive());
-    EXPECT_EQ(strip->indicatorColor(), convertui::color(convertui::ColorRole::success));
+    EXPECT_EQ(strip->indicatorColor(), convertui::color(&ThemePalette::success));
     EXPECT_EQ(strip->onOffButton()->text(), QStringLiteral("暂停"));
     EXPECT_EQ(strip->statusText(), QStringLiteral("正在监控「待处理」（含子文件夹）"));
     EXPECT_FALSE(strip->inboxButton()->isHidden());
@@ -146,7 +146,7 @@ TEST_F(WatchStripTest, SwitchingOnAndOff)
     ASSERT_TRUE(QDir(workspace()).removeRecursively());
     manager->setEnabled(true);
     EXPECT_FALSE(manager->isActive());
-    EXPECT_EQ(strip->indicatorColor(), convertui::color(convertui::ColorRole::warning));
+    EXPECT_EQ(strip->indicatorColor(), convertui::color(&ThemePalette::warning));
     EXPECT_EQ(strip->onOffButton()->text(), QStringLiteral("暂停"));
 }
 

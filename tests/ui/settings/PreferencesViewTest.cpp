@@ -5,10 +5,10 @@
 #include "recognition/InstalledSpeechEngines.h"
 #include "recognition/LocalAIJobGate.h"
 #include "ui/subtitles/LocalTranscribeSheet.h"
-#include "services/UserDefaults.h"
+#include "services/SettingsStore.h"
 #include "ui/settings/PreferencesView.h"
 #include "ui/settings/WatchFolderSections.h"
-#include "ui/shell/LocalModelsSettingsSection.h"
+#include "ui/settings/LocalModelsSettingsSection.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/shell/RootView.h"
 #include "ui/shell/WindowScenes.h"
@@ -118,7 +118,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    UserDefaults defaults{dir.filePath(QStringLiteral("settings.json"))};
+    SettingsStore defaults{dir.filePath(QStringLiteral("settings.json"))};
     std::optional<QString> chosen;
     AppUpdater updater{UpdateConfiguration{}, QStringLiteral("1.4.2")};
     Permission permission = Permission::authorized;

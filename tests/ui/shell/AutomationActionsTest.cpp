@@ -5,7 +5,7 @@
 #include "app/AutomationOutputStore.h"
 #include "transcode/StreamingSetting.h"
 #include "media/MediaProbe.h"
-#include "services/UserDefaults.h"
+#include "services/SettingsStore.h"
 #include "transcode/FFmpegTranscodeEngine.h"
 
 #include <QDir>
@@ -91,7 +91,7 @@ TEST(AutomationNames, OutputNamesAndContainers)
 
 TEST(AutomationNames, StreamingSetting)
 {
-    UserDefaults defaults(shelltest::scratchFolder(QStringLiteral("streaming")) + QStringLiteral("/s.json"));
+    SettingsStore defaults(shelltest::scratchFolder(QStringLiteral("streaming")) + QStringLiteral("/s.json"));
     EXPECT_TRUE(optimizeForStreamingSetting(defaults));
     defaults.setString(optimizeForStreamingKey, QStringLiteral("false"));
     EXPECT_TRUE(optimizeForStreamingSetting(defaults));

@@ -9,7 +9,7 @@
 #include "transcode/QueueManager.h"
 #include "ui/shell/AboutView.h"
 #include "ui/shell/AppToolbar.h"
-#include "ui/shell/ElidedLabel.h"
+#include "ui/widgets/ElidedLabel.h"
 #include "ui/shell/HomeIllustrations.h"
 #include "ui/shell/HomeView.h"
 #include "ui/shell/KeyboardShortcutsView.h"

@@ -5,7 +5,7 @@
 #include "app/DetailProbes.h"
 #include "services/ImportDialogs.h"
 #include "app/Playback.h"
-#include "services/UserDefaults.h"
+#include "services/SettingsStore.h"
 
 #include "InstantProbes.h"
 
@@ -95,7 +95,7 @@ public:
     }
 
     QTemporaryDir dir;
-    UserDefaults defaults;
+    SettingsStore defaults;
     ModelParts parts;
     // Empty: the standard engine and queue.
     std::shared_ptr<TranscodeEngine> engine;

@@ -6,11 +6,11 @@
 #include "app/ThemePalette.h"
 #include "services/ProcessRunner.h"
 #include "translation/OfflineTranslatorActivity.h"
-#include "ui/shell/DropHighlight.h"
+#include "ui/widgets/DropHighlight.h"
 #include "ui/shell/KlemvoApp.h"
 #include "ui/shell/MainMenu.h"
 #include "ui/shell/MainWindow.h"
-#include "ui/shell/MessageBoxAlerts.h"
+#include "ui/widgets/MessageBoxAlerts.h"
 #include "ui/shell/RootView.h"
 #include "ui/shell/WindowScenes.h"
 

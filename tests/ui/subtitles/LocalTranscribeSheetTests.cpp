@@ -4,7 +4,7 @@
 #include "recognition/LocalAIJobGate.h"
 #include "recognition/LocalTranscriber.h"
 #include "services/SystemInformation.h"
-#include "services/UserDefaults.h"
+#include "services/SettingsStore.h"
 #include "ui/subtitles/LocalTranscribeSheet.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +23,7 @@ SleepInhibitor &noBusInhibitor()
 
 struct Fixture {
     ScopedModelEnvironment environment;
-    UserDefaults defaults{environment.scratch(QStringLiteral("defaults.json"))};
+    SettingsStore defaults{environment.scratch(QStringLiteral("defaults.json"))};
     LocalModelStore store{[](LocalModelID, LocalDownloadProgress &, const DownloadCancellation &) {
                               return std::optional<DownloadError>{};
                           },

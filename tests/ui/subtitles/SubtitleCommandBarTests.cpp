@@ -3,7 +3,7 @@
 #include "app/SubtitleCommandStripSettings.h"
 #include "app/SubtitleLayoutDensity.h"
 #include "app/ThemePalette.h"
-#include "services/UserDefaults.h"
+#include "services/SettingsStore.h"
 #include "ui/subtitles/SubtitleCommandBar.h"
 #include "ui/subtitles/SubtitleCommandButton.h"
 #include "ui/subtitles/SubtitleCommandTab.h"
@@ -52,7 +52,7 @@ protected:
     std::optional<bool> storedCollapsed() const { return defaults.boolValue(SubtitleCommandStripSettings::collapsedKey); }
 
     QTemporaryDir dir;
-    UserDefaults defaults{dir.filePath(QStringLiteral("settings.json"))};
+    SettingsStore defaults{dir.filePath(QStringLiteral("settings.json"))};
     std::map<QString, int> builds;
 };
 

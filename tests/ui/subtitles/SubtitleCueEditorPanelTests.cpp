@@ -84,6 +84,8 @@ TEST_F(CueEditor, ShowsWhatToDoUntilOneCueIsSelected)
     doc.setSelectedCueIDs({id(0), id(1), id(2)});
     EXPECT_FALSE(editor->showsEditor());
     EXPECT_EQ(editor->messageLabel()->text(), QStringLiteral("已选中 3 条\n单击其中一行可在此编辑"));
+    // Laid out for the two lines before the picture is taken.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     EXPECT_TRUE(sheettest::screenshot(*editor, QStringLiteral("cue-editor-three-selected")));
 
     // Absent and empty translations differ: only a present one has a block.

@@ -3,7 +3,7 @@
 
 #include "app/AppState.h"
 #include "services/AppLanguage.h"
-#include "services/UserDefaults.h"
+#include "services/SettingsStore.h"
 #include "translation/HyMT2TranslationAdapter.h"
 #include "ui/subtitles/SubtitleModeView.h"
 #include "ui/subtitles/SubtitleWorkspacePlaceholder.h"

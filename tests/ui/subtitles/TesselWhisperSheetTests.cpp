@@ -1,6 +1,6 @@
 #include "SheetTestKit.h"
 #include "services/ProcessRunner.h"
-#include "services/UserDefaults.h"
+#include "services/SettingsStore.h"
 #include "sibling/SiblingClock.h"
 #include "ui/subtitles/BusySpinner.h"
 #include "ui/subtitles/TesselWhisperProgressView.h"
@@ -26,7 +26,7 @@ struct SheetFixture {
     // The window the sheet is presented over.
     QWidget host;
     QTemporaryDir folder;
-    UserDefaults defaults{folder.filePath(QStringLiteral("settings.json"))};
+    SettingsStore defaults{folder.filePath(QStringLiteral("settings.json"))};
     QString productPage = QStringLiteral("https://tesselwhisper.example/download");
     QList<QUrl> opened;
     int dismissed = 0;

@@ -1,5 +1,5 @@
 #include "SheetTestKit.h"
-#include "services/UserDefaults.h"
+#include "services/SettingsStore.h"
 #include "ui/subtitles/TranscribeChoicePickers.h"
 #include "ui/subtitles/TranscribeOptionsForm.h"
 
@@ -34,7 +34,7 @@ TranscribeOptions sampleOptions()
 
 struct FormFixture {
     QTemporaryDir folder;
-    UserDefaults defaults{folder.filePath(QStringLiteral("settings.json"))};
+    SettingsStore defaults{folder.filePath(QStringLiteral("settings.json"))};
     TranscribeOptions options = sampleOptions();
     int cancels = 0;
     QList<TranscribeChoice> starts;
@@ -136,7 +136,7 @@ TEST(TranscribeOptionsForm, RestoresOnlyARememberedModelThatIsReady)
     };
     for (const Case &test : cases) {
         QTemporaryDir folder;
-        UserDefaults defaults(folder.filePath(QStringLiteral("settings.json")));
+        SettingsStore defaults(folder.filePath(QStringLiteral("settings.json")));
         if (test.stored)
             test.stored->save(defaults);
         EXPECT_EQ(TranscribeOptionsForm::initialChoice(options, defaults), test.expected) << test.what;

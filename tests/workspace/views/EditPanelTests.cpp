@@ -1,7 +1,7 @@
 #include "app/AppState.h"
 #include "media/MediaProbe.h"
 #include "playback/PlaybackController.h"
-#include "services/UserDefaults.h"
+#include "services/SettingsStore.h"
 #include "transcode/QueueManager.h"
 #include "workspace/EditState.h"
 #include "workspace/views/CutFilmStrip.h"
@@ -114,7 +114,7 @@ QMouseEvent mouse(QEvent::Type type, QPointF position, Qt::MouseButton button, Q
 class EditPanelTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
-    std::unique_ptr<UserDefaults> defaults = std::make_unique<UserDefaults>(dir.filePath("settings.json"));
+    std::unique_ptr<SettingsStore> defaults = std::make_unique<SettingsStore>(dir.filePath("settings.json"));
     std::shared_ptr<ScriptedPrompts> prompts = std::make_shared<ScriptedPrompts>();
     QHash<QString, MediaMetadata> given;
     FakeMediaPlayer *player = nullptr;
