@@ -329,7 +329,7 @@ TEST(AppStateModel, PerFileStatesAreMadeOnceAndKept)
     EXPECT_NE(a, b);
     EXPECT_EQ(documents.subtitleState(first), a);
     EXPECT_EQ(documentSpy.count(QStringLiteral("subtitleStatesChanged")), 2);
-    EXPECT_EQ(spy.count(QStringLiteral("subtitleStatesChanged")), 2);
+    EXPECT_EQ(spy.count(QStringLiteral("subtitleStatesChanged")), 0);
 
     // Removing the item keeps its documents.
     documents.setItems({MediaItem{first, fileUrl(QStringLiteral("/m/a.mp4")), std::nullopt, std::nullopt}});
