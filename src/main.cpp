@@ -16,6 +16,7 @@
 #include "ui/convert/ConvertCompletionAction.h"
 #include "ui/convert/ConvertModeView.h"
 #include "ui/convert/QueueView.h"
+#include "ui/batch/BatchListSections.h"
 #include "ui/batch/BatchSubtitleModeView.h"
 #include "ui/settings/PreferencesView.h"
 #include "services/AllocatorTuning.h"
@@ -164,9 +165,14 @@ int main(int argc, char **argv)
     options.views.subtitles = SubtitleModeView::factory(SubtitleFileWorkspace::factory(overlay));
     // The batch tab works on the batch list the application makes at launch.
     auto running = std::make_shared<KlemvoApp *>(nullptr);
-    options.views.batchSubtitles = [running](AppState &) -> QWidget * {
-        if (BatchSubtitleManager *manager = *running ? (*running)->batchSubtitle() : nullptr)
-            return new BatchSubtitleModeView(*manager, {});
+    options.views.batchSubtitles = [running, desktop, windows = options.views.windows](AppState &) -> QWidget * {
+        if (BatchSubtitleManager *manager = *running ? (*running)->batchSubtitle() : nullptr) {
+            BatchSubtitleModeView::Services services;
+            BatchListSections{desktop, std::make_shared<DialogPrompts>(),
+                              [windows](const QString &id) { windows->open(id); }}
+                .fill(services.sections);
+            return new BatchSubtitleModeView(*manager, std::move(services));
+        }
         return new PlaceholderView(QStringLiteral("batchSubtitles"));
     };
     KlemvoApp klemvo(options);

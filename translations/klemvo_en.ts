@@ -90,6 +90,10 @@ This file is still queued; Export asks for confirmation first.</translation>
         <translation>%1$@ / %2$@</translation>
     </message>
     <message>
+        <source>%1$@ / %2$@ 步</source>
+        <translation>%1$@ / %2$@ steps</translation>
+    </message>
+    <message>
         <source>%1$@ · 还有 %2$@ 个在处理</source>
         <translation>%1$@ · %2$@ in progress</translation>
     </message>
@@ -160,6 +164,10 @@ This file is still queued; Export asks for confirmation first.</translation>
         <translation>%1$@ files will be re-encoded into this folder</translation>
     </message>
     <message>
+        <source>%1$@ 个视频</source>
+        <translation>%1$@ videos</translation>
+    </message>
+    <message>
         <source>%1$@ 个视频失败</source>
         <translation>%1$@ videos failed</translation>
     </message>
@@ -174,6 +182,10 @@ This file is still queued; Export asks for confirmation first.</translation>
     <message>
         <source>%1$@ 分 %2$@ 秒</source>
         <translation>%1$@ min %2$@ s</translation>
+    </message>
+    <message>
+        <source>%1$@ 字符</source>
+        <translation>%1$@ characters</translation>
     </message>
     <message>
         <source>%1$@ 小时</source>
@@ -262,6 +274,10 @@ This file is still queued; Export asks for confirmation first.</translation>
     <message>
         <source>%1$@：原文与目标语言只差简繁，已在本机直接转换，没有调用翻译服务、不消耗任何额度。注意只转字形、不换用词——「檔案」会变成「档案」而不是「文件」，「隨身碟」会变成「随身碟」而不是「U盘」。</source>
         <translation>%1$@: the original and the target language differ only in Simplified versus Traditional script, so the text was converted on this computer without calling a translation service or using any quota. Only the characters change, not the wording — 「檔案」 becomes 「档案」, not 「文件」, and 「隨身碟」 becomes 「随身碟」, not 「U盘」.</translation>
+    </message>
+    <message>
+        <source>%lld/%lld</source>
+        <translation>%lld/%lld</translation>
     </message>
     <message>
         <source>1080p 均衡</source>
@@ -475,7 +491,7 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
     </message>
     <message>
         <source>_字幕统计</source>
-        <translation>_subtitle_statistics</translation>
+        <translation>_subtitle_stats</translation>
     </message>
     <message>
         <source>_片段</source>
@@ -698,6 +714,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>Unknown recognition model: %1$@</translation>
     </message>
     <message>
+        <source>不过滤</source>
+        <translation>No filter</translation>
+    </message>
+    <message>
         <source>不重新编码就只能从关键帧开始，所以会多出前面这一点。想要一帧不差请用「剪辑」Tab（那条是重新编码）。</source>
         <translation>Without re-encoding a copy can only start on a keyframe, so a little extra comes first. For frame accuracy use the Cut tab (it re-encodes).</translation>
     </message>
@@ -778,6 +798,10 @@ Dragging a folder in scans that folder.</translation>
     <message>
         <source>京都 第 2 天.mp4</source>
         <translation>Kyoto Day 2.mp4</translation>
+    </message>
+    <message>
+        <source>仅勾选…</source>
+        <translation>Tick only…</translation>
     </message>
     <message>
         <source>仅原文</source>
@@ -926,12 +950,20 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Goes to the text box while you are editing</translation>
     </message>
     <message>
+        <source>全不选</source>
+        <translation>Select None</translation>
+    </message>
+    <message>
         <source>全屏预览</source>
         <translation>Full-Screen Preview</translation>
     </message>
     <message>
         <source>全程在本机离线完成，音频不会上传。</source>
         <translation>Everything runs offline on this computer; no audio is uploaded.</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>Select All</translation>
     </message>
     <message>
         <source>全部</source>
@@ -1250,6 +1282,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Original TXT</translation>
     </message>
     <message>
+        <source>原文已是 %1$@，未翻译</source>
+        <translation>Already %1$@, not translated</translation>
+    </message>
+    <message>
         <source>原文拆成了 %1$@ 行，译文拆成了 %2$@ 行，两边行数必须一致</source>
         <translation>The original has %1$@ lines and the translation %2$@; both must have the same number of lines</translation>
     </message>
@@ -1534,6 +1570,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Recognize the speech in this video on this computer and make subtitles (offline, nothing uploaded)</translation>
     </message>
     <message>
+        <source>在独立窗口里查看这一批的完整队列（可滚动、可拖大）</source>
+        <translation>View this batch&apos;s full queue in a separate window (scrollable, resizable)</translation>
+    </message>
+    <message>
         <source>在系统默认应用中查看 %1$@ 完整法律文本</source>
         <translation>View the full %1$@ legal text in the default application</translation>
     </message>
@@ -1578,12 +1618,20 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Processing Rules and Output</translation>
     </message>
     <message>
+        <source>处理顺序</source>
+        <translation>Order</translation>
+    </message>
+    <message>
         <source>备注</source>
         <translation>Notes</translation>
     </message>
     <message>
         <source>外观</source>
         <translation>Appearance</translation>
+    </message>
+    <message>
+        <source>外部</source>
+        <translation>External</translation>
     </message>
     <message>
         <source>多语增强引擎未就绪</source>
@@ -1623,6 +1671,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     </message>
     <message>
         <source>失败</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>失败 %1$@</source>
+        <translation>Failed %1$@</translation>
+    </message>
+    <message>
+        <source>失败的</source>
         <translation>Failed</translation>
     </message>
     <message>
@@ -1792,6 +1848,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>字符数</source>
         <translation>Characters</translation>
+    </message>
+    <message>
+        <source>字符数按**送去翻译的原文**算，跟开跑前预估是同一个口径，可以直接对照。额度重试会重复发送，服务商那边的实际扣费可能更高。</source>
+        <translation>Characters are counted from **the source text sent for translation**, the same way as the estimate before the run, so the two can be compared directly. Quota retries send text again, so the provider may bill more.</translation>
     </message>
     <message>
         <source>存为预设</source>
@@ -2014,6 +2074,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Added to the queue: %1$@</translation>
     </message>
     <message>
+        <source>已勾选 %1$@</source>
+        <translation>Ticked %1$@</translation>
+    </message>
+    <message>
         <source>已压缩</source>
         <translation>Converted</translation>
     </message>
@@ -2036,6 +2100,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>已完成</source>
         <translation>Done</translation>
+    </message>
+    <message>
+        <source>已完成 %1$@</source>
+        <translation>Done %1$@</translation>
     </message>
     <message>
         <source>已就绪，待压制</source>
@@ -2062,6 +2130,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Has subtitles</translation>
     </message>
     <message>
+        <source>已有字幕的</source>
+        <translation>With subtitles</translation>
+    </message>
+    <message>
         <source>已有字幕（内嵌）</source>
         <translation>Has subtitles (embedded)</translation>
     </message>
@@ -2082,6 +2154,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Translated</translation>
     </message>
     <message>
+        <source>已翻译的</source>
+        <translation>Translated</translation>
+    </message>
+    <message>
         <source>已翻译，待压制</source>
         <translation>Translated, waiting to burn</translation>
     </message>
@@ -2096,6 +2172,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>已自动入队：无损直通 → %1$@</source>
         <translation>Queued automatically: lossless remux → %1$@</translation>
+    </message>
+    <message>
+        <source>已跳过翻译</source>
+        <translation>Translation skipped</translation>
     </message>
     <message>
         <source>已选 %1$@ 个文件（点一行切换上方预览）</source>
@@ -2194,6 +2274,10 @@ Click one of them to edit it here</translation>
     <message>
         <source>当前 TesselWhisper 版本不支持离线翻译，请升级到 9.5 及以上</source>
         <translation>This TesselWhisper version does not support offline translation. Upgrade to 9.5 or later</translation>
+    </message>
+    <message>
+        <source>当前列表里没有短于这个时长的视频</source>
+        <translation>No video in the list is shorter than this</translation>
     </message>
     <message>
         <source>当前字幕形态是「仅原文」，这一批不调用翻译</source>
@@ -2364,6 +2448,10 @@ Click one of them to edit it here</translation>
         <translation>Open Notification Settings</translation>
     </message>
     <message>
+        <source>打开输出文件夹</source>
+        <translation>Open Output Folder</translation>
+    </message>
+    <message>
         <source>打开这张快捷键速查表</source>
         <translation>Open this shortcut sheet</translation>
     </message>
@@ -2464,6 +2552,10 @@ Click one of them to edit it here</translation>
     <message>
         <source>找不到许可证说明文件（%1$@.md）</source>
         <translation>License notice file not found (%1$@.md)</translation>
+    </message>
+    <message>
+        <source>把勾选条目的时长 / 条数 / 字符数 / 预计翻译字符数导成 CSV（带 BOM，Excel 直接打开不乱码）。范围和「预计翻译字符数」的口径跟开跑前预估完全一致，两个数字可以直接对账</source>
+        <translation>Export the duration / cue count / characters / estimated translation characters of the ticked items as CSV (with a BOM, so spreadsheets open it correctly). The scope and the &quot;estimated translation characters&quot; are counted exactly as in the estimate before a run, so the two figures can be reconciled directly</translation>
     </message>
     <message>
         <source>把播放头跳到选中那条字幕</source>
@@ -2618,6 +2710,10 @@ Click one of them to edit it here</translation>
         <translation>Layout</translation>
     </message>
     <message>
+        <source>探测不到画面尺寸，排版参数按横屏那套走</source>
+        <translation>The picture size could not be probed; the landscape layout is used</translation>
+    </message>
+    <message>
         <source>推荐</source>
         <translation>Recommended</translation>
     </message>
@@ -2636,6 +2732,10 @@ Click one of them to edit it here</translation>
     <message>
         <source>搜索文件</source>
         <translation>Search Files</translation>
+    </message>
+    <message>
+        <source>搜索文件名</source>
+        <translation>Search file names</translation>
     </message>
     <message>
         <source>撤销</source>
@@ -2680,6 +2780,10 @@ Click one of them to edit it here</translation>
     <message>
         <source>整个文件夹，自动识别、翻译、压制成片。</source>
         <translation>A whole folder: recognise, translate and burn in automatically.</translation>
+    </message>
+    <message>
+        <source>整体进度</source>
+        <translation>Overall progress</translation>
     </message>
     <message>
         <source>整批跑完后</source>
@@ -2994,6 +3098,10 @@ Click one of them to edit it here</translation>
         <translation>View</translation>
     </message>
     <message>
+        <source>显示 %1$@ / %2$@</source>
+        <translation>Showing %1$@ / %2$@</translation>
+    </message>
+    <message>
         <source>显示媒体信息</source>
         <translation>Show Media Info</translation>
     </message>
@@ -3030,6 +3138,10 @@ Click one of them to edit it here</translation>
         <translation>No automatic processing yet</translation>
     </message>
     <message>
+        <source>更改输出位置…</source>
+        <translation>Change Output Location…</translation>
+    </message>
+    <message>
         <source>更新信息无法识别，可能是更新源出了问题，请稍后再试。</source>
         <translation>The update information can&apos;t be read. The update source may have a problem; please try again later.</translation>
     </message>
@@ -3062,6 +3174,10 @@ Click one of them to edit it here</translation>
         <translation>Last cue ends at</translation>
     </message>
     <message>
+        <source>最小时长</source>
+        <translation>Min. duration</translation>
+    </message>
+    <message>
         <source>最常见的原因是：视频所在的目录没有写权限（只读的磁盘、别的用户的文件夹），所以产物没地方放。两种解法：① 展开界面底部的「输出设置」，点「更改输出位置…」指定一个能写入的输出目录；② 改用「扫描文件夹…」导入一个有写权限的文件夹。</source>
         <translation>The most common reason: the videos&apos; folder cannot be written (a read-only disk, another user&apos;s folder), so the outputs have nowhere to go. Two ways out: ① open “Output settings” at the bottom and click “Change output location…” to choose a writable output folder; ② use “Scan folder…” to import a folder you can write to.</translation>
     </message>
@@ -3080,6 +3196,10 @@ Click one of them to edit it here</translation>
     <message>
         <source>朝鲜</source>
         <translation>Korea</translation>
+    </message>
+    <message>
+        <source>未完成的（排除已完成 / 失败）</source>
+        <translation>Unfinished (excluding done / failed)</translation>
     </message>
     <message>
         <source>未导入视频</source>
@@ -3226,6 +3346,14 @@ Click one of them to edit it here</translation>
         <translation>Landscape</translation>
     </message>
     <message>
+        <source>横屏 %1$@</source>
+        <translation>Landscape %1$@</translation>
+    </message>
+    <message>
+        <source>横屏的</source>
+        <translation>Landscape</translation>
+    </message>
+    <message>
         <source>正在准备预览…</source>
         <translation>Preparing preview…</translation>
     </message>
@@ -3352,6 +3480,10 @@ Click one of them to edit it here</translation>
     <message>
         <source>每个文件都挑第 N 条音轨（按音轨顺序，不是流序号）；音轨数不够的文件会被跳过</source>
         <translation>Take the N-th audio track of each file (track order, not stream index); files with fewer tracks are skipped</translation>
+    </message>
+    <message>
+        <source>每个视频在每个要跑的阶段各算一步；失败的条目也算走完（它不会再回来），失败原因看列表里那一行。</source>
+        <translation>Each video counts as one step in each phase it goes through; a failed item counts as finished (it will not come back) — see its row in the list for the reason.</translation>
     </message>
     <message>
         <source>每条 ≤%1$@ 字</source>
@@ -3522,6 +3654,10 @@ Click one of them to edit it here</translation>
         <translation>Klemvo goes online only when you click “Check for Updates”, **never in the background**. Update information is verified with an Ed25519 signature and rejected when it does not match; Klemvo only tells you about a new version and opens its download page, it never downloads or installs anything itself.</translation>
     </message>
     <message>
+        <source>点一下：右边的实时预览换成这条视频的画面和它自己的第一条字幕</source>
+        <translation>Click: the live preview on the right shows this video&apos;s picture and its own first subtitle</translation>
+    </message>
+    <message>
         <source>点击</source>
         <translation>Click</translation>
     </message>
@@ -3612,6 +3748,14 @@ Click one of them to edit it here</translation>
     <message>
         <source>用默认播放器打开</source>
         <translation>Open in Default Player</translation>
+    </message>
+    <message>
+        <source>画幅未知</source>
+        <translation>Size unknown</translation>
+    </message>
+    <message>
+        <source>画幅未知 %1$@</source>
+        <translation>Size unknown %1$@</translation>
     </message>
     <message>
         <source>画质零损失</source>
@@ -3706,6 +3850,10 @@ Click one of them to edit it here</translation>
         <translation>%1$@ videos added directly (no folder)</translation>
     </message>
     <message>
+        <source>直接加入的视频，不在扫描文件夹里；重新扫描不会把它清掉</source>
+        <translation>Added directly, not in the scanned folder; a rescan does not remove it</translation>
+    </message>
+    <message>
         <source>知道了</source>
         <translation>OK</translation>
     </message>
@@ -3716,6 +3864,10 @@ Click one of them to edit it here</translation>
     <message>
         <source>短于 %1$@ 秒</source>
         <translation>Shorter than %1$@ seconds</translation>
+    </message>
+    <message>
+        <source>短于这个时长的 %1$@ 个视频**已自动取消勾选**（条目还在列表里，想跑就自己勾回来）</source>
+        <translation>%1$@ videos shorter than this **were unticked automatically** (they stay in the list; tick them again to process them)</translation>
     </message>
     <message>
         <source>短的先跑</source>
@@ -3754,6 +3906,14 @@ Click one of them to edit it here</translation>
         <translation>Offline Models</translation>
     </message>
     <message>
+        <source>移出</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>移出列表（不删除文件）</source>
+        <translation>Remove from List (Keeps the File)</translation>
+    </message>
+    <message>
         <source>移动原始文件失败，文件保留在「待处理」原地</source>
         <translation>Moving the original failed; it stays in “Inbox”</translation>
     </message>
@@ -3767,6 +3927,14 @@ Click one of them to edit it here</translation>
     </message>
     <message>
         <source>竖屏</source>
+        <translation>Portrait</translation>
+    </message>
+    <message>
+        <source>竖屏 %1$@</source>
+        <translation>Portrait %1$@</translation>
+    </message>
+    <message>
+        <source>竖屏的</source>
         <translation>Portrait</translation>
     </message>
     <message>
@@ -3934,6 +4102,14 @@ Click one of them to edit it here</translation>
         <translation>No subtitles</translation>
     </message>
     <message>
+        <source>缺字幕 %1$@</source>
+        <translation>Missing subtitles %1$@</translation>
+    </message>
+    <message>
+        <source>缺字幕的</source>
+        <translation>Missing subtitles</translation>
+    </message>
+    <message>
         <source>网络不稳定，正在重试 %1$@…</source>
         <translation>The network is unstable, retrying %1$@…</translation>
     </message>
@@ -4008,6 +4184,10 @@ Click one of them to edit it here</translation>
     <message>
         <source>翻译额度或限流</source>
         <translation>translation quota or rate limit</translation>
+    </message>
+    <message>
+        <source>耗时</source>
+        <translation>Time</translation>
     </message>
     <message>
         <source>腾讯云机器翻译</source>
@@ -4330,6 +4510,10 @@ You can put an SRT file with the same name next to the video and import it again
         <translation>Skipped</translation>
     </message>
     <message>
+        <source>跳过翻译</source>
+        <translation>Translation skipped</translation>
+    </message>
+    <message>
         <source>转换</source>
         <translation>Convert</translation>
     </message>
@@ -4458,6 +4642,10 @@ You can put an SRT file with the same name next to the video and import it again
         <translation>Restore All Edits</translation>
     </message>
     <message>
+        <source>还没有勾选任何条目，没有可统计的内容</source>
+        <translation>Nothing is ticked, so there is nothing to count</translation>
+    </message>
+    <message>
         <source>还没有填写该服务商的 API Key</source>
         <translation>No API key has been entered for this provider.</translation>
     </message>
@@ -4484,6 +4672,10 @@ You can put an SRT file with the same name next to the video and import it again
     <message>
         <source>这一段会比你选的长很多</source>
         <translation>This part will be much longer than you chose</translation>
+    </message>
+    <message>
+        <source>这一轮是被「停止」结束的，没跑到的条目还留在列表里，点主按钮可以接着跑。字符数按送去翻译的原文算；额度重试会重复发送，服务商那边的实际扣费可能更高。</source>
+        <translation>This run was ended with Stop; the items it did not reach are still in the list — press the main button to continue. Characters are counted from the source text sent for translation; quota retries send text again, so the provider may bill more.</translation>
     </message>
     <message>
         <source>这三个文件夹你可以在文件管理器里随意改名或调整顺序，App 会按文件夹身份自动跟随；但如果把它们移出工作区或移到更深的层级，自动处理会暂停并提示你。</source>
@@ -4584,6 +4776,10 @@ For now this item counts as “No subtitles”; TesselWhisper could recognise it
     <message>
         <source>退出 Klemvo</source>
         <translation>Quit Klemvo</translation>
+    </message>
+    <message>
+        <source>送去翻译</source>
+        <translation>Sent for translation</translation>
     </message>
     <message>
         <source>选一个文件夹作为工作区，Klemvo 会在里面建立三个子文件夹。只有「%1$@」会被监控，**含它下面所有子文件夹**。</source>
@@ -4834,6 +5030,10 @@ Files still being read become ready by themselves; for files of unknown duration
     <message>
         <source>队列里这一批全部跑完时自动做一件事。只对你在这里点「导出」的任务生效，Watch Folder 的后台任务不受影响。</source>
         <translation>Does one thing when this batch in the queue is done. Only for jobs exported here; watch-folder jobs are not affected.</translation>
+    </message>
+    <message>
+        <source>阶段 %1$@ / %2$@</source>
+        <translation>Phase %1$@ / %2$@</translation>
     </message>
     <message>
         <source>阿拉伯语</source>

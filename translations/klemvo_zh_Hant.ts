@@ -90,6 +90,10 @@
         <translation>%1$@ / %2$@</translation>
     </message>
     <message>
+        <source>%1$@ / %2$@ 步</source>
+        <translation>%1$@ / %2$@ 步</translation>
+    </message>
+    <message>
         <source>%1$@ · 还有 %2$@ 个在处理</source>
         <translation>%1$@ · 還有 %2$@ 個在處理</translation>
     </message>
@@ -160,6 +164,10 @@
         <translation>%1$@ 個檔案重新編碼後將輸出到這個目錄</translation>
     </message>
     <message>
+        <source>%1$@ 个视频</source>
+        <translation>%1$@ 個影片</translation>
+    </message>
+    <message>
         <source>%1$@ 个视频失败</source>
         <translation>%1$@ 個影片失敗</translation>
     </message>
@@ -174,6 +182,10 @@
     <message>
         <source>%1$@ 分 %2$@ 秒</source>
         <translation>%1$@ 分 %2$@ 秒</translation>
+    </message>
+    <message>
+        <source>%1$@ 字符</source>
+        <translation>%1$@ 字元</translation>
     </message>
     <message>
         <source>%1$@ 小时</source>
@@ -262,6 +274,10 @@
     <message>
         <source>%1$@：原文与目标语言只差简繁，已在本机直接转换，没有调用翻译服务、不消耗任何额度。注意只转字形、不换用词——「檔案」会变成「档案」而不是「文件」，「隨身碟」会变成「随身碟」而不是「U盘」。</source>
         <translation>%1$@：原文與目標語言只差簡繁，已在本機直接轉換，沒有調用翻譯服務、不消耗任何額度。注意只轉字形、不換用詞——「檔案」會變成「檔案」而不是「檔案」，「隨身碟」會變成「隨身碟」而不是「U盤」。</translation>
+    </message>
+    <message>
+        <source>%lld/%lld</source>
+        <translation>%lld/%lld</translation>
     </message>
     <message>
         <source>1080p 均衡</source>
@@ -698,6 +714,10 @@
         <translation>不認識的辨識模型：%1$@</translation>
     </message>
     <message>
+        <source>不过滤</source>
+        <translation>不過濾</translation>
+    </message>
+    <message>
         <source>不重新编码就只能从关键帧开始，所以会多出前面这一点。想要一帧不差请用「剪辑」Tab（那条是重新编码）。</source>
         <translation>不重新編碼就只能從關鍵影格開始，所以會多出前面這一點。想要一幀不差請用「剪輯」Tab（那條是重新編碼）。</translation>
     </message>
@@ -778,6 +798,10 @@
     <message>
         <source>京都 第 2 天.mp4</source>
         <translation>京都 第 2 天.mp4</translation>
+    </message>
+    <message>
+        <source>仅勾选…</source>
+        <translation>僅勾選…</translation>
     </message>
     <message>
         <source>仅原文</source>
@@ -926,12 +950,20 @@
         <translation>游標在編輯框裡時讓給文字框</translation>
     </message>
     <message>
+        <source>全不选</source>
+        <translation>全不選</translation>
+    </message>
+    <message>
         <source>全屏预览</source>
         <translation>全螢幕預覽</translation>
     </message>
     <message>
         <source>全程在本机离线完成，音频不会上传。</source>
         <translation>全程在本機離線完成，音訊不會上傳。</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>全選</translation>
     </message>
     <message>
         <source>全部</source>
@@ -1250,6 +1282,10 @@
         <translation>原文 TXT</translation>
     </message>
     <message>
+        <source>原文已是 %1$@，未翻译</source>
+        <translation>原文已是 %1$@，未翻譯</translation>
+    </message>
+    <message>
         <source>原文拆成了 %1$@ 行，译文拆成了 %2$@ 行，两边行数必须一致</source>
         <translation>原文拆成了 %1$@ 行，譯文拆成了 %2$@ 行，兩邊行數必須一致</translation>
     </message>
@@ -1534,6 +1570,10 @@
         <translation>在本機辨識影片裡的語音，產生字幕（離線，不上傳）</translation>
     </message>
     <message>
+        <source>在独立窗口里查看这一批的完整队列（可滚动、可拖大）</source>
+        <translation>在獨立視窗裡查看這一批的完整佇列（可捲動、可拖大）</translation>
+    </message>
+    <message>
         <source>在系统默认应用中查看 %1$@ 完整法律文本</source>
         <translation>在系統預設應用中查看 %1$@ 完整法律文字</translation>
     </message>
@@ -1578,12 +1618,20 @@
         <translation>處理規則與輸出</translation>
     </message>
     <message>
+        <source>处理顺序</source>
+        <translation>處理順序</translation>
+    </message>
+    <message>
         <source>备注</source>
         <translation>備註</translation>
     </message>
     <message>
         <source>外观</source>
         <translation>外觀</translation>
+    </message>
+    <message>
+        <source>外部</source>
+        <translation>外部</translation>
     </message>
     <message>
         <source>多语增强引擎未就绪</source>
@@ -1624,6 +1672,14 @@
     <message>
         <source>失败</source>
         <translation>失敗</translation>
+    </message>
+    <message>
+        <source>失败 %1$@</source>
+        <translation>失敗 %1$@</translation>
+    </message>
+    <message>
+        <source>失败的</source>
+        <translation>失敗的</translation>
     </message>
     <message>
         <source>奈良 第 3 天.mp4</source>
@@ -1792,6 +1848,10 @@
     <message>
         <source>字符数</source>
         <translation>字元數</translation>
+    </message>
+    <message>
+        <source>字符数按**送去翻译的原文**算，跟开跑前预估是同一个口径，可以直接对照。额度重试会重复发送，服务商那边的实际扣费可能更高。</source>
+        <translation>字元數按**送去翻譯的原文**算，跟開跑前預估是同一個口徑，可以直接對照。額度重試會重複發送，服務商那邊的實際扣費可能更高。</translation>
     </message>
     <message>
         <source>存为预设</source>
@@ -2014,6 +2074,10 @@
         <translation>已加加入佇列列：%1$@</translation>
     </message>
     <message>
+        <source>已勾选 %1$@</source>
+        <translation>已勾選 %1$@</translation>
+    </message>
+    <message>
         <source>已压缩</source>
         <translation>已壓縮</translation>
     </message>
@@ -2036,6 +2100,10 @@
     <message>
         <source>已完成</source>
         <translation>已完成</translation>
+    </message>
+    <message>
+        <source>已完成 %1$@</source>
+        <translation>已完成 %1$@</translation>
     </message>
     <message>
         <source>已就绪，待压制</source>
@@ -2062,6 +2130,10 @@
         <translation>已有字幕</translation>
     </message>
     <message>
+        <source>已有字幕的</source>
+        <translation>已有字幕的</translation>
+    </message>
+    <message>
         <source>已有字幕（内嵌）</source>
         <translation>已有字幕（內嵌）</translation>
     </message>
@@ -2082,6 +2154,10 @@
         <translation>已翻譯</translation>
     </message>
     <message>
+        <source>已翻译的</source>
+        <translation>已翻譯的</translation>
+    </message>
+    <message>
         <source>已翻译，待压制</source>
         <translation>已翻譯，待壓制</translation>
     </message>
@@ -2096,6 +2172,10 @@
     <message>
         <source>已自动入队：无损直通 → %1$@</source>
         <translation>已自動加入佇列：無損直通 → %1$@</translation>
+    </message>
+    <message>
+        <source>已跳过翻译</source>
+        <translation>已跳過翻譯</translation>
     </message>
     <message>
         <source>已选 %1$@ 个文件（点一行切换上方预览）</source>
@@ -2194,6 +2274,10 @@
     <message>
         <source>当前 TesselWhisper 版本不支持离线翻译，请升级到 9.5 及以上</source>
         <translation>目前 TesselWhisper 版本不支援離線翻譯，請升級到 9.5 及以上</translation>
+    </message>
+    <message>
+        <source>当前列表里没有短于这个时长的视频</source>
+        <translation>目前清單裡沒有短於這個時長的影片</translation>
     </message>
     <message>
         <source>当前字幕形态是「仅原文」，这一批不调用翻译</source>
@@ -2364,6 +2448,10 @@
         <translation>開啟系統設定的通知頁</translation>
     </message>
     <message>
+        <source>打开输出文件夹</source>
+        <translation>開啟輸出資料夾</translation>
+    </message>
+    <message>
         <source>打开这张快捷键速查表</source>
         <translation>開啟這張快速鍵速查表</translation>
     </message>
@@ -2464,6 +2552,10 @@
     <message>
         <source>找不到许可证说明文件（%1$@.md）</source>
         <translation>找不到許可證說明檔案（%1$@.md）</translation>
+    </message>
+    <message>
+        <source>把勾选条目的时长 / 条数 / 字符数 / 预计翻译字符数导成 CSV（带 BOM，Excel 直接打开不乱码）。范围和「预计翻译字符数」的口径跟开跑前预估完全一致，两个数字可以直接对账</source>
+        <translation>把勾選條目的時長 / 條數 / 字元數 / 預計翻譯字元數導成 CSV（帶 BOM，Excel 直接開啟不亂碼）。範圍和「預計翻譯字元數」的口徑跟開跑前預估完全一致，兩個數字可以直接對賬</translation>
     </message>
     <message>
         <source>把播放头跳到选中那条字幕</source>
@@ -2618,6 +2710,10 @@
         <translation>排版參數</translation>
     </message>
     <message>
+        <source>探测不到画面尺寸，排版参数按横屏那套走</source>
+        <translation>探測不到畫面尺寸，排版參數按橫屏那套走</translation>
+    </message>
+    <message>
         <source>推荐</source>
         <translation>推薦</translation>
     </message>
@@ -2636,6 +2732,10 @@
     <message>
         <source>搜索文件</source>
         <translation>搜尋檔案</translation>
+    </message>
+    <message>
+        <source>搜索文件名</source>
+        <translation>搜尋檔名</translation>
     </message>
     <message>
         <source>撤销</source>
@@ -2680,6 +2780,10 @@
     <message>
         <source>整个文件夹，自动识别、翻译、压制成片。</source>
         <translation>整個資料夾，自動辨識、翻譯、壓製成片。</translation>
+    </message>
+    <message>
+        <source>整体进度</source>
+        <translation>整體進度</translation>
     </message>
     <message>
         <source>整批跑完后</source>
@@ -2994,6 +3098,10 @@
         <translation>顯示</translation>
     </message>
     <message>
+        <source>显示 %1$@ / %2$@</source>
+        <translation>顯示 %1$@ / %2$@</translation>
+    </message>
+    <message>
         <source>显示媒体信息</source>
         <translation>顯示媒體資訊</translation>
     </message>
@@ -3030,6 +3138,10 @@
         <translation>暫無自動處理記錄</translation>
     </message>
     <message>
+        <source>更改输出位置…</source>
+        <translation>更改輸出位置…</translation>
+    </message>
+    <message>
         <source>更新信息无法识别，可能是更新源出了问题，请稍后再试。</source>
         <translation>更新資訊無法辨識，可能是更新來源出了問題，請稍後再試。</translation>
     </message>
@@ -3062,6 +3174,10 @@
         <translation>最後一句結束於</translation>
     </message>
     <message>
+        <source>最小时长</source>
+        <translation>最小時長</translation>
+    </message>
+    <message>
         <source>最常见的原因是：视频所在的目录没有写权限（只读的磁盘、别的用户的文件夹），所以产物没地方放。两种解法：① 展开界面底部的「输出设置」，点「更改输出位置…」指定一个能写入的输出目录；② 改用「扫描文件夹…」导入一个有写权限的文件夹。</source>
         <translation>最常見的原因是：影片所在的目錄沒有寫權限（只讀的磁碟、別的使用者的資料夾），所以產出檔案沒地方放。兩種解法：① 展開介面底部的「輸出設定」，點「更改輸出位置…」指定一個能寫入的輸出目錄；② 改用「掃描資料夾…」匯入一個有寫權限的資料夾。</translation>
     </message>
@@ -3080,6 +3196,10 @@
     <message>
         <source>朝鲜</source>
         <translation>朝鮮</translation>
+    </message>
+    <message>
+        <source>未完成的（排除已完成 / 失败）</source>
+        <translation>未完成的（排除已完成 / 失敗）</translation>
     </message>
     <message>
         <source>未导入视频</source>
@@ -3226,6 +3346,14 @@
         <translation>橫屏</translation>
     </message>
     <message>
+        <source>横屏 %1$@</source>
+        <translation>橫屏 %1$@</translation>
+    </message>
+    <message>
+        <source>横屏的</source>
+        <translation>橫屏的</translation>
+    </message>
+    <message>
         <source>正在准备预览…</source>
         <translation>正在準備預覽…</translation>
     </message>
@@ -3352,6 +3480,10 @@
     <message>
         <source>每个文件都挑第 N 条音轨（按音轨顺序，不是流序号）；音轨数不够的文件会被跳过</source>
         <translation>每個檔案都挑第 N 條音軌（按音軌順序，不是流序號）；音軌數不夠的檔案會被跳過</translation>
+    </message>
+    <message>
+        <source>每个视频在每个要跑的阶段各算一步；失败的条目也算走完（它不会再回来），失败原因看列表里那一行。</source>
+        <translation>每個影片在每個要跑的階段各算一步；失敗的條目也算走完（它不會再回來），失敗原因看清單裡那一行。</translation>
     </message>
     <message>
         <source>每条 ≤%1$@ 字</source>
@@ -3522,6 +3654,10 @@
         <translation>點「檢查更新」才會聯網查一次，**平時不會在後台檢查**。更新資訊用 Ed25519 簽名驗證，簽名對不上會被直接拒絕；Klemvo 只提示新版本並開啟下載頁，不會自己下載或安裝。</translation>
     </message>
     <message>
+        <source>点一下：右边的实时预览换成这条视频的画面和它自己的第一条字幕</source>
+        <translation>點一下：右邊的實時預覽換成這條影片的畫面和它自己的第一條字幕</translation>
+    </message>
+    <message>
         <source>点击</source>
         <translation>按一下</translation>
     </message>
@@ -3612,6 +3748,14 @@
     <message>
         <source>用默认播放器打开</source>
         <translation>用預設播放器開啟</translation>
+    </message>
+    <message>
+        <source>画幅未知</source>
+        <translation>畫幅未知</translation>
+    </message>
+    <message>
+        <source>画幅未知 %1$@</source>
+        <translation>畫幅未知 %1$@</translation>
     </message>
     <message>
         <source>画质零损失</source>
@@ -3706,6 +3850,10 @@
         <translation>直接加入的 %1$@ 個影片（沒有綁定資料夾）</translation>
     </message>
     <message>
+        <source>直接加入的视频，不在扫描文件夹里；重新扫描不会把它清掉</source>
+        <translation>直接加入的影片，不在掃描資料夾裡；重新掃描不會把它清掉</translation>
+    </message>
+    <message>
         <source>知道了</source>
         <translation>知道了</translation>
     </message>
@@ -3716,6 +3864,10 @@
     <message>
         <source>短于 %1$@ 秒</source>
         <translation>短於 %1$@ 秒</translation>
+    </message>
+    <message>
+        <source>短于这个时长的 %1$@ 个视频**已自动取消勾选**（条目还在列表里，想跑就自己勾回来）</source>
+        <translation>短於這個時長的 %1$@ 個影片**已自動取消勾選**（條目還在清單裡，想跑就自己勾回來）</translation>
     </message>
     <message>
         <source>短的先跑</source>
@@ -3754,6 +3906,14 @@
         <translation>離線模型</translation>
     </message>
     <message>
+        <source>移出</source>
+        <translation>移出</translation>
+    </message>
+    <message>
+        <source>移出列表（不删除文件）</source>
+        <translation>移出清單（不刪除檔案）</translation>
+    </message>
+    <message>
         <source>移动原始文件失败，文件保留在「待处理」原地</source>
         <translation>移動原始檔案失敗，檔案保留在「待處理」原地</translation>
     </message>
@@ -3768,6 +3928,14 @@
     <message>
         <source>竖屏</source>
         <translation>竪屏</translation>
+    </message>
+    <message>
+        <source>竖屏 %1$@</source>
+        <translation>竪屏 %1$@</translation>
+    </message>
+    <message>
+        <source>竖屏的</source>
+        <translation>竪屏的</translation>
     </message>
     <message>
         <source>笔画更粗壮，小字号下也压得住画面。</source>
@@ -3934,6 +4102,14 @@
         <translation>缺字幕</translation>
     </message>
     <message>
+        <source>缺字幕 %1$@</source>
+        <translation>缺字幕 %1$@</translation>
+    </message>
+    <message>
+        <source>缺字幕的</source>
+        <translation>缺字幕的</translation>
+    </message>
+    <message>
         <source>网络不稳定，正在重试 %1$@…</source>
         <translation>網路不穩定，正在重試 %1$@…</translation>
     </message>
@@ -4008,6 +4184,10 @@
     <message>
         <source>翻译额度或限流</source>
         <translation>翻譯額度或限流</translation>
+    </message>
+    <message>
+        <source>耗时</source>
+        <translation>耗時</translation>
     </message>
     <message>
         <source>腾讯云机器翻译</source>
@@ -4330,6 +4510,10 @@
         <translation>跳過</translation>
     </message>
     <message>
+        <source>跳过翻译</source>
+        <translation>跳過翻譯</translation>
+    </message>
+    <message>
         <source>转换</source>
         <translation>轉換</translation>
     </message>
@@ -4458,6 +4642,10 @@
         <translation>還原全部剪輯</translation>
     </message>
     <message>
+        <source>还没有勾选任何条目，没有可统计的内容</source>
+        <translation>還沒有勾選任何條目，沒有可統計的內容</translation>
+    </message>
+    <message>
         <source>还没有填写该服务商的 API Key</source>
         <translation>還沒有填寫該服務商的 API Key</translation>
     </message>
@@ -4484,6 +4672,10 @@
     <message>
         <source>这一段会比你选的长很多</source>
         <translation>這一段會比你選的長很多</translation>
+    </message>
+    <message>
+        <source>这一轮是被「停止」结束的，没跑到的条目还留在列表里，点主按钮可以接着跑。字符数按送去翻译的原文算；额度重试会重复发送，服务商那边的实际扣费可能更高。</source>
+        <translation>這一輪是被「停止」結束的，沒跑到的條目還留在清單裡，點主按鈕可以接著跑。字元數按送去翻譯的原文算；額度重試會重複發送，服務商那邊的實際扣費可能更高。</translation>
     </message>
     <message>
         <source>这三个文件夹你可以在文件管理器里随意改名或调整顺序，App 会按文件夹身份自动跟随；但如果把它们移出工作区或移到更深的层级，自动处理会暂停并提示你。</source>
@@ -4584,6 +4776,10 @@
     <message>
         <source>退出 Klemvo</source>
         <translation>結束 Klemvo</translation>
+    </message>
+    <message>
+        <source>送去翻译</source>
+        <translation>送去翻譯</translation>
     </message>
     <message>
         <source>选一个文件夹作为工作区，Klemvo 会在里面建立三个子文件夹。只有「%1$@」会被监控，**含它下面所有子文件夹**。</source>
@@ -4834,6 +5030,10 @@
     <message>
         <source>队列里这一批全部跑完时自动做一件事。只对你在这里点「导出」的任务生效，Watch Folder 的后台任务不受影响。</source>
         <translation>佇列裡這一批全部跑完時自動做一件事。只對你在這裡點「匯出」的任務生效，Watch Folder 的後台任務不受影響。</translation>
+    </message>
+    <message>
+        <source>阶段 %1$@ / %2$@</source>
+        <translation>階段 %1$@ / %2$@</translation>
     </message>
     <message>
         <source>阿拉伯语</source>

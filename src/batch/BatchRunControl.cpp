@@ -317,10 +317,18 @@ void BatchSubtitleManager::togglePause()
 {
     if (pauseGate_.isPaused) {
         setQuotaNote(std::nullopt);
-        pauseGate_.isPaused = false;
+        setPaused(false);
     } else if (isRunning_) {
-        pauseGate_.isPaused = true;
+        setPaused(true);
     }
+}
+
+void BatchSubtitleManager::setPaused(bool paused)
+{
+    if (pauseGate_.isPaused == paused)
+        return;
+    pauseGate_.isPaused = paused;
+    Q_EMIT pauseChanged();
 }
 
 // --- the run body -----------------------------------------------------------------
@@ -396,7 +404,7 @@ void BatchSubtitleManager::endRun()
     setIsRunning(false);
     setRunPlan(std::nullopt);
     setQuotaNote(std::nullopt);
-    pauseGate_.isPaused = false;
+    setPaused(false);
     activeRun_.reset();
 }
 

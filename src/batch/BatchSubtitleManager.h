@@ -277,8 +277,10 @@ public:
     void setQuotaNote(const std::optional<BatchContainerNote> &value);
     bool lastRunIncludedBurn() const { return lastRunIncludedBurn_; }
     void setLastRunIncludedBurn(bool value);
-    // Fixed for the manager's life and not observed.
+    // Fixed for the manager's life; changes through the manager announce
+    // themselves with pauseChanged().
     RunPauseGate &pauseGate() { return pauseGate_; }
+    bool isPaused() const { return pauseGate_.isPaused; }
 
     // --- derived values ---------------------------------------------------
     // A run is going or some item is recognising, preparing or burning.
@@ -575,6 +577,9 @@ Q_SIGNALS:
     void isRunningChanged();
     void quotaNoteChanged();
     void lastRunIncludedBurnChanged();
+    // The pause gate opened or closed: the pause button, a translation
+    // quota or the end of a run.
+    void pauseChanged();
 
 private:
     // One step of a run body: the phase, the ids it is handed (nothing: the
@@ -592,6 +597,7 @@ private:
     RunStop startRun(const QString &reason, const BatchRunPlan &plan, const QList<RunStep> &steps);
     BatchTask performRun(QString reason, BatchRunPlan plan, QList<RunStep> steps, RunStop stop);
     void endRun();
+    void setPaused(bool paused);
     BatchTask notifyRunFinished(int baselineDone, int baselineFailed, RunStop stop);
     // A phase's items: the members in `stage`, in list or duration order.
     QList<BatchSubtitleItem> phaseItems(const QSet<QString> &members, BatchSubtitleStage::Kind stage) const;

@@ -24,5 +24,5 @@ void BatchSubtitleManager::pauseForTranslationQuota(const QString &itemName, con
         "下次进来靠磁盘上的产物接着跑。",
         {escapedMarkdown(itemName), escapedMarkdown(reason)});
     setQuotaNote(note);
-    pauseGate_.isPaused = true;
+    setPaused(true);
 }

@@ -1,6 +1,7 @@
 #include "ui/batch/BatchGuidedPanel.h"
 
 #include "batch/BatchSubtitleManager.h"
+#include "ui/batch/AlwaysVisibleScroller.h"
 #include "services/Localization.h"
 #include "ui/batch/BatchCollapsibleCard.h"
 #include "ui/batch/BatchFolderCard.h"
@@ -125,7 +126,7 @@ BatchGuidedPanel::BatchGuidedPanel(BatchTabContext context, const BatchTabSlots 
     QScrollArea *stepScroll = scrollingColumn(steps, this);
     stepScroll->setObjectName(QStringLiteral("batchGuidedStepsScroll"));
     // The steps keep their scroller in sight, however the style prefers it.
-    stepScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    AlwaysVisibleScroller::pin(stepScroll);
     columns->addWidget(stepScroll, 1);
     auto *divider = new QFrame(this);
     divider->setFixedWidth(1);

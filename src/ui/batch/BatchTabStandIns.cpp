@@ -2,6 +2,8 @@
 // shows the little it needs to so the tab can be used end to end.
 #include "ui/batch/BatchTabSlots.h"
 
+#include "ui/batch/BatchListSections.h"
+
 #include "batch/BatchOptions.h"
 #include "batch/BatchSubtitleManager.h"
 #include "services/Localization.h"
@@ -28,77 +30,6 @@ QWidget *emptySection(BatchTabContext, QWidget *parent)
     auto *section = new QWidget(parent);
     section->setFixedHeight(0);
     return section;
-}
-
-QWidget *statusSection(BatchTabContext context, QWidget *parent)
-{
-    auto *section = new QWidget(parent);
-    section->setObjectName(QStringLiteral("batchStatusSection"));
-    auto *row = new QHBoxLayout(section);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(10);
-    QLabel *counts = batchstyle::label({}, 12, batchstyle::palette().textSecondary, section);
-    row->addWidget(counts);
-    row->addStretch(1);
-    row->addWidget(new BatchPanelLayoutPicker(context.state, section));
-    const auto refresh = [counts, &manager = context.manager] {
-        counts->setText(localizedFormat("共 %1$@ 个视频", {QString::number(manager.items().size())}));
-    };
-    QObject::connect(&context.manager, &BatchSubtitleManager::itemsChanged, counts, refresh);
-    refresh();
-    return section;
-}
-
-QWidget *listHeader(BatchTabContext context, QWidget *parent)
-{
-    auto *filter = new QComboBox(parent);
-    filter->setObjectName(QStringLiteral("batchListFilter"));
-    for (ListFilter::Value value : ListFilter::cases)
-        filter->addItem(ListFilter::title(value), int(value));
-    filter->setCurrentIndex(filter->findData(int(context.state.filter())));
-    QObject::connect(filter, &QComboBox::currentIndexChanged, &context.state, [filter, &state = context.state] {
-        state.setFilter(ListFilter::Value(filter->currentData().toInt()));
-    });
-    return filter;
-}
-
-QWidget *itemList(BatchTabContext context, QWidget *parent)
-{
-    auto *list = new QListWidget(parent);
-    list->setObjectName(QStringLiteral("batchItemList"));
-    list->setFrameShape(QFrame::NoFrame);
-    list->setStyleSheet(QStringLiteral("QListWidget { background: transparent; }"));
-    viewstyle::setTextColor(list, batchstyle::palette().textPrimary);
-    const auto refresh = [list, &manager = context.manager, &state = context.state] {
-        QStringList rows;
-        for (const BatchSubtitleItem &item : manager.items()) {
-            if (ListFilter::matches(state.filter(), item))
-                rows << item.relativePath + QStringLiteral("    ") + manager.stageLabel(item);
-        }
-        // Rows are relabelled in place; only a change of count rebuilds them.
-        if (list->count() != rows.size()) {
-            list->clear();
-            list->addItems(rows);
-            return;
-        }
-        for (int row = 0; row < rows.size(); ++row)
-            list->item(row)->setText(rows[row]);
-    };
-    QObject::connect(&context.manager, &BatchSubtitleManager::itemsChanged, list, refresh);
-    QObject::connect(&context.state, &BatchTabState::filterChanged, list, refresh);
-    refresh();
-    return list;
-}
-
-QWidget *runSummary(BatchTabContext context, QWidget *parent)
-{
-    QLabel *headline = batchstyle::label({}, 12, batchstyle::palette().textPrimary, parent);
-    const auto refresh = [headline, &manager = context.manager] {
-        headline->setText(manager.lastRunSummary() ? manager.lastRunSummary()->headline() : QString());
-    };
-    QObject::connect(&context.manager, &BatchSubtitleManager::lastRunSummaryChanged, headline, refresh);
-    refresh();
-    return headline;
 }
 
 // Start and stop; a start that burns goes through the pre-run check.
@@ -144,14 +75,6 @@ QWidget *failedItemsBanner(BatchTabContext context, QWidget *parent)
     QObject::connect(&context.manager, &BatchSubtitleManager::itemsChanged, banner, refresh);
     refresh();
     return banner;
-}
-
-QString outputSummary(const BatchSubtitleManager &manager)
-{
-    const BatchSubtitleStyle &style = manager.style();
-    return BatchTabTexts::joined({batchOptionTitle(style.videoQuality), batchOptionTitle(style.outputContainer),
-                                  batchOptionTitle(style.namingStyle), batchOptionTitle(style.outputLocation),
-                                  manager.outputDescription()});
 }
 
 // The check: what will be burned, the settings, the estimate once known,
@@ -212,10 +135,6 @@ QDialog *preRunSheet(BatchTabContext context, QWidget *parent)
 BatchTabSlots BatchTabSlots::standIns()
 {
     BatchTabSlots made;
-    made.statusSection = standin::statusSection;
-    made.listHeader = standin::listHeader;
-    made.itemList = standin::itemList;
-    made.runSummary = standin::runSummary;
     made.runControls = standin::runControls;
     made.subtitleModePicker = standin::emptySection;
     made.outputsChoice = standin::emptySection;
@@ -226,10 +145,10 @@ BatchTabSlots BatchTabSlots::standIns()
     made.translationAndStyleSection = standin::emptySection;
     made.layoutSection = standin::emptySection;
     made.outputSection = standin::emptySection;
-    made.outputSummary = standin::outputSummary;
-    made.processingOrderRow = standin::emptySection;
-    made.minimumDurationRow = standin::emptySection;
     made.failedItemsBanner = standin::failedItemsBanner;
     made.preRunSheet = standin::preRunSheet;
+    // The list half is built; without a desktop, prompts or windows it
+    // reveals, saves and opens nothing.
+    BatchListSections{}.fill(made);
     return made;
 }

@@ -1,9 +1,9 @@
 #include "ui/subtitles/SubtitleCommandBar.h"
 
 #include "app/ThemePalette.h"
+#include "ui/subtitles/SubtitleCommandTab.h"
 #include "ui/widgets/FlowLayout.h"
 #include "ui/widgets/ViewStyle.h"
-#include "ui/subtitles/SubtitleCommandTab.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,14 +1,42 @@
 #include "ui/subtitles/SubtitleHintPopoverButton.h"
 
 #include "app/ThemePalette.h"
+#include "ui/subtitles/SubtitleCommandHover.h"
 #include "ui/widgets/SymbolIcon.h"
 #include "ui/widgets/ViewStyle.h"
-#include "ui/subtitles/SubtitleCommandHover.h"
 
 #include <QFrame>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+
+namespace {
+
+// The explanation's window. A press outside it closes it as popups do,
+// except on the button that opened it: clicking that again shows the
+// explanation, it never hides it.
+class HintPopover final : public QFrame {
+public:
+    explicit HintPopover(QWidget *owner) : QFrame(owner, Qt::Popup), owner_(owner) {}
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        const QPoint global = event->globalPosition().toPoint();
+        if (!rect().contains(event->position().toPoint()) &&
+            owner_->rect().contains(owner_->mapFromGlobal(global))) {
+            event->accept();
+            return;
+        }
+        QFrame::mousePressEvent(event);
+    }
+
+private:
+    QWidget *owner_;
+};
+
+} // namespace
 
 SubtitleHintPopoverButton::SubtitleHintPopoverButton(const QString &text, bool isWarning,
                                                      const SubtitleLayoutMetrics &metrics,
@@ -36,7 +64,7 @@ void SubtitleHintPopoverButton::present()
     if (isPresented())
         return;
     const ThemePalette &palette = ThemePalette::current();
-    auto *frame = new QFrame(this, Qt::Popup);
+    auto *frame = new HintPopover(this);
     frame->setObjectName(QStringLiteral("hintPopover"));
     frame->setAttribute(Qt::WA_DeleteOnClose);
     viewstyle::setBackground(frame, palette.panel);

@@ -3,6 +3,8 @@
 #include "app/ThemePalette.h"
 #include "ui/widgets/ViewStyle.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -104,6 +106,48 @@ private:
     Strip *strip_;
 };
 
+const QString stripName = QStringLiteral("segmentedStrip");
+
+// A segment is a button to assistive technology (Qt would call a checkable
+// button a check box); the chosen one is checked.
+class SegmentAccessible final : public QAccessibleWidget {
+public:
+    explicit SegmentAccessible(Segment *segment) : QAccessibleWidget(segment, QAccessible::Button) {}
+
+    Segment *segment() const { return static_cast<Segment *>(widget()); }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return segment()->text();
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = true;
+        state.checked = segment()->isChecked();
+        return state;
+    }
+    QStringList actionNames() const override { return {QAccessibleActionInterface::pressAction()}; }
+    void doAction(const QString &action) override
+    {
+        if (action == QAccessibleActionInterface::pressAction())
+            segment()->click();
+    }
+};
+
+// Assistive technology meets the strip as one group, named by the caption
+// whether it is drawn or not, with the segments as buttons inside it.
+QAccessibleInterface *stripAccessible(const QString &, QObject *object)
+{
+    if (auto *strip = dynamic_cast<Strip *>(object))
+        return new QAccessibleWidget(strip, QAccessible::Grouping);
+    if (auto *segment = dynamic_cast<Segment *>(object))
+        return new SegmentAccessible(segment);
+    return nullptr;
+}
+
 } // namespace
 
 SubtitleSegmentedControl::SubtitleSegmentedControl(const QString &label, bool showsLabel,
@@ -123,11 +167,14 @@ SubtitleSegmentedControl::SubtitleSegmentedControl(const QString &label, bool sh
         viewstyle::setTextColor(caption, palette.textQuaternary);
         row->addWidget(caption, 0, Qt::AlignVCenter);
     }
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(stripAccessible);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     auto *strip = new Strip(metrics.parameterRadius, this);
     strip_ = strip;
-    strip_->setObjectName(QStringLiteral("segmentedStrip"));
-    // Assistive technology meets the strip as one group named by the
-    // caption, shown or not; its segments are buttons inside it.
+    strip_->setObjectName(stripName);
     strip_->setAccessibleName(label);
     auto *segmentsRow = new QHBoxLayout(strip_);
     segmentsRow->setContentsMargins(0, 0, 0, 0);

@@ -1,8 +1,8 @@
 #include "ui/subtitles/SubtitleStepperField.h"
 
 #include "app/ThemePalette.h"
-#include "ui/widgets/ViewStyle.h"
 #include "ui/subtitles/SubtitleStepperArrow.h"
+#include "ui/widgets/ViewStyle.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -19,6 +19,8 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -509,13 +511,16 @@ SubtitleWorkspacePlaceholder::SubtitleWorkspacePlaceholder(AppState &app, QWidge
     QHBoxLayout *times = row(6);
     auto timeBox = [&] {
         Box *box = new Box(5, palette.well, palette.border, editor);
-        box->setFixedSize(92, 20);
         QLabel *zero = text(QStringLiteral("00:00:00,000"), 11, QFont::Normal, palette.textQuaternary, box);
         QFont mono = zero->font();
         mono.setStyleHint(QFont::Monospace);
         mono.setFamily(QStringLiteral("monospace"));
         zero->setFont(mono);
         zero->setAlignment(Qt::AlignCenter);
+        // 92 wide, or wider where this machine's monospaced face needs it:
+        // the time is never cut.
+        const int needed = static_cast<int>(std::ceil(QFontMetricsF(mono).horizontalAdvance(zero->text()))) + 8;
+        box->setFixedSize(std::max(92, needed), std::max(20, zero->sizeHint().height()));
         box->column()->addWidget(zero);
         return box;
     };

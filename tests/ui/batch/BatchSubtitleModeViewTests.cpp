@@ -1,6 +1,9 @@
 #include "batch/BatchOptions.h"
 #include "services/SettingsStore.h"
+#include "ui/batch/BatchCapsuleBar.h"
 #include "ui/batch/BatchCollapsibleCard.h"
+#include "ui/batch/BatchItemListView.h"
+#include "ui/batch/BatchStatusSection.h"
 #include "ui/batch/BatchRulesSection.h"
 #include "ui/batch/BatchStepHeader.h"
 #include "ui/batch/BatchSubtitleModeView.h"
@@ -15,6 +18,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -82,6 +86,18 @@ const QString &clipFolder()
 
 bool screenshot(QWidget &widget, const QString &name)
 {
+    // What a window shows once its pending layouts are done and its bars
+    // have slid to their values.
+    EXPECT_TRUE(batchtest::waitFor([&] {
+        for (BatchCapsuleBar *bar : widget.findChildren<BatchCapsuleBar *>())
+            if (bar->isVisible() && bar->shownFraction() != bar->fraction())
+                return false;
+        return true;
+    }));
+    for (int pass = 0; pass < 3; ++pass) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
     QDir().mkpath(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/screenshots"));
     return widget.grab().save(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/screenshots/") + name + QStringLiteral(".png"));
 }
@@ -409,4 +425,78 @@ TEST_F(BatchTab, TheCheckSheetShowsWhileABurnWaitsAndClosingItStartsNothing)
     start->click();
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(view->preRunSheet(), nullptr);
+}
+
+TEST_F(BatchTab, TheListHalfOfAScannedFolderIsUsedFromTheTab)
+{
+    makeView();
+    panel.answers << chosen({clipFolder()});
+    click("batchEmptyChooseFolder");
+    ASSERT_TRUE(waitFor([&] { return view->showsGuidedPanel(); }));
+
+    auto *list = find<BatchItemListView>("batchItemList");
+    auto *status = find<BatchStatusSection>("batchStatusSection");
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(list->model()->rowCount(), 3);
+    const QStringList counts = status->shownCounts();
+    EXPECT_EQ(counts.value(0), QStringLiteral("共 3 个视频"));
+    EXPECT_TRUE(counts.contains(QStringLiteral("横屏 2")) && counts.contains(QStringLiteral("竖屏 1"))) << counts.join(u',').toStdString();
+
+    // Searching narrows the rows and names the count; bulk ticking keeps to them.
+    const QString portrait = QStringLiteral("b-portrait.mp4");
+    manager->setSelectedIDs({});
+    find<QLineEdit>("batchListSearch")->setText(QStringLiteral(" PORTRAIT\t"));
+    EXPECT_EQ(list->model()->rowCount(), 1);
+    EXPECT_EQ(find<QLabel>("batchListCount")->text(), QStringLiteral("显示 1 / 3"));
+    click("batchSelectAll");
+    EXPECT_EQ(manager->selectedIDs(), QSet<QString>{portrait});
+    EXPECT_EQ(status->shownCounts().last(), QStringLiteral("已勾选 1"));
+    find<QLineEdit>("batchListSearch")->clear();
+    EXPECT_EQ(list->model()->rowCount(), 3);
+    EXPECT_EQ(find<QLabel>("batchListCount"), nullptr);
+
+    // A click on the portrait row shows it in the layout editor.
+    const QRect row = list->rowGeometry(portrait).title;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(row.left() + 4, row.center().y()));
+    EXPECT_EQ(view->state().previewFocusID(), portrait);
+    EXPECT_EQ(view->state().editingOrientation(), VideoOrientation::portrait);
+    EXPECT_TRUE(view->state().isLayoutExpanded());
+    view->state().setIsLayoutExpanded(false);
+    view->state().setPreviewFocusID(std::nullopt);
+
+    // A run under way: the staged progress under the strip, the active row's bar.
+    const QString first = QStringLiteral("a-landscape.mp4");
+    manager->setSelectedIDs({first, portrait});
+    BatchRunPlan plan;
+    plan.phases = {{BatchRunPhase::recognize, {first, portrait}}, {BatchRunPhase::burn, {first, portrait}}};
+    manager->setRunPlan(plan);
+    manager->setIsRunning(true);
+    manager->setStage(BatchSubtitleStage::Kind::srtReady, first);
+    manager->setStage(BatchSubtitleStage::Kind::generatingSRT, portrait);
+    manager->setActiveProgress(BatchSubtitleManager::ActiveProgress{portrait, QStringLiteral("识别中"), 0.42});
+    ASSERT_NE(find<QWidget>("batchStagedProgress"), nullptr);
+    EXPECT_FALSE(find<QPushButton>("batchSelectAll")->isEnabled());
+    EXPECT_TRUE(screenshot(*view, QStringLiteral("batch-tab-list-running")));
+
+    // The run ends with a failure and its summary.
+    manager->setActiveProgress(std::nullopt);
+    manager->setStage(BatchSubtitleStage::failed(QStringLiteral("没地方放输出\n\n") + BatchItemMessages::noPlaceExplanation()),
+                      portrait);
+    manager->setIsRunning(false);
+    manager->setRunPlan(std::nullopt);
+    BatchRunSummary summary;
+    summary.finished = 1;
+    summary.failed = 1;
+    summary.elapsedSeconds = 75;
+    summary.translatedCharacters = 1234;
+    manager->setLastRunSummary(summary);
+    EXPECT_EQ(find<QWidget>("batchStagedProgress"), nullptr);
+    ASSERT_NE(find<QWidget>("batchRunSummary"), nullptr);
+    EXPECT_FALSE(list->rowGeometry(portrait).changeOutputFolder.isEmpty());
+    EXPECT_TRUE(screenshot(*view, QStringLiteral("batch-tab-list-summary-guided")));
+    click("batchLayoutClassic");
+    EXPECT_TRUE(screenshot(*view, QStringLiteral("batch-tab-list-summary-classic")));
+    click("batchRunSummaryClose");
+    EXPECT_EQ(manager->lastRunSummary(), std::nullopt);
 }

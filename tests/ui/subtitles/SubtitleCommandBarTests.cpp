@@ -7,6 +7,7 @@
 #include "ui/subtitles/SubtitleCommandBar.h"
 #include "ui/subtitles/SubtitleCommandButton.h"
 #include "ui/subtitles/SubtitleCommandTab.h"
+#include "ui/widgets/ViewStyle.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -108,7 +109,7 @@ TEST_F(CommandBar, TapsFollowTheTableAndStoreBothValues)
 
 TEST_F(CommandBar, UnknownStoredCategoryReadsAsEditAndStaysUnrepaired)
 {
-    for (const QString stored : {QStringLiteral("Timeline"), QString()}) {
+    for (const QString &stored : {QStringLiteral("Timeline"), QString()}) {
         SCOPED_TRACE(stored.toStdString());
         defaults.setString(SubtitleCommandStripSettings::categoryKey, stored);
         defaults.setBool(SubtitleCommandStripSettings::collapsedKey, false);
@@ -167,7 +168,8 @@ TEST_F(CommandBar, WrapsItsItemsAndPinnedAreaAtANarrowWidth)
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(bar);
     column->addStretch(1);
-    window.resize(900, 260);
+    viewstyle::setBackground(&window, ThemePalette::current().panel);
+    window.resize(1300, 260);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     const auto rowsOf = [](QWidget *holder) {
@@ -179,6 +181,8 @@ TEST_F(CommandBar, WrapsItsItemsAndPinnedAreaAtANarrowWidth)
     QWidget *items = bar->group()->findChild<QWidget *>(QStringLiteral("subtitleCommandItems"));
     ASSERT_TRUE(sheettest::waitFor([&] { return rowsOf(items) == 1; }));
     const int wideTabTop = bar->tab(Category::edit)->geometry().top();
+    EXPECT_EQ(rowsOf(bar->pinnedArea()), 1);
+    EXPECT_EQ(bar->pinnedArea()->geometry().right(), bar->width() - 1) << "pinned at the end of the tab row";
     EXPECT_TRUE(sheettest::screenshot(window, QStringLiteral("command-bar-expanded")));
 
     window.resize(380, 400);
@@ -186,7 +190,7 @@ TEST_F(CommandBar, WrapsItsItemsAndPinnedAreaAtANarrowWidth)
     EXPECT_EQ(bar->tab(Category::edit)->geometry().top(), wideTabTop) << "the tabs stay at the top of their row";
     EXPECT_TRUE(sheettest::screenshot(window, QStringLiteral("command-bar-narrow")));
 
-    window.resize(900, 260);
+    window.resize(1300, 260);
     tap(*bar, Category::edit);
     EXPECT_TRUE(sheettest::screenshot(window, QStringLiteral("command-bar-folded")));
 }

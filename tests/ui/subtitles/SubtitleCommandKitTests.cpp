@@ -1,5 +1,5 @@
-#include "ShellHarness.h"
 #include "SheetTestKit.h"
+#include "ShellHarness.h"
 
 #include "app/AppState.h"
 #include "app/SubtitleLayoutDensity.h"
@@ -7,7 +7,12 @@
 #include "ui/subtitles/SubtitleCommandButton.h"
 #include "ui/subtitles/SubtitleCommandLabel.h"
 #include "ui/subtitles/SubtitleCommandMenu.h"
+#include "ui/subtitles/SubtitleDropdown.h"
+#include "ui/subtitles/SubtitleHintPopoverButton.h"
 #include "ui/subtitles/SubtitlePrimaryButton.h"
+#include "ui/subtitles/SubtitleSegmentedControl.h"
+#include "ui/subtitles/SubtitleStepperField.h"
+#include "ui/widgets/ViewStyle.h"
 
 #include <QHBoxLayout>
 #include <QMenu>
@@ -26,6 +31,8 @@ protected:
         app = harness.make();
         metrics = subtitlelayoutdensity::metrics(GetParam());
         window.resize(560, 200);
+        // On the panel colour the commands stand on in the application.
+        viewstyle::setBackground(&window, ThemePalette::current().panel);
         auto *column = new QVBoxLayout(&window);
         container = new QWidget(&window);
         auto *row = new QHBoxLayout(container);
@@ -49,6 +56,13 @@ protected:
         column->addStretch(1);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+    // The pointer leaves the commands, so the next window made here does not
+    // open under it.
+    void TearDown() override
+    {
+        leave();
+        EXPECT_TRUE(sheettest::waitFor([&] { return !button->isHovering() && !menu->isHovering(); }));
     }
 
     void hover(QWidget *target) { QTest::mouseMove(target, target->rect().center()); }
@@ -148,12 +162,19 @@ TEST_P(CommandKit, DisabledPrimaryButtonFadesAndRunsNothing)
     EXPECT_DOUBLE_EQ(primary->fillOpacity(), 1.0);
     QTest::mouseClick(primary, Qt::LeftButton);
     EXPECT_EQ(primaryRuns, 1);
-    const QColor enabledFill = shownAt(primary, QPoint(4, primary->height() / 2));
+    const QPoint inside(4, primary->height() / 2);
+    const QColor accent = ThemePalette::current().accent;
+    EXPECT_EQ(shownAt(primary, inside), accent);
     container->setEnabled(false);
     EXPECT_DOUBLE_EQ(primary->fillOpacity(), 0.4);
     QTest::mouseClick(primary, Qt::LeftButton);
     EXPECT_EQ(primaryRuns, 1);
-    EXPECT_LT(shownAt(primary, QPoint(4, primary->height() / 2)).alpha(), enabledFill.alpha());
+    // The accent at 0.4 over what lies behind the button.
+    const QColor behind = shownAt(container, primary->geometry().topLeft() + QPoint(0, 0));
+    const QColor faded = shownAt(primary, inside);
+    EXPECT_NEAR(faded.red(), 0.4 * accent.red() + 0.6 * behind.red(), 2);
+    EXPECT_NEAR(faded.green(), 0.4 * accent.green() + 0.6 * behind.green(), 2);
+    EXPECT_NEAR(faded.blue(), 0.4 * accent.blue() + 0.6 * behind.blue(), 2);
 }
 
 TEST_P(CommandKit, EmptyHelpGivesNoTooltip)
@@ -168,6 +189,22 @@ TEST_P(CommandKit, Gallery)
                                                ThemePalette::current().textSecondary, QString(), {}, container);
     disabled->setEnabled(false);
     container->layout()->addWidget(disabled);
+    // The parameter controls beside the commands, at the same density.
+    auto *parameters = new QWidget(&window);
+    auto *row = new QHBoxLayout(parameters);
+    row->addWidget(new SubtitleSegmentedControl(QStringLiteral("显示"), true,
+                                                {{1, QStringLiteral("原文")}, {2, QStringLiteral("译文")},
+                                                 {3, QStringLiteral("双语")}},
+                                                QVariant(2), metrics, parameters));
+    row->addWidget(new SubtitleStepperField(QStringLiteral("阈值"), QStringLiteral("字"), 90, 10, 200, 5, metrics,
+                                            nullptr, parameters));
+    row->addWidget(new SubtitleDropdown(QStringLiteral("英语"), metrics, QStringLiteral("目标语言"), {}, parameters));
+    row->addWidget(new SubtitleHintPopoverButton(QStringLiteral("说明"), false, metrics, QStringLiteral("说明"),
+                                                 parameters));
+    row->addWidget(new SubtitleHintPopoverButton(QStringLiteral("警告"), true, metrics, QStringLiteral("警告"),
+                                                 parameters));
+    row->addStretch(1);
+    static_cast<QVBoxLayout *>(window.layout())->insertWidget(1, parameters);
     hover(button);
     ASSERT_TRUE(sheettest::waitFor([&] { return button->isHighlighted(); }));
     EXPECT_TRUE(sheettest::screenshot(window, QStringLiteral("command-kit-") + densityName()));

@@ -216,6 +216,22 @@ TEST(SegmentedControl, HighlightsTheMatchingSegmentAndReportsEveryClick)
     EXPECT_TRUE(control.segments()[1]->isChecked());
     EXPECT_FALSE(control.segments()[0]->isChecked());
 
+    // One group named by the caption, though the caption is not drawn; the
+    // chosen segment is a checked button inside it.
+    QAccessibleInterface *group = QAccessible::queryAccessibleInterface(control.strip());
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->role(), QAccessible::Grouping);
+    EXPECT_EQ(group->text(QAccessible::Name), QStringLiteral("显示"));
+    int checkedButtons = 0;
+    for (int i = 0; i < group->childCount(); ++i) {
+        QAccessibleInterface *child = group->child(i);
+        if (child->role() == QAccessible::Button && child->state().checked) {
+            ++checkedButtons;
+            EXPECT_EQ(child->text(QAccessible::Name), QStringLiteral("译文"));
+        }
+    }
+    EXPECT_EQ(checkedButtons, 1);
+
     SubtitleSegmentedControl single(QStringLiteral("层级"), true, {{QStringLiteral("a"), QStringLiteral("唯一")}},
                                     QVariant(QStringLiteral("a")), metrics);
     EXPECT_EQ(single.separatorCount(), 0);
@@ -256,6 +272,13 @@ TEST(HintPopover, OpensOnClickAndClosesOnAClickOutside)
     EXPECT_GE(popover->geometry().top(), hint->mapToGlobal(QPoint(0, hint->height())).y() - 1);
     EXPECT_EQ(popover->findChild<QLabel *>()->width(), SubtitleHintPopoverButton::popoverTextWidth);
     EXPECT_EQ(hint->accessibleName(), QStringLiteral("说明"));
+
+    // Clicking the button again (the open popover takes the click) leaves
+    // it open: a click opens, it never toggles.
+    QTest::mouseClick(popover, Qt::LeftButton, {}, popover->mapFromGlobal(hint->mapToGlobal(hint->rect().center())));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(hint->isPresented());
+    ASSERT_EQ(hint->popover(), popover);
 
     // A click outside the popover closes it.
     const QPoint outside = popover->mapFromGlobal(window.mapToGlobal(QPoint(390, 290)));

@@ -1,12 +1,14 @@
-#include "ShellHarness.h"
 #include "SheetTestKit.h"
+#include "ShellHarness.h"
 
 #include "app/AppState.h"
+#include "app/ThemePalette.h"
 #include "services/AppLanguage.h"
 #include "services/SettingsStore.h"
 #include "translation/HyMT2TranslationAdapter.h"
 #include "ui/subtitles/SubtitleModeView.h"
 #include "ui/subtitles/SubtitleWorkspacePlaceholder.h"
+#include "ui/widgets/ViewStyle.h"
 
 #include <QAbstractButton>
 #include <QHelpEvent>
@@ -24,6 +26,8 @@ protected:
     SubtitleWorkspacePlaceholder &show()
     {
         view = std::make_unique<SubtitleWorkspacePlaceholder>(*app);
+        // On the workspace colour the window puts behind it.
+        viewstyle::setBackground(view.get(), ThemePalette::current().windowBackground);
         view->resize(1100, 720);
         view->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));

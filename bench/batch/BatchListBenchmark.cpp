@@ -1,0 +1,359 @@
+// The batch tab over a folder of 2,000 videos in mixed stages, each measure
+// beside its yardstick:
+//   - building the tab and painting it the first time at 2,000 videos against
+//     the same at 20: at most 1.5×;
+//   - paging through the list from top to bottom: each page's paint against
+//     a plain QListView of the same 2,000 file names: at most 2×;
+//   - a run-like stream (every video through four stages, ten progress ticks
+//     in each) with the tab shown against the same stream with no view: at
+//     most 1.5×. The event loop gets a turn, with whatever it paints, after
+//     each stage of a video; the same stream with a turn after every single
+//     change is printed beside it.
+// Paired measures run in one iteration, their order rotating, so the load of
+// the machine hits both alike; each prints its mean and fastest ratio.
+#include "BenchSupport.h"
+
+#include "batch/BatchSubtitleManager.h"
+#include "services/SettingsStore.h"
+#include "ui/batch/BatchBusyWatch.h"
+#include "ui/batch/BatchItemListView.h"
+#include "ui/batch/BatchPreRunCheck.h"
+#include "ui/batch/BatchSubtitleModeView.h"
+#include "ui/batch/BatchTabState.h"
+
+#include <QApplication>
+#include <QListView>
+#include <QScrollBar>
+#include <QStringListModel>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int kManyCount = 2'000;
+constexpr int kFewCount = 20;
+
+QTemporaryDir *scratch = nullptr;
+
+using Kind = BatchSubtitleStage::Kind;
+
+// Videos in every stage, orientation and note a scanned folder shows,
+// spread over a few subfolders.
+QList<BatchSubtitleItem> syntheticItems(int count)
+{
+    const BatchSubtitleStage stages[] = {
+        Kind::pendingSRT,
+        Kind::srtReady,
+        Kind::translated,
+        Kind::done,
+        BatchSubtitleStage::failed(QStringLiteral("识别失败")),
+        BatchSubtitleStage::failed(QStringLiteral("压制失败\n\n输出文件夹不可写，换一个输出位置后重试。")),
+        Kind::pendingSRT,
+        Kind::done,
+    };
+    QList<BatchSubtitleItem> items;
+    items.reserve(count);
+    for (int index = 0; index < count; ++index) {
+        BatchSubtitleItem made;
+        made.relativePath = QStringLiteral("第%1季/clip-%2.mp4").arg(index % 7).arg(index, 4, 10, QLatin1Char('0'));
+        made.url = QUrl::fromLocalFile(QStringLiteral("/videos/") + made.relativePath);
+        made.stage = stages[index % std::size(stages)];
+        made.durationSeconds = 30 + index % 600;
+        switch (index % 5) {
+        case 0:
+        case 1:
+        case 2:
+            made.pixelWidth = 1920;
+            made.pixelHeight = 1080;
+            break;
+        case 3:
+            made.pixelWidth = 1080;
+            made.pixelHeight = 1920;
+            break;
+        default:
+            break; // size unknown
+        }
+        if (index % 11 == 0)
+            made.containerNote = BatchContainerNote{QStringLiteral("MKV"), QStringLiteral("输出改用 MKV")};
+        items.append(made);
+    }
+    return items;
+}
+
+QStringList fileNames(const QList<BatchSubtitleItem> &items)
+{
+    QStringList names;
+    for (const BatchSubtitleItem &item : items)
+        names << item.url.fileName();
+    return names;
+}
+
+// A batch list as a finished scan leaves it, with its own settings.
+struct Batch {
+    std::unique_ptr<SettingsStore> defaults;
+    std::unique_ptr<BatchSubtitleManager> manager;
+
+    Batch(const QString &name, const QList<BatchSubtitleItem> &items)
+    {
+        defaults = std::make_unique<SettingsStore>(scratch->filePath(name + QStringLiteral(".json")));
+        BatchSubtitleManager::Services services;
+        services.defaults = defaults.get();
+        services.log = [](KlemvoLogger::Level, const QString &) {};
+        manager = std::make_unique<BatchSubtitleManager>(services);
+        manager->setFolderURL(QUrl::fromLocalFile(QStringLiteral("/videos")));
+        manager->setItems(items);
+        manager->setScanState(BatchSubtitleManager::ScanState::Kind::ready);
+    }
+};
+
+std::unique_ptr<BatchSubtitleModeView> showTab(Batch &batch)
+{
+    BatchSubtitleModeView::Services services;
+    services.defaults = batch.defaults.get();
+    auto view = std::make_unique<BatchSubtitleModeView>(*batch.manager, services);
+    view->resize(1180, 760);
+    view->show();
+    return view;
+}
+
+// What the window system would ask for next: pending layouts, then a paint.
+void settleAndPaint(QWidget &widget)
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    widget.repaint();
+}
+
+struct Pair {
+    double wall[2] = {0, 0};
+    double fastest[2] = {1e300, 1e300};
+};
+
+template <typename Run> void timeInTurn(Pair &pair, int rotation, Run run)
+{
+    for (int step = 0; step < 2; ++step) {
+        const int which = (step + rotation) % 2;
+        const double before = benchsupport::wallSeconds();
+        run(which);
+        const double took = benchsupport::wallSeconds() - before;
+        pair.wall[which] += took;
+        pair.fastest[which] = std::min(pair.fastest[which], took);
+    }
+}
+
+void report(benchmark::State &state, const Pair &pair, const char *ours, const char *yardstick, const char *counter)
+{
+    const double n = double(state.iterations());
+    const double mean = pair.wall[0] / pair.wall[1];
+    const double fastest = pair.fastest[0] / pair.fastest[1];
+    std::fprintf(stderr, "%s %.3f ms, %s %.3f ms: %.2f× (fastest %.2f×)\n", ours, pair.wall[0] * 1000 / n, yardstick,
+                 pair.wall[1] * 1000 / n, mean, fastest);
+    state.counters[counter] = mean;
+    state.counters[std::string(counter) + "_fastest"] = fastest;
+}
+
+void BM_TabAtTwoThousandAgainstTwenty(benchmark::State &state)
+{
+    Batch many(QStringLiteral("many"), syntheticItems(kManyCount));
+    Batch few(QStringLiteral("few"), syntheticItems(kFewCount));
+    Pair pair;
+    int rotation = 0;
+    for (auto _ : state) {
+        std::unique_ptr<BatchSubtitleModeView> views[2];
+        timeInTurn(pair, rotation++, [&](int which) {
+            views[which] = showTab(which == 0 ? many : few);
+            settleAndPaint(*views[which]);
+        });
+        // Both sides free what they made outside the timing.
+        state.PauseTiming();
+        views[0].reset();
+        views[1].reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+    report(state, pair, "tab at 2,000 videos", "tab at 20", "many_vs_few");
+}
+
+// One step down by a page, painted at once.
+struct Sweep {
+    double total = 0;
+    double slowest = 0;
+    int steps = 0;
+
+    void add(const Sweep &other)
+    {
+        total += other.total;
+        steps += other.steps;
+        slowest = std::max(slowest, other.slowest);
+    }
+    double mean() const { return steps ? total / steps : 0; }
+};
+
+Sweep sweepByPages(QAbstractItemView &view)
+{
+    Sweep sweep;
+    QScrollBar *bar = view.verticalScrollBar();
+    bar->setValue(0);
+    view.viewport()->repaint();
+    while (bar->value() < bar->maximum()) {
+        const double before = benchsupport::wallSeconds();
+        bar->setValue(bar->value() + bar->pageStep());
+        view.viewport()->repaint();
+        const double took = benchsupport::wallSeconds() - before;
+        sweep.total += took;
+        sweep.slowest = std::max(sweep.slowest, took);
+        ++sweep.steps;
+    }
+    return sweep;
+}
+
+void BM_PagingAgainstAPlainList(benchmark::State &state)
+{
+    const QList<BatchSubtitleItem> items = syntheticItems(kManyCount);
+    Batch batch(QStringLiteral("paging"), items);
+    BatchTabState tabState(*batch.defaults);
+    BatchBusyWatch busy(*batch.manager);
+    BatchPreRunCheck check(tabState, BatchPreRunCheck::Operations::of(*batch.manager));
+    BatchItemListView ours({*batch.manager, tabState, check, busy}, nullptr);
+    QStringListModel names(fileNames(items));
+    QListView plain;
+    plain.setModel(&names);
+    plain.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    for (QAbstractItemView *view : {static_cast<QAbstractItemView *>(&ours), static_cast<QAbstractItemView *>(&plain)}) {
+        view->resize(900, 320);
+        view->show();
+        settleAndPaint(*view);
+    }
+    Sweep ourSweep;
+    Sweep plainSweep;
+    int rotation = 0;
+    for (auto _ : state) {
+        if (rotation++ % 2 == 0) {
+            ourSweep.add(sweepByPages(ours));
+            plainSweep.add(sweepByPages(plain));
+        } else {
+            plainSweep.add(sweepByPages(plain));
+            ourSweep.add(sweepByPages(ours));
+        }
+    }
+    const double ratio = ourSweep.mean() / plainSweep.mean();
+    std::fprintf(stderr,
+                 "page of batch rows %.3f ms (slowest %.3f ms, %d pages), page of a plain list %.3f ms (slowest "
+                 "%.3f ms, %d pages): %.2f×\n",
+                 ourSweep.mean() * 1000, ourSweep.slowest * 1000, ourSweep.steps / std::max(1, rotation),
+                 plainSweep.mean() * 1000, plainSweep.slowest * 1000, plainSweep.steps / std::max(1, rotation), ratio);
+    state.counters["rows_step_ms"] = ourSweep.mean() * 1000;
+    state.counters["plain_step_ms"] = plainSweep.mean() * 1000;
+    state.counters["rows_vs_plain"] = ratio;
+}
+
+// Every video waits for its subtitles, and a run takes them all through
+// recognition, translation and burning.
+QList<BatchSubtitleItem> pendingItems()
+{
+    QList<BatchSubtitleItem> items = syntheticItems(kManyCount);
+    for (BatchSubtitleItem &item : items)
+        item.stage = Kind::pendingSRT;
+    return items;
+}
+
+void startRun(BatchSubtitleManager &manager)
+{
+    BatchRunPlan plan;
+    QSet<QString> everyone;
+    for (const BatchSubtitleItem &item : manager.items())
+        everyone.insert(item.relativePath);
+    plan.phases = {{BatchRunPhase::recognize, everyone}, {BatchRunPhase::prepare, everyone},
+                   {BatchRunPhase::burn, everyone}};
+    manager.setSelectedIDs(everyone);
+    manager.setRunPlan(plan);
+    manager.setIsRunning(true);
+}
+
+void endRun(BatchSubtitleManager &manager)
+{
+    manager.setActiveProgress(std::nullopt);
+    manager.setIsRunning(false);
+    manager.setRunPlan(std::nullopt);
+}
+
+// The run's changes as the engine makes them; `turn` gives the event loop
+// its turn.
+template <typename Turn> void streamRun(BatchSubtitleManager &manager, bool turnAfterEveryChange, Turn turn)
+{
+    const Kind stages[] = {Kind::generatingSRT, Kind::translating, Kind::burning, Kind::done};
+    const QString labels[] = {QStringLiteral("识别中"), QStringLiteral("翻译中"), QStringLiteral("压制中"),
+                              QStringLiteral("完成")};
+    const QList<BatchSubtitleItem> items = manager.items();
+    for (const BatchSubtitleItem &item : items) {
+        for (int stage = 0; stage < 4; ++stage) {
+            manager.setStage(stages[stage], item.relativePath);
+            if (turnAfterEveryChange)
+                turn();
+            for (int tick = 1; tick <= 10; ++tick) {
+                manager.setActiveProgress(
+                    BatchSubtitleManager::ActiveProgress{item.relativePath, labels[stage], tick / 10.0});
+                if (turnAfterEveryChange)
+                    turn();
+            }
+            if (!turnAfterEveryChange)
+                turn();
+        }
+    }
+}
+
+void BM_RunStreamWithTheTabAgainstNone(benchmark::State &state)
+{
+    const bool everyChange = state.range(0) != 0;
+    Pair pair;
+    int rotation = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Batch shown(QStringLiteral("stream-shown"), pendingItems());
+        Batch bare(QStringLiteral("stream-bare"), pendingItems());
+        std::unique_ptr<BatchSubtitleModeView> view = showTab(shown);
+        settleAndPaint(*view);
+        startRun(*shown.manager);
+        startRun(*bare.manager);
+        settleAndPaint(*view);
+        state.ResumeTiming();
+        // A turn of the event loop: posted events, due timers, paints.
+        const auto turn = [] { QCoreApplication::processEvents(); };
+        timeInTurn(pair, rotation++,
+                   [&](int which) { streamRun(which == 0 ? *shown.manager : *bare.manager, everyChange, turn); });
+        state.PauseTiming();
+        endRun(*shown.manager);
+        endRun(*bare.manager);
+        view.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+    report(state, pair, everyChange ? "run stream, a turn per change, tab shown" : "run stream, tab shown",
+           "no view", everyChange ? "shown_vs_none_every_change" : "shown_vs_none");
+}
+
+BENCHMARK(BM_TabAtTwoThousandAgainstTwenty)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
+BENCHMARK(BM_PagingAgainstAPlainList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
+BENCHMARK(BM_RunStreamWithTheTabAgainstNone)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    QTemporaryDir folder;
+    scratch = &folder;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "batch/BatchSubtitleTypes.h"
+#include "batch/BatchSubtitleManager.h"
+
+#include <QAbstractListModel>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <optional>
+
+class BatchBusyWatch;
+class BatchTabState;
+
+// The visible rows of the batch list (filter and search applied) over the
+// manager. A change of the list, the selection, the active progress, the
+// focus or the busy state repaints only the rows it touches; the model
+// resets only when the visible membership or order changes. The last
+// visible items are kept to find those rows. Main thread only.
+class BatchItemListModel final : public QAbstractListModel {
+    Q_OBJECT
+public:
+    // Everything a row paints.
+    struct Row {
+        const BatchSubtitleItem *item = nullptr;
+        QString stageText;
+        bool selected = false;
+        bool focused = false;
+        bool busy = false;
+        std::optional<BatchSubtitleManager::ActiveProgress> progress; // only on the active row
+    };
+
+    BatchItemListModel(BatchSubtitleManager &manager, BatchTabState &state, BatchBusyWatch &busy,
+                       QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+
+    Row row(int index) const;
+    int rowOf(const QString &relativePath) const;
+    const BatchSubtitleItem &item(int index) const { return visible_[index]; }
+    const QString &stageText(int index) const { return stageTexts_[index]; }
+    bool isActive(int index) const { return activePath_ == visible_[index].relativePath; }
+
+Q_SIGNALS:
+    // A row may have changed height: it became or stopped being the active
+    // one, or its failure changed. Other changes keep every height.
+    void rowHeightsMayChange();
+
+private:
+    void syncItems(bool relabel);
+    void indexRows();
+    void keepOwnCopy();
+    void syncSelection();
+    void syncActive();
+    void syncFocus();
+    void repaint(int row);
+    void repaintAll();
+
+    BatchSubtitleManager &manager_;
+    BatchTabState &state_;
+    BatchBusyWatch &busy_;
+    QList<BatchSubtitleItem> visible_;
+    QList<QString> stageTexts_;
+    QHash<QString, int> rows_; // relative path → row
+    QSet<QString> selected_;
+    std::optional<QString> activePath_;
+    std::optional<QString> focusedPath_;
+};

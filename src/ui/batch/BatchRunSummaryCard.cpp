@@ -1,0 +1,80 @@
+#include "ui/batch/BatchRunSummaryCard.h"
+
+#include "batch/BatchSubtitleManager.h"
+#include "services/Localization.h"
+#include "services/MarkdownText.h"
+#include "ui/batch/BatchListRules.h"
+#include "ui/batch/BatchTabStyle.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+BatchRunSummaryCard::BatchRunSummaryCard(BatchTabContext context, QWidget *parent)
+    : QWidget(parent), context_(context)
+{
+    setObjectName(QStringLiteral("batchRunSummary"));
+    const ThemePalette &colors = batchstyle::palette();
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+
+    auto *headlineRow = new QHBoxLayout;
+    headlineRow->setSpacing(10);
+    headline_ = batchstyle::label({}, 12.5, colors.success, this, QFont::DemiBold);
+    headline_->setObjectName(QStringLiteral("batchRunSummaryHeadline"));
+    headlineRow->addWidget(headline_);
+    headlineRow->addStretch(1);
+    openFolder_ = new QPushButton(localized("打开输出文件夹"), this);
+    openFolder_->setObjectName(QStringLiteral("batchRunSummaryOpenFolder"));
+    connect(openFolder_, &QPushButton::clicked, this, [this] { context_.manager.revealOutputFolder(); });
+    auto *close = new QPushButton(localized("关闭"), this);
+    close->setObjectName(QStringLiteral("batchRunSummaryClose"));
+    connect(close, &QPushButton::clicked, this, [this] { context_.manager.setLastRunSummary(std::nullopt); });
+    headlineRow->addWidget(openFolder_);
+    headlineRow->addWidget(close);
+    column->addLayout(headlineRow);
+
+    figures_ = new QHBoxLayout;
+    figures_->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(figures_);
+
+    note_ = batchstyle::explanation({}, 10.5, colors.textQuaternary, this);
+    note_->setObjectName(QStringLiteral("batchRunSummaryNote"));
+    column->addWidget(note_);
+
+    for (auto signal : {&BatchSubtitleManager::lastRunSummaryChanged, &BatchSubtitleManager::outputFolderURLChanged,
+                        &BatchSubtitleManager::itemsChanged})
+        connect(&context_.manager, signal, this, &BatchRunSummaryCard::refresh);
+    refresh();
+}
+
+void BatchRunSummaryCard::refresh()
+{
+    const std::optional<BatchRunSummary> &summary = context_.manager.lastRunSummary();
+    if (!summary)
+        return;
+    const ThemePalette &colors = batchstyle::palette();
+    headline_->setText(summary->headline());
+    viewstyle::setTextColor(headline_, BatchListRules::summaryHeadlineColor(*summary));
+    openFolder_->setVisible(!context_.manager.outputFolderURL().isEmpty());
+    openFolder_->setEnabled(context_.manager.outputFolderExists());
+
+    // A new summary changes only a few labels; the row is small enough to remake.
+    delete figuresBox_;
+    figuresBox_ = new QWidget(this);
+    figuresBox_->setObjectName(QStringLiteral("batchRunSummaryFigures"));
+    auto *row = new QHBoxLayout(figuresBox_);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(16);
+    for (const auto &[label, value] : BatchListRules::summaryFigures(*summary)) {
+        auto *figure = new QHBoxLayout;
+        figure->setSpacing(5);
+        figure->addWidget(batchstyle::label(label, 10.5, colors.textQuaternary, figuresBox_));
+        figure->addWidget(batchstyle::label(value, 12, colors.textPrimary, figuresBox_, QFont::Medium));
+        row->addLayout(figure);
+    }
+    row->addStretch(1);
+    figures_->addWidget(figuresBox_);
+    note_->setText(markdownText(BatchListRules::summaryNote(*summary)));
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "ui/batch/BatchTabContext.h"
+
+#include <QWidget>
+
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+
+// The outcome of the last run: headline, figures and how characters are
+// counted, with the output folder and a close button. Follows the
+// manager's last summary; closing clears it.
+class BatchRunSummaryCard final : public QWidget {
+    Q_OBJECT
+public:
+    BatchRunSummaryCard(BatchTabContext context, QWidget *parent = nullptr);
+
+private:
+    void refresh();
+
+    BatchTabContext context_;
+    QLabel *headline_;
+    QPushButton *openFolder_;
+    QHBoxLayout *figures_;
+    QWidget *figuresBox_ = nullptr;
+    QLabel *note_;
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "subtitles/SaveLocationChoosing.h"
+
+#include <memory>
+
+class BatchSubtitleManager;
+class BatchTabState;
+class Prompts;
+
+// The save dialog of the statistics export, asked through the prompts.
+class PromptsSaveLocation final : public SaveLocationChoosing {
+public:
+    explicit PromptsSaveLocation(std::shared_ptr<Prompts> prompts);
+    std::optional<QString> chooseSaveLocation(const SaveLocationRequest &request) override;
+
+private:
+    std::shared_ptr<Prompts> prompts_;
+};
+
+// Writes the statistics of the ticked items as CSV and leaves the outcome
+// in the tab state: a reason, or nothing once a file was written or the
+// user cancelled.
+void exportSubtitleStats(const BatchSubtitleManager &manager, BatchTabState &state, SaveLocationChoosing &chooser);

@@ -1,0 +1,759 @@
+#include "app/ThemePalette.h"
+#include "batch/BatchSubtitleManager.h"
+#include "services/SettingsStore.h"
+#include "ui/batch/AlwaysVisibleScroller.h"
+#include "ui/batch/BatchBusyWatch.h"
+#include "ui/batch/BatchCapsuleBar.h"
+#include "ui/batch/BatchItemListModel.h"
+#include "ui/batch/BatchItemListView.h"
+#include "ui/batch/BatchListHeader.h"
+#include "ui/batch/BatchListRules.h"
+#include "ui/batch/BatchPreRunCheck.h"
+#include "ui/batch/BatchProcessingRuleRows.h"
+#include "ui/batch/BatchRunSummaryCard.h"
+#include "ui/batch/BatchStagedProgressPanel.h"
+#include "ui/batch/BatchStatsExport.h"
+#include "ui/batch/BatchStatusSection.h"
+#include "ui/batch/BatchTabState.h"
+#include "ui/widgets/ViewStyle.h"
+
+#include "BatchTestSupport.h"
+#include "ModelTestEnvironment.h"
+#include "RecordingDesktopServices.h"
+#include "ScriptedPrompts.h"
+#include "TestSupport.h"
+
+#include <QAbstractItemModelTester>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListView>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QStyleFactory>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using Kind = BatchSubtitleStage::Kind;
+
+namespace {
+
+const ThemePalette &colors()
+{
+    return ThemePalette::current();
+}
+
+BatchSubtitleItem item(const QString &relativePath, BatchSubtitleStage stage = Kind::pendingSRT, qint64 width = 1920,
+                       qint64 height = 1080, double duration = 60)
+{
+    BatchSubtitleItem made;
+    made.url = QUrl::fromLocalFile(QStringLiteral("/videos/") + relativePath);
+    made.relativePath = relativePath;
+    made.stage = stage;
+    made.pixelWidth = width;
+    made.pixelHeight = height;
+    made.durationSeconds = duration;
+    return made;
+}
+
+QStringList paths(const QList<BatchSubtitleItem> &items)
+{
+    QStringList made;
+    for (const BatchSubtitleItem &shown : items)
+        made << shown.relativePath;
+    return made;
+}
+
+QSet<QString> idSet(const QStringList &ids)
+{
+    return QSet<QString>(ids.cbegin(), ids.cend());
+}
+
+bool screenshot(QWidget &widget, const QString &name)
+{
+    // The sections are transparent over the tab's background.
+    viewstyle::setBackground(&widget, ThemePalette::current().windowBackground);
+    // Pending layouts and shows first, and bars at the end of their slide.
+    QCoreApplication::processEvents();
+    const auto bars = widget.findChildren<BatchCapsuleBar *>();
+    const bool settled = batchtest::waitFor([&] {
+        for (BatchCapsuleBar *bar : bars)
+            if (bar->shownFraction() != bar->fraction())
+                return false;
+        return true;
+    });
+    EXPECT_TRUE(settled) << "a bar is still sliding";
+    QCoreApplication::processEvents();
+    QDir().mkpath(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/screenshots"));
+    return widget.grab().save(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/screenshots/") + name + QStringLiteral(".png"));
+}
+
+// A manager with its tab's state, as the sections get them.
+struct Tab {
+    QTemporaryDir folder;
+    SettingsStore defaults{folder.filePath(QStringLiteral("defaults.json"))};
+    std::unique_ptr<BatchSubtitleManager> manager;
+    std::unique_ptr<BatchTabState> state;
+    std::unique_ptr<BatchBusyWatch> busy;
+    std::unique_ptr<BatchPreRunCheck> check;
+
+    Tab()
+    {
+        BatchSubtitleManager::Services services;
+        services.defaults = &defaults;
+        services.log = [](KlemvoLogger::Level, const QString &) {};
+        manager = std::make_unique<BatchSubtitleManager>(services);
+        state = std::make_unique<BatchTabState>(defaults);
+        busy = std::make_unique<BatchBusyWatch>(*manager);
+        check = std::make_unique<BatchPreRunCheck>(*state, BatchPreRunCheck::Operations::of(*manager));
+    }
+    BatchTabContext context() { return {*manager, *state, *check, *busy}; }
+};
+
+const QString noPlaceFailure()
+{
+    return QStringLiteral("没地方放输出\n\n") + BatchItemMessages::noPlaceExplanation();
+}
+
+// One item in every stage, with badges, an external video and a subfolder.
+QList<BatchSubtitleItem> everyStage()
+{
+    BatchSubtitleItem external = item(QStringLiteral("外部/added.mp4"), Kind::srtReady);
+    external.isExternal = true;
+    external.url = QUrl::fromLocalFile(QStringLiteral("/home/me/Downloads/added.mp4"));
+    BatchSubtitleItem skipped = item(QStringLiteral("skipped.mp4"), Kind::translated);
+    skipped.skipNote = QStringLiteral("原文已经是英语");
+    skipped.skipLanguageName = QStringLiteral("英语");
+    BatchSubtitleItem noted = item(QStringLiteral("sub/noted.mkv"), Kind::done, 1080, 1920);
+    noted.containerNote = BatchContainerNote{QStringLiteral("MKV"), QStringLiteral("容器说明")};
+    noted.exportNote = BatchContainerNote{QStringLiteral("导出失败"), QStringLiteral("导出说明")};
+    return {item(QStringLiteral("pending.mp4")),
+            item(QStringLiteral("generating.mp4"), Kind::generatingSRT),
+            external,
+            item(QStringLiteral("translating.mp4"), Kind::translating, 0, 0),
+            skipped,
+            item(QStringLiteral("burning.mp4"), Kind::burning),
+            noted,
+            item(QStringLiteral("one-paragraph.mp4"), BatchSubtitleStage::failed(QStringLiteral("解码失败"))),
+            item(QStringLiteral("no-place.mp4"), BatchSubtitleStage::failed(noPlaceFailure()))};
+}
+
+} // namespace
+
+TEST(BatchListRules, FilteredItemsTrimsOnlySpacesAndTabsAndIgnoresCase)
+{
+    const QList<BatchSubtitleItem> items{item(QStringLiteral("Trip/Beach.mp4")), item(QStringLiteral("trip/hill.mp4")),
+                                         item(QStringLiteral("home.mp4"), Kind::done)};
+    const struct {
+        const char *search;
+        ListFilter::Value filter;
+        QStringList expected;
+    } cases[] = {
+        {"", ListFilter::all, {"Trip/Beach.mp4", "trip/hill.mp4", "home.mp4"}},
+        {"   ", ListFilter::all, {"Trip/Beach.mp4", "trip/hill.mp4", "home.mp4"}},
+        {"\tbeach\t", ListFilter::all, {"Trip/Beach.mp4"}},
+        {"BEACH", ListFilter::all, {"Trip/Beach.mp4"}},
+        {"trip/", ListFilter::all, {"Trip/Beach.mp4", "trip/hill.mp4"}}, // a subfolder's name
+        {"trip", ListFilter::done, {}},
+        {"\nhome", ListFilter::all, {}}, // a line break is part of the search
+        {" mp4 ", ListFilter::done, {"home.mp4"}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(paths(BatchListRules::filteredItems(items, c.filter, QString::fromUtf8(c.search))), c.expected)
+            << c.search;
+}
+
+TEST(BatchListRules, CountTextOnlyWhenNumbersDiffer)
+{
+    EXPECT_EQ(BatchListRules::countText(0, 0), std::nullopt);
+    EXPECT_EQ(BatchListRules::countText(10, 10), std::nullopt);
+    EXPECT_EQ(BatchListRules::countText(3, 10), QStringLiteral("显示 3 / 10"));
+}
+
+TEST(BatchListRules, StageHeadlineAndFailureDetail)
+{
+    const struct {
+        QString text;
+        QString headline;
+        std::optional<QString> detail;
+    } cases[] = {
+        {QStringLiteral("解码失败"), QStringLiteral("解码失败"), std::nullopt},
+        {QStringLiteral("解码失败\n\n换个文件"), QStringLiteral("解码失败"), QStringLiteral("换个文件")},
+        {QStringLiteral("a\n\nb\n\nc \n"), QStringLiteral("a"), QStringLiteral("b\n\nc")},
+        {QStringLiteral("a\n\n  \n"), QStringLiteral("a"), std::nullopt},
+        {QStringLiteral("a\nb"), QStringLiteral("a\nb"), std::nullopt},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(BatchListRules::stageHeadline(c.text), c.headline) << c.text.toStdString();
+        EXPECT_EQ(BatchListRules::failureDetail(c.text), c.detail) << c.text.toStdString();
+    }
+}
+
+TEST(BatchListRules, OrientationLabelsAndStageColours)
+{
+    using Label = BatchListRules::ColoredText;
+    EXPECT_EQ(BatchListRules::orientationLabel(item(QStringLiteral("a"), Kind::pendingSRT, 1080, 1080)),
+              (Label{QStringLiteral("横屏 1080×1080"), colors().textQuaternary}));
+    EXPECT_EQ(BatchListRules::orientationLabel(item(QStringLiteral("a"), Kind::pendingSRT, 1080, 1920)),
+              (Label{QStringLiteral("竖屏 1080×1920"), colors().accent}));
+    EXPECT_EQ(BatchListRules::orientationLabel(item(QStringLiteral("a"), Kind::pendingSRT, 1920, 0)),
+              (Label{QStringLiteral("画幅未知"), colors().warning}));
+    EXPECT_EQ(BatchListRules::orientationLabel(item(QStringLiteral("a"), Kind::pendingSRT, 0, 0)).text,
+              QStringLiteral("画幅未知"));
+
+    const QList<QPair<BatchSubtitleStage, QColor>> stages{
+        {Kind::pendingSRT, colors().warning},        {Kind::generatingSRT, colors().accent},
+        {Kind::srtReady, colors().textSecondary},    {Kind::translating, colors().accent},
+        {Kind::translated, colors().textSecondary},  {Kind::burning, colors().accent},
+        {Kind::done, colors().success},              {BatchSubtitleStage::failed(QStringLiteral("x")), colors().danger}};
+    for (const auto &[stage, color] : stages)
+        EXPECT_EQ(BatchListRules::stageColor(stage), color) << stage.debugText().toStdString();
+}
+
+TEST(BatchListRules, RowLocationAndOutputFolderOffer)
+{
+    BatchSubtitleItem top = item(QStringLiteral("top.mp4"));
+    EXPECT_EQ(BatchListRules::locationText(top), std::nullopt);
+    EXPECT_EQ(BatchListRules::locationText(item(QStringLiteral("sub/inner.mp4"))), QStringLiteral("sub/inner.mp4"));
+    BatchSubtitleItem external = item(QStringLiteral("added.mp4"));
+    external.isExternal = true;
+    external.url = QUrl::fromLocalFile(QStringLiteral("/home/me/clips/added.mp4"));
+    EXPECT_EQ(BatchListRules::locationText(external), QStringLiteral("/home/me/clips"));
+
+    EXPECT_TRUE(BatchListRules::offersOutputFolderChange(BatchSubtitleStage::failed(noPlaceFailure())));
+    EXPECT_FALSE(BatchListRules::offersOutputFolderChange(BatchSubtitleStage::failed(QStringLiteral("a\n\nb"))));
+    EXPECT_FALSE(BatchListRules::offersOutputFolderChange(Kind::done));
+}
+
+TEST(BatchListRules, StagedProgress)
+{
+    using Row = BatchRunProgress::Row;
+    const auto staged = [](QList<Row> rows) { return BatchListRules::StagedProgress{{rows, true}}; };
+
+    const auto one = staged({{BatchRunPhase::recognize, 1, 3}});
+    EXPECT_EQ(one.currentIndex(), 0);
+    EXPECT_TRUE(one.isCurrent(0));
+
+    const auto allDone = staged({{BatchRunPhase::recognize, 2, 2}, {BatchRunPhase::burn, 2, 2}});
+    EXPECT_EQ(allDone.currentIndex(), 1); // the title names the last phase
+    EXPECT_FALSE(allDone.isCurrent(1));
+    EXPECT_TRUE(allDone.isComplete(0) && allDone.isComplete(1));
+
+    // A phase whose members all failed counts as done and the title moves on.
+    const auto advanced = staged({{BatchRunPhase::recognize, 2, 2}, {BatchRunPhase::prepare, 0, 2},
+                                  {BatchRunPhase::burn, 1, 2}});
+    EXPECT_EQ(advanced.currentIndex(), 1);
+    EXPECT_TRUE(advanced.connectorAccented(1));
+    EXPECT_TRUE(advanced.connectorAccented(2)); // a later phase with done > 0
+    const auto notReached = staged({{BatchRunPhase::recognize, 0, 2}, {BatchRunPhase::burn, 0, 2}});
+    EXPECT_FALSE(notReached.connectorAccented(1));
+    EXPECT_EQ(advanced.doneSteps(), 3);
+    EXPECT_EQ(advanced.totalSteps(), 6);
+    EXPECT_DOUBLE_EQ(advanced.overallFraction(), 0.5);
+
+    const auto empty = staged({{BatchRunPhase::recognize, 0, 0}});
+    EXPECT_EQ(empty.totalSteps(), 0);
+    EXPECT_DOUBLE_EQ(empty.overallFraction(), 0);
+
+    EXPECT_EQ(BatchListRules::percentText(0.456), QStringLiteral("46%"));
+    EXPECT_EQ(BatchListRules::percentText(1.3), QStringLiteral("130%"));
+    EXPECT_EQ(BatchListRules::percentText(-0.2), QStringLiteral("-20%"));
+    EXPECT_DOUBLE_EQ(BatchListRules::clampedFraction(1.3), 1.0);
+    EXPECT_DOUBLE_EQ(BatchListRules::clampedFraction(-0.2), 0.0);
+}
+
+TEST(BatchListRules, SummaryCardTexts)
+{
+    BatchRunSummary clean;
+    clean.finished = 3;
+    clean.translatedCharacters = 12345;
+    EXPECT_EQ(BatchListRules::summaryHeadlineColor(clean), colors().success);
+    const auto figures = BatchListRules::summaryFigures(clean);
+    ASSERT_EQ(figures.size(), 2);
+    EXPECT_EQ(figures[1].second, QStringLiteral("12345 字符")); // a plain decimal
+    EXPECT_TRUE(BatchListRules::summaryNote(clean).contains(QStringLiteral("**送去翻译的原文**")));
+
+    BatchRunSummary failed = clean;
+    failed.failed = 1;
+    failed.skippedByLanguage = 1;
+    EXPECT_EQ(BatchListRules::summaryHeadlineColor(failed), colors().warning);
+    ASSERT_EQ(BatchListRules::summaryFigures(failed).size(), 3);
+    EXPECT_EQ(BatchListRules::summaryFigures(failed)[2].second, QStringLiteral("1 个视频"));
+
+    BatchRunSummary stopped = clean;
+    stopped.wasStopped = true;
+    EXPECT_EQ(BatchListRules::summaryHeadlineColor(stopped), colors().warning);
+    EXPECT_FALSE(BatchListRules::summaryNote(stopped).contains(QStringLiteral("**")));
+}
+
+TEST(BatchListRules, MinimumDuration)
+{
+    Tab tab;
+    BatchSubtitleManager &manager = *tab.manager;
+    manager.setItems({item(QStringLiteral("three.mp4"), Kind::pendingSRT, 1920, 1080, 3),
+                      item(QStringLiteral("twenty.mp4"), Kind::pendingSRT, 1920, 1080, 20),
+                      item(QStringLiteral("unprobed.mp4"), Kind::pendingSRT, 1920, 1080, 0)});
+    manager.setSelectedIDs(idSet({"three.mp4", "twenty.mp4", "unprobed.mp4"}));
+
+    BatchListRules::setMinimumDurationEnabled(manager, true);
+    EXPECT_EQ(manager.style().minimumDurationSeconds, 8.0);
+    EXPECT_EQ(manager.selectedIDs(), idSet({"twenty.mp4", "unprobed.mp4"}));
+    EXPECT_TRUE(BatchListRules::minimumDurationCaption(manager).contains(QStringLiteral("短于这个时长的 1 个视频")));
+
+    BatchListRules::setMinimumDurationSeconds(manager, 30); // unticks the 20 s video too
+    EXPECT_EQ(manager.selectedIDs(), idSet({"unprobed.mp4"}));
+    BatchListRules::setMinimumDurationSeconds(manager, 2); // lowering ticks none again
+    EXPECT_EQ(manager.selectedIDs(), idSet({"unprobed.mp4"}));
+    EXPECT_EQ(BatchListRules::minimumDurationCaption(manager), QStringLiteral("当前列表里没有短于这个时长的视频"));
+
+    BatchListRules::setMinimumDurationSeconds(manager, 500);
+    EXPECT_EQ(manager.style().minimumDurationSeconds, 300.0);
+    BatchListRules::setMinimumDurationSeconds(manager, 0);
+    EXPECT_EQ(manager.style().minimumDurationSeconds, 1.0);
+
+    BatchListRules::setMinimumDurationEnabled(manager, false);
+    EXPECT_EQ(manager.style().minimumDurationSeconds, std::nullopt);
+    BatchListRules::setMinimumDurationEnabled(manager, true);
+    EXPECT_EQ(manager.style().minimumDurationSeconds, 8.0); // not the last value
+}
+
+TEST(BatchListRules, StatusStripShowsConditionalCounts)
+{
+    Tab tab;
+    BatchSubtitleManager &manager = *tab.manager;
+    const auto shown = [&] {
+        QStringList texts;
+        for (const auto &entry : BatchListRules::statusStrip(manager))
+            if (entry.shown)
+                texts << entry.text;
+        return texts;
+    };
+    EXPECT_EQ(shown(), QStringList({"共 0 个视频", "已完成 0", "横屏 0", "竖屏 0", "已勾选 0"}));
+    manager.setItems({item(QStringLiteral("a.mp4"), Kind::done), item(QStringLiteral("b.mp4"), Kind::pendingSRT, 0, 0),
+                      item(QStringLiteral("c.mp4"), BatchSubtitleStage::failed(QStringLiteral("x")), 720, 1280)});
+    manager.setSelectedIDs(idSet({"a.mp4"}));
+    EXPECT_EQ(shown(), QStringList({"共 3 个视频", "已完成 1", "缺字幕 1", "失败 1", "横屏 1", "竖屏 1", "画幅未知 1",
+                                    "已勾选 1"}));
+}
+
+TEST(BatchListHeader, BulkSelection)
+{
+    Tab tab;
+    BatchSubtitleManager &manager = *tab.manager;
+    manager.setItems({item(QStringLiteral("trip/a.mp4"), BatchSubtitleStage::failed(QStringLiteral("x"))),
+                      item(QStringLiteral("trip/b.mp4")), item(QStringLiteral("home/c.mp4"),
+                      BatchSubtitleStage::failed(QStringLiteral("y"))), item(QStringLiteral("home/d.mp4"), Kind::done)});
+    BatchListHeader header(tab.context(), nullptr, {});
+    QSignalSpy changes(&manager, &BatchSubtitleManager::selectedIDsChanged);
+
+    manager.setSelectedIDs(idSet({"trip/b.mp4"}));
+    tab.state->setFilter(ListFilter::failed);
+    tab.state->setSearchText(QStringLiteral("TRIP"));
+    changes.clear();
+    header.selectAllVisible(); // only the failed item under "trip"
+    EXPECT_EQ(manager.selectedIDs(), idSet({"trip/a.mp4", "trip/b.mp4"}));
+    EXPECT_EQ(changes.size(), 1);
+    header.deselectAllVisible();
+    EXPECT_EQ(manager.selectedIDs(), idSet({"trip/b.mp4"}));
+
+    header.selectOnly(ListFilter::failed); // ignores filter and search
+    EXPECT_EQ(manager.selectedIDs(), idSet({"trip/a.mp4", "home/c.mp4"}));
+    header.selectOnlyUnfinished();
+    EXPECT_EQ(manager.selectedIDs(), idSet({"trip/b.mp4"}));
+
+    manager.setItems({item(QStringLiteral("trip/b.mp4")), item(QStringLiteral("home/d.mp4"), Kind::done)});
+    manager.setSelectedIDs(idSet({"trip/b.mp4", "home/d.mp4"}));
+    header.selectOnly(ListFilter::failed); // none failed: nothing stays ticked, hidden items neither
+    EXPECT_TRUE(manager.selectedIDs().isEmpty());
+}
+
+TEST(BatchListHeader, BusyDisablesBulkButtonsButNotExportOrQueue)
+{
+    Tab tab;
+    BatchSubtitleManager &manager = *tab.manager;
+    int queueOpened = 0;
+    BatchListHeader header(tab.context(), nullptr, [&] { ++queueOpened; });
+    auto *selectAll = header.findChild<QPushButton *>(QStringLiteral("batchSelectAll"));
+    auto *exportButton = header.findChild<QToolButton *>(QStringLiteral("batchStatsExport"));
+    auto *count = header.findChild<QLabel *>(QStringLiteral("batchListCount"));
+    EXPECT_FALSE(selectAll->isEnabled()); // an empty list
+    EXPECT_TRUE(count->isHidden());
+    manager.setItems({item(QStringLiteral("a.mp4")), item(QStringLiteral("b.mp4"), Kind::done)});
+    manager.setSelectedIDs(idSet({"a.mp4"}));
+    tab.state->setFilter(ListFilter::done);
+    EXPECT_FALSE(count->isHidden());
+    EXPECT_EQ(count->text(), QStringLiteral("显示 1 / 2"));
+    EXPECT_TRUE(selectAll->isEnabled());
+    manager.setIsRunning(true);
+    EXPECT_FALSE(selectAll->isEnabled());
+    EXPECT_FALSE(header.findChild<QToolButton *>(QStringLiteral("batchSelectOnly"))->isEnabled());
+    EXPECT_TRUE(exportButton->isEnabled());
+    header.findChild<QToolButton *>(QStringLiteral("batchOpenQueue"))->click();
+    EXPECT_EQ(queueOpened, 1);
+    manager.setIsRunning(false);
+}
+
+TEST(BatchStatsExport, WritesTheGoldenFileThroughThePrompts)
+{
+    Tab tab;
+    BatchSubtitleManager &manager = *tab.manager;
+    QTemporaryDir out;
+    auto prompts = std::make_shared<testsupport::ScriptedPrompts>();
+    PromptsSaveLocation chooser(prompts);
+
+    exportSubtitleStats(manager, *tab.state, chooser); // nothing ticked
+    EXPECT_EQ(tab.state->statsExportMessage(), QStringLiteral("还没有勾选任何条目，没有可统计的内容"));
+    EXPECT_TRUE(prompts->asked.isEmpty());
+
+    manager.setItems({item(QStringLiteral("=1+1.mp4"), Kind::pendingSRT, 1920, 1080, 12.5),
+                      item(QStringLiteral("a, \"b\".mp4"), Kind::pendingSRT, 1920, 1080, 0)});
+    manager.setSelectedIDs(idSet({"=1+1.mp4", "a, \"b\".mp4"}));
+    // A location that cannot be written, then a good one.
+    prompts->saveAnswers = {QUrl::fromLocalFile(out.filePath(QStringLiteral("missing/stats.csv"))),
+                            QUrl::fromLocalFile(out.filePath(QStringLiteral("stats.csv")))};
+    exportSubtitleStats(manager, *tab.state, chooser);
+    ASSERT_TRUE(tab.state->statsExportMessage().has_value());
+    EXPECT_TRUE(tab.state->statsExportMessage()->startsWith(QStringLiteral("导出失败")));
+    exportSubtitleStats(manager, *tab.state, chooser);
+    EXPECT_EQ(tab.state->statsExportMessage(), std::nullopt);
+    ASSERT_EQ(prompts->asked.size(), 2);
+    EXPECT_EQ(prompts->asked[1].proposedName, QStringLiteral("批量字幕_字幕统计.csv"));
+    manager.setFolderURL(QUrl::fromLocalFile(QStringLiteral("/videos/旅行")));
+    EXPECT_EQ(BatchListRules::statsFileName(manager), QStringLiteral("旅行_字幕统计.csv"));
+
+    QFile written(out.filePath(QStringLiteral("stats.csv")));
+    QFile golden(QStringLiteral(KLEMVO_TEST_SOURCE_DIR "/golden/batch-stats.csv"));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), golden.readAll());
+}
+
+TEST(BatchItemListModel, RepaintsChangedRowsAndResetsOnlyForMembership)
+{
+    Tab tab;
+    BatchSubtitleManager &manager = *tab.manager;
+    manager.setItems({item(QStringLiteral("a.mp4")), item(QStringLiteral("b.mp4")), item(QStringLiteral("c.mp4"))});
+    BatchItemListModel model(manager, *tab.state, *tab.busy);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    const auto changedRows = [&] {
+        QList<int> rows;
+        for (const QList<QVariant> &args : std::as_const(changed))
+            for (int row = args[0].toModelIndex().row(); row <= args[1].toModelIndex().row(); ++row)
+                rows << row;
+        changed.clear();
+        return rows;
+    };
+
+    QList<BatchSubtitleItem> items = manager.items();
+    items[1].stage = Kind::srtReady;
+    manager.setItems(items);
+    EXPECT_EQ(changedRows(), QList<int>{1});
+    EXPECT_EQ(resets.size(), 0);
+
+    manager.setSelectedIDs(idSet({"c.mp4"}));
+    EXPECT_EQ(changedRows(), QList<int>{2});
+    EXPECT_TRUE(model.row(2).selected);
+
+    manager.setActiveProgress(BatchSubtitleManager::ActiveProgress{QStringLiteral("b.mp4"), QStringLiteral("识别"), 0.1});
+    EXPECT_EQ(changedRows(), QList<int>{1});
+    manager.setActiveProgress(BatchSubtitleManager::ActiveProgress{QStringLiteral("b.mp4"), QStringLiteral("识别"), 0.2});
+    EXPECT_EQ(changedRows(), QList<int>{1}); // a tick repaints the active row alone
+    manager.setActiveProgress(BatchSubtitleManager::ActiveProgress{QStringLiteral("c.mp4"), QStringLiteral("识别"), 0});
+    EXPECT_EQ(changedRows(), (QList<int>{1, 2}));
+
+    tab.state->setPreviewFocusID(QStringLiteral("a.mp4"));
+    EXPECT_EQ(changedRows(), QList<int>{0});
+    EXPECT_TRUE(model.row(0).focused);
+
+    items = manager.items();
+    items.swapItemsAt(0, 2); // order changes: one reset
+    manager.setItems(items);
+    EXPECT_EQ(resets.size(), 1);
+    tab.state->setSearchText(QStringLiteral("a."));
+    EXPECT_EQ(resets.size(), 2);
+    EXPECT_EQ(model.rowCount(), 1);
+    changed.clear();
+    manager.setItems(manager.items()); // nothing changed: nothing repainted
+    EXPECT_TRUE(changedRows().isEmpty());
+}
+
+class BatchItemRows : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        desktop = std::make_shared<testsupport::RecordingDesktopServices>();
+        // Items being worked on make the list busy; the screenshot adds them.
+        QList<BatchSubtitleItem> idle;
+        for (const BatchSubtitleItem &listed : everyStage())
+            if (!listed.stage.isBusy())
+                idle << listed;
+        tab.manager->setItems(idle);
+        view = std::make_unique<BatchItemListView>(tab.context(), desktop);
+        view->resize(900, 600);
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    }
+
+    void clickAt(const QPoint &point)
+    {
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, point);
+    }
+    void clickRow(const QString &relativePath)
+    {
+        const BatchItemDelegate::Geometry at = view->rowGeometry(relativePath);
+        clickAt(QPoint(at.title.left() + 5, at.title.center().y()));
+    }
+
+    Tab tab;
+    std::shared_ptr<testsupport::RecordingDesktopServices> desktop;
+    std::unique_ptr<BatchItemListView> view;
+};
+
+TEST_F(BatchItemRows, ClickFocusesAndSwitchesTheLayoutEditor)
+{
+    BatchTabState &state = *tab.state;
+    ASSERT_FALSE(state.isLayoutExpanded());
+    clickRow(QStringLiteral("sub/noted.mkv")); // portrait
+    EXPECT_EQ(state.previewFocusID(), QStringLiteral("sub/noted.mkv"));
+    EXPECT_EQ(state.editingOrientation(), VideoOrientation::portrait);
+    EXPECT_TRUE(state.isLayoutExpanded());
+    clickRow(QStringLiteral("sub/noted.mkv"));
+    EXPECT_EQ(state.previewFocusID(), std::nullopt);
+    EXPECT_EQ(state.editingOrientation(), VideoOrientation::portrait); // a second click only ends the focus
+    QList<BatchSubtitleItem> items = tab.manager->items();
+    items[0].pixelWidth = 0; // size unknown
+    tab.manager->setItems(items);
+    clickRow(items[0].relativePath);
+    EXPECT_EQ(state.editingOrientation(), VideoOrientation::landscape);
+    EXPECT_EQ(state.previewFocusID(), items[0].relativePath);
+}
+
+TEST_F(BatchItemRows, CheckboxLinksAndRemovalAreDisabledWhileBusyButRevealWorks)
+{
+    BatchSubtitleManager &manager = *tab.manager;
+    const QString failed = QStringLiteral("one-paragraph.mp4");
+    clickAt(view->rowGeometry(failed).checkbox.center());
+    EXPECT_TRUE(manager.selectedIDs().contains(failed));
+    clickAt(view->rowGeometry(failed).checkbox.center());
+    EXPECT_FALSE(manager.selectedIDs().contains(failed));
+
+    manager.setIsRunning(true);
+    const int listed = int(manager.items().size());
+    clickAt(view->rowGeometry(failed).checkbox.center());
+    clickAt(view->rowGeometry(failed).remove.center());
+    clickAt(view->rowGeometry(QStringLiteral("no-place.mp4")).changeOutputFolder.center());
+    EXPECT_TRUE(manager.selectedIDs().isEmpty());
+    EXPECT_EQ(manager.items().size(), listed);
+    view->revealInFileManager(failed);
+    ASSERT_EQ(desktop->revealed.size(), 1);
+    EXPECT_EQ(desktop->revealed[0], QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/videos/one-paragraph.mp4"))});
+
+    manager.setIsRunning(false);
+    clickAt(view->rowGeometry(failed).remove.center());
+    EXPECT_EQ(manager.items().size(), listed - 1);
+    EXPECT_FALSE(manager.listContainsItem(failed));
+}
+
+TEST_F(BatchItemRows, FailureDetailAndOutputFolderOffer)
+{
+    const BatchItemDelegate::Geometry single = view->rowGeometry(QStringLiteral("one-paragraph.mp4"));
+    EXPECT_TRUE(single.failureDetail.isEmpty());
+    EXPECT_FALSE(single.retry.isEmpty());
+    const BatchItemDelegate::Geometry noPlace = view->rowGeometry(QStringLiteral("no-place.mp4"));
+    EXPECT_FALSE(noPlace.failureDetail.isEmpty());
+    EXPECT_FALSE(noPlace.changeOutputFolder.isEmpty());
+    EXPECT_GT(noPlace.height, single.height);
+    EXPECT_TRUE(view->rowGeometry(QStringLiteral("pending.mp4")).retry.isEmpty());
+}
+
+TEST_F(BatchItemRows, RetryWithMissingModelsSetsAGateAndStartsNothing)
+{
+    ScopedModelEnvironment models; // nothing downloaded
+    BatchSubtitleManager &manager = *tab.manager;
+    BatchSubtitleStyle style = manager.style();
+    style.subtitleMode = BilingualDisplayMode::translatedOnly;
+    style.translationProviderID = TranslationProviderID::hymt2;
+    manager.setStyle(style);
+    clickAt(view->rowGeometry(QStringLiteral("one-paragraph.mp4")).retry.center());
+    ASSERT_TRUE(tab.state->pendingModelGate().has_value());
+    EXPECT_TRUE(tab.state->pendingModelGate()->models.contains(LocalModelID::hymt2));
+    EXPECT_FALSE(manager.isRunning());
+    EXPECT_FALSE(tab.state->runningTask());
+}
+
+TEST_F(BatchItemRows, Screenshot)
+{
+    tab.manager->setItems(everyStage());
+    tab.manager->setActiveProgress(
+        BatchSubtitleManager::ActiveProgress{QStringLiteral("generating.mp4"), QStringLiteral("识别中"), 0.456});
+    tab.manager->setSelectedIDs(idSet({"pending.mp4", "burning.mp4"}));
+    tab.state->setPreviewFocusID(QStringLiteral("skipped.mp4"));
+    view->resize(900, 760);
+    EXPECT_TRUE(batchtest::waitFor([&] { return view->rowRect(QStringLiteral("no-place.mp4")).bottom() < 760; }));
+    EXPECT_TRUE(screenshot(*view, QStringLiteral("batch-list-rows")));
+}
+
+TEST(BatchStagedProgressPanel, FollowsThePlanAndThePause)
+{
+    Tab tab;
+    BatchSubtitleManager &manager = *tab.manager;
+    manager.setItems({item(QStringLiteral("a.mp4"), Kind::srtReady), item(QStringLiteral("b.mp4"), Kind::pendingSRT)});
+    BatchStagedProgressPanel panel(tab.context());
+    panel.resize(700, 200);
+    EXPECT_TRUE(panel.isHidden());
+
+    BatchRunPlan plan;
+    plan.phases = {{BatchRunPhase::recognize, idSet({"a.mp4", "b.mp4"})}};
+    manager.setRunPlan(plan);
+    manager.setIsRunning(true);
+    panel.show();
+    EXPECT_FALSE(panel.isHidden());
+    EXPECT_EQ(panel.stepSymbols(), QStringList{QStringLiteral("circle.inset.filled")});
+    EXPECT_TRUE(panel.connectorColors().isEmpty());
+    EXPECT_EQ(panel.findChild<QLabel *>(QStringLiteral("batchStagedOverall"))->text(), QStringLiteral("1 / 2 步"));
+    EXPECT_TRUE(screenshot(panel, QStringLiteral("batch-staged-one-phase")));
+
+    QSignalSpy pauses(&manager, &BatchSubtitleManager::pauseChanged);
+    auto *paused = panel.findChild<QLabel *>(QStringLiteral("batchStagedPaused"));
+    EXPECT_TRUE(paused->isHidden());
+    manager.togglePause();
+    EXPECT_EQ(pauses.size(), 1);
+    EXPECT_FALSE(paused->isHidden());
+    manager.setActiveProgress(BatchSubtitleManager::ActiveProgress{QStringLiteral("b.mp4"), QStringLiteral("识别中"), 1.3});
+    EXPECT_EQ(panel.findChild<QLabel *>(QStringLiteral("batchStagedPercent"))->text(), QStringLiteral("130%"));
+    EXPECT_TRUE(screenshot(panel, QStringLiteral("batch-staged-paused")));
+    manager.setActiveProgress(BatchSubtitleManager::ActiveProgress{QStringLiteral("b.mp4"), QStringLiteral("识别中"), {}});
+    EXPECT_TRUE(panel.findChild<QLabel *>(QStringLiteral("batchStagedPercent"))->isHidden());
+    EXPECT_EQ(panel.findChild<QProgressBar *>()->maximum(), 0);
+    manager.togglePause();
+    EXPECT_EQ(pauses.size(), 2);
+    EXPECT_TRUE(paused->isHidden());
+
+    plan.phases = {{BatchRunPhase::recognize, idSet({"a.mp4"})}, {BatchRunPhase::burn, idSet({"a.mp4"})}};
+    manager.setRunPlan(plan);
+    QList<BatchSubtitleItem> items = manager.items();
+    items[0].stage = Kind::done;
+    manager.setItems(items);
+    manager.setActiveProgress(std::nullopt);
+    EXPECT_EQ(panel.stepSymbols(), QStringList({"checkmark.circle.fill", "checkmark.circle.fill"}));
+    EXPECT_TRUE(screenshot(panel, QStringLiteral("batch-staged-all-done")));
+
+    manager.togglePause();
+    manager.setIsRunning(false);
+    manager.setRunPlan(std::nullopt);
+    EXPECT_TRUE(panel.isHidden());
+}
+
+TEST(BatchStagedProgressPanel, AQuotaPauseShowsAtOnceAndTheResumeClearsIt)
+{
+    Tab tab;
+    BatchSubtitleManager &manager = *tab.manager;
+    manager.setItems({item(QStringLiteral("a.mp4"))});
+    BatchRunPlan plan;
+    plan.phases = {{BatchRunPhase::prepare, idSet({"a.mp4"})}};
+    manager.setRunPlan(plan);
+    manager.setIsRunning(true);
+    BatchStagedProgressPanel panel(tab.context());
+    panel.show();
+    auto *paused = panel.findChild<QLabel *>(QStringLiteral("batchStagedPaused"));
+    QSignalSpy pauses(&manager, &BatchSubtitleManager::pauseChanged);
+
+    manager.pauseForTranslationQuota(QStringLiteral("a.mp4"), QStringLiteral("额度用完"));
+    EXPECT_EQ(pauses.size(), 1);
+    EXPECT_TRUE(manager.isPaused());
+    EXPECT_FALSE(paused->isHidden());
+    EXPECT_TRUE(manager.quotaNote().has_value());
+    manager.togglePause(); // resuming drops the quota note too
+    EXPECT_EQ(pauses.size(), 2);
+    EXPECT_TRUE(paused->isHidden());
+    EXPECT_FALSE(manager.quotaNote().has_value());
+    manager.setIsRunning(false);
+}
+
+TEST(BatchRunSummaryCard, ButtonsFollowTheOutputFolder)
+{
+    Tab tab;
+    BatchSubtitleManager &manager = *tab.manager;
+    BatchRunSummary summary;
+    summary.finished = 2;
+    summary.wasStopped = true;
+    manager.setLastRunSummary(summary);
+    BatchRunSummaryCard card(tab.context());
+    card.resize(700, 140);
+    card.show();
+    auto *open = card.findChild<QPushButton *>(QStringLiteral("batchRunSummaryOpenFolder"));
+    EXPECT_TRUE(open->isHidden()); // no folder: only "关闭"
+    EXPECT_TRUE(screenshot(card, QStringLiteral("batch-summary-stopped")));
+
+    QTemporaryDir out;
+    manager.setOutputFolderURL(QUrl::fromLocalFile(out.filePath(QStringLiteral("not-yet"))));
+    EXPECT_FALSE(open->isHidden());
+    EXPECT_FALSE(open->isEnabled());
+    summary.wasStopped = false;
+    summary.skippedByLanguage = 1;
+    manager.setLastRunSummary(summary);
+    manager.setOutputFolderURL(QUrl::fromLocalFile(out.path()));
+    EXPECT_TRUE(open->isEnabled());
+    EXPECT_TRUE(screenshot(card, QStringLiteral("batch-summary-clean")));
+
+    card.findChild<QPushButton *>(QStringLiteral("batchRunSummaryClose"))->click();
+    EXPECT_EQ(manager.lastRunSummary(), std::nullopt);
+}
+
+TEST(BatchStatusSection, CountsFollowTheListAndTheSelection)
+{
+    Tab tab;
+    BatchSubtitleManager &manager = *tab.manager;
+    manager.setItems({item(QStringLiteral("a.mp4")), item(QStringLiteral("b.mp4"), Kind::done, 720, 1280),
+                      item(QStringLiteral("c.mp4"), Kind::srtReady, 0, 0)});
+    BatchStatusSection section(tab.context());
+    section.resize(1000, 40);
+    section.show();
+    EXPECT_EQ(section.shownCounts(), QStringList({"共 3 个视频", "已完成 1", "缺字幕 1", "横屏 1", "竖屏 1",
+                                                  "画幅未知 1", "已勾选 0"}));
+    manager.setSelectedIDs(idSet({"a.mp4", "b.mp4"}));
+    EXPECT_EQ(section.shownCounts().last(), QStringLiteral("已勾选 2"));
+    EXPECT_TRUE(screenshot(section, QStringLiteral("batch-status-strip")));
+}
+
+TEST(BatchMinimumDurationRow, StepperRangeAndBusy)
+{
+    Tab tab;
+    BatchSubtitleManager &manager = *tab.manager;
+    manager.setItems({item(QStringLiteral("a.mp4"), Kind::pendingSRT, 1920, 1080, 3)});
+    BatchMinimumDurationRow row(tab.context());
+    auto *enabled = row.findChild<QCheckBox *>(QStringLiteral("batchMinimumDurationEnabled"));
+    auto *seconds = row.findChild<QSpinBox *>(QStringLiteral("batchMinimumDurationSeconds"));
+    EXPECT_TRUE(seconds->isHidden());
+    enabled->click();
+    EXPECT_EQ(manager.style().minimumDurationSeconds, 8.0);
+    EXPECT_FALSE(seconds->isHidden());
+    EXPECT_EQ(seconds->value(), 8);
+    EXPECT_EQ(seconds->minimum(), 1);
+    EXPECT_EQ(seconds->maximum(), 300);
+    seconds->setValue(12);
+    EXPECT_EQ(manager.style().minimumDurationSeconds, 12.0);
+    manager.setIsRunning(true);
+    EXPECT_FALSE(enabled->isEnabled());
+    EXPECT_FALSE(seconds->isEnabled());
+    manager.setIsRunning(false);
+}
+
+TEST(AlwaysVisibleScroller, StaysOnAfterAStyleChange)
+{
+    QListView list;
+    AlwaysVisibleScroller::pin(&list);
+    AlwaysVisibleScroller::pin(&list);
+    EXPECT_EQ(list.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    list.setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded); // as a style that hides bars would
+    list.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    EXPECT_EQ(list.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+}
