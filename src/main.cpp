@@ -6,6 +6,10 @@
 #include "playback/views/PlayerStageView.h"
 #include "recognition/InstalledSpeechEngines.h"
 #include "sibling/TesselWhisperDetector.h"
+#include "subtitles/SubtitleState.h"
+#include "translation/BatchingSubtitleTranslator.h"
+#include "translation/DeepLDocumentService.h"
+#include "translation/KeyringCredentialStore.h"
 #include "sibling/TesselWhisperTranslator.h"
 #include "translation/HyMT2TranslationAdapter.h"
 #include "translation/hymt2/SharedHyMT2Translator.h"
@@ -22,7 +26,9 @@
 #include "ui/widgets/DialogPrompts.h"
 #include "ui/shell/KlemvoApp.h"
 #include "ui/shell/PlaceholderView.h"
-#include "ui/subtitles/SubtitlePanelHost.h"
+#include "ui/subtitles/SubtitleFileWorkspace.h"
+#include "ui/subtitles/SubtitleLivePreviewOverlay.h"
+#include "ui/subtitles/SubtitleModeView.h"
 #include "watch/WatchFolderManager.h"
 #include "workspace/views/EditModeView.h"
 
@@ -49,6 +55,9 @@ void installOfflineTranslation()
     HyMT2TranslationAdapter::installEnvironment(std::move(environment));
 }
 
+// Each file's subtitle document, all translating through the application's
+// one batch translator (and its cache), DeepL's document service and the
+// desktop keyring.
 // Qt aborts (and leaves a core dump) when no window system can be reached.
 // While the application object is made, Qt's messages wait: a fatal one ends
 // the program with one line saying why and a plain error status; otherwise
@@ -123,23 +132,30 @@ int main(int argc, char **argv)
         return popover;
     };
     options.views = ShellViews::standard(std::move(services));
-    options.views.player = [](AppState &app) -> QWidget * { return new PlayerStageView(app); };
+    options.makeSubtitleState = makeSubtitleDocuments();
+    // Every picture of a file with subtitles shows them as a burn would draw them.
+    const SubtitleOverlayFactory overlay = SubtitleLivePreviewOverlay::factory();
+    options.views.player = [overlay](AppState &app) -> QWidget * { return new PlayerStageView(app, overlay); };
+    // Not over the cut's stage: while a cut plays, the player's time is the
+    // cut's, not the source's the cues are timed in.
     options.views.edit = [](AppState &app) -> QWidget * {
         EditModeView::Services edit;
         edit.player = [](AppState &app) -> QWidget * { return new PlayerStageView(app); };
         return new EditModeView(app, std::move(edit));
     };
-    options.views.floatingPreview = [](AppState &app) -> QWidget * { return new FloatingPreviewView(app); };
-    options.views.convert = [windows = options.views.windows](AppState &app) -> QWidget * {
+    options.views.floatingPreview = [overlay](AppState &app) -> QWidget * {
+        return new FloatingPreviewView(app, overlay);
+    };
+    options.views.convert = [windows = options.views.windows, overlay](AppState &app) -> QWidget * {
         ConvertModeView::Services convert;
         convert.openSettings = [windows] { windows->open(QStringLiteral("settings")); };
+        convert.subtitleOverlay = overlay;
         return new ConvertModeView(app, std::move(convert));
     };
     options.views.preferences = PreferencesView::factory();
-    // Before a video is chosen the subtitle mode sketches its editor; then
-    // it shows the side panel over the chosen file's document.
-    options.views.subtitles = SubtitlePanelHost::factory();
-    options.makeSubtitleState = makeSubtitleDocuments();
+    // Before a video is chosen the subtitle mode sketches its editor; then it
+    // shows the chosen file's picture, editor and side panel.
+    options.views.subtitles = SubtitleModeView::factory(SubtitleFileWorkspace::factory(overlay));
     // The batch tab works on the batch list the application makes at launch.
     auto running = std::make_shared<KlemvoApp *>(nullptr);
     options.views.batchSubtitles = [running, desktop, windows = options.views.windows](AppState &) -> QWidget * {

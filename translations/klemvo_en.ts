@@ -506,12 +506,28 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>_cut</translation>
     </message>
     <message>
+        <source>_原文</source>
+        <translation>_original</translation>
+    </message>
+    <message>
+        <source>_双语</source>
+        <translation>_bilingual</translation>
+    </message>
+    <message>
+        <source>_双语译上</source>
+        <translation>_bilingual_translation_first</translation>
+    </message>
+    <message>
         <source>_字幕统计</source>
         <translation>_subtitle_stats</translation>
     </message>
     <message>
         <source>_片段</source>
         <translation>_clip</translation>
+    </message>
+    <message>
+        <source>_译文</source>
+        <translation>_translation</translation>
     </message>
     <message>
         <source>ffmpeg 执行失败</source>
@@ -906,6 +922,10 @@ Dragging a folder in scans that folder.</translation>
     <message>
         <source>从剪贴板粘贴字幕</source>
         <translation>Paste subtitles from the clipboard</translation>
+    </message>
+    <message>
+        <source>从磁盘选一份 SRT 字幕文件导入</source>
+        <translation>Import an SRT subtitle file from disk</translation>
     </message>
     <message>
         <source>从这里开始</source>
@@ -1374,6 +1394,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Original + %1$@ bilingual</translation>
     </message>
     <message>
+        <source>原文 SRT</source>
+        <translation>Original SRT</translation>
+    </message>
+    <message>
+        <source>原文 TXT</source>
+        <translation>Original TXT</translation>
+    </message>
+    <message>
         <source>原文已是 %1$@，未翻译</source>
         <translation>Already %1$@, not translated</translation>
     </message>
@@ -1416,6 +1444,22 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>及其子文件夹</source>
         <translation> and its subfolders</translation>
+    </message>
+    <message>
+        <source>双语 SRT（原上译下）</source>
+        <translation>Bilingual SRT (original above)</translation>
+    </message>
+    <message>
+        <source>双语 SRT（译上原下）</source>
+        <translation>Bilingual SRT (translation above)</translation>
+    </message>
+    <message>
+        <source>双语 TXT（原上译下）</source>
+        <translation>Bilingual TXT (original above)</translation>
+    </message>
+    <message>
+        <source>双语 TXT（译上原下）</source>
+        <translation>Bilingual TXT (translation above)</translation>
     </message>
     <message>
         <source>双语在「翻译后」下不可用，已降级为仅译文</source>
@@ -1658,6 +1702,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Show Only These Rows</translation>
     </message>
     <message>
+        <source>在右侧点选一行字幕开始编辑</source>
+        <translation>Click a subtitle row on the right to start editing</translation>
+    </message>
+    <message>
         <source>在播放头处分割</source>
         <translation>Split at the playhead</translation>
     </message>
@@ -1668,6 +1716,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>在文件管理器里打开「待处理」文件夹，把视频拖进去就会自动转换</source>
         <translation>Open the “Inbox” folder in the file manager; videos dropped into it are converted automatically</translation>
+    </message>
+    <message>
+        <source>在本机识别视频里的语音，生成字幕（离线，不上传）</source>
+        <translation>Recognize the speech in this video on this computer and make subtitles (offline, nothing uploaded)</translation>
     </message>
     <message>
         <source>在独立窗口里查看这一批的完整队列（可滚动、可拖大）</source>
@@ -1826,6 +1878,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Font</translation>
     </message>
     <message>
+        <source>字体与描边</source>
+        <translation>Font and outline</translation>
+    </message>
+    <message>
         <source>字体和描边在上方「样式」里设置</source>
         <translation>Set the font and outline under “Style” above</translation>
     </message>
@@ -1934,6 +1990,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
 </translation>
     </message>
     <message>
+        <source>字幕统计 CSV</source>
+        <translation>Subtitle statistics CSV</translation>
+    </message>
+    <message>
         <source>字幕质检</source>
         <translation>Subtitle Check</translation>
     </message>
@@ -2022,6 +2082,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Resolution and duration appear here after import</translation>
     </message>
     <message>
+        <source>导入失败：%1$@</source>
+        <translation>Import failed: %1$@</translation>
+    </message>
+    <message>
         <source>导入字幕后可用：改字体和描边</source>
         <translation>Available after importing subtitles: change the font and outline</translation>
     </message>
@@ -2108,6 +2172,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>导出字幕</source>
         <translation>Export Subtitles</translation>
+    </message>
+    <message>
+        <source>导出字幕文件，不生成视频</source>
+        <translation>Export subtitle files without making a video</translation>
     </message>
     <message>
         <source>导出已取消</source>
@@ -2318,6 +2386,12 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Selected · Backspace deletes</translation>
     </message>
     <message>
+        <source>已选中 %1$@ 条
+单击其中一行可在此编辑</source>
+        <translation>%1$@ selected
+Click one of them to edit it here</translation>
+    </message>
+    <message>
         <source>已阻止电脑闲置睡眠，可以走开（合盖仍会睡）</source>
         <translation>Idle sleep is blocked; you can walk away (closing the lid still sleeps)</translation>
     </message>
@@ -2402,6 +2476,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Start (%1$@)</translation>
     </message>
     <message>
+        <source>开始时间，回车或点到别处提交</source>
+        <translation>Start time; press Return or click elsewhere to apply</translation>
+    </message>
+    <message>
         <source>开始生成</source>
         <translation>Generate</translation>
     </message>
@@ -2436,6 +2514,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>当前字幕形态是「仅原文」，这一批不调用翻译</source>
         <translation>The subtitle mode is &quot;Original only&quot;, so this batch calls no translation</translation>
+    </message>
+    <message>
+        <source>当前字幕里的译文和标记会丢失，且无法撤销。</source>
+        <translation>The translations and marks in the current subtitles will be lost, and this cannot be undone.</translation>
     </message>
     <message>
         <source>当前形态那一份是压制的输入，必定导出。额外勾选的份跟它同一次翻译产出，不额外花翻译额度，并且都在压制之前落盘。注意：额外导出的份用的是同一套配方文件名，所以切换字幕形态后会直接显示「已就绪，待压制」。</source>
@@ -2484,6 +2566,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>当前：%1$@</source>
         <translation>Current: %1$@</translation>
+    </message>
+    <message>
+        <source>当前：%1$@ · %2$@。点击修改字体和描边</source>
+        <translation>Current: %1$@ · %2$@. Click to change the font and outline</translation>
     </message>
     <message>
         <source>当前：准备中…</source>
@@ -3004,6 +3090,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>The file kept changing for more than 30 minutes; automatic processing gave up</translation>
     </message>
     <message>
+        <source>文件超过 50 MB，不像字幕文件</source>
+        <translation>The file is larger than 50 MB and does not look like a subtitle file</translation>
+    </message>
+    <message>
         <source>文件较大的主要原因：</source>
         <translation>Main reasons the file is large: </translation>
     </message>
@@ -3172,12 +3262,20 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>The selected file can&apos;t be accessed.</translation>
     </message>
     <message>
+        <source>无法识别文件的文字编码</source>
+        <translation>The file&apos;s text encoding could not be recognized</translation>
+    </message>
+    <message>
         <source>无法读取该媒体文件</source>
         <translation>The media file can&apos;t be read.</translation>
     </message>
     <message>
         <source>无法读取该文件夹</source>
         <translation>The folder cannot be read</translation>
+    </message>
+    <message>
+        <source>无法读取这个文件</source>
+        <translation>This file could not be read</translation>
     </message>
     <message>
         <source>无法读取这个文件的时长，不能按原始体积的百分比压缩</source>
@@ -3342,6 +3440,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>替换为</source>
         <translation>Replace with</translation>
+    </message>
+    <message>
+        <source>替换当前字幕？</source>
+        <translation>Replace the current subtitles?</translation>
     </message>
     <message>
         <source>最后一句结束于</source>
@@ -3788,12 +3890,20 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Dark</translation>
     </message>
     <message>
+        <source>清掉当前这份字幕（不会动磁盘上的 SRT 文件）</source>
+        <translation>Clear these subtitles (SRT files on disk are not touched)</translation>
+    </message>
+    <message>
         <source>清空</source>
         <translation>Clear</translation>
     </message>
     <message>
         <source>清空失败记录，这些文件会在下次扫描时重新处理</source>
         <translation>Clear the failures; those files are processed again at the next scan</translation>
+    </message>
+    <message>
+        <source>清空当前字幕？</source>
+        <translation>Clear the current subtitles?</translation>
     </message>
     <message>
         <source>清除</source>
@@ -3914,6 +4024,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>用 Klemvo 播放器打开</source>
         <translation>Open in Klemvo Player</translation>
+    </message>
+    <message>
+        <source>用 TesselWhisper 听写这个视频，生成字幕</source>
+        <translation>Transcribe this video with TesselWhisper to make subtitles</translation>
     </message>
     <message>
         <source>用 TesselWhisper 生成字幕</source>
@@ -4176,6 +4290,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Script conversion</translation>
     </message>
     <message>
+        <source>简繁转换在本机完成，不产生翻译费用</source>
+        <translation>Simplified/Traditional conversion runs on this computer at no translation cost</translation>
+    </message>
+    <message>
         <source>简繁转换（已退回字形）</source>
         <translation>Script conversion (fell back to characters)</translation>
     </message>
@@ -4242,6 +4360,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>结束时间不晚于开始时间，或正文是空的</source>
         <translation>Ends no later than it starts, or has no text</translation>
+    </message>
+    <message>
+        <source>结束时间，回车或点到别处提交</source>
+        <translation>End time; press Return or click elsewhere to apply</translation>
     </message>
     <message>
         <source>给当前这组设置起个名字。同名会覆盖。</source>
@@ -4566,6 +4688,14 @@ You can put an SRT file with the same name next to the video and import it again
     <message>
         <source>译文</source>
         <translation>Translation</translation>
+    </message>
+    <message>
+        <source>译文 SRT</source>
+        <translation>Translation SRT</translation>
+    </message>
+    <message>
+        <source>译文 TXT</source>
+        <translation>Translation TXT</translation>
     </message>
     <message>
         <source>译文已经在磁盘上了，这一轮不会再花翻译字符</source>
@@ -5070,6 +5200,10 @@ Files still being read become ready by themselves; for files of unknown duration
         <translation>Choose</translation>
     </message>
     <message>
+        <source>选择 SRT 字幕文件</source>
+        <translation>Choose an SRT subtitle file</translation>
+    </message>
+    <message>
         <source>选择…</source>
         <translation>Choose…</translation>
     </message>
@@ -5084,6 +5218,10 @@ Files still being read become ready by themselves; for files of unknown duration
     <message>
         <source>选择剪辑导出的位置</source>
         <translation>Choose where to export the cut</translation>
+    </message>
+    <message>
+        <source>选择字幕文件的保存位置</source>
+        <translation>Choose where to save the subtitle file</translation>
     </message>
     <message>
         <source>选择字幕统计表的保存位置（CSV，可直接用 Excel / LibreOffice Calc 打开）</source>

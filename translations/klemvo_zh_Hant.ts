@@ -506,12 +506,28 @@
         <translation>_剪輯</translation>
     </message>
     <message>
+        <source>_原文</source>
+        <translation>_原文</translation>
+    </message>
+    <message>
+        <source>_双语</source>
+        <translation>_雙語</translation>
+    </message>
+    <message>
+        <source>_双语译上</source>
+        <translation>_雙語譯上</translation>
+    </message>
+    <message>
         <source>_字幕统计</source>
         <translation>_字幕統計</translation>
     </message>
     <message>
         <source>_片段</source>
         <translation>_片段</translation>
+    </message>
+    <message>
+        <source>_译文</source>
+        <translation>_譯文</translation>
     </message>
     <message>
         <source>ffmpeg 执行失败</source>
@@ -906,6 +922,10 @@
     <message>
         <source>从剪贴板粘贴字幕</source>
         <translation>從剪貼簿貼上字幕</translation>
+    </message>
+    <message>
+        <source>从磁盘选一份 SRT 字幕文件导入</source>
+        <translation>從磁碟選一份 SRT 字幕檔案匯入</translation>
     </message>
     <message>
         <source>从这里开始</source>
@@ -1374,6 +1394,14 @@
         <translation>原文 + %1$@ 雙語</translation>
     </message>
     <message>
+        <source>原文 SRT</source>
+        <translation>原文 SRT</translation>
+    </message>
+    <message>
+        <source>原文 TXT</source>
+        <translation>原文 TXT</translation>
+    </message>
+    <message>
         <source>原文已是 %1$@，未翻译</source>
         <translation>原文已是 %1$@，未翻譯</translation>
     </message>
@@ -1416,6 +1444,22 @@
     <message>
         <source>及其子文件夹</source>
         <translation>及其子資料夾</translation>
+    </message>
+    <message>
+        <source>双语 SRT（原上译下）</source>
+        <translation>雙語 SRT（原上譯下）</translation>
+    </message>
+    <message>
+        <source>双语 SRT（译上原下）</source>
+        <translation>雙語 SRT（譯上原下）</translation>
+    </message>
+    <message>
+        <source>双语 TXT（原上译下）</source>
+        <translation>雙語 TXT（原上譯下）</translation>
+    </message>
+    <message>
+        <source>双语 TXT（译上原下）</source>
+        <translation>雙語 TXT（譯上原下）</translation>
     </message>
     <message>
         <source>双语在「翻译后」下不可用，已降级为仅译文</source>
@@ -1658,6 +1702,10 @@
         <translation>在清單裡只看這些行</translation>
     </message>
     <message>
+        <source>在右侧点选一行字幕开始编辑</source>
+        <translation>在右側點選一行字幕開始編輯</translation>
+    </message>
+    <message>
         <source>在播放头处分割</source>
         <translation>在播放頭處分割</translation>
     </message>
@@ -1668,6 +1716,10 @@
     <message>
         <source>在文件管理器里打开「待处理」文件夹，把视频拖进去就会自动转换</source>
         <translation>在檔案管理員裡開啟「待處理」資料夾，把影片拖進去就會自動轉換</translation>
+    </message>
+    <message>
+        <source>在本机识别视频里的语音，生成字幕（离线，不上传）</source>
+        <translation>在本機辨識影片裡的語音，產生字幕（離線，不上傳）</translation>
     </message>
     <message>
         <source>在独立窗口里查看这一批的完整队列（可滚动、可拖大）</source>
@@ -1826,6 +1878,10 @@
         <translation>字型</translation>
     </message>
     <message>
+        <source>字体与描边</source>
+        <translation>字型與描邊</translation>
+    </message>
+    <message>
         <source>字体和描边在上方「样式」里设置</source>
         <translation>字型和描邊在上方「樣式」裡設定</translation>
     </message>
@@ -1934,6 +1990,10 @@
 </translation>
     </message>
     <message>
+        <source>字幕统计 CSV</source>
+        <translation>字幕統計 CSV</translation>
+    </message>
+    <message>
         <source>字幕质检</source>
         <translation>字幕質檢</translation>
     </message>
@@ -2022,6 +2082,10 @@
         <translation>匯入後這裡顯示解析度和時長</translation>
     </message>
     <message>
+        <source>导入失败：%1$@</source>
+        <translation>匯入失敗：%1$@</translation>
+    </message>
+    <message>
         <source>导入字幕后可用：改字体和描边</source>
         <translation>匯入字幕後可用：改字型和描邊</translation>
     </message>
@@ -2108,6 +2172,10 @@
     <message>
         <source>导出字幕</source>
         <translation>匯出字幕</translation>
+    </message>
+    <message>
+        <source>导出字幕文件，不生成视频</source>
+        <translation>匯出字幕檔案，不產生影片</translation>
     </message>
     <message>
         <source>导出已取消</source>
@@ -2318,6 +2386,12 @@
         <translation>已選 · Backspace 刪除</translation>
     </message>
     <message>
+        <source>已选中 %1$@ 条
+单击其中一行可在此编辑</source>
+        <translation>已選取 %1$@ 條
+單擊其中一行可在此編輯</translation>
+    </message>
+    <message>
         <source>已阻止电脑闲置睡眠，可以走开（合盖仍会睡）</source>
         <translation>已阻止電腦閒置睡眠，可以走開（合蓋仍會睡）</translation>
     </message>
@@ -2402,6 +2476,10 @@
         <translation>開始處理（%1$@ 個）</translation>
     </message>
     <message>
+        <source>开始时间，回车或点到别处提交</source>
+        <translation>開始時間，回車或點到別處提交</translation>
+    </message>
+    <message>
         <source>开始生成</source>
         <translation>開始產生</translation>
     </message>
@@ -2436,6 +2514,10 @@
     <message>
         <source>当前字幕形态是「仅原文」，这一批不调用翻译</source>
         <translation>目前字幕形態是「僅原文」，這一批不調用翻譯</translation>
+    </message>
+    <message>
+        <source>当前字幕里的译文和标记会丢失，且无法撤销。</source>
+        <translation>目前字幕裡的譯文和標記會丟失，且無法復原。</translation>
     </message>
     <message>
         <source>当前形态那一份是压制的输入，必定导出。额外勾选的份跟它同一次翻译产出，不额外花翻译额度，并且都在压制之前落盘。注意：额外导出的份用的是同一套配方文件名，所以切换字幕形态后会直接显示「已就绪，待压制」。</source>
@@ -2484,6 +2566,10 @@
     <message>
         <source>当前：%1$@</source>
         <translation>目前：%1$@</translation>
+    </message>
+    <message>
+        <source>当前：%1$@ · %2$@。点击修改字体和描边</source>
+        <translation>目前：%1$@ · %2$@。按一下修改字型和描邊</translation>
     </message>
     <message>
         <source>当前：准备中…</source>
@@ -3004,6 +3090,10 @@
         <translation>檔案持續在寫入超過 30 分鐘，已放棄自動處理</translation>
     </message>
     <message>
+        <source>文件超过 50 MB，不像字幕文件</source>
+        <translation>檔案超過 50 MB，不像字幕檔案</translation>
+    </message>
+    <message>
         <source>文件较大的主要原因：</source>
         <translation>檔案較大的主要原因：</translation>
     </message>
@@ -3172,12 +3262,20 @@
         <translation>無法存取選取的檔案</translation>
     </message>
     <message>
+        <source>无法识别文件的文字编码</source>
+        <translation>無法辨識檔案的文字編碼</translation>
+    </message>
+    <message>
         <source>无法读取该媒体文件</source>
         <translation>無法讀取該媒體檔案</translation>
     </message>
     <message>
         <source>无法读取该文件夹</source>
         <translation>無法讀取該資料夾</translation>
+    </message>
+    <message>
+        <source>无法读取这个文件</source>
+        <translation>無法讀取這個檔案</translation>
     </message>
     <message>
         <source>无法读取这个文件的时长，不能按原始体积的百分比压缩</source>
@@ -3342,6 +3440,10 @@
     <message>
         <source>替换为</source>
         <translation>取代為</translation>
+    </message>
+    <message>
+        <source>替换当前字幕？</source>
+        <translation>取代目前字幕？</translation>
     </message>
     <message>
         <source>最后一句结束于</source>
@@ -3788,12 +3890,20 @@
         <translation>深色</translation>
     </message>
     <message>
+        <source>清掉当前这份字幕（不会动磁盘上的 SRT 文件）</source>
+        <translation>清掉目前這份字幕（不會動磁碟上的 SRT 檔案）</translation>
+    </message>
+    <message>
         <source>清空</source>
         <translation>清空</translation>
     </message>
     <message>
         <source>清空失败记录，这些文件会在下次扫描时重新处理</source>
         <translation>清空失敗記錄，這些檔案會在下次掃描時重新處理</translation>
+    </message>
+    <message>
+        <source>清空当前字幕？</source>
+        <translation>清空目前字幕？</translation>
     </message>
     <message>
         <source>清除</source>
@@ -3914,6 +4024,10 @@
     <message>
         <source>用 Klemvo 播放器打开</source>
         <translation>用 Klemvo 播放器開啟</translation>
+    </message>
+    <message>
+        <source>用 TesselWhisper 听写这个视频，生成字幕</source>
+        <translation>用 TesselWhisper 聽寫這個影片，產生字幕</translation>
     </message>
     <message>
         <source>用 TesselWhisper 生成字幕</source>
@@ -4176,6 +4290,10 @@
         <translation>簡繁轉換</translation>
     </message>
     <message>
+        <source>简繁转换在本机完成，不产生翻译费用</source>
+        <translation>簡繁轉換在本機完成，不產生翻譯費用</translation>
+    </message>
+    <message>
         <source>简繁转换（已退回字形）</source>
         <translation>簡繁轉換（已退回字形）</translation>
     </message>
@@ -4242,6 +4360,10 @@
     <message>
         <source>结束时间不晚于开始时间，或正文是空的</source>
         <translation>結束時間不晚於開始時間，或正文是空的</translation>
+    </message>
+    <message>
+        <source>结束时间，回车或点到别处提交</source>
+        <translation>結束時間，回車或點到別處提交</translation>
     </message>
     <message>
         <source>给当前这组设置起个名字。同名会覆盖。</source>
@@ -4566,6 +4688,14 @@
     <message>
         <source>译文</source>
         <translation>譯文</translation>
+    </message>
+    <message>
+        <source>译文 SRT</source>
+        <translation>譯文 SRT</translation>
+    </message>
+    <message>
+        <source>译文 TXT</source>
+        <translation>譯文 TXT</translation>
     </message>
     <message>
         <source>译文已经在磁盘上了，这一轮不会再花翻译字符</source>
@@ -5070,6 +5200,10 @@
         <translation>選擇</translation>
     </message>
     <message>
+        <source>选择 SRT 字幕文件</source>
+        <translation>選擇 SRT 字幕檔案</translation>
+    </message>
+    <message>
         <source>选择…</source>
         <translation>選擇…</translation>
     </message>
@@ -5084,6 +5218,10 @@
     <message>
         <source>选择剪辑导出的位置</source>
         <translation>選擇剪輯匯出的位置</translation>
+    </message>
+    <message>
+        <source>选择字幕文件的保存位置</source>
+        <translation>選擇字幕檔案的儲存位置</translation>
     </message>
     <message>
         <source>选择字幕统计表的保存位置（CSV，可直接用 Excel / LibreOffice Calc 打开）</source>

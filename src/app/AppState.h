@@ -175,6 +175,8 @@ public:
     void showAlert(const QString &title, const QString &message);
 
     void setOpenPanelPresenter(std::shared_ptr<OpenPanelPresenting> presenter);
+    // The open dialog other views ask for their own files; none without one.
+    OpenPanelPresenting *openPanelPresenter() const { return openPanel_.get(); }
     void setAlertPresenter(std::shared_ptr<AlertPresenting> presenter);
 
     // --- owned services ---------------------------------------------------------

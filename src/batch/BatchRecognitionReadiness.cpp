@@ -2,12 +2,11 @@
 
 #include "models/LocalModelStore.h"
 #include "services/SettingsStore.h"
+#include "services/TesselWhisperApp.h"
 
 #include <QPointer>
 
 namespace {
-
-const QString backendFlag = QStringLiteral("KlemvoUseTesselWhisperBackend");
 
 bool offers(const std::optional<TranscribeOptions> &options, const QString &engine, const QString &model)
 {
@@ -18,7 +17,7 @@ bool offers(const std::optional<TranscribeOptions> &options, const QString &engi
 
 bool BatchSubtitleManager::usesSiblingBackend() const
 {
-    return defaults_->boolValue(backendFlag).value_or(false);
+    return defaults_->boolValue(TesselWhisperApp::backendSettingKey).value_or(false);
 }
 
 bool BatchSubtitleManager::isChosenModelReady() const

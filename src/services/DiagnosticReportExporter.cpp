@@ -6,6 +6,7 @@
 #include "services/Localization.h"
 #include "services/SystemInformation.h"
 #include "services/SettingsStore.h"
+#include "services/TesselWhisperApp.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -159,7 +160,7 @@ QString DiagnosticReportExporter::appStateText(const DiagnosticAppFacts &facts) 
     lines << QStringLiteral("【更新】更新源=") + facts.updateFeed.value_or(none)
             + QStringLiteral(" 配置问题=") + facts.updateConfigurationProblem.value_or(none);
     const bool useSibling = sources_.settings
-        ? sources_.settings->boolValue(QStringLiteral("KlemvoUseTesselWhisperBackend")).value_or(false)
+        ? sources_.settings->boolValue(TesselWhisperApp::backendSettingKey).value_or(false)
         : false;
     lines << QStringLiteral("【转写后端】使用 TesselWhisper=") + boolText(useSibling);
     lines << QString();

@@ -6,6 +6,10 @@
 // know of it: whether this user can start it.
 namespace TesselWhisperApp {
 
+// The settings switch that sends recognition and offline translation to
+// it. Nothing in Klemvo writes it; it is set from outside.
+inline const QString backendSettingKey = QStringLiteral("KlemvoUseTesselWhisperBackend");
+
 // The name of the desktop entry its package installs.
 inline constexpr const char *desktopFileName = "com.tesselwhisper.app.desktop";
 

@@ -9,6 +9,7 @@
 
 #include "services/KlemvoLogger.h"
 #include "services/Localization.h"
+#include "subtitles/TextUnits.h"
 #include "translation/DeepLDocumentTranslator.h"
 #include "translation/SubtitleTranslator.h"
 #include "translation/TranslationCredentialStoring.h"
@@ -16,11 +17,7 @@
 
 #include <QPointer>
 
-namespace {
-
-// Providers that cannot rewrite wording for a region: with them an
-// "idiomatic" Chinese-to-Chinese run stays a local conversion.
-bool rewritesIdiomatically(TranslationProviderID provider)
+bool SubtitleState::rewritesIdiomatically(TranslationProviderID provider)
 {
     switch (provider) {
     case TranslationProviderID::openAI:
@@ -37,6 +34,41 @@ bool rewritesIdiomatically(TranslationProviderID provider)
     }
     return false;
 }
+
+std::optional<ChineseScriptConversion::Direction> SubtitleState::localScriptConversion() const
+{
+    QStringList texts;
+    texts.reserve(cues_.size());
+    for (const SubtitleCue &cue : cues_)
+        texts.append(cue.text);
+    const std::optional<ChineseScriptConversion::Direction> direction =
+        ChineseScriptConversion::direction(texts, targetLanguageName_);
+    if (direction && (chineseScriptMode_ == ChineseScriptConversion::Mode::glyphOnly
+                      || !rewritesIdiomatically(selectedProvider_)))
+        return direction;
+    return std::nullopt;
+}
+
+SubtitleStatsRow SubtitleState::statisticsRow(const QString &fileName, std::optional<double> durationSeconds) const
+{
+    qsizetype characters = 0;
+    for (const SubtitleCue &cue : cues_)
+        characters += TextUnits::characterCount(cue.text);
+    SubtitleStatsRow row;
+    row.fileName = fileName;
+    row.durationSeconds = durationSeconds;
+    row.cueCount = int(cues_.size());
+    row.characters = int(characters);
+    if (localScriptConversion()) {
+        row.translationCharacters = 0;
+        row.note = localized("简繁转换在本机完成，不产生翻译费用");
+    } else {
+        row.translationCharacters = int(characters);
+    }
+    return row;
+}
+
+namespace {
 
 QList<SubtitleTranslator::Item> itemsFor(const QList<SubtitleCue> &cues)
 {
@@ -82,14 +114,7 @@ std::shared_ptr<TranslationCancellation> SubtitleState::translate(std::function<
     }
     setUsedScriptConversion(std::nullopt);
 
-    QStringList texts;
-    texts.reserve(cues_.size());
-    for (const SubtitleCue &cue : cues_)
-        texts.append(cue.text);
-    const std::optional<ChineseScriptConversion::Direction> direction =
-        ChineseScriptConversion::direction(texts, targetLanguageName_);
-    if (direction && (chineseScriptMode_ == ChineseScriptConversion::Mode::glyphOnly
-                      || !rewritesIdiomatically(selectedProvider_))) {
+    if (const std::optional<ChineseScriptConversion::Direction> direction = localScriptConversion()) {
         setTranslationErrorMessage(std::nullopt);
         setLastTranslationError(std::nullopt);
         QList<SubtitleCue> converted = cues_;

@@ -9,6 +9,7 @@
 #include "subtitles/SubtitleEmphasisStyle.h"
 #include "subtitles/SubtitleFontChoice.h"
 #include "subtitles/SubtitleOutputMode.h"
+#include "subtitles/SubtitleStatsRow.h"
 #include "subtitles/TimedText.h"
 #include "translation/TranslationError.h"
 #include "translation/TranslationProviderID.h"
@@ -238,6 +239,17 @@ public:
 
     // At least one cue has a translation present, even an empty one.
     bool hasTranslation() const;
+    // Whether the provider can rewrite Chinese wording for a region; with
+    // one that cannot, an "idiomatic" Chinese-to-Chinese run stays local.
+    static bool rewritesIdiomatically(TranslationProviderID provider);
+    // The Simplified/Traditional conversion a translation run would do on
+    // this computer instead of asking the provider; nothing when the run
+    // goes to the provider.
+    std::optional<ChineseScriptConversion::Direction> localScriptConversion() const;
+    // The statistics table's row for this document: cues, characters of the
+    // original texts, and what a translation would send (nothing when it
+    // stays a local conversion, which the note says).
+    SubtitleStatsRow statisticsRow(const QString &fileName, std::optional<double> durationSeconds) const;
 
     // --- Loading, split tiers and undo -----------------------------------
 

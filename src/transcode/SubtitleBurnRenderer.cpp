@@ -247,15 +247,17 @@ QSize renderSize(QSize displaySize, std::optional<double> targetHeight)
     return displaySize;
 }
 
-double pointSize(double fontSize, double renderHeight)
+double pointSize(double fontSize, double renderHeight, double minimum)
 {
-    return std::max(fontSize * renderHeight / (2780.0 / 7.0), 1.0);
+    const double size = fontSize * renderHeight / (2780.0 / 7.0);
+    // Also a size that is not a number.
+    return size >= minimum ? size : minimum;
 }
 
-CueGeometry cueGeometry(QSizeF pictureSize, double fontSize, double verticalPosition)
+CueGeometry cueGeometry(QSizeF pictureSize, double fontSize, double verticalPosition, double minimumPointSize)
 {
     CueGeometry geometry;
-    geometry.pointSize = pointSize(fontSize, pictureSize.height());
+    geometry.pointSize = pointSize(fontSize, pictureSize.height(), minimumPointSize);
     geometry.textWidth = 0.9 * pictureSize.width();
     geometry.layerX = 0.05 * pictureSize.width();
     geometry.bottom = pictureSize.height() - verticalPosition * pictureSize.height();
@@ -445,11 +447,12 @@ QRect cueInkBounds(const QString &text, const QFont &font, SubtitleEmphasisStyle
 }
 
 void paintCues(QPainter &painter, QSizeF pictureSize, const QStringList &texts, SubtitleFontChoice fontChoice,
-               SubtitleEmphasisStyle emphasis, double fontSize, double verticalPosition)
+               SubtitleEmphasisStyle emphasis, double fontSize, double verticalPosition, double minimumPointSize)
 {
     // Drawn at the device's own pixels, so a high-density screen gets sharp text.
     const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    const CueGeometry geometry = cueGeometry(pictureSize * ratio, fontSize, verticalPosition);
+    const CueGeometry geometry =
+        cueGeometry(pictureSize * ratio, fontSize, verticalPosition, minimumPointSize * ratio);
     const QFont font = SubtitleFont::font(fontChoice, geometry.pointSize, SubtitleFont::needsKoreanGlyphs(texts));
     for (const QString &text : texts) {
         if (text.isEmpty())

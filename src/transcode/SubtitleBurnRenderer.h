@@ -35,8 +35,9 @@ TimedTexts remapCues(const TimedTexts &cues, const QList<EditExportPlan::Range> 
 QSize renderSize(QSize displaySize, std::optional<double> targetHeight);
 
 // Pixels to the em for a stored font size on a picture `renderHeight` high:
-// max(fontSize × renderHeight ÷ (2780 ÷ 7), 1).
-double pointSize(double fontSize, double renderHeight);
+// max(fontSize × renderHeight ÷ (2780 ÷ 7), minimum); the minimum also
+// when the product is not a number.
+double pointSize(double fontSize, double renderHeight, double minimum = 1);
 
 // Where cues sit on a picture of a given size (y pointing down).
 struct CueGeometry {
@@ -46,7 +47,7 @@ struct CueGeometry {
     double bottom = 0;      // the text's bottom edge: height × (1 − verticalPosition)
     double margin = 0;      // 0.8 × pointSize of clear space above the text
 };
-CueGeometry cueGeometry(QSizeF pictureSize, double fontSize, double verticalPosition);
+CueGeometry cueGeometry(QSizeF pictureSize, double fontSize, double verticalPosition, double minimumPointSize = 1);
 
 // The height the text takes when laid out `textWidth` wide, centred,
 // breaking at word boundaries (anywhere inside a word too long for a line)
@@ -93,9 +94,11 @@ QRect cueInkBounds(const QString &text, const QFont &font, SubtitleEmphasisStyle
                    double margin);
 
 // Draws cue texts over a picture of `pictureSize` exactly as a burn at that
-// size places them (later texts on top): for live previews.
+// size places them (later texts on top): for live previews. Burns use the
+// minimum of 1; a small preview keeps its text legible with a larger one.
 void paintCues(QPainter &painter, QSizeF pictureSize, const QStringList &texts, SubtitleFontChoice fontChoice,
-               SubtitleEmphasisStyle emphasis, double fontSize, double verticalPosition);
+               SubtitleEmphasisStyle emphasis, double fontSize, double verticalPosition,
+               double minimumPointSize = 1);
 
 // The rendering of a cut's picture with the cues (already on the cut's
 // timeline). Throws SubtitleBurnError::noVideoTrack when the composition

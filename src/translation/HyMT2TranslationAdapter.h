@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/TesselWhisperApp.h"
 #include "translation/TranslationAdapter.h"
 #include "translation/TranslationCancellation.h"
 
@@ -20,7 +21,7 @@ class SettingsStore;
 class HyMT2TranslationAdapter final : public TranslationAdapter {
 public:
     // The user-defaults switch that sends the work to the sibling.
-    inline static const QString siblingBackendKey = QStringLiteral("KlemvoUseTesselWhisperBackend");
+    inline static const QString &siblingBackendKey = TesselWhisperApp::backendSettingKey;
 
     // The sibling ended the job because this run was cancelled.
     struct SiblingCancelled {};

@@ -76,10 +76,10 @@ public:
         deps.defaults = defaults.get();
         deps.log = logs.function();
         deps.probes = probes_;
-        deps.makeSubtitleState = makeSubtitleState;
         auto recording = std::make_unique<RecordingPlayback>();
         playback = recording.get();
         deps.playback = std::move(recording);
+        deps.makeSubtitleState = makeSubtitleState;
         app = std::make_unique<AppState>(std::move(deps));
         alerts = std::make_shared<RecordingAlerts>();
         app->setAlertPresenter(alerts);

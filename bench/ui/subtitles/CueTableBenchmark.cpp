@@ -9,6 +9,9 @@
 //     table has asked for its repaint; the repaint of the rows that changed
 //     is printed beside it (what it costs does not grow with the document,
 //     as the scrolling measure shows).
+//   - a keystroke in the cue editor's text, the last cue selected, with the
+//     table and the live subtitle over the picture following the document,
+//     against one plain pass over the cues: at most 2.0×.
 // Paired measures run in one iteration, their order rotating, so the load of
 // the machine hits both alike; each prints its mean and fastest ratio.
 #include "BenchSupport.h"
@@ -18,11 +21,16 @@
 #include "services/SettingsStore.h"
 #include "subtitles/SRTCodec.h"
 #include "subtitles/SubtitleState.h"
+#include "FakeMediaPlayer.h"
+#include "ui/subtitles/SubtitleCueEditorPanel.h"
 #include "ui/subtitles/SubtitleCueListView.h"
 #include "ui/subtitles/SubtitleCueTableModel.h"
+#include "ui/subtitles/SubtitleLivePreviewOverlay.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -261,9 +269,50 @@ void BM_ClickAndTypeAgainstOnePass(benchmark::State &state)
     report(state, type, "typing into the last cue", "one pass over the cues", "type_vs_pass");
 }
 
+void BM_EditorKeystrokeAgainstOnePass(benchmark::State &state)
+{
+    SubtitleState doc;
+    doc.loadSRTText(readText(workspace->longFile), QStringLiteral("long.srt"));
+    const auto view = showTable(doc);
+    paintNow(*view);
+    const SubtitleCue &last = doc.cues().constLast();
+    FakeMediaPlayer player;
+    player.setPosition((last.start + last.end) / 2);
+    SubtitleLivePreviewOverlay overlay(doc, player, false);
+    overlay.resize(640, 360);
+    overlay.show();
+    SubtitleCueEditorPanel editor(doc);
+    editor.resize(360, 300);
+    editor.show();
+    doc.selectCue(last.id, false, false);
+    QCoreApplication::processEvents();
+    QPlainTextEdit *field = editor.originalEditor();
+    field->moveCursor(QTextCursor::End);
+    int turn = 0;
+    Pair pair;
+    for (auto _ : state) {
+        timeInTurn(pair, turn, [&](int which) {
+            if (which == 0) {
+                // A character typed, then taken back, so the text stays short.
+                const bool typing = turn % 2 == 0;
+                QKeyEvent key(QEvent::KeyPress, typing ? Qt::Key_unknown : Qt::Key_Backspace, Qt::NoModifier,
+                              typing ? u"字"_qs : QString());
+                QApplication::sendEvent(field, &key);
+            } else {
+                benchmark::DoNotOptimize(plainPass(doc));
+            }
+        });
+        ++turn;
+    }
+    if (overlay.shownText() != doc.previewText(player.position()))
+        state.SkipWithError("the live subtitle did not follow the edit");
+    report(state, pair, "a keystroke in the cue editor", "one pass over the cues", "keystroke_vs_pass");
+}
+
 BENCHMARK(BM_LoadToFirstPaintAgainstReadingTheSRT)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_ScrollByPagesLongAgainstShort)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_ClickAndTypeAgainstOnePass)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(500);
+BENCHMARK(BM_EditorKeystrokeAgainstOnePass)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(500);
 
 } // namespace
 

@@ -81,8 +81,9 @@ void FloatingPreviewView::refresh(bool force)
     PlaybackController *controller = app_.playbackController();
     QString key;
     if (item && item->metadata && controller) {
+        const QString cues = subtitleOverlayKey(subtitleOverlay_, app_, *item, this, [this] { refresh(); });
         key = item->id.toString() + QLatin1Char('|') + item->metadata->resolutionText() + QLatin1Char('|')
-              + (controller->canPreview(*item) ? QStringLiteral("picture") : QStringLiteral("notice"));
+              + (controller->canPreview(*item) ? QStringLiteral("picture") : QStringLiteral("notice")) + cues;
     }
     if (!force && content_ && key == shownKey_)
         return;

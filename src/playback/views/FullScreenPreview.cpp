@@ -149,7 +149,9 @@ void FullScreenPreviewView::refresh()
     const std::optional<MediaItem> item = app_.selectedItem();
     PlaybackController *controller = app_.playbackController();
     const bool shows = item && item->metadata && controller && controller->canPreview(*item);
-    const QString key = shows ? item->id.toString() + QLatin1Char('|') + item->metadata->resolutionText() : QString();
+    const QString key = shows ? item->id.toString() + QLatin1Char('|') + item->metadata->resolutionText()
+                                    + subtitleOverlayKey(subtitleOverlay_, app_, *item, this, [this] { refresh(); })
+                              : QString();
     if (content_ && key == shownKey_)
         return;
     shownKey_ = key;

@@ -51,8 +51,9 @@ void PlayerStageView::refresh()
     QString key = QStringLiteral("none");
     if (item) {
         const bool previewable = controller && controller->canPreview(*item);
+        const QString cues = subtitleOverlayKey(subtitleOverlay_, app_, *item, this, [this] { refresh(); });
         key = item->id.toString() + QLatin1Char('|') + (item->metadata ? item->metadata->summaryText() : QString())
-              + QLatin1Char('|') + (previewable ? QStringLiteral("picture") : QStringLiteral("notice"));
+              + QLatin1Char('|') + (previewable ? QStringLiteral("picture") : QStringLiteral("notice")) + cues;
     }
     if (content_ && key == shownKey_)
         return;

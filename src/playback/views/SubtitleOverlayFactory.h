@@ -3,6 +3,7 @@
 #include "media/MediaItem.h"
 
 #include <QSize>
+#include <QString>
 #include <functional>
 
 class AppState;
@@ -12,3 +13,12 @@ class QWidget;
 // item's document holds no cue (or no subtitle panel is part of the
 // application yet). `adjustable`: the subtitle may be dragged to a new place.
 using SubtitleOverlayFactory = std::function<QWidget *(AppState &app, const MediaItem &item, bool adjustable)>;
+
+class QObject;
+
+// Part of a host's identity of what it shows: whether the item's document
+// holds cues, so the overlay comes and goes with them. `changed` runs
+// (once per host and document) whenever the document's cue list is
+// replaced. Empty without a factory or without documents.
+QString subtitleOverlayKey(const SubtitleOverlayFactory &factory, AppState &app, const MediaItem &item,
+                           QObject *host, const std::function<void()> &changed);

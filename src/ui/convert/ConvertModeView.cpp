@@ -284,12 +284,16 @@ QWidget *ConvertModeView::buildStage(const MediaItem &item, QWidget *parent)
         PlayerSurface::Options options;
         options.showsNativeControls = true;
         options.allowsFullScreen = true;
-        options.onFullScreen = [app = &app_] { FullScreenPreview::open(*app); };
+        options.onFullScreen = [app = &app_, overlay = services_.subtitleOverlay] { FullScreenPreview::open(*app, overlay); };
         auto *surface = new PlayerSurface(controller->player(), options);
         surface->setObjectName(QStringLiteral("convertPlayerSurface"));
         if (item.metadata && !item.metadata->videoStreamIndex)
             surface->showSoundOnly(item.metadata->duration);
         stage->addLayer(surface);
+        if (services_.subtitleOverlay) {
+            if (QWidget *overlay = services_.subtitleOverlay(app_, item, false))
+                stage->addLayer(overlay);
+        }
     } else {
         auto *notice = new UnsupportedPreviewNotice(*controller, item, true);
         notice->setObjectName(QStringLiteral("convertPreviewNotice"));

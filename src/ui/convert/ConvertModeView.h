@@ -1,5 +1,6 @@
 #pragma once
 
+#include "playback/views/SubtitleOverlayFactory.h"
 #include "ui/convert/ConvertPanelLayout.h"
 #include "ui/convert/ConvertSettingsView.h"
 #include "media/MediaInfoBar.h"
@@ -32,6 +33,7 @@ public:
         std::shared_ptr<Prompts> prompts;    // dialogs over this view's window when null
         SettingsStore *defaults = nullptr;    // SettingsStore::standard() when null
         std::function<void()> openSettings;  // the settings window, for the watch-folder strip
+        SubtitleOverlayFactory subtitleOverlay; // the file's subtitles over its preview
     };
 
     ConvertModeView(AppState &app, Services services, QWidget *parent = nullptr);

@@ -103,6 +103,7 @@ struct AppHarness {
         env.ffmpegPath = [] { return std::optional<QString>(); };
         env.log = [](const QString &) {};
         deps.proxyCache = std::make_shared<PreviewProxyCache>(env);
+        deps.makeSubtitleState = [] { return std::make_shared<SubtitleState>(); };
         app = std::make_unique<AppState>(std::move(deps));
     }
     void select(const MediaItem &chosen)
@@ -417,6 +418,45 @@ TEST(FloatingPreviewView, FollowsTheSelectionAtItsAspectRatio)
     h.app->setFloatingPreviewOpen(true);
     window.close();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !h.app->isFloatingPreviewOpen(); }, 5000));
+}
+
+TEST(FloatingPreviewView, TheSubtitleLayerComesAndGoesWithTheDocumentsCues)
+{
+    AppHarness h;
+    QList<bool> made;
+    // Stands in for the live subtitle: a layer only while the document has cues.
+    SubtitleOverlayFactory overlay = [&made](AppState &app, const MediaItem &item, bool adjustable) -> QWidget * {
+        if (app.subtitleState(item.id)->cues().isEmpty())
+            return nullptr;
+        made << adjustable;
+        auto *layer = new QWidget;
+        layer->setObjectName(QStringLiteral("subtitleLayer"));
+        return layer;
+    };
+    QWidget window;
+    auto *view = new FloatingPreviewView(*h.app, overlay, &window);
+    auto *layout = new QVBoxLayout(&window);
+    layout->addWidget(view);
+    const MediaItem clip = item(QStringLiteral("/v/clip.mp4"), probed(QStringLiteral("H.264"), true, 1920, 1080));
+    h.select(clip);
+    EXPECT_FALSE(view->findChild<QWidget *>(QStringLiteral("subtitleLayer")));
+    EXPECT_TRUE(made.isEmpty());
+
+    SubtitleState *document = h.app->subtitleState(clip.id);
+    document->setCues({SubtitleCue::make(0, 1, QStringLiteral("一"))});
+    ASSERT_TRUE(view->findChild<QWidget *>(QStringLiteral("subtitleLayer")));
+    EXPECT_EQ(made, QList<bool>{false});
+    // The adjust button asks for a draggable layer.
+    QPushButton *adjust = nullptr;
+    for (QPushButton *button : view->findChildren<QPushButton *>())
+        if (button->text() == QStringLiteral("调整字幕位置"))
+            adjust = button;
+    ASSERT_TRUE(adjust);
+    adjust->click();
+    EXPECT_EQ(made.last(), true);
+
+    document->setCues({});
+    EXPECT_FALSE(view->findChild<QWidget *>(QStringLiteral("subtitleLayer")));
 }
 
 // --- full screen ----------------------------------------------------------------------

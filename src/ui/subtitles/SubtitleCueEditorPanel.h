@@ -1,0 +1,78 @@
+#pragma once
+
+#include "subtitles/SubtitleCue.h"
+
+#include <QPointer>
+#include <QUuid>
+#include <QWidget>
+
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QStackedLayout;
+class SubtitleState;
+
+// The editor of the one selected cue: its start and end times, its
+// original text and, when it has one, its translation. Texts are written to
+// the document as they are typed; a time is written when Return is pressed
+// in its field or when the focus leaves the editor, and a time that does not
+// read or that the document refuses goes back to the cue's own. Its fields
+// keep drafts of the cue named by `draftCueID`; a selection change reloads
+// them and loses a time not yet written. While one of its fields has the
+// focus the document's `isEditingText` is on, so the panel's keys leave the
+// typing alone. None of its edits is undoable.
+class SubtitleCueEditorPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit SubtitleCueEditorPanel(SubtitleState &state, QWidget *parent = nullptr);
+    ~SubtitleCueEditorPanel() override;
+
+    // One flag for all four fields: moving between them keeps it.
+    bool isFocused() const { return focused_; }
+    const std::optional<QUuid> &draftCueID() const { return draftCueID_; }
+
+    QLineEdit *startField() const { return startField_; }
+    QLineEdit *endField() const { return endField_; }
+    QPlainTextEdit *originalEditor() const { return originalEditor_; }
+    QPlainTextEdit *translationEditor() const { return translationEditor_; }
+    // The text shown while no single cue is selected.
+    QLabel *messageLabel() const { return message_; }
+    bool showsEditor() const;
+    bool showsTranslation() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    // The cue when exactly one identifier is selected and a cue has it.
+    const SubtitleCue *selectedCue() const;
+    void selectionMayHaveChanged();
+    void loadDrafts();
+    void followDocument();
+    void focusMoved(QWidget *now);
+    void setFocused(bool focused);
+    void commitStart(const QUuid &cueID);
+    void commitEnd(const QUuid &cueID);
+    void writeOriginal();
+    void writeTranslation();
+    void showMessage();
+
+    QPointer<SubtitleState> state_;
+    bool focused_ = false;
+    // Drafts are being put in place: nothing is written back meanwhile.
+    bool loading_ = false;
+    std::optional<QUuid> draftCueID_;
+    // The cue as the drafts last followed it.
+    SubtitleCue seen_;
+    QStackedLayout *pages_ = nullptr;
+    QWidget *messagePage_ = nullptr;
+    QWidget *editorPage_ = nullptr;
+    QLabel *message_ = nullptr;
+    QLineEdit *startField_ = nullptr;
+    QLineEdit *endField_ = nullptr;
+    QPlainTextEdit *originalEditor_ = nullptr;
+    QWidget *translationBlock_ = nullptr;
+    QPlainTextEdit *translationEditor_ = nullptr;
+};

@@ -1,0 +1,75 @@
+#include "SubtitleDocumentFixtures.h"
+#include "subtitles/SubtitleFileExport.h"
+
+#include <gtest/gtest.h>
+
+using docfixtures::cue;
+using Mode = ChineseScriptConversion::Mode;
+using Provider = TranslationProviderID;
+
+namespace {
+
+// Simplified lines a local conversion to Traditional changes; 41 characters.
+const QStringList simplifiedLines{QStringLiteral("这是一个简体中文的句子"), QStringLiteral("我们说话没有问题"),
+                                  QStringLiteral("后来发现头发变长了很多"), QStringLiteral("电视机里面的节目很好看")};
+
+} // namespace
+
+TEST(SubtitleStatistics, EstimateIsZeroOnlyWhenTheRunWouldStayLocal)
+{
+    struct Case {
+        const char *name;
+        Mode mode;
+        Provider provider;
+        QString target;
+        int estimate;
+        bool noted;
+    };
+    const QString traditional = QStringLiteral("繁體中文");
+    const QList<Case> cases{
+        {"glyphs only, a direction", Mode::glyphOnly, Provider::openAI, traditional, 0, true},
+        {"idiomatic with OpenAI", Mode::idiomatic, Provider::openAI, traditional, 41, false},
+        {"idiomatic with DeepL", Mode::idiomatic, Provider::deepL, traditional, 0, true},
+        {"no direction to English", Mode::glyphOnly, Provider::deepL, QStringLiteral("English"), 41, false},
+    };
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.name);
+        SubtitleState doc;
+        QList<SubtitleCue> cues;
+        for (qsizetype i = 0; i < simplifiedLines.size(); ++i)
+            cues << cue(double(i), double(i + 1), simplifiedLines[i]);
+        doc.setCues(cues);
+        doc.setTargetLanguageName(test.target);
+        doc.setChineseScriptMode(test.mode);
+        doc.setSelectedProvider(test.provider);
+        const SubtitleStatsRow row = doc.statisticsRow(QStringLiteral("clip.mp4"), 12.5);
+        EXPECT_EQ(row.fileName, QStringLiteral("clip.mp4"));
+        EXPECT_EQ(row.durationSeconds, 12.5);
+        EXPECT_EQ(row.cueCount, 4);
+        EXPECT_EQ(row.characters, 41);
+        EXPECT_EQ(row.translationCharacters, test.estimate);
+        EXPECT_EQ(row.note, test.noted ? QStringLiteral("简繁转换在本机完成，不产生翻译费用") : QString());
+    }
+}
+
+TEST(SubtitleStatistics, CountsUserPerceivedCharactersAndKeepsAMissingDuration)
+{
+    SubtitleState doc;
+    // A family emoji is one character of several code points.
+    doc.setCues({cue(0, 1, QStringLiteral("ok 👨‍👩‍👧")), cue(1, 2, QStringLiteral("é"))});
+    const SubtitleStatsRow row = doc.statisticsRow(QStringLiteral("movie.part1.mkv"), std::nullopt);
+    EXPECT_EQ(row.characters, 5);
+    EXPECT_EQ(row.durationSeconds, std::nullopt);
+}
+
+TEST(SubtitleFileExport, ProposedNamesDropOnlyTheLastExtension)
+{
+    const QList<SubtitleFileExport::Entry> entries = SubtitleFileExport::entries();
+    ASSERT_EQ(entries.size(), 9);
+    EXPECT_EQ(SubtitleFileExport::proposedName(QStringLiteral("movie.part1.mkv"), entries[0]),
+              QStringLiteral("movie.part1_原文.srt"));
+    EXPECT_EQ(SubtitleFileExport::proposedName(QStringLiteral("clip.mp4"), entries[2]), QStringLiteral("clip_双语.srt"));
+    EXPECT_EQ(SubtitleFileExport::proposedName(QStringLiteral("clip.mp4"), entries[7]),
+              QStringLiteral("clip_双语译上.txt"));
+    EXPECT_EQ(SubtitleFileExport::proposedName(QStringLiteral("clip"), entries[8]), QStringLiteral("clip_字幕统计.csv"));
+}
