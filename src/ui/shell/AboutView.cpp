@@ -14,7 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStandardPaths>
@@ -194,18 +194,18 @@ LicenseNoticeSheet::LicenseNoticeSheet(const OpenSourceLicense &license, OpenFil
     titleRow->addWidget(done_);
     column->addLayout(titleRow);
 
-    notice_ = new QPlainTextEdit(this);
+    notice_ = new QTextEdit(this);
     notice_->setObjectName(QStringLiteral("noticeText"));
     notice_->setReadOnly(true);
     notice_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setPointSizeF(11.5);
-    notice_->setFont(mono);
+    notice_->setFont(systemFont(11.5));
     notice_->setFrameShape(QFrame::NoFrame);
-    notice_->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; color: %2; border-radius: 8px; padding: 6px; }")
+    notice_->setStyleSheet(QStringLiteral("QTextEdit { background: %1; color: %2; border-radius: 8px; padding: 6px; }")
                                .arg(palette.field.name(QColor::HexArgb), palette.textSecondary.name(QColor::HexArgb)));
-    // Read each time the sheet is made; shown as the file has it.
-    notice_->setPlainText(LicenseFiles::noticeText(license));
+    // Read each time the sheet is made. The notices are written in Markdown;
+    // a reader should see a heading, not its "# ".
+    noticeSource_ = LicenseFiles::noticeText(license);
+    notice_->setMarkdown(noticeSource_);
     column->addWidget(notice_, 1);
 
     if (license.fullTextFileName) {
@@ -221,7 +221,7 @@ LicenseNoticeSheet::LicenseNoticeSheet(const OpenSourceLicense &license, OpenFil
     }
 }
 
-QString LicenseNoticeSheet::noticeText() const
+QString LicenseNoticeSheet::shownText() const
 {
     return notice_->toPlainText();
 }

@@ -10,7 +10,7 @@
 #include <optional>
 
 class QLabel;
-class QPlainTextEdit;
+class QTextEdit;
 class QPushButton;
 
 // One open-source component that ships with Klemvo, with the notice and
@@ -41,8 +41,9 @@ QString noticeText(const OpenSourceLicense &license);
 
 } // namespace LicenseFiles
 
-// The sheet over the about window with one component's notice, shown
-// verbatim, and (when a full text ships) a button that opens it.
+// The sheet over the about window with one component's notice, its
+// Markdown rendered (headings, emphasis, links as text), and (when a full
+// text ships) a button that opens it.
 class LicenseNoticeSheet : public QDialog {
     Q_OBJECT
 public:
@@ -50,7 +51,10 @@ public:
 
     LicenseNoticeSheet(const OpenSourceLicense &license, OpenFile openFile, QWidget *parent = nullptr);
 
-    QString noticeText() const;
+    // The notice file as shipped.
+    QString noticeText() const { return noticeSource_; }
+    // What the reader sees of it.
+    QString shownText() const;
     QPushButton *fullTextButton() const { return fullText_; }
     QPushButton *doneButton() const { return done_; }
     // Opens the full text in the desktop's default application; nothing
@@ -60,7 +64,8 @@ public:
 private:
     OpenSourceLicense license_;
     OpenFile openFile_;
-    QPlainTextEdit *notice_ = nullptr;
+    QString noticeSource_;
+    QTextEdit *notice_ = nullptr;
     QPushButton *fullText_ = nullptr;
     QPushButton *done_ = nullptr;
 };

@@ -453,6 +453,12 @@ TEST_F(Chrome, NoticesAreShownVerbatimAndOnlyValidUtf8Counts)
     QTest::mouseClick(about.rows()[0], Qt::LeftButton);
     ASSERT_NE(about.presentedSheet(), nullptr);
     EXPECT_EQ(about.presentedSheet()->noticeText(), expected);
+    // Rendered, not shown as Markdown source: the title without its "# ",
+    // emphasis without its asterisks.
+    const QString shown = about.presentedSheet()->shownText();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("FFmpeg"))) << shown.left(40).toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("# FFmpeg")));
+    EXPECT_FALSE(shown.contains(QStringLiteral("**")));
     ASSERT_NE(about.presentedSheet()->fullTextButton(), nullptr);
     EXPECT_EQ(about.presentedSheet()->fullTextButton()->text(), QStringLiteral("在系统默认应用中查看 GPL 2.0+ 完整法律文本"));
     QTest::mouseClick(about.presentedSheet()->fullTextButton(), Qt::LeftButton);

@@ -556,7 +556,8 @@ TEST_F(EditPanelTest, TheCutIsQueuedAndExported)
     ASSERT_EQ(prompts->asked.size(), 2);
     EXPECT_EQ(prompts->asked[0].proposedName, QStringLiteral("clip_剪辑.mp4"));
     EXPECT_EQ(prompts->asked[0].message, QStringLiteral("选择剪辑导出的位置"));
-    EXPECT_FALSE(prompts->asked[0].startFolder);
+    // The dialog opens beside the source, not wherever the program was started.
+    EXPECT_EQ(prompts->asked[0].startFolder, std::optional<QUrl>(QUrl::fromLocalFile(dir.path())));
     EXPECT_EQ(prompts->asked[1].kind, QStringLiteral("notice"));
     EXPECT_EQ(prompts->asked[1].message, QStringLiteral("输出路径不能和源文件相同，请选择另一个位置或文件名"));
     EXPECT_TRUE(app->queue().jobs().isEmpty());
