@@ -13,9 +13,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include <atomic>
 #include <chrono>
-#include <thread>
+#include <semaphore>
 
 namespace {
 
@@ -186,14 +185,17 @@ TEST(LocalModelsSettingsSection, RevealCreatesTheModelsFolderAndShowsIt)
 TEST(LocalModelsSettingsSection, CancelPressedWhileProgressArrivesStopsTheDownload)
 {
     ScopedModelEnvironment environment(16ull << 30);
-    std::atomic<int> steps{0};
+    // The test hands out each progress step, so the snapshots arrive while
+    // the button is held however slow the machine is.
+    std::counting_semaphore<> steps{1};
     LocalModelStore store{[&steps](LocalModelID, LocalDownloadProgress &progress,
                                    const DownloadCancellation &cancellation) -> std::optional<DownloadError> {
                               progress.setTotal(1'000'000'000);
-                              for (qint64 done = 0; !cancellation.isCancelled(); done += 1'000'000) {
+                              for (qint64 done = 0; !cancellation.isCancelled();) {
+                                  if (!steps.try_acquire_for(std::chrono::milliseconds(20)))
+                                      continue;
+                                  done += 1'000'000;
                                   progress.setCurrent(done);
-                                  ++steps;
-                                  std::this_thread::sleep_for(std::chrono::milliseconds(10));
                               }
                               DownloadError error;
                               error.kind = DownloadError::Kind::cancelled;
@@ -216,7 +218,12 @@ TEST(LocalModelsSettingsSection, CancelPressedWhileProgressArrivesStopsTheDownlo
     // Several progress snapshots reach the row while the button is held.
     QSignalSpy snapshots(&store, &LocalModelStore::snapshotsChanged);
     const QString before = bytes->text();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return snapshots.count() >= 3 && bytes->text() != before; }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            steps.release();
+            return snapshots.count() >= 3 && bytes->text() != before;
+        },
+        60000));
     ASSERT_TRUE(cancel) << "the row was rebuilt under the pressed button";
     EXPECT_TRUE(cancel->isDown());
     QTest::mouseRelease(cancel.data(), Qt::LeftButton);
