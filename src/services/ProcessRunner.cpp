@@ -22,6 +22,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -401,11 +402,13 @@ Spawned spawn(const QString &executable, const QStringList &arguments)
         // The parent may have died before the line above took effect.
         if (::getppid() != parent)
             ::_exit(127);
-        struct sigaction standard {};
-        standard.sa_handler = SIG_DFL;
-        sigemptyset(&standard.sa_mask);
+        // Straight to the kernel: the C library refuses to touch the signals
+        // it keeps for its threads, yet a launcher may have left those
+        // ignored too, and ignored stays ignored across exec. An all-zero
+        // kernel action is SIG_DFL with no flags on every architecture.
+        const unsigned long standard[4] = {};
         for (int signal = 1; signal < NSIG; ++signal)
-            ::sigaction(signal, &standard, nullptr);
+            ::syscall(SYS_rt_sigaction, signal, standard, nullptr, NSIG / 8);
         sigset_t nothing;
         sigemptyset(&nothing);
         ::sigprocmask(SIG_SETMASK, &nothing, nullptr);

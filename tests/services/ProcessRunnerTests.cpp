@@ -21,6 +21,7 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -157,6 +158,13 @@ TEST(ProcessRunner, ChildStartsWithDefaultSignalsAndTheCallerKeepsItsOwn)
     sigemptyset(&ignore.sa_mask);
     struct sigaction previous {};
     ASSERT_EQ(::sigaction(SIGUSR2, &ignore, &previous), 0);
+    // The first real-time signal belongs to the C library, which will not
+    // change it; a launcher that ignored every signal leaves it ignored.
+    // Kernel action layout: handler first, the rest zero for SIG_IGN.
+    unsigned long kernelIgnore[4] = {reinterpret_cast<unsigned long>(SIG_IGN), 0, 0, 0};
+    unsigned long kernelPrevious[4] = {};
+    const int libraryOwned = 32;
+    ASSERT_EQ(::syscall(SYS_rt_sigaction, libraryOwned, kernelIgnore, kernelPrevious, NSIG / 8), 0);
     ProcessResult result;
     bool callerMaskKept = false;
     // A thread of its own, so the mask changed here leaves the others alone.
@@ -177,6 +185,7 @@ TEST(ProcessRunner, ChildStartsWithDefaultSignalsAndTheCallerKeepsItsOwn)
             callerMaskKept = callerMaskKept && sigismember(&before, signal) == sigismember(&after, signal);
     }).join();
     ::sigaction(SIGUSR2, &previous, nullptr);
+    ::syscall(SYS_rt_sigaction, libraryOwned, kernelPrevious, nullptr, NSIG / 8);
     ASSERT_EQ(result.exitCode, 0) << result.standardError.toStdString();
     EXPECT_TRUE(result.standardOutput.contains("SigBlk:\t0000000000000000")) << result.standardOutput.toStdString();
     EXPECT_TRUE(result.standardOutput.contains("SigIgn:\t0000000000000000")) << result.standardOutput.toStdString();
