@@ -14,6 +14,7 @@
 #include "ui/batch/BatchTabState.h"
 #include "ui/batch/BatchTabStyle.h"
 #include "ui/batch/BatchTabTexts.h"
+#include "ui/batch/FrameRefresh.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -73,7 +74,7 @@ QWidget *failedItemsBanner(BatchTabContext context, QWidget *parent)
     const auto refresh = [banner, &manager = context.manager] {
         banner->setText(localizedFormat("%1$@ 个视频失败", {QString::number(manager.failedItems().size())}));
     };
-    QObject::connect(&context.manager, &BatchSubtitleManager::itemsChanged, banner, refresh);
+    (new FrameRefresh(banner, refresh))->follow(context.manager, {&BatchSubtitleManager::itemsChanged});
     refresh();
     return banner;
 }
