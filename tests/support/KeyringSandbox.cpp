@@ -30,7 +30,10 @@ KeyringSandbox::KeyringSandbox(bool withKeyring)
                             QStringLiteral("--components=secrets")});
     if (!daemon_.waitForStarted(10000))
         return;
+    // The password must reach the daemon now: no event loop runs here to
+    // flush the process's buffer.
     daemon_.write("test-password");
+    daemon_.waitForBytesWritten(10000);
     daemon_.closeWriteChannel();
     QDBusConnection connection = bus_.connect(QStringLiteral("keyring-watch"));
     ready_ = waitUntil([&] {

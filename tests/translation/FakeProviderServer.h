@@ -42,12 +42,13 @@ public:
         QMutexLocker lock(&mutex_);
         reshape_ = std::move(reshape);
     }
-    // From the answer numbered `normalAnswers` (0-based) on, every answer is
-    // `response` (a service that starts refusing half way).
+    // After `normalAnswers` more answers, every answer is `response` (a
+    // service that starts refusing half way).
     void refuseAfter(int normalAnswers, testsupport::HttpResponse response)
     {
         QMutexLocker lock(&mutex_);
         refuseAfter_ = normalAnswers;
+        answered_ = 0;
         refusal_ = std::move(response);
     }
     // Gemini: a second part of text after the reply.

@@ -6,11 +6,13 @@
 #include "subtitles/SubtitleState.h"
 #include "ui/subtitles/SubtitlePanelState.h"
 #include "ui/subtitles/SubtitlePanelView.h"
+#include "ui/subtitles/TranslationCredentialDrafts.h"
 #include "ui/subtitles/TranslationCredentialRow.h"
 #include "ui/widgets/SymbolIcon.h"
 #include "ui/widgets/ViewStyle.h"
 
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -81,6 +83,9 @@ SubtitleAPISettingsContent::SubtitleAPISettingsContent(SubtitlePanelView &panel,
     rebuildBlock();
     connect(&panel.document(), &SubtitleState::selectedProviderChanged, this, &SubtitleAPISettingsContent::rebuildBlock);
     connect(&panel.panelState(), &SubtitlePanelState::changed, this, &SubtitleAPISettingsContent::refreshProbe);
+    // A refusal's reason under the credential row comes and goes.
+    connect(&panel.credentialDrafts(), &TranslationCredentialDrafts::statusChanged, this,
+            &SubtitleAPISettingsContent::fitSheet);
 }
 
 void SubtitleAPISettingsContent::rebuildBlock()
@@ -107,6 +112,7 @@ void SubtitleAPISettingsContent::rebuildBlock()
     blockHolder_->addWidget(block_);
     refreshFooter();
     refreshProbe();
+    fitSheet();
 }
 
 QWidget *SubtitleAPISettingsContent::localHyMT2Section()
@@ -157,6 +163,7 @@ QWidget *SubtitleAPISettingsContent::localHyMT2Section()
         const bool here = panel_->isHyMT2ModelPresent();
         present->setVisible(here);
         absent->setVisible(!here);
+        fitSheet();
     };
     connect(&panel_->localModels(), &LocalModelStore::revisionChanged, section, follow);
     follow();
@@ -204,6 +211,28 @@ void SubtitleAPISettingsContent::refreshProbe()
     probeMessage_->setText(message.value_or(QString()));
     const ThemePalette &palette = ThemePalette::current();
     viewstyle::setTextColor(probeMessage_, state.hymt2ProbeOK() ? palette.success : palette.danger);
+    fitSheet();
+}
+
+void SubtitleAPISettingsContent::fitSheet()
+{
+    // The sheet keeps its width; wrapped texts that grow or shrink (a probe's
+    // answer, another provider's block) set its height.
+    QWidget *sheet = window();
+    if (sheet == this || !sheet->layout())
+        return;
+    QLayout *layout = sheet->layout();
+    layout->activate();
+    const int height = layout->hasHeightForWidth() ? layout->totalHeightForWidth(sheet->width())
+                                                   : layout->totalSizeHint().height();
+    if (height > 0 && height != sheet->height())
+        sheet->resize(sheet->width(), height);
+}
+
+void SubtitleAPISettingsContent::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    fitSheet();
 }
 
 void SubtitleAPISettingsContent::refreshFooter()

@@ -18,7 +18,11 @@ class SubtitleAPISettingsContent : public QWidget {
 public:
     explicit SubtitleAPISettingsContent(SubtitlePanelView &panel, QWidget *parent = nullptr);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    void fitSheet();
     void rebuildBlock();
     QWidget *localHyMT2Section();
     QWidget *siblingHyMT2Section();

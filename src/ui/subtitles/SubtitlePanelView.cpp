@@ -323,6 +323,7 @@ void SubtitlePanelView::presentPending()
 
     flagSheet(apiSettingsKey, state.showAPISettingsSheet(), [this] {
         QDialog *sheet = contentSheet(this, "subtitleAPISettingsSheet", 14, 20, 380);
+        viewstyle::setBackground(sheet, ThemePalette::current().panel);
         sheet->layout()->addWidget(new SubtitleAPISettingsContent(*this, sheet));
         sheet->open();
         return sheet;
