@@ -312,6 +312,10 @@ This file is still queued; Export asks for confirmation first.</translation>
         <translation>ALAC (M4A)</translation>
     </message>
     <message>
+        <source>API 设置</source>
+        <translation>API Settings</translation>
+    </message>
+    <message>
         <source>App Store 版 TesselWhisper 不含 Hy-MT2 离线翻译</source>
         <translation>The App Store edition of TesselWhisper does not include Hy-MT2 offline translation</translation>
     </message>
@@ -378,6 +382,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>Gemini request failed</translation>
     </message>
     <message>
+        <source>Hy-MT2 在本机离线翻译，不需要 API Key，不产生费用。</source>
+        <translation>Hy-MT2 translates offline on this computer: no API key, no cost.</translation>
+    </message>
+    <message>
         <source>Hy-MT2 有 %1$@ 条未能翻译（本机离线引擎失败，不是网络问题）</source>
         <translation>Hy-MT2 could not translate %1$@ lines (the offline engine on this computer failed; this is not a network problem)</translation>
     </message>
@@ -396,6 +404,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
     <message>
         <source>Hy-MT2 离线翻译模型（1.8B）</source>
         <translation>Hy-MT2 offline translation model (1.8B)</translation>
+    </message>
+    <message>
+        <source>Hy-MT2 离线翻译需要先下载翻译模型。下载完会自动开始翻译。</source>
+        <translation>Hy-MT2 offline translation needs its translation model first. Translation starts by itself once it is downloaded.</translation>
     </message>
     <message>
         <source>Hy-MT2 翻译失败</source>
@@ -710,6 +722,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>The download could not finish. Click “Retry”.</translation>
     </message>
     <message>
+        <source>下载翻译模型</source>
+        <translation>Download Translation Model</translation>
+    </message>
+    <message>
         <source>下载译文失败</source>
         <translation>Downloading the translation failed</translation>
     </message>
@@ -736,6 +752,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
     <message>
         <source>不压制视频</source>
         <translation>Videos are not burned</translation>
+    </message>
+    <message>
+        <source>不可用</source>
+        <translation>Unavailable</translation>
     </message>
     <message>
         <source>不大于</source>
@@ -842,6 +862,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
 拖文件夹进来则等于扫描那个文件夹。</source>
         <translation>You can also drag videos straight into this window — no need to gather a folder when you only want a few.
 Dragging a folder in scans that folder.</translation>
+    </message>
+    <message>
+        <source>了解 TesselWhisper</source>
+        <translation>About TesselWhisper</translation>
     </message>
     <message>
         <source>交换原文译文</source>
@@ -1746,6 +1770,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Balanced</translation>
     </message>
     <message>
+        <source>填写这个翻译服务商需要的 API Key / APP ID</source>
+        <translation>Enter the API key / APP ID this translation provider needs</translation>
+    </message>
+    <message>
         <source>处理中…</source>
         <translation>Processing…</translation>
     </message>
@@ -2058,6 +2086,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Container differs</translation>
     </message>
     <message>
+        <source>密钥</source>
+        <translation>Secret key</translation>
+    </message>
+    <message>
         <source>对调选中行的原文和译文</source>
         <translation>Swap the original and the translation of the selected rows</translation>
     </message>
@@ -2240,6 +2272,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>已交给队列处理：%1$@ 个</source>
         <translation>Handed to the queue: %1$@</translation>
+    </message>
+    <message>
+        <source>已保存</source>
+        <translation>Saved</translation>
     </message>
     <message>
         <source>已停止 · 这一轮完成 %1$@ 个</source>
@@ -3622,6 +3658,10 @@ Click one of them to edit it here</translation>
         <translation>Check availability</translation>
     </message>
     <message>
+        <source>模型名</source>
+        <translation>Model name</translation>
+    </message>
+    <message>
         <source>模型已更新，需要重新下载；下载完成后旧文件会自动删除</source>
         <translation>The model was updated and must be downloaded again; the old files are removed once the download finishes</translation>
     </message>
@@ -4038,6 +4078,10 @@ Click one of them to edit it here</translation>
         <translation>Fill in the player&apos;s current position</translation>
     </message>
     <message>
+        <source>用所选服务翻译全部字幕</source>
+        <translation>Translate every subtitle with the chosen service</translation>
+    </message>
+    <message>
         <source>用来滤掉几秒的片头碎片。**只取消勾选，不从列表里删**，也不会在你调低阈值时替你勾回来（要勾回来用「全选」）。**探测不到时长的条目永远不过滤**——「不知道多长」不等于「很短」。</source>
         <translation>Filters out intro fragments a few seconds long. **It only unticks, never removes from the list**, and does not tick videos again when you lower the threshold (use &quot;Select All&quot; for that). **Items whose duration is unknown are never filtered** — &quot;unknown length&quot; is not &quot;short&quot;.</translation>
     </message>
@@ -4250,6 +4294,10 @@ Click one of them to edit it here</translation>
         <translation>The first use of a model loads more slowly (perhaps about a minute).</translation>
     </message>
     <message>
+        <source>第一次使用时需要下载翻译模型（约 1.1 GB），之后完全离线。</source>
+        <translation>The first use needs the translation model (about 1.1 GB); after that it works fully offline.</translation>
+    </message>
+    <message>
         <source>第一次使用这个模型需要 3～5 分钟准备，以后就快了</source>
         <translation>The first use of this model needs 3–5 minutes of preparation; later runs are fast</translation>
     </message>
@@ -4454,6 +4502,10 @@ Click one of them to edit it here</translation>
         <translation>Translating…</translation>
     </message>
     <message>
+        <source>翻译全部</source>
+        <translation>Translate All</translation>
+    </message>
+    <message>
         <source>翻译前</source>
         <translation>Before translation</translation>
     </message>
@@ -4474,6 +4526,14 @@ Click one of them to edit it here</translation>
         <translation>Translation engine</translation>
     </message>
     <message>
+        <source>翻译成哪种语言</source>
+        <translation>Which language to translate into</translation>
+    </message>
+    <message>
+        <source>翻译服务 API 设置</source>
+        <translation>Translation Service API Settings</translation>
+    </message>
+    <message>
         <source>翻译服务出错（HTTP %1$@）：%2$@</source>
         <translation>The translation service returned an error (HTTP %1$@): %2$@</translation>
     </message>
@@ -4484,6 +4544,10 @@ Click one of them to edit it here</translation>
     <message>
         <source>翻译服务返回的内容无法解析</source>
         <translation>The translation service&apos;s response can&apos;t be read.</translation>
+    </message>
+    <message>
+        <source>翻译模型已下载，可以离线使用</source>
+        <translation>The translation model is downloaded and works offline</translation>
     </message>
     <message>
         <source>翻译结果条数不匹配（应为 %1$@ 条，实际 %2$@ 条），已跳过这批，不写回字幕</source>
@@ -4538,6 +4602,10 @@ Click one of them to edit it here</translation>
         <translation>Custom OpenAI-Compatible API</translation>
     </message>
     <message>
+        <source>自定义…</source>
+        <translation>Custom…</translation>
+    </message>
+    <message>
         <source>自定义接口地址必须以 https:// 开头（本机地址除外），否则 API Key 会被明文发送</source>
         <translation>A custom API address must start with https:// (except addresses on this computer); otherwise the API key would be sent in clear text</translation>
     </message>
@@ -4560,6 +4628,10 @@ Click one of them to edit it here</translation>
     <message>
         <source>荷兰语</source>
         <translation>Dutch</translation>
+    </message>
+    <message>
+        <source>获取 API Key</source>
+        <translation>Get an API Key</translation>
     </message>
     <message>
         <source>获取 TesselWhisper</source>
@@ -4728,6 +4800,10 @@ You can put an SRT file with the same name next to the video and import it again
     <message>
         <source>语言</source>
         <translation>Language</translation>
+    </message>
+    <message>
+        <source>语言名称</source>
+        <translation>Language name</translation>
     </message>
     <message>
         <source>语言标记</source>
@@ -5248,6 +5324,10 @@ Files still being read become ready by themselves; for files of unknown duration
         <translation>Choose where the trimmed copy goes</translation>
     </message>
     <message>
+        <source>选择翻译服务商</source>
+        <translation>Choose a translation provider</translation>
+    </message>
+    <message>
         <source>选择要加入批量字幕列表的视频。旁边的同名 .srt 会自动带上；它读不到（没有读权限）的话，把一份能读的 .srt 一起选上（也可以改用「扫描文件夹…」导入整个文件夹）。WebM 不在可选之列：它装的 VP8 / VP9 / AV1 系统解不了，烧不了字幕，请用「转换」Tab 处理</source>
         <translation>Choose videos to add to the batch subtitle list. A .srt of the same name beside a video comes along; if it cannot be read (no read permission), select a readable .srt together with it (or import the whole folder with “Scan folder…”). WebM is not offered: the VP8 / VP9 / AV1 it carries cannot be decoded here, so no subtitles can be burned; use the Convert tab</translation>
     </message>
@@ -5428,6 +5508,10 @@ Files still being read become ready by themselves; for files of unknown duration
         <translation>Models Need to Be Downloaded First</translation>
     </message>
     <message>
+        <source>需要安装 TesselWhisper 10.7 以上官网版，并在它的「模型管理」里下载 Hy-MT2 模型（约 1.13 GB）。</source>
+        <translation>Needs TesselWhisper 10.7 or later from its website, with the Hy-MT2 model (about 1.13 GB) downloaded in its Model Manager.</translation>
+    </message>
+    <message>
         <source>静音</source>
         <translation>Muted</translation>
     </message>
@@ -5526,6 +5610,14 @@ Files still being read become ready by themselves; for files of unknown duration
     <message>
         <source>默认音轨</source>
         <translation>Default track</translation>
+    </message>
+    <message>
+        <source>默认（gemini-2.0-flash）</source>
+        <translation>Default (gemini-2.0-flash)</translation>
+    </message>
+    <message>
+        <source>默认（gpt-4o-mini）</source>
+        <translation>Default (gpt-4o-mini)</translation>
     </message>
     <message>
         <source>鼠标移到下面胶片条上定位，Ctrl+B 在那里分割</source>

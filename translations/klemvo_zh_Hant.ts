@@ -312,6 +312,10 @@
         <translation>ALAC（M4A）</translation>
     </message>
     <message>
+        <source>API 设置</source>
+        <translation>API 設定</translation>
+    </message>
+    <message>
         <source>App Store 版 TesselWhisper 不含 Hy-MT2 离线翻译</source>
         <translation>App Store 版 TesselWhisper 不含 Hy-MT2 離線翻譯</translation>
     </message>
@@ -378,6 +382,10 @@
         <translation>Gemini 請求失敗</translation>
     </message>
     <message>
+        <source>Hy-MT2 在本机离线翻译，不需要 API Key，不产生费用。</source>
+        <translation>Hy-MT2 在本機離線翻譯，不需要 API Key，不產生費用。</translation>
+    </message>
+    <message>
         <source>Hy-MT2 有 %1$@ 条未能翻译（本机离线引擎失败，不是网络问题）</source>
         <translation>Hy-MT2 有 %1$@ 條未能翻譯（本機離線引擎失敗，不是網路問題）</translation>
     </message>
@@ -396,6 +404,10 @@
     <message>
         <source>Hy-MT2 离线翻译模型（1.8B）</source>
         <translation>Hy-MT2 離線翻譯模型（1.8B）</translation>
+    </message>
+    <message>
+        <source>Hy-MT2 离线翻译需要先下载翻译模型。下载完会自动开始翻译。</source>
+        <translation>Hy-MT2 離線翻譯需要先下載翻譯模型。下載完會自動開始翻譯。</translation>
     </message>
     <message>
         <source>Hy-MT2 翻译失败</source>
@@ -710,6 +722,10 @@
         <translation>下載沒能完成，請點「重試」。</translation>
     </message>
     <message>
+        <source>下载翻译模型</source>
+        <translation>下載翻譯模型</translation>
+    </message>
+    <message>
         <source>下载译文失败</source>
         <translation>下載譯文失敗</translation>
     </message>
@@ -736,6 +752,10 @@
     <message>
         <source>不压制视频</source>
         <translation>不壓制影片</translation>
+    </message>
+    <message>
+        <source>不可用</source>
+        <translation>不可用</translation>
     </message>
     <message>
         <source>不大于</source>
@@ -842,6 +862,10 @@
 拖文件夹进来则等于扫描那个文件夹。</source>
         <translation>也可以直接把影片拖進這個視窗——只想轉幾個的時候不必先整理出一個資料夾。
 拖資料夾進來則等於掃描那個資料夾。</translation>
+    </message>
+    <message>
+        <source>了解 TesselWhisper</source>
+        <translation>瞭解 TesselWhisper</translation>
     </message>
     <message>
         <source>交换原文译文</source>
@@ -1746,6 +1770,10 @@
         <translation>均衡</translation>
     </message>
     <message>
+        <source>填写这个翻译服务商需要的 API Key / APP ID</source>
+        <translation>填寫這個翻譯服務商需要的 API Key / APP ID</translation>
+    </message>
+    <message>
         <source>处理中…</source>
         <translation>處理中…</translation>
     </message>
@@ -2058,6 +2086,10 @@
         <translation>容器不一致</translation>
     </message>
     <message>
+        <source>密钥</source>
+        <translation>金鑰</translation>
+    </message>
+    <message>
         <source>对调选中行的原文和译文</source>
         <translation>對調選取行的原文和譯文</translation>
     </message>
@@ -2240,6 +2272,10 @@
     <message>
         <source>已交给队列处理：%1$@ 个</source>
         <translation>已交給佇列處理：%1$@ 個</translation>
+    </message>
+    <message>
+        <source>已保存</source>
+        <translation>已儲存</translation>
     </message>
     <message>
         <source>已停止 · 这一轮完成 %1$@ 个</source>
@@ -3622,6 +3658,10 @@
         <translation>檢測可用性</translation>
     </message>
     <message>
+        <source>模型名</source>
+        <translation>模型名</translation>
+    </message>
+    <message>
         <source>模型已更新，需要重新下载；下载完成后旧文件会自动删除</source>
         <translation>模型已更新，需要重新下載；下載完成後舊檔案會自動刪除</translation>
     </message>
@@ -4038,6 +4078,10 @@
         <translation>用左邊播放器目前停在的位置填進來</translation>
     </message>
     <message>
+        <source>用所选服务翻译全部字幕</source>
+        <translation>用所選服務翻譯全部字幕</translation>
+    </message>
+    <message>
         <source>用来滤掉几秒的片头碎片。**只取消勾选，不从列表里删**，也不会在你调低阈值时替你勾回来（要勾回来用「全选」）。**探测不到时长的条目永远不过滤**——「不知道多长」不等于「很短」。</source>
         <translation>用來濾掉幾秒的片頭碎片。**只取消勾選，不從清單裡刪**，也不會在你調低閾值時替你勾回來（要勾回來用「全選」）。**探測不到時長的條目永遠不過濾**——「不知道多長」不等於「很短」。</translation>
     </message>
@@ -4250,6 +4294,10 @@
         <translation>第一次使用一個模型時載入會慢一些（可能要一分鐘左右）。</translation>
     </message>
     <message>
+        <source>第一次使用时需要下载翻译模型（约 1.1 GB），之后完全离线。</source>
+        <translation>第一次使用時需要下載翻譯模型（約 1.1 GB），之後完全離線。</translation>
+    </message>
+    <message>
         <source>第一次使用这个模型需要 3～5 分钟准备，以后就快了</source>
         <translation>第一次使用這個模型需要 3～5 分鐘準備，以後就快了</translation>
     </message>
@@ -4454,6 +4502,10 @@
         <translation>翻譯中…</translation>
     </message>
     <message>
+        <source>翻译全部</source>
+        <translation>翻譯全部</translation>
+    </message>
+    <message>
         <source>翻译前</source>
         <translation>翻譯前</translation>
     </message>
@@ -4474,6 +4526,14 @@
         <translation>翻譯引擎</translation>
     </message>
     <message>
+        <source>翻译成哪种语言</source>
+        <translation>翻譯成哪種語言</translation>
+    </message>
+    <message>
+        <source>翻译服务 API 设置</source>
+        <translation>翻譯服務 API 設定</translation>
+    </message>
+    <message>
         <source>翻译服务出错（HTTP %1$@）：%2$@</source>
         <translation>翻譯服務出錯（HTTP %1$@）：%2$@</translation>
     </message>
@@ -4484,6 +4544,10 @@
     <message>
         <source>翻译服务返回的内容无法解析</source>
         <translation>翻譯服務傳回的內容無法解析</translation>
+    </message>
+    <message>
+        <source>翻译模型已下载，可以离线使用</source>
+        <translation>翻譯模型已下載，可以離線使用</translation>
     </message>
     <message>
         <source>翻译结果条数不匹配（应为 %1$@ 条，实际 %2$@ 条），已跳过这批，不写回字幕</source>
@@ -4538,6 +4602,10 @@
         <translation>自訂 OpenAI 相容介面</translation>
     </message>
     <message>
+        <source>自定义…</source>
+        <translation>自訂…</translation>
+    </message>
+    <message>
         <source>自定义接口地址必须以 https:// 开头（本机地址除外），否则 API Key 会被明文发送</source>
         <translation>自訂介面網址必須以 https:// 開頭（本機網址除外），否則 API Key 會被明文發送</translation>
     </message>
@@ -4560,6 +4628,10 @@
     <message>
         <source>荷兰语</source>
         <translation>荷蘭語</translation>
+    </message>
+    <message>
+        <source>获取 API Key</source>
+        <translation>獲取 API Key</translation>
     </message>
     <message>
         <source>获取 TesselWhisper</source>
@@ -4728,6 +4800,10 @@
     <message>
         <source>语言</source>
         <translation>語言</translation>
+    </message>
+    <message>
+        <source>语言名称</source>
+        <translation>語言名稱</translation>
     </message>
     <message>
         <source>语言标记</source>
@@ -5248,6 +5324,10 @@
         <translation>選擇無損裁切輸出的位置</translation>
     </message>
     <message>
+        <source>选择翻译服务商</source>
+        <translation>選擇翻譯服務商</translation>
+    </message>
+    <message>
         <source>选择要加入批量字幕列表的视频。旁边的同名 .srt 会自动带上；它读不到（没有读权限）的话，把一份能读的 .srt 一起选上（也可以改用「扫描文件夹…」导入整个文件夹）。WebM 不在可选之列：它装的 VP8 / VP9 / AV1 系统解不了，烧不了字幕，请用「转换」Tab 处理</source>
         <translation>選擇要加入批次字幕清單的影片。旁邊的同名 .srt 會自動帶上；它讀不到（沒有讀權限）的話，把一份能讀的 .srt 一起選上（也可以改用「掃描資料夾…」匯入整個資料夾）。WebM 不在可選之列：它裝的 VP8 / VP9 / AV1 系統解不了，燒不了字幕，請用「轉換」Tab 處理</translation>
     </message>
@@ -5428,6 +5508,10 @@
         <translation>需要先下載模型</translation>
     </message>
     <message>
+        <source>需要安装 TesselWhisper 10.7 以上官网版，并在它的「模型管理」里下载 Hy-MT2 模型（约 1.13 GB）。</source>
+        <translation>需要安裝 TesselWhisper 10.7 以上官網版，並在它的「模型管理」裡下載 Hy-MT2 模型（約 1.13 GB）。</translation>
+    </message>
+    <message>
         <source>静音</source>
         <translation>靜音</translation>
     </message>
@@ -5526,6 +5610,14 @@
     <message>
         <source>默认音轨</source>
         <translation>預設音軌</translation>
+    </message>
+    <message>
+        <source>默认（gemini-2.0-flash）</source>
+        <translation>預設（gemini-2.0-flash）</translation>
+    </message>
+    <message>
+        <source>默认（gpt-4o-mini）</source>
+        <translation>預設（gpt-4o-mini）</translation>
     </message>
     <message>
         <source>鼠标移到下面胶片条上定位，Ctrl+B 在那里分割</source>

@@ -15,6 +15,7 @@
 #include <QLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -193,7 +194,8 @@ QWidget *SubtitleAPISettingsContent::siblingHyMT2Section()
     });
     row->addWidget(probe_, 0, Qt::AlignVCenter);
     probeMessage_ = wrappedText(QString(), 11, palette.danger, "hymt2ProbeMessage", section);
-    row->addWidget(probeMessage_, 1, Qt::AlignVCenter);
+    // No alignment: an aligned item would not get the height its wrapped lines need.
+    row->addWidget(probeMessage_, 1);
     stack->addLayout(row);
     return section;
 }
@@ -215,6 +217,13 @@ void SubtitleAPISettingsContent::refreshProbe()
 }
 
 void SubtitleAPISettingsContent::fitSheet()
+{
+    fitNow();
+    // Again once the layouts have taken in what just appeared or went.
+    QTimer::singleShot(0, this, &SubtitleAPISettingsContent::fitNow);
+}
+
+void SubtitleAPISettingsContent::fitNow()
 {
     // The sheet keeps its width; wrapped texts that grow or shrink (a probe's
     // answer, another provider's block) set its height.

@@ -23,6 +23,7 @@ protected:
 
 private:
     void fitSheet();
+    void fitNow();
     void rebuildBlock();
     QWidget *localHyMT2Section();
     QWidget *siblingHyMT2Section();

@@ -6,6 +6,7 @@
 #include "ui/subtitles/SubtitlePanelState.h"
 #include "ui/subtitles/SubtitleSavedBadge.h"
 #include "ui/subtitles/TranslationCredentialDrafts.h"
+#include "ui/widgets/FlowLayout.h"
 #include "ui/widgets/ViewStyle.h"
 
 #include <QComboBox>
@@ -20,8 +21,12 @@ namespace {
 // from the keyring never moves the cursor of the field being typed in.
 void showText(QLineEdit *field, const QString &text)
 {
-    if (field && field->text() != text)
+    if (field && field->text() != text) {
         field->setText(text);
+        // A long address filled in from the keyring shows its beginning.
+        if (!field->hasFocus())
+            field->setCursorPosition(0);
+    }
 }
 
 } // namespace
@@ -39,10 +44,12 @@ TranslationCredentialRow::TranslationCredentialRow(TranslationProviderID provide
     auto *box = new RoundedBox(6, palette.field, palette.border, this);
     box->setObjectName(QStringLiteral("credentialFieldBox"));
     box->column()->setContentsMargins(8, 4, 8, 4);
-    auto *row = new QHBoxLayout;
+    // The fields keep their widths and wrap onto a second line where the
+    // sheet is too narrow for all of them (the custom endpoint's three).
+    auto *fields = new QWidget(box);
+    auto *row = new FlowLayout(fields, 6, 6);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
-    box->column()->addLayout(row);
+    box->column()->addWidget(fields);
     column->addWidget(box, 0, Qt::AlignLeft);
 
     auto edited = [this](QLineEdit *field, void (SubtitlePanelState::*set)(const QString &)) {
@@ -53,7 +60,7 @@ TranslationCredentialRow::TranslationCredentialRow(TranslationProviderID provide
             drafts_->save();
         });
     };
-    auto badge = [&] { row->addWidget(new SubtitleSavedBadge(drafts, box), 0, Qt::AlignVCenter); };
+    auto badge = [&] { row->addWidget(new SubtitleSavedBadge(drafts, fields)); };
 
     switch (provider) {
     case TranslationProviderID::baidu:
@@ -77,9 +84,7 @@ TranslationCredentialRow::TranslationCredentialRow(TranslationProviderID provide
         apiKey_ = field(QStringLiteral("API Key"), 140, true, "credentialAPIKey");
         row->addWidget(apiKey_);
         badge();
-        auto *models = new QHBoxLayout;
-        models->setSpacing(6);
-        picker_ = new QComboBox(box);
+        picker_ = new QComboBox(fields);
         picker_->setObjectName(QStringLiteral("credentialModelPicker"));
         picker_->setFixedWidth(130);
         picker_->setFont(viewstyle::systemFont(11.5));
@@ -92,7 +97,7 @@ TranslationCredentialRow::TranslationCredentialRow(TranslationProviderID provide
             if (drafts_)
                 drafts_->setModelSelection(picker_->itemData(index).toString());
         });
-        models->addWidget(picker_);
+        row->addWidget(picker_);
         modelName_ = field(localized("模型名"), 90, false, "credentialModelName");
         modelName_->setStyleSheet(
             QStringLiteral("QLineEdit { background: %1; border: 1px solid %2; border-radius: 6px; padding: 4px 8px;"
@@ -100,8 +105,7 @@ TranslationCredentialRow::TranslationCredentialRow(TranslationProviderID provide
                 .arg(palette.field.name(QColor::HexArgb), palette.border.name(QColor::HexArgb),
                      palette.textPrimary.name(QColor::HexArgb)));
         modelName_->setFixedWidth(90 + 16);
-        models->addWidget(modelName_);
-        row->addLayout(models);
+        row->addWidget(modelName_);
         break;
     }
     case TranslationProviderID::deepL:

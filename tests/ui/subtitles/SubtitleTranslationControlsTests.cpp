@@ -584,6 +584,8 @@ TEST_F(Translation, SiblingProbeTellsFailureThenAvailabilityInTheirColours)
     ASSERT_TRUE(waitFor([&] { return probe->isEnabled(); }));
     EXPECT_EQ(message->text(), u"可用（TesselWhisper 10.7 的 Hy-MT2 离线引擎）"_qs);
     EXPECT_EQ(sheettest::textColor(message), ThemePalette::current().success);
+    // The sheet grows to the answer's wrapped lines.
+    EXPECT_TRUE(waitFor([&] { return message->height() >= message->heightForWidth(message->width()); }));
     EXPECT_TRUE(sheettest::screenshot(*sheet("subtitleAPISettingsSheet"), u"api-settings-hymt2-sibling"_qs));
 }
 
