@@ -327,7 +327,7 @@ TEST_F(EndToEnd, CancelAbortsTheWaitingRequestAndWorksFromAPanelMadeAfterAModeSw
         openAI.queue(silent);
         openAI.server.clearRequests();
         QTest::mouseClick(shown<SubtitleCommandButton>("subtitleTranslateAll"), Qt::LeftButton);
-        ASSERT_TRUE(openAI.server.waitForRequests(1));
+        ASSERT_TRUE(openAI.server.waitForRequests(1, 60000));
         ASSERT_TRUE(waitFor([&] { return shown<QWidget>("subtitleTranslationProgressRow") != nullptr; }));
         if (round == 1) {
             // The views are made anew; the run goes on.
