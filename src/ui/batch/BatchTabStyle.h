@@ -5,6 +5,7 @@
 #include "ui/widgets/ViewStyle.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QString>
 
 // The texts of the batch tab: the system font at the sizes its sections
@@ -37,6 +38,30 @@ inline QLabel *explanation(const QString &lookedUp, qreal points, const QColor &
     made->setFont(viewstyle::systemFont(points));
     viewstyle::setTextColor(made, color);
     return made;
+}
+
+// The label that opens a setting row of the tab's cards, in its frame 88
+// wide.
+inline QLabel *rowLabel(const QString &text, QWidget *parent, QFont::Weight weight = QFont::Normal)
+{
+    QLabel *made = label(text, 11.5, palette().textSecondary, parent, weight);
+    made->setFixedWidth(88);
+    return made;
+}
+
+// A button drawn as a link in the accent colour.
+inline QPushButton *linkButton(const QString &text, qreal points, QWidget *parent)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFont(viewstyle::systemFont(points));
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { border: none; color: %1; text-align: left; padding: 0; }"
+                       "QPushButton:disabled { color: %2; }")
+            .arg(palette().accent.name(), palette().textQuaternary.name()));
+    button->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    return button;
 }
 
 } // namespace batchstyle
