@@ -18,22 +18,15 @@
 
 namespace {
 
+constexpr int settingsWidth = 640;
+constexpr int settingsMinimumWidth = 360;
+constexpr int columnSpacing = 16;
+
 // The sliders move over whole numbers: hundredths of a point for the size,
 // ten-thousandths of the height for the distance (the preview's own
 // precision), so a drag writes values as fine as the slider allows.
 constexpr double fontSizeScale = 100;
 constexpr double positionScale = 10000;
-
-QHBoxLayout *settingRow(QVBoxLayout *column, const QString &title, int spacing = 8,
-                        QFont::Weight weight = QFont::Normal)
-{
-    auto *row = new QHBoxLayout;
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(spacing);
-    column->addLayout(row);
-    row->addWidget(batchstyle::rowLabel(title, column->parentWidget(), weight), 0, Qt::AlignTop);
-    return row;
-}
 
 QSlider *slider(const char *name, double minimum, double maximum, double scale, QWidget *parent)
 {
@@ -62,7 +55,7 @@ BatchLayoutSection::BatchLayoutSection(BatchTabContext context, QWidget *parent)
     setObjectName(QStringLiteral("batchLayoutSection"));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(16);
+    row->setSpacing(columnSpacing);
     row->addWidget(settingsColumn(), 1, Qt::AlignTop);
     preview_ = new BatchStyleLivePreview(this);
     row->addWidget(preview_, 0, Qt::AlignTop);
@@ -87,12 +80,13 @@ QWidget *BatchLayoutSection::settingsColumn()
     using namespace BatchLayoutSettings;
     const ThemePalette &colors = batchstyle::palette();
     auto *host = new QWidget(this);
-    host->setMaximumWidth(640);
+    host->setMinimumWidth(settingsMinimumWidth);
+    host->setMaximumWidth(settingsWidth);
     auto *column = new QVBoxLayout(host);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
 
-    QHBoxLayout *orientationRow = settingRow(column, localized("排版参数"), 10, QFont::DemiBold);
+    QHBoxLayout *orientationRow = batchstyle::settingRow(column, localized("排版参数"), Qt::AlignVCenter, 10, QFont::DemiBold);
     QStringList orientations;
     for (const VideoOrientation orientation : BatchOptionCases<VideoOrientation>::all)
         orientations << batchOptionTitle(orientation);
@@ -106,7 +100,7 @@ QWidget *BatchLayoutSection::settingsColumn()
     orientationRow->addWidget(orientation_, 0, Qt::AlignVCenter);
     orientationRow->addStretch(1);
 
-    QHBoxLayout *sizeRow = settingRow(column, localized("字号"));
+    QHBoxLayout *sizeRow = batchstyle::settingRow(column, localized("字号"), Qt::AlignVCenter);
     fontSize_ = slider("batchFontSizeSlider", minimumFontSize, maximumFontSize, fontSizeScale, host);
     fontSize_->setAccessibleName(localized("字号"));
     connect(fontSize_, &QSlider::valueChanged, this,
@@ -115,7 +109,7 @@ QWidget *BatchLayoutSection::settingsColumn()
     fontSizeReadout_ = readout("batchFontSizeReadout", 24, host);
     sizeRow->addWidget(fontSizeReadout_, 0, Qt::AlignVCenter);
 
-    QHBoxLayout *distanceRow = settingRow(column, localized("底部距离"));
+    QHBoxLayout *distanceRow = batchstyle::settingRow(column, localized("底部距离"), Qt::AlignVCenter);
     bottomDistance_ = slider("batchBottomDistanceSlider", 0, maximumVerticalPosition, positionScale, host);
     bottomDistance_->setAccessibleName(localized("底部距离"));
     connect(bottomDistance_, &QSlider::valueChanged, this,
@@ -124,7 +118,7 @@ QWidget *BatchLayoutSection::settingsColumn()
     bottomDistanceReadout_ = readout("batchBottomDistanceReadout", 32, host);
     distanceRow->addWidget(bottomDistanceReadout_, 0, Qt::AlignVCenter);
 
-    QHBoxLayout *fontRow = settingRow(column, localized("字体与描边"));
+    QHBoxLayout *fontRow = batchstyle::settingRow(column, localized("字体与描边"), Qt::AlignTop);
     auto *fontColumn = new QVBoxLayout;
     fontColumn->setSpacing(4);
     auto *pickers = new QWidget(host);
@@ -161,6 +155,11 @@ QWidget *BatchLayoutSection::settingsColumn()
 
     column->addWidget(new BatchLineBreakRows(context_, host));
     return host;
+}
+
+QSize BatchLayoutSection::sizeHint() const
+{
+    return {settingsWidth + columnSpacing + preview_->width(), QWidget::sizeHint().height()};
 }
 
 void BatchLayoutSection::showEvent(QShowEvent *event)

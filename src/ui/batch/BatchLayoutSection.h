@@ -27,6 +27,9 @@ public:
     // The key the list was last asked to load the preview for.
     const QString &loadedKey() const { return loadedKey_; }
 
+    // The settings column at its widest beside the preview.
+    QSize sizeHint() const override;
+
 protected:
     void showEvent(QShowEvent *event) override;
 

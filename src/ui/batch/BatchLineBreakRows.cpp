@@ -16,16 +16,6 @@
 
 namespace {
 
-QHBoxLayout *settingRow(QVBoxLayout *rows, const QString &title)
-{
-    auto *row = new QHBoxLayout;
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
-    rows->addLayout(row);
-    row->addWidget(batchstyle::rowLabel(title, rows->parentWidget()), 0, Qt::AlignTop);
-    return row;
-}
-
 template <typename Option, std::size_t N> QStringList titles(const std::array<Option, N> &options)
 {
     QStringList made;
@@ -45,7 +35,7 @@ BatchLineBreakRows::BatchLineBreakRows(BatchTabContext context, QWidget *parent)
     rows->setSpacing(8);
 
     // 断句时机: one setting for both orientations.
-    QHBoxLayout *timingRow = settingRow(rows, localized("断句时机"));
+    QHBoxLayout *timingRow = batchstyle::settingRow(rows, localized("断句时机"), Qt::AlignTop);
     auto *timingColumn = new QVBoxLayout;
     timingColumn->setSpacing(4);
     QStringList timingTitles;
@@ -65,7 +55,7 @@ BatchLineBreakRows::BatchLineBreakRows(BatchTabContext context, QWidget *parent)
     timingRow->addLayout(timingColumn, 1);
 
     // 断句档位 and the cap: the edited orientation's own.
-    QHBoxLayout *tierRow = settingRow(rows, localized("断句档位"));
+    QHBoxLayout *tierRow = batchstyle::settingRow(rows, localized("断句档位"), Qt::AlignVCenter);
     tier_ = new SegmentedChoice(titles(SentenceSplitter::allTiers), 160, this);
     tier_->setObjectName(QStringLiteral("batchSplitTier"));
     tier_->setAccessibleName(localized("断句档位"));
@@ -75,7 +65,7 @@ BatchLineBreakRows::BatchLineBreakRows(BatchTabContext context, QWidget *parent)
     tierRow->addWidget(tier_, 0, Qt::AlignVCenter);
     tierRow->addStretch(1);
 
-    QHBoxLayout *capRow = settingRow(rows, localized("每条最多字数"));
+    QHBoxLayout *capRow = batchstyle::settingRow(rows, localized("每条最多字数"), Qt::AlignVCenter);
     limits_ = new QCheckBox(this);
     limits_->setObjectName(QStringLiteral("batchLimitsCueLength"));
     limits_->setAccessibleName(localized("每条最多字数"));
@@ -87,7 +77,6 @@ BatchLineBreakRows::BatchLineBreakRows(BatchTabContext context, QWidget *parent)
     maxChars_->setSingleStep(1);
     maxChars_->setFixedWidth(110);
     maxChars_->setFont(viewstyle::systemFont(11.5));
-    viewstyle::setTextColor(maxChars_, colors.textTertiary);
     // "%1$@ 字" around the number, in the interface language.
     const QStringList around = localizedFormat("%1$@ 字", {QStringLiteral("\x01")}).split(QChar(1));
     maxChars_->setPrefix(around.value(0));
