@@ -556,3 +556,32 @@ TEST_F(StyleCards, TheTabShowsTheCardsInPlaceOfTheirStandIns)
     }));
     EXPECT_TRUE(screenshot(*view, QStringLiteral("batch-tab-style-cards")));
 }
+
+TEST(BatchStyleLivePreview, RendersOnlyOnScreenAndKeepsThePictureUnderTheSpinner)
+{
+    BatchStyleLivePreview preview;
+    auto *caption = preview.findChild<QLabel *>(QStringLiteral("batchLivePreviewCaption"));
+    auto *spinner = preview.findChild<QWidget *>(QStringLiteral("batchLivePreviewSpinner"));
+    EXPECT_EQ(caption->text(), QStringLiteral("正在准备预览…"));
+
+    QImage frame(320, 180, QImage::Format_RGB32);
+    frame.fill(Qt::darkGray);
+    BatchLivePreviewPicture::Inputs inputs;
+    inputs.source = BatchLivePreviewPicture::Source{VideoOrientation::landscape, QStringLiteral("a.mp4"), frame,
+                                                    QStringLiteral("你好"), false};
+    preview.setInputs(inputs, false);
+    EXPECT_TRUE(preview.rendered().isNull()); // not on screen yet
+    preview.show();
+    ASSERT_EQ(preview.rendered().size(), QSize(320, 180));
+    EXPECT_TRUE(preview.findChild<QLabel *>(QStringLiteral("batchLivePreviewSampleNote"))->isHidden());
+    const qint64 first = preview.rendered().cacheKey();
+
+    // A new frame is on its way: the last picture stays, the spinner turns over it.
+    preview.setInputs(inputs, true);
+    EXPECT_EQ(preview.rendered().cacheKey(), first); // same key: not drawn again
+    EXPECT_TRUE(spinner->isVisible());
+    preview.setInputs(BatchLivePreviewPicture::Inputs{}, true);
+    EXPECT_TRUE(preview.rendered().isNull());
+    EXPECT_FALSE(caption->isHidden());
+    EXPECT_TRUE(spinner->isVisible());
+}
