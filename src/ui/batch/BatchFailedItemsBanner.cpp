@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 
 BatchFailedItemsBanner::BatchFailedItemsBanner(BatchTabContext context, QWidget *parent)
-    : QWidget(parent), context_(context)
+    : QWidget(parent), context_(context), listChanged_(this, [this] { refresh(); })
 {
     const ThemePalette &colors = batchstyle::palette();
     auto *column = new QVBoxLayout(this);
@@ -37,7 +37,7 @@ BatchFailedItemsBanner::BatchFailedItemsBanner(BatchTabContext context, QWidget 
     connect(retry_, &QPushButton::clicked, this, [this] { BatchRunActions::retryAllFailedPressed(context_); });
     row->addWidget(retry_, 0, Qt::AlignVCenter);
 
-    connect(&context_.manager, &BatchSubtitleManager::itemsChanged, this, &BatchFailedItemsBanner::refresh);
+    connect(&context_.manager, &BatchSubtitleManager::itemsChanged, this, [this] { listChanged_.schedule(); });
     connect(&context_.busy, &BatchBusyWatch::busyChanged, this, &BatchFailedItemsBanner::refresh);
     refresh();
 }

@@ -61,7 +61,8 @@ template <typename Option> Option chosen(const QComboBox *picker)
 
 } // namespace
 
-BatchOutputSection::BatchOutputSection(BatchTabContext context, QWidget *parent) : QWidget(parent), context_(context)
+BatchOutputSection::BatchOutputSection(BatchTabContext context, QWidget *parent)
+    : QWidget(parent), context_(context), listChanged_(this, [this] { refresh(); })
 {
     using namespace BatchOutputSettings;
     setObjectName(QStringLiteral("batchOutputSection"));
@@ -143,10 +144,10 @@ BatchOutputSection::BatchOutputSection(BatchTabContext context, QWidget *parent)
     column->addWidget(folderLine_);
 
     for (auto signal : {&BatchSubtitleManager::styleChanged, &BatchSubtitleManager::outputFolderURLChanged,
-                        &BatchSubtitleManager::customOutputFolderURLChanged, &BatchSubtitleManager::folderURLChanged,
-                        // The folder appears on disk when the first output lands.
-                        &BatchSubtitleManager::itemsChanged})
+                        &BatchSubtitleManager::customOutputFolderURLChanged, &BatchSubtitleManager::folderURLChanged})
         connect(&context_.manager, signal, this, &BatchOutputSection::refresh);
+    // The folder appears on disk when the first output lands.
+    connect(&context_.manager, &BatchSubtitleManager::itemsChanged, this, [this] { listChanged_.schedule(); });
     connect(&context_.busy, &BatchBusyWatch::busyChanged, this, &BatchOutputSection::refresh);
     refresh();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/batch/BatchTabContext.h"
+#include "ui/widgets/CoalescedCall.h"
 
 #include <QWidget>
 
@@ -33,4 +34,6 @@ private:
     QWidget *folderLine_;
     QPushButton *openFolder_;
     QPushButton *changeFolder_;
+    // A run changes the list many times a turn: one look at the folder per turn.
+    CoalescedCall listChanged_;
 };

@@ -439,7 +439,7 @@ TEST_F(StyleCards, OutputCardLocksAllButQualityWhileBusyAndExplainsWhereOutputsG
     EXPECT_TRUE(change->isEnabled());
     ASSERT_TRUE(QDir().mkpath(folder));
     listDone(QList<BatchSubtitleItem>(manager().items()) << listed(QStringLiteral("b.mp4")));
-    EXPECT_TRUE(open->isEnabled());
+    ASSERT_TRUE(batchtest::waitFor([&] { return open->isEnabled(); }));
     EXPECT_TRUE(open->toolTip().isEmpty());
     open->click();
     EXPECT_EQ(*revealed, QList<QUrl>{QUrl::fromLocalFile(folder)});
@@ -492,8 +492,9 @@ TEST_F(StyleCards, FailedBannerNarrowsTheListAndRetriesEveryFailedItem)
         many << listed(QStringLiteral("f%1.mp4").arg(i), 1920, 1080, BatchSubtitleStage::failed(QStringLiteral("x")));
     const QList<BatchSubtitleItem> clips = manager().items();
     manager().setItems(many);
-    EXPECT_EQ(find<QLabel>("batchFailedCount")->text(), QStringLiteral("12 个视频失败"));
+    EXPECT_TRUE(batchtest::waitFor([&] { return find<QLabel>("batchFailedCount")->text() == QStringLiteral("12 个视频失败"); }));
     manager().setItems(clips);
+    EXPECT_TRUE(batchtest::waitFor([&] { return find<QLabel>("batchFailedCount")->text() == QStringLiteral("2 个视频失败"); }));
     EXPECT_TRUE(screenshot(*widget, QStringLiteral("batch-failed-banner")));
 
     auto *onlyFailed = find<QPushButton>("batchShowOnlyFailed");
