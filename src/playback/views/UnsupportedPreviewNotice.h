@@ -30,8 +30,13 @@ public:
     void retry();
     void openInDefaultPlayer();
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    static constexpr int compactWidth = 220;
     void rebuild();
+    void fitContent();
 
     QPointer<PlaybackController> controller_;
     MediaItem item_;

@@ -42,6 +42,13 @@ PlayerControlsOverlay *PreviewPicture::controls() const { return controls_; }
 
 UnsupportedPreviewNotice *PreviewPicture::notice() const { return notice_; }
 
+void PreviewPicture::setControlsTrailingInset(int inset)
+{
+    controlsTrailingInset_ = inset;
+    if (controls_)
+        controls_->setContentsMargins(0, 0, inset, 0);
+}
+
 void PreviewPicture::setDoubleClickAction(std::function<void()> action) { onDoubleClick_ = std::move(action); }
 
 double PreviewPicture::aspectRatio() const
@@ -123,6 +130,7 @@ void PreviewPicture::refresh()
         notice_->show();
     }
     controls_ = new PlayerControlsOverlay(controller->player(), this);
+    controls_->setContentsMargins(0, 0, controlsTrailingInset_, 0);
     if (item_->metadata && !item_->metadata->videoStreamIndex)
         controls_->setKnownDuration(item_->metadata->duration);
     controls_->show();

@@ -40,6 +40,10 @@ public:
     // or the bands. Empty: double clicks do nothing.
     void setDoubleClickAction(std::function<void()> action);
 
+    // Keeps the controls' buttons and times this far from the trailing
+    // edge (the box's corner grip sits there); their shade still spans it.
+    void setControlsTrailingInset(int inset);
+
     // The fit for the current size.
     PreviewFit fit() const;
     // Where the picture lies, in this widget's coordinates.
@@ -73,6 +77,7 @@ private:
     // A layer that is no picture overlay lies on the frame unturned.
     QPointer<QWidget> plainOverlay_;
     bool noticeIsCompact_ = false;
+    int controlsTrailingInset_ = 0;
     // The retry on the notice changes the proxy's phase inside its own click.
     CoalescedCall refreshSoon_{this, [this] { refresh(); }};
 };

@@ -23,6 +23,8 @@ SubtitlePreviewBox::SubtitlePreviewBox(AppState &app, PreviewViewState &state, S
 {
     setObjectName(QStringLiteral("subtitlePreviewBox"));
     picture()->setRotationDegrees(state.rotationDegrees());
+    // The bar's own margin is 12; its duration ends clear of the grip.
+    picture()->setControlsTrailingInset(cornerSide - 12);
     picture()->setDoubleClickAction([app = &app, overlay] { FullScreenPreview::open(*app, overlay); });
     widthHandle_ = new PreviewResizeHandle(*this, Edge::width);
     heightHandle_ = new PreviewResizeHandle(*this, Edge::height);
