@@ -399,3 +399,22 @@ TEST_F(PreviewPictureTest, TheLiveSubtitleTurnsWithThePicture)
     document->setPreviewVisible(false);
     ASSERT_TRUE(QTest::qWaitFor([&] { return box->picture()->frame() && !box->picture()->frame()->overlay(); }, 10000));
 }
+
+TEST_F(PreviewPictureTest, TheEditStagesSubtitleFollowsTheSourceWhileACutPlays)
+{
+    const MediaItem chosen = select(video(1920, 1080));
+    app->subtitleState(chosen.id)->setCues(
+        {SubtitleCue::make(3, 5, QStringLiteral("剪掉的")), SubtitleCue::make(6, 8, QStringLiteral("留下的"))});
+    EditStage stage(*app, SubtitleLivePreviewOverlay::factory());
+    stage.resize(900, 200);
+    stage.show();
+    ASSERT_TRUE(stage.picture()->frame() && stage.picture()->frame()->overlay());
+    auto *overlay = qobject_cast<SubtitleLivePreviewOverlay *>(stage.picture()->frame()->overlay());
+    ASSERT_TRUE(overlay);
+    // The cut keeps 0–2 and 6–10: its second 3.5 is the source's 7.5.
+    player->setItem(PlayerItem{chosen.url, {{0, 2}, {6, 10}}});
+    player->setPosition(3.5);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return overlay->shownText() == QStringLiteral("留下的"); }, 10000));
+    player->setItem(PlayerItem{chosen.url, {}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return overlay->shownText() == QStringLiteral("剪掉的"); }, 10000));
+}
