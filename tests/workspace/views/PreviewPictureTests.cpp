@@ -336,6 +336,7 @@ TEST_F(PreviewPictureTest, TheEditStageFillsTheWidthUpTo200High)
     EXPECT_EQ(stage->size(), QSize(900, 200));
     EXPECT_EQ(stage->picture()->pictureRect(), QRectF(272.22222222222223, 0, 355.55555555555554, 200));
     EXPECT_EQ(stage->picture()->frame()->rotation(), 0);
+    screenshot(*stage, "edit-stage.png");
     // Less room, a lower stage.
     page->resize(900, 120);
     ASSERT_TRUE(QTest::qWaitFor([&] { return stage->height() <= 120; }, 5000));
