@@ -66,6 +66,12 @@ Target video bitrate %1$@ kbps</translation>
 This file is still queued; Export asks for confirmation first.</translation>
     </message>
     <message>
+        <source>
+重新扫描时会跳过 Klemvo 自己压出来的成品（按成品后缀 + 同目录存在同名源视频双条件判定），不会把它们当成新素材再处理一遍。</source>
+        <translation>
+A rescan skips the outputs Klemvo burned itself (an output suffix and a source video of the same name in the same folder), so they are never processed again as new material.</translation>
+    </message>
+    <message>
         <source> · 另有 %1$@ 个还在写入</source>
         <translation> · %1$@ more still being written</translation>
     </message>
@@ -182,6 +188,10 @@ This file is still queued; Export asks for confirmation first.</translation>
     <message>
         <source>%1$@ 分 %2$@ 秒</source>
         <translation>%1$@ min %2$@ s</translation>
+    </message>
+    <message>
+        <source>%1$@ 字</source>
+        <translation>%1$@ chars</translation>
     </message>
     <message>
         <source>%1$@ 字符</source>
@@ -806,6 +816,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>The picture is not re-encoded. The cost: the file is written once more, which makes large files noticeably slower (especially remuxes).</translation>
     </message>
     <message>
+        <source>不额外限制长度</source>
+        <translation>No extra length limit</translation>
+    </message>
+    <message>
         <source>与 %1$@ 的安全连接失败</source>
         <translation>The secure connection to %1$@ failed</translation>
     </message>
@@ -832,6 +846,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
     <message>
         <source>两个帧率一样，时间轴不需要改动</source>
         <translation>Both frame rates are the same; the timeline needs no change</translation>
+    </message>
+    <message>
+        <source>两套参数同时生效，每个视频按自己的画幅自动取对应那套，不用分两次跑。切换它会取消列表上点中的那一条预览，回到这个画幅的第一个勾选项</source>
+        <translation>Both sets apply at once: each video uses the set of its own orientation, so one run covers both. Switching lets go of the item picked in the list and returns to the first ticked video of this orientation</translation>
     </message>
     <message>
         <source>两者</source>
@@ -874,6 +892,10 @@ Dragging a folder in scans that folder.</translation>
     <message>
         <source>交给编码器按默认策略选码率——这就是 5.5 及之前批量压制一直在用的行为，不改开关就跟以前完全一样。</source>
         <translation>Let the encoder choose the bitrate by its default policy — what batch burning always did up to 5.5; leave it as is and nothing changes.</translation>
+    </message>
+    <message>
+        <source>产物位置</source>
+        <translation>Output location</translation>
     </message>
     <message>
         <source>产物没地方放，先指定一个输出目录</source>
@@ -1194,6 +1216,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Resolution</translation>
     </message>
     <message>
+        <source>分辨率和帧率三档都保持原样，不提供码率数字输入框。画质档不进成品文件名，改完之后已压好的成品仍算「已完成」，要按新档重出请用「重新压制选中项」。</source>
+        <translation>All three keep the resolution and frame rate; there is no bitrate field. The quality is not part of the output name, so finished outputs stay &quot;done&quot; after a change; to burn them again at the new quality use &quot;Re-burn selected&quot;.</translation>
+    </message>
+    <message>
         <source>分辨率将降低（%1$@p → %2$@p）</source>
         <translation>Resolution will be reduced (%1$@p → %2$@p)</translation>
     </message>
@@ -1306,6 +1332,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Tick the tracks to keep; unticked tracks are not written to the output</translation>
     </message>
     <message>
+        <source>勾选项里没有%1$@素材，这里画的是占位底板——字号和位置照样看得准，画面内容不代表成品。</source>
+        <translation>No %1$@ video is ticked, so this is a placeholder board — size and position are still exact, but the picture is not the output&apos;s.</translation>
+    </message>
+    <message>
         <source>包含子文件夹</source>
         <translation>Include subfolders</translation>
     </message>
@@ -1336,6 +1366,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>压制是整条链里唯一按视频时长走的重活，只想要字幕文件时不勾能省几十倍时间。</source>
         <translation>Burning is the only heavy step that scales with video length; leaving it off when you only need subtitle files saves many times the time.</translation>
+    </message>
+    <message>
+        <source>压制是重新编码，容器由这里决定。「跟随原文件」只在 MP4 / MOV / M4V 上生效——其余容器（MKV / AVI / WebM 等）一律按 MP4 输出并在条目上标注。</source>
+        <translation>Burning re-encodes, so the container is chosen here. &quot;Follow source&quot; only applies to MP4 / MOV / M4V — other containers (MKV / AVI / WebM, …) are written as MP4 and the item says so.</translation>
     </message>
     <message>
         <source>压制视频</source>
@@ -1608,6 +1642,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>只有 %1$@ 条音轨，没有第 %2$@ 条</source>
         <translation>Only %1$@ audio tracks, no track %2$@</translation>
+    </message>
+    <message>
+        <source>只看失败的</source>
+        <translation>Show failed only</translation>
     </message>
     <message>
         <source>只看无译文</source>
@@ -1902,6 +1940,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Media Files</translation>
     </message>
     <message>
+        <source>字为示例（真实字幕还没准备好）</source>
+        <translation>Sample text (the real subtitles are not ready yet)</translation>
+    </message>
+    <message>
         <source>字体</source>
         <translation>Font</translation>
     </message>
@@ -1912,6 +1954,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>字体和描边在上方「样式」里设置</source>
         <translation>Set the font and outline under “Style” above</translation>
+    </message>
+    <message>
+        <source>字号</source>
+        <translation>Font size</translation>
     </message>
     <message>
         <source>字号 横 %1$@ / 竖 %2$@</source>
@@ -2076,6 +2122,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>定位到当前播放位置那一行</source>
         <translation>Go to the line at the playhead</translation>
+    </message>
+    <message>
+        <source>实时预览</source>
+        <translation>Live preview</translation>
     </message>
     <message>
         <source>实际起点 %1$@（比所选早 %2$@ 秒）· 成品约 %3$@</source>
@@ -2488,6 +2538,10 @@ Click one of them to edit it here</translation>
         <translation>Bottom landscape %1$@%% / portrait %2$@%%</translation>
     </message>
     <message>
+        <source>底部距离</source>
+        <translation>Bottom distance</translation>
+    </message>
+    <message>
         <source>开启</source>
         <translation>Turn On</translation>
     </message>
@@ -2596,6 +2650,10 @@ Click one of them to edit it here</translation>
         <translation>No API key has been entered for “%1$@”. Enter it above, then click Translate.</translation>
     </message>
     <message>
+        <source>当前选的是双语形态，「翻译后」下双语不可用（译文的切点跟原文对不上，上下行没法配对），这一批会按「仅译文」出。想要双语就把时机切回「翻译前」——形态选择还留着，切回去就恢复。</source>
+        <translation>A bilingual form is chosen, but bilingual output is not possible &quot;after translation&quot; (the translation&apos;s cut points do not line up with the source, so the two lines cannot be paired); this batch is produced as &quot;translation only&quot;. For bilingual output switch the timing back to &quot;before translation&quot; — the chosen form is kept and comes back.</translation>
+    </message>
+    <message>
         <source>当前预设：%1$@</source>
         <translation>Current preset: %1$@</translation>
     </message>
@@ -2646,6 +2704,10 @@ Click one of them to edit it here</translation>
     <message>
         <source>成功 %1$@ 个</source>
         <translation>%1$@ succeeded</translation>
+    </message>
+    <message>
+        <source>成品命名</source>
+        <translation>Output naming</translation>
     </message>
     <message>
         <source>成品字幕与压制好的视频 → %1$@</source>
@@ -2906,6 +2968,10 @@ Click one of them to edit it here</translation>
         <translation>Drop videos, or choose a folder, to process subtitles in a batch</translation>
     </message>
     <message>
+        <source>拖动同时调整预览框宽高</source>
+        <translation>Drag to change the preview&apos;s width and height</translation>
+    </message>
+    <message>
         <source>拖动字幕中（播放控件已暂停响应）</source>
         <translation>Dragging subtitle (playback controls paused)</translation>
     </message>
@@ -2916,6 +2982,14 @@ Click one of them to edit it here</translation>
     <message>
         <source>拖动调整列宽</source>
         <translation>Drag to resize the column</translation>
+    </message>
+    <message>
+        <source>拖动调整预览框宽度</source>
+        <translation>Drag to change the preview&apos;s width</translation>
+    </message>
+    <message>
+        <source>拖动调整预览框高度</source>
+        <translation>Drag to change the preview&apos;s height</translation>
     </message>
     <message>
         <source>拖拽视频到此处即可导入</source>
@@ -2984,6 +3058,10 @@ Click one of them to edit it here</translation>
     <message>
         <source>换个模型</source>
         <translation>Choose Another Model</translation>
+    </message>
+    <message>
+        <source>换命名规则不会作废已有成品——旧名字仍然被认作「已完成」，只在条目上标「命名不一致」。要按新名字重出，选中后用「重新压制选中项」。</source>
+        <translation>Changing the naming does not void existing outputs — the old names still count as &quot;done&quot; and the item is marked &quot;naming differs&quot;. To produce them under the new names, select them and use &quot;Re-burn selected&quot;.</translation>
     </message>
     <message>
         <source>捷克语</source>
@@ -3164,6 +3242,10 @@ Click one of them to edit it here</translation>
     <message>
         <source>断句时机是「翻译后」时不导附加 SRT：那一档下原文没断过句、译文断过，两边条数对不上，导出来的双语会错位、导出来的原文又跟断句设置完全不符。把时机切回「翻译前」就恢复（勾选值保留）。</source>
         <translation>With splitting &quot;after translation&quot; no extra SRT is exported: the original is not split while the translation is, the cue counts differ, exported bilingual files would be misaligned and the original would ignore the split settings. Switch back to &quot;before translation&quot; to restore it (your ticks are kept).</translation>
+    </message>
+    <message>
+        <source>断句档位</source>
+        <translation>Split level</translation>
     </message>
     <message>
         <source>斯洛文尼亚语</source>
@@ -3686,6 +3768,10 @@ Click one of them to edit it here</translation>
         <translation>Landscape</translation>
     </message>
     <message>
+        <source>横竖屏共用这两项（字号和底部距离才是分两套的）。改完不会让已压好的成品变成未完成——它们不改变字幕文件内容、只改变画面，要按新样式重出请用「重新压制」。</source>
+        <translation>Landscape and portrait share these two (only size and bottom distance have two sets). Changing them does not make finished outputs unfinished — they change the picture, not the subtitle files; to burn again in the new style use &quot;Re-burn&quot;.</translation>
+    </message>
+    <message>
         <source>正在停止…</source>
         <translation>Stopping…</translation>
     </message>
@@ -3824,6 +3910,10 @@ Click one of them to edit it here</translation>
     <message>
         <source>每条 ≤%1$@ 字</source>
         <translation>≤%1$@ characters per cue</translation>
+    </message>
+    <message>
+        <source>每条最多字数</source>
+        <translation>Max chars per cue</translation>
     </message>
     <message>
         <source>每秒超过 %1$@ 个字</source>
@@ -4018,6 +4108,14 @@ Click one of them to edit it here</translation>
         <translation>Status</translation>
     </message>
     <message>
+        <source>独立于档位，对长/中/短都生效；当前时机是「翻译后」，所以数的是「译文」字数</source>
+        <translation>Independent of the level, applies to long / medium / short; the timing is &quot;after translation&quot;, so it counts the translation&apos;s characters</translation>
+    </message>
+    <message>
+        <source>独立于档位，对长/中/短都生效；数的是「原文」字数，译文长度不受它控制</source>
+        <translation>Independent of the level, applies to long / medium / short; it counts the source text&apos;s characters and does not limit the translation</translation>
+    </message>
+    <message>
         <source>独立子文件夹</source>
         <translation>Separate subfolder</translation>
     </message>
@@ -4184,6 +4282,10 @@ Click one of them to edit it here</translation>
     <message>
         <source>目标语言是韩语，而「%1$@」不含韩文字形，韩文会改用内置思源黑体来画</source>
         <translation>The target language is Korean and &quot;%1$@&quot; has no Korean glyphs; Korean will be drawn in the bundled Source Han Sans</translation>
+    </message>
+    <message>
+        <source>目标语言是韩语，而「%1$@」不含韩文字形，韩文会改用内置思源黑体来画。想统一字体请选「内置思源黑体」。</source>
+        <translation>The target language is Korean and &quot;%1$@&quot; has no Korean glyphs, so Korean is drawn in the built-in Source Han Sans. For one font throughout choose &quot;Built-in Source Han Sans&quot;.</translation>
     </message>
     <message>
         <source>直接加入的 %1$@ 个视频（没有绑定文件夹）</source>
@@ -4718,6 +4820,10 @@ Click one of them to edit it here</translation>
         <translation>Recognising…</translation>
     </message>
     <message>
+        <source>识别出的原文 SRT → 写回源视频旁边（源文件夹）。已经有同名 SRT 时一律采用已有那份，不覆盖。</source>
+        <translation>Recognised source SRT → written beside the source video (source folder). An existing SRT of the same name is always used and never overwritten.</translation>
+    </message>
+    <message>
         <source>识别字幕</source>
         <translation>Recognise subtitles</translation>
     </message>
@@ -5028,6 +5134,10 @@ You can put an SRT file with the same name next to the video and import it again
     <message>
         <source>还原全部剪辑</source>
         <translation>Restore All Edits</translation>
+    </message>
+    <message>
+        <source>还没有产出任何文件，这个文件夹尚未创建</source>
+        <translation>Nothing has been produced yet; this folder does not exist yet</translation>
     </message>
     <message>
         <source>还没有勾选任何条目，没有可统计的内容</source>
@@ -5440,12 +5550,20 @@ Files still being read become ready by themselves; for files of unknown duration
         <translation>Retry</translation>
     </message>
     <message>
+        <source>重试全部失败项</source>
+        <translation>Retry all failed</translation>
+    </message>
+    <message>
         <source>重试失败项</source>
         <translation>Retry Failed Items</translation>
     </message>
     <message>
         <source>长</source>
         <translation>Long</translation>
+    </message>
+    <message>
+        <source>长＝整句 · 中＝再按逗号切 · 短＝中再加字数网</source>
+        <translation>Long = whole sentences · Medium = also cut at commas · Short = medium plus a character-count net</translation>
     </message>
     <message>
         <source>阈值</source>
@@ -5606,6 +5724,10 @@ Files still being read become ready by themselves; for files of unknown duration
     <message>
         <source>默认</source>
         <translation>Default</translation>
+    </message>
+    <message>
+        <source>默认画当前画幅第一个勾选的视频。**点上面列表里的任意一条**可以换成那一条（再点一次松开）；切换横屏/竖屏也会松开</source>
+        <translation>Shows the first ticked video of this orientation. **Click any item in the list above** to show that one instead (click again to let go); switching landscape / portrait lets go too</translation>
     </message>
     <message>
         <source>默认音轨</source>

@@ -66,6 +66,12 @@
 這一條仍會加入佇列；點「匯出」時會先彈一次確認。</translation>
     </message>
     <message>
+        <source>
+重新扫描时会跳过 Klemvo 自己压出来的成品（按成品后缀 + 同目录存在同名源视频双条件判定），不会把它们当成新素材再处理一遍。</source>
+        <translation>
+重新掃描時會跳過 Klemvo 自己壓出來的成品（按成品後綴 + 同目錄存在同名源影片雙條件判定），不會把它們當成新素材再處理一遍。</translation>
+    </message>
+    <message>
         <source> · 另有 %1$@ 个还在写入</source>
         <translation> · 另有 %1$@ 個還在寫入</translation>
     </message>
@@ -182,6 +188,10 @@
     <message>
         <source>%1$@ 分 %2$@ 秒</source>
         <translation>%1$@ 分 %2$@ 秒</translation>
+    </message>
+    <message>
+        <source>%1$@ 字</source>
+        <translation>%1$@ 字</translation>
     </message>
     <message>
         <source>%1$@ 字符</source>
@@ -806,6 +816,10 @@
         <translation>不重新編碼畫面。代價是轉換時要把檔案多寫一遍，大檔案會明顯變慢（直通尤其明顯）。</translation>
     </message>
     <message>
+        <source>不额外限制长度</source>
+        <translation>不額外限制長度</translation>
+    </message>
+    <message>
         <source>与 %1$@ 的安全连接失败</source>
         <translation>與 %1$@ 的安全連接失敗</translation>
     </message>
@@ -832,6 +846,10 @@
     <message>
         <source>两个帧率一样，时间轴不需要改动</source>
         <translation>兩個影格率一樣，時間軸不需要改動</translation>
+    </message>
+    <message>
+        <source>两套参数同时生效，每个视频按自己的画幅自动取对应那套，不用分两次跑。切换它会取消列表上点中的那一条预览，回到这个画幅的第一个勾选项</source>
+        <translation>兩套參數同時生效，每個影片按自己的畫幅自動取對應那套，不用分兩次跑。切換它會取消清單上點中的那一條預覽，回到這個畫幅的第一個勾選項</translation>
     </message>
     <message>
         <source>两者</source>
@@ -874,6 +892,10 @@
     <message>
         <source>交给编码器按默认策略选码率——这就是 5.5 及之前批量压制一直在用的行为，不改开关就跟以前完全一样。</source>
         <translation>交給編碼器按預設策略選位元率——這就是 5.5 及之前批次壓制一直在用的行為，不改開關就跟以前完全一樣。</translation>
+    </message>
+    <message>
+        <source>产物位置</source>
+        <translation>產出檔案位置</translation>
     </message>
     <message>
         <source>产物没地方放，先指定一个输出目录</source>
@@ -1194,6 +1216,10 @@
         <translation>解析度</translation>
     </message>
     <message>
+        <source>分辨率和帧率三档都保持原样，不提供码率数字输入框。画质档不进成品文件名，改完之后已压好的成品仍算「已完成」，要按新档重出请用「重新压制选中项」。</source>
+        <translation>解析度和影格率三檔都保持原樣，不提供位元率數字輸入框。畫質檔不進成品檔名，改完之後已壓好的成品仍算「已完成」，要按新檔重出請用「重新壓制選取項」。</translation>
+    </message>
+    <message>
         <source>分辨率将降低（%1$@p → %2$@p）</source>
         <translation>解析度將降低（%1$@p → %2$@p）</translation>
     </message>
@@ -1306,6 +1332,10 @@
         <translation>勾選要保留的音軌，未勾選的不會寫入輸出檔案</translation>
     </message>
     <message>
+        <source>勾选项里没有%1$@素材，这里画的是占位底板——字号和位置照样看得准，画面内容不代表成品。</source>
+        <translation>勾選項裡沒有%1$@素材，這裡畫的是佔位底板——字級和位置照樣看得准，畫面內容不代表成品。</translation>
+    </message>
+    <message>
         <source>包含子文件夹</source>
         <translation>包含子資料夾</translation>
     </message>
@@ -1336,6 +1366,10 @@
     <message>
         <source>压制是整条链里唯一按视频时长走的重活，只想要字幕文件时不勾能省几十倍时间。</source>
         <translation>壓制是整條鏈裡唯一按影片時長走的重活，只想要字幕檔案時不勾能省幾十倍時間。</translation>
+    </message>
+    <message>
+        <source>压制是重新编码，容器由这里决定。「跟随原文件」只在 MP4 / MOV / M4V 上生效——其余容器（MKV / AVI / WebM 等）一律按 MP4 输出并在条目上标注。</source>
+        <translation>壓制是重新編碼，容器由這裡決定。「跟隨原始檔案」只在 MP4 / MOV / M4V 上生效——其餘容器（MKV / AVI / WebM 等）一律按 MP4 輸出並在條目上標注。</translation>
     </message>
     <message>
         <source>压制视频</source>
@@ -1608,6 +1642,10 @@
     <message>
         <source>只有 %1$@ 条音轨，没有第 %2$@ 条</source>
         <translation>只有 %1$@ 條音軌，沒有第 %2$@ 條</translation>
+    </message>
+    <message>
+        <source>只看失败的</source>
+        <translation>只看失敗的</translation>
     </message>
     <message>
         <source>只看无译文</source>
@@ -1902,6 +1940,10 @@
         <translation>媒體檔案</translation>
     </message>
     <message>
+        <source>字为示例（真实字幕还没准备好）</source>
+        <translation>字為示例（真實字幕還沒準備好）</translation>
+    </message>
+    <message>
         <source>字体</source>
         <translation>字型</translation>
     </message>
@@ -1912,6 +1954,10 @@
     <message>
         <source>字体和描边在上方「样式」里设置</source>
         <translation>字型和描邊在上方「樣式」裡設定</translation>
+    </message>
+    <message>
+        <source>字号</source>
+        <translation>字級</translation>
     </message>
     <message>
         <source>字号 横 %1$@ / 竖 %2$@</source>
@@ -2076,6 +2122,10 @@
     <message>
         <source>定位到当前播放位置那一行</source>
         <translation>定位到目前播放位置那一行</translation>
+    </message>
+    <message>
+        <source>实时预览</source>
+        <translation>實時預覽</translation>
     </message>
     <message>
         <source>实际起点 %1$@（比所选早 %2$@ 秒）· 成品约 %3$@</source>
@@ -2488,6 +2538,10 @@
         <translation>底距 橫 %1$@%% / 竪 %2$@%%</translation>
     </message>
     <message>
+        <source>底部距离</source>
+        <translation>底部距離</translation>
+    </message>
+    <message>
         <source>开启</source>
         <translation>開啓</translation>
     </message>
@@ -2596,6 +2650,10 @@
         <translation>目前選取的「%1$@」還沒有填寫 API Key，請先在上方填好再點翻譯</translation>
     </message>
     <message>
+        <source>当前选的是双语形态，「翻译后」下双语不可用（译文的切点跟原文对不上，上下行没法配对），这一批会按「仅译文」出。想要双语就把时机切回「翻译前」——形态选择还留着，切回去就恢复。</source>
+        <translation>目前選的是雙語形態，「翻譯後」下雙語不可用（譯文的切點跟原文對不上，上下行沒法配對），這一批會按「僅譯文」出。想要雙語就把時機切回「翻譯前」——形態選擇還留著，切回去就恢復。</translation>
+    </message>
+    <message>
         <source>当前预设：%1$@</source>
         <translation>目前預設：%1$@</translation>
     </message>
@@ -2646,6 +2704,10 @@
     <message>
         <source>成功 %1$@ 个</source>
         <translation>成功 %1$@ 個</translation>
+    </message>
+    <message>
+        <source>成品命名</source>
+        <translation>成品命名</translation>
     </message>
     <message>
         <source>成品字幕与压制好的视频 → %1$@</source>
@@ -2906,6 +2968,10 @@
         <translation>拖入影片，或選擇一個資料夾，批次處理字幕</translation>
     </message>
     <message>
+        <source>拖动同时调整预览框宽高</source>
+        <translation>拖動同時調整預覽框寬高</translation>
+    </message>
+    <message>
         <source>拖动字幕中（播放控件已暂停响应）</source>
         <translation>拖動字幕中（播放控件已暫停響應）</translation>
     </message>
@@ -2916,6 +2982,14 @@
     <message>
         <source>拖动调整列宽</source>
         <translation>拖動調整列寬</translation>
+    </message>
+    <message>
+        <source>拖动调整预览框宽度</source>
+        <translation>拖動調整預覽框寬度</translation>
+    </message>
+    <message>
+        <source>拖动调整预览框高度</source>
+        <translation>拖動調整預覽框高度</translation>
     </message>
     <message>
         <source>拖拽视频到此处即可导入</source>
@@ -2984,6 +3058,10 @@
     <message>
         <source>换个模型</source>
         <translation>換個模型</translation>
+    </message>
+    <message>
+        <source>换命名规则不会作废已有成品——旧名字仍然被认作「已完成」，只在条目上标「命名不一致」。要按新名字重出，选中后用「重新压制选中项」。</source>
+        <translation>換命名規則不會作廢已有成品——舊名字仍然被認作「已完成」，只在條目上標「命名不一致」。要按新名字重出，選取後用「重新壓制選取項」。</translation>
     </message>
     <message>
         <source>捷克语</source>
@@ -3164,6 +3242,10 @@
     <message>
         <source>断句时机是「翻译后」时不导附加 SRT：那一档下原文没断过句、译文断过，两边条数对不上，导出来的双语会错位、导出来的原文又跟断句设置完全不符。把时机切回「翻译前」就恢复（勾选值保留）。</source>
         <translation>斷句時機是「翻譯後」時不導附加 SRT：那一檔下原文沒斷過句、譯文斷過，兩邊條數對不上，匯出來的雙語會錯位、匯出來的原文又跟斷句設定完全不符。把時機切回「翻譯前」就恢復（勾選值保留）。</translation>
+    </message>
+    <message>
+        <source>断句档位</source>
+        <translation>斷句檔位</translation>
     </message>
     <message>
         <source>斯洛文尼亚语</source>
@@ -3686,6 +3768,10 @@
         <translation>橫屏的</translation>
     </message>
     <message>
+        <source>横竖屏共用这两项（字号和底部距离才是分两套的）。改完不会让已压好的成品变成未完成——它们不改变字幕文件内容、只改变画面，要按新样式重出请用「重新压制」。</source>
+        <translation>橫竪屏共用這兩項（字級和底部距離才是分兩套的）。改完不會讓已壓好的成品變成未完成——它們不改變字幕檔案內容、只改變畫面，要按新樣式重出請用「重新壓制」。</translation>
+    </message>
+    <message>
         <source>正在停止…</source>
         <translation>正在停止…</translation>
     </message>
@@ -3824,6 +3910,10 @@
     <message>
         <source>每条 ≤%1$@ 字</source>
         <translation>每條 ≤%1$@ 字</translation>
+    </message>
+    <message>
+        <source>每条最多字数</source>
+        <translation>每條最多字數</translation>
     </message>
     <message>
         <source>每秒超过 %1$@ 个字</source>
@@ -4018,6 +4108,14 @@
         <translation>狀態</translation>
     </message>
     <message>
+        <source>独立于档位，对长/中/短都生效；当前时机是「翻译后」，所以数的是「译文」字数</source>
+        <translation>獨立於檔位，對長/中/短都生效；目前時機是「翻譯後」，所以數的是「譯文」字數</translation>
+    </message>
+    <message>
+        <source>独立于档位，对长/中/短都生效；数的是「原文」字数，译文长度不受它控制</source>
+        <translation>獨立於檔位，對長/中/短都生效；數的是「原文」字數，譯文長度不受它控制</translation>
+    </message>
+    <message>
         <source>独立子文件夹</source>
         <translation>獨立子資料夾</translation>
     </message>
@@ -4184,6 +4282,10 @@
     <message>
         <source>目标语言是韩语，而「%1$@」不含韩文字形，韩文会改用内置思源黑体来画</source>
         <translation>目標語言是韓語，而「%1$@」不含韓文字形，韓文會改用內建思源黑體來畫</translation>
+    </message>
+    <message>
+        <source>目标语言是韩语，而「%1$@」不含韩文字形，韩文会改用内置思源黑体来画。想统一字体请选「内置思源黑体」。</source>
+        <translation>目標語言是韓語，而「%1$@」不含韓文字形，韓文會改用內建思源黑體來畫。想統一字型請選「內建思源黑體」。</translation>
     </message>
     <message>
         <source>直接加入的 %1$@ 个视频（没有绑定文件夹）</source>
@@ -4718,6 +4820,10 @@
         <translation>辨識中…</translation>
     </message>
     <message>
+        <source>识别出的原文 SRT → 写回源视频旁边（源文件夹）。已经有同名 SRT 时一律采用已有那份，不覆盖。</source>
+        <translation>辨識出的原文 SRT → 寫回源影片旁邊（來源檔案夾）。已經有同名 SRT 時一律採用已有那份，不覆蓋。</translation>
+    </message>
+    <message>
         <source>识别字幕</source>
         <translation>辨識字幕</translation>
     </message>
@@ -5028,6 +5134,10 @@
     <message>
         <source>还原全部剪辑</source>
         <translation>還原全部剪輯</translation>
+    </message>
+    <message>
+        <source>还没有产出任何文件，这个文件夹尚未创建</source>
+        <translation>還沒有產出任何檔案，這個資料夾尚未建立</translation>
     </message>
     <message>
         <source>还没有勾选任何条目，没有可统计的内容</source>
@@ -5440,12 +5550,20 @@
         <translation>重試</translation>
     </message>
     <message>
+        <source>重试全部失败项</source>
+        <translation>重試全部失敗項</translation>
+    </message>
+    <message>
         <source>重试失败项</source>
         <translation>重試失敗項</translation>
     </message>
     <message>
         <source>长</source>
         <translation>長</translation>
+    </message>
+    <message>
+        <source>长＝整句 · 中＝再按逗号切 · 短＝中再加字数网</source>
+        <translation>長＝整句 · 中＝再按逗號切 · 短＝中再加字數網</translation>
     </message>
     <message>
         <source>阈值</source>
@@ -5606,6 +5724,10 @@
     <message>
         <source>默认</source>
         <translation>預設</translation>
+    </message>
+    <message>
+        <source>默认画当前画幅第一个勾选的视频。**点上面列表里的任意一条**可以换成那一条（再点一次松开）；切换横屏/竖屏也会松开</source>
+        <translation>預設畫目前畫幅第一個勾選的影片。**點上面清單裡的任意一條**可以換成那一條（再點一次鬆開）；切換橫屏/竪屏也會鬆開</translation>
     </message>
     <message>
         <source>默认音轨</source>
