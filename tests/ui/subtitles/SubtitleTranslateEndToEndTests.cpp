@@ -96,11 +96,13 @@ QList<SubtitleCue> cues(int count)
 
 class EndToEnd : public ::testing::Test {
 public:
-    static void SetUpTestSuite() { keyring = new testsupport::KeyringSandbox(true); }
-    static void TearDownTestSuite()
+    // One keyring for the life of the process: libsecret stays on the bus
+    // it met first, so a second sandbox would never be reached.
+    static void SetUpTestSuite()
     {
-        delete keyring;
-        keyring = nullptr;
+        static std::unique_ptr<testsupport::KeyringSandbox> sandbox =
+            std::make_unique<testsupport::KeyringSandbox>(true);
+        keyring = sandbox.get();
     }
 
     void SetUp() override
