@@ -20,6 +20,7 @@
 #include "ui/batch/BatchListSections.h"
 #include "ui/batch/BatchQueueWindowView.h"
 #include "ui/batch/BatchRunSections.h"
+#include "ui/batch/BatchStyleSections.h"
 #include "ui/batch/BatchSubtitleModeView.h"
 #include "ui/settings/PreferencesView.h"
 #include "services/AllocatorTuning.h"
@@ -137,11 +138,11 @@ int main(int argc, char **argv)
     // Every picture of a file with subtitles shows them as a burn would draw them.
     const SubtitleOverlayFactory overlay = SubtitleLivePreviewOverlay::factory();
     options.views.player = [overlay](AppState &app) -> QWidget * { return new PlayerStageView(app, overlay); };
-    // Not over the cut's stage: while a cut plays, the player's time is the
-    // cut's, not the source's the cues are timed in.
-    options.views.edit = [](AppState &app) -> QWidget * {
+    // Over the cut's stage too: the overlay reads a playing cut's time as
+    // the source time the cues are timed in.
+    options.views.edit = [overlay](AppState &app) -> QWidget * {
         EditModeView::Services edit;
-        edit.player = [](AppState &app) -> QWidget * { return new PlayerStageView(app); };
+        edit.player = [overlay](AppState &app) -> QWidget * { return new PlayerStageView(app, overlay); };
         return new EditModeView(app, std::move(edit));
     };
     options.views.floatingPreview = [overlay](AppState &app) -> QWidget * {
@@ -166,6 +167,7 @@ int main(int argc, char **argv)
                               [windows](const QString &id) { windows->open(id); }}
                 .fill(services.sections);
             BatchRunSections{}.fill(services.sections);
+            BatchStyleSections{}.fill(services.sections);
             return new BatchSubtitleModeView(*manager, std::move(services));
         }
         return new PlaceholderView(QStringLiteral("batchSubtitles"));

@@ -66,6 +66,12 @@ Target video bitrate %1$@ kbps</translation>
 This file is still queued; Export asks for confirmation first.</translation>
     </message>
     <message>
+        <source>
+重新扫描时会跳过 Klemvo 自己压出来的成品（按成品后缀 + 同目录存在同名源视频双条件判定），不会把它们当成新素材再处理一遍。</source>
+        <translation>
+A rescan skips the outputs Klemvo burned itself (an output suffix and a source video of the same name in the same folder), so they are never processed again as new material.</translation>
+    </message>
+    <message>
         <source> · 另有 %1$@ 个还在写入</source>
         <translation> · %1$@ more still being written</translation>
     </message>
@@ -184,6 +190,10 @@ This file is still queued; Export asks for confirmation first.</translation>
         <translation>%1$@ min %2$@ s</translation>
     </message>
     <message>
+        <source>%1$@ 字</source>
+        <translation>%1$@ chars</translation>
+    </message>
+    <message>
         <source>%1$@ 字符</source>
         <translation>%1$@ characters</translation>
     </message>
@@ -288,8 +298,16 @@ This file is still queued; Export asks for confirmation first.</translation>
         <translation>%lld/%lld</translation>
     </message>
     <message>
+        <source>**产物没地方放，已挡住「开始处理」**：输出目录建不出来或写不进去。用「加入视频…」或拖放加进来的文件，系统只授权你选中的那几个文件、**不含它们所在的目录**。点右边的「选择输出目录…」指定一个目录（那一步就是授权），或者改用「扫描文件夹…」导入整个文件夹。</source>
+        <translation>**The outputs have nowhere to go, so &quot;Start&quot; is blocked**: the output folder cannot be created or written. Files added with &quot;Add videos…&quot; or by dropping them come without **the folders that hold them**. Click &quot;Choose output folder…&quot; on the right to pick a folder, or import the whole folder with &quot;Scan folder…&quot; instead.</translation>
+    </message>
+    <message>
         <source>**会再花一次翻译额度。** 原文 SRT 还在，不会重新识别语音。</source>
         <translation>**Uses translation quota again.** The original SRT is kept; speech is not recognised again.</translation>
+    </message>
+    <message>
+        <source>**磁盘空间可能不够**，已挡住「开始处理」。清出一些空间，或在上面把输出位置换到另一个卷再来。（预留了 1.2 倍余量：压制期间临时文件和正式文件会同时存在，预估本身也有误差。）</source>
+        <translation>**The disk may not have enough room**, so &quot;Start&quot; is blocked. Free some space, or move the output location to another volume above and try again. (A 1.2× margin is kept: temporary and final files exist side by side while burning, and the estimate itself can be off.)</translation>
     </message>
     <message>
         <source>1080p</source>
@@ -310,6 +328,10 @@ This file is still queued; Export asks for confirmation first.</translation>
     <message>
         <source>ALAC（M4A）</source>
         <translation>ALAC (M4A)</translation>
+    </message>
+    <message>
+        <source>API 设置</source>
+        <translation>API Settings</translation>
     </message>
     <message>
         <source>App Store 版 TesselWhisper 不含 Hy-MT2 离线翻译</source>
@@ -378,6 +400,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>Gemini request failed</translation>
     </message>
     <message>
+        <source>Hy-MT2 在本机离线翻译，不需要 API Key，不产生费用。</source>
+        <translation>Hy-MT2 translates offline on this computer: no API key, no cost.</translation>
+    </message>
+    <message>
         <source>Hy-MT2 有 %1$@ 条未能翻译（本机离线引擎失败，不是网络问题）</source>
         <translation>Hy-MT2 could not translate %1$@ lines (the offline engine on this computer failed; this is not a network problem)</translation>
     </message>
@@ -396,6 +422,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
     <message>
         <source>Hy-MT2 离线翻译模型（1.8B）</source>
         <translation>Hy-MT2 offline translation model (1.8B)</translation>
+    </message>
+    <message>
+        <source>Hy-MT2 离线翻译需要先下载翻译模型。下载完会自动开始翻译。</source>
+        <translation>Hy-MT2 offline translation needs its translation model first. Translation starts by itself once it is downloaded.</translation>
     </message>
     <message>
         <source>Hy-MT2 翻译失败</source>
@@ -710,6 +740,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>The download could not finish. Click “Retry”.</translation>
     </message>
     <message>
+        <source>下载翻译模型</source>
+        <translation>Download Translation Model</translation>
+    </message>
+    <message>
         <source>下载译文失败</source>
         <translation>Downloading the translation failed</translation>
     </message>
@@ -734,8 +768,16 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>Incompatible</translation>
     </message>
     <message>
+        <source>不到 1 秒</source>
+        <translation>under 1 s</translation>
+    </message>
+    <message>
         <source>不压制视频</source>
         <translation>Videos are not burned</translation>
+    </message>
+    <message>
+        <source>不可用</source>
+        <translation>Unavailable</translation>
     </message>
     <message>
         <source>不大于</source>
@@ -786,6 +828,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>The picture is not re-encoded. The cost: the file is written once more, which makes large files noticeably slower (especially remuxes).</translation>
     </message>
     <message>
+        <source>不额外限制长度</source>
+        <translation>No extra length limit</translation>
+    </message>
+    <message>
         <source>与 %1$@ 的安全连接失败</source>
         <translation>The secure connection to %1$@ failed</translation>
     </message>
@@ -812,6 +858,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
     <message>
         <source>两个帧率一样，时间轴不需要改动</source>
         <translation>Both frame rates are the same; the timeline needs no change</translation>
+    </message>
+    <message>
+        <source>两套参数同时生效，每个视频按自己的画幅自动取对应那套，不用分两次跑。切换它会取消列表上点中的那一条预览，回到这个画幅的第一个勾选项</source>
+        <translation>Both sets apply at once: each video uses the set of its own orientation, so one run covers both. Switching lets go of the item picked in the list and returns to the first ticked video of this orientation</translation>
     </message>
     <message>
         <source>两者</source>
@@ -844,12 +894,20 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
 Dragging a folder in scans that folder.</translation>
     </message>
     <message>
+        <source>了解 TesselWhisper</source>
+        <translation>About TesselWhisper</translation>
+    </message>
+    <message>
         <source>交换原文译文</source>
         <translation>Swap Original and Translation</translation>
     </message>
     <message>
         <source>交给编码器按默认策略选码率——这就是 5.5 及之前批量压制一直在用的行为，不改开关就跟以前完全一样。</source>
         <translation>Let the encoder choose the bitrate by its default policy — what batch burning always did up to 5.5; leave it as is and nothing changes.</translation>
+    </message>
+    <message>
+        <source>产物位置</source>
+        <translation>Output location</translation>
     </message>
     <message>
         <source>产物没地方放，先指定一个输出目录</source>
@@ -1062,6 +1120,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>%1$@ matches, showing number %2$@</translation>
     </message>
     <message>
+        <source>共 %1$@ 条</source>
+        <translation>%1$@ in total</translation>
+    </message>
+    <message>
         <source>共占用 %1$@</source>
         <translation>%1$@ in use</translation>
     </message>
@@ -1100,6 +1162,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>其中 %1$@ 个缺字幕，会先识别语音</source>
         <translation>%1$@ of them lack subtitles; speech is recognised first</translation>
+    </message>
+    <message>
+        <source>其中 **%1$@ 个视频的字幕看起来已经是目标语言**，会直接跳过翻译、一个字符都不花（比不扣除少算了约 %2$@ 字符）。这是本机检测的结论，真跑时会再判一次，**个别条目可能出入**。</source>
+        <translation>Of these, **the subtitles of %1$@ videos already look like the target language**; they skip translation and cost no characters (about %2$@ characters fewer than without this deduction). This is a local guess, checked again during the run, so **individual items may differ**.</translation>
     </message>
     <message>
         <source>其他</source>
@@ -1168,6 +1234,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>分辨率</source>
         <translation>Resolution</translation>
+    </message>
+    <message>
+        <source>分辨率和帧率三档都保持原样，不提供码率数字输入框。画质档不进成品文件名，改完之后已压好的成品仍算「已完成」，要按新档重出请用「重新压制选中项」。</source>
+        <translation>All three keep the resolution and frame rate; there is no bitrate field. The quality is not part of the output name, so finished outputs stay &quot;done&quot; after a change; to burn them again at the new quality use &quot;Re-burn selected&quot;.</translation>
     </message>
     <message>
         <source>分辨率将降低（%1$@p → %2$@p）</source>
@@ -1282,6 +1352,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Tick the tracks to keep; unticked tracks are not written to the output</translation>
     </message>
     <message>
+        <source>勾选项里没有%1$@素材，这里画的是占位底板——字号和位置照样看得准，画面内容不代表成品。</source>
+        <translation>No %1$@ video is ticked, so this is a placeholder board — size and position are still exact, but the picture is not the output&apos;s.</translation>
+    </message>
+    <message>
         <source>包含子文件夹</source>
         <translation>Include subfolders</translation>
     </message>
@@ -1312,6 +1386,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>压制是整条链里唯一按视频时长走的重活，只想要字幕文件时不勾能省几十倍时间。</source>
         <translation>Burning is the only heavy step that scales with video length; leaving it off when you only need subtitle files saves many times the time.</translation>
+    </message>
+    <message>
+        <source>压制是重新编码，容器由这里决定。「跟随原文件」只在 MP4 / MOV / M4V 上生效——其余容器（MKV / AVI / WebM 等）一律按 MP4 输出并在条目上标注。</source>
+        <translation>Burning re-encodes, so the container is chosen here. &quot;Follow source&quot; only applies to MP4 / MOV / M4V — other containers (MKV / AVI / WebM, …) are written as MP4 and the item says so.</translation>
     </message>
     <message>
         <source>压制视频</source>
@@ -1490,6 +1568,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>A new version, %1$@, is available (you have %2$@). Open the download page?</translation>
     </message>
     <message>
+        <source>取不到画面</source>
+        <translation>No frame available</translation>
+    </message>
+    <message>
         <source>取不到画面：%1$@</source>
         <translation>Could not get a frame: %1$@</translation>
     </message>
@@ -1554,6 +1636,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Applies only when you choose folders. When off, only videos directly inside the folder are added and subfolders are not searched.</translation>
     </message>
     <message>
+        <source>只对这次打开 App 有效，重开就恢复抽检</source>
+        <translation>Applies only until the app quits; the check returns on the next launch</translation>
+    </message>
+    <message>
         <source>只导出一段（不重新编码）</source>
         <translation>Export only a part (no re-encoding)</translation>
     </message>
@@ -1584,6 +1670,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>只有 %1$@ 条音轨，没有第 %2$@ 条</source>
         <translation>Only %1$@ audio tracks, no track %2$@</translation>
+    </message>
+    <message>
+        <source>只看失败的</source>
+        <translation>Show failed only</translation>
     </message>
     <message>
         <source>只看无译文</source>
@@ -1634,6 +1724,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Available</translation>
     </message>
     <message>
+        <source>可用空间</source>
+        <translation>Free space</translation>
+    </message>
+    <message>
         <source>可用（TesselWhisper %1$@ 的 Hy-MT2 离线引擎）</source>
         <translation>Available (Hy-MT2 offline engine of TesselWhisper %1$@)</translation>
     </message>
@@ -1680,6 +1774,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>唤起超时，TesselWhisper 没有响应</source>
         <translation>Timed out starting TesselWhisper: it did not respond</translation>
+    </message>
+    <message>
+        <source>回到「批量字幕」选一个文件夹，扫描出来的条目会出现在这里</source>
+        <translation>Go back to &quot;Batch subtitles&quot; and choose a folder; the scanned items appear here</translation>
     </message>
     <message>
         <source>回到「还没选文件夹」的状态。只清列表，不会删除磁盘上已生成的字幕和视频。</source>
@@ -1744,6 +1842,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>均衡</source>
         <translation>Balanced</translation>
+    </message>
+    <message>
+        <source>填写这个翻译服务商需要的 API Key / APP ID</source>
+        <translation>Enter the API key / APP ID this translation provider needs</translation>
     </message>
     <message>
         <source>处理中…</source>
@@ -1874,6 +1976,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Media Files</translation>
     </message>
     <message>
+        <source>字为示例（真实字幕还没准备好）</source>
+        <translation>Sample text (the real subtitles are not ready yet)</translation>
+    </message>
+    <message>
         <source>字体</source>
         <translation>Font</translation>
     </message>
@@ -1886,8 +1992,16 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Set the font and outline under “Style” above</translation>
     </message>
     <message>
+        <source>字号</source>
+        <translation>Font size</translation>
+    </message>
+    <message>
         <source>字号 横 %1$@ / 竖 %2$@</source>
         <translation>Size landscape %1$@ / portrait %2$@</translation>
+    </message>
+    <message>
+        <source>字号、位置、字体、描边是按画面比例渲染的，跟成品一致。确认之后整批一次跑完，中途不会再弹窗打断。</source>
+        <translation>Size, position, font and outline are rendered to the picture&apos;s proportions, exactly as in the output. Once confirmed, the whole batch runs through without further prompts.</translation>
     </message>
     <message>
         <source>字幕</source>
@@ -2050,12 +2164,20 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Go to the line at the playhead</translation>
     </message>
     <message>
+        <source>实时预览</source>
+        <translation>Live preview</translation>
+    </message>
+    <message>
         <source>实际起点 %1$@（比所选早 %2$@ 秒）· 成品约 %3$@</source>
         <translation>Actual start %1$@ (%2$@ s earlier than chosen) · result about %3$@</translation>
     </message>
     <message>
         <source>容器不一致</source>
         <translation>Container differs</translation>
+    </message>
+    <message>
+        <source>密钥</source>
+        <translation>Secret key</translation>
     </message>
     <message>
         <source>对调选中行的原文和译文</source>
@@ -2240,6 +2362,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>已交给队列处理：%1$@ 个</source>
         <translation>Handed to the queue: %1$@</translation>
+    </message>
+    <message>
+        <source>已保存</source>
+        <translation>Saved</translation>
     </message>
     <message>
         <source>已停止 · 这一轮完成 %1$@ 个</source>
@@ -2452,6 +2578,10 @@ Click one of them to edit it here</translation>
         <translation>Bottom landscape %1$@%% / portrait %2$@%%</translation>
     </message>
     <message>
+        <source>底部距离</source>
+        <translation>Bottom distance</translation>
+    </message>
+    <message>
         <source>开启</source>
         <translation>Turn On</translation>
     </message>
@@ -2532,6 +2662,10 @@ Click one of them to edit it here</translation>
         <translation>No cues are in this range</translation>
     </message>
     <message>
+        <source>当前没有队列</source>
+        <translation>No queue at the moment</translation>
+    </message>
+    <message>
         <source>当前版本 %1$@</source>
         <translation>Current version %1$@</translation>
     </message>
@@ -2558,6 +2692,10 @@ Click one of them to edit it here</translation>
     <message>
         <source>当前选中的「%1$@」还没有填写 API Key，请先在上方填好再点翻译</source>
         <translation>No API key has been entered for “%1$@”. Enter it above, then click Translate.</translation>
+    </message>
+    <message>
+        <source>当前选的是双语形态，「翻译后」下双语不可用（译文的切点跟原文对不上，上下行没法配对），这一批会按「仅译文」出。想要双语就把时机切回「翻译前」——形态选择还留着，切回去就恢复。</source>
+        <translation>A bilingual form is chosen, but bilingual output is not possible &quot;after translation&quot; (the translation&apos;s cut points do not line up with the source, so the two lines cannot be paired); this batch is produced as &quot;translation only&quot;. For bilingual output switch the timing back to &quot;before translation&quot; — the chosen form is kept and comes back.</translation>
     </message>
     <message>
         <source>当前预设：%1$@</source>
@@ -2610,6 +2748,10 @@ Click one of them to edit it here</translation>
     <message>
         <source>成功 %1$@ 个</source>
         <translation>%1$@ succeeded</translation>
+    </message>
+    <message>
+        <source>成品命名</source>
+        <translation>Output naming</translation>
     </message>
     <message>
         <source>成品字幕与压制好的视频 → %1$@</source>
@@ -2870,6 +3012,10 @@ Click one of them to edit it here</translation>
         <translation>Drop videos, or choose a folder, to process subtitles in a batch</translation>
     </message>
     <message>
+        <source>拖动同时调整预览框宽高</source>
+        <translation>Drag to change the preview&apos;s width and height</translation>
+    </message>
+    <message>
         <source>拖动字幕中（播放控件已暂停响应）</source>
         <translation>Dragging subtitle (playback controls paused)</translation>
     </message>
@@ -2880,6 +3026,14 @@ Click one of them to edit it here</translation>
     <message>
         <source>拖动调整列宽</source>
         <translation>Drag to resize the column</translation>
+    </message>
+    <message>
+        <source>拖动调整预览框宽度</source>
+        <translation>Drag to change the preview&apos;s width</translation>
+    </message>
+    <message>
+        <source>拖动调整预览框高度</source>
+        <translation>Drag to change the preview&apos;s height</translation>
     </message>
     <message>
         <source>拖拽视频到此处即可导入</source>
@@ -2948,6 +3102,10 @@ Click one of them to edit it here</translation>
     <message>
         <source>换个模型</source>
         <translation>Choose Another Model</translation>
+    </message>
+    <message>
+        <source>换命名规则不会作废已有成品——旧名字仍然被认作「已完成」，只在条目上标「命名不一致」。要按新名字重出，选中后用「重新压制选中项」。</source>
+        <translation>Changing the naming does not void existing outputs — the old names still count as &quot;done&quot; and the item is marked &quot;naming differs&quot;. To produce them under the new names, select them and use &quot;Re-burn selected&quot;.</translation>
     </message>
     <message>
         <source>捷克语</source>
@@ -3128,6 +3286,10 @@ Click one of them to edit it here</translation>
     <message>
         <source>断句时机是「翻译后」时不导附加 SRT：那一档下原文没断过句、译文断过，两边条数对不上，导出来的双语会错位、导出来的原文又跟断句设置完全不符。把时机切回「翻译前」就恢复（勾选值保留）。</source>
         <translation>With splitting &quot;after translation&quot; no extra SRT is exported: the original is not split while the translation is, the cue counts differ, exported bilingual files would be misaligned and the original would ignore the split settings. Switch back to &quot;before translation&quot; to restore it (your ticks are kept).</translation>
+    </message>
+    <message>
+        <source>断句档位</source>
+        <translation>Split level</translation>
     </message>
     <message>
         <source>斯洛文尼亚语</source>
@@ -3466,6 +3628,10 @@ Click one of them to edit it here</translation>
         <translation>%1$@ files failed and are skipped from now on</translation>
     </message>
     <message>
+        <source>有 %1$@ 个视频还没有字幕、要先识别语音——**它们的字符数算不出来**（字幕还不存在），上面那个字符数不含这几个，实际翻译量会更多。识别本身的耗时也没算进去。</source>
+        <translation>%1$@ videos have no subtitles yet and need speech recognition first — **their characters cannot be counted** (the subtitles do not exist yet), so the figure above leaves them out and the real amount will be larger. Recognition time is not counted either.</translation>
+    </message>
+    <message>
         <source>有道智云</source>
         <translation>Youdao AI Cloud</translation>
     </message>
@@ -3586,6 +3752,10 @@ Click one of them to edit it here</translation>
         <translation>Checking the translation status failed</translation>
     </message>
     <message>
+        <source>标了「示例文字」的那一张，画面上的字是我们放的样例——译文此刻还没生成，所以双语的第二行必然是示例。字号和位置照样是准的。</source>
+        <translation>On the card marked &quot;Sample text&quot; the words are our sample — the translation does not exist yet, so a bilingual second line is always a sample. Size and position are still exact.</translation>
+    </message>
+    <message>
         <source>标记此行</source>
         <translation>Mark this row</translation>
     </message>
@@ -3622,6 +3792,10 @@ Click one of them to edit it here</translation>
         <translation>Check availability</translation>
     </message>
     <message>
+        <source>模型名</source>
+        <translation>Model name</translation>
+    </message>
+    <message>
         <source>模型已更新，需要重新下载；下载完成后旧文件会自动删除</source>
         <translation>The model was updated and must be downloaded again; the old files are removed once the download finishes</translation>
     </message>
@@ -3644,6 +3818,10 @@ Click one of them to edit it here</translation>
     <message>
         <source>横屏的</source>
         <translation>Landscape</translation>
+    </message>
+    <message>
+        <source>横竖屏共用这两项（字号和底部距离才是分两套的）。改完不会让已压好的成品变成未完成——它们不改变字幕文件内容、只改变画面，要按新样式重出请用「重新压制」。</source>
+        <translation>Landscape and portrait share these two (only size and bottom distance have two sets). Changing them does not make finished outputs unfinished — they change the picture, not the subtitle files; to burn again in the new style use &quot;Re-burn&quot;.</translation>
     </message>
     <message>
         <source>正在停止…</source>
@@ -3786,6 +3964,10 @@ Click one of them to edit it here</translation>
         <translation>≤%1$@ characters per cue</translation>
     </message>
     <message>
+        <source>每条最多字数</source>
+        <translation>Max chars per cue</translation>
+    </message>
+    <message>
         <source>每秒超过 %1$@ 个字</source>
         <translation>More than %1$@ characters per second</translation>
     </message>
@@ -3808,6 +3990,10 @@ Click one of them to edit it here</translation>
     <message>
         <source>没有可封装的字幕内容</source>
         <translation>There are no subtitles to embed.</translation>
+    </message>
+    <message>
+        <source>没有可渲染的样张（勾选的条目里取不到画面）。仍然可以开始——这只影响抽检，不影响处理。</source>
+        <translation>No samples to render (no frame could be taken from the ticked items). You can still start — this only affects the check, not the processing.</translation>
     </message>
     <message>
         <source>没有字幕</source>
@@ -3978,6 +4164,14 @@ Click one of them to edit it here</translation>
         <translation>Status</translation>
     </message>
     <message>
+        <source>独立于档位，对长/中/短都生效；当前时机是「翻译后」，所以数的是「译文」字数</source>
+        <translation>Independent of the level, applies to long / medium / short; the timing is &quot;after translation&quot;, so it counts the translation&apos;s characters</translation>
+    </message>
+    <message>
+        <source>独立于档位，对长/中/短都生效；数的是「原文」字数，译文长度不受它控制</source>
+        <translation>Independent of the level, applies to long / medium / short; it counts the source text&apos;s characters and does not limit the translation</translation>
+    </message>
+    <message>
         <source>独立子文件夹</source>
         <translation>Separate subfolder</translation>
     </message>
@@ -4036,6 +4230,10 @@ Click one of them to edit it here</translation>
     <message>
         <source>用左边播放器当前停在的位置填进来</source>
         <translation>Fill in the player&apos;s current position</translation>
+    </message>
+    <message>
+        <source>用所选服务翻译全部字幕</source>
+        <translation>Translate every subtitle with the chosen service</translation>
     </message>
     <message>
         <source>用来滤掉几秒的片头碎片。**只取消勾选，不从列表里删**，也不会在你调低阈值时替你勾回来（要勾回来用「全选」）。**探测不到时长的条目永远不过滤**——「不知道多长」不等于「很短」。</source>
@@ -4142,6 +4340,10 @@ Click one of them to edit it here</translation>
         <translation>The target language is Korean and &quot;%1$@&quot; has no Korean glyphs; Korean will be drawn in the bundled Source Han Sans</translation>
     </message>
     <message>
+        <source>目标语言是韩语，而「%1$@」不含韩文字形，韩文会改用内置思源黑体来画。想统一字体请选「内置思源黑体」。</source>
+        <translation>The target language is Korean and &quot;%1$@&quot; has no Korean glyphs, so Korean is drawn in the built-in Source Han Sans. For one font throughout choose &quot;Built-in Source Han Sans&quot;.</translation>
+    </message>
+    <message>
         <source>直接加入的 %1$@ 个视频（没有绑定文件夹）</source>
         <translation>%1$@ videos added directly (no folder)</translation>
     </message>
@@ -4192,6 +4394,10 @@ Click one of them to edit it here</translation>
     <message>
         <source>示例.mp4</source>
         <translation>Example.mp4</translation>
+    </message>
+    <message>
+        <source>示例文字</source>
+        <translation>Sample text</translation>
     </message>
     <message>
         <source>示例：原名%1$@.%2$@</source>
@@ -4248,6 +4454,10 @@ Click one of them to edit it here</translation>
     <message>
         <source>第一次使用一个模型时加载会慢一些（可能要一分钟左右）。</source>
         <translation>The first use of a model loads more slowly (perhaps about a minute).</translation>
+    </message>
+    <message>
+        <source>第一次使用时需要下载翻译模型（约 1.1 GB），之后完全离线。</source>
+        <translation>The first use needs the translation model (about 1.1 GB); after that it works fully offline.</translation>
     </message>
     <message>
         <source>第一次使用这个模型需要 3～5 分钟准备，以后就快了</source>
@@ -4332,6 +4542,18 @@ Click one of them to edit it here</translation>
     <message>
         <source>繁體中文</source>
         <translation>Traditional Chinese</translation>
+    </message>
+    <message>
+        <source>约 %1$@ 分 %2$@ 秒</source>
+        <translation>about %1$@ min %2$@ s</translation>
+    </message>
+    <message>
+        <source>约 %1$@ 小时 %2$@ 分</source>
+        <translation>about %1$@ h %2$@ min</translation>
+    </message>
+    <message>
+        <source>约 %1$@ 秒</source>
+        <translation>about %1$@ s</translation>
     </message>
     <message>
         <source>终点</source>
@@ -4454,6 +4676,10 @@ Click one of them to edit it here</translation>
         <translation>Translating…</translation>
     </message>
     <message>
+        <source>翻译全部</source>
+        <translation>Translate All</translation>
+    </message>
+    <message>
         <source>翻译前</source>
         <translation>Before translation</translation>
     </message>
@@ -4474,6 +4700,14 @@ Click one of them to edit it here</translation>
         <translation>Translation engine</translation>
     </message>
     <message>
+        <source>翻译成哪种语言</source>
+        <translation>Which language to translate into</translation>
+    </message>
+    <message>
+        <source>翻译服务 API 设置</source>
+        <translation>Translation Service API Settings</translation>
+    </message>
+    <message>
         <source>翻译服务出错（HTTP %1$@）：%2$@</source>
         <translation>The translation service returned an error (HTTP %1$@): %2$@</translation>
     </message>
@@ -4484,6 +4718,10 @@ Click one of them to edit it here</translation>
     <message>
         <source>翻译服务返回的内容无法解析</source>
         <translation>The translation service&apos;s response can&apos;t be read.</translation>
+    </message>
+    <message>
+        <source>翻译模型已下载，可以离线使用</source>
+        <translation>The translation model is downloaded and works offline</translation>
     </message>
     <message>
         <source>翻译结果条数不匹配（应为 %1$@ 条，实际 %2$@ 条），已跳过这批，不写回字幕</source>
@@ -4500,6 +4738,10 @@ Click one of them to edit it here</translation>
     <message>
         <source>耗时</source>
         <translation>Time</translation>
+    </message>
+    <message>
+        <source>耗时和体积的系数是在本机实测出来的（720p / 1080p / 4K 各真跑过一遍），但仍然是粗估：换机器、换素材复杂度都会差；翻译和识别的网络耗时完全没算在内。</source>
+        <translation>The time and size factors were measured on this computer (720p / 1080p / 4K each run for real), but they remain rough: another machine or more complex footage will differ, and network time for translation and recognition is not counted at all.</translation>
     </message>
     <message>
         <source>腾讯云机器翻译</source>
@@ -4538,6 +4780,10 @@ Click one of them to edit it here</translation>
         <translation>Custom OpenAI-Compatible API</translation>
     </message>
     <message>
+        <source>自定义…</source>
+        <translation>Custom…</translation>
+    </message>
+    <message>
         <source>自定义接口地址必须以 https:// 开头（本机地址除外），否则 API Key 会被明文发送</source>
         <translation>A custom API address must start with https:// (except addresses on this computer); otherwise the API key would be sent in clear text</translation>
     </message>
@@ -4560,6 +4806,10 @@ Click one of them to edit it here</translation>
     <message>
         <source>荷兰语</source>
         <translation>Dutch</translation>
+    </message>
+    <message>
+        <source>获取 API Key</source>
+        <translation>Get an API Key</translation>
     </message>
     <message>
         <source>获取 TesselWhisper</source>
@@ -4646,6 +4896,10 @@ Click one of them to edit it here</translation>
         <translation>Recognising…</translation>
     </message>
     <message>
+        <source>识别出的原文 SRT → 写回源视频旁边（源文件夹）。已经有同名 SRT 时一律采用已有那份，不覆盖。</source>
+        <translation>Recognised source SRT → written beside the source video (source folder). An existing SRT of the same name is always used and never overwritten.</translation>
+    </message>
+    <message>
         <source>识别字幕</source>
         <translation>Recognise subtitles</translation>
     </message>
@@ -4728,6 +4982,10 @@ You can put an SRT file with the same name next to the video and import it again
     <message>
         <source>语言</source>
         <translation>Language</translation>
+    </message>
+    <message>
+        <source>语言名称</source>
+        <translation>Language name</translation>
     </message>
     <message>
         <source>语言标记</source>
@@ -4952,6 +5210,10 @@ You can put an SRT file with the same name next to the video and import it again
     <message>
         <source>还原全部剪辑</source>
         <translation>Restore All Edits</translation>
+    </message>
+    <message>
+        <source>还没有产出任何文件，这个文件夹尚未创建</source>
+        <translation>Nothing has been produced yet; this folder does not exist yet</translation>
     </message>
     <message>
         <source>还没有勾选任何条目，没有可统计的内容</source>
@@ -5248,6 +5510,10 @@ Files still being read become ready by themselves; for files of unknown duration
         <translation>Choose where the trimmed copy goes</translation>
     </message>
     <message>
+        <source>选择翻译服务商</source>
+        <translation>Choose a translation provider</translation>
+    </message>
+    <message>
         <source>选择要加入批量字幕列表的视频。旁边的同名 .srt 会自动带上；它读不到（没有读权限）的话，把一份能读的 .srt 一起选上（也可以改用「扫描文件夹…」导入整个文件夹）。WebM 不在可选之列：它装的 VP8 / VP9 / AV1 系统解不了，烧不了字幕，请用「转换」Tab 处理</source>
         <translation>Choose videos to add to the batch subtitle list. A .srt of the same name beside a video comes along; if it cannot be read (no read permission), select a readable .srt together with it (or import the whole folder with “Scan folder…”). WebM is not offered: the VP8 / VP9 / AV1 it carries cannot be decoded here, so no subtitles can be burned; use the Convert tab</translation>
     </message>
@@ -5360,12 +5626,20 @@ Files still being read become ready by themselves; for files of unknown duration
         <translation>Retry</translation>
     </message>
     <message>
+        <source>重试全部失败项</source>
+        <translation>Retry all failed</translation>
+    </message>
+    <message>
         <source>重试失败项</source>
         <translation>Retry Failed Items</translation>
     </message>
     <message>
         <source>长</source>
         <translation>Long</translation>
+    </message>
+    <message>
+        <source>长＝整句 · 中＝再按逗号切 · 短＝中再加字数网</source>
+        <translation>Long = whole sentences · Medium = also cut at commas · Short = medium plus a character-count net</translation>
     </message>
     <message>
         <source>阈值</source>
@@ -5426,6 +5700,10 @@ Files still being read become ready by themselves; for files of unknown duration
     <message>
         <source>需要先下载模型</source>
         <translation>Models Need to Be Downloaded First</translation>
+    </message>
+    <message>
+        <source>需要安装 TesselWhisper 10.7 以上官网版，并在它的「模型管理」里下载 Hy-MT2 模型（约 1.13 GB）。</source>
+        <translation>Needs TesselWhisper 10.7 or later from its website, with the Hy-MT2 model (about 1.13 GB) downloaded in its Model Manager.</translation>
     </message>
     <message>
         <source>静音</source>
@@ -5492,6 +5770,14 @@ Files still being read become ready by themselves; for files of unknown duration
         <translation>The preview cache folder is not a plain folder of your own, so it was refused: %1$@</translation>
     </message>
     <message>
+        <source>预计产物大小</source>
+        <translation>Estimated output size</translation>
+    </message>
+    <message>
+        <source>预计压制耗时</source>
+        <translation>Estimated burn time</translation>
+    </message>
+    <message>
         <source>预计翻译字符数</source>
         <translation>Estimated Translation Characters</translation>
     </message>
@@ -5524,12 +5810,28 @@ Files still being read become ready by themselves; for files of unknown duration
         <translation>Default</translation>
     </message>
     <message>
+        <source>默认画当前画幅第一个勾选的视频。**点上面列表里的任意一条**可以换成那一条（再点一次松开）；切换横屏/竖屏也会松开</source>
+        <translation>Shows the first ticked video of this orientation. **Click any item in the list above** to show that one instead (click again to let go); switching landscape / portrait lets go too</translation>
+    </message>
+    <message>
         <source>默认音轨</source>
         <translation>Default track</translation>
     </message>
     <message>
+        <source>默认（gemini-2.0-flash）</source>
+        <translation>Default (gemini-2.0-flash)</translation>
+    </message>
+    <message>
+        <source>默认（gpt-4o-mini）</source>
+        <translation>Default (gpt-4o-mini)</translation>
+    </message>
+    <message>
         <source>鼠标移到下面胶片条上定位，Ctrl+B 在那里分割</source>
         <translation>Point at the film strip below to position, Ctrl+B splits there</translation>
+    </message>
+    <message>
+        <source>（%1$@ 个视频）</source>
+        <translation> (%1$@ videos)</translation>
     </message>
     <message>
         <source>（未包含子文件夹）</source>

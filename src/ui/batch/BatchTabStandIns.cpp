@@ -4,6 +4,7 @@
 
 #include "ui/batch/BatchListSections.h"
 #include "ui/batch/BatchRunSections.h"
+#include "ui/batch/BatchStyleSections.h"
 #include "ui/batch/BatchStylePreviewSheet.h"
 
 #include "batch/BatchOptions.h"
@@ -15,7 +16,6 @@
 #include "ui/batch/BatchTabState.h"
 #include "ui/batch/BatchTabStyle.h"
 #include "ui/batch/BatchTabTexts.h"
-#include "ui/batch/FrameRefresh.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -69,17 +69,6 @@ QWidget *runControls(BatchTabContext context, bool, QWidget *parent)
     return column;
 }
 
-QWidget *failedItemsBanner(BatchTabContext context, QWidget *parent)
-{
-    QLabel *banner = batchstyle::label({}, 12, batchstyle::palette().danger, parent);
-    const auto refresh = [banner, &manager = context.manager] {
-        banner->setText(localizedFormat("%1$@ 个视频失败", {QString::number(manager.failedItems().size())}));
-    };
-    (new FrameRefresh(banner, refresh))->follow(context.manager, {&BatchSubtitleManager::itemsChanged});
-    refresh();
-    return banner;
-}
-
 } // namespace standin
 
 BatchTabSlots BatchTabSlots::standIns()
@@ -93,13 +82,11 @@ BatchTabSlots BatchTabSlots::standIns()
     made.chineseScriptPicker = standin::emptySection;
     made.showsChineseScriptPicker = [](const BatchSubtitleStyle &) { return false; };
     made.translationAndStyleSection = standin::emptySection;
-    made.layoutSection = standin::emptySection;
-    made.outputSection = standin::emptySection;
-    made.failedItemsBanner = standin::failedItemsBanner;
     made.preRunSheet = BatchStylePreviewSheet::present;
     // The list half is built; without a desktop, prompts or windows it
     // reveals, saves and opens nothing.
     BatchListSections{}.fill(made);
     BatchRunSections{}.fill(made);
+    BatchStyleSections{}.fill(made);
     return made;
 }
