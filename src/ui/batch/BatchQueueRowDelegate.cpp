@@ -64,8 +64,13 @@ BatchQueueRowDelegate::Geometry BatchQueueRowDelegate::geometry(const QRect &rec
 
 QSize BatchQueueRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
+    // Every row is one of two heights, with or without the progress line:
+    // laying out a long list asks for each row's.
     const BatchQueueListModel::Row row = model_.row(index.row());
-    return QSize(option.rect.width(), geometry(QRect(0, 0, std::max(option.rect.width(), 400), 0), row).height);
+    int &height = row.progress ? activeHeight_ : plainHeight_;
+    if (height < 0)
+        height = geometry(QRect(0, 0, 400, 0), row).height;
+    return QSize(option.rect.width(), height);
 }
 
 void BatchQueueRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const

@@ -29,4 +29,6 @@ public:
 
 private:
     const BatchQueueListModel &model_;
+    mutable int plainHeight_ = -1;
+    mutable int activeHeight_ = -1;
 };

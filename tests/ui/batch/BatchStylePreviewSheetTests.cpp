@@ -2,6 +2,7 @@
 #include "ui/batch/BatchStylePreviewSheet.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLocale>
@@ -95,7 +96,13 @@ protected:
     bool screenshot(const QString &name)
     {
         sheet->show();
+        // Laid out as the event loop would before the window system paints it.
+        for (int pass = 0; pass < 3; ++pass) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
         sheet->adjustSize();
+        QCoreApplication::sendPostedEvents();
         QDir().mkpath(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/screenshots"));
         return sheet->grab().save(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/screenshots/") + name + QStringLiteral(".png"));
     }
