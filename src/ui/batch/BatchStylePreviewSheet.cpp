@@ -10,6 +10,7 @@
 #include "ui/widgets/ElidedLabel.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLocale>
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -159,7 +161,6 @@ BatchStylePreviewSheet::BatchStylePreviewSheet(Actions actions, QWidget *parent)
     auto *stack = new QVBoxLayout(this);
     stack->setContentsMargins(20, 20, 20, 20);
     stack->setSpacing(14);
-    stack->setSizeConstraint(QLayout::SetMinAndMaxSize);
 
     // Header.
     auto *header = new QWidget(this);
@@ -386,6 +387,7 @@ void BatchStylePreviewSheet::setSettingsSummary(const QList<QPair<QString, QStri
     }
     settingsDivider_->setVisible(!rows.isEmpty());
     settingsGrid_->setVisible(!rows.isEmpty());
+    fitContent();
 }
 
 void BatchStylePreviewSheet::setBurnHeadline(const QString &headline)
@@ -398,6 +400,7 @@ void BatchStylePreviewSheet::setEstimate(const std::optional<BatchRunEstimate> &
     estimate_ = estimate;
     syncEstimate();
     syncFooter();
+    fitContent();
 }
 
 void BatchStylePreviewSheet::setSkipNextTime(bool skip)
@@ -411,6 +414,18 @@ void BatchStylePreviewSheet::syncSampleArea()
     renderingBand_->setVisible(rendering_);
     cardsRow_->setVisible(!rendering_ && !samples_.isEmpty());
     noSamplesBand_->setVisible(!rendering_ && samples_.isEmpty());
+    fitContent();
+}
+
+void BatchStylePreviewSheet::fitContent()
+{
+    // The height follows what the sheet shows now: the estimate and the
+    // cards arrive while it is open.
+    // Its inner rows lay themselves out first, so the whole sees their sizes.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    // Not adjustSize(): it would cap the sheet at part of a small screen and
+    // squeeze the cards.
+    resize(sheetWidth, std::max(sizeHint().height(), minimumSizeHint().height()));
 }
 
 void BatchStylePreviewSheet::syncEstimate()

@@ -63,6 +63,7 @@ private:
     void syncSampleArea();
     void syncEstimate();
     void syncFooter();
+    void fitContent();
 
     Actions actions_;
     QList<Sample> samples_;
