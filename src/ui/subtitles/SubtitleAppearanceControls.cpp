@@ -68,16 +68,17 @@ QSlider *slider(int minimum, int maximum, int value)
     return bar;
 }
 
-QLabel *text(const QString &content, qreal points, const QColor &color, bool monospacedDigits = false)
+// `widest`, when given, is the longest text the label will show: the label
+// keeps its width so the slider beside it does not move while it is dragged.
+QLabel *text(const QString &content, qreal points, const QColor &color, const QString &widest = {})
 {
     auto *label = new QLabel(content);
     label->setTextFormat(Qt::PlainText);
-    QFont font = viewstyle::systemFont(points);
-    if (monospacedDigits)
-        font.setFeature("tnum", 1);
-    label->setFont(font);
+    label->setFont(viewstyle::systemFont(points));
     viewstyle::setTextColor(label, color);
     label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    if (!widest.isEmpty())
+        label->setMinimumWidth(label->fontMetrics().horizontalAdvance(widest));
     return label;
 }
 
@@ -164,7 +165,7 @@ QList<QWidget *> make(SubtitleState &document, const SubtitleLayoutMetrics &metr
     position->setObjectName(QStringLiteral("subtitlePositionSlider"));
     positionLayout->addWidget(position);
     QLabel *positionValue = text(positionValueText(document.verticalPosition()), roomy ? 11 : 10.5,
-                                 palette.textTertiary, true);
+                                 palette.textTertiary, positionValueText(0.88));
     positionValue->setObjectName(QStringLiteral("subtitlePositionValue"));
     positionLayout->addWidget(positionValue);
     positionLayout->addStretch(1);
@@ -180,7 +181,8 @@ QList<QWidget *> make(SubtitleState &document, const SubtitleLayoutMetrics &metr
                            sliderPosition(document.fontSize(), fontSizeScale));
     size->setObjectName(QStringLiteral("subtitleFontSizeSlider"));
     sizeLayout->addWidget(size);
-    QLabel *sizeValue = text(fontSizeValueText(document.fontSize()), labelFont, palette.textSecondary, true);
+    QLabel *sizeValue = text(fontSizeValueText(document.fontSize()), labelFont, palette.textSecondary,
+                             fontSizeValueText(maximumFontSize));
     sizeValue->setObjectName(QStringLiteral("subtitleFontSizeValue"));
     sizeLayout->addWidget(sizeValue);
     sizeLayout->addStretch(1);

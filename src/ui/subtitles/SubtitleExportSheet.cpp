@@ -93,6 +93,7 @@ SubtitleExportSheet::SubtitleExportSheet(SubtitlePanelState &options, MediaItem 
     setWindowTitle(localized("压制并导出"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::WindowModal);
+    viewstyle::setBackground(this, palette.panel);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(16);
@@ -173,26 +174,36 @@ SubtitleExportSheet::SubtitleExportSheet(SubtitlePanelState &options, MediaItem 
     startLayout->addWidget(start);
     column->addWidget(startRow_);
 
+    // The file name can be long and the buttons' Linux wording is: the
+    // message takes its own line above them.
     resultRow_ = new QWidget;
     resultRow_->setObjectName(QStringLiteral("exportResultRow"));
-    auto *resultLayout = new QHBoxLayout(resultRow_);
-    resultLayout->setContentsMargins(0, 0, 0, 0);
-    resultLayout->setSpacing(8);
+    auto *resultColumn = new QVBoxLayout(resultRow_);
+    resultColumn->setContentsMargins(0, 0, 0, 0);
+    resultColumn->setSpacing(6);
+    auto *messageLine = new QHBoxLayout;
+    messageLine->setSpacing(8);
     auto *check = new QLabel;
     check->setPixmap(SymbolIcon::pixmap(QStringLiteral("checkmark.circle.fill"), palette.success, 13, devicePixelRatioF()));
-    resultLayout->addWidget(check);
+    messageLine->addWidget(check, 0, Qt::AlignTop);
     resultText_ = text(QString(), 12, palette.success, QFont::DemiBold);
     resultText_->setObjectName(QStringLiteral("exportResultMessage"));
-    resultLayout->addWidget(resultText_, 1);
+    resultText_->setWordWrap(true);
+    messageLine->addWidget(resultText_, 1);
+    resultColumn->addLayout(messageLine);
+    auto *buttonLine = new QHBoxLayout;
+    buttonLine->setSpacing(8);
+    buttonLine->addStretch(1);
     QPushButton *showQueue = linkButton(localized("查看队列"), palette.accent, QFont::DemiBold, "exportShowQueueButton");
     connect(showQueue, &QPushButton::clicked, this, &SubtitleExportSheet::showQueueFromExport);
-    resultLayout->addWidget(showQueue);
+    buttonLine->addWidget(showQueue);
     revealButton_ = linkButton(localized("在文件管理器中显示"), palette.accent, QFont::DemiBold, "exportRevealButton");
     connect(revealButton_, &QPushButton::clicked, this, &SubtitleExportSheet::revealExported);
-    resultLayout->addWidget(revealButton_);
+    buttonLine->addWidget(revealButton_);
     QPushButton *finish = linkButton(localized("完成"), palette.textSecondary, QFont::Normal, "exportDoneButton");
     connect(finish, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
-    resultLayout->addWidget(finish);
+    buttonLine->addWidget(finish);
+    resultColumn->addLayout(buttonLine);
     column->addWidget(resultRow_);
 
     // The choices write the panel state; the state, the document and the cut
@@ -251,9 +262,7 @@ QWidget *SubtitleExportSheet::buildBitrateRow(bool video)
     auto *customLine = new QHBoxLayout(custom);
     customLine->setContentsMargins(0, 0, 0, 0);
     customLine->setSpacing(4);
-    auto *field = new QLineEdit;
-    field->setObjectName(prefix + QStringLiteral("Field"));
-    field->setPlaceholderText(localized("数字"));
+    QLineEdit *field = SheetParts::roundedField(localized("数字"), prefix + QStringLiteral("Field"));
     field->setFixedWidth(64);
     customLine->addWidget(field);
     QLabel *unit = text(QStringLiteral("kbps"), 11, palette.textTertiary);

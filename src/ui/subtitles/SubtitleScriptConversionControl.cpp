@@ -7,6 +7,7 @@
 #include "ui/subtitles/SubtitleDropdown.h"
 #include "ui/subtitles/SubtitleHintPopoverButton.h"
 
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QMenu>
 
