@@ -1,11 +1,15 @@
 // The command strip's timeline fixes, appearance group and script
 // conversion control, reached through the panel's tabs.
 #include "FakeMediaPlayer.h"
+#include "FakeTranslators.h"
+#include "LoopbackHttpServer.h"
 #include "ShellHarness.h"
 #include "SheetTestKit.h"
 
 #include "app/AppState.h"
 #include "subtitles/SubtitleState.h"
+#include "translation/BatchingSubtitleTranslator.h"
+#include "translation/DeepLDocumentService.h"
 #include "translation/TranslationProviderInfo.h"
 #include "ui/subtitles/SubtitleAppearanceControls.h"
 #include "ui/subtitles/SubtitleCommandBar.h"
@@ -351,6 +355,71 @@ TEST_F(Sections, TheScriptControlFollowsTheDocumentInTheTranslationGroup)
     EXPECT_FALSE(control->hint()->isWarning());
     document.setTargetLanguageName(u"English"_qs);
     EXPECT_FALSE(control->isVisibleTo(panel));
+}
+
+// A translation into the other Chinese script with "只转字形" is done on this
+// computer: the provider behind the real translators, on 127.0.0.1, is
+// never asked, and a missing key does not matter. The same provider is
+// asked once the idiomatic mode hands the wording to it.
+TEST(SubtitleScriptConversion, GlyphsOnlyNeverReachesTheProvider)
+{
+    testsupport::LoopbackHttpServer server;
+    ASSERT_TRUE(server.isListening());
+    shelltest::ModelHarness harness;
+    std::unique_ptr<AppState> app = harness.make();
+    const QStringList simplified{u"这是一个简体中文的句子"_qs, u"我们说话没有问题"_qs, u"软件和文件"_qs};
+    for (const bool withKey : {true, false}) {
+        SCOPED_TRACE(withKey ? "a key is stored" : "no key");
+        auto credentials = std::make_shared<fakes::CredentialStore>();
+        if (withKey)
+            credentials->records.insert(Provider::customOpenAICompatible,
+                                        {u"sk-loopback"_qs, {}, server.url(u"/v1/"_qs), u"m"_qs});
+        SubtitleState document(std::make_shared<BatchingSubtitleTranslator>(),
+                               std::make_shared<DeepLDocumentService>(), credentials);
+        QList<SubtitleCue> cues;
+        for (qsizetype i = 0; i < simplified.size(); ++i)
+            cues.append(SubtitleCue::make(double(i), i + 0.8, simplified[i]));
+        document.setCues(cues);
+        document.setSelectedProvider(Provider::customOpenAICompatible);
+        document.setTargetLanguageName(u"繁體中文"_qs);
+        document.setChineseScriptMode(Mode::idiomatic);
+
+        // The choice is made where the user makes it.
+        SubtitlePanelView panel(*app, MediaItem::make(QUrl::fromLocalFile(u"/m/clip.mp4"_qs)), document, nullptr);
+        panel.resize(900, 500);
+        panel.show();
+        if (panel.commandBar()->category() != SubtitleCommandCategory::translation)
+            QTest::mouseClick(panel.commandBar()->tab(SubtitleCommandCategory::translation), Qt::LeftButton);
+        SubtitleScriptConversionControl *control = nullptr;
+        ASSERT_TRUE(sheettest::waitFor([&] {
+            control = panel.findChild<SubtitleScriptConversionControl *>();
+            return control && control->isVisible() && control->dropdown();
+        }));
+        control->dropdown()->rebuildMenu();
+        control->dropdown()->menu()->actions().at(0)->trigger();
+        ASSERT_EQ(document.chineseScriptMode(), Mode::glyphOnly);
+
+        bool done = false;
+        document.translate([&] { done = true; });
+        ASSERT_TRUE(sheettest::waitFor([&] { return done; }));
+        for (const SubtitleCue &cue : document.cues())
+            EXPECT_EQ(cue.translatedText,
+                      ChineseScriptConversion::convert(cue.text, ChineseScriptConversion::Direction::toTraditional));
+        EXPECT_EQ(document.cues()[2].translatedText, std::optional<QString>(u"軟件和文件"_qs));
+        EXPECT_EQ(document.translationErrorMessage(), std::nullopt);
+        EXPECT_EQ(credentials->loads, 0);
+        EXPECT_EQ(server.requestCount(), 0);
+
+        if (withKey) {
+            document.setChineseScriptMode(Mode::idiomatic);
+            done = false;
+            document.translate([&] { done = true; });
+            EXPECT_TRUE(server.waitForRequests(1));
+            ASSERT_TRUE(sheettest::waitFor([&] { return done; }));
+            server.clearRequests();
+        }
+        QTest::mouseClick(panel.commandBar()->tab(SubtitleCommandCategory::edit), Qt::LeftButton);
+    }
 }
 
 // --- export option values ---------------------------------------------------------------------
