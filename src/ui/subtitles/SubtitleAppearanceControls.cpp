@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QPainter>
 #include <QPointer>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -36,19 +37,54 @@ namespace {
 
 constexpr double dimmedOpacity = 0.45;
 
+// A switch: a pill with a round knob, the accent colour while on, then its
+// label at its natural size.
+class Switch final : public QCheckBox {
+public:
+    Switch(const QString &label, const SubtitleLayoutMetrics &metrics) : QCheckBox(label)
+    {
+        setFont(viewstyle::systemFont(metrics.toggleLabelFont));
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+    QSize sizeHint() const override
+    {
+        const QFontMetrics metrics(font());
+        return QSize(pillWidth + spacing + metrics.horizontalAdvance(text()) + 2,
+                     std::max(pillHeight, metrics.height()) + 2);
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    bool hitButton(const QPoint &position) const override { return rect().contains(position); }
+    void paintEvent(QPaintEvent *) override
+    {
+        const ThemePalette &palette = ThemePalette::current();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF pill(0.5, (height() - pillHeight) / 2.0, pillWidth, pillHeight);
+        viewstyle::fillRounded(painter, pill, pillHeight / 2.0, isChecked() ? palette.accent : palette.separator);
+        const qreal knob = pillHeight - 4;
+        const qreal x = isChecked() ? pill.right() - 2 - knob : pill.left() + 2;
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::white);
+        painter.drawEllipse(QRectF(x, pill.top() + 2, knob, knob));
+        painter.setPen(palette.textPrimary);
+        painter.drawText(QRectF(pillWidth + spacing, 0, width() - pillWidth - spacing, height()),
+                         Qt::AlignLeft | Qt::AlignVCenter, text());
+    }
+
+private:
+    static constexpr int pillWidth = 26;
+    static constexpr int pillHeight = 15;
+    static constexpr int spacing = 6;
+};
+
 QCheckBox *toggle(const QString &label, bool checked, const SubtitleLayoutMetrics &metrics)
 {
-    const ThemePalette &palette = ThemePalette::current();
-    auto *box = new QCheckBox(label);
+    auto *box = new Switch(label, metrics);
     box->setChecked(checked);
-    box->setFont(viewstyle::systemFont(metrics.toggleLabelFont));
-    box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    box->setStyleSheet(QStringLiteral("QCheckBox { color: %1; spacing: 6px; }"
-                                      "QCheckBox::indicator { width: 26px; height: 15px; border-radius: 7px;"
-                                      " background: %2; image: none; }"
-                                      "QCheckBox::indicator:checked { background: %3; }")
-                           .arg(viewstyle::rgbaText(palette.textPrimary), viewstyle::rgbaText(palette.separator),
-                                viewstyle::rgbaText(palette.accent)));
     return box;
 }
 
