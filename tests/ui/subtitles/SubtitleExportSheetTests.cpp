@@ -325,9 +325,14 @@ TEST_F(ExportSheet, TheResultLineLeadsToTheQueueAndTheFolder)
     // Reopened: the start button again; done closes.
     ASSERT_NE(openSheet(), nullptr);
     EXPECT_NE(in<QPushButton>("exportStartButton"), nullptr);
-    prompts->saveAnswers << QUrl::fromLocalFile(dir.filePath(QStringLiteral("second.mp4")));
+    // Another extension than the container's is the user's to choose.
+    const QUrl second = QUrl::fromLocalFile(dir.filePath(QStringLiteral("second.mkv")));
+    prompts->saveAnswers << second;
     click("exportStartButton");
     ASSERT_EQ(app->queue().jobs().size(), 2);
+    EXPECT_EQ(app->queue().jobs()[1]->destinationURL(), second);
+    ASSERT_TRUE(app->queue().jobs()[1]->operation().as<TranscodeOperation::Edit>());
+    EXPECT_EQ(app->queue().jobs()[1]->operation().as<TranscodeOperation::Edit>()->container, u"mp4"_qs);
     click("exportDoneButton");
     ASSERT_TRUE(sheettest::waitFor([&] { return !sheet() && !app->isSubtitleExportSheetPresented(); }));
     EXPECT_FALSE(options().enqueuedMessage());
