@@ -136,11 +136,11 @@ int main(int argc, char **argv)
     // Every picture of a file with subtitles shows them as a burn would draw them.
     const SubtitleOverlayFactory overlay = SubtitleLivePreviewOverlay::factory();
     options.views.player = [overlay](AppState &app) -> QWidget * { return new PlayerStageView(app, overlay); };
-    // Not over the cut's stage: while a cut plays, the player's time is the
-    // cut's, not the source's the cues are timed in.
-    options.views.edit = [](AppState &app) -> QWidget * {
+    // Over the cut's stage too: the overlay reads a playing cut's time as
+    // the source time the cues are timed in.
+    options.views.edit = [overlay](AppState &app) -> QWidget * {
         EditModeView::Services edit;
-        edit.player = [](AppState &app) -> QWidget * { return new PlayerStageView(app); };
+        edit.player = [overlay](AppState &app) -> QWidget * { return new PlayerStageView(app, overlay); };
         return new EditModeView(app, std::move(edit));
     };
     options.views.floatingPreview = [overlay](AppState &app) -> QWidget * {
