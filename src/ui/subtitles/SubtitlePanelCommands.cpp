@@ -13,8 +13,11 @@
 #include "ui/subtitles/SubtitleScriptConversionControl.h"
 #include "ui/subtitles/SubtitleSegmentedControl.h"
 #include "ui/subtitles/SubtitleSelectionScope.h"
+#include "ui/subtitles/SubtitleSavedBadge.h"
 #include "ui/subtitles/SubtitleStepperField.h"
 #include "ui/subtitles/SubtitleTimelineFix.h"
+#include "ui/subtitles/SubtitleTargetLanguageControl.h"
+#include "ui/subtitles/SubtitleTranslateAllControl.h"
 #include "ui/widgets/ViewStyle.h"
 
 #include <QHBoxLayout>
@@ -195,11 +198,24 @@ void SubtitlePanelView::runTimelineFix(double gap, const QString &actionName)
 
 QList<QWidget *> SubtitlePanelView::translationCommands()
 {
-    // Provider, language, API settings and the start of a translation come
-    // with the translation controls; the script conversion follows the
-    // target language.
-    auto *script = new SubtitleScriptConversionControl(*document_, metrics());
-    return {script};
+    const SubtitleLayoutMetrics metrics = this->metrics();
+    const bool roomy = app_.subtitleLayoutDensity() == SubtitleLayoutDensity::roomy;
+    QList<QWidget *> items;
+    items.append(providerDropdown());
+    auto *language = new SubtitleTargetLanguageControl(*document_, *state_, metrics, roomy);
+    language->setObjectName(QStringLiteral("subtitleTargetLanguageRow"));
+    items.append(language);
+    items.append(new SubtitleScriptConversionControl(*document_, metrics));
+    auto *settings = new SubtitleCommandButton(QStringLiteral("key.fill"), localized("API 设置"), metrics,
+                                               ThemePalette::current().textSecondary,
+                                               localized("填写这个翻译服务商需要的 API Key / APP ID"),
+                                               [this] { openAPISettings(); });
+    settings->setObjectName(QStringLiteral("subtitleAPISettings"));
+    items.append(settings);
+    items.append(new SubtitleSavedBadge(*drafts_));
+    items.append(new SubtitleTranslateAllControl(*document_, metrics, [this] { translateAllTapped(); },
+                                                 [this] { cancelTranslation(); }));
+    return items;
 }
 
 QList<QWidget *> SubtitlePanelView::appearanceCommands()

@@ -7,19 +7,19 @@
 #include "ui/shell/RootView.h"
 #include "ui/shell/WindowScenes.h"
 #include "subtitles/SubtitleState.h"
-#include "ui/subtitles/SubtitleCommandBar.h"
-#include "ui/subtitles/SubtitleCommandTab.h"
 #include "ui/subtitles/SubtitleCueListView.h"
 #include "ui/subtitles/SubtitleModeView.h"
 #include "ui/subtitles/SubtitlePanelHost.h"
+#include "ui/subtitles/SubtitleCommandBar.h"
+#include "ui/subtitles/SubtitleCommandTab.h"
 #include "ui/subtitles/SubtitlePanelView.h"
 #include "ui/subtitles/SubtitleWorkspacePlaceholder.h"
 
 #include <QAbstractButton>
-#include <QApplication>
-#include <QDialog>
 #include <QMessageBox>
+#include <QApplication>
 #include <QFile>
+#include <QDialog>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -169,6 +169,31 @@ TEST_F(SubtitlePanelWindow, EachChosenFileShowsThePanelOverItsOwnDocument)
     app->setSelectedID(app->items()[0].id);
     ASSERT_TRUE(sheettest::waitFor([&] { return panel() && &panel()->document() == first; }));
     EXPECT_EQ(first->selectionCount(), 1);
+}
+
+TEST_F(SubtitlePanelWindow, TheTranslationTabAndItsSettingsAreReachedFromTheWindow)
+{
+    app->enterMode(AppState::Mode::subtitles);
+    app->importURLs({QUrl::fromLocalFile(clip(QStringLiteral("a.mp4")))});
+    ASSERT_TRUE(sheettest::waitFor([&] { return app->items().size() == 1; }));
+    app->setSelectedID(app->items()[0].id);
+    ASSERT_TRUE(sheettest::waitFor([&] { return panel() && panel()->isVisible(); }));
+    app->subtitleState(app->items()[0].id)
+        ->loadSRTText(u"1\n00:00:01,000 --> 00:00:03,000\n第一句\n"_qs, QStringLiteral("a.srt"));
+    ASSERT_TRUE(sheettest::waitFor([&] { return panel()->cueList()->isVisible(); }));
+
+    QTest::mouseClick(panel()->commandBar()->tab(SubtitleCommandCategory::translation), Qt::LeftButton);
+    ASSERT_TRUE(sheettest::waitFor([&] { return sheettest::named<QWidget>(*main, "subtitleTranslateAll") != nullptr; }));
+    EXPECT_TRUE(sheettest::named<QWidget>(*main, "subtitleProviderDropdown"));
+    EXPECT_TRUE(sheettest::named<QWidget>(*main, "subtitleTargetLanguageDropdown"));
+    EXPECT_TRUE(sheettest::screenshot(*main, QStringLiteral("subtitle-panel-window-translation")));
+
+    QTest::mouseClick(sheettest::named<QWidget>(*main, "subtitleAPISettings"), Qt::LeftButton);
+    EXPECT_TRUE(sheettest::waitFor([&] {
+        auto *sheet = main->findChild<QDialog *>(QStringLiteral("subtitleAPISettingsSheet"));
+        return sheet && sheet->isVisible();
+    }));
+    main->findChild<QDialog *>(QStringLiteral("subtitleAPISettingsSheet"))->reject();
 }
 
 TEST_F(SubtitlePanelWindow, TheTimelineAndStyleTabsAndTheExportSheetAreReachedFromTheWindow)
