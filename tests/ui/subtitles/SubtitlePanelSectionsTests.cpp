@@ -23,6 +23,7 @@
 #include "ui/subtitles/SubtitleScriptConversionControl.h"
 #include "ui/subtitles/SubtitleSegmentedControl.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFrame>
@@ -399,20 +400,28 @@ TEST(SubtitleScriptConversion, GlyphsOnlyNeverReachesTheProvider)
         control->dropdown()->menu()->actions().at(0)->trigger();
         ASSERT_EQ(document.chineseScriptMode(), Mode::glyphOnly);
 
-        bool done = false;
-        document.translate([&] { done = true; });
-        ASSERT_TRUE(sheettest::waitFor([&] { return done; }));
+        // The panel reads the stored key for its fields; the run reads nothing.
+        const int loadsBefore = credentials->loads;
+        auto *translateAll = panel.findChild<QAbstractButton *>(QStringLiteral("subtitleTranslateAll"));
+        ASSERT_NE(translateAll, nullptr);
+        QTest::mouseClick(translateAll, Qt::LeftButton);
+        ASSERT_TRUE(sheettest::waitFor([&] {
+            for (const SubtitleCue &cue : document.cues())
+                if (!cue.translatedText)
+                    return false;
+            return true;
+        }));
         for (const SubtitleCue &cue : document.cues())
             EXPECT_EQ(cue.translatedText,
                       ChineseScriptConversion::convert(cue.text, ChineseScriptConversion::Direction::toTraditional));
         EXPECT_EQ(document.cues()[2].translatedText, std::optional<QString>(u"軟件和文件"_qs));
         EXPECT_EQ(document.translationErrorMessage(), std::nullopt);
-        EXPECT_EQ(credentials->loads, 0);
+        EXPECT_EQ(credentials->loads, loadsBefore);
         EXPECT_EQ(server.requestCount(), 0);
 
         if (withKey) {
             document.setChineseScriptMode(Mode::idiomatic);
-            done = false;
+            bool done = false;
             document.translate([&] { done = true; });
             EXPECT_TRUE(server.waitForRequests(1));
             ASSERT_TRUE(sheettest::waitFor([&] { return done; }));
