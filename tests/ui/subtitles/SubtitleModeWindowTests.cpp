@@ -16,6 +16,8 @@
 #include "ui/subtitles/SubtitleWorkspacePlaceholder.h"
 
 #include <QAbstractButton>
+#include <QMessageBox>
+#include <QApplication>
 #include <QFile>
 #include <QDialog>
 #include <QTest>
@@ -192,6 +194,50 @@ TEST_F(SubtitlePanelWindow, TheTranslationTabAndItsSettingsAreReachedFromTheWind
         return sheet && sheet->isVisible();
     }));
     main->findChild<QDialog *>(QStringLiteral("subtitleAPISettingsSheet"))->reject();
+}
+
+TEST_F(SubtitlePanelWindow, TheTimelineAndStyleTabsAndTheExportSheetAreReachedFromTheWindow)
+{
+    app->enterMode(AppState::Mode::subtitles);
+    app->importURLs({QUrl::fromLocalFile(clip(QStringLiteral("a.mp4")))});
+    ASSERT_TRUE(sheettest::waitFor([&] { return app->items().size() == 1; }));
+    app->setSelectedID(app->items()[0].id);
+    ASSERT_TRUE(sheettest::waitFor([&] { return panel() && panel()->isVisible(); }));
+    SubtitleState &document = panel()->document();
+    document.loadSRTText(u"1\n00:00:01,000 --> 00:00:04,000\n第一句\n\n2\n00:00:03,000 --> 00:00:06,500\n第二句\n"_qs,
+                         QStringLiteral("a.srt"));
+    SubtitleCommandBar *bar = panel()->commandBar();
+
+    QTest::mouseClick(bar->tab(SubtitleCommandCategory::timeline), Qt::LeftButton);
+    QAbstractButton *fix = nullptr;
+    ASSERT_TRUE(sheettest::waitFor([&] {
+        fix = main->findChild<QAbstractButton *>(QStringLiteral("subtitleRemoveOverlaps"));
+        return fix && fix->isVisible();
+    }));
+    QTest::mouseClick(fix, Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(document.cues()[0].end, 3.0);
+    ASSERT_TRUE(sheettest::waitFor([&] { return QApplication::activeModalWidget() != nullptr; }));
+    auto *alert = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->informativeText(), u"已调整 1 行的结束时间。改错了按 Ctrl+Z 撤销。"_qs);
+    alert->done(0);
+
+    QTest::mouseClick(bar->tab(SubtitleCommandCategory::appearance), Qt::LeftButton);
+    ASSERT_TRUE(sheettest::waitFor([&] {
+        auto *position = main->findChild<QWidget *>(QStringLiteral("subtitlePositionSlider"));
+        return position && position->isVisible();
+    }));
+    EXPECT_TRUE(sheettest::screenshot(*main, QStringLiteral("subtitle-panel-window-style")));
+
+    // What the workspace's "压制视频" asks for.
+    app->setSubtitleExportSheetPresented(true);
+    ASSERT_TRUE(sheettest::waitFor([&] {
+        auto *sheet = main->findChild<QDialog *>(QStringLiteral("subtitleExportSheet"));
+        return sheet && sheet->isVisible();
+    }));
+    main->findChild<QDialog *>(QStringLiteral("subtitleExportSheet"))->done(QDialog::Rejected);
+    EXPECT_TRUE(sheettest::waitFor([&] { return !app->isSubtitleExportSheetPresented(); }));
+    QTest::mouseClick(bar->tab(SubtitleCommandCategory::edit), Qt::LeftButton);
 }
 
 } // namespace
