@@ -787,12 +787,20 @@ TEST_F(GateColumn, EscapeDuringTheDownloadRunsNothingLaterAndCancelDownloadKeeps
     (sheetButton(QStringLiteral("下载并开始")) ? sheetButton(QStringLiteral("下载并开始"))
                                              : sheetButton(QStringLiteral("重试")))
         ->click();
+    // The panel starts its run from the event loop: Escape must come while
+    // the download is really under way, and the test must not end before
+    // the worker does.
+    ASSERT_TRUE(waitFor([&] {
+        return LocalModelStore::shared().isDownloading(LocalModelID::senseVoice)
+            || LocalModelStore::isComplete(LocalModelID::senseVoice);
+    }));
     QTest::keyClick(sheet(), Qt::Key_Escape);
     EXPECT_FALSE(view->state().pendingModelGate());
     ASSERT_TRUE(waitFor([&] { return !LocalModelStore::shared().isDownloading(LocalModelID::senseVoice); }));
     // The download's end is announced through posted events; a run it
     // wrongly continued into would have started once they are handled.
     ASSERT_TRUE(drainPostedEvents());
+    ASSERT_FALSE(LocalModelStore::shared().isDownloading(LocalModelID::senseVoice));
     EXPECT_FALSE(manager().isRunning());
     EXPECT_EQ(harness->recognition->started, 0);
 }
