@@ -25,7 +25,7 @@
 #include "ui/widgets/FlowLayout.h"
 #include "ui/widgets/ModelViewParts.h"
 #include "ui/widgets/ViewStyle.h"
-#include "workspace/WorkspaceViewState.h"
+#include "workspace/PreviewViewState.h"
 #include "workspace/views/EditPanelView.h"
 #include "workspace/views/EmptyWorkspaceView.h"
 
@@ -120,7 +120,7 @@ SingleFileWorkspace::SingleFileWorkspace(AppState &app, Kind kind, Services serv
     setObjectName(kind_ == Kind::edit ? QStringLiteral("editMode") : QStringLiteral("subtitleMode"));
     if (!services_.prompts)
         services_.prompts = std::make_shared<DialogPrompts>([this]() -> QWidget * { return window(); });
-    viewState_ = new WorkspaceViewState(this);
+    viewState_ = new PreviewViewState(this);
     layout_ = new QVBoxLayout(this);
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setSpacing(0);
@@ -400,10 +400,10 @@ void SingleFileWorkspace::subtitleLayout(QVBoxLayout *column, const MediaItem &i
     leftStack->addWidget(cueEditor_, 1);
     const auto followWidth = [this] {
         if (leftColumn_)
-            leftColumn_->setFixedWidth(qRound(viewState_->subtitlePreviewSize().width()));
+            leftColumn_->setFixedWidth(qRound(viewState_->boxSize().width()));
     };
     followWidth();
-    connect(viewState_, &WorkspaceViewState::subtitlePreviewSizeChanged, left, followWidth);
+    connect(viewState_, &PreviewViewState::boxSizeChanged, left, followWidth);
     row->addWidget(left);
 
     MediaPlayer *player = app_.playbackController() ? &app_.playbackController()->player() : nullptr;
@@ -444,21 +444,21 @@ void SingleFileWorkspace::placeFrames()
     } else {
         box = new PlainPreviewFrame(app_, item, services_.overlay, true);
         const auto followSize = [box, state = viewState_] {
-            box->setFixedSize(state->subtitlePreviewSize().toSize());
+            box->setFixedSize(state->boxSize().toSize());
         };
         followSize();
-        connect(viewState_, &WorkspaceViewState::subtitlePreviewSizeChanged, box, followSize);
+        connect(viewState_, &PreviewViewState::boxSizeChanged, box, followSize);
     }
     box->setObjectName(QStringLiteral("subtitlePreviewBox"));
     previewBox_ = box;
     frameSlot_->addWidget(box);
     if (PlaybackController *controller = app_.playbackController()) {
         PlaybackTransportBar::Bindings bindings;
-        WorkspaceViewState *state = viewState_;
-        bindings.rotationDegrees = [state] { return state->previewRotationDegrees(); };
-        bindings.setRotationDegrees = [state](double degrees) { state->setPreviewRotationDegrees(degrees); };
-        bindings.playbackRate = [state] { return state->previewPlaybackRate(); };
-        bindings.setPlaybackRate = [state](double rate) { state->setPreviewPlaybackRate(rate); };
+        PreviewViewState *state = viewState_;
+        bindings.rotationDegrees = [state] { return state->rotationDegrees(); };
+        bindings.setRotationDegrees = [state](double degrees) { state->setRotationDegrees(degrees); };
+        bindings.playbackRate = [state] { return state->playbackRate(); };
+        bindings.setPlaybackRate = [state](double rate) { state->setPlaybackRate(static_cast<float>(rate)); };
         transport_ = new PlaybackTransportBar(controller->player(), *document_, std::move(bindings));
         frameSlot_->addWidget(transport_);
     }

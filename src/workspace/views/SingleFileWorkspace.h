@@ -28,7 +28,7 @@ class SubtitleHintPopoverButton;
 class SubtitlePanelView;
 class SubtitlePrimaryButton;
 class SubtitleState;
-class WorkspaceViewState;
+class PreviewViewState;
 
 // The shell of the edit and subtitle modes, which work on one file at a
 // time. From the selection it shows a notice for several selected files, the
@@ -49,7 +49,7 @@ public:
     // box reads and writes the preview size and rotation in `state`.
     struct PreviewFrames {
         std::function<QWidget *(AppState &, const MediaItem &)> editStage;
-        std::function<QWidget *(AppState &, const MediaItem &, WorkspaceViewState &state)> subtitleBox;
+        std::function<QWidget *(AppState &, const MediaItem &, PreviewViewState &state)> subtitleBox;
     };
 
     struct Services {
@@ -72,7 +72,7 @@ public:
 
     Kind kind() const { return kind_; }
     Area area() const { return area_; }
-    WorkspaceViewState &viewState() const { return *viewState_; }
+    PreviewViewState &viewState() const { return *viewState_; }
 
     // --- actions ------------------------------------------------------------------
     void toggleFloatingPreview();
@@ -121,7 +121,7 @@ private:
     AppState &app_;
     Kind kind_;
     Services services_;
-    WorkspaceViewState *viewState_ = nullptr;
+    PreviewViewState *viewState_ = nullptr;
     QVBoxLayout *layout_ = nullptr;
     Area area_ = Area::empty;
     QString shownKey_;
