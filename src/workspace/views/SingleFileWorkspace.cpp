@@ -120,6 +120,11 @@ SingleFileWorkspace::SingleFileWorkspace(AppState &app, Kind kind, Services serv
     setObjectName(kind_ == Kind::edit ? QStringLiteral("editMode") : QStringLiteral("subtitleMode"));
     if (!services_.prompts)
         services_.prompts = std::make_shared<DialogPrompts>([this]() -> QWidget * { return window(); });
+    // The bar asks its questions through the workspace's dialogs too.
+    if (!services_.importBar.prompts)
+        services_.importBar.prompts = services_.prompts;
+    if (!services_.importBar.defaults)
+        services_.importBar.defaults = services_.defaults;
     viewState_ = new PreviewViewState(this);
     layout_ = new QVBoxLayout(this);
     layout_->setContentsMargins(0, 0, 0, 0);
