@@ -33,6 +33,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QScreen>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -168,13 +169,18 @@ protected:
         return item ? model().subtitleState(item->id) : nullptr;
     }
 
-    // Every step leaves a picture of the whole window behind.
+    // Every step leaves a picture of the screen where the window is, its
+    // sheets included, behind.
     void screenshot(const QString &step)
     {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QTest::qWait(200); // let the display server draw what was just laid out; only the picture depends on it
         QDir().mkpath(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/screenshots"));
-        EXPECT_TRUE(window()->grab().save(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/screenshots/window-run-") + step
-                                          + QStringLiteral(".png")));
+        const QRect frame = window()->frameGeometry();
+        const QPixmap picture =
+            window()->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+        EXPECT_TRUE(picture.save(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/screenshots/window-run-") + step
+                                 + QStringLiteral(".png")));
     }
 
     Keyring keyring;
