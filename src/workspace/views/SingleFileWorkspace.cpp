@@ -559,6 +559,7 @@ void SingleFileWorkspace::rebuildCommands()
                                                  metrics, localized("文件详细信息"));
         details_->setObjectName(QStringLiteral("fileDetails"));
         summaryRow_->insertWidget(2, details_);
+        details_->show();
     }
 
     delete exportButton_;
@@ -604,4 +605,7 @@ void SingleFileWorkspace::rebuildCommands()
         layoutButton_->setObjectName(QStringLiteral("layoutButton"));
         right->addWidget(layoutButton_);
     }
+    // Made while the line is on screen: shown now, not a turn of the event loop later.
+    for (QWidget *button : rightGroup_->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        button->show();
 }
