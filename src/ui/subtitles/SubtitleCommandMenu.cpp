@@ -3,29 +3,14 @@
 #include "ui/subtitles/SubtitleCommandHover.h"
 #include "ui/subtitles/SubtitleCommandLabel.h"
 
-#include <QMenu>
 #include <QPainter>
 
 SubtitleCommandMenu::SubtitleCommandMenu(const QString &icon, const QString &title,
                                          const SubtitleLayoutMetrics &metrics, const QColor &tint,
                                          const QString &help, std::function<void(QMenu &)> content, QWidget *parent)
-    : QToolButton(parent), icon_(icon), title_(title), metrics_(metrics), tint_(tint), content_(std::move(content)),
-      menu_(new QMenu(this))
+    : RebuiltMenuButton(title, help, std::move(content), parent), icon_(icon), title_(title), metrics_(metrics),
+      tint_(tint)
 {
-    setText(title);
-    setToolTip(help);
-    setAutoRaise(true);
-    setPopupMode(QToolButton::InstantPopup);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setMenu(menu_);
-    connect(menu_, &QMenu::aboutToShow, this, &SubtitleCommandMenu::rebuildMenu);
-}
-
-void SubtitleCommandMenu::rebuildMenu()
-{
-    menu_->clear();
-    if (content_)
-        content_(*menu_);
 }
 
 QSize SubtitleCommandMenu::sizeHint() const

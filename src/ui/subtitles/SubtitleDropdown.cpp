@@ -10,22 +10,8 @@
 
 SubtitleDropdown::SubtitleDropdown(const QString &title, const SubtitleLayoutMetrics &metrics, const QString &help,
                                    std::function<void(QMenu &)> content, QWidget *parent)
-    : QToolButton(parent), metrics_(metrics), content_(std::move(content)), menu_(new QMenu(this))
+    : RebuiltMenuButton(title, help, std::move(content), parent), metrics_(metrics)
 {
-    setText(title);
-    setToolTip(help);
-    setAutoRaise(true);
-    setPopupMode(QToolButton::InstantPopup);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setMenu(menu_);
-    connect(menu_, &QMenu::aboutToShow, this, &SubtitleDropdown::rebuildMenu);
-}
-
-void SubtitleDropdown::rebuildMenu()
-{
-    menu_->clear();
-    if (content_)
-        content_(*menu_);
 }
 
 QSize SubtitleDropdown::sizeHint() const
