@@ -2910,6 +2910,10 @@ Click one of them to edit it here</translation>
         <translation>Drop videos, or choose a folder, to process subtitles in a batch</translation>
     </message>
     <message>
+        <source>拖动同时调整预览框宽高</source>
+        <translation>Drag to change the preview&apos;s width and height</translation>
+    </message>
+    <message>
         <source>拖动字幕中（播放控件已暂停响应）</source>
         <translation>Dragging subtitle (playback controls paused)</translation>
     </message>
@@ -2920,6 +2924,14 @@ Click one of them to edit it here</translation>
     <message>
         <source>拖动调整列宽</source>
         <translation>Drag to resize the column</translation>
+    </message>
+    <message>
+        <source>拖动调整预览框宽度</source>
+        <translation>Drag to change the preview&apos;s width</translation>
+    </message>
+    <message>
+        <source>拖动调整预览框高度</source>
+        <translation>Drag to change the preview&apos;s height</translation>
     </message>
     <message>
         <source>拖拽任意视频到窗口即可播放，随后可顺手转换成需要的版本。</source>

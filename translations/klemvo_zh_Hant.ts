@@ -2910,6 +2910,10 @@
         <translation>拖入影片，或選擇一個資料夾，批次處理字幕</translation>
     </message>
     <message>
+        <source>拖动同时调整预览框宽高</source>
+        <translation>拖動同時調整預覽框寬高</translation>
+    </message>
+    <message>
         <source>拖动字幕中（播放控件已暂停响应）</source>
         <translation>拖動字幕中（播放控件已暫停響應）</translation>
     </message>
@@ -2920,6 +2924,14 @@
     <message>
         <source>拖动调整列宽</source>
         <translation>拖動調整列寬</translation>
+    </message>
+    <message>
+        <source>拖动调整预览框宽度</source>
+        <translation>拖動調整預覽框寬度</translation>
+    </message>
+    <message>
+        <source>拖动调整预览框高度</source>
+        <translation>拖動調整預覽框高度</translation>
     </message>
     <message>
         <source>拖拽任意视频到窗口即可播放，随后可顺手转换成需要的版本。</source>

@@ -217,7 +217,9 @@ void PlayerControlsOverlay::refresh()
 
 void PlayerControlsOverlay::paintEvent(QPaintEvent *)
 {
-    const QRect area = barArea_->geometry();
+    // The whole width, also where a host keeps the controls clear of
+    // something at its edge.
+    const QRect area = rect();
     QLinearGradient gradient(area.topLeft(), area.bottomLeft());
     gradient.setColorAt(0, QColor(0, 0, 0, 0));
     gradient.setColorAt(1, QColor(0, 0, 0, 153));

@@ -115,9 +115,9 @@ void UnsupportedPreviewNotice::rebuild()
     auto *column = new QVBoxLayout(content_);
     column->setSpacing(spacing);
     column->setContentsMargins(inset, inset, inset, inset);
-    column->setAlignment(Qt::AlignCenter);
-    if (compact_)
-        content_->setMaximumWidth(220);
+    // Lines span the column (each centres its own text), so wrapped text
+    // is measured at the width it is drawn at.
+    column->addStretch(1);
 
     switch (form()) {
     case Form::preparing: {
@@ -191,5 +191,22 @@ void UnsupportedPreviewNotice::rebuild()
         break;
     }
     }
+    column->addStretch(1);
     outer_->addWidget(content_, 0, Qt::AlignCenter);
+    fitContent();
+}
+
+void UnsupportedPreviewNotice::fitContent()
+{
+    // The small form's wrapped lines need the width they will get: the
+    // layout would measure their height at the notice's whole width and cut
+    // the lines off.
+    if (content_ && compact_)
+        content_->setFixedWidth(std::min(compactWidth, width()));
+}
+
+void UnsupportedPreviewNotice::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitContent();
 }

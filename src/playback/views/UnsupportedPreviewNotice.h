@@ -21,6 +21,7 @@ public:
     UnsupportedPreviewNotice(PlaybackController &controller, MediaItem item, bool compact, QWidget *parent = nullptr);
 
     Form form() const;
+    bool isCompact() const { return compact_; }
     // The proxy's progress while it is being made for this file.
     std::optional<double> preparingProgress() const;
     // "42%" in the user's locale.
@@ -29,8 +30,13 @@ public:
     void retry();
     void openInDefaultPlayer();
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    static constexpr int compactWidth = 220;
     void rebuild();
+    void fitContent();
 
     QPointer<PlaybackController> controller_;
     MediaItem item_;

@@ -5,6 +5,7 @@
 #include "playback/PlaybackController.h"
 #include "subtitles/SubtitleState.h"
 #include "transcode/SubtitleBurnRenderer.h"
+#include "workspace/PlayingCut.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -13,7 +14,7 @@
 
 SubtitleLivePreviewOverlay::SubtitleLivePreviewOverlay(SubtitleState &state, MediaPlayer &player, bool adjustable,
                                                        QWidget *parent)
-    : QWidget(parent), state_(&state), player_(&player), adjustable_(adjustable)
+    : PictureOverlay(parent), state_(&state), player_(&player), adjustable_(adjustable)
 {
     setObjectName(QStringLiteral("subtitleLivePreview"));
     setAttribute(Qt::WA_TransparentForMouseEvents, !adjustable);
@@ -50,7 +51,7 @@ void SubtitleLivePreviewOverlay::refresh()
         display(std::nullopt);
         return;
     }
-    shownTime_ = player_->position();
+    shownTime_ = playerSourceTime(*player_);
     display(state_->cueIndex(shownTime_));
 }
 
@@ -63,7 +64,7 @@ void SubtitleLivePreviewOverlay::display(std::optional<qsizetype> index)
     if (text == shownText_)
         return;
     shownText_ = std::move(text);
-    update();
+    redraw();
 }
 
 void SubtitleLivePreviewOverlay::cueEdited(qsizetype index)
@@ -85,14 +86,13 @@ void SubtitleLivePreviewOverlay::cueEdited(qsizetype index)
         display(index);
 }
 
-void SubtitleLivePreviewOverlay::restyle() { update(); }
+void SubtitleLivePreviewOverlay::restyle() { redraw(); }
 
-void SubtitleLivePreviewOverlay::paintEvent(QPaintEvent *)
+void SubtitleLivePreviewOverlay::paintOverlay(QPainter &painter, const QSizeF &pictureSize)
 {
     if (!shownText_ || !state_)
         return;
-    QPainter painter(this);
-    SubtitleBurnRenderer::paintCues(painter, QSizeF(size()), {*shownText_}, state_->fontChoice(), state_->emphasis(),
+    SubtitleBurnRenderer::paintCues(painter, pictureSize, {*shownText_}, state_->fontChoice(), state_->emphasis(),
                                     state_->fontSize(), state_->verticalPosition(), minimumPointSize);
 }
 

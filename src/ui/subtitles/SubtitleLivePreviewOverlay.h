@@ -1,10 +1,10 @@
 #pragma once
 
+#include "playback/views/PictureOverlay.h"
 #include "playback/views/SubtitleOverlayFactory.h"
 
 #include <QPointer>
 #include <QTimer>
-#include <QWidget>
 
 #include <optional>
 
@@ -13,12 +13,14 @@ class SubtitleState;
 
 // The document's subtitle at the player's time, drawn over the picture by
 // the burn-in renderer itself, so the preview shows what a burn will. It
-// lies on the picture rectangle of its host, above the player surface.
+// lies on the picture rectangle of its host, above the player surface, or
+// is drawn by a turned picture inside its turn. Cues are timed in the
+// source: while the player plays a cut, its time is read through the cut.
 //
 // It takes no pointer input, so clicks and double clicks reach the surface
 // below; only while `adjustable` (the floating preview's adjust mode) a
 // vertical drag anywhere on it moves the subtitle's height.
-class SubtitleLivePreviewOverlay : public QWidget {
+class SubtitleLivePreviewOverlay : public PictureOverlay {
     Q_OBJECT
 public:
     // A small preview keeps its text legible; burns draw smaller.
@@ -43,9 +45,12 @@ public:
     // Reads the player's time now, as each tick does.
     void refresh();
     QTimer &refreshTimer() { return timer_; }
+    // The source time looked up at the last look.
+    double shownTime() const { return shownTime_; }
+
+    void paintOverlay(QPainter &painter, const QSizeF &pictureSize) override;
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;

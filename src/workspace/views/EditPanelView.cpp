@@ -17,6 +17,7 @@
 #include "ui/widgets/SymbolIcon.h"
 #include "ui/widgets/ViewStyle.h"
 #include "workspace/EditState.h"
+#include "workspace/PlayingCut.h"
 #include "workspace/views/CutFilmStrip.h"
 
 #include <QAbstractSpinBox>
@@ -474,13 +475,7 @@ FilmStripLayout EditPanelView::stripLayout(std::optional<double> width) const
 
 CutTimeMap EditPanelView::playerTimeMap() const
 {
-    const std::optional<PlayerItem> &playing = services_.playback->player().item();
-    if (!playing || !playing->isComposition())
-        return {};
-    QList<EditExportPlan::Range> ranges;
-    for (const PlayerTimeRange &range : playing->keptRanges)
-        ranges.append({range.start, range.end});
-    return CutTimeMap(ranges);
+    return playingCutMap(services_.playback->player());
 }
 
 void EditPanelView::setPlayheadSeconds(double seconds)

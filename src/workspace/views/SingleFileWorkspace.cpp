@@ -5,11 +5,7 @@
 #include "app/ThemePalette.h"
 #include "media/MediaCompatibility.h"
 #include "playback/PlaybackController.h"
-#include "playback/views/FullScreenPreview.h"
-#include "playback/views/PictureArea.h"
 #include "playback/views/PlaybackTransportBar.h"
-#include "playback/views/PlayerSurface.h"
-#include "playback/views/UnsupportedPreviewNotice.h"
 #include "services/Localization.h"
 #include "services/TimeFormatting.h"
 #include "subtitles/SubtitleState.h"
@@ -27,6 +23,8 @@
 #include "ui/widgets/ViewStyle.h"
 #include "workspace/PreviewViewState.h"
 #include "workspace/views/EditPanelView.h"
+#include "workspace/views/EditStage.h"
+#include "workspace/views/SubtitlePreviewBox.h"
 #include "workspace/views/EmptyWorkspaceView.h"
 
 #include <QHBoxLayout>
@@ -37,62 +35,6 @@
 namespace {
 
 const QString floatingPreviewScene = QStringLiteral("floatingPreview");
-
-// A plain picture of the shared player for one file: the playing frame at
-// the file's ratio with the live subtitle, or the notice while the player
-// cannot show the file. Made anew when either changes.
-class PlainPreviewFrame : public QWidget {
-public:
-    PlainPreviewFrame(AppState &app, MediaItem item, SubtitleOverlayFactory overlay, bool opensFullScreen,
-                      QWidget *parent = nullptr)
-        : QWidget(parent), app_(app), item_(std::move(item)), overlay_(std::move(overlay)),
-          opensFullScreen_(opensFullScreen)
-    {
-        auto *column = new QVBoxLayout(this);
-        column->setContentsMargins(0, 0, 0, 0);
-        if (PlaybackController *controller = app_.playbackController())
-            connect(controller, &PlaybackController::proxyPhaseChanged, this, [this] { refresh(); });
-        refresh();
-    }
-
-private:
-    void refresh()
-    {
-        PlaybackController *controller = app_.playbackController();
-        const bool previewable = controller && controller->canPreview(item_);
-        const QString key = (previewable ? QStringLiteral("picture") : QStringLiteral("notice"))
-                            + subtitleOverlayKey(overlay_, app_, item_, this, [this] { refresh(); });
-        if (picture_ && key == shownKey_)
-            return;
-        shownKey_ = key;
-        delete picture_;
-        const double ratio =
-            item_.metadata ? frameAspectRatio(item_.metadata->width, item_.metadata->height) : 16.0 / 9.0;
-        auto *picture = new PictureArea(ratio, 8, this);
-        if (previewable) {
-            PlayerSurface::Options options;
-            options.showsNativeControls = true;
-            if (opensFullScreen_)
-                options.onDoubleClick = [app = &app_, overlay = overlay_] { FullScreenPreview::open(*app, overlay); };
-            picture->addLayer(new PlayerSurface(controller->player(), options));
-            if (overlay_) {
-                if (QWidget *layer = overlay_(app_, item_, false))
-                    picture->addLayer(layer);
-            }
-        } else if (controller) {
-            picture->addLayer(new UnsupportedPreviewNotice(*controller, item_, width() < 360));
-        }
-        picture_ = picture;
-        layout()->addWidget(picture);
-    }
-
-    AppState &app_;
-    MediaItem item_;
-    SubtitleOverlayFactory overlay_;
-    bool opensFullScreen_;
-    QPointer<QWidget> picture_;
-    QString shownKey_;
-};
 
 QLabel *plainText(const QString &text, qreal points, const QColor &colour, QFont::Weight weight = QFont::Normal)
 {
@@ -431,29 +373,17 @@ void SingleFileWorkspace::placeFrames()
     if (kind_ == Kind::edit) {
         if (area_ != Area::workspace)
             return;
-        QWidget *stage = services_.frames.editStage
-                             ? services_.frames.editStage(app_, item)
-                             : new PlainPreviewFrame(app_, item, {}, false);
+        QWidget *stage = services_.frames.editStage ? services_.frames.editStage(app_, item)
+                                                    : new EditStage(app_, services_.overlay);
         stage->setObjectName(QStringLiteral("editStage"));
-        stage->setMaximumHeight(200);
-        stage->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         editStage_ = stage;
         frameSlot_->addWidget(stage);
         return;
     }
     if (area_ != Area::workspace || !document_)
         return;
-    QWidget *box = nullptr;
-    if (services_.frames.subtitleBox) {
-        box = services_.frames.subtitleBox(app_, item, *viewState_);
-    } else {
-        box = new PlainPreviewFrame(app_, item, services_.overlay, true);
-        const auto followSize = [box, state = viewState_] {
-            box->setFixedSize(state->boxSize().toSize());
-        };
-        followSize();
-        connect(viewState_, &PreviewViewState::boxSizeChanged, box, followSize);
-    }
+    QWidget *box = services_.frames.subtitleBox ? services_.frames.subtitleBox(app_, item, *viewState_)
+                                                : new SubtitlePreviewBox(app_, *viewState_, services_.overlay);
     box->setObjectName(QStringLiteral("subtitlePreviewBox"));
     previewBox_ = box;
     frameSlot_->addWidget(box);

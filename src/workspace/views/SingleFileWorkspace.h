@@ -53,8 +53,8 @@ public:
     };
 
     struct Services {
-        PreviewFrames frames; // a plain picture when empty
-        // The live subtitle for the full-screen window the box opens.
+        PreviewFrames frames; // the edit stage and the preview box when empty
+        // The live subtitle over the pictures and the full-screen window.
         SubtitleOverlayFactory overlay;
         // Opens and closes a window scene by its identifier ("floatingPreview").
         std::function<void(const QString &)> openWindow;

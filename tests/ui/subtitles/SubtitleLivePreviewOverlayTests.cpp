@@ -211,3 +211,38 @@ TEST(SubtitleLivePreviewOverlay, ScreenshotsInEachStyleOverATestPicture)
         EXPECT_TRUE(sheettest::screenshot(area, QStringLiteral("live-subtitle-") + rawValue(style)));
     }
 }
+
+TEST(SubtitleLivePreviewOverlay, ReadsACutsTimeAsTheSourceTimeItPlays)
+{
+    // The cues are timed in the source; a cut keeping 0–2 and 6–10 plays
+    // source 6 at its own second 2, every removed stretch missing from its clock.
+    SubtitleState doc;
+    doc.setCues({SubtitleCue::make(0, 2, QStringLiteral("甲")), SubtitleCue::make(3, 5, QStringLiteral("乙")),
+                 SubtitleCue::make(6, 8, QStringLiteral("丙"))});
+    FakeMediaPlayer player;
+    SubtitleLivePreviewOverlay overlay(doc, player, false);
+    const QUrl source = QUrl::fromLocalFile(QStringLiteral("/v/clip.mp4"));
+    const PlayerItem whole{source, {}};
+    const PlayerItem cut{source, {{0, 2}, {6, 10}}};
+    struct Case {
+        PlayerItem item;
+        double position;
+        double sourceTime;
+        std::optional<QString> text;
+    };
+    const QList<Case> cases{
+        {whole, 1, 1, QStringLiteral("甲")},
+        {whole, 3.5, 3.5, QStringLiteral("乙")},
+        {cut, 1, 1, QStringLiteral("甲")},
+        {cut, 3.5, 7.5, QStringLiteral("丙")}, // the whole file would show 乙 here
+        {cut, 2, 6, QStringLiteral("丙")},     // the joint plays the later range
+        {cut, 7, 10, std::nullopt},            // the cut's end
+    };
+    for (const Case &test : cases) {
+        player.setItem(test.item);
+        player.setPosition(test.position);
+        overlay.refresh();
+        EXPECT_DOUBLE_EQ(overlay.shownTime(), test.sourceTime) << test.position;
+        EXPECT_EQ(overlay.shownText(), test.text) << test.position;
+    }
+}
