@@ -15,6 +15,8 @@
 #include "services/SleepInhibitor.h"
 #include "subtitles/SubtitleFileExport.h"
 #include "subtitles/SubtitleState.h"
+#include "transcode/QueueManager.h"
+#include "transcode/TranscodeJob.h"
 #include "ui/shell/HomeView.h"
 #include "ui/shell/KlemvoApp.h"
 #include "ui/shell/MainWindow.h"
@@ -27,6 +29,7 @@
 #include "workspace/views/SubtitleModeView.h"
 
 #include <QAbstractButton>
+#include <QDialog>
 #include <QDBusConnectionInterface>
 #include <QDir>
 #include <QLabel>
@@ -77,6 +80,62 @@ private:
     QProcess daemon_;
     bool ready_ = false;
 };
+
+template <typename T> T *named(QWidget &root, const char *name)
+{
+    for (T *candidate : root.findChildren<T *>(QString::fromLatin1(name)))
+        if (candidate->isVisible())
+            return candidate;
+    return nullptr;
+}
+
+// One value ffprobe prints for the entries asked.
+QString ffprobeValue(const QString &path, const QStringList &entries)
+{
+    QProcess ffprobe;
+    QStringList arguments{QStringLiteral("-v"), QStringLiteral("error")};
+    arguments << entries << QStringLiteral("-of") << QStringLiteral("default=nw=1:nk=1") << path;
+    ffprobe.start(QStringLiteral("ffprobe"), arguments);
+    ffprobe.waitForFinished(120000);
+    return QString::fromUtf8(ffprobe.readAllStandardOutput()).trimmed();
+}
+
+// The first subtitle track of a file, as SRT text.
+QString subtitleTrackText(const QString &path)
+{
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path,
+                                            QStringLiteral("-map"), QStringLiteral("0:s:0"), QStringLiteral("-f"),
+                                            QStringLiteral("srt"), QStringLiteral("-")});
+    ffmpeg.waitForFinished(120000);
+    return QString::fromUtf8(ffmpeg.readAllStandardOutput());
+}
+
+// One frame at `seconds` at 1280×720.
+QImage frameAt(const QString &path, double seconds, const QString &png)
+{
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
+                                            QStringLiteral("-ss"), QString::number(seconds), QStringLiteral("-i"), path,
+                                            QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-vf"),
+                                            QStringLiteral("scale=1280:720"), png});
+    ffmpeg.waitForFinished(120000);
+    return QImage(png).convertToFormat(QImage::Format_RGB32);
+}
+
+// Pixels of the rows [top, bottom) that differ clearly between two frames.
+int differingPixels(const QImage &a, const QImage &b, int top, int bottom)
+{
+    int count = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) > 150)
+                ++count;
+        }
+    return count;
+}
 
 SleepInhibitor &noBusInhibitor()
 {
@@ -167,6 +226,24 @@ protected:
     {
         const std::optional<MediaItem> item = model().selectedItem();
         return item ? model().subtitleState(item->id) : nullptr;
+    }
+
+    QDialog *sheetNamed(const QString &name) const
+    {
+        for (QDialog *dialog : window()->findChildren<QDialog *>(name))
+            if (dialog->isVisible())
+                return dialog;
+        return nullptr;
+    }
+    QDialog *settingsSheet() const { return sheetNamed(QStringLiteral("subtitleAPISettingsSheet")); }
+    QDialog *exportSheet() const { return sheetNamed(QStringLiteral("subtitleExportSheet")); }
+    template <typename T> T *shown(const char *name) const { return named<T>(*window(), name); }
+    bool queueFinished() const
+    {
+        for (const auto &job : model().queue().jobs())
+            if (!job->status().isFinished())
+                return false;
+        return true;
     }
 
     // Every step leaves a picture of the screen where the window is, its
