@@ -19,6 +19,7 @@
 #include "ui/convert/QueueView.h"
 #include "ui/batch/BatchListSections.h"
 #include "ui/batch/BatchRunSections.h"
+#include "ui/batch/BatchStyleSections.h"
 #include "ui/batch/BatchSubtitleModeView.h"
 #include "ui/settings/PreferencesView.h"
 #include "services/AllocatorTuning.h"
@@ -162,6 +163,7 @@ int main(int argc, char **argv)
                               [windows](const QString &id) { windows->open(id); }}
                 .fill(services.sections);
             BatchRunSections{}.fill(services.sections);
+            BatchStyleSections{}.fill(services.sections);
             return new BatchSubtitleModeView(*manager, std::move(services));
         }
         return new PlaceholderView(QStringLiteral("batchSubtitles"));

@@ -66,6 +66,12 @@ Target video bitrate %1$@ kbps</translation>
 This file is still queued; Export asks for confirmation first.</translation>
     </message>
     <message>
+        <source>
+重新扫描时会跳过 Klemvo 自己压出来的成品（按成品后缀 + 同目录存在同名源视频双条件判定），不会把它们当成新素材再处理一遍。</source>
+        <translation>
+A rescan skips the outputs Klemvo burned itself (an output suffix and a source video of the same name in the same folder), so they are never processed again as new material.</translation>
+    </message>
+    <message>
         <source> · 另有 %1$@ 个还在写入</source>
         <translation> · %1$@ more still being written</translation>
     </message>
@@ -182,6 +188,10 @@ This file is still queued; Export asks for confirmation first.</translation>
     <message>
         <source>%1$@ 分 %2$@ 秒</source>
         <translation>%1$@ min %2$@ s</translation>
+    </message>
+    <message>
+        <source>%1$@ 字</source>
+        <translation>%1$@ chars</translation>
     </message>
     <message>
         <source>%1$@ 字符</source>
@@ -312,6 +322,10 @@ This file is still queued; Export asks for confirmation first.</translation>
         <translation>ALAC (M4A)</translation>
     </message>
     <message>
+        <source>API 设置</source>
+        <translation>API Settings</translation>
+    </message>
+    <message>
         <source>App Store 版 TesselWhisper 不含 Hy-MT2 离线翻译</source>
         <translation>The App Store edition of TesselWhisper does not include Hy-MT2 offline translation</translation>
     </message>
@@ -378,6 +392,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>Gemini request failed</translation>
     </message>
     <message>
+        <source>Hy-MT2 在本机离线翻译，不需要 API Key，不产生费用。</source>
+        <translation>Hy-MT2 translates offline on this computer: no API key, no cost.</translation>
+    </message>
+    <message>
         <source>Hy-MT2 有 %1$@ 条未能翻译（本机离线引擎失败，不是网络问题）</source>
         <translation>Hy-MT2 could not translate %1$@ lines (the offline engine on this computer failed; this is not a network problem)</translation>
     </message>
@@ -396,6 +414,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
     <message>
         <source>Hy-MT2 离线翻译模型（1.8B）</source>
         <translation>Hy-MT2 offline translation model (1.8B)</translation>
+    </message>
+    <message>
+        <source>Hy-MT2 离线翻译需要先下载翻译模型。下载完会自动开始翻译。</source>
+        <translation>Hy-MT2 offline translation needs its translation model first. Translation starts by itself once it is downloaded.</translation>
     </message>
     <message>
         <source>Hy-MT2 翻译失败</source>
@@ -710,6 +732,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>The download could not finish. Click “Retry”.</translation>
     </message>
     <message>
+        <source>下载翻译模型</source>
+        <translation>Download Translation Model</translation>
+    </message>
+    <message>
         <source>下载译文失败</source>
         <translation>Downloading the translation failed</translation>
     </message>
@@ -736,6 +762,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
     <message>
         <source>不压制视频</source>
         <translation>Videos are not burned</translation>
+    </message>
+    <message>
+        <source>不可用</source>
+        <translation>Unavailable</translation>
     </message>
     <message>
         <source>不大于</source>
@@ -786,6 +816,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>The picture is not re-encoded. The cost: the file is written once more, which makes large files noticeably slower (especially remuxes).</translation>
     </message>
     <message>
+        <source>不额外限制长度</source>
+        <translation>No extra length limit</translation>
+    </message>
+    <message>
         <source>与 %1$@ 的安全连接失败</source>
         <translation>The secure connection to %1$@ failed</translation>
     </message>
@@ -812,6 +846,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
     <message>
         <source>两个帧率一样，时间轴不需要改动</source>
         <translation>Both frame rates are the same; the timeline needs no change</translation>
+    </message>
+    <message>
+        <source>两套参数同时生效，每个视频按自己的画幅自动取对应那套，不用分两次跑。切换它会取消列表上点中的那一条预览，回到这个画幅的第一个勾选项</source>
+        <translation>Both sets apply at once: each video uses the set of its own orientation, so one run covers both. Switching lets go of the item picked in the list and returns to the first ticked video of this orientation</translation>
     </message>
     <message>
         <source>两者</source>
@@ -844,12 +882,20 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
 Dragging a folder in scans that folder.</translation>
     </message>
     <message>
+        <source>了解 TesselWhisper</source>
+        <translation>About TesselWhisper</translation>
+    </message>
+    <message>
         <source>交换原文译文</source>
         <translation>Swap Original and Translation</translation>
     </message>
     <message>
         <source>交给编码器按默认策略选码率——这就是 5.5 及之前批量压制一直在用的行为，不改开关就跟以前完全一样。</source>
         <translation>Let the encoder choose the bitrate by its default policy — what batch burning always did up to 5.5; leave it as is and nothing changes.</translation>
+    </message>
+    <message>
+        <source>产物位置</source>
+        <translation>Output location</translation>
     </message>
     <message>
         <source>产物没地方放，先指定一个输出目录</source>
@@ -1178,6 +1224,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Resolution</translation>
     </message>
     <message>
+        <source>分辨率和帧率三档都保持原样，不提供码率数字输入框。画质档不进成品文件名，改完之后已压好的成品仍算「已完成」，要按新档重出请用「重新压制选中项」。</source>
+        <translation>All three keep the resolution and frame rate; there is no bitrate field. The quality is not part of the output name, so finished outputs stay &quot;done&quot; after a change; to burn them again at the new quality use &quot;Re-burn selected&quot;.</translation>
+    </message>
+    <message>
         <source>分辨率将降低（%1$@p → %2$@p）</source>
         <translation>Resolution will be reduced (%1$@p → %2$@p)</translation>
     </message>
@@ -1294,6 +1344,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Tick the tracks to keep; unticked tracks are not written to the output</translation>
     </message>
     <message>
+        <source>勾选项里没有%1$@素材，这里画的是占位底板——字号和位置照样看得准，画面内容不代表成品。</source>
+        <translation>No %1$@ video is ticked, so this is a placeholder board — size and position are still exact, but the picture is not the output&apos;s.</translation>
+    </message>
+    <message>
         <source>包含子文件夹</source>
         <translation>Include subfolders</translation>
     </message>
@@ -1324,6 +1378,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>压制是整条链里唯一按视频时长走的重活，只想要字幕文件时不勾能省几十倍时间。</source>
         <translation>Burning is the only heavy step that scales with video length; leaving it off when you only need subtitle files saves many times the time.</translation>
+    </message>
+    <message>
+        <source>压制是重新编码，容器由这里决定。「跟随原文件」只在 MP4 / MOV / M4V 上生效——其余容器（MKV / AVI / WebM 等）一律按 MP4 输出并在条目上标注。</source>
+        <translation>Burning re-encodes, so the container is chosen here. &quot;Follow source&quot; only applies to MP4 / MOV / M4V — other containers (MKV / AVI / WebM, …) are written as MP4 and the item says so.</translation>
     </message>
     <message>
         <source>压制视频</source>
@@ -1602,6 +1660,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Only %1$@ audio tracks, no track %2$@</translation>
     </message>
     <message>
+        <source>只看失败的</source>
+        <translation>Show failed only</translation>
+    </message>
+    <message>
         <source>只看无译文</source>
         <translation>Untranslated Only</translation>
     </message>
@@ -1770,6 +1832,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Balanced</translation>
     </message>
     <message>
+        <source>填写这个翻译服务商需要的 API Key / APP ID</source>
+        <translation>Enter the API key / APP ID this translation provider needs</translation>
+    </message>
+    <message>
         <source>处理中…</source>
         <translation>Processing…</translation>
     </message>
@@ -1898,6 +1964,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Media Files</translation>
     </message>
     <message>
+        <source>字为示例（真实字幕还没准备好）</source>
+        <translation>Sample text (the real subtitles are not ready yet)</translation>
+    </message>
+    <message>
         <source>字体</source>
         <translation>Font</translation>
     </message>
@@ -1908,6 +1978,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>字体和描边在上方「样式」里设置</source>
         <translation>Set the font and outline under “Style” above</translation>
+    </message>
+    <message>
+        <source>字号</source>
+        <translation>Font size</translation>
     </message>
     <message>
         <source>字号 横 %1$@ / 竖 %2$@</source>
@@ -2074,12 +2148,20 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Go to the line at the playhead</translation>
     </message>
     <message>
+        <source>实时预览</source>
+        <translation>Live preview</translation>
+    </message>
+    <message>
         <source>实际起点 %1$@（比所选早 %2$@ 秒）· 成品约 %3$@</source>
         <translation>Actual start %1$@ (%2$@ s earlier than chosen) · result about %3$@</translation>
     </message>
     <message>
         <source>容器不一致</source>
         <translation>Container differs</translation>
+    </message>
+    <message>
+        <source>密钥</source>
+        <translation>Secret key</translation>
     </message>
     <message>
         <source>对调选中行的原文和译文</source>
@@ -2264,6 +2346,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>已交给队列处理：%1$@ 个</source>
         <translation>Handed to the queue: %1$@</translation>
+    </message>
+    <message>
+        <source>已保存</source>
+        <translation>Saved</translation>
     </message>
     <message>
         <source>已停止 · 这一轮完成 %1$@ 个</source>
@@ -2480,6 +2566,10 @@ Click one of them to edit it here</translation>
         <translation>Bottom landscape %1$@%% / portrait %2$@%%</translation>
     </message>
     <message>
+        <source>底部距离</source>
+        <translation>Bottom distance</translation>
+    </message>
+    <message>
         <source>开启</source>
         <translation>Turn On</translation>
     </message>
@@ -2596,6 +2686,10 @@ Click one of them to edit it here</translation>
         <translation>No API key has been entered for “%1$@”. Enter it above, then click Translate.</translation>
     </message>
     <message>
+        <source>当前选的是双语形态，「翻译后」下双语不可用（译文的切点跟原文对不上，上下行没法配对），这一批会按「仅译文」出。想要双语就把时机切回「翻译前」——形态选择还留着，切回去就恢复。</source>
+        <translation>A bilingual form is chosen, but bilingual output is not possible &quot;after translation&quot; (the translation&apos;s cut points do not line up with the source, so the two lines cannot be paired); this batch is produced as &quot;translation only&quot;. For bilingual output switch the timing back to &quot;before translation&quot; — the chosen form is kept and comes back.</translation>
+    </message>
+    <message>
         <source>当前预设：%1$@</source>
         <translation>Current preset: %1$@</translation>
     </message>
@@ -2646,6 +2740,10 @@ Click one of them to edit it here</translation>
     <message>
         <source>成功 %1$@ 个</source>
         <translation>%1$@ succeeded</translation>
+    </message>
+    <message>
+        <source>成品命名</source>
+        <translation>Output naming</translation>
     </message>
     <message>
         <source>成品字幕与压制好的视频 → %1$@</source>
@@ -3006,6 +3104,10 @@ Click one of them to edit it here</translation>
         <translation>Choose Another Model</translation>
     </message>
     <message>
+        <source>换命名规则不会作废已有成品——旧名字仍然被认作「已完成」，只在条目上标「命名不一致」。要按新名字重出，选中后用「重新压制选中项」。</source>
+        <translation>Changing the naming does not void existing outputs — the old names still count as &quot;done&quot; and the item is marked &quot;naming differs&quot;. To produce them under the new names, select them and use &quot;Re-burn selected&quot;.</translation>
+    </message>
+    <message>
         <source>捷克语</source>
         <translation>Czech</translation>
     </message>
@@ -3192,6 +3294,10 @@ Click one of them to edit it here</translation>
     <message>
         <source>断句时机是「翻译后」时不导附加 SRT：那一档下原文没断过句、译文断过，两边条数对不上，导出来的双语会错位、导出来的原文又跟断句设置完全不符。把时机切回「翻译前」就恢复（勾选值保留）。</source>
         <translation>With splitting &quot;after translation&quot; no extra SRT is exported: the original is not split while the translation is, the cue counts differ, exported bilingual files would be misaligned and the original would ignore the split settings. Switch back to &quot;before translation&quot; to restore it (your ticks are kept).</translation>
+    </message>
+    <message>
+        <source>断句档位</source>
+        <translation>Split level</translation>
     </message>
     <message>
         <source>斯洛文尼亚语</source>
@@ -3686,6 +3792,10 @@ Click one of them to edit it here</translation>
         <translation>Check availability</translation>
     </message>
     <message>
+        <source>模型名</source>
+        <translation>Model name</translation>
+    </message>
+    <message>
         <source>模型已更新，需要重新下载；下载完成后旧文件会自动删除</source>
         <translation>The model was updated and must be downloaded again; the old files are removed once the download finishes</translation>
     </message>
@@ -3708,6 +3818,10 @@ Click one of them to edit it here</translation>
     <message>
         <source>横屏的</source>
         <translation>Landscape</translation>
+    </message>
+    <message>
+        <source>横竖屏共用这两项（字号和底部距离才是分两套的）。改完不会让已压好的成品变成未完成——它们不改变字幕文件内容、只改变画面，要按新样式重出请用「重新压制」。</source>
+        <translation>Landscape and portrait share these two (only size and bottom distance have two sets). Changing them does not make finished outputs unfinished — they change the picture, not the subtitle files; to burn again in the new style use &quot;Re-burn&quot;.</translation>
     </message>
     <message>
         <source>正在停止…</source>
@@ -3852,6 +3966,10 @@ Click one of them to edit it here</translation>
     <message>
         <source>每条 ≤%1$@ 字</source>
         <translation>≤%1$@ characters per cue</translation>
+    </message>
+    <message>
+        <source>每条最多字数</source>
+        <translation>Max chars per cue</translation>
     </message>
     <message>
         <source>每秒超过 %1$@ 个字</source>
@@ -4046,6 +4164,14 @@ Click one of them to edit it here</translation>
         <translation>Status</translation>
     </message>
     <message>
+        <source>独立于档位，对长/中/短都生效；当前时机是「翻译后」，所以数的是「译文」字数</source>
+        <translation>Independent of the level, applies to long / medium / short; the timing is &quot;after translation&quot;, so it counts the translation&apos;s characters</translation>
+    </message>
+    <message>
+        <source>独立于档位，对长/中/短都生效；数的是「原文」字数，译文长度不受它控制</source>
+        <translation>Independent of the level, applies to long / medium / short; it counts the source text&apos;s characters and does not limit the translation</translation>
+    </message>
+    <message>
         <source>独立子文件夹</source>
         <translation>Separate subfolder</translation>
     </message>
@@ -4104,6 +4230,10 @@ Click one of them to edit it here</translation>
     <message>
         <source>用左边播放器当前停在的位置填进来</source>
         <translation>Fill in the player&apos;s current position</translation>
+    </message>
+    <message>
+        <source>用所选服务翻译全部字幕</source>
+        <translation>Translate every subtitle with the chosen service</translation>
     </message>
     <message>
         <source>用来滤掉几秒的片头碎片。**只取消勾选，不从列表里删**，也不会在你调低阈值时替你勾回来（要勾回来用「全选」）。**探测不到时长的条目永远不过滤**——「不知道多长」不等于「很短」。</source>
@@ -4208,6 +4338,10 @@ Click one of them to edit it here</translation>
     <message>
         <source>目标语言是韩语，而「%1$@」不含韩文字形，韩文会改用内置思源黑体来画</source>
         <translation>The target language is Korean and &quot;%1$@&quot; has no Korean glyphs; Korean will be drawn in the bundled Source Han Sans</translation>
+    </message>
+    <message>
+        <source>目标语言是韩语，而「%1$@」不含韩文字形，韩文会改用内置思源黑体来画。想统一字体请选「内置思源黑体」。</source>
+        <translation>The target language is Korean and &quot;%1$@&quot; has no Korean glyphs, so Korean is drawn in the built-in Source Han Sans. For one font throughout choose &quot;Built-in Source Han Sans&quot;.</translation>
     </message>
     <message>
         <source>直接加入的 %1$@ 个视频（没有绑定文件夹）</source>
@@ -4316,6 +4450,10 @@ Click one of them to edit it here</translation>
     <message>
         <source>第一次使用一个模型时加载会慢一些（可能要一分钟左右）。</source>
         <translation>The first use of a model loads more slowly (perhaps about a minute).</translation>
+    </message>
+    <message>
+        <source>第一次使用时需要下载翻译模型（约 1.1 GB），之后完全离线。</source>
+        <translation>The first use needs the translation model (about 1.1 GB); after that it works fully offline.</translation>
     </message>
     <message>
         <source>第一次使用这个模型需要 3～5 分钟准备，以后就快了</source>
@@ -4526,6 +4664,10 @@ Click one of them to edit it here</translation>
         <translation>Translating…</translation>
     </message>
     <message>
+        <source>翻译全部</source>
+        <translation>Translate All</translation>
+    </message>
+    <message>
         <source>翻译前</source>
         <translation>Before translation</translation>
     </message>
@@ -4546,6 +4688,14 @@ Click one of them to edit it here</translation>
         <translation>Translation engine</translation>
     </message>
     <message>
+        <source>翻译成哪种语言</source>
+        <translation>Which language to translate into</translation>
+    </message>
+    <message>
+        <source>翻译服务 API 设置</source>
+        <translation>Translation Service API Settings</translation>
+    </message>
+    <message>
         <source>翻译服务出错（HTTP %1$@）：%2$@</source>
         <translation>The translation service returned an error (HTTP %1$@): %2$@</translation>
     </message>
@@ -4556,6 +4706,10 @@ Click one of them to edit it here</translation>
     <message>
         <source>翻译服务返回的内容无法解析</source>
         <translation>The translation service&apos;s response can&apos;t be read.</translation>
+    </message>
+    <message>
+        <source>翻译模型已下载，可以离线使用</source>
+        <translation>The translation model is downloaded and works offline</translation>
     </message>
     <message>
         <source>翻译结果条数不匹配（应为 %1$@ 条，实际 %2$@ 条），已跳过这批，不写回字幕</source>
@@ -4610,6 +4764,10 @@ Click one of them to edit it here</translation>
         <translation>Custom OpenAI-Compatible API</translation>
     </message>
     <message>
+        <source>自定义…</source>
+        <translation>Custom…</translation>
+    </message>
+    <message>
         <source>自定义接口地址必须以 https:// 开头（本机地址除外），否则 API Key 会被明文发送</source>
         <translation>A custom API address must start with https:// (except addresses on this computer); otherwise the API key would be sent in clear text</translation>
     </message>
@@ -4632,6 +4790,10 @@ Click one of them to edit it here</translation>
     <message>
         <source>荷兰语</source>
         <translation>Dutch</translation>
+    </message>
+    <message>
+        <source>获取 API Key</source>
+        <translation>Get an API Key</translation>
     </message>
     <message>
         <source>获取 TesselWhisper</source>
@@ -4722,6 +4884,10 @@ Click one of them to edit it here</translation>
         <translation>Recognising…</translation>
     </message>
     <message>
+        <source>识别出的原文 SRT → 写回源视频旁边（源文件夹）。已经有同名 SRT 时一律采用已有那份，不覆盖。</source>
+        <translation>Recognised source SRT → written beside the source video (source folder). An existing SRT of the same name is always used and never overwritten.</translation>
+    </message>
+    <message>
         <source>识别字幕</source>
         <translation>Recognise subtitles</translation>
     </message>
@@ -4804,6 +4970,10 @@ You can put an SRT file with the same name next to the video and import it again
     <message>
         <source>语言</source>
         <translation>Language</translation>
+    </message>
+    <message>
+        <source>语言名称</source>
+        <translation>Language name</translation>
     </message>
     <message>
         <source>语言标记</source>
@@ -5028,6 +5198,10 @@ You can put an SRT file with the same name next to the video and import it again
     <message>
         <source>还原全部剪辑</source>
         <translation>Restore All Edits</translation>
+    </message>
+    <message>
+        <source>还没有产出任何文件，这个文件夹尚未创建</source>
+        <translation>Nothing has been produced yet; this folder does not exist yet</translation>
     </message>
     <message>
         <source>还没有勾选任何条目，没有可统计的内容</source>
@@ -5332,6 +5506,10 @@ Files still being read become ready by themselves; for files of unknown duration
         <translation>Choose where the trimmed copy goes</translation>
     </message>
     <message>
+        <source>选择翻译服务商</source>
+        <translation>Choose a translation provider</translation>
+    </message>
+    <message>
         <source>选择要加入批量字幕列表的视频。旁边的同名 .srt 会自动带上；它读不到（没有读权限）的话，把一份能读的 .srt 一起选上（也可以改用「扫描文件夹…」导入整个文件夹）。WebM 不在可选之列：它装的 VP8 / VP9 / AV1 系统解不了，烧不了字幕，请用「转换」Tab 处理</source>
         <translation>Choose videos to add to the batch subtitle list. A .srt of the same name beside a video comes along; if it cannot be read (no read permission), select a readable .srt together with it (or import the whole folder with “Scan folder…”). WebM is not offered: the VP8 / VP9 / AV1 it carries cannot be decoded here, so no subtitles can be burned; use the Convert tab</translation>
     </message>
@@ -5444,12 +5622,20 @@ Files still being read become ready by themselves; for files of unknown duration
         <translation>Retry</translation>
     </message>
     <message>
+        <source>重试全部失败项</source>
+        <translation>Retry all failed</translation>
+    </message>
+    <message>
         <source>重试失败项</source>
         <translation>Retry Failed Items</translation>
     </message>
     <message>
         <source>长</source>
         <translation>Long</translation>
+    </message>
+    <message>
+        <source>长＝整句 · 中＝再按逗号切 · 短＝中再加字数网</source>
+        <translation>Long = whole sentences · Medium = also cut at commas · Short = medium plus a character-count net</translation>
     </message>
     <message>
         <source>阈值</source>
@@ -5514,6 +5700,10 @@ Files still being read become ready by themselves; for files of unknown duration
     <message>
         <source>需要先下载模型</source>
         <translation>Models Need to Be Downloaded First</translation>
+    </message>
+    <message>
+        <source>需要安装 TesselWhisper 10.7 以上官网版，并在它的「模型管理」里下载 Hy-MT2 模型（约 1.13 GB）。</source>
+        <translation>Needs TesselWhisper 10.7 or later from its website, with the Hy-MT2 model (about 1.13 GB) downloaded in its Model Manager.</translation>
     </message>
     <message>
         <source>静音</source>
@@ -5612,8 +5802,20 @@ Files still being read become ready by themselves; for files of unknown duration
         <translation>Default</translation>
     </message>
     <message>
+        <source>默认画当前画幅第一个勾选的视频。**点上面列表里的任意一条**可以换成那一条（再点一次松开）；切换横屏/竖屏也会松开</source>
+        <translation>Shows the first ticked video of this orientation. **Click any item in the list above** to show that one instead (click again to let go); switching landscape / portrait lets go too</translation>
+    </message>
+    <message>
         <source>默认音轨</source>
         <translation>Default track</translation>
+    </message>
+    <message>
+        <source>默认（gemini-2.0-flash）</source>
+        <translation>Default (gemini-2.0-flash)</translation>
+    </message>
+    <message>
+        <source>默认（gpt-4o-mini）</source>
+        <translation>Default (gpt-4o-mini)</translation>
     </message>
     <message>
         <source>鼠标移到下面胶片条上定位，Ctrl+B 在那里分割</source>

@@ -66,6 +66,12 @@
 這一條仍會加入佇列；點「匯出」時會先彈一次確認。</translation>
     </message>
     <message>
+        <source>
+重新扫描时会跳过 Klemvo 自己压出来的成品（按成品后缀 + 同目录存在同名源视频双条件判定），不会把它们当成新素材再处理一遍。</source>
+        <translation>
+重新掃描時會跳過 Klemvo 自己壓出來的成品（按成品後綴 + 同目錄存在同名源影片雙條件判定），不會把它們當成新素材再處理一遍。</translation>
+    </message>
+    <message>
         <source> · 另有 %1$@ 个还在写入</source>
         <translation> · 另有 %1$@ 個還在寫入</translation>
     </message>
@@ -182,6 +188,10 @@
     <message>
         <source>%1$@ 分 %2$@ 秒</source>
         <translation>%1$@ 分 %2$@ 秒</translation>
+    </message>
+    <message>
+        <source>%1$@ 字</source>
+        <translation>%1$@ 字</translation>
     </message>
     <message>
         <source>%1$@ 字符</source>
@@ -312,6 +322,10 @@
         <translation>ALAC（M4A）</translation>
     </message>
     <message>
+        <source>API 设置</source>
+        <translation>API 設定</translation>
+    </message>
+    <message>
         <source>App Store 版 TesselWhisper 不含 Hy-MT2 离线翻译</source>
         <translation>App Store 版 TesselWhisper 不含 Hy-MT2 離線翻譯</translation>
     </message>
@@ -378,6 +392,10 @@
         <translation>Gemini 請求失敗</translation>
     </message>
     <message>
+        <source>Hy-MT2 在本机离线翻译，不需要 API Key，不产生费用。</source>
+        <translation>Hy-MT2 在本機離線翻譯，不需要 API Key，不產生費用。</translation>
+    </message>
+    <message>
         <source>Hy-MT2 有 %1$@ 条未能翻译（本机离线引擎失败，不是网络问题）</source>
         <translation>Hy-MT2 有 %1$@ 條未能翻譯（本機離線引擎失敗，不是網路問題）</translation>
     </message>
@@ -396,6 +414,10 @@
     <message>
         <source>Hy-MT2 离线翻译模型（1.8B）</source>
         <translation>Hy-MT2 離線翻譯模型（1.8B）</translation>
+    </message>
+    <message>
+        <source>Hy-MT2 离线翻译需要先下载翻译模型。下载完会自动开始翻译。</source>
+        <translation>Hy-MT2 離線翻譯需要先下載翻譯模型。下載完會自動開始翻譯。</translation>
     </message>
     <message>
         <source>Hy-MT2 翻译失败</source>
@@ -710,6 +732,10 @@
         <translation>下載沒能完成，請點「重試」。</translation>
     </message>
     <message>
+        <source>下载翻译模型</source>
+        <translation>下載翻譯模型</translation>
+    </message>
+    <message>
         <source>下载译文失败</source>
         <translation>下載譯文失敗</translation>
     </message>
@@ -736,6 +762,10 @@
     <message>
         <source>不压制视频</source>
         <translation>不壓制影片</translation>
+    </message>
+    <message>
+        <source>不可用</source>
+        <translation>不可用</translation>
     </message>
     <message>
         <source>不大于</source>
@@ -786,6 +816,10 @@
         <translation>不重新編碼畫面。代價是轉換時要把檔案多寫一遍，大檔案會明顯變慢（直通尤其明顯）。</translation>
     </message>
     <message>
+        <source>不额外限制长度</source>
+        <translation>不額外限制長度</translation>
+    </message>
+    <message>
         <source>与 %1$@ 的安全连接失败</source>
         <translation>與 %1$@ 的安全連接失敗</translation>
     </message>
@@ -812,6 +846,10 @@
     <message>
         <source>两个帧率一样，时间轴不需要改动</source>
         <translation>兩個影格率一樣，時間軸不需要改動</translation>
+    </message>
+    <message>
+        <source>两套参数同时生效，每个视频按自己的画幅自动取对应那套，不用分两次跑。切换它会取消列表上点中的那一条预览，回到这个画幅的第一个勾选项</source>
+        <translation>兩套參數同時生效，每個影片按自己的畫幅自動取對應那套，不用分兩次跑。切換它會取消清單上點中的那一條預覽，回到這個畫幅的第一個勾選項</translation>
     </message>
     <message>
         <source>两者</source>
@@ -844,12 +882,20 @@
 拖資料夾進來則等於掃描那個資料夾。</translation>
     </message>
     <message>
+        <source>了解 TesselWhisper</source>
+        <translation>瞭解 TesselWhisper</translation>
+    </message>
+    <message>
         <source>交换原文译文</source>
         <translation>交換原文譯文</translation>
     </message>
     <message>
         <source>交给编码器按默认策略选码率——这就是 5.5 及之前批量压制一直在用的行为，不改开关就跟以前完全一样。</source>
         <translation>交給編碼器按預設策略選位元率——這就是 5.5 及之前批次壓制一直在用的行為，不改開關就跟以前完全一樣。</translation>
+    </message>
+    <message>
+        <source>产物位置</source>
+        <translation>產出檔案位置</translation>
     </message>
     <message>
         <source>产物没地方放，先指定一个输出目录</source>
@@ -1178,6 +1224,10 @@
         <translation>解析度</translation>
     </message>
     <message>
+        <source>分辨率和帧率三档都保持原样，不提供码率数字输入框。画质档不进成品文件名，改完之后已压好的成品仍算「已完成」，要按新档重出请用「重新压制选中项」。</source>
+        <translation>解析度和影格率三檔都保持原樣，不提供位元率數字輸入框。畫質檔不進成品檔名，改完之後已壓好的成品仍算「已完成」，要按新檔重出請用「重新壓制選取項」。</translation>
+    </message>
+    <message>
         <source>分辨率将降低（%1$@p → %2$@p）</source>
         <translation>解析度將降低（%1$@p → %2$@p）</translation>
     </message>
@@ -1294,6 +1344,10 @@
         <translation>勾選要保留的音軌，未勾選的不會寫入輸出檔案</translation>
     </message>
     <message>
+        <source>勾选项里没有%1$@素材，这里画的是占位底板——字号和位置照样看得准，画面内容不代表成品。</source>
+        <translation>勾選項裡沒有%1$@素材，這裡畫的是佔位底板——字級和位置照樣看得准，畫面內容不代表成品。</translation>
+    </message>
+    <message>
         <source>包含子文件夹</source>
         <translation>包含子資料夾</translation>
     </message>
@@ -1324,6 +1378,10 @@
     <message>
         <source>压制是整条链里唯一按视频时长走的重活，只想要字幕文件时不勾能省几十倍时间。</source>
         <translation>壓制是整條鏈裡唯一按影片時長走的重活，只想要字幕檔案時不勾能省幾十倍時間。</translation>
+    </message>
+    <message>
+        <source>压制是重新编码，容器由这里决定。「跟随原文件」只在 MP4 / MOV / M4V 上生效——其余容器（MKV / AVI / WebM 等）一律按 MP4 输出并在条目上标注。</source>
+        <translation>壓制是重新編碼，容器由這裡決定。「跟隨原始檔案」只在 MP4 / MOV / M4V 上生效——其餘容器（MKV / AVI / WebM 等）一律按 MP4 輸出並在條目上標注。</translation>
     </message>
     <message>
         <source>压制视频</source>
@@ -1602,6 +1660,10 @@
         <translation>只有 %1$@ 條音軌，沒有第 %2$@ 條</translation>
     </message>
     <message>
+        <source>只看失败的</source>
+        <translation>只看失敗的</translation>
+    </message>
+    <message>
         <source>只看无译文</source>
         <translation>只看無譯文</translation>
     </message>
@@ -1770,6 +1832,10 @@
         <translation>均衡</translation>
     </message>
     <message>
+        <source>填写这个翻译服务商需要的 API Key / APP ID</source>
+        <translation>填寫這個翻譯服務商需要的 API Key / APP ID</translation>
+    </message>
+    <message>
         <source>处理中…</source>
         <translation>處理中…</translation>
     </message>
@@ -1898,6 +1964,10 @@
         <translation>媒體檔案</translation>
     </message>
     <message>
+        <source>字为示例（真实字幕还没准备好）</source>
+        <translation>字為示例（真實字幕還沒準備好）</translation>
+    </message>
+    <message>
         <source>字体</source>
         <translation>字型</translation>
     </message>
@@ -1908,6 +1978,10 @@
     <message>
         <source>字体和描边在上方「样式」里设置</source>
         <translation>字型和描邊在上方「樣式」裡設定</translation>
+    </message>
+    <message>
+        <source>字号</source>
+        <translation>字級</translation>
     </message>
     <message>
         <source>字号 横 %1$@ / 竖 %2$@</source>
@@ -2074,12 +2148,20 @@
         <translation>定位到目前播放位置那一行</translation>
     </message>
     <message>
+        <source>实时预览</source>
+        <translation>實時預覽</translation>
+    </message>
+    <message>
         <source>实际起点 %1$@（比所选早 %2$@ 秒）· 成品约 %3$@</source>
         <translation>實際起點 %1$@（比所選早 %2$@ 秒）· 成品約 %3$@</translation>
     </message>
     <message>
         <source>容器不一致</source>
         <translation>容器不一致</translation>
+    </message>
+    <message>
+        <source>密钥</source>
+        <translation>金鑰</translation>
     </message>
     <message>
         <source>对调选中行的原文和译文</source>
@@ -2264,6 +2346,10 @@
     <message>
         <source>已交给队列处理：%1$@ 个</source>
         <translation>已交給佇列處理：%1$@ 個</translation>
+    </message>
+    <message>
+        <source>已保存</source>
+        <translation>已儲存</translation>
     </message>
     <message>
         <source>已停止 · 这一轮完成 %1$@ 个</source>
@@ -2480,6 +2566,10 @@
         <translation>底距 橫 %1$@%% / 竪 %2$@%%</translation>
     </message>
     <message>
+        <source>底部距离</source>
+        <translation>底部距離</translation>
+    </message>
+    <message>
         <source>开启</source>
         <translation>開啓</translation>
     </message>
@@ -2596,6 +2686,10 @@
         <translation>目前選取的「%1$@」還沒有填寫 API Key，請先在上方填好再點翻譯</translation>
     </message>
     <message>
+        <source>当前选的是双语形态，「翻译后」下双语不可用（译文的切点跟原文对不上，上下行没法配对），这一批会按「仅译文」出。想要双语就把时机切回「翻译前」——形态选择还留着，切回去就恢复。</source>
+        <translation>目前選的是雙語形態，「翻譯後」下雙語不可用（譯文的切點跟原文對不上，上下行沒法配對），這一批會按「僅譯文」出。想要雙語就把時機切回「翻譯前」——形態選擇還留著，切回去就恢復。</translation>
+    </message>
+    <message>
         <source>当前预设：%1$@</source>
         <translation>目前預設：%1$@</translation>
     </message>
@@ -2646,6 +2740,10 @@
     <message>
         <source>成功 %1$@ 个</source>
         <translation>成功 %1$@ 個</translation>
+    </message>
+    <message>
+        <source>成品命名</source>
+        <translation>成品命名</translation>
     </message>
     <message>
         <source>成品字幕与压制好的视频 → %1$@</source>
@@ -3006,6 +3104,10 @@
         <translation>換個模型</translation>
     </message>
     <message>
+        <source>换命名规则不会作废已有成品——旧名字仍然被认作「已完成」，只在条目上标「命名不一致」。要按新名字重出，选中后用「重新压制选中项」。</source>
+        <translation>換命名規則不會作廢已有成品——舊名字仍然被認作「已完成」，只在條目上標「命名不一致」。要按新名字重出，選取後用「重新壓制選取項」。</translation>
+    </message>
+    <message>
         <source>捷克语</source>
         <translation>捷克語</translation>
     </message>
@@ -3192,6 +3294,10 @@
     <message>
         <source>断句时机是「翻译后」时不导附加 SRT：那一档下原文没断过句、译文断过，两边条数对不上，导出来的双语会错位、导出来的原文又跟断句设置完全不符。把时机切回「翻译前」就恢复（勾选值保留）。</source>
         <translation>斷句時機是「翻譯後」時不導附加 SRT：那一檔下原文沒斷過句、譯文斷過，兩邊條數對不上，匯出來的雙語會錯位、匯出來的原文又跟斷句設定完全不符。把時機切回「翻譯前」就恢復（勾選值保留）。</translation>
+    </message>
+    <message>
+        <source>断句档位</source>
+        <translation>斷句檔位</translation>
     </message>
     <message>
         <source>斯洛文尼亚语</source>
@@ -3686,6 +3792,10 @@
         <translation>檢測可用性</translation>
     </message>
     <message>
+        <source>模型名</source>
+        <translation>模型名</translation>
+    </message>
+    <message>
         <source>模型已更新，需要重新下载；下载完成后旧文件会自动删除</source>
         <translation>模型已更新，需要重新下載；下載完成後舊檔案會自動刪除</translation>
     </message>
@@ -3708,6 +3818,10 @@
     <message>
         <source>横屏的</source>
         <translation>橫屏的</translation>
+    </message>
+    <message>
+        <source>横竖屏共用这两项（字号和底部距离才是分两套的）。改完不会让已压好的成品变成未完成——它们不改变字幕文件内容、只改变画面，要按新样式重出请用「重新压制」。</source>
+        <translation>橫竪屏共用這兩項（字級和底部距離才是分兩套的）。改完不會讓已壓好的成品變成未完成——它們不改變字幕檔案內容、只改變畫面，要按新樣式重出請用「重新壓制」。</translation>
     </message>
     <message>
         <source>正在停止…</source>
@@ -3852,6 +3966,10 @@
     <message>
         <source>每条 ≤%1$@ 字</source>
         <translation>每條 ≤%1$@ 字</translation>
+    </message>
+    <message>
+        <source>每条最多字数</source>
+        <translation>每條最多字數</translation>
     </message>
     <message>
         <source>每秒超过 %1$@ 个字</source>
@@ -4046,6 +4164,14 @@
         <translation>狀態</translation>
     </message>
     <message>
+        <source>独立于档位，对长/中/短都生效；当前时机是「翻译后」，所以数的是「译文」字数</source>
+        <translation>獨立於檔位，對長/中/短都生效；目前時機是「翻譯後」，所以數的是「譯文」字數</translation>
+    </message>
+    <message>
+        <source>独立于档位，对长/中/短都生效；数的是「原文」字数，译文长度不受它控制</source>
+        <translation>獨立於檔位，對長/中/短都生效；數的是「原文」字數，譯文長度不受它控制</translation>
+    </message>
+    <message>
         <source>独立子文件夹</source>
         <translation>獨立子資料夾</translation>
     </message>
@@ -4104,6 +4230,10 @@
     <message>
         <source>用左边播放器当前停在的位置填进来</source>
         <translation>用左邊播放器目前停在的位置填進來</translation>
+    </message>
+    <message>
+        <source>用所选服务翻译全部字幕</source>
+        <translation>用所選服務翻譯全部字幕</translation>
     </message>
     <message>
         <source>用来滤掉几秒的片头碎片。**只取消勾选，不从列表里删**，也不会在你调低阈值时替你勾回来（要勾回来用「全选」）。**探测不到时长的条目永远不过滤**——「不知道多长」不等于「很短」。</source>
@@ -4208,6 +4338,10 @@
     <message>
         <source>目标语言是韩语，而「%1$@」不含韩文字形，韩文会改用内置思源黑体来画</source>
         <translation>目標語言是韓語，而「%1$@」不含韓文字形，韓文會改用內建思源黑體來畫</translation>
+    </message>
+    <message>
+        <source>目标语言是韩语，而「%1$@」不含韩文字形，韩文会改用内置思源黑体来画。想统一字体请选「内置思源黑体」。</source>
+        <translation>目標語言是韓語，而「%1$@」不含韓文字形，韓文會改用內建思源黑體來畫。想統一字型請選「內建思源黑體」。</translation>
     </message>
     <message>
         <source>直接加入的 %1$@ 个视频（没有绑定文件夹）</source>
@@ -4316,6 +4450,10 @@
     <message>
         <source>第一次使用一个模型时加载会慢一些（可能要一分钟左右）。</source>
         <translation>第一次使用一個模型時載入會慢一些（可能要一分鐘左右）。</translation>
+    </message>
+    <message>
+        <source>第一次使用时需要下载翻译模型（约 1.1 GB），之后完全离线。</source>
+        <translation>第一次使用時需要下載翻譯模型（約 1.1 GB），之後完全離線。</translation>
     </message>
     <message>
         <source>第一次使用这个模型需要 3～5 分钟准备，以后就快了</source>
@@ -4526,6 +4664,10 @@
         <translation>翻譯中…</translation>
     </message>
     <message>
+        <source>翻译全部</source>
+        <translation>翻譯全部</translation>
+    </message>
+    <message>
         <source>翻译前</source>
         <translation>翻譯前</translation>
     </message>
@@ -4546,6 +4688,14 @@
         <translation>翻譯引擎</translation>
     </message>
     <message>
+        <source>翻译成哪种语言</source>
+        <translation>翻譯成哪種語言</translation>
+    </message>
+    <message>
+        <source>翻译服务 API 设置</source>
+        <translation>翻譯服務 API 設定</translation>
+    </message>
+    <message>
         <source>翻译服务出错（HTTP %1$@）：%2$@</source>
         <translation>翻譯服務出錯（HTTP %1$@）：%2$@</translation>
     </message>
@@ -4556,6 +4706,10 @@
     <message>
         <source>翻译服务返回的内容无法解析</source>
         <translation>翻譯服務傳回的內容無法解析</translation>
+    </message>
+    <message>
+        <source>翻译模型已下载，可以离线使用</source>
+        <translation>翻譯模型已下載，可以離線使用</translation>
     </message>
     <message>
         <source>翻译结果条数不匹配（应为 %1$@ 条，实际 %2$@ 条），已跳过这批，不写回字幕</source>
@@ -4610,6 +4764,10 @@
         <translation>自訂 OpenAI 相容介面</translation>
     </message>
     <message>
+        <source>自定义…</source>
+        <translation>自訂…</translation>
+    </message>
+    <message>
         <source>自定义接口地址必须以 https:// 开头（本机地址除外），否则 API Key 会被明文发送</source>
         <translation>自訂介面網址必須以 https:// 開頭（本機網址除外），否則 API Key 會被明文發送</translation>
     </message>
@@ -4632,6 +4790,10 @@
     <message>
         <source>荷兰语</source>
         <translation>荷蘭語</translation>
+    </message>
+    <message>
+        <source>获取 API Key</source>
+        <translation>獲取 API Key</translation>
     </message>
     <message>
         <source>获取 TesselWhisper</source>
@@ -4722,6 +4884,10 @@
         <translation>辨識中…</translation>
     </message>
     <message>
+        <source>识别出的原文 SRT → 写回源视频旁边（源文件夹）。已经有同名 SRT 时一律采用已有那份，不覆盖。</source>
+        <translation>辨識出的原文 SRT → 寫回源影片旁邊（來源檔案夾）。已經有同名 SRT 時一律採用已有那份，不覆蓋。</translation>
+    </message>
+    <message>
         <source>识别字幕</source>
         <translation>辨識字幕</translation>
     </message>
@@ -4804,6 +4970,10 @@
     <message>
         <source>语言</source>
         <translation>語言</translation>
+    </message>
+    <message>
+        <source>语言名称</source>
+        <translation>語言名稱</translation>
     </message>
     <message>
         <source>语言标记</source>
@@ -5028,6 +5198,10 @@
     <message>
         <source>还原全部剪辑</source>
         <translation>還原全部剪輯</translation>
+    </message>
+    <message>
+        <source>还没有产出任何文件，这个文件夹尚未创建</source>
+        <translation>還沒有產出任何檔案，這個資料夾尚未建立</translation>
     </message>
     <message>
         <source>还没有勾选任何条目，没有可统计的内容</source>
@@ -5332,6 +5506,10 @@
         <translation>選擇無損裁切輸出的位置</translation>
     </message>
     <message>
+        <source>选择翻译服务商</source>
+        <translation>選擇翻譯服務商</translation>
+    </message>
+    <message>
         <source>选择要加入批量字幕列表的视频。旁边的同名 .srt 会自动带上；它读不到（没有读权限）的话，把一份能读的 .srt 一起选上（也可以改用「扫描文件夹…」导入整个文件夹）。WebM 不在可选之列：它装的 VP8 / VP9 / AV1 系统解不了，烧不了字幕，请用「转换」Tab 处理</source>
         <translation>選擇要加入批次字幕清單的影片。旁邊的同名 .srt 會自動帶上；它讀不到（沒有讀權限）的話，把一份能讀的 .srt 一起選上（也可以改用「掃描資料夾…」匯入整個資料夾）。WebM 不在可選之列：它裝的 VP8 / VP9 / AV1 系統解不了，燒不了字幕，請用「轉換」Tab 處理</translation>
     </message>
@@ -5444,12 +5622,20 @@
         <translation>重試</translation>
     </message>
     <message>
+        <source>重试全部失败项</source>
+        <translation>重試全部失敗項</translation>
+    </message>
+    <message>
         <source>重试失败项</source>
         <translation>重試失敗項</translation>
     </message>
     <message>
         <source>长</source>
         <translation>長</translation>
+    </message>
+    <message>
+        <source>长＝整句 · 中＝再按逗号切 · 短＝中再加字数网</source>
+        <translation>長＝整句 · 中＝再按逗號切 · 短＝中再加字數網</translation>
     </message>
     <message>
         <source>阈值</source>
@@ -5514,6 +5700,10 @@
     <message>
         <source>需要先下载模型</source>
         <translation>需要先下載模型</translation>
+    </message>
+    <message>
+        <source>需要安装 TesselWhisper 10.7 以上官网版，并在它的「模型管理」里下载 Hy-MT2 模型（约 1.13 GB）。</source>
+        <translation>需要安裝 TesselWhisper 10.7 以上官網版，並在它的「模型管理」裡下載 Hy-MT2 模型（約 1.13 GB）。</translation>
     </message>
     <message>
         <source>静音</source>
@@ -5612,8 +5802,20 @@
         <translation>預設</translation>
     </message>
     <message>
+        <source>默认画当前画幅第一个勾选的视频。**点上面列表里的任意一条**可以换成那一条（再点一次松开）；切换横屏/竖屏也会松开</source>
+        <translation>預設畫目前畫幅第一個勾選的影片。**點上面清單裡的任意一條**可以換成那一條（再點一次鬆開）；切換橫屏/竪屏也會鬆開</translation>
+    </message>
+    <message>
         <source>默认音轨</source>
         <translation>預設音軌</translation>
+    </message>
+    <message>
+        <source>默认（gemini-2.0-flash）</source>
+        <translation>預設（gemini-2.0-flash）</translation>
+    </message>
+    <message>
+        <source>默认（gpt-4o-mini）</source>
+        <translation>預設（gpt-4o-mini）</translation>
     </message>
     <message>
         <source>鼠标移到下面胶片条上定位，Ctrl+B 在那里分割</source>

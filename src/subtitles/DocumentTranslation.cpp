@@ -99,19 +99,35 @@ void SubtitleState::applyTranslations(const QHash<QUuid, QString> &translations)
     setCues(translated);
 }
 
+void SubtitleState::cancelTranslation()
+{
+    if (runningTranslation_)
+        runningTranslation_->cancel();
+}
+
 std::shared_ptr<TranslationCancellation> SubtitleState::translate(std::function<void()> finished)
 {
     auto cancellation = std::make_shared<TranslationCancellation>();
-    TranslationDone done = [finished = std::move(finished)] {
-        if (finished)
-            finished();
-    };
 
     // A provider run of this document is still under way.
     if (cues_.isEmpty() || translationProgress_ || loadingTranslationCredentials_) {
-        done();
+        if (finished)
+            finished();
         return cancellation;
     }
+
+    runningTranslation_ = cancellation;
+    Q_EMIT isTranslatingChanged();
+    QPointer<SubtitleState> self(this);
+    TranslationDone done = [self, cancellation, finished = std::move(finished)] {
+        // Only this run's own end lets go of its flag.
+        if (self && self->runningTranslation_ == cancellation) {
+            self->runningTranslation_.reset();
+            Q_EMIT self->isTranslatingChanged();
+        }
+        if (finished)
+            finished();
+    };
     setUsedScriptConversion(std::nullopt);
 
     if (const std::optional<ChineseScriptConversion::Direction> direction = localScriptConversion()) {

@@ -388,6 +388,13 @@ public:
     // this call returns when there is nothing to wait for). Cancelling the
     // returned flag keeps what was translated so far.
     std::shared_ptr<TranslationCancellation> translate(std::function<void()> finished = {});
+    // The running translation's flag stays with the document, not with the
+    // view that started it: views are made anew on every mode switch, and a
+    // cancel from the new one must still reach the run.
+    bool isTranslating() const { return runningTranslation_ != nullptr; }
+    // Raises the running translation's flag: the request in flight is
+    // aborted, translations already written stay. Nothing without a run.
+    void cancelTranslation();
     void reportTranslationProgress(int done, int total);
 
 Q_SIGNALS:
@@ -416,6 +423,7 @@ Q_SIGNALS:
     void selectedProviderChanged();
     void targetLanguageNameChanged();
     void translationProgressChanged();
+    void isTranslatingChanged();
     void usedScriptConversionChanged();
     void chineseScriptModeChanged();
     void translationErrorMessageChanged();
@@ -494,6 +502,8 @@ private:
     std::optional<TranslationProgress> translationProgress_;
     // The provider's credentials are being read for a run about to start.
     bool loadingTranslationCredentials_ = false;
+    // The flag of the run under way; cleared when that run ends.
+    std::shared_ptr<TranslationCancellation> runningTranslation_;
     std::optional<ChineseScriptConversion::Direction> usedScriptConversion_;
     ChineseScriptConversion::Mode chineseScriptMode_ = ChineseScriptConversion::Mode::glyphOnly;
     std::optional<QString> translationErrorMessage_;

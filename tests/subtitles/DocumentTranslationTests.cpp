@@ -341,6 +341,53 @@ TEST(DocumentTranslation, CancelledBatchKeepsWhatWasTranslated)
     EXPECT_EQ(h.doc.lastTranslationError(), std::nullopt);
 }
 
+TEST(DocumentTranslation, TheDocumentHoldsTheRunsCancelSoAnyViewCanStopIt)
+{
+    Harness h;
+    h.setCues(3);
+    h.doc.setTargetLanguageName(u"English"_qs);
+    h.doc.setSelectedProvider(Provider::openAI);
+    h.setKey(Provider::openAI);
+    // The keyring answers late: the run is under way before any progress.
+    h.credentials->answerLater = true;
+    h.batch->script = [](fakes::BatchTranslator::Call &call) { call.progress(1, 3); };
+    int changes = 0;
+    QObject::connect(&h.doc, &SubtitleState::isTranslatingChanged, [&] { ++changes; });
+
+    EXPECT_FALSE(h.doc.isTranslating());
+    h.doc.cancelTranslation(); // nothing to stop
+    EXPECT_FALSE(h.run());
+    EXPECT_TRUE(h.doc.isTranslating());
+    // A second start while the first waits is no second run and keeps the first's flag.
+    const std::shared_ptr<TranslationCancellation> first = h.cancellation;
+    h.doc.translate();
+    EXPECT_TRUE(h.doc.isTranslating());
+    h.credentials->answerAll();
+    ASSERT_EQ(h.batch->calls.size(), 1);
+
+    // Whoever asks the document to stop (not the caller that kept the
+    // returned flag) reaches the translator of this very run.
+    h.doc.cancelTranslation();
+    EXPECT_TRUE(first->isCancelled());
+    fakes::BatchTranslator::Call &call = h.batch->calls[0];
+    EXPECT_TRUE(call.cancellation->isCancelled());
+    SubtitleTranslator::Result partial;
+    partial.translations.insert(call.items[0].id, u"a"_qs);
+    call.completion(partial);
+    EXPECT_EQ(h.finishedCount, 1);
+    EXPECT_FALSE(h.doc.isTranslating());
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(h.doc.cues()[0].translatedText, u"a"_qs);
+    EXPECT_EQ(h.doc.translationErrorMessage(), std::nullopt);
+
+    // A new run gets a new flag, not the cancelled one.
+    h.batch->script = translateAll;
+    h.doc.translate();
+    h.credentials->answerAll();
+    EXPECT_FALSE(h.doc.isTranslating());
+    EXPECT_EQ(h.doc.cues()[2].translatedText, u"T:c2"_qs);
+}
+
 TEST(DocumentTranslation, ResultsGoToTheCuesAsTheyAreWhenTheyArrive)
 {
     Harness h;

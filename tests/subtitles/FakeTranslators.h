@@ -1,5 +1,6 @@
 #pragma once
 
+#include "InMemoryCredentialStore.h"
 #include "translation/DeepLDocumentTranslator.h"
 #include "translation/SubtitleTranslator.h"
 #include "translation/TranslationCredentialStoring.h"
@@ -14,30 +15,7 @@
 // Scripted stand-ins for the translation area, recording how they are called.
 namespace fakes {
 
-class CredentialStore final : public TranslationCredentialStoring {
-public:
-    void loadTranslationCredentials(TranslationProviderID provider, LoadCompletion completion) const override
-    {
-        ++loads;
-        if (unreadable)
-            completion(TranslationCredentialsLoad::failed(*unreadable));
-        else if (!records.contains(provider))
-            completion(std::nullopt);
-        else
-            completion(records.value(provider));
-    }
-    void saveTranslationCredentials(const TranslationCredentials &credentials, TranslationProviderID provider,
-                                    SaveCompletion completion) override
-    {
-        records.insert(provider, credentials);
-        completion(std::nullopt);
-    }
-
-    QMap<TranslationProviderID, TranslationCredentials> records;
-    // Set: the store cannot be read at all, for this reason.
-    std::optional<QString> unreadable;
-    mutable int loads = 0;
-};
+using CredentialStore = testsupport::InMemoryCredentialStore;
 
 // Answers each call through `script`, which gets the call and finishes it
 // when and how the test wants (at once, or later through `finish`).

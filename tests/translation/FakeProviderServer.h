@@ -42,6 +42,15 @@ public:
         QMutexLocker lock(&mutex_);
         reshape_ = std::move(reshape);
     }
+    // After `normalAnswers` more answers, every answer is `response` (a
+    // service that starts refusing half way).
+    void refuseAfter(int normalAnswers, testsupport::HttpResponse response)
+    {
+        QMutexLocker lock(&mutex_);
+        refuseAfter_ = normalAnswers;
+        answered_ = 0;
+        refusal_ = std::move(response);
+    }
     // Gemini: a second part of text after the reply.
     void addSecondPart(bool add)
     {
@@ -69,6 +78,8 @@ private:
         QMutexLocker lock(&mutex_);
         if (!queued_.isEmpty())
             return queued_.takeFirst();
+        if (refuseAfter_ && answered_++ >= *refuseAfter_)
+            return refusal_;
         switch (kind_) {
         case Kind::openAI:
             return chatAnswer(request);
@@ -150,6 +161,9 @@ private:
 
     QMutex mutex_;
     QList<testsupport::HttpResponse> queued_;
+    std::optional<int> refuseAfter_;
+    int answered_ = 0;
+    testsupport::HttpResponse refusal_;
     LLMReshape reshape_;
     bool secondPart_ = false;
 

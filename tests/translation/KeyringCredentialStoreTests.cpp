@@ -6,7 +6,7 @@
 
 #include "translation/KeyringCredentialStore.h"
 
-#include "PrivateBus.h"
+#include "KeyringSandbox.h"
 #include "TranslationWaiting.h"
 
 #include <QCoreApplication>
@@ -27,59 +27,7 @@ namespace {
 
 using Provider = TranslationProviderID;
 
-// A fresh home and runtime folder, a private bus in the environment and,
-// when asked, an unlocked gnome-keyring serving secrets on it.
-class KeyringSandbox {
-public:
-    explicit KeyringSandbox(bool withKeyring)
-    {
-        if (!bus_.isRunning() || !home_.isValid() || !runtime_.isValid())
-            return;
-        QFile::setPermissions(runtime_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                   | QFileDevice::ExeOwner);
-        qputenv("HOME", home_.path().toUtf8());
-        qputenv("XDG_DATA_HOME", (home_.path() + u"/.local/share").toUtf8());
-        qputenv("XDG_RUNTIME_DIR", runtime_.path().toUtf8());
-        qputenv("DBUS_SESSION_BUS_ADDRESS", bus_.address().toUtf8());
-        if (!withKeyring) {
-            ready_ = true;
-            return;
-        }
-        const QString program = QStandardPaths::findExecutable(u"gnome-keyring-daemon"_qs);
-        if (program.isEmpty())
-            return;
-        daemon_.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
-        daemon_.start(program, {u"--foreground"_qs, u"--unlock"_qs, u"--components=secrets"_qs});
-        if (!daemon_.waitForStarted(10000))
-            return;
-        daemon_.write("test-password");
-        daemon_.closeWriteChannel();
-        QDBusConnection connection = bus_.connect(u"keyring-watch"_qs);
-        ready_ = waitUntil([&] {
-            return connection.interface()->isServiceRegistered(u"org.freedesktop.secrets"_qs).value();
-        });
-    }
-
-    ~KeyringSandbox()
-    {
-        if (daemon_.state() != QProcess::NotRunning) {
-            daemon_.terminate();
-            if (!daemon_.waitForFinished(5000))
-                daemon_.kill();
-            daemon_.waitForFinished(5000);
-        }
-    }
-
-    bool ready() const { return ready_; }
-    QDBusConnection connect(const QString &name) { return bus_.connect(name); }
-
-private:
-    QTemporaryDir home_;
-    QTemporaryDir runtime_;
-    testsupport::PrivateBus bus_;
-    QProcess daemon_;
-    bool ready_ = false;
-};
+using testsupport::KeyringSandbox;
 
 // The one keyring of this process, made by the first test that needs it.
 std::unique_ptr<KeyringSandbox> &processKeyring()

@@ -71,6 +71,17 @@ void recognizeOnlyPressed(BatchTabContext context)
     });
 }
 
+void retryAllFailedPressed(BatchTabContext context)
+{
+    QSet<QString> failed;
+    for (const BatchSubtitleItem &item : context.manager.failedItems())
+        failed.insert(item.relativePath);
+    gated(context, context.manager.needsRecognition(failed), true, [context] {
+        BatchSubtitleManager &manager = context.manager;
+        startRunningTask(context, [&manager] { return manager.retryAllFailed(); });
+    });
+}
+
 void togglePause(BatchTabContext context)
 {
     context.manager.togglePause();

@@ -24,6 +24,9 @@ void beginStartRun(BatchTabContext context);
 void reburnPressed(BatchTabContext context);
 void forceReprocessPressed(BatchTabContext context);
 void recognizeOnlyPressed(BatchTabContext context);
+// Every failed item again: the missing models first (recognition only when
+// one of them has no subtitle to start from), else the retry at once.
+void retryAllFailedPressed(BatchTabContext context);
 
 void togglePause(BatchTabContext context);
 void stopRun(BatchTabContext context);

@@ -4,6 +4,7 @@
 
 #include "ui/batch/BatchListSections.h"
 #include "ui/batch/BatchRunSections.h"
+#include "ui/batch/BatchStyleSections.h"
 
 #include "batch/BatchOptions.h"
 #include "batch/BatchSubtitleManager.h"
@@ -65,17 +66,6 @@ QWidget *runControls(BatchTabContext context, bool, QWidget *parent)
     QObject::connect(&context.state, &BatchTabState::isStoppingChanged, column, refresh);
     refresh();
     return column;
-}
-
-QWidget *failedItemsBanner(BatchTabContext context, QWidget *parent)
-{
-    QLabel *banner = batchstyle::label({}, 12, batchstyle::palette().danger, parent);
-    const auto refresh = [banner, &manager = context.manager] {
-        banner->setText(localizedFormat("%1$@ 个视频失败", {QString::number(manager.failedItems().size())}));
-    };
-    QObject::connect(&context.manager, &BatchSubtitleManager::itemsChanged, banner, refresh);
-    refresh();
-    return banner;
 }
 
 // The check: what will be burned, the settings, the estimate once known,
@@ -144,13 +134,11 @@ BatchTabSlots BatchTabSlots::standIns()
     made.chineseScriptPicker = standin::emptySection;
     made.showsChineseScriptPicker = [](const BatchSubtitleStyle &) { return false; };
     made.translationAndStyleSection = standin::emptySection;
-    made.layoutSection = standin::emptySection;
-    made.outputSection = standin::emptySection;
-    made.failedItemsBanner = standin::failedItemsBanner;
     made.preRunSheet = standin::preRunSheet;
     // The list half is built; without a desktop, prompts or windows it
     // reveals, saves and opens nothing.
     BatchListSections{}.fill(made);
     BatchRunSections{}.fill(made);
+    BatchStyleSections{}.fill(made);
     return made;
 }

@@ -4,8 +4,11 @@
 #include "services/MarkdownText.h"
 #include "ui/widgets/ViewStyle.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QString>
+#include <QVBoxLayout>
 
 // The texts of the batch tab: the system font at the sizes its sections
 // name, coloured with a role of the theme in force.
@@ -37,6 +40,44 @@ inline QLabel *explanation(const QString &lookedUp, qreal points, const QColor &
     made->setFont(viewstyle::systemFont(points));
     viewstyle::setTextColor(made, color);
     return made;
+}
+
+// The label that opens a setting row of the tab's cards, in its frame 88
+// wide.
+inline QLabel *rowLabel(const QString &text, QWidget *parent, QFont::Weight weight = QFont::Normal)
+{
+    QLabel *made = label(text, 11.5, palette().textSecondary, parent, weight);
+    made->setFixedWidth(88);
+    return made;
+}
+
+// A setting row added to `column`: its label, then whatever the caller
+// adds to the row returned. `alignment` places the label beside the
+// controls (top for rows whose controls have notes below them).
+inline QHBoxLayout *settingRow(QVBoxLayout *column, const QString &title, Qt::Alignment alignment,
+                               int spacing = 8, QFont::Weight weight = QFont::Normal)
+{
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(spacing);
+    column->addLayout(row);
+    row->addWidget(rowLabel(title, column->parentWidget(), weight), 0, alignment);
+    return row;
+}
+
+// A button drawn as a link in the accent colour.
+inline QPushButton *linkButton(const QString &text, qreal points, QWidget *parent)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFont(viewstyle::systemFont(points));
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { border: none; color: %1; text-align: left; padding: 0; }"
+                       "QPushButton:disabled { color: %2; }")
+            .arg(palette().accent.name(), palette().textQuaternary.name()));
+    button->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    return button;
 }
 
 } // namespace batchstyle

@@ -49,6 +49,11 @@ bool fontFallsBackForKorean(SubtitleFontChoice choice)
     return SubtitleFont::face(choice) != SubtitleFont::face(choice, true);
 }
 
+bool koreanFallsBack(const BatchSubtitleStyle &style, const KoreanGlyphTest &fallsBack)
+{
+    return TranslationLanguage::isKorean(style.targetLanguageName) && fallsBack && fallsBack(style.fontChoice);
+}
+
 QString layoutCardSummary(const BatchSubtitleStyle &style)
 {
     QStringList parts;
@@ -69,7 +74,7 @@ std::optional<QString> layoutCardWarning(const BatchSubtitleStyle &style, const 
 {
     if (isDowngraded(style))
         return localized("当前是双语形态，但断句时机是「翻译后」——这一批会按「仅译文」出");
-    if (TranslationLanguage::isKorean(style.targetLanguageName) && fallsBack && fallsBack(style.fontChoice))
+    if (koreanFallsBack(style, fallsBack))
         return localizedFormat("目标语言是韩语，而「%1$@」不含韩文字形，韩文会改用内置思源黑体来画",
                                {title(style.fontChoice)});
     return std::nullopt;

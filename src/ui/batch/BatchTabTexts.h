@@ -25,6 +25,10 @@ using KoreanGlyphTest = std::function<bool(SubtitleFontChoice)>;
 // The test against the installed fonts (needs a QGuiApplication).
 bool fontFallsBackForKorean(SubtitleFontChoice choice);
 
+// Whether a Korean target's text falls back to the shipped face with this
+// font choice (the Korean font warnings show exactly then).
+bool koreanFallsBack(const BatchSubtitleStyle &style, const KoreanGlyphTest &fallsBack = fontFallsBackForKorean);
+
 // Sizes (fraction dropped), bottom distances in whole percent, font,
 // emphasis, split timing, and the landscape character cap when there is one.
 QString layoutCardSummary(const BatchSubtitleStyle &style);

@@ -11,7 +11,10 @@
 #include "ui/subtitles/SubtitlePanelState.h"
 #include "ui/subtitles/SubtitleSegmentedControl.h"
 #include "ui/subtitles/SubtitleSelectionScope.h"
+#include "ui/subtitles/SubtitleSavedBadge.h"
 #include "ui/subtitles/SubtitleStepperField.h"
+#include "ui/subtitles/SubtitleTargetLanguageControl.h"
+#include "ui/subtitles/SubtitleTranslateAllControl.h"
 #include "ui/widgets/ViewStyle.h"
 
 #include <QHBoxLayout>
@@ -173,9 +176,24 @@ QList<QWidget *> SubtitlePanelView::timelineCommands()
 
 QList<QWidget *> SubtitlePanelView::translationCommands()
 {
-    // Provider, language, script conversion, API settings and the start of
-    // a translation come with the translation controls.
-    return {};
+    const SubtitleLayoutMetrics metrics = this->metrics();
+    const bool roomy = app_.subtitleLayoutDensity() == SubtitleLayoutDensity::roomy;
+    QList<QWidget *> items;
+    items.append(providerDropdown());
+    auto *language = new SubtitleTargetLanguageControl(*document_, *state_, metrics, roomy);
+    language->setObjectName(QStringLiteral("subtitleTargetLanguageRow"));
+    items.append(language);
+    // The script conversion control comes here, right after the target language.
+    auto *settings = new SubtitleCommandButton(QStringLiteral("key.fill"), localized("API 设置"), metrics,
+                                               ThemePalette::current().textSecondary,
+                                               localized("填写这个翻译服务商需要的 API Key / APP ID"),
+                                               [this] { openAPISettings(); });
+    settings->setObjectName(QStringLiteral("subtitleAPISettings"));
+    items.append(settings);
+    items.append(new SubtitleSavedBadge(*drafts_));
+    items.append(new SubtitleTranslateAllControl(*document_, metrics, [this] { translateAllTapped(); },
+                                                 [this] { cancelTranslation(); }));
+    return items;
 }
 
 QList<QWidget *> SubtitlePanelView::appearanceCommands()

@@ -1,7 +1,6 @@
 #include "ui/subtitles/SubtitlePanelState.h"
 
 #include "services/Localization.h"
-#include "translation/TranslationCancellation.h"
 
 QList<SubtitlePanelState::ExportResolution> SubtitlePanelState::allExportResolutions()
 {
@@ -89,14 +88,6 @@ const QStringList &SubtitlePanelState::containers()
 {
     static const QStringList list{QStringLiteral("mp4"), QStringLiteral("mov")};
     return list;
-}
-
-void SubtitlePanelState::setTranslationTask(std::shared_ptr<TranslationCancellation> task)
-{
-    if (translationTask_ == task)
-        return;
-    translationTask_ = std::move(task);
-    Q_EMIT changed();
 }
 
 void SubtitlePanelState::setPendingTranslationClearAction(Action action)

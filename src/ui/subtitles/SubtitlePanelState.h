@@ -11,8 +11,6 @@
 #include <memory>
 #include <optional>
 
-class TranslationCancellation;
-
 // What the subtitle panel's sections share while the panel lives: the
 // credential drafts, which sheet or alert is asked for, the export options
 // and the action waiting for the translation-clearing confirmation. Made
@@ -90,10 +88,6 @@ public:
     const QString &container() const { return container_; }
     void setContainer(const QString &extension) { assign(container_, extension); }
 
-    // --- the running translation -----------------------------------------------------
-    const std::shared_ptr<TranslationCancellation> &translationTask() const { return translationTask_; }
-    void setTranslationTask(std::shared_ptr<TranslationCancellation> task);
-
     // --- sheets and alerts --------------------------------------------------------------
     // An action that drops translations, waiting for the user's yes.
     const Action &pendingTranslationClearAction() const { return pendingTranslationClearAction_; }
@@ -149,7 +143,6 @@ private:
     BitrateMode audioBitrateMode_ = BitrateMode::encoderDefault;
     QString customVideoBitrateKbps_;
     QString customAudioBitrateKbps_;
-    std::shared_ptr<TranslationCancellation> translationTask_;
     Action pendingTranslationClearAction_;
     std::optional<SubtitleCue> manualSplitTarget_;
     bool showFindReplaceSheet_ = false;

@@ -15,6 +15,8 @@
 #include "ui/subtitles/SubtitlePanelState.h"
 #include "ui/subtitles/SubtitleQualityCheckSheet.h"
 #include "ui/subtitles/SubtitleShiftTimeSheet.h"
+#include "ui/subtitles/SubtitleAPISettingsContent.h"
+#include "ui/subtitles/TranslationCredentialDrafts.h"
 #include "ui/subtitles/TranslationProviderSignupSheet.h"
 #include "ui/widgets/CoalescedCall.h"
 #include "ui/widgets/SymbolIcon.h"
@@ -34,6 +36,7 @@ namespace {
 
 const QString signupKey = QStringLiteral("providerSignup");
 const QString apiSettingsKey = QStringLiteral("apiSettings");
+const QString hymt2DownloadKey = QStringLiteral("hymt2Download");
 const QString exportKey = QStringLiteral("export");
 const QString clearAlertKey = QStringLiteral("translationClear");
 const QString manualSplitKey = QStringLiteral("manualSplit");
@@ -65,6 +68,8 @@ SubtitlePanelView::SubtitlePanelView(AppState &app, MediaItem item, SubtitleStat
       state_(new SubtitlePanelState(this))
 {
     setObjectName(QStringLiteral("subtitlePanel"));
+    // Before the strip, whose translation group reads the drafts.
+    drafts_ = new TranslationCredentialDrafts(document, *state_, this);
     column_ = new QVBoxLayout(this);
     column_->setSpacing(12);
 
@@ -263,12 +268,6 @@ void SubtitlePanelView::hideEvent(QHideEvent *event)
     QWidget::hideEvent(event);
 }
 
-void SubtitlePanelView::loadCredentialDrafts()
-{
-    // The credential fields fill the drafts from the provider's stored
-    // record; until they are part of the panel there is nothing to load.
-}
-
 // --- presentations ----------------------------------------------------------------
 
 bool SubtitlePanelView::isPresented(const QString &key) const
@@ -314,7 +313,9 @@ void SubtitlePanelView::presentPending()
     };
 
     flagSheet(signupKey, state.showProviderSignupSheet(), [this] {
-        auto *sheet = new TranslationProviderSignupSheet({}, {}, this);
+        // Over the settings sheet when it is the one asking.
+        QWidget *over = isPresented(apiSettingsKey) ? static_cast<QWidget *>(presented_.value(apiSettingsKey)) : this;
+        auto *sheet = new TranslationProviderSignupSheet({}, {}, over);
         sheet->setAttribute(Qt::WA_DeleteOnClose);
         sheet->open();
         return static_cast<QDialog *>(sheet);
@@ -322,9 +323,14 @@ void SubtitlePanelView::presentPending()
 
     flagSheet(apiSettingsKey, state.showAPISettingsSheet(), [this] {
         QDialog *sheet = contentSheet(this, "subtitleAPISettingsSheet", 14, 20, 380);
+        viewstyle::setBackground(sheet, ThemePalette::current().panel);
+        sheet->layout()->addWidget(new SubtitleAPISettingsContent(*this, sheet));
         sheet->open();
         return sheet;
     }, [guard] { if (guard) guard->setShowAPISettingsSheet(false); });
+
+    flagSheet(hymt2DownloadKey, state.showHyMT2DownloadSheet(), [this] { return makeHyMT2DownloadSheet(); },
+              [guard] { if (guard) guard->setShowHyMT2DownloadSheet(false); });
 
     flagSheet(exportKey, app_.isSubtitleExportSheetPresented(), [this] {
         QDialog *sheet = contentSheet(this, "subtitleExportSheet", 14, 20, 420);

@@ -4,6 +4,8 @@
 #include "media/MediaItem.h"
 #include "subtitles/SubtitleCue.h"
 #include "subtitles/SubtitleState.h"
+#include "translation/TranslationProviderID.h"
+#include "ui/subtitles/SubtitleTranslationEnvironment.h"
 
 #include <QHash>
 #include <QList>
@@ -15,6 +17,7 @@
 
 class AppState;
 class CoalescedCall;
+class LocalModelStore;
 class MediaPlayer;
 class QAction;
 class QDialog;
@@ -26,6 +29,7 @@ class SubtitleArrowKeyFilter;
 class SubtitleCommandBar;
 class SubtitleCueListView;
 class SubtitlePanelState;
+class TranslationCredentialDrafts;
 
 // The subtitle mode's side panel over one file's subtitle document: the
 // command strip above the cue table with a hint line (or, while the
@@ -115,6 +119,31 @@ public:
     // otherwise leaves it waiting for the confirmation.
     void runClearingTranslations(std::function<void(SubtitleState &)> operation);
 
+    // --- translation ----------------------------------------------------------
+    TranslationCredentialDrafts &credentialDrafts() const { return *drafts_; }
+    const SubtitleTranslationEnvironment &translationEnvironment() const { return translationEnvironment_; }
+    void setTranslationEnvironment(SubtitleTranslationEnvironment environment);
+    LocalModelStore &localModels() const;
+    // The user's switch that runs the offline model in the sibling
+    // application; read each time, never watched.
+    bool usesSiblingBackend() const;
+    // Every catalogue file of the offline model on disk at its exact size.
+    bool isHyMT2ModelPresent() const;
+    void chooseProvider(TranslationProviderID provider);
+    // The offline model without its files opens the download sheet;
+    // anything else starts the run, which reports its own errors.
+    void translateAllTapped();
+    void startTranslation();
+    // Stops the document's run, whichever view started it.
+    void cancelTranslation();
+    void openAPISettings();
+    void openProviderSignup();
+    void saveAndCloseAPISettings();
+    // Closes the settings sheet, then opens the download sheet a moment later.
+    void downloadHyMT2FromSettings();
+    // Asks the sibling application, on a worker, whether it can translate offline.
+    void probeHyMT2();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -129,6 +158,8 @@ private:
     void refreshErrorBlock();
     void applyDensity();
     void loadCredentialDrafts();
+    QWidget *providerDropdown();
+    QDialog *makeHyMT2DownloadSheet();
     // Presents what the panel state asks for and is not on screen yet, and
     // closes what it no longer asks for.
     void presentPending();
@@ -161,4 +192,6 @@ private:
     QHash<QString, QPointer<QDialog>> presented_;
     std::unique_ptr<CoalescedCall> presentCall_;
     std::unique_ptr<CoalescedCall> rebuildStripCall_;
+    TranslationCredentialDrafts *drafts_ = nullptr;
+    SubtitleTranslationEnvironment translationEnvironment_;
 };

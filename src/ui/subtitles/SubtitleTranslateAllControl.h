@@ -1,0 +1,41 @@
+#pragma once
+
+#include "app/SubtitleLayoutMetrics.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QProgressBar;
+class SubtitleCommandButton;
+class SubtitleState;
+
+// The start of a whole-document translation and, while the document reports
+// progress, its progress row in its place: a bar, "done/total" as reported
+// (a total of 0 shows as "3/0" over a full bar) and 取消. The face follows
+// the document's progress alone; the row's parts are updated in place.
+class SubtitleTranslateAllControl : public QWidget {
+    Q_OBJECT
+public:
+    SubtitleTranslateAllControl(SubtitleState &document, const SubtitleLayoutMetrics &metrics,
+                                std::function<void()> translateAll, std::function<void()> cancel,
+                                QWidget *parent = nullptr);
+
+    SubtitleCommandButton *translateAllButton() const { return button_; }
+    QWidget *progressRow() const { return row_; }
+    QProgressBar *progressBar() const { return bar_; }
+    QLabel *countLabel() const { return count_; }
+    SubtitleCommandButton *cancelButton() const { return cancel_; }
+
+private:
+    void refresh();
+
+    QPointer<SubtitleState> document_;
+    SubtitleCommandButton *button_ = nullptr;
+    QWidget *row_ = nullptr;
+    QProgressBar *bar_ = nullptr;
+    QLabel *count_ = nullptr;
+    SubtitleCommandButton *cancel_ = nullptr;
+};

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "translation/TranslationProviderID.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class SubtitlePanelState;
+class TranslationCredentialDrafts;
+
+// The credential fields of one provider in the API settings sheet, framed
+// in one box: Baidu's APP ID and secret key; the custom endpoint's Base URL,
+// key and model name; OpenAI's and Gemini's key with a model picker; a key
+// alone for the others. Every edit is saved at once. Keys are masked. Under
+// the box, in the danger colour, why the keyring refused the last load or
+// save.
+class TranslationCredentialRow : public QWidget {
+    Q_OBJECT
+public:
+    TranslationCredentialRow(TranslationProviderID provider, SubtitlePanelState &state,
+                             TranslationCredentialDrafts &drafts, QWidget *parent = nullptr);
+
+    // Null where the provider's row has no such field.
+    QLineEdit *apiKeyField() const { return apiKey_; }
+    QLineEdit *appIDField() const { return appID_; }
+    QLineEdit *baseURLField() const { return baseURL_; }
+    QLineEdit *modelNameField() const { return modelName_; }
+    QComboBox *modelPicker() const { return picker_; }
+    QLabel *failureLabel() const { return failure_; }
+
+private:
+    QLineEdit *field(const QString &placeholder, int width, bool masked, const char *name);
+    void refresh();
+
+    TranslationProviderID provider_;
+    QPointer<SubtitlePanelState> state_;
+    QPointer<TranslationCredentialDrafts> drafts_;
+    QLineEdit *apiKey_ = nullptr;
+    QLineEdit *appID_ = nullptr;
+    QLineEdit *baseURL_ = nullptr;
+    QLineEdit *modelName_ = nullptr;
+    QComboBox *picker_ = nullptr;
+    QLabel *failure_ = nullptr;
+};

@@ -1,0 +1,631 @@
+// The panel's translation group and its API settings sheet over an in-memory
+// credential store and scripted translators: the drafts and their saving,
+// the target language, the checks before a run, the progress row, the
+// cancel that outlives the view, and the sibling application's check.
+
+#include "FakeMediaPlayer.h"
+#include "FakeTranslators.h"
+#include "InMemoryCredentialStore.h"
+#include "ModelTestEnvironment.h"
+#include "SheetTestKit.h"
+#include "ShellHarness.h"
+
+#include "app/AppState.h"
+#include "app/ThemePalette.h"
+#include "models/LocalModelStore.h"
+#include "services/TesselWhisperApp.h"
+#include "subtitles/SubtitleState.h"
+#include "translation/BatchingSubtitleTranslator.h"
+#include "translation/HyMT2TranslationAdapter.h"
+#include "translation/TranslationLanguage.h"
+#include "translation/TranslationProviderInfo.h"
+#include "sibling/SiblingClock.h"
+#include "ui/subtitles/SubtitleCommandBar.h"
+#include "ui/subtitles/SubtitleCommandButton.h"
+#include "ui/subtitles/SubtitleDropdown.h"
+#include "ui/subtitles/SubtitlePanelState.h"
+#include "ui/subtitles/SubtitlePanelView.h"
+#include "ui/subtitles/SubtitleTranslateAllControl.h"
+#include "ui/subtitles/TranslationCredentialDrafts.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QThread>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Provider = TranslationProviderID;
+using testsupport::InMemoryCredentialStore;
+using sheettest::waitFor;
+
+SleepInhibitor &noBusInhibitor()
+{
+    static SleepInhibitor inhibitor([] { return QDBusConnection(QStringLiteral("klemvo-no-bus")); });
+    return inhibitor;
+}
+
+class Translation : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        // The strip opens on its translation tab.
+        harness.defaults.setString(QStringLiteral("subtitleCommandCategory"), QStringLiteral("translation"));
+        app = harness.make();
+        document = std::make_unique<SubtitleState>(batch, documentTranslator, store);
+        document->setCues({SubtitleCue::make(0.5, 2.0, u"第一句"_qs), SubtitleCue::make(3.0, 5.0, u"第二句"_qs),
+                           SubtitleCue::make(6.0, 8.0, u"第三句"_qs)});
+        window = std::make_unique<QWidget>();
+        column = new QVBoxLayout(window.get());
+        window->resize(1100, 700);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    void TearDown() override
+    {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *dialog = qobject_cast<QDialog *>(top); dialog && dialog->isVisible())
+                dialog->done(QDialog::Rejected);
+        window.reset();
+    }
+
+    // A panel over the document, as the workspace makes one on each switch
+    // to the subtitle mode.
+    SubtitlePanelView *makePanel()
+    {
+        MediaItem item{QUuid::createUuid(), QUrl::fromLocalFile(QStringLiteral("/m/clip.mp4")), std::nullopt,
+                       std::nullopt};
+        panel = new SubtitlePanelView(*app, item, *document, &player);
+        SubtitleTranslationEnvironment environment;
+        environment.models = &models;
+        environment.downloadSheetDelay = std::chrono::milliseconds(350);
+        environment.checkAvailability = [this] { return checkAvailability ? checkAvailability() : QString(); };
+        panel->setTranslationEnvironment(environment);
+        column->addWidget(panel, 1);
+        panel->show();
+        return panel;
+    }
+
+    template <typename T> T *shown(const char *name) const
+    {
+        return sheettest::named<T>(*window, name);
+    }
+    QDialog *sheet(const char *name) const
+    {
+        for (QDialog *dialog : window->findChildren<QDialog *>(QString::fromLatin1(name)))
+            if (dialog->isVisible())
+                return dialog;
+        return nullptr;
+    }
+    template <typename T> T *inSheet(const char *sheetName, const char *name) const
+    {
+        QDialog *open = sheet(sheetName);
+        return open ? sheettest::named<T>(*open, name) : nullptr;
+    }
+    QDialog *openSettings()
+    {
+        QTest::mouseClick(shown<SubtitleCommandButton>("subtitleAPISettings"), Qt::LeftButton);
+        EXPECT_TRUE(waitFor([&] { return sheet("subtitleAPISettingsSheet") != nullptr; }));
+        return sheet("subtitleAPISettingsSheet");
+    }
+    QLineEdit *settingsField(const char *name) const { return inSheet<QLineEdit>("subtitleAPISettingsSheet", name); }
+    // The titles of the dropdown's menu as it would open now.
+    static QStringList menuTitles(SubtitleDropdown *dropdown)
+    {
+        dropdown->rebuildMenu();
+        QStringList titles;
+        for (QAction *action : dropdown->menu()->actions())
+            titles.append(action->isSeparator() ? u"—"_qs + action->text() : action->text());
+        return titles;
+    }
+    static QAction *menuEntry(SubtitleDropdown *dropdown, const QString &objectName)
+    {
+        dropdown->rebuildMenu();
+        for (QAction *action : dropdown->menu()->actions())
+            if (action->objectName() == objectName)
+                return action;
+        return nullptr;
+    }
+    void setSiblingBackend(bool on) { harness.defaults.setBool(TesselWhisperApp::backendSettingKey, on); }
+
+    shelltest::ModelHarness harness;
+    std::unique_ptr<AppState> app;
+    std::shared_ptr<fakes::BatchTranslator> batch = std::make_shared<fakes::BatchTranslator>();
+    std::shared_ptr<fakes::DocumentTranslator> documentTranslator = std::make_shared<fakes::DocumentTranslator>();
+    std::shared_ptr<InMemoryCredentialStore> store = std::make_shared<InMemoryCredentialStore>();
+    std::unique_ptr<SubtitleState> document;
+    ScopedModelEnvironment modelEnvironment;
+    // Downloads finish at once with files of the catalogue's sizes.
+    LocalModelStore models{[](LocalModelID id, LocalDownloadProgress &progress,
+                              const DownloadCancellation &) -> std::optional<DownloadError> {
+                               progress.setTotal(1);
+                               for (const LocalModelFile &file : LocalModels::files(id))
+                                   makeSparseFile(LocalModels::filePath(id, file), file.size);
+                               progress.setCurrent(1);
+                               return std::nullopt;
+                           },
+                           &noBusInhibitor(), [](KlemvoLogger::Level, const QString &) {}};
+    std::function<TesselWhisperTranslator::Availability()> checkAvailability;
+    FakeMediaPlayer player;
+    std::unique_ptr<QWidget> window;
+    QVBoxLayout *column = nullptr;
+    SubtitlePanelView *panel = nullptr;
+};
+
+// --- credential drafts ------------------------------------------------------------------
+
+TEST_F(Translation, CredentialRowsLoadShowAndSaveAsTheUserPicks)
+{
+    const TranslationCredentials none{};
+    auto withModel = [](const char *model) { return TranslationCredentials{u"sk-1"_qs, {}, {}, QString::fromUtf8(model)}; };
+    auto pick = [this](const QString &title) {
+        QComboBox *picker = inSheet<QComboBox>("subtitleAPISettingsSheet", "credentialModelPicker");
+        const int index = picker->findText(title);
+        ASSERT_GE(index, 0) << title.toStdString();
+        picker->setCurrentIndex(index);
+        Q_EMIT picker->activated(index);
+    };
+    struct Case {
+        const char *name;
+        Provider provider;
+        std::optional<TranslationCredentials> stored;
+        std::function<void()> act;
+        QString picker;                       // what the picker shows afterwards
+        std::optional<QString> nameField;     // the free-name field, when shown
+        std::optional<QString> storedModel;   // the model stored afterwards
+        int writes;
+    };
+    const QList<Case> cases{
+        {"preset", Provider::openAI, withModel("gpt-4o"), {}, u"gpt-4o"_qs, std::nullopt, u"gpt-4o"_qs, 0},
+        {"custom name", Provider::openAI, withModel("my-model"), {}, u"自定义…"_qs, u"my-model"_qs, u"my-model"_qs, 0},
+        {"empty model, OpenAI", Provider::openAI, withModel(""), {}, u"默认（gpt-4o-mini）"_qs, std::nullopt, u""_qs, 0},
+        {"empty model, Gemini", Provider::gemini, withModel(""), {}, u"默认（gemini-2.0-flash）"_qs, std::nullopt, u""_qs, 0},
+        {"nothing stored", Provider::gemini, std::nullopt, {}, u"默认（gemini-2.0-flash）"_qs, std::nullopt, std::nullopt, 0},
+        {"Gemini holding an OpenAI name", Provider::gemini, withModel("gpt-4o"), {}, u"自定义…"_qs, u"gpt-4o"_qs,
+         u"gpt-4o"_qs, 0},
+        {"the default saves empty", Provider::openAI, withModel("gpt-4o"), [&] { pick(u"默认（gpt-4o-mini）"_qs); },
+         u"默认（gpt-4o-mini）"_qs, std::nullopt, u""_qs, 1},
+        {"a preset saves its name", Provider::gemini, withModel(""), [&] { pick(u"gemini-1.5-pro"_qs); },
+         u"gemini-1.5-pro"_qs, std::nullopt, u"gemini-1.5-pro"_qs, 1},
+        {"自定义… saves nothing", Provider::openAI, withModel("gpt-4o"), [&] { pick(u"自定义…"_qs); }, u"自定义…"_qs,
+         u"gpt-4o"_qs, u"gpt-4o"_qs, 0},
+        {"an emptied name saves empty", Provider::openAI, withModel("my-model"),
+         [&] {
+             QLineEdit *name = settingsField("credentialModelName");
+             name->selectAll();
+             QTest::keyClick(name, Qt::Key_Backspace);
+         },
+         u"自定义…"_qs, u""_qs, u""_qs, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        store->records.clear();
+        store->writes.clear();
+        if (c.stored)
+            store->records.insert(c.provider, *c.stored);
+        document->setSelectedProvider(c.provider);
+        if (!panel)
+            makePanel();
+        panel->panelState().setShowAPISettingsSheet(false);
+        ASSERT_TRUE(waitFor([&] { return !sheet("subtitleAPISettingsSheet"); }));
+        // Each case starts from what is stored, as a panel coming on screen does.
+        panel->hide();
+        panel->show();
+        openSettings();
+        if (c.act)
+            c.act();
+        EXPECT_EQ(inSheet<QComboBox>("subtitleAPISettingsSheet", "credentialModelPicker")->currentText(), c.picker);
+        QLineEdit *name = settingsField("credentialModelName");
+        EXPECT_EQ(name ? std::optional<QString>(name->text()) : std::nullopt, c.nameField);
+        EXPECT_EQ(store->records.contains(c.provider) ? std::optional<QString>(store->records[c.provider].model)
+                                                      : std::nullopt,
+                  c.storedModel);
+        EXPECT_EQ(store->writes.size(), c.writes);
+        // The key is never shown in clear.
+        EXPECT_EQ(settingsField("credentialAPIKey")->echoMode(), QLineEdit::Password);
+    }
+
+    // After an emptied name, the next load shows the default entry.
+    panel->panelState().setShowAPISettingsSheet(false);
+    ASSERT_TRUE(waitFor([&] { return !sheet("subtitleAPISettingsSheet"); }));
+    panel->hide();
+    panel->show();
+    openSettings();
+    EXPECT_EQ(inSheet<QComboBox>("subtitleAPISettingsSheet", "credentialModelPicker")->currentText(),
+              u"默认（gpt-4o-mini）"_qs);
+    EXPECT_FALSE(settingsField("credentialModelName"));
+}
+
+TEST_F(Translation, BaiduSavesBothFieldsUnderItsRecordAndHyMT2SavesFourDraftsOnSave)
+{
+    document->setSelectedProvider(Provider::baidu);
+    makePanel();
+    openSettings();
+    QTest::keyClicks(settingsField("credentialAppID"), u"2024"_qs);
+    EXPECT_FALSE(shown<QWidget>("subtitleSavedBadge")) << "a badge for an APP ID without a key";
+    QTest::keyClicks(settingsField("credentialAPIKey"), u"s3"_qs);
+    EXPECT_EQ(store->records.value(Provider::baidu), (TranslationCredentials{u"s3"_qs, u"2024"_qs, {}, {}}));
+    EXPECT_TRUE(inSheet<QWidget>("subtitleAPISettingsSheet", "subtitleSavedBadge"));
+    EXPECT_TRUE(shown<QWidget>("subtitleSavedBadge")) << "the strip's badge";
+    EXPECT_TRUE(sheettest::screenshot(*sheet("subtitleAPISettingsSheet"), u"api-settings-baidu"_qs));
+
+    // Hy-MT2 shows no fields, yet 保存 writes the four drafts under its own record.
+    QTest::mouseClick(inSheet<QPushButton>("subtitleAPISettingsSheet", "apiSettingsSave"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !sheet("subtitleAPISettingsSheet"); }));
+    document->setSelectedProvider(Provider::hymt2);
+    panel->panelState().setModelDraft(u"m"_qs);
+    panel->panelState().setBaseURLDraft(u"https://x"_qs);
+    openSettings();
+    EXPECT_FALSE(settingsField("credentialAPIKey"));
+    EXPECT_FALSE(inSheet<QPushButton>("subtitleAPISettingsSheet", "apiSettingsSignup"))
+        << "no sign-up link for the model on this computer";
+    const qsizetype before = store->writes.size();
+    QTest::mouseClick(inSheet<QPushButton>("subtitleAPISettingsSheet", "apiSettingsSave"), Qt::LeftButton);
+    ASSERT_EQ(store->writes.size(), before + 1);
+    EXPECT_EQ(store->writes.last().provider, Provider::hymt2);
+    EXPECT_EQ(store->writes.last().record, (TranslationCredentials{{}, {}, u"https://x"_qs, u"m"_qs}));
+    EXPECT_TRUE(waitFor([&] { return !sheet("subtitleAPISettingsSheet"); }));
+}
+
+TEST_F(Translation, QuickKeystrokesToASlowKeyringLeaveTheLastTextStored)
+{
+    store->answerLater = true;
+    document->setSelectedProvider(Provider::deepL);
+    makePanel();
+    store->answerAll(); // the load of the panel coming on screen
+    openSettings();
+    QLineEdit *key = settingsField("credentialAPIKey");
+    QTest::keyClicks(key, u"0123456789"_qs);
+    EXPECT_EQ(store->writesInFlight, 1) << "more than one keyring write at a time";
+    // The keyring answers one write at a time; each answer lets the next go.
+    while (store->answerNext()) {
+    }
+    EXPECT_EQ(store->maxWritesInFlight, 1);
+    EXPECT_EQ(store->records.value(Provider::deepL).apiKey, u"0123456789"_qs);
+    EXPECT_LE(store->writes.size(), 2) << "every keystroke written on its own";
+    EXPECT_TRUE(shown<QWidget>("subtitleSavedBadge"));
+
+    // A load answered after the user moved to another provider is not shown there.
+    store->records.insert(Provider::openAI, {u"sk-openai"_qs, {}, {}, {}});
+    store->records.insert(Provider::gemini, {u"gm-key"_qs, {}, {}, {}});
+    document->setSelectedProvider(Provider::openAI);
+    document->setSelectedProvider(Provider::gemini);
+    store->answerAll();
+    EXPECT_EQ(panel->panelState().apiKeyDraft(), u"gm-key"_qs);
+}
+
+TEST_F(Translation, ARefusingKeyringHidesTheBadgeAndSaysWhy)
+{
+    document->setSelectedProvider(Provider::openAI);
+    store->refusal = u"没能把 API Key 保存到系统钥匙环：拒绝访问"_qs;
+    makePanel();
+    openSettings();
+    QTest::keyClicks(settingsField("credentialAPIKey"), u"sk"_qs);
+    QLabel *failure = inSheet<QLabel>("subtitleAPISettingsSheet", "credentialSaveFailure");
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->text(), *store->refusal);
+    EXPECT_EQ(sheettest::textColor(failure), ThemePalette::current().danger);
+    EXPECT_FALSE(inSheet<QWidget>("subtitleAPISettingsSheet", "subtitleSavedBadge"));
+    EXPECT_FALSE(shown<QWidget>("subtitleSavedBadge"));
+    EXPECT_TRUE(store->records.isEmpty());
+
+    // The keyring takes the next edit: the reason goes, the badge comes.
+    store->refusal.reset();
+    QTest::keyClicks(settingsField("credentialAPIKey"), u"-1"_qs);
+    EXPECT_FALSE(inSheet<QLabel>("subtitleAPISettingsSheet", "credentialSaveFailure"));
+    EXPECT_TRUE(inSheet<QWidget>("subtitleAPISettingsSheet", "subtitleSavedBadge"));
+    EXPECT_EQ(store->records.value(Provider::openAI).apiKey, u"sk-1"_qs);
+}
+
+// --- target language ---------------------------------------------------------------------
+
+TEST_F(Translation, LanguageMenuFreeTextAndTheResetOfAFixedListProvider)
+{
+    document->setSelectedProvider(Provider::deepL);
+    document->setTargetLanguageName(u"English"_qs);
+    makePanel();
+    auto *languages = shown<SubtitleDropdown>("subtitleTargetLanguageDropdown");
+    ASSERT_TRUE(languages);
+    const QStringList titles = menuTitles(languages);
+    ASSERT_EQ(titles.size(), 2 + 28);
+    EXPECT_EQ(titles[0], u"—常用"_qs);
+    EXPECT_EQ(titles[12], u"—其他"_qs);
+    EXPECT_EQ(titles.mid(1, 11).size(), 11);
+    EXPECT_EQ(titles.mid(13).size(), 17);
+    EXPECT_EQ(titles[3], u"✓ English"_qs);
+    EXPECT_EQ(titles[2], u"  繁體中文（DeepL 不支持）"_qs);
+    EXPECT_FALSE(titles.contains(u"  自定义…"_qs)) << "DeepL takes only its own list";
+    // The row DeepL cannot serve can still be chosen.
+    menuEntry(languages, u"language.zh-Hant"_qs)->trigger();
+    EXPECT_EQ(document->targetLanguageName(), u"繁體中文"_qs);
+
+    // OpenAI takes a typed name, exactly as typed.
+    document->setSelectedProvider(Provider::openAI);
+    menuEntry(languages, u"language.custom"_qs)->trigger();
+    EXPECT_EQ(languages->text(), u"自定义…"_qs);
+    EXPECT_EQ(document->targetLanguageName(), u"繁體中文"_qs) << "the target waits for the field";
+    QLineEdit *field = shown<QLineEdit>("subtitleCustomLanguageField");
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->placeholderText(), u"语言名称"_qs);
+    QTest::keyClicks(field, u" Klingon"_qs);
+    EXPECT_EQ(document->targetLanguageName(), u" Klingon"_qs);
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    EXPECT_EQ(document->targetLanguageName(), u" Klingon"_qs) << "an emptied field keeps the target";
+
+    // DeepL cannot name it: free text goes off, the target becomes the first row.
+    document->setSelectedProvider(Provider::deepL);
+    EXPECT_EQ(document->targetLanguageName(), u"简体中文"_qs);
+    EXPECT_FALSE(panel->panelState().useCustomLanguage());
+    EXPECT_FALSE(shown<QLineEdit>("subtitleCustomLanguageField"));
+    EXPECT_EQ(languages->text(), u"简体中文"_qs);
+
+    // A name differing from a row only in letter case is kept, and no row is ticked.
+    document->setSelectedProvider(Provider::gemini);
+    document->setTargetLanguageName(u"english"_qs);
+    document->setSelectedProvider(Provider::baidu);
+    EXPECT_EQ(document->targetLanguageName(), u"english"_qs);
+    for (const QString &title : menuTitles(languages))
+        EXPECT_FALSE(title.startsWith(u"✓"_qs)) << title.toStdString();
+}
+
+// --- provider and start -----------------------------------------------------------------
+
+TEST_F(Translation, ProviderDropdownListsTheChoosableOnesAndTitlesByRowOrRawIdentifier)
+{
+    makePanel();
+    auto *providers = shown<SubtitleDropdown>("subtitleProviderDropdown");
+    ASSERT_TRUE(providers);
+    EXPECT_EQ(providers->text(), u"DeepL"_qs);
+    EXPECT_EQ(menuTitles(providers).size(), TranslationProviderInfo::selectable().size());
+    int changes = 0;
+    QObject::connect(document.get(), &SubtitleState::selectedProviderChanged, [&] { ++changes; });
+    menuEntry(providers, u"provider.deepl"_qs)->trigger();
+    EXPECT_EQ(changes, 0) << "choosing the chosen one changed something";
+    menuEntry(providers, u"provider.gemini"_qs)->trigger();
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(providers->text(), TranslationProviderInfo::info(Provider::gemini).displayName);
+    document->setSelectedProvider(Provider::aliyun);
+    EXPECT_EQ(providers->text(), u"aliyun"_qs);
+}
+
+TEST_F(Translation, BeforeARunTheOfflineModelIsCheckedAndAMissingKeyIsTold)
+{
+    // Hy-MT2 on this computer, its file one byte short: the download sheet, no run.
+    const LocalModelFile file = LocalModels::files(LocalModelID::hymt2).front();
+    ASSERT_TRUE(makeSparseFile(LocalModels::filePath(LocalModelID::hymt2, file), file.size - 1));
+    document->setSelectedProvider(Provider::hymt2);
+    makePanel();
+    QTest::mouseClick(shown<SubtitleCommandButton>("subtitleTranslateAll"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return sheet("subtitleHyMT2DownloadSheet") != nullptr; }));
+    EXPECT_EQ(sheet("subtitleHyMT2DownloadSheet")->width(), 420);
+    EXPECT_TRUE(batch->calls.isEmpty());
+    EXPECT_FALSE(document->isTranslating());
+    sheet("subtitleHyMT2DownloadSheet")->reject();
+    ASSERT_TRUE(waitFor([&] { return !panel->panelState().showHyMT2DownloadSheet(); }));
+
+    // In the sibling application no file is needed: the run starts at once.
+    setSiblingBackend(true);
+    QTest::mouseClick(shown<SubtitleCommandButton>("subtitleTranslateAll"), Qt::LeftButton);
+    ASSERT_EQ(batch->calls.size(), 1);
+    EXPECT_EQ(batch->calls[0].provider, Provider::hymt2);
+    EXPECT_FALSE(sheet("subtitleHyMT2DownloadSheet"));
+
+    // DeepL without a key: the run ends at once with the line under the strip.
+    document->cancelTranslation();
+    batch->calls[0].completion({});
+    document->setSelectedProvider(Provider::deepL);
+    QTest::mouseClick(shown<SubtitleCommandButton>("subtitleTranslateAll"), Qt::LeftButton);
+    EXPECT_EQ(sheettest::labelText(*window, "subtitleTranslationErrorText"),
+              u"当前选中的「DeepL」还没有填写 API Key，请先在上方填好再点翻译"_qs);
+    EXPECT_TRUE(shown<QWidget>("subtitleTranslationErrorBlock"));
+    EXPECT_TRUE(documentTranslator->calls.isEmpty());
+}
+
+TEST_F(Translation, TheOfflineRouteThroughTheSiblingTranslatesWithoutModelFiles)
+{
+    // The real batching translator over the offline adapter, whose sibling
+    // route is played by the test.
+    setSiblingBackend(true);
+    QStringList sent;
+    HyMT2TranslationAdapter::Environment environment;
+    environment.defaults = &harness.defaults;
+    environment.translator = []() -> HyMT2Translator & { std::abort(); };
+    environment.sibling = [&sent](const QStringList &texts, const QString &, const TranslationCancellationToken &) {
+        sent += texts;
+        HyMT2TranslationAdapter::Translations out;
+        for (const QString &text : texts)
+            out.append(u"译:"_qs + text);
+        return HyMT2TranslationAdapter::SiblingOutcome(out);
+    };
+    HyMT2TranslationAdapter::installEnvironment(environment);
+    document = std::make_unique<SubtitleState>(std::make_shared<BatchingSubtitleTranslator>(), documentTranslator,
+                                               store);
+    document->setCues({SubtitleCue::make(0, 1, u"一"_qs), SubtitleCue::make(1, 2, u"二"_qs)});
+    document->setSelectedProvider(Provider::hymt2);
+    document->setTargetLanguageName(u"English"_qs);
+    makePanel();
+    QTest::mouseClick(shown<SubtitleCommandButton>("subtitleTranslateAll"), Qt::LeftButton);
+    const bool done = waitFor([&] { return !document->isTranslating(); });
+    HyMT2TranslationAdapter::installEnvironment(std::nullopt);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(sent, (QStringList{u"一"_qs, u"二"_qs}));
+    EXPECT_EQ(document->cues()[1].translatedText, u"译:二"_qs);
+    EXPECT_EQ(document->translationErrorMessage(), std::nullopt);
+}
+
+TEST_F(Translation, ProgressRowShowsTheReportedCountsOverABarThatCannotOverflow)
+{
+    makePanel();
+    auto *control = window->findChild<SubtitleTranslateAllControl *>();
+    ASSERT_TRUE(control);
+    document->setTranslationProgress(SubtitleState::TranslationProgress{3, 0});
+    EXPECT_FALSE(shown<QWidget>("subtitleTranslateAll"));
+    ASSERT_TRUE(shown<QWidget>("subtitleTranslationProgressRow"));
+    EXPECT_EQ(control->progressBar()->width(), 100);
+    EXPECT_EQ(control->progressBar()->maximum(), 1);
+    EXPECT_EQ(control->progressBar()->value(), 1);
+    EXPECT_EQ(control->countLabel()->text(), u"3/0"_qs);
+    QTest::qWait(50);
+    EXPECT_TRUE(sheettest::screenshot(*panel->commandStripBox(), u"translation-progress-3-of-0"_qs));
+
+    document->setTranslationProgress(SubtitleState::TranslationProgress{2, 40});
+    EXPECT_EQ(control->progressBar()->maximum(), 40);
+    EXPECT_EQ(control->progressBar()->value(), 2);
+    EXPECT_EQ(control->countLabel()->text(), u"2/40"_qs);
+    document->setTranslationProgress(std::nullopt);
+    EXPECT_TRUE(shown<QWidget>("subtitleTranslateAll"));
+    EXPECT_FALSE(shown<QWidget>("subtitleTranslationProgressRow"));
+}
+
+TEST_F(Translation, CancelFromAPanelMadeAfterAModeSwitchStopsTheRun)
+{
+    store->records.insert(Provider::openAI, {u"sk"_qs, {}, {}, {}});
+    document->setSelectedProvider(Provider::openAI);
+    document->setTargetLanguageName(u"English"_qs);
+    batch->script = [](fakes::BatchTranslator::Call &call) { call.progress(0, 3); };
+    makePanel();
+    QTest::mouseClick(shown<SubtitleCommandButton>("subtitleTranslateAll"), Qt::LeftButton);
+    ASSERT_EQ(batch->calls.size(), 1);
+    ASSERT_TRUE(shown<QWidget>("subtitleTranslationProgressRow"));
+
+    // The mode switch makes the views anew; the run goes on meanwhile.
+    delete panel;
+    makePanel();
+    ASSERT_TRUE(shown<QWidget>("subtitleTranslationProgressRow"));
+    QTest::mouseClick(shown<SubtitleCommandButton>("subtitleCancelTranslation"), Qt::LeftButton);
+    EXPECT_TRUE(batch->calls[0].cancellation->isCancelled());
+    // The row goes when the run hands back what it has.
+    SubtitleTranslator::Result partial;
+    partial.translations.insert(batch->calls[0].items[0].id, u"first"_qs);
+    batch->calls[0].completion(partial);
+    EXPECT_FALSE(shown<QWidget>("subtitleTranslationProgressRow"));
+    EXPECT_EQ(document->cues()[0].translatedText, u"first"_qs);
+    EXPECT_FALSE(shown<QWidget>("subtitleTranslationErrorBlock"));
+}
+
+// --- the offline model in the settings sheet ----------------------------------------------
+
+TEST_F(Translation, DownloadFromTheSettingsSheetThenTheRunStartsByItself)
+{
+    document->setSelectedProvider(Provider::hymt2);
+    makePanel();
+    QDialog *settings = openSettings();
+    ASSERT_TRUE(inSheet<QWidget>("subtitleAPISettingsSheet", "hymt2ModelAbsent"));
+    EXPECT_TRUE(sheettest::screenshot(*settings, u"api-settings-hymt2-local-absent"_qs));
+    QTest::mouseClick(inSheet<QPushButton>("subtitleAPISettingsSheet", "hymt2Download"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !sheet("subtitleAPISettingsSheet"); }));
+    ASSERT_TRUE(waitFor([&] { return sheet("subtitleHyMT2DownloadSheet") != nullptr; }));
+    EXPECT_TRUE(sheettest::screenshot(*sheet("subtitleHyMT2DownloadSheet"), u"hymt2-download-sheet"_qs));
+    QTest::mouseClick(inSheet<QPushButton>("subtitleHyMT2DownloadSheet", "primary"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return batch->calls.size() == 1; }));
+    EXPECT_EQ(batch->calls[0].provider, Provider::hymt2);
+    EXPECT_TRUE(waitFor([&] { return !sheet("subtitleHyMT2DownloadSheet"); }));
+    EXPECT_TRUE(models.isDownloaded(LocalModelID::hymt2));
+
+    // The section follows the store: the model is there now.
+    document->cancelTranslation();
+    batch->calls[0].completion({});
+    settings = openSettings();
+    ASSERT_TRUE(inSheet<QWidget>("subtitleAPISettingsSheet", "hymt2ModelPresent"));
+    EXPECT_FALSE(inSheet<QWidget>("subtitleAPISettingsSheet", "hymt2ModelAbsent"));
+    EXPECT_TRUE(sheettest::screenshot(*settings, u"api-settings-hymt2-local-present"_qs));
+}
+
+TEST_F(Translation, SiblingProbeTellsFailureThenAvailabilityInTheirColours)
+{
+    setSiblingBackend(true);
+    document->setSelectedProvider(Provider::hymt2);
+    // First the sibling is not installed (the bridge's own answer) ...
+    SiblingEnvironment missing;
+    missing.installStatus = [] { return TesselWhisperDetector::InstallStatus::notInstalled; };
+    checkAvailability = [missing] { return TesselWhisperTranslator::checkAvailability(missing); };
+    makePanel();
+    openSettings();
+    QPushButton *probe = inSheet<QPushButton>("subtitleAPISettingsSheet", "hymt2Probe");
+    ASSERT_TRUE(probe);
+    EXPECT_EQ(probe->text(), u"检测可用性"_qs);
+    EXPECT_EQ(inSheet<QPushButton>("subtitleAPISettingsSheet", "apiSettingsSignup")->text(), u"了解 TesselWhisper"_qs);
+    QTest::mouseClick(probe, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return sheettest::labelText(*sheet("subtitleAPISettingsSheet"), "hymt2ProbeMessage") != QString(); }));
+    QLabel *message = inSheet<QLabel>("subtitleAPISettingsSheet", "hymt2ProbeMessage");
+    const auto notInstalled = TesselWhisperTranslator::checkAvailability(missing);
+    ASSERT_TRUE(std::holds_alternative<TranslationError>(notInstalled));
+    EXPECT_EQ(message->text(), std::get<TranslationError>(notInstalled).errorDescription());
+    EXPECT_TRUE(message->text().contains(u"没有检测到 TesselWhisper"_qs));
+    EXPECT_EQ(message->textFormat(), Qt::PlainText);
+    EXPECT_EQ(sheettest::textColor(message), ThemePalette::current().danger);
+    EXPECT_FALSE(panel->panelState().hymt2ProbeOK());
+
+    // ... then it answers the capability job through its folder.
+    auto sibling = std::make_shared<sheettest::ScriptedSibling>();
+    SiblingEnvironment installed;
+    installed.launcher = sibling;
+    installed.clock = SiblingClock::system();
+    installed.installStatus = [] { return TesselWhisperDetector::InstallStatus::installed; };
+    checkAvailability = [installed] { return TesselWhisperTranslator::checkAvailability(installed); };
+    QTest::mouseClick(probe, Qt::LeftButton);
+    EXPECT_EQ(probe->text(), u"检测中…"_qs);
+    EXPECT_FALSE(probe->isEnabled());
+    EXPECT_FALSE(message->isVisible()) << "the last text stays only until the next check starts";
+    ASSERT_TRUE(waitFor([&] { return sibling->launched(); }));
+    sibling->result({{"status", "succeeded"}, {"appVersion", "10.7"}, {"supportsTranslateJob", true},
+                     {"hymt2Ready", true}});
+    ASSERT_TRUE(waitFor([&] { return probe->isEnabled(); }));
+    EXPECT_EQ(message->text(), u"可用（TesselWhisper 10.7 的 Hy-MT2 离线引擎）"_qs);
+    EXPECT_EQ(sheettest::textColor(message), ThemePalette::current().success);
+    // The sheet grows to the answer's wrapped lines.
+    EXPECT_TRUE(waitFor([&] { return message->height() >= message->heightForWidth(message->width()); }));
+    EXPECT_TRUE(sheettest::screenshot(*sheet("subtitleAPISettingsSheet"), u"api-settings-hymt2-sibling"_qs));
+}
+
+TEST_F(Translation, SheetsOfTheCloudProvidersLookRight)
+{
+    document->setSelectedProvider(Provider::openAI);
+    store->records.insert(Provider::openAI, {u"sk-1"_qs, {}, {}, u"gpt-4o"_qs});
+    store->records.insert(Provider::customOpenAICompatible, {u"k"_qs, {}, u"https://llm.example/v1"_qs, u"qwen"_qs});
+    makePanel();
+    QDialog *settings = openSettings();
+    EXPECT_EQ(settings->width(), 380);
+    EXPECT_EQ(inSheet<QPushButton>("subtitleAPISettingsSheet", "apiSettingsSignup")->text(), u"获取 API Key"_qs);
+    EXPECT_TRUE(sheettest::screenshot(*settings, u"api-settings-openai-preset"_qs));
+    QComboBox *picker = inSheet<QComboBox>("subtitleAPISettingsSheet", "credentialModelPicker");
+    picker->setCurrentIndex(picker->count() - 1);
+    Q_EMIT picker->activated(picker->count() - 1);
+    QTest::qWait(20);
+    EXPECT_TRUE(sheettest::screenshot(*settings, u"api-settings-openai-custom"_qs));
+
+    // The link opens the providers' sign-up sheet over the settings.
+    QTest::mouseClick(inSheet<QPushButton>("subtitleAPISettingsSheet", "apiSettingsSignup"), Qt::LeftButton);
+    EXPECT_TRUE(waitFor([&] { return panel->panelState().showProviderSignupSheet(); }));
+    EXPECT_TRUE(waitFor([&] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top->inherits("TranslationProviderSignupSheet") && top->isVisible())
+                return true;
+        return false;
+    }));
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *signup = qobject_cast<QDialog *>(top); signup && top->inherits("TranslationProviderSignupSheet"))
+            signup->reject();
+    ASSERT_TRUE(waitFor([&] { return !panel->panelState().showProviderSignupSheet(); }));
+
+    panel->panelState().setShowAPISettingsSheet(false);
+    ASSERT_TRUE(waitFor([&] { return !sheet("subtitleAPISettingsSheet"); }));
+    document->setSelectedProvider(Provider::customOpenAICompatible);
+    settings = openSettings();
+    EXPECT_EQ(settingsField("credentialBaseURL")->text(), u"https://llm.example/v1"_qs);
+    EXPECT_EQ(settingsField("credentialModelName")->text(), u"qwen"_qs);
+    EXPECT_TRUE(sheettest::screenshot(*settings, u"api-settings-custom-endpoint"_qs));
+}
+
+} // namespace
