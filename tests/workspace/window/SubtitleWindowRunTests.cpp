@@ -1,4 +1,5 @@
 #include "FakeMediaPlayer.h"
+#include "FakeProviderServer.h"
 #include "FakeSpeechEngine.h"
 #include "ModelTestEnvironment.h"
 #include "PrivateBus.h"
@@ -22,7 +23,12 @@
 #include "ui/shell/MainWindow.h"
 #include "ui/shell/RootView.h"
 #include "ui/subtitles/LocalTranscribeSheet.h"
+#include "translation/TranslationProviderID.h"
+#include "ui/subtitles/SubtitleCommandBar.h"
+#include "ui/subtitles/SubtitleCommandButton.h"
+#include "ui/subtitles/SubtitleCommandTab.h"
 #include "ui/subtitles/SubtitleCueEditorPanel.h"
+#include "ui/subtitles/SubtitleDropdown.h"
 #include "ui/subtitles/SubtitleImportGenerateBar.h"
 #include "ui/subtitles/SubtitlePanelView.h"
 #include "ui/subtitles/SubtitlePrimaryButton.h"
@@ -33,6 +39,8 @@
 #include <QDBusConnectionInterface>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -271,6 +279,8 @@ protected:
                           &noBusInhibitor(), [](KlemvoLogger::Level, const QString &) {}};
     LocalAIJobGate gate;
     std::shared_ptr<FakeSpeechEngine> recogniser = std::make_shared<FakeSpeechEngine>();
+    // An OpenAI-compatible service on 127.0.0.1: every text comes back as "T:" + text.
+    FakeProviderServer provider{FakeProviderServer::Kind::openAI};
     QString clip;
     std::unique_ptr<KlemvoApp> app;
 };
@@ -344,6 +354,37 @@ TEST_F(SubtitleWindowRun, AVideoDroppedOnTheSubtitleCardIsSubtitledEditedAndExpo
     EXPECT_EQ(doc->cues()[0].text, QStringLiteral("Hello everyone"));
     screenshot(QStringLiteral("6-merge-undone"));
 
+    // "自定义 OpenAI 兼容接口" with the loopback Base URL and a key entered in "API 设置", then
+    // "翻译全部": the translations in the table.
+    QTest::mouseClick(mode()->subtitlePanel()->commandBar()->tab(SubtitleCommandCategory::translation), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return shown<SubtitleDropdown>("subtitleProviderDropdown") != nullptr; }));
+    auto *providers = shown<SubtitleDropdown>("subtitleProviderDropdown");
+    providers->rebuildMenu();
+    for (QAction *action : providers->menu()->actions())
+        if (action->objectName() == QStringLiteral("provider.") + rawValue(TranslationProviderID::customOpenAICompatible))
+            action->trigger();
+    ASSERT_EQ(doc->selectedProvider(), TranslationProviderID::customOpenAICompatible);
+    QTest::mouseClick(shown<SubtitleCommandButton>("subtitleAPISettings"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return settingsSheet() != nullptr; }));
+    QDialog *settings = settingsSheet();
+    QTest::keyClicks(named<QLineEdit>(*settings, "credentialBaseURL"), provider.server.baseUrl() + QStringLiteral("/v1"));
+    QTest::keyClicks(named<QLineEdit>(*settings, "credentialModelName"), QStringLiteral("qwen"));
+    QTest::keyClicks(named<QLineEdit>(*settings, "credentialAPIKey"), QStringLiteral("sk-window-run"));
+    screenshot(QStringLiteral("7-api-settings"));
+    QTest::mouseClick(named<QPushButton>(*settings, "apiSettingsSave"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return settingsSheet() == nullptr; }));
+    QTest::mouseClick(shown<SubtitleCommandButton>("subtitleTranslateAll"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] {
+        for (const SubtitleCue &cue : doc->cues())
+            if (!cue.translatedText)
+                return false;
+        return !doc->isTranslating();
+    }));
+    EXPECT_EQ(doc->cues()[1].translatedText, QStringLiteral("T:今天天气很好"));
+    ASSERT_FALSE(provider.server.requests().isEmpty());
+    EXPECT_EQ(provider.server.requests().first().header("authorization"), QByteArray("Bearer sk-window-run"));
+    screenshot(QStringLiteral("8-translated"));
+
     // "导出字幕" as SRT: the texts on disk.
     const QString srt = folder.filePath(QStringLiteral("talk.srt"));
     prompts->saveAnswers = {QUrl::fromLocalFile(srt)};
@@ -357,7 +398,7 @@ TEST_F(SubtitleWindowRun, AVideoDroppedOnTheSubtitleCardIsSubtitledEditedAndExpo
     const QString written = QString::fromUtf8(testsupport::readFile(srt));
     for (const char *text : {"Hello everyone", "今天天气很好", "我们出去走走"})
         EXPECT_TRUE(written.contains(QString::fromUtf8(text))) << text;
-    screenshot(QStringLiteral("7-exported-srt"));
+    screenshot(QStringLiteral("9-exported-srt"));
 }
 
 } // namespace
