@@ -540,6 +540,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>_bilingual_translation_first</translation>
     </message>
     <message>
+        <source>_字幕烧录</source>
+        <translation>_subtitled</translation>
+    </message>
+    <message>
         <source>_字幕统计</source>
         <translation>_subtitle_stats</translation>
     </message>
@@ -550,6 +554,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
     <message>
         <source>_译文</source>
         <translation>_translation</translation>
+    </message>
+    <message>
+        <source>_软字幕</source>
+        <translation>_soft_subtitles</translation>
     </message>
     <message>
         <source>ffmpeg 执行失败</source>
@@ -634,6 +642,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
     <message>
         <source>「%1$@」已被改名为「%2$@」，已自动跟随</source>
         <translation>“%1$@” was renamed to “%2$@”; following it</translation>
+    </message>
+    <message>
+        <source>「%1$@」无法改写惯用语，这一档只会转换字形。要连用词一起改成台湾说法，请换用 Hy-MT2。</source>
+        <translation>“%1$@” cannot rewrite idioms, so this setting only converts the characters. To change the wording to Taiwanese usage too, switch to Hy-MT2.</translation>
     </message>
     <message>
         <source>「%1$@」正在下载，请先取消下载再删除</source>
@@ -874,6 +886,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
     <message>
         <source>主字幕已就绪、可以正常压制；这几份附加导出没写成功：</source>
         <translation>The main subtitle is ready and can be burned; these additional exports could not be written: </translation>
+    </message>
+    <message>
+        <source>也可以在弹出的预览视频窗口里直接拖字幕</source>
+        <translation>You can also drag the subtitle in the pop-out preview window</translation>
     </message>
     <message>
         <source>也可以直接把视频拖进这个窗口——只想转几个的时候不必先整理出一个文件夹。
@@ -1376,6 +1392,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Burning…</translation>
     </message>
     <message>
+        <source>压制并导出</source>
+        <translation>Encode and Export</translation>
+    </message>
+    <message>
         <source>压制是整条链里唯一按视频时长走的重活，只想要字幕文件时不勾能省几十倍时间。</source>
         <translation>Burning is the only heavy step that scales with video length; leaving it off when you only need subtitle files saves many times the time.</translation>
     </message>
@@ -1634,6 +1654,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>只影响列表显示，不影响导出和烧录</source>
         <translation>Only affects the list, not export or burn-in</translation>
+    </message>
+    <message>
+        <source>只影响显示和导出，关掉即恢复原文</source>
+        <translation>Affects only what is shown and exported; turn it off to get the original text back</translation>
     </message>
     <message>
         <source>只把缺字幕的视频识别成同名 SRT **写回源视频旁边**，不整理、不翻译、不压制。</source>
@@ -2004,6 +2028,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Subtitles wrap to the picture width automatically, no threshold needed; one style applies to every ticked video.</translation>
     </message>
     <message>
+        <source>字幕位置</source>
+        <translation>Position</translation>
+    </message>
+    <message>
         <source>字幕内容</source>
         <translation>Subtitle text</translation>
     </message>
@@ -2026,6 +2054,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>字幕已就绪，待压制</source>
         <translation>Subtitles ready, waiting to burn</translation>
+    </message>
+    <message>
+        <source>字幕已烧录进画面</source>
+        <translation>subtitles burned into the picture</translation>
     </message>
     <message>
         <source>字幕已生成</source>
@@ -2158,6 +2190,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>容器不一致</source>
         <translation>Container differs</translation>
+    </message>
+    <message>
+        <source>容器格式</source>
+        <translation>Container</translation>
     </message>
     <message>
         <source>密钥</source>
@@ -2480,6 +2516,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Queued automatically: lossless remux → %1$@</translation>
     </message>
     <message>
+        <source>已调整 %1$@ 行的结束时间。改错了按 Ctrl+Z 撤销。</source>
+        <translation>Adjusted the end time of %1$@ lines. Press Ctrl+Z to undo if this was wrong.</translation>
+    </message>
+    <message>
+        <source>已调整 %1$@ 行；另有 %2$@ 行重叠太多，无法自动调整，请手动修改。</source>
+        <translation>Adjusted %1$@ lines; %2$@ more overlap too much to adjust automatically. Please fix them by hand.</translation>
+    </message>
+    <message>
         <source>已跳过翻译</source>
         <translation>Translation skipped</translation>
     </message>
@@ -2586,6 +2630,10 @@ Click one of them to edit it here</translation>
         <translation>Start</translation>
     </message>
     <message>
+        <source>开始压制并导出</source>
+        <translation>Start Encoding and Export</translation>
+    </message>
+    <message>
         <source>开始处理</source>
         <translation>Start</translation>
     </message>
@@ -2640,6 +2688,10 @@ Click one of them to edit it here</translation>
     <message>
         <source>当前形态那一份是压制的输入，必定导出。额外勾选的份跟它同一次翻译产出，不额外花翻译额度，并且都在压制之前落盘。注意：额外导出的份用的是同一套配方文件名，所以切换字幕形态后会直接显示「已就绪，待压制」。</source>
         <translation>The current form is the input of the burn and is always exported. Extra ticked forms come from the same translation, cost no extra quota, and are written before burning. Note: extra forms use the same recipe file names, so after switching the subtitle form items show &quot;Ready, waiting to burn&quot; straight away.</translation>
+    </message>
+    <message>
+        <source>当前文件的剪辑改动会跟字幕烧录合并到同一次导出</source>
+        <translation>This file&apos;s edits are combined with the burned-in subtitles in the same export</translation>
     </message>
     <message>
         <source>当前是双语形态，但断句时机是「翻译后」——这一批会按「仅译文」出</source>
@@ -2910,6 +2962,10 @@ Click one of them to edit it here</translation>
     <message>
         <source>把勾选条目的时长 / 条数 / 字符数 / 预计翻译字符数导成 CSV（带 BOM，Excel 直接打开不乱码）。范围和「预计翻译字符数」的口径跟开跑前预估完全一致，两个数字可以直接对账</source>
         <translation>Export the duration / cue count / characters / estimated translation characters of the ticked items as CSV (with a BOM, so spreadsheets open it correctly). The scope and the &quot;estimated translation characters&quot; are counted exactly as in the estimate before a run, so the two figures can be reconciled directly</translation>
+    </message>
+    <message>
+        <source>把和下一条重叠的字幕提前结束</source>
+        <translation>End subtitles that overlap the next one earlier</translation>
     </message>
     <message>
         <source>把字幕时间整体提前或推后</source>
@@ -3194,6 +3250,10 @@ Click one of them to edit it here</translation>
     <message>
         <source>改变选择行时间</source>
         <translation>Shift Selected Lines</translation>
+    </message>
+    <message>
+        <source>数字</source>
+        <translation>Number</translation>
     </message>
     <message>
         <source>整个文件夹，自动识别、翻译、压制成片。</source>
@@ -3624,6 +3684,14 @@ Click one of them to edit it here</translation>
         <translation>Min. duration</translation>
     </message>
     <message>
+        <source>最小行间隔</source>
+        <translation>Minimum Gap</translation>
+    </message>
+    <message>
+        <source>最小行间隔（%1$@ 毫秒）</source>
+        <translation>Minimum Gap (%1$@ ms)</translation>
+    </message>
+    <message>
         <source>最常见的原因是：视频所在的目录没有写权限（只读的磁盘、别的用户的文件夹），所以产物没地方放。两种解法：① 展开界面底部的「输出设置」，点「更改输出位置…」指定一个能写入的输出目录；② 改用「扫描文件夹…」导入一个有写权限的文件夹。</source>
         <translation>The most common reason: the videos&apos; folder cannot be written (a read-only disk, another user&apos;s folder), so the outputs have nowhere to go. Two ways out: ① open “Output settings” at the bottom and click “Change output location…” to choose a writable output folder; ② use “Scan folder…” to import a folder you can write to.</translation>
     </message>
@@ -3634,6 +3702,10 @@ Click one of them to edit it here</translation>
     <message>
         <source>有 %1$@ 个文件处理失败，已跳过不再重试</source>
         <translation>%1$@ files failed and are skipped from now on</translation>
+    </message>
+    <message>
+        <source>有 %1$@ 行重叠太多，无法自动调整，请手动修改。</source>
+        <translation>%1$@ lines overlap too much to adjust automatically. Please fix them by hand.</translation>
     </message>
     <message>
         <source>有道智云</source>
@@ -4032,6 +4104,10 @@ Click one of them to edit it here</translation>
         <translation>No permission to read the source file or to write to the destination folder.</translation>
     </message>
     <message>
+        <source>没有重叠的字幕，无需调整。</source>
+        <translation>No subtitles overlap; nothing to adjust.</translation>
+    </message>
+    <message>
         <source>没能从系统钥匙环读取 API Key：%1$@</source>
         <translation>Could not read the API key from the system keyring: %1$@</translation>
     </message>
@@ -4070,6 +4146,10 @@ Click one of them to edit it here</translation>
     <message>
         <source>海外，翻译质量最好，免费版 Key 以 :fx 结尾，本 App 会自动识别切换到免费版接口</source>
         <translation>Overseas; best translation quality. Free keys end in :fx, and this app switches to the free API automatically</translation>
+    </message>
+    <message>
+        <source>消除重叠</source>
+        <translation>Remove Overlaps</translation>
     </message>
     <message>
         <source>深色</source>
@@ -4116,6 +4196,10 @@ Click one of them to edit it here</translation>
         <translation>Every audio track of the source is written to the output</translation>
     </message>
     <message>
+        <source>源视频低于所选分辨率时，按原分辨率导出</source>
+        <translation>A source below the chosen resolution is exported at its own resolution</translation>
+    </message>
+    <message>
         <source>源视频所在目录没有写权限，原文字幕改存到输出目录：%1$@</source>
         <translation>The source video&apos;s folder cannot be written, so the original subtitle was saved to the output folder: %1$@</translation>
     </message>
@@ -4150,6 +4234,10 @@ Click one of them to edit it here</translation>
     <message>
         <source>点选片段后 Backspace 删除 · 后面内容自动贴齐</source>
         <translation>Click a segment, Backspace deletes it · what follows moves up</translation>
+    </message>
+    <message>
+        <source>烧录</source>
+        <translation>Burn In</translation>
     </message>
     <message>
         <source>爱沙尼亚语</source>
@@ -4262,6 +4350,10 @@ Click one of them to edit it here</translation>
     <message>
         <source>画质风险高：有效码率约 %1$@ kbps（远低于 %2$@p 建议下限 %3$@ kbps），画面会明显模糊</source>
         <translation>High quality risk: the effective bitrate is about %1$@ kbps (far below the recommended minimum of %3$@ kbps for %2$@p), so the picture will be noticeably blurry.</translation>
+    </message>
+    <message>
+        <source>画面显示</source>
+        <translation>Show</translation>
     </message>
     <message>
         <source>画面样式与断句</source>
@@ -4400,6 +4492,10 @@ Click one of them to edit it here</translation>
         <translation>Example: name%1$@.%2$@</translation>
     </message>
     <message>
+        <source>离底边 %1$@%%</source>
+        <translation>%1$@%% from bottom</translation>
+    </message>
+    <message>
         <source>离线模型</source>
         <translation>Offline Models</translation>
     </message>
@@ -4498,6 +4594,14 @@ Click one of them to edit it here</translation>
     <message>
         <source>简繁转换在本机完成，不产生翻译费用</source>
         <translation>Simplified/Traditional conversion runs on this computer at no translation cost</translation>
+    </message>
+    <message>
+        <source>简繁转换档位：%1$@</source>
+        <translation>Chinese script conversion: %1$@</translation>
+    </message>
+    <message>
+        <source>简繁转换说明</source>
+        <translation>About Chinese script conversion</translation>
     </message>
     <message>
         <source>简繁转换（已退回字形）</source>
@@ -4824,6 +4928,10 @@ Click one of them to edit it here</translation>
         <translation>Video frame rate</translation>
     </message>
     <message>
+        <source>视频已内嵌软字幕</source>
+        <translation>video with an embedded soft subtitle track</translation>
+    </message>
+    <message>
         <source>视频码率</source>
         <translation>Video bitrate</translation>
     </message>
@@ -4842,6 +4950,10 @@ Click one of them to edit it here</translation>
     <message>
         <source>让成品在网页和局域网里能边下边播，不用等整个文件下载完；画面和音频不会重新编码</source>
         <translation>Lets the result play while it downloads on the web or a local network; picture and sound are not re-encoded</translation>
+    </message>
+    <message>
+        <source>让相邻两条字幕之间至少隔开这段时间</source>
+        <translation>Keep at least this much time between neighbouring subtitles</translation>
     </message>
     <message>
         <source>设置</source>
@@ -5114,6 +5226,10 @@ You can put an SRT file with the same name next to the video and import it again
     <message>
         <source>软件更新</source>
         <translation>Software update</translation>
+    </message>
+    <message>
+        <source>软字幕</source>
+        <translation>Soft Subtitles</translation>
     </message>
     <message>
         <source>软字幕封装 → %1$@</source>
@@ -5482,6 +5598,10 @@ Files still being read become ready by themselves; for files of unknown duration
         <translation>Choose where to save the subtitle statistics (CSV, opens directly in Excel or LibreOffice Calc)</translation>
     </message>
     <message>
+        <source>选择导出视频的保存位置（%1$@）</source>
+        <translation>Choose where to save the exported video (%1$@)</translation>
+    </message>
+    <message>
         <source>选择批量字幕的产物输出位置</source>
         <translation>Choose where the batch subtitle outputs go</translation>
     </message>
@@ -5504,6 +5624,10 @@ Files still being read become ready by themselves; for files of unknown duration
     <message>
         <source>选择无损裁剪输出的位置</source>
         <translation>Choose where the trimmed copy goes</translation>
+    </message>
+    <message>
+        <source>选择画面上显示哪几行文字</source>
+        <translation>Choose which lines of text the picture shows</translation>
     </message>
     <message>
         <source>选择翻译服务商</source>
@@ -5678,8 +5802,20 @@ Files still being read become ready by themselves; for files of unknown duration
         <translation>Size cap</translation>
     </message>
     <message>
+        <source>隐藏句末标点</source>
+        <translation>Hide trailing punctuation</translation>
+    </message>
+    <message>
         <source>隐藏媒体信息栏</source>
         <translation>Hide Media Info Bar</translation>
+    </message>
+    <message>
+        <source>隐藏字幕里的标点（保留 don&apos;t、well-known 里的撇号和连字符），关掉即恢复</source>
+        <translation>Hides the punctuation in subtitles (keeping apostrophes and hyphens as in don&apos;t and well-known); turn it off to restore it</translation>
+    </message>
+    <message>
+        <source>隐藏所有标点</source>
+        <translation>Hide all punctuation</translation>
     </message>
     <message>
         <source>隐藏顶部工具栏，放大字幕编辑区</source>
@@ -5744,6 +5880,10 @@ Files still being read become ready by themselves; for files of unknown duration
     <message>
         <source>音频文件，没有画面</source>
         <translation>Audio file, no picture</translation>
+    </message>
+    <message>
+        <source>音频码率</source>
+        <translation>Audio bitrate</translation>
     </message>
     <message>
         <source>音频编码 %1$@ 与 %2$@ 封装不兼容，需要重新编码音频</source>

@@ -540,6 +540,10 @@
         <translation>_雙語譯上</translation>
     </message>
     <message>
+        <source>_字幕烧录</source>
+        <translation>_字幕燒錄</translation>
+    </message>
+    <message>
         <source>_字幕统计</source>
         <translation>_字幕統計</translation>
     </message>
@@ -550,6 +554,10 @@
     <message>
         <source>_译文</source>
         <translation>_譯文</translation>
+    </message>
+    <message>
+        <source>_软字幕</source>
+        <translation>_軟字幕</translation>
     </message>
     <message>
         <source>ffmpeg 执行失败</source>
@@ -634,6 +642,10 @@
     <message>
         <source>「%1$@」已被改名为「%2$@」，已自动跟随</source>
         <translation>「%1$@」已被改名為「%2$@」，已自動跟隨</translation>
+    </message>
+    <message>
+        <source>「%1$@」无法改写惯用语，这一档只会转换字形。要连用词一起改成台湾说法，请换用 Hy-MT2。</source>
+        <translation>「%1$@」無法改寫慣用語，這一檔只會轉換字形。要連用詞一起改成台灣說法，請換用 Hy-MT2。</translation>
     </message>
     <message>
         <source>「%1$@」正在下载，请先取消下载再删除</source>
@@ -874,6 +886,10 @@
     <message>
         <source>主字幕已就绪、可以正常压制；这几份附加导出没写成功：</source>
         <translation>主字幕已就緒、可以正常壓制；這幾份附加匯出沒寫成功：</translation>
+    </message>
+    <message>
+        <source>也可以在弹出的预览视频窗口里直接拖字幕</source>
+        <translation>也可以在彈出的預覽影片視窗裡直接拖字幕</translation>
     </message>
     <message>
         <source>也可以直接把视频拖进这个窗口——只想转几个的时候不必先整理出一个文件夹。
@@ -1376,6 +1392,10 @@
         <translation>壓制中…</translation>
     </message>
     <message>
+        <source>压制并导出</source>
+        <translation>壓制並匯出</translation>
+    </message>
+    <message>
         <source>压制是整条链里唯一按视频时长走的重活，只想要字幕文件时不勾能省几十倍时间。</source>
         <translation>壓制是整條鏈裡唯一按影片時長走的重活，只想要字幕檔案時不勾能省幾十倍時間。</translation>
     </message>
@@ -1634,6 +1654,10 @@
     <message>
         <source>只影响列表显示，不影响导出和烧录</source>
         <translation>只影響清單顯示，不影響匯出和燒錄</translation>
+    </message>
+    <message>
+        <source>只影响显示和导出，关掉即恢复原文</source>
+        <translation>只影響顯示和匯出，關掉即恢復原文</translation>
     </message>
     <message>
         <source>只把缺字幕的视频识别成同名 SRT **写回源视频旁边**，不整理、不翻译、不压制。</source>
@@ -2004,6 +2028,10 @@
         <translation>字幕會按畫面寬度自動換行，不需要另外設定閾值；統一樣式對所有勾選的影片生效。</translation>
     </message>
     <message>
+        <source>字幕位置</source>
+        <translation>字幕位置</translation>
+    </message>
+    <message>
         <source>字幕内容</source>
         <translation>字幕內容</translation>
     </message>
@@ -2026,6 +2054,10 @@
     <message>
         <source>字幕已就绪，待压制</source>
         <translation>字幕已就緒，待壓制</translation>
+    </message>
+    <message>
+        <source>字幕已烧录进画面</source>
+        <translation>字幕已燒錄進畫面</translation>
     </message>
     <message>
         <source>字幕已生成</source>
@@ -2158,6 +2190,10 @@
     <message>
         <source>容器不一致</source>
         <translation>容器不一致</translation>
+    </message>
+    <message>
+        <source>容器格式</source>
+        <translation>容器格式</translation>
     </message>
     <message>
         <source>密钥</source>
@@ -2480,6 +2516,14 @@
         <translation>已自動加入佇列：無損直通 → %1$@</translation>
     </message>
     <message>
+        <source>已调整 %1$@ 行的结束时间。改错了按 Ctrl+Z 撤销。</source>
+        <translation>已調整 %1$@ 行的結束時間。改錯了按 Ctrl+Z 復原。</translation>
+    </message>
+    <message>
+        <source>已调整 %1$@ 行；另有 %2$@ 行重叠太多，无法自动调整，请手动修改。</source>
+        <translation>已調整 %1$@ 行；另有 %2$@ 行重疊太多，無法自動調整，請手動修改。</translation>
+    </message>
+    <message>
         <source>已跳过翻译</source>
         <translation>已跳過翻譯</translation>
     </message>
@@ -2586,6 +2630,10 @@
         <translation>開始</translation>
     </message>
     <message>
+        <source>开始压制并导出</source>
+        <translation>開始壓制並匯出</translation>
+    </message>
+    <message>
         <source>开始处理</source>
         <translation>開始處理</translation>
     </message>
@@ -2640,6 +2688,10 @@
     <message>
         <source>当前形态那一份是压制的输入，必定导出。额外勾选的份跟它同一次翻译产出，不额外花翻译额度，并且都在压制之前落盘。注意：额外导出的份用的是同一套配方文件名，所以切换字幕形态后会直接显示「已就绪，待压制」。</source>
         <translation>目前形態那一份是壓制的輸入，必定匯出。額外勾選的份跟它同一次翻譯產出，不額外花翻譯額度，並且都在壓制之前落盤。注意：額外匯出的份用的是同一套配方檔名，所以切換字幕形態後會直接顯示「已就緒，待壓制」。</translation>
+    </message>
+    <message>
+        <source>当前文件的剪辑改动会跟字幕烧录合并到同一次导出</source>
+        <translation>目前檔案的剪輯改動會跟字幕燒錄合併到同一次匯出</translation>
     </message>
     <message>
         <source>当前是双语形态，但断句时机是「翻译后」——这一批会按「仅译文」出</source>
@@ -2910,6 +2962,10 @@
     <message>
         <source>把勾选条目的时长 / 条数 / 字符数 / 预计翻译字符数导成 CSV（带 BOM，Excel 直接打开不乱码）。范围和「预计翻译字符数」的口径跟开跑前预估完全一致，两个数字可以直接对账</source>
         <translation>把勾選條目的時長 / 條數 / 字元數 / 預計翻譯字元數導成 CSV（帶 BOM，Excel 直接開啟不亂碼）。範圍和「預計翻譯字元數」的口徑跟開跑前預估完全一致，兩個數字可以直接對賬</translation>
+    </message>
+    <message>
+        <source>把和下一条重叠的字幕提前结束</source>
+        <translation>把和下一條重疊的字幕提前結束</translation>
     </message>
     <message>
         <source>把字幕时间整体提前或推后</source>
@@ -3194,6 +3250,10 @@
     <message>
         <source>改变选择行时间</source>
         <translation>改變選擇行時間</translation>
+    </message>
+    <message>
+        <source>数字</source>
+        <translation>數字</translation>
     </message>
     <message>
         <source>整个文件夹，自动识别、翻译、压制成片。</source>
@@ -3624,6 +3684,14 @@
         <translation>最小時長</translation>
     </message>
     <message>
+        <source>最小行间隔</source>
+        <translation>最小行間隔</translation>
+    </message>
+    <message>
+        <source>最小行间隔（%1$@ 毫秒）</source>
+        <translation>最小行間隔（%1$@ 毫秒）</translation>
+    </message>
+    <message>
         <source>最常见的原因是：视频所在的目录没有写权限（只读的磁盘、别的用户的文件夹），所以产物没地方放。两种解法：① 展开界面底部的「输出设置」，点「更改输出位置…」指定一个能写入的输出目录；② 改用「扫描文件夹…」导入一个有写权限的文件夹。</source>
         <translation>最常見的原因是：影片所在的目錄沒有寫權限（只讀的磁碟、別的使用者的資料夾），所以產出檔案沒地方放。兩種解法：① 展開介面底部的「輸出設定」，點「更改輸出位置…」指定一個能寫入的輸出目錄；② 改用「掃描資料夾…」匯入一個有寫權限的資料夾。</translation>
     </message>
@@ -3634,6 +3702,10 @@
     <message>
         <source>有 %1$@ 个文件处理失败，已跳过不再重试</source>
         <translation>有 %1$@ 個檔案處理失敗，已跳過不再重試</translation>
+    </message>
+    <message>
+        <source>有 %1$@ 行重叠太多，无法自动调整，请手动修改。</source>
+        <translation>有 %1$@ 行重疊太多，無法自動調整，請手動修改。</translation>
     </message>
     <message>
         <source>有道智云</source>
@@ -4032,6 +4104,10 @@
         <translation>沒有讀取來源檔案或寫入目標資料夾的權限</translation>
     </message>
     <message>
+        <source>没有重叠的字幕，无需调整。</source>
+        <translation>沒有重疊的字幕，無需調整。</translation>
+    </message>
+    <message>
         <source>没能从系统钥匙环读取 API Key：%1$@</source>
         <translation>沒能從系統鑰匙環讀取 API Key：%1$@</translation>
     </message>
@@ -4070,6 +4146,10 @@
     <message>
         <source>海外，翻译质量最好，免费版 Key 以 :fx 结尾，本 App 会自动识别切换到免费版接口</source>
         <translation>海外，翻譯品質最好，免費版 Key 以 :fx 結尾，本 App 會自動辨識切換到免費版介面</translation>
+    </message>
+    <message>
+        <source>消除重叠</source>
+        <translation>消除重疊</translation>
     </message>
     <message>
         <source>深色</source>
@@ -4116,6 +4196,10 @@
         <translation>來源檔案裡的每一條音軌都寫進輸出檔案</translation>
     </message>
     <message>
+        <source>源视频低于所选分辨率时，按原分辨率导出</source>
+        <translation>源影片低於所選解析度時，按原解析度匯出</translation>
+    </message>
+    <message>
         <source>源视频所在目录没有写权限，原文字幕改存到输出目录：%1$@</source>
         <translation>源影片所在目錄沒有寫權限，原文字幕改存到輸出目錄：%1$@</translation>
     </message>
@@ -4150,6 +4234,10 @@
     <message>
         <source>点选片段后 Backspace 删除 · 后面内容自动贴齐</source>
         <translation>點選片段後 Backspace 刪除 · 後面內容自動貼齊</translation>
+    </message>
+    <message>
+        <source>烧录</source>
+        <translation>燒錄</translation>
     </message>
     <message>
         <source>爱沙尼亚语</source>
@@ -4262,6 +4350,10 @@
     <message>
         <source>画质风险高：有效码率约 %1$@ kbps（远低于 %2$@p 建议下限 %3$@ kbps），画面会明显模糊</source>
         <translation>畫質風險高：有效位元率約 %1$@ kbps（遠低於 %2$@p 建議下限 %3$@ kbps），畫面會明顯模糊</translation>
+    </message>
+    <message>
+        <source>画面显示</source>
+        <translation>畫面顯示</translation>
     </message>
     <message>
         <source>画面样式与断句</source>
@@ -4400,6 +4492,10 @@
         <translation>示例：原名%1$@.%2$@</translation>
     </message>
     <message>
+        <source>离底边 %1$@%%</source>
+        <translation>離底邊 %1$@%%</translation>
+    </message>
+    <message>
         <source>离线模型</source>
         <translation>離線模型</translation>
     </message>
@@ -4498,6 +4594,14 @@
     <message>
         <source>简繁转换在本机完成，不产生翻译费用</source>
         <translation>簡繁轉換在本機完成，不產生翻譯費用</translation>
+    </message>
+    <message>
+        <source>简繁转换档位：%1$@</source>
+        <translation>簡繁轉換檔位：%1$@</translation>
+    </message>
+    <message>
+        <source>简繁转换说明</source>
+        <translation>簡繁轉換說明</translation>
     </message>
     <message>
         <source>简繁转换（已退回字形）</source>
@@ -4824,6 +4928,10 @@
         <translation>影片實際的影格率</translation>
     </message>
     <message>
+        <source>视频已内嵌软字幕</source>
+        <translation>影片已內嵌軟字幕</translation>
+    </message>
+    <message>
         <source>视频码率</source>
         <translation>影片位元率</translation>
     </message>
@@ -4842,6 +4950,10 @@
     <message>
         <source>让成品在网页和局域网里能边下边播，不用等整个文件下载完；画面和音频不会重新编码</source>
         <translation>讓成品在網頁和局域網裡能邊下邊播，不用等整個檔案下載完；畫面和音訊不會重新編碼</translation>
+    </message>
+    <message>
+        <source>让相邻两条字幕之间至少隔开这段时间</source>
+        <translation>讓相鄰兩條字幕之間至少隔開這段時間</translation>
     </message>
     <message>
         <source>设置</source>
@@ -5114,6 +5226,10 @@
     <message>
         <source>软件更新</source>
         <translation>軟體更新</translation>
+    </message>
+    <message>
+        <source>软字幕</source>
+        <translation>軟字幕</translation>
     </message>
     <message>
         <source>软字幕封装 → %1$@</source>
@@ -5482,6 +5598,10 @@
         <translation>選擇字幕統計表的儲存位置（CSV，可直接用 Excel / LibreOffice Calc 開啟）</translation>
     </message>
     <message>
+        <source>选择导出视频的保存位置（%1$@）</source>
+        <translation>選擇匯出影片的儲存位置（%1$@）</translation>
+    </message>
+    <message>
         <source>选择批量字幕的产物输出位置</source>
         <translation>選擇批次字幕的產出檔案輸出位置</translation>
     </message>
@@ -5504,6 +5624,10 @@
     <message>
         <source>选择无损裁剪输出的位置</source>
         <translation>選擇無損裁切輸出的位置</translation>
+    </message>
+    <message>
+        <source>选择画面上显示哪几行文字</source>
+        <translation>選擇畫面上顯示哪幾行文字</translation>
     </message>
     <message>
         <source>选择翻译服务商</source>
@@ -5678,8 +5802,20 @@
         <translation>限制大小上限</translation>
     </message>
     <message>
+        <source>隐藏句末标点</source>
+        <translation>隱藏句末標點</translation>
+    </message>
+    <message>
         <source>隐藏媒体信息栏</source>
         <translation>隱藏媒體資訊列</translation>
+    </message>
+    <message>
+        <source>隐藏字幕里的标点（保留 don&apos;t、well-known 里的撇号和连字符），关掉即恢复</source>
+        <translation>隱藏字幕裡的標點（保留 don&apos;t、well-known 裡的撇號和連字元），關掉即恢復</translation>
+    </message>
+    <message>
+        <source>隐藏所有标点</source>
+        <translation>隱藏所有標點</translation>
     </message>
     <message>
         <source>隐藏顶部工具栏，放大字幕编辑区</source>
@@ -5744,6 +5880,10 @@
     <message>
         <source>音频文件，没有画面</source>
         <translation>音訊檔案，沒有畫面</translation>
+    </message>
+    <message>
+        <source>音频码率</source>
+        <translation>音訊位元率</translation>
     </message>
     <message>
         <source>音频编码 %1$@ 与 %2$@ 封装不兼容，需要重新编码音频</source>

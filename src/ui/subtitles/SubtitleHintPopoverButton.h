@@ -20,6 +20,8 @@ public:
     static constexpr int popoverPadding = 12;
 
     bool isPresented() const;
+    const QString &text() const { return text_; }
+    bool isWarning() const { return isWarning_; }
     QFrame *popover() const { return popover_; }
     bool isHovering() const { return isHovering_; }
 

@@ -6,13 +6,16 @@
 #include "app/ThemePalette.h"
 #include "services/Localization.h"
 #include "subtitles/SentenceSplitter.h"
+#include "ui/subtitles/SubtitleAppearanceControls.h"
 #include "ui/subtitles/SubtitleCommandButton.h"
 #include "ui/subtitles/SubtitleCueFilterControl.h"
 #include "ui/subtitles/SubtitlePanelState.h"
+#include "ui/subtitles/SubtitleScriptConversionControl.h"
 #include "ui/subtitles/SubtitleSegmentedControl.h"
 #include "ui/subtitles/SubtitleSelectionScope.h"
 #include "ui/subtitles/SubtitleSavedBadge.h"
 #include "ui/subtitles/SubtitleStepperField.h"
+#include "ui/subtitles/SubtitleTimelineFix.h"
 #include "ui/subtitles/SubtitleTargetLanguageControl.h"
 #include "ui/subtitles/SubtitleTranslateAllControl.h"
 #include "ui/widgets/ViewStyle.h"
@@ -171,7 +174,26 @@ QList<QWidget *> SubtitlePanelView::timelineCommands()
                                           localized("字幕越往后偏差越大时，按帧率换算整条时间轴"),
                                           [this] { state_->setShowFPSConvertSheet(true); });
     fps->setObjectName(QStringLiteral("subtitleFPSConvert"));
-    return {shift, fps};
+    auto *overlaps = new SubtitleCommandButton(QStringLiteral("arrow.down.right.and.arrow.up.left"),
+                                               localized("消除重叠"), metrics, tint,
+                                               localized("把和下一条重叠的字幕提前结束"),
+                                               [this] { runTimelineFix(0, localized("消除重叠")); });
+    overlaps->setObjectName(QStringLiteral("subtitleRemoveOverlaps"));
+    auto *minimumGap = new SubtitleCommandButton(
+        QStringLiteral("arrow.left.and.line.vertical.and.arrow.right"),
+        localizedFormat("最小行间隔（%1$@ 毫秒）", {QString::number(SubtitleTimelineFix::minimumGapMilliseconds)}),
+        metrics, tint, localized("让相邻两条字幕之间至少隔开这段时间"),
+        [this] { runTimelineFix(SubtitleTimelineFix::minimumGapSeconds, localized("最小行间隔")); });
+    minimumGap->setObjectName(QStringLiteral("subtitleMinimumGap"));
+    return {shift, fps, overlaps, minimumGap};
+}
+
+void SubtitlePanelView::runTimelineFix(double gap, const QString &actionName)
+{
+    if (!document_)
+        return;
+    const SubtitleState::OverlapFix result = document_->fixOverlaps(gap, actionName);
+    state_->setTimelineFixMessage(SubtitleTimelineFix::report(result.adjusted, result.unadjusted));
 }
 
 QList<QWidget *> SubtitlePanelView::translationCommands()
@@ -183,7 +205,7 @@ QList<QWidget *> SubtitlePanelView::translationCommands()
     auto *language = new SubtitleTargetLanguageControl(*document_, *state_, metrics, roomy);
     language->setObjectName(QStringLiteral("subtitleTargetLanguageRow"));
     items.append(language);
-    // The script conversion control comes here, right after the target language.
+    items.append(new SubtitleScriptConversionControl(*document_, metrics));
     auto *settings = new SubtitleCommandButton(QStringLiteral("key.fill"), localized("API 设置"), metrics,
                                                ThemePalette::current().textSecondary,
                                                localized("填写这个翻译服务商需要的 API Key / APP ID"),
@@ -198,8 +220,8 @@ QList<QWidget *> SubtitlePanelView::translationCommands()
 
 QList<QWidget *> SubtitlePanelView::appearanceCommands()
 {
-    // Display mode, punctuation and position come with the appearance controls.
-    return {};
+    return SubtitleAppearanceControls::make(*document_, metrics(),
+                                            app_.subtitleLayoutDensity() == SubtitleLayoutDensity::roomy);
 }
 
 QList<QWidget *> SubtitlePanelView::pinnedCommands()

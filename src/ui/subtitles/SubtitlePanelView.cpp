@@ -10,6 +10,7 @@
 #include "ui/subtitles/SubtitleCommandBar.h"
 #include "ui/subtitles/SubtitleArrowKeyFilter.h"
 #include "ui/subtitles/SubtitleCueListView.h"
+#include "ui/subtitles/SubtitleExportSheet.h"
 #include "ui/subtitles/SubtitleFPSConvertSheet.h"
 #include "ui/subtitles/SubtitleFindReplaceSheet.h"
 #include "ui/subtitles/SubtitlePanelState.h"
@@ -332,11 +333,7 @@ void SubtitlePanelView::presentPending()
     flagSheet(hymt2DownloadKey, state.showHyMT2DownloadSheet(), [this] { return makeHyMT2DownloadSheet(); },
               [guard] { if (guard) guard->setShowHyMT2DownloadSheet(false); });
 
-    flagSheet(exportKey, app_.isSubtitleExportSheetPresented(), [this] {
-        QDialog *sheet = contentSheet(this, "subtitleExportSheet", 14, 20, 420);
-        sheet->open();
-        return sheet;
-    }, [this, guard] {
+    flagSheet(exportKey, app_.isSubtitleExportSheetPresented(), [this] { return makeExportSheet(); }, [this, guard] {
         // The next opening starts from the start button again.
         if (guard) {
             guard->setEnqueuedMessage(std::nullopt);
@@ -372,6 +369,34 @@ void SubtitlePanelView::presentPending()
         return static_cast<QDialog *>(SubtitleFindReplaceSheet::present(
             document, this, [this](const SubtitleState::FindReplaceMatch &match) { revealCue(match); }));
     }, [guard] { if (guard) guard->setShowFindReplaceSheet(false); });
+}
+
+QDialog *SubtitlePanelView::makeExportSheet()
+{
+    // The item as the application knows it now: its length may have been
+    // probed since the panel was made.
+    MediaItem item = item_;
+    for (const MediaItem &current : app_.items())
+        if (current.id == item_.id)
+            item = current;
+    // The cut is made with the file's length; unknown yet, there is none.
+    EditState *edit = item.metadata ? &app_.editState(item.id, item.metadata->duration) : nullptr;
+    SubtitleExportSheet::Services services;
+    services.queue = &app_.queue();
+    services.prompts = exportServices_.prompts;
+    services.desktop = exportServices_.desktop;
+    services.defaults = &app_.defaults();
+    services.showQueue = exportServices_.switchToQueue;
+    if (!services.showQueue) {
+        QPointer<AppState> app(&app_);
+        services.showQueue = [app] {
+            if (app)
+                app->setQueuePopoverPresented(true);
+        };
+    }
+    auto *sheet = new SubtitleExportSheet(*state_, item, *document_, edit, std::move(services), this);
+    sheet->open();
+    return sheet;
 }
 
 void SubtitlePanelView::presentTranslationClearAlert()

@@ -17,6 +17,8 @@
 
 class AppState;
 class CoalescedCall;
+class DesktopServices;
+class Prompts;
 class LocalModelStore;
 class MediaPlayer;
 class QAction;
@@ -59,11 +61,21 @@ public:
     };
     static constexpr int shortcutCount = 10;
 
+    // What the export sheet asks of the world around the panel.
+    struct ExportServices {
+        std::shared_ptr<Prompts> prompts;         // dialogs over the sheet when null
+        std::shared_ptr<DesktopServices> desktop; // the session's desktop when null
+        // Opens the queue; sets the application's queue popover flag when empty.
+        std::function<void()> switchToQueue;
+    };
+
     // `player` is seeked by the cue table and the jump keys; none leaves
     // them without effect.
     SubtitlePanelView(AppState &app, MediaItem item, SubtitleState &document, MediaPlayer *player,
                       QWidget *parent = nullptr);
     ~SubtitlePanelView() override;
+
+    void setExportServices(ExportServices services) { exportServices_ = std::move(services); }
 
     const MediaItem &item() const { return item_; }
     SubtitleState &document() const { return *document_; }
@@ -115,6 +127,11 @@ public:
     QList<QWidget *> translationCommands();
     QList<QWidget *> appearanceCommands();
     QList<QWidget *> pinnedCommands();
+    // Ends each cue `gap` seconds before the next one starts, as one undo
+    // step named `actionName` (already in the interface language), and
+    // reports what it did in the timeline fix alert, also when there was
+    // nothing to do.
+    void runTimelineFix(double gap, const QString &actionName);
     // Runs `operation` at once when the document has no translation;
     // otherwise leaves it waiting for the confirmation.
     void runClearingTranslations(std::function<void(SubtitleState &)> operation);
@@ -165,6 +182,7 @@ private:
     void presentPending();
     void presentTranslationClearAlert();
     void presentTimelineFixAlert();
+    QDialog *makeExportSheet();
     // Opens `sheet` window-modal over this window once, for `flag`; the
     // sheet's closing calls `closed`.
     void trackSheet(const QString &key, QDialog *sheet, std::function<void()> closed);
@@ -192,6 +210,7 @@ private:
     QHash<QString, QPointer<QDialog>> presented_;
     std::unique_ptr<CoalescedCall> presentCall_;
     std::unique_ptr<CoalescedCall> rebuildStripCall_;
+    ExportServices exportServices_;
     TranslationCredentialDrafts *drafts_ = nullptr;
     SubtitleTranslationEnvironment translationEnvironment_;
 };
