@@ -355,6 +355,11 @@ void SingleFileWorkspace::subtitleLayout(QVBoxLayout *column, const MediaItem &i
 
     MediaPlayer *player = app_.playbackController() ? &app_.playbackController()->player() : nullptr;
     subtitlePanel_ = new SubtitlePanelView(app_, item, *document, player);
+    // The export sheet the panel presents for "压制视频" asks through the workspace's dialogs.
+    SubtitlePanelView::ExportServices exportServices;
+    exportServices.prompts = services_.prompts;
+    exportServices.switchToQueue = [this] { openQueue(); };
+    subtitlePanel_->setExportServices(std::move(exportServices));
     row->addWidget(subtitlePanel_, 1);
     column->addLayout(row, 1);
     placeFrames();

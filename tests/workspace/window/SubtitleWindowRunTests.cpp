@@ -399,6 +399,49 @@ TEST_F(SubtitleWindowRun, AVideoDroppedOnTheSubtitleCardIsSubtitledEditedAndExpo
     for (const char *text : {"Hello everyone", "今天天气很好", "我们出去走走"})
         EXPECT_TRUE(written.contains(QString::fromUtf8(text))) << text;
     screenshot(QStringLiteral("9-exported-srt"));
+
+    // "压制视频" with 软字幕: the queued output carries a subtitle track with the texts.
+    QTest::mouseClick(mode()->exportVideoButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return exportSheet() != nullptr; }));
+    QTest::mouseClick(named<QPushButton>(*exportSheet(), "exportOutputSoft"), Qt::LeftButton);
+    const QString soft = folder.filePath(QStringLiteral("talk_soft.mp4"));
+    prompts->saveAnswers = {QUrl::fromLocalFile(soft)};
+    screenshot(QStringLiteral("10-export-soft"));
+    QTest::mouseClick(named<QPushButton>(*exportSheet(), "exportStartButton"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return model().queue().jobs().size() == 1; }));
+    QTest::mouseClick(named<QPushButton>(*exportSheet(), "exportDoneButton"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return exportSheet() == nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return queueFinished(); }));
+    ASSERT_TRUE(model().queue().jobs()[0]->status().is<TranscodeJobStatus::Succeeded>())
+        << model().queue().jobs()[0]->status().logText().toStdString();
+    EXPECT_EQ(ffprobeValue(soft, {"-select_streams", "s", "-show_entries", "stream=codec_type"}), QStringLiteral("subtitle"));
+    const QString track = subtitleTrackText(soft);
+    for (const char *text : {"Hello everyone", "今天天气很好", "我们出去走走"})
+        EXPECT_TRUE(track.contains(QString::fromUtf8(text))) << text << "\n" << track.toStdString();
+    screenshot(QStringLiteral("11-soft-queued"));
+
+    // With 烧录 and 720p: a 720-line video whose bottom band is not the source's.
+    QTest::mouseClick(mode()->exportVideoButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return exportSheet() != nullptr; }));
+    QTest::mouseClick(named<QPushButton>(*exportSheet(), "exportOutputBurn"), Qt::LeftButton);
+    QTest::mouseClick(named<QPushButton>(*exportSheet(), "exportResolution720"), Qt::LeftButton);
+    const QString burned = folder.filePath(QStringLiteral("talk_burned.mp4"));
+    prompts->saveAnswers = {QUrl::fromLocalFile(burned)};
+    screenshot(QStringLiteral("12-export-burn"));
+    QTest::mouseClick(named<QPushButton>(*exportSheet(), "exportStartButton"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return model().queue().jobs().size() == 2; }));
+    QTest::mouseClick(named<QPushButton>(*exportSheet(), "exportDoneButton"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return exportSheet() == nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return queueFinished(); }));
+    ASSERT_TRUE(model().queue().jobs()[1]->status().is<TranscodeJobStatus::Succeeded>())
+        << model().queue().jobs()[1]->status().logText().toStdString();
+    EXPECT_EQ(ffprobeValue(burned, {"-select_streams", "v:0", "-show_entries", "stream=height"}), QStringLiteral("720"));
+    // The first cue is on screen at 1 s, at the bottom of the picture.
+    const QImage out = frameAt(burned, 1.0, folder.filePath(QStringLiteral("out.png")));
+    const QImage in = frameAt(clip, 1.0, folder.filePath(QStringLiteral("in.png")));
+    ASSERT_FALSE(out.isNull() || in.isNull());
+    EXPECT_GT(differingPixels(out, in, 540, 720), 300);
+    screenshot(QStringLiteral("13-burn-queued"));
 }
 
 } // namespace
