@@ -18,6 +18,7 @@
 #include "ui/convert/ConvertModeView.h"
 #include "ui/convert/QueueView.h"
 #include "ui/batch/BatchListSections.h"
+#include "ui/batch/BatchQueueWindowView.h"
 #include "ui/batch/BatchRunSections.h"
 #include "ui/batch/BatchStyleSections.h"
 #include "ui/batch/BatchSubtitleModeView.h"
@@ -167,6 +168,12 @@ int main(int argc, char **argv)
             return new BatchSubtitleModeView(*manager, std::move(services));
         }
         return new PlaceholderView(QStringLiteral("batchSubtitles"));
+    };
+    // The batch in a window of its own, over the same batch list.
+    options.views.batchQueue = [running, desktop](AppState &) -> QWidget * {
+        if (BatchSubtitleManager *manager = *running ? (*running)->batchSubtitle() : nullptr)
+            return new BatchQueueWindowView(*manager, desktop);
+        return new PlaceholderView(QStringLiteral("batchQueue"));
     };
     KlemvoApp klemvo(options);
     *running = &klemvo;

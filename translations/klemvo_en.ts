@@ -298,8 +298,16 @@ A rescan skips the outputs Klemvo burned itself (an output suffix and a source v
         <translation>%lld/%lld</translation>
     </message>
     <message>
+        <source>**产物没地方放，已挡住「开始处理」**：输出目录建不出来或写不进去。用「加入视频…」或拖放加进来的文件，系统只授权你选中的那几个文件、**不含它们所在的目录**。点右边的「选择输出目录…」指定一个目录（那一步就是授权），或者改用「扫描文件夹…」导入整个文件夹。</source>
+        <translation>**The outputs have nowhere to go, so &quot;Start&quot; is blocked**: the output folder cannot be created or written. Files added with &quot;Add videos…&quot; or by dropping them come without **the folders that hold them**. Click &quot;Choose output folder…&quot; on the right to pick a folder, or import the whole folder with &quot;Scan folder…&quot; instead.</translation>
+    </message>
+    <message>
         <source>**会再花一次翻译额度。** 原文 SRT 还在，不会重新识别语音。</source>
         <translation>**Uses translation quota again.** The original SRT is kept; speech is not recognised again.</translation>
+    </message>
+    <message>
+        <source>**磁盘空间可能不够**，已挡住「开始处理」。清出一些空间，或在上面把输出位置换到另一个卷再来。（预留了 1.2 倍余量：压制期间临时文件和正式文件会同时存在，预估本身也有误差。）</source>
+        <translation>**The disk may not have enough room**, so &quot;Start&quot; is blocked. Free some space, or move the output location to another volume above and try again. (A 1.2× margin is kept: temporary and final files exist side by side while burning, and the estimate itself can be off.)</translation>
     </message>
     <message>
         <source>1080p</source>
@@ -772,6 +780,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>Incompatible</translation>
     </message>
     <message>
+        <source>不到 1 秒</source>
+        <translation>under 1 s</translation>
+    </message>
+    <message>
         <source>不压制视频</source>
         <translation>Videos are not burned</translation>
     </message>
@@ -1128,6 +1140,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>%1$@ matches, showing number %2$@</translation>
     </message>
     <message>
+        <source>共 %1$@ 条</source>
+        <translation>%1$@ in total</translation>
+    </message>
+    <message>
         <source>共占用 %1$@</source>
         <translation>%1$@ in use</translation>
     </message>
@@ -1170,6 +1186,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>其中 %1$@ 个缺字幕，会先识别语音</source>
         <translation>%1$@ of them lack subtitles; speech is recognised first</translation>
+    </message>
+    <message>
+        <source>其中 **%1$@ 个视频的字幕看起来已经是目标语言**，会直接跳过翻译、一个字符都不花（比不扣除少算了约 %2$@ 字符）。这是本机检测的结论，真跑时会再判一次，**个别条目可能出入**。</source>
+        <translation>Of these, **the subtitles of %1$@ videos already look like the target language**; they skip translation and cost no characters (about %2$@ characters fewer than without this deduction). This is a local guess, checked again during the run, so **individual items may differ**.</translation>
     </message>
     <message>
         <source>其他</source>
@@ -1584,6 +1604,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>A new version, %1$@, is available (you have %2$@). Open the download page?</translation>
     </message>
     <message>
+        <source>取不到画面</source>
+        <translation>No frame available</translation>
+    </message>
+    <message>
         <source>取不到画面：%1$@</source>
         <translation>Could not get a frame: %1$@</translation>
     </message>
@@ -1646,6 +1670,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>只在选中文件夹时生效；关掉则只收文件夹根目录下的视频，不往子目录里找</source>
         <translation>Applies only when you choose folders. When off, only videos directly inside the folder are added and subfolders are not searched.</translation>
+    </message>
+    <message>
+        <source>只对这次打开 App 有效，重开就恢复抽检</source>
+        <translation>Applies only until the app quits; the check returns on the next launch</translation>
     </message>
     <message>
         <source>只导出一段（不重新编码）</source>
@@ -1736,6 +1764,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Available</translation>
     </message>
     <message>
+        <source>可用空间</source>
+        <translation>Free space</translation>
+    </message>
+    <message>
         <source>可用（TesselWhisper %1$@ 的 Hy-MT2 离线引擎）</source>
         <translation>Available (Hy-MT2 offline engine of TesselWhisper %1$@)</translation>
     </message>
@@ -1782,6 +1814,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>唤起超时，TesselWhisper 没有响应</source>
         <translation>Timed out starting TesselWhisper: it did not respond</translation>
+    </message>
+    <message>
+        <source>回到「批量字幕」选一个文件夹，扫描出来的条目会出现在这里</source>
+        <translation>Go back to &quot;Batch subtitles&quot; and choose a folder; the scanned items appear here</translation>
     </message>
     <message>
         <source>回到「转换」只选中一个文件即可继续。</source>
@@ -2010,6 +2046,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>字号 横 %1$@ / 竖 %2$@</source>
         <translation>Size landscape %1$@ / portrait %2$@</translation>
+    </message>
+    <message>
+        <source>字号、位置、字体、描边是按画面比例渲染的，跟成品一致。确认之后整批一次跑完，中途不会再弹窗打断。</source>
+        <translation>Size, position, font and outline are rendered to the picture&apos;s proportions, exactly as in the output. Once confirmed, the whole batch runs through without further prompts.</translation>
     </message>
     <message>
         <source>字幕</source>
@@ -2700,6 +2740,10 @@ Click one of them to edit it here</translation>
     <message>
         <source>当前没有符合这个范围的字幕行</source>
         <translation>No cues are in this range</translation>
+    </message>
+    <message>
+        <source>当前没有队列</source>
+        <translation>No queue at the moment</translation>
     </message>
     <message>
         <source>当前版本 %1$@</source>
@@ -3704,6 +3748,10 @@ Click one of them to edit it here</translation>
         <translation>%1$@ files failed and are skipped from now on</translation>
     </message>
     <message>
+        <source>有 %1$@ 个视频还没有字幕、要先识别语音——**它们的字符数算不出来**（字幕还不存在），上面那个字符数不含这几个，实际翻译量会更多。识别本身的耗时也没算进去。</source>
+        <translation>%1$@ videos have no subtitles yet and need speech recognition first — **their characters cannot be counted** (the subtitles do not exist yet), so the figure above leaves them out and the real amount will be larger. Recognition time is not counted either.</translation>
+    </message>
+    <message>
         <source>有 %1$@ 行重叠太多，无法自动调整，请手动修改。</source>
         <translation>%1$@ lines overlap too much to adjust automatically. Please fix them by hand.</translation>
     </message>
@@ -3826,6 +3874,10 @@ Click one of them to edit it here</translation>
     <message>
         <source>查询翻译状态失败</source>
         <translation>Checking the translation status failed</translation>
+    </message>
+    <message>
+        <source>标了「示例文字」的那一张，画面上的字是我们放的样例——译文此刻还没生成，所以双语的第二行必然是示例。字号和位置照样是准的。</source>
+        <translation>On the card marked &quot;Sample text&quot; the words are our sample — the translation does not exist yet, so a bilingual second line is always a sample. Size and position are still exact.</translation>
     </message>
     <message>
         <source>标记此行</source>
@@ -4066,6 +4118,10 @@ Click one of them to edit it here</translation>
     <message>
         <source>没有可封装的字幕内容</source>
         <translation>There are no subtitles to embed.</translation>
+    </message>
+    <message>
+        <source>没有可渲染的样张（勾选的条目里取不到画面）。仍然可以开始——这只影响抽检，不影响处理。</source>
+        <translation>No samples to render (no frame could be taken from the ticked items). You can still start — this only affects the check, not the processing.</translation>
     </message>
     <message>
         <source>没有字幕</source>
@@ -4488,6 +4544,10 @@ Click one of them to edit it here</translation>
         <translation>Example.mp4</translation>
     </message>
     <message>
+        <source>示例文字</source>
+        <translation>Sample text</translation>
+    </message>
+    <message>
         <source>示例：原名%1$@.%2$@</source>
         <translation>Example: name%1$@.%2$@</translation>
     </message>
@@ -4646,6 +4706,18 @@ Click one of them to edit it here</translation>
     <message>
         <source>繁體中文</source>
         <translation>Traditional Chinese</translation>
+    </message>
+    <message>
+        <source>约 %1$@ 分 %2$@ 秒</source>
+        <translation>about %1$@ min %2$@ s</translation>
+    </message>
+    <message>
+        <source>约 %1$@ 小时 %2$@ 分</source>
+        <translation>about %1$@ h %2$@ min</translation>
+    </message>
+    <message>
+        <source>约 %1$@ 秒</source>
+        <translation>about %1$@ s</translation>
     </message>
     <message>
         <source>终点</source>
@@ -4830,6 +4902,10 @@ Click one of them to edit it here</translation>
     <message>
         <source>耗时</source>
         <translation>Time</translation>
+    </message>
+    <message>
+        <source>耗时和体积的系数是在本机实测出来的（720p / 1080p / 4K 各真跑过一遍），但仍然是粗估：换机器、换素材复杂度都会差；翻译和识别的网络耗时完全没算在内。</source>
+        <translation>The time and size factors were measured on this computer (720p / 1080p / 4K each run for real), but they remain rough: another machine or more complex footage will differ, and network time for translation and recognition is not counted at all.</translation>
     </message>
     <message>
         <source>腾讯云机器翻译</source>
@@ -5910,6 +5986,14 @@ Files still being read become ready by themselves; for files of unknown duration
         <translation>The preview cache folder is not a plain folder of your own, so it was refused: %1$@</translation>
     </message>
     <message>
+        <source>预计产物大小</source>
+        <translation>Estimated output size</translation>
+    </message>
+    <message>
+        <source>预计压制耗时</source>
+        <translation>Estimated burn time</translation>
+    </message>
+    <message>
         <source>预计翻译字符数</source>
         <translation>Estimated Translation Characters</translation>
     </message>
@@ -5960,6 +6044,10 @@ Files still being read become ready by themselves; for files of unknown duration
     <message>
         <source>鼠标移到下面胶片条上定位，Ctrl+B 在那里分割</source>
         <translation>Point at the film strip below to position, Ctrl+B splits there</translation>
+    </message>
+    <message>
+        <source>（%1$@ 个视频）</source>
+        <translation> (%1$@ videos)</translation>
     </message>
     <message>
         <source>（未包含子文件夹）</source>

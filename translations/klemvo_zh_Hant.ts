@@ -298,8 +298,16 @@
         <translation>%lld/%lld</translation>
     </message>
     <message>
+        <source>**产物没地方放，已挡住「开始处理」**：输出目录建不出来或写不进去。用「加入视频…」或拖放加进来的文件，系统只授权你选中的那几个文件、**不含它们所在的目录**。点右边的「选择输出目录…」指定一个目录（那一步就是授权），或者改用「扫描文件夹…」导入整个文件夹。</source>
+        <translation>**產出檔案沒地方放，已擋住「開始處理」**：輸出目錄建不出來或寫不進去。用「加入影片…」或拖放加進來的檔案，系統只授權你選取的那幾個檔案、**不含它們所在的目錄**。點右邊的「選擇輸出目錄…」指定一個目錄（那一步就是授權），或者改用「掃描資料夾…」匯入整個資料夾。</translation>
+    </message>
+    <message>
         <source>**会再花一次翻译额度。** 原文 SRT 还在，不会重新识别语音。</source>
         <translation>**會再花一次翻譯額度。** 原文 SRT 還在，不會重新辨識語音。</translation>
+    </message>
+    <message>
+        <source>**磁盘空间可能不够**，已挡住「开始处理」。清出一些空间，或在上面把输出位置换到另一个卷再来。（预留了 1.2 倍余量：压制期间临时文件和正式文件会同时存在，预估本身也有误差。）</source>
+        <translation>**磁碟空間可能不夠**，已擋住「開始處理」。清出一些空間，或在上面把輸出位置換到另一個卷再來。（預留了 1.2 倍餘量：壓制期間暫存檔案和正式檔案會同時存在，預估本身也有誤差。）</translation>
     </message>
     <message>
         <source>1080p</source>
@@ -772,6 +780,10 @@
         <translation>不相容</translation>
     </message>
     <message>
+        <source>不到 1 秒</source>
+        <translation>不到 1 秒</translation>
+    </message>
+    <message>
         <source>不压制视频</source>
         <translation>不壓制影片</translation>
     </message>
@@ -1128,6 +1140,10 @@
         <translation>共 %1$@ 處匹配，目前第 %2$@ 處</translation>
     </message>
     <message>
+        <source>共 %1$@ 条</source>
+        <translation>共 %1$@ 條</translation>
+    </message>
+    <message>
         <source>共占用 %1$@</source>
         <translation>共佔用 %1$@</translation>
     </message>
@@ -1170,6 +1186,10 @@
     <message>
         <source>其中 %1$@ 个缺字幕，会先识别语音</source>
         <translation>其中 %1$@ 個缺字幕，會先辨識語音</translation>
+    </message>
+    <message>
+        <source>其中 **%1$@ 个视频的字幕看起来已经是目标语言**，会直接跳过翻译、一个字符都不花（比不扣除少算了约 %2$@ 字符）。这是本机检测的结论，真跑时会再判一次，**个别条目可能出入**。</source>
+        <translation>其中 **%1$@ 個影片的字幕看起來已經是目標語言**，會直接跳過翻譯、一個字元都不花（比不扣除少算了約 %2$@ 字元）。這是本機檢測的結論，真跑時會再判一次，**個別條目可能出入**。</translation>
     </message>
     <message>
         <source>其他</source>
@@ -1584,6 +1604,10 @@
         <translation>發現新版本 %1$@（目前版本 %2$@）。要開啟下載頁面嗎？</translation>
     </message>
     <message>
+        <source>取不到画面</source>
+        <translation>取不到畫面</translation>
+    </message>
+    <message>
         <source>取不到画面：%1$@</source>
         <translation>取不到畫面：%1$@</translation>
     </message>
@@ -1646,6 +1670,10 @@
     <message>
         <source>只在选中文件夹时生效；关掉则只收文件夹根目录下的视频，不往子目录里找</source>
         <translation>只在選取資料夾時生效；關掉則只收資料夾根目錄下的影片，不往子目錄裡找</translation>
+    </message>
+    <message>
+        <source>只对这次打开 App 有效，重开就恢复抽检</source>
+        <translation>只對這次開啟 App 有效，重開就恢復抽檢</translation>
     </message>
     <message>
         <source>只导出一段（不重新编码）</source>
@@ -1736,6 +1764,10 @@
         <translation>可用</translation>
     </message>
     <message>
+        <source>可用空间</source>
+        <translation>可用空間</translation>
+    </message>
+    <message>
         <source>可用（TesselWhisper %1$@ 的 Hy-MT2 离线引擎）</source>
         <translation>可用（TesselWhisper %1$@ 的 Hy-MT2 離線引擎）</translation>
     </message>
@@ -1782,6 +1814,10 @@
     <message>
         <source>唤起超时，TesselWhisper 没有响应</source>
         <translation>喚起超時，TesselWhisper 沒有響應</translation>
+    </message>
+    <message>
+        <source>回到「批量字幕」选一个文件夹，扫描出来的条目会出现在这里</source>
+        <translation>回到「批次字幕」選一個資料夾，掃描出來的條目會出現在這裡</translation>
     </message>
     <message>
         <source>回到「转换」只选中一个文件即可继续。</source>
@@ -2010,6 +2046,10 @@
     <message>
         <source>字号 横 %1$@ / 竖 %2$@</source>
         <translation>字級 橫 %1$@ / 竪 %2$@</translation>
+    </message>
+    <message>
+        <source>字号、位置、字体、描边是按画面比例渲染的，跟成品一致。确认之后整批一次跑完，中途不会再弹窗打断。</source>
+        <translation>字級、位置、字型、描邊是按畫面比例渲染的，跟成品一致。確認之後整批一次跑完，中途不會再彈窗打斷。</translation>
     </message>
     <message>
         <source>字幕</source>
@@ -2700,6 +2740,10 @@
     <message>
         <source>当前没有符合这个范围的字幕行</source>
         <translation>目前沒有符合這個範圍的字幕行</translation>
+    </message>
+    <message>
+        <source>当前没有队列</source>
+        <translation>目前沒有佇列</translation>
     </message>
     <message>
         <source>当前版本 %1$@</source>
@@ -3704,6 +3748,10 @@
         <translation>有 %1$@ 個檔案處理失敗，已跳過不再重試</translation>
     </message>
     <message>
+        <source>有 %1$@ 个视频还没有字幕、要先识别语音——**它们的字符数算不出来**（字幕还不存在），上面那个字符数不含这几个，实际翻译量会更多。识别本身的耗时也没算进去。</source>
+        <translation>有 %1$@ 個影片還沒有字幕、要先辨識語音——**它們的字元數算不出來**（字幕還不存在），上面那個字元數不含這幾個，實際翻譯量會更多。辨識本身的耗時也沒算進去。</translation>
+    </message>
+    <message>
         <source>有 %1$@ 行重叠太多，无法自动调整，请手动修改。</source>
         <translation>有 %1$@ 行重疊太多，無法自動調整，請手動修改。</translation>
     </message>
@@ -3826,6 +3874,10 @@
     <message>
         <source>查询翻译状态失败</source>
         <translation>查詢翻譯狀態失敗</translation>
+    </message>
+    <message>
+        <source>标了「示例文字」的那一张，画面上的字是我们放的样例——译文此刻还没生成，所以双语的第二行必然是示例。字号和位置照样是准的。</source>
+        <translation>標了「示例文字」的那一張，畫面上的字是我們放的樣例——譯文此刻還沒產生，所以雙語的第二行必然是示例。字級和位置照樣是准的。</translation>
     </message>
     <message>
         <source>标记此行</source>
@@ -4066,6 +4118,10 @@
     <message>
         <source>没有可封装的字幕内容</source>
         <translation>沒有可封裝的字幕內容</translation>
+    </message>
+    <message>
+        <source>没有可渲染的样张（勾选的条目里取不到画面）。仍然可以开始——这只影响抽检，不影响处理。</source>
+        <translation>沒有可渲染的樣張（勾選的條目裡取不到畫面）。仍然可以開始——這只影響抽檢，不影響處理。</translation>
     </message>
     <message>
         <source>没有字幕</source>
@@ -4488,6 +4544,10 @@
         <translation>示例.mp4</translation>
     </message>
     <message>
+        <source>示例文字</source>
+        <translation>示例文字</translation>
+    </message>
+    <message>
         <source>示例：原名%1$@.%2$@</source>
         <translation>示例：原名%1$@.%2$@</translation>
     </message>
@@ -4646,6 +4706,18 @@
     <message>
         <source>繁體中文</source>
         <translation>繁體中文</translation>
+    </message>
+    <message>
+        <source>约 %1$@ 分 %2$@ 秒</source>
+        <translation>約 %1$@ 分 %2$@ 秒</translation>
+    </message>
+    <message>
+        <source>约 %1$@ 小时 %2$@ 分</source>
+        <translation>約 %1$@ 小時 %2$@ 分</translation>
+    </message>
+    <message>
+        <source>约 %1$@ 秒</source>
+        <translation>約 %1$@ 秒</translation>
     </message>
     <message>
         <source>终点</source>
@@ -4830,6 +4902,10 @@
     <message>
         <source>耗时</source>
         <translation>耗時</translation>
+    </message>
+    <message>
+        <source>耗时和体积的系数是在本机实测出来的（720p / 1080p / 4K 各真跑过一遍），但仍然是粗估：换机器、换素材复杂度都会差；翻译和识别的网络耗时完全没算在内。</source>
+        <translation>耗時和大小的系數是在本機實測出來的（720p / 1080p / 4K 各真跑過一遍），但仍然是粗估：換機器、換素材複雜度都會差；翻譯和辨識的網路耗時完全沒算在內。</translation>
     </message>
     <message>
         <source>腾讯云机器翻译</source>
@@ -5910,6 +5986,14 @@
         <translation>預覽快取資料夾不是本使用者自己的普通資料夾，已拒絕使用：%1$@</translation>
     </message>
     <message>
+        <source>预计产物大小</source>
+        <translation>預計產出檔案大小</translation>
+    </message>
+    <message>
+        <source>预计压制耗时</source>
+        <translation>預計壓制耗時</translation>
+    </message>
+    <message>
         <source>预计翻译字符数</source>
         <translation>預計翻譯字元數</translation>
     </message>
@@ -5960,6 +6044,10 @@
     <message>
         <source>鼠标移到下面胶片条上定位，Ctrl+B 在那里分割</source>
         <translation>滑鼠移到下面膠片條上定位，Ctrl+B 在那裡分割</translation>
+    </message>
+    <message>
+        <source>（%1$@ 个视频）</source>
+        <translation>（%1$@ 個影片）</translation>
     </message>
     <message>
         <source>（未包含子文件夹）</source>

@@ -5,10 +5,10 @@
 //   - paging through the list from top to bottom: each page's paint against
 //     a plain QListView of the same 2,000 file names: at most 2×;
 //   - a run-like stream (every video through four stages, ten progress ticks
-//     in each) with the tab shown against the same stream with no view: at
-//     most 1.5×. The event loop gets a turn, with whatever it paints, after
-//     each stage of a video; the same stream with a turn after every single
-//     change is printed beside it.
+//     in each) with the tab and the queue window shown against the same
+//     stream with no view: at most 1.5×. The event loop gets a turn, with
+//     whatever it paints, after each stage of a video; the same stream with
+//     a turn after every single change is printed beside it.
 // Paired measures run in one iteration, their order rotating, so the load of
 // the machine hits both alike; each prints its mean and fastest ratio.
 #include "BenchSupport.h"
@@ -18,6 +18,7 @@
 #include "ui/batch/BatchBusyWatch.h"
 #include "ui/batch/BatchItemListView.h"
 #include "ui/batch/BatchPreRunCheck.h"
+#include "ui/batch/BatchQueueWindowView.h"
 #include "ui/batch/BatchSubtitleModeView.h"
 #include "ui/batch/BatchTabState.h"
 
@@ -317,6 +318,11 @@ void BM_RunStreamWithTheTabAgainstNone(benchmark::State &state)
         Batch shown(QStringLiteral("stream-shown"), pendingItems());
         Batch bare(QStringLiteral("stream-bare"), pendingItems());
         std::unique_ptr<BatchSubtitleModeView> view = showTab(shown);
+        // The queue window follows the same list beside the tab.
+        auto queue = std::make_unique<BatchQueueWindowView>(*shown.manager, nullptr);
+        queue->resize(720, 560);
+        queue->show();
+        settleAndPaint(*queue);
         settleAndPaint(*view);
         startRun(*shown.manager);
         startRun(*bare.manager);
@@ -329,6 +335,7 @@ void BM_RunStreamWithTheTabAgainstNone(benchmark::State &state)
         state.PauseTiming();
         endRun(*shown.manager);
         endRun(*bare.manager);
+        queue.reset();
         view.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         state.ResumeTiming();

@@ -23,6 +23,21 @@ int countStages(const QList<BatchSubtitleItem> &items, std::initializer_list<Kin
     return count;
 }
 
+// The selected items among `items` in one of the stages, without copying
+// them: the run column counts the selection once a frame while a run goes.
+int countSelectedStages(const QList<BatchSubtitleItem> &items, const QSet<QString> &selected,
+                        std::initializer_list<Kind> kinds)
+{
+    if (selected.isEmpty())
+        return 0;
+    int count = 0;
+    for (const BatchSubtitleItem &item : items) {
+        if (isOneOf(item.stage.kind, kinds) && selected.contains(item.relativePath))
+            ++count;
+    }
+    return count;
+}
+
 } // namespace
 
 int BatchSubtitleManager::missingSubtitleCount() const
@@ -32,27 +47,27 @@ int BatchSubtitleManager::missingSubtitleCount() const
 
 int BatchSubtitleManager::selectedMissingSubtitleCount() const
 {
-    return countStages(selectedItems(), {Kind::pendingSRT});
+    return countSelectedStages(items_, selectedIDs_, {Kind::pendingSRT});
 }
 
 int BatchSubtitleManager::selectedActionableCount() const
 {
-    return countStages(selectedItems(), {Kind::pendingSRT, Kind::srtReady, Kind::translated});
+    return countSelectedStages(items_, selectedIDs_, {Kind::pendingSRT, Kind::srtReady, Kind::translated});
 }
 
 int BatchSubtitleManager::selectedUnpreparedCount() const
 {
-    return countStages(selectedItems(), {Kind::pendingSRT, Kind::srtReady});
+    return countSelectedStages(items_, selectedIDs_, {Kind::pendingSRT, Kind::srtReady});
 }
 
 int BatchSubtitleManager::selectedBurnableCount() const
 {
-    return countStages(selectedItems(), {Kind::translated, Kind::done});
+    return countSelectedStages(items_, selectedIDs_, {Kind::translated, Kind::done});
 }
 
 int BatchSubtitleManager::selectedDoneCount() const
 {
-    return countStages(selectedItems(), {Kind::done});
+    return countSelectedStages(items_, selectedIDs_, {Kind::done});
 }
 
 bool BatchSubtitleManager::needsRecognition(const QSet<QString> &ids) const

@@ -6,6 +6,7 @@
 #include "ui/batch/BatchRunRules.h"
 #include "ui/batch/BatchTabState.h"
 #include "ui/batch/BatchTabStyle.h"
+#include "ui/batch/FrameRefresh.h"
 #include "ui/widgets/SymbolIcon.h"
 
 #include <QAction>
@@ -105,9 +106,9 @@ QToolButton *moreActionsButton(BatchTabContext context, QWidget *parent)
     };
     // Brought up to date when opened as well: the counts follow the selection.
     QObject::connect(menu, &QMenu::aboutToShow, button, refresh);
-    for (auto signal : {&BatchSubtitleManager::itemsChanged, &BatchSubtitleManager::selectedIDsChanged,
-                        &BatchSubtitleManager::whisperCapabilityChanged})
-        QObject::connect(&context.manager, signal, button, refresh);
+    (new FrameRefresh(button, refresh))
+        ->follow(context.manager, {&BatchSubtitleManager::itemsChanged, &BatchSubtitleManager::selectedIDsChanged,
+                                   &BatchSubtitleManager::whisperCapabilityChanged});
     QObject::connect(&context.busy, &BatchBusyWatch::busyChanged, button, refresh);
     refresh();
     return button;

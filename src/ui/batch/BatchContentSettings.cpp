@@ -6,6 +6,7 @@
 #include "ui/batch/BatchBusyWatch.h"
 #include "ui/batch/BatchTabState.h"
 #include "ui/batch/BatchTabStyle.h"
+#include "ui/batch/FrameRefresh.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -83,7 +84,7 @@ QWidget *subtitleModePicker(BatchTabContext context, QWidget *parent)
         if (mode != context.manager.style().subtitleMode)
             chooseSubtitleMode(context, mode);
     });
-    QObject::connect(&context.manager, &BatchSubtitleManager::styleChanged, picker, refresh);
+    (new FrameRefresh(picker, refresh))->follow(context.manager, {&BatchSubtitleManager::styleChanged});
     QObject::connect(&context.busy, &BatchBusyWatch::busyChanged, picker, refresh);
     refresh();
     return picker;
@@ -129,7 +130,7 @@ QWidget *outputBlock(BatchTabContext context, QWidget *parent)
         burnLabel->setEnabled(!context.busy.isBusy());
         burnLabel->setText(BatchRunRules::burnToggleLabel(context.manager.style(), on));
     };
-    QObject::connect(&context.manager, &BatchSubtitleManager::styleChanged, block, refresh);
+    (new FrameRefresh(block, refresh))->follow(context.manager, {&BatchSubtitleManager::styleChanged});
     QObject::connect(&context.busy, &BatchBusyWatch::busyChanged, block, refresh);
     QObject::connect(&context.state, &BatchTabState::includeBurnChanged, block, refresh);
     refresh();
@@ -169,7 +170,7 @@ QWidget *additionalSRTRow(BatchTabContext context, QWidget *parent)
         }
         row->setToolTip(BatchRunRules::extraSRTHelp(style));
     };
-    QObject::connect(&context.manager, &BatchSubtitleManager::styleChanged, row, refresh);
+    (new FrameRefresh(row, refresh))->follow(context.manager, {&BatchSubtitleManager::styleChanged});
     refresh();
     return row;
 }
@@ -203,9 +204,9 @@ QWidget *runPlanBox(BatchTabContext context, QWidget *parent)
             }
         }
     };
-    for (auto signal : {&BatchSubtitleManager::styleChanged, &BatchSubtitleManager::itemsChanged,
-                        &BatchSubtitleManager::selectedIDsChanged})
-        QObject::connect(&context.manager, signal, box, refresh);
+    (new FrameRefresh(box, refresh))
+        ->follow(context.manager, {&BatchSubtitleManager::styleChanged, &BatchSubtitleManager::itemsChanged,
+                                   &BatchSubtitleManager::selectedIDsChanged});
     QObject::connect(&context.state, &BatchTabState::includeBurnChanged, box, refresh);
     refresh();
     return box;

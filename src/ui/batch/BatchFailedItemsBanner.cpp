@@ -6,6 +6,7 @@
 #include "ui/batch/BatchRunActions.h"
 #include "ui/batch/BatchTabState.h"
 #include "ui/batch/BatchTabStyle.h"
+#include "ui/batch/FrameRefresh.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,7 +14,7 @@
 #include <QVBoxLayout>
 
 BatchFailedItemsBanner::BatchFailedItemsBanner(BatchTabContext context, QWidget *parent)
-    : QWidget(parent), context_(context), listChanged_(this, [this] { refresh(); })
+    : QWidget(parent), context_(context)
 {
     const ThemePalette &colors = batchstyle::palette();
     auto *column = new QVBoxLayout(this);
@@ -37,7 +38,7 @@ BatchFailedItemsBanner::BatchFailedItemsBanner(BatchTabContext context, QWidget 
     connect(retry_, &QPushButton::clicked, this, [this] { BatchRunActions::retryAllFailedPressed(context_); });
     row->addWidget(retry_, 0, Qt::AlignVCenter);
 
-    connect(&context_.manager, &BatchSubtitleManager::itemsChanged, this, [this] { listChanged_.schedule(); });
+    (new FrameRefresh(this, [this] { refresh(); }))->follow(context_.manager, {&BatchSubtitleManager::itemsChanged});
     connect(&context_.busy, &BatchBusyWatch::busyChanged, this, &BatchFailedItemsBanner::refresh);
     refresh();
 }

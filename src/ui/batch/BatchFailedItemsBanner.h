@@ -1,7 +1,6 @@
 #pragma once
 
 #include "ui/batch/BatchTabContext.h"
-#include "ui/widgets/CoalescedCall.h"
 
 #include <QWidget>
 
@@ -23,6 +22,4 @@ private:
     BatchTabContext context_;
     QLabel *count_;
     QPushButton *retry_;
-    // A run changes the list many times a turn: one count per turn.
-    CoalescedCall listChanged_;
 };

@@ -4,6 +4,7 @@
 #include "services/Localization.h"
 #include "ui/batch/BatchBusyWatch.h"
 #include "ui/batch/BatchTabStyle.h"
+#include "ui/batch/FrameRefresh.h"
 #include "ui/widgets/ElidedLabel.h"
 
 #include <QCheckBox>
@@ -69,9 +70,9 @@ BatchFolderCard::BatchFolderCard(BatchTabContext context, QWidget *parent) : QWi
     connect(addVideos_, &QPushButton::clicked, &manager, &BatchSubtitleManager::addVideos);
     connect(clear_, &QPushButton::clicked, &manager, &BatchSubtitleManager::clearList);
 
-    for (auto signal : {&BatchSubtitleManager::folderURLChanged, &BatchSubtitleManager::itemsChanged,
-                        &BatchSubtitleManager::includeSubfoldersChanged, &BatchSubtitleManager::scanStateChanged})
-        connect(&manager, signal, this, &BatchFolderCard::refresh);
+    (new FrameRefresh(this, [this] { refresh(); }))
+        ->follow(manager, {&BatchSubtitleManager::folderURLChanged, &BatchSubtitleManager::itemsChanged,
+                           &BatchSubtitleManager::includeSubfoldersChanged, &BatchSubtitleManager::scanStateChanged});
     connect(&context_.busy, &BatchBusyWatch::busyChanged, this, &BatchFolderCard::refresh);
     refresh();
 }

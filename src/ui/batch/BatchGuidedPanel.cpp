@@ -10,6 +10,7 @@
 #include "ui/batch/BatchTabState.h"
 #include "ui/batch/BatchTabStyle.h"
 #include "ui/batch/BatchTabTexts.h"
+#include "ui/batch/FrameRefresh.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -137,7 +138,7 @@ BatchGuidedPanel::BatchGuidedPanel(BatchTabContext context, const BatchTabSlots 
     columns->addWidget(startScroll);
     column->addLayout(columns, 1);
 
-    connect(&context_.manager, &BatchSubtitleManager::styleChanged, this, &BatchGuidedPanel::refresh);
+    (new FrameRefresh(this, [this] { refresh(); }))->follow(context_.manager, {&BatchSubtitleManager::styleChanged});
     connect(&context_.state, &BatchTabState::includeBurnChanged, this, &BatchGuidedPanel::refresh);
     refresh();
 }

@@ -2,6 +2,7 @@
 
 #include "services/Localization.h"
 #include "ui/batch/BatchListRules.h"
+#include "ui/batch/BatchRowPainting.h"
 #include "ui/batch/BatchTabStyle.h"
 
 #include <QAbstractItemView>
@@ -12,6 +13,10 @@
 #include <QToolTip>
 
 #include <algorithm>
+
+using batchrows::badgeFont;
+using batchrows::drawBadge;
+using batchrows::drawBar;
 
 namespace {
 
@@ -31,7 +36,6 @@ QFont font(qreal points, QFont::Weight weight = QFont::Normal)
 
 QFont titleFont() { return font(12); }
 QFont infoFont() { return font(10); }
-QFont badgeFont() { return font(9, QFont::DemiBold); }
 QFont stageFont() { return font(10.5); }
 QFont linkFont() { return font(11); }
 QFont detailFont() { return font(10.5); }
@@ -71,26 +75,6 @@ QRect stageLabelSize(const BatchItemListModel::Row &row)
     const QRect wrapped = metrics.boundingRect(QRect(0, 0, failedLabelWidth, 10000), Qt::TextWordWrap | Qt::AlignRight,
                                                headline);
     return QRect(0, 0, std::min(wrapped.width(), failedLabelWidth), std::min(wrapped.height(), 2 * metrics.lineSpacing()));
-}
-
-void drawBadge(QPainter &painter, const QRect &rect, const BatchListRules::Badge &badge)
-{
-    painter.setRenderHint(QPainter::Antialiasing);
-    viewstyle::fillRounded(painter, rect, 3, viewstyle::withAlpha(badge.color, badge.fillOpacity));
-    painter.setFont(badgeFont());
-    painter.setPen(badge.color);
-    painter.drawText(rect, Qt::AlignCenter, badge.text);
-}
-
-void drawBar(QPainter &painter, const QRectF &rect, double fraction, const QColor &tint)
-{
-    const ThemePalette &colors = batchstyle::palette();
-    painter.setRenderHint(QPainter::Antialiasing);
-    viewstyle::fillRounded(painter, rect, rect.height() / 2, colors.separator);
-    const double filled = rect.width() * BatchListRules::clampedFraction(fraction);
-    if (filled > 0)
-        viewstyle::fillRounded(painter, QRectF(rect.left(), rect.top(), filled, rect.height()), rect.height() / 2,
-                               tint);
 }
 
 // Drawn in the theme's colours rather than the widget style's, which

@@ -3,20 +3,36 @@
 #include "ui/batch/BatchBusyWatch.h"
 #include "ui/batch/BatchListRules.h"
 #include "ui/batch/BatchTabState.h"
+#include "ui/batch/FrameRefresh.h"
+
+#include <utility>
 
 BatchItemListModel::BatchItemListModel(BatchSubtitleManager &manager, BatchTabState &state, BatchBusyWatch &busy,
                                        QObject *parent)
     : QAbstractListModel(parent), manager_(manager), state_(state), busy_(busy)
 {
-    connect(&manager_, &BatchSubtitleManager::itemsChanged, this, [this] { syncItems(false); });
+    frame_ = new FrameRefresh(this, [this] { takeManagerChanges(); });
+    const auto mark = [this](bool BatchItemListModel::*dirty) {
+        return [this, dirty] {
+            this->*dirty = true;
+            frame_->request();
+        };
+    };
+    connect(&manager_, &BatchSubtitleManager::itemsChanged, this, mark(&BatchItemListModel::itemsDirty_));
     // The stage texts follow the subtitle mode, the target language and
     // which videos carry a subtitle track.
     for (auto signal : {&BatchSubtitleManager::styleChanged, &BatchSubtitleManager::embeddedSubtitleTracksChanged})
-        connect(&manager_, signal, this, [this] { syncItems(true); });
-    connect(&state_, &BatchTabState::filterChanged, this, [this] { syncItems(false); });
-    connect(&state_, &BatchTabState::searchTextChanged, this, [this] { syncItems(false); });
-    connect(&manager_, &BatchSubtitleManager::selectedIDsChanged, this, &BatchItemListModel::syncSelection);
-    connect(&manager_, &BatchSubtitleManager::activeProgressChanged, this, &BatchItemListModel::syncActive);
+        connect(&manager_, signal, this, mark(&BatchItemListModel::relabelDirty_));
+    connect(&manager_, &BatchSubtitleManager::selectedIDsChanged, this, mark(&BatchItemListModel::selectionDirty_));
+    connect(&manager_, &BatchSubtitleManager::activeProgressChanged, this, mark(&BatchItemListModel::activeDirty_));
+    // The tab's own changes answer a click or a key at once, with whatever
+    // the manager changed meanwhile.
+    for (auto signal : {&BatchTabState::filterChanged, &BatchTabState::searchTextChanged})
+        connect(&state_, signal, this, [this] {
+            itemsDirty_ = true;
+            frame_->request();
+            frame_->flush();
+        });
     connect(&state_, &BatchTabState::previewFocusIDChanged, this, &BatchItemListModel::syncFocus);
     connect(&busy_, &BatchBusyWatch::busyChanged, this, &BatchItemListModel::repaintAll);
     visible_ = BatchListRules::filteredItems(manager_.items(), state_.filter(), state_.searchText());
@@ -61,8 +77,11 @@ BatchItemListModel::Row BatchItemListModel::row(int index) const
     made.selected = selected_.contains(shown.relativePath);
     made.focused = focusedPath_ == shown.relativePath;
     made.busy = busy_.isBusy();
-    if (activePath_ == shown.relativePath)
-        made.progress = manager_.activeProgress();
+    // The manager may have moved on since the last frame; its progress
+    // belongs on this row only while it names it.
+    const std::optional<BatchSubtitleManager::ActiveProgress> &active = manager_.activeProgress();
+    if (activePath_ == shown.relativePath && active && active->relativePath == shown.relativePath)
+        made.progress = active;
     return made;
 }
 
@@ -86,6 +105,17 @@ void BatchItemListModel::indexRows()
         rows_.insert(visible_.at(index).relativePath, index);
 }
 
+void BatchItemListModel::takeManagerChanges()
+{
+    if (itemsDirty_ || relabelDirty_)
+        syncItems(std::exchange(relabelDirty_, false));
+    itemsDirty_ = false;
+    if (std::exchange(selectionDirty_, false))
+        syncSelection();
+    if (std::exchange(activeDirty_, false))
+        syncActive();
+}
+
 void BatchItemListModel::syncItems(bool relabel)
 {
     QList<BatchSubtitleItem> next = BatchListRules::filteredItems(manager_.items(), state_.filter(),
@@ -105,6 +135,13 @@ void BatchItemListModel::syncItems(bool relabel)
         keepOwnCopy();
         stageTexts_ = std::move(texts);
         indexRows();
+        // Every row is painted afresh: with the selection and progress of now.
+        selected_ = manager_.selectedIDs();
+        selectionDirty_ = false;
+        activePath_.reset();
+        if (manager_.activeProgress())
+            activePath_ = manager_.activeProgress()->relativePath;
+        activeDirty_ = false;
         endResetModel();
         return;
     }

@@ -13,12 +13,15 @@
 
 class BatchBusyWatch;
 class BatchTabState;
+class FrameRefresh;
 
 // The visible rows of the batch list (filter and search applied) over the
 // manager. A change of the list, the selection, the active progress, the
 // focus or the busy state repaints only the rows it touches; the model
 // resets only when the visible membership or order changes. The last
-// visible items are kept to find those rows. Main thread only.
+// visible items are kept to find those rows. The manager's changes are
+// taken at most once per display frame; the tab's own (filter, search,
+// focus) at once. Main thread only.
 class BatchItemListModel final : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -50,6 +53,8 @@ Q_SIGNALS:
     void rowHeightsMayChange();
 
 private:
+    // What changed in the manager since the last frame.
+    void takeManagerChanges();
     void syncItems(bool relabel);
     void indexRows();
     void keepOwnCopy();
@@ -68,4 +73,9 @@ private:
     QSet<QString> selected_;
     std::optional<QString> activePath_;
     std::optional<QString> focusedPath_;
+    FrameRefresh *frame_;
+    bool itemsDirty_ = false;
+    bool relabelDirty_ = false;
+    bool selectionDirty_ = false;
+    bool activeDirty_ = false;
 };

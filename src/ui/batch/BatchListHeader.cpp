@@ -7,6 +7,7 @@
 #include "ui/batch/BatchStatsExport.h"
 #include "ui/batch/BatchTabState.h"
 #include "ui/batch/BatchTabStyle.h"
+#include "ui/batch/FrameRefresh.h"
 #include "ui/widgets/SymbolIcon.h"
 
 #include <QComboBox>
@@ -100,8 +101,8 @@ BatchListHeader::BatchListHeader(BatchTabContext context, std::shared_ptr<SaveLo
     });
     row->addWidget(queue);
 
-    for (auto signal : {&BatchSubtitleManager::itemsChanged, &BatchSubtitleManager::selectedIDsChanged})
-        connect(&context_.manager, signal, this, &BatchListHeader::refresh);
+    (new FrameRefresh(this, [this] { refresh(); }))
+        ->follow(context_.manager, {&BatchSubtitleManager::itemsChanged, &BatchSubtitleManager::selectedIDsChanged});
     connect(&context_.state, &BatchTabState::filterChanged, this, &BatchListHeader::refresh);
     connect(&context_.state, &BatchTabState::searchTextChanged, this, &BatchListHeader::refresh);
     connect(&context_.busy, &BatchBusyWatch::busyChanged, this, &BatchListHeader::refresh);

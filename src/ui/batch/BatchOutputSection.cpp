@@ -7,6 +7,7 @@
 #include "ui/batch/BatchOutputSettings.h"
 #include "ui/batch/BatchRunActions.h"
 #include "ui/batch/BatchTabStyle.h"
+#include "ui/batch/FrameRefresh.h"
 #include "ui/subtitles/SegmentedChoice.h"
 #include "ui/widgets/ElidedLabel.h"
 
@@ -62,7 +63,7 @@ template <typename Option> Option chosen(const QComboBox *picker)
 } // namespace
 
 BatchOutputSection::BatchOutputSection(BatchTabContext context, QWidget *parent)
-    : QWidget(parent), context_(context), listChanged_(this, [this] { refresh(); })
+    : QWidget(parent), context_(context)
 {
     using namespace BatchOutputSettings;
     setObjectName(QStringLiteral("batchOutputSection"));
@@ -147,7 +148,7 @@ BatchOutputSection::BatchOutputSection(BatchTabContext context, QWidget *parent)
                         &BatchSubtitleManager::customOutputFolderURLChanged, &BatchSubtitleManager::folderURLChanged})
         connect(&context_.manager, signal, this, &BatchOutputSection::refresh);
     // The folder appears on disk when the first output lands.
-    connect(&context_.manager, &BatchSubtitleManager::itemsChanged, this, [this] { listChanged_.schedule(); });
+    (new FrameRefresh(this, [this] { refresh(); }))->follow(context_.manager, {&BatchSubtitleManager::itemsChanged});
     connect(&context_.busy, &BatchBusyWatch::busyChanged, this, &BatchOutputSection::refresh);
     refresh();
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "ui/batch/BatchTabContext.h"
-#include "ui/widgets/CoalescedCall.h"
 
 #include <QWidget>
 
@@ -34,6 +33,4 @@ private:
     QWidget *folderLine_;
     QPushButton *openFolder_;
     QPushButton *changeFolder_;
-    // A run changes the list many times a turn: one look at the folder per turn.
-    CoalescedCall listChanged_;
 };

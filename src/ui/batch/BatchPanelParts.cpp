@@ -7,6 +7,7 @@
 #include "ui/batch/BatchTabState.h"
 #include "ui/batch/BatchTabStyle.h"
 #include "ui/batch/BatchTabTexts.h"
+#include "ui/batch/FrameRefresh.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -52,7 +53,7 @@ QWidget *runSummaryBox(BatchTabContext context, const BatchTabSlots &sections, Q
     column->setSpacing(6);
     column->addWidget(sections.runSummary(context, box));
     const auto refresh = [box, &manager = context.manager] { box->setVisible(manager.lastRunSummary().has_value()); };
-    QObject::connect(&context.manager, &BatchSubtitleManager::lastRunSummaryChanged, box, refresh);
+    (new FrameRefresh(box, refresh))->follow(context.manager, {&BatchSubtitleManager::lastRunSummaryChanged});
     refresh();
     return box;
 }
@@ -93,7 +94,7 @@ QWidget *failedItemsBannerHost(BatchTabContext context, const BatchTabSlots &sec
     column->setSpacing(6);
     column->addWidget(sections.failedItemsBanner(context, host));
     const auto refresh = [host, &manager = context.manager] { host->setVisible(!manager.failedItems().isEmpty()); };
-    QObject::connect(&context.manager, &BatchSubtitleManager::itemsChanged, host, refresh);
+    (new FrameRefresh(host, refresh))->follow(context.manager, {&BatchSubtitleManager::itemsChanged});
     refresh();
     return host;
 }
@@ -116,7 +117,7 @@ BatchCollapsibleCard *layoutCard(BatchTabContext context, const BatchTabSlots &s
         card->setSummary(BatchTabTexts::layoutCardSummary(manager.style()));
         card->setWarning(BatchTabTexts::layoutCardWarning(manager.style()));
     };
-    QObject::connect(&context.manager, &BatchSubtitleManager::styleChanged, card, refresh);
+    (new FrameRefresh(card, refresh))->follow(context.manager, {&BatchSubtitleManager::styleChanged});
     QObject::connect(&state, &BatchTabState::isLayoutExpandedChanged, card, &BatchCollapsibleCard::syncExpanded);
     refresh();
     return card;
@@ -132,7 +133,7 @@ BatchCollapsibleCard *rulesCard(BatchTabContext context, const BatchTabSlots &se
     const auto refresh = [card, &manager = context.manager] {
         card->setSummary(BatchTabTexts::rulesCardSummary(manager.style()));
     };
-    QObject::connect(&context.manager, &BatchSubtitleManager::styleChanged, card, refresh);
+    (new FrameRefresh(card, refresh))->follow(context.manager, {&BatchSubtitleManager::styleChanged});
     QObject::connect(&state, &BatchTabState::isRulesExpandedChanged, card, &BatchCollapsibleCard::syncExpanded);
     refresh();
     return card;
@@ -154,9 +155,9 @@ BatchCollapsibleCard *outputCard(BatchTabContext context, const BatchTabSlots &s
         card->setSummary(summary ? summary(manager) : QString());
     };
     // The summary names the output place, which follows the list's folders.
-    for (auto signal : {&BatchSubtitleManager::styleChanged, &BatchSubtitleManager::outputFolderURLChanged,
-                        &BatchSubtitleManager::customOutputFolderURLChanged, &BatchSubtitleManager::folderURLChanged})
-        QObject::connect(&context.manager, signal, card, refresh);
+    (new FrameRefresh(card, refresh))
+        ->follow(context.manager, {&BatchSubtitleManager::styleChanged, &BatchSubtitleManager::outputFolderURLChanged,
+                                   &BatchSubtitleManager::customOutputFolderURLChanged, &BatchSubtitleManager::folderURLChanged});
     QObject::connect(&state, &BatchTabState::isOutputExpandedChanged, card, &BatchCollapsibleCard::syncExpanded);
     refresh();
     return card;

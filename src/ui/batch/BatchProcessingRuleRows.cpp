@@ -7,6 +7,7 @@
 #include "ui/batch/BatchBusyWatch.h"
 #include "ui/batch/BatchListRules.h"
 #include "ui/batch/BatchTabStyle.h"
+#include "ui/batch/FrameRefresh.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -46,7 +47,7 @@ BatchProcessingOrderRow::BatchProcessingOrderRow(BatchTabContext context, QWidge
     });
     row->addWidget(picker_, 0, Qt::AlignTop);
     row->addStretch(1);
-    connect(&context_.manager, &BatchSubtitleManager::styleChanged, this, &BatchProcessingOrderRow::refresh);
+    (new FrameRefresh(this, [this] { refresh(); }))->follow(context_.manager, {&BatchSubtitleManager::styleChanged});
     connect(&context_.busy, &BatchBusyWatch::busyChanged, this, &BatchProcessingOrderRow::refresh);
     refresh();
 }
@@ -94,8 +95,8 @@ BatchMinimumDurationRow::BatchMinimumDurationRow(BatchTabContext context, QWidge
     row->addWidget(off_, 0, Qt::AlignTop);
     row->addStretch(1);
 
-    for (auto signal : {&BatchSubtitleManager::styleChanged, &BatchSubtitleManager::itemsChanged})
-        connect(&context_.manager, signal, this, &BatchMinimumDurationRow::refresh);
+    (new FrameRefresh(this, [this] { refresh(); }))
+        ->follow(context_.manager, {&BatchSubtitleManager::styleChanged, &BatchSubtitleManager::itemsChanged});
     connect(&context_.busy, &BatchBusyWatch::busyChanged, this, &BatchMinimumDurationRow::refresh);
     refresh();
 }

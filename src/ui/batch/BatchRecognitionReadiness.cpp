@@ -7,6 +7,7 @@
 #include "ui/batch/BatchRunRules.h"
 #include "ui/batch/BatchTabState.h"
 #include "ui/batch/BatchTabStyle.h"
+#include "ui/batch/FrameRefresh.h"
 #include "ui/subtitles/TranscribeChoicePickers.h"
 
 #include <QLabel>
@@ -68,12 +69,12 @@ BatchRecognitionReadiness::BatchRecognitionReadiness(BatchTabContext context, Lo
     connect(refreshList_, &QPushButton::clicked, this, [this] { BatchRunActions::recheckCapability(context_); });
 
     BatchSubtitleManager &manager = context_.manager;
-    for (auto signal : {&BatchSubtitleManager::isCheckingWhisperCapabilityChanged,
-                        &BatchSubtitleManager::whisperCapabilityChanged, &BatchSubtitleManager::itemsChanged,
-                        &BatchSubtitleManager::selectedIDsChanged})
-        connect(&manager, signal, this, &BatchRecognitionReadiness::refresh);
-    for (auto signal : {&BatchSubtitleManager::transcribeOptionsChanged, &BatchSubtitleManager::transcribeChoiceChanged})
-        connect(&manager, signal, this, &BatchRecognitionReadiness::rebuildPickers);
+    (new FrameRefresh(this, [this] { refresh(); }))
+        ->follow(manager, {&BatchSubtitleManager::isCheckingWhisperCapabilityChanged,
+                           &BatchSubtitleManager::whisperCapabilityChanged, &BatchSubtitleManager::itemsChanged,
+                           &BatchSubtitleManager::selectedIDsChanged});
+    (new FrameRefresh(this, [this] { rebuildPickers(); }))
+        ->follow(manager, {&BatchSubtitleManager::transcribeOptionsChanged, &BatchSubtitleManager::transcribeChoiceChanged});
     connect(&models, &LocalModelStore::revisionChanged, this, &BatchRecognitionReadiness::rebuildPickers);
     connect(&context_.busy, &BatchBusyWatch::busyChanged, this, &BatchRecognitionReadiness::refresh);
     rebuildPickers();

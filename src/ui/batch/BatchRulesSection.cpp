@@ -5,6 +5,7 @@
 #include "services/Localization.h"
 #include "ui/batch/BatchBusyWatch.h"
 #include "ui/batch/BatchTabStyle.h"
+#include "ui/batch/FrameRefresh.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -52,7 +53,7 @@ BatchRulesSection::BatchRulesSection(BatchTabContext context, const BatchTabSlot
                           "**探测不到时长的条目永远不过滤**——「不知道多长」不等于「很短」。"));
 
     connect(source_, &QComboBox::activated, this, &BatchRulesSection::choose);
-    connect(&context_.manager, &BatchSubtitleManager::styleChanged, this, &BatchRulesSection::refresh);
+    (new FrameRefresh(this, [this] { refresh(); }))->follow(context_.manager, {&BatchSubtitleManager::styleChanged});
     connect(&context_.busy, &BatchBusyWatch::busyChanged, this, &BatchRulesSection::refresh);
     refresh();
 }

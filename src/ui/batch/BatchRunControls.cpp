@@ -11,6 +11,7 @@
 #include "ui/batch/BatchRunRules.h"
 #include "ui/batch/BatchTabState.h"
 #include "ui/batch/BatchTabStyle.h"
+#include "ui/batch/FrameRefresh.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -121,20 +122,20 @@ BatchRunControls::BatchRunControls(BatchTabContext context, bool guided, LocalMo
     column->addStretch(1);
 
     BatchSubtitleManager &manager = context_.manager;
-    for (auto signal : {&BatchSubtitleManager::itemsChanged, &BatchSubtitleManager::selectedIDsChanged,
-                        &BatchSubtitleManager::whisperCapabilityChanged, &BatchSubtitleManager::transcribeChoiceChanged,
-                        &BatchSubtitleManager::transcribeOptionsChanged, &BatchSubtitleManager::isRunningChanged,
-                        &BatchSubtitleManager::pauseChanged, &BatchSubtitleManager::quotaNoteChanged,
-                        &BatchSubtitleManager::isPreventingSleepChanged, &BatchSubtitleManager::scanStateChanged,
-                        &BatchSubtitleManager::isCheckingWhisperCapabilityChanged,
-                        &BatchSubtitleManager::outputFolderURLChanged})
-        connect(&manager, signal, this, &BatchRunControls::refresh);
+    (new FrameRefresh(this, [this] { refresh(); }))
+        ->follow(manager, {&BatchSubtitleManager::itemsChanged, &BatchSubtitleManager::selectedIDsChanged,
+                           &BatchSubtitleManager::whisperCapabilityChanged, &BatchSubtitleManager::transcribeChoiceChanged,
+                           &BatchSubtitleManager::transcribeOptionsChanged, &BatchSubtitleManager::isRunningChanged,
+                           &BatchSubtitleManager::pauseChanged, &BatchSubtitleManager::quotaNoteChanged,
+                           &BatchSubtitleManager::isPreventingSleepChanged, &BatchSubtitleManager::scanStateChanged,
+                           &BatchSubtitleManager::isCheckingWhisperCapabilityChanged,
+                           &BatchSubtitleManager::outputFolderURLChanged});
     connect(&context_.busy, &BatchBusyWatch::busyChanged, this, &BatchRunControls::refresh);
     connect(&context_.state, &BatchTabState::isStoppingChanged, this, &BatchRunControls::refresh);
     connect(&context_.state, &BatchTabState::includeBurnChanged, this, &BatchRunControls::refresh);
     connect(&context_.state, &BatchTabState::pendingModelGateChanged, this, &BatchRunControls::syncGateSheet);
-    connect(&manager, &BatchSubtitleManager::itemsChanged, this, &BatchRunControls::checkCapabilityWhenNeeded);
-    connect(&manager, &BatchSubtitleManager::selectedIDsChanged, this, &BatchRunControls::checkCapabilityWhenNeeded);
+    (new FrameRefresh(this, [this] { checkCapabilityWhenNeeded(); }))
+        ->follow(manager, {&BatchSubtitleManager::itemsChanged, &BatchSubtitleManager::selectedIDsChanged});
     refresh();
     syncGateSheet();
 }

@@ -5,6 +5,7 @@
 #include "services/MarkdownText.h"
 #include "ui/batch/BatchListRules.h"
 #include "ui/batch/BatchTabStyle.h"
+#include "ui/batch/FrameRefresh.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -43,9 +44,9 @@ BatchRunSummaryCard::BatchRunSummaryCard(BatchTabContext context, QWidget *paren
     note_->setObjectName(QStringLiteral("batchRunSummaryNote"));
     column->addWidget(note_);
 
-    for (auto signal : {&BatchSubtitleManager::lastRunSummaryChanged, &BatchSubtitleManager::outputFolderURLChanged,
-                        &BatchSubtitleManager::itemsChanged})
-        connect(&context_.manager, signal, this, &BatchRunSummaryCard::refresh);
+    (new FrameRefresh(this, [this] { refresh(); }))
+        ->follow(context_.manager, {&BatchSubtitleManager::lastRunSummaryChanged, &BatchSubtitleManager::outputFolderURLChanged,
+                                    &BatchSubtitleManager::itemsChanged});
     refresh();
 }
 
@@ -60,7 +61,11 @@ void BatchRunSummaryCard::refresh()
     openFolder_->setVisible(!context_.manager.outputFolderURL().isEmpty());
     openFolder_->setEnabled(context_.manager.outputFolderExists());
 
-    // A new summary changes only a few labels; the row is small enough to remake.
+    // The folder's state changes under the card; the figures and the note
+    // only with a new summary, and the row is small enough to remake then.
+    if (shown_ == summary)
+        return;
+    shown_ = summary;
     delete figuresBox_;
     figuresBox_ = new QWidget(this);
     figuresBox_->setObjectName(QStringLiteral("batchRunSummaryFigures"));

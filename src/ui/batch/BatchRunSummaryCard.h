@@ -1,8 +1,11 @@
 #pragma once
 
+#include "batch/BatchSubtitleTypes.h"
 #include "ui/batch/BatchTabContext.h"
 
 #include <QWidget>
+
+#include <optional>
 
 class QHBoxLayout;
 class QLabel;
@@ -25,4 +28,6 @@ private:
     QHBoxLayout *figures_;
     QWidget *figuresBox_ = nullptr;
     QLabel *note_;
+    std::optional<BatchRunSummary> shown_; // what the figures and the note show
+
 };

@@ -3,6 +3,7 @@
 #include "batch/BatchSubtitleManager.h"
 #include "services/Localization.h"
 #include "ui/batch/BatchTabStyle.h"
+#include "ui/batch/FrameRefresh.h"
 #include "ui/widgets/SymbolIcon.h"
 
 #include <QHBoxLayout>
@@ -102,7 +103,7 @@ BatchScanningState::BatchScanningState(BatchTabContext context, QWidget *parent)
     column->addStretch(1);
 
     connect(cancel, &QPushButton::clicked, &context_.manager, &BatchSubtitleManager::stopScan);
-    connect(&context_.manager, &BatchSubtitleManager::scanProgressChanged, this, &BatchScanningState::refresh);
+    (new FrameRefresh(this, [this] { refresh(); }))->follow(context_.manager, {&BatchSubtitleManager::scanProgressChanged});
     refresh();
 }
 
@@ -148,7 +149,7 @@ BatchScanFailedState::BatchScanFailedState(BatchTabContext context, QWidget *par
     column->addStretch(1);
     connect(retry, &QPushButton::clicked, &context_.manager, &BatchSubtitleManager::rescan);
     connect(clear, &QPushButton::clicked, &context_.manager, &BatchSubtitleManager::clearList);
-    connect(&context_.manager, &BatchSubtitleManager::scanStateChanged, this, &BatchScanFailedState::refresh);
+    (new FrameRefresh(this, [this] { refresh(); }))->follow(context_.manager, {&BatchSubtitleManager::scanStateChanged});
     refresh();
 }
 

@@ -7,6 +7,7 @@
 #include "ui/batch/BatchCapsuleBar.h"
 #include "ui/batch/BatchListRules.h"
 #include "ui/batch/BatchTabStyle.h"
+#include "ui/batch/FrameRefresh.h"
 #include "ui/widgets/ElidedLabel.h"
 #include "ui/widgets/SymbolIcon.h"
 
@@ -106,11 +107,11 @@ BatchStagedProgressPanel::BatchStagedProgressPanel(BatchTabContext context, QWid
     column->addWidget(overall);
 
     BatchSubtitleManager &manager = context_.manager;
-    for (auto signal : {&BatchSubtitleManager::itemsChanged, &BatchSubtitleManager::runPlanChanged,
-                        &BatchSubtitleManager::isRunningChanged, &BatchSubtitleManager::pauseChanged})
-        connect(&manager, signal, this, &BatchStagedProgressPanel::refresh);
+    (new FrameRefresh(this, [this] { refresh(); }))
+        ->follow(manager, {&BatchSubtitleManager::itemsChanged, &BatchSubtitleManager::runPlanChanged,
+                           &BatchSubtitleManager::isRunningChanged, &BatchSubtitleManager::pauseChanged});
     connect(&context_.busy, &BatchBusyWatch::busyChanged, this, &BatchStagedProgressPanel::refresh);
-    connect(&manager, &BatchSubtitleManager::activeProgressChanged, this, &BatchStagedProgressPanel::refreshActive);
+    (new FrameRefresh(this, [this] { refreshActive(); }))->follow(manager, {&BatchSubtitleManager::activeProgressChanged});
     refresh();
 }
 
@@ -198,10 +199,13 @@ void BatchStagedProgressPanel::refresh()
         const BatchRunProgress::Row &row = progress->rows[k];
         Step &step = steps_[k];
         if (step.connector) {
-            QPalette palette = step.connector->palette();
-            palette.setColor(QPalette::Window, staged.connectorAccented(k) ? viewstyle::withAlpha(colors.accent, 0.5)
-                                                                           : colors.separator);
-            step.connector->setPalette(palette);
+            const QColor wanted = staged.connectorAccented(k) ? viewstyle::withAlpha(colors.accent, 0.5)
+                                                              : colors.separator;
+            if (step.connector->palette().color(QPalette::Window) != wanted) {
+                QPalette palette = step.connector->palette();
+                palette.setColor(QPalette::Window, wanted);
+                step.connector->setPalette(palette);
+            }
         }
         QString symbol = QStringLiteral("circle");
         QColor symbolColor = colors.textQuaternary;
@@ -218,9 +222,14 @@ void BatchStagedProgressPanel::refresh()
             step.icon->setProperty("symbol", symbol);
         }
         step.title->setText(phaseTitle(row.phase, progress->translates));
+        // Restyled only when the current step moves: a new font lays the
+        // whole panel out again.
         const bool emphasised = staged.isCurrent(k);
-        step.title->setFont(viewstyle::systemFont(12, emphasised ? QFont::DemiBold : QFont::Normal));
-        viewstyle::setTextColor(step.title, emphasised ? colors.textPrimary : colors.textTertiary);
+        if (step.title->property("emphasised") != QVariant(emphasised)) {
+            step.title->setProperty("emphasised", emphasised);
+            step.title->setFont(viewstyle::systemFont(12, emphasised ? QFont::DemiBold : QFont::Normal));
+            viewstyle::setTextColor(step.title, emphasised ? colors.textPrimary : colors.textTertiary);
+        }
         step.count->setText(localizedFormat("%lld/%lld", {QString::number(row.done), QString::number(row.total)}));
     }
     overallCount_->setText(localizedFormat("%1$@ / %2$@ 步", {QString::number(staged.doneSteps()),

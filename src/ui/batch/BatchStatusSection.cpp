@@ -5,6 +5,7 @@
 #include "ui/batch/BatchPanelLayoutPicker.h"
 #include "ui/batch/BatchStagedProgressPanel.h"
 #include "ui/batch/BatchTabStyle.h"
+#include "ui/batch/FrameRefresh.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -47,8 +48,8 @@ BatchStatusSection::BatchStatusSection(BatchTabContext context, QWidget *parent)
     column->addLayout(strip);
     column->addWidget(new BatchStagedProgressPanel(context_, this));
 
-    for (auto signal : {&BatchSubtitleManager::itemsChanged, &BatchSubtitleManager::selectedIDsChanged})
-        connect(&context_.manager, signal, this, &BatchStatusSection::refresh);
+    (new FrameRefresh(this, [this] { refresh(); }))
+        ->follow(context_.manager, {&BatchSubtitleManager::itemsChanged, &BatchSubtitleManager::selectedIDsChanged});
     refresh();
 }
 

@@ -5,6 +5,7 @@
 #include "ui/batch/BatchListSections.h"
 #include "ui/batch/BatchRunSections.h"
 #include "ui/batch/BatchStyleSections.h"
+#include "ui/batch/BatchStylePreviewSheet.h"
 
 #include "batch/BatchOptions.h"
 #include "batch/BatchSubtitleManager.h"
@@ -68,59 +69,6 @@ QWidget *runControls(BatchTabContext context, bool, QWidget *parent)
     return column;
 }
 
-// The check: what will be burned, the settings, the estimate once known,
-// and the three answers.
-QDialog *preRunSheet(BatchTabContext context, QWidget *parent)
-{
-    auto *sheet = new QDialog(parent);
-    sheet->setObjectName(QStringLiteral("batchPreRunSheet"));
-    sheet->setWindowTitle(localized("开跑前看两眼样式"));
-    auto *column = new QVBoxLayout(sheet);
-    const ThemePalette &colors = batchstyle::palette();
-    column->addWidget(batchstyle::label(
-        localizedFormat("将烧入画面：%1$@", {BatchTabTexts::subtitleContentDescription(context.manager.style())}), 13,
-        colors.textPrimary, sheet, QFont::DemiBold));
-    auto *rows = new QFormLayout;
-    for (const auto &[label, value] : BatchTabTexts::preRunSettingsSummary(context.manager.style()))
-        rows->addRow(label, batchstyle::label(value, 12, colors.textSecondary, sheet));
-    column->addLayout(rows);
-    QLabel *status = batchstyle::label({}, 12, colors.textTertiary, sheet);
-    status->setObjectName(QStringLiteral("batchPreRunStatus"));
-    column->addWidget(status);
-    auto *skip = new QCheckBox(localized("本次会话内不再抽检"), sheet);
-    skip->setChecked(context.state.skipPreviewThisSession());
-    QObject::connect(skip, &QCheckBox::toggled, &context.state, &BatchTabState::setSkipPreviewThisSession);
-    column->addWidget(skip);
-    auto *buttons = new QHBoxLayout;
-    auto *chooseFolder = new QPushButton(localized("选择输出目录…"), sheet);
-    auto *cancel = new QPushButton(localized("返回修改"), sheet);
-    auto *start = new QPushButton(localized("开始处理"), sheet);
-    start->setObjectName(QStringLiteral("batchPreRunStart"));
-    buttons->addWidget(chooseFolder);
-    buttons->addStretch(1);
-    buttons->addWidget(cancel);
-    buttons->addWidget(start);
-    column->addLayout(buttons);
-    QObject::connect(chooseFolder, &QPushButton::clicked, &context.check, &BatchPreRunCheck::chooseOutputFolder);
-    QObject::connect(cancel, &QPushButton::clicked, &context.check, &BatchPreRunCheck::cancel);
-    QObject::connect(start, &QPushButton::clicked, &context.check, &BatchPreRunCheck::start);
-
-    const auto refresh = [status, start, &state = context.state] {
-        QStringList lines;
-        if (state.runEstimate())
-            lines << localized("待翻译字符") + QStringLiteral(" ")
-                         + QString::number(state.runEstimate()->translationCharacters);
-        if (state.isRenderingPreview())
-            lines << localized("正在渲染样张…");
-        status->setText(lines.join(QLatin1Char('\n')));
-        start->setEnabled(!state.isRenderingPreview() && (!state.runEstimate() || state.runEstimate()->outputWritable));
-    };
-    QObject::connect(&context.state, &BatchTabState::runEstimateChanged, sheet, refresh);
-    QObject::connect(&context.state, &BatchTabState::isRenderingPreviewChanged, sheet, refresh);
-    refresh();
-    return sheet;
-}
-
 } // namespace standin
 
 BatchTabSlots BatchTabSlots::standIns()
@@ -134,7 +82,7 @@ BatchTabSlots BatchTabSlots::standIns()
     made.chineseScriptPicker = standin::emptySection;
     made.showsChineseScriptPicker = [](const BatchSubtitleStyle &) { return false; };
     made.translationAndStyleSection = standin::emptySection;
-    made.preRunSheet = standin::preRunSheet;
+    made.preRunSheet = BatchStylePreviewSheet::present;
     // The list half is built; without a desktop, prompts or windows it
     // reveals, saves and opens nothing.
     BatchListSections{}.fill(made);

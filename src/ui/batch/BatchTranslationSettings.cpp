@@ -9,6 +9,7 @@
 #include "ui/batch/BatchTabState.h"
 #include "ui/batch/BatchTabStyle.h"
 #include "ui/batch/BatchTabTexts.h"
+#include "ui/batch/FrameRefresh.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -173,7 +174,7 @@ QWidget *translationControls(BatchTabContext context, QWidget *parent)
         const ThemePalette &colors = batchstyle::palette();
         viewstyle::setTextColor(message, state.translationCheckSucceeded() ? colors.success : colors.danger);
     };
-    QObject::connect(&context.manager, &BatchSubtitleManager::styleChanged, controls, refreshStyle);
+    (new FrameRefresh(controls, refreshStyle))->follow(context.manager, {&BatchSubtitleManager::styleChanged});
     for (auto signal : {&BatchTabState::isCheckingTranslationChanged, &BatchTabState::translationCheckMessageChanged,
                         &BatchTabState::translationCheckSucceededChanged})
         QObject::connect(&context.state, signal, controls, refreshCheck);
@@ -216,7 +217,7 @@ QWidget *chineseScriptPicker(BatchTabContext context, QWidget *parent)
         viewstyle::setTextColor(caption,
                                 BatchRunRules::scriptModeFallsBack(style) ? colors.danger : colors.textQuaternary);
     };
-    QObject::connect(&context.manager, &BatchSubtitleManager::styleChanged, picker, refresh);
+    (new FrameRefresh(picker, refresh))->follow(context.manager, {&BatchSubtitleManager::styleChanged});
     refresh();
     return picker;
 }
@@ -256,7 +257,7 @@ QWidget *translationAndStyleSection(BatchTabContext context, QWidget *parent)
         footnote->setText(BatchTabTexts::bilingualLayoutNote(style).value_or(
             localized("字幕会按画面宽度自动换行，不需要另外设置阈值；统一样式对所有勾选的视频生效。")));
     };
-    QObject::connect(&context.manager, &BatchSubtitleManager::styleChanged, section, refresh);
+    (new FrameRefresh(section, refresh))->follow(context.manager, {&BatchSubtitleManager::styleChanged});
     refresh();
     return section;
 }

@@ -139,6 +139,8 @@ void KlemvoApp::launch(const LaunchRequest &request)
         batchServices.reveal = [](const QUrl &folder) { DesktopServices::standard()->revealFiles({folder}); };
         static DesktopBatchRunNotice runNotices;
         batchServices.runNotices = &runNotices;
+        if (options_.batchServices)
+            options_.batchServices(batchServices);
         batchSubtitle_ = std::make_unique<BatchSubtitleManager>(batchServices);
         AppState::Dependencies dependencies;
         dependencies.batchSubtitle = std::make_unique<BatchSubtitleForwarding>(

@@ -37,6 +37,11 @@ public:
         std::function<std::unique_ptr<AppState>()> makeAppState;
         // Each file's subtitle document, for the standard model.
         std::function<std::shared_ptr<SubtitleState>()> makeSubtitleState;
+        // Overrides of the batch list's services for the standard model (its
+        // open panel, recogniser, documents, sleep inhibitor, reveal …),
+        // applied over the standard ones, so a test runs the real window
+        // over fakes.
+        std::function<void(BatchSubtitleManager::Services &)> batchServices;
         std::function<AutomationActions::Environment()> automation = &AutomationActions::Environment::standard;
         // Off in tests that run inside a test program.
         bool startsDiagnosticSession = true;

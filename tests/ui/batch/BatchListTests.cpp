@@ -18,6 +18,7 @@
 #include "ui/widgets/ViewStyle.h"
 
 #include "BatchTestSupport.h"
+#include "FrameFlush.h"
 #include "ModelTestEnvironment.h"
 #include "RecordingDesktopServices.h"
 #include "ScriptedPrompts.h"
@@ -443,7 +444,9 @@ TEST(BatchItemListModel, RepaintsChangedRowsAndResetsOnlyForMembership)
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    // The rows repainted by the manager's changes since the last frame.
     const auto changedRows = [&] {
+        flushFrames(model);
         QList<int> rows;
         for (const QList<QVariant> &args : std::as_const(changed))
             for (int row = args[0].toModelIndex().row(); row <= args[1].toModelIndex().row(); ++row)
@@ -476,6 +479,7 @@ TEST(BatchItemListModel, RepaintsChangedRowsAndResetsOnlyForMembership)
     items = manager.items();
     items.swapItemsAt(0, 2); // order changes: one reset
     manager.setItems(items);
+    flushFrames(model);
     EXPECT_EQ(resets.size(), 1);
     tab.state->setSearchText(QStringLiteral("a."));
     EXPECT_EQ(resets.size(), 2);
@@ -615,7 +619,7 @@ TEST(BatchStagedProgressPanel, FollowsThePlanAndThePause)
     manager.setRunPlan(plan);
     manager.setIsRunning(true);
     panel.show();
-    EXPECT_FALSE(panel.isHidden());
+    ASSERT_TRUE(batchtest::waitFor([&] { return !panel.isHidden(); }));
     EXPECT_EQ(panel.stepSymbols(), QStringList{QStringLiteral("circle.inset.filled")});
     EXPECT_TRUE(panel.connectorColors().isEmpty());
     EXPECT_EQ(panel.findChild<QLabel *>(QStringLiteral("batchStagedOverall"))->text(), QStringLiteral("1 / 2 步"));
@@ -626,16 +630,17 @@ TEST(BatchStagedProgressPanel, FollowsThePlanAndThePause)
     EXPECT_TRUE(paused->isHidden());
     manager.togglePause();
     EXPECT_EQ(pauses.size(), 1);
-    EXPECT_FALSE(paused->isHidden());
+    EXPECT_TRUE(batchtest::waitFor([&] { return !paused->isHidden(); }));
     manager.setActiveProgress(BatchSubtitleManager::ActiveProgress{QStringLiteral("b.mp4"), QStringLiteral("识别中"), 1.3});
-    EXPECT_EQ(panel.findChild<QLabel *>(QStringLiteral("batchStagedPercent"))->text(), QStringLiteral("130%"));
+    auto *percent = panel.findChild<QLabel *>(QStringLiteral("batchStagedPercent"));
+    EXPECT_TRUE(batchtest::waitFor([&] { return percent->text() == QStringLiteral("130%"); }));
     EXPECT_TRUE(screenshot(panel, QStringLiteral("batch-staged-paused")));
     manager.setActiveProgress(BatchSubtitleManager::ActiveProgress{QStringLiteral("b.mp4"), QStringLiteral("识别中"), {}});
-    EXPECT_TRUE(panel.findChild<QLabel *>(QStringLiteral("batchStagedPercent"))->isHidden());
+    EXPECT_TRUE(batchtest::waitFor([&] { return percent->isHidden(); }));
     EXPECT_EQ(panel.findChild<QProgressBar *>()->maximum(), 0);
     manager.togglePause();
     EXPECT_EQ(pauses.size(), 2);
-    EXPECT_TRUE(paused->isHidden());
+    EXPECT_TRUE(batchtest::waitFor([&] { return paused->isHidden(); }));
 
     plan.phases = {{BatchRunPhase::recognize, idSet({"a.mp4"})}, {BatchRunPhase::burn, idSet({"a.mp4"})}};
     manager.setRunPlan(plan);
@@ -643,13 +648,15 @@ TEST(BatchStagedProgressPanel, FollowsThePlanAndThePause)
     items[0].stage = Kind::done;
     manager.setItems(items);
     manager.setActiveProgress(std::nullopt);
-    EXPECT_EQ(panel.stepSymbols(), QStringList({"checkmark.circle.fill", "checkmark.circle.fill"}));
+    EXPECT_TRUE(batchtest::waitFor([&] {
+        return panel.stepSymbols() == QStringList({"checkmark.circle.fill", "checkmark.circle.fill"});
+    })) << panel.stepSymbols().join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(screenshot(panel, QStringLiteral("batch-staged-all-done")));
 
     manager.togglePause();
     manager.setIsRunning(false);
     manager.setRunPlan(std::nullopt);
-    EXPECT_TRUE(panel.isHidden());
+    EXPECT_TRUE(batchtest::waitFor([&] { return panel.isHidden(); }));
 }
 
 TEST(BatchStagedProgressPanel, AQuotaPauseShowsAtOnceAndTheResumeClearsIt)
@@ -669,11 +676,11 @@ TEST(BatchStagedProgressPanel, AQuotaPauseShowsAtOnceAndTheResumeClearsIt)
     manager.pauseForTranslationQuota(QStringLiteral("a.mp4"), QStringLiteral("额度用完"));
     EXPECT_EQ(pauses.size(), 1);
     EXPECT_TRUE(manager.isPaused());
-    EXPECT_FALSE(paused->isHidden());
+    EXPECT_TRUE(batchtest::waitFor([&] { return !paused->isHidden(); }));
     EXPECT_TRUE(manager.quotaNote().has_value());
     manager.togglePause(); // resuming drops the quota note too
     EXPECT_EQ(pauses.size(), 2);
-    EXPECT_TRUE(paused->isHidden());
+    EXPECT_TRUE(batchtest::waitFor([&] { return paused->isHidden(); }));
     EXPECT_FALSE(manager.quotaNote().has_value());
     manager.setIsRunning(false);
 }
@@ -695,13 +702,13 @@ TEST(BatchRunSummaryCard, ButtonsFollowTheOutputFolder)
 
     QTemporaryDir out;
     manager.setOutputFolderURL(QUrl::fromLocalFile(out.filePath(QStringLiteral("not-yet"))));
-    EXPECT_FALSE(open->isHidden());
+    EXPECT_TRUE(batchtest::waitFor([&] { return !open->isHidden(); }));
     EXPECT_FALSE(open->isEnabled());
     summary.wasStopped = false;
     summary.skippedByLanguage = 1;
     manager.setLastRunSummary(summary);
     manager.setOutputFolderURL(QUrl::fromLocalFile(out.path()));
-    EXPECT_TRUE(open->isEnabled());
+    EXPECT_TRUE(batchtest::waitFor([&] { return open->isEnabled(); }));
     EXPECT_TRUE(screenshot(card, QStringLiteral("batch-summary-clean")));
 
     card.findChild<QPushButton *>(QStringLiteral("batchRunSummaryClose"))->click();
@@ -720,7 +727,7 @@ TEST(BatchStatusSection, CountsFollowTheListAndTheSelection)
     EXPECT_EQ(section.shownCounts(), QStringList({"共 3 个视频", "已完成 1", "缺字幕 1", "横屏 1", "竖屏 1",
                                                   "画幅未知 1", "已勾选 0"}));
     manager.setSelectedIDs(idSet({"a.mp4", "b.mp4"}));
-    EXPECT_EQ(section.shownCounts().last(), QStringLiteral("已勾选 2"));
+    EXPECT_TRUE(batchtest::waitFor([&] { return section.shownCounts().last() == QStringLiteral("已勾选 2"); }));
     EXPECT_TRUE(screenshot(section, QStringLiteral("batch-status-strip")));
 }
 
@@ -735,7 +742,7 @@ TEST(BatchMinimumDurationRow, StepperRangeAndBusy)
     EXPECT_TRUE(seconds->isHidden());
     enabled->click();
     EXPECT_EQ(manager.style().minimumDurationSeconds, 8.0);
-    EXPECT_FALSE(seconds->isHidden());
+    EXPECT_TRUE(batchtest::waitFor([&] { return !seconds->isHidden(); }));
     EXPECT_EQ(seconds->value(), 8);
     EXPECT_EQ(seconds->minimum(), 1);
     EXPECT_EQ(seconds->maximum(), 300);

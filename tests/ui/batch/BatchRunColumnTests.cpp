@@ -17,6 +17,7 @@
 #include "models/LocalModelStore.h"
 
 #include "BatchRunTestSupport.h"
+#include "FrameFlush.h"
 #include "FakeProviderServer.h"
 #include "ModelTestEnvironment.h"
 
@@ -27,6 +28,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -36,6 +38,23 @@ using Outcome = SiblingCapabilityOutcome;
 using Tone = BatchRunRules::Tone;
 
 namespace {
+
+// Handles every event posted so far and those they post in turn: a marker
+// posted behind them has to come back several times over. No clock is
+// involved; false only when the markers never come back.
+bool drainPostedEvents(int rounds = 8)
+{
+    for (int round = 0; round < rounds; ++round) {
+        bool back = false;
+        QTimer::singleShot(0, [&back] { back = true; });
+        if (!batchtest::waitFor([&back] {
+                QCoreApplication::sendPostedEvents();
+                return back;
+            }))
+            return false;
+    }
+    return true;
+}
 
 // --- rules ---------------------------------------------------------------------
 
@@ -295,6 +314,8 @@ protected:
         services.defaults = harness->defaults.get();
         view = std::make_unique<BatchSubtitleModeView>(manager(), services);
         view->state().setPanelLayout(guided ? PanelLayout::guided : PanelLayout::classic);
+        // The arrangement the tab opened with goes now, so no test finds its sections.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         view->resize(1240, 900);
         view->show();
         return *view;
@@ -351,22 +372,25 @@ TEST_F(RunColumn, PauseResumeAndStopAnswerAtOnceAndActBetweenItems)
     ASSERT_TRUE(screenshot(QStringLiteral("batch-run-running")));
 
     button("batchPause")->click();
-    EXPECT_EQ(button("batchPause")->text(), QStringLiteral("继续"));
+    ASSERT_TRUE(waitFor([&] { return button("batchPause")->text() == QStringLiteral("继续"); }));
     EXPECT_NE(find<QLabel>("batchPausedNote"), nullptr);
     // The item under way finishes; the next one waits at the gate.
     std::exchange(harness->recognition->release, nullptr)();
-    ASSERT_TRUE(waitFor([&] { return harness->stage(QStringLiteral("a.mp4")).kind != Kind::pendingSRT; }));
-    QTest::qWait(300);
+    // Its subtitle is written last; the run then stands at the gate, and
+    // whatever it would start next is posted by then.
+    ASSERT_TRUE(waitFor([&] { return harness->stage(QStringLiteral("a.mp4")).kind == Kind::srtReady; }));
+    ASSERT_TRUE(drainPostedEvents());
     EXPECT_EQ(harness->recognition->started, 1);
+    EXPECT_EQ(harness->recognition->release, nullptr);
 
     // A quota pause shows its note instead of the paused text.
     manager().setQuotaNote(BatchContainerNote{QStringLiteral("额度用完"), QStringLiteral("**DeepL** 的额度用完了")});
-    EXPECT_NE(find<QWidget>("batchQuotaNote"), nullptr);
+    ASSERT_TRUE(waitFor([&] { return find<QWidget>("batchQuotaNote") != nullptr; }));
     EXPECT_EQ(find<QLabel>("batchPausedNote"), nullptr);
     ASSERT_TRUE(screenshot(QStringLiteral("batch-run-paused-quota")));
 
     button("batchPause")->click();
-    EXPECT_EQ(button("batchPause")->text(), QStringLiteral("暂停"));
+    ASSERT_TRUE(waitFor([&] { return button("batchPause")->text() == QStringLiteral("暂停"); }));
     EXPECT_EQ(find<QWidget>("batchQuotaNote"), nullptr);
     ASSERT_TRUE(waitFor([&] { return harness->recognition->release != nullptr; }));
     EXPECT_EQ(harness->recognition->started, 2);
@@ -487,7 +511,7 @@ TEST_F(RunColumn, ReadinessShowsTheFailureOrThePickersAndAPickPersists)
     BatchRecognitionReadiness *readiness = view->findChild<BatchRecognitionReadiness *>();
     ASSERT_NE(readiness, nullptr);
     ASSERT_TRUE(waitFor([&] { return manager().whisperCapability() == Outcome::notInstalled; }));
-    EXPECT_EQ(readiness->form(), BatchRecognitionReadiness::Form::failed);
+    ASSERT_TRUE(waitFor([&] { return readiness->form() == BatchRecognitionReadiness::Form::failed; }));
     ASSERT_NE(find<QLabel>("batchRecognitionFailure"), nullptr);
     EXPECT_EQ(find<QLabel>("batchRecognitionFailure")->text(),
               *BatchSubtitleManager::capabilityMessage(Outcome::notInstalled));
@@ -496,6 +520,7 @@ TEST_F(RunColumn, ReadinessShowsTheFailureOrThePickersAndAPickPersists)
 
     // The checking line while a check runs.
     manager().setIsCheckingWhisperCapability(true);
+    flushFrames(*view);
     EXPECT_EQ(readiness->form(), BatchRecognitionReadiness::Form::checking);
     EXPECT_EQ(find<QLabel>("batchCheckingRecognition")->text(), QStringLiteral("正在检测 TesselWhisper…"));
     manager().setIsCheckingWhisperCapability(false);
@@ -513,6 +538,7 @@ TEST_F(RunColumn, ReadinessShowsTheFailureOrThePickersAndAPickPersists)
     // A pick is the list's choice and is kept for the next launch.
     menu.models << TesselWhisperContract::TranscribeModel{QStringLiteral("fake"), QStringLiteral("n"), true, true};
     manager().setTranscribeOptions(menu);
+    flushFrames(*view);
     pickers = find<TranscribeChoicePickers>("batchTranscribePickers");
     ASSERT_NE(pickers, nullptr);
     pickers->chooseModelKey(TranscribeChoicePickers::selectionKey(QStringLiteral("fake"), QStringLiteral("n")));
@@ -532,11 +558,12 @@ TEST_F(RunColumn, PickersAreDisabledDuringARunButRecheckIsNot)
     ASSERT_TRUE(waitFor([&] { return button("batchStart")->isEnabled(); }));
     button("batchStart")->click();
     ASSERT_TRUE(waitFor([&] { return harness->recognition->release != nullptr; }));
+    flushFrames(*view);
     auto *pickers = find<TranscribeChoicePickers>("batchTranscribePickers");
     ASSERT_NE(pickers, nullptr);
     EXPECT_FALSE(pickers->isEnabled());
     manager().setWhisperCapability(Outcome::unreachable);
-    ASSERT_NE(button("batchRecheck"), nullptr);
+    ASSERT_TRUE(waitFor([&] { return button("batchRecheck") != nullptr; }));
     EXPECT_TRUE(button("batchRecheck")->isEnabled());
 }
 
@@ -586,6 +613,7 @@ TEST_F(RunColumn, CheckingTheServiceShowsAvailableOrTheErrorInDanger)
     BatchTranslationSettings::chooseProvider(view->context(), TranslationProviderID::openAI);
     EXPECT_EQ(find<QLabel>("batchTranslationCheckMessage"), nullptr);
     BatchContentSettings::chooseSubtitleMode(view->context(), BilingualDisplayMode::originalOnly);
+    flushFrames(*view);
     EXPECT_EQ(find<QWidget>("batchTranslationControls"), nullptr);
     EXPECT_NE(find<QWidget>("batchExtraSRTRow"), nullptr);
 }
@@ -706,7 +734,7 @@ TEST_F(GateColumn, AMissingModelOpensTheSheetWhichDownloadsThenStartsTheRun)
     view->state().setIncludeBurn(false);
     ASSERT_TRUE(waitFor([&] { return button("batchStart")->isEnabled(); }));
     // The pickers say what is still missing.
-    ASSERT_NE(find<QLabel>("batchModelNote"), nullptr);
+    ASSERT_TRUE(waitFor([&] { return find<QLabel>("batchModelNote") != nullptr; }));
     EXPECT_TRUE(find<QLabel>("batchModelNote")->text().contains(SystemInformation::byteCountText(
         smallest.size, SystemInformation::ByteCountStyle::file)));
 
@@ -720,8 +748,9 @@ TEST_F(GateColumn, AMissingModelOpensTheSheetWhichDownloadsThenStartsTheRun)
     ASSERT_NE(sheetButton(QStringLiteral("取消")), nullptr);
     sheetButton(QStringLiteral("取消"))->click();
     EXPECT_FALSE(view->state().pendingModelGate());
-    QTest::qWait(100);
+    ASSERT_TRUE(drainPostedEvents());
     EXPECT_FALSE(manager().isBusy());
+    EXPECT_EQ(harness->recognition->started, 0);
 
     button("batchStart")->click();
     ASSERT_TRUE(waitFor([&] { return sheet() && sheet()->isVisible(); }));
@@ -761,7 +790,9 @@ TEST_F(GateColumn, EscapeDuringTheDownloadRunsNothingLaterAndCancelDownloadKeeps
     QTest::keyClick(sheet(), Qt::Key_Escape);
     EXPECT_FALSE(view->state().pendingModelGate());
     ASSERT_TRUE(waitFor([&] { return !LocalModelStore::shared().isDownloading(LocalModelID::senseVoice); }));
-    QTest::qWait(200);
+    // The download's end is announced through posted events; a run it
+    // wrongly continued into would have started once they are handled.
+    ASSERT_TRUE(drainPostedEvents());
     EXPECT_FALSE(manager().isRunning());
     EXPECT_EQ(harness->recognition->started, 0);
 }

@@ -11,6 +11,7 @@
 #include "ui/widgets/ElidedLabel.h"
 
 #include "BatchTestSupport.h"
+#include "FrameFlush.h"
 #include "TestSupport.h"
 
 #include <QCheckBox>
@@ -166,12 +167,15 @@ protected:
         return nullptr;
     }
 
+    // Clicks the button once the sections show it enabled: they follow
+    // the batch list once per display frame.
     void click(const char *name)
     {
-        QAbstractButton *button = find<QAbstractButton>(name);
-        ASSERT_NE(button, nullptr) << name;
-        ASSERT_TRUE(button->isEnabled()) << name;
-        button->click();
+        ASSERT_TRUE(waitFor([&] {
+            QAbstractButton *button = find<QAbstractButton>(name);
+            return button && button->isEnabled();
+        })) << name;
+        find<QAbstractButton>(name)->click();
     }
 
     bool waitFor(const std::function<bool()> &condition) { return batchtest::waitFor(condition); }
@@ -241,6 +245,7 @@ TEST_F(BatchTab, AChosenFolderIsScannedWithProgressThenShownGuidedAndClassic)
     BatchSubtitleStyle style = manager->style();
     style.subtitleMode = BilingualDisplayMode::originalOnly;
     manager->setStyle(style);
+    flushFrames(*view);
     EXPECT_EQ(find<QWidget>("batchTranslationStep"), nullptr);
     EXPECT_EQ(styleStep->number(), 3);
     EXPECT_EQ(find<BatchStepHeader>("batchStartStep")->number(), 5);
@@ -268,6 +273,7 @@ TEST_F(BatchTab, CancellingTheScanGoesBackToTheEmptyState)
     ASSERT_TRUE(waitFor([&] { return find<QProgressBar>("batchScanBar") != nullptr; }));
 
     click("batchCancelScan");
+    flushFrames(*view);
     EXPECT_EQ(manager->scanState().kind, ScanKind::idle);
     EXPECT_EQ(manager->scanProgress(), std::nullopt);
     EXPECT_TRUE(manager->folderURL().isEmpty());
@@ -392,6 +398,7 @@ TEST_F(BatchTab, TheSourcePickerMovesAVideoWithBothSourcesToItsEmbeddedTrack)
 
     picker->setCurrentIndex(1);
     Q_EMIT picker->activated(1);
+    flushFrames(*view);
     EXPECT_EQ(manager->style().subtitleSource, BatchSubtitleSourcePreference::preferEmbedded);
     EXPECT_TRUE(manager->embeddedSubtitleTracks().contains(QStringLiteral("both.mkv")));
     EXPECT_FALSE(manager->originalSRTURLs().contains(QStringLiteral("both.mkv")));
@@ -460,6 +467,7 @@ TEST_F(BatchTab, TheListHalfOfAScannedFolderIsUsedFromTheTab)
     EXPECT_EQ(list->model()->rowCount(), 1);
     EXPECT_EQ(find<QLabel>("batchListCount")->text(), QStringLiteral("显示 1 / 3"));
     click("batchSelectAll");
+    flushFrames(*view);
     EXPECT_EQ(manager->selectedIDs(), QSet<QString>{portrait});
     EXPECT_EQ(status->shownCounts().last(), QStringLiteral("已勾选 1"));
     find<QLineEdit>("batchListSearch")->clear();
@@ -485,6 +493,7 @@ TEST_F(BatchTab, TheListHalfOfAScannedFolderIsUsedFromTheTab)
     manager->setStage(BatchSubtitleStage::Kind::srtReady, first);
     manager->setStage(BatchSubtitleStage::Kind::generatingSRT, portrait);
     manager->setActiveProgress(BatchSubtitleManager::ActiveProgress{portrait, QStringLiteral("识别中"), 0.42});
+    flushFrames(*view);
     ASSERT_NE(find<QWidget>("batchStagedProgress"), nullptr);
     EXPECT_FALSE(find<QPushButton>("batchSelectAll")->isEnabled());
     EXPECT_TRUE(screenshot(*view, QStringLiteral("batch-tab-list-running")));
@@ -501,6 +510,7 @@ TEST_F(BatchTab, TheListHalfOfAScannedFolderIsUsedFromTheTab)
     summary.elapsedSeconds = 75;
     summary.translatedCharacters = 1234;
     manager->setLastRunSummary(summary);
+    flushFrames(*view);
     EXPECT_EQ(find<QWidget>("batchStagedProgress"), nullptr);
     ASSERT_NE(find<QWidget>("batchRunSummary"), nullptr);
     EXPECT_FALSE(list->rowGeometry(portrait).changeOutputFolder.isEmpty());

@@ -18,6 +18,7 @@
 #include <QDBusPendingReply>
 #include <QFileInfo>
 #include <QMimeDatabase>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -316,6 +317,26 @@ TEST(KlemvoBatchPipeline, TakesDropsOnlyOnceABatchViewIsInstalled)
         // Without a view the drop would go into a list nobody sees.
         EXPECT_EQ(klemvo.appState()->batchSubtitle().isAvailable(), installed);
     }
+}
+
+TEST(KlemvoBatchPipeline, TheBatchListRunsOverTheServicesATestHandsIn)
+{
+    QTemporaryDir outputs;
+    QList<QUrl> revealed;
+    KlemvoApp::Options options;
+    options.startsDiagnosticSession = false;
+    options.mainWindowQuitsApplication = false;
+    options.batchServices = [&revealed](BatchSubtitleManager::Services &services) {
+        EXPECT_TRUE(services.reveal) << "the standard services are there to be replaced";
+        services.reveal = [&revealed](const QUrl &folder) { revealed << folder; };
+    };
+    KlemvoApp klemvo(options);
+    klemvo.quitSequence().logSynchronously = {};
+    klemvo.launch(LaunchRequest{});
+    ASSERT_NE(klemvo.batchSubtitle(), nullptr);
+    klemvo.batchSubtitle()->setOutputFolderURL(QUrl::fromLocalFile(outputs.path()));
+    klemvo.batchSubtitle()->revealOutputFolder();
+    EXPECT_EQ(revealed, QList<QUrl>{QUrl::fromLocalFile(outputs.path())});
 }
 
 TEST(DesktopFile, DeclaresTheFileTypesAndBothActions)

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include <chrono>
+#include <functional>
+#include <initializer_list>
+
+// Refreshes a section of the batch tab at most once per display frame,
+// however many changes of the batch list ask for it: a run changes the list
+// and its progress far more often than a screen can show, and every refresh
+// reads the whole list. Every section's refresh waits for the same frame,
+// and the frame after a batch of refreshes is left to everything else, so
+// however slow the refreshes are, the work that changes the list keeps most
+// of the time. The first request after a quiet frame runs on the next turn
+// of the event loop. Owned by the section it refreshes; main thread only.
+class FrameRefresh final : public QObject {
+    Q_OBJECT
+public:
+    FrameRefresh(QObject *owner, std::function<void()> refresh);
+    ~FrameRefresh() override;
+
+    // Asks for a refresh whenever one of `signals` of `source` fires.
+    template <typename Source>
+    FrameRefresh &follow(const Source &source, std::initializer_list<void (Source::*)()> signals)
+    {
+        for (auto signal : signals)
+            connect(&source, signal, this, &FrameRefresh::request);
+        return *this;
+    }
+
+    void request();
+    bool isPending() const { return pending_; }
+    // Runs a pending refresh now.
+    void flush();
+
+    // One frame of the screen the application shows on (60 Hz when unknown).
+    static std::chrono::milliseconds frameInterval();
+
+private:
+    friend class FrameClock;
+    void run();
+
+    std::function<void()> refresh_;
+    bool pending_ = false;
+};
