@@ -28,11 +28,10 @@
 #include "ui/widgets/DialogPrompts.h"
 #include "ui/shell/KlemvoApp.h"
 #include "ui/shell/PlaceholderView.h"
-#include "ui/subtitles/SubtitleFileWorkspace.h"
 #include "ui/subtitles/SubtitleLivePreviewOverlay.h"
-#include "ui/subtitles/SubtitleModeView.h"
 #include "watch/WatchFolderManager.h"
 #include "workspace/views/EditModeView.h"
+#include "workspace/views/SubtitleModeView.h"
 
 #include <QApplication>
 #include <QMessageLogContext>
@@ -138,13 +137,14 @@ int main(int argc, char **argv)
     // Every picture of a file with subtitles shows them as a burn would draw them.
     const SubtitleOverlayFactory overlay = SubtitleLivePreviewOverlay::factory();
     options.views.player = [overlay](AppState &app) -> QWidget * { return new PlayerStageView(app, overlay); };
-    // Over the cut's stage too: the overlay reads a playing cut's time as
-    // the source time the cues are timed in.
-    options.views.edit = [overlay](AppState &app) -> QWidget * {
-        EditModeView::Services edit;
-        edit.player = [overlay](AppState &app) -> QWidget * { return new PlayerStageView(app, overlay); };
-        return new EditModeView(app, std::move(edit));
-    };
+    // The edit and subtitle modes: one file's workspace each, whose preview
+    // window the shell opens and closes.
+    SingleFileWorkspace::Services singleFile;
+    singleFile.overlay = overlay;
+    singleFile.openWindow = [windows = options.views.windows](const QString &id) { windows->open(id); };
+    singleFile.closeWindow = [windows = options.views.windows](const QString &id) { windows->close(id); };
+    options.views.edit = EditModeView::factory(singleFile);
+    options.views.subtitles = SubtitleModeView::factory(singleFile);
     options.views.floatingPreview = [overlay](AppState &app) -> QWidget * {
         return new FloatingPreviewView(app, overlay);
     };
@@ -155,9 +155,6 @@ int main(int argc, char **argv)
         return new ConvertModeView(app, std::move(convert));
     };
     options.views.preferences = PreferencesView::factory();
-    // Before a video is chosen the subtitle mode sketches its editor; then it
-    // shows the chosen file's picture, editor and side panel.
-    options.views.subtitles = SubtitleModeView::factory(SubtitleFileWorkspace::factory(overlay));
     // The batch tab works on the batch list the application makes at launch.
     auto running = std::make_shared<KlemvoApp *>(nullptr);
     options.views.batchSubtitles = [running, desktop, windows = options.views.windows](AppState &) -> QWidget * {

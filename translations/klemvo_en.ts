@@ -982,6 +982,10 @@ Dragging a folder in scans that folder.</translation>
         <translation>Translation Only</translation>
     </message>
     <message>
+        <source>仍然可以正常压缩或转换该文件（转换 Tab）。</source>
+        <translation>You can still compress or convert this file (Convert tab).</translation>
+    </message>
+    <message>
         <source>仍要导出</source>
         <translation>Export Anyway</translation>
     </message>
@@ -1164,6 +1168,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>When off, originals stay where they are in “%1$@”. A file is moved only after a successful conversion whose output exists and is not empty; name clashes get an increasing number, **existing files are never overwritten**. Your originals are never deleted.</translation>
     </message>
     <message>
+        <source>关闭预览窗，视频回到主窗口</source>
+        <translation>Close the preview window; the video returns to the main window</translation>
+    </message>
+    <message>
         <source>关：删除一段后原地留空，不会自动贴齐；拖动分割点时会磁吸对齐附近的点</source>
         <translation>Off: a deleted segment leaves a gap in place, nothing moves up; dragged split points snap to nearby points</translation>
     </message>
@@ -1258,6 +1266,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>分辨率将降低（%1$@p → %2$@p）</source>
         <translation>Resolution will be reduced (%1$@p → %2$@p)</translation>
+    </message>
+    <message>
+        <source>切换到「%1$@」布局</source>
+        <translation>Switch to the &quot;%1$@&quot; layout</translation>
     </message>
     <message>
         <source>切换后立即生效，不需要重启。界面会重建一次，正在编辑但没提交的输入框内容会被清掉，已导入的文件和字幕数据不受影响。「跟随系统」采用桌面环境的语言；文件选择框、系统通知这些由桌面环境提供的窗口始终跟随系统语言，不受这里影响。</source>
@@ -1536,6 +1548,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Beside the source videos</translation>
     </message>
     <message>
+        <source>去「转换」Tab</source>
+        <translation>Go to the Convert tab</translation>
+    </message>
+    <message>
         <source>去设置…</source>
         <translation>Set Up…</translation>
     </message>
@@ -1804,6 +1820,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Go back to &quot;Batch subtitles&quot; and choose a folder; the scanned items appear here</translation>
     </message>
     <message>
+        <source>回到「转换」只选中一个文件即可继续。</source>
+        <translation>Select only one file in Convert to continue.</translation>
+    </message>
+    <message>
         <source>回到「还没选文件夹」的状态。只清列表，不会删除磁盘上已生成的字幕和视频。</source>
         <translation>Go back to &quot;no folder chosen&quot;. Only the list is cleared; subtitles and videos already written to disk are not deleted.</translation>
     </message>
@@ -1842,6 +1862,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>在本机识别视频里的语音，生成字幕（离线，不上传）</source>
         <translation>Recognize the speech in this video on this computer and make subtitles (offline, nothing uploaded)</translation>
+    </message>
+    <message>
+        <source>在独立窗口里显示视频，可拖到副屏</source>
+        <translation>Show the video in its own window, which can go to a second screen</translation>
     </message>
     <message>
         <source>在独立窗口里查看这一批的完整队列（可滚动、可拖大）</source>
@@ -2017,7 +2041,7 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     </message>
     <message>
         <source>字号</source>
-        <translation>Size</translation>
+        <translation>Font size</translation>
     </message>
     <message>
         <source>字号 横 %1$@ / 竖 %2$@</source>
@@ -2548,6 +2572,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>%1$@ files selected (click a row to preview it above)</translation>
     </message>
     <message>
+        <source>已选 %1$@ 个文件，剪辑和字幕只能逐个处理</source>
+        <translation>%1$@ files selected; editing and subtitles work on one file at a time</translation>
+    </message>
+    <message>
         <source>已选 %1$@ 条</source>
         <translation>%1$@ selected</translation>
     </message>
@@ -2730,6 +2758,14 @@ Click one of them to edit it here</translation>
         <translation>This network needs you to sign in first (for example hotel or public Wi-Fi). Sign in in a browser, then click “Retry”.</translation>
     </message>
     <message>
+        <source>当前视频格式暂不支持内置剪辑</source>
+        <translation>This video format cannot be edited here yet</translation>
+    </message>
+    <message>
+        <source>当前视频格式暂不支持字幕预览与烧录</source>
+        <translation>This video format cannot be previewed or burned with subtitles yet</translation>
+    </message>
+    <message>
         <source>当前视频流与 %1$@ 兼容，可直通</source>
         <translation>The streams are compatible with %1$@ and can be copied</translation>
     </message>
@@ -2832,10 +2868,6 @@ Click one of them to edit it here</translation>
     <message>
         <source>我的设置</source>
         <translation>My settings</translation>
-    </message>
-    <message>
-        <source>或者从菜单「文件 › 打开…」选择文件</source>
-        <translation>or choose files with File › Open…</translation>
     </message>
     <message>
         <source>所有文件</source>
@@ -3004,6 +3036,10 @@ Click one of them to edit it here</translation>
         <translation>Drag videos here</translation>
     </message>
     <message>
+        <source>把视频拖进来</source>
+        <translation>Drag a video in</translation>
+    </message>
+    <message>
         <source>把超过阈值字数的字幕再切成两条</source>
         <translation>Split subtitles longer than the threshold into two</translation>
     </message>
@@ -3064,6 +3100,10 @@ Click one of them to edit it here</translation>
         <translation>Drop files or folders to start converting</translation>
     </message>
     <message>
+        <source>拖入视频开始剪辑</source>
+        <translation>Drag in a video to start editing</translation>
+    </message>
+    <message>
         <source>拖入视频，或选择一个文件夹，批量处理字幕</source>
         <translation>Drop videos, or choose a folder, to process subtitles in a batch</translation>
     </message>
@@ -3090,6 +3130,10 @@ Click one of them to edit it here</translation>
     <message>
         <source>拖动调整预览框高度</source>
         <translation>Drag to change the preview&apos;s height</translation>
+    </message>
+    <message>
+        <source>拖拽任意视频到窗口即可播放，随后可顺手转换成需要的版本。</source>
+        <translation>Drag any video onto the window to play it, then convert it into the version you need.</translation>
     </message>
     <message>
         <source>拖拽视频到此处即可导入</source>
@@ -3220,6 +3264,10 @@ Click one of them to edit it here</translation>
         <translation>Actions</translation>
     </message>
     <message>
+        <source>收起</source>
+        <translation>Collapse</translation>
+    </message>
+    <message>
         <source>改了**字号 / 底部距离**之后用它。只把已完成的视频重烧一遍，**字幕文件不重做**。</source>
         <translation>Use it after changing **font size / bottom distance**. Burns finished videos again; **subtitle files are not remade**.</translation>
     </message>
@@ -3306,6 +3354,10 @@ Click one of them to edit it here</translation>
     <message>
         <source>文件持续在写入超过 30 分钟，已放弃自动处理</source>
         <translation>The file kept changing for more than 30 minutes; automatic processing gave up</translation>
+    </message>
+    <message>
+        <source>文件详细信息</source>
+        <translation>File details</translation>
     </message>
     <message>
         <source>文件超过 50 MB，不像字幕文件</source>
@@ -4628,6 +4680,10 @@ Click one of them to edit it here</translation>
         <translation>Cantonese</translation>
     </message>
     <message>
+        <source>精确截取、分割和调整视频片段</source>
+        <translation>Trim, split and arrange video segments precisely</translation>
+    </message>
+    <message>
         <source>系统已关掉 Klemvo 的通知——**上面这个开关开着也不会有横幅**。请在桌面环境的通知设置里允许 Klemvo 发通知。</source>
         <translation>The system has turned off notifications for Klemvo — **no banner appears even with the switch above on**. Allow Klemvo to send notifications in your desktop&apos;s notification settings.</translation>
     </message>
@@ -4986,6 +5042,10 @@ Click one of them to edit it here</translation>
     <message>
         <source>设置偏移时间</source>
         <translation>Shift by offset</translation>
+    </message>
+    <message>
+        <source>设置容器格式/分辨率后，烧录字幕并导出成新视频</source>
+        <translation>Choose container and resolution, then burn in the subtitles and export a new video</translation>
     </message>
     <message>
         <source>设置新开始时间</source>
@@ -5496,6 +5556,10 @@ For now this item counts as “No subtitles”; TesselWhisper could recognise it
         <translation>Quit Klemvo</translation>
     </message>
     <message>
+        <source>退出专注</source>
+        <translation>Exit Focus</translation>
+    </message>
+    <message>
         <source>送去翻译</source>
         <translation>Sent for translation</translation>
     </message>
@@ -5616,6 +5680,10 @@ Files still being read become ready by themselves; for files of unknown duration
     <message>
         <source>选择批量字幕的产物输出位置</source>
         <translation>Choose where the batch subtitle outputs go</translation>
+    </message>
+    <message>
+        <source>选择文件…</source>
+        <translation>Choose Files…</translation>
     </message>
     <message>
         <source>选择文件夹…</source>
@@ -5824,6 +5892,10 @@ Files still being read become ready by themselves; for files of unknown duration
     <message>
         <source>隐藏所有标点</source>
         <translation>Hide all punctuation</translation>
+    </message>
+    <message>
+        <source>隐藏顶部工具栏，放大字幕编辑区</source>
+        <translation>Hide the top toolbar and enlarge the subtitle editor</translation>
     </message>
     <message>
         <source>隐藏预览字幕（不影响烧录/导出）</source>

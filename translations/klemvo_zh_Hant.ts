@@ -982,6 +982,10 @@
         <translation>僅譯文</translation>
     </message>
     <message>
+        <source>仍然可以正常压缩或转换该文件（转换 Tab）。</source>
+        <translation>仍然可以正常壓縮或轉換該檔案（轉換 Tab）。</translation>
+    </message>
+    <message>
         <source>仍要导出</source>
         <translation>仍要匯出</translation>
     </message>
@@ -1164,6 +1168,10 @@
         <translation>關閉時原始檔案留在「%1$@」原地不動。移動只在轉換成功、且輸出檔案確實存在且非空之後才發生；重名自動遞增編號，**絕不覆蓋已有檔案**。任何情況下都不會刪除你的原始檔案。</translation>
     </message>
     <message>
+        <source>关闭预览窗，视频回到主窗口</source>
+        <translation>關閉預覽窗，影片回到主視窗</translation>
+    </message>
+    <message>
         <source>关：删除一段后原地留空，不会自动贴齐；拖动分割点时会磁吸对齐附近的点</source>
         <translation>關：刪除一段後原地留空，不會自動貼齊；拖動分割點時會磁吸對齊附近的點</translation>
     </message>
@@ -1258,6 +1266,10 @@
     <message>
         <source>分辨率将降低（%1$@p → %2$@p）</source>
         <translation>解析度將降低（%1$@p → %2$@p）</translation>
+    </message>
+    <message>
+        <source>切换到「%1$@」布局</source>
+        <translation>切換到「%1$@」佈局</translation>
     </message>
     <message>
         <source>切换后立即生效，不需要重启。界面会重建一次，正在编辑但没提交的输入框内容会被清掉，已导入的文件和字幕数据不受影响。「跟随系统」采用桌面环境的语言；文件选择框、系统通知这些由桌面环境提供的窗口始终跟随系统语言，不受这里影响。</source>
@@ -1536,6 +1548,10 @@
         <translation>原影片所在目錄</translation>
     </message>
     <message>
+        <source>去「转换」Tab</source>
+        <translation>去「轉換」Tab</translation>
+    </message>
+    <message>
         <source>去设置…</source>
         <translation>去設定…</translation>
     </message>
@@ -1804,6 +1820,10 @@
         <translation>回到「批次字幕」選一個資料夾，掃描出來的條目會出現在這裡</translation>
     </message>
     <message>
+        <source>回到「转换」只选中一个文件即可继续。</source>
+        <translation>回到「轉換」只選取一個檔案即可繼續。</translation>
+    </message>
+    <message>
         <source>回到「还没选文件夹」的状态。只清列表，不会删除磁盘上已生成的字幕和视频。</source>
         <translation>回到「還沒選資料夾」的狀態。只清清單，不會刪除磁碟上已產生的字幕和影片。</translation>
     </message>
@@ -1842,6 +1862,10 @@
     <message>
         <source>在本机识别视频里的语音，生成字幕（离线，不上传）</source>
         <translation>在本機辨識影片裡的語音，產生字幕（離線，不上傳）</translation>
+    </message>
+    <message>
+        <source>在独立窗口里显示视频，可拖到副屏</source>
+        <translation>在獨立視窗裡顯示影片，可拖到副屏</translation>
     </message>
     <message>
         <source>在独立窗口里查看这一批的完整队列（可滚动、可拖大）</source>
@@ -2548,6 +2572,10 @@
         <translation>已選 %1$@ 個檔案（點一行切換上方預覽）</translation>
     </message>
     <message>
+        <source>已选 %1$@ 个文件，剪辑和字幕只能逐个处理</source>
+        <translation>已選 %1$@ 個檔案，剪輯和字幕只能逐個處理</translation>
+    </message>
+    <message>
         <source>已选 %1$@ 条</source>
         <translation>已選 %1$@ 條</translation>
     </message>
@@ -2730,6 +2758,14 @@
         <translation>目前網路需要先登入認證（例如酒店或公共 Wi-Fi）。請在瀏覽器裡完成認證後再點「重試」。</translation>
     </message>
     <message>
+        <source>当前视频格式暂不支持内置剪辑</source>
+        <translation>目前影片格式暫不支援內建剪輯</translation>
+    </message>
+    <message>
+        <source>当前视频格式暂不支持字幕预览与烧录</source>
+        <translation>目前影片格式暫不支援字幕預覽與燒錄</translation>
+    </message>
+    <message>
         <source>当前视频流与 %1$@ 兼容，可直通</source>
         <translation>目前影片流與 %1$@ 相容，可直通</translation>
     </message>
@@ -2832,10 +2868,6 @@
     <message>
         <source>我的设置</source>
         <translation>我的設定</translation>
-    </message>
-    <message>
-        <source>或者从菜单「文件 › 打开…」选择文件</source>
-        <translation>或者從選單「檔案 › 開啟…」選擇檔案</translation>
     </message>
     <message>
         <source>所有文件</source>
@@ -3004,6 +3036,10 @@
         <translation>把影片拖到這裡</translation>
     </message>
     <message>
+        <source>把视频拖进来</source>
+        <translation>把影片拖進來</translation>
+    </message>
+    <message>
         <source>把超过阈值字数的字幕再切成两条</source>
         <translation>把超過閾值字數的字幕再切成兩條</translation>
     </message>
@@ -3064,6 +3100,10 @@
         <translation>拖入檔案或資料夾開始轉換</translation>
     </message>
     <message>
+        <source>拖入视频开始剪辑</source>
+        <translation>拖入影片開始剪輯</translation>
+    </message>
+    <message>
         <source>拖入视频，或选择一个文件夹，批量处理字幕</source>
         <translation>拖入影片，或選擇一個資料夾，批次處理字幕</translation>
     </message>
@@ -3090,6 +3130,10 @@
     <message>
         <source>拖动调整预览框高度</source>
         <translation>拖動調整預覽框高度</translation>
+    </message>
+    <message>
+        <source>拖拽任意视频到窗口即可播放，随后可顺手转换成需要的版本。</source>
+        <translation>拖拽任意影片到視窗即可播放，隨後可順手轉換成需要的版本。</translation>
     </message>
     <message>
         <source>拖拽视频到此处即可导入</source>
@@ -3220,6 +3264,10 @@
         <translation>操作</translation>
     </message>
     <message>
+        <source>收起</source>
+        <translation>收起</translation>
+    </message>
+    <message>
         <source>改了**字号 / 底部距离**之后用它。只把已完成的视频重烧一遍，**字幕文件不重做**。</source>
         <translation>改了**字級 / 底部距離**之後用它。只把已完成的影片重燒一遍，**字幕檔案不重做**。</translation>
     </message>
@@ -3306,6 +3354,10 @@
     <message>
         <source>文件持续在写入超过 30 分钟，已放弃自动处理</source>
         <translation>檔案持續在寫入超過 30 分鐘，已放棄自動處理</translation>
+    </message>
+    <message>
+        <source>文件详细信息</source>
+        <translation>檔案詳細資訊</translation>
     </message>
     <message>
         <source>文件超过 50 MB，不像字幕文件</source>
@@ -4628,6 +4680,10 @@
         <translation>粵語</translation>
     </message>
     <message>
+        <source>精确截取、分割和调整视频片段</source>
+        <translation>精確截取、分割和調整影片片段</translation>
+    </message>
+    <message>
         <source>系统已关掉 Klemvo 的通知——**上面这个开关开着也不会有横幅**。请在桌面环境的通知设置里允许 Klemvo 发通知。</source>
         <translation>系統已關掉 Klemvo 的通知——**上面這個開關開著也不會有橫幅**。請在桌面環境的通知設定裡允許 Klemvo 發通知。</translation>
     </message>
@@ -4986,6 +5042,10 @@
     <message>
         <source>设置偏移时间</source>
         <translation>設定偏移時間</translation>
+    </message>
+    <message>
+        <source>设置容器格式/分辨率后，烧录字幕并导出成新视频</source>
+        <translation>設定容器格式/解析度後，燒錄字幕並匯出成新影片</translation>
     </message>
     <message>
         <source>设置新开始时间</source>
@@ -5496,6 +5556,10 @@
         <translation>結束 Klemvo</translation>
     </message>
     <message>
+        <source>退出专注</source>
+        <translation>結束專注</translation>
+    </message>
+    <message>
         <source>送去翻译</source>
         <translation>送去翻譯</translation>
     </message>
@@ -5616,6 +5680,10 @@
     <message>
         <source>选择批量字幕的产物输出位置</source>
         <translation>選擇批次字幕的產出檔案輸出位置</translation>
+    </message>
+    <message>
+        <source>选择文件…</source>
+        <translation>選擇檔案…</translation>
     </message>
     <message>
         <source>选择文件夹…</source>
@@ -5824,6 +5892,10 @@
     <message>
         <source>隐藏所有标点</source>
         <translation>隱藏所有標點</translation>
+    </message>
+    <message>
+        <source>隐藏顶部工具栏，放大字幕编辑区</source>
+        <translation>隱藏頂部工具列，放大字幕編輯區</translation>
     </message>
     <message>
         <source>隐藏预览字幕（不影响烧录/导出）</source>

@@ -65,7 +65,7 @@ void PlayerStageView::refresh()
 
 QWidget *PlayerStageView::makeEmptyState()
 {
-    return new EmptyStateView(app_.queue(), [this] { showQueue(); }, this);
+    return new EmptyStateView(app_, [this] { showQueue(); }, this);
 }
 
 QWidget *PlayerStageView::makeContent()

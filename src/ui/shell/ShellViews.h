@@ -11,8 +11,8 @@ class AppState;
 class QObject;
 class QToolBar;
 
-// Opens the application's windows by identifier ("settings", "about", …),
-// as the main menu does. Views are made by factories that only get the
+// Opens and closes the application's windows by identifier ("settings",
+// "about", "floatingPreview", …), as the main menu does. Views are made by factories that only get the
 // application model, so the factories capture this opener when they are
 // assembled and the window scenes bind it once they exist.
 class WindowOpener {
@@ -22,11 +22,18 @@ public:
         if (open_)
             open_(id);
     }
+    void close(const QString &id) const
+    {
+        if (close_)
+            close_(id);
+    }
     // The opener of `owner`, until `owner` releases it.
-    void bind(const QObject *owner, std::function<void(const QString &)> open)
+    void bind(const QObject *owner, std::function<void(const QString &)> open,
+              std::function<void(const QString &)> close = {})
     {
         owner_ = owner;
         open_ = std::move(open);
+        close_ = std::move(close);
     }
     void release(const QObject *owner)
     {
@@ -34,11 +41,13 @@ public:
             return;
         owner_ = nullptr;
         open_ = nullptr;
+        close_ = nullptr;
     }
 
 private:
     const QObject *owner_ = nullptr;
     std::function<void(const QString &)> open_;
+    std::function<void(const QString &)> close_;
 };
 
 // The views of other areas that the windows and the main window's root

@@ -76,7 +76,8 @@ WindowScenes::WindowScenes(AppState &app, ShellViews views, QObject *parent)
     // The views' factories open windows through these scenes.
     if (!views_.windows)
         views_.windows = std::make_shared<WindowOpener>();
-    views_.windows->bind(this, [this](const QString &id) { open(id); });
+    views_.windows->bind(
+        this, [this](const QString &id) { open(id); }, [this](const QString &id) { close(id); });
 }
 
 WindowScenes::~WindowScenes()

@@ -19,6 +19,8 @@ public:
                           const QColor &tint, const QString &help, std::function<void()> action,
                           QWidget *parent = nullptr);
 
+    const QString &iconName() const { return icon_; }
+    const SubtitleLayoutMetrics &metrics() const { return metrics_; }
     bool isHovering() const { return isHovering_; }
     bool isHighlighted() const { return isHovering_ && isEnabled(); }
     // The colour icon and title are drawn in now.

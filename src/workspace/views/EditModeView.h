@@ -1,44 +1,14 @@
 #pragma once
 
-#include <QPointer>
-#include <QUuid>
-#include <QWidget>
+#include "workspace/views/SingleFileWorkspace.h"
 
-#include <functional>
-#include <memory>
-#include <optional>
-
-class AppState;
-class EditPanelView;
-class Prompts;
-class QVBoxLayout;
-class SettingsStore;
-
-// The edit mode: the selected file's player with the cut panel of that file
-// under it. The panel is made anew when another file is selected or the
-// selected file's duration becomes known; each file keeps its own cut in
-// the application model.
-class EditModeView : public QWidget {
+// The main window's 剪辑 mode: the single-file workspace of its kind, with
+// every view state at its default.
+class EditModeView : public SingleFileWorkspace {
     Q_OBJECT
 public:
-    struct Services {
-        // The player stage above the panel.
-        std::function<QWidget *(AppState &)> player;
-        std::shared_ptr<Prompts> prompts; // dialogs over this window when null
-        SettingsStore *defaults = nullptr; // the standard store when null
-    };
+    explicit EditModeView(AppState &app, Services services = {}, QWidget *parent = nullptr);
 
-    EditModeView(AppState &app, Services services, QWidget *parent = nullptr);
-
-    // The panel of the selected file; none without a probed selection.
-    EditPanelView *panel() const;
-
-private:
-    void refresh();
-
-    AppState &app_;
-    Services services_;
-    QVBoxLayout *layout_ = nullptr;
-    QPointer<EditPanelView> panel_;
-    std::optional<std::pair<QUuid, double>> shown_;
+    // The view the main window shows for the mode, made anew for each visit.
+    static std::function<QWidget *(AppState &)> factory(Services services);
 };

@@ -1,49 +1,52 @@
 #include "workspace/views/EmptyStateView.h"
 
+#include "app/AppState.h"
 #include "app/ThemePalette.h"
 #include "services/Localization.h"
 #include "transcode/QueueManager.h"
+#include "ui/widgets/SymbolIcon.h"
+#include "ui/widgets/ViewStyle.h"
+#include "workspace/views/EmptyWorkspaceView.h"
 
-#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-EmptyStateView::EmptyStateView(QueueManager &queue, std::function<void()> switchToQueue, QWidget *parent)
-    : QWidget(parent), queue_(&queue), switchToQueue_(std::move(switchToQueue))
+EmptyStateView::EmptyStateView(AppState &app, std::function<void()> switchToQueue, QWidget *parent)
+    : QWidget(parent), queue_(&app.queue()), switchToQueue_(std::move(switchToQueue))
 {
+    setObjectName(QStringLiteral("emptyState"));
     const ThemePalette &palette = ThemePalette::current();
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     auto *column = new QVBoxLayout(this);
-    column->setAlignment(Qt::AlignCenter);
-    column->setSpacing(10);
+    column->setSpacing(16);
+    column->addStretch(1);
 
-    auto *title = new QLabel(localized("把视频拖到这里"), this);
-    QFont titleFont = title->font();
-    titleFont.setPointSizeF(17);
-    titleFont.setWeight(QFont::DemiBold);
-    title->setFont(titleFont);
-    title->setAlignment(Qt::AlignCenter);
-    title->setStyleSheet(QStringLiteral("color: %1;").arg(palette.textPrimary.name()));
-
-    auto *hint = new QLabel(localized("或者从菜单「文件 › 打开…」选择文件"), this);
-    hint->setAlignment(Qt::AlignCenter);
-    hint->setStyleSheet(QStringLiteral("color: %1;").arg(palette.textTertiary.name()));
+    invitation_ = new EmptyWorkspaceView(
+        app,
+        {QStringLiteral("arrow.down.circle.dotted"), localized("把视频拖进来"),
+         localized("拖拽任意视频到窗口即可播放，随后可顺手转换成需要的版本。"), localized("选择文件…"), true},
+        this);
+    // Its own centring stretches take no room here: the link sits right under it.
+    invitation_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
+    column->addWidget(invitation_);
 
     queueButton_ = new QPushButton(this);
+    queueButton_->setObjectName(QStringLiteral("queueShortcut"));
     queueButton_->setFlat(true);
     queueButton_->setCursor(Qt::PointingHandCursor);
-    queueButton_->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: 1px solid %2; border-radius: 8px; "
-                                               "padding: 5px 14px; background: %3; }")
-                                    .arg(palette.accent.name(), palette.border.name(), palette.control.name()));
+    queueButton_->setFont(viewstyle::systemFont(12));
+    queueButton_->setIcon(QIcon(SymbolIcon::pixmap(QStringLiteral("list.bullet"), palette.accentBright, 12,
+                                                   devicePixelRatioF())));
+    queueButton_->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; background: transparent; "
+                                               "padding: 2px 0 0 0; }")
+                                    .arg(palette.accentBright.name()));
     connect(queueButton_, &QPushButton::clicked, this, [this] {
         if (switchToQueue_)
             switchToQueue_();
     });
-
-    column->addWidget(title);
-    column->addWidget(hint);
-    column->addSpacing(6);
     column->addWidget(queueButton_, 0, Qt::AlignHCenter);
-    connect(&queue, &QueueManager::jobsChanged, this, &EmptyStateView::refresh);
+    column->addStretch(1);
+    connect(&app.queue(), &QueueManager::jobsChanged, this, &EmptyStateView::refresh);
     refresh();
 }
 

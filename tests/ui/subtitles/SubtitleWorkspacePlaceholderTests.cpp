@@ -6,7 +6,6 @@
 #include "services/AppLanguage.h"
 #include "services/SettingsStore.h"
 #include "translation/HyMT2TranslationAdapter.h"
-#include "ui/subtitles/SubtitleModeView.h"
 #include "ui/subtitles/SubtitleWorkspacePlaceholder.h"
 #include "ui/widgets/ViewStyle.h"
 
@@ -138,26 +137,6 @@ TEST_F(Placeholder, VerbatimTextsStayUnderEnglish)
     for (const char *verbatim : {"#", "→", "00:00:00,000"})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(verbatim))) << verbatim;
     EXPECT_TRUE(texts.contains(QStringLiteral("No subtitles yet"))) << texts.join(QLatin1Char('|')).toStdString();
-}
-
-TEST_F(Placeholder, ModeViewFollowsTheSelection)
-{
-    SubtitleModeView mode(*app, [](AppState &) -> QWidget * {
-        auto *file = new QWidget;
-        file->setObjectName(QStringLiteral("fileWorkspace"));
-        return file;
-    });
-    EXPECT_TRUE(qobject_cast<SubtitleWorkspacePlaceholder *>(mode.content()));
-    const QUuid a = QUuid::createUuid();
-    const QUuid b = QUuid::createUuid();
-    app->setSelectedIDs({a, b});
-    EXPECT_EQ(mode.content()->objectName(), QStringLiteral("fileWorkspace")) << "two selected files show no placeholder";
-    app->setSelectedIDs({a});
-    EXPECT_TRUE(qobject_cast<SubtitleWorkspacePlaceholder *>(mode.content()));
-    app->setSelectedID(a);
-    EXPECT_EQ(mode.content()->objectName(), QStringLiteral("fileWorkspace"));
-    app->setSelectedID(std::nullopt);
-    EXPECT_TRUE(qobject_cast<SubtitleWorkspacePlaceholder *>(mode.content()));
 }
 
 } // namespace

@@ -617,15 +617,15 @@ TEST_F(EditPanelTest, TheEditModeShowsThePanelOfTheSelectedFile)
     EditModeView view(*app, services);
     view.resize(900, 600);
     view.show();
-    ASSERT_TRUE(view.panel());
-    EXPECT_EQ(view.panel()->item().id, second.id);
-    EXPECT_EQ(view.panel()->editState().sourceDuration(), 20);
+    ASSERT_TRUE(view.editPanel());
+    EXPECT_EQ(view.editPanel()->item().id, second.id);
+    EXPECT_EQ(view.editPanel()->editState().sourceDuration(), 20);
 
     app->editState(first.id, 10).splitSegment(4);
     app->selectItem(first.id);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view.panel() && view.panel()->item().id == first.id; }, 5000));
-    EXPECT_EQ(view.panel()->editState().segments().size(), 2) << "each file keeps its cut";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.editPanel() && view.editPanel()->item().id == first.id; }, 5000));
+    EXPECT_EQ(view.editPanel()->editState().segments().size(), 2) << "each file keeps its cut";
 
     app->selectItem(std::nullopt);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.panel(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.editPanel(); }, 5000));
 }
