@@ -31,6 +31,7 @@
 #include "ui/subtitles/SubtitleLivePreviewOverlay.h"
 #include "watch/WatchFolderManager.h"
 #include "workspace/views/EditModeView.h"
+#include "workspace/views/EmptyStateView.h"
 #include "workspace/views/SubtitleModeView.h"
 
 #include <QApplication>
@@ -136,7 +137,11 @@ int main(int argc, char **argv)
     options.makeSubtitleState = makeSubtitleDocuments();
     // Every picture of a file with subtitles shows them as a burn would draw them.
     const SubtitleOverlayFactory overlay = SubtitleLivePreviewOverlay::factory();
-    options.views.player = [overlay](AppState &app) -> QWidget * { return new PlayerStageView(app, overlay); };
+    options.views.player = [overlay](AppState &app) -> QWidget * {
+        return new PlayerStageView(app, overlay, [](AppState &state, std::function<void()> showQueue, QWidget *parent) {
+            return new EmptyStateView(state, std::move(showQueue), parent);
+        });
+    };
     // The edit and subtitle modes: one file's workspace each, whose preview
     // window the shell opens and closes.
     SingleFileWorkspace::Services singleFile;

@@ -12,15 +12,15 @@
 #include "transcode/QueueManager.h"
 #include "ui/widgets/SymbolIcon.h"
 #include "ui/widgets/ViewStyle.h"
-#include "workspace/views/EmptyStateView.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-PlayerStageView::PlayerStageView(AppState &app, SubtitleOverlayFactory subtitleOverlay, QWidget *parent)
-    : QWidget(parent), app_(app), subtitleOverlay_(std::move(subtitleOverlay))
+PlayerStageView::PlayerStageView(AppState &app, SubtitleOverlayFactory subtitleOverlay, EmptyStateFactory emptyState,
+                                 QWidget *parent)
+    : QWidget(parent), app_(app), subtitleOverlay_(std::move(subtitleOverlay)), emptyState_(std::move(emptyState))
 {
     setAutoFillBackground(true);
     QPalette colours = palette();
@@ -65,7 +65,9 @@ void PlayerStageView::refresh()
 
 QWidget *PlayerStageView::makeEmptyState()
 {
-    return new EmptyStateView(app_, [this] { showQueue(); }, this);
+    if (!emptyState_)
+        return new QWidget(this);
+    return emptyState_(app_, [this] { showQueue(); }, this);
 }
 
 QWidget *PlayerStageView::makeContent()

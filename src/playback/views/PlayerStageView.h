@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 class AppState;
 class QLabel;
 class QVBoxLayout;
@@ -17,7 +19,12 @@ class QVBoxLayout;
 class PlayerStageView : public QWidget {
     Q_OBJECT
 public:
-    PlayerStageView(AppState &app, SubtitleOverlayFactory subtitleOverlay = {}, QWidget *parent = nullptr);
+    // The view shown while nothing is selected; it belongs to the workspace
+    // views, which sit above the player, so the application hands it in.
+    using EmptyStateFactory = std::function<QWidget *(AppState &app, std::function<void()> showQueue, QWidget *parent)>;
+
+    PlayerStageView(AppState &app, SubtitleOverlayFactory subtitleOverlay = {}, EmptyStateFactory emptyState = {},
+                    QWidget *parent = nullptr);
 
     void showQueue();
     void convertThisFile();
@@ -32,6 +39,7 @@ private:
 
     AppState &app_;
     SubtitleOverlayFactory subtitleOverlay_;
+    EmptyStateFactory emptyState_;
     QVBoxLayout *layout_ = nullptr;
     QWidget *content_ = nullptr;
     QString shownKey_;

@@ -361,7 +361,9 @@ TEST(PlayerStageView, ShowsTheEmptyStateTheNoticeOrThePicture)
 {
     FixedDecoders decoders;
     AppHarness h;
-    PlayerStageView stage(*h.app);
+    PlayerStageView stage(*h.app, {}, [](AppState &app, std::function<void()> showQueue, QWidget *parent) {
+        return new EmptyStateView(app, std::move(showQueue), parent);
+    });
     stage.resize(900, 600);
     EXPECT_TRUE(only<EmptyStateView>(stage));
 
