@@ -476,7 +476,7 @@ TEST_F(Translation, ProgressRowShowsTheReportedCountsOverABarThatCannotOverflow)
     EXPECT_EQ(control->progressBar()->maximum(), 1);
     EXPECT_EQ(control->progressBar()->value(), 1);
     EXPECT_EQ(control->countLabel()->text(), u"3/0"_qs);
-    QTest::qWait(50);
+    QCoreApplication::processEvents(); // the pending re-layout, for the picture only
     EXPECT_TRUE(sheettest::screenshot(*panel->commandStripBox(), u"translation-progress-3-of-0"_qs));
 
     document->setTranslationProgress(SubtitleState::TranslationProgress{2, 40});
@@ -602,7 +602,7 @@ TEST_F(Translation, SheetsOfTheCloudProvidersLookRight)
     QComboBox *picker = inSheet<QComboBox>("subtitleAPISettingsSheet", "credentialModelPicker");
     picker->setCurrentIndex(picker->count() - 1);
     Q_EMIT picker->activated(picker->count() - 1);
-    QTest::qWait(20);
+    QCoreApplication::processEvents(); // the pending re-layout, for the picture only
     EXPECT_TRUE(sheettest::screenshot(*settings, u"api-settings-openai-custom"_qs));
 
     // The link opens the providers' sign-up sheet over the settings.
