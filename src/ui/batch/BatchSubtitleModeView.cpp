@@ -112,6 +112,10 @@ void BatchSubtitleModeView::showClassicPage()
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(page);
+    // The scroll area fills its page with the application's palette, which
+    // is not the theme's: the tab's own background must show through.
+    scroll->viewport()->setAutoFillBackground(false);
+    page->setAutoFillBackground(false);
     content_ = scroll;
     root_->addWidget(scroll);
     scroll->show();
