@@ -7,6 +7,8 @@
 #include <QTemporaryFile>
 #include <QUndoStack>
 
+#include "StandardErrorCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -78,38 +80,6 @@ void translateAll(fakes::BatchTranslator::Call &call)
     call.completion(result);
 }
 
-// Captures what is written to the standard error (where the log lines go)
-// while it lives.
-class StandardErrorCapture {
-public:
-    StandardErrorCapture()
-    {
-        file_.open();
-        ::fflush(stderr);
-        saved_ = ::dup(STDERR_FILENO);
-        ::dup2(file_.handle(), STDERR_FILENO);
-    }
-    ~StandardErrorCapture() { restore(); }
-    QString text()
-    {
-        restore();
-        file_.seek(0);
-        return QString::fromUtf8(file_.readAll());
-    }
-
-private:
-    void restore()
-    {
-        if (saved_ < 0)
-            return;
-        ::fflush(stderr);
-        ::dup2(saved_, STDERR_FILENO);
-        ::close(saved_);
-        saved_ = -1;
-    }
-    QTemporaryFile file_;
-    int saved_ = -1;
-};
 
 TEST(DocumentTranslation, NothingToDo)
 {
@@ -462,9 +432,9 @@ TEST_F(DeepLRoad, MissingCuesAreFilledInCueByCue)
         call.completion(map);
     };
     const QList<SubtitleCue> sent = h.doc.cues();
-    StandardErrorCapture log;
+    testsupport::StandardErrorCapture log;
     EXPECT_TRUE(h.run());
-    const QString logged = log.text();
+    const QString logged = QString::fromUtf8(log.text());
 
     ASSERT_EQ(h.document->calls.size(), 1);
     EXPECT_EQ(h.document->calls[0].cues, sent);
@@ -512,9 +482,9 @@ TEST_F(DeepLRoad, AnUnavailableServiceFallsBackToEveryCue)
     h.document->script = [](fakes::DocumentTranslator::Call &call) {
         call.completion(DeepLDocumentTranslator::UnavailableReason(u"target not supported"_qs));
     };
-    StandardErrorCapture log;
+    testsupport::StandardErrorCapture log;
     EXPECT_TRUE(h.run());
-    const QString logged = log.text();
+    const QString logged = QString::fromUtf8(log.text());
     ASSERT_EQ(h.batch->calls.size(), 1);
     EXPECT_EQ(h.batch->calls[0].items.size(), 100);
     EXPECT_EQ(h.progress, (QList<std::optional<Progress>>{Progress{0, 100}, std::nullopt, Progress{0, 100},

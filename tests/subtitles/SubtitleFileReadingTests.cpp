@@ -3,29 +3,15 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "LegacyEncoding.h"
+
 #include <gtest/gtest.h>
 
-#include <iconv.h>
 #include <sys/stat.h>
 
 namespace {
 
-// The text in a legacy charset, by glibc's converter (not the code under test).
-QByteArray encoded(const QString &text, const char *charset)
-{
-    const iconv_t descriptor = iconv_open(charset, "UTF-8");
-    EXPECT_NE(descriptor, iconv_t(-1)) << charset;
-    QByteArray input = text.toUtf8();
-    QByteArray output(input.size() * 4 + 16, '\0');
-    char *in = input.data();
-    size_t inLeft = size_t(input.size());
-    char *out = output.data();
-    size_t outLeft = size_t(output.size());
-    EXPECT_NE(iconv(descriptor, &in, &inLeft, &out, &outLeft), size_t(-1)) << charset;
-    iconv_close(descriptor);
-    output.truncate(output.size() - qsizetype(outLeft));
-    return output;
-}
+using testsupport::encoded;
 
 QString srt(const QStringList &texts)
 {

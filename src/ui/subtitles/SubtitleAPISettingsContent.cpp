@@ -116,16 +116,24 @@ void SubtitleAPISettingsContent::rebuildBlock()
     fitSheet();
 }
 
-QWidget *SubtitleAPISettingsContent::localHyMT2Section()
+// Both Hy-MT2 routes open with the same promise; the route's own rows follow.
+QWidget *SubtitleAPISettingsContent::hyMT2Section(const QString &name)
 {
-    const ThemePalette &palette = ThemePalette::current();
     auto *section = new QWidget;
-    section->setObjectName(QStringLiteral("localHyMT2Section"));
+    section->setObjectName(name);
     auto *stack = new QVBoxLayout(section);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(8);
     stack->addWidget(wrappedText(localized("Hy-MT2 在本机离线翻译，不需要 API Key，不产生费用。"), 11.5,
-                                 palette.textSecondary, "hymt2Explanation", section));
+                                 ThemePalette::current().textSecondary, "hymt2Explanation", section));
+    return section;
+}
+
+QWidget *SubtitleAPISettingsContent::localHyMT2Section()
+{
+    const ThemePalette &palette = ThemePalette::current();
+    QWidget *section = hyMT2Section(QStringLiteral("localHyMT2Section"));
+    auto *stack = static_cast<QVBoxLayout *>(section->layout());
 
     auto *present = new QWidget(section);
     present->setObjectName(QStringLiteral("hymt2ModelPresent"));
@@ -174,13 +182,8 @@ QWidget *SubtitleAPISettingsContent::localHyMT2Section()
 QWidget *SubtitleAPISettingsContent::siblingHyMT2Section()
 {
     const ThemePalette &palette = ThemePalette::current();
-    auto *section = new QWidget;
-    section->setObjectName(QStringLiteral("siblingHyMT2Section"));
-    auto *stack = new QVBoxLayout(section);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(8);
-    stack->addWidget(wrappedText(localized("Hy-MT2 在本机离线翻译，不需要 API Key，不产生费用。"), 11.5,
-                                 palette.textSecondary, "hymt2Explanation", section));
+    QWidget *section = hyMT2Section(QStringLiteral("siblingHyMT2Section"));
+    auto *stack = static_cast<QVBoxLayout *>(section->layout());
     stack->addWidget(wrappedText(
         localized("需要安装 TesselWhisper 10.7 以上官网版，并在它的「模型管理」里下载 Hy-MT2 模型（约 1.13 GB）。"), 10.5,
         palette.textTertiary, "hymt2Requirement", section));

@@ -25,6 +25,7 @@ private:
     void fitSheet();
     void fitNow();
     void rebuildBlock();
+    QWidget *hyMT2Section(const QString &name);
     QWidget *localHyMT2Section();
     QWidget *siblingHyMT2Section();
     void refreshProbe();

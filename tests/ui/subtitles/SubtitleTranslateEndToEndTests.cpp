@@ -37,6 +37,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "StandardErrorCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -53,37 +55,6 @@ constexpr const char *deepLKey = "dl-e2e-5b8e:fx";
 
 testsupport::KeyringSandbox *keyring = nullptr;
 
-// What goes to the standard error (where log lines go) while it lives.
-class StandardErrorCapture {
-public:
-    StandardErrorCapture()
-    {
-        file_.open();
-        ::fflush(stderr);
-        saved_ = ::dup(STDERR_FILENO);
-        ::dup2(file_.handle(), STDERR_FILENO);
-    }
-    ~StandardErrorCapture() { restore(); }
-    QByteArray text()
-    {
-        restore();
-        file_.seek(0);
-        return file_.readAll();
-    }
-
-private:
-    void restore()
-    {
-        if (saved_ < 0)
-            return;
-        ::fflush(stderr);
-        ::dup2(saved_, STDERR_FILENO);
-        ::close(saved_);
-        saved_ = -1;
-    }
-    QTemporaryFile file_;
-    int saved_ = -1;
-};
 
 // Cues "line 0", "line 1", ...; twenty-five make a full batch of twenty, then five.
 QList<SubtitleCue> cues(int count)
@@ -246,7 +217,7 @@ public:
 
 TEST_F(EndToEnd, AKeyTypedInTheSheetReachesTheServiceAndNowhereElse)
 {
-    StandardErrorCapture errors;
+    testsupport::StandardErrorCapture errors;
     makePanel();
     chooseProvider(Provider::openAI);
     enterKey(openAIKey);
