@@ -346,7 +346,7 @@ void BM_RunStreamWithTheTabAgainstNone(benchmark::State &state)
 
 BENCHMARK(BM_TabAtTwoThousandAgainstTwenty)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
 BENCHMARK(BM_PagingAgainstAPlainList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
-BENCHMARK(BM_RunStreamWithTheTabAgainstNone)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_RunStreamWithTheTabAgainstNone)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 } // namespace
 

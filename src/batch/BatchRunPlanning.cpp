@@ -59,6 +59,8 @@ std::optional<BatchRunProgress> BatchSubtitleManager::runProgress() const
 {
     if (!runPlan_)
         return std::nullopt;
+    if (runProgress_)
+        return runProgress_;
     const QHash<QString, BatchSubtitleStage> stages = stagesByPath(items_, [](const QString &) { return true; });
     BatchRunProgress progress;
     progress.translates = runPlan_->translates;
@@ -71,5 +73,22 @@ std::optional<BatchRunProgress> BatchSubtitleManager::runProgress() const
         }
         progress.rows << row;
     }
+    runProgress_ = progress;
     return progress;
+}
+
+void BatchSubtitleManager::moveCountsAlong(const QString &relativePath, const BatchSubtitleStage &from,
+                                           const BatchSubtitleStage &to)
+{
+    // The item changed is the first with its path: the one the counts read.
+    if (stageTally_)
+        stageTally_->move(from.kind, to.kind, selectedIDs_.contains(relativePath));
+    if (!runProgress_ || !runPlan_)
+        return;
+    for (qsizetype k = 0; k < runPlan_->phases.size(); ++k) {
+        const BatchRunPlan::Phase &phase = runPlan_->phases.at(k);
+        const int change = int(finishedWith(phase.phase, to)) - int(finishedWith(phase.phase, from));
+        if (change != 0 && phase.members.contains(relativePath))
+            runProgress_->rows[k].done += change;
+    }
 }

@@ -8,66 +8,43 @@ namespace {
 
 using Kind = BatchSubtitleStage::Kind;
 
-bool isOneOf(Kind kind, std::initializer_list<Kind> kinds)
-{
-    return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
-}
-
-int countStages(const QList<BatchSubtitleItem> &items, std::initializer_list<Kind> kinds)
-{
-    int count = 0;
-    for (const BatchSubtitleItem &item : items) {
-        if (isOneOf(item.stage.kind, kinds))
-            ++count;
-    }
-    return count;
-}
-
-// The selected items among `items` in one of the stages, without copying
-// them: the run column counts the selection once a frame while a run goes.
-int countSelectedStages(const QList<BatchSubtitleItem> &items, const QSet<QString> &selected,
-                        std::initializer_list<Kind> kinds)
-{
-    if (selected.isEmpty())
-        return 0;
-    int count = 0;
-    for (const BatchSubtitleItem &item : items) {
-        if (isOneOf(item.stage.kind, kinds) && selected.contains(item.relativePath))
-            ++count;
-    }
-    return count;
-}
-
 } // namespace
+
+const BatchStageTally &BatchSubtitleManager::stageTally() const
+{
+    if (!stageTally_)
+        stageTally_ = BatchStageTally::of(items_, selectedIDs_);
+    return *stageTally_;
+}
 
 int BatchSubtitleManager::missingSubtitleCount() const
 {
-    return countStages(items_, {Kind::pendingSRT});
+    return stageTally().count({Kind::pendingSRT});
 }
 
 int BatchSubtitleManager::selectedMissingSubtitleCount() const
 {
-    return countSelectedStages(items_, selectedIDs_, {Kind::pendingSRT});
+    return stageTally().selectedCount({Kind::pendingSRT});
 }
 
 int BatchSubtitleManager::selectedActionableCount() const
 {
-    return countSelectedStages(items_, selectedIDs_, {Kind::pendingSRT, Kind::srtReady, Kind::translated});
+    return stageTally().selectedCount({Kind::pendingSRT, Kind::srtReady, Kind::translated});
 }
 
 int BatchSubtitleManager::selectedUnpreparedCount() const
 {
-    return countSelectedStages(items_, selectedIDs_, {Kind::pendingSRT, Kind::srtReady});
+    return stageTally().selectedCount({Kind::pendingSRT, Kind::srtReady});
 }
 
 int BatchSubtitleManager::selectedBurnableCount() const
 {
-    return countSelectedStages(items_, selectedIDs_, {Kind::translated, Kind::done});
+    return stageTally().selectedCount({Kind::translated, Kind::done});
 }
 
 int BatchSubtitleManager::selectedDoneCount() const
 {
-    return countSelectedStages(items_, selectedIDs_, {Kind::done});
+    return stageTally().selectedCount({Kind::done});
 }
 
 bool BatchSubtitleManager::needsRecognition(const QSet<QString> &ids) const

@@ -72,7 +72,12 @@ void BatchSubtitleManager::setScanProgress(const std::optional<ScanProgress> &va
 
 void BatchSubtitleManager::setItems(const QList<BatchSubtitleItem> &value)
 {
-    assign(items_, value, &BatchSubtitleManager::itemsChanged);
+    if (items_ == value)
+        return;
+    items_ = value;
+    stageTally_.reset();
+    runProgress_.reset();
+    Q_EMIT itemsChanged();
 }
 
 void BatchSubtitleManager::setFolderURL(const QUrl &value)
@@ -97,7 +102,11 @@ void BatchSubtitleManager::setStyle(const BatchSubtitleStyle &value)
 
 void BatchSubtitleManager::setRunPlan(const std::optional<BatchRunPlan> &value)
 {
-    assign(runPlan_, value, &BatchSubtitleManager::runPlanChanged);
+    if (runPlan_ == value)
+        return;
+    runPlan_ = value;
+    runProgress_.reset();
+    Q_EMIT runPlanChanged();
 }
 
 void BatchSubtitleManager::setIncludeSubfoldersValue(bool value)
@@ -107,7 +116,11 @@ void BatchSubtitleManager::setIncludeSubfoldersValue(bool value)
 
 void BatchSubtitleManager::setSelectedIDs(const QSet<QString> &value)
 {
-    assign(selectedIDs_, value, &BatchSubtitleManager::selectedIDsChanged);
+    if (selectedIDs_ == value)
+        return;
+    selectedIDs_ = value;
+    stageTally_.reset();
+    Q_EMIT selectedIDsChanged();
 }
 
 void BatchSubtitleManager::setCustomOutputFolderURL(const QUrl &value)
@@ -214,9 +227,12 @@ bool BatchSubtitleManager::isBusy() const
 
 int BatchSubtitleManager::doneCount() const
 {
-    return int(std::count_if(items_.cbegin(), items_.cend(), [](const BatchSubtitleItem &item) {
-        return item.stage.kind == BatchSubtitleStage::Kind::done;
-    }));
+    return stageTally().count({BatchSubtitleStage::Kind::done});
+}
+
+int BatchSubtitleManager::failedCount() const
+{
+    return stageTally().count({BatchSubtitleStage::Kind::failed});
 }
 
 QList<BatchSubtitleItem> BatchSubtitleManager::failedItems() const
@@ -300,6 +316,7 @@ void BatchSubtitleManager::updateItem(const QString &relativePath, const ItemCha
     change(changed);
     if (!(changed == *found)) {
         *found = changed;
+        moveCountsAlong(relativePath, oldStage, changed.stage);
         Q_EMIT itemsChanged();
     }
     if (changed.stage == oldStage)

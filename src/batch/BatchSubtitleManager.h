@@ -4,6 +4,7 @@
 #include "batch/BatchRecognizer.h"
 #include "batch/BatchRunNoticing.h"
 #include "batch/BatchRunTask.h"
+#include "batch/BatchStageTally.h"
 #include "media/MediaMetadata.h"
 #include "transcode/EditExportEnvironment.h"
 #include "transcode/EditExportPlan.h"
@@ -286,6 +287,7 @@ public:
     // A run is going or some item is recognising, preparing or burning.
     bool isBusy() const;
     int doneCount() const;
+    int failedCount() const;
     QList<BatchSubtitleItem> failedItems() const;
     // The selected items in list order.
     QList<BatchSubtitleItem> selectedItems() const;
@@ -636,6 +638,11 @@ private:
     bool sameStemVideoBeside(const QUrl &video) const;
 
     template <typename T> void assign(T &field, const T &value, void (BatchSubtitleManager::*changed)());
+    // The counts views read once a frame while a run goes, worked out when
+    // first asked for after the list, the selection or the plan changed,
+    // and from then on moved along by each item update.
+    const BatchStageTally &stageTally() const;
+    void moveCountsAlong(const QString &relativePath, const BatchSubtitleStage &from, const BatchSubtitleStage &to);
     void log(KlemvoLogger::Level level, const QString &message) const;
     BatchFileSystem &fileSystem() const { return *fileSystem_; }
 
@@ -664,6 +671,8 @@ private:
     std::optional<ActiveProgress> activeProgress_;
     BatchSubtitleStyle style_;
     std::optional<BatchRunPlan> runPlan_;
+    mutable std::optional<BatchStageTally> stageTally_;
+    mutable std::optional<BatchRunProgress> runProgress_;
     bool includeSubfolders_ = true;
     QSet<QString> selectedIDs_;
     QUrl customOutputFolderURL_;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using Kind = BatchSubtitleStage::Kind;
 using Phase = BatchRunPhase;
 
@@ -106,4 +108,65 @@ TEST(BatchRunPlan, ProgressCountsFinishedMembersFromLiveStages)
     manager.setItems(kept);
     EXPECT_EQ(rows(), (Rows{{Phase::recognize, 2, 2}, {Phase::prepare, 2, 3}, {Phase::burn, 2, 3}}));
     EXPECT_TRUE(manager.runProgress()->translates);
+}
+
+// The counts and the run progress are kept up to date item by item; after
+// any mix of changes they must read as a fresh count of the same list.
+TEST(BatchRunPlan, CountsKeptAlongMatchAFreshCountAfterRandomChanges)
+{
+    const BatchSubtitleStage stages[] = {Kind::pendingSRT, Kind::generatingSRT, Kind::srtReady,
+                                         Kind::translating, Kind::translated, Kind::burning,
+                                         Kind::done, BatchSubtitleStage::failed(QStringLiteral("x")),
+                                         BatchSubtitleStage::failed(QStringLiteral("y"))};
+    // "a" twice: a shared path changes its first item only.
+    const QStringList paths{"a", "b", "c", "d", "e", "f", "a", "ghost"};
+    std::mt19937 random(55);
+    const auto any = [&random](int count) { return int(std::uniform_int_distribution<int>(0, count - 1)(random)); };
+    const auto someOf = [&](const QStringList &from) {
+        QSet<QString> chosen;
+        for (const QString &path : from) {
+            if (any(2) == 0)
+                chosen.insert(path);
+        }
+        return chosen;
+    };
+    const auto freshItems = [&] {
+        QList<BatchSubtitleItem> made;
+        for (int index = 0; index < 7; ++index)
+            made << item(paths[index], stages[any(int(std::size(stages)))]);
+        return made;
+    };
+
+    BatchSubtitleManager kept;
+    kept.setItems(freshItems());
+    for (int step = 0; step < 600; ++step) {
+        const int what = any(20);
+        if (what == 0) {
+            kept.setItems(freshItems());
+        } else if (what == 1) {
+            kept.setSelectedIDs(someOf(paths));
+        } else if (what == 2) {
+            kept.setRunPlan(kept.makeRunPlan(someOf(paths), allPhases));
+        } else if (what == 3) {
+            kept.setRunPlan(std::nullopt);
+        } else {
+            kept.setStage(stages[any(int(std::size(stages)))], paths[any(int(paths.size()))]);
+        }
+
+        BatchSubtitleManager fresh;
+        fresh.setItems(kept.items());
+        fresh.setSelectedIDs(kept.selectedIDs());
+        fresh.setRunPlan(kept.runPlan());
+        SCOPED_TRACE(step);
+        ASSERT_EQ(kept.runProgress(), fresh.runProgress());
+        ASSERT_EQ(kept.doneCount(), fresh.doneCount());
+        ASSERT_EQ(kept.failedCount(), fresh.failedCount());
+        ASSERT_EQ(kept.failedCount(), kept.failedItems().size());
+        ASSERT_EQ(kept.missingSubtitleCount(), fresh.missingSubtitleCount());
+        ASSERT_EQ(kept.selectedMissingSubtitleCount(), fresh.selectedMissingSubtitleCount());
+        ASSERT_EQ(kept.selectedActionableCount(), fresh.selectedActionableCount());
+        ASSERT_EQ(kept.selectedUnpreparedCount(), fresh.selectedUnpreparedCount());
+        ASSERT_EQ(kept.selectedBurnableCount(), fresh.selectedBurnableCount());
+        ASSERT_EQ(kept.selectedDoneCount(), fresh.selectedDoneCount());
+    }
 }

@@ -46,6 +46,6 @@ BatchFailedItemsBanner::BatchFailedItemsBanner(BatchTabContext context, QWidget 
 void BatchFailedItemsBanner::refresh()
 {
     count_->setText(
-        localizedFormat("%1$@ 个视频失败", {QString::number(context_.manager.failedItems().size())}));
+        localizedFormat("%1$@ 个视频失败", {QString::number(context_.manager.failedCount())}));
     retry_->setEnabled(!context_.busy.isBusy());
 }

@@ -248,7 +248,7 @@ double StagedProgress::overallFraction() const
 QList<StripEntry> statusStrip(const BatchSubtitleManager &manager)
 {
     const int missing = manager.missingSubtitleCount();
-    const int failed = int(manager.failedItems().size());
+    const int failed = manager.failedCount();
     const int unknown = manager.itemsWithUnknownSize();
     return {
         {localizedFormat("共 %1$@ 个视频", {number(int(manager.items().size()))}), colors().textSecondary},

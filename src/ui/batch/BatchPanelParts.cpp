@@ -93,7 +93,7 @@ QWidget *failedItemsBannerHost(BatchTabContext context, const BatchTabSlots &sec
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
     column->addWidget(sections.failedItemsBanner(context, host));
-    const auto refresh = [host, &manager = context.manager] { host->setVisible(!manager.failedItems().isEmpty()); };
+    const auto refresh = [host, &manager = context.manager] { host->setVisible(manager.failedCount() > 0); };
     (new FrameRefresh(host, refresh))->follow(context.manager, {&BatchSubtitleManager::itemsChanged});
     refresh();
     return host;

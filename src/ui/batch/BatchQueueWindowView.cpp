@@ -5,6 +5,7 @@
 #include "services/Localization.h"
 #include "ui/batch/BatchQueueListModel.h"
 #include "ui/batch/BatchQueueRowDelegate.h"
+#include "ui/batch/BatchRowListView.h"
 #include "ui/batch/BatchTabStyle.h"
 #include "ui/batch/FrameRefresh.h"
 #include "ui/batch/ListFilter.h"
@@ -23,9 +24,9 @@
 namespace {
 
 // The rows; a secondary click anywhere on one offers to reveal its video.
-class QueueList final : public QListView {
+class QueueList final : public BatchRowListView {
 public:
-    QueueList(BatchQueueWindowView &window, QWidget *parent) : QListView(parent), window_(window) {}
+    QueueList(BatchQueueWindowView &window, QWidget *parent) : BatchRowListView(parent), window_(window) {}
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override
@@ -130,7 +131,7 @@ BatchQueueWindowView::BatchQueueWindowView(BatchSubtitleManager &manager, std::s
     list_->setFocusPolicy(Qt::NoFocus);
     list_->viewport()->setAutoFillBackground(false);
     list_->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
-    connect(model_, &BatchQueueListModel::rowHeightsMayChange, list_, [list] { list->doItemsLayout(); });
+    connect(model_, &BatchQueueListModel::rowHeightsMayChange, list, &BatchRowListView::relayoutRowHeights);
     body_->addWidget(list_);
     column->addLayout(body_, 1);
 
@@ -173,10 +174,10 @@ void BatchQueueWindowView::revealInFileManager(const QString &relativePath)
 void BatchQueueWindowView::refreshHeader()
 {
     const QList<BatchSubtitleItem> &items = manager_.items();
-    total_->setText(localizedFormat("共 %1$@ 条", {QString::number(items.size())}));
-    done_->setText(localizedFormat("已完成 %1$@", {QString::number(manager_.doneCount())}));
-    failed_->setText(localizedFormat("失败 %1$@", {QString::number(manager_.failedItems().size())}));
-    ticked_->setText(localizedFormat("已勾选 %1$@", {QString::number(manager_.selectedIDs().size())}));
+    batchstyle::setSteadyText(total_, localizedFormat("共 %1$@ 条", {QString::number(items.size())}));
+    batchstyle::setSteadyText(done_, localizedFormat("已完成 %1$@", {QString::number(manager_.doneCount())}));
+    batchstyle::setSteadyText(failed_, localizedFormat("失败 %1$@", {QString::number(manager_.failedCount())}));
+    batchstyle::setSteadyText(ticked_, localizedFormat("已勾选 %1$@", {QString::number(manager_.selectedIDs().size())}));
 
     const std::optional<BatchSubtitleManager::ActiveProgress> &active = manager_.activeProgress();
     activeLine_->setVisible(active.has_value());

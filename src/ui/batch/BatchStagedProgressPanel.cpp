@@ -192,8 +192,8 @@ void BatchStagedProgressPanel::refresh()
         rebuildSteps(rows);
     }
     const int current = staged.currentIndex();
-    stageIndex_->setText(localizedFormat("阶段 %1$@ / %2$@", {QString::number(current + 1), QString::number(rows)}));
-    phaseTitle_->setText(phaseTitle(progress->rows[current].phase, progress->translates));
+    batchstyle::setSteadyText(stageIndex_, localizedFormat("阶段 %1$@ / %2$@", {QString::number(current + 1), QString::number(rows)}));
+    batchstyle::setSteadyText(phaseTitle_, phaseTitle(progress->rows[current].phase, progress->translates));
     paused_->setVisible(manager.isPaused());
     for (int k = 0; k < rows; ++k) {
         const BatchRunProgress::Row &row = progress->rows[k];
@@ -230,9 +230,9 @@ void BatchStagedProgressPanel::refresh()
             step.title->setFont(viewstyle::systemFont(12, emphasised ? QFont::DemiBold : QFont::Normal));
             viewstyle::setTextColor(step.title, emphasised ? colors.textPrimary : colors.textTertiary);
         }
-        step.count->setText(localizedFormat("%lld/%lld", {QString::number(row.done), QString::number(row.total)}));
+        batchstyle::setSteadyText(step.count, localizedFormat("%lld/%lld", {QString::number(row.done), QString::number(row.total)}));
     }
-    overallCount_->setText(localizedFormat("%1$@ / %2$@ 步", {QString::number(staged.doneSteps()),
+    batchstyle::setSteadyText(overallCount_, localizedFormat("%1$@ / %2$@ 步", {QString::number(staged.doneSteps()),
                                                               QString::number(staged.totalSteps())}));
     overallBar_->setFraction(staged.overallFraction());
     refreshActive();
@@ -245,12 +245,12 @@ void BatchStagedProgressPanel::refreshActive()
     if (!active)
         return;
     currentName_->setText(localizedFormat("当前：%1$@", {QFileInfo(active->relativePath).fileName()}));
-    currentLabel_->setText(active->label);
+    batchstyle::setSteadyText(currentLabel_, active->label);
     currentPercent_->setVisible(active->fraction.has_value());
     currentBar_->setVisible(active->fraction.has_value());
     currentIndeterminate_->setVisible(!active->fraction.has_value());
     if (active->fraction) {
-        currentPercent_->setText(BatchListRules::percentText(*active->fraction));
+        batchstyle::setSteadyText(currentPercent_, BatchListRules::percentText(*active->fraction));
         currentBar_->setFraction(*active->fraction);
     }
 }

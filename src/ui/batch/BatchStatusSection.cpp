@@ -67,7 +67,7 @@ void BatchStatusSection::refresh()
 {
     const QList<BatchListRules::StripEntry> entries = BatchListRules::statusStrip(context_.manager);
     for (int index = 0; index < entries.size(); ++index) {
-        counts_[index]->setText(entries[index].text);
+        batchstyle::setSteadyText(counts_[index], entries[index].text);
         counts_[index]->setVisible(entries[index].shown);
     }
 }

@@ -80,4 +80,20 @@ inline QPushButton *linkButton(const QString &text, qreal points, QWidget *paren
     return button;
 }
 
+// Changes the text of a one-line label that changes while a run goes (a
+// count, a percentage) without laying the window out again: the label is
+// held at its own size, so a new text of the same size only repaints it,
+// and only a text of another size reaches the layout.
+inline void setSteadyText(QLabel *label, const QString &text)
+{
+    if (label->text() == text)
+        return;
+    if (label->minimumSize() != label->maximumSize())
+        label->setFixedSize(label->sizeHint());
+    label->setText(text);
+    const QSize wanted = label->sizeHint();
+    if (wanted != label->minimumSize())
+        label->setFixedSize(wanted);
+}
+
 } // namespace batchstyle

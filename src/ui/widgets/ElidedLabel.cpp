@@ -15,8 +15,12 @@ void ElidedLabel::setText(const QString &text)
 {
     if (text == text_)
         return;
+    const QSize before = sizeHint();
     text_ = text;
-    updateGeometry();
+    // A text of the same width leaves the layout alone: a line that follows
+    // a run changes every frame.
+    if (sizeHint() != before)
+        updateGeometry();
     update();
 }
 
