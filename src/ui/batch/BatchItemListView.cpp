@@ -15,7 +15,7 @@
 
 BatchItemListView::BatchItemListView(BatchTabContext context, std::shared_ptr<DesktopServices> desktop,
                                      QWidget *parent)
-    : BatchRowListView(parent), context_(context), desktop_(std::move(desktop))
+    : QListView(parent), context_(context), desktop_(std::move(desktop))
 {
     setObjectName(QStringLiteral("batchItemList"));
     model_ = new BatchItemListModel(context.manager, context.state, context.busy, this);
@@ -35,7 +35,7 @@ BatchItemListView::BatchItemListView(BatchTabContext context, std::shared_ptr<De
     // Only a row that became or stopped being active, or whose failure
     // changed, can change height; then the list is laid out again. A
     // progress tick or a new stage is a repaint.
-    connect(model_, &BatchItemListModel::rowHeightsMayChange, this, &BatchItemListView::relayoutRowHeights);
+    connect(model_, &BatchItemListModel::rowHeightsMayChange, this, [this] { scheduleDelayedItemsLayout(); });
 }
 
 QRect BatchItemListView::rowRect(const QString &relativePath) const

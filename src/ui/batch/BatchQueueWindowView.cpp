@@ -5,7 +5,6 @@
 #include "services/Localization.h"
 #include "ui/batch/BatchQueueListModel.h"
 #include "ui/batch/BatchQueueRowDelegate.h"
-#include "ui/batch/BatchRowListView.h"
 #include "ui/batch/BatchTabStyle.h"
 #include "ui/batch/FrameRefresh.h"
 #include "ui/batch/ListFilter.h"
@@ -24,9 +23,9 @@
 namespace {
 
 // The rows; a secondary click anywhere on one offers to reveal its video.
-class QueueList final : public BatchRowListView {
+class QueueList final : public QListView {
 public:
-    QueueList(BatchQueueWindowView &window, QWidget *parent) : BatchRowListView(parent), window_(window) {}
+    QueueList(BatchQueueWindowView &window, QWidget *parent) : QListView(parent), window_(window) {}
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override
@@ -131,7 +130,7 @@ BatchQueueWindowView::BatchQueueWindowView(BatchSubtitleManager &manager, std::s
     list_->setFocusPolicy(Qt::NoFocus);
     list_->viewport()->setAutoFillBackground(false);
     list_->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
-    connect(model_, &BatchQueueListModel::rowHeightsMayChange, list, &BatchRowListView::relayoutRowHeights);
+    connect(model_, &BatchQueueListModel::rowHeightsMayChange, list_, [list] { list->doItemsLayout(); });
     body_->addWidget(list_);
     column->addLayout(body_, 1);
 
