@@ -20,7 +20,6 @@
 #include "ui/batch/BatchStyleSections.h"
 #include "ui/batch/BatchSubtitleModeView.h"
 #include "ui/batch/BatchTabState.h"
-#include "ui/batch/ListFilter.h"
 #include "ui/shell/HomeView.h"
 #include "ui/shell/KlemvoApp.h"
 #include "ui/shell/MainWindow.h"
@@ -30,6 +29,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDBusConnection>
 #include <QDialog>
 #include <QDir>
@@ -40,6 +40,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
@@ -279,6 +280,23 @@ protected:
                                  + QStringLiteral(".png")));
     }
     void screenshot(const QString &step) { screenshot(*window(), step); }
+    // The main window alone, whatever lies over it on the screen.
+    void windowPicture(const QString &step)
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        EXPECT_TRUE(window()->grab().save(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/screenshots/batch-window-run-") + step
+                                          + QStringLiteral(".png")));
+    }
+    // Scrolls the tab's panel to the run summary, as a user would to read it.
+    void scrollToSummary()
+    {
+        QWidget *summary = shown<QWidget>("batchRunSummary");
+        for (QWidget *parent = summary ? summary->parentWidget() : nullptr; parent; parent = parent->parentWidget())
+            if (auto *area = qobject_cast<QScrollArea *>(parent)) {
+                area->ensureWidgetVisible(summary);
+                return;
+            }
+    }
 
     ScopedModelEnvironment models;
     QTemporaryDir folder;
@@ -404,7 +422,13 @@ TEST_F(BatchWindowRun, AFolderGoesFromTheHomeCardToBurnedVideosWithARetryAndASto
     for (const QString &name : names)
         EXPECT_EQ(stage(name).kind, Kind::done) << name.toStdString();
     EXPECT_EQ(shown<QLabel>("batchFailedCount"), nullptr);
-    tab()->state().setFilter(ListFilter::all);
+    // Back to every video through the list's filter.
+    auto *filter = shown<QComboBox>("batchListFilter");
+    ASSERT_TRUE(filter);
+    EXPECT_EQ(filter->currentText(), QStringLiteral("失败"));
+    QTest::keyClick(filter, Qt::Key_Home);
+    ASSERT_TRUE(waitFor([&] { return list()->model()->rowCount() == 3; }));
+    scrollToSummary();
     screenshot(QStringLiteral("4c-retried"));
 
     // Each video: its recognised SRT beside it, the translation and the
@@ -475,7 +499,8 @@ TEST_F(BatchWindowRun, AFolderGoesFromTheHomeCardToBurnedVideosWithARetryAndASto
             && headline->text() == QStringLiteral("已停止 · 这一轮完成 %1 个").arg(finished);
     }));
     ASSERT_TRUE(waitFor([&] { return QDir::cleanPath(queue->statusText()) == QDir::cleanPath(videos()); }));
-    screenshot(QStringLiteral("5b-stopped"));
+    scrollToSummary();
+    windowPicture(QStringLiteral("5b-stopped"));
     screenshot(*queueWindow, QStringLiteral("5c-queue-stopped"));
 }
 
