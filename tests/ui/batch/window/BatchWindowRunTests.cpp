@@ -401,15 +401,18 @@ TEST_F(BatchWindowRun, AFolderGoesFromTheHomeCardToBurnedVideosWithARetryAndASto
     screenshot(QStringLiteral("3b-paused"));
     click("batchPause");
     ASSERT_TRUE(waitFor([&] { return recognition->started == 2; }));
-    EXPECT_EQ(shown<QPushButton>("batchPause")->text(), QStringLiteral("暂停"));
+    ASSERT_TRUE(waitFor([&] { return shown<QPushButton>("batchPause")->text() == QStringLiteral("暂停"); }));
     releaseNextRecognition(); // fails, the first time
     releaseNextRecognition();
 
     // 4. The summary and the failed banner; the failed one alone, retried.
     ASSERT_TRUE(waitFor([&] { return !manager().isBusy() && manager().lastRunSummary(); }));
-    ASSERT_TRUE(waitFor([&] { return shown<QLabel>("batchRunSummaryHeadline") && shown<QLabel>("batchFailedCount"); }));
-    EXPECT_EQ(shown<QLabel>("batchRunSummaryHeadline")->text(), QStringLiteral("处理完成 · 成功 2 个，失败 1 个"));
-    EXPECT_EQ(shown<QLabel>("batchFailedCount")->text(), QStringLiteral("1 个视频失败"));
+    ASSERT_TRUE(waitFor([&] {
+        auto *headline = shown<QLabel>("batchRunSummaryHeadline");
+        auto *failed = shown<QLabel>("batchFailedCount");
+        return headline && headline->text() == QStringLiteral("处理完成 · 成功 2 个，失败 1 个") && failed
+            && failed->text() == QStringLiteral("1 个视频失败");
+    }));
     EXPECT_TRUE(stage(names[1]).isFailed());
     screenshot(QStringLiteral("4a-summary"));
     click("batchShowOnlyFailed");
@@ -421,7 +424,7 @@ TEST_F(BatchWindowRun, AFolderGoesFromTheHomeCardToBurnedVideosWithARetryAndASto
     ASSERT_TRUE(waitFor([&] { return !manager().isBusy() && stage(names[1]).kind == Kind::done; }));
     for (const QString &name : names)
         EXPECT_EQ(stage(name).kind, Kind::done) << name.toStdString();
-    EXPECT_EQ(shown<QLabel>("batchFailedCount"), nullptr);
+    ASSERT_TRUE(waitFor([&] { return shown<QLabel>("batchFailedCount") == nullptr; })) << "no failure left";
     // Back to every video through the list's filter.
     auto *filter = shown<QComboBox>("batchListFilter");
     ASSERT_TRUE(filter);
@@ -457,6 +460,7 @@ TEST_F(BatchWindowRun, AFolderGoesFromTheHomeCardToBurnedVideosWithARetryAndASto
 
     // "打开输出文件夹" on the summary shows that folder.
     click("batchRunSummaryOpenFolder");
+    ASSERT_TRUE(waitFor([&] { return !revealed.isEmpty(); }));
     ASSERT_EQ(revealed.size(), 1);
     EXPECT_EQ(QDir::cleanPath(revealed[0].toLocalFile()), QDir::cleanPath(outputs()));
 
@@ -485,7 +489,12 @@ TEST_F(BatchWindowRun, AFolderGoesFromTheHomeCardToBurnedVideosWithARetryAndASto
     pickFromMenu(*more, QStringLiteral("batchReburn"));
     ASSERT_TRUE(waitFor([&] { return sheet() != nullptr; }));
     clickIn(*sheet(), "batchPreRunStart");
-    ASSERT_TRUE(waitFor([&] { return queue->statusText().contains(QStringLiteral("a-harbour.mp4")); }));
+    // Stopped while a video is burned: that one finishes, the rest wait.
+    ASSERT_TRUE(waitFor([&] {
+        const QString status = queue->statusText();
+        return status.startsWith(QStringLiteral("生成视频中 · "))
+            && (status.endsWith(names[0]) || status.endsWith(names[1]));
+    }));
     screenshot(*queueWindow, QStringLiteral("5a-queue-reburning"));
     click("batchStop");
     ASSERT_TRUE(waitFor([&] { return !manager().isBusy(); }));
