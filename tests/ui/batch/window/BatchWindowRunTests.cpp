@@ -431,6 +431,7 @@ TEST_F(BatchWindowRun, AFolderGoesFromTheHomeCardToBurnedVideosWithARetryAndASto
     EXPECT_EQ(filter->currentText(), QStringLiteral("失败"));
     QTest::keyClick(filter, Qt::Key_Home);
     ASSERT_TRUE(waitFor([&] { return list()->model()->rowCount() == 3; }));
+    ASSERT_TRUE(waitFor([&] { return shown<QWidget>("batchRunSummary") != nullptr; }));
     scrollToSummary();
     screenshot(QStringLiteral("4c-retried"));
 
