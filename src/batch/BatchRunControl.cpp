@@ -405,6 +405,10 @@ BatchTask BatchSubtitleManager::performRun(QString reason, BatchRunPlan plan, QL
 
 void BatchSubtitleManager::endRun()
 {
+    // A stop ends the phases before they clear the item in hand; once the
+    // run is over nothing is being worked on, so no row or queue line may
+    // go on showing its progress.
+    setActiveProgress(std::nullopt);
     sleepHold_.reset();
     setIsPreventingSleep(false);
     setIsRunning(false);

@@ -2,6 +2,7 @@
 
 #include "media/ProbeHelperWire.h"
 #include "media/TranscodeError.h"
+#include "services/ChildSignals.h"
 #include "services/KlemvoLogger.h"
 #include "services/Localization.h"
 
@@ -270,7 +271,7 @@ ProbeHelperPool::Helper ProbeHelperPool::start()
             || ::dup2(devNull, STDERR_FILENO) < 0) {
             error = errno;
         } else {
-            ::signal(SIGPIPE, SIG_DFL);
+            restoreDefaultSignalsInChild();
             ::execve(argv[0], argv, environment.data());
             error = errno;
         }

@@ -1,5 +1,6 @@
 #include "services/ProcessRunner.h"
 
+#include "services/ChildSignals.h"
 #include "services/KlemvoLogger.h"
 
 #include <QCoreApplication>
@@ -22,7 +23,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
-#include <sys/syscall.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -402,16 +402,7 @@ Spawned spawn(const QString &executable, const QStringList &arguments)
         // The parent may have died before the line above took effect.
         if (::getppid() != parent)
             ::_exit(127);
-        // Straight to the kernel: the C library refuses to touch the signals
-        // it keeps for its threads, yet a launcher may have left those
-        // ignored too, and ignored stays ignored across exec. An all-zero
-        // kernel action is SIG_DFL with no flags on every architecture.
-        const unsigned long standard[4] = {};
-        for (int signal = 1; signal < NSIG; ++signal)
-            ::syscall(SYS_rt_sigaction, signal, standard, nullptr, NSIG / 8);
-        sigset_t nothing;
-        sigemptyset(&nothing);
-        ::sigprocmask(SIG_SETMASK, &nothing, nullptr);
+        restoreDefaultSignalsInChild();
         const int nullInput = ::open("/dev/null", O_RDONLY);
         if (nullInput < 0)
             fail(errno);

@@ -40,15 +40,19 @@ struct RecognitionScript {
     BatchRecognizer::Outcome::Kind ending = BatchRecognizer::Outcome::Kind::succeeded;
     QString failureMessage;
     std::function<void()> whileRunning;
+    // File names of videos whose next recognition fails with
+    // `failureMessage` however it ends, each once.
+    QSet<QString> failOnce;
 };
 
 class FakeRecognizer final : public BatchRecognizer {
 public:
     explicit FakeRecognizer(std::shared_ptr<RecognitionScript> script) : script_(std::move(script)) {}
 
-    void start(const QUrl &, const std::optional<TranscribeChoice> &, std::function<void()> finished) override
+    void start(const QUrl &video, const std::optional<TranscribeChoice> &, std::function<void()> finished) override
     {
         ++script_->started;
+        name_ = QFileInfo(video.toLocalFile()).fileName();
         finished_ = std::move(finished);
         if (script_->hold) {
             script_->release = [this] { finish(Outcome::Kind::succeeded); };
@@ -72,6 +76,8 @@ private:
     {
         if (!finished_)
             return;
+        if (kind == Outcome::Kind::succeeded && script_->failOnce.remove(name_))
+            kind = Outcome::Kind::failed;
         outcome_.kind = kind;
         if (kind == Outcome::Kind::succeeded)
             outcome_.segments = script_->segments;
@@ -82,6 +88,7 @@ private:
     }
 
     std::shared_ptr<RecognitionScript> script_;
+    QString name_;
     QObject context_;
     std::function<void()> finished_;
     Outcome outcome_;

@@ -257,9 +257,8 @@ TEST(BatchRun, StopDuringRecognitionCancelsThatItemOnlyAndPauseHoldsTheNext)
     EXPECT_EQ(manager.lastRunSummary()->failed, 1);
     EXPECT_FALSE(manager.isRunning());
     EXPECT_FALSE(manager.pauseGate().isPaused);
-    // The progress line keeps what it showed when the run stopped.
-    ASSERT_TRUE(manager.activeProgress());
-    EXPECT_EQ(manager.activeProgress()->relativePath, "2.mp4");
+    // Nothing is in hand once the run has stopped: no row keeps a progress line.
+    EXPECT_FALSE(manager.activeProgress());
     // The default backend is the on-device one.
     EXPECT_EQ(harness.recognition->siblingFlags, QList<bool>({false, false}));
 }

@@ -17,6 +17,9 @@
 
 #include <chrono>
 #include <csignal>
+#include <thread>
+
+#include <pthread.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -267,6 +270,42 @@ TEST_F(ProbeHelper, AHelperKilledWhileIdleIsReplaced)
 
     EXPECT_TRUE(MediaProbe::probeWithHelper(pool, url) == expected);
     EXPECT_NE(pool.processIds(), helpers);
+}
+
+// A helper lives as long as Klemvo: one that inherited an ignored or blocked
+// signal from whoever started Klemvo would stay deaf to it for good.
+TEST_F(ProbeHelper, AHelperStartsWithDefaultSignals)
+{
+    const QUrl url = fileUrl(mediatest::plainMP4());
+    ASSERT_FALSE(HasFailure());
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    struct sigaction previous {};
+    ASSERT_EQ(::sigaction(SIGUSR2, &ignore, &previous), 0);
+    ProbeHelperPool pool(helperSettings(1));
+    QByteArray status;
+    // A thread of its own, so the mask changed here leaves the others alone.
+    std::thread([&] {
+        sigset_t blocked;
+        sigemptyset(&blocked);
+        sigaddset(&blocked, SIGTERM);
+        ::pthread_sigmask(SIG_BLOCK, &blocked, nullptr);
+        MediaProbe::probeWithHelper(pool, url);
+        QFile file(QStringLiteral("/proc/%1/status").arg(pool.processIds().value(0)));
+        if (file.open(QIODevice::ReadOnly))
+            status = file.readAll();
+    }).join();
+    ::sigaction(SIGUSR2, &previous, nullptr);
+    // The helper ignores broken pipes itself; nothing else may be set.
+    const auto mask = [&](const char *field) {
+        const QByteArray key = QByteArray(field) + ":\t";
+        const qsizetype at = status.indexOf(key);
+        return at < 0 ? ~0ULL : status.mid(at + key.size(), 16).toULongLong(nullptr, 16);
+    };
+    const auto bit = [](int signal) { return 1ULL << (signal - 1); };
+    EXPECT_EQ(mask("SigBlk"), 0ULL) << status.toStdString();
+    EXPECT_EQ(mask("SigIgn"), bit(SIGPIPE)) << status.toStdString();
 }
 
 TEST_F(ProbeHelper, ManyThreadsShareAFewHelpers)

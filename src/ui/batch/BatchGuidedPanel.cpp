@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -134,7 +135,9 @@ BatchGuidedPanel::BatchGuidedPanel(BatchTabContext context, const BatchTabSlots 
     viewstyle::setBackground(divider, colors.separator);
     columns->addWidget(divider);
     QScrollArea *startScroll = scrollingColumn(start, this);
-    startScroll->setFixedWidth(296);
+    // With room for its scroller: a run column taller than the window (the
+    // paused notes on a short one) would otherwise slide under it.
+    startScroll->setFixedWidth(296 + startScroll->verticalScrollBar()->sizeHint().width());
     columns->addWidget(startScroll);
     column->addLayout(columns, 1);
 

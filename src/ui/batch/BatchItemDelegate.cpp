@@ -15,8 +15,13 @@
 #include <algorithm>
 
 using batchrows::badgeFont;
+using batchrows::badgeHeight;
 using batchrows::drawBadge;
-using batchrows::drawBar;
+using batchrows::drawProgressLine;
+using batchrows::infoFont;
+using batchrows::infoLineHeight;
+using batchrows::percentFont;
+using batchrows::titleFont;
 
 namespace {
 
@@ -34,12 +39,9 @@ QFont font(qreal points, QFont::Weight weight = QFont::Normal)
     return viewstyle::systemFont(points, weight);
 }
 
-QFont titleFont() { return font(12); }
-QFont infoFont() { return font(10); }
 QFont stageFont() { return font(10.5); }
 QFont linkFont() { return font(11); }
 QFont detailFont() { return font(10.5); }
-QFont percentFont() { return font(10); }
 
 QString retryText() { return localized("重试"); }
 QString removeText() { return localized("移出"); }
@@ -53,16 +55,6 @@ bool isFailed(const BatchItemListModel::Row &row)
 int textWidth(const QFont &used, const QString &text)
 {
     return QFontMetrics(used).horizontalAdvance(text);
-}
-
-int badgeHeight()
-{
-    return QFontMetrics(badgeFont()).height() + 2;
-}
-
-int infoLineHeight()
-{
-    return std::max(QFontMetrics(infoFont()).height(), badgeHeight());
 }
 
 // The stage label: one line, or for a failure at most two within 260.
@@ -256,23 +248,8 @@ void BatchItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     else
         painter->drawText(at.stageLabel, Qt::AlignRight | Qt::AlignVCenter, headline);
 
-    if (row.progress) {
-        const std::optional<double> fraction = row.progress->fraction;
-        int barRight = at.progressLine.right();
-        if (fraction) {
-            const QString percent = BatchListRules::percentText(*fraction);
-            const int width = textWidth(percentFont(), percent);
-            painter->setFont(percentFont());
-            painter->setPen(colors.textQuaternary);
-            painter->drawText(QRect(barRight - width + 1, at.progressLine.top(), width, at.progressLine.height()),
-                              Qt::AlignVCenter | Qt::AlignRight, percent);
-            barRight -= width + 6;
-        }
-        const QRectF bar(at.progressLine.left(), at.progressLine.center().y() - 2, barRight - at.progressLine.left(), 4);
-        painter->setOpacity(fraction ? 1.0 : 0.3);
-        drawBar(*painter, bar, fraction.value_or(0), colors.accent);
-        painter->setOpacity(1.0);
-    }
+    if (row.progress)
+        drawProgressLine(*painter, at.progressLine, row.progress->fraction);
 
     if (!at.failureDetail.isEmpty()) {
         painter->setFont(detailFont());

@@ -104,6 +104,9 @@ BatchListHeader::BatchListHeader(BatchTabContext context, std::shared_ptr<SaveLo
     (new FrameRefresh(this, [this] { refresh(); }))
         ->follow(context_.manager, {&BatchSubtitleManager::itemsChanged, &BatchSubtitleManager::selectedIDsChanged});
     connect(&context_.state, &BatchTabState::filterChanged, this, &BatchListHeader::refresh);
+    // The filter is also set from elsewhere ("只看失败的"): the picker shows it.
+    connect(&context_.state, &BatchTabState::filterChanged, filter_,
+            [this] { filter_->setCurrentIndex(filter_->findData(int(context_.state.filter()))); });
     connect(&context_.state, &BatchTabState::searchTextChanged, this, &BatchListHeader::refresh);
     connect(&context_.busy, &BatchBusyWatch::busyChanged, this, &BatchListHeader::refresh);
     refresh();

@@ -8,6 +8,11 @@
 
 #include <algorithm>
 
+using batchrows::infoFont;
+using batchrows::infoLineHeight;
+using batchrows::percentFont;
+using batchrows::titleFont;
+
 namespace {
 
 constexpr int marginX = 14;
@@ -18,15 +23,7 @@ constexpr int stageWidth = 260;
 constexpr int progressIndent = 44;
 
 QFont numberFont() { return viewstyle::systemFont(10.5); }
-QFont titleFont() { return viewstyle::systemFont(12); }
-QFont infoFont() { return viewstyle::systemFont(10); }
 QFont stageFont() { return viewstyle::systemFont(10.5); }
-QFont percentFont() { return viewstyle::systemFont(10); }
-
-int infoLineHeight()
-{
-    return std::max(QFontMetrics(infoFont()).height(), QFontMetrics(batchrows::badgeFont()).height() + 2);
-}
 
 } // namespace
 
@@ -122,22 +119,7 @@ void BatchQueueRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
     painter->drawText(at.stageLabel, Qt::AlignRight | Qt::AlignVCenter,
                       QFontMetrics(stageFont()).elidedText(row.stageText, Qt::ElideRight, at.stageLabel.width()));
 
-    if (row.progress) {
-        const std::optional<double> fraction = row.progress->fraction;
-        int barRight = at.progressLine.right();
-        if (fraction) {
-            const QString percent = BatchListRules::percentText(*fraction);
-            const int width = QFontMetrics(percentFont()).horizontalAdvance(percent);
-            painter->setFont(percentFont());
-            painter->setPen(colors.textQuaternary);
-            painter->drawText(QRect(barRight - width + 1, at.progressLine.top(), width, at.progressLine.height()),
-                              Qt::AlignVCenter | Qt::AlignRight, percent);
-            barRight -= width + 6;
-        }
-        const QRectF bar(at.progressLine.left(), at.progressLine.center().y() - 2, barRight - at.progressLine.left(), 4);
-        painter->setOpacity(fraction ? 1.0 : 0.3);
-        batchrows::drawBar(*painter, bar, fraction.value_or(0), colors.accent);
-        painter->setOpacity(1.0);
-    }
+    if (row.progress)
+        batchrows::drawProgressLine(*painter, at.progressLine, row.progress->fraction);
     painter->restore();
 }

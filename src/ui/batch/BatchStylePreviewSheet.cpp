@@ -424,8 +424,12 @@ void BatchStylePreviewSheet::fitContent()
     // Its inner rows lay themselves out first, so the whole sees their sizes.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     // Not adjustSize(): it would cap the sheet at part of a small screen and
-    // squeeze the cards.
-    resize(sheetWidth, std::max(sizeHint().height(), minimumSizeHint().height()));
+    // squeeze the cards. The wrapped notes are measured at the sheet's own
+    // width: the size hint takes them at a wider one, fewer lines, and the
+    // layout would then lay the cards' names over their pictures.
+    QLayout *stack = layout();
+    const int needed = stack->hasHeightForWidth() ? stack->totalHeightForWidth(sheetWidth) : sizeHint().height();
+    resize(sheetWidth, std::max(needed, minimumSizeHint().height()));
 }
 
 void BatchStylePreviewSheet::syncEstimate()

@@ -53,14 +53,36 @@ protected:
     }
 };
 
+// The colours the desktop gave the application, taken before the theme
+// replaced them, and marked as set in every role so that a window wearing
+// them keeps them whatever the application's palette becomes.
+const QPalette &desktopPalette()
+{
+    static const QPalette palette = [] {
+        QPalette captured = QApplication::palette();
+        captured.setResolveMask(~QPalette::ResolveMask(0));
+        return captured;
+    }();
+    return palette;
+}
+
+// Qt's own controls (push buttons, spin boxes, dialogs) draw with the
+// application's palette wherever a style sheet is in force, which every
+// themed window has: a palette set on the window does not reach them.
+void applyThemeToApplication()
+{
+    desktopPalette();
+    QApplication::setPalette(themepalette::toQPalette(ThemePalette::current()));
+}
+
 } // namespace
 
 WindowScenes::WindowScenes(AppState &app, ShellViews views, QObject *parent)
     : QObject(parent)
     , app_(app)
     , views_(std::move(views))
-    , systemPalette_(QApplication::palette())
 {
+    applyThemeToApplication();
     auto fixed = [](const char *text) { return [text] { return localized(text); }; };
     scenes_ = {
         {QStringLiteral("main"), [] { return QStringLiteral("Klemvo"); }, QSize(MainWindow::defaultWidth, MainWindow::defaultHeight),
@@ -178,12 +200,13 @@ void WindowScenes::applyScheme(QWidget &window, const Scene &scene) const
         window.setPalette(themepalette::toQPalette(ThemePalette::current()));
     } else {
         window.setStyleSheet(QString());
-        window.setPalette(systemPalette_);
+        window.setPalette(desktopPalette());
     }
 }
 
 void WindowScenes::refreshAppearance()
 {
+    applyThemeToApplication();
     for (const Scene &scene : std::as_const(scenes_)) {
         QWidget *existing = window(scene.id);
         if (!existing)

@@ -6,7 +6,6 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
-#include <QPalette>
 #include <QPointer>
 #include <QSize>
 #include <QString>
@@ -53,8 +52,6 @@ public:
     // Closing the main window quits the application (off in tests).
     void setMainWindowQuitsApplication(bool quits) { mainQuits_ = quits; }
 
-    // The colours of windows that follow the system.
-    void setSystemPalette(const QPalette &palette) { systemPalette_ = palette; }
 
 private:
     QWidget *create(const Scene &scene);
@@ -67,5 +64,4 @@ private:
     QHash<QString, QPointer<QWidget>> windows_;
     std::function<void()> startupTask_;
     bool mainQuits_ = false;
-    QPalette systemPalette_;
 };

@@ -26,6 +26,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -398,6 +399,19 @@ TEST(BatchListHeader, BusyDisablesBulkButtonsButNotExportOrQueue)
     header.findChild<QToolButton *>(QStringLiteral("batchOpenQueue"))->click();
     EXPECT_EQ(queueOpened, 1);
     manager.setIsRunning(false);
+}
+
+TEST(BatchListHeader, TheFilterPickerShowsAFilterSetElsewhereAndSetsItsOwn)
+{
+    Tab tab;
+    BatchListHeader header(tab.context(), nullptr, {});
+    auto *picker = header.findChild<QComboBox *>(QStringLiteral("batchListFilter"));
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->currentText(), QStringLiteral("全部"));
+    tab.state->setFilter(ListFilter::failed); // as "只看失败的" does
+    EXPECT_EQ(picker->currentText(), QStringLiteral("失败"));
+    picker->setCurrentIndex(picker->findData(int(ListFilter::portrait)));
+    EXPECT_EQ(tab.state->filter(), ListFilter::portrait);
 }
 
 TEST(BatchStatsExport, WritesTheGoldenFileThroughThePrompts)

@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QLabel>
 #include <QPushButton>
@@ -652,6 +653,21 @@ TEST_F(RunColumn, HelpPopoverOpensBesideTheButtonAndScrollsPastItsHeight)
     EXPECT_TRUE(popover->grab().save(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/screenshots/batch-action-help.png")));
     popover->close();
     ASSERT_TRUE(waitFor([&] { return !view->state().isShowingActionHelp(); }));
+}
+
+TEST_F(RunColumn, AGuidedRunColumnTallerThanTheTabScrollsWithoutHidingItsRightEdge)
+{
+    harness->addClips({QStringLiteral("a.mp4")});
+    makeView(true);
+    view->resize(1240, 360);
+    QWidget *column = find<QWidget>("batchActionColumn");
+    ASSERT_NE(column, nullptr);
+    QScrollArea *scroll = nullptr;
+    for (QWidget *parent = column->parentWidget(); parent && !scroll; parent = parent->parentWidget())
+        scroll = qobject_cast<QScrollArea *>(parent);
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_TRUE(waitFor([&] { return scroll->verticalScrollBar()->isVisible(); }));
+    EXPECT_LE(column->mapTo(scroll->viewport(), QPoint(column->width(), 0)).x(), scroll->viewport()->width());
 }
 
 TEST_F(RunColumn, GuidedStepsShowTheContentAndTranslationChoices)

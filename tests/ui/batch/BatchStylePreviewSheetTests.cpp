@@ -1,10 +1,12 @@
 #include "services/SystemInformation.h"
 #include "ui/batch/BatchStylePreviewSheet.h"
+#include "ui/widgets/ElidedLabel.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
+#include <QLayout>
 #include <QLocale>
 #include <QPushButton>
 
@@ -168,6 +170,15 @@ TEST_F(PreviewSheet, FollowsItsInputsFromRenderingToTheEstimateAndTheCards)
     EXPECT_NE(shown<QLabel>("batchPreRunSampleNote"), nullptr);
     EXPECT_TRUE(start()->isEnabled());
     EXPECT_TRUE(screenshot(QStringLiteral("batch-prerun-ready")));
+    // Tall enough for its wrapped notes at its own width: each card's name
+    // stays below its picture.
+    EXPECT_GE(sheet->height(), sheet->layout()->totalHeightForWidth(720));
+    for (QWidget *card : sheet->findChildren<QWidget *>(QStringLiteral("batchSampleCard"))) {
+        QWidget *picture = card->findChild<QWidget *>(QStringLiteral("batchSamplePicture"));
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->height(), 220);
+        EXPECT_GE(card->height(), picture->geometry().bottom() + 1 + 6 + card->findChild<ElidedLabel *>()->height());
+    }
 
     start()->click();
     sheet->findChild<QPushButton *>(QStringLiteral("batchPreRunCancel"))->click();

@@ -25,6 +25,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -304,6 +305,29 @@ TEST_F(Shell, AChangeOfAppearanceBuildsEverythingAnew)
     EXPECT_NE(root().modeWorkspace(), nullptr);
     EXPECT_EQ(root().palette().color(QPalette::Window), ThemePalette::current().windowBackground);
     EXPECT_EQ(main->palette().color(QPalette::Window), ThemePalette::current().windowBackground);
+}
+
+// Qt's own controls in a themed window (under its style sheet) wear the
+// theme; a window that follows the desktop keeps the desktop's colours.
+TEST_F(Shell, PlainControlsWearTheThemeOnlyInThemedWindows)
+{
+    const QColor desktopButton = QApplication::style()->standardPalette().color(QPalette::Button);
+    QWidget *about = windows->open(QStringLiteral("about"));
+    ASSERT_NE(about, nullptr);
+    for (ThemeKind theme : {ThemeKind::softGray, ThemeKind::dark}) {
+        SCOPED_TRACE(int(theme));
+        app->setTheme(theme);
+        flushDeletes();
+        auto *themed = new QPushButton(QStringLiteral("themed"), &root());
+        auto *plain = new QPushButton(QStringLiteral("plain"), about);
+        themed->ensurePolished();
+        plain->ensurePolished();
+        EXPECT_EQ(themed->palette().color(QPalette::Button), ThemePalette::current().control);
+        EXPECT_EQ(themed->palette().color(QPalette::ButtonText), ThemePalette::current().textPrimary);
+        EXPECT_EQ(plain->palette().color(QPalette::Button), desktopButton);
+        delete themed;
+        delete plain;
+    }
 }
 
 namespace {
