@@ -5,6 +5,7 @@
 #include "ScriptedPrompts.h"
 #include "ShellHarness.h"
 #include "SheetTestKit.h"
+#include "DecodedFrames.h"
 #include "TestSupport.h"
 
 #include "app/AppState.h"
@@ -350,31 +351,6 @@ QString probe(const QString &path, const QStringList &entries)
     return QString::fromUtf8(ffprobe.readAllStandardOutput()).trimmed();
 }
 
-// One frame at `seconds`, scaled to `size`.
-QImage frameAt(const QString &path, double seconds, QSize size, const QString &png)
-{
-    QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"), {"-v", "error", "-y", "-ss", QString::number(seconds), "-i", path,
-                                            "-frames:v", "1", "-vf",
-                                            QStringLiteral("scale=%1:%2").arg(size.width()).arg(size.height()), png});
-    ffmpeg.waitForFinished(60000);
-    return QImage(png).convertToFormat(QImage::Format_RGB32);
-}
-
-// Pixels of the rows [top, bottom) that differ clearly between the images.
-int differingPixels(const QImage &a, const QImage &b, int top, int bottom)
-{
-    int count = 0;
-    for (int y = top; y < bottom; ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            if (std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) > 150)
-                ++count;
-        }
-    return count;
-}
-
 bool finished(AppState &app, qsizetype jobs)
 {
     if (app.queue().jobs().size() != jobs)
@@ -450,11 +426,11 @@ TEST_F(ExportSheet, BurnWithTheCutAndSoftTrackRunThroughTheQueue)
     EXPECT_NEAR(probe(burned, {"-show_entries", "format=duration"}).toDouble(), 5.0, 0.3);
     // The first cue is on screen at 1 s: the picture's bottom band carries
     // it, its top band is the source's.
-    const QImage out = frameAt(burned, 1.0, QSize(960, 720), dir.filePath(QStringLiteral("out.png")));
-    const QImage in = frameAt(source, 1.0, QSize(960, 720), dir.filePath(QStringLiteral("in.png")));
+    const QImage out = testsupport::decodedFrame(burned, 1.0, dir.filePath(QStringLiteral("out.png")), QSize(960, 720));
+    const QImage in = testsupport::decodedFrame(source, 1.0, dir.filePath(QStringLiteral("in.png")), QSize(960, 720));
     ASSERT_FALSE(out.isNull() || in.isNull());
-    const int bottom = differingPixels(out, in, 540, 720);
-    const int top = differingPixels(out, in, 0, 180);
+    const int bottom = testsupport::differingPixels(out, in, 540, 720);
+    const int top = testsupport::differingPixels(out, in, 0, 180);
     EXPECT_GT(bottom, 300);
     EXPECT_LT(top * 5, bottom) << "top " << top << ", bottom " << bottom;
 

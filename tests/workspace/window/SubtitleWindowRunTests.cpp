@@ -4,6 +4,7 @@
 #include "ModelTestEnvironment.h"
 #include "PrivateBus.h"
 #include "ScriptedPrompts.h"
+#include "DecodedFrames.h"
 #include "TestSupport.h"
 
 #include "SubtitleDocuments.h"
@@ -117,32 +118,6 @@ QString subtitleTrackText(const QString &path)
                                             QStringLiteral("srt"), QStringLiteral("-")});
     ffmpeg.waitForFinished(120000);
     return QString::fromUtf8(ffmpeg.readAllStandardOutput());
-}
-
-// One frame at `seconds` at 1280×720.
-QImage frameAt(const QString &path, double seconds, const QString &png)
-{
-    QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
-                                            QStringLiteral("-ss"), QString::number(seconds), QStringLiteral("-i"), path,
-                                            QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-vf"),
-                                            QStringLiteral("scale=1280:720"), png});
-    ffmpeg.waitForFinished(120000);
-    return QImage(png).convertToFormat(QImage::Format_RGB32);
-}
-
-// Pixels of the rows [top, bottom) that differ clearly between two frames.
-int differingPixels(const QImage &a, const QImage &b, int top, int bottom)
-{
-    int count = 0;
-    for (int y = top; y < bottom; ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            if (std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) > 150)
-                ++count;
-        }
-    return count;
 }
 
 SleepInhibitor &noBusInhibitor()
@@ -437,10 +412,10 @@ TEST_F(SubtitleWindowRun, AVideoDroppedOnTheSubtitleCardIsSubtitledEditedAndExpo
         << model().queue().jobs()[1]->status().logText().toStdString();
     EXPECT_EQ(ffprobeValue(burned, {"-select_streams", "v:0", "-show_entries", "stream=height"}), QStringLiteral("720"));
     // The first cue is on screen at 1 s, at the bottom of the picture.
-    const QImage out = frameAt(burned, 1.0, folder.filePath(QStringLiteral("out.png")));
-    const QImage in = frameAt(clip, 1.0, folder.filePath(QStringLiteral("in.png")));
+    const QImage out = testsupport::decodedFrame(burned, 1.0, folder.filePath(QStringLiteral("out.png")), QSize(1280, 720));
+    const QImage in = testsupport::decodedFrame(clip, 1.0, folder.filePath(QStringLiteral("in.png")), QSize(1280, 720));
     ASSERT_FALSE(out.isNull() || in.isNull());
-    EXPECT_GT(differingPixels(out, in, 540, 720), 300);
+    EXPECT_GT(testsupport::differingPixels(out, in, 540, 720), 300);
     screenshot(QStringLiteral("13-burn-queued"));
 }
 

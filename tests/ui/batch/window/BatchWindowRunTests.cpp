@@ -3,6 +3,7 @@
 #include "ModelTestEnvironment.h"
 #include "RecordingDesktopServices.h"
 #include "ScriptedPrompts.h"
+#include "DecodedFrames.h"
 #include "TestSupport.h"
 
 #include "app/AppState.h"
@@ -69,31 +70,6 @@ template <typename T> T *textStarting(const QWidget &root, const QString &prefix
         if (candidate->isVisible() && candidate->text().startsWith(prefix))
             return candidate;
     return nullptr;
-}
-
-// One frame at `seconds`, at the video's own size.
-QImage frameAt(const QString &video, double seconds, const QString &png)
-{
-    QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
-                                            QStringLiteral("-ss"), QString::number(seconds), QStringLiteral("-i"), video,
-                                            QStringLiteral("-frames:v"), QStringLiteral("1"), png});
-    ffmpeg.waitForFinished(120000);
-    return QImage(png).convertToFormat(QImage::Format_RGB32);
-}
-
-// Pixels of the rows [top, bottom) that differ clearly between two frames.
-int differingPixels(const QImage &a, const QImage &b, int top, int bottom)
-{
-    int count = 0;
-    for (int y = top; y < bottom; ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            if (std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) > 150)
-                ++count;
-        }
-    return count;
 }
 
 // The application as main() assembles its batch tab and queue window, over
@@ -449,12 +425,12 @@ TEST_F(BatchWindowRun, AFolderGoesFromTheHomeCardToBurnedVideosWithARetryAndASto
         EXPECT_TRUE(QString::fromUtf8(testsupport::readFile(out.filePath(translated[0]))).contains(QStringLiteral("译文：")));
         const QString burned = out.filePath(stem + QStringLiteral("_字幕烧录.mp4"));
         ASSERT_TRUE(QFileInfo::exists(burned)) << out.entryList().join(u' ').toStdString();
-        const QImage after = frameAt(burned, 0.7, folder.filePath(stem + QStringLiteral("-after.png")));
-        const QImage before = frameAt(source, 0.7, folder.filePath(stem + QStringLiteral("-before.png")));
+        const QImage after = testsupport::decodedFrame(burned, 0.7, folder.filePath(stem + QStringLiteral("-after.png")));
+        const QImage before = testsupport::decodedFrame(source, 0.7, folder.filePath(stem + QStringLiteral("-before.png")));
         ASSERT_FALSE(after.isNull() || before.isNull()) << "the burned video decodes";
         ASSERT_EQ(after.size(), before.size());
         const int band = after.height() * 7 / 10;
-        EXPECT_GT(differingPixels(after, before, band, after.height()), 100);
+        EXPECT_GT(testsupport::differingPixels(after, before, band, after.height()), 100);
     }
 
     // "打开输出文件夹" on the summary shows that folder.
