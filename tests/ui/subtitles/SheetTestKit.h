@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -35,6 +36,15 @@ inline QString labelText(QWidget &root, const char *name)
 {
     QLabel *label = named<QLabel>(root, name);
     return label ? label->text() : QString();
+}
+
+// Ends every sheet a test left open, so none outlives the window it was
+// opened over.
+inline void rejectOpenDialogs()
+{
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *dialog = qobject_cast<QDialog *>(top); dialog && dialog->isVisible())
+            dialog->done(QDialog::Rejected);
 }
 
 // The bound only catches a hang.

@@ -65,9 +65,7 @@ public:
 
     void TearDown() override
     {
-        for (QWidget *top : QApplication::topLevelWidgets())
-            if (auto *dialog = qobject_cast<QDialog *>(top); dialog && dialog->isVisible())
-                dialog->done(QDialog::Rejected);
+        sheettest::rejectOpenDialogs();
         // The strip's tab is an application-wide setting: leave it as found.
         if (panel->commandBar()->category() != SubtitleCommandCategory::edit)
             QTest::mouseClick(panel->commandBar()->tab(SubtitleCommandCategory::edit), Qt::LeftButton);

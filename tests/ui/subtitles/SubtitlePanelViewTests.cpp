@@ -109,9 +109,7 @@ public:
 
     void TearDown() override
     {
-        for (QWidget *top : QApplication::topLevelWidgets())
-            if (auto *dialog = qobject_cast<QDialog *>(top); dialog && dialog->isVisible())
-                dialog->done(QDialog::Rejected);
+        sheettest::rejectOpenDialogs();
         window.reset();
     }
 

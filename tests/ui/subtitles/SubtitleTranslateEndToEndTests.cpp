@@ -106,9 +106,7 @@ public:
 
     void TearDown() override
     {
-        for (QWidget *top : QApplication::topLevelWidgets())
-            if (auto *dialog = qobject_cast<QDialog *>(top); dialog && dialog->isVisible())
-                dialog->done(QDialog::Rejected);
+        sheettest::rejectOpenDialogs();
         window.reset();
     }
 
