@@ -28,6 +28,17 @@ inline bool waitFor(const std::function<bool()> &condition, int timeoutMs = 1200
     return true;
 }
 
+// An on-device menu whose one model ("fake" / "m") is ready and is no
+// catalogue model, so no start asks for a download.
+inline TranscribeOptions readyFakeRecognition()
+{
+    TranscribeOptions options;
+    options.models << TesselWhisperContract::TranscribeModel{QStringLiteral("fake"), QStringLiteral("m"), true, true};
+    options.defaultEngine = QStringLiteral("fake");
+    options.defaultModel = QStringLiteral("m");
+    return options;
+}
+
 inline bool waitForIdleList(const BatchSubtitleManager &manager)
 {
     return waitFor([&] { return manager.scanState().kind != BatchSubtitleManager::ScanState::Kind::scanning; });

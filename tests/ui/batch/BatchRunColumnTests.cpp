@@ -257,10 +257,7 @@ TEST(BatchRunRules, ScriptConversionFallsBackOnProvidersThatReturnChineseAsIs)
 // for a download.
 TranscribeOptions plainMenu()
 {
-    TranscribeOptions options;
-    options.models << TesselWhisperContract::TranscribeModel{QStringLiteral("fake"), QStringLiteral("m"), true, true};
-    options.defaultEngine = QStringLiteral("fake");
-    options.defaultModel = QStringLiteral("m");
+    TranscribeOptions options = batchtest::readyFakeRecognition();
     options.languages << QStringLiteral("auto");
     return options;
 }

@@ -83,14 +83,7 @@ protected:
         services.reveal = [revealed = revealed](const QUrl &url) { *revealed << url; };
         services.openPanel = &panel;
         // A ready recognition model that needs no download.
-        services.localTranscribeOptions = [] {
-            TranscribeOptions options;
-            options.models << TesselWhisperContract::TranscribeModel{QStringLiteral("fake"), QStringLiteral("m"), true,
-                                                                     true};
-            options.defaultEngine = QStringLiteral("fake");
-            options.defaultModel = QStringLiteral("m");
-            return options;
-        };
+        services.localTranscribeOptions = &batchtest::readyFakeRecognition;
         harness = std::make_unique<RunHarness>(services);
         state = std::make_unique<BatchTabState>(*harness->defaults);
         busy = std::make_unique<BatchBusyWatch>(manager());

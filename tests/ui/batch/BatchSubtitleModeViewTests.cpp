@@ -129,14 +129,7 @@ protected:
         services.log = [](KlemvoLogger::Level, const QString &) {};
         // A ready recognition model that needs no download, so a start goes
         // straight to its run (or its pre-run check).
-        services.localTranscribeOptions = [] {
-            TranscribeOptions options;
-            options.models << TesselWhisperContract::TranscribeModel{QStringLiteral("fake"), QStringLiteral("m"), true,
-                                                                     true};
-            options.defaultEngine = QStringLiteral("fake");
-            options.defaultModel = QStringLiteral("m");
-            return options;
-        };
+        services.localTranscribeOptions = &batchtest::readyFakeRecognition;
         manager = std::make_unique<BatchSubtitleManager>(services);
     }
 
