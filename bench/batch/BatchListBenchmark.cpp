@@ -21,12 +21,15 @@
 #include "ui/batch/BatchQueueWindowView.h"
 #include "ui/batch/BatchSubtitleModeView.h"
 #include "ui/batch/BatchTabState.h"
+#include "ui/batch/FrameRefresh.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QListView>
 #include <QScrollBar>
 #include <QStringListModel>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -128,6 +131,18 @@ void settleAndPaint(QWidget &widget)
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
     widget.repaint();
+}
+
+// The start of a run as the screen shows it before the first video moves:
+// the sections refresh on the next display frame and lay themselves out
+// after that, so a few frames pass before the first paint is taken.
+void settleRunStart(std::initializer_list<QWidget *> widgets)
+{
+    QEventLoop frames;
+    QTimer::singleShot(int(4 * FrameRefresh::frameInterval().count()), &frames, &QEventLoop::quit);
+    frames.exec();
+    for (QWidget *widget : widgets)
+        settleAndPaint(*widget);
 }
 
 struct Pair {
@@ -326,7 +341,7 @@ void BM_RunStreamWithTheTabAgainstNone(benchmark::State &state)
         settleAndPaint(*view);
         startRun(*shown.manager);
         startRun(*bare.manager);
-        settleAndPaint(*view);
+        settleRunStart({view.get(), queue.get()});
         state.ResumeTiming();
         // A turn of the event loop: posted events, due timers, paints.
         const auto turn = [] { QCoreApplication::processEvents(); };

@@ -199,7 +199,7 @@ QWidget *runPlanBox(BatchTabContext context, QWidget *parent)
             QLabel *line = lines.at(index);
             line->setVisible(index < plan.size());
             if (index < plan.size()) {
-                line->setText(plan.at(index).text);
+                batchstyle::setSteadyWrappedText(line, plan.at(index).text);
                 viewstyle::setTextColor(line, toneColor(plan.at(index).tone));
             }
         }

@@ -146,7 +146,7 @@ void BatchItemListModel::syncItems(bool relabel)
         return;
     }
     // A stage text changes with its item, or with the settings it names.
-    bool heights = false;
+    QList<int> heights;
     for (int index = 0; index < next.size(); ++index) {
         const BatchSubtitleItem &now = next.at(index);
         const BatchSubtitleItem &before = visible_.at(index);
@@ -156,14 +156,15 @@ void BatchItemListModel::syncItems(bool relabel)
         QString text = manager_.stageLabel(now);
         if (!itemChanged && text == stageTexts_.at(index))
             continue;
-        heights = heights || now.stage.isFailed() || before.stage.isFailed();
+        if (now.stage.isFailed() || before.stage.isFailed())
+            heights.append(index);
         if (itemChanged)
             visible_[index] = now;
         stageTexts_[index] = std::move(text);
         repaint(index);
     }
-    if (heights)
-        Q_EMIT rowHeightsMayChange();
+    if (!heights.isEmpty())
+        Q_EMIT rowHeightsMayChange(heights);
 }
 
 void BatchItemListModel::syncSelection()
@@ -184,13 +185,20 @@ void BatchItemListModel::syncActive()
         next = manager_.activeProgress()->relativePath;
     // A tick of the same item repaints that row alone.
     const bool moved = activePath_ != next;
-    if (activePath_ && moved)
+    QList<int> heights;
+    if (activePath_ && moved) {
         repaint(rowOf(*activePath_));
+        heights.append(rowOf(*activePath_));
+    }
     activePath_ = next;
-    if (next)
+    if (next) {
         repaint(rowOf(*next));
-    if (moved)
-        Q_EMIT rowHeightsMayChange();
+        if (moved)
+            heights.append(rowOf(*next));
+    }
+    heights.removeAll(-1);
+    if (!heights.isEmpty())
+        Q_EMIT rowHeightsMayChange(heights);
 }
 
 void BatchItemListModel::syncFocus()

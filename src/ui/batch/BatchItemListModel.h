@@ -48,9 +48,9 @@ public:
     bool isActive(int index) const { return activePath_ == visible_[index].relativePath; }
 
 Q_SIGNALS:
-    // A row may have changed height: it became or stopped being the active
-    // one, or its failure changed. Other changes keep every height.
-    void rowHeightsMayChange();
+    // These rows may have changed height: they became or stopped being the
+    // active one, or their failure changed. Other changes keep every height.
+    void rowHeightsMayChange(const QList<int> &rows);
 
 private:
     // What changed in the manager since the last frame.

@@ -15,7 +15,7 @@
 
 BatchItemListView::BatchItemListView(BatchTabContext context, std::shared_ptr<DesktopServices> desktop,
                                      QWidget *parent)
-    : QListView(parent), context_(context), desktop_(std::move(desktop))
+    : BatchRowListView(parent), context_(context), desktop_(std::move(desktop))
 {
     setObjectName(QStringLiteral("batchItemList"));
     model_ = new BatchItemListModel(context.manager, context.state, context.busy, this);
@@ -35,7 +35,7 @@ BatchItemListView::BatchItemListView(BatchTabContext context, std::shared_ptr<De
     // Only a row that became or stopped being active, or whose failure
     // changed, can change height; then the list is laid out again. A
     // progress tick or a new stage is a repaint.
-    connect(model_, &BatchItemListModel::rowHeightsMayChange, this, [this] { scheduleDelayedItemsLayout(); });
+    connect(model_, &BatchItemListModel::rowHeightsMayChange, this, &BatchItemListView::rowHeightsMayChange);
 }
 
 QRect BatchItemListView::rowRect(const QString &relativePath) const
@@ -143,12 +143,12 @@ void BatchItemListView::contextMenuEvent(QContextMenuEvent *event)
 
 QSize BatchItemListView::sizeHint() const
 {
-    return QSize(QListView::sizeHint().width(), std::max(0, contentHeight_) + 2 * frameWidth());
+    return QSize(BatchRowListView::sizeHint().width(), std::max(0, contentHeight_) + 2 * frameWidth());
 }
 
 void BatchItemListView::updateGeometries()
 {
-    QListView::updateGeometries();
+    BatchRowListView::updateGeometries();
     // Rows came, went or changed height: the box around grows or shrinks.
     const int height = model_->rowCount() > 0 ? contentsSize().height() : 0;
     if (height != contentHeight_) {
@@ -159,7 +159,7 @@ void BatchItemListView::updateGeometries()
 
 void BatchItemListView::resizeEvent(QResizeEvent *event)
 {
-    QListView::resizeEvent(event);
+    BatchRowListView::resizeEvent(event);
     // Failed rows wrap to the new width.
     scheduleDelayedItemsLayout();
 }

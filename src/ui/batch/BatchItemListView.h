@@ -1,9 +1,8 @@
 #pragma once
 
 #include "ui/batch/BatchItemDelegate.h"
+#include "ui/batch/BatchRowListView.h"
 #include "ui/batch/BatchTabContext.h"
-
-#include <QListView>
 
 #include <memory>
 
@@ -13,7 +12,7 @@ class DesktopServices;
 // The rows of the batch list: a click focuses the live preview on a video
 // (a second click ends it), the checkbox ticks it, a failed row retries or
 // leaves the list, and the context menu reveals the file or removes it.
-class BatchItemListView final : public QListView {
+class BatchItemListView final : public BatchRowListView {
     Q_OBJECT
 public:
     BatchItemListView(BatchTabContext context, std::shared_ptr<DesktopServices> desktop, QWidget *parent = nullptr);

@@ -97,7 +97,7 @@ void BatchQueueListModel::sync()
         return;
     }
     const bool relabel = std::exchange(relabel_, false);
-    bool heights = false;
+    QList<int> heights;
     for (int index = 0; index < next.size(); ++index) {
         const BatchSubtitleItem &now = next.at(index);
         const bool changed = !(now == shown_.at(index));
@@ -106,22 +106,27 @@ void BatchQueueListModel::sync()
         QString text = manager_.stageLabel(now);
         if (!changed && text == stageTexts_.at(index))
             continue;
-        heights = heights || now.stage.isFailed() != shown_.at(index).stage.isFailed();
+        if (now.stage.isFailed() != shown_.at(index).stage.isFailed())
+            heights.append(index);
         shown_[index] = now;
         stageTexts_[index] = std::move(text);
         repaint(index);
     }
     if (active != activePath_) {
-        if (activePath_)
+        if (activePath_) {
             repaint(rowOf(*activePath_));
+            heights.append(rowOf(*activePath_));
+        }
         activePath_ = active;
-        heights = true;
+        if (activePath_)
+            heights.append(rowOf(*activePath_));
     }
     // A tick repaints the active row alone.
     if (activePath_)
         repaint(rowOf(*activePath_));
-    if (heights)
-        Q_EMIT rowHeightsMayChange();
+    heights.removeAll(-1);
+    if (!heights.isEmpty())
+        Q_EMIT rowHeightsMayChange(heights);
 }
 
 void BatchQueueListModel::repaint(int row)

@@ -38,8 +38,9 @@ public:
     int rowOf(const QString &relativePath) const;
 
 Q_SIGNALS:
-    // The active row moved, or a failure changed: heights may differ.
-    void rowHeightsMayChange();
+    // These rows may differ in height: the active row moved, or a failure
+    // changed.
+    void rowHeightsMayChange(const QList<int> &rows);
 
 private:
     void sync();

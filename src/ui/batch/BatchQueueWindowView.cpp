@@ -8,6 +8,7 @@
 #include "ui/batch/BatchTabStyle.h"
 #include "ui/batch/FrameRefresh.h"
 #include "ui/batch/ListFilter.h"
+#include "ui/batch/BatchRowListView.h"
 #include "ui/widgets/ElidedLabel.h"
 
 #include <QComboBox>
@@ -23,9 +24,9 @@
 namespace {
 
 // The rows; a secondary click anywhere on one offers to reveal its video.
-class QueueList final : public QListView {
+class QueueList final : public BatchRowListView {
 public:
-    QueueList(BatchQueueWindowView &window, QWidget *parent) : QListView(parent), window_(window) {}
+    QueueList(BatchQueueWindowView &window, QWidget *parent) : BatchRowListView(parent), window_(window) {}
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override
@@ -79,7 +80,12 @@ BatchQueueWindowView::BatchQueueWindowView(BatchSubtitleManager &manager, std::s
     counts->addWidget(filter_, 0, Qt::AlignVCenter);
     headerColumn->addLayout(counts);
 
-    activeLine_ = new QWidget(header);
+    // The line under the counts names the video in hand during a run and
+    // the folder otherwise; both share one place, so switching between
+    // them leaves the header as it is.
+    statusLine_ = new QWidget(header);
+    statusPages_ = new QStackedLayout(statusLine_);
+    activeLine_ = new QWidget(statusLine_);
     auto *active = new QHBoxLayout(activeLine_);
     active->setContentsMargins(0, 0, 0, 0);
     active->setSpacing(6);
@@ -92,13 +98,17 @@ BatchQueueWindowView::BatchQueueWindowView(BatchSubtitleManager &manager, std::s
     activeText_->setObjectName(QStringLiteral("batchQueueActive"));
     activeText_->setFont(viewstyle::systemFont(11));
     activeText_->setTextColor(colors.textTertiary);
+    // It takes the rest of the line whatever it reads: a new video's name
+    // leaves the header as it is.
+    activeText_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     active->addWidget(activeText_, 1);
-    headerColumn->addWidget(activeLine_);
-    folderText_ = new ElidedLabel({}, header, Qt::ElideMiddle);
+    statusPages_->addWidget(activeLine_);
+    folderText_ = new ElidedLabel({}, statusLine_, Qt::ElideMiddle);
     folderText_->setObjectName(QStringLiteral("batchQueueFolder"));
     folderText_->setFont(viewstyle::systemFont(11));
     folderText_->setTextColor(colors.textQuaternary);
-    headerColumn->addWidget(folderText_);
+    statusPages_->addWidget(folderText_);
+    headerColumn->addWidget(statusLine_);
     column->addWidget(header);
     column->addWidget(viewstyle::divider(colors.separator, this));
 
@@ -130,7 +140,7 @@ BatchQueueWindowView::BatchQueueWindowView(BatchSubtitleManager &manager, std::s
     list_->setFocusPolicy(Qt::NoFocus);
     list_->viewport()->setAutoFillBackground(false);
     list_->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
-    connect(model_, &BatchQueueListModel::rowHeightsMayChange, list_, [list] { list->doItemsLayout(); });
+    connect(model_, &BatchQueueListModel::rowHeightsMayChange, list, &QueueList::rowHeightsMayChange);
     body_->addWidget(list_);
     column->addLayout(body_, 1);
 
@@ -151,11 +161,9 @@ QStringList BatchQueueWindowView::counts() const
 
 QString BatchQueueWindowView::statusText() const
 {
-    if (!activeLine_->isHidden())
-        return activeText_->text();
-    if (!folderText_->isHidden())
-        return folderText_->text();
-    return {};
+    if (statusLine_->isHidden())
+        return {};
+    return statusPages_->currentWidget() == activeLine_ ? activeText_->text() : folderText_->text();
 }
 
 bool BatchQueueWindowView::showsEmptyState() const
@@ -173,18 +181,25 @@ void BatchQueueWindowView::revealInFileManager(const QString &relativePath)
 void BatchQueueWindowView::refreshHeader()
 {
     const QList<BatchSubtitleItem> &items = manager_.items();
-    batchstyle::setSteadyText(total_, localizedFormat("共 %1$@ 条", {QString::number(items.size())}));
-    batchstyle::setSteadyText(done_, localizedFormat("已完成 %1$@", {QString::number(manager_.doneCount())}));
-    batchstyle::setSteadyText(failed_, localizedFormat("失败 %1$@", {QString::number(manager_.failedCount())}));
-    batchstyle::setSteadyText(ticked_, localizedFormat("已勾选 %1$@", {QString::number(manager_.selectedIDs().size())}));
+    // Each count keeps the room of the number of videos, so the counts
+    // moving on during a run do not shift the header.
+    const auto setCount = [&items](QLabel *label, const QString &text) {
+        batchstyle::setSteadyText(label, text, batchstyle::widestCount(text, items.size()));
+    };
+    setCount(total_, localizedFormat("共 %1$@ 条", {QString::number(items.size())}));
+    setCount(done_, localizedFormat("已完成 %1$@", {QString::number(manager_.doneCount())}));
+    setCount(failed_, localizedFormat("失败 %1$@", {QString::number(manager_.failedCount())}));
+    setCount(ticked_, localizedFormat("已勾选 %1$@", {QString::number(manager_.selectedIDs().size())}));
 
     const std::optional<BatchSubtitleManager::ActiveProgress> &active = manager_.activeProgress();
-    activeLine_->setVisible(active.has_value());
-    if (active)
-        activeText_->setText(active->label + QStringLiteral(" · ") + QFileInfo(active->relativePath).fileName());
     const bool folder = !active && !manager_.folderURL().isEmpty();
-    folderText_->setVisible(folder);
-    if (folder)
+    statusLine_->setVisible(active || folder);
+    if (active) {
+        activeText_->setText(active->label + QStringLiteral(" · ") + QFileInfo(active->relativePath).fileName());
+        statusPages_->setCurrentWidget(activeLine_);
+    } else if (folder) {
         folderText_->setText(manager_.folderURL().toLocalFile());
+        statusPages_->setCurrentWidget(folderText_);
+    }
     body_->setCurrentWidget(items.isEmpty() ? emptyState_ : static_cast<QWidget *>(list_));
 }

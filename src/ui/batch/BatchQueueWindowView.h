@@ -46,6 +46,8 @@ private:
     QLabel *failed_;
     QLabel *ticked_;
     QComboBox *filter_;
+    QWidget *statusLine_;
+    QStackedLayout *statusPages_;
     QWidget *activeLine_;
     ElidedLabel *activeText_;
     ElidedLabel *folderText_;

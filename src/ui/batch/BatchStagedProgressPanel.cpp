@@ -72,6 +72,10 @@ BatchStagedProgressPanel::BatchStagedProgressPanel(BatchTabContext context, QWid
     currentPercent_ = text(13, colors.accent, currentBlock_, QFont::DemiBold);
     currentPercent_->setFont(monospacedDigits(13, QFont::DemiBold));
     currentPercent_->setObjectName(QStringLiteral("batchStagedPercent"));
+    currentPercent_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Its widest text's room from the start, as it will hold once shown.
+    const QString noPercent = BatchListRules::percentText(0);
+    batchstyle::setSteadyText(currentPercent_, noPercent, batchstyle::widestCount(noPercent, 100));
     currentLine->addWidget(currentName_);
     currentLine->addWidget(currentLabel_);
     currentLine->addStretch(1);
@@ -83,9 +87,20 @@ BatchStagedProgressPanel::BatchStagedProgressPanel(BatchTabContext context, QWid
     currentIndeterminate_->setRange(0, 0);
     currentIndeterminate_->setTextVisible(false);
     currentIndeterminate_->setFixedHeight(10);
+    // One of the two bars at a time, from the start: the room the block
+    // keeps is the room it takes.
+    currentIndeterminate_->hide();
     current->addWidget(currentBar_);
     current->addWidget(currentIndeterminate_);
     column->addWidget(currentBlock_);
+    // Between items the block goes but its room stays, and so does the
+    // percentage's: the panel keeps one height through the run instead of
+    // moving the whole tab below it at every item and phase.
+    for (QWidget *kept : {currentBlock_, static_cast<QWidget *>(currentPercent_)}) {
+        QSizePolicy policy = kept->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        kept->setSizePolicy(policy);
+    }
 
     auto *overall = new QWidget(this);
     overall->setToolTip(localized("每个视频在每个要跑的阶段各算一步；失败的条目也算走完（它不会再回来），失败原因看列表里那一行。"));
@@ -99,6 +114,7 @@ BatchStagedProgressPanel::BatchStagedProgressPanel(BatchTabContext context, QWid
     overallCount_ = text(11, colors.textSecondary, overall, QFont::Medium);
     overallCount_->setFont(monospacedDigits(11, QFont::Medium));
     overallCount_->setObjectName(QStringLiteral("batchStagedOverall"));
+    overallCount_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     overallLine->addWidget(overallCount_);
     overallColumn->addLayout(overallLine);
     overallBar_ = new BatchCapsuleBar(6, overall);
@@ -182,8 +198,10 @@ void BatchStagedProgressPanel::refresh()
     const std::optional<BatchRunProgress> progress = manager.runProgress();
     const bool shown = context_.busy.isBusy() && progress && !progress->rows.isEmpty();
     setVisible(shown);
-    if (!shown)
+    if (!shown) {
+        widestLabel_.clear();
         return;
+    }
     const ThemePalette &colors = batchstyle::palette();
     const BatchListRules::StagedProgress staged{*progress};
     const int rows = int(progress->rows.size());
@@ -192,7 +210,8 @@ void BatchStagedProgressPanel::refresh()
         rebuildSteps(rows);
     }
     const int current = staged.currentIndex();
-    batchstyle::setSteadyText(stageIndex_, localizedFormat("阶段 %1$@ / %2$@", {QString::number(current + 1), QString::number(rows)}));
+    const QString stageIndex = localizedFormat("阶段 %1$@ / %2$@", {QString::number(current + 1), QString::number(rows)});
+    batchstyle::setSteadyText(stageIndex_, stageIndex, batchstyle::widestCount(stageIndex, rows));
     batchstyle::setSteadyText(phaseTitle_, phaseTitle(progress->rows[current].phase, progress->translates));
     paused_->setVisible(manager.isPaused());
     for (int k = 0; k < rows; ++k) {
@@ -230,10 +249,12 @@ void BatchStagedProgressPanel::refresh()
             step.title->setFont(viewstyle::systemFont(12, emphasised ? QFont::DemiBold : QFont::Normal));
             viewstyle::setTextColor(step.title, emphasised ? colors.textPrimary : colors.textTertiary);
         }
-        batchstyle::setSteadyText(step.count, localizedFormat("%lld/%lld", {QString::number(row.done), QString::number(row.total)}));
+        const QString count = localizedFormat("%lld/%lld", {QString::number(row.done), QString::number(row.total)});
+        batchstyle::setSteadyText(step.count, count, batchstyle::widestCount(count, row.total));
     }
-    batchstyle::setSteadyText(overallCount_, localizedFormat("%1$@ / %2$@ 步", {QString::number(staged.doneSteps()),
-                                                              QString::number(staged.totalSteps())}));
+    const QString overall = localizedFormat("%1$@ / %2$@ 步", {QString::number(staged.doneSteps()),
+                                                              QString::number(staged.totalSteps())});
+    batchstyle::setSteadyText(overallCount_, overall, batchstyle::widestCount(overall, staged.totalSteps()));
     overallBar_->setFraction(staged.overallFraction());
     refreshActive();
 }
@@ -245,12 +266,18 @@ void BatchStagedProgressPanel::refreshActive()
     if (!active)
         return;
     currentName_->setText(localizedFormat("当前：%1$@", {QFileInfo(active->relativePath).fileName()}));
-    batchstyle::setSteadyText(currentLabel_, active->label);
+    // The line keeps the room of the longest label of the run, so the
+    // labels of one video's steps do not move what follows them.
+    if (currentLabel_->fontMetrics().horizontalAdvance(active->label)
+        > currentLabel_->fontMetrics().horizontalAdvance(widestLabel_))
+        widestLabel_ = active->label;
+    batchstyle::setSteadyText(currentLabel_, active->label, widestLabel_);
     currentPercent_->setVisible(active->fraction.has_value());
     currentBar_->setVisible(active->fraction.has_value());
     currentIndeterminate_->setVisible(!active->fraction.has_value());
     if (active->fraction) {
-        batchstyle::setSteadyText(currentPercent_, BatchListRules::percentText(*active->fraction));
+        const QString percent = BatchListRules::percentText(*active->fraction);
+        batchstyle::setSteadyText(currentPercent_, percent, batchstyle::widestCount(percent, 100));
         currentBar_->setFraction(*active->fraction);
     }
 }

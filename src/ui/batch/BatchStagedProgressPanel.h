@@ -49,6 +49,7 @@ private:
     QWidget *currentBlock_;
     ElidedLabel *currentName_;
     QLabel *currentLabel_;
+    QString widestLabel_;
     QLabel *currentPercent_;
     BatchCapsuleBar *currentBar_;
     QProgressBar *currentIndeterminate_;

@@ -66,8 +66,12 @@ QStringList BatchStatusSection::shownCounts() const
 void BatchStatusSection::refresh()
 {
     const QList<BatchListRules::StripEntry> entries = BatchListRules::statusStrip(context_.manager);
+    // Every count is at most the number of videos: each keeps that room,
+    // so a run's counts moving on do not shift the strip.
+    const qsizetype most = context_.manager.items().size();
     for (int index = 0; index < entries.size(); ++index) {
-        batchstyle::setSteadyText(counts_[index], entries[index].text);
+        batchstyle::setSteadyText(counts_[index], entries[index].text,
+                                  batchstyle::widestCount(entries[index].text, most));
         counts_[index]->setVisible(entries[index].shown);
     }
 }

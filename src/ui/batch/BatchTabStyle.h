@@ -10,6 +10,8 @@
 #include <QString>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 // The texts of the batch tab: the system font at the sizes its sections
 // name, coloured with a role of the theme in force.
 namespace batchstyle {
@@ -83,17 +85,76 @@ inline QPushButton *linkButton(const QString &text, qreal points, QWidget *paren
 // Changes the text of a one-line label that changes while a run goes (a
 // count, a percentage) without laying the window out again: the label is
 // held at its own size, so a new text of the same size only repaints it,
-// and only a text of another size reaches the layout.
-inline void setSteadyText(QLabel *label, const QString &text)
+// and only a text of another size reaches the layout. Given `widest`, the
+// label keeps at least that text's size, so a count that gains a digit
+// keeps its place too.
+inline void setSteadyText(QLabel *label, const QString &text, const QString &widest = QString())
 {
-    if (label->text() == text)
+    static const char *const reservedFor = "steadyWidest";
+    static const char *const reservedSize = "steadyReserved";
+    const bool newReserve = label->property(reservedFor).toString() != widest;
+    if (label->text() == text && !newReserve)
         return;
     if (label->minimumSize() != label->maximumSize())
         label->setFixedSize(label->sizeHint());
+    if (newReserve) {
+        QSize reserved;
+        if (!widest.isEmpty()) {
+            label->setText(widest);
+            reserved = label->sizeHint();
+        }
+        label->setProperty(reservedFor, widest);
+        label->setProperty(reservedSize, reserved);
+    }
     label->setText(text);
-    const QSize wanted = label->sizeHint();
+    const QSize wanted = label->sizeHint().expandedTo(label->property(reservedSize).toSize());
     if (wanted != label->minimumSize())
         label->setFixedSize(wanted);
+}
+
+// Changes the text of a wrapped label in a column of fixed width (a count
+// in a sentence, changing while a run goes) without laying the window out
+// again while the text keeps its number of lines: the label is held at its
+// size, and let go for the layout only when the new text needs another
+// height. A label not laid out yet is simply given the text.
+inline void setSteadyWrappedText(QLabel *label, const QString &text)
+{
+    if (label->text() == text)
+        return;
+    const QSize laidOut = label->size();
+    if (!label->isVisible() || laidOut.width() <= 0) {
+        label->setMinimumSize(0, 0);
+        label->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        label->setText(text);
+        return;
+    }
+    if (label->minimumSize() != label->maximumSize())
+        label->setFixedSize(laidOut);
+    label->setText(text);
+    if (label->heightForWidth(laidOut.width()) != laidOut.height()) {
+        label->setMinimumSize(0, 0);
+        label->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+}
+
+// The widest a counter's text reads while its numbers stay within
+// `bound`: every number in `text` written with as many digits as `bound`.
+inline QString widestCount(const QString &text, qint64 bound)
+{
+    const qsizetype digits = QString::number(bound < 0 ? -bound : bound).size();
+    QString widest;
+    widest.reserve(text.size() + digits);
+    for (qsizetype at = 0; at < text.size();) {
+        if (!text.at(at).isDigit()) {
+            widest.append(text.at(at++));
+            continue;
+        }
+        const qsizetype start = at;
+        while (at < text.size() && text.at(at).isDigit())
+            ++at;
+        widest.append(QString(std::max(at - start, digits), QLatin1Char('8')));
+    }
+    return widest;
 }
 
 } // namespace batchstyle

@@ -2,19 +2,39 @@
 
 #include "ui/widgets/CoalescedCall.h"
 
+#include <QAbstractAnimation>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QList>
 #include <QScreen>
-#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
 
+// Calls back on every tick of the timer that drives Qt's animations (a
+// progress bar easing to its new length, a busy indicator): work done on
+// those ticks shares their paint instead of asking for one of its own.
+class AnimationTicks final : public QAbstractAnimation {
+public:
+    AnimationTicks(QObject *parent, std::function<void()> tick) : QAbstractAnimation(parent), tick_(std::move(tick)) {}
+
+    int duration() const override { return -1; }
+
+protected:
+    void updateCurrentTime(int) override
+    {
+        if (state() == Running)
+            tick_();
+    }
+
+private:
+    std::function<void()> tick_;
+};
+
 // The one frame every section's refresh waits for: the refreshes asked for
-// since the last frame run together, and the next frame starts a frame
-// after they end.
+// since the last frame run together, on a tick of the animation timer at
+// least a frame after the last frame ended.
 class FrameClock final : public QObject {
 public:
     static FrameClock &shared()
@@ -28,31 +48,37 @@ public:
     void add(FrameRefresh *refresh)
     {
         waiting_.append(refresh);
-        if (nextFrame_.isActive())
+        if (ticks_->state() == QAbstractAnimation::Running)
             return;
-        const qint64 interval = FrameRefresh::frameInterval().count();
-        const qint64 since = sinceLast_.isValid() ? sinceLast_.elapsed() : interval;
-        if (since >= interval)
+        if (dueNow())
             soon_.schedule();
         else
-            nextFrame_.start(int(interval - since));
+            ticks_->start();
     }
 
     void remove(FrameRefresh *refresh) { waiting_.removeAll(refresh); }
 
 private:
-    explicit FrameClock(QObject *parent) : QObject(parent), soon_(this, [this] { runFrame(); })
+    explicit FrameClock(QObject *parent)
+        : QObject(parent)
+        , soon_(this, [this] { runFrame(); })
+        , ticks_(new AnimationTicks(this, [this] {
+            if (dueNow())
+                runFrame();
+        }))
     {
-        nextFrame_.setSingleShot(true);
-        nextFrame_.setTimerType(Qt::PreciseTimer);
-        connect(&nextFrame_, &QTimer::timeout, this, [this] { soon_.schedule(); });
+    }
+
+    bool dueNow() const
+    {
+        return !sinceLast_.isValid() || sinceLast_.elapsed() >= FrameRefresh::frameInterval().count();
     }
 
     void runFrame()
     {
         // Refreshes asked for while these run wait for the next frame.
         const QList<FrameRefresh *> due = std::exchange(waiting_, {});
-        nextFrame_.stop();
+        ticks_->stop();
         QList<QPointer<FrameRefresh>> alive;
         alive.reserve(due.size());
         for (FrameRefresh *refresh : due)
@@ -62,12 +88,12 @@ private:
                 refresh->run();
         sinceLast_.restart();
         if (!waiting_.isEmpty())
-            nextFrame_.start(int(FrameRefresh::frameInterval().count()));
+            ticks_->start();
     }
 
     QList<FrameRefresh *> waiting_;
     CoalescedCall soon_;
-    QTimer nextFrame_;
+    AnimationTicks *ticks_;
     QElapsedTimer sinceLast_;
 };
 

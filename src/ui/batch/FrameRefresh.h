@@ -13,8 +13,10 @@
 // reads the whole list. Every section's refresh waits for the same frame,
 // and the frame after a batch of refreshes is left to everything else, so
 // however slow the refreshes are, the work that changes the list keeps most
-// of the time. The first request after a quiet frame runs on the next turn
-// of the event loop. Owned by the section it refreshes; main thread only.
+// of the time. Frames fall on the ticks of the timer that drives the
+// animations on screen, so a refresh and an animation's step are painted
+// together. The first request after a quiet frame runs on the next turn of
+// the event loop. Owned by the section it refreshes; main thread only.
 class FrameRefresh final : public QObject {
     Q_OBJECT
 public:

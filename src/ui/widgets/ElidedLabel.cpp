@@ -18,8 +18,10 @@ void ElidedLabel::setText(const QString &text)
     const QSize before = sizeHint();
     text_ = text;
     // A text of the same width leaves the layout alone: a line that follows
-    // a run changes every frame.
-    if (sizeHint() != before)
+    // a run changes every frame. So does any text when the layout gives
+    // the label its width whatever the text.
+    const bool widthFromText = !(sizePolicy().horizontalPolicy() & QSizePolicy::IgnoreFlag);
+    if (sizeHint() != before && widthFromText)
         updateGeometry();
     update();
 }

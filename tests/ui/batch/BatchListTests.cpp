@@ -15,6 +15,7 @@
 #include "ui/batch/BatchStatsExport.h"
 #include "ui/batch/BatchStatusSection.h"
 #include "ui/batch/BatchTabState.h"
+#include "ui/batch/BatchTabStyle.h"
 #include "ui/widgets/ViewStyle.h"
 
 #include "BatchTestSupport.h"
@@ -29,9 +30,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -95,6 +98,18 @@ bool screenshot(QWidget &widget, const QString &name)
     QDir().mkpath(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/screenshots"));
     return widget.grab().save(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/screenshots/") + name + QStringLiteral(".png"));
 }
+
+// How many events of a type a widget receives.
+struct EventCount final : QObject {
+    EventCount(QObject &watched, QEvent::Type type) : type(type) { watched.installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        count += event->type() == type ? 1 : 0;
+        return false;
+    }
+    QEvent::Type type;
+    int count = 0;
+};
 
 // A manager with its tab's state, as the sections get them.
 struct Tab {
@@ -743,6 +758,185 @@ TEST(BatchStatusSection, CountsFollowTheListAndTheSelection)
     manager.setSelectedIDs(idSet({"a.mp4", "b.mp4"}));
     EXPECT_TRUE(batchtest::waitFor([&] { return section.shownCounts().last() == QStringLiteral("已勾选 2"); }));
     EXPECT_TRUE(screenshot(section, QStringLiteral("batch-status-strip")));
+}
+
+TEST(BatchTabStyle, CountersKeepTheRoomOfTheirWidestValue)
+{
+    const struct {
+        const char *text;
+        qint64 bound;
+        const char *widest;
+    } cases[] = {
+        {"已完成 9", 2000, "已完成 8888"},
+        {"9/2000", 2000, "8888/8888"},
+        {"46%", 100, "888%"},
+        {"-20%", 100, "-888%"},
+        {"阶段 1 / 3", 3, "阶段 8 / 8"},
+        {"12345 步", 99, "88888 步"}, // a number past its bound keeps its own digits
+        {"没有数字", 10, "没有数字"},
+    };
+    for (const auto &row : cases)
+        EXPECT_EQ(batchstyle::widestCount(QString::fromUtf8(row.text), row.bound), QString::fromUtf8(row.widest))
+            << row.text;
+
+    // In a row with a neighbour: the count grows digit by digit and neither
+    // it nor its neighbour moves; without the reserve it would.
+    QWidget strip;
+    auto *layout = new QHBoxLayout(&strip);
+    auto *reserved = new QLabel(&strip);
+    auto *plain = new QLabel(&strip);
+    auto *after = new QLabel(QStringLiteral("整体进度"), &strip);
+    layout->addWidget(reserved);
+    layout->addWidget(plain);
+    layout->addWidget(after);
+    layout->addStretch(1);
+    strip.show();
+    const auto setCounts = [&](int done) {
+        const QString text = QString::number(done) + QStringLiteral("/2000");
+        batchstyle::setSteadyText(reserved, text, batchstyle::widestCount(text, 2000));
+        batchstyle::setSteadyText(plain, text);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    };
+    setCounts(9);
+    const QSize reservedSize = reserved->size();
+    const QSize plainSize = plain->size();
+    const int afterX = after->x();
+    for (int done : {10, 100, 1000}) {
+        setCounts(done);
+        EXPECT_EQ(reserved->size(), reservedSize) << done;
+    }
+    EXPECT_EQ(reserved->text(), QStringLiteral("1000/2000"));
+    EXPECT_GT(plain->width(), plainSize.width());
+    EXPECT_EQ(after->x() - afterX, plain->width() - plainSize.width()) << "only the plain count moved it";
+}
+
+TEST(BatchTabStyle, AWrappedSentenceKeepsItsPlaceWhileItKeepsItsLines)
+{
+    QWidget column;
+    column.setFixedWidth(200);
+    auto *layout = new QVBoxLayout(&column);
+    auto *line = batchstyle::label({}, 11, colors().textSecondary, &column);
+    line->setWordWrap(true);
+    auto *below = new QLabel(QStringLiteral("下面一行"), &column);
+    layout->addWidget(line);
+    layout->addWidget(below);
+    layout->addStretch(1);
+    batchstyle::setSteadyWrappedText(line, QStringLiteral("其中 2000 个缺字幕，会先识别语音"));
+    column.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&column));
+    // The first change holds the label at its size: that much the layout
+    // hears once.
+    batchstyle::setSteadyWrappedText(line, QStringLiteral("其中 1999 个缺字幕，会先识别语音"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QSize oneLine = line->size();
+    const int belowY = below->y();
+
+    // A count that changes within the line asks nothing of the layout.
+    EventCount layoutRequests(column, QEvent::LayoutRequest);
+    for (const char *text : {"其中 1998 个缺字幕，会先识别语音", "其中 7 个缺字幕，会先识别语音"})
+        batchstyle::setSteadyWrappedText(line, QString::fromUtf8(text));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_EQ(layoutRequests.count, 0);
+    EXPECT_EQ(line->size(), oneLine);
+    EXPECT_EQ(line->text(), QStringLiteral("其中 7 个缺字幕，会先识别语音"));
+
+    // A text that needs more lines is laid out, and pushes what is below.
+    batchstyle::setSteadyWrappedText(
+        line, QStringLiteral("其中 7 个缺字幕，会先识别语音；识别完再翻译，最后压制进视频，整个过程会比较久"));
+    EXPECT_TRUE(batchtest::waitFor([&] { return line->height() > oneLine.height(); }));
+    EXPECT_GT(below->y(), belowY);
+}
+
+TEST(BatchStagedProgressPanel, KeepsItsHeightAsTheVideoInHandComesAndGoes)
+{
+    Tab tab;
+    BatchSubtitleManager &manager = *tab.manager;
+    manager.setItems({item(QStringLiteral("a.mp4")), item(QStringLiteral("b.mp4"))});
+    BatchRunPlan plan;
+    plan.phases = {{BatchRunPhase::recognize, idSet({"a.mp4", "b.mp4"})}};
+    manager.setRunPlan(plan);
+    manager.setIsRunning(true);
+    QWidget host;
+    auto *column = new QVBoxLayout(&host);
+    auto *panel = new BatchStagedProgressPanel(tab.context(), &host);
+    column->addWidget(panel);
+    column->addStretch(1);
+    host.resize(700, 400);
+    host.show();
+    ASSERT_TRUE(batchtest::waitFor([&] { return panel->isVisible() && panel->height() > 0; }));
+    auto *percent = panel->findChild<QLabel *>(QStringLiteral("batchStagedPercent"));
+    EXPECT_FALSE(percent->isVisible()) << "no video in hand, no block";
+    flushFrames(host);
+    ASSERT_TRUE(batchtest::waitFor([&] { return panel->height() == panel->sizeHint().height(); }));
+    const int height = panel->height();
+
+    manager.setActiveProgress(BatchSubtitleManager::ActiveProgress{QStringLiteral("a.mp4"), QStringLiteral("识别中"), 0.5});
+    ASSERT_TRUE(batchtest::waitFor([&] { return percent->isVisible(); }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_EQ(panel->height(), height);
+    manager.setActiveProgress(BatchSubtitleManager::ActiveProgress{QStringLiteral("b.mp4"), QStringLiteral("识别中"), {}});
+    ASSERT_TRUE(batchtest::waitFor([&] { return percent->isHidden() && panel->findChild<QProgressBar *>()->isVisible(); }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_EQ(panel->height(), height) << "the indeterminate bar takes the capsule's room";
+    manager.setActiveProgress(std::nullopt);
+    ASSERT_TRUE(batchtest::waitFor([&] { return !panel->findChild<QProgressBar *>()->isVisible(); }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_EQ(panel->height(), height);
+    manager.setIsRunning(false);
+    manager.setRunPlan(std::nullopt);
+}
+
+TEST(BatchItemListView, RowsOutOfSightAreLaidOutLaterAndAScrollLaysThemOutAtOnce)
+{
+    Tab tab;
+    BatchSubtitleManager &manager = *tab.manager;
+    QList<BatchSubtitleItem> items;
+    for (int index = 0; index < 60; ++index)
+        items << item(QStringLiteral("clip-%1.mp4").arg(index, 2, 10, QLatin1Char('0')));
+    manager.setItems(items);
+    BatchItemListView view(tab.context(), nullptr);
+    view.resize(600, 300);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    // Where the row after a row starts: what the layout gave the row.
+    const auto stride = [&](int row) {
+        const auto name = [](int index) { return QStringLiteral("clip-%1.mp4").arg(index, 2, 10, QLatin1Char('0')); };
+        return view.rowRect(name(row + 1)).top() - view.rowRect(name(row)).top();
+    };
+    const int plain = stride(50);
+    ASSERT_GT(plain, 0);
+    const auto activate = [&](int row) {
+        manager.setActiveProgress(BatchSubtitleManager::ActiveProgress{
+            QStringLiteral("clip-%1.mp4").arg(row, 2, 10, QLatin1Char('0')), QStringLiteral("识别中"), 0.3});
+        flushFrames(view);
+    };
+
+    // In sight: laid out on the next turn.
+    activate(0);
+    EXPECT_FALSE(view.isRelayoutWaiting());
+    EXPECT_GT(stride(0), plain);
+
+    // Far below, but row 0 shrinks in sight: at once as well.
+    activate(50);
+    EXPECT_FALSE(view.isRelayoutWaiting());
+    EXPECT_EQ(stride(0), plain);
+    EXPECT_GT(stride(50), plain);
+
+    // Only rows far below: they keep their places a moment, then move.
+    activate(51);
+    EXPECT_TRUE(view.isRelayoutWaiting());
+    EXPECT_GT(stride(50), plain);
+    EXPECT_EQ(stride(51), plain);
+    EXPECT_TRUE(batchtest::waitFor([&] { return stride(51) > plain; }));
+    EXPECT_EQ(stride(50), plain);
+
+    // A scroll lays out what waits before anything is shown.
+    activate(55);
+    ASSERT_TRUE(view.isRelayoutWaiting());
+    view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+    EXPECT_FALSE(view.isRelayoutWaiting());
+    EXPECT_GT(stride(55), plain);
+    EXPECT_EQ(stride(51), plain);
 }
 
 TEST(BatchMinimumDurationRow, StepperRangeAndBusy)
