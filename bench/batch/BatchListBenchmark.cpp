@@ -361,7 +361,7 @@ void BM_RunStreamWithTheTabAgainstNone(benchmark::State &state)
 
 BENCHMARK(BM_TabAtTwoThousandAgainstTwenty)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
 BENCHMARK(BM_PagingAgainstAPlainList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
-BENCHMARK(BM_RunStreamWithTheTabAgainstNone)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_RunStreamWithTheTabAgainstNone)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 } // namespace
 

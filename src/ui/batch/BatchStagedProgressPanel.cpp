@@ -127,7 +127,8 @@ BatchStagedProgressPanel::BatchStagedProgressPanel(BatchTabContext context, QWid
         ->follow(manager, {&BatchSubtitleManager::itemsChanged, &BatchSubtitleManager::runPlanChanged,
                            &BatchSubtitleManager::isRunningChanged, &BatchSubtitleManager::pauseChanged});
     connect(&context_.busy, &BatchBusyWatch::busyChanged, this, &BatchStagedProgressPanel::refresh);
-    (new FrameRefresh(this, [this] { refreshActive(); }))->follow(manager, {&BatchSubtitleManager::activeProgressChanged});
+    activeRefresh_ = new FrameRefresh(this, [this] { refreshActive(); });
+    activeRefresh_->follow(manager, {&BatchSubtitleManager::activeProgressChanged});
     refresh();
 }
 
@@ -256,7 +257,11 @@ void BatchStagedProgressPanel::refresh()
                                                               QString::number(staged.totalSteps())});
     batchstyle::setSteadyText(overallCount_, overall, batchstyle::widestCount(overall, staged.totalSteps()));
     overallBar_->setFraction(staged.overallFraction());
-    refreshActive();
+    // Once, whichever of the two was asked for this frame.
+    if (activeRefresh_->isPending())
+        activeRefresh_->flush();
+    else
+        refreshActive();
 }
 
 void BatchStagedProgressPanel::refreshActive()

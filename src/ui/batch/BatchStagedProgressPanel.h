@@ -7,6 +7,7 @@
 
 class BatchCapsuleBar;
 class ElidedLabel;
+class FrameRefresh;
 class QLabel;
 class QVBoxLayout;
 class QProgressBar;
@@ -54,5 +55,6 @@ private:
     BatchCapsuleBar *currentBar_;
     QProgressBar *currentIndeterminate_;
     QLabel *overallCount_;
+    FrameRefresh *activeRefresh_ = nullptr;
     BatchCapsuleBar *overallBar_;
 };

@@ -43,9 +43,14 @@ BatchSubtitleModeView::BatchSubtitleModeView(BatchSubtitleManager &manager, Serv
     root_->setContentsMargins(0, 0, 0, 0);
     root_->setSpacing(0);
 
-    for (auto signal : {&BatchSubtitleManager::scanStateChanged, &BatchSubtitleManager::itemsChanged,
-                        &BatchSubtitleManager::folderURLChanged})
+    for (auto signal : {&BatchSubtitleManager::scanStateChanged, &BatchSubtitleManager::folderURLChanged})
         connect(&manager_, signal, this, &BatchSubtitleModeView::sync);
+    // Of the list, only whether there is any decides what the tab shows; a
+    // run changes the list thousands of times without changing that.
+    connect(&manager_, &BatchSubtitleManager::itemsChanged, this, [this] {
+        if (hasListContent(manager_) != hadListContent_)
+            sync();
+    });
     connect(state_.get(), &BatchTabState::panelLayoutChanged, this, &BatchSubtitleModeView::sync);
     // A stop is over once the list is idle again.
     connect(busy_.get(), &BatchBusyWatch::busyChanged, this, [this](bool busy) {
@@ -76,6 +81,7 @@ BatchTabContext BatchSubtitleModeView::context() const
 
 void BatchSubtitleModeView::sync()
 {
+    hadListContent_ = hasListContent(manager_);
     const bool guided = state_->panelLayout() == PanelLayout::guided && hasListContent(manager_);
     if (content_ && guided == showsGuided_) {
         if (!guided)

@@ -64,6 +64,7 @@ private:
     QVBoxLayout *root_ = nullptr;
     QPointer<QWidget> content_;
     bool showsGuided_ = false;
+    bool hadListContent_ = false;
     QVBoxLayout *classicSlot_ = nullptr; // below the folder card, while the classic page shows
     QPointer<QWidget> classicCurrent_;
     ClassicContent classicContent_ = ClassicContent::emptyState;

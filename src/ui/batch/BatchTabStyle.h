@@ -92,6 +92,7 @@ inline void setSteadyText(QLabel *label, const QString &text, const QString &wid
 {
     static const char *const reservedFor = "steadyWidest";
     static const char *const reservedSize = "steadyReserved";
+    static const char *const reservedAdvance = "steadyWidestAdvance";
     const bool newReserve = label->property(reservedFor).toString() != widest;
     if (label->text() == text && !newReserve)
         return;
@@ -105,9 +106,19 @@ inline void setSteadyText(QLabel *label, const QString &text, const QString &wid
         }
         label->setProperty(reservedFor, widest);
         label->setProperty(reservedSize, reserved);
+        label->setProperty(reservedAdvance, label->fontMetrics().horizontalAdvance(widest));
+    }
+    const QSize reserved = label->property(reservedSize).toSize();
+    // A text no wider than the reserved one fits the room held for it: no
+    // need to measure the label again, which a run's counters would do at
+    // every frame.
+    if (reserved.isValid() && label->minimumSize() == reserved
+        && label->fontMetrics().horizontalAdvance(text) <= label->property(reservedAdvance).toInt()) {
+        label->setText(text);
+        return;
     }
     label->setText(text);
-    const QSize wanted = label->sizeHint().expandedTo(label->property(reservedSize).toSize());
+    const QSize wanted = label->sizeHint().expandedTo(reserved);
     if (wanted != label->minimumSize())
         label->setFixedSize(wanted);
 }
