@@ -5,10 +5,10 @@
 #include "services/Localization.h"
 #include "ui/batch/BatchQueueListModel.h"
 #include "ui/batch/BatchQueueRowDelegate.h"
+#include "ui/batch/BatchRowListView.h"
 #include "ui/batch/BatchTabStyle.h"
 #include "ui/batch/FrameRefresh.h"
 #include "ui/batch/ListFilter.h"
-#include "ui/batch/BatchRowListView.h"
 #include "ui/widgets/ElidedLabel.h"
 
 #include <QComboBox>
