@@ -12,19 +12,14 @@ BatchItemListModel::BatchItemListModel(BatchSubtitleManager &manager, BatchTabSt
     : QAbstractListModel(parent), manager_(manager), state_(state), busy_(busy)
 {
     frame_ = new FrameRefresh(this, [this] { takeManagerChanges(); });
-    const auto mark = [this](bool BatchItemListModel::*dirty) {
-        return [this, dirty] {
-            this->*dirty = true;
-            frame_->request();
-        };
-    };
-    connect(&manager_, &BatchSubtitleManager::itemsChanged, this, mark(&BatchItemListModel::itemsDirty_));
+    const auto mark = [this](bool BatchItemListModel::*dirty) { return [this, dirty] { this->*dirty = true; }; };
+    frame_->follow(manager_, {&BatchSubtitleManager::itemsChanged}, mark(&BatchItemListModel::itemsDirty_));
     // The stage texts follow the subtitle mode, the target language and
     // which videos carry a subtitle track.
-    for (auto signal : {&BatchSubtitleManager::styleChanged, &BatchSubtitleManager::embeddedSubtitleTracksChanged})
-        connect(&manager_, signal, this, mark(&BatchItemListModel::relabelDirty_));
-    connect(&manager_, &BatchSubtitleManager::selectedIDsChanged, this, mark(&BatchItemListModel::selectionDirty_));
-    connect(&manager_, &BatchSubtitleManager::activeProgressChanged, this, mark(&BatchItemListModel::activeDirty_));
+    frame_->follow(manager_, {&BatchSubtitleManager::styleChanged, &BatchSubtitleManager::embeddedSubtitleTracksChanged},
+                   mark(&BatchItemListModel::relabelDirty_));
+    frame_->follow(manager_, {&BatchSubtitleManager::selectedIDsChanged}, mark(&BatchItemListModel::selectionDirty_));
+    frame_->follow(manager_, {&BatchSubtitleManager::activeProgressChanged}, mark(&BatchItemListModel::activeDirty_));
     // The tab's own changes answer a click or a key at once, with whatever
     // the manager changed meanwhile.
     for (auto signal : {&BatchTabState::filterChanged, &BatchTabState::searchTextChanged})

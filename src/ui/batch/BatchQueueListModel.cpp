@@ -12,11 +12,8 @@ BatchQueueListModel::BatchQueueListModel(BatchSubtitleManager &manager, QObject 
     frame_->follow(manager_, {&BatchSubtitleManager::itemsChanged, &BatchSubtitleManager::activeProgressChanged});
     // The stage texts also follow the subtitle mode, the target language
     // and which videos carry a subtitle track.
-    for (auto signal : {&BatchSubtitleManager::styleChanged, &BatchSubtitleManager::embeddedSubtitleTracksChanged})
-        connect(&manager_, signal, this, [this] {
-            relabel_ = true;
-            frame_->request();
-        });
+    frame_->follow(manager_, {&BatchSubtitleManager::styleChanged, &BatchSubtitleManager::embeddedSubtitleTracksChanged},
+                   [this] { relabel_ = true; });
     sync();
 }
 

@@ -137,5 +137,32 @@ void FrameRefresh::run()
     if (!pending_)
         return;
     pending_ = false;
+    // Listening again before refreshing: a change the refresh itself makes
+    // asks for the next frame.
+    for (Follow &follow : follows_)
+        arm(follow);
     refresh_();
+}
+
+void FrameRefresh::fired(qsizetype index)
+{
+    Follow &follow = follows_[index];
+    if (!follow.armed)
+        return;
+    follow.armed = false;
+    for (const QMetaObject::Connection &connection : follow.connections)
+        disconnect(connection);
+    follow.connections.clear();
+    if (follow.mark)
+        follow.mark();
+    request();
+}
+
+void FrameRefresh::arm(Follow &follow)
+{
+    if (follow.armed || !follow.source)
+        return;
+    follow.armed = true;
+    for (const auto &connector : follow.connectors)
+        follow.connections.push_back(connector(follow.source.data()));
 }

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <functional>
 #include <initializer_list>
+#include <vector>
 
 // Refreshes a section of the batch tab at most once per display frame,
 // however many changes of the batch list ask for it: a run changes the list
@@ -23,12 +24,25 @@ public:
     FrameRefresh(QObject *owner, std::function<void()> refresh);
     ~FrameRefresh() override;
 
-    // Asks for a refresh whenever one of `signals` of `source` fires.
+    // Asks for a refresh whenever one of `signals` of `source` fires, after
+    // calling `mark` (what the refresh is to look at) once. Until the
+    // refresh runs, these signals are not listened to: a run sends them
+    // tens of thousands of times between two frames.
     template <typename Source>
-    FrameRefresh &follow(const Source &source, std::initializer_list<void (Source::*)()> signals)
+    FrameRefresh &follow(const Source &source, std::initializer_list<void (Source::*)()> signals,
+                         std::function<void()> mark = {})
     {
-        for (auto signal : signals)
-            connect(&source, signal, this, &FrameRefresh::request);
+        Follow made;
+        made.source = &source;
+        made.mark = std::move(mark);
+        const qsizetype index = follows_.size();
+        for (auto signal : signals) {
+            made.connectors.push_back([this, signal, index](const QObject *sender) {
+                return connect(static_cast<const Source *>(sender), signal, this, [this, index] { fired(index); });
+            });
+        }
+        follows_.push_back(std::move(made));
+        arm(follows_.back());
         return *this;
     }
 
@@ -42,8 +56,19 @@ public:
 
 private:
     friend class FrameClock;
+    // Signals of one source that mark the same thing.
+    struct Follow {
+        QPointer<const QObject> source;
+        std::function<void()> mark;
+        std::vector<std::function<QMetaObject::Connection(const QObject *)>> connectors;
+        std::vector<QMetaObject::Connection> connections;
+        bool armed = false;
+    };
     void run();
+    void fired(qsizetype index);
+    void arm(Follow &follow);
 
     std::function<void()> refresh_;
+    std::vector<Follow> follows_;
     bool pending_ = false;
 };

@@ -47,6 +47,49 @@ TEST(FrameRefresh, TheNextFrameStartsNoSoonerThanAFrameAfterTheLast)
     EXPECT_GE(ran[1] - ran[0], FrameRefresh::frameInterval().count() - 1);
 }
 
+// A source of changes, as the batch manager is one.
+class Changes final : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+Q_SIGNALS:
+    void itemsChanged();
+    void progressChanged();
+};
+
+TEST(FrameRefresh, AFollowedGroupMarksOnceAFrameAndListensAgainWhenItRuns)
+{
+    QObject owner;
+    auto source = std::make_unique<Changes>();
+    int runs = 0;
+    int itemMarks = 0;
+    int progressMarks = 0;
+    auto *refresh = new FrameRefresh(&owner, [&] { ++runs; });
+    refresh->follow(*source, {&Changes::itemsChanged}, [&] { ++itemMarks; });
+    refresh->follow(*source, {&Changes::progressChanged}, [&] { ++progressMarks; });
+    for (int change = 0; change < 1000; ++change)
+        Q_EMIT source->progressChanged();
+    EXPECT_EQ(progressMarks, 1);
+    EXPECT_EQ(itemMarks, 0) << "each group marks only what its own signals say";
+    EXPECT_TRUE(refresh->isPending());
+    Q_EMIT source->itemsChanged();
+    EXPECT_EQ(itemMarks, 1);
+    refresh->flush();
+    EXPECT_EQ(runs, 1);
+
+    // Listening again: the next change marks and asks for the next frame.
+    Q_EMIT source->progressChanged();
+    EXPECT_EQ(progressMarks, 2);
+    ASSERT_TRUE(batchtest::waitFor([&] { return runs == 2; }));
+
+    // A source gone while a refresh waits: the refresh runs, and listens to
+    // nothing.
+    Q_EMIT source->itemsChanged();
+    source.reset();
+    refresh->flush();
+    EXPECT_EQ(runs, 3);
+}
+
 TEST(FrameRefresh, FlushRunsAPendingRefreshOnceAndAGoneOneNever)
 {
     QObject owner;
@@ -72,3 +115,5 @@ TEST(FrameRefresh, FlushRunsAPendingRefreshOnceAndAGoneOneNever)
 }
 
 } // namespace
+
+#include "FrameRefreshTests.moc"
