@@ -82,7 +82,7 @@ BatchTabContext BatchSubtitleModeView::context() const
 void BatchSubtitleModeView::sync()
 {
     hadListContent_ = hasListContent(manager_);
-    const bool guided = state_->panelLayout() == PanelLayout::guided && hasListContent(manager_);
+    const bool guided = state_->panelLayout() == PanelLayout::guided && hadListContent_;
     if (content_ && guided == showsGuided_) {
         if (!guided)
             syncClassicContent();

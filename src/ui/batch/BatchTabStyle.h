@@ -133,16 +133,11 @@ inline void setSteadyWrappedText(QLabel *label, const QString &text)
     if (label->text() == text)
         return;
     const QSize laidOut = label->size();
-    if (!label->isVisible() || laidOut.width() <= 0) {
-        label->setMinimumSize(0, 0);
-        label->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        label->setText(text);
-        return;
-    }
-    if (label->minimumSize() != label->maximumSize())
+    const bool held = label->isVisible() && laidOut.width() > 0;
+    if (held && label->minimumSize() != label->maximumSize())
         label->setFixedSize(laidOut);
     label->setText(text);
-    if (label->heightForWidth(laidOut.width()) != laidOut.height()) {
+    if (!held || label->heightForWidth(laidOut.width()) != laidOut.height()) {
         label->setMinimumSize(0, 0);
         label->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     }

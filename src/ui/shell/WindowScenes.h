@@ -52,7 +52,6 @@ public:
     // Closing the main window quits the application (off in tests).
     void setMainWindowQuitsApplication(bool quits) { mainQuits_ = quits; }
 
-
 private:
     QWidget *create(const Scene &scene);
     void applyScheme(QWidget &window, const Scene &scene) const;

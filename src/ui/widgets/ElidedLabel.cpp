@@ -15,13 +15,13 @@ void ElidedLabel::setText(const QString &text)
 {
     if (text == text_)
         return;
-    const QSize before = sizeHint();
-    text_ = text;
     // A text of the same width leaves the layout alone: a line that follows
-    // a run changes every frame. So does any text when the layout gives
-    // the label its width whatever the text.
+    // a run changes every frame. So does any text when the layout gives the
+    // label its width whatever the text (its height is the font's).
     const bool widthFromText = !(sizePolicy().horizontalPolicy() & QSizePolicy::IgnoreFlag);
-    if (sizeHint() != before && widthFromText)
+    const QSize before = widthFromText ? sizeHint() : QSize();
+    text_ = text;
+    if (widthFromText && sizeHint() != before)
         updateGeometry();
     update();
 }
