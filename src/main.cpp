@@ -28,7 +28,7 @@
 #include "ui/widgets/DialogPrompts.h"
 #include "ui/shell/KlemvoApp.h"
 #include "ui/shell/PlaceholderView.h"
-#include "ui/subtitles/SubtitleLivePreviewOverlay.h"
+#include "ui/subtitles/overlay/SubtitleLivePreviewOverlay.h"
 #include "watch/WatchFolderManager.h"
 #include "workspace/views/EditModeView.h"
 #include "workspace/views/EmptyStateView.h"

@@ -22,10 +22,10 @@
 #include "subtitles/SRTCodec.h"
 #include "subtitles/SubtitleState.h"
 #include "FakeMediaPlayer.h"
-#include "ui/subtitles/SubtitleCueEditorPanel.h"
-#include "ui/subtitles/SubtitleCueListView.h"
-#include "ui/subtitles/SubtitleCueTableModel.h"
-#include "ui/subtitles/SubtitleLivePreviewOverlay.h"
+#include "ui/subtitles/cuetable/SubtitleCueEditorPanel.h"
+#include "ui/subtitles/cuetable/SubtitleCueListView.h"
+#include "ui/subtitles/cuetable/SubtitleCueTableModel.h"
+#include "ui/subtitles/overlay/SubtitleLivePreviewOverlay.h"
 
 #include <QApplication>
 #include <QFile>

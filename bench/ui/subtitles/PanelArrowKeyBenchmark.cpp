@@ -10,8 +10,8 @@
 #include "app/AppState.h"
 #include "services/SettingsStore.h"
 #include "subtitles/SubtitleState.h"
-#include "ui/subtitles/SubtitleCueListView.h"
-#include "ui/subtitles/SubtitlePanelView.h"
+#include "ui/subtitles/cuetable/SubtitleCueListView.h"
+#include "ui/subtitles/panel/SubtitlePanelView.h"
 
 #include <QApplication>
 #include <QKeyEvent>

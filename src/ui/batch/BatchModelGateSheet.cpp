@@ -2,7 +2,7 @@
 
 #include "services/Localization.h"
 #include "ui/batch/BatchTabStyle.h"
-#include "ui/subtitles/LocalModelDownloadPanel.h"
+#include "ui/subtitles/recognition/LocalModelDownloadPanel.h"
 
 #include <QVBoxLayout>
 

@@ -8,7 +8,7 @@
 #include "ui/batch/BatchTabState.h"
 #include "ui/batch/BatchTabStyle.h"
 #include "ui/batch/FrameRefresh.h"
-#include "ui/subtitles/TranscribeChoicePickers.h"
+#include "ui/subtitles/recognition/TranscribeChoicePickers.h"
 
 #include <QLabel>
 #include <QPushButton>

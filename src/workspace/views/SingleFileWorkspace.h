@@ -3,7 +3,7 @@
 #include "app/SubtitleLayoutDensity.h"
 #include "media/MediaItem.h"
 #include "playback/views/SubtitleOverlayFactory.h"
-#include "ui/subtitles/SubtitleImportGenerateBar.h"
+#include "ui/subtitles/panel/SubtitleImportGenerateBar.h"
 #include "ui/widgets/CoalescedCall.h"
 
 #include <QPointer>

@@ -12,8 +12,8 @@
 #include "ui/batch/BatchSubtitleModeView.h"
 #include "ui/batch/BatchTabState.h"
 #include "ui/batch/BatchTranslationSettings.h"
-#include "ui/subtitles/LocalModelDownloadPanel.h"
-#include "ui/subtitles/TranscribeChoicePickers.h"
+#include "ui/subtitles/recognition/LocalModelDownloadPanel.h"
+#include "ui/subtitles/recognition/TranscribeChoicePickers.h"
 #include "models/LocalModelStore.h"
 
 #include "BatchRunTestSupport.h"

@@ -4,7 +4,7 @@
 #include "models/LocalModelStore.h"
 #include "recognition/InstalledSpeechEngines.h"
 #include "recognition/LocalAIJobGate.h"
-#include "ui/subtitles/LocalTranscribeSheet.h"
+#include "ui/subtitles/recognition/LocalTranscribeSheet.h"
 #include "services/SettingsStore.h"
 #include "ui/settings/PreferencesView.h"
 #include "ui/settings/WatchFolderSections.h"

@@ -1,7 +1,7 @@
 #include "ModelTestEnvironment.h"
 #include "models/LocalModelStore.h"
 #include "services/SystemInformation.h"
-#include "ui/subtitles/LocalModelDownloadPanel.h"
+#include "ui/subtitles/recognition/LocalModelDownloadPanel.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "recognition/LocalTranscriber.h"
 #include "services/SystemInformation.h"
 #include "services/SettingsStore.h"
-#include "ui/subtitles/LocalTranscribeSheet.h"
+#include "ui/subtitles/recognition/LocalTranscribeSheet.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "SubtitleDocumentFixtures.h"
 #include "app/ThemePalette.h"
 #include "subtitles/SubtitleState.h"
-#include "ui/subtitles/ManualSplitSheet.h"
+#include "ui/subtitles/sheets/ManualSplitSheet.h"
 
 #include <QPlainTextEdit>
 #include <QPointer>

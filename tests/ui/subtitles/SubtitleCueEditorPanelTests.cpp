@@ -1,8 +1,8 @@
 #include "ShellHarness.h"
 #include "SheetTestKit.h"
 #include "subtitles/SubtitleState.h"
-#include "ui/subtitles/SubtitleCueEditorPanel.h"
-#include "ui/subtitles/SubtitleCueListView.h"
+#include "ui/subtitles/cuetable/SubtitleCueEditorPanel.h"
+#include "ui/subtitles/cuetable/SubtitleCueListView.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

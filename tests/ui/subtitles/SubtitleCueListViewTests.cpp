@@ -3,11 +3,11 @@
 
 #include "app/AppState.h"
 #include "subtitles/SubtitleState.h"
-#include "ui/subtitles/CueTablePainting.h"
-#include "ui/subtitles/SubtitleCueHeader.h"
-#include "ui/subtitles/SubtitleCueListView.h"
-#include "ui/subtitles/SubtitleCueTableModel.h"
-#include "ui/subtitles/SubtitleSelectionScope.h"
+#include "ui/subtitles/cuetable/CueTablePainting.h"
+#include "ui/subtitles/cuetable/SubtitleCueHeader.h"
+#include "ui/subtitles/cuetable/SubtitleCueListView.h"
+#include "ui/subtitles/cuetable/SubtitleCueTableModel.h"
+#include "ui/subtitles/panel/SubtitleSelectionScope.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

@@ -1,5 +1,5 @@
 #include "subtitles/SubtitleState.h"
-#include "ui/subtitles/SubtitleCueTableModel.h"
+#include "ui/subtitles/cuetable/SubtitleCueTableModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

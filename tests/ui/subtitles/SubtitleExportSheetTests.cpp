@@ -15,9 +15,9 @@
 #include "transcode/TranscodeJob.h"
 #include "transcode/TranscodeOperation.h"
 #include "ui/subtitles/SegmentedChoice.h"
-#include "ui/subtitles/SubtitleExportSheet.h"
-#include "ui/subtitles/SubtitlePanelState.h"
-#include "ui/subtitles/SubtitlePanelView.h"
+#include "ui/subtitles/export/SubtitleExportSheet.h"
+#include "ui/subtitles/state/SubtitlePanelState.h"
+#include "ui/subtitles/panel/SubtitlePanelView.h"
 #include "workspace/EditState.h"
 
 #include <QApplication>

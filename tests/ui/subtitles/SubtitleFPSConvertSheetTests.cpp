@@ -1,7 +1,7 @@
 #include "SheetTestKit.h"
 #include "SubtitleDocumentFixtures.h"
 #include "subtitles/SubtitleState.h"
-#include "ui/subtitles/SubtitleFPSConvertSheet.h"
+#include "ui/subtitles/sheets/SubtitleFPSConvertSheet.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -3,7 +3,7 @@
 #include "app/ThemePalette.h"
 #include "subtitles/SubtitleState.h"
 #include "ui/subtitles/SegmentedChoice.h"
-#include "ui/subtitles/SubtitleFindReplaceSheet.h"
+#include "ui/subtitles/sheets/SubtitleFindReplaceSheet.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

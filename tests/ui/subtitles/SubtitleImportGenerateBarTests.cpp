@@ -8,10 +8,10 @@
 #include "sibling/SiblingClock.h"
 #include "subtitles/SubtitleState.h"
 #include "ui/widgets/ViewStyle.h"
-#include "ui/subtitles/SubtitleCommandButton.h"
-#include "ui/subtitles/SubtitleCommandMenu.h"
-#include "ui/subtitles/SubtitleImportGenerateBar.h"
-#include "ui/subtitles/SubtitleStylePopover.h"
+#include "ui/subtitles/panel/SubtitleCommandButton.h"
+#include "ui/subtitles/panel/SubtitleCommandMenu.h"
+#include "ui/subtitles/panel/SubtitleImportGenerateBar.h"
+#include "ui/subtitles/panel/SubtitleStylePopover.h"
 
 #include <QComboBox>
 #include <QDir>

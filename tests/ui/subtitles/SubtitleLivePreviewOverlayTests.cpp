@@ -5,7 +5,7 @@
 #include "playback/views/PlayerSurface.h"
 #include "subtitles/SubtitleState.h"
 #include "transcode/SubtitleBurnRenderer.h"
-#include "ui/subtitles/SubtitleLivePreviewOverlay.h"
+#include "ui/subtitles/overlay/SubtitleLivePreviewOverlay.h"
 
 #include <QApplication>
 #include <QMouseEvent>

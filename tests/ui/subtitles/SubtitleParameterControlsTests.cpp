@@ -3,7 +3,7 @@
 #include "app/SubtitleLayoutDensity.h"
 #include "app/ThemePalette.h"
 #include "ui/subtitles/SubtitleDropdown.h"
-#include "ui/subtitles/SubtitleHintPopoverButton.h"
+#include "ui/subtitles/panel/SubtitleHintPopoverButton.h"
 #include "ui/subtitles/SubtitleSegmentedControl.h"
 #include "ui/subtitles/SubtitleStepperArrow.h"
 #include "ui/subtitles/SubtitleStepperField.h"

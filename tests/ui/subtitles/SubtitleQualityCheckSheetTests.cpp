@@ -2,7 +2,7 @@
 #include "SubtitleDocumentFixtures.h"
 #include "app/ThemePalette.h"
 #include "subtitles/SubtitleState.h"
-#include "ui/subtitles/SubtitleQualityCheckSheet.h"
+#include "ui/subtitles/sheets/SubtitleQualityCheckSheet.h"
 
 #include <QPointer>
 #include <QPushButton>

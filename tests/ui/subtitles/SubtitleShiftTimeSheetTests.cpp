@@ -3,7 +3,7 @@
 #include "subtitles/SubtitleState.h"
 #include "ui/subtitles/RadioLabel.h"
 #include "ui/subtitles/SegmentedChoice.h"
-#include "ui/subtitles/SubtitleShiftTimeSheet.h"
+#include "ui/subtitles/sheets/SubtitleShiftTimeSheet.h"
 
 #include <QLineEdit>
 #include <QPointer>

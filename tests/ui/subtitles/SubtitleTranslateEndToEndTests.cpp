@@ -20,10 +20,10 @@
 #include "translation/KeyringCredentialStore.h"
 #include "translation/TranslationEndpoint.h"
 #include "translation/TranslationHttpClient.h"
-#include "ui/subtitles/SubtitleCommandButton.h"
+#include "ui/subtitles/panel/SubtitleCommandButton.h"
 #include "ui/subtitles/SubtitleDropdown.h"
-#include "ui/subtitles/SubtitlePanelState.h"
-#include "ui/subtitles/SubtitlePanelView.h"
+#include "ui/subtitles/state/SubtitlePanelState.h"
+#include "ui/subtitles/panel/SubtitlePanelView.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -20,13 +20,13 @@
 #include "translation/TranslationLanguage.h"
 #include "translation/TranslationProviderInfo.h"
 #include "sibling/SiblingClock.h"
-#include "ui/subtitles/SubtitleCommandBar.h"
-#include "ui/subtitles/SubtitleCommandButton.h"
+#include "ui/subtitles/panel/SubtitleCommandBar.h"
+#include "ui/subtitles/panel/SubtitleCommandButton.h"
 #include "ui/subtitles/SubtitleDropdown.h"
-#include "ui/subtitles/SubtitlePanelState.h"
-#include "ui/subtitles/SubtitlePanelView.h"
-#include "ui/subtitles/SubtitleTranslateAllControl.h"
-#include "ui/subtitles/TranslationCredentialDrafts.h"
+#include "ui/subtitles/state/SubtitlePanelState.h"
+#include "ui/subtitles/panel/SubtitlePanelView.h"
+#include "ui/subtitles/panel/SubtitleTranslateAllControl.h"
+#include "ui/subtitles/translation/TranslationCredentialDrafts.h"
 
 #include <QApplication>
 #include <QComboBox>

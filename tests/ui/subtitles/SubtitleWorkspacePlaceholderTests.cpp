@@ -6,7 +6,7 @@
 #include "services/AppLanguage.h"
 #include "services/SettingsStore.h"
 #include "translation/HyMT2TranslationAdapter.h"
-#include "ui/subtitles/SubtitleWorkspacePlaceholder.h"
+#include "ui/subtitles/placeholder/SubtitleWorkspacePlaceholder.h"
 #include "ui/widgets/ViewStyle.h"
 
 #include <QAbstractButton>

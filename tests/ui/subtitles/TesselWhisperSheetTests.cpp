@@ -3,8 +3,8 @@
 #include "services/SettingsStore.h"
 #include "sibling/SiblingClock.h"
 #include "ui/subtitles/BusySpinner.h"
-#include "ui/subtitles/TesselWhisperProgressView.h"
-#include "ui/subtitles/TesselWhisperSheet.h"
+#include "ui/subtitles/recognition/TesselWhisperProgressView.h"
+#include "ui/subtitles/recognition/TesselWhisperSheet.h"
 
 #include <QComboBox>
 #include <QProgressBar>

@@ -1,7 +1,7 @@
 #include "SheetTestKit.h"
 #include "services/SettingsStore.h"
-#include "ui/subtitles/TranscribeChoicePickers.h"
-#include "ui/subtitles/TranscribeOptionsForm.h"
+#include "ui/subtitles/recognition/TranscribeChoicePickers.h"
+#include "ui/subtitles/recognition/TranscribeOptionsForm.h"
 
 #include <QComboBox>
 #include <QPushButton>

@@ -1,6 +1,6 @@
 #include "SheetTestKit.h"
 #include "translation/TranslationProviderInfo.h"
-#include "ui/subtitles/TranslationProviderSignupSheet.h"
+#include "ui/subtitles/translation/TranslationProviderSignupSheet.h"
 
 #include <QAbstractButton>
 #include <QPushButton>

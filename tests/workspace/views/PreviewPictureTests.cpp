@@ -6,7 +6,7 @@
 #include "playback/views/VideoFrameWidget.h"
 #include "services/SettingsStore.h"
 #include "subtitles/SubtitleState.h"
-#include "ui/subtitles/SubtitleLivePreviewOverlay.h"
+#include "ui/subtitles/overlay/SubtitleLivePreviewOverlay.h"
 #include "workspace/PreviewViewState.h"
 #include "workspace/views/EditStage.h"
 #include "workspace/views/PreviewPicture.h"

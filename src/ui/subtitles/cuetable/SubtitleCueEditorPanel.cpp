@@ -1,0 +1,343 @@
+#include "ui/subtitles/cuetable/SubtitleCueEditorPanel.h"
+
+#include "app/ThemePalette.h"
+#include "services/Localization.h"
+#include "services/TimeFormatting.h"
+#include "subtitles/SubtitleState.h"
+#include "ui/widgets/SymbolIcon.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+QString rgba(const QColor &colour) { return colour.name(QColor::HexArgb); }
+
+QLineEdit *timeField(const QString &help, QWidget *parent)
+{
+    const ThemePalette &palette = ThemePalette::current();
+    auto *field = new QLineEdit(parent);
+    field->setPlaceholderText(QStringLiteral("00:00:00,000"));
+    field->setToolTip(help);
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPointSizeF(11);
+    field->setFont(font);
+    // 92 wide, or as wide as a whole time in this system's monospaced font
+    // with the padding and frame, whichever is wider: a time is never cut.
+    const int text = QFontMetrics(font).horizontalAdvance(QStringLiteral("00:00:00,000"));
+    field->setFixedWidth(std::max(92, text + 2 * 6 + 2 * 1 + 4));
+    field->setStyleSheet(QStringLiteral("QLineEdit { color: %1; background: %2; border: 1px solid %3; "
+                                        "border-radius: 5px; padding: 3px 6px; }")
+                             .arg(rgba(palette.textTertiary), rgba(palette.well), rgba(palette.border)));
+    return field;
+}
+
+QLabel *blockLabel(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    QFont font = label->font();
+    font.setPointSizeF(10.5);
+    font.setWeight(QFont::Medium);
+    label->setFont(font);
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(rgba(ThemePalette::current().textSecondary)));
+    return label;
+}
+
+QPlainTextEdit *textEditor(const QColor &colour, QWidget *parent)
+{
+    const ThemePalette &palette = ThemePalette::current();
+    auto *editor = new QPlainTextEdit(parent);
+    QFont font = editor->font();
+    font.setPointSizeF(13);
+    editor->setFont(font);
+    editor->setMinimumHeight(64);
+    editor->setTabChangesFocus(true);
+    editor->setStyleSheet(QStringLiteral("QPlainTextEdit { color: %1; background: %2; border: 1px solid %3; "
+                                         "border-radius: 8px; padding: 6px; }")
+                              .arg(rgba(colour), rgba(palette.well), rgba(palette.border)));
+    return editor;
+}
+
+// Changes what the widget shows only when it differs, so a cursor in the
+// very text being typed stays where it is.
+void showDraft(QPlainTextEdit *editor, const QString &text)
+{
+    if (editor->toPlainText() != text)
+        editor->setPlainText(text);
+}
+
+void showDraft(QLineEdit *field, const QString &text)
+{
+    if (field->text() != text)
+        field->setText(text);
+}
+
+} // namespace
+
+SubtitleCueEditorPanel::SubtitleCueEditorPanel(SubtitleState &state, QWidget *parent)
+    : QWidget(parent), state_(&state)
+{
+    const ThemePalette &palette = ThemePalette::current();
+    setObjectName(QStringLiteral("cueEditorPanel"));
+    pages_ = new QStackedLayout(this);
+
+    messagePage_ = new QWidget(this);
+    auto *messageColumn = new QVBoxLayout(messagePage_);
+    messageColumn->setContentsMargins(12, 12, 12, 12);
+    messageColumn->setSpacing(6);
+    messageColumn->addStretch(1);
+    auto *icon = new QLabel(messagePage_);
+    icon->setObjectName(QStringLiteral("cueEditorIcon"));
+    icon->setPixmap(SymbolIcon::pixmap(QStringLiteral("text.cursor"), palette.textQuaternary, 20, devicePixelRatioF()));
+    icon->setAlignment(Qt::AlignCenter);
+    messageColumn->addWidget(icon);
+    message_ = new QLabel(messagePage_);
+    message_->setObjectName(QStringLiteral("cueEditorMessage"));
+    message_->setAlignment(Qt::AlignCenter);
+    message_->setWordWrap(true);
+    QFont messageFont = message_->font();
+    messageFont.setPointSizeF(11.5);
+    message_->setFont(messageFont);
+    message_->setStyleSheet(QStringLiteral("color: %1;").arg(rgba(palette.textTertiary)));
+    messageColumn->addWidget(message_);
+    messageColumn->addStretch(1);
+    pages_->addWidget(messagePage_);
+
+    editorPage_ = new QWidget(this);
+    auto *column = new QVBoxLayout(editorPage_);
+    column->setContentsMargins(12, 12, 12, 12);
+    column->setSpacing(10);
+    auto *times = new QHBoxLayout;
+    times->setSpacing(6);
+    startField_ = timeField(localized("开始时间，回车或点到别处提交"), editorPage_);
+    startField_->setObjectName(QStringLiteral("cueStartField"));
+    endField_ = timeField(localized("结束时间，回车或点到别处提交"), editorPage_);
+    endField_->setObjectName(QStringLiteral("cueEndField"));
+    auto *arrow = new QLabel(QStringLiteral("→"), editorPage_);
+    QFont arrowFont = arrow->font();
+    arrowFont.setPointSizeF(11);
+    arrow->setFont(arrowFont);
+    arrow->setStyleSheet(QStringLiteral("color: %1;").arg(rgba(palette.textQuaternary)));
+    times->addWidget(startField_);
+    times->addWidget(arrow);
+    times->addWidget(endField_);
+    times->addStretch(1);
+    column->addLayout(times);
+
+    auto *originalBlock = new QVBoxLayout;
+    originalBlock->setSpacing(4);
+    originalBlock->addWidget(blockLabel(localized("原文"), editorPage_));
+    originalEditor_ = textEditor(palette.textPrimary, editorPage_);
+    originalEditor_->setObjectName(QStringLiteral("cueOriginalEditor"));
+    originalBlock->addWidget(originalEditor_);
+    column->addLayout(originalBlock);
+
+    translationBlock_ = new QWidget(editorPage_);
+    auto *translation = new QVBoxLayout(translationBlock_);
+    translation->setContentsMargins(0, 0, 0, 0);
+    translation->setSpacing(4);
+    translation->addWidget(blockLabel(localized("译文"), translationBlock_));
+    translationEditor_ = textEditor(palette.accent, translationBlock_);
+    translationEditor_->setObjectName(QStringLiteral("cueTranslationEditor"));
+    translation->addWidget(translationEditor_);
+    column->addWidget(translationBlock_);
+    column->addStretch(1);
+    pages_->addWidget(editorPage_);
+
+    connect(startField_, &QLineEdit::returnPressed, this, [this] {
+        if (draftCueID_)
+            commitStart(*draftCueID_);
+    });
+    connect(endField_, &QLineEdit::returnPressed, this, [this] {
+        if (draftCueID_)
+            commitEnd(*draftCueID_);
+    });
+    connect(originalEditor_, &QPlainTextEdit::textChanged, this, &SubtitleCueEditorPanel::writeOriginal);
+    connect(translationEditor_, &QPlainTextEdit::textChanged, this, &SubtitleCueEditorPanel::writeTranslation);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { focusMoved(now); });
+
+    connect(&state, &SubtitleState::selectedCueIDsChanged, this, &SubtitleCueEditorPanel::selectionMayHaveChanged);
+    connect(&state, &SubtitleState::cuesChanged, this, &SubtitleCueEditorPanel::selectionMayHaveChanged);
+    connect(&state, &SubtitleState::cueChanged, this, [this](qsizetype index) {
+        if (state_ && draftCueID_ && index >= 0 && index < state_->cues().size()
+            && state_->cues().at(index).id == *draftCueID_)
+            followDocument();
+    });
+    loadDrafts();
+}
+
+SubtitleCueEditorPanel::~SubtitleCueEditorPanel()
+{
+    // The flag belongs to the editor: a document outliving it is not left
+    // believing someone is typing.
+    if (focused_ && state_)
+        state_->setEditingText(false);
+}
+
+bool SubtitleCueEditorPanel::showsEditor() const { return pages_->currentWidget() == editorPage_; }
+
+bool SubtitleCueEditorPanel::showsTranslation() const { return showsEditor() && !translationBlock_->isHidden(); }
+
+const SubtitleCue *SubtitleCueEditorPanel::selectedCue() const
+{
+    if (!state_ || state_->selectedCueIDs().size() != 1)
+        return nullptr;
+    const qsizetype index = state_->indexOfCue(*state_->selectedCueIDs().cbegin());
+    return index >= 0 ? &state_->cues().at(index) : nullptr;
+}
+
+void SubtitleCueEditorPanel::selectionMayHaveChanged()
+{
+    const SubtitleCue *cue = selectedCue();
+    const std::optional<QUuid> id = cue ? std::optional<QUuid>(cue->id) : std::nullopt;
+    if (id != draftCueID_)
+        loadDrafts();
+    else if (cue)
+        followDocument();
+    else
+        showMessage();
+}
+
+void SubtitleCueEditorPanel::loadDrafts()
+{
+    loading_ = true;
+    // No field keeps the focus; a time typed and not committed is dropped.
+    if (QWidget *focus = QApplication::focusWidget(); focus && isAncestorOf(focus))
+        focus->clearFocus();
+    setFocused(false);
+    if (state_)
+        state_->setEditingText(false);
+
+    const SubtitleCue *cue = selectedCue();
+    draftCueID_ = cue ? std::optional<QUuid>(cue->id) : std::nullopt;
+    showDraft(originalEditor_, cue ? cue->text : QString());
+    showDraft(translationEditor_, cue ? cue->translatedText.value_or(QString()) : QString());
+    showDraft(startField_, cue ? formatSRTTimestamp(cue->start) : QString());
+    showDraft(endField_, cue ? formatSRTTimestamp(cue->end) : QString());
+    translationBlock_->setHidden(!cue || !cue->translatedText);
+    seen_ = cue ? *cue : SubtitleCue{};
+    if (cue)
+        pages_->setCurrentWidget(editorPage_);
+    else
+        showMessage();
+    loading_ = false;
+}
+
+void SubtitleCueEditorPanel::followDocument()
+{
+    const SubtitleCue *cue = selectedCue();
+    if (!cue || cue->id != draftCueID_)
+        return;
+    // Each draft follows its own value only when that value changed, so a
+    // committed start leaves a typed end alone.
+    loading_ = true;
+    if (cue->text != seen_.text)
+        showDraft(originalEditor_, cue->text);
+    if (cue->translatedText != seen_.translatedText) {
+        showDraft(translationEditor_, cue->translatedText.value_or(QString()));
+        translationBlock_->setHidden(!cue->translatedText);
+    }
+    if (cue->start != seen_.start)
+        showDraft(startField_, formatSRTTimestamp(cue->start));
+    if (cue->end != seen_.end)
+        showDraft(endField_, formatSRTTimestamp(cue->end));
+    seen_ = *cue;
+    loading_ = false;
+}
+
+void SubtitleCueEditorPanel::showMessage()
+{
+    if (!state_)
+        return;
+    const qsizetype selected = state_->selectedCueIDs().size();
+    message_->setText(selected > 0 ? localizedFormat("已选中 %1$@ 条\n单击其中一行可在此编辑", {QString::number(selected)})
+                                   : localized("在右侧点选一行字幕开始编辑"));
+    pages_->setCurrentWidget(messagePage_);
+}
+
+void SubtitleCueEditorPanel::focusMoved(QWidget *now)
+{
+    setFocused(now && isAncestorOf(now));
+}
+
+void SubtitleCueEditorPanel::setFocused(bool focused)
+{
+    if (focused_ == focused)
+        return;
+    focused_ = focused;
+    if (!state_)
+        return;
+    state_->setEditingText(focused);
+    if (!focused && !loading_) {
+        if (const SubtitleCue *cue = selectedCue()) {
+            const QUuid id = cue->id;
+            commitStart(id);
+            commitEnd(id);
+        }
+    }
+}
+
+void SubtitleCueEditorPanel::commitStart(const QUuid &cueID)
+{
+    if (!state_ || draftCueID_ != cueID)
+        return;
+    if (const std::optional<double> seconds = parseSRTTimestamp(startField_->text()))
+        state_->updateCueStart(cueID, *seconds);
+    const qsizetype index = state_->indexOfCue(cueID);
+    if (index >= 0)
+        showDraft(startField_, formatSRTTimestamp(state_->cues().at(index).start));
+}
+
+void SubtitleCueEditorPanel::commitEnd(const QUuid &cueID)
+{
+    if (!state_ || draftCueID_ != cueID)
+        return;
+    if (const std::optional<double> seconds = parseSRTTimestamp(endField_->text()))
+        state_->updateCueEnd(cueID, *seconds);
+    const qsizetype index = state_->indexOfCue(cueID);
+    if (index >= 0)
+        showDraft(endField_, formatSRTTimestamp(state_->cues().at(index).end));
+}
+
+void SubtitleCueEditorPanel::writeOriginal()
+{
+    if (loading_ || !state_)
+        return;
+    const SubtitleCue *cue = selectedCue();
+    const QString draft = originalEditor_->toPlainText();
+    if (cue && cue->id == draftCueID_ && cue->text != draft)
+        state_->updateCueText(cue->id, draft);
+}
+
+void SubtitleCueEditorPanel::writeTranslation()
+{
+    if (loading_ || !state_)
+        return;
+    const SubtitleCue *cue = selectedCue();
+    const QString draft = translationEditor_->toPlainText();
+    // A cue without a translation never gets one from here.
+    if (cue && cue->id == draftCueID_ && cue->translatedText && *cue->translatedText != draft)
+        state_->updateCueTranslation(cue->id, draft);
+}
+
+void SubtitleCueEditorPanel::paintEvent(QPaintEvent *)
+{
+    const ThemePalette &palette = ThemePalette::current();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF bounds = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setPen(QPen(palette.separator, 1));
+    painter.setBrush(palette.panel);
+    painter.drawRoundedRect(bounds, 10, 10);
+}

@@ -1,0 +1,79 @@
+#include "ui/subtitles/cuetable/SubtitleCueFilterControl.h"
+
+#include "app/ThemePalette.h"
+#include "services/Localization.h"
+#include "subtitles/SubtitleState.h"
+#include "ui/subtitles/SubtitleDropdown.h"
+#include "ui/widgets/CoalescedCall.h"
+#include "ui/widgets/ViewStyle.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+
+SubtitleCueFilterControl::SubtitleCueFilterControl(SubtitleState &state, const SubtitleLayoutMetrics &metrics,
+                                                   QWidget *parent)
+    : QWidget(parent), state_(&state)
+{
+    setObjectName(QStringLiteral("subtitleCueFilter"));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    dropdown_ = new SubtitleDropdown(QString(), metrics, localized("只影响列表显示，不影响导出和烧录"),
+                                     [this](QMenu &menu) { fillMenu(menu); }, this);
+    dropdown_->setObjectName(QStringLiteral("subtitleCueFilterDropdown"));
+    row->addWidget(dropdown_, 0, Qt::AlignVCenter);
+
+    const ThemePalette &palette = ThemePalette::current();
+    auto note = [&](const char *name) {
+        auto *label = new QLabel(this);
+        label->setObjectName(QString::fromLatin1(name));
+        label->setTextFormat(Qt::PlainText);
+        label->setFont(viewstyle::systemFont(metrics.hintFont));
+        viewstyle::setTextColor(label, palette.textQuaternary);
+        row->addWidget(label, 0, Qt::AlignVCenter);
+        return label;
+    };
+    count_ = note("subtitleCueFilterCount");
+    reminder_ = note("subtitleCueFilterReminder");
+    reminder_->setText(localized("导出和烧录仍然用全部行"));
+
+    // A burst of edits (a paste, an undo) counts the rows once.
+    refreshCall_ = std::make_unique<CoalescedCall>(this, [this] { refresh(); });
+    auto later = [this] { refreshCall_->schedule(); };
+    connect(&state, &SubtitleState::cueFilterChanged, this, [this] { refresh(); });
+    connect(&state, &SubtitleState::cuesChanged, this, later);
+    connect(&state, &SubtitleState::cueChanged, this, later);
+    refresh();
+}
+
+SubtitleCueFilterControl::~SubtitleCueFilterControl() = default;
+
+void SubtitleCueFilterControl::fillMenu(QMenu &menu)
+{
+    if (!state_)
+        return;
+    const SubtitleState::CueFilter current = state_->cueFilter();
+    for (SubtitleState::CueFilter filter : SubtitleState::allCueFilters)
+        SubtitleDropdownItem::add(menu, SubtitleState::title(filter), filter == current,
+                                  [state = state_, filter] {
+                                      if (state)
+                                          state->setCueFilter(filter);
+                                  });
+}
+
+void SubtitleCueFilterControl::refresh()
+{
+    if (!state_)
+        return;
+    const SubtitleState::CueFilter filter = state_->cueFilter();
+    dropdown_->setText(localizedFormat("筛选：%1$@", {SubtitleState::title(filter)}));
+    dropdown_->updateGeometry();
+    const bool narrowed = filter != SubtitleState::CueFilter::all;
+    if (narrowed)
+        count_->setText(localizedFormat("显示 %1$@ / %2$@ 行",
+                                        {QString::number(state_->visibleCueIndices().size()),
+                                         QString::number(state_->cues().size())}));
+    count_->setVisible(narrowed);
+    reminder_->setVisible(narrowed);
+}

@@ -1,0 +1,11 @@
+#include "ui/subtitles/panel/PromptsSaveLocation.h"
+
+#include "ui/widgets/Prompts.h"
+
+std::optional<QString> PromptsSaveLocation::chooseSaveLocation(const SaveLocationRequest &request)
+{
+    const std::optional<QUrl> chosen = prompts_.saveFile(request.message, request.suggestedName, std::nullopt);
+    if (!chosen || !chosen->isLocalFile())
+        return std::nullopt;
+    return chosen->toLocalFile();
+}

@@ -1,0 +1,251 @@
+#include "ui/subtitles/panel/SubtitleAppearanceControls.h"
+
+#include "app/ThemePalette.h"
+#include "services/Localization.h"
+#include "subtitles/BilingualDisplayMode.h"
+#include "subtitles/SubtitleState.h"
+#include "ui/subtitles/SubtitleSegmentedControl.h"
+#include "ui/widgets/ViewStyle.h"
+
+#include <QCheckBox>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPainter>
+#include <QPointer>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace SubtitleAppearanceControls {
+
+QString positionValueText(double verticalPosition)
+{
+    const double percent = std::round(verticalPosition * 100 * 1e9) / 1e9;
+    return localizedFormat("离底边 %1$@%%", {QString::number(qint64(std::floor(percent)))});
+}
+
+QString fontSizeValueText(double fontSize)
+{
+    return QLocale().toString(qint64(std::floor(fontSize)));
+}
+
+namespace {
+
+constexpr double dimmedOpacity = 0.45;
+
+// A switch: a pill with a round knob, the accent colour while on, then its
+// label at its natural size.
+class Switch final : public QCheckBox {
+public:
+    Switch(const QString &label, const SubtitleLayoutMetrics &metrics) : QCheckBox(label)
+    {
+        setFont(viewstyle::systemFont(metrics.toggleLabelFont));
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+    QSize sizeHint() const override
+    {
+        const QFontMetrics metrics(font());
+        return QSize(pillWidth + spacing + metrics.horizontalAdvance(text()) + 2,
+                     std::max(pillHeight, metrics.height()) + 2);
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    bool hitButton(const QPoint &position) const override { return rect().contains(position); }
+    void paintEvent(QPaintEvent *) override
+    {
+        const ThemePalette &palette = ThemePalette::current();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF pill(0.5, (height() - pillHeight) / 2.0, pillWidth, pillHeight);
+        viewstyle::fillRounded(painter, pill, pillHeight / 2.0, isChecked() ? palette.accent : palette.separator);
+        const qreal knob = pillHeight - 4;
+        const qreal x = isChecked() ? pill.right() - 2 - knob : pill.left() + 2;
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::white);
+        painter.drawEllipse(QRectF(x, pill.top() + 2, knob, knob));
+        painter.setPen(palette.textPrimary);
+        painter.drawText(QRectF(pillWidth + spacing, 0, width() - pillWidth - spacing, height()),
+                         Qt::AlignLeft | Qt::AlignVCenter, text());
+    }
+
+private:
+    static constexpr int pillWidth = 26;
+    static constexpr int pillHeight = 15;
+    static constexpr int spacing = 6;
+};
+
+QCheckBox *toggle(const QString &label, bool checked, const SubtitleLayoutMetrics &metrics)
+{
+    auto *box = new Switch(label, metrics);
+    box->setChecked(checked);
+    return box;
+}
+
+QSlider *slider(int minimum, int maximum, int value)
+{
+    const ThemePalette &palette = ThemePalette::current();
+    auto *bar = new QSlider(Qt::Horizontal);
+    bar->setRange(minimum, maximum);
+    bar->setValue(value);
+    bar->setFixedWidth(100);
+    bar->setStyleSheet(QStringLiteral("QSlider::groove:horizontal { height: 4px; border-radius: 2px; background: %1; }"
+                                      "QSlider::sub-page:horizontal { height: 4px; border-radius: 2px; background: %2; }"
+                                      "QSlider::handle:horizontal { width: 14px; height: 14px; margin: -5px 0;"
+                                      " border-radius: 7px; background: white; border: 1px solid %3; }")
+                           .arg(viewstyle::rgbaText(palette.separator), viewstyle::rgbaText(palette.accent),
+                                viewstyle::rgbaText(palette.border)));
+    return bar;
+}
+
+// `widest`, when given, is the longest text the label will show: the label
+// keeps its width so the slider beside it does not move while it is dragged.
+QLabel *text(const QString &content, qreal points, const QColor &color, const QString &widest = {})
+{
+    auto *label = new QLabel(content);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(viewstyle::systemFont(points));
+    viewstyle::setTextColor(label, color);
+    label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    if (!widest.isEmpty())
+        label->setMinimumWidth(label->fontMetrics().horizontalAdvance(widest));
+    return label;
+}
+
+int sliderPosition(double value, int scale) { return int(std::lround(value * scale)); }
+
+} // namespace
+
+QList<QWidget *> make(SubtitleState &document, const SubtitleLayoutMetrics &metrics, bool roomy)
+{
+    const ThemePalette &palette = ThemePalette::current();
+    QPointer<SubtitleState> guard(&document);
+    QList<QWidget *> items;
+
+    // 1. Which lines the picture shows.
+    QList<SubtitleSegmentedControl::Option> modes;
+    for (BilingualDisplayMode mode : allBilingualDisplayModes)
+        modes.append({QVariant::fromValue(static_cast<int>(mode)), title(mode)});
+    auto *display = new SubtitleSegmentedControl(localized("画面显示"), true, modes,
+                                                 QVariant::fromValue(static_cast<int>(document.bilingualDisplayMode())),
+                                                 metrics);
+    display->setObjectName(QStringLiteral("subtitleDisplayMode"));
+    display->setToolTip(localized("选择画面上显示哪几行文字"));
+    QObject::connect(display, &SubtitleSegmentedControl::selectionChosen, display, [guard](const QVariant &value) {
+        if (guard)
+            guard->setBilingualDisplayMode(static_cast<BilingualDisplayMode>(value.toInt()));
+    });
+    QObject::connect(&document, &SubtitleState::bilingualDisplayModeChanged, display, [display, guard] {
+        display->setSelection(QVariant::fromValue(static_cast<int>(guard->bilingualDisplayMode())));
+    });
+    items.append(display);
+
+    // 2, 3. Punctuation: hiding all of it supersedes the trailing rule, whose
+    // own value is kept for when it applies again.
+    QCheckBox *trailing = toggle(localized("隐藏句末标点"), document.hideTrailingPunctuation(), metrics);
+    trailing->setObjectName(QStringLiteral("subtitleHideTrailingPunctuation"));
+    trailing->setToolTip(localized("只影响显示和导出，关掉即恢复原文"));
+    auto *dim = new QGraphicsOpacityEffect(trailing);
+    trailing->setGraphicsEffect(dim);
+    QCheckBox *all = toggle(localized("隐藏所有标点"), document.hideAllPunctuation(), metrics);
+    all->setObjectName(QStringLiteral("subtitleHideAllPunctuation"));
+    all->setToolTip(localized("隐藏字幕里的标点（保留 don't、well-known 里的撇号和连字符），关掉即恢复"));
+    auto syncPunctuation = [trailing, all, dim, guard] {
+        if (!guard)
+            return;
+        const QSignalBlocker quietTrailing(trailing);
+        const QSignalBlocker quietAll(all);
+        trailing->setChecked(guard->hideTrailingPunctuation());
+        all->setChecked(guard->hideAllPunctuation());
+        trailing->setEnabled(!guard->hideAllPunctuation());
+        dim->setOpacity(guard->hideAllPunctuation() ? dimmedOpacity : 1.0);
+    };
+    syncPunctuation();
+    QObject::connect(trailing, &QCheckBox::toggled, trailing, [guard](bool on) {
+        if (guard && guard->hideTrailingPunctuation() != on)
+            guard->setHideTrailingPunctuation(on);
+    });
+    QObject::connect(all, &QCheckBox::toggled, all, [guard](bool on) {
+        if (guard && guard->hideAllPunctuation() != on)
+            guard->setHideAllPunctuation(on);
+    });
+    QObject::connect(&document, &SubtitleState::hideTrailingPunctuationChanged, trailing, syncPunctuation);
+    QObject::connect(&document, &SubtitleState::hideAllPunctuationChanged, trailing, syncPunctuation);
+    items.append(trailing);
+    items.append(all);
+
+    // 4. Position and size, one row each.
+    auto *rows = new QWidget;
+    rows->setObjectName(QStringLiteral("subtitlePositionAndSize"));
+    auto *column = new QVBoxLayout(rows);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    const qreal labelFont = roomy ? 12.5 : 11.5;
+
+    auto *positionRow = new QWidget(rows);
+    positionRow->setObjectName(QStringLiteral("subtitlePositionRow"));
+    positionRow->setToolTip(localized("也可以在弹出的预览视频窗口里直接拖字幕"));
+    auto *positionLayout = new QHBoxLayout(positionRow);
+    positionLayout->setContentsMargins(0, 0, 0, 0);
+    positionLayout->setSpacing(int(metrics.controlInnerSpacing));
+    positionLayout->addWidget(text(localized("字幕位置"), labelFont, palette.textSecondary));
+    QSlider *position = slider(sliderPosition(minimumPosition, positionScale),
+                               sliderPosition(maximumPosition, positionScale),
+                               sliderPosition(document.verticalPosition(), positionScale));
+    position->setObjectName(QStringLiteral("subtitlePositionSlider"));
+    positionLayout->addWidget(position);
+    QLabel *positionValue = text(positionValueText(document.verticalPosition()), roomy ? 11 : 10.5,
+                                 palette.textTertiary, positionValueText(0.88));
+    positionValue->setObjectName(QStringLiteral("subtitlePositionValue"));
+    positionLayout->addWidget(positionValue);
+    positionLayout->addStretch(1);
+    column->addWidget(positionRow);
+
+    auto *sizeRow = new QWidget(rows);
+    sizeRow->setObjectName(QStringLiteral("subtitleFontSizeRow"));
+    auto *sizeLayout = new QHBoxLayout(sizeRow);
+    sizeLayout->setContentsMargins(0, 0, 0, 0);
+    sizeLayout->setSpacing(int(metrics.controlInnerSpacing));
+    sizeLayout->addWidget(text(localized("字号"), labelFont, palette.textSecondary));
+    QSlider *size = slider(sliderPosition(minimumFontSize, fontSizeScale), sliderPosition(maximumFontSize, fontSizeScale),
+                           sliderPosition(document.fontSize(), fontSizeScale));
+    size->setObjectName(QStringLiteral("subtitleFontSizeSlider"));
+    sizeLayout->addWidget(size);
+    QLabel *sizeValue = text(fontSizeValueText(document.fontSize()), labelFont, palette.textSecondary,
+                             fontSizeValueText(maximumFontSize));
+    sizeValue->setObjectName(QStringLiteral("subtitleFontSizeValue"));
+    sizeLayout->addWidget(sizeValue);
+    sizeLayout->addStretch(1);
+    column->addWidget(sizeRow);
+
+    // A slider step the document already stands on writes nothing, so the
+    // finer value it may hold (a drag in the preview) is kept.
+    QObject::connect(position, &QSlider::valueChanged, position, [guard](int value) {
+        if (guard && sliderPosition(guard->verticalPosition(), positionScale) != value)
+            guard->setVerticalPosition(double(value) / positionScale);
+    });
+    QObject::connect(&document, &SubtitleState::verticalPositionChanged, position, [position, positionValue, guard] {
+        const QSignalBlocker quiet(position);
+        position->setValue(sliderPosition(guard->verticalPosition(), positionScale));
+        positionValue->setText(positionValueText(guard->verticalPosition()));
+    });
+    QObject::connect(size, &QSlider::valueChanged, size, [guard](int value) {
+        if (guard && sliderPosition(guard->fontSize(), fontSizeScale) != value)
+            guard->setFontSize(double(value) / fontSizeScale);
+    });
+    QObject::connect(&document, &SubtitleState::fontSizeChanged, size, [size, sizeValue, guard] {
+        const QSignalBlocker quiet(size);
+        size->setValue(sliderPosition(guard->fontSize(), fontSizeScale));
+        sizeValue->setText(fontSizeValueText(guard->fontSize()));
+    });
+    items.append(rows);
+    return items;
+}
+
+} // namespace SubtitleAppearanceControls

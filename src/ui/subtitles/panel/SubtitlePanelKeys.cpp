@@ -1,0 +1,296 @@
+// The subtitle panel's cue operations behind its keys and callbacks: the
+// clipboard, the shortcuts and the arrow keys.
+#include "ui/subtitles/panel/SubtitlePanelView.h"
+
+#include "app/ShortcutBindings.h"
+#include "playback/MediaPlayer.h"
+#include "services/Localization.h"
+#include "subtitles/SRTCodec.h"
+#include "ui/subtitles/cuetable/SubtitleCueListView.h"
+#include "ui/subtitles/state/SubtitlePanelState.h"
+
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QUndoStack>
+
+namespace {
+
+// Widgets that take typed text and so keep every key for themselves.
+bool isTextInput(const QWidget *widget)
+{
+    if (!widget)
+        return false;
+    if (qobject_cast<const QLineEdit *>(widget) || qobject_cast<const QTextEdit *>(widget)
+        || qobject_cast<const QPlainTextEdit *>(widget) || qobject_cast<const QAbstractSpinBox *>(widget))
+        return true;
+    if (const auto *combo = qobject_cast<const QComboBox *>(widget))
+        return combo->isEditable();
+    return false;
+}
+
+} // namespace
+
+// --- callbacks of the cue table ------------------------------------------------------
+
+void SubtitlePanelView::seekPlayer(double seconds)
+{
+    if (player_)
+        player_->seekExact(seconds);
+}
+
+void SubtitlePanelView::openManualSplit(const SubtitleCue &cue)
+{
+    state_->setManualSplitTarget(cue);
+}
+
+void SubtitlePanelView::requestResplit(const SubtitleCue &cue)
+{
+    if (!document_)
+        return;
+    if (!cue.translatedText) {
+        document_->resplitCue(cue);
+        return;
+    }
+    QPointer<SubtitleState> document = document_;
+    state_->setPendingTranslationClearAction([document, cue] {
+        if (document)
+            document->resplitCue(cue);
+    });
+}
+
+void SubtitlePanelView::runClearingTranslations(std::function<void(SubtitleState &)> operation)
+{
+    if (!document_)
+        return;
+    if (!document_->hasTranslation()) {
+        operation(*document_);
+        return;
+    }
+    QPointer<SubtitleState> document = document_;
+    state_->setPendingTranslationClearAction([document, operation = std::move(operation)] {
+        if (document)
+            operation(*document);
+    });
+}
+
+// --- clipboard --------------------------------------------------------------------------
+
+void SubtitlePanelView::copySelectedCuesAsSRT()
+{
+    if (!document_ || document_->selectedCueIDs().isEmpty())
+        return;
+    const QSet<QUuid> &selected = document_->selectedCueIDs();
+    TimedTexts taken;
+    QSet<int> marked;
+    // Document order, whatever order the rows were clicked or sorted in;
+    // translations stay behind.
+    for (const SubtitleCue &cue : document_->cues()) {
+        if (!selected.contains(cue.id))
+            continue;
+        if (cue.isMarked)
+            marked.insert(int(taken.size()));
+        taken.append({cue.start, cue.end, cue.text});
+    }
+    if (taken.isEmpty())
+        return;
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(SRTCodec::serialize(taken, marked));
+}
+
+void SubtitlePanelView::pasteCuesFromPasteboard()
+{
+    if (!document_)
+        return;
+    const QString text = QGuiApplication::clipboard()->text();
+    if (text.isEmpty())
+        return;
+    TimedTexts parsed;
+    try {
+        parsed = SRTCodec::parse(text);
+    } catch (const SRTParseError &) {
+        return;
+    }
+    if (parsed.isEmpty())
+        return;
+    std::optional<QUuid> anchor;
+    const QList<SubtitleCue> &cues = document_->cues();
+    const QSet<QUuid> &selected = document_->selectedCueIDs();
+    for (qsizetype i = cues.size() - 1; i >= 0; --i)
+        if (selected.contains(cues[i].id)) {
+            anchor = cues[i].id;
+            break;
+        }
+    document_->pasteCues(parsed, anchor);
+}
+
+// --- shortcuts ----------------------------------------------------------------------------
+
+void SubtitlePanelView::mergeSelectedCues()
+{
+    if (document_ && document_->selectionCount() >= 2)
+        document_->mergeCues(document_->selectedCueIDs());
+}
+
+void SubtitlePanelView::splitSelectedCue()
+{
+    if (!document_ || document_->selectedCueIDs().size() != 1)
+        return;
+    const qsizetype index = document_->indexOfCue(*document_->selectedCueIDs().cbegin());
+    if (index >= 0)
+        openManualSplit(document_->cues()[index]);
+}
+
+void SubtitlePanelView::locateCueAtPlayhead()
+{
+    if (!document_ || !player_)
+        return;
+    const std::optional<qsizetype> index = document_->cueIndex(player_->position());
+    if (!index)
+        return;
+    const QUuid id = document_->cues()[*index].id;
+    if (!document_->visibleCueIndices().contains(*index))
+        document_->setCueFilter(SubtitleState::CueFilter::all);
+    document_->selectCue(id, false, false);
+    scrollCueListToCue(id);
+}
+
+void SubtitlePanelView::seekToSelectedCue()
+{
+    if (!document_ || document_->selectedCueIDs().size() != 1)
+        return;
+    const qsizetype index = document_->indexOfCue(*document_->selectedCueIDs().cbegin());
+    if (index >= 0)
+        seekPlayer(document_->cues()[index].start);
+}
+
+void SubtitlePanelView::revealCue(const SubtitleState::FindReplaceMatch &match)
+{
+    if (!document_)
+        return;
+    document_->selectCue(match.cueID, false, false);
+    scrollCueListToCue(match.cueID);
+}
+
+void SubtitlePanelView::buildShortcuts()
+{
+    struct Binding {
+        Shortcut which;
+        QKeySequence keys;
+        const char *name;
+        std::function<void()> run;
+    };
+    const QList<Binding> bindings{
+        {Shortcut::mergeSelected, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_M), "mergeSelected",
+         [this] { mergeSelectedCues(); }},
+        {Shortcut::splitSelected, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), "splitSelected",
+         [this] { splitSelectedCue(); }},
+        {Shortcut::selectAll, QKeySequence(Qt::CTRL | Qt::Key_A), "selectAll",
+         [this] {
+             if (document_)
+                 document_->selectAllVisibleCues();
+         }},
+        {Shortcut::copy, QKeySequence(Qt::CTRL | Qt::Key_C), "copy", [this] { copySelectedCuesAsSRT(); }},
+        {Shortcut::paste, QKeySequence(Qt::CTRL | Qt::Key_V), "paste", [this] { pasteCuesFromPasteboard(); }},
+        {Shortcut::find, QKeySequence(Qt::CTRL | Qt::Key_F), "find",
+         [this] { state_->setShowFindReplaceSheet(true); }},
+        {Shortcut::locateAtPlayhead, ShortcutBindings::locateCueAtPlayhead(), "locateAtPlayhead",
+         [this] { locateCueAtPlayhead(); }},
+        {Shortcut::seekToSelected, QKeySequence(Qt::CTRL | Qt::Key_L), "seekToSelected",
+         [this] { seekToSelectedCue(); }},
+        {Shortcut::undo, QKeySequence(Qt::CTRL | Qt::Key_Z), "undo",
+         [this] {
+             if (document_)
+                 document_->undoManager()->undo();
+         }},
+        {Shortcut::redo, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), "redo",
+         [this] {
+             if (document_)
+                 document_->undoManager()->redo();
+         }},
+    };
+    shortcuts_.resize(shortcutCount);
+    for (const Binding &binding : bindings) {
+        // Window-wide, so the keys work wherever the focus is in the window;
+        // a focused text input claims its own editing keys first.
+        auto *action = new QAction(this);
+        action->setObjectName(QStringLiteral("subtitleShortcut.") + QString::fromLatin1(binding.name));
+        action->setShortcut(binding.keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, binding.run);
+        addAction(action);
+        shortcuts_[static_cast<int>(binding.which)] = action;
+    }
+
+    SubtitleState &document = *document_;
+    connect(&document, &SubtitleState::selectionCountChanged, this, &SubtitlePanelView::refreshShortcuts);
+    connect(&document, &SubtitleState::isEditingTextChanged, this, &SubtitlePanelView::refreshShortcuts);
+    connect(document.undoManager(), &QUndoStack::canUndoChanged, this, &SubtitlePanelView::refreshShortcuts);
+    connect(document.undoManager(), &QUndoStack::canRedoChanged, this, &SubtitlePanelView::refreshShortcuts);
+    refreshShortcuts();
+}
+
+void SubtitlePanelView::refreshShortcuts()
+{
+    if (!document_ || shortcuts_.isEmpty())
+        return;
+    const SubtitleState &document = *document_;
+    const int selected = document.selectionCount();
+    const bool editing = document.isEditingText();
+    const bool hasCues = !document.cues().isEmpty();
+    const auto enable = [this](Shortcut which, bool enabled) { shortcut(which)->setEnabled(enabled); };
+    enable(Shortcut::mergeSelected, selected >= 2);
+    enable(Shortcut::splitSelected, selected == 1);
+    enable(Shortcut::selectAll, !editing && hasCues);
+    enable(Shortcut::copy, selected > 0 && !editing);
+    enable(Shortcut::paste, !editing && hasCues);
+    enable(Shortcut::find, !editing && hasCues);
+    enable(Shortcut::locateAtPlayhead, hasCues);
+    enable(Shortcut::seekToSelected, selected == 1);
+    enable(Shortcut::undo, !editing && document.undoManager()->canUndo());
+    enable(Shortcut::redo, !editing && document.undoManager()->canRedo());
+}
+
+// --- arrow keys -------------------------------------------------------------------------------
+
+bool SubtitlePanelView::handleArrowKey(const QKeyEvent &event)
+{
+    if (event.key() != Qt::Key_Up && event.key() != Qt::Key_Down)
+        return false;
+    // The keypad flag that arrow keys may carry does not count.
+    if (event.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    if (!document_ || document_->isEditingText() || document_->cues().isEmpty())
+        return false;
+    // An open sheet, or a menu of the window, steers with the arrows itself.
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
+        return false;
+    // Keys typed in another window, or into a text field of this one, are
+    // that window's and that field's.
+    if (!window()->isActiveWindow() || isTextInput(QApplication::focusWidget()))
+        return false;
+    moveSelectionAndScroll(event.key() == Qt::Key_Down);
+    return true;
+}
+
+void SubtitlePanelView::moveSelectionAndScroll(bool down)
+{
+    if (!document_)
+        return;
+    const std::optional<QUuid> id = document_->moveSelection(down);
+    if (id && cueList_)
+        cueList_->scrollToCue(*id, false);
+}
+
+void SubtitlePanelView::scrollCueListToCue(const QUuid &id)
+{
+    if (cueList_)
+        cueList_->scrollToCue(id, true);
+}

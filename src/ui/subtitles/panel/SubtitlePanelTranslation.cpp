@@ -1,0 +1,219 @@
+// The subtitle panel's translation: the provider choice, the start and stop
+// of a whole-document run, the offline model's download before it, the
+// credential drafts and the sibling application's availability check.
+#include "ui/subtitles/panel/SubtitlePanelView.h"
+
+#include "app/AppState.h"
+#include "app/ThemePalette.h"
+#include "models/LocalModelStore.h"
+#include "services/Localization.h"
+#include "services/SettingsStore.h"
+#include "services/TesselWhisperApp.h"
+#include "translation/TranslationProviderInfo.h"
+#include "ui/subtitles/recognition/LocalModelDownloadPanel.h"
+#include "ui/subtitles/SubtitleDropdown.h"
+#include "ui/subtitles/state/SubtitlePanelState.h"
+#include "ui/subtitles/translation/TranslationCredentialDrafts.h"
+#include "ui/widgets/ViewStyle.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QMenu>
+#include <QPointer>
+#include <QThread>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+// The dropdown's title: the provider's row among the choosable ones, else
+// the identifier the document holds.
+QString providerTitle(TranslationProviderID provider)
+{
+    for (const TranslationProviderInfo &row : TranslationProviderInfo::selectable())
+        if (row.id == provider)
+            return row.displayName;
+    return rawValue(provider);
+}
+
+} // namespace
+
+void SubtitlePanelView::setTranslationEnvironment(SubtitleTranslationEnvironment environment)
+{
+    translationEnvironment_ = std::move(environment);
+}
+
+LocalModelStore &SubtitlePanelView::localModels() const
+{
+    return translationEnvironment_.models ? *translationEnvironment_.models : LocalModelStore::shared();
+}
+
+bool SubtitlePanelView::usesSiblingBackend() const
+{
+    return app_.defaults().boolValue(TesselWhisperApp::backendSettingKey).value_or(false);
+}
+
+bool SubtitlePanelView::isHyMT2ModelPresent() const
+{
+    // Reads the store's revision before the files, as every on-disk test does.
+    return localModels().isDownloaded(LocalModelID::hymt2);
+}
+
+void SubtitlePanelView::loadCredentialDrafts()
+{
+    drafts_->load();
+}
+
+QWidget *SubtitlePanelView::providerDropdown()
+{
+    auto *dropdown = new SubtitleDropdown(providerTitle(document_->selectedProvider()), metrics(),
+                                          localized("选择翻译服务商"), [this](QMenu &menu) {
+                                              if (!document_)
+                                                  return;
+                                              for (const TranslationProviderInfo &row :
+                                                   TranslationProviderInfo::selectable()) {
+                                                  QAction *entry = SubtitleDropdownItem::add(
+                                                      menu, row.displayName, row.id == document_->selectedProvider(),
+                                                      [this, id = row.id] { chooseProvider(id); });
+                                                  entry->setObjectName(QStringLiteral("provider.") + rawValue(row.id));
+                                              }
+                                          });
+    dropdown->setObjectName(QStringLiteral("subtitleProviderDropdown"));
+    QPointer<SubtitleState> document(document_);
+    connect(document_, &SubtitleState::selectedProviderChanged, dropdown, [dropdown, document] {
+        if (!document)
+            return;
+        dropdown->setText(providerTitle(document->selectedProvider()));
+        dropdown->updateGeometry();
+    });
+    return dropdown;
+}
+
+void SubtitlePanelView::chooseProvider(TranslationProviderID provider)
+{
+    // The document's setter ignores the provider it already has.
+    if (document_)
+        document_->setSelectedProvider(provider);
+}
+
+void SubtitlePanelView::translateAllTapped()
+{
+    if (!document_)
+        return;
+    if (document_->selectedProvider() == TranslationProviderID::hymt2 && !usesSiblingBackend()
+        && !isHyMT2ModelPresent()) {
+        // The run starts from the download sheet once the model is there.
+        state_->setShowHyMT2DownloadSheet(true);
+        return;
+    }
+    startTranslation();
+}
+
+void SubtitlePanelView::startTranslation()
+{
+    // The run reads the key from the keyring: the last typed one must be
+    // written first. The document keeps the run's handle, so a panel made
+    // anew (after a mode switch) still stops it.
+    QPointer<SubtitleState> document(document_);
+    drafts_->afterPendingSaves([document] {
+        if (document)
+            document->translate();
+    });
+}
+
+void SubtitlePanelView::cancelTranslation()
+{
+    if (document_)
+        document_->cancelTranslation();
+}
+
+void SubtitlePanelView::openAPISettings()
+{
+    state_->setShowAPISettingsSheet(true);
+}
+
+void SubtitlePanelView::openProviderSignup()
+{
+    state_->setShowProviderSignupSheet(true);
+}
+
+void SubtitlePanelView::saveAndCloseAPISettings()
+{
+    drafts_->save();
+    state_->setShowAPISettingsSheet(false);
+}
+
+void SubtitlePanelView::downloadHyMT2FromSettings()
+{
+    state_->setShowAPISettingsSheet(false);
+    QPointer<SubtitlePanelState> state(state_);
+    QTimer::singleShot(translationEnvironment_.downloadSheetDelay, state_, [state] {
+        if (state)
+            state->setShowHyMT2DownloadSheet(true);
+    });
+}
+
+void SubtitlePanelView::probeHyMT2()
+{
+    if (state_->isProbingHyMT2())
+        return;
+    state_->setProbingHyMT2(true);
+    state_->setHyMT2ProbeMessage(std::nullopt);
+    std::function<TesselWhisperTranslator::Availability()> check = translationEnvironment_.checkAvailability;
+    if (!check)
+        check = [] { return TesselWhisperTranslator::checkAvailability(); };
+    // The answer comes back to the main thread; a panel gone by then is
+    // simply not told.
+    QPointer<SubtitlePanelState> state(state_);
+    QThread *worker = QThread::create([check = std::move(check), state] {
+        const TesselWhisperTranslator::Availability outcome = check();
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [state, outcome] {
+                if (!state)
+                    return;
+                if (const auto *text = std::get_if<QString>(&outcome)) {
+                    state->setHyMT2ProbeOK(true);
+                    state->setHyMT2ProbeMessage(*text);
+                } else {
+                    const QString description = std::get<TranslationError>(outcome).errorDescription();
+                    state->setHyMT2ProbeOK(false);
+                    state->setHyMT2ProbeMessage(description.isEmpty() ? localized("不可用") : description);
+                }
+                state->setProbingHyMT2(false);
+            },
+            Qt::QueuedConnection);
+    });
+    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    worker->start();
+}
+
+QDialog *SubtitlePanelView::makeHyMT2DownloadSheet()
+{
+    auto *sheet = new QDialog(this);
+    sheet->setObjectName(QStringLiteral("subtitleHyMT2DownloadSheet"));
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setWindowModality(Qt::WindowModal);
+    viewstyle::setBackground(sheet, ThemePalette::current().panel);
+    auto *column = new QVBoxLayout(sheet);
+    column->setContentsMargins(20, 20, 20, 20);
+    QPointer<SubtitlePanelView> self(this);
+    auto *panel = new LocalModelDownloadPanel(
+        localModels(), {LocalModelID::hymt2}, localized("Hy-MT2 离线翻译需要先下载翻译模型。下载完会自动开始翻译。"),
+        localized("下载并开始"),
+        [self] {
+            if (!self)
+                return;
+            self->state_->setShowHyMT2DownloadSheet(false);
+            self->startTranslation();
+        },
+        [self] {
+            if (self)
+                self->state_->setShowHyMT2DownloadSheet(false);
+        },
+        sheet);
+    column->addWidget(panel);
+    sheet->setFixedWidth(420);
+    sheet->open();
+    return sheet;
+}

@@ -1,0 +1,33 @@
+#include "ui/subtitles/panel/SubtitleSelectionScope.h"
+
+#include "subtitles/SubtitleState.h"
+#include "ui/widgets/CoalescedCall.h"
+
+#include <QVBoxLayout>
+
+SubtitleSelectionScope::SubtitleSelectionScope(SubtitleState *state, Content content, QWidget *parent)
+    : QWidget(parent), state_(state), content_(std::move(content))
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    // The count may change inside a click on the very content a rebuild
+    // replaces: rebuild once control is back in the event loop.
+    rebuildCall_ = std::make_unique<CoalescedCall>(this, [this] { rebuild(); });
+    connect(state, &SubtitleState::selectionCountChanged, this, [this] { rebuildCall_->schedule(); });
+    rebuild();
+}
+
+SubtitleSelectionScope::~SubtitleSelectionScope() = default;
+
+void SubtitleSelectionScope::rebuild()
+{
+    if (!state_)
+        return;
+    if (current_) {
+        current_->hide();
+        current_->deleteLater();
+    }
+    current_ = content_(state_->selectionCount());
+    if (current_)
+        layout()->addWidget(current_);
+}

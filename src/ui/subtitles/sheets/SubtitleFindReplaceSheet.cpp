@@ -1,0 +1,213 @@
+#include "ui/subtitles/sheets/SubtitleFindReplaceSheet.h"
+
+#include "app/ThemePalette.h"
+#include "services/Localization.h"
+#include "ui/widgets/ModelViewParts.h"
+#include "ui/widgets/ViewStyle.h"
+#include "ui/subtitles/SegmentedChoice.h"
+#include "ui/subtitles/SheetParts.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int sheetWidth = 420;
+
+} // namespace
+
+SubtitleFindReplaceSheet::SubtitleFindReplaceSheet(SubtitleState &state, std::function<void(const Match &)> onReveal,
+                                                   std::function<void()> dismiss, QWidget *parent)
+    : QDialog(parent), state_(&state), onReveal_(std::move(onReveal)), dismiss_(std::move(dismiss))
+{
+    const ThemePalette &theme = ThemePalette::current();
+    setWindowModality(Qt::WindowModal);
+    setWindowTitle(localized("查找替换"));
+    // The window's own background, as the theme sets it for every window,
+    // also where the application palette is not installed.
+    setPalette(themepalette::toQPalette(theme));
+    setAutoFillBackground(true);
+    connect(&state, &QObject::destroyed, this, [this] { this->dismiss(); });
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(14);
+    column->addWidget(SheetParts::sheetTitle(localized("查找替换")));
+
+    auto *fields = new QVBoxLayout;
+    fields->setSpacing(8);
+    query_ = new QLineEdit;
+    query_->setObjectName(QStringLiteral("query"));
+    query_->setPlaceholderText(localized("查找内容"));
+    fields->addWidget(query_);
+    replacement_ = new QLineEdit;
+    replacement_->setObjectName(QStringLiteral("replacement"));
+    replacement_->setPlaceholderText(localized("替换为"));
+    fields->addWidget(replacement_);
+    column->addLayout(fields);
+
+    auto *scopeRow = new QHBoxLayout;
+    scopeRow->setSpacing(10);
+    scopeRow->addWidget(ModelViewParts::text(localized("范围"), 11.5, theme.textSecondary));
+    QStringList scopeTitles;
+    for (Scope scope : SubtitleState::allFindReplaceScopes)
+        scopeTitles << SubtitleState::title(scope);
+    scope_ = new SegmentedChoice(scopeTitles, 180);
+    scope_->setObjectName(QStringLiteral("scope"));
+    scope_->setCurrentIndex(int(Scope::both));
+    scopeRow->addWidget(scope_);
+    scopeRow->addStretch();
+    column->addLayout(scopeRow);
+
+    auto *options = new QHBoxLayout;
+    options->setSpacing(16);
+    caseSensitive_ = new QCheckBox(localized("区分大小写"));
+    caseSensitive_->setObjectName(QStringLiteral("caseSensitive"));
+    wholeWord_ = new QCheckBox(localized("整词匹配"));
+    wholeWord_->setObjectName(QStringLiteral("wholeWord"));
+    for (QCheckBox *option : {caseSensitive_, wholeWord_}) {
+        option->setFont(viewstyle::systemFont(11.5));
+        viewstyle::setTextColor(option, theme.textPrimary);
+        options->addWidget(option);
+    }
+    options->addStretch();
+    column->addLayout(options);
+
+    status_ = ModelViewParts::text({}, 11.5, theme.textSecondary);
+    status_->setObjectName(QStringLiteral("status"));
+    column->addWidget(status_);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(10);
+    findNext_ = SheetParts::pushButton(localized("查找下一个"), QStringLiteral("findNext"));
+    replace_ = SheetParts::pushButton(localized("替换"), QStringLiteral("replace"));
+    replaceAll_ = SheetParts::pushButton(localized("全部替换"), QStringLiteral("replaceAll"));
+    QPushButton *close = SheetParts::pushButton(localized("关闭"), QStringLiteral("close"));
+    buttons->addWidget(findNext_);
+    buttons->addWidget(replace_);
+    buttons->addWidget(replaceAll_);
+    buttons->addStretch();
+    buttons->addWidget(close);
+    column->addLayout(buttons);
+
+    connect(query_, &QLineEdit::textChanged, this, [this] { search(); });
+    // A new replacement text starts no search and keeps the result line.
+    connect(replacement_, &QLineEdit::textChanged, this, [this] { refresh(); });
+    connect(scope_, &SegmentedChoice::currentIndexChanged, this, [this] { search(); });
+    connect(caseSensitive_, &QCheckBox::toggled, this, [this] { search(); });
+    connect(wholeWord_, &QCheckBox::toggled, this, [this] { search(); });
+    connect(findNext_, &QPushButton::clicked, this, [this] { findNext(); });
+    connect(replace_, &QPushButton::clicked, this, [this] { replace(); });
+    connect(replaceAll_, &QPushButton::clicked, this, [this] { replaceAll(); });
+    connect(close, &QPushButton::clicked, this, [this] { this->dismiss(); });
+
+    search();
+}
+
+SubtitleFindReplaceSheet *SubtitleFindReplaceSheet::present(SubtitleState &state, QWidget *parent,
+                                                            std::function<void(const Match &)> onReveal,
+                                                            std::function<void()> onClosed)
+{
+    auto *sheet = new SubtitleFindReplaceSheet(state, std::move(onReveal), {}, parent);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    if (onClosed)
+        connect(sheet, &QDialog::finished, sheet, [onClosed = std::move(onClosed)] { onClosed(); });
+    sheet->open();
+    return sheet;
+}
+
+SubtitleFindReplaceSheet::Scope SubtitleFindReplaceSheet::scope() const
+{
+    return SubtitleState::allFindReplaceScopes[size_t(scope_->currentIndex())];
+}
+
+void SubtitleFindReplaceSheet::search()
+{
+    replacedMessage_.reset();
+    matches_ = state_ ? state_->findMatches(query_->text(), scope(), caseSensitive_->isChecked(), wholeWord_->isChecked())
+                      : QList<Match>{};
+    currentIndex_ = 0;
+    refresh();
+    if (!matches_.isEmpty())
+        reveal(matches_.first());
+}
+
+void SubtitleFindReplaceSheet::findNext()
+{
+    if (matches_.isEmpty())
+        return;
+    currentIndex_ = (currentIndex_ + 1) % int(matches_.size());
+    refresh();
+    reveal(matches_[currentIndex_]);
+}
+
+void SubtitleFindReplaceSheet::replace()
+{
+    if (matches_.isEmpty() || !state_)
+        return;
+    state_->replaceMatch(matches_[currentIndex_], query_->text(), replacement_->text(), caseSensitive_->isChecked(),
+                         wholeWord_->isChecked());
+    // Carries on from the first match left, not from the one after.
+    search();
+}
+
+void SubtitleFindReplaceSheet::replaceAll()
+{
+    if (!state_)
+        return;
+    const int replaced = state_->replaceAll(query_->text(), replacement_->text(), scope(), caseSensitive_->isChecked(),
+                                            wholeWord_->isChecked());
+    replacedMessage_ = localizedFormat("已替换 %1$@ 处", {QString::number(replaced)});
+    matches_.clear();
+    refresh();
+}
+
+void SubtitleFindReplaceSheet::refresh()
+{
+    const ThemePalette &theme = ThemePalette::current();
+    const bool hasMatches = !matches_.isEmpty();
+    findNext_->setEnabled(hasMatches);
+    replace_->setEnabled(hasMatches);
+    replaceAll_->setEnabled(!query_->text().isEmpty());
+
+    QString status;
+    QColor color = theme.textSecondary;
+    if (replacedMessage_) {
+        status = *replacedMessage_;
+        color = theme.success;
+    } else if (query_->text().isEmpty()) {
+        status.clear();
+    } else if (hasMatches) {
+        status = localizedFormat("共 %1$@ 处匹配，当前第 %2$@ 处",
+                                 {QString::number(matches_.size()), QString::number(currentIndex_ + 1)});
+    } else {
+        status = localized("未找到匹配项");
+    }
+    status_->setText(status);
+    viewstyle::setTextColor(status_, color);
+    status_->setVisible(!status.isEmpty());
+    SheetParts::fitHeight(this, sheetWidth);
+}
+
+void SubtitleFindReplaceSheet::reveal(const Match &match)
+{
+    if (onReveal_)
+        onReveal_(match);
+}
+
+void SubtitleFindReplaceSheet::reject()
+{
+    dismiss();
+}
+
+void SubtitleFindReplaceSheet::dismiss()
+{
+    if (dismiss_)
+        dismiss_();
+    else
+        QDialog::reject();
+}

@@ -1,0 +1,189 @@
+#include "ui/subtitles/sheets/SubtitleShiftTimeSheet.h"
+
+#include "app/ThemePalette.h"
+#include "services/Localization.h"
+#include "services/TimeFormatting.h"
+#include "ui/widgets/ViewStyle.h"
+#include "ui/subtitles/RadioLabel.h"
+#include "ui/subtitles/RoundedBox.h"
+#include "ui/subtitles/SegmentedChoice.h"
+#include "ui/subtitles/SheetParts.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int sheetWidth = 440;
+const QString zeroTime = QStringLiteral("00:00:00,000");
+
+} // namespace
+
+SubtitleShiftTimeSheet::SubtitleShiftTimeSheet(SubtitleState &state, std::function<void()> dismiss, QWidget *parent)
+    : QDialog(parent), state_(&state), dismiss_(std::move(dismiss))
+{
+    const ThemePalette &theme = ThemePalette::current();
+    setWindowModality(Qt::WindowModal);
+    setWindowTitle(localized("平移时间"));
+    viewstyle::setBackground(this, theme.panel);
+    connect(&state, &QObject::destroyed, this, [this] { this->dismiss(); });
+
+    // With nothing selected there is no "current" cue to start from.
+    if (state.cueIndices(Target::currentAndAfter).isEmpty())
+        target_ = Target::all;
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(14);
+    column->addWidget(SheetParts::sheetTitle(localized("平移时间")));
+
+    RoundedBox *modes = SheetParts::card(localized("平移方式"));
+    modes->setObjectName(QStringLiteral("modeCard"));
+    auto modeRow = [](RadioLabel *choice) {
+        auto *line = new QHBoxLayout;
+        line->setSpacing(10);
+        choice->setFixedWidth(140);
+        line->addWidget(choice);
+        return line;
+    };
+    newStartChoice_ = new RadioLabel(localized("设置新开始时间"));
+    newStartChoice_->setObjectName(QStringLiteral("modeNewStart"));
+    QHBoxLayout *newStartLine = modeRow(newStartChoice_);
+    newStartText_ = SheetParts::roundedField(zeroTime, QStringLiteral("newStartText"));
+    newStartText_->setText(zeroTime);
+    newStartLine->addWidget(newStartText_, 1);
+    modes->column()->addLayout(newStartLine);
+
+    offsetChoice_ = new RadioLabel(localized("设置偏移时间"));
+    offsetChoice_->setObjectName(QStringLiteral("modeOffset"));
+    QHBoxLayout *offsetLine = modeRow(offsetChoice_);
+    // U+2212, the minus sign, not a hyphen.
+    offsetSign_ = new SegmentedChoice({QStringLiteral("+"), QStringLiteral("\u2212")}, 64);
+    offsetSign_->setObjectName(QStringLiteral("offsetSign"));
+    offsetLine->addWidget(offsetSign_);
+    offsetText_ = SheetParts::roundedField(zeroTime, QStringLiteral("offsetText"));
+    offsetText_->setText(zeroTime);
+    offsetLine->addWidget(offsetText_, 1);
+    modes->column()->addLayout(offsetLine);
+    column->addWidget(modes);
+
+    connect(newStartChoice_, &QAbstractButton::clicked, this, [this] {
+        mode_ = Mode::newStart;
+        refresh();
+    });
+    connect(offsetChoice_, &QAbstractButton::clicked, this, [this] {
+        mode_ = Mode::offset;
+        refresh();
+    });
+
+    RoundedBox *targets = SheetParts::card(localized("平移目标"));
+    targets->setObjectName(QStringLiteral("targetCard"));
+    targets->column()->setSpacing(8);
+    for (Target target : SubtitleState::allTimeShiftTargets) {
+        auto *choice = new RadioLabel(SubtitleState::actionName(target));
+        choice->setObjectName(QStringLiteral("target_") + SubtitleState::rawValue(target));
+        connect(choice, &QAbstractButton::clicked, this, [this, target] {
+            target_ = target;
+            refresh();
+        });
+        targetChoices_.append({target, choice});
+        targets->column()->addWidget(choice, 0, Qt::AlignLeft);
+    }
+    column->addWidget(targets);
+
+    error_ = SheetParts::wrappedText({}, 11.5, theme.danger, QStringLiteral("errorMessage"));
+    column->addWidget(error_);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(10);
+    buttons->addStretch();
+    QPushButton *cancel = SheetParts::pushButton(localized("取消"), QStringLiteral("cancel"));
+    connect(cancel, &QPushButton::clicked, this, [this] { this->dismiss(); });
+    buttons->addWidget(cancel);
+    confirm_ = SheetParts::pushButton(localized("确定"), QStringLiteral("confirm"));
+    confirm_->setDefault(true);
+    connect(confirm_, &QPushButton::clicked, this, [this] { apply(); });
+    buttons->addWidget(confirm_);
+    column->addLayout(buttons);
+
+    // The counts follow the document while the sheet is open.
+    connect(&state, &SubtitleState::cuesChanged, this, [this] { refresh(); });
+    connect(&state, &SubtitleState::cueChanged, this, [this] { refresh(); });
+    connect(&state, &SubtitleState::selectedCueIDsChanged, this, [this] { refresh(); });
+    refresh();
+}
+
+SubtitleShiftTimeSheet *SubtitleShiftTimeSheet::present(SubtitleState &state, QWidget *parent,
+                                                        std::function<void()> onClosed)
+{
+    auto *sheet = new SubtitleShiftTimeSheet(state, {}, parent);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    if (onClosed)
+        connect(sheet, &QDialog::finished, sheet, [onClosed = std::move(onClosed)] { onClosed(); });
+    sheet->open();
+    return sheet;
+}
+
+void SubtitleShiftTimeSheet::refresh()
+{
+    newStartChoice_->setCurrent(mode_ == Mode::newStart);
+    offsetChoice_->setCurrent(mode_ == Mode::offset);
+    newStartText_->setEnabled(mode_ == Mode::newStart);
+    offsetText_->setEnabled(mode_ == Mode::offset);
+    offsetSign_->setEnabled(mode_ == Mode::offset);
+
+    bool targetCoversCues = false;
+    for (const auto &[target, choice] : targetChoices_) {
+        const qsizetype count = state_ ? state_->cueIndices(target).size() : 0;
+        choice->setCurrent(target == target_);
+        choice->setEnabled(count > 0);
+        choice->setToolTip(count > 0 ? localizedFormat("这次会改动 %1$@ 行", {QString::number(count)})
+                                     : localized("当前没有符合这个范围的字幕行"));
+        if (target == target_)
+            targetCoversCues = count > 0;
+    }
+    confirm_->setEnabled(targetCoversCues);
+
+    error_->setVisible(errorMessage_.has_value());
+    if (errorMessage_)
+        error_->setText(*errorMessage_);
+    SheetParts::fitHeight(this, sheetWidth);
+}
+
+void SubtitleShiftTimeSheet::apply()
+{
+    if (!state_)
+        return;
+    const std::optional<double> seconds =
+        parseSRTTimestamp(mode_ == Mode::offset ? offsetText_->text() : newStartText_->text());
+    if (!seconds) {
+        errorMessage_ = localized("时间格式不对，应该是 00:00:00,000");
+        refresh();
+        return;
+    }
+    const int moved = mode_ == Mode::offset
+                          ? state_->shiftTimes(target_, offsetSign_->currentIndex() == 1 ? -*seconds : *seconds)
+                          : state_->shiftTimesToStartAt(target_, *seconds);
+    if (moved == 0) {
+        errorMessage_ = localized("没有字幕被移动");
+        refresh();
+        return;
+    }
+    dismiss();
+}
+
+void SubtitleShiftTimeSheet::reject()
+{
+    dismiss();
+}
+
+void SubtitleShiftTimeSheet::dismiss()
+{
+    if (dismiss_)
+        dismiss_();
+    else
+        QDialog::reject();
+}

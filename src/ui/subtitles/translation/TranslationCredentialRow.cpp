@@ -1,0 +1,177 @@
+#include "ui/subtitles/translation/TranslationCredentialRow.h"
+
+#include "app/ThemePalette.h"
+#include "services/Localization.h"
+#include "ui/subtitles/RoundedBox.h"
+#include "ui/subtitles/state/SubtitlePanelState.h"
+#include "ui/subtitles/translation/SubtitleSavedBadge.h"
+#include "ui/subtitles/translation/TranslationCredentialDrafts.h"
+#include "ui/widgets/FlowLayout.h"
+#include "ui/widgets/ViewStyle.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+// Sets `text` into a field unless it already shows it, so a draft filled
+// from the keyring never moves the cursor of the field being typed in.
+void showText(QLineEdit *field, const QString &text)
+{
+    if (field && field->text() != text) {
+        field->setText(text);
+        // A long address filled in from the keyring shows its beginning.
+        if (!field->hasFocus())
+            field->setCursorPosition(0);
+    }
+}
+
+} // namespace
+
+TranslationCredentialRow::TranslationCredentialRow(TranslationProviderID provider, SubtitlePanelState &state,
+                                                   TranslationCredentialDrafts &drafts, QWidget *parent)
+    : QWidget(parent), provider_(provider), state_(&state), drafts_(&drafts)
+{
+    setObjectName(QStringLiteral("translationCredentialRow"));
+    const ThemePalette &palette = ThemePalette::current();
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+
+    auto *box = new RoundedBox(6, palette.field, palette.border, this);
+    box->setObjectName(QStringLiteral("credentialFieldBox"));
+    box->column()->setContentsMargins(8, 4, 8, 4);
+    // The fields keep their widths and wrap onto a second line where the
+    // sheet is too narrow for all of them (the custom endpoint's three).
+    auto *fields = new QWidget(box);
+    auto *row = new FlowLayout(fields, 6, 6);
+    row->setContentsMargins(0, 0, 0, 0);
+    box->column()->addWidget(fields);
+    column->addWidget(box, 0, Qt::AlignLeft);
+
+    auto edited = [this](QLineEdit *field, void (SubtitlePanelState::*set)(const QString &)) {
+        connect(field, &QLineEdit::textEdited, this, [this, set](const QString &text) {
+            if (!state_ || !drafts_)
+                return;
+            (state_.data()->*set)(text);
+            drafts_->save();
+        });
+    };
+    auto badge = [&] { row->addWidget(new SubtitleSavedBadge(drafts, fields)); };
+
+    switch (provider) {
+    case TranslationProviderID::baidu:
+        appID_ = field(QStringLiteral("APP ID"), 90, false, "credentialAppID");
+        apiKey_ = field(localized("密钥"), 100, true, "credentialAPIKey");
+        row->addWidget(appID_);
+        row->addWidget(apiKey_);
+        badge();
+        break;
+    case TranslationProviderID::customOpenAICompatible:
+        baseURL_ = field(QStringLiteral("Base URL"), 150, false, "credentialBaseURL");
+        apiKey_ = field(QStringLiteral("API Key"), 100, true, "credentialAPIKey");
+        modelName_ = field(localized("模型名"), 90, false, "credentialModelName");
+        row->addWidget(baseURL_);
+        row->addWidget(apiKey_);
+        row->addWidget(modelName_);
+        badge();
+        break;
+    case TranslationProviderID::openAI:
+    case TranslationProviderID::gemini: {
+        apiKey_ = field(QStringLiteral("API Key"), 140, true, "credentialAPIKey");
+        row->addWidget(apiKey_);
+        badge();
+        picker_ = new QComboBox(fields);
+        picker_->setObjectName(QStringLiteral("credentialModelPicker"));
+        picker_->setFixedWidth(130);
+        picker_->setFont(viewstyle::systemFont(11.5));
+        picker_->addItem(TranslationCredentialDrafts::defaultModelLabel(provider),
+                         TranslationCredentialDrafts::defaultModelValue);
+        for (const QString &preset : TranslationCredentialDrafts::modelPresets(provider))
+            picker_->addItem(preset, preset);
+        picker_->addItem(localized("自定义…"), TranslationCredentialDrafts::customModelValue);
+        connect(picker_, &QComboBox::activated, this, [this](int index) {
+            if (drafts_)
+                drafts_->setModelSelection(picker_->itemData(index).toString());
+        });
+        row->addWidget(picker_);
+        modelName_ = field(localized("模型名"), 90, false, "credentialModelName");
+        modelName_->setStyleSheet(
+            QStringLiteral("QLineEdit { background: %1; border: 1px solid %2; border-radius: 6px; padding: 4px 8px;"
+                           " color: %3; }")
+                .arg(palette.field.name(QColor::HexArgb), palette.border.name(QColor::HexArgb),
+                     palette.textPrimary.name(QColor::HexArgb)));
+        modelName_->setFixedWidth(90 + 16);
+        row->addWidget(modelName_);
+        break;
+    }
+    case TranslationProviderID::deepL:
+    case TranslationProviderID::hymt2:
+    case TranslationProviderID::aliyun:
+    case TranslationProviderID::tencent:
+    case TranslationProviderID::youdao:
+        apiKey_ = field(QStringLiteral("API Key"), 140, true, "credentialAPIKey");
+        row->addWidget(apiKey_);
+        badge();
+        break;
+    }
+    if (apiKey_)
+        edited(apiKey_, &SubtitlePanelState::setAPIKeyDraft);
+    if (appID_)
+        edited(appID_, &SubtitlePanelState::setAppIDDraft);
+    if (baseURL_)
+        edited(baseURL_, &SubtitlePanelState::setBaseURLDraft);
+    if (modelName_)
+        edited(modelName_, &SubtitlePanelState::setModelDraft);
+
+    failure_ = new QLabel(this);
+    failure_->setObjectName(QStringLiteral("credentialSaveFailure"));
+    failure_->setTextFormat(Qt::PlainText);
+    failure_->setWordWrap(true);
+    failure_->setFont(viewstyle::systemFont(10.5));
+    viewstyle::setTextColor(failure_, palette.danger);
+    column->addWidget(failure_);
+
+    connect(&state, &SubtitlePanelState::changed, this, &TranslationCredentialRow::refresh);
+    connect(&drafts, &TranslationCredentialDrafts::statusChanged, this, &TranslationCredentialRow::refresh);
+    refresh();
+}
+
+QLineEdit *TranslationCredentialRow::field(const QString &placeholder, int width, bool masked, const char *name)
+{
+    auto *edit = new QLineEdit(this);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setPlaceholderText(placeholder);
+    edit->setFrame(false);
+    edit->setFixedWidth(width);
+    edit->setFont(viewstyle::systemFont(11.5));
+    edit->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: %1; }")
+                            .arg(ThemePalette::current().textPrimary.name(QColor::HexArgb)));
+    if (masked)
+        edit->setEchoMode(QLineEdit::Password);
+    return edit;
+}
+
+void TranslationCredentialRow::refresh()
+{
+    if (!state_ || !drafts_)
+        return;
+    const SubtitlePanelState &state = *state_;
+    showText(apiKey_, state.apiKeyDraft());
+    showText(appID_, state.appIDDraft());
+    showText(baseURL_, state.baseURLDraft());
+    showText(modelName_, state.modelDraft());
+    if (picker_) {
+        const int index = picker_->findData(drafts_->modelSelection());
+        if (index >= 0 && index != picker_->currentIndex())
+            picker_->setCurrentIndex(index);
+        // The name field of the picker shows only while a name is typed.
+        modelName_->setVisible(state.useCustomModel());
+    }
+    const std::optional<QString> failure = drafts_->failure();
+    failure_->setText(failure.value_or(QString()));
+    failure_->setVisible(failure.has_value());
+}
