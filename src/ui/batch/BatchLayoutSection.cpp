@@ -8,7 +8,7 @@
 #include "ui/batch/BatchStyleLivePreview.h"
 #include "ui/batch/BatchTabState.h"
 #include "ui/batch/BatchTabStyle.h"
-#include "ui/subtitles/SegmentedChoice.h"
+#include "ui/widgets/SegmentedControl.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -90,11 +90,11 @@ QWidget *BatchLayoutSection::settingsColumn()
     QStringList orientations;
     for (const VideoOrientation orientation : BatchOptionCases<VideoOrientation>::all)
         orientations << batchOptionTitle(orientation);
-    orientation_ = new SegmentedChoice(orientations, 160, host);
+    orientation_ = new SegmentedControl(orientations, 160, host);
     orientation_->setObjectName(QStringLiteral("batchEditingOrientation"));
     orientation_->setToolTip(localized("两套参数同时生效，每个视频按自己的画幅自动取对应那套，不用分两次跑。"
                                        "切换它会取消列表上点中的那一条预览，回到这个画幅的第一个勾选项"));
-    connect(orientation_, &SegmentedChoice::currentIndexChanged, this, [this](int index) {
+    connect(orientation_, &SegmentedControl::currentIndexChanged, this, [this](int index) {
         chooseOrientation(context_, BatchOptionCases<VideoOrientation>::all.at(index));
     });
     orientationRow->addWidget(orientation_, 0, Qt::AlignVCenter);

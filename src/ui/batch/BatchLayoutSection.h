@@ -10,7 +10,7 @@ class BatchStyleLivePreview;
 class QComboBox;
 class QLabel;
 class QSlider;
-class SegmentedChoice;
+class SegmentedControl;
 
 // The layout card's content: the settings column (which orientation is
 // edited, its font size and bottom distance, the shared font and emphasis,
@@ -40,7 +40,7 @@ private:
     void loadPreview();
 
     BatchTabContext context_;
-    SegmentedChoice *orientation_ = nullptr;
+    SegmentedControl *orientation_ = nullptr;
     QSlider *fontSize_ = nullptr;
     QLabel *fontSizeReadout_ = nullptr;
     QSlider *bottomDistance_ = nullptr;

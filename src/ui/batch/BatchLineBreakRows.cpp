@@ -6,7 +6,7 @@
 #include "ui/batch/BatchLayoutSettings.h"
 #include "ui/batch/BatchTabState.h"
 #include "ui/batch/BatchTabStyle.h"
-#include "ui/subtitles/SegmentedChoice.h"
+#include "ui/widgets/SegmentedControl.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -41,10 +41,10 @@ BatchLineBreakRows::BatchLineBreakRows(BatchTabContext context, QWidget *parent)
     QStringList timingTitles;
     for (const BatchSplitTiming timing : BatchOptionCases<BatchSplitTiming>::all)
         timingTitles << batchOptionTitle(timing);
-    timing_ = new SegmentedChoice(timingTitles, 160, this);
+    timing_ = new SegmentedControl(timingTitles, 160, this);
     timing_->setObjectName(QStringLiteral("batchSplitTiming"));
     timing_->setAccessibleName(localized("断句时机"));
-    connect(timing_, &SegmentedChoice::currentIndexChanged, this, [this](int index) {
+    connect(timing_, &SegmentedControl::currentIndexChanged, this, [this](int index) {
         chooseSplitTiming(context_, BatchOptionCases<BatchSplitTiming>::all.at(index));
     });
     timingColumn->addWidget(timing_, 0, Qt::AlignLeft);
@@ -56,11 +56,11 @@ BatchLineBreakRows::BatchLineBreakRows(BatchTabContext context, QWidget *parent)
 
     // 断句档位 and the cap: the edited orientation's own.
     QHBoxLayout *tierRow = batchstyle::settingRow(rows, localized("断句档位"), Qt::AlignVCenter);
-    tier_ = new SegmentedChoice(titles(SentenceSplitter::allTiers), 160, this);
+    tier_ = new SegmentedControl(titles(SentenceSplitter::allTiers), 160, this);
     tier_->setObjectName(QStringLiteral("batchSplitTier"));
     tier_->setAccessibleName(localized("断句档位"));
     tier_->setToolTip(localized("长＝整句 · 中＝再按逗号切 · 短＝中再加字数网"));
-    connect(tier_, &SegmentedChoice::currentIndexChanged, this,
+    connect(tier_, &SegmentedControl::currentIndexChanged, this,
             [this](int index) { chooseSplitTier(context_, SentenceSplitter::allTiers.at(index)); });
     tierRow->addWidget(tier_, 0, Qt::AlignVCenter);
     tierRow->addStretch(1);

@@ -7,7 +7,7 @@
 class QCheckBox;
 class QLabel;
 class QSpinBox;
-class SegmentedChoice;
+class SegmentedControl;
 
 // The last three rows of the layout card: when cues are cut relative to
 // translation (with the note when that turns a bilingual choice into
@@ -23,9 +23,9 @@ private:
     void refresh();
 
     BatchTabContext context_;
-    SegmentedChoice *timing_;
+    SegmentedControl *timing_;
     QLabel *downgradeNote_;
-    SegmentedChoice *tier_;
+    SegmentedControl *tier_;
     QCheckBox *limits_;
     QSpinBox *maxChars_;
     QLabel *unlimited_;

@@ -8,7 +8,7 @@
 #include "ui/batch/BatchRunActions.h"
 #include "ui/batch/BatchTabStyle.h"
 #include "ui/batch/FrameRefresh.h"
-#include "ui/subtitles/SegmentedChoice.h"
+#include "ui/widgets/SegmentedControl.h"
 #include "ui/widgets/ElidedLabel.h"
 
 #include <QComboBox>
@@ -76,10 +76,10 @@ BatchOutputSection::BatchOutputSection(BatchTabContext context, QWidget *parent)
     QStringList qualities;
     for (const BatchVideoQuality quality : BatchOptionCases<BatchVideoQuality>::all)
         qualities << batchOptionTitle(quality);
-    quality_ = new SegmentedChoice(qualities, 240, this);
+    quality_ = new SegmentedControl(qualities, 240, this);
     quality_->setObjectName(QStringLiteral("batchVideoQuality"));
     quality_->setAccessibleName(localized("输出画质"));
-    connect(quality_, &SegmentedChoice::currentIndexChanged, this, [this](int index) {
+    connect(quality_, &SegmentedControl::currentIndexChanged, this, [this](int index) {
         chooseVideoQuality(context_, BatchOptionCases<BatchVideoQuality>::all.at(index));
     });
     QHBoxLayout *qualityRow = settingRow(column);

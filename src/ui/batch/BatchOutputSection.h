@@ -8,7 +8,7 @@ class ElidedLabel;
 class QComboBox;
 class QLabel;
 class QPushButton;
-class SegmentedChoice;
+class SegmentedControl;
 
 // The output card's content: the burn quality (never disabled), the
 // container, the naming with an example, the location, where the outputs
@@ -24,7 +24,7 @@ private:
     void refresh();
 
     BatchTabContext context_;
-    SegmentedChoice *quality_;
+    SegmentedControl *quality_;
     QComboBox *container_;
     QComboBox *naming_;
     QLabel *namingExample_;

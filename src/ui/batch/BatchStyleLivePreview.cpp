@@ -4,7 +4,7 @@
 #include "services/Localization.h"
 #include "services/MarkdownText.h"
 #include "ui/batch/BatchTabStyle.h"
-#include "ui/subtitles/BusySpinner.h"
+#include "ui/widgets/BusySpinner.h"
 #include "ui/widgets/ElidedLabel.h"
 
 #include <QGridLayout>

@@ -9,12 +9,12 @@
 #include "services/Localization.h"
 #include "services/TimeFormatting.h"
 #include "subtitles/SubtitleState.h"
-#include "ui/subtitles/RoundedBox.h"
+#include "ui/widgets/RoundedBox.h"
 #include "ui/subtitles/panel/SubtitleCommandButton.h"
 #include "ui/subtitles/cuetable/SubtitleCueEditorPanel.h"
 #include "ui/subtitles/panel/SubtitleHintPopoverButton.h"
 #include "ui/subtitles/panel/SubtitlePanelView.h"
-#include "ui/subtitles/SubtitlePrimaryButton.h"
+#include "ui/widgets/PrimaryButton.h"
 #include "ui/subtitles/placeholder/SubtitleWorkspacePlaceholder.h"
 #include "ui/widgets/DialogPrompts.h"
 #include "ui/widgets/ElidedLabel.h"
@@ -96,7 +96,7 @@ SubtitleHintPopoverButton *SingleFileWorkspace::detailsButton() const { return d
 SubtitleCommandButton *SingleFileWorkspace::floatingPreviewButton() const { return floatingButton_; }
 SubtitleCommandButton *SingleFileWorkspace::focusButton() const { return focusButton_; }
 SubtitleCommandButton *SingleFileWorkspace::layoutButton() const { return layoutButton_; }
-SubtitlePrimaryButton *SingleFileWorkspace::exportVideoButton() const { return exportButton_; }
+PrimaryButton *SingleFileWorkspace::exportVideoButton() const { return exportButton_; }
 QWidget *SingleFileWorkspace::editStage() const { return editStage_; }
 QWidget *SingleFileWorkspace::subtitlePreviewBox() const { return previewBox_; }
 PlaybackTransportBar *SingleFileWorkspace::transportBar() const { return transport_; }
@@ -499,7 +499,7 @@ void SingleFileWorkspace::rebuildCommands()
 
     delete exportButton_;
     if (barRow_) {
-        exportButton_ = new SubtitlePrimaryButton(QStringLiteral("film.stack"), localized("压制视频"), metrics,
+        exportButton_ = new PrimaryButton(QStringLiteral("film.stack"), localized("压制视频"), metrics,
                                                   localized("设置容器格式/分辨率后，烧录字幕并导出成新视频"),
                                                   [this] { presentSubtitleExport(); });
         exportButton_->setObjectName(QStringLiteral("exportVideo"));

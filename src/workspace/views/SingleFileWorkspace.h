@@ -26,7 +26,7 @@ class SubtitleCommandButton;
 class SubtitleCueEditorPanel;
 class SubtitleHintPopoverButton;
 class SubtitlePanelView;
-class SubtitlePrimaryButton;
+class PrimaryButton;
 class SubtitleState;
 class PreviewViewState;
 
@@ -90,7 +90,7 @@ public:
     SubtitleCommandButton *floatingPreviewButton() const;
     SubtitleCommandButton *focusButton() const;
     SubtitleCommandButton *layoutButton() const;
-    SubtitlePrimaryButton *exportVideoButton() const;
+    PrimaryButton *exportVideoButton() const;
     QWidget *editStage() const;
     QWidget *subtitlePreviewBox() const;
     PlaybackTransportBar *transportBar() const;
@@ -138,7 +138,7 @@ private:
     QPointer<SubtitleCommandButton> floatingButton_;
     QPointer<SubtitleCommandButton> focusButton_;
     QPointer<SubtitleCommandButton> layoutButton_;
-    QPointer<SubtitlePrimaryButton> exportButton_;
+    QPointer<PrimaryButton> exportButton_;
     QPointer<SubtitleImportGenerateBar> importBar_;
 
     QPointer<QVBoxLayout> frameSlot_;

@@ -11,7 +11,7 @@
 #include "ui/batch/BatchStyleLivePreview.h"
 #include "ui/batch/BatchSubtitleModeView.h"
 #include "ui/batch/BatchTabState.h"
-#include "ui/subtitles/SegmentedChoice.h"
+#include "ui/widgets/SegmentedControl.h"
 #include "ui/widgets/ElidedLabel.h"
 #include "ui/widgets/ViewStyle.h"
 
@@ -199,7 +199,7 @@ TEST_F(StyleCards, EachOrientationIsEditedAloneWhileFontAndEmphasisAreShared)
     auto &section = show<BatchLayoutSection>(1040, 480);
     auto *size = find<QSlider>("batchFontSizeSlider");
     auto *distance = find<QSlider>("batchBottomDistanceSlider");
-    auto *orientation = find<SegmentedChoice>("batchEditingOrientation");
+    auto *orientation = find<SegmentedControl>("batchEditingOrientation");
 
     size->setValue(2780);
     EXPECT_DOUBLE_EQ(manager().style().landscape.fontSize, 27.8);
@@ -259,8 +259,8 @@ TEST_F(StyleCards, OnlyTimingTierAndCapRefreshTheStagesAndPictureSettingsNeverRe
         {"font", [&] { chooseIn(find<QComboBox>("batchFontChoice"), int(SubtitleFontChoice::heitiSC)); }, false},
         {"emphasis",
          [&] { chooseIn(find<QComboBox>("batchEmphasis"), int(SubtitleEmphasisStyle::whiteTranslucent)); }, false},
-        {"timing", [&] { find<SegmentedChoice>("batchSplitTiming")->segment(1)->click(); }, true},
-        {"tier", [&] { find<SegmentedChoice>("batchSplitTier")->segment(2)->click(); }, true},
+        {"timing", [&] { find<SegmentedControl>("batchSplitTiming")->segment(1)->click(); }, true},
+        {"tier", [&] { find<SegmentedControl>("batchSplitTier")->segment(2)->click(); }, true},
         {"cap on", [&] { find<QCheckBox>("batchLimitsCueLength")->click(); }, true},
         {"cap value", [&] { find<QSpinBox>("batchMaxCharsPerCue")->setValue(20); }, true},
         {"cap off", [&] { find<QCheckBox>("batchLimitsCueLength")->click(); }, true},
@@ -315,7 +315,7 @@ TEST_F(StyleCards, TheCapTicksToFourteenPerOrientationAndTheNotesFollowTheTiming
 
     // The downgrade note: after translation with a bilingual choice only.
     auto *note = find<QLabel>("batchDowngradeNote");
-    auto *timing = find<SegmentedChoice>("batchSplitTiming");
+    auto *timing = find<SegmentedControl>("batchSplitTiming");
     style = manager().style();
     style.subtitleMode = BilingualDisplayMode::bilingualTranslatedFirst;
     manager().setStyle(style);
@@ -389,7 +389,7 @@ TEST_F(StyleCards, ThePreviewLoadsWhenShownAndWhenItsKeyChanges)
     EXPECT_EQ(preview.rendered().size(), QSize(800, 450));
 
     // No portrait video ticked: the board, with a caption that says so.
-    find<SegmentedChoice>("batchEditingOrientation")->segment(1)->click();
+    find<SegmentedControl>("batchEditingOrientation")->segment(1)->click();
     ASSERT_TRUE(batchtest::waitFor([&] { return preview.rendered().size() == QSize(270, 480); }));
     const auto *caption = preview.findChild<QLabel *>(QStringLiteral("batchLivePreviewCaption"));
     EXPECT_FALSE(caption->isHidden());
@@ -409,7 +409,7 @@ TEST_F(StyleCards, OutputCardLocksAllButQualityWhileBusyAndExplainsWhereOutputsG
 {
     listDone({listed(QStringLiteral("a.mp4"))});
     show<BatchOutputSection>(700, 360);
-    auto *quality = find<SegmentedChoice>("batchVideoQuality");
+    auto *quality = find<SegmentedControl>("batchVideoQuality");
     auto *line = find<QWidget>("batchOutputFolderLine");
     auto *description = find<ElidedLabel>("batchOutputDescription");
     auto *open = find<QPushButton>("batchOpenOutputFolder");

@@ -7,11 +7,11 @@
 #include "ui/subtitles/panel/SubtitleCommandButton.h"
 #include "ui/subtitles/panel/SubtitleCommandLabel.h"
 #include "ui/subtitles/panel/SubtitleCommandMenu.h"
-#include "ui/subtitles/SubtitleDropdown.h"
+#include "ui/widgets/Dropdown.h"
 #include "ui/subtitles/panel/SubtitleHintPopoverButton.h"
-#include "ui/subtitles/SubtitlePrimaryButton.h"
-#include "ui/subtitles/SubtitleSegmentedControl.h"
-#include "ui/subtitles/SubtitleStepperField.h"
+#include "ui/widgets/PrimaryButton.h"
+#include "ui/widgets/SegmentedControl.h"
+#include "ui/widgets/StepperField.h"
 #include "ui/widgets/ViewStyle.h"
 
 #include <QHBoxLayout>
@@ -46,7 +46,7 @@ protected:
                                            entries.addAction(QStringLiteral("SRT"));
                                        },
                                        container);
-        primary = new SubtitlePrimaryButton(QStringLiteral("waveform.badge.mic"), QStringLiteral("生成字幕"), metrics,
+        primary = new PrimaryButton(QStringLiteral("waveform.badge.mic"), QStringLiteral("生成字幕"), metrics,
                                             QString(), [this] { ++primaryRuns; }, container);
         row->addWidget(button);
         row->addWidget(menu);
@@ -76,7 +76,7 @@ protected:
     QWidget *container = nullptr;
     SubtitleCommandButton *button = nullptr;
     SubtitleCommandMenu *menu = nullptr;
-    SubtitlePrimaryButton *primary = nullptr;
+    PrimaryButton *primary = nullptr;
     int buttonRuns = 0;
     int primaryRuns = 0;
     int menuBuilds = 0;
@@ -192,13 +192,13 @@ TEST_P(CommandKit, Gallery)
     // The parameter controls beside the commands, at the same density.
     auto *parameters = new QWidget(&window);
     auto *row = new QHBoxLayout(parameters);
-    row->addWidget(new SubtitleSegmentedControl(QStringLiteral("显示"), true,
+    row->addWidget(new SegmentedControl(QStringLiteral("显示"), true,
                                                 {{1, QStringLiteral("原文")}, {2, QStringLiteral("译文")},
                                                  {3, QStringLiteral("双语")}},
                                                 QVariant(2), metrics, parameters));
-    row->addWidget(new SubtitleStepperField(QStringLiteral("阈值"), QStringLiteral("字"), 90, 10, 200, 5, metrics,
+    row->addWidget(new StepperField(QStringLiteral("阈值"), QStringLiteral("字"), 90, 10, 200, 5, metrics,
                                             nullptr, parameters));
-    row->addWidget(new SubtitleDropdown(QStringLiteral("英语"), metrics, QStringLiteral("目标语言"), {}, parameters));
+    row->addWidget(new Dropdown(QStringLiteral("英语"), metrics, QStringLiteral("目标语言"), {}, parameters));
     row->addWidget(new SubtitleHintPopoverButton(QStringLiteral("说明"), false, metrics, QStringLiteral("说明"),
                                                  parameters));
     row->addWidget(new SubtitleHintPopoverButton(QStringLiteral("警告"), true, metrics, QStringLiteral("警告"),

@@ -14,7 +14,7 @@
 #include "transcode/QueueManager.h"
 #include "transcode/TranscodeJob.h"
 #include "transcode/TranscodeOperation.h"
-#include "ui/subtitles/SegmentedChoice.h"
+#include "ui/widgets/SegmentedControl.h"
 #include "ui/subtitles/export/SubtitleExportSheet.h"
 #include "ui/subtitles/state/SubtitlePanelState.h"
 #include "ui/subtitles/panel/SubtitlePanelView.h"
@@ -147,14 +147,14 @@ TEST_F(ExportSheet, OptionsShowAsTheyAreAndOutliveTheSheet)
     showPanel(dir.filePath(QStringLiteral("talk.mkv")));
     ASSERT_NE(openSheet(), nullptr);
     EXPECT_EQ(sheet()->width(), 420);
-    EXPECT_EQ(in<SegmentedChoice>("exportOutputMode")->currentIndex(), 0);
+    EXPECT_EQ(in<SegmentedControl>("exportOutputMode")->currentIndex(), 0);
     EXPECT_EQ(in<QPushButton>("exportOutputBurn")->text(), u"烧录"_qs);
     EXPECT_EQ(in<QPushButton>("exportOutputSoft")->text(), u"软字幕"_qs);
-    EXPECT_EQ(in<SegmentedChoice>("exportContainer")->currentIndex(), 0);
+    EXPECT_EQ(in<SegmentedControl>("exportContainer")->currentIndex(), 0);
     EXPECT_EQ(in<QPushButton>("exportContainerMP4")->text(), u"MP4"_qs);
-    EXPECT_EQ(in<SegmentedChoice>("exportResolution")->currentIndex(), 0);
-    EXPECT_EQ(in<SegmentedChoice>("exportVideoBitrateMode")->currentIndex(), 0);
-    EXPECT_EQ(in<SegmentedChoice>("exportAudioBitrateMode")->currentIndex(), 0);
+    EXPECT_EQ(in<SegmentedControl>("exportResolution")->currentIndex(), 0);
+    EXPECT_EQ(in<SegmentedControl>("exportVideoBitrateMode")->currentIndex(), 0);
+    EXPECT_EQ(in<SegmentedControl>("exportAudioBitrateMode")->currentIndex(), 0);
     EXPECT_EQ(in<QLineEdit>("exportVideoBitrateField"), nullptr);
     EXPECT_EQ(in<QLineEdit>("exportAudioBitrateField"), nullptr);
     EXPECT_EQ(in<QLabel>("exportCutMergeNotice"), nullptr);
@@ -166,7 +166,7 @@ TEST_F(ExportSheet, OptionsShowAsTheyAreAndOutliveTheSheet)
     click("exportOutputSoft");
     EXPECT_EQ(document.outputMode(), SubtitleOutputMode::softSubtitle);
     document.setOutputMode(SubtitleOutputMode::burn);
-    EXPECT_EQ(in<SegmentedChoice>("exportOutputMode")->currentIndex(), 0);
+    EXPECT_EQ(in<SegmentedControl>("exportOutputMode")->currentIndex(), 0);
 
     // Custom shows its field beside its own picker only; any text is taken.
     click("exportVideoBitrateCustom");
@@ -193,9 +193,9 @@ TEST_F(ExportSheet, OptionsShowAsTheyAreAndOutliveTheSheet)
     click("exportCloseButton");
     ASSERT_TRUE(sheettest::waitFor([&] { return !sheet() && !app->isSubtitleExportSheetPresented(); }));
     ASSERT_NE(openSheet(), nullptr);
-    EXPECT_EQ(in<SegmentedChoice>("exportContainer")->currentIndex(), 1);
-    EXPECT_EQ(in<SegmentedChoice>("exportResolution")->currentIndex(), 2);
-    EXPECT_EQ(in<SegmentedChoice>("exportVideoBitrateMode")->currentIndex(), 1);
+    EXPECT_EQ(in<SegmentedControl>("exportContainer")->currentIndex(), 1);
+    EXPECT_EQ(in<SegmentedControl>("exportResolution")->currentIndex(), 2);
+    EXPECT_EQ(in<SegmentedControl>("exportVideoBitrateMode")->currentIndex(), 1);
     ASSERT_NE(in<QLineEdit>("exportAudioBitrateField"), nullptr);
     EXPECT_EQ(in<QLineEdit>("exportAudioBitrateField")->text(), u"160"_qs);
 }

@@ -2,7 +2,7 @@
 #include "SubtitleDocumentFixtures.h"
 #include "app/ThemePalette.h"
 #include "subtitles/SubtitleState.h"
-#include "ui/subtitles/SegmentedChoice.h"
+#include "ui/widgets/SegmentedControl.h"
 #include "ui/subtitles/sheets/SubtitleFindReplaceSheet.h"
 
 #include <QCheckBox>
@@ -74,7 +74,7 @@ TEST(SubtitleFindReplaceSheet, SearchesAsTypedAndStepsThroughMatchesWithWrapArou
     EXPECT_EQ(reveals.seen, (QList<std::pair<qsizetype, bool>>{{2, false}, {3, true}, {0, false}}));
 
     // Only the originals: the translation's match drops out.
-    auto *scope = named<SegmentedChoice>(sheet, "scope");
+    auto *scope = named<SegmentedControl>(sheet, "scope");
     EXPECT_EQ(scope->width(), 180);
     QTest::mouseClick(scope->segment(0), Qt::LeftButton);
     EXPECT_EQ(labelText(sheet, "status"), u"共 2 处匹配，当前第 1 处"_qs);
@@ -97,7 +97,7 @@ TEST(SubtitleFindReplaceSheet, BothScopeFindsTheOriginalBeforeItsTranslation)
     sheet.show();
     named<QLineEdit>(sheet, "query")->setText(u"sun"_qs);
     EXPECT_EQ(sheet.matches(), (QList<Match>{{doc.cues()[0].id, false}, {doc.cues()[0].id, true}}));
-    QTest::mouseClick(named<SegmentedChoice>(sheet, "scope")->segment(0), Qt::LeftButton);
+    QTest::mouseClick(named<SegmentedControl>(sheet, "scope")->segment(0), Qt::LeftButton);
     EXPECT_EQ(sheet.matches(), (QList<Match>{{doc.cues()[0].id, false}}));
 }
 

@@ -15,13 +15,13 @@
 #include "ui/subtitles/panel/SubtitleCommandBar.h"
 #include "ui/subtitles/panel/SubtitleCommandButton.h"
 #include "ui/subtitles/panel/SubtitleCommandTab.h"
-#include "ui/subtitles/SubtitleDropdown.h"
+#include "ui/widgets/Dropdown.h"
 #include "ui/subtitles/export/SubtitleExportOptions.h"
 #include "ui/subtitles/panel/SubtitleHintPopoverButton.h"
 #include "ui/subtitles/state/SubtitlePanelState.h"
 #include "ui/subtitles/panel/SubtitlePanelView.h"
 #include "ui/subtitles/panel/SubtitleScriptConversionControl.h"
-#include "ui/subtitles/SubtitleSegmentedControl.h"
+#include "ui/widgets/SegmentedControl.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -213,7 +213,7 @@ TEST(SubtitleAppearanceValues, PositionAndSizeTexts)
 TEST_F(Sections, TheAppearanceGroupWritesTheDocumentOnlyWithNewValues)
 {
     openTab(SubtitleCommandCategory::appearance);
-    auto *display = shown<SubtitleSegmentedControl>("subtitleDisplayMode");
+    auto *display = shown<SegmentedControl>("subtitleDisplayMode");
     auto *trailing = shown<QCheckBox>("subtitleHideTrailingPunctuation");
     auto *all = shown<QCheckBox>("subtitleHideAllPunctuation");
     auto *position = shown<QSlider>("subtitlePositionSlider");
@@ -329,7 +329,7 @@ TEST_F(Sections, TheScriptControlFollowsTheDocumentInTheTranslationGroup)
 
     document.setTargetLanguageName(u"繁體中文"_qs);
     ASSERT_TRUE(control->isVisibleTo(panel));
-    SubtitleDropdown *dropdown = control->dropdown();
+    Dropdown *dropdown = control->dropdown();
     ASSERT_NE(dropdown, nullptr);
     dropdown->rebuildMenu();
     const QList<QAction *> entries = dropdown->menu()->actions();

@@ -11,12 +11,12 @@
 #include "ui/subtitles/panel/SubtitleCommandTab.h"
 #include "ui/subtitles/cuetable/SubtitleCueFilterControl.h"
 #include "ui/subtitles/cuetable/SubtitleCueListView.h"
-#include "ui/subtitles/SubtitleDropdown.h"
+#include "ui/widgets/Dropdown.h"
 #include "ui/subtitles/state/SubtitlePanelState.h"
 #include "ui/subtitles/panel/SubtitlePanelView.h"
-#include "ui/subtitles/SubtitleSegmentedControl.h"
-#include "ui/subtitles/SubtitleStepperArrow.h"
-#include "ui/subtitles/SubtitleStepperField.h"
+#include "ui/widgets/SegmentedControl.h"
+#include "ui/widgets/StepperArrow.h"
+#include "ui/widgets/StepperField.h"
 
 #include <QAction>
 #include <QApplication>
@@ -587,7 +587,7 @@ TEST_F(Panel, WholeDocumentResplitWaitsForTheConfirmationOnATranslatedDocument)
     // A new tier never asks, translated or not.
     document.updateCueTranslation(id(0), u"First"_qs);
     document.undoManager()->clear();
-    auto *tier = shown<SubtitleSegmentedControl>("subtitleSplitTier");
+    auto *tier = shown<SegmentedControl>("subtitleSplitTier");
     ASSERT_NE(tier, nullptr);
     QTest::mouseClick(tier->segments()[2], Qt::LeftButton);
     EXPECT_EQ(document.splitTier(), SentenceSplitter::Tier::all);
@@ -607,7 +607,7 @@ TEST_F(Panel, AnUntranslatedDocumentMergesAtOnce)
 
 TEST_F(Panel, TheThresholdStaysWithinTenAndTwoHundredInStepsOfFive)
 {
-    auto *threshold = shown<SubtitleStepperField>("subtitleResplitThreshold");
+    auto *threshold = shown<StepperField>("subtitleResplitThreshold");
     ASSERT_NE(threshold, nullptr);
     EXPECT_EQ(threshold->value(), 90);
     threshold->adjust(threshold->step());

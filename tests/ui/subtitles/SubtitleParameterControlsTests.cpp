@@ -2,11 +2,11 @@
 
 #include "app/SubtitleLayoutDensity.h"
 #include "app/ThemePalette.h"
-#include "ui/subtitles/SubtitleDropdown.h"
+#include "ui/widgets/Dropdown.h"
 #include "ui/subtitles/panel/SubtitleHintPopoverButton.h"
-#include "ui/subtitles/SubtitleSegmentedControl.h"
-#include "ui/subtitles/SubtitleStepperArrow.h"
-#include "ui/subtitles/SubtitleStepperField.h"
+#include "ui/widgets/SegmentedControl.h"
+#include "ui/widgets/StepperArrow.h"
+#include "ui/widgets/StepperField.h"
 
 #include <QAccessible>
 #include <QFrame>
@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
+#include <QAbstractButton>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@ namespace {
 using namespace std::chrono_literals;
 
 // A clock moved by hand: a wait fires when the test moves time past it.
-class ManualTimer final : public SubtitleRepeatTimer {
+class ManualTimer final : public RepeatTimer {
 public:
     struct State {
         std::chrono::milliseconds now{0};
@@ -61,27 +62,27 @@ void passTime(ManualTimer::State &clock, std::chrono::milliseconds by)
 
 class Stepper : public ::testing::Test {
 protected:
-    SubtitleStepperField &make(qint64 value, qint64 lower, qint64 upper, qint64 step, const QString &unit = QStringLiteral("字"))
+    StepperField &make(qint64 value, qint64 lower, qint64 upper, qint64 step, const QString &unit = QStringLiteral("字"))
     {
-        field = std::make_unique<SubtitleStepperField>(QStringLiteral("阈值"), unit, value, lower, upper, step,
+        field = std::make_unique<StepperField>(QStringLiteral("阈值"), unit, value, lower, upper, step,
                                                        subtitlelayoutdensity::metrics(SubtitleLayoutDensity::compact),
                                                        std::make_unique<ManualTimer>(clock));
         field->show();
         return *field;
     }
-    static void press(SubtitleStepperArrow *arrow) { QTest::mousePress(arrow, Qt::LeftButton, {}, QPoint(4, 2)); }
-    static void release(SubtitleStepperArrow *arrow, QPoint at = QPoint(4, 2))
+    static void press(StepperArrow *arrow) { QTest::mousePress(arrow, Qt::LeftButton, {}, QPoint(4, 2)); }
+    static void release(StepperArrow *arrow, QPoint at = QPoint(4, 2))
     {
         QTest::mouseRelease(arrow, Qt::LeftButton, {}, at);
     }
 
     std::shared_ptr<ManualTimer::State> clock = std::make_shared<ManualTimer::State>();
-    std::unique_ptr<SubtitleStepperField> field;
+    std::unique_ptr<StepperField> field;
 };
 
 TEST_F(Stepper, AShortClickMovesOneStep)
 {
-    SubtitleStepperField &stepper = make(10, 0, 100, 5);
+    StepperField &stepper = make(10, 0, 100, 5);
     press(stepper.upArrow());
     passTime(*clock, 449ms);
     release(stepper.upArrow());
@@ -92,7 +93,7 @@ TEST_F(Stepper, AShortClickMovesOneStep)
 
 TEST_F(Stepper, HoldingRepeatsFasterAndFaster)
 {
-    SubtitleStepperField &stepper = make(10, 0, 1000, 5);
+    StepperField &stepper = make(10, 0, 1000, 5);
     press(stepper.upArrow());
     // Steps at 0, 450, 540, 622, 696, 762, 820, 870, 912, 946 and 976 ms.
     passTime(*clock, 1000ms);
@@ -106,7 +107,7 @@ TEST_F(Stepper, HoldingRepeatsFasterAndFaster)
 
 TEST_F(Stepper, StopsOnTheBoundAndDisablesThatArrow)
 {
-    SubtitleStepperField &stepper = make(198, 0, 200, 5);
+    StepperField &stepper = make(198, 0, 200, 5);
     press(stepper.upArrow());
     EXPECT_EQ(stepper.value(), 200);
     EXPECT_FALSE(stepper.upArrow()->isArrowEnabled());
@@ -127,7 +128,7 @@ TEST_F(Stepper, StopsOnTheBoundAndDisablesThatArrow)
 
 TEST_F(Stepper, EqualBoundsDisableBothArrows)
 {
-    SubtitleStepperField &stepper = make(7, 7, 7, 1);
+    StepperField &stepper = make(7, 7, 7, 1);
     EXPECT_FALSE(stepper.upArrow()->isArrowEnabled());
     EXPECT_FALSE(stepper.downArrow()->isArrowEnabled());
     press(stepper.upArrow());
@@ -141,7 +142,7 @@ TEST_F(Stepper, ReleasesStopTheRepeatEvenFromADisabledArrowOrOutside)
     // Above its range (set elsewhere), the field steps down onto the upper
     // bound, where the up arrow is disabled: pressing it starts nothing, but
     // its release ends the repeat the down arrow started.
-    SubtitleStepperField &stepper = make(230, 0, 200, 1);
+    StepperField &stepper = make(230, 0, 200, 1);
     press(stepper.downArrow());
     EXPECT_EQ(stepper.value(), 200);
     ASSERT_FALSE(stepper.upArrow()->isArrowEnabled());
@@ -179,7 +180,7 @@ TEST_F(Stepper, ShowsTheUnitOnlyWhenThereIsOne)
 
 TEST_F(Stepper, AssistiveTechnologySeesOneElementThatStepsOnce)
 {
-    SubtitleStepperField &stepper = make(10, 0, 100, 5);
+    StepperField &stepper = make(10, 0, 100, 5);
     QAccessibleInterface *element = QAccessible::queryAccessibleInterface(&stepper);
     ASSERT_NE(element, nullptr);
     EXPECT_EQ(element->text(QAccessible::Name), QStringLiteral("阈值"));
@@ -198,17 +199,17 @@ TEST_F(Stepper, AssistiveTechnologySeesOneElementThatStepsOnce)
 TEST(SegmentedControl, HighlightsTheMatchingSegmentAndReportsEveryClick)
 {
     const SubtitleLayoutMetrics metrics = subtitlelayoutdensity::metrics(SubtitleLayoutDensity::roomy);
-    SubtitleSegmentedControl control(QStringLiteral("显示"), false,
+    SegmentedControl control(QStringLiteral("显示"), false,
                                      {{1, QStringLiteral("原文")}, {2, QStringLiteral("译文")}, {3, QStringLiteral("双语")}},
                                      QVariant(9), metrics);
-    for (QToolButton *segment : control.segments())
+    for (QAbstractButton *segment : control.segments())
         EXPECT_FALSE(segment->isChecked()) << "no option matches";
     EXPECT_EQ(control.separatorCount(), 2);
     EXPECT_EQ(control.findChild<QLabel *>(QStringLiteral("segmentedLabel")), nullptr);
     EXPECT_EQ(control.strip()->accessibleName(), QStringLiteral("显示"));
 
     QList<QVariant> chosen;
-    QObject::connect(&control, &SubtitleSegmentedControl::selectionChosen, [&](const QVariant &v) { chosen.append(v); });
+    QObject::connect(&control, &SegmentedControl::selectionChosen, [&](const QVariant &v) { chosen.append(v); });
     control.show();
     QTest::mouseClick(control.segments()[1], Qt::LeftButton);
     QTest::mouseClick(control.segments()[1], Qt::LeftButton);
@@ -232,7 +233,7 @@ TEST(SegmentedControl, HighlightsTheMatchingSegmentAndReportsEveryClick)
     }
     EXPECT_EQ(checkedButtons, 1);
 
-    SubtitleSegmentedControl single(QStringLiteral("层级"), true, {{QStringLiteral("a"), QStringLiteral("唯一")}},
+    SegmentedControl single(QStringLiteral("层级"), true, {{QStringLiteral("a"), QStringLiteral("唯一")}},
                                     QVariant(QStringLiteral("a")), metrics);
     EXPECT_EQ(single.separatorCount(), 0);
     EXPECT_TRUE(single.segments()[0]->isChecked());
@@ -240,13 +241,13 @@ TEST(SegmentedControl, HighlightsTheMatchingSegmentAndReportsEveryClick)
 
 TEST(Dropdown, EntriesLineUpBehindTheCheckMark)
 {
-    EXPECT_EQ(SubtitleDropdownItem::text(QStringLiteral("英语"), true), QStringLiteral("✓ 英语"));
-    EXPECT_EQ(SubtitleDropdownItem::text(QStringLiteral("日语"), false), QStringLiteral("  日语"));
+    EXPECT_EQ(DropdownItem::text(QStringLiteral("英语"), true), QStringLiteral("✓ 英语"));
+    EXPECT_EQ(DropdownItem::text(QStringLiteral("日语"), false), QStringLiteral("  日语"));
     int chosen = 0;
-    SubtitleDropdown dropdown(QStringLiteral("英语"), subtitlelayoutdensity::metrics(SubtitleLayoutDensity::roomy),
+    Dropdown dropdown(QStringLiteral("英语"), subtitlelayoutdensity::metrics(SubtitleLayoutDensity::roomy),
                               QStringLiteral("目标语言"), [&](QMenu &menu) {
-                                  SubtitleDropdownItem::add(menu, QStringLiteral("英语"), true, [&] { chosen = 1; });
-                                  SubtitleDropdownItem::add(menu, QStringLiteral("日语"), false, [&] { chosen = 2; });
+                                  DropdownItem::add(menu, QStringLiteral("英语"), true, [&] { chosen = 1; });
+                                  DropdownItem::add(menu, QStringLiteral("日语"), false, [&] { chosen = 2; });
                               });
     dropdown.rebuildMenu();
     ASSERT_EQ(dropdown.menu()->actions().size(), 2);

@@ -1,8 +1,8 @@
 #include "SheetTestKit.h"
 #include "SubtitleDocumentFixtures.h"
 #include "subtitles/SubtitleState.h"
-#include "ui/subtitles/RadioLabel.h"
-#include "ui/subtitles/SegmentedChoice.h"
+#include "ui/widgets/RadioLabel.h"
+#include "ui/widgets/SegmentedControl.h"
 #include "ui/subtitles/sheets/SubtitleShiftTimeSheet.h"
 
 #include <QLineEdit>
@@ -154,7 +154,7 @@ TEST(SubtitleShiftTimeSheet, BackwardOffsetStopsAtZeroAndTextsSurviveModeSwitche
     sheet.show();
     auto *newStart = named<QLineEdit>(sheet, "newStartText");
     auto *offset = named<QLineEdit>(sheet, "offsetText");
-    auto *sign = named<SegmentedChoice>(sheet, "offsetSign");
+    auto *sign = named<SegmentedControl>(sheet, "offsetSign");
     EXPECT_EQ(sign->width(), 64);
     EXPECT_EQ(sign->segment(1)->text(), u"\u2212"_qs);
     EXPECT_FALSE(offset->isEnabled());

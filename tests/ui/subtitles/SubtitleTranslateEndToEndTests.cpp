@@ -21,7 +21,7 @@
 #include "translation/TranslationEndpoint.h"
 #include "translation/TranslationHttpClient.h"
 #include "ui/subtitles/panel/SubtitleCommandButton.h"
-#include "ui/subtitles/SubtitleDropdown.h"
+#include "ui/widgets/Dropdown.h"
 #include "ui/subtitles/state/SubtitlePanelState.h"
 #include "ui/subtitles/panel/SubtitlePanelView.h"
 
@@ -132,7 +132,7 @@ public:
     // Picks the provider in the strip's dropdown, as a user does.
     void chooseProvider(Provider provider)
     {
-        auto *dropdown = shown<SubtitleDropdown>("subtitleProviderDropdown");
+        auto *dropdown = shown<Dropdown>("subtitleProviderDropdown");
         ASSERT_TRUE(dropdown);
         dropdown->rebuildMenu();
         for (QAction *action : dropdown->menu()->actions())

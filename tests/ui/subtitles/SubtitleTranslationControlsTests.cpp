@@ -22,7 +22,7 @@
 #include "sibling/SiblingClock.h"
 #include "ui/subtitles/panel/SubtitleCommandBar.h"
 #include "ui/subtitles/panel/SubtitleCommandButton.h"
-#include "ui/subtitles/SubtitleDropdown.h"
+#include "ui/widgets/Dropdown.h"
 #include "ui/subtitles/state/SubtitlePanelState.h"
 #include "ui/subtitles/panel/SubtitlePanelView.h"
 #include "ui/subtitles/panel/SubtitleTranslateAllControl.h"
@@ -118,7 +118,7 @@ public:
     }
     QLineEdit *settingsField(const char *name) const { return inSheet<QLineEdit>("subtitleAPISettingsSheet", name); }
     // The titles of the dropdown's menu as it would open now.
-    static QStringList menuTitles(SubtitleDropdown *dropdown)
+    static QStringList menuTitles(Dropdown *dropdown)
     {
         dropdown->rebuildMenu();
         QStringList titles;
@@ -126,7 +126,7 @@ public:
             titles.append(action->isSeparator() ? u"—"_qs + action->text() : action->text());
         return titles;
     }
-    static QAction *menuEntry(SubtitleDropdown *dropdown, const QString &objectName)
+    static QAction *menuEntry(Dropdown *dropdown, const QString &objectName)
     {
         dropdown->rebuildMenu();
         for (QAction *action : dropdown->menu()->actions())
@@ -332,7 +332,7 @@ TEST_F(Translation, LanguageMenuFreeTextAndTheResetOfAFixedListProvider)
     document->setSelectedProvider(Provider::deepL);
     document->setTargetLanguageName(u"English"_qs);
     makePanel();
-    auto *languages = shown<SubtitleDropdown>("subtitleTargetLanguageDropdown");
+    auto *languages = shown<Dropdown>("subtitleTargetLanguageDropdown");
     ASSERT_TRUE(languages);
     const QStringList titles = menuTitles(languages);
     ASSERT_EQ(titles.size(), 2 + 28);
@@ -382,7 +382,7 @@ TEST_F(Translation, LanguageMenuFreeTextAndTheResetOfAFixedListProvider)
 TEST_F(Translation, ProviderDropdownListsTheChoosableOnesAndTitlesByRowOrRawIdentifier)
 {
     makePanel();
-    auto *providers = shown<SubtitleDropdown>("subtitleProviderDropdown");
+    auto *providers = shown<Dropdown>("subtitleProviderDropdown");
     ASSERT_TRUE(providers);
     EXPECT_EQ(providers->text(), u"DeepL"_qs);
     EXPECT_EQ(menuTitles(providers).size(), TranslationProviderInfo::selectable().size());

@@ -2,7 +2,7 @@
 #include "services/ProcessRunner.h"
 #include "services/SettingsStore.h"
 #include "sibling/SiblingClock.h"
-#include "ui/subtitles/BusySpinner.h"
+#include "ui/widgets/BusySpinner.h"
 #include "ui/subtitles/recognition/TesselWhisperProgressView.h"
 #include "ui/subtitles/recognition/TesselWhisperSheet.h"
 

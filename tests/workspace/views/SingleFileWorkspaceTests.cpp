@@ -22,7 +22,7 @@
 #include "ui/subtitles/panel/SubtitleHintPopoverButton.h"
 #include "ui/subtitles/panel/SubtitleImportGenerateBar.h"
 #include "ui/subtitles/panel/SubtitlePanelView.h"
-#include "ui/subtitles/SubtitlePrimaryButton.h"
+#include "ui/widgets/PrimaryButton.h"
 #include "ui/subtitles/placeholder/SubtitleWorkspacePlaceholder.h"
 #include "ui/widgets/ElidedLabel.h"
 #include "ui/widgets/ViewStyle.h"
@@ -253,7 +253,7 @@ TEST_F(WorkspaceTest, TheExportButtonComesWithTheFirstCueAndAsksForTheSheet)
     const MediaItem item = add(QStringLiteral("clip.mp4"), Probe::playable);
     app->selectItem(item.id);
     const auto view = show(Kind::subtitles);
-    SubtitlePrimaryButton *button = view->exportVideoButton();
+    PrimaryButton *button = view->exportVideoButton();
     ASSERT_TRUE(button);
     EXPECT_FALSE(button->isVisible());
     EXPECT_EQ(button->text(), QStringLiteral("压制视频"));

@@ -29,10 +29,10 @@
 #include "ui/subtitles/panel/SubtitleCommandButton.h"
 #include "ui/subtitles/panel/SubtitleCommandTab.h"
 #include "ui/subtitles/cuetable/SubtitleCueEditorPanel.h"
-#include "ui/subtitles/SubtitleDropdown.h"
+#include "ui/widgets/Dropdown.h"
 #include "ui/subtitles/panel/SubtitleImportGenerateBar.h"
 #include "ui/subtitles/panel/SubtitlePanelView.h"
-#include "ui/subtitles/SubtitlePrimaryButton.h"
+#include "ui/widgets/PrimaryButton.h"
 #include "workspace/views/SubtitleModeView.h"
 
 #include <QAbstractButton>
@@ -332,8 +332,8 @@ TEST_F(SubtitleWindowRun, AVideoDroppedOnTheSubtitleCardIsSubtitledEditedAndExpo
     // "自定义 OpenAI 兼容接口" with the loopback Base URL and a key entered in "API 设置", then
     // "翻译全部": the translations in the table.
     QTest::mouseClick(mode()->subtitlePanel()->commandBar()->tab(SubtitleCommandCategory::translation), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return shown<SubtitleDropdown>("subtitleProviderDropdown") != nullptr; }));
-    auto *providers = shown<SubtitleDropdown>("subtitleProviderDropdown");
+    ASSERT_TRUE(waitFor([&] { return shown<Dropdown>("subtitleProviderDropdown") != nullptr; }));
+    auto *providers = shown<Dropdown>("subtitleProviderDropdown");
     providers->rebuildMenu();
     for (QAction *action : providers->menu()->actions())
         if (action->objectName() == QStringLiteral("provider.") + rawValue(TranslationProviderID::customOpenAICompatible))

@@ -3,7 +3,7 @@
 #include "app/ThemePalette.h"
 #include "services/Localization.h"
 #include "subtitles/SubtitleState.h"
-#include "ui/subtitles/SubtitleDropdown.h"
+#include "ui/widgets/Dropdown.h"
 #include "ui/widgets/CoalescedCall.h"
 #include "ui/widgets/ViewStyle.h"
 
@@ -19,7 +19,7 @@ SubtitleCueFilterControl::SubtitleCueFilterControl(SubtitleState &state, const S
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    dropdown_ = new SubtitleDropdown(QString(), metrics, localized("只影响列表显示，不影响导出和烧录"),
+    dropdown_ = new Dropdown(QString(), metrics, localized("只影响列表显示，不影响导出和烧录"),
                                      [this](QMenu &menu) { fillMenu(menu); }, this);
     dropdown_->setObjectName(QStringLiteral("subtitleCueFilterDropdown"));
     row->addWidget(dropdown_, 0, Qt::AlignVCenter);
@@ -55,7 +55,7 @@ void SubtitleCueFilterControl::fillMenu(QMenu &menu)
         return;
     const SubtitleState::CueFilter current = state_->cueFilter();
     for (SubtitleState::CueFilter filter : SubtitleState::allCueFilters)
-        SubtitleDropdownItem::add(menu, SubtitleState::title(filter), filter == current,
+        DropdownItem::add(menu, SubtitleState::title(filter), filter == current,
                                   [state = state_, filter] {
                                       if (state)
                                           state->setCueFilter(filter);

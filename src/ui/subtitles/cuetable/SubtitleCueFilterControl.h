@@ -10,7 +10,7 @@
 class CoalescedCall;
 class QLabel;
 class QMenu;
-class SubtitleDropdown;
+class Dropdown;
 class SubtitleState;
 
 // The cue list's display filter: a dropdown naming the current filter and,
@@ -23,7 +23,7 @@ public:
     SubtitleCueFilterControl(SubtitleState &state, const SubtitleLayoutMetrics &metrics, QWidget *parent = nullptr);
     ~SubtitleCueFilterControl() override;
 
-    SubtitleDropdown *dropdown() const { return dropdown_; }
+    Dropdown *dropdown() const { return dropdown_; }
     QLabel *countLabel() const { return count_; }
     QLabel *reminderLabel() const { return reminder_; }
 
@@ -34,7 +34,7 @@ private:
     void refresh();
 
     QPointer<SubtitleState> state_;
-    SubtitleDropdown *dropdown_;
+    Dropdown *dropdown_;
     QLabel *count_;
     QLabel *reminder_;
     std::unique_ptr<CoalescedCall> refreshCall_;

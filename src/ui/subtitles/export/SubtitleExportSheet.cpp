@@ -10,8 +10,8 @@
 #include "transcode/StreamingSetting.h"
 #include "transcode/TranscodeJob.h"
 #include "transcode/TranscodeOperation.h"
-#include "ui/subtitles/SegmentedChoice.h"
-#include "ui/subtitles/SheetParts.h"
+#include "ui/widgets/SegmentedControl.h"
+#include "ui/widgets/SheetParts.h"
 #include "ui/subtitles/export/SubtitleExportOptions.h"
 #include "ui/subtitles/state/SubtitlePanelState.h"
 #include "ui/widgets/DialogPrompts.h"
@@ -55,9 +55,9 @@ QWidget *optionRow(const QString &caption, QWidget *control, QLabel *hint = null
     return row;
 }
 
-SegmentedChoice *choice(const QStringList &titles, int width, const char *name, const QStringList &segmentNames)
+SegmentedControl *choice(const QStringList &titles, int width, const char *name, const QStringList &segmentNames)
 {
-    auto *control = new SegmentedChoice(titles, width);
+    auto *control = new SegmentedControl(titles, width);
     control->setObjectName(QString::fromLatin1(name));
     for (int i = 0; i < segmentNames.size(); ++i)
         control->segment(i)->setObjectName(segmentNames[i]);
@@ -208,15 +208,15 @@ SubtitleExportSheet::SubtitleExportSheet(SubtitlePanelState &options, MediaItem 
 
     // The choices write the panel state; the state, the document and the cut
     // write back what shows.
-    connect(outputMode_, &SegmentedChoice::currentIndexChanged, this, [this](int index) {
+    connect(outputMode_, &SegmentedControl::currentIndexChanged, this, [this](int index) {
         if (document_)
             document_->setOutputMode(index == 0 ? SubtitleOutputMode::burn : SubtitleOutputMode::softSubtitle);
     });
-    connect(container_, &SegmentedChoice::currentIndexChanged, this, [this](int index) {
+    connect(container_, &SegmentedControl::currentIndexChanged, this, [this](int index) {
         if (options_)
             options_->setContainer(SubtitlePanelState::containers().value(index));
     });
-    connect(resolution_, &SegmentedChoice::currentIndexChanged, this, [this](int index) {
+    connect(resolution_, &SegmentedControl::currentIndexChanged, this, [this](int index) {
         if (options_)
             options_->setResolutionOption(resolutions.value(index));
     });
@@ -246,7 +246,7 @@ QWidget *SubtitleExportSheet::buildBitrateRow(bool video)
     QStringList titles;
     for (BitrateMode mode : bitrateModes)
         titles << SubtitlePanelState::title(mode);
-    auto *modes = new SegmentedChoice(titles, 220);
+    auto *modes = new SegmentedControl(titles, 220);
     modes->setObjectName(prefix + QStringLiteral("Mode"));
     const QStringList names{prefix + QStringLiteral("Default"), prefix + QStringLiteral("Original"),
                             prefix + QStringLiteral("Custom")};
@@ -274,7 +274,7 @@ QWidget *SubtitleExportSheet::buildBitrateRow(bool video)
     (video ? videoMode_ : audioMode_) = modes;
     (video ? videoCustom_ : audioCustom_) = custom;
     (video ? videoField_ : audioField_) = field;
-    connect(modes, &SegmentedChoice::currentIndexChanged, this, [this, video](int index) {
+    connect(modes, &SegmentedControl::currentIndexChanged, this, [this, video](int index) {
         if (!options_)
             return;
         if (video)

@@ -4,7 +4,7 @@
 #include "services/Localization.h"
 #include "subtitles/BilingualDisplayMode.h"
 #include "subtitles/SubtitleState.h"
-#include "ui/subtitles/SubtitleSegmentedControl.h"
+#include "ui/widgets/SegmentedControl.h"
 #include "ui/widgets/ViewStyle.h"
 
 #include <QCheckBox>
@@ -129,15 +129,15 @@ QList<QWidget *> make(SubtitleState &document, const SubtitleLayoutMetrics &metr
     QList<QWidget *> items;
 
     // 1. Which lines the picture shows.
-    QList<SubtitleSegmentedControl::Option> modes;
+    QList<SegmentedControl::Option> modes;
     for (BilingualDisplayMode mode : allBilingualDisplayModes)
         modes.append({QVariant::fromValue(static_cast<int>(mode)), title(mode)});
-    auto *display = new SubtitleSegmentedControl(localized("画面显示"), true, modes,
+    auto *display = new SegmentedControl(localized("画面显示"), true, modes,
                                                  QVariant::fromValue(static_cast<int>(document.bilingualDisplayMode())),
                                                  metrics);
     display->setObjectName(QStringLiteral("subtitleDisplayMode"));
     display->setToolTip(localized("选择画面上显示哪几行文字"));
-    QObject::connect(display, &SubtitleSegmentedControl::selectionChosen, display, [guard](const QVariant &value) {
+    QObject::connect(display, &SegmentedControl::selectionChosen, display, [guard](const QVariant &value) {
         if (guard)
             guard->setBilingualDisplayMode(static_cast<BilingualDisplayMode>(value.toInt()));
     });

@@ -2,7 +2,7 @@
 
 #include "app/SubtitleLayoutMetrics.h"
 
-#include "ui/subtitles/RebuiltMenuButton.h"
+#include "ui/widgets/RebuiltMenuButton.h"
 
 #include <QColor>
 

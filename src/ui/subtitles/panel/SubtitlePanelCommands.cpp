@@ -11,10 +11,10 @@
 #include "ui/subtitles/cuetable/SubtitleCueFilterControl.h"
 #include "ui/subtitles/state/SubtitlePanelState.h"
 #include "ui/subtitles/panel/SubtitleScriptConversionControl.h"
-#include "ui/subtitles/SubtitleSegmentedControl.h"
+#include "ui/widgets/SegmentedControl.h"
 #include "ui/subtitles/panel/SubtitleSelectionScope.h"
 #include "ui/subtitles/translation/SubtitleSavedBadge.h"
-#include "ui/subtitles/SubtitleStepperField.h"
+#include "ui/widgets/StepperField.h"
 #include "ui/subtitles/panel/SubtitleTimelineFix.h"
 #include "ui/subtitles/panel/SubtitleTargetLanguageControl.h"
 #include "ui/subtitles/panel/SubtitleTranslateAllControl.h"
@@ -41,15 +41,15 @@ QList<QWidget *> SubtitlePanelView::editCommands()
     QList<QWidget *> items;
 
     // 1. The split tier: a new tier rebuilds the cues at once, asking nothing.
-    QList<SubtitleSegmentedControl::Option> tiers;
+    QList<SegmentedControl::Option> tiers;
     for (SentenceSplitter::Tier tier : SentenceSplitter::allTiers)
         tiers.append({QVariant::fromValue(static_cast<int>(tier)), SentenceSplitter::title(tier)});
-    auto *tierControl = new SubtitleSegmentedControl(localized("断句"), false, tiers,
+    auto *tierControl = new SegmentedControl(localized("断句"), false, tiers,
                                                      QVariant::fromValue(static_cast<int>(document.splitTier())),
                                                      metrics);
     tierControl->setObjectName(QStringLiteral("subtitleSplitTier"));
     tierControl->setToolTip(localized("切换档位会按原始识别结果重新切分，已经手动改过的文字会被覆盖"));
-    connect(tierControl, &SubtitleSegmentedControl::selectionChosen, tierControl, [guard](const QVariant &value) {
+    connect(tierControl, &SegmentedControl::selectionChosen, tierControl, [guard](const QVariant &value) {
         if (guard)
             guard->setSplitTier(static_cast<SentenceSplitter::Tier>(value.toInt()));
     });
@@ -60,11 +60,11 @@ QList<QWidget *> SubtitlePanelView::editCommands()
     items.append(tierControl);
 
     // 2. The threshold.
-    auto *threshold = new SubtitleStepperField(localized("阈值"), localized("字符"), document.resplitTargetMaxChars(),
+    auto *threshold = new StepperField(localized("阈值"), localized("字符"), document.resplitTargetMaxChars(),
                                                thresholdMinimum, thresholdMaximum, thresholdStep, metrics);
     threshold->setObjectName(QStringLiteral("subtitleResplitThreshold"));
     threshold->setToolTip(localized("再分句、合句时按这个字数判断长短，数值越小切得越碎。"));
-    connect(threshold, &SubtitleStepperField::valueChanged, threshold, [guard](qint64 value) {
+    connect(threshold, &StepperField::valueChanged, threshold, [guard](qint64 value) {
         if (guard)
             guard->setResplitTargetMaxChars(int(value));
     });

@@ -11,7 +11,7 @@
 #include "services/TesselWhisperApp.h"
 #include "translation/TranslationProviderInfo.h"
 #include "ui/subtitles/recognition/LocalModelDownloadPanel.h"
-#include "ui/subtitles/SubtitleDropdown.h"
+#include "ui/widgets/Dropdown.h"
 #include "ui/subtitles/state/SubtitlePanelState.h"
 #include "ui/subtitles/translation/TranslationCredentialDrafts.h"
 #include "ui/widgets/ViewStyle.h"
@@ -66,13 +66,13 @@ void SubtitlePanelView::loadCredentialDrafts()
 
 QWidget *SubtitlePanelView::providerDropdown()
 {
-    auto *dropdown = new SubtitleDropdown(providerTitle(document_->selectedProvider()), metrics(),
+    auto *dropdown = new Dropdown(providerTitle(document_->selectedProvider()), metrics(),
                                           localized("选择翻译服务商"), [this](QMenu &menu) {
                                               if (!document_)
                                                   return;
                                               for (const TranslationProviderInfo &row :
                                                    TranslationProviderInfo::selectable()) {
-                                                  QAction *entry = SubtitleDropdownItem::add(
+                                                  QAction *entry = DropdownItem::add(
                                                       menu, row.displayName, row.id == document_->selectedProvider(),
                                                       [this, id = row.id] { chooseProvider(id); });
                                                   entry->setObjectName(QStringLiteral("provider.") + rawValue(row.id));

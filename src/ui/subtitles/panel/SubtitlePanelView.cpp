@@ -6,7 +6,7 @@
 #include "playback/MediaPlayer.h"
 #include "services/Localization.h"
 #include "ui/subtitles/sheets/ManualSplitSheet.h"
-#include "ui/subtitles/RoundedBox.h"
+#include "ui/widgets/RoundedBox.h"
 #include "ui/subtitles/panel/SubtitleCommandBar.h"
 #include "ui/subtitles/panel/SubtitleArrowKeyFilter.h"
 #include "ui/subtitles/cuetable/SubtitleCueListView.h"

@@ -4,7 +4,7 @@
 #include "subtitles/SubtitleState.h"
 #include "translation/TranslationLanguage.h"
 #include "translation/TranslationProviderInfo.h"
-#include "ui/subtitles/SubtitleDropdown.h"
+#include "ui/widgets/Dropdown.h"
 #include "ui/subtitles/panel/SubtitleHintPopoverButton.h"
 
 #include <QFrame>
@@ -65,14 +65,14 @@ void SubtitleScriptConversionControl::refresh()
         return;
     const ChineseScriptConversion::Mode current = document_->chineseScriptMode();
     QPointer<SubtitleState> guard = document_;
-    dropdown_ = new SubtitleDropdown(
+    dropdown_ = new Dropdown(
         ChineseScriptConversion::title(current), metrics_,
         localizedFormat("简繁转换档位：%1$@", {ChineseScriptConversion::helpText(current)}),
         [guard](QMenu &menu) {
             if (!guard)
                 return;
             for (ChineseScriptConversion::Mode mode : ChineseScriptConversion::allModes)
-                SubtitleDropdownItem::add(menu, ChineseScriptConversion::title(mode), mode == guard->chineseScriptMode(),
+                DropdownItem::add(menu, ChineseScriptConversion::title(mode), mode == guard->chineseScriptMode(),
                                           [guard, mode] {
                                               if (guard)
                                                   guard->setChineseScriptMode(mode);

@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 
-class SubtitleDropdown;
+class Dropdown;
 class SubtitleHintPopoverButton;
 class SubtitleState;
 
@@ -29,7 +29,7 @@ public:
     static bool showsWarning(ChineseScriptConversion::Mode mode, TranslationProviderID provider);
     static QString hintText(ChineseScriptConversion::Mode mode, TranslationProviderID provider);
 
-    SubtitleDropdown *dropdown() const { return dropdown_; }
+    Dropdown *dropdown() const { return dropdown_; }
     SubtitleHintPopoverButton *hint() const { return hint_; }
 
 private:
@@ -37,6 +37,6 @@ private:
 
     QPointer<SubtitleState> document_;
     SubtitleLayoutMetrics metrics_;
-    SubtitleDropdown *dropdown_ = nullptr;
+    Dropdown *dropdown_ = nullptr;
     SubtitleHintPopoverButton *hint_ = nullptr;
 };

@@ -4,7 +4,7 @@
 #include "services/Localization.h"
 #include "subtitles/SubtitleState.h"
 #include "translation/TranslationLanguage.h"
-#include "ui/subtitles/SubtitleDropdown.h"
+#include "ui/widgets/Dropdown.h"
 #include "ui/subtitles/state/SubtitlePanelState.h"
 #include "ui/subtitles/translation/TranslationCredentialDrafts.h"
 #include "ui/widgets/ViewStyle.h"
@@ -30,7 +30,7 @@ SubtitleTargetLanguageControl::SubtitleTargetLanguageControl(SubtitleState &docu
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(int(metrics.controlInnerSpacing));
 
-    dropdown_ = new SubtitleDropdown(QString(), metrics, localized("翻译成哪种语言"),
+    dropdown_ = new Dropdown(QString(), metrics, localized("翻译成哪种语言"),
                                      [this](QMenu &menu) { fillMenu(menu); }, this);
     dropdown_->setObjectName(QStringLiteral("subtitleTargetLanguageDropdown"));
     row->addWidget(dropdown_, 0, Qt::AlignVCenter);
@@ -89,11 +89,11 @@ void SubtitleTargetLanguageControl::fillMenu(QMenu &menu)
             title += QStringLiteral("（") + *note + QStringLiteral("）");
         // Letter case counts here, unlike the table's own lookup.
         const bool selected = !custom && row.displayName == document_->targetLanguageName();
-        QAction *entry = SubtitleDropdownItem::add(menu, title, selected, [this, row] { chooseLanguage(row); });
+        QAction *entry = DropdownItem::add(menu, title, selected, [this, row] { chooseLanguage(row); });
         entry->setObjectName(QStringLiteral("language.") + row.id);
     }
     if (TranslationCredentialDrafts::acceptsFreeTextLanguage(provider)) {
-        QAction *entry = SubtitleDropdownItem::add(menu, localized("自定义…"), custom, [this] { chooseCustomLanguage(); });
+        QAction *entry = DropdownItem::add(menu, localized("自定义…"), custom, [this] { chooseCustomLanguage(); });
         entry->setObjectName(QStringLiteral("language.custom"));
     }
 }

@@ -8,7 +8,7 @@
 class QHBoxLayout;
 class QLineEdit;
 class QMenu;
-class SubtitleDropdown;
+class Dropdown;
 class SubtitlePanelState;
 class SubtitleState;
 struct TranslationLanguage;
@@ -25,7 +25,7 @@ public:
     SubtitleTargetLanguageControl(SubtitleState &document, SubtitlePanelState &state,
                                   const SubtitleLayoutMetrics &metrics, bool roomy, QWidget *parent = nullptr);
 
-    SubtitleDropdown *dropdown() const { return dropdown_; }
+    Dropdown *dropdown() const { return dropdown_; }
     QLineEdit *customField() const { return field_; }
 
     // The dropdown's menu content.
@@ -40,6 +40,6 @@ private:
 
     QPointer<SubtitleState> document_;
     QPointer<SubtitlePanelState> state_;
-    SubtitleDropdown *dropdown_ = nullptr;
+    Dropdown *dropdown_ = nullptr;
     QLineEdit *field_ = nullptr;
 };

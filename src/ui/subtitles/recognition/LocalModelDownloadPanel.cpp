@@ -4,7 +4,7 @@
 #include "models/LocalModelStore.h"
 #include "services/Localization.h"
 #include "ui/widgets/ModelViewParts.h"
-#include "ui/subtitles/BusySpinner.h"
+#include "ui/widgets/BusySpinner.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

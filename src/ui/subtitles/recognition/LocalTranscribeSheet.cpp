@@ -6,9 +6,9 @@
 #include "services/Localization.h"
 #include "services/SettingsStore.h"
 #include "ui/widgets/ModelViewParts.h"
-#include "ui/subtitles/BusySpinner.h"
+#include "ui/widgets/BusySpinner.h"
 #include "ui/subtitles/recognition/LocalModelDownloadPanel.h"
-#include "ui/subtitles/SheetParts.h"
+#include "ui/widgets/SheetParts.h"
 #include "ui/subtitles/recognition/TranscribeChoicePickers.h"
 
 #include <QCloseEvent>

@@ -3,8 +3,8 @@
 #include "app/ThemePalette.h"
 #include "services/Localization.h"
 #include "ui/widgets/ModelViewParts.h"
-#include "ui/subtitles/BusySpinner.h"
-#include "ui/subtitles/SheetParts.h"
+#include "ui/widgets/BusySpinner.h"
+#include "ui/widgets/SheetParts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -5,8 +5,8 @@
 #include "services/SettingsStore.h"
 #include "ui/widgets/ModelViewParts.h"
 #include "ui/widgets/ViewStyle.h"
-#include "ui/subtitles/BusySpinner.h"
-#include "ui/subtitles/SheetParts.h"
+#include "ui/widgets/BusySpinner.h"
+#include "ui/widgets/SheetParts.h"
 #include "ui/subtitles/recognition/TesselWhisperProgressView.h"
 #include "ui/subtitles/recognition/TranscribeOptionsForm.h"
 

@@ -3,7 +3,7 @@
 #include "app/ThemePalette.h"
 #include "services/Localization.h"
 #include "ui/widgets/ModelViewParts.h"
-#include "ui/subtitles/SheetParts.h"
+#include "ui/widgets/SheetParts.h"
 #include "ui/subtitles/recognition/TranscribeChoicePickers.h"
 
 #include <QHBoxLayout>

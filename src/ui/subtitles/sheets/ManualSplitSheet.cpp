@@ -8,8 +8,8 @@
 #include "ui/widgets/ModelViewParts.h"
 #include "ui/widgets/SymbolIcon.h"
 #include "ui/widgets/ViewStyle.h"
-#include "ui/subtitles/RoundedBox.h"
-#include "ui/subtitles/SheetParts.h"
+#include "ui/widgets/RoundedBox.h"
+#include "ui/widgets/SheetParts.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFrame>

@@ -5,8 +5,8 @@
 #include "services/TimeFormatting.h"
 #include "ui/widgets/ModelViewParts.h"
 #include "ui/widgets/ViewStyle.h"
-#include "ui/subtitles/RoundedBox.h"
-#include "ui/subtitles/SheetParts.h"
+#include "ui/widgets/RoundedBox.h"
+#include "ui/widgets/SheetParts.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -4,8 +4,8 @@
 #include "services/Localization.h"
 #include "ui/widgets/ModelViewParts.h"
 #include "ui/widgets/ViewStyle.h"
-#include "ui/subtitles/SegmentedChoice.h"
-#include "ui/subtitles/SheetParts.h"
+#include "ui/widgets/SegmentedControl.h"
+#include "ui/widgets/SheetParts.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -56,7 +56,7 @@ SubtitleFindReplaceSheet::SubtitleFindReplaceSheet(SubtitleState &state, std::fu
     QStringList scopeTitles;
     for (Scope scope : SubtitleState::allFindReplaceScopes)
         scopeTitles << SubtitleState::title(scope);
-    scope_ = new SegmentedChoice(scopeTitles, 180);
+    scope_ = new SegmentedControl(scopeTitles, 180);
     scope_->setObjectName(QStringLiteral("scope"));
     scope_->setCurrentIndex(int(Scope::both));
     scopeRow->addWidget(scope_);
@@ -97,7 +97,7 @@ SubtitleFindReplaceSheet::SubtitleFindReplaceSheet(SubtitleState &state, std::fu
     connect(query_, &QLineEdit::textChanged, this, [this] { search(); });
     // A new replacement text starts no search and keeps the result line.
     connect(replacement_, &QLineEdit::textChanged, this, [this] { refresh(); });
-    connect(scope_, &SegmentedChoice::currentIndexChanged, this, [this] { search(); });
+    connect(scope_, &SegmentedControl::currentIndexChanged, this, [this] { search(); });
     connect(caseSensitive_, &QCheckBox::toggled, this, [this] { search(); });
     connect(wholeWord_, &QCheckBox::toggled, this, [this] { search(); });
     connect(findNext_, &QPushButton::clicked, this, [this] { findNext(); });

@@ -13,7 +13,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class SegmentedChoice;
+class SegmentedControl;
 
 // The window-modal sheet that searches a document's originals and
 // translations, steps through the matches and replaces one field or all of
@@ -61,7 +61,7 @@ private:
     std::optional<QString> replacedMessage_;
     QLineEdit *query_ = nullptr;
     QLineEdit *replacement_ = nullptr;
-    SegmentedChoice *scope_ = nullptr;
+    SegmentedControl *scope_ = nullptr;
     QCheckBox *caseSensitive_ = nullptr;
     QCheckBox *wholeWord_ = nullptr;
     QLabel *status_ = nullptr;

@@ -4,8 +4,8 @@
 #include "services/Localization.h"
 #include "ui/widgets/ModelViewParts.h"
 #include "ui/widgets/ViewStyle.h"
-#include "ui/subtitles/RoundedBox.h"
-#include "ui/subtitles/SheetParts.h"
+#include "ui/widgets/RoundedBox.h"
+#include "ui/widgets/SheetParts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -4,10 +4,10 @@
 #include "services/Localization.h"
 #include "services/TimeFormatting.h"
 #include "ui/widgets/ViewStyle.h"
-#include "ui/subtitles/RadioLabel.h"
-#include "ui/subtitles/RoundedBox.h"
-#include "ui/subtitles/SegmentedChoice.h"
-#include "ui/subtitles/SheetParts.h"
+#include "ui/widgets/RadioLabel.h"
+#include "ui/widgets/RoundedBox.h"
+#include "ui/widgets/SegmentedControl.h"
+#include "ui/widgets/SheetParts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -61,7 +61,7 @@ SubtitleShiftTimeSheet::SubtitleShiftTimeSheet(SubtitleState &state, std::functi
     offsetChoice_->setObjectName(QStringLiteral("modeOffset"));
     QHBoxLayout *offsetLine = modeRow(offsetChoice_);
     // U+2212, the minus sign, not a hyphen.
-    offsetSign_ = new SegmentedChoice({QStringLiteral("+"), QStringLiteral("\u2212")}, 64);
+    offsetSign_ = new SegmentedControl({QStringLiteral("+"), QStringLiteral("\u2212")}, 64);
     offsetSign_->setObjectName(QStringLiteral("offsetSign"));
     offsetLine->addWidget(offsetSign_);
     offsetText_ = SheetParts::roundedField(zeroTime, QStringLiteral("offsetText"));

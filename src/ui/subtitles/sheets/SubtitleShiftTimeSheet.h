@@ -14,7 +14,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class RadioLabel;
-class SegmentedChoice;
+class SegmentedControl;
 
 // The window-modal sheet that moves a range of a document's cues, either to
 // start at a typed time or by a typed offset forwards or backwards. Each
@@ -58,7 +58,7 @@ private:
     RadioLabel *offsetChoice_ = nullptr;
     QLineEdit *newStartText_ = nullptr;
     QLineEdit *offsetText_ = nullptr;
-    SegmentedChoice *offsetSign_ = nullptr;
+    SegmentedControl *offsetSign_ = nullptr;
     QList<std::pair<Target, RadioLabel *>> targetChoices_;
     QLabel *error_ = nullptr;
     QPushButton *confirm_ = nullptr;

@@ -2,7 +2,7 @@
 
 #include "app/ThemePalette.h"
 #include "services/Localization.h"
-#include "ui/subtitles/RoundedBox.h"
+#include "ui/widgets/RoundedBox.h"
 #include "ui/subtitles/state/SubtitlePanelState.h"
 #include "ui/subtitles/translation/SubtitleSavedBadge.h"
 #include "ui/subtitles/translation/TranslationCredentialDrafts.h"

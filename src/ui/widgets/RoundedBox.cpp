@@ -1,4 +1,4 @@
-#include "ui/subtitles/RoundedBox.h"
+#include "ui/widgets/RoundedBox.h"
 
 #include <QPainter>
 #include <QPainterPath>

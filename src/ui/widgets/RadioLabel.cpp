@@ -1,4 +1,4 @@
-#include "ui/subtitles/RadioLabel.h"
+#include "ui/widgets/RadioLabel.h"
 
 #include "app/ThemePalette.h"
 #include "ui/widgets/ViewStyle.h"

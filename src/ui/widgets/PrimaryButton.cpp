@@ -1,4 +1,4 @@
-#include "ui/subtitles/SubtitlePrimaryButton.h"
+#include "ui/widgets/PrimaryButton.h"
 
 #include "app/ThemePalette.h"
 #include "ui/widgets/SymbolIcon.h"
@@ -17,7 +17,7 @@ QFont titleFont(const SubtitleLayoutMetrics &metrics)
 
 } // namespace
 
-SubtitlePrimaryButton::SubtitlePrimaryButton(const QString &icon, const QString &title,
+PrimaryButton::PrimaryButton(const QString &icon, const QString &title,
                                              const SubtitleLayoutMetrics &metrics, const QString &help,
                                              std::function<void()> action, QWidget *parent)
     : QAbstractButton(parent), icon_(icon), metrics_(metrics)
@@ -29,7 +29,7 @@ SubtitlePrimaryButton::SubtitlePrimaryButton(const QString &icon, const QString 
         connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
 }
 
-QSize SubtitlePrimaryButton::sizeHint() const
+QSize PrimaryButton::sizeHint() const
 {
     const QFontMetricsF title(titleFont(metrics_));
     const double width = metrics_.commandIconFont + metrics_.commandIconSpacing + title.horizontalAdvance(text());
@@ -39,14 +39,14 @@ QSize SubtitlePrimaryButton::sizeHint() const
         .toSize();
 }
 
-bool SubtitlePrimaryButton::event(QEvent *event)
+bool PrimaryButton::event(QEvent *event)
 {
     if (event->type() == QEvent::EnabledChange)
         update();
     return QAbstractButton::event(event);
 }
 
-void SubtitlePrimaryButton::paintEvent(QPaintEvent *)
+void PrimaryButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

@@ -1,10 +1,10 @@
-#include "ui/subtitles/SubtitleRepeatTimer.h"
+#include "ui/widgets/RepeatTimer.h"
 
 #include <QTimer>
 
 namespace {
 
-class QtRepeatTimer final : public SubtitleRepeatTimer {
+class QtRepeatTimer final : public RepeatTimer {
 public:
     QtRepeatTimer()
     {
@@ -36,7 +36,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<SubtitleRepeatTimer> SubtitleRepeatTimer::standard()
+std::unique_ptr<RepeatTimer> RepeatTimer::standard()
 {
     return std::make_unique<QtRepeatTimer>();
 }

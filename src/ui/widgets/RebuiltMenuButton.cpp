@@ -1,4 +1,4 @@
-#include "ui/subtitles/RebuiltMenuButton.h"
+#include "ui/widgets/RebuiltMenuButton.h"
 
 #include <QMenu>
 

@@ -1,4 +1,4 @@
-#include "ui/subtitles/SubtitleSegmentedControl.h"
+#include "ui/widgets/SegmentedControl.h"
 
 #include "app/ThemePalette.h"
 #include "ui/widgets/ViewStyle.h"
@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 #include <QToolButton>
 
 namespace {
@@ -150,10 +151,42 @@ QAccessibleInterface *stripAccessible(const QString &, QObject *object)
 
 } // namespace
 
-SubtitleSegmentedControl::SubtitleSegmentedControl(const QString &label, bool showsLabel,
-                                                   const QList<Option> &options, const QVariant &selection,
-                                                   const SubtitleLayoutMetrics &metrics, QWidget *parent)
-    : QWidget(parent), options_(options), selection_(selection)
+SegmentedControl::SegmentedControl(const QStringList &titles, int width, QWidget *parent) : QWidget(parent)
+{
+    const ThemePalette &theme = ThemePalette::current();
+    setFixedWidth(width);
+    strip_ = this;
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    for (int i = 0; i < titles.size(); ++i) {
+        options_.append({QVariant(i), titles[i]});
+        auto *segment = new QPushButton(titles[i]);
+        segment->setObjectName(QStringLiteral("segment%1").arg(i));
+        segment->setAutoDefault(false);
+        segment->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        const bool first = i == 0;
+        const bool last = i + 1 == titles.size();
+        segment->setStyleSheet(
+            QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3; padding: 3px 0px;"
+                           " border-top-left-radius: %4px; border-bottom-left-radius: %4px;"
+                           " border-top-right-radius: %5px; border-bottom-right-radius: %5px; %6 }"
+                           "QPushButton:checked { color: white; background: %7; }"
+                           "QPushButton:disabled { color: %8; }")
+                .arg(theme.textPrimary.name(), theme.control.name(QColor::HexArgb), theme.border.name(QColor::HexArgb))
+                .arg(first ? 5 : 0)
+                .arg(last ? 5 : 0)
+                .arg(first ? QString() : QStringLiteral("border-left: none;"))
+                .arg(theme.accent.name(), theme.textTertiary.name()));
+        addSegment(segment, i);
+        row->addWidget(segment);
+    }
+    setCurrentIndex(0);
+}
+
+SegmentedControl::SegmentedControl(const QString &label, bool showsLabel, const QList<Option> &options,
+                                   const QVariant &selection, const SubtitleLayoutMetrics &metrics, QWidget *parent)
+    : QWidget(parent), options_(options)
 {
     const ThemePalette &palette = ThemePalette::current();
     auto *row = new QHBoxLayout(this);
@@ -190,12 +223,7 @@ SubtitleSegmentedControl::SubtitleSegmentedControl(const QString &label, bool sh
         }
         auto *segment = new Segment(options_[index].title, metrics, strip);
         segment->setAccessibleName(options_[index].title);
-        const QVariant value = options_[index].value;
-        connect(segment, &QToolButton::clicked, this, [this, value] {
-            setSelection(value);
-            Q_EMIT selectionChosen(value);
-        });
-        segments_.append(segment);
+        addSegment(segment, index);
         segmentsRow->addWidget(segment);
     }
     row->addWidget(strip_, 0, Qt::AlignVCenter);
@@ -203,9 +231,46 @@ SubtitleSegmentedControl::SubtitleSegmentedControl(const QString &label, bool sh
     setSelection(selection);
 }
 
-void SubtitleSegmentedControl::setSelection(const QVariant &selection)
+void SegmentedControl::addSegment(QAbstractButton *segment, int index)
+{
+    segment->setCheckable(true);
+    connect(segment, &QAbstractButton::clicked, this, [this, index] {
+        // A click on the chosen segment would uncheck it; it stays chosen.
+        const bool changed = index != current_;
+        current_ = index;
+        selection_ = options_[index].value;
+        showChecked();
+        Q_EMIT selectionChosen(selection_);
+        if (changed)
+            Q_EMIT currentIndexChanged(index);
+    });
+    segments_.append(segment);
+}
+
+void SegmentedControl::setCurrentIndex(int index)
+{
+    if (index < 0 || index >= options_.size())
+        return;
+    current_ = index;
+    selection_ = options_[index].value;
+    showChecked();
+}
+
+void SegmentedControl::setSelection(const QVariant &selection)
 {
     selection_ = selection;
+    current_ = -1;
+    for (int index = 0; index < options_.size(); ++index) {
+        if (options_[index].value == selection_) {
+            current_ = index;
+            break;
+        }
+    }
+    showChecked();
+}
+
+void SegmentedControl::showChecked()
+{
     for (int index = 0; index < segments_.size(); ++index)
-        segments_[index]->setChecked(options_[index].value == selection_);
+        segments_[index]->setChecked(index == current_);
 }

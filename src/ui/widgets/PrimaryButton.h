@@ -9,10 +9,10 @@
 // The filled call to action: white symbol and semibold title on the accent
 // colour, which fades to 0.4 while the button (or a container) is disabled.
 // No hover look.
-class SubtitlePrimaryButton : public QAbstractButton {
+class PrimaryButton : public QAbstractButton {
     Q_OBJECT
 public:
-    SubtitlePrimaryButton(const QString &icon, const QString &title, const SubtitleLayoutMetrics &metrics,
+    PrimaryButton(const QString &icon, const QString &title, const SubtitleLayoutMetrics &metrics,
                           const QString &help, std::function<void()> action, QWidget *parent = nullptr);
 
     // The opacity of the accent fill now.

@@ -1,4 +1,4 @@
-#include "ui/subtitles/BusySpinner.h"
+#include "ui/widgets/BusySpinner.h"
 
 #include <QPainter>
 #include <QTimer>

@@ -1,4 +1,4 @@
-#include "ui/subtitles/SubtitleStepperArrow.h"
+#include "ui/widgets/StepperArrow.h"
 
 #include "app/ThemePalette.h"
 #include "ui/widgets/SymbolIcon.h"
@@ -14,7 +14,7 @@ constexpr double pressedOpacity = 0.6;
 
 } // namespace
 
-SubtitleStepperArrow::SubtitleStepperArrow(const QString &systemName, const QFont &font, double height,
+StepperArrow::StepperArrow(const QString &systemName, const QFont &font, double height,
                                            std::function<void()> onPressDown, std::function<void()> onPressUp,
                                            QWidget *parent)
     : QWidget(parent), systemName_(systemName), font_(font), height_(height), onPressDown_(std::move(onPressDown)),
@@ -24,12 +24,12 @@ SubtitleStepperArrow::SubtitleStepperArrow(const QString &systemName, const QFon
     setFixedSize(sizeHint());
 }
 
-QSize SubtitleStepperArrow::sizeHint() const
+QSize StepperArrow::sizeHint() const
 {
     return QSize(arrowWidth, std::max(1, static_cast<int>(std::round(height_))));
 }
 
-void SubtitleStepperArrow::setArrowEnabled(bool enabled, const QColor &tint)
+void StepperArrow::setArrowEnabled(bool enabled, const QColor &tint)
 {
     if (enabled == enabled_ && tint == tint_)
         return;
@@ -38,7 +38,7 @@ void SubtitleStepperArrow::setArrowEnabled(bool enabled, const QColor &tint)
     update();
 }
 
-void SubtitleStepperArrow::mousePressEvent(QMouseEvent *event)
+void StepperArrow::mousePressEvent(QMouseEvent *event)
 {
     // Taken even when disabled, so the release comes back here and not to
     // the field behind.
@@ -51,7 +51,7 @@ void SubtitleStepperArrow::mousePressEvent(QMouseEvent *event)
         onPressDown_();
 }
 
-void SubtitleStepperArrow::mouseReleaseEvent(QMouseEvent *event)
+void StepperArrow::mouseReleaseEvent(QMouseEvent *event)
 {
     event->accept();
     if (event->button() != Qt::LeftButton)
@@ -62,7 +62,7 @@ void SubtitleStepperArrow::mouseReleaseEvent(QMouseEvent *event)
         onPressUp_();
 }
 
-void SubtitleStepperArrow::paintEvent(QPaintEvent *)
+void StepperArrow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

@@ -1,9 +1,9 @@
-#include "ui/subtitles/SheetParts.h"
+#include "ui/widgets/SheetParts.h"
 
 #include "app/ThemePalette.h"
 #include "ui/widgets/ModelViewParts.h"
 #include "ui/widgets/ViewStyle.h"
-#include "ui/subtitles/RoundedBox.h"
+#include "ui/widgets/RoundedBox.h"
 
 #include <QFontDatabase>
 #include <QLabel>

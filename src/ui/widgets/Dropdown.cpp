@@ -1,4 +1,4 @@
-#include "ui/subtitles/SubtitleDropdown.h"
+#include "ui/widgets/Dropdown.h"
 
 #include "app/ThemePalette.h"
 #include "ui/widgets/ViewStyle.h"
@@ -8,13 +8,13 @@
 #include <QPainter>
 #include <QPainterPath>
 
-SubtitleDropdown::SubtitleDropdown(const QString &title, const SubtitleLayoutMetrics &metrics, const QString &help,
+Dropdown::Dropdown(const QString &title, const SubtitleLayoutMetrics &metrics, const QString &help,
                                    std::function<void(QMenu &)> content, QWidget *parent)
     : RebuiltMenuButton(title, help, std::move(content), parent), metrics_(metrics)
 {
 }
 
-QSize SubtitleDropdown::sizeHint() const
+QSize Dropdown::sizeHint() const
 {
     const QFontMetricsF font(viewstyle::systemFont(metrics_.parameterFont));
     return QSizeF(std::ceil(font.horizontalAdvance(text()) + 2 * metrics_.parameterHorizontalPadding),
@@ -22,7 +22,7 @@ QSize SubtitleDropdown::sizeHint() const
         .toSize();
 }
 
-void SubtitleDropdown::paintEvent(QPaintEvent *)
+void Dropdown::paintEvent(QPaintEvent *)
 {
     const ThemePalette &palette = ThemePalette::current();
     QPainter painter(this);
@@ -38,7 +38,7 @@ void SubtitleDropdown::paintEvent(QPaintEvent *)
     painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
 }
 
-namespace SubtitleDropdownItem {
+namespace DropdownItem {
 
 QString text(const QString &title, bool isSelected)
 {
@@ -53,4 +53,4 @@ QAction *add(QMenu &menu, const QString &title, bool isSelected, std::function<v
     return entry;
 }
 
-} // namespace SubtitleDropdownItem
+} // namespace DropdownItem

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "app/SubtitleLayoutMetrics.h"
-#include "ui/subtitles/SubtitleRepeatTimer.h"
+#include "ui/widgets/RepeatTimer.h"
 
 #include <QWidget>
 
 #include <memory>
 
 class QLabel;
-class SubtitleStepperArrow;
+class StepperArrow;
 
 // A caption, an integer and two small arrows that step it within a closed
 // range. Holding an arrow repeats, faster and faster: the first step at
@@ -16,13 +16,13 @@ class SubtitleStepperArrow;
 // 30 ms, until the release, the end of the range or the field being hidden.
 // The number cannot be typed. Each step reads the value afresh, so a change
 // made elsewhere between steps is honoured and clamped.
-class SubtitleStepperField : public QWidget {
+class StepperField : public QWidget {
     Q_OBJECT
 public:
-    SubtitleStepperField(const QString &label, const QString &unit, qint64 value, qint64 lowerBound,
+    StepperField(const QString &label, const QString &unit, qint64 value, qint64 lowerBound,
                          qint64 upperBound, qint64 step, const SubtitleLayoutMetrics &metrics,
-                         std::unique_ptr<SubtitleRepeatTimer> timer = nullptr, QWidget *parent = nullptr);
-    ~SubtitleStepperField() override;
+                         std::unique_ptr<RepeatTimer> timer = nullptr, QWidget *parent = nullptr);
+    ~StepperField() override;
 
     static constexpr std::chrono::milliseconds firstRepeatDelay{450};
     static constexpr std::chrono::milliseconds firstRepeatInterval{90};
@@ -40,8 +40,8 @@ public:
     // The value plus `delta`, clamped to the range.
     void adjust(qint64 delta);
 
-    SubtitleStepperArrow *upArrow() const { return up_; }
-    SubtitleStepperArrow *downArrow() const { return down_; }
+    StepperArrow *upArrow() const { return up_; }
+    StepperArrow *downArrow() const { return down_; }
 
 Q_SIGNALS:
     // The user moved the value (arrows or assistive technology).
@@ -64,9 +64,9 @@ private:
     qint64 upperBound_;
     qint64 step_;
     SubtitleLayoutMetrics metrics_;
-    std::unique_ptr<SubtitleRepeatTimer> timer_;
+    std::unique_ptr<RepeatTimer> timer_;
     bool repeating_ = false;
     QLabel *valueLabel_;
-    SubtitleStepperArrow *up_;
-    SubtitleStepperArrow *down_;
+    StepperArrow *up_;
+    StepperArrow *down_;
 };

@@ -2,7 +2,7 @@
 
 #include "app/SubtitleLayoutMetrics.h"
 
-#include "ui/subtitles/RebuiltMenuButton.h"
+#include "ui/widgets/RebuiltMenuButton.h"
 
 #include <functional>
 
@@ -11,10 +11,10 @@ class QMenu;
 
 // A field-coloured, outlined menu button showing the caller's title; its
 // menu opens on press and is built afresh by `content` each time.
-class SubtitleDropdown : public RebuiltMenuButton {
+class Dropdown : public RebuiltMenuButton {
     Q_OBJECT
 public:
-    SubtitleDropdown(const QString &title, const SubtitleLayoutMetrics &metrics, const QString &help,
+    Dropdown(const QString &title, const SubtitleLayoutMetrics &metrics, const QString &help,
                      std::function<void(QMenu &)> content, QWidget *parent = nullptr);
 
     QSize sizeHint() const override;
@@ -28,9 +28,9 @@ private:
 
 // An entry of a dropdown's menu: the chosen one is marked "✓ ", the others
 // are indented by two spaces so the titles line up.
-namespace SubtitleDropdownItem {
+namespace DropdownItem {
 
 QString text(const QString &title, bool isSelected);
 QAction *add(QMenu &menu, const QString &title, bool isSelected, std::function<void()> action);
 
-} // namespace SubtitleDropdownItem
+} // namespace DropdownItem

@@ -10,10 +10,10 @@
 // ignores it); the release always reports, wherever the pointer is then —
 // the arrow keeps the pointer from its press on — so a repeat never
 // outlives the hand that started it.
-class SubtitleStepperArrow : public QWidget {
+class StepperArrow : public QWidget {
     Q_OBJECT
 public:
-    SubtitleStepperArrow(const QString &systemName, const QFont &font, double height,
+    StepperArrow(const QString &systemName, const QFont &font, double height,
                          std::function<void()> onPressDown, std::function<void()> onPressUp,
                          QWidget *parent = nullptr);
 

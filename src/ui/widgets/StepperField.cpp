@@ -1,7 +1,7 @@
-#include "ui/subtitles/SubtitleStepperField.h"
+#include "ui/widgets/StepperField.h"
 
 #include "app/ThemePalette.h"
-#include "ui/subtitles/SubtitleStepperArrow.h"
+#include "ui/widgets/StepperArrow.h"
 #include "ui/widgets/ViewStyle.h"
 
 #include <QAccessible>
@@ -22,9 +22,9 @@ constexpr double disabledArrowOpacity = 0.5;
 // number as its value, and one step per increase or decrease.
 class StepperAccessible final : public QAccessibleWidget {
 public:
-    explicit StepperAccessible(SubtitleStepperField *field) : QAccessibleWidget(field, QAccessible::SpinBox) {}
+    explicit StepperAccessible(StepperField *field) : QAccessibleWidget(field, QAccessible::SpinBox) {}
 
-    SubtitleStepperField *field() const { return static_cast<SubtitleStepperField *>(widget()); }
+    StepperField *field() const { return static_cast<StepperField *>(widget()); }
 
     QString text(QAccessible::Text t) const override
     {
@@ -53,20 +53,20 @@ public:
 
 QAccessibleInterface *stepperAccessible(const QString &className, QObject *object)
 {
-    if (className == QLatin1String("SubtitleStepperField") && object && object->isWidgetType())
-        return new StepperAccessible(static_cast<SubtitleStepperField *>(object));
+    if (className == QLatin1String("StepperField") && object && object->isWidgetType())
+        return new StepperAccessible(static_cast<StepperField *>(object));
     return nullptr;
 }
 
 } // namespace
 
-SubtitleStepperField::SubtitleStepperField(const QString &label, const QString &unit, qint64 value,
+StepperField::StepperField(const QString &label, const QString &unit, qint64 value,
                                            qint64 lowerBound, qint64 upperBound, qint64 step,
                                            const SubtitleLayoutMetrics &metrics,
-                                           std::unique_ptr<SubtitleRepeatTimer> timer, QWidget *parent)
+                                           std::unique_ptr<RepeatTimer> timer, QWidget *parent)
     : QWidget(parent), label_(label), unit_(unit), value_(value), lowerBound_(lowerBound),
       upperBound_(std::max(lowerBound, upperBound)), step_(step), metrics_(metrics),
-      timer_(timer ? std::move(timer) : SubtitleRepeatTimer::standard())
+      timer_(timer ? std::move(timer) : RepeatTimer::standard())
 {
     static const bool factoryInstalled = [] {
         QAccessible::installFactory(stepperAccessible);
@@ -98,10 +98,10 @@ SubtitleStepperField::SubtitleStepperField(const QString &label, const QString &
     arrows->setSpacing(1);
     const QFont arrowFont = viewstyle::systemFont(metrics.parameterFont * 0.62, QFont::DemiBold);
     const double arrowHeight = (metrics.parameterHeight - 4) * 0.5;
-    up_ = new SubtitleStepperArrow(
+    up_ = new StepperArrow(
         QStringLiteral("chevron.up"), arrowFont, arrowHeight, [this] { startRepeating(step_); },
         [this] { stopRepeating(); }, this);
-    down_ = new SubtitleStepperArrow(
+    down_ = new StepperArrow(
         QStringLiteral("chevron.down"), arrowFont, arrowHeight, [this] { startRepeating(-step_); },
         [this] { stopRepeating(); }, this);
     arrows->addWidget(up_);
@@ -114,18 +114,18 @@ SubtitleStepperField::SubtitleStepperField(const QString &label, const QString &
     refresh();
 }
 
-SubtitleStepperField::~SubtitleStepperField()
+StepperField::~StepperField()
 {
     stopRepeating();
 }
 
-QString SubtitleStepperField::valueText() const
+QString StepperField::valueText() const
 {
     const QString number = QString::number(value_);
     return unit_.isEmpty() ? number : number + QLatin1Char(' ') + unit_;
 }
 
-void SubtitleStepperField::setValue(qint64 value)
+void StepperField::setValue(qint64 value)
 {
     if (value == value_)
         return;
@@ -133,7 +133,7 @@ void SubtitleStepperField::setValue(qint64 value)
     refresh();
 }
 
-void SubtitleStepperField::adjust(qint64 delta)
+void StepperField::adjust(qint64 delta)
 {
     const qint64 next = std::clamp(value_ + delta, lowerBound_, upperBound_);
     if (next == value_)
@@ -143,7 +143,7 @@ void SubtitleStepperField::adjust(qint64 delta)
     Q_EMIT valueChanged(value_);
 }
 
-void SubtitleStepperField::startRepeating(qint64 delta)
+void StepperField::startRepeating(qint64 delta)
 {
     adjust(delta);
     stopRepeating();
@@ -151,7 +151,7 @@ void SubtitleStepperField::startRepeating(qint64 delta)
     timer_->start(firstRepeatDelay, [this, delta] { repeatStep(delta, firstRepeatInterval); });
 }
 
-void SubtitleStepperField::repeatStep(qint64 delta, std::chrono::milliseconds interval)
+void StepperField::repeatStep(qint64 delta, std::chrono::milliseconds interval)
 {
     adjust(delta);
     if (!(lowerBound_ < value_ && value_ < upperBound_)) {
@@ -162,13 +162,13 @@ void SubtitleStepperField::repeatStep(qint64 delta, std::chrono::milliseconds in
     timer_->start(interval, [this, delta, next] { repeatStep(delta, next); });
 }
 
-void SubtitleStepperField::stopRepeating()
+void StepperField::stopRepeating()
 {
     timer_->stop();
     repeating_ = false;
 }
 
-void SubtitleStepperField::refresh()
+void StepperField::refresh()
 {
     valueLabel_->setText(valueText());
     const ThemePalette &palette = ThemePalette::current();
@@ -183,7 +183,7 @@ void SubtitleStepperField::refresh()
     }
 }
 
-void SubtitleStepperField::paintEvent(QPaintEvent *)
+void StepperField::paintEvent(QPaintEvent *)
 {
     const ThemePalette &palette = ThemePalette::current();
     QPainter painter(this);
@@ -196,7 +196,7 @@ void SubtitleStepperField::paintEvent(QPaintEvent *)
     painter.drawPath(shape);
 }
 
-void SubtitleStepperField::hideEvent(QHideEvent *event)
+void StepperField::hideEvent(QHideEvent *event)
 {
     stopRepeating();
     QWidget::hideEvent(event);
