@@ -15,13 +15,13 @@
 
 #include "batch/BatchSubtitleManager.h"
 #include "services/SettingsStore.h"
-#include "ui/batch/BatchBusyWatch.h"
-#include "ui/batch/BatchItemListView.h"
-#include "ui/batch/BatchPreRunCheck.h"
-#include "ui/batch/BatchQueueWindowView.h"
-#include "ui/batch/BatchSubtitleModeView.h"
-#include "ui/batch/BatchTabState.h"
-#include "ui/batch/FrameRefresh.h"
+#include "ui/batch/shared/BatchBusyWatch.h"
+#include "ui/batch/list/BatchItemListView.h"
+#include "ui/batch/run/BatchPreRunCheck.h"
+#include "ui/batch/queue/BatchQueueWindowView.h"
+#include "ui/batch/tab/BatchSubtitleModeView.h"
+#include "ui/batch/shared/BatchTabState.h"
+#include "ui/batch/shared/FrameRefresh.h"
 
 #include <QApplication>
 #include <QEventLoop>

@@ -1,5 +1,5 @@
 #include "services/SettingsStore.h"
-#include "ui/batch/BatchPreRunCheck.h"
+#include "ui/batch/run/BatchPreRunCheck.h"
 
 #include <gtest/gtest.h>
 

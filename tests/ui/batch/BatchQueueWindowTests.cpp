@@ -1,8 +1,8 @@
 #include "batch/BatchSubtitleManager.h"
 #include "services/SettingsStore.h"
-#include "ui/batch/BatchQueueListModel.h"
-#include "ui/batch/BatchQueueRowDelegate.h"
-#include "ui/batch/BatchQueueWindowView.h"
+#include "ui/batch/queue/BatchQueueListModel.h"
+#include "ui/batch/queue/BatchQueueRowDelegate.h"
+#include "ui/batch/queue/BatchQueueWindowView.h"
 
 #include "BatchTestSupport.h"
 #include "FrameFlush.h"

@@ -1,5 +1,5 @@
 #include "services/SystemInformation.h"
-#include "ui/batch/BatchStylePreviewSheet.h"
+#include "ui/batch/outputs/BatchStylePreviewSheet.h"
 #include "ui/widgets/ElidedLabel.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "batch/BatchOptions.h"
-#include "ui/batch/BatchTabTexts.h"
-#include "ui/batch/ListFilter.h"
-#include "ui/batch/PanelLayout.h"
+#include "ui/batch/shared/BatchTabTexts.h"
+#include "ui/batch/shared/ListFilter.h"
+#include "ui/batch/shared/PanelLayout.h"
 
 #include <gtest/gtest.h>
 

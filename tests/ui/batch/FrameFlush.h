@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/batch/FrameRefresh.h"
+#include "ui/batch/shared/FrameRefresh.h"
 
 #include <QObject>
 

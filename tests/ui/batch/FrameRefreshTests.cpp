@@ -1,4 +1,4 @@
-#include "ui/batch/FrameRefresh.h"
+#include "ui/batch/shared/FrameRefresh.h"
 
 #include "BatchTestSupport.h"
 

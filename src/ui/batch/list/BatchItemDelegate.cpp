@@ -1,0 +1,339 @@
+#include "ui/batch/list/BatchItemDelegate.h"
+
+#include "services/Localization.h"
+#include "ui/batch/shared/BatchListRules.h"
+#include "ui/batch/shared/BatchRowPainting.h"
+#include "ui/batch/shared/BatchTabStyle.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolTip>
+
+#include <algorithm>
+
+using batchrows::badgeFont;
+using batchrows::badgeHeight;
+using batchrows::drawBadge;
+using batchrows::drawProgressLine;
+using batchrows::infoFont;
+using batchrows::infoLineHeight;
+using batchrows::percentFont;
+using batchrows::titleFont;
+
+namespace {
+
+constexpr int marginX = 10;
+constexpr int marginY = 7;
+constexpr int gap = 10;
+constexpr int lineGap = 4;
+constexpr int checkboxSize = 14;
+constexpr int failedLabelWidth = 260;
+constexpr int detailIndent = 28;
+constexpr int badgeSpacing = 6;
+
+QFont font(qreal points, QFont::Weight weight = QFont::Normal)
+{
+    return viewstyle::systemFont(points, weight);
+}
+
+QFont stageFont() { return font(10.5); }
+QFont linkFont() { return font(11); }
+QFont detailFont() { return font(10.5); }
+
+QString retryText() { return localized("重试"); }
+QString removeText() { return localized("移出"); }
+QString changeOutputText() { return localized("更改输出位置…"); }
+
+bool isFailed(const BatchItemListModel::Row &row)
+{
+    return row.item->stage.isFailed();
+}
+
+int textWidth(const QFont &used, const QString &text)
+{
+    return QFontMetrics(used).horizontalAdvance(text);
+}
+
+// The stage label: one line, or for a failure at most two within 260.
+QRect stageLabelSize(const BatchItemListModel::Row &row)
+{
+    const QString headline = BatchListRules::stageHeadline(row.stageText);
+    const QFontMetrics metrics(stageFont());
+    if (!isFailed(row))
+        return QRect(0, 0, metrics.horizontalAdvance(headline), metrics.height());
+    const QRect wrapped = metrics.boundingRect(QRect(0, 0, failedLabelWidth, 10000), Qt::TextWordWrap | Qt::AlignRight,
+                                               headline);
+    return QRect(0, 0, std::min(wrapped.width(), failedLabelWidth), std::min(wrapped.height(), 2 * metrics.lineSpacing()));
+}
+
+// Drawn in the theme's colours rather than the widget style's, which
+// follow the system palette and not the theme.
+void drawCheckbox(QPainter &painter, const QRect &rect, bool checked, bool enabled)
+{
+    const ThemePalette &colors = batchstyle::palette();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(enabled ? 1.0 : 0.4);
+    const QRectF box = QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5);
+    if (checked) {
+        viewstyle::fillRounded(painter, box, 3, colors.accent);
+        QPen pen(Qt::white, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        painter.setPen(pen);
+        const QPointF tick[] = {{box.left() + box.width() * 0.25, box.top() + box.height() * 0.52},
+                                {box.left() + box.width() * 0.43, box.top() + box.height() * 0.7},
+                                {box.left() + box.width() * 0.76, box.top() + box.height() * 0.32}};
+        painter.drawPolyline(tick, 3);
+    } else {
+        viewstyle::fillRounded(painter, box, 3, colors.field);
+        painter.setPen(QPen(colors.textTertiary, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(box, 3, 3);
+    }
+    painter.restore();
+}
+
+} // namespace
+
+BatchItemDelegate::BatchItemDelegate(const BatchItemListModel &model, QObject *parent)
+    : QStyledItemDelegate(parent), model_(model)
+{
+}
+
+BatchItemDelegate::Geometry BatchItemDelegate::geometry(const QRect &rect, const BatchItemListModel::Row &row)
+{
+    Geometry made;
+    const int left = rect.left() + marginX;
+    const int right = rect.right() - marginX;
+    int y = rect.top() + marginY;
+
+    const int titleHeight = QFontMetrics(titleFont()).height();
+    const int blockHeight = titleHeight + 2 + infoLineHeight();
+    const QRect stageSize = stageLabelSize(row);
+    const int mainHeight = std::max({blockHeight, stageSize.height(), checkboxSize});
+
+    made.checkbox = QRect(left, y + (mainHeight - checkboxSize) / 2, checkboxSize, checkboxSize);
+    int trailing = right + 1;
+    made.stageLabel = QRect(trailing - stageSize.width(), y + (mainHeight - stageSize.height()) / 2,
+                            stageSize.width(), stageSize.height());
+    trailing = made.stageLabel.left() - gap;
+    if (isFailed(row)) {
+        const int linkHeight = QFontMetrics(linkFont()).height();
+        const int linkTop = y + (mainHeight - linkHeight) / 2;
+        const int removeWidth = textWidth(linkFont(), removeText());
+        made.remove = QRect(trailing - removeWidth, linkTop, removeWidth, linkHeight);
+        trailing = made.remove.left() - gap;
+        const int retryWidth = textWidth(linkFont(), retryText());
+        made.retry = QRect(trailing - retryWidth, linkTop, retryWidth, linkHeight);
+        trailing = made.retry.left() - gap;
+    }
+    const int blockLeft = made.checkbox.right() + 1 + gap;
+    const int blockTop = y + (mainHeight - blockHeight) / 2;
+    const int blockWidth = std::max(0, trailing - blockLeft);
+    made.title = QRect(blockLeft, blockTop, blockWidth, titleHeight);
+    made.infoLine = QRect(blockLeft, blockTop + titleHeight + 2, blockWidth, infoLineHeight());
+    y += mainHeight;
+
+    if (row.progress) {
+        const int height = QFontMetrics(percentFont()).height();
+        made.progressLine = QRect(left, y + lineGap, right - left + 1, height);
+        y = made.progressLine.bottom() + 1;
+    }
+
+    if (isFailed(row)) {
+        if (const std::optional<QString> detail = BatchListRules::failureDetail(row.stageText)) {
+            const int detailLeft = left + detailIndent;
+            int detailRight = right;
+            if (BatchListRules::offersOutputFolderChange(row.item->stage)) {
+                const int width = textWidth(linkFont(), changeOutputText());
+                made.changeOutputFolder = QRect(right - width + 1, y + lineGap, width, QFontMetrics(linkFont()).height());
+                detailRight = made.changeOutputFolder.left() - 8 - 1;
+            }
+            const int width = std::max(40, detailRight - detailLeft + 1);
+            const QRect wrapped = QFontMetrics(detailFont())
+                                      .boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, *detail);
+            made.failureDetail = QRect(detailLeft, y + lineGap, width, wrapped.height());
+            y = std::max(made.failureDetail.bottom(), made.changeOutputFolder.bottom()) + 1;
+        }
+    }
+    made.height = y + marginY - rect.top() + 1; // the divider under the row
+    return made;
+}
+
+BatchItemDelegate::Hit BatchItemDelegate::hitTest(const Geometry &geometry, const BatchItemListModel::Row &row,
+                                                  const QPoint &point)
+{
+    if (geometry.checkbox.adjusted(-3, -3, 3, 3).contains(point))
+        return Hit::checkbox;
+    if (!geometry.retry.isEmpty() && geometry.retry.contains(point))
+        return Hit::retry;
+    if (!geometry.remove.isEmpty() && geometry.remove.contains(point))
+        return Hit::remove;
+    if (!geometry.changeOutputFolder.isEmpty() && geometry.changeOutputFolder.contains(point))
+        return Hit::changeOutputFolder;
+    Q_UNUSED(row);
+    return Hit::row;
+}
+
+void BatchItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const BatchItemListModel::Row row = model_.row(index.row());
+    const BatchSubtitleItem &item = *row.item;
+    const Geometry at = geometry(option.rect, row);
+    const ThemePalette &colors = batchstyle::palette();
+    painter->save();
+    QRect whole = option.rect;
+    whole.setBottom(option.rect.bottom() - 1);
+    if (row.focused)
+        painter->fillRect(whole, colors.controlActive);
+    painter->fillRect(QRect(option.rect.left(), option.rect.bottom(), option.rect.width(), 1), colors.separator);
+
+    drawCheckbox(*painter, at.checkbox, row.selected, !row.busy);
+
+    painter->setFont(titleFont());
+    painter->setPen(colors.textPrimary);
+    painter->drawText(at.title, Qt::AlignLeft | Qt::AlignVCenter,
+                      QFontMetrics(titleFont()).elidedText(item.url.fileName(), Qt::ElideRight, at.title.width()));
+
+    // The info line: badges, the orientation, the location (elided in the middle).
+    int x = at.infoLine.left();
+    const int infoRight = at.infoLine.right();
+    const int badgeTop = at.infoLine.top() + (at.infoLine.height() - badgeHeight()) / 2;
+    const QList<BatchListRules::Badge> badges = BatchListRules::badges(item);
+    const auto badgeRect = [&](const BatchListRules::Badge &badge) {
+        return QRect(x, badgeTop, textWidth(badgeFont(), badge.text) + 8, badgeHeight());
+    };
+    if (item.isExternal && !badges.isEmpty()) {
+        const QRect rect = badgeRect(badges.first());
+        drawBadge(*painter, rect, badges.first());
+        x = rect.right() + 1 + badgeSpacing;
+    }
+    const BatchListRules::ColoredText orientation = BatchListRules::orientationLabel(item);
+    painter->setFont(infoFont());
+    painter->setPen(orientation.color);
+    const int orientationWidth = textWidth(infoFont(), orientation.text);
+    painter->drawText(QRect(x, at.infoLine.top(), orientationWidth, at.infoLine.height()), Qt::AlignVCenter,
+                      orientation.text);
+    x += orientationWidth + badgeSpacing;
+    for (qsizetype b = item.isExternal ? 1 : 0; b < badges.size(); ++b) {
+        const QRect rect = badgeRect(badges[b]);
+        if (rect.right() > infoRight)
+            break;
+        drawBadge(*painter, rect, badges[b]);
+        x = rect.right() + 1 + badgeSpacing;
+    }
+    if (const std::optional<QString> location = BatchListRules::locationText(item); location && x < infoRight) {
+        painter->setFont(infoFont());
+        painter->setPen(colors.textQuaternary);
+        const QRect rect(x, at.infoLine.top(), infoRight - x + 1, at.infoLine.height());
+        painter->drawText(rect, Qt::AlignVCenter,
+                          QFontMetrics(infoFont()).elidedText(*location, Qt::ElideMiddle, rect.width()));
+    }
+
+    const QColor link = row.busy ? colors.textQuaternary : colors.accent;
+    painter->setFont(linkFont());
+    painter->setPen(link);
+    if (!at.retry.isEmpty())
+        painter->drawText(at.retry, Qt::AlignCenter, retryText());
+    if (!at.remove.isEmpty())
+        painter->drawText(at.remove, Qt::AlignCenter, removeText());
+
+    painter->setFont(stageFont());
+    painter->setPen(BatchListRules::stageColor(item.stage));
+    const QString headline = BatchListRules::stageHeadline(row.stageText);
+    if (isFailed(row))
+        painter->drawText(at.stageLabel, Qt::AlignRight | Qt::AlignVCenter | Qt::TextWordWrap, headline);
+    else
+        painter->drawText(at.stageLabel, Qt::AlignRight | Qt::AlignVCenter, headline);
+
+    if (row.progress)
+        drawProgressLine(*painter, at.progressLine, row.progress->fraction);
+
+    if (!at.failureDetail.isEmpty()) {
+        painter->setFont(detailFont());
+        painter->setPen(colors.danger);
+        painter->drawText(at.failureDetail, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                          BatchListRules::failureDetail(row.stageText).value_or(QString()));
+    }
+    if (!at.changeOutputFolder.isEmpty()) {
+        painter->setFont(linkFont());
+        painter->setPen(link);
+        painter->drawText(at.changeOutputFolder, Qt::AlignCenter, changeOutputText());
+    }
+    painter->restore();
+}
+
+QSize BatchItemDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    // Rows span the viewport; a failure wraps to its width.
+    int width = option.rect.width();
+    if (const auto *view = qobject_cast<const QAbstractItemView *>(option.widget))
+        width = view->viewport()->width();
+    if (width <= 0)
+        width = 600;
+    if (width != heightsWidth_) {
+        heights_.clear();
+        heightsWidth_ = width;
+    }
+    // Every row but a failed or the active one shares one height, looked up
+    // without building the row: a long list asks for all of them at once.
+    const int at = index.row();
+    const bool failed = model_.item(at).stage.isFailed();
+    const bool active = model_.isActive(at);
+    QString key;
+    if (failed)
+        key = QLatin1Char('f') + model_.stageText(at) + QChar(0x1f) + model_.item(at).stage.message;
+    if (active)
+        key += QLatin1Char('|') + QLatin1Char('p');
+    auto found = heights_.constFind(key);
+    if (found == heights_.constEnd())
+        found = heights_.insert(key, geometry(QRect(0, 0, width, 0), model_.row(at)).height);
+    return QSize(width, *found);
+}
+
+bool BatchItemDelegate::editorEvent(QEvent *event, QAbstractItemModel *, const QStyleOptionViewItem &option,
+                                    const QModelIndex &index)
+{
+    if (event->type() == QEvent::MouseButtonDblClick)
+        return true;
+    if (event->type() != QEvent::MouseButtonRelease)
+        return false;
+    auto *mouse = static_cast<QMouseEvent *>(event);
+    if (mouse->button() != Qt::LeftButton)
+        return false;
+    const BatchItemListModel::Row row = model_.row(index.row());
+    const Hit hit = hitTest(geometry(option.rect, row), row, mouse->position().toPoint());
+    Q_EMIT activated(row.item->relativePath, hit);
+    return true;
+}
+
+bool BatchItemDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                                  const QModelIndex &index)
+{
+    if (!event || !view || !index.isValid())
+        return false;
+    const BatchItemListModel::Row row = model_.row(index.row());
+    const Geometry at = geometry(option.rect, row);
+    QString tip;
+    if (at.stageLabel.contains(event->pos())) {
+        tip = row.stageText;
+    } else if (at.infoLine.contains(event->pos())) {
+        // The badge under the pointer, found the way paint lays them out.
+        int x = at.infoLine.left();
+        const QList<BatchListRules::Badge> badges = BatchListRules::badges(*row.item);
+        for (qsizetype b = 0; b < badges.size(); ++b) {
+            if (b == (row.item->isExternal ? 1 : 0))
+                x += textWidth(infoFont(), BatchListRules::orientationLabel(*row.item).text) + badgeSpacing;
+            const int width = textWidth(badgeFont(), badges[b].text) + 8;
+            if (event->pos().x() >= x && event->pos().x() < x + width)
+                tip = badges[b].tooltip;
+            x += width + badgeSpacing;
+        }
+    }
+    if (tip.isEmpty())
+        tip = localized("点一下：右边的实时预览换成这条视频的画面和它自己的第一条字幕");
+    QToolTip::showText(event->globalPos(), tip, view);
+    return true;
+}

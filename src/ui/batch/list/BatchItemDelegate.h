@@ -1,0 +1,54 @@
+#pragma once
+
+#include "ui/batch/list/BatchItemListModel.h"
+
+#include <QHash>
+#include <QRect>
+#include <QStyledItemDelegate>
+
+// Paints the rows of the batch list (no widget per row) and tells which
+// of a row's controls a point is on. Row heights are kept per stage text,
+// progress and width, so a long list lays out once.
+class BatchItemDelegate final : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    enum class Hit { none, checkbox, retry, remove, changeOutputFolder, row };
+
+    // Where a row's parts are, for painting and for clicks.
+    struct Geometry {
+        QRect checkbox;
+        QRect title;
+        QRect infoLine;
+        QRect retry;             // empty unless failed
+        QRect remove;            // empty unless failed
+        QRect stageLabel;
+        QRect progressLine;      // empty unless active
+        QRect failureDetail;     // empty without a detail
+        QRect changeOutputFolder; // empty unless offered
+        int height = 0;
+    };
+
+    explicit BatchItemDelegate(const BatchItemListModel &model, QObject *parent = nullptr);
+
+    static Geometry geometry(const QRect &rect, const BatchItemListModel::Row &row);
+    static Hit hitTest(const Geometry &geometry, const BatchItemListModel::Row &row, const QPoint &point);
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override;
+
+Q_SIGNALS:
+    // A press on one of a row's controls; `row` for a click elsewhere on it.
+    void activated(const QString &relativePath, BatchItemDelegate::Hit hit);
+
+protected:
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override;
+
+private:
+    const BatchItemListModel &model_;
+    // Row heights by failure text and progress line, at one viewport width.
+    mutable QHash<QString, int> heights_;
+    mutable int heightsWidth_ = -1;
+};

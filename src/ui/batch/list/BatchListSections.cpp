@@ -1,0 +1,40 @@
+#include "ui/batch/list/BatchListSections.h"
+
+#include "ui/batch/shared/AlwaysVisibleScroller.h"
+#include "ui/batch/list/BatchItemListView.h"
+#include "ui/batch/list/BatchListHeader.h"
+#include "ui/batch/shared/BatchListRules.h"
+#include "ui/batch/list/BatchProcessingRuleRows.h"
+#include "ui/batch/outputs/BatchRunSummaryCard.h"
+#include "ui/batch/list/BatchStatsExport.h"
+#include "ui/batch/run/BatchStatusSection.h"
+
+void BatchListSections::fill(BatchTabSlots &slots) const
+{
+    slots.statusSection = [](BatchTabContext context, QWidget *parent) -> QWidget * {
+        return new BatchStatusSection(context, parent);
+    };
+    slots.listHeader = [prompts = prompts, openWindow = openWindow](BatchTabContext context,
+                                                                    QWidget *parent) -> QWidget * {
+        auto open = [openWindow] {
+            if (openWindow)
+                openWindow(QStringLiteral("batchQueue"));
+        };
+        return new BatchListHeader(context, std::make_shared<PromptsSaveLocation>(prompts), open, parent);
+    };
+    slots.itemList = [desktop = desktop](BatchTabContext context, QWidget *parent) -> QWidget * {
+        auto *list = new BatchItemListView(context, desktop, parent);
+        AlwaysVisibleScroller::pin(list);
+        return list;
+    };
+    slots.runSummary = [](BatchTabContext context, QWidget *parent) -> QWidget * {
+        return new BatchRunSummaryCard(context, parent);
+    };
+    slots.processingOrderRow = [](BatchTabContext context, QWidget *parent) -> QWidget * {
+        return new BatchProcessingOrderRow(context, parent);
+    };
+    slots.minimumDurationRow = [](BatchTabContext context, QWidget *parent) -> QWidget * {
+        return new BatchMinimumDurationRow(context, parent);
+    };
+    slots.outputSummary = BatchListRules::outputSummary;
+}

@@ -1,0 +1,30 @@
+#include "ui/batch/list/BatchStatsExport.h"
+
+#include "batch/BatchSubtitleManager.h"
+#include "services/Localization.h"
+#include "subtitles/SubtitleStatsCSV.h"
+#include "ui/batch/shared/BatchListRules.h"
+#include "ui/batch/shared/BatchTabState.h"
+#include "ui/widgets/Prompts.h"
+
+PromptsSaveLocation::PromptsSaveLocation(std::shared_ptr<Prompts> prompts) : prompts_(std::move(prompts)) {}
+
+std::optional<QString> PromptsSaveLocation::chooseSaveLocation(const SaveLocationRequest &request)
+{
+    if (!prompts_)
+        return std::nullopt;
+    const std::optional<QUrl> chosen = prompts_->saveFile(request.message, request.suggestedName, std::nullopt);
+    if (!chosen)
+        return std::nullopt;
+    return chosen->toLocalFile();
+}
+
+void exportSubtitleStats(const BatchSubtitleManager &manager, BatchTabState &state, SaveLocationChoosing &chooser)
+{
+    const QList<SubtitleStatsRow> rows = manager.subtitleStatsRows();
+    if (rows.isEmpty()) {
+        state.setStatsExportMessage(localized("还没有勾选任何条目，没有可统计的内容"));
+        return;
+    }
+    state.setStatsExportMessage(SubtitleStatsCSV::save(rows, BatchListRules::statsFileName(manager), chooser));
+}

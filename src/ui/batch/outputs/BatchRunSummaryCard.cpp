@@ -1,0 +1,85 @@
+#include "ui/batch/outputs/BatchRunSummaryCard.h"
+
+#include "batch/BatchSubtitleManager.h"
+#include "services/Localization.h"
+#include "services/MarkdownText.h"
+#include "ui/batch/shared/BatchListRules.h"
+#include "ui/batch/shared/BatchTabStyle.h"
+#include "ui/batch/shared/FrameRefresh.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+BatchRunSummaryCard::BatchRunSummaryCard(BatchTabContext context, QWidget *parent)
+    : QWidget(parent), context_(context)
+{
+    setObjectName(QStringLiteral("batchRunSummary"));
+    const ThemePalette &colors = batchstyle::palette();
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+
+    auto *headlineRow = new QHBoxLayout;
+    headlineRow->setSpacing(10);
+    headline_ = batchstyle::label({}, 12.5, colors.success, this, QFont::DemiBold);
+    headline_->setObjectName(QStringLiteral("batchRunSummaryHeadline"));
+    headlineRow->addWidget(headline_);
+    headlineRow->addStretch(1);
+    openFolder_ = new QPushButton(localized("打开输出文件夹"), this);
+    openFolder_->setObjectName(QStringLiteral("batchRunSummaryOpenFolder"));
+    connect(openFolder_, &QPushButton::clicked, this, [this] { context_.manager.revealOutputFolder(); });
+    auto *close = new QPushButton(localized("关闭"), this);
+    close->setObjectName(QStringLiteral("batchRunSummaryClose"));
+    connect(close, &QPushButton::clicked, this, [this] { context_.manager.setLastRunSummary(std::nullopt); });
+    headlineRow->addWidget(openFolder_);
+    headlineRow->addWidget(close);
+    column->addLayout(headlineRow);
+
+    figures_ = new QHBoxLayout;
+    figures_->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(figures_);
+
+    note_ = batchstyle::explanation({}, 10.5, colors.textQuaternary, this);
+    note_->setObjectName(QStringLiteral("batchRunSummaryNote"));
+    column->addWidget(note_);
+
+    (new FrameRefresh(this, [this] { refresh(); }))
+        ->follow(context_.manager, {&BatchSubtitleManager::lastRunSummaryChanged, &BatchSubtitleManager::outputFolderURLChanged,
+                                    &BatchSubtitleManager::itemsChanged});
+    refresh();
+}
+
+void BatchRunSummaryCard::refresh()
+{
+    const std::optional<BatchRunSummary> &summary = context_.manager.lastRunSummary();
+    if (!summary)
+        return;
+    const ThemePalette &colors = batchstyle::palette();
+    headline_->setText(summary->headline());
+    viewstyle::setTextColor(headline_, BatchListRules::summaryHeadlineColor(*summary));
+    openFolder_->setVisible(!context_.manager.outputFolderURL().isEmpty());
+    openFolder_->setEnabled(context_.manager.outputFolderExists());
+
+    // The folder's state changes under the card; the figures and the note
+    // only with a new summary, and the row is small enough to remake then.
+    if (shown_ == summary)
+        return;
+    shown_ = summary;
+    delete figuresBox_;
+    figuresBox_ = new QWidget(this);
+    figuresBox_->setObjectName(QStringLiteral("batchRunSummaryFigures"));
+    auto *row = new QHBoxLayout(figuresBox_);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(16);
+    for (const auto &[label, value] : BatchListRules::summaryFigures(*summary)) {
+        auto *figure = new QHBoxLayout;
+        figure->setSpacing(5);
+        figure->addWidget(batchstyle::label(label, 10.5, colors.textQuaternary, figuresBox_));
+        figure->addWidget(batchstyle::label(value, 12, colors.textPrimary, figuresBox_, QFont::Medium));
+        row->addLayout(figure);
+    }
+    row->addStretch(1);
+    figures_->addWidget(figuresBox_);
+    note_->setText(markdownText(BatchListRules::summaryNote(*summary)));
+}

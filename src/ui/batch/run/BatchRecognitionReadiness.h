@@ -1,0 +1,39 @@
+#pragma once
+
+#include "ui/batch/shared/BatchTabContext.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class LocalModelStore;
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+class TranscribeChoicePickers;
+
+// Whether recognition is ready for the selected videos without subtitles:
+// the checking line, the failed check with "重新检测", or the model and
+// language pickers with a note on the chosen model. Empty otherwise.
+class BatchRecognitionReadiness final : public QWidget {
+    Q_OBJECT
+public:
+    enum class Form { empty, checking, failed, ready };
+
+    BatchRecognitionReadiness(BatchTabContext context, LocalModelStore &models, QWidget *parent = nullptr);
+
+    Form form() const { return form_; }
+
+private:
+    void refresh();
+    void rebuildPickers();
+
+    BatchTabContext context_;
+    Form form_ = Form::empty;
+    QLabel *checking_ = nullptr;
+    QLabel *failure_ = nullptr;
+    QPushButton *recheck_ = nullptr;
+    QVBoxLayout *pickerSlot_ = nullptr;
+    QPointer<TranscribeChoicePickers> pickers_;
+    QPushButton *refreshList_ = nullptr;
+    QLabel *modelNote_ = nullptr;
+};

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "ui/batch/shared/BatchTabSlots.h"
+
+class LocalModelStore;
+
+// The run half of the batch tab: the run column, guided steps 2 and 3 and
+// the classic page's translation and style section, put into the tab's
+// slots.
+struct BatchRunSections {
+    LocalModelStore *models = nullptr; // the shared store when null
+
+    void fill(BatchTabSlots &slots) const;
+};

@@ -1,0 +1,192 @@
+#include "ui/batch/tab/BatchSubtitleModeView.h"
+
+#include "batch/BatchSubtitleManager.h"
+#include "services/SettingsStore.h"
+#include "ui/batch/shared/BatchBusyWatch.h"
+#include "ui/batch/tab/BatchClassicPanel.h"
+#include "ui/batch/list/BatchFolderCard.h"
+#include "ui/batch/tab/BatchGuidedPanel.h"
+#include "ui/batch/list/BatchSourceStates.h"
+#include "ui/batch/shared/BatchTabState.h"
+#include "ui/batch/shared/BatchTabStyle.h"
+
+#include <QDialog>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+using ScanKind = BatchSubtitleManager::ScanState::Kind;
+
+namespace {
+
+// Takes a section off the screen. It goes once the event loop is back: the
+// change that replaces it may come from one of its own buttons.
+void retire(QWidget *section)
+{
+    if (!section)
+        return;
+    section->hide();
+    section->deleteLater();
+}
+
+} // namespace
+
+BatchSubtitleModeView::BatchSubtitleModeView(BatchSubtitleManager &manager, Services services, QWidget *parent)
+    : QWidget(parent), manager_(manager), services_(std::move(services))
+{
+    setObjectName(QStringLiteral("batchSubtitleModeView"));
+    viewstyle::setBackground(this, batchstyle::palette().windowBackground);
+    state_ = std::make_unique<BatchTabState>(services_.defaults ? *services_.defaults : SettingsStore::standard());
+    busy_ = std::make_unique<BatchBusyWatch>(manager_);
+    check_ = std::make_unique<BatchPreRunCheck>(
+        *state_, services_.checkOperations.value_or(BatchPreRunCheck::Operations::of(manager_)));
+    root_ = new QVBoxLayout(this);
+    root_->setContentsMargins(0, 0, 0, 0);
+    root_->setSpacing(0);
+
+    for (auto signal : {&BatchSubtitleManager::scanStateChanged, &BatchSubtitleManager::folderURLChanged})
+        connect(&manager_, signal, this, &BatchSubtitleModeView::sync);
+    // Of the list, only whether there is any decides what the tab shows; a
+    // run changes the list thousands of times without changing that.
+    connect(&manager_, &BatchSubtitleManager::itemsChanged, this, [this] {
+        if (hasListContent(manager_) != hadListContent_)
+            sync();
+    });
+    connect(state_.get(), &BatchTabState::panelLayoutChanged, this, &BatchSubtitleModeView::sync);
+    // A stop is over once the list is idle again.
+    connect(busy_.get(), &BatchBusyWatch::busyChanged, this, [this](bool busy) {
+        if (!busy)
+            state_->setIsStopping(false);
+    });
+    connect(state_.get(), &BatchTabState::pendingBurnActionChanged, this, &BatchSubtitleModeView::syncSheet);
+    sync();
+}
+
+BatchSubtitleModeView::~BatchSubtitleModeView()
+{
+    // The sections read the state and the check until they go.
+    delete sheet_;
+    delete content_;
+}
+
+bool BatchSubtitleModeView::hasListContent(const BatchSubtitleManager &manager)
+{
+    return manager.scanState().kind == ScanKind::ready
+           && (!manager.items().isEmpty() || !manager.folderURL().isEmpty());
+}
+
+BatchTabContext BatchSubtitleModeView::context() const
+{
+    return {manager_, *state_, *check_, *busy_};
+}
+
+void BatchSubtitleModeView::sync()
+{
+    hadListContent_ = hasListContent(manager_);
+    const bool guided = state_->panelLayout() == PanelLayout::guided && hadListContent_;
+    if (content_ && guided == showsGuided_) {
+        if (!guided)
+            syncClassicContent();
+        return;
+    }
+    retire(content_);
+    classicSlot_ = nullptr;
+    showsGuided_ = guided;
+    if (guided) {
+        content_ = new BatchGuidedPanel(context(), services_.sections, this);
+        root_->addWidget(content_);
+        content_->show();
+        return;
+    }
+    showClassicPage();
+}
+
+void BatchSubtitleModeView::showClassicPage()
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("batchClassicPage"));
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(16);
+    column->addWidget(new BatchFolderCard(context(), page));
+    classicSlot_ = new QVBoxLayout;
+    classicSlot_->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(classicSlot_, 1);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("batchClassicScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(page);
+    // The scroll area fills its page with the application's palette, which
+    // is not the theme's: the tab's own background must show through.
+    scroll->viewport()->setAutoFillBackground(false);
+    page->setAutoFillBackground(false);
+    content_ = scroll;
+    root_->addWidget(scroll);
+    scroll->show();
+    syncClassicContent();
+}
+
+void BatchSubtitleModeView::syncClassicContent()
+{
+    if (!classicSlot_)
+        return;
+    ClassicContent wanted = ClassicContent::emptyState;
+    switch (manager_.scanState().kind) {
+    case ScanKind::idle:
+        break;
+    case ScanKind::scanning:
+        wanted = ClassicContent::scanning;
+        break;
+    case ScanKind::failed:
+        wanted = ClassicContent::scanFailed;
+        break;
+    case ScanKind::ready:
+        wanted = hasListContent(manager_) ? ClassicContent::panel : ClassicContent::emptyState;
+        break;
+    }
+    if (classicCurrent_ && wanted == classicContent_)
+        return;
+    retire(classicCurrent_);
+    classicContent_ = wanted;
+    QWidget *parent = classicSlot_->parentWidget();
+    switch (wanted) {
+    case ClassicContent::emptyState:
+        classicCurrent_ = new BatchEmptyState(context(), parent);
+        break;
+    case ClassicContent::scanning:
+        classicCurrent_ = new BatchScanningState(context(), parent);
+        break;
+    case ClassicContent::scanFailed:
+        classicCurrent_ = new BatchScanFailedState(context(), parent);
+        break;
+    case ClassicContent::panel:
+        classicCurrent_ = new BatchClassicPanel(context(), services_.sections, parent);
+        break;
+    }
+    classicSlot_->addWidget(classicCurrent_, 1);
+    // Shown now, not when the event loop gets to it, so what the tab shows
+    // always matches the list.
+    classicCurrent_->show();
+}
+
+void BatchSubtitleModeView::syncSheet()
+{
+    const bool pending = state_->pendingBurnAction().has_value();
+    if (pending && !sheet_ && services_.sections.preRunSheet) {
+        sheet_ = services_.sections.preRunSheet(context(), this);
+        sheet_->setWindowModality(Qt::WindowModal);
+        sheet_->setAttribute(Qt::WA_DeleteOnClose);
+        // Closed by the window system (Escape, the close button): the run does not start.
+        connect(sheet_, &QDialog::finished, this, [this] {
+            if (state_->pendingBurnAction())
+                check_->cancel();
+        });
+        sheet_->open();
+    } else if (!pending && sheet_) {
+        QDialog *closing = sheet_;
+        sheet_ = nullptr;
+        closing->close();
+    }
+}
