@@ -19,8 +19,8 @@
 #include "ui/convert/WatchFolderStrip.h"
 #include "ui/widgets/DialogPrompts.h"
 #include "ui/convert/MediaInfoBarView.h"
+#include "ui/widgets/EmptyWorkspaceView.h"
 #include "ui/widgets/SymbolIcon.h"
-#include "workspace/views/EmptyWorkspaceView.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -181,7 +181,8 @@ void ConvertModeView::showEmptyState()
     content.subtitle = localized("转换格式、压缩体积或调整编码参数");
     content.buttonLabel = localized("选择文件或文件夹…");
     content.allowsMultipleSelection = true;
-    box->addWidget(new EmptyWorkspaceView(app_, content, emptyState_), 1);
+    box->addWidget(new EmptyWorkspaceView(
+                        content, [this](bool multiple) { app_.presentOpenPanel(multiple); }, emptyState_), 1);
     box->addWidget(watchFolderStripSlot(emptyState_));
     stack_->addWidget(emptyState_);
 }

@@ -4,9 +4,9 @@
 #include "app/ThemePalette.h"
 #include "services/Localization.h"
 #include "transcode/QueueManager.h"
+#include "ui/widgets/EmptyWorkspaceView.h"
 #include "ui/widgets/SymbolIcon.h"
 #include "ui/widgets/ViewStyle.h"
-#include "workspace/views/EmptyWorkspaceView.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -22,10 +22,9 @@ EmptyStateView::EmptyStateView(AppState &app, std::function<void()> switchToQueu
     column->addStretch(1);
 
     invitation_ = new EmptyWorkspaceView(
-        app,
         {QStringLiteral("arrow.down.circle.dotted"), localized("把视频拖进来"),
          localized("拖拽任意视频到窗口即可播放，随后可顺手转换成需要的版本。"), localized("选择文件…"), true},
-        this);
+        [&app](bool multiple) { app.presentOpenPanel(multiple); }, this);
     // Its own centring stretches take no room here: the link sits right under it.
     invitation_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
     column->addWidget(invitation_);

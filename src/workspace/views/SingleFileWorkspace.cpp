@@ -9,6 +9,7 @@
 #include "services/Localization.h"
 #include "services/TimeFormatting.h"
 #include "subtitles/SubtitleState.h"
+#include "ui/widgets/EmptyWorkspaceView.h"
 #include "ui/widgets/RoundedBox.h"
 #include "ui/subtitles/panel/SubtitleCommandButton.h"
 #include "ui/subtitles/cuetable/SubtitleCueEditorPanel.h"
@@ -25,7 +26,6 @@
 #include "workspace/views/EditPanelView.h"
 #include "workspace/views/EditStage.h"
 #include "workspace/views/SubtitlePreviewBox.h"
-#include "workspace/views/EmptyWorkspaceView.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -197,9 +197,9 @@ void SingleFileWorkspace::refresh()
         break;
     case Area::empty:
         if (kind_ == Kind::edit) {
-            content = new EmptyWorkspaceView(app_,
-                                             {QStringLiteral("scissors"), localized("拖入视频开始剪辑"),
-                                              localized("精确截取、分割和调整视频片段"), localized("选择视频…"), false});
+            content = new EmptyWorkspaceView({QStringLiteral("scissors"), localized("拖入视频开始剪辑"),
+                                              localized("精确截取、分割和调整视频片段"), localized("选择视频…"), false},
+                                             [this](bool multiple) { app_.presentOpenPanel(multiple); });
         } else {
             content = container(new SubtitleWorkspacePlaceholder(app_));
         }

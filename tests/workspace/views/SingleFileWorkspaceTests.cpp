@@ -30,7 +30,7 @@
 #include "workspace/views/EditModeView.h"
 #include "workspace/views/EditPanelView.h"
 #include "workspace/views/EmptyStateView.h"
-#include "workspace/views/EmptyWorkspaceView.h"
+#include "ui/widgets/EmptyWorkspaceView.h"
 #include "workspace/views/SubtitleModeView.h"
 
 #include <QLabel>

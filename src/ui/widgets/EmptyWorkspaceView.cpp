@@ -1,6 +1,5 @@
-#include "workspace/views/EmptyWorkspaceView.h"
+#include "ui/widgets/EmptyWorkspaceView.h"
 
-#include "app/AppState.h"
 #include "app/ThemePalette.h"
 #include "ui/widgets/ModelViewParts.h"
 #include "ui/widgets/SymbolIcon.h"
@@ -22,8 +21,8 @@ QLabel *line(const QString &text, qreal pointSize, QFont::Weight weight, const Q
 
 } // namespace
 
-EmptyWorkspaceView::EmptyWorkspaceView(AppState &app, Content content, QWidget *parent)
-    : QWidget(parent), app_(app), allowsMultipleSelection_(content.allowsMultipleSelection)
+EmptyWorkspaceView::EmptyWorkspaceView(Content content, OpenPanel openPanel, QWidget *parent)
+    : QWidget(parent), openPanel_(std::move(openPanel)), allowsMultipleSelection_(content.allowsMultipleSelection)
 {
     const ThemePalette &palette = ThemePalette::current();
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -52,4 +51,8 @@ EmptyWorkspaceView::EmptyWorkspaceView(AppState &app, Content content, QWidget *
     column->addStretch(1);
 }
 
-void EmptyWorkspaceView::openFilePicker() { app_.presentOpenPanel(allowsMultipleSelection_); }
+void EmptyWorkspaceView::openFilePicker()
+{
+    if (openPanel_)
+        openPanel_(allowsMultipleSelection_);
+}

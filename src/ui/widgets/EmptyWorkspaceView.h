@@ -3,12 +3,15 @@
 #include <QString>
 #include <QWidget>
 
-class AppState;
+#include <functional>
+
 class QPushButton;
 
 // A workspace with no file yet: a large symbol, a headline, a secondary
 // line and one button that opens the file chooser. The texts are shown as
-// given, so the caller passes them already in the interface language.
+// given, so the caller passes them already in the interface language. The
+// button hands the choice to `openPanel`, which the window's open panel
+// answers; the kit knows no application model.
 class EmptyWorkspaceView : public QWidget {
     Q_OBJECT
 public:
@@ -20,13 +23,15 @@ public:
         bool allowsMultipleSelection = false;
     };
 
-    EmptyWorkspaceView(AppState &app, Content content, QWidget *parent = nullptr);
+    using OpenPanel = std::function<void(bool allowsMultipleSelection)>;
+
+    EmptyWorkspaceView(Content content, OpenPanel openPanel, QWidget *parent = nullptr);
 
     QPushButton *chooseButton() const { return choose_; }
     void openFilePicker();
 
 private:
-    AppState &app_;
+    OpenPanel openPanel_;
     bool allowsMultipleSelection_;
     QPushButton *choose_ = nullptr;
 };
