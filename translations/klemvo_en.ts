@@ -334,18 +334,6 @@ A rescan skips the outputs Klemvo burned itself (an output suffix and a source v
         <translation>API Settings</translation>
     </message>
     <message>
-        <source>App Store 版 TesselWhisper 不含 Hy-MT2 离线翻译</source>
-        <translation>The App Store edition of TesselWhisper does not include Hy-MT2 offline translation</translation>
-    </message>
-    <message>
-        <source>App Store 版 TesselWhisper 不含 Hy-MT2 离线翻译，请改用直营版，或换一个翻译引擎</source>
-        <translation>The App Store edition of TesselWhisper does not include Hy-MT2 offline translation. Use the direct edition, or choose another translation engine</translation>
-    </message>
-    <message>
-        <source>App Store 版 TesselWhisper 暂不支持生成字幕，请安装官网版。</source>
-        <translation>The App Store edition of TesselWhisper cannot generate subtitles yet. Please install the edition from the official website.</translation>
-    </message>
-    <message>
         <source>Apple 神经网络引擎加速，准确率更高</source>
         <translation>Accelerated by the Apple Neural Engine, more accurate</translation>
     </message>
@@ -468,8 +456,8 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>Noto Serif CJK (Song)</translation>
     </message>
     <message>
-        <source>TesselWhisper %1$@ 太旧，不支持离线翻译（需要 9.5 及以上）</source>
-        <translation>TesselWhisper %1$@ is too old for offline translation (9.5 or later is needed)</translation>
+        <source>TesselWhisper %1$@ 太旧，不支持离线翻译（需要 10.7 及以上）</source>
+        <translation>TesselWhisper %1$@ is too old for offline translation (10.7 or later is needed)</translation>
     </message>
     <message>
         <source>TesselWhisper 写回的结果文件无法读取，这次生成已中止</source>
@@ -2710,8 +2698,8 @@ Click one of them to edit it here</translation>
         <translation>Force reprocess (%1$@): translates again, uses quota</translation>
     </message>
     <message>
-        <source>当前 TesselWhisper 版本不支持离线翻译，请升级到 9.5 及以上</source>
-        <translation>This TesselWhisper version does not support offline translation. Upgrade to 9.5 or later</translation>
+        <source>当前 TesselWhisper 版本不支持离线翻译，请升级到 10.7 及以上</source>
+        <translation>This TesselWhisper version does not support offline translation. Upgrade to 10.7 or later</translation>
     </message>
     <message>
         <source>当前列表里没有短于这个时长的视频</source>
@@ -3668,10 +3656,6 @@ Click one of them to edit it here</translation>
         <translation>the .%1$@ format isn&apos;t supported yet</translation>
     </message>
     <message>
-        <source>暂不支持 App Store 版 TesselWhisper</source>
-        <translation>The App Store Edition of TesselWhisper Is Not Supported</translation>
-    </message>
-    <message>
         <source>暂停</source>
         <translation>Pause</translation>
     </message>
@@ -3906,10 +3890,6 @@ Click one of them to edit it here</translation>
     <message>
         <source>检测中…</source>
         <translation>Checking…</translation>
-    </message>
-    <message>
-        <source>检测到的是 App Store 版 TesselWhisper，暂不支持这条联动；可以手动准备好 SRT 后重新扫描</source>
-        <translation>The App Store edition of TesselWhisper was found, which does not support this link; prepare the SRT files by hand and scan again</translation>
     </message>
     <message>
         <source>检测可用性</source>
@@ -5914,8 +5894,8 @@ Files still being read become ready by themselves; for files of unknown duration
         <translation>Models Need to Be Downloaded First</translation>
     </message>
     <message>
-        <source>需要安装 TesselWhisper 10.7 以上官网版，并在它的「模型管理」里下载 Hy-MT2 模型（约 1.13 GB）。</source>
-        <translation>Needs TesselWhisper 10.7 or later from its website, with the Hy-MT2 model (about 1.13 GB) downloaded in its Model Manager.</translation>
+        <source>需要安装 TesselWhisper 10.7 或更高版本，并在它的「模型管理」里下载 Hy-MT2 模型（约 1.13 GB）。</source>
+        <translation>Needs TesselWhisper 10.7 or later, with the Hy-MT2 model (about 1.13 GB) downloaded in its Model Manager.</translation>
     </message>
     <message>
         <source>静音</source>

@@ -334,18 +334,6 @@
         <translation>API 設定</translation>
     </message>
     <message>
-        <source>App Store 版 TesselWhisper 不含 Hy-MT2 离线翻译</source>
-        <translation>App Store 版 TesselWhisper 不含 Hy-MT2 離線翻譯</translation>
-    </message>
-    <message>
-        <source>App Store 版 TesselWhisper 不含 Hy-MT2 离线翻译，请改用直营版，或换一个翻译引擎</source>
-        <translation>App Store 版 TesselWhisper 不含 Hy-MT2 離線翻譯，請改用直營版，或換一個翻譯引擎</translation>
-    </message>
-    <message>
-        <source>App Store 版 TesselWhisper 暂不支持生成字幕，请安装官网版。</source>
-        <translation>App Store 版 TesselWhisper 暫不支援產生字幕，請安裝官網版。</translation>
-    </message>
-    <message>
         <source>Apple 神经网络引擎加速，准确率更高</source>
         <translation>Apple 神經網路引擎加速，準確率更高</translation>
     </message>
@@ -468,8 +456,8 @@
         <translation>Noto Serif CJK 宋體</translation>
     </message>
     <message>
-        <source>TesselWhisper %1$@ 太旧，不支持离线翻译（需要 9.5 及以上）</source>
-        <translation>TesselWhisper %1$@ 太舊，不支援離線翻譯（需要 9.5 及以上）</translation>
+        <source>TesselWhisper %1$@ 太旧，不支持离线翻译（需要 10.7 及以上）</source>
+        <translation>TesselWhisper %1$@ 太舊，不支援離線翻譯（需要 10.7 及以上）</translation>
     </message>
     <message>
         <source>TesselWhisper 写回的结果文件无法读取，这次生成已中止</source>
@@ -2710,8 +2698,8 @@
         <translation>強制重新處理（%1$@ 個）：重新翻譯，會再花額度</translation>
     </message>
     <message>
-        <source>当前 TesselWhisper 版本不支持离线翻译，请升级到 9.5 及以上</source>
-        <translation>目前 TesselWhisper 版本不支援離線翻譯，請升級到 9.5 及以上</translation>
+        <source>当前 TesselWhisper 版本不支持离线翻译，请升级到 10.7 及以上</source>
+        <translation>目前 TesselWhisper 版本不支援離線翻譯，請升級到 10.7 及以上</translation>
     </message>
     <message>
         <source>当前列表里没有短于这个时长的视频</source>
@@ -3668,10 +3656,6 @@
         <translation>暫不支援 .%1$@ 格式</translation>
     </message>
     <message>
-        <source>暂不支持 App Store 版 TesselWhisper</source>
-        <translation>暫不支援 App Store 版 TesselWhisper</translation>
-    </message>
-    <message>
         <source>暂停</source>
         <translation>暫停</translation>
     </message>
@@ -3906,10 +3890,6 @@
     <message>
         <source>检测中…</source>
         <translation>檢測中…</translation>
-    </message>
-    <message>
-        <source>检测到的是 App Store 版 TesselWhisper，暂不支持这条联动；可以手动准备好 SRT 后重新扫描</source>
-        <translation>檢測到的是 App Store 版 TesselWhisper，暫不支援這條聯動；可以手動準備好 SRT 後重新掃描</translation>
     </message>
     <message>
         <source>检测可用性</source>
@@ -5914,8 +5894,8 @@
         <translation>需要先下載模型</translation>
     </message>
     <message>
-        <source>需要安装 TesselWhisper 10.7 以上官网版，并在它的「模型管理」里下载 Hy-MT2 模型（约 1.13 GB）。</source>
-        <translation>需要安裝 TesselWhisper 10.7 以上官網版，並在它的「模型管理」裡下載 Hy-MT2 模型（約 1.13 GB）。</translation>
+        <source>需要安装 TesselWhisper 10.7 或更高版本，并在它的「模型管理」里下载 Hy-MT2 模型（约 1.13 GB）。</source>
+        <translation>需要安裝 TesselWhisper 10.7 或更高版本，並在它的「模型管理」裡下載 Hy-MT2 模型（約 1.13 GB）。</translation>
     </message>
     <message>
         <source>静音</source>

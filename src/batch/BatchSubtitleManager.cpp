@@ -296,8 +296,6 @@ std::optional<QString> BatchSubtitleManager::capabilityMessage(SiblingCapability
     case SiblingCapabilityOutcome::notInstalled:
         return localized("没有检测到 TesselWhisper，请先安装（手动为视频准备好同名 SRT 放回这个文件夹再重新扫描，"
                          "同样可以走后面的翻译/生成流程）");
-    case SiblingCapabilityOutcome::appStoreUnsupported:
-        return localized("检测到的是 App Store 版 TesselWhisper，暂不支持这条联动；可以手动准备好 SRT 后重新扫描");
     case SiblingCapabilityOutcome::unreachable:
         return localized("TesselWhisper 没有响应，请确认已安装最新版本");
     }

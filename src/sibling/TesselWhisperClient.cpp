@@ -146,8 +146,6 @@ TesselWhisperClient::CapabilityOutcome TesselWhisperClient::runCapability()
     switch (environment_.installStatus()) {
     case TesselWhisperDetector::InstallStatus::notInstalled:
         return CapabilityOutcome::notInstalled;
-    case TesselWhisperDetector::InstallStatus::appStoreUnsupported:
-        return CapabilityOutcome::appStoreUnsupported;
     case TesselWhisperDetector::InstallStatus::installed:
         break;
     }

@@ -64,7 +64,7 @@ class TesselWhisperClient : public QObject {
     Q_OBJECT
 
 public:
-    enum class CapabilityOutcome { ok, notInstalled, appStoreUnsupported, unreachable };
+    enum class CapabilityOutcome { ok, notInstalled, unreachable };
     Q_ENUM(CapabilityOutcome)
 
     explicit TesselWhisperClient(SiblingEnvironment environment = {}, QObject *parent = nullptr);

@@ -18,7 +18,6 @@ namespace TesselWhisperDetector {
 enum class InstallStatus {
     installed,
     notInstalled,
-    appStoreUnsupported, // no store edition exists on this platform; kept for its messages
 };
 
 InstallStatus installStatus();

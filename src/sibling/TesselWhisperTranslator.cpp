@@ -28,7 +28,7 @@ TranslationError translateFailure(const TesselWhisperContract::Result &result)
     const QString message = result.errorMessage.value_or(QString());
     if (code == u"badRequest") {
         if (message.contains(QStringLiteral("unknown kind")))
-            return failure(localized("当前 TesselWhisper 版本不支持离线翻译，请升级到 9.5 及以上"));
+            return failure(localized("当前 TesselWhisper 版本不支持离线翻译，请升级到 10.7 及以上"));
         return failure(localizedFormat("TesselWhisper 拒绝了翻译请求：%1$@", {message}));
     }
     if (code == u"modelUnavailable")
@@ -47,8 +47,6 @@ TranslateOutcome translate(const QStringList &texts, const QString &targetLangua
     switch (environment.installStatus()) {
     case TesselWhisperDetector::InstallStatus::notInstalled:
         return failure(localized("没有检测到 TesselWhisper，Hy-MT2 离线翻译需要它才能工作"));
-    case TesselWhisperDetector::InstallStatus::appStoreUnsupported:
-        return failure(localized("App Store 版 TesselWhisper 不含 Hy-MT2 离线翻译，请改用直营版，或换一个翻译引擎"));
     case TesselWhisperDetector::InstallStatus::installed:
         break;
     }
@@ -117,8 +115,6 @@ Availability checkAvailability(SiblingEnvironment environment)
     switch (environment.installStatus()) {
     case TesselWhisperDetector::InstallStatus::notInstalled:
         return failure(localized("没有检测到 TesselWhisper"));
-    case TesselWhisperDetector::InstallStatus::appStoreUnsupported:
-        return failure(localized("App Store 版 TesselWhisper 不含 Hy-MT2 离线翻译"));
     case TesselWhisperDetector::InstallStatus::installed:
         break;
     }
@@ -140,7 +136,7 @@ Availability checkAvailability(SiblingEnvironment environment)
     const TesselWhisperContract::Result &result = *outcome.result;
     const QString version = result.appVersion.value_or(QString());
     if (!result.supportsTranslateJob.value_or(false))
-        return failure(localizedFormat("TesselWhisper %1$@ 太旧，不支持离线翻译（需要 9.5 及以上）", {version}));
+        return failure(localizedFormat("TesselWhisper %1$@ 太旧，不支持离线翻译（需要 10.7 及以上）", {version}));
     if (!result.hymt2Ready.value_or(false))
         return failure(localized("TesselWhisper 里还没有下载 Hy-MT2 模型（约 1.13 GB），请在它的「模型管理」页下载后再试"));
     return localizedFormat("可用（TesselWhisper %1$@ 的 Hy-MT2 离线引擎）", {version});

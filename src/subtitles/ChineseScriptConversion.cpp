@@ -61,6 +61,12 @@ qsizetype hanCount(const QList<QStringView> &letters)
     return count;
 }
 
+bool isForeignLine(QStringView line)
+{
+    const QList<QStringView> letters = lettersOf(line);
+    return letters.size() >= kForeignLineLetters && hanCount(letters) == 0;
+}
+
 // Creating a transliterator compiles its rules, and one instance must not be
 // used by two threads at once, so each thread keeps its own per direction.
 icu::Transliterator *transliterator(ChineseScriptConversion::Direction direction)
@@ -143,6 +149,17 @@ std::optional<Direction> direction(const QStringList &texts, const QString &targ
 std::optional<Direction> direction(const QStringList &texts, const QString &targetLanguage,
                                    const LanguageIdentifier &identifier)
 {
+    return direction(texts, targetLanguage, Mode::idiomatic, identifier);
+}
+
+std::optional<Direction> direction(const QStringList &texts, const QString &targetLanguage, Mode mode)
+{
+    return direction(texts, targetLanguage, mode, defaultLanguageIdentifier());
+}
+
+std::optional<Direction> direction(const QStringList &texts, const QString &targetLanguage, Mode mode,
+                                   const LanguageIdentifier &identifier)
+{
     const std::optional<QString> targetId = chineseTargetLanguageId(targetLanguage);
     if (!targetId)
         return std::nullopt;
@@ -152,8 +169,14 @@ std::optional<Direction> direction(const QStringList &texts, const QString &targ
     QStringList lines;
     for (const QString &text : texts) {
         const QStringView trimmed = TextUnits::trimmed(text);
-        if (!trimmed.isEmpty())
-            lines.append(trimmed.toString());
+        if (trimmed.isEmpty())
+            continue;
+        // Whoever chose glyphs only asked for the Chinese lines to change on
+        // this computer: the foreign lines stay as they are and are no reason
+        // to hand the whole document to a service.
+        if (mode == Mode::glyphOnly && isForeignLine(trimmed))
+            continue;
+        lines.append(trimmed.toString());
     }
     const QString sample = lines.join(u'\n');
     if (TextUnits::characterCount(sample) < kMinimumSampleCharacters)
@@ -169,8 +192,7 @@ std::optional<Direction> direction(const QStringList &texts, const QString &targ
 
     qsizetype foreignLines = 0;
     for (const QString &line : lines) {
-        const QList<QStringView> lineLetters = lettersOf(line);
-        if (lineLetters.size() >= kForeignLineLetters && hanCount(lineLetters) == 0)
+        if (isForeignLine(line))
             ++foreignLines;
     }
     if (double(foreignLines) / double(lines.size()) > kMaximumForeignShare)

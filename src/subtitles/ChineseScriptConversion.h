@@ -37,6 +37,12 @@ QString transformIdentifier(Direction direction);
 std::optional<Direction> direction(const QStringList &texts, const QString &targetLanguage);
 std::optional<Direction> direction(const QStringList &texts, const QString &targetLanguage,
                                    const LanguageIdentifier &identifier);
+// The same decision for a run in `mode`: with glyphs only, lines of foreign
+// text are left out of the decision (they pass through the conversion
+// unchanged), so a Chinese document with a few foreign lines stays local.
+std::optional<Direction> direction(const QStringList &texts, const QString &targetLanguage, Mode mode);
+std::optional<Direction> direction(const QStringList &texts, const QString &targetLanguage, Mode mode,
+                                   const LanguageIdentifier &identifier);
 
 // Nothing when the transform cannot be created or applied.
 std::optional<QString> convert(const QString &text, Direction direction);

@@ -42,7 +42,7 @@ std::optional<ChineseScriptConversion::Direction> SubtitleState::localScriptConv
     for (const SubtitleCue &cue : cues_)
         texts.append(cue.text);
     const std::optional<ChineseScriptConversion::Direction> direction =
-        ChineseScriptConversion::direction(texts, targetLanguageName_);
+        ChineseScriptConversion::direction(texts, targetLanguageName_, chineseScriptMode_);
     if (direction && (chineseScriptMode_ == ChineseScriptConversion::Mode::glyphOnly
                       || !rewritesIdiomatically(selectedProvider_)))
         return direction;

@@ -41,6 +41,11 @@ QString TranslationError::errorDescription() const
         return localizedFormat("翻译结果条数不匹配（应为 %1$@ 条，实际 %2$@ 条），已跳过这批，不写回字幕",
                                {QString::number(first_), QString::number(second_)});
     case Kind::server:
+        // A failure that never reached an HTTP answer (no connection, the
+        // offline model, the sibling application) already says what went
+        // wrong in its own words; an invented status would only mislead.
+        if (first_ <= 0)
+            return text_.isEmpty() ? localized("翻译失败") : text_;
         return localizedFormat("翻译服务出错（HTTP %1$@）：%2$@", {QString::number(first_), text_});
     case Kind::missingCredentials:
         return localized("还没有填写该服务商的 API Key");

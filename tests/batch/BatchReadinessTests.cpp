@@ -61,7 +61,6 @@ TEST(BatchReadiness, StartBlockReasonTakesTheFirstMatchingStep)
     const QString failedText = QStringLiteral("选中的视频都已完成或处于失败状态，没有可处理的条目");
     const QString notInstalled = *BatchSubtitleManager::capabilityMessage(SiblingCapabilityOutcome::notInstalled);
     const QString unreachable = *BatchSubtitleManager::capabilityMessage(SiblingCapabilityOutcome::unreachable);
-    const QString appStore = *BatchSubtitleManager::capabilityMessage(SiblingCapabilityOutcome::appStoreUnsupported);
 
     struct Case {
         const char *name;
@@ -91,8 +90,6 @@ TEST(BatchReadiness, StartBlockReasonTakesTheFirstMatchingStep)
          QStringLiteral("选中的视频里有 1 个缺字幕，但") + notInstalled},
         {"unreachable", {missing}, true, SiblingCapabilityOutcome::unreachable, std::nullopt,
          QStringLiteral("选中的视频里有 1 个缺字幕，但") + unreachable},
-        {"store edition", {missing}, true, SiblingCapabilityOutcome::appStoreUnsupported, std::nullopt,
-         QStringLiteral("选中的视频里有 1 个缺字幕，但") + appStore},
         {"no options yet", {missing}, true, ok, std::nullopt, std::nullopt},
         {"model ready, sibling", {missing}, true, ok, optionsWith(true), std::nullopt},
         {"on-device ignores the ready flag", {missing}, false, ok, optionsWith(false), std::nullopt},

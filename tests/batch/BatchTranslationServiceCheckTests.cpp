@@ -177,8 +177,7 @@ TEST(BatchTranslationServiceCheck, OfflineModelIsJudgedByItsFilesWithoutAKey)
     fixture.placeHyMT2(1);
     const std::optional<TranslationError> shortFile = fixture.check();
     ASSERT_TRUE(shortFile.has_value());
-    EXPECT_EQ(shortFile->errorDescription(),
-              QStringLiteral("翻译服务出错（HTTP -1）：") + notDownloaded);
+    EXPECT_EQ(shortFile->errorDescription(), notDownloaded);
     fixture.placeHyMT2(0);
     EXPECT_EQ(fixture.check(), std::nullopt);
     EXPECT_EQ(fixture.adapterCalls(), 0);

@@ -23,7 +23,7 @@ QString serverMessage(const TranslateOutcome &outcome)
 
 TEST(SiblingTranslator, MapsEveryAnswerAndAlwaysRemovesTheFolder)
 {
-    const QString upgrade = "当前 TesselWhisper 版本不支持离线翻译，请升级到 9.5 及以上";
+    const QString upgrade = "当前 TesselWhisper 版本不支持离线翻译，请升级到 10.7 及以上";
     const QString model = "TesselWhisper 里还没有下载 Hy-MT2 模型（约 1.13 GB），请在它的「模型管理」页下载后再试";
     const QString gaveUp = "TesselWhisper 长时间无响应，Hy-MT2 翻译已放弃这一批";
     const struct {
@@ -101,7 +101,7 @@ TEST(SiblingTranslator, AvailabilityByCapability)
         double minElapsed;
     } cases[] = {
         {"capabilityReady", "可用（TesselWhisper 9.6 的 Hy-MT2 离线引擎）", 0},
-        {"capabilityOld", "TesselWhisper 9.1 太旧，不支持离线翻译（需要 9.5 及以上）", 0},
+        {"capabilityOld", "TesselWhisper 9.1 太旧，不支持离线翻译（需要 10.7 及以上）", 0},
         {"capabilityNoModel",
          "TesselWhisper 里还没有下载 Hy-MT2 模型（约 1.13 GB），请在它的「模型管理」页下载后再试", 0},
         {"busy", "TesselWhisper 没有响应能力查询", 0},

@@ -120,6 +120,38 @@ TEST(ChineseScriptDirection, ForeignLineShare)
     EXPECT_EQ(decide(lines, kTraditional), Direction::toTraditional);
 }
 
+TEST(ChineseScriptDirection, GlyphsOnlyLeavesForeignLinesOutOfTheDecision)
+{
+    // Three English lines of ten: too mixed to stay local when the wording is
+    // to be rewritten, but glyphs only converts the Chinese lines regardless.
+    QStringList mixed;
+    for (int i = 0; i < 7; ++i)
+        mixed.append(u"这是第几句简体中文的对话"_qs);
+    for (int i = 0; i < 3; ++i)
+        mixed.append(u"This is an English line"_qs);
+    const QStringList english{u"This is an English line"_qs, u"And another one follows it"_qs};
+    const QStringList japanese{u"今日は東京の天気がとても良いですね。"_qs,
+                               u"私は毎朝会社まで電車で通勤しています。"_qs};
+    const Cld2LanguageIdentifier cld2;
+    struct Case {
+        const char *name;
+        QStringList texts;
+        Mode mode;
+        std::optional<Direction> expected;
+    };
+    const QList<Case> cases{
+        {"mixed, glyphs only", mixed, Mode::glyphOnly, Direction::toTraditional},
+        {"mixed, idiomatic", mixed, Mode::idiomatic, std::nullopt},
+        {"English, glyphs only", english, Mode::glyphOnly, std::nullopt},
+        {"Japanese, glyphs only", japanese, Mode::glyphOnly, std::nullopt},
+        {"Chinese, glyphs only", kSimplifiedLines, Mode::glyphOnly, Direction::toTraditional},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ChineseScriptConversion::direction(c.texts, kTraditional, c.mode, cld2), c.expected);
+    }
+}
+
 TEST(ChineseScriptDirection, RealIdentifierOnChineseAndJapanese)
 {
     const Cld2LanguageIdentifier cld2;

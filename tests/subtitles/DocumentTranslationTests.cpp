@@ -146,6 +146,32 @@ TEST(DocumentTranslation, ChineseScriptConversionStaysLocal)
     }
 }
 
+TEST(DocumentTranslation, GlyphsOnlyConvertsAMixedDocumentLocally)
+{
+    // A Chinese document with a few English lines and the default provider
+    // without a key: glyphs only converts on this computer and asks for no key.
+    Harness h;
+    QList<SubtitleCue> cues;
+    for (qsizetype i = 0; i < kSimplifiedLines.size(); ++i)
+        cues.append(cue(i, i + 1, kSimplifiedLines[i]));
+    cues.append(cue(4, 5, u"This is an English line"_qs));
+    h.doc.setCues(cues);
+    h.doc.setTargetLanguageName(u"繁體中文"_qs);
+    h.doc.setChineseScriptMode(ChineseScriptConversion::Mode::glyphOnly);
+    h.doc.setSelectedProvider(Provider::deepL);
+    h.batch->script = translateAll;
+
+    EXPECT_TRUE(h.run());
+    QStringList translations;
+    for (const SubtitleCue &x : h.doc.cues())
+        translations.append(x.translatedText.value_or(u"<none>"_qs));
+    EXPECT_EQ(translations, kTraditionalLines + QStringList{u"This is an English line"_qs});
+    EXPECT_EQ(h.doc.usedScriptConversion(), ChineseScriptConversion::Direction::toTraditional);
+    EXPECT_EQ(h.doc.translationErrorMessage(), std::nullopt);
+    EXPECT_EQ(h.credentials->loads, 0);
+    EXPECT_TRUE(h.batch->calls.isEmpty() && h.document->calls.isEmpty());
+}
+
 TEST(DocumentTranslation, MissingKeyStopsTheRun)
 {
     struct Case {

@@ -123,7 +123,6 @@ TEST(TesselWhisperSheet, ChecksWithASpinnerAndGuidesByOutcome)
     };
     const QList<Case> cases{
         {Outcome::notInstalled, "未检测到 TesselWhisper", true, "sibling-guidance-not-installed"},
-        {Outcome::appStoreUnsupported, "暂不支持 App Store 版 TesselWhisper", true, nullptr},
         {Outcome::unreachable, "无法连接 TesselWhisper", false, "sibling-guidance-unreachable"},
     };
     for (const Case &test : cases) {

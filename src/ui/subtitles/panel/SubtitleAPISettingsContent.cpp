@@ -185,7 +185,7 @@ QWidget *SubtitleAPISettingsContent::siblingHyMT2Section()
     QWidget *section = hyMT2Section(QStringLiteral("siblingHyMT2Section"));
     auto *stack = static_cast<QVBoxLayout *>(section->layout());
     stack->addWidget(wrappedText(
-        localized("需要安装 TesselWhisper 10.7 以上官网版，并在它的「模型管理」里下载 Hy-MT2 模型（约 1.13 GB）。"), 10.5,
+        localized("需要安装 TesselWhisper 10.7 或更高版本，并在它的「模型管理」里下载 Hy-MT2 模型（约 1.13 GB）。"), 10.5,
         palette.textTertiary, "hymt2Requirement", section));
     auto *row = new QHBoxLayout;
     row->setSpacing(8);

@@ -35,10 +35,6 @@ GuidanceText guidanceText(Outcome outcome)
     case Outcome::notInstalled:
         return {QStringLiteral("arrow.down.app"), localized("未检测到 TesselWhisper"),
                 localized("语音转字幕由 TesselWhisper 提供，安装后即可在这里直接生成字幕。")};
-    case Outcome::appStoreUnsupported:
-        // No store edition exists here; the case is kept for its messages.
-        return {QStringLiteral("arrow.down.app"), localized("暂不支持 App Store 版 TesselWhisper"),
-                localized("App Store 版 TesselWhisper 暂不支持生成字幕，请安装官网版。")};
     case Outcome::unreachable:
         return {QStringLiteral("waveform.badge.mic"), localized("无法连接 TesselWhisper"),
                 localized("TesselWhisper 没有响应，请升级到最新版后重试。")};
@@ -164,7 +160,7 @@ QWidget *TesselWhisperSheet::guidancePage(Outcome outcome)
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    if (outcome == Outcome::notInstalled || outcome == Outcome::appStoreUnsupported) {
+    if (outcome == Outcome::notInstalled) {
         buttons->addWidget(SheetParts::actionButton(localized("获取 TesselWhisper"), false, QStringLiteral("getSibling"),
                                                     [this] { openProductPage(); }));
     }
