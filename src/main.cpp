@@ -1,18 +1,12 @@
-#include "SubtitleDocuments.h"
 #include "app/DesktopServices.h"
 #include "app/LaunchRequest.h"
 #include "app/TerminationSignals.h"
+#include "assembly/OfflineTranslation.h"
+#include "assembly/SubtitleDocuments.h"
 #include "playback/views/FloatingPreviewView.h"
 #include "playback/views/PlayerStageView.h"
 #include "recognition/InstalledSpeechEngines.h"
 #include "sibling/TesselWhisperDetector.h"
-#include "subtitles/SubtitleState.h"
-#include "translation/BatchingSubtitleTranslator.h"
-#include "translation/DeepLDocumentService.h"
-#include "translation/KeyringCredentialStore.h"
-#include "sibling/TesselWhisperTranslator.h"
-#include "translation/HyMT2TranslationAdapter.h"
-#include "translation/hymt2/SharedHyMT2Translator.h"
 #include "transcode/QueueManager.h"
 #include "ui/convert/ConvertCompletionAction.h"
 #include "ui/convert/ConvertModeView.h"
@@ -47,19 +41,6 @@
 
 namespace {
 
-// The offline translation provider: in this process over llama.cpp, or as a
-// translate job of the sibling application when the user chose it.
-void installOfflineTranslation()
-{
-    HyMT2TranslationAdapter::Environment environment;
-    environment.translator = &sharedHyMT2Translator;
-    environment.sibling = TesselWhisperTranslator::adapterRoute();
-    HyMT2TranslationAdapter::installEnvironment(std::move(environment));
-}
-
-// Each file's subtitle document, all translating through the application's
-// one batch translator (and its cache), DeepL's document service and the
-// desktop keyring.
 // Qt aborts (and leaves a core dump) when no window system can be reached.
 // While the application object is made, Qt's messages wait: a fatal one ends
 // the program with one line saying why and a plain error status; otherwise
@@ -134,6 +115,7 @@ int main(int argc, char **argv)
         return popover;
     };
     options.views = ShellViews::standard(std::move(services));
+    // Each file's subtitle document, with a translator of its own.
     options.makeSubtitleState = makeSubtitleDocuments();
     // Every picture of a file with subtitles shows them as a burn would draw them.
     const SubtitleOverlayFactory overlay = SubtitleLivePreviewOverlay::factory();

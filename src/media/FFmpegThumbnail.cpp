@@ -4,7 +4,6 @@
 #include "services/ProcessRunner.h"
 
 #include <QImage>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cmath>
@@ -89,12 +88,6 @@ std::optional<QImage> ffmpegThumbnail(const QUrl &url, double position, double m
     if (image.isNull())
         return std::nullopt;
     return image;
-}
-
-QFuture<std::optional<QImage>> ffmpegThumbnailAsync(const QUrl &url, double position,
-                                                    double maxPixelSize)
-{
-    return QtConcurrent::run([=] { return ffmpegThumbnail(url, position, maxPixelSize); });
 }
 
 } // namespace MediaProbe

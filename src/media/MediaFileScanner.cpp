@@ -9,8 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPromise>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <filesystem>
@@ -181,17 +179,6 @@ std::optional<QList<QUrl>> collectMediaFiles(const QUrl &folder, const QSet<QStr
     if (!walk.visit(root))
         return std::nullopt;
     return walk.takeSorted();
-}
-
-QFuture<std::optional<QList<QUrl>>> collectMediaFilesAsync(const QUrl &folder,
-                                                           const QSet<QString> &allowedExtensions,
-                                                           bool includeSubfolders)
-{
-    return QtConcurrent::run(
-        [folder, allowedExtensions, includeSubfolders](QPromise<std::optional<QList<QUrl>>> &promise) {
-            promise.addResult(collectMediaFiles(folder, allowedExtensions, includeSubfolders,
-                                                [&promise] { return promise.isCanceled(); }));
-        });
 }
 
 } // namespace MediaFileScanner

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QFuture>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -45,10 +44,5 @@ std::optional<QList<QUrl>> collectMediaFiles(const QUrl &folder,
                                              bool includeSubfolders,
                                              const std::function<bool()> &isCancelled = {},
                                              const WalkExclusions &exclusions = {});
-
-// The same walk on the global thread pool; QFuture::cancel() cancels it.
-QFuture<std::optional<QList<QUrl>>> collectMediaFilesAsync(const QUrl &folder,
-                                                           const QSet<QString> &allowedExtensions,
-                                                           bool includeSubfolders);
 
 } // namespace MediaFileScanner

@@ -14,7 +14,6 @@
 
 #include <QFileInfo>
 #include <QStringDecoder>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
 
@@ -154,11 +153,6 @@ MediaMetadata probeWithFFprobe(const QUrl &url)
     if (result.exitCode != 0 || result.standardOutput.isEmpty())
         throw TranscodeError::ffmpegFailed(strictUtf8(result.standardError));
     return metadataOfReport(result.standardOutput, url);
-}
-
-QFuture<MediaMetadata> probeAsync(const QUrl &url)
-{
-    return QtConcurrent::run([url] { return probe(url); });
 }
 
 std::optional<FFprobeOutput::Stream> primaryVideoStream(const FFprobeOutput &output)

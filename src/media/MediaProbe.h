@@ -4,7 +4,6 @@
 #include "media/MediaMetadata.h"
 
 #include <QByteArray>
-#include <QFuture>
 #include <QImage>
 #include <QSet>
 #include <QString>
@@ -17,12 +16,8 @@
 class ProbeHelperPool;
 
 // Finding out what a media file holds. Stateless; every function may run on
-// any thread, any number at once. The plain functions block (they run child
-// processes or decode in-process): call them from worker threads. The
-// ...Async forms run them on the global thread pool for callers on the main
-// thread; an error thrown by the blocking form is rethrown by QFuture with
-// its type (TranscodeError, DecodingError, MediaFrameworkError), except the
-// runner's ProcessLaunchError, which arrives inside a QUnhandledException.
+// any thread, any number at once. They block (they run child processes or
+// decode in-process): callers run them on worker threads of their own.
 //
 // Callers try probe() first and, when it throws, probeWithLibav() on the
 // same URL unless fallbackMayFollow() says no. For thumbnails they try
@@ -49,7 +44,6 @@ bool isDirectlyPlayable(bool hasVideo, bool hasAudio, const QString &extension,
 // is installed (probeWithHelper), else, or when no helper can start, from an
 // ffprobe run of its own (probeWithFFprobe). Both give the same metadata.
 MediaMetadata probe(const QUrl &url);
-QFuture<MediaMetadata> probeAsync(const QUrl &url);
 
 // The report from one of the pool's helpers. Throws
 // TranscodeError::unsupported for files that are refused (not a regular
@@ -88,12 +82,10 @@ SubtitleTrackInfo subtitleTrack(const FFprobeOutput::Stream &stream);
 // Less than probe(): no track lists, container name, bit rate or stream
 // index. Throws MediaFrameworkError.
 MediaMetadata probeWithLibav(const QUrl &url);
-QFuture<MediaMetadata> probeWithLibavAsync(const QUrl &url);
 
 // One frame near `position` × duration (never before 0.1 s), upright, fitted
 // inside maxPixelSize × maxPixelSize. Throws MediaFrameworkError.
 QImage thumbnail(const QUrl &url, double position, double maxPixelSize);
-QFuture<QImage> thumbnailAsync(const QUrl &url, double position, double maxPixelSize);
 
 // The four characters of a media subtype code, most significant byte first;
 // empty when they are not text.
@@ -104,8 +96,6 @@ QString fourCCText(quint32 code);
 // One JPEG frame decoded by the ffmpeg executable, for files the in-process
 // path cannot decode. Never throws: every failure gives no image.
 std::optional<QImage> ffmpegThumbnail(const QUrl &url, double position, double maxPixelSize);
-QFuture<std::optional<QImage>> ffmpegThumbnailAsync(const QUrl &url, double position,
-                                                    double maxPixelSize);
 
 // The 22 ffmpeg arguments for a frame at `seconds` of the file.
 QStringList ffmpegThumbnailArguments(const QUrl &url, double seconds, double maxPixelSize);

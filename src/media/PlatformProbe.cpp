@@ -5,7 +5,6 @@
 #include "media/TranscodeCapabilities.h"
 #include "services/FileExtension.h"
 
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
 
@@ -105,11 +104,6 @@ MediaMetadata probeWithLibav(const QUrl &url)
     // libraries found.
     m.isPlayable = isDirectlyPlayable(video != nullptr, audio != nullptr, extension, m.videoCodec);
     return m;
-}
-
-QFuture<MediaMetadata> probeWithLibavAsync(const QUrl &url)
-{
-    return QtConcurrent::run([url] { return probeWithLibav(url); });
 }
 
 QString fourCCText(quint32 value)

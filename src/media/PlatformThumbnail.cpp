@@ -3,7 +3,6 @@
 #include "media/MediaProbe.h"
 
 #include <QTransform>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cmath>
@@ -173,11 +172,6 @@ QImage thumbnail(const QUrl &url, double position, double maxPixelSize)
     if (!frame)
         throw MediaFrameworkError(QStringLiteral("no frame could be decoded"));
     return toImage(frame, stream, maxPixelSize);
-}
-
-QFuture<QImage> thumbnailAsync(const QUrl &url, double position, double maxPixelSize)
-{
-    return QtConcurrent::run([=] { return thumbnail(url, position, maxPixelSize); });
 }
 
 } // namespace MediaProbe

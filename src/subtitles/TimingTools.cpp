@@ -18,57 +18,118 @@ constexpr double kShortestSeconds = 1.0;
 constexpr double kFastestCharsPerSecond = 20.0;
 constexpr qsizetype kLongestCharacters = 90;
 
+using CueIssue = SubtitleState::CueIssue;
+using TimeShiftTarget = SubtitleState::TimeShiftTarget;
+using SubtitleFrameRatePreset = SubtitleState::SubtitleFrameRatePreset;
+
+// Everything an issue is shown with: the name it is stored and found by,
+// and its title and detail in the interface language (looked up on each
+// call, so they follow a change of language).
+struct IssueTexts {
+    const char *rawValue = nullptr;
+    QString title;
+    QString detail;
+};
+
+IssueTexts issueTexts(CueIssue issue)
+{
+    switch (issue) {
+    case CueIssue::overlap:
+        return {"overlap", localized("时间重叠"), localized("跟下一条的时间叠在一起")};
+    case CueIssue::tooShort:
+        return {"tooShort", localized("时长过短"), localizedFormat("短于 %1$@ 秒", {QStringLiteral("1.0")})};
+    case CueIssue::tooFast:
+        return {"tooFast", localized("语速过快"),
+                localizedFormat("每秒超过 %1$@ 个字", {QString::number(int(kFastestCharsPerSecond))})};
+    case CueIssue::tooLong:
+        return {"tooLong", localized("单条过长"),
+                localizedFormat("单条超过 %1$@ 个字", {QString::number(kLongestCharacters)})};
+    case CueIssue::invalid:
+        return {"invalid", localized("时间倒置或空行"), localized("结束时间不晚于开始时间，或正文是空的")};
+    }
+    return {};
+}
+
+// A shift target's stored name and the name of its undo step.
+struct TargetTexts {
+    const char *rawValue = nullptr;
+    QString actionName;
+};
+
+TargetTexts targetTexts(TimeShiftTarget target)
+{
+    switch (target) {
+    case TimeShiftTarget::selected:
+        return {"selected", localized("改变选择行时间")};
+    case TimeShiftTarget::currentAndAfter:
+        return {"currentAndAfter", localized("改变当前和后续行时间")};
+    case TimeShiftTarget::all:
+        return {"all", localized("改变全部行时间")};
+    case TimeShiftTarget::betweenMarks:
+        return {"betweenMarks", localized("改变标记之间行时间")};
+    }
+    return {};
+}
+
+struct FrameRatePresetRow {
+    SubtitleFrameRatePreset preset;
+    const char *rawValue;
+    std::optional<double> rate; // none: typed by the user
+};
+
+const FrameRatePresetRow *frameRatePresetRow(SubtitleFrameRatePreset preset)
+{
+    static const FrameRatePresetRow rows[] = {
+        {SubtitleFrameRatePreset::fps23976, "fps23976", 24000.0 / 1001.0},
+        {SubtitleFrameRatePreset::fps24, "fps24", 24.0},
+        {SubtitleFrameRatePreset::fps25, "fps25", 25.0},
+        {SubtitleFrameRatePreset::fps2997, "fps2997", 30000.0 / 1001.0},
+        {SubtitleFrameRatePreset::fps30, "fps30", 30.0},
+        {SubtitleFrameRatePreset::custom, "custom", std::nullopt},
+    };
+    for (const FrameRatePresetRow &row : rows) {
+        if (row.preset == preset)
+            return &row;
+    }
+    return nullptr;
+}
+
+// The positions of the cues that `wanted` picks, in document order.
+template <typename Predicate>
+QList<qsizetype> positionsWhere(const QList<SubtitleCue> &cues, Predicate wanted)
+{
+    QList<qsizetype> positions;
+    for (qsizetype i = 0; i < cues.size(); ++i) {
+        if (wanted(cues[i]))
+            positions.append(i);
+    }
+    return positions;
+}
+
+// The earliest start among the cues at `positions` (not empty).
+double earliestStart(const QList<SubtitleCue> &cues, const QList<qsizetype> &positions)
+{
+    double earliest = cues[positions.first()].start;
+    for (qsizetype position : positions)
+        earliest = std::min(earliest, cues[position].start);
+    return earliest;
+}
+
 } // namespace
 
 QString SubtitleState::rawValue(CueIssue issue)
 {
-    switch (issue) {
-    case CueIssue::overlap:
-        return QStringLiteral("overlap");
-    case CueIssue::tooShort:
-        return QStringLiteral("tooShort");
-    case CueIssue::tooFast:
-        return QStringLiteral("tooFast");
-    case CueIssue::tooLong:
-        return QStringLiteral("tooLong");
-    case CueIssue::invalid:
-        return QStringLiteral("invalid");
-    }
-    return {};
+    return QString::fromLatin1(issueTexts(issue).rawValue);
 }
 
 QString SubtitleState::title(CueIssue issue)
 {
-    switch (issue) {
-    case CueIssue::overlap:
-        return localized("时间重叠");
-    case CueIssue::tooShort:
-        return localized("时长过短");
-    case CueIssue::tooFast:
-        return localized("语速过快");
-    case CueIssue::tooLong:
-        return localized("单条过长");
-    case CueIssue::invalid:
-        return localized("时间倒置或空行");
-    }
-    return {};
+    return issueTexts(issue).title;
 }
 
 QString SubtitleState::detail(CueIssue issue)
 {
-    switch (issue) {
-    case CueIssue::overlap:
-        return localized("跟下一条的时间叠在一起");
-    case CueIssue::tooShort:
-        return localizedFormat("短于 %1$@ 秒", {QStringLiteral("1.0")});
-    case CueIssue::tooFast:
-        return localizedFormat("每秒超过 %1$@ 个字", {QString::number(int(kFastestCharsPerSecond))});
-    case CueIssue::tooLong:
-        return localizedFormat("单条超过 %1$@ 个字", {QString::number(kLongestCharacters)});
-    case CueIssue::invalid:
-        return localized("结束时间不晚于开始时间，或正文是空的");
-    }
-    return {};
+    return issueTexts(issue).detail;
 }
 
 SubtitleState::IssueMap SubtitleState::scanCueIssues() const
@@ -111,70 +172,24 @@ QHash<SubtitleState::CueIssue, int> SubtitleState::countIssues(const IssueMap &i
 
 QString SubtitleState::rawValue(TimeShiftTarget target)
 {
-    switch (target) {
-    case TimeShiftTarget::selected:
-        return QStringLiteral("selected");
-    case TimeShiftTarget::currentAndAfter:
-        return QStringLiteral("currentAndAfter");
-    case TimeShiftTarget::all:
-        return QStringLiteral("all");
-    case TimeShiftTarget::betweenMarks:
-        return QStringLiteral("betweenMarks");
-    }
-    return {};
+    return QString::fromLatin1(targetTexts(target).rawValue);
 }
 
 QString SubtitleState::actionName(TimeShiftTarget target)
 {
-    switch (target) {
-    case TimeShiftTarget::selected:
-        return localized("改变选择行时间");
-    case TimeShiftTarget::currentAndAfter:
-        return localized("改变当前和后续行时间");
-    case TimeShiftTarget::all:
-        return localized("改变全部行时间");
-    case TimeShiftTarget::betweenMarks:
-        return localized("改变标记之间行时间");
-    }
-    return {};
+    return targetTexts(target).actionName;
 }
 
 QString SubtitleState::rawValue(SubtitleFrameRatePreset preset)
 {
-    switch (preset) {
-    case SubtitleFrameRatePreset::fps23976:
-        return QStringLiteral("fps23976");
-    case SubtitleFrameRatePreset::fps24:
-        return QStringLiteral("fps24");
-    case SubtitleFrameRatePreset::fps25:
-        return QStringLiteral("fps25");
-    case SubtitleFrameRatePreset::fps2997:
-        return QStringLiteral("fps2997");
-    case SubtitleFrameRatePreset::fps30:
-        return QStringLiteral("fps30");
-    case SubtitleFrameRatePreset::custom:
-        return QStringLiteral("custom");
-    }
-    return {};
+    const FrameRatePresetRow *row = frameRatePresetRow(preset);
+    return row ? QString::fromLatin1(row->rawValue) : QString();
 }
 
 std::optional<double> SubtitleState::frameRate(SubtitleFrameRatePreset preset)
 {
-    switch (preset) {
-    case SubtitleFrameRatePreset::fps23976:
-        return 24000.0 / 1001.0;
-    case SubtitleFrameRatePreset::fps24:
-        return 24.0;
-    case SubtitleFrameRatePreset::fps25:
-        return 25.0;
-    case SubtitleFrameRatePreset::fps2997:
-        return 30000.0 / 1001.0;
-    case SubtitleFrameRatePreset::fps30:
-        return 30.0;
-    case SubtitleFrameRatePreset::custom:
-        return std::nullopt;
-    }
-    return std::nullopt;
+    const FrameRatePresetRow *row = frameRatePresetRow(preset);
+    return row ? row->rate : std::nullopt;
 }
 
 std::optional<double> SubtitleState::parseCustomFrameRate(const QString &typed)
@@ -192,10 +207,11 @@ std::optional<double> SubtitleState::parseCustomFrameRate(const QString &typed)
 QList<qsizetype> SubtitleState::cueIndices(TimeShiftTarget target) const
 {
     QList<qsizetype> positions;
+    const auto isSelected = [this](const SubtitleCue &cue) { return selectedCueIDs_.contains(cue.id); };
     // The current cue is the first selected one in document order.
-    auto currentPosition = [this]() -> std::optional<qsizetype> {
+    auto currentPosition = [&]() -> std::optional<qsizetype> {
         for (qsizetype i = 0; i < cues_.size(); ++i) {
-            if (selectedCueIDs_.contains(cues_[i].id))
+            if (isSelected(cues_[i]))
                 return i;
         }
         return std::nullopt;
@@ -203,10 +219,7 @@ QList<qsizetype> SubtitleState::cueIndices(TimeShiftTarget target) const
 
     switch (target) {
     case TimeShiftTarget::selected:
-        for (qsizetype i = 0; i < cues_.size(); ++i) {
-            if (selectedCueIDs_.contains(cues_[i].id))
-                positions.append(i);
-        }
+        positions = positionsWhere(cues_, isSelected);
         break;
     case TimeShiftTarget::currentAndAfter:
         if (const std::optional<qsizetype> current = currentPosition()) {
@@ -215,15 +228,10 @@ QList<qsizetype> SubtitleState::cueIndices(TimeShiftTarget target) const
         }
         break;
     case TimeShiftTarget::all:
-        for (qsizetype i = 0; i < cues_.size(); ++i)
-            positions.append(i);
+        positions = positionsWhere(cues_, [](const SubtitleCue &) { return true; });
         break;
     case TimeShiftTarget::betweenMarks: {
-        QList<qsizetype> marks;
-        for (qsizetype i = 0; i < cues_.size(); ++i) {
-            if (cues_[i].isMarked)
-                marks.append(i);
-        }
+        const QList<qsizetype> marks = positionsWhere(cues_, [](const SubtitleCue &cue) { return cue.isMarked; });
         if (marks.size() < 2)
             break;
         const qsizetype current = currentPosition().value_or(marks.first());
@@ -259,9 +267,7 @@ int SubtitleState::shiftTimes(TimeShiftTarget target, double offset)
     const QList<qsizetype> positions = cueIndices(target);
     if (positions.isEmpty())
         return 0;
-    double earliest = cues_[positions.first()].start;
-    for (qsizetype position : positions)
-        earliest = std::min(earliest, cues_[position].start);
+    const double earliest = earliestStart(cues_, positions);
     // No covered start goes below 0.
     const double effective = offset <= -earliest ? -earliest : offset;
     if (effective == 0)
@@ -285,9 +291,7 @@ int SubtitleState::shiftTimesToStartAt(TimeShiftTarget target, double start)
     const QList<qsizetype> positions = cueIndices(target);
     if (positions.isEmpty())
         return 0;
-    double earliest = cues_[positions.first()].start;
-    for (qsizetype position : positions)
-        earliest = std::min(earliest, cues_[position].start);
+    const double earliest = earliestStart(cues_, positions);
     const double newStart = (std::isnan(start) || start < 0) ? 0.0 : start;
     return shiftTimes(target, newStart - earliest);
 }

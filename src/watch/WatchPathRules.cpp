@@ -219,22 +219,6 @@ std::optional<QString> moveWithoutOverwriteAt(const QString &sourcePath, int des
     return std::nullopt;
 }
 
-std::optional<QString> moveWithoutOverwrite(const QString &sourcePath, const QString &destinationFolder)
-{
-    const FileDescriptor folder(
-        ::open(native(destinationFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!folder.isValid())
-        return std::nullopt;
-    return moveWithoutOverwriteAt(sourcePath, folder.get(), destinationFolder);
-}
-
-int createExclusively(const QString &path)
-{
-    if (path.isEmpty())
-        return -1;
-    return ::open(native(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-}
-
 int createExclusivelyAt(int directory, const QString &name)
 {
     if (!isPlainComponent(name)) {

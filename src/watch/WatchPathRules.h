@@ -66,16 +66,15 @@ std::optional<QStringList> relativeDirectoryComponents(const QString &filePath, 
 // a hard link and unlink where the file system does not offer it.
 bool renameExclusively(int fromDirectory, const QString &fromName, int toDirectory, const QString &toName);
 
-// Moves the file into the folder under its own name, then "name 2.ext" up
-// to "name 99.ext"; the new path, or nothing (the source stays) when all
-// are taken or the move fails.
-std::optional<QString> moveWithoutOverwrite(const QString &sourcePath, const QString &destinationFolder);
-// The same into an open folder; `folderPath` only names the result.
+// Moves the file into an open folder under its own name, then "name 2.ext"
+// up to "name 99.ext"; the new path, or nothing (the source stays) when all
+// are taken or the move fails. `folderPath` only names the result.
 std::optional<QString> moveWithoutOverwriteAt(const QString &sourcePath, int destinationDirectory,
                                               const QString &folderPath);
 
-// open(O_WRONLY|O_CREAT|O_EXCL|O_CLOEXEC, 0644): the descriptor, or -1.
-int createExclusively(const QString &path);
+// openat(O_WRONLY|O_CREAT|O_EXCL|O_CLOEXEC|O_NOFOLLOW, 0644) of a plain name
+// in an open folder: the descriptor, or -1 (also for a name that is not one
+// plain component).
 int createExclusivelyAt(int directory, const QString &name);
 
 // Opens `base`, then each component below it, creating what is missing

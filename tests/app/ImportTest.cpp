@@ -365,8 +365,8 @@ TEST(Import, ACorruptFileMadeOfRandomBytesIsNamedAndLeavesTheList)
 
 TEST(Import, AProbeHelperThatDiesOnAFileSaysSoAndNoInProcessProbeFollows)
 {
-    if (!testsupport::haveFFmpeg() || !ProbeHelperPool::helperPath())
-        GTEST_SKIP() << "ffmpeg or the probe helper is missing";
+    if (!testsupport::haveFFmpeg())
+        GTEST_SKIP() << "ffmpeg is missing";
     QTemporaryDir scratch;
     const QString crashing = scratch.filePath(QStringLiteral("crashing.mp4"));
     testsupport::writeFile(crashing, "anything");
@@ -382,7 +382,8 @@ TEST(Import, AProbeHelperThatDiesOnAFileSaysSoAndNoInProcessProbeFollows)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.fault);
         ProbeHelperPool::Settings settings;
-        settings.executable = *ProbeHelperPool::helperPath();
+        // The copy of the helper that obeys KLEMVO_PROBE_HELPER_FAULT.
+        settings.executable = QStringLiteral(KLEMVO_FAULTY_PROBE_HELPER);
         settings.maxHelpers = 1;
         settings.timeLimit = c.timeLimit;
         settings.extraEnvironment << QStringLiteral("KLEMVO_PROBE_HELPER_FAULT=") + QString::fromLatin1(c.fault) + crashing;

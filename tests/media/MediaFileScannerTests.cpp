@@ -102,12 +102,6 @@ TEST(MediaFileScanner, CancellationIsCheckedEvery512Entries)
 
     EXPECT_FALSE(MediaFileScanner::collectMediaFiles(fileUrl(large), {QStringLiteral("mp4")}, true, cancelled));
     EXPECT_EQ(asked, 1);
-
-    QFuture<std::optional<QList<QUrl>>> future =
-        MediaFileScanner::collectMediaFilesAsync(fileUrl(large), {QStringLiteral("mp4")}, true);
-    future.waitForFinished();
-    ASSERT_EQ(future.resultCount(), 1);
-    EXPECT_EQ(future.result()->size(), 512);
 }
 
 TEST(MediaFileScanner, UnreadableFoldersGiveNothingEmptyOnesAnEmptyList)

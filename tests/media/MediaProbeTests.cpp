@@ -248,18 +248,4 @@ TEST(FFmpegThumbnailArguments, ExactList)
     EXPECT_EQ(MediaProbe::ffmpegThumbnailArguments(url, 0.0666, 719.9)[4], QStringLiteral("0.067"));
 }
 
-TEST_F(MediaProbeFiles, AsyncFormsCarryResultsAndErrors)
-{
-    const QUrl url = fileUrl(mediatest::plainMP4());
-    ASSERT_FALSE(HasFailure());
-    EXPECT_EQ(MediaProbe::probeAsync(url).result(), MediaProbe::probe(url));
-    EXPECT_EQ(MediaProbe::thumbnailAsync(url, 0.15, 320).result().width(), 320);
-
-    QFuture<MediaMetadata> failing = MediaProbe::probeAsync(fileUrl(QStringLiteral("/nonexistent/x.mp4")));
-    EXPECT_THROW(failing.waitForFinished(), TranscodeError);
-    QFuture<MediaMetadata> failingFallback =
-        MediaProbe::probeWithLibavAsync(fileUrl(QStringLiteral("/nonexistent/x.mp4")));
-    EXPECT_THROW(failingFallback.waitForFinished(), MediaFrameworkError);
-}
-
 } // namespace

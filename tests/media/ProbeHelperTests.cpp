@@ -72,6 +72,17 @@ ProbeHelperPool::Settings helperSettings(int maxHelpers = 2)
     return settings;
 }
 
+// The copy of the helper built for the tests, which crashes, ends or hangs
+// on the file that KLEMVO_PROBE_HELPER_FAULT names.
+ProbeHelperPool::Settings faultyHelperSettings(const QString &fault)
+{
+    ProbeHelperPool::Settings settings;
+    settings.executable = QStringLiteral(KLEMVO_FAULTY_PROBE_HELPER);
+    settings.maxHelpers = 1;
+    settings.extraEnvironment << QStringLiteral("KLEMVO_PROBE_HELPER_FAULT=") + fault;
+    return settings;
+}
+
 bool processHasEnded(qint64 pid)
 {
     // A child the pool has not reaped yet is a zombie: ended all the same.
@@ -191,9 +202,7 @@ TEST_F(ProbeHelper, AHelperCrashFailsOnlyItsFile)
     const QUrl next = fileUrl(mediatest::h264MKV());
     ASSERT_FALSE(HasFailure());
 
-    ProbeHelperPool::Settings settings = helperSettings(1);
-    settings.extraEnvironment << QStringLiteral("KLEMVO_PROBE_HELPER_FAULT=abort:") + crashing;
-    ProbeHelperPool pool(settings);
+    ProbeHelperPool pool(faultyHelperSettings(QStringLiteral("abort:") + crashing));
     const MediaMetadata before = MediaProbe::probeWithHelper(pool, next);
     const QList<qint64> helpers = pool.processIds();
 
@@ -206,6 +215,26 @@ TEST_F(ProbeHelper, AHelperCrashFailsOnlyItsFile)
     EXPECT_NE(pool.processIds(), helpers);
 }
 
+// The helper Klemvo runs has no fault switch: whatever a user's environment
+// holds, it answers every file it can read.
+TEST_F(ProbeHelper, TheRealHelperIgnoresTheFaultSwitch)
+{
+    const QString folder = mediatest::makeFolder(QStringLiteral("helper no faults"));
+    const QString file = folder + QStringLiteral("/named.mp4");
+    ASSERT_TRUE(QFile::copy(mediatest::plainMP4(), file));
+    ASSERT_FALSE(HasFailure());
+
+    for (const char *fault : {"abort:", "exit:", "stall:"}) {
+        SCOPED_TRACE(fault);
+        ProbeHelperPool::Settings settings = helperSettings(1);
+        settings.timeLimit = 60s;
+        settings.extraEnvironment << QStringLiteral("KLEMVO_PROBE_HELPER_FAULT=") + QLatin1String(fault) + file;
+        ProbeHelperPool pool(settings);
+        EXPECT_EQ(MediaProbe::probeWithHelper(pool, fileUrl(file)).width, 640);
+        EXPECT_EQ(pool.processIds().size(), 1);
+    }
+}
+
 TEST_F(ProbeHelper, AStuckHelperIsKilledAtTheTimeLimit)
 {
     const QString folder = mediatest::makeFolder(QStringLiteral("helper stall"));
@@ -214,10 +243,9 @@ TEST_F(ProbeHelper, AStuckHelperIsKilledAtTheTimeLimit)
     const QUrl next = fileUrl(mediatest::plainMP4());
     ASSERT_FALSE(HasFailure());
 
-    ProbeHelperPool::Settings settings = helperSettings(1);
+    ProbeHelperPool::Settings settings = faultyHelperSettings(QStringLiteral("stall:") + stalling);
     // Long enough for a fresh helper to start and probe on a loaded machine.
     settings.timeLimit = 10s;
-    settings.extraEnvironment << QStringLiteral("KLEMVO_PROBE_HELPER_FAULT=stall:") + stalling;
     ProbeHelperPool pool(settings);
 
     expectProbeFailure([&] { MediaProbe::probeWithHelper(pool, fileUrl(stalling)); },
@@ -235,9 +263,8 @@ TEST_F(ProbeHelper, StoppingAllFreesACallerWaitingOnAStuckHelper)
     ASSERT_TRUE(QFile::copy(mediatest::plainMP4(), stalling));
     ASSERT_FALSE(HasFailure());
 
-    ProbeHelperPool::Settings settings = helperSettings(1);
+    ProbeHelperPool::Settings settings = faultyHelperSettings(QStringLiteral("stall:") + stalling);
     settings.timeLimit = 10min;
-    settings.extraEnvironment << QStringLiteral("KLEMVO_PROBE_HELPER_FAULT=stall:") + stalling;
     ProbeHelperPool pool(settings);
     QFuture<bool> stuck = QtConcurrent::run([&] {
         try {

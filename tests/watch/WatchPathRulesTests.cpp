@@ -135,11 +135,13 @@ TEST_F(WatchPathRulesTest, ExcludedSubtreesAndRelativeFolders)
 TEST_F(WatchPathRulesTest, MovesWithoutOverwriting)
 {
     const QString destination = makeDir(QStringLiteral("dest"));
+    const FileDescriptor folder(openDirectoryChain(destination, {}));
+    ASSERT_TRUE(folder.isValid());
     watchtest::makeFile(path(QStringLiteral("dest/clip.mov")), "first");
     watchtest::makeFile(path(QStringLiteral("dest/clip 2.mov")), "second");
     watchtest::makeFile(path(QStringLiteral("src/clip.mov")), "new");
 
-    EXPECT_EQ(moveWithoutOverwrite(path(QStringLiteral("src/clip.mov")), destination),
+    EXPECT_EQ(moveWithoutOverwriteAt(path(QStringLiteral("src/clip.mov")), folder.get(), destination),
               path(QStringLiteral("dest/clip 3.mov")));
     QFile first(path(QStringLiteral("dest/clip.mov")));
     ASSERT_TRUE(first.open(QIODevice::ReadOnly));
@@ -150,20 +152,29 @@ TEST_F(WatchPathRulesTest, MovesWithoutOverwriting)
     watchtest::makeFile(path(QStringLiteral("dest/full")));
     for (int n = 2; n <= 99; ++n)
         watchtest::makeFile(path(QStringLiteral("dest/full %1").arg(n)));
-    EXPECT_EQ(moveWithoutOverwrite(path(QStringLiteral("src/full")), destination), std::nullopt);
+    EXPECT_EQ(moveWithoutOverwriteAt(path(QStringLiteral("src/full")), folder.get(), destination), std::nullopt);
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("src/full"))));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("dest/full 100"))));
 }
 
 TEST_F(WatchPathRulesTest, ExclusiveCreationAndFolderChains)
 {
+    const FileDescriptor top(openDirectoryChain(root.path(), {}));
+    ASSERT_TRUE(top.isValid());
     watchtest::makeFile(path(QStringLiteral("taken.mp4")), "keep");
-    EXPECT_EQ(createExclusively(path(QStringLiteral("taken.mp4"))), -1);
+    EXPECT_EQ(createExclusivelyAt(top.get(), QStringLiteral("taken.mp4")), -1);
     EXPECT_EQ(QFileInfo(path(QStringLiteral("taken.mp4"))).size(), 4);
-    const int fd = createExclusively(path(QStringLiteral("new.mp4")));
+    const int fd = createExclusivelyAt(top.get(), QStringLiteral("new.mp4"));
     ASSERT_GE(fd, 0);
     ::close(fd);
     EXPECT_EQ(QFileInfo(path(QStringLiteral("new.mp4"))).size(), 0);
+    // Only a plain name in the folder, never a way out of it.
+    for (const char *name : {"", ".", "..", "../escape.mp4", "sub/x.mp4"})
+        EXPECT_EQ(createExclusivelyAt(top.get(), QString::fromLatin1(name)), -1) << name;
+    // A link in the folder is not followed to its target.
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("missing.mp4")), path(QStringLiteral("dangling.mp4"))));
+    EXPECT_EQ(createExclusivelyAt(top.get(), QStringLiteral("dangling.mp4")), -1);
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("missing.mp4"))));
 
     // A chain is made below its base and never leaves it through a link.
     const QString out = makeDir(QStringLiteral("out"));

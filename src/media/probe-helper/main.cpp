@@ -104,9 +104,11 @@ bool writeAll(const std::string &bytes)
     return true;
 }
 
-// For the tests of the caller's recovery: "abort:<path>" crashes on that
-// path, "exit:<path>" ends without answering it, "stall:<path>" never
-// answers it.
+#ifdef KLEMVO_PROBE_HELPER_FAULTS
+// Only in the copy the tests build, for the tests of the caller's recovery:
+// "abort:<path>" crashes on that path, "exit:<path>" ends without answering
+// it, "stall:<path>" never answers it. The installed helper has no such
+// switch, so nothing in a user's environment can make it fail on purpose.
 void actOnFault(const std::string &path)
 {
     const char *fault = std::getenv("KLEMVO_PROBE_HELPER_FAULT");
@@ -122,6 +124,7 @@ void actOnFault(const std::string &path)
             ::pause();
     }
 }
+#endif
 
 } // namespace
 
@@ -138,7 +141,9 @@ int main()
     Input input;
     while (const std::optional<std::string> path = readRequest(input)) {
         ::alarm(requestAlarmSeconds);
+#ifdef KLEMVO_PROBE_HELPER_FAULTS
         actOnFault(*path);
+#endif
         const ProbeReport::Outcome outcome = ProbeReport::probeFile(*path);
         ::alarm(0);
         if (!writeAll(ProbeHelperWire::replyFrame(outcome.ok, outcome.text)))

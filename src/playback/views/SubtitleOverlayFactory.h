@@ -10,8 +10,10 @@ class AppState;
 class QWidget;
 
 // Makes the live subtitle overlay for an item's picture, or nothing when the
-// item's document holds no cue (or no subtitle panel is part of the
-// application yet). `adjustable`: the subtitle may be dragged to a new place.
+// item has no document or its document holds no cue. The subtitle views
+// make it and the application hands it down, so the pictures show cues
+// without the playback views linking the subtitle views; an empty factory
+// draws none. `adjustable`: the subtitle may be dragged to a new place.
 using SubtitleOverlayFactory = std::function<QWidget *(AppState &app, const MediaItem &item, bool adjustable)>;
 
 class QObject;

@@ -7,9 +7,9 @@
 #include "DecodedFrames.h"
 #include "TestSupport.h"
 
-#include "SubtitleDocuments.h"
 #include "app/AppState.h"
 #include "app/LaunchRequest.h"
+#include "assembly/SubtitleDocuments.h"
 #include "models/LocalModelStore.h"
 #include "recognition/LocalAIJobGate.h"
 #include "recognition/LocalTranscriber.h"

@@ -1,4 +1,4 @@
-#include "SubtitleDocuments.h"
+#include "assembly/SubtitleDocuments.h"
 
 #include "subtitles/SubtitleState.h"
 #include "translation/BatchingSubtitleTranslator.h"
