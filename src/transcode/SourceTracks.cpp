@@ -9,6 +9,7 @@
 #include "transcode/FFmpegTranscodeEngine.h"
 #include "transcode/OutputLocations.h"
 #include "transcode/StrictUtf8.h"
+#include "transcode/StreamStartTimes.h"
 #include "media/TranscodeError.h"
 
 #include <cmath>
@@ -115,4 +116,15 @@ SourceTracks SourceTracks::load(const QString &ffprobe, const QString &absoluteP
     if (!tracks)
         throw TranscodeError::ffmpegFailed(FFmpegTranscodeEngine::failureMessage(errorText));
     return *tracks;
+}
+
+SourceTracks SourceTracks::loadWithStartTimes(const QString &ffprobe, const QString &absolutePath)
+{
+    SourceTracks tracks = load(ffprobe, absolutePath);
+    const QHash<int, double> starts = StreamStartTimes::read(absolutePath);
+    if (tracks.video)
+        tracks.video->startTime = starts.value(tracks.video->streamIndex, 0.0);
+    if (tracks.audio)
+        tracks.audio->startTime = starts.value(tracks.audio->streamIndex, 0.0);
+    return tracks;
 }
