@@ -73,7 +73,7 @@ double heldLength(const EditComposition &composition, const std::optional<Output
     // file; a file of unknown length holds every range whole.
     const double fileLength =
         composition.sourceDuration > 0 ? composition.sourceDuration : (source ? source->duration : 0.0);
-    std::optional<double> materialEnd;
+    double materialEnd = 0; // 0: not known, every range whole
     for (const std::optional<int> &index :
          {composition.video ? std::optional<int>(composition.video->streamIndex) : std::nullopt,
           composition.audio ? std::optional<int>(composition.audio->streamIndex) : std::nullopt}) {
@@ -83,14 +83,14 @@ double heldLength(const EditComposition &composition, const std::optional<Output
         if (source && source->streamTimes.contains(*index))
             end = source->streamTimes.value(*index).end - source->startTime;
         if (!(end > 0)) {
-            materialEnd.reset();
+            materialEnd = 0;
             break;
         }
-        materialEnd = std::max(materialEnd.value_or(0.0), end);
+        materialEnd = std::max(materialEnd, end);
     }
     double total = 0;
     for (const EditComposition::Segment &segment : composition.segments) {
-        const double end = materialEnd ? std::min(segment.end(), *materialEnd) : segment.end();
+        const double end = materialEnd > 0 ? std::min(segment.end(), materialEnd) : segment.end();
         total += std::max(0.0, end - segment.start());
     }
     return total;

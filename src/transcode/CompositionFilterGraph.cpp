@@ -105,6 +105,16 @@ QList<qsizetype> runStarts(const QList<EditComposition::Segment> &segments)
     return starts;
 }
 
+bool seeksOntoAnyFrame(const EditComposition &composition)
+{
+    static const QStringList withoutIndex{QStringLiteral("mpegts"), QStringLiteral("mpeg"),
+                                          QStringLiteral("mpegvideo"), QStringLiteral("flv"),
+                                          QStringLiteral("asf"), QStringLiteral("ogg"),
+                                          QStringLiteral("h264"), QStringLiteral("hevc")};
+    const QStringList names = composition.sourceFormat.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    return std::any_of(names.begin(), names.end(), [](const QString &name) { return withoutIndex.contains(name); });
+}
+
 bool keepsWholeSource(const EditComposition &composition)
 {
     if (composition.segments.size() != 1 || !(composition.sourceDuration > 0))
@@ -198,20 +208,21 @@ Graph build(const EditComposition &composition, const Options &options)
     const qint64 videoStart = composition.video ? startTicks(composition.video->startTime) : 0;
     const qint64 audioStart = composition.audio ? startTicks(composition.audio->startTime) : 0;
     const qint64 latestStart = std::max(videoStart, audioStart);
+    const qint64 preroll = seeksOntoAnyFrame(composition) ? seekPrerollTicks : 0;
     const QList<qsizetype> starts = runStarts(composition.segments);
     for (qsizetype run = 0; run < starts.size(); ++run) {
         const qsizetype first = starts.at(run);
         const qsizetype count = (run + 1 < starts.size() ? starts.at(run + 1) : composition.segments.size()) - first;
         const int input = int(run);
         // Seeking lands on the run's first picture exactly: ffmpeg decodes
-        // from the keyframe before it and drops what precedes the position.
-        // Before the later stream's first frame a seek lands every stream on
-        // that frame and loses the other's material before it (a transport
-        // stream's sound comes out late instead), so such a run reads from
-        // the file's start.
-        const qint64 firstStart = composition.segments.at(first).startTicks;
-        const qint64 runStart =
-            options.decodeFromStart || firstStart < latestStart ? 0 : std::max<qint64>(firstStart, 0);
+        // from the keyframe before it and drops what precedes the position
+        // (where the container knows its keyframes; elsewhere the seek goes
+        // a pre-roll earlier). Before the later stream's first frame a seek
+        // lands every stream on that frame and loses the other's material
+        // before it (a transport stream's sound comes out late instead), so
+        // such a run reads from the file's start.
+        const qint64 seekTo = composition.segments.at(first).startTicks - preroll;
+        const qint64 runStart = options.decodeFromStart || seekTo < latestStart ? 0 : std::max<qint64>(seekTo, 0);
         if (runStart > 0)
             graph.inputArguments << QStringLiteral("-ss") << tickSeconds(runStart);
         graph.inputArguments << QStringLiteral("-i") << OutputLocations::ffmpegFileArgument(composition.sourcePath);

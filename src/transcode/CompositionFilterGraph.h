@@ -56,6 +56,15 @@ inline constexpr qint64 reopenGapTicks = 30 * EditComposition::timescale;
 // At most this many inputs are opened for gaps; ranges out of order always
 // get their own.
 inline constexpr int maximumGapInputs = 16;
+// How much earlier than a range a source is seeked whose container has no
+// index of keyframes (a transport stream): there a seek lands on any
+// frame, and the pictures up to the next keyframe never decode, so the
+// picture would start late by up to a group of pictures. The trim drops
+// what the earlier seek decodes.
+inline constexpr qint64 seekPrerollTicks = 10 * EditComposition::timescale;
+// Whether the source's container is such a one.
+bool seeksOntoAnyFrame(const EditComposition &composition);
+
 // A stream starting less than this after a range's start is not padded:
 // the sound decoder's own delay in some files, shorter than a frame.
 inline constexpr qint64 minimumLeadTicks = EditComposition::timescale / 20;

@@ -64,6 +64,7 @@ std::optional<SourceTracks> SourceTracks::parse(const QByteArray &json)
 
     SourceTracks tracks;
     tracks.duration = report.format.seconds().value_or(0);
+    tracks.formatName = report.format.format_name.value_or(QString());
     for (const FFprobeOutput::Stream &stream : report.streams) {
         if (stream.index < 0 || !stream.codec_type)
             continue;

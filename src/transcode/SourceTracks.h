@@ -44,6 +44,9 @@ struct SourceTracks {
     std::optional<SourceAudioTrack> audio;
     // Seconds; 0 when the file states none.
     double duration = 0;
+    // The demuxer's names as the probe gives them ("mpegts",
+    // "mov,mp4,m4a,3gp,3g2,mj2"); empty when unknown.
+    QString formatName;
 
     // Runs ffprobe on the file (blocking: worker threads only). Throws
     // TranscodeError: binaryMissing without ffprobe, ffmpegFailed with the

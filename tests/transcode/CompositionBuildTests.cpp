@@ -198,6 +198,20 @@ TEST(CompositionFilterGraphTest, AStreamStartingInsideARangeIsPaddedBackToItsSou
                              "adelay=delays=100.000:all=1[s2a];"
                              "[s0v][s0a][s1v][s1a][s2v][s2a]concat=n=3:v=1:a=1[vcut][acut]"));
 
+    // A transport stream seeks a pre-roll early: its seek lands on any
+    // frame, and the pictures before the next keyframe would be lost.
+    SourceTracks stream = audioVideoTracks();
+    stream.formatName = QStringLiteral("mpegts");
+    const CompositionFilterGraph::Graph seeked =
+        CompositionFilterGraph::build(build({{5, 6}, {40, 42}}, false, 1.0, stream), {});
+    EXPECT_EQ(seeked.inputArguments, (QStringList{"-i", "file:/media/clip.mp4", "-ss", "30.000000", "-i",
+                                                  "file:/media/clip.mp4"}));
+    EXPECT_TRUE(seeked.filterGraph.startsWith(
+        QStringLiteral("[0:0]trim=start=5.000000:end=6.000000,setpts=PTS-STARTPTS[s0v];"
+                       "[0:1]atrim=start=5.000000:end=6.000000,asetpts=PTS-STARTPTS[s0a];"
+                       "[1:0]trim=start=10.000000:end=12.000000,")))
+        << seeked.filterGraph.toStdString();
+
     // A start less than a frame in (a sound decoder's delay) is left alone.
     late.video->startTime = 0.03;
     late.audio->startTime = 0;

@@ -496,6 +496,7 @@ TEST_F(EditExportRunTest, APictureStartingAfterItsSoundStaysInSyncInEveryContain
         {"the start, picture a second in", {{0, 3}}, {1.6}},
         {"two ranges, the first before the picture", {{0, 3}, {5, 7}}, {1.6, 3.6}},
         {"ranges that start between sound and picture", {{0.5, 2.5}, {3.5, 5.5}}, {1.1}},
+        {"a seek into a group of pictures", {{1.5, 3}}, {0.1}},
     };
     for (const QString &container : {QStringLiteral("mp4"), QStringLiteral("mkv"), QStringLiteral("ts")}) {
         const QString source = fixture(QStringLiteral("marked-late-picture.") + container);
