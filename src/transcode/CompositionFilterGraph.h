@@ -66,8 +66,10 @@ inline constexpr qint64 seekPrerollTicks = 10 * EditComposition::timescale;
 bool seeksOntoAnyFrame(const EditComposition &composition);
 
 // A stream starting less than this after a range's start is not padded:
-// the sound decoder's own delay in some files, shorter than a frame.
-inline constexpr qint64 minimumLeadTicks = EditComposition::timescale / 20;
+// the first picture of many files sits a frame or two after the sound (the
+// reordering delay of its coder), too little to see against the sound, and
+// a black frame in front of every cut would be seen.
+inline constexpr qint64 minimumLeadTicks = EditComposition::timescale / 10;
 
 Graph build(const EditComposition &composition, const Options &options);
 

@@ -212,8 +212,8 @@ TEST(CompositionFilterGraphTest, AStreamStartingInsideARangeIsPaddedBackToItsSou
                        "[1:0]trim=start=10.000000:end=12.000000,")))
         << seeked.filterGraph.toStdString();
 
-    // A start less than a frame in (a sound decoder's delay) is left alone.
-    late.video->startTime = 0.03;
+    // A start a frame or two in (a coder's reordering delay) is left alone.
+    late.video->startTime = 0.08;
     late.audio->startTime = 0;
     const CompositionFilterGraph::Graph slight = CompositionFilterGraph::build(build({{0, 3}}, false, 1.0, late), {});
     EXPECT_FALSE(slight.filterGraph.contains(QStringLiteral("tpad")));
