@@ -5320,6 +5320,10 @@ You can put an SRT file with the same name next to the video and import it again
         <translation>The output file cannot be read.</translation>
     </message>
     <message>
+        <source>输出文件的画面和声音不同步（相差 %1$@ 秒）</source>
+        <translation>The picture and sound of the output are out of sync (%1$@ s apart).</translation>
+    </message>
+    <message>
         <source>输出文件里没有声音</source>
         <translation>The output file has no sound.</translation>
     </message>

@@ -5320,6 +5320,10 @@
         <translation>輸出檔案無法讀取</translation>
     </message>
     <message>
+        <source>输出文件的画面和声音不同步（相差 %1$@ 秒）</source>
+        <translation>輸出檔案的畫面和聲音不同步（相差 %1$@ 秒）</translation>
+    </message>
+    <message>
         <source>输出文件里没有声音</source>
         <translation>輸出檔案裡沒有聲音</translation>
     </message>

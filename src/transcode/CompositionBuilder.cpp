@@ -36,6 +36,7 @@ EditComposition buildComposition(const QUrl &sourceURL, const QList<EditExportPl
     composition.video = tracks.video;
     composition.audio = tracks.audio;
     composition.sourceDuration = tracks.duration;
+    composition.sourceFormat = tracks.formatName;
 
     for (const EditExportPlan::Range &range : keptRanges) {
         const EditComposition::Segment segment{ticks(range.start), ticks(range.end)};

@@ -66,24 +66,32 @@ void runOnce(const Request &request, const QStringList &inputArguments, bool may
 
 double heldLength(const EditComposition &composition, const std::optional<OutputCheck::Shape> &source)
 {
-    // A seek into a range lands on the picture, and the sound before the
-    // first picture goes with it, so the picture times the output; without
-    // one, the sound does.
-    std::optional<int> timing;
-    if (composition.video)
-        timing = composition.video->streamIndex;
-    else if (composition.audio)
-        timing = composition.audio->streamIndex;
-    std::optional<OutputCheck::Interval> span;
-    if (timing && source && source->streamTimes.contains(*timing))
-        span = source->streamTimes.value(*timing);
+    // A stream that starts inside a range is padded back to its source
+    // time, so a range holds its whole length up to where the last kept
+    // stream ends (each range lasts as long as its longest stream). A
+    // stream whose own end the file does not tell lasts as long as the
+    // file; a file of unknown length holds every range whole.
+    const double fileLength =
+        composition.sourceDuration > 0 ? composition.sourceDuration : (source ? source->duration : 0.0);
+    double materialEnd = 0; // 0: not known, every range whole
+    for (const std::optional<int> &index :
+         {composition.video ? std::optional<int>(composition.video->streamIndex) : std::nullopt,
+          composition.audio ? std::optional<int>(composition.audio->streamIndex) : std::nullopt}) {
+        if (!index)
+            continue;
+        double end = fileLength;
+        if (source && source->streamTimes.contains(*index))
+            end = source->streamTimes.value(*index).end - source->startTime;
+        if (!(end > 0)) {
+            materialEnd = 0;
+            break;
+        }
+        materialEnd = std::max(materialEnd, end);
+    }
     double total = 0;
     for (const EditComposition::Segment &segment : composition.segments) {
-        if (!span) {
-            total += segment.duration();
-            continue;
-        }
-        total += std::max(0.0, std::min(segment.end(), span->end) - std::max(segment.start(), span->start));
+        const double end = materialEnd > 0 ? std::min(segment.end(), materialEnd) : segment.end();
+        total += std::max(0.0, end - segment.start());
     }
     return total;
 }
@@ -111,6 +119,10 @@ void runComposition(const QString &ffmpeg, const QString &destinationPath, const
     request.expectsVideo = composition.video.has_value();
     request.expectsAudio = composition.audio.has_value();
     request.expectedDuration = heldLength(composition, OutputCheck::read(composition.sourcePath));
+    // Both streams of a cut start together, padded where the source has
+    // a gap; the whole file plays as it is, its own offset included.
+    if (composition.video && composition.audio && !CompositionFilterGraph::keepsWholeSource(composition))
+        request.expectedPictureStartAfterSound = 0.0;
     request.feeder = std::move(feeder);
     if (request.arguments.contains(QStringLiteral("-ss"))) {
         CompositionFilterGraph::Options fromStart = options;
@@ -180,6 +192,7 @@ void runOnce(const Request &request, const QStringList &inputArguments, bool may
     expected.hasVideo = request.expectsVideo;
     expected.hasAudio = request.expectsAudio;
     expected.duration = request.expectedDuration.value_or(request.duration);
+    expected.pictureStartAfterSound = request.expectedPictureStartAfterSound;
     if (const std::optional<QString> mismatch = OutputCheck::mismatch(expected, partial.partialPath())) {
         partial.discard();
         KlemvoLogger::exportLog().log(KlemvoLogger::Level::error, QStringLiteral("导出结果不完整：") + *mismatch);

@@ -48,6 +48,9 @@ struct Request {
     bool expectsVideo = false;
     bool expectsAudio = false;
     std::optional<double> expectedDuration;
+    // How far after the first sound the first picture must start;
+    // nothing leaves it unchecked.
+    std::optional<double> expectedPictureStartAfterSound;
     // The same export reading every input from its start instead of
     // seeking: used when the seeked run wrote no picture (the seek landed
     // past the only keyframe, as in a transport stream with one).
@@ -73,10 +76,8 @@ void runComposition(const QString &ffmpeg, const QString &destinationPath, const
                     EditExportProgressCallback onProgress, const QString &failureFallback,
                     FeederFactory feeder = {});
 
-// The seconds a cut of this source can fill: each kept range holds only
-// the part of it where the stream that times the output (the picture, else
-// the sound) has material, so a range reaching before a late first picture
-// holds less than its length.
+// The seconds a cut of this source can fill: each kept range whole, up to
+// where the last of the kept streams ends.
 double heldLength(const EditComposition &composition, const std::optional<OutputCheck::Shape> &source);
 
 // "-y" "-nostdin": how every export run begins.

@@ -2,6 +2,7 @@
 
 #include "transcode/OutputLocations.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace CompositionFilterGraph {
@@ -13,11 +14,33 @@ QString tickSeconds(qint64 ticks)
     return seconds(double(ticks) / EditComposition::timescale);
 }
 
+qint64 startTicks(double seconds)
+{
+    return std::isfinite(seconds) && seconds > 0 ? std::llround(seconds * EditComposition::timescale) : 0;
+}
+
+// Trimming restarts a range's timestamps at its first frame; where the
+// stream starts inside the range (a picture that begins after the sound),
+// that gap is put back in front of it, black or silent, so the stream
+// stays at its source time instead of sliding onto the other one. A range
+// wholly before the stream's start becomes all gap.
+QString leadingGapFilter(const EditComposition::Segment &segment, qint64 streamStartTicks, bool audio)
+{
+    const qint64 lead =
+        std::clamp<qint64>(streamStartTicks - segment.startTicks, 0, segment.endTicks - segment.startTicks);
+    if (lead < minimumLeadTicks)
+        return {};
+    if (audio)
+        return QStringLiteral(",adelay=delays=%1:all=1")
+            .arg(QString::asprintf("%.3f", double(lead) * 1000 / EditComposition::timescale));
+    return QStringLiteral(",tpad=start_duration=%1:color=black").arg(tickSeconds(lead));
+}
+
 // One source stream of one run split into the run's segments: appends the
 // chains and returns the label of each segment's output.
 QStringList segmentChains(QStringList &chains, int input, int streamIndex, qint64 runStartTicks,
-                          const QList<EditComposition::Segment> &segments, qsizetype first, qsizetype count,
-                          bool audio)
+                          qint64 streamStartTicks, const QList<EditComposition::Segment> &segments, qsizetype first,
+                          qsizetype count, bool audio)
 {
     const QString kind = audio ? QStringLiteral("a") : QStringLiteral("v");
     const QString source = QStringLiteral("[%1:%2]").arg(input).arg(streamIndex);
@@ -42,7 +65,7 @@ QStringList segmentChains(QStringList &chains, int input, int streamIndex, qint6
                                : QStringLiteral("trim=start=%1:end=%2,setpts=PTS-STARTPTS"))
                             .arg(tickSeconds(segment.startTicks - runStartTicks),
                                  tickSeconds(segment.endTicks - runStartTicks))
-                      + label;
+                      + leadingGapFilter(segment, streamStartTicks, audio) + label;
         outputs << label;
     }
     return outputs;
@@ -80,6 +103,16 @@ QList<qsizetype> runStarts(const QList<EditComposition::Segment> &segments)
         }
     }
     return starts;
+}
+
+bool seeksOntoAnyFrame(const EditComposition &composition)
+{
+    static const QStringList withoutIndex{QStringLiteral("mpegts"), QStringLiteral("mpeg"),
+                                          QStringLiteral("mpegvideo"), QStringLiteral("flv"),
+                                          QStringLiteral("asf"), QStringLiteral("ogg"),
+                                          QStringLiteral("h264"), QStringLiteral("hevc")};
+    const QStringList names = composition.sourceFormat.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    return std::any_of(names.begin(), names.end(), [](const QString &name) { return withoutIndex.contains(name); });
 }
 
 bool keepsWholeSource(const EditComposition &composition)
@@ -172,24 +205,33 @@ Graph build(const EditComposition &composition, const Options &options)
     QStringList videoLabels;
     QStringList audioLabels;
 
+    const qint64 videoStart = composition.video ? startTicks(composition.video->startTime) : 0;
+    const qint64 audioStart = composition.audio ? startTicks(composition.audio->startTime) : 0;
+    const qint64 latestStart = std::max(videoStart, audioStart);
+    const qint64 preroll = seeksOntoAnyFrame(composition) ? seekPrerollTicks : 0;
     const QList<qsizetype> starts = runStarts(composition.segments);
     for (qsizetype run = 0; run < starts.size(); ++run) {
         const qsizetype first = starts.at(run);
         const qsizetype count = (run + 1 < starts.size() ? starts.at(run + 1) : composition.segments.size()) - first;
         const int input = int(run);
         // Seeking lands on the run's first picture exactly: ffmpeg decodes
-        // from the keyframe before it and drops what precedes the position.
-        const qint64 runStart =
-            options.decodeFromStart ? 0 : std::max<qint64>(composition.segments.at(first).startTicks, 0);
+        // from the keyframe before it and drops what precedes the position
+        // (where the container knows its keyframes; elsewhere the seek goes
+        // a pre-roll earlier). Before the later stream's first frame a seek
+        // lands every stream on that frame and loses the other's material
+        // before it (a transport stream's sound comes out late instead), so
+        // such a run reads from the file's start.
+        const qint64 seekTo = composition.segments.at(first).startTicks - preroll;
+        const qint64 runStart = options.decodeFromStart || seekTo < latestStart ? 0 : std::max<qint64>(seekTo, 0);
         if (runStart > 0)
             graph.inputArguments << QStringLiteral("-ss") << tickSeconds(runStart);
         graph.inputArguments << QStringLiteral("-i") << OutputLocations::ffmpegFileArgument(composition.sourcePath);
 
         if (composition.video)
-            videoLabels += segmentChains(chains, input, composition.video->streamIndex, runStart,
+            videoLabels += segmentChains(chains, input, composition.video->streamIndex, runStart, videoStart,
                                          composition.segments, first, count, false);
         if (composition.audio)
-            audioLabels += segmentChains(chains, input, composition.audio->streamIndex, runStart,
+            audioLabels += segmentChains(chains, input, composition.audio->streamIndex, runStart, audioStart,
                                          composition.segments, first, count, true);
     }
 

@@ -11,17 +11,19 @@
 
 // The ffmpeg inputs and filter graph that play a composition: each kept
 // range trimmed out of the source (trim / atrim, timestamps restarted with
-// setpts / asetpts), the ranges joined with concat, the sound through the
-// mix's volume, and the picture optionally scaled and overlaid with a timed
-// image stream. Nothing from outside enters the graph text: paths travel
-// as separate "-i" arguments and the graph holds only numbers and our own
-// labels.
+// setpts / asetpts, a stream that starts inside the range padded in front
+// with black or silence so picture and sound keep their source times), the
+// ranges joined with concat, the sound through the mix's volume, and the
+// picture optionally scaled and overlaid with a timed image stream.
+// Nothing from outside enters the graph text: paths travel as separate
+// "-i" arguments and the graph holds only numbers and our own labels.
 //
 // Ranges that follow each other in source order share one input; a range
 // that starts before the previous one ends (out of order, or overlapping),
-// or far after it, opens the source again seeked to its start, so no input
-// has to hold decoded pictures for a later part of the timeline and long
-// removed stretches are skipped instead of decoded.
+// or far after it, opens the source again seeked to its start (or read from
+// the file's start while that lies before a stream's first frame), so no
+// input has to hold decoded pictures for a later part of the timeline and
+// long removed stretches are skipped instead of decoded.
 //
 // A composition that keeps the whole source in one range is played as the
 // file is: no trim, no concat, and a stream nothing is done to is mapped
@@ -54,6 +56,20 @@ inline constexpr qint64 reopenGapTicks = 30 * EditComposition::timescale;
 // At most this many inputs are opened for gaps; ranges out of order always
 // get their own.
 inline constexpr int maximumGapInputs = 16;
+// How much earlier than a range a source is seeked whose container has no
+// index of keyframes (a transport stream): there a seek lands on any
+// frame, and the pictures up to the next keyframe never decode, so the
+// picture would start late by up to a group of pictures. The trim drops
+// what the earlier seek decodes.
+inline constexpr qint64 seekPrerollTicks = 10 * EditComposition::timescale;
+// Whether the source's container is such a one.
+bool seeksOntoAnyFrame(const EditComposition &composition);
+
+// A stream starting less than this after a range's start is not padded:
+// the first picture of many files sits a frame or two after the sound (the
+// reordering delay of its coder), too little to see against the sound, and
+// a black frame in front of every cut would be seen.
+inline constexpr qint64 minimumLeadTicks = EditComposition::timescale / 10;
 
 Graph build(const EditComposition &composition, const Options &options);
 

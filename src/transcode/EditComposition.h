@@ -32,6 +32,8 @@ struct EditComposition {
     std::optional<SourceVideoTrack> video;
     std::optional<SourceAudioTrack> audio;
     double sourceDuration = 0;
+    // The source's demuxer names, as SourceTracks has them.
+    QString sourceFormat;
     // In timeline order; none is empty.
     QList<Segment> segments;
     // The audio mix: a volume applied from the start (0 when muted).

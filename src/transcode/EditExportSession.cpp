@@ -92,7 +92,7 @@ void runExportEditPlan(const QUrl &sourceURL, const QUrl &destinationURL, const 
 
     const EditComposition composition = CompositionBuilder::buildComposition(
         sourceURL, plan.keptRanges, plan.isMuted, plan.volume,
-        [&](const QString &path) { return SourceTracks::load(*ffprobe, path); });
+        [&](const QString &path) { return SourceTracks::loadWithStartTimes(*ffprobe, path); });
     const QString destinationPath = OutputLocations::standardizedPath(destinationURL);
     const QString muxer = CompositionExportRun::muxerForDestination(destinationPath);
 

@@ -1,6 +1,7 @@
 #include "transcode/OutputCheck.h"
 
 #include "transcode/Mp4HeaderShape.h"
+#include "transcode/StreamStartTimes.h"
 
 #include "media/OutsideMedia.h"
 #include "services/Localization.h"
@@ -33,7 +34,8 @@ double streamSeconds(const AVStream *stream)
 }
 
 // "00:00:20.000000000", the end of a Matroska track as its muxer tags it
-// (some muxers add a language to the key); nothing when absent or odd.
+// (some muxers add a language to the key); nothing when absent or odd. A
+// track the muxer wrote no frame into is tagged 0.
 std::optional<double> taggedEnd(const AVStream *stream)
 {
     const AVDictionaryEntry *entry = nullptr;
@@ -46,7 +48,7 @@ std::optional<double> taggedEnd(const AVStream *stream)
         bool secondsOk = false;
         const double seconds = parts[0].toInt(&hoursOk) * 3600.0 + parts[1].toInt(&minutesOk) * 60.0
                                + parts[2].toDouble(&secondsOk);
-        if (hoursOk && minutesOk && secondsOk && std::isfinite(seconds) && seconds > 0)
+        if (hoursOk && minutesOk && secondsOk && std::isfinite(seconds) && seconds >= 0)
             return seconds;
     }
     return std::nullopt;
@@ -129,10 +131,17 @@ std::optional<Shape> read(const QString &absolutePath)
         return std::nullopt;
 
     Shape shape;
+    if (context->start_time != AV_NOPTS_VALUE && context->start_time > 0)
+        shape.startTime = double(context->start_time) / AV_TIME_BASE;
+    const bool matroska = std::strcmp(context->iformat->name, "matroska,webm") == 0;
     double longestStream = 0;
     for (unsigned i = 0; i < context->nb_streams; ++i) {
         const AVStream *stream = context->streams[i];
         const AVMediaType type = stream->codecpar->codec_type;
+        // Matroska declares a track whether or not a frame was written into
+        // it (a cut that kept no picture); such a track holds nothing.
+        if (const std::optional<double> end = matroska ? taggedEnd(stream) : std::nullopt; end && *end <= 0)
+            continue;
         if (type == AVMEDIA_TYPE_VIDEO && !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
             shape.hasVideo = true;
             shape.videoStreams << int(i);
@@ -241,6 +250,18 @@ std::optional<QString> mismatch(const Shape &expected, const QString &outputPath
         && expected.duration - written->duration > tolerance(expected.duration)) {
         return localizedFormat("输出只有 %1$@，应为 %2$@：源文件可能不完整或读取中断",
                                {lengthText(written->duration), lengthText(expected.duration)});
+    }
+    if (expected.pictureStartAfterSound && !written->videoStreams.isEmpty() && !written->audioStreams.isEmpty()) {
+        // The header gives no Matroska track's start, so the streams are read.
+        const QHash<int, double> starts = StreamStartTimes::read(outputPath);
+        const int picture = written->videoStreams.constFirst();
+        const int sound = written->audioStreams.constFirst();
+        if (starts.contains(picture) && starts.contains(sound)) {
+            const double off =
+                std::fabs(starts.value(picture) - starts.value(sound) - *expected.pictureStartAfterSound);
+            if (off > syncTolerance)
+                return localizedFormat("输出文件的画面和声音不同步（相差 %1$@ 秒）", {QString::number(off, 'f', 2)});
+        }
     }
     return std::nullopt;
 }

@@ -29,7 +29,17 @@ struct Shape {
     // the streams whose own length the file tells (a sound track may stop
     // before the picture, a subtitle track run past both).
     QHash<int, Interval> streamTimes;
+    // Where the file's timeline starts (the earliest stream; a transport
+    // stream's clock rarely starts at 0); 0 when unknown.
+    double startTime = 0;
+    // Expected only: how many seconds the first picture must start after
+    // the first sound, within `syncTolerance`; nothing skips the check.
+    std::optional<double> pictureStartAfterSound;
 };
+
+// How far the picture may start from where it should against the sound:
+// two frames and a half at 25 fps.
+inline constexpr double syncTolerance = 0.1;
 
 // What a run that keeps these streams of `source` (all when empty), over
 // `trim` (the whole source when nothing), should write: its length is what
@@ -52,7 +62,8 @@ QString lengthText(double seconds);
 // Nothing when `output` holds what `expected` asks (streams it should have,
 // not shorter than the expected duration by more than the tolerance, when
 // both are known; a stream copy may start at an earlier keyframe and run
-// longer); otherwise the user-facing reason.
+// longer; picture and sound starting as far apart as asked, when asked);
+// otherwise the user-facing reason.
 std::optional<QString> mismatch(const Shape &expected, const QString &outputPath);
 
 QString missingVideoMessage();

@@ -9,6 +9,7 @@
 #include "transcode/FFmpegTranscodeEngine.h"
 #include "transcode/OutputLocations.h"
 #include "transcode/StrictUtf8.h"
+#include "transcode/StreamStartTimes.h"
 #include "media/TranscodeError.h"
 
 #include <cmath>
@@ -63,6 +64,7 @@ std::optional<SourceTracks> SourceTracks::parse(const QByteArray &json)
 
     SourceTracks tracks;
     tracks.duration = report.format.seconds().value_or(0);
+    tracks.formatName = report.format.format_name.value_or(QString());
     for (const FFprobeOutput::Stream &stream : report.streams) {
         if (stream.index < 0 || !stream.codec_type)
             continue;
@@ -115,4 +117,15 @@ SourceTracks SourceTracks::load(const QString &ffprobe, const QString &absoluteP
     if (!tracks)
         throw TranscodeError::ffmpegFailed(FFmpegTranscodeEngine::failureMessage(errorText));
     return *tracks;
+}
+
+SourceTracks SourceTracks::loadWithStartTimes(const QString &ffprobe, const QString &absolutePath)
+{
+    SourceTracks tracks = load(ffprobe, absolutePath);
+    const QHash<int, double> starts = StreamStartTimes::read(absolutePath);
+    if (tracks.video)
+        tracks.video->startTime = starts.value(tracks.video->streamIndex, 0.0);
+    if (tracks.audio)
+        tracks.audio->startTime = starts.value(tracks.audio->streamIndex, 0.0);
+    return tracks;
 }

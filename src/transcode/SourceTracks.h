@@ -21,6 +21,9 @@ struct SourceVideoTrack {
     std::optional<FrameRate> frameRate;
     // Bits per second as the file reports them; nothing when unknown.
     std::optional<double> estimatedDataRate;
+    // Seconds after the file's start where the first picture lies (a
+    // camera that started after the microphone); 0 when unknown.
+    double startTime = 0;
 
     // The size the picture is shown at: stored size turned by the rotation.
     QSize displaySize() const;
@@ -31,6 +34,9 @@ struct SourceAudioTrack {
     int channels = 0;   // 0 when unknown
     int sampleRate = 0; // 0 when unknown
     std::optional<double> estimatedDataRate;
+    // Seconds after the file's start where the first sound lies; 0 when
+    // unknown.
+    double startTime = 0;
 };
 
 struct SourceTracks {
@@ -38,6 +44,9 @@ struct SourceTracks {
     std::optional<SourceAudioTrack> audio;
     // Seconds; 0 when the file states none.
     double duration = 0;
+    // The demuxer's names as the probe gives them ("mpegts",
+    // "mov,mp4,m4a,3gp,3g2,mj2"); empty when unknown.
+    QString formatName;
 
     // Runs ffprobe on the file (blocking: worker threads only). Throws
     // TranscodeError: binaryMissing without ffprobe, ffmpegFailed with the
@@ -45,6 +54,9 @@ struct SourceTracks {
     static SourceTracks load(const QString &ffprobe, const QString &absolutePath);
     // The arguments of that run.
     static QStringList probeArguments(const QString &absolutePath);
+    // The same with each track's start read from the file itself (the
+    // probe report leaves it out).
+    static SourceTracks loadWithStartTimes(const QString &ffprobe, const QString &absolutePath);
     // Reads ffprobe's "-show_format -show_streams" JSON; nothing when it is
     // not such a report.
     static std::optional<SourceTracks> parse(const QByteArray &json);

@@ -5,6 +5,7 @@
 #include "transcode/CompositionExportRun.h"
 #include "transcode/CompositionFilterGraph.h"
 #include "transcode/FrameRate.h"
+#include "transcode/OutputCheck.h"
 #include "transcode/ReaderWriterExporter.h"
 #include "transcode/SourceTracks.h"
 #include "media/TranscodeError.h"
@@ -170,6 +171,73 @@ TEST(CompositionFilterGraphTest, ReopenedInputsSeekAndTrimRelativeToTheSeek)
                              "[vscaled][2:v:0]overlay=x=32:y=300:eof_action=pass[voverlay];"
                              "[voverlay]format=yuv420p[vout]"));
     EXPECT_EQ(graph.mapArguments, (QStringList{QStringLiteral("-map"), QStringLiteral("[vout]")}));
+}
+
+TEST(CompositionFilterGraphTest, AStreamStartingInsideARangeIsPaddedBackToItsSourceTime)
+{
+    // The picture starts at 1.0 s, the sound at 0.3 s.
+    SourceTracks late = audioVideoTracks();
+    late.video->startTime = 1.0;
+    late.audio->startTime = 0.3;
+    const EditComposition composition = build({{0.5, 3}, {40, 42}, {0.2, 0.7}}, false, 1.0, late);
+    const CompositionFilterGraph::Graph graph = CompositionFilterGraph::build(composition, {});
+    // Only the range past both starts seeks: a seek before the picture's
+    // start would land the sound on it too.
+    EXPECT_EQ(graph.inputArguments, (QStringList{"-i", "file:/media/clip.mp4", "-ss", "40.000000", "-i",
+                                                 "file:/media/clip.mp4", "-i", "file:/media/clip.mp4"}));
+    EXPECT_EQ(graph.filterGraph,
+              QStringLiteral("[0:0]trim=start=0.500000:end=3.000000,setpts=PTS-STARTPTS,"
+                             "tpad=start_duration=0.500000:color=black[s0v];"
+                             "[0:1]atrim=start=0.500000:end=3.000000,asetpts=PTS-STARTPTS[s0a];"
+                             "[1:0]trim=start=0.000000:end=2.000000,setpts=PTS-STARTPTS[s1v];"
+                             "[1:1]atrim=start=0.000000:end=2.000000,asetpts=PTS-STARTPTS[s1a];"
+                             // Wholly before the picture: black throughout.
+                             "[2:0]trim=start=0.200000:end=0.700000,setpts=PTS-STARTPTS,"
+                             "tpad=start_duration=0.500000:color=black[s2v];"
+                             "[2:1]atrim=start=0.200000:end=0.700000,asetpts=PTS-STARTPTS,"
+                             "adelay=delays=100.000:all=1[s2a];"
+                             "[s0v][s0a][s1v][s1a][s2v][s2a]concat=n=3:v=1:a=1[vcut][acut]"));
+
+    // A transport stream seeks a pre-roll early: its seek lands on any
+    // frame, and the pictures before the next keyframe would be lost.
+    SourceTracks stream = audioVideoTracks();
+    stream.formatName = QStringLiteral("mpegts");
+    const CompositionFilterGraph::Graph seeked =
+        CompositionFilterGraph::build(build({{5, 6}, {40, 42}}, false, 1.0, stream), {});
+    EXPECT_EQ(seeked.inputArguments, (QStringList{"-i", "file:/media/clip.mp4", "-ss", "30.000000", "-i",
+                                                  "file:/media/clip.mp4"}));
+    EXPECT_TRUE(seeked.filterGraph.startsWith(
+        QStringLiteral("[0:0]trim=start=5.000000:end=6.000000,setpts=PTS-STARTPTS[s0v];"
+                       "[0:1]atrim=start=5.000000:end=6.000000,asetpts=PTS-STARTPTS[s0a];"
+                       "[1:0]trim=start=10.000000:end=12.000000,")))
+        << seeked.filterGraph.toStdString();
+
+    // A start a frame or two in (a coder's reordering delay) is left alone.
+    late.video->startTime = 0.08;
+    late.audio->startTime = 0;
+    const CompositionFilterGraph::Graph slight = CompositionFilterGraph::build(build({{0, 3}}, false, 1.0, late), {});
+    EXPECT_FALSE(slight.filterGraph.contains(QStringLiteral("tpad")));
+    EXPECT_FALSE(slight.filterGraph.contains(QStringLiteral("adelay")));
+}
+
+TEST(CompositionExportRunTest, HeldLengthIsEachRangeWholeUpToTheEndOfTheKeptStreams)
+{
+    SourceTracks late = audioVideoTracks();
+    late.video->startTime = 1.0;
+    const EditComposition composition = build({{0, 3}, {18, 25}}, false, 1.0, late);
+    OutputCheck::Shape source;
+    source.duration = 20;
+    // A transport stream's clock: the sound from 1.4 s to 20.4 s, the
+    // picture from 2.4 s to 19.4 s of its timeline.
+    source.startTime = 1.4;
+    source.streamTimes.insert(0, {2.4, 19.4});
+    source.streamTimes.insert(1, {1.4, 20.4});
+    EXPECT_NEAR(CompositionExportRun::heldLength(composition, source), 3 + 1.0, 1e-9);
+    // A track whose end the file does not tell (a Matroska file without
+    // tags) lasts as long as the file.
+    source.streamTimes.clear();
+    EXPECT_NEAR(CompositionExportRun::heldLength(composition, source), 3 + 2.0, 1e-9);
+    EXPECT_NEAR(CompositionExportRun::heldLength(composition, std::nullopt), 3 + 2.0, 1e-9);
 }
 
 TEST(CompositionFilterGraphTest, TheWholeSourceIsPlayedAsTheFileIsWithoutTrimOrConcat)

@@ -13,6 +13,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSize>
 #include <QRegularExpression>
 #include <QThread>
@@ -21,6 +24,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -96,6 +100,32 @@ QString fixture(const QString &name)
         testsupport::makeMediaFixture({QStringLiteral("-itsoffset"), QStringLiteral("1.0"), QStringLiteral("-i"),
                                        QStringLiteral("file:") + both, QStringLiteral("-i"),
                                        QStringLiteral("file:") + both, QStringLiteral("-map"), QStringLiteral("0:v"),
+                                       QStringLiteral("-map"), QStringLiteral("1:a"), QStringLiteral("-c"),
+                                       QStringLiteral("copy"), QStringLiteral("file:") + path});
+    } else if (name.startsWith(u"marked-late-picture.")) {
+        // Marks to measure sync by: the picture flashes white and the sound
+        // beeps together at 1.6 s and 5.6 s of the file, while the picture
+        // itself only starts at 1.0 s (the sound at 0). The same in each
+        // container: the extension names it.
+        const QString picture = fixtures() + QStringLiteral("/marked-picture.mkv");
+        const QString sound = fixtures() + QStringLiteral("/marked-sound.mka");
+        if (!QFileInfo::exists(picture))
+            testsupport::makeMediaFixture(
+                {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                 QStringLiteral("color=c=black:size=160x120:rate=25:duration=7,drawbox=x=0:y=0:w=iw:h=ih:"
+                                "color=white:t=fill:enable='between(t,0.6,0.79)+between(t,4.6,4.79)'"),
+                 QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
+                 QStringLiteral("ultrafast"), QStringLiteral("-g"), QStringLiteral("25"), QStringLiteral("-pix_fmt"),
+                 QStringLiteral("yuv420p"), QStringLiteral("file:") + picture});
+        if (!QFileInfo::exists(sound))
+            testsupport::makeMediaFixture(
+                {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                 QStringLiteral("sine=frequency=1000:duration=8,"
+                                "volume=volume='between(t,1.6,1.8)+between(t,5.6,5.8)':eval=frame"),
+                 QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("file:") + sound});
+        testsupport::makeMediaFixture({QStringLiteral("-itsoffset"), QStringLiteral("1.0"), QStringLiteral("-i"),
+                                       QStringLiteral("file:") + picture, QStringLiteral("-i"),
+                                       QStringLiteral("file:") + sound, QStringLiteral("-map"), QStringLiteral("0:v"),
                                        QStringLiteral("-map"), QStringLiteral("1:a"), QStringLiteral("-c"),
                                        QStringLiteral("copy"), QStringLiteral("file:") + path});
     } else if (name == u"audio.m4a") {
@@ -174,6 +204,93 @@ double volumeLevel(const QString &path, const QString &which)
     const QRegularExpression pattern(which + QStringLiteral(R"(_volume: (-?[0-9.]+) dB)"));
     const QRegularExpressionMatch match = pattern.match(QString::fromUtf8(result.standardError));
     return match.hasMatch() ? match.captured(1).toDouble() : 1000;
+}
+
+// How many frames the first picture stream holds.
+int pictureFrames(const QString &path)
+{
+    return probe(path, {QStringLiteral("-count_packets"), QStringLiteral("-select_streams"), QStringLiteral("v:0"),
+                        QStringLiteral("-show_entries"), QStringLiteral("stream=nb_read_packets"), QStringLiteral("-of"),
+                        QStringLiteral("csv=p=0")})
+        .toInt();
+}
+
+// Where each stream starts and where the picture turns white and the sound
+// turns loud, in seconds from the file's start: each stream's own marks,
+// read from its timestamps and samples, so a picture slid onto its sound
+// shows.
+struct Marks {
+    double duration = 0;
+    double pictureStart = -1;
+    double soundStart = -1;
+    QList<double> picture;
+    QList<double> sound;
+};
+
+Marks marksOf(const QString &path, const QString &scratch)
+{
+    Marks marks;
+    const QJsonObject report =
+        QJsonDocument::fromJson(probe(path, {QStringLiteral("-show_entries"),
+                                             QStringLiteral("format=start_time,duration:stream=codec_type,start_time:"
+                                                            "frame=media_type,pts_time"),
+                                             QStringLiteral("-of"), QStringLiteral("json")})
+                                    .toUtf8())
+            .object();
+    const double fileStart = report.value(u"format").toObject().value(u"start_time").toString().toDouble();
+    marks.duration = report.value(u"format").toObject().value(u"duration").toString().toDouble();
+    for (const QJsonValue &stream : report.value(u"streams").toArray()) {
+        const double start = stream.toObject().value(u"start_time").toString().toDouble() - fileStart;
+        const QString type = stream.toObject().value(u"codec_type").toString();
+        if (type == u"video" && marks.pictureStart < 0)
+            marks.pictureStart = start;
+        else if (type == u"audio" && marks.soundStart < 0)
+            marks.soundStart = start;
+    }
+    QList<double> times;
+    for (const QJsonValue &frame : report.value(u"frames").toArray()) {
+        if (frame.toObject().value(u"media_type").toString() == u"video")
+            times << frame.toObject().value(u"pts_time").toString().toDouble() - fileStart;
+    }
+
+    // Every picture as 8x8 grey, and the sound as 8 kHz mono, in one run.
+    const QString soundFile = scratch + QStringLiteral("/marks-sound.raw");
+    const ProcessResult decoded = ProcessRunner::run(
+        *ProcessRunner::ffmpegPath(),
+        {QStringLiteral("-nostdin"), QStringLiteral("-y"), QStringLiteral("-v"), QStringLiteral("error"),
+         QStringLiteral("-i"), QStringLiteral("file:") + path, QStringLiteral("-map"), QStringLiteral("0:v:0"),
+         QStringLiteral("-fps_mode"), QStringLiteral("passthrough"), QStringLiteral("-vf"),
+         QStringLiteral("scale=8:8,format=gray"), QStringLiteral("-f"), QStringLiteral("rawvideo"),
+         QStringLiteral("pipe:1"), QStringLiteral("-map"), QStringLiteral("0:a:0"), QStringLiteral("-ac"),
+         QStringLiteral("1"), QStringLiteral("-ar"), QStringLiteral("8000"), QStringLiteral("-f"),
+         QStringLiteral("s16le"), QStringLiteral("file:") + soundFile});
+    EXPECT_EQ(decoded.exitCode, 0);
+    const QByteArray &pictures = decoded.standardOutput;
+    const qsizetype frames = pictures.size() / 64;
+    EXPECT_EQ(frames, times.size()) << "every frame decoded once";
+    bool white = false;
+    for (qsizetype i = 0; i < std::min<qsizetype>(frames, times.size()); ++i) {
+        int sum = 0;
+        for (int b = 0; b < 64; ++b)
+            sum += uchar(pictures.at(i * 64 + b));
+        const bool now = sum / 64 > 128;
+        if (now && !white)
+            marks.picture << times.at(i);
+        white = now;
+    }
+
+    const QByteArray sound = testsupport::readFile(soundFile);
+    const auto *samples = reinterpret_cast<const qint16 *>(sound.constData());
+    qsizetype lastLoud = -8000;
+    for (qsizetype i = 0; i < sound.size() / 2; ++i) {
+        if (std::abs(int(samples[i])) < 3000)
+            continue;
+        if (i - lastLoud > 800) // a tenth of a second of quiet before it
+            marks.sound << marks.soundStart + double(i) / 8000;
+        lastLoud = i;
+    }
+    QFile::remove(soundFile);
+    return marks;
 }
 
 struct Observer {
@@ -356,8 +473,59 @@ TEST_F(EditExportRunTest, ARangeBeforeTheFirstPictureExportsWhatItHolds)
     ASSERT_TRUE(result.succeeded()) << result.failure->localizedDescription().toStdString();
     for (const QString &written : {direct, queued}) {
         SCOPED_TRACE(written.toStdString());
-        // The first range holds 1.5 s from the first picture on, the second its whole 2 s.
-        EXPECT_NEAR(durationOf(written), 3.5, 0.15);
+        // Both ranges whole: the first one's picture is black until the
+        // first picture at 1.0 s, under the sound that was there.
+        EXPECT_NEAR(durationOf(written), 4.0, 0.15);
+        // (Rows above the cue band.)
+        EXPECT_EQ(brightPixels(frameAt(written, 0.2), 0, 120, 40), 0);
+        EXPECT_GT(brightPixels(frameAt(written, 0.8), 0, 120, 40), 1000);
+    }
+}
+
+// Picture and sound keep their source times whatever the container and
+// whether a range reaches before the first picture; a range wholly before
+// it still exports, with a black picture over its sound.
+TEST_F(EditExportRunTest, APictureStartingAfterItsSoundStaysInSyncInEveryContainer)
+{
+    struct Case {
+        const char *name;
+        QList<EditExportPlan::Range> ranges;
+        QList<double> marks; // where the marks fall in the output
+    };
+    const QList<Case> cases{
+        {"the start, picture a second in", {{0, 3}}, {1.6}},
+        {"two ranges, the first before the picture", {{0, 3}, {5, 7}}, {1.6, 3.6}},
+        {"ranges that start between sound and picture", {{0.5, 2.5}, {3.5, 5.5}}, {1.1}},
+        {"a seek into a group of pictures", {{1.5, 3}}, {0.1}},
+    };
+    for (const QString &container : {QStringLiteral("mp4"), QStringLiteral("mkv"), QStringLiteral("ts")}) {
+        const QString source = fixture(QStringLiteral("marked-late-picture.") + container);
+        for (const Case &test : cases) {
+            SCOPED_TRACE(container.toStdString() + ": " + test.name);
+            const QString destination = output(QStringLiteral("synced.mp4"));
+            ASSERT_EQ(exportPlan(source, destination, cut(test.ranges)), QString());
+            const Marks marks = marksOf(destination, folder);
+            double kept = 0;
+            for (const EditExportPlan::Range &range : test.ranges)
+                kept += range.end - range.start;
+            EXPECT_NEAR(marks.duration, kept, 0.1);
+            EXPECT_NEAR(marks.pictureStart, marks.soundStart, 0.05);
+            ASSERT_EQ(marks.picture.size(), test.marks.size());
+            ASSERT_EQ(marks.sound.size(), test.marks.size());
+            for (qsizetype i = 0; i < test.marks.size(); ++i) {
+                EXPECT_NEAR(marks.picture.at(i), test.marks.at(i), 0.08) << "picture mark " << i;
+                EXPECT_NEAR(marks.sound.at(i), test.marks.at(i), 0.08) << "sound mark " << i;
+            }
+        }
+
+        SCOPED_TRACE(container.toStdString() + ": only sound before the picture");
+        for (const EditExportPlan &plan : {cut({{0, 0.8}}), burn({{0, 0.8}}, {})}) {
+            const QString destination = output(QStringLiteral("sound-only-stretch.mkv"));
+            ASSERT_EQ(exportPlan(source, destination, plan), QString());
+            EXPECT_NEAR(pictureFrames(destination), 20, 2) << "0.8 s of black at 25 fps";
+            EXPECT_EQ(brightPixels(frameAt(destination, 0.4), 0, 120, 40), 0);
+            EXPECT_NEAR(durationOf(destination), 0.8, 0.1);
+        }
     }
 }
 
