@@ -3320,10 +3320,6 @@ Click one of them to edit it here</translation>
         <translation>the file doesn&apos;t exist or can&apos;t be accessed</translation>
     </message>
     <message>
-        <source>文件不是 UTF-8 编码的文本</source>
-        <translation>The file is not UTF-8 text</translation>
-    </message>
-    <message>
         <source>文件列表（转换）</source>
         <translation>File List (Convert)</translation>
     </message>
@@ -3354,6 +3350,10 @@ Click one of them to edit it here</translation>
     <message>
         <source>文件较大的主要原因：</source>
         <translation>Main reasons the file is large: </translation>
+    </message>
+    <message>
+        <source>文件里有无法识别的字节，已换成 �</source>
+        <translation>The file held bytes that could not be read; they were replaced with �</translation>
     </message>
     <message>
         <source>文件里没有可用的字幕内容</source>
@@ -4576,6 +4576,14 @@ Click one of them to edit it here</translation>
         <translation>Heavier strokes that hold up against the picture even at small sizes.</translation>
     </message>
     <message>
+        <source>第 %1$@ 条字幕里有无法识别的字节，已换成 �</source>
+        <translation>Subtitle %1$@ held bytes that could not be read; they were replaced with �</translation>
+    </message>
+    <message>
+        <source>第 %1$@ 条字幕里有无法识别的字节，都已换成 �</source>
+        <translation>Subtitles %1$@ held bytes that could not be read; they were all replaced with �</translation>
+    </message>
+    <message>
         <source>第 %1$@ 条音轨</source>
         <translation>Audio track %1$@</translation>
     </message>
@@ -5426,6 +5434,10 @@ You can put an SRT file with the same name next to the video and import it again
     <message>
         <source>这三个文件夹你可以在文件管理器里随意改名或调整顺序，App 会按文件夹身份自动跟随；但如果把它们移出工作区或移到更深的层级，自动处理会暂停并提示你。</source>
         <translation>You may rename or reorder these three folders in the file manager; the app follows them by identity. Moving them out of the workspace or deeper into it pauses automatic processing and tells you.</translation>
+    </message>
+    <message>
+        <source>这个文件不是 UTF-8，已按 %1$@ 编码读取</source>
+        <translation>This file is not UTF-8; it was read as %1$@</translation>
     </message>
     <message>
         <source>这个文件在所选起点之前最近的关键帧是 %1$@，而不重新编码就只能从关键帧开始，所以起点被拉到了那里。想要一帧不差，请用「剪辑」Tab（那条会重新编码）。</source>

@@ -3320,10 +3320,6 @@
         <translation>檔案不存在或無法存取</translation>
     </message>
     <message>
-        <source>文件不是 UTF-8 编码的文本</source>
-        <translation>檔案不是 UTF-8 編碼的文字</translation>
-    </message>
-    <message>
         <source>文件列表（转换）</source>
         <translation>檔案清單（轉換）</translation>
     </message>
@@ -3354,6 +3350,10 @@
     <message>
         <source>文件较大的主要原因：</source>
         <translation>檔案較大的主要原因：</translation>
+    </message>
+    <message>
+        <source>文件里有无法识别的字节，已换成 �</source>
+        <translation>檔案裡有無法辨識的位元組，已換成 �</translation>
     </message>
     <message>
         <source>文件里没有可用的字幕内容</source>
@@ -4576,6 +4576,14 @@
         <translation>筆畫更粗壯，小字級下也壓得住畫面。</translation>
     </message>
     <message>
+        <source>第 %1$@ 条字幕里有无法识别的字节，已换成 �</source>
+        <translation>第 %1$@ 條字幕裡有無法辨識的位元組，已換成 �</translation>
+    </message>
+    <message>
+        <source>第 %1$@ 条字幕里有无法识别的字节，都已换成 �</source>
+        <translation>第 %1$@ 條字幕裡有無法辨識的位元組，都已換成 �</translation>
+    </message>
+    <message>
         <source>第 %1$@ 条音轨</source>
         <translation>第 %1$@ 條音軌</translation>
     </message>
@@ -5426,6 +5434,10 @@
     <message>
         <source>这三个文件夹你可以在文件管理器里随意改名或调整顺序，App 会按文件夹身份自动跟随；但如果把它们移出工作区或移到更深的层级，自动处理会暂停并提示你。</source>
         <translation>這三個資料夾你可以在檔案管理員裡隨意改名或調整順序，App 會按資料夾身份自動跟隨；但如果把它們移出工作區或移到更深的層級，自動處理會暫停並提示你。</translation>
+    </message>
+    <message>
+        <source>这个文件不是 UTF-8，已按 %1$@ 编码读取</source>
+        <translation>這個檔案不是 UTF-8，已按 %1$@ 編碼讀取</translation>
     </message>
     <message>
         <source>这个文件在所选起点之前最近的关键帧是 %1$@，而不重新编码就只能从关键帧开始，所以起点被拉到了那里。想要一帧不差，请用「剪辑」Tab（那条会重新编码）。</source>

@@ -1,4 +1,5 @@
 #include "batch/BatchOptions.h"
+#include "batch/BatchSubtitleFiles.h"
 #include "batch/BatchSubtitleManager.h"
 #include "services/Localization.h"
 #include "subtitles/SRTCodec.h"
@@ -50,12 +51,12 @@ std::optional<BatchSubtitleManager::SubtitleMeasure> BatchSubtitleManager::measu
 {
     if (srt.isEmpty())
         return std::nullopt;
-    QFile file(srt.toLocalFile());
-    if (!file.open(QIODevice::ReadOnly))
+    const BatchSubtitleFiles::TextRead read = BatchSubtitleFiles::readText(srt.toLocalFile());
+    if (!read.text)
         return std::nullopt;
     TimedTexts cues;
     try {
-        cues = SRTCodec::parse(QString::fromUtf8(file.readAll()));
+        cues = SRTCodec::parse(*read.text);
     } catch (const std::exception &) {
         return std::nullopt;
     }

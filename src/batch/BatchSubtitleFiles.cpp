@@ -2,26 +2,22 @@
 
 #include "services/AtomicTextFile.h"
 #include "services/FreedesktopTrash.h"
-#include "services/Localization.h"
+#include "subtitles/SubtitleFileReading.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 #include <QUuid>
 
 namespace BatchSubtitleFiles {
 
 TextRead readText(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {std::nullopt, file.errorString()};
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(file.readAll());
-    if (decoder.hasError())
-        return {std::nullopt, localized("文件不是 UTF-8 编码的文本")};
-    return {std::move(text), {}};
+    try {
+        return {SubtitleFileReading::readSubtitleFile(path).text, {}};
+    } catch (const SubtitleFileReadError &error) {
+        return {std::nullopt, error.localizedDescription()};
+    }
 }
 
 bool trashIfPresent(const QString &path)

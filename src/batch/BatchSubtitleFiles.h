@@ -9,8 +9,9 @@
 // into place, so a failed write never costs the old file.
 namespace BatchSubtitleFiles {
 
-// A text file read whole as UTF-8: its text, or the reason it cannot be
-// read (missing, unreadable, not UTF-8).
+// A subtitle file read whole by the same reader as the single-file import
+// (UTF-8, UTF-16 with its mark, or the legacy charset that fits): its text,
+// or the reason it cannot be read.
 struct TextRead {
     std::optional<QString> text;
     QString error;

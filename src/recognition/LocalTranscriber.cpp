@@ -1,6 +1,7 @@
 #include "recognition/LocalTranscriber.h"
 
 #include "recognition/LocalAIJobGate.h"
+#include "sibling/SegmentsWithinMedia.h"
 #include "services/Localization.h"
 #include "subtitles/TextUnits.h"
 
@@ -378,6 +379,8 @@ void LocalTranscriber::engineEnded(LocalSpeechResult result)
         converted.language = segment.language;
         kept.append(converted);
     }
+    // The engines pad the audio to their window; nothing may outlast it.
+    kept = SegmentsWithinMedia::clamped(std::move(kept), static_cast<double>(run_->sampleCount) / 16000.0);
     if (kept.isEmpty()) {
         fail(LocalAIError::of(LocalAIError::Kind::noSpeech).errorDescription());
         return;

@@ -2,6 +2,7 @@
 
 #include "services/Localization.h"
 #include "services/ProcessRunner.h"
+#include "sibling/SegmentsWithinMedia.h"
 #include "sibling/SiblingClock.h"
 #include "sibling/SiblingJobPoll.h"
 #include "sibling/SiblingLauncher.h"
@@ -115,9 +116,10 @@ void TesselWhisperClient::setTranscribeOptions(const std::optional<TranscribeOpt
     Q_EMIT transcribeOptionsChanged();
 }
 
-void TesselWhisperClient::takeSuccess(const TesselWhisperContract::Result &result)
+void TesselWhisperClient::takeSuccess(const TesselWhisperContract::Result &result, double mediaSeconds)
 {
-    segments_ = result.segments.value_or(QList<TesselWhisperContract::Segment>{});
+    segments_ = SegmentsWithinMedia::clamped(result.segments.value_or(QList<TesselWhisperContract::Segment>{}),
+                                             mediaSeconds);
     Q_EMIT segmentsChanged();
     const auto assign = [this](std::optional<QString> &field, const std::optional<QString> &value,
                                void (TesselWhisperClient::*changed)()) {
@@ -261,9 +263,9 @@ void TesselWhisperClient::runTranscription(const QString &mediaPath, const std::
         break;
     }
     TesselWhisperDetector::removeJobDirectory(*dir);
-    post([this, result = *outcome.result] {
+    post([this, result = *outcome.result, mediaSeconds = *audio.durationSeconds] {
         if (result.status == u"succeeded")
-            takeSuccess(result);
+            takeSuccess(result, mediaSeconds);
         else if (result.status == u"cancelled")
             setPhase(TesselWhisperPhase::of(TesselWhisperPhase::Kind::cancelled));
         else

@@ -110,7 +110,8 @@ private:
     void setPhase(const TesselWhisperPhase &phase);
     void setJobDir(const std::optional<QString> &jobDir);
     void setTranscribeOptions(const std::optional<TranscribeOptions> &options);
-    void takeSuccess(const TesselWhisperContract::Result &result);
+    // The segments end by `mediaSeconds`, the length of the audio handed over.
+    void takeSuccess(const TesselWhisperContract::Result &result, double mediaSeconds);
     void start(std::function<void()> work);
     void post(std::function<void()> change);
 

@@ -102,11 +102,40 @@ std::optional<double> readCanonicalTimestamp(QStringView text)
     return (double(minutes) * 60 + double(hours) * 3600) + seconds;
 }
 
+bool isMinusSign(QChar c)
+{
+    return c == u'-' || c == u'\u2212';
+}
+
+// Writers that print a time before zero field by field put their minus
+// signs wherever the arithmetic left them: "00:-01:00", "00:00:00,-500",
+// "--00:00:01,000", or the typographic minus U+2212. The fields without
+// their signs must read as a time; the time then lies before zero,
+// wherever the sign stood.
+bool readsAsTimeBeforeZero(QStringView piece)
+{
+    QString withoutSigns;
+    withoutSigns.reserve(piece.size());
+    bool hadMinus = false;
+    bool fieldStart = true;
+    for (const QChar c : TextUnits::trimmedOfSpaces(piece)) {
+        if (fieldStart && isMinusSign(c)) {
+            hadMinus = true;
+            continue;
+        }
+        fieldStart = c == u':' || c == u',' || c == u'.';
+        withoutSigns += c;
+    }
+    return hadMinus && readCanonicalTimestamp(withoutSigns).has_value();
+}
+
 std::optional<double> readTime(QStringView piece)
 {
     std::optional<double> seconds = readCanonicalTimestamp(piece);
     if (!seconds)
         seconds = parseSRTTimestamp(piece.toString());
+    if (!seconds && readsAsTimeBeforeZero(piece))
+        seconds = -1.0;
     if (!seconds || !isWritableTime(*seconds))
         return std::nullopt;
     // A time before the start of the video reads as its start; the cue is

@@ -15,7 +15,8 @@
 // Pure functions; any thread.
 namespace SRTCodec {
 
-// The cues sorted by start (stable); a negative time in a block reads as 0.
+// The cues sorted by start (stable); a time before zero reads as 0, however
+// its writer put the minus signs.
 // Throws SRTParseError::empty() when no block survives.
 TimedTexts parse(const QString &text);
 

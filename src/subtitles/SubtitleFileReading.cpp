@@ -2,17 +2,12 @@
 
 #include "services/Localization.h"
 #include "services/PlainFileRead.h"
+#include "subtitles/LegacyEncodingChoice.h"
 
 #include <QFileInfo>
 #include <QStringDecoder>
 
-#include <uchardet.h>
-#include <unicode/ucnv.h>
-
-#include <cerrno>
-#include <iconv.h>
 #include <initializer_list>
-#include <memory>
 #include <optional>
 
 QString SubtitleFileReadError::localizedDescription() const
@@ -42,6 +37,12 @@ const char *SubtitleFileReadError::what() const noexcept
 }
 
 namespace {
+
+// Broken UTF-8 is taken as UTF-8 when its good multi-byte sequences
+// outnumber the broken ones this many times over. Text in a legacy
+// double-byte charset forms a good sequence now and then by chance, and a
+// broken one nearly everywhere else.
+constexpr qsizetype kGoodSequencesPerBrokenOne = 4;
 
 // Whole or nothing: any malformed sequence fails.
 std::optional<QString> decodeStrictly(QStringConverter::Encoding encoding, const QByteArray &bytes)
@@ -78,85 +79,95 @@ std::optional<QString> decodeWithBom(const QByteArray &bytes)
     return std::nullopt;
 }
 
-QByteArray detectedCharset(const QByteArray &bytes)
+struct Utf8Tally {
+    qsizetype good = 0;   // well-formed sequences of two to four bytes
+    qsizetype broken = 0; // maximal ill-formed subparts, each one U+FFFD
+};
+
+// Counts as the decoder replaces: each maximal prefix of a sequence that
+// cannot be completed is one broken sequence.
+Utf8Tally tallyUtf8(const QByteArray &bytes)
 {
-    const std::unique_ptr<std::remove_pointer_t<uchardet_t>, void (*)(uchardet_t)> detector(uchardet_new(),
-                                                                                             uchardet_delete);
-    if (!detector || uchardet_handle_data(detector.get(), bytes.constData(), size_t(bytes.size())) != 0)
-        return {};
-    uchardet_data_end(detector.get());
-    const char *name = uchardet_get_charset(detector.get());
-    return name ? QByteArray(name) : QByteArray();
+    Utf8Tally tally;
+    const auto byteAt = [&bytes](qsizetype at) { return at < bytes.size() ? static_cast<unsigned char>(bytes[at]) : 0; };
+    qsizetype at = 0;
+    while (at < bytes.size()) {
+        const unsigned char lead = byteAt(at);
+        if (lead < 0x80) {
+            ++at;
+            continue;
+        }
+        int length = 0;
+        unsigned char low = 0x80, high = 0xBF; // the range of the second byte
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            if (lead == 0xE0)
+                low = 0xA0;
+            else if (lead == 0xED)
+                high = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            if (lead == 0xF0)
+                low = 0x90;
+            else if (lead == 0xF4)
+                high = 0x8F;
+        }
+        if (length == 0) {
+            ++tally.broken;
+            ++at;
+            continue;
+        }
+        int taken = 1;
+        while (taken < length) {
+            const unsigned char next = byteAt(at + taken);
+            const bool fits = taken == 1 ? next >= low && next <= high : next >= 0x80 && next <= 0xBF;
+            if (!fits || at + taken >= bytes.size())
+                break;
+            ++taken;
+        }
+        if (taken == length)
+            ++tally.good;
+        else
+            ++tally.broken;
+        at += taken;
+    }
+    return tally;
 }
 
-// ICU stops at the first byte the converter cannot map instead of putting
-// a replacement character in its place. Nothing as well when ICU does not
-// know the charset.
-std::optional<QString> decodeWithIcu(const QByteArray &charset, const QByteArray &bytes, bool *known)
+// UTF-8 with a few broken sequences, each replaced by U+FFFD; nothing when
+// the bytes look like another encoding rather than damaged UTF-8.
+std::optional<SubtitleFileText> decodeDamagedUtf8(const QByteArray &bytes)
 {
-    UErrorCode status = U_ZERO_ERROR;
-    const std::unique_ptr<UConverter, void (*)(UConverter *)> converter(ucnv_open(charset.constData(), &status),
-                                                                        ucnv_close);
-    *known = U_SUCCESS(status) && converter;
-    if (!*known)
+    const Utf8Tally tally = tallyUtf8(bytes);
+    if (tally.broken == 0 || tally.good < tally.broken * kGoodSequencesPerBrokenOne)
         return std::nullopt;
-    ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
-    if (U_FAILURE(status))
-        return std::nullopt;
-    // No charset turns one byte into more than two UTF-16 units.
-    QString text(bytes.size() * 2 + 2, Qt::Uninitialized);
-    const int32_t length = ucnv_toUChars(converter.get(), reinterpret_cast<UChar *>(text.data()),
-                                         int32_t(text.size()), bytes.constData(), int32_t(bytes.size()), &status);
-    if (U_FAILURE(status))
-        return std::nullopt;
-    text.truncate(length);
-    return text;
-}
-
-// For the few charsets the detector names that ICU lacks (ISO-8859-16,
-// VISCII). glibc's iconv fails on an invalid byte rather than replacing it.
-std::optional<QString> decodeWithIconv(const QByteArray &charset, const QByteArray &bytes)
-{
-    const iconv_t descriptor = iconv_open("UTF-16LE", charset.constData());
-    if (descriptor == iconv_t(-1))
-        return std::nullopt;
-    QByteArray input = bytes;
-    QByteArray output(bytes.size() * 4 + 4, Qt::Uninitialized);
-    char *in = input.data();
-    size_t inLeft = size_t(input.size());
-    char *out = output.data();
-    size_t outLeft = size_t(output.size());
-    const size_t converted = iconv(descriptor, &in, &inLeft, &out, &outLeft);
-    iconv_close(descriptor);
-    if (converted == size_t(-1) || inLeft != 0)
-        return std::nullopt;
-    const qsizetype written = output.size() - qsizetype(outLeft);
-    return QString(reinterpret_cast<const QChar *>(output.constData()), written / 2);
+    QStringDecoder decoder(QStringConverter::Utf8);
+    SubtitleFileText file;
+    file.text = decoder.decode(bytes);
+    file.replacedSequences = tally.broken;
+    return file;
 }
 
 } // namespace
 
 namespace SubtitleFileReading {
 
-QString decode(const QByteArray &bytes)
+SubtitleFileText decode(const QByteArray &bytes)
 {
     if (std::optional<QString> text = decodeWithBom(bytes))
-        return *text;
+        return SubtitleFileText{*text, std::nullopt, 0};
     if (std::optional<QString> text = decodeStrictly(QStringConverter::Utf8, bytes))
-        return *text;
-    const QByteArray charset = detectedCharset(bytes);
-    if (charset.isEmpty())
-        throw SubtitleFileReadError(SubtitleFileReadError::Kind::unknownEncoding);
-    bool known = false;
-    std::optional<QString> text = decodeWithIcu(charset, bytes, &known);
-    if (!known)
-        text = decodeWithIconv(charset, bytes);
-    if (!text)
-        throw SubtitleFileReadError(SubtitleFileReadError::Kind::unknownEncoding);
-    return *text;
+        return SubtitleFileText{*text, std::nullopt, 0};
+    if (std::optional<SubtitleFileText> damaged = decodeDamagedUtf8(bytes))
+        return *damaged;
+    if (std::optional<LegacyEncodingChoice::Decoded> legacy = LegacyEncodingChoice::decode(bytes))
+        return SubtitleFileText{legacy->text, legacy->charset, 0};
+    throw SubtitleFileReadError(SubtitleFileReadError::Kind::unknownEncoding);
 }
 
-QString readSubtitleFile(const QString &path)
+SubtitleFileText readSubtitleFile(const QString &path)
 {
     const std::optional<QByteArray> bytes = readPlainFile(path, maximumSize);
     if (!bytes) {

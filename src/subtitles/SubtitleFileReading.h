@@ -1,5 +1,7 @@
 #pragma once
 
+#include "subtitles/SubtitleFileText.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -12,7 +14,7 @@ public:
     enum class Kind {
         unreadable,      // missing, not a regular file, no permission, a read error
         tooLarge,        // above SubtitleFileReading::maximumSize
-        unknownEncoding, // neither UTF-8 nor a detected encoding decodes it whole
+        unknownEncoding, // not UTF-8, and no legacy charset reads it as plausible text
     };
 
     explicit SubtitleFileReadError(Kind kind) : kind_(kind) {}
@@ -26,10 +28,12 @@ private:
 };
 
 // The text of a subtitle file in whatever encoding it was saved: UTF-8 (or
-// UTF-16 with its byte order mark) as it is, anything else decoded in the
-// encoding a detector names. A byte the encoding cannot decode fails the
-// whole read: a text with replacement characters would be saved back
-// damaged.
+// UTF-16 or UTF-32 with its byte order mark) as it is, anything else in the
+// legacy charset that fits the bytes. A UTF-8 file with a few broken
+// sequences keeps its text, with U+FFFD in their place and a count the
+// import reports; in a legacy charset a byte that does not decode rules
+// that charset out, since a guessed charset is only as good as the whole
+// text it gives.
 namespace SubtitleFileReading {
 
 // Subtitle files are small; anything larger is some other kind of file.
@@ -37,9 +41,9 @@ inline constexpr qint64 maximumSize = 50LL * 1024 * 1024;
 
 // Regular files only: a pipe or a device is refused without being read.
 // Throws SubtitleFileReadError.
-QString readSubtitleFile(const QString &path);
+SubtitleFileText readSubtitleFile(const QString &path);
 
 // The same decoding for bytes already read.
-QString decode(const QByteArray &bytes);
+SubtitleFileText decode(const QByteArray &bytes);
 
 } // namespace SubtitleFileReading

@@ -1,4 +1,5 @@
 #include "BatchRunTestSupport.h"
+#include "LegacyEncoding.h"
 
 #include "media/FFmpegDecoders.h"
 #include "media/MediaProbe.h"
@@ -222,6 +223,60 @@ TEST(BatchRun, QuotaPauseResumesWithoutPayingTwiceAndAStopReturnsTheItem)
     // Nothing finished or failed: no summary to show.
     EXPECT_FALSE(embedded.manager->lastRunSummary());
     EXPECT_TRUE(embedded.logged("wasStopped: true"));
+}
+
+// Subtitles saved beside the videos by other programs come in every
+// encoding; the batch reads them as the single-file import does.
+TEST(BatchRun, SubtitlesBesideTheVideosAreReadInTheEncodingTheyWereSavedIn)
+{
+    RunHarness harness;
+    BatchSubtitleManager &manager = *harness.manager;
+    struct Sibling {
+        QString video;
+        QString text;
+        QByteArray bytes;
+    };
+    const auto file = [](const QString &text) {
+        return QStringLiteral("1\n00:00:00,000 --> 00:00:01,500\n%1\n").arg(text);
+    };
+    const QString gbk = QStringLiteral("我们明天再讨论这个问题");
+    const QString big5 = QStringLiteral("謝謝你們今天來看我");
+    const QString utf16 = QStringLiteral("字幕是 UTF-16 的");
+    const QString latin1 = QStringLiteral("Ça va très bien, à demain à la gare.");
+    const QList<Sibling> siblings{
+        {QStringLiteral("gbk.mp4"), gbk, testsupport::encoded(file(gbk), "GBK")},
+        {QStringLiteral("big5.mp4"), big5, testsupport::encoded(file(big5), "BIG5")},
+        {QStringLiteral("utf16.mp4"), utf16, testsupport::encoded(file(utf16), "UTF-16LE").prepend("\xFF\xFE")},
+        {QStringLiteral("latin1.mp4"), latin1, testsupport::encoded(file(latin1), "ISO-8859-1")},
+    };
+    QDir().mkpath(harness.videoFolder());
+    const QDir folder(harness.videoFolder());
+    for (const Sibling &sibling : siblings) {
+        ASSERT_TRUE(QFile::copy(clipTemplate(), folder.filePath(sibling.video)));
+        testsupport::writeFile(folder.filePath(QFileInfo(sibling.video).completeBaseName() + QStringLiteral(".srt")),
+                               sibling.bytes);
+    }
+    manager.scan(QUrl::fromLocalFile(harness.videoFolder()));
+    ASSERT_TRUE(batchtest::waitForIdleList(manager));
+    QSet<QString> all;
+    for (const Sibling &sibling : siblings) {
+        EXPECT_EQ(harness.stage(sibling.video), BatchSubtitleStage(BatchSubtitleStage::Kind::srtReady));
+        all.insert(sibling.video);
+    }
+    manager.setSelectedIDs(all);
+
+    const auto stop = manager.generateSubtitles();
+    ASSERT_TRUE(harness.waitForEnd(stop));
+    for (const Sibling &sibling : siblings) {
+        SCOPED_TRACE(sibling.video.toStdString());
+        EXPECT_EQ(harness.stage(sibling.video), BatchSubtitleStage(BatchSubtitleStage::Kind::translated))
+            << harness.stage(sibling.video).message.toStdString();
+        const QByteArray written = testsupport::readFile(translatedSubtitlePath(manager, sibling.video));
+        ASSERT_FALSE(written.isEmpty());
+        const TimedTexts cues = SRTCodec::parse(QString::fromUtf8(written));
+        ASSERT_EQ(cues.size(), 1);
+        EXPECT_TRUE(cues[0].text.contains(QStringLiteral("译文：") + sibling.text)) << cues[0].text.toStdString();
+    }
 }
 
 TEST(BatchRun, StopDuringRecognitionCancelsThatItemOnlyAndPauseHoldsTheNext)

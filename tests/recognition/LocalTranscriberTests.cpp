@@ -33,7 +33,7 @@ LocalSegment segment(double start, double end, const QString &text, std::optiona
 }
 
 // One job with fake engines, a private gate and an extraction that hands
-// back a second of silence, or waits for a cancel when told to.
+// back five seconds of silence, or waits for a cancel when told to.
 struct Harness {
     ScopedModelEnvironment environment;
     LocalAIJobGate gate;
@@ -42,6 +42,7 @@ struct Harness {
     testsupport::LogRecorder log;
     std::atomic_int extractions{0};
     std::optional<LocalAIError> extractionError;
+    std::size_t audioSamples = 5 * 16000;
 
     std::unique_ptr<LocalTranscriber> make()
     {
@@ -53,7 +54,7 @@ struct Harness {
         dependencies.extract = [this](const QString &, const std::function<bool()> &) {
             ++extractions;
             LocalAIAudio audio;
-            audio.samples.assign(16000, 0.0f);
+            audio.samples.assign(audioSamples, 0.0f);
             audio.error = extractionError;
             return audio;
         };
@@ -111,7 +112,7 @@ TEST(LocalTranscriber, RunsThroughEveryPhaseThrottlesProgressAndPublishesCleanSe
     EXPECT_FALSE(harness.gate.isBusy());
     ASSERT_EQ(harness.log.lines().size(), 2u);
     EXPECT_TRUE(harness.log.lines()[0].message.startsWith(QStringLiteral("转写完成 senseVoice：2 段，耗时 ")));
-    EXPECT_TRUE(harness.log.lines()[1].message.contains(QStringLiteral("（1.0s 音频）")));
+    EXPECT_TRUE(harness.log.lines()[1].message.contains(QStringLiteral("（5.0s 音频）")));
 }
 
 TEST(LocalTranscriber, FailsBeforeTheGateWithoutALogLine)
@@ -185,6 +186,38 @@ TEST(LocalTranscriber, FailuresAfterTheGateAreLoggedAndPassTheGateOn)
     EXPECT_TRUE(lines[0].message.contains(QStringLiteral("（停在 loadingModel，开始后 ")));
     EXPECT_TRUE(lines[1].message.contains(QStringLiteral("（停在 extractingAudio，")));
     EXPECT_FALSE(harness.gate.isBusy());
+}
+
+TEST(LocalTranscriber, EverySegmentEndsWithTheAudio)
+{
+    // An 11.28-second clip whose engine padded the audio to its window.
+    Harness harness;
+    harness.audioSamples = 180480;
+    completeModel(LocalModelID::whisperCppMedium);
+    completeModel(LocalModelID::senseVoice);
+    const std::vector<LocalSegment> engineSegments{
+        segment(0, 5, QStringLiteral("开头")), segment(5, 30, QStringLiteral("结尾")),
+        segment(11.28, 30, QStringLiteral("窗口里的空白")), segment(29.5, 30, QStringLiteral("谢谢观看"))};
+    for (const LocalModelID model : {LocalModelID::whisperCppMedium, LocalModelID::senseVoice}) {
+        SCOPED_TRACE(LocalModels::rawValue(model).toStdString());
+        FakeSpeechEngine &engine = model == LocalModelID::senseVoice ? *harness.senseVoice : *harness.whisper;
+        engine.result.segments = engineSegments;
+        auto transcriber = harness.make();
+        transcriber->start(QStringLiteral("/clip.mp4"), choiceFor(model));
+        ASSERT_TRUE(waitForEnd(*transcriber));
+        ASSERT_EQ(transcriber->phase(), Phase::of(Kind::succeeded));
+        ASSERT_EQ(transcriber->segments().size(), 2);
+        EXPECT_EQ(transcriber->segments()[0].end, 5.0);
+        EXPECT_EQ(transcriber->segments()[1].text, QStringLiteral("结尾"));
+        EXPECT_DOUBLE_EQ(transcriber->segments()[1].end, 11.28);
+    }
+
+    // Nothing left inside the audio is no speech.
+    harness.senseVoice->result.segments = {segment(12, 30, QStringLiteral("窗口里的空白"))};
+    auto transcriber = harness.make();
+    transcriber->start(QStringLiteral("/clip.mp4"), choiceFor(LocalModelID::senseVoice));
+    ASSERT_TRUE(waitForEnd(*transcriber));
+    EXPECT_EQ(transcriber->phase(), Phase::failed(LocalAIError::of(LocalAIError::Kind::noSpeech).errorDescription()));
 }
 
 TEST(LocalTranscriber, DetectedLanguageFollowsTheEngineThenTheChoice)

@@ -60,6 +60,24 @@ TEST(SiblingClient, TranscribesASineClipThroughTheStandIn)
     EXPECT_TRUE(client.resultSummary()->contains(" · "));
 }
 
+TEST(SiblingClient, SegmentsEndWithTheAudioHandedOver)
+{
+    QTemporaryDir folder;
+    const QString clip = sineClip(folder); // one second
+    ASSERT_FALSE(clip.isEmpty());
+    TesselWhisperClient client(standInEnvironment("pastTheEnd", SiblingClock::system(), false));
+    transcribe(client, clip);
+
+    ASSERT_EQ(client.phase().kind, Kind::succeeded) << client.phase().message.value_or("").toStdString();
+    const QList<TesselWhisperContract::Segment> segments = client.segments();
+    ASSERT_EQ(segments.size(), 2); // those starting at the end or later are gone
+    EXPECT_EQ(segments[0].end, 0.5);
+    EXPECT_NEAR(segments[1].end, 1.0, 0.001);
+    ASSERT_TRUE(segments[1].words);
+    ASSERT_EQ(segments[1].words->size(), 2);
+    EXPECT_NEAR(segments[1].words->at(1).end, 1.0, 0.001);
+}
+
 TEST(SiblingClient, CancelWritesTheMarkerAndTheSiblingsAnswerEndsTheJob)
 {
     QTemporaryDir folder;

@@ -118,6 +118,22 @@ int main(int argc, char **argv)
         writeFile("result.json", done);
         return 0;
     }
+    if (scenario == "pastTheEnd") {
+        // A recogniser that padded the audio to its 30-second window.
+        json done = result("succeeded");
+        done["segments"] = json::array(
+            {{{"start", 0.0}, {"end", 0.5}, {"text", "sine"}},
+             {{"start", 0.5},
+              {"end", 30.0},
+              {"text", "wave"},
+              {"words", json::array({{{"start", 0.5}, {"end", 0.9}, {"text", "wa"}},
+                                     {{"start", 0.9}, {"end", 30.0}, {"text", "ve"}},
+                                     {{"start", 12.0}, {"end", 30.0}, {"text", "hum"}}})}},
+             {{"start", 1.0}, {"end", 30.0}, {"text", "silence"}},
+             {{"start", 12.0}, {"end", 30.0}, {"text", "padding"}}});
+        writeFile("result.json", done);
+        return 0;
+    }
     if (scenario == "untilCancelled") {
         const QString marker = QDir(jobDir).filePath(QStringLiteral("cancel"));
         const double start = now();

@@ -87,7 +87,17 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"a negative time reads as zero, its sign never dropped",
                   u"1\n-00:00:01,000 --> 00:00:02,000\nA\n\n2\n-0:30:00 --> -00:00:00,500\nB\n\n"
                   "3\n00:-00:01,000 --> 00:00:02,000\nsign inside\n\n"_qs + kValid,
-                  {{0.0, 2.0, u"A"_qs}, {0.0, 0.0, u"B"_qs}, kValidCue}},
+                  {{0.0, 2.0, u"A"_qs}, {0.0, 0.0, u"B"_qs}, {0.0, 2.0, u"sign inside"_qs}, kValidCue}},
+        ParseCase{"minus signs where a writer's arithmetic left them keep the cue at zero",
+                  u"1\n00:-01:00 --> 00:00:02,000\nA\n\n2\n--00:00:01,000 --> 00:00:03,000\nB\n\n"
+                  "3\n\u221200:00:01,000 --> 00:00:04,000\nC\n\n4\n00:00:00,-500 --> 00:00:05,000\nD\n\n"
+                  "5\n00:00:06,000 --> 00:\u221201:\u221201\nE\n\n"_qs + kValid,
+                  {{0.0, 2.0, u"A"_qs}, {0.0, 3.0, u"B"_qs}, {0.0, 4.0, u"C"_qs}, {0.0, 5.0, u"D"_qs},
+                   {6.0, 0.0, u"E"_qs}, kValidCue}},
+        ParseCase{"a sign does not make a time of what is none",
+                  u"1\n-aa:00:00 --> 00:00:02,000\nA\n\n2\n00:00:01- --> 00:00:02,000\nB\n\n"
+                  "3\n00:0-1:00 --> 00:00:02,000\nC\n\n4\n\u2212 --> 00:00:02,000\nD\n\n"_qs + kValid,
+                  {kValidCue}},
         ParseCase{"times that cannot be written are rejected",
                   u"1\ninf:0:0 --> 0:0:1\nA\n\n2\n0:0:1 --> 0:0:nan\nB\n\n3\n0:0:1e300 --> 0:0:2\nC\n\n"_qs
                       + kValid,

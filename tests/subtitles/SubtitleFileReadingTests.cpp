@@ -1,3 +1,4 @@
+#include "subtitles/SRTCodec.h"
 #include "subtitles/SubtitleFileReading.h"
 
 #include <QFile>
@@ -62,10 +63,114 @@ TEST(SubtitleFileReading, DecodesLegacyAndUnicodeEncodingsWhole)
         {"UTF-16 big-endian with its mark", encoded(simplified, "UTF-16BE").prepend("\xFE\xFF"), simplified},
     };
     for (const Case &test : cases) {
-        QString decoded;
+        SubtitleFileText decoded;
         ASSERT_NO_THROW(decoded = SubtitleFileReading::decode(test.bytes)) << test.name;
-        EXPECT_EQ(decoded, test.text) << test.name;
+        EXPECT_EQ(decoded.text, test.text) << test.name;
+        EXPECT_EQ(decoded.replacedSequences, 0) << test.name;
     }
+}
+
+// A few characters are too little for the detector's one guess: "你好世界"
+// in GBK came in as Greek, "我们明天" as Thai.
+TEST(SubtitleFileReading, ShortLegacyFilesReadInTheirOwnWritingAndNameTheirCharset)
+{
+    struct Case {
+        QString text;
+        const char *charset; // glibc's name, to make the bytes
+        const char *read;    // the name the notice shows
+    };
+    const QList<Case> cases{
+        {QStringLiteral("你好世界"), "GBK", "GB18030"},
+        {QStringLiteral("我们明天"), "GBK", "GB18030"},
+        {QStringLiteral("谢谢你"), "GBK", "GB18030"},
+        {QStringLiteral("你們好嗎"), "BIG5", "Big5"},
+        {QStringLiteral("謝謝你們"), "BIG5", "Big5"},
+        {QStringLiteral("こんにちは"), "SHIFT_JIS", "Shift_JIS"},
+        {QStringLiteral("ありがとう"), "SHIFT_JIS", "Shift_JIS"},
+        {QStringLiteral("안녕하세요"), "EUC-KR", "EUC-KR"},
+        {QStringLiteral("감사합니다"), "EUC-KR", "EUC-KR"},
+    };
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.text.toStdString());
+        const QString file = srt({test.text});
+        SubtitleFileText decoded;
+        ASSERT_NO_THROW(decoded = SubtitleFileReading::decode(encoded(file, test.charset)));
+        EXPECT_EQ(decoded.text, file);
+        EXPECT_EQ(decoded.legacyEncoding, QString::fromLatin1(test.read));
+        EXPECT_EQ(decoded.notice({test.text}),
+                  QStringLiteral("这个文件不是 UTF-8，已按 %1 编码读取").arg(QString::fromLatin1(test.read)));
+    }
+}
+
+// Other writings still come through the detector, in their own script.
+TEST(SubtitleFileReading, SingleByteFilesStillReadInTheirScript)
+{
+    struct Case {
+        QString text;
+        const char *charset;
+    };
+    const QList<Case> cases{
+        {QStringLiteral("Ça va très bien, à demain. Où est la gare ? Déjà midi, café crème."), "WINDOWS-1252"},
+        {QStringLiteral("Größe, Übung und Äpfel: schöne Grüße aus München."), "ISO-8859-1"},
+        {QStringLiteral("Привет, как дела? Хорошо, спасибо. До завтра, друзья."), "WINDOWS-1251"},
+        {QStringLiteral("Καλημέρα σε όλους. Τι κάνεις σήμερα; Ευχαριστώ πολύ."), "ISO-8859-7"},
+        // Thai letters fill the same byte range as GBK's common characters.
+        {QStringLiteral("สวัสดีครับ วันนี้อากาศดีมาก ขอบคุณมากครับ"), "TIS-620"},
+        {QStringLiteral("ผมชอบกินข้าวผัดกับต้มยำกุ้ง"), "TIS-620"},
+    };
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.charset);
+        const QString file = srt({test.text, test.text});
+        SubtitleFileText decoded;
+        ASSERT_NO_THROW(decoded = SubtitleFileReading::decode(encoded(file, test.charset)));
+        EXPECT_EQ(decoded.text, file);
+        EXPECT_TRUE(decoded.legacyEncoding);
+    }
+}
+
+// One broken sequence must not cost the whole file: it reads as U+FFFD and
+// the notice names the cues that hold one.
+TEST(SubtitleFileReading, BrokenBytesInUtf8BecomeReplacementCharactersTheNoticeNames)
+{
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        qsizetype replaced;
+        QString notice;
+    };
+    const QByteArray one = "1\n00:00:01,000 --> 00:00:02,000\n";
+    const QByteArray two = "\n\n2\n00:00:03,000 --> 00:00:04,000\n";
+    const QByteArray three = "\n\n3\n00:00:05,000 --> 00:00:06,000\n";
+    const QByteArray a = QStringLiteral("我们今天去公园散步").toUtf8();
+    const QByteArray b = QStringLiteral("天气很好").toUtf8();
+    const QByteArray c = QStringLiteral("这个问题明天再说").toUtf8();
+    const QList<Case> cases{
+        {"a stray byte in the second cue", one + a + two + b + "\xFF" + three + c, 1,
+         QStringLiteral("第 2 条字幕里有无法识别的字节，已换成 �")},
+        {"a cut sequence in the first and a lone continuation in the third",
+         one + a.left(a.size() - 1) + two + b + three + "\x80" + c, 2,
+         QStringLiteral("第 1、3 条字幕里有无法识别的字节，都已换成 �")},
+        {"a broken number line spoils no cue text", "1\xC3" + one.mid(1) + a + two + b + three + c, 1,
+         QStringLiteral("文件里有无法识别的字节，已换成 �")},
+    };
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.name);
+        SubtitleFileText decoded;
+        ASSERT_NO_THROW(decoded = SubtitleFileReading::decode(test.bytes));
+        EXPECT_FALSE(decoded.legacyEncoding);
+        EXPECT_EQ(decoded.replacedSequences, test.replaced);
+        TimedTexts cues;
+        ASSERT_NO_THROW(cues = SRTCodec::parse(decoded.text));
+        ASSERT_EQ(cues.size(), 3);
+        QStringList texts;
+        for (const TimedText &cue : cues)
+            texts << cue.text;
+        EXPECT_EQ(decoded.notice(texts), test.notice);
+    }
+    EXPECT_EQ(SRTCodec::parse(SubtitleFileReading::decode(cases[0].bytes).text)[1].text,
+              QStringLiteral("天气很好\uFFFD"));
+    // Clean Unicode needs no word.
+    EXPECT_FALSE(SubtitleFileReading::decode(simplified.toUtf8()).notice({}));
 }
 
 TEST(SubtitleFileReading, RefusesBytesNoEncodingDecodesInsteadOfReplacingThem)
@@ -86,7 +191,7 @@ TEST(SubtitleFileReading, ReadsRegularFilesOfSubtitleSizeOnly)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(encoded(simplified, "GB18030"));
     file.close();
-    EXPECT_EQ(SubtitleFileReading::readSubtitleFile(good), simplified);
+    EXPECT_EQ(SubtitleFileReading::readSubtitleFile(good).text, simplified);
 
     // A pipe nobody writes to is refused at once rather than waited on.
     const QString fifo = dir.filePath(QStringLiteral("pipe.srt"));

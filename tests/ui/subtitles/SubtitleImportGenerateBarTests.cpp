@@ -142,14 +142,26 @@ TEST(SubtitleImportGenerateBar, ImportsSRTFilesInAnyCommonEncoding)
         QByteArray bytes;
         QString firstText;
         int cues;
+        std::optional<QString> notice; // how it was read, when the user should know
     };
+    QByteArray broken = chinese.toUtf8();
+    broken.insert(broken.indexOf(QStringLiteral("吃").toUtf8()), '\xFF');
+    const QString readAs = QStringLiteral("这个文件不是 UTF-8，已按 %1 编码读取");
     const QList<Case> cases{
-        {"clip.zh.srt", encoded(chinese, "GB18030"), QStringLiteral("我们今天去公园散步，天气很好。"), 3},
-        {"big5.srt", encoded(traditional, "BIG5"), QStringLiteral("我們今天去公園散步，天氣很好。"), 3},
-        {"sjis.srt", encoded(japanese, "SHIFT_JIS"), QStringLiteral("今日はとても良い天気ですね。"), 3},
-        {"one.srt", encoded(srt({QStringLiteral("今天天气很好我们出去")}), "GB18030"), QStringLiteral("今天天气很好我们出去"), 1},
-        {"bom8.srt", QByteArray("\xEF\xBB\xBF") + chinese.toUtf8(), QStringLiteral("我们今天去公园散步，天气很好。"), 3},
-        {"bom16.srt", encoded(chinese, "UTF-16LE").prepend("\xFF\xFE"), QStringLiteral("我们今天去公园散步，天气很好。"), 3},
+        {"clip.zh.srt", encoded(chinese, "GB18030"), QStringLiteral("我们今天去公园散步，天气很好。"), 3,
+         readAs.arg("GB18030")},
+        {"big5.srt", encoded(traditional, "BIG5"), QStringLiteral("我們今天去公園散步，天氣很好。"), 3, readAs.arg("Big5")},
+        {"sjis.srt", encoded(japanese, "SHIFT_JIS"), QStringLiteral("今日はとても良い天気ですね。"), 3,
+         readAs.arg("Shift_JIS")},
+        {"one.srt", encoded(srt({QStringLiteral("今天天气很好我们出去")}), "GB18030"), QStringLiteral("今天天气很好我们出去"), 1,
+         readAs.arg("GB18030")},
+        {"short.srt", encoded(srt({QStringLiteral("你好世界")}), "GBK"), QStringLiteral("你好世界"), 1, readAs.arg("GB18030")},
+        {"bom8.srt", QByteArray("\xEF\xBB\xBF") + chinese.toUtf8(), QStringLiteral("我们今天去公园散步，天气很好。"), 3,
+         std::nullopt},
+        {"bom16.srt", encoded(chinese, "UTF-16LE").prepend("\xFF\xFE"), QStringLiteral("我们今天去公园散步，天气很好。"), 3,
+         std::nullopt},
+        {"broken.srt", broken, QStringLiteral("我们今天去公园散步，天气很好。"), 3,
+         QStringLiteral("第 2 条字幕里有无法识别的字节，已换成 �")},
     };
     for (const Case &test : cases) {
         SCOPED_TRACE(test.name);
@@ -159,7 +171,19 @@ TEST(SubtitleImportGenerateBar, ImportsSRTFilesInAnyCommonEncoding)
         EXPECT_EQ(fixture.doc.cues().first().text, test.firstText);
         EXPECT_EQ(fixture.doc.sourceFileName(), QString::fromLatin1(test.name));
         EXPECT_FALSE(fixture.bar->importErrorMessage());
+        EXPECT_EQ(fixture.bar->importNotice(), test.notice);
+        EXPECT_EQ(fixture.message("importMessage"), test.notice.value_or(QString()));
     }
+    EXPECT_EQ(fixture.doc.cues().at(1).text, QStringLiteral("你想\uFFFD吃点什么东西吗？"));
+    // A notice, not a failure: drawn in the warning colour.
+    const QLabel *label = sheettest::named<QLabel>(*fixture.bar, "importMessage");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(sheettest::textColor(label), ThemePalette::current().warning);
+    EXPECT_TRUE(sheettest::screenshot(fixture.window, QStringLiteral("import-bar-notice")));
+    // The notice belongs to the imported file: it goes with the document.
+    fixture.bar->clear();
+    EXPECT_FALSE(fixture.bar->importNotice());
+    EXPECT_EQ(sheettest::named<QLabel>(*fixture.bar, "importMessage"), nullptr);
     const OpenPanelRequest &request = fixture.openPanel.requests.first();
     EXPECT_FALSE(request.allowsMultipleSelection || request.canChooseDirectories);
     EXPECT_EQ(request.allowedExtensions, QSet<QString>{QStringLiteral("srt")});

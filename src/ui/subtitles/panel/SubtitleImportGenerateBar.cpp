@@ -158,8 +158,12 @@ void SubtitleImportGenerateBar::refreshStyleHelp()
 
 void SubtitleImportGenerateBar::showMessages()
 {
-    importMessage_->setText(importErrorMessage_.value_or(QString()));
-    importMessage_->setVisible(importErrorMessage_.has_value());
+    // A failure outranks the notice of how the last good import was read.
+    const std::optional<QString> &import = importErrorMessage_ ? importErrorMessage_ : importNotice_;
+    importMessage_->setText(import.value_or(QString()));
+    importMessage_->setVisible(import.has_value());
+    const ThemePalette &palette = ThemePalette::current();
+    viewstyle::setTextColor(importMessage_, importErrorMessage_ ? palette.danger : palette.warning);
     exportMessage_->setText(exportErrorMessage_.value_or(QString()));
     exportMessage_->setVisible(exportErrorMessage_.has_value());
 }
@@ -213,17 +217,23 @@ void SubtitleImportGenerateBar::importSRT()
         return;
     const QString path = chosen->urls.first().toLocalFile();
     try {
-        const QString text = SubtitleFileReading::readSubtitleFile(path);
+        const SubtitleFileText file = SubtitleFileReading::readSubtitleFile(path);
         // Read fully before asking, so a file that cannot be imported asks nothing.
-        SRTCodec::parse(text);
+        SRTCodec::parse(file.text);
         if (!mayReplace(localized("替换当前字幕？"), localized("替换")))
             return;
-        state_->loadSRTText(text, QFileInfo(path).fileName());
+        state_->loadSRTText(file.text, QFileInfo(path).fileName());
         importErrorMessage_.reset();
+        QStringList cueTexts;
+        for (const SubtitleCue &cue : state_->cues())
+            cueTexts << cue.text;
+        importNotice_ = file.notice(cueTexts);
     } catch (const SubtitleFileReadError &error) {
         importErrorMessage_ = localizedFormat("导入失败：%1$@", {error.localizedDescription()});
+        importNotice_.reset();
     } catch (const SRTParseError &error) {
         importErrorMessage_ = localizedFormat("导入失败：%1$@", {error.localizedDescription()});
+        importNotice_.reset();
     }
     showMessages();
 }
@@ -271,6 +281,8 @@ void SubtitleImportGenerateBar::clear()
     if (!state_ || !mayReplace(localized("清空当前字幕？"), localized("清空")))
         return;
     state_->reset();
+    importNotice_.reset();
+    showMessages();
 }
 
 void SubtitleImportGenerateBar::showStyle()
@@ -318,6 +330,9 @@ void SubtitleImportGenerateBar::applySegments(const Segments &segments)
         texts << TimedText{segment.start, segment.end, segment.text};
     SettingsStore &defaults = services_.defaults ? *services_.defaults : app_.defaults();
     state_->loadRawSegments(texts, fileName(), storedRecognitionSegmentation(defaults));
+    // The notice spoke of a file that is no longer the document.
+    importNotice_.reset();
+    showMessages();
 }
 
 // --- the sibling application's run ----------------------------------------------

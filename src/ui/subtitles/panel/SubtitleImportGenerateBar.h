@@ -56,6 +56,8 @@ public:
 
     const std::optional<QString> &importErrorMessage() const { return importErrorMessage_; }
     const std::optional<QString> &exportErrorMessage() const { return exportErrorMessage_; }
+    // How the last imported file was read, when the user should know it.
+    const std::optional<QString> &importNotice() const { return importNotice_; }
 
     // The commands, as their buttons run them.
     void importVideo();
@@ -99,6 +101,7 @@ private:
     QPointer<SubtitleState> state_;
     Services services_;
     std::optional<QString> importErrorMessage_;
+    std::optional<QString> importNotice_;
     std::optional<QString> exportErrorMessage_;
     QPointer<TesselWhisperClient> siblingClient_;
     QPointer<TesselWhisperSheet> siblingSheet_;

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The text of a subtitle file and how it was had from the bytes, so the
+// import can tell the user what it did on their behalf.
+struct SubtitleFileText {
+    QString text;
+    // The legacy charset the bytes were read in, by the name users know
+    // ("GB18030", "Big5"); none for UTF-8, UTF-16 and UTF-32.
+    std::optional<QString> legacyEncoding;
+    // Malformed UTF-8 sequences that stand in `text` as U+FFFD.
+    qsizetype replacedSequences = 0;
+
+    // What to tell the user about reading the file, given the texts of the
+    // cues made from `text` in the document's order: the charset it was
+    // read in, or which cues hold replaced bytes. None when the file was
+    // clean Unicode.
+    std::optional<QString> notice(const QStringList &cueTexts) const;
+};
