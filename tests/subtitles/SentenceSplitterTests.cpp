@@ -185,14 +185,16 @@ TEST(SentenceSplitterSplit, LengthPassKeepsASpaceAtThePieceStart)
 
 TEST(SentenceSplitterSplit, MergeThenClauseThenLength)
 {
-    const TimedTexts input{{0, 1, u"今天天气很好，"_qs}, {1, 2, u"我们去公园散步吧。"_qs}};
+    // Long enough for every piece to be read but the closing mark, which
+    // joins the piece before it.
+    const TimedTexts input{{0, 3, u"今天天气很好，"_qs}, {3, 6, u"我们去公园散步吧。"_qs}};
     const TimedTexts cues = SentenceSplitter::split(input, Tier::all, 4, false, true);
     QStringList texts;
     for (const TimedText &cue : cues)
         texts.append(cue.text);
-    EXPECT_EQ(texts, (QStringList{u"今天天气"_qs, u"很好，"_qs, u"我们去公"_qs, u"园散步吧"_qs, u"。"_qs}));
+    EXPECT_EQ(texts, (QStringList{u"今天天气"_qs, u"很好，"_qs, u"我们去公"_qs, u"园散步吧。"_qs}));
     EXPECT_DOUBLE_EQ(cues.first().start, 0);
-    EXPECT_DOUBLE_EQ(cues.last().end, 2);
+    EXPECT_DOUBLE_EQ(cues.last().end, 6);
 }
 
 TEST(SentenceSplitterSplit, NoPieceIsLeftTooShortToRead)
