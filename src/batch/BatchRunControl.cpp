@@ -101,17 +101,19 @@ QString describe(const BatchSubtitleStyle &style)
 
 QString describe(const BatchRunSummary &summary)
 {
-    return QStringLiteral("BatchRunSummary(finished: %1, failed: %2, skippedByLanguage: %3, translatedCharacters: %4, "
-                          "elapsedSeconds: %5, wasStopped: %6, outputFolderName: %7)")
-        .arg(QString::number(summary.finished), QString::number(summary.failed),
-             QString::number(summary.skippedByLanguage), QString::number(summary.translatedCharacters),
-             QString::number(summary.elapsedSeconds, 'f', 3),
-             summary.wasStopped ? QStringLiteral("true") : QStringLiteral("false"),
-             optionalText(summary.outputFolderName))
-        .chopped(1)
-        + QStringLiteral(", subtitleFilesWritten: %1, videosWritten: %2, outputPlaces: [%3])")
-              .arg(QString::number(summary.subtitleFilesWritten), QString::number(summary.videosWritten),
-                   summary.outputPlaces.join(QStringLiteral(", ")));
+    const QStringList fields{
+        QStringLiteral("finished: ") + QString::number(summary.finished),
+        QStringLiteral("failed: ") + QString::number(summary.failed),
+        QStringLiteral("skippedByLanguage: ") + QString::number(summary.skippedByLanguage),
+        QStringLiteral("translatedCharacters: ") + QString::number(summary.translatedCharacters),
+        QStringLiteral("elapsedSeconds: ") + QString::number(summary.elapsedSeconds, 'f', 3),
+        QStringLiteral("wasStopped: ") + (summary.wasStopped ? QStringLiteral("true") : QStringLiteral("false")),
+        QStringLiteral("outputFolderName: ") + optionalText(summary.outputFolderName),
+        QStringLiteral("subtitleFilesWritten: ") + QString::number(summary.subtitleFilesWritten),
+        QStringLiteral("videosWritten: ") + QString::number(summary.videosWritten),
+        QStringLiteral("outputPlaces: [") + summary.outputPlaces.join(QStringLiteral(", ")) + QLatin1Char(']'),
+    };
+    return QStringLiteral("BatchRunSummary(") + fields.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
 std::optional<QString> lastComponent(const QUrl &folder)
