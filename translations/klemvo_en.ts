@@ -182,6 +182,10 @@ A rescan skips the outputs Klemvo burned itself (an output suffix and a source v
         <translation>%1$@ closed the connection midway</translation>
     </message>
     <message>
+        <source>%1$@ 份字幕文件</source>
+        <translation>%1$@ subtitle files</translation>
+    </message>
+    <message>
         <source>%1$@ 分</source>
         <translation>%1$@ min</translation>
     </message>
@@ -1020,6 +1024,10 @@ then tick the videos to process and translate, style and burn them in one batch.
         <translation>This clears translated content</translation>
     </message>
     <message>
+        <source>位置</source>
+        <translation>Location</translation>
+    </message>
+    <message>
         <source>低码率下画质会明显下降。自动处理不会弹确认，请谨慎设置。</source>
         <translation>Quality drops noticeably at low bitrates. Automatic processing asks for no confirmation, so choose carefully.</translation>
     </message>
@@ -1218,6 +1226,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>写入导出文件失败</source>
         <translation>Couldn&apos;t write the exported file.</translation>
+    </message>
+    <message>
+        <source>写出</source>
+        <translation>Written</translation>
     </message>
     <message>
         <source>决定**翻不翻译**、以及**烧进画面的是什么**：「仅原文」不翻译、不花额度；「仅译文」「双语」会翻译。</source>
@@ -2934,6 +2946,10 @@ Click one of them to edit it here</translation>
     <message>
         <source>批量字幕处理完成</source>
         <translation>Batch subtitles finished</translation>
+    </message>
+    <message>
+        <source>批量字幕已停止</source>
+        <translation>Batch subtitles stopped</translation>
     </message>
     <message>
         <source>批量字幕暂不可用</source>

@@ -182,6 +182,10 @@
         <translation>%1$@ 中途斷開了連接</translation>
     </message>
     <message>
+        <source>%1$@ 份字幕文件</source>
+        <translation>%1$@ 份字幕檔案</translation>
+    </message>
+    <message>
         <source>%1$@ 分</source>
         <translation>%1$@ 分</translation>
     </message>
@@ -1020,6 +1024,10 @@
         <translation>會清空已翻譯的內容</translation>
     </message>
     <message>
+        <source>位置</source>
+        <translation>位置</translation>
+    </message>
+    <message>
         <source>低码率下画质会明显下降。自动处理不会弹确认，请谨慎设置。</source>
         <translation>低位元率下畫質會明顯下降。自動處理不會彈確認，請謹慎設定。</translation>
     </message>
@@ -1218,6 +1226,10 @@
     <message>
         <source>写入导出文件失败</source>
         <translation>寫入匯出檔案失敗</translation>
+    </message>
+    <message>
+        <source>写出</source>
+        <translation>寫出</translation>
     </message>
     <message>
         <source>决定**翻不翻译**、以及**烧进画面的是什么**：「仅原文」不翻译、不花额度；「仅译文」「双语」会翻译。</source>
@@ -2934,6 +2946,10 @@
     <message>
         <source>批量字幕处理完成</source>
         <translation>批次字幕處理完成</translation>
+    </message>
+    <message>
+        <source>批量字幕已停止</source>
+        <translation>批次字幕已停止</translation>
     </message>
     <message>
         <source>批量字幕暂不可用</source>

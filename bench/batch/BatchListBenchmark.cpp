@@ -8,7 +8,11 @@
 //     in each) with the tab and the queue window shown against the same
 //     stream with no view: at most 1.5×. The event loop gets a turn, with
 //     whatever it paints, after each stage of a video; the same stream with
-//     a turn after every single change is printed beside it.
+//     a turn after every single change is printed beside it;
+//   - re-deriving every video's stage after a change of subtitle content,
+//     target language, container, naming and location, with the tab shown,
+//     at 2,000 videos against 200: at most 12× (the cost grows with the
+//     list, not with its square).
 // Paired measures run in one iteration, their order rotating, so the load of
 // the machine hits both alike; each prints its mean and fastest ratio.
 #include "BenchSupport.h"
@@ -102,10 +106,11 @@ struct Batch {
     std::unique_ptr<SettingsStore> defaults;
     std::unique_ptr<BatchSubtitleManager> manager;
 
-    Batch(const QString &name, const QList<BatchSubtitleItem> &items)
+    Batch(const QString &name, const QList<BatchSubtitleItem> &items, BatchFileSystem *fileSystem = nullptr)
     {
         defaults = std::make_unique<SettingsStore>(scratch->filePath(name + QStringLiteral(".json")));
         BatchSubtitleManager::Services services;
+        services.fileSystem = fileSystem;
         services.defaults = defaults.get();
         services.log = [](KlemvoLogger::Level, const QString &) {};
         manager = std::make_unique<BatchSubtitleManager>(services);
@@ -359,9 +364,74 @@ void BM_RunStreamWithTheTabAgainstNone(benchmark::State &state)
            "no view", everyChange ? "shown_vs_none_every_change" : "shown_vs_none");
 }
 
+// A disk on which the translated subtitles and the burned videos of every
+// video exist and nothing else does, answered from memory so the measure is
+// the list's own work: every change of subtitle content moves every video
+// between waiting and finished.
+class TranslatedOutputsOnly final : public BatchFileSystem {
+public:
+    bool exists(const QString &path) override
+    {
+        return path.contains(QStringLiteral(".translated.")) || path.contains(QStringLiteral("_字幕烧录"))
+               || path.contains(QStringLiteral("-zh-Hans"));
+    }
+    bool opensForReading(const QString &path) override { return exists(path); }
+};
+
+// One round of the five setting changes that re-derive the stages, each as
+// the settings cards make it, then a turn of the event loop for the tab.
+void changeEverySetting(BatchSubtitleManager &manager, int round)
+{
+    const bool odd = round % 2 != 0;
+    const auto change = [&manager](auto edit) {
+        BatchSubtitleStyle style = manager.style();
+        edit(style);
+        manager.setStyle(style);
+        manager.refreshStagesFromDisk();
+    };
+    change([odd](BatchSubtitleStyle &style) {
+        style.subtitleMode = odd ? BilingualDisplayMode::originalOnly : BilingualDisplayMode::translatedOnly;
+    });
+    change([odd](BatchSubtitleStyle &style) {
+        style.targetLanguageName = odd ? QStringLiteral("English") : QStringLiteral("简体中文");
+    });
+    change([odd](BatchSubtitleStyle &style) {
+        style.outputContainer = odd ? BatchOutputContainer::followSource : BatchOutputContainer::mp4;
+    });
+    change([odd](BatchSubtitleStyle &style) {
+        style.namingStyle = odd ? BatchNamingStyle::languageTag : BatchNamingStyle::chineseSuffix;
+    });
+    change([odd](BatchSubtitleStyle &style) {
+        style.outputLocation = odd ? BatchOutputLocation::sourceFolder : BatchOutputLocation::subfolder;
+    });
+    QCoreApplication::processEvents();
+}
+
+void BM_SettingChangeAtTwoThousandAgainstTwoHundred(benchmark::State &state)
+{
+    TranslatedOutputsOnly disk;
+    Batch many(QStringLiteral("settings-many"), pendingItems(), &disk);
+    QList<BatchSubtitleItem> fewItems = pendingItems();
+    fewItems.resize(kManyCount / 10);
+    Batch few(QStringLiteral("settings-few"), fewItems, &disk);
+    std::unique_ptr<BatchSubtitleModeView> views[2] = {showTab(many), showTab(few)};
+    settleAndPaint(*views[0]);
+    settleAndPaint(*views[1]);
+    Pair pair;
+    int rotation = 0;
+    int round = 0;
+    for (auto _ : state) {
+        ++round;
+        timeInTurn(pair, rotation++,
+                   [&](int which) { changeEverySetting(which == 0 ? *many.manager : *few.manager, round); });
+    }
+    report(state, pair, "setting changes at 2,000 videos", "at 200", "many_vs_tenth");
+}
+
 BENCHMARK(BM_TabAtTwoThousandAgainstTwenty)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
 BENCHMARK(BM_PagingAgainstAPlainList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
 BENCHMARK(BM_RunStreamWithTheTabAgainstNone)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_SettingChangeAtTwoThousandAgainstTwoHundred)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 } // namespace
 

@@ -92,12 +92,13 @@ SystemPermission systemPermission(const QDBusConnection &bus)
 }
 
 void notifyBatchRunFinished(qint64 succeeded, qint64 failed, const std::optional<QString> &outputFolderName,
-                            bool appIsActive, const SettingsStore &defaults, const QDBusConnection &bus)
+                            bool appIsActive, const SettingsStore &defaults, const QDBusConnection &bus,
+                            bool wasStopped)
 {
     if (!isEnabled(defaults))
         return;
-    notify(localized("批量字幕处理完成"), batchSummaryText(succeeded, failed, outputFolderName), appIsActive,
-           true, bus);
+    notify(wasStopped ? localized("批量字幕已停止") : localized("批量字幕处理完成"),
+           batchSummaryText(succeeded, failed, outputFolderName), appIsActive, true, bus);
 }
 
 QFuture<bool> ensureAuthorizationAsync(const QDBusConnection &bus)

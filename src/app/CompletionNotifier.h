@@ -51,10 +51,11 @@ SystemPermission systemPermission(const QDBusConnection &bus = QDBusConnection::
 
 // The batch pipeline's end-of-run notice: nothing while the switch is off or
 // while the user is looking at the application; otherwise the title
-// "批量字幕处理完成" with the summary text.
+// "批量字幕处理完成" (or "批量字幕已停止" for a run the user stopped) with
+// the summary text.
 void notifyBatchRunFinished(qint64 succeeded, qint64 failed, const std::optional<QString> &outputFolderName,
                             bool appIsActive, const SettingsStore &defaults,
-                            const QDBusConnection &bus = QDBusConnection::sessionBus());
+                            const QDBusConnection &bus = QDBusConnection::sessionBus(), bool wasStopped = false);
 
 QFuture<bool> ensureAuthorizationAsync(const QDBusConnection &bus = QDBusConnection::sessionBus());
 QFuture<void> notifyAsync(const QString &title, const QString &body, bool appIsActive, bool onlyWhenInactive,

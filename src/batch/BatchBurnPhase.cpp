@@ -255,6 +255,7 @@ BatchTask BatchSubtitleManager::burnItem(BatchSubtitleItem item, BilingualDispla
         fail(burnFailure(partial.errorString()));
         co_return;
     }
+    countWritten(finalPath, true);
     updateItem(relativePath, [this](BatchSubtitleItem &changed) {
         changed.stage = BatchSubtitleStage::Kind::done;
         changed.containerNote = containerNote(changed, true);

@@ -62,15 +62,11 @@ void BatchSubtitleManager::clearOutputPlaceFailures()
     if (isBusy() || !isOutputLocationWritable() || !everyPendingItemHasASubtitlePlace(*this))
         return;
     const QString explanation = BatchItemMessages::noPlaceExplanation();
-    QStringList failedForPlace;
-    for (const BatchSubtitleItem &listed : std::as_const(items_)) {
-        if (listed.stage.isFailed() && listed.stage.message.contains(explanation))
-            failedForPlace << listed.relativePath;
-    }
-    for (const QString &path : std::as_const(failedForPlace)) {
-        const BatchSubtitleItem *current = item(path);
-        if (!current)
-            continue;
-        setStage(stageFromDisk(*current, hasOriginalSubtitle(path)), path);
-    }
+    updateItems(
+        [&explanation](const BatchSubtitleItem &listed) {
+            return listed.stage.isFailed() && listed.stage.message.contains(explanation);
+        },
+        [this](BatchSubtitleItem &changed) {
+            changed.stage = stageFromDisk(changed, hasOriginalSubtitle(changed.relativePath));
+        });
 }

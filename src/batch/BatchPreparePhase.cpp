@@ -276,6 +276,7 @@ BatchTask BatchSubtitleManager::prepareItem(BatchSubtitleItem item, BilingualDis
     const BatchSubtitleFiles::Replacement placed = BatchSubtitleFiles::replaceText(mainPath, mainText);
     switch (placed.kind) {
     case BatchSubtitleFiles::Replacement::Kind::placed:
+        countWritten(mainPath, false);
         break;
     case BatchSubtitleFiles::Replacement::Kind::oldFileStuck:
         setStage(BatchSubtitleStage::failed(localizedFormat("旧的成品字幕删不掉，新文件无法就位：%1$@",
@@ -303,7 +304,9 @@ BatchTask BatchSubtitleManager::prepareItem(BatchSubtitleItem item, BilingualDis
             const QString text =
                 SRTCodec::serialize(document->exportCueTuples(mode), document->markedCueIndices());
             const BatchSubtitleFiles::Replacement extra = BatchSubtitleFiles::replaceText(path, text);
-            if (extra.kind == BatchSubtitleFiles::Replacement::Kind::oldFileStuck)
+            if (extra.kind == BatchSubtitleFiles::Replacement::Kind::placed)
+                countWritten(path, false);
+            else if (extra.kind == BatchSubtitleFiles::Replacement::Kind::oldFileStuck)
                 exportFailures << localizedFormat("%1$@（旧文件删不掉）", {fileName});
             else if (extra.kind != BatchSubtitleFiles::Replacement::Kind::placed)
                 exportFailures << localizedFormat("%1$@（%2$@）", {fileName, extra.error});
@@ -319,6 +322,12 @@ BatchTask BatchSubtitleManager::prepareItem(BatchSubtitleItem item, BilingualDis
             localized("主字幕已就绪、可以正常压制；这几份附加导出没写成功：") + escaped.join(QStringLiteral("、"))
                 + localized("。整条**没有**判失败，因为重试会连翻译一起重跑、白花翻译额度。")};
     }
-    updateItem(relativePath, [&exportNote](BatchSubtitleItem &changed) { changed.markTranslated(exportNote); });
+    // A run that burns nothing has made everything it set out to make.
+    const bool finished = !runTally_.burns;
+    updateItem(relativePath, [&exportNote, finished](BatchSubtitleItem &changed) {
+        changed.markTranslated(exportNote);
+        if (finished)
+            changed.stage = BatchSubtitleStage::Kind::done;
+    });
     removeTemporarySubtitle(temporarySubtitle);
 }

@@ -30,12 +30,12 @@ BatchTask BatchSubtitleManager::runRecognizePhase(QSet<QString> members, RunStop
             continue;
         }
         setStage(BatchSubtitleStage::Kind::generatingSRT, item.relativePath);
-        co_await recognizeItem(item, *destination, stop);
+        co_await recognizeItem(item, *destination);
     }
     setActiveProgress(std::nullopt);
 }
 
-BatchTask BatchSubtitleManager::recognizeItem(BatchSubtitleItem item, SubtitleDestination destination, RunStop stop)
+BatchTask BatchSubtitleManager::recognizeItem(BatchSubtitleItem item, SubtitleDestination destination)
 {
     const bool sibling = usesSiblingBackend();
     std::unique_ptr<BatchRecognizer> recognizer = runServices_.makeRecognizer(sibling);
@@ -61,12 +61,11 @@ BatchTask BatchSubtitleManager::recognizeItem(BatchSubtitleItem item, SubtitleDe
     watcher.start(300);
     look();
 
-    {
-        const BatchRunCancellation::HandlerGuard stopsRecognition(stop, [watched] { watched->stop(); });
-        co_await BatchAwait<bool>([&](BatchAwait<bool>::Deliver deliver) {
-            recognizer->start(item.url, choice, [deliver] { deliver(true); });
-        });
-    }
+    // A stop waits for the video in hand, as in every phase: the user
+    // asked for no more videos, not for this one's work to be thrown away.
+    co_await BatchAwait<bool>([&](BatchAwait<bool>::Deliver deliver) {
+        recognizer->start(item.url, choice, [deliver] { deliver(true); });
+    });
     watcher.stop();
 
     const BatchRecognizer::Outcome outcome = recognizer->outcome();
@@ -75,7 +74,9 @@ BatchTask BatchSubtitleManager::recognizeItem(BatchSubtitleItem item, SubtitleDe
         setStage(BatchSubtitleStage::failed(outcome.message), relativePath);
         co_return;
     case BatchRecognizer::Outcome::Kind::cancelled:
-        setStage(BatchSubtitleStage::failed(localized("已取消")), relativePath);
+        // Someone ended the job on purpose; a cancel is no failure, and
+        // the video waits for its subtitle as before.
+        setStage(BatchSubtitleStage::Kind::pendingSRT, relativePath);
         co_return;
     case BatchRecognizer::Outcome::Kind::noResult:
         setStage(BatchSubtitleStage::failed(sibling ? localized("TesselWhisper 未返回结果")
@@ -114,6 +115,8 @@ BatchTask BatchSubtitleManager::recognizeItem(BatchSubtitleItem item, SubtitleDe
         updateItem(relativePath, [&error](BatchSubtitleItem &changed) { changed.markSubtitleWriteFailed(*error); });
         co_return;
     }
+    countWritten(path, false);
+    ++runTally_.subtitled;
     QMap<QString, QUrl> urls = originalSRTURLs_;
     urls.insert(relativePath, destination.url);
     setOriginalSRTURLs(urls);
@@ -131,6 +134,7 @@ BatchTask BatchSubtitleManager::recognizeItem(BatchSubtitleItem item, SubtitleDe
 void BatchSubtitleManager::adoptSiblingSubtitle(const QUrl &subtitle, const QString &relativePath,
                                                 bool resultDiscarded)
 {
+    ++runTally_.subtitled;
     QMap<QString, QUrl> urls = originalSRTURLs_;
     urls.insert(relativePath, subtitle);
     setOriginalSRTURLs(urls);

@@ -42,8 +42,6 @@ public:
         return std::nullopt;
     }
 
-    void stop() override { transcriber_.cancel(); }
-
     Outcome outcome() const override
     {
         using Kind = LocalTranscriber::Phase::Kind;
@@ -100,8 +98,6 @@ public:
         }
         return std::nullopt;
     }
-
-    void stop() override { client_.abandonWait(); }
 
     Outcome outcome() const override
     {

@@ -12,7 +12,8 @@
 #include <optional>
 
 // One speech recognition of one batch video, whichever backend runs it.
-// Main thread only.
+// A started job runs to its end (a run's stop waits for it); destroying the
+// recogniser ends it. Main thread only.
 class BatchRecognizer {
 public:
     struct Outcome {
@@ -34,9 +35,6 @@ public:
     // What the batch row shows for the job's current step; nothing keeps
     // the last text.
     virtual std::optional<ProgressLabel> progressLabel() const = 0;
-    // The run was stopped: the on-device job is cancelled, a sibling job
-    // stops being followed.
-    virtual void stop() = 0;
     virtual Outcome outcome() const = 0;
 };
 

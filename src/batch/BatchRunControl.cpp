@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTimer>
 
@@ -100,13 +101,19 @@ QString describe(const BatchSubtitleStyle &style)
 
 QString describe(const BatchRunSummary &summary)
 {
-    return QStringLiteral("BatchRunSummary(finished: %1, failed: %2, skippedByLanguage: %3, translatedCharacters: %4, "
-                          "elapsedSeconds: %5, wasStopped: %6, outputFolderName: %7)")
-        .arg(QString::number(summary.finished), QString::number(summary.failed),
-             QString::number(summary.skippedByLanguage), QString::number(summary.translatedCharacters),
-             QString::number(summary.elapsedSeconds, 'f', 3),
-             summary.wasStopped ? QStringLiteral("true") : QStringLiteral("false"),
-             optionalText(summary.outputFolderName));
+    const QStringList fields{
+        QStringLiteral("finished: ") + QString::number(summary.finished),
+        QStringLiteral("failed: ") + QString::number(summary.failed),
+        QStringLiteral("skippedByLanguage: ") + QString::number(summary.skippedByLanguage),
+        QStringLiteral("translatedCharacters: ") + QString::number(summary.translatedCharacters),
+        QStringLiteral("elapsedSeconds: ") + QString::number(summary.elapsedSeconds, 'f', 3),
+        QStringLiteral("wasStopped: ") + (summary.wasStopped ? QStringLiteral("true") : QStringLiteral("false")),
+        QStringLiteral("outputFolderName: ") + optionalText(summary.outputFolderName),
+        QStringLiteral("subtitleFilesWritten: ") + QString::number(summary.subtitleFilesWritten),
+        QStringLiteral("videosWritten: ") + QString::number(summary.videosWritten),
+        QStringLiteral("outputPlaces: [") + summary.outputPlaces.join(QStringLiteral(", ")) + QLatin1Char(']'),
+    };
+    return QStringLiteral("BatchRunSummary(") + fields.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
 std::optional<QString> lastComponent(const QUrl &folder)
@@ -359,12 +366,17 @@ BatchTask BatchSubtitleManager::performRun(QString reason, BatchRunPlan plan, QL
     activeRun_ = stop;
     setRunPlan(plan);
     const int baselineDone = doneCount();
-    const int baselineFailed = int(failedItems().size());
+    const int baselineFailed = failedCount();
     QElapsedTimer clock;
     clock.start();
     setRunTranslatedCharacters(0);
     setRunSkippedByLanguage(0);
     setLastRunSummary(std::nullopt);
+    runTally_ = RunTally{};
+    runTally_.burns = includesBurn_ && std::any_of(steps.cbegin(), steps.cend(), [](const RunStep &step) {
+                          return step.phase == BatchRunPhase::burn;
+                      });
+    const bool endsWithRecognition = !steps.isEmpty() && steps.last().phase == BatchRunPhase::recognize;
 
     QSet<QString> previous;
     for (const RunStep &step : std::as_const(steps)) {
@@ -385,22 +397,60 @@ BatchTask BatchSubtitleManager::performRun(QString reason, BatchRunPlan plan, QL
         }
     }
 
-    co_await notifyRunFinished(baselineDone, baselineFailed, stop);
-
-    BatchRunSummary summary;
-    summary.finished = std::max(0, doneCount() - baselineDone);
-    summary.failed = std::max(0, int(failedItems().size()) - baselineFailed);
-    summary.skippedByLanguage = runSkippedByLanguage_;
-    summary.translatedCharacters = runTranslatedCharacters_;
+    // Every run that ends says how it ended, also one that finished no
+    // video (subtitle files only, a stop before the first was done): the
+    // card shows what was written and where, and the notice goes out as
+    // the user's switch says.
+    BatchRunSummary summary = makeRunSummary(baselineDone, baselineFailed, endsWithRecognition, stop->isCancelled());
+    co_await notifyRunFinished(summary);
     summary.elapsedSeconds = double(clock.nsecsElapsed()) / 1e9;
-    summary.wasStopped = stop->isCancelled();
-    summary.outputFolderName = lastComponent(outputFolderURL_);
-    setLastRunSummary(summary.finished > 0 || summary.failed > 0 ? std::optional(summary) : std::nullopt);
+    setLastRunSummary(summary);
     log(KlemvoLogger::Level::note,
         QStringLiteral("跑批「") + reason + QStringLiteral("」结束：") + describe(summary));
     endRun();
     stop->markFinished();
     dropFinishedTasksLater();
+}
+
+BatchRunSummary BatchSubtitleManager::makeRunSummary(int baselineDone, int baselineFailed, bool endsWithRecognition,
+                                                     bool wasStopped) const
+{
+    BatchRunSummary summary;
+    // A run that only recognises finishes a video by giving it its
+    // subtitle; the others by bringing it to done.
+    summary.finished = endsWithRecognition ? runTally_.subtitled : std::max(0, doneCount() - baselineDone);
+    summary.failed = std::max(0, failedCount() - baselineFailed);
+    summary.skippedByLanguage = runSkippedByLanguage_;
+    summary.translatedCharacters = runTranslatedCharacters_;
+    summary.wasStopped = wasStopped;
+    summary.outputFolderName = lastComponent(outputFolderURL_);
+    summary.subtitleFilesWritten = runTally_.subtitleFiles;
+    summary.videosWritten = runTally_.videos;
+    const QString outputFolder =
+        outputFolderURL_.isEmpty() ? QString() : QDir::cleanPath(outputFolderURL_.toLocalFile());
+    bool inOutputFolder = false;
+    bool besideSources = false;
+    for (const QString &folder : runTally_.folders) {
+        if (!outputFolder.isEmpty()
+            && (folder == outputFolder || folder.startsWith(outputFolder + QLatin1Char('/'))))
+            inOutputFolder = true;
+        else
+            besideSources = true;
+    }
+    if (inOutputFolder)
+        summary.outputPlaces << QDir::toNativeSeparators(outputFolder);
+    if (besideSources)
+        summary.outputPlaces << batchOptionTitle(BatchOutputLocation::sourceFolder);
+    return summary;
+}
+
+void BatchSubtitleManager::countWritten(const QString &path, bool isVideo)
+{
+    if (isVideo)
+        ++runTally_.videos;
+    else
+        ++runTally_.subtitleFiles;
+    runTally_.folders.insert(QFileInfo(path).absolutePath());
 }
 
 void BatchSubtitleManager::endRun()
@@ -418,14 +468,12 @@ void BatchSubtitleManager::endRun()
     activeRun_.reset();
 }
 
-BatchTask BatchSubtitleManager::notifyRunFinished(int baselineDone, int baselineFailed, RunStop stop)
+BatchTask BatchSubtitleManager::notifyRunFinished(BatchRunSummary summary)
 {
-    const int succeeded = std::max(0, doneCount() - baselineDone);
-    const int failed = std::max(0, int(failedItems().size()) - baselineFailed);
-    if (!runServices_.runNotices || stop->isCancelled() || (succeeded == 0 && failed == 0))
+    if (!runServices_.runNotices)
         co_return;
     co_await BatchAwaiting::finished(runServices_.runNotices->runFinished(
-        succeeded, failed, lastComponent(outputFolderURL_), runServices_.appIsActive()));
+        summary.finished, summary.failed, summary.outputFolderName, summary.wasStopped, runServices_.appIsActive()));
 }
 
 QList<BatchSubtitleItem> BatchSubtitleManager::phaseItems(const QSet<QString> &members,

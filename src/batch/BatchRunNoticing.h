@@ -13,7 +13,9 @@ class BatchRunNoticing {
 public:
     virtual ~BatchRunNoticing() = default;
     // A run that finished `succeeded` items and failed `failed`, with its
-    // outputs in the folder of that name when it wrote to an output folder.
+    // outputs in the folder of that name when it wrote to an output folder;
+    // `wasStopped` when the user's stop ended it. Every run that ends is
+    // announced, whatever it counted.
     virtual QFuture<void> runFinished(qint64 succeeded, qint64 failed, const std::optional<QString> &outputFolderName,
-                                      bool appIsActive) = 0;
+                                      bool wasStopped, bool appIsActive) = 0;
 };

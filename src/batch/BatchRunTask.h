@@ -9,7 +9,6 @@
 #include <coroutine>
 #include <exception>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -155,50 +154,11 @@ BatchAwait<QFuture<T>> finished(QFuture<T> future)
 } // namespace BatchAwaiting
 
 // The stop of one run: the batch tab cancels it; the phases look at it
-// before each item, and work that can be interrupted (a recognition)
-// registers what to do when it comes. Main thread only.
+// before each item and let the item in hand finish. Main thread only.
 class BatchRunCancellation {
 public:
     bool isCancelled() const { return cancelled_; }
-    void cancel()
-    {
-        if (cancelled_)
-            return;
-        cancelled_ = true;
-        auto handlers = std::exchange(handlers_, {});
-        for (auto &entry : handlers)
-            entry.second();
-    }
-    // Called once on cancellation (at once when already cancelled) unless
-    // removed first.
-    int addHandler(std::function<void()> handler)
-    {
-        if (cancelled_) {
-            handler();
-            return 0;
-        }
-        const int id = ++lastID_;
-        handlers_.emplace(id, std::move(handler));
-        return id;
-    }
-    void removeHandler(int id) { handlers_.erase(id); }
-
-    // A handler for as long as the guard lives, also when the frame that
-    // holds it is destroyed half-way.
-    class HandlerGuard {
-    public:
-        HandlerGuard(std::shared_ptr<BatchRunCancellation> owner, std::function<void()> handler)
-            : owner_(std::move(owner)), id_(owner_->addHandler(std::move(handler)))
-        {
-        }
-        HandlerGuard(const HandlerGuard &) = delete;
-        HandlerGuard &operator=(const HandlerGuard &) = delete;
-        ~HandlerGuard() { owner_->removeHandler(id_); }
-
-    private:
-        std::shared_ptr<BatchRunCancellation> owner_;
-        int id_;
-    };
+    void cancel() { cancelled_ = true; }
 
     // The run body has ended (set by the manager).
     bool isFinished() const { return finished_; }
@@ -207,6 +167,4 @@ public:
 private:
     bool cancelled_ = false;
     bool finished_ = false;
-    int lastID_ = 0;
-    std::map<int, std::function<void()>> handlers_;
 };

@@ -52,29 +52,57 @@ void BatchSubtitleManager::recordProbedSubtitleSources(const QString &relativePa
     applySubtitleSourcePreference(relativePath);
 }
 
+namespace {
+
+// The original subtitle of one item from what was probed for it: the
+// sibling file or the embedded track, by the source preference.
+struct SourceChoice {
+    std::optional<QUrl> sibling;
+    std::optional<SubtitleTrackInfo> track;
+};
+
+SourceChoice chooseSource(const QMap<QString, QUrl> &siblings, const QMap<QString, SubtitleTrackInfo> &tracks,
+                          const QString &relativePath, BatchSubtitleSourcePreference preference)
+{
+    const auto sibling = siblings.constFind(relativePath);
+    const auto track = tracks.constFind(relativePath);
+    const bool hasSibling = sibling != siblings.cend();
+    const bool hasTrack = track != tracks.cend();
+    const bool useTrack = hasTrack && (preference == BatchSubtitleSourcePreference::preferEmbedded || !hasSibling);
+    SourceChoice choice;
+    if (useTrack)
+        choice.track = *track;
+    else if (hasSibling)
+        choice.sibling = *sibling;
+    return choice;
+}
+
+} // namespace
+
 void BatchSubtitleManager::applySubtitleSourcePreference(const QString &relativePath)
 {
-    const auto sibling = probedSiblingSRTs_.constFind(relativePath);
-    const auto track = probedEmbeddedTracks_.constFind(relativePath);
-    const bool hasSibling = sibling != probedSiblingSRTs_.cend();
-    const bool hasTrack = track != probedEmbeddedTracks_.cend();
-    const bool useTrack =
-        hasTrack && (style_.subtitleSource == BatchSubtitleSourcePreference::preferEmbedded || !hasSibling);
-    const bool useSibling = hasSibling && !useTrack;
-    setOriginalSRTURLs(withEntry(originalSRTURLs_, relativePath, useSibling ? std::optional(*sibling) : std::nullopt));
-    setEmbeddedSubtitleTracks(
-        withEntry(embeddedSubtitleTracks_, relativePath, useTrack ? std::optional(*track) : std::nullopt));
+    const SourceChoice choice =
+        chooseSource(probedSiblingSRTs_, probedEmbeddedTracks_, relativePath, style_.subtitleSource);
+    setOriginalSRTURLs(withEntry(originalSRTURLs_, relativePath, choice.sibling));
+    setEmbeddedSubtitleTracks(withEntry(embeddedSubtitleTracks_, relativePath, choice.track));
 }
 
 void BatchSubtitleManager::applySubtitleSourcePreference()
 {
-    QStringList paths = probedSiblingSRTs_.keys();
-    for (const QString &path : probedEmbeddedTracks_.keys()) {
-        if (!paths.contains(path))
-            paths << path;
+    // Both maps are worked out whole and set once each, so a switch over
+    // a long list costs one choice per video.
+    QMap<QString, QUrl> urls = originalSRTURLs_;
+    QMap<QString, SubtitleTrackInfo> tracks = embeddedSubtitleTracks_;
+    QSet<QString> paths(probedSiblingSRTs_.keyBegin(), probedSiblingSRTs_.keyEnd());
+    for (auto key = probedEmbeddedTracks_.keyBegin(); key != probedEmbeddedTracks_.keyEnd(); ++key)
+        paths.insert(*key);
+    for (const QString &path : std::as_const(paths)) {
+        const SourceChoice choice = chooseSource(probedSiblingSRTs_, probedEmbeddedTracks_, path, style_.subtitleSource);
+        urls = withEntry(std::move(urls), path, choice.sibling);
+        tracks = withEntry(std::move(tracks), path, choice.track);
     }
-    for (const QString &path : std::as_const(paths))
-        applySubtitleSourcePreference(path);
+    setOriginalSRTURLs(urls);
+    setEmbeddedSubtitleTracks(tracks);
     refreshStagesFromDisk();
 }
 
@@ -85,8 +113,10 @@ BatchSubtitleStage BatchSubtitleManager::stageFromDisk(const BatchSubtitleItem &
     const QUrl subtitle = outputURL(
         item, QString(),
         BatchOutputNaming::srtFileName(mode, layout.splitTier, layout.maxCharsPerCue, style_.splitTiming));
+    // Without burning, the subtitle files are the whole output.
     if (!subtitle.isEmpty() && fileSystem().exists(subtitle.toLocalFile()))
-        return existingOutputVideo(item, mode) ? BatchSubtitleStage::Kind::done : BatchSubtitleStage::Kind::translated;
+        return !includesBurn_ || existingOutputVideo(item, mode) ? BatchSubtitleStage::Kind::done
+                                                                 : BatchSubtitleStage::Kind::translated;
     return hasOriginalSubtitle ? BatchSubtitleStage::Kind::srtReady : BatchSubtitleStage::Kind::pendingSRT;
 }
 
@@ -95,19 +125,18 @@ void BatchSubtitleManager::refreshStagesFromDisk()
     if (scanState_.kind != ScanState::Kind::ready || isBusy())
         return;
     using Kind = BatchSubtitleStage::Kind;
-    for (qsizetype index = 0; index < items_.size(); ++index) {
-        BatchSubtitleItem refreshed = items_[index];
-        const Kind kind = refreshed.stage.kind;
+    // One pass over a copy and one change of the list: a setting change
+    // over thousands of videos costs one derivation per video, not a copy
+    // of the list per changed video.
+    QList<BatchSubtitleItem> refreshed = items_;
+    for (BatchSubtitleItem &item : refreshed) {
+        const Kind kind = item.stage.kind;
         if (kind != Kind::pendingSRT && kind != Kind::srtReady && kind != Kind::translated && kind != Kind::done)
             continue;
-        refreshed.stage = stageFromDisk(refreshed, hasOriginalSubtitle(refreshed.relativePath));
-        refreshed.containerNote = containerNote(refreshed, refreshed.stage.kind == Kind::done);
-        if (!(refreshed == items_[index])) {
-            QList<BatchSubtitleItem> changed = items_;
-            changed[index] = refreshed;
-            setItems(changed);
-        }
+        item.stage = stageFromDisk(item, hasOriginalSubtitle(item.relativePath));
+        item.containerNote = containerNote(item, item.stage.kind == Kind::done);
     }
+    setItems(refreshed);
 }
 
 void BatchSubtitleManager::refreshDerivedState(const QString &relativePath, bool siblingSRTUnreadable,

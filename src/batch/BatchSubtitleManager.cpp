@@ -6,6 +6,7 @@
 #include "services/SettingsStore.h"
 
 #include <algorithm>
+#include <tuple>
 
 BatchSubtitleManager::BatchSubtitleManager(QObject *parent) : BatchSubtitleManager(Services{}, parent) {}
 
@@ -218,6 +219,15 @@ void BatchSubtitleManager::setLastRunIncludedBurn(bool value)
     assign(lastRunIncludedBurn_, value, &BatchSubtitleManager::lastRunIncludedBurnChanged);
 }
 
+void BatchSubtitleManager::setIncludesBurn(bool value)
+{
+    if (includesBurn_ == value)
+        return;
+    includesBurn_ = value;
+    Q_EMIT includesBurnChanged();
+    refreshStagesFromDisk();
+}
+
 bool BatchSubtitleManager::isBusy() const
 {
     if (isRunning_)
@@ -317,16 +327,38 @@ void BatchSubtitleManager::updateItem(const QString &relativePath, const ItemCha
         moveCountsAlong(relativePath, oldStage, changed.stage);
         Q_EMIT itemsChanged();
     }
-    if (changed.stage == oldStage)
+    logStageChange(relativePath, oldStage, changed.stage);
+}
+
+void BatchSubtitleManager::updateItems(const std::function<bool(const BatchSubtitleItem &)> &which,
+                                       const ItemChange &change)
+{
+    QList<BatchSubtitleItem> changedItems = items_;
+    QList<std::tuple<QString, BatchSubtitleStage, BatchSubtitleStage>> moves;
+    for (BatchSubtitleItem &listed : changedItems) {
+        if (!which(listed))
+            continue;
+        const BatchSubtitleStage oldStage = listed.stage;
+        change(listed);
+        if (!(listed.stage == oldStage))
+            moves.append({listed.relativePath, oldStage, listed.stage});
+    }
+    setItems(changedItems);
+    for (const auto &[relativePath, from, to] : std::as_const(moves))
+        logStageChange(relativePath, from, to);
+}
+
+void BatchSubtitleManager::logStageChange(const QString &relativePath, const BatchSubtitleStage &from,
+                                          const BatchSubtitleStage &to) const
+{
+    if (to == from)
         return;
-    if (changed.stage.isFailed()) {
+    if (to.isFailed()) {
         log(KlemvoLogger::Level::error,
-            relativePath + QStringLiteral("：") + oldStage.debugText() + QStringLiteral(" → 失败：")
-                + changed.stage.message);
+            relativePath + QStringLiteral("：") + from.debugText() + QStringLiteral(" → 失败：") + to.message);
     } else {
         log(KlemvoLogger::Level::note,
-            relativePath + QStringLiteral("：") + oldStage.debugText() + QStringLiteral(" → ")
-                + changed.stage.debugText());
+            relativePath + QStringLiteral("：") + from.debugText() + QStringLiteral(" → ") + to.debugText());
     }
 }
 

@@ -278,6 +278,11 @@ public:
     void setQuotaNote(const std::optional<BatchContainerNote> &value);
     bool lastRunIncludedBurn() const { return lastRunIncludedBurn_; }
     void setLastRunIncludedBurn(bool value);
+    // Whether the batch's outputs include a burned video (the tab's burn
+    // switch). Without it a video whose subtitle files are written is
+    // finished, on disk and at the end of a run; a change re-derives stages.
+    bool includesBurn() const { return includesBurn_; }
+    void setIncludesBurn(bool value);
     // Fixed for the manager's life; changes through the manager announce
     // themselves with pauseChanged().
     RunPauseGate &pauseGate() { return pauseGate_; }
@@ -403,6 +408,9 @@ public:
     // "path：old → 失败：message" at error level). An unknown path changes
     // nothing.
     void updateItem(const QString &relativePath, const ItemChange &change);
+    // The same for every listed item that `which` picks, in one pass and
+    // one change of items, each stage change logged.
+    void updateItems(const std::function<bool(const BatchSubtitleItem &)> &which, const ItemChange &change);
     void setStage(const BatchSubtitleStage &stage, const QString &relativePath);
     void resetStage(const QString &relativePath, bool hasOriginalSubtitle);
     void markTranslating(const QString &relativePath);
@@ -512,8 +520,8 @@ public:
 
     // --- runs ---------------------------------------------------------------
     // Each entry point starts its run and returns its stop: cancelling it
-    // stops the run before its next item (a recognition under way is
-    // stopped too). One run at a time is the caller's rule.
+    // stops the run before its next item; the item in hand is finished in
+    // every phase. One run at a time is the caller's rule.
     using RunStop = std::shared_ptr<BatchRunCancellation>;
     RunStop recognizeSubtitles();
     RunStop generateSubtitles();
@@ -582,6 +590,7 @@ Q_SIGNALS:
     void isRunningChanged();
     void quotaNoteChanged();
     void lastRunIncludedBurnChanged();
+    void includesBurnChanged();
     // The pause gate opened or closed: the pause button, a translation
     // quota or the end of a run.
     void pauseChanged();
@@ -603,12 +612,12 @@ private:
     BatchTask performRun(QString reason, BatchRunPlan plan, QList<RunStep> steps, RunStop stop);
     void endRun();
     void setPaused(bool paused);
-    BatchTask notifyRunFinished(int baselineDone, int baselineFailed, RunStop stop);
+    BatchTask notifyRunFinished(BatchRunSummary summary);
     // A phase's items: the members in `stage`, in list or duration order.
     QList<BatchSubtitleItem> phaseItems(const QSet<QString> &members, BatchSubtitleStage::Kind stage) const;
     BatchTask waitAtGate(RunStop stop);
     BatchTask runRecognizePhase(QSet<QString> members, RunStop stop);
-    BatchTask recognizeItem(BatchSubtitleItem item, SubtitleDestination destination, RunStop stop);
+    BatchTask recognizeItem(BatchSubtitleItem item, SubtitleDestination destination);
     void adoptSiblingSubtitle(const QUrl &subtitle, const QString &relativePath, bool resultDiscarded);
     BatchTask runPreparePhase(QSet<QString> members, RunStop stop);
     BatchTask prepareItem(BatchSubtitleItem item, BilingualDisplayMode workingMode, RunStop stop,
@@ -643,6 +652,7 @@ private:
     // and from then on moved along by each item update.
     const BatchStageTally &stageTally() const;
     void moveCountsAlong(const QString &relativePath, const BatchSubtitleStage &from, const BatchSubtitleStage &to);
+    void logStageChange(const QString &relativePath, const BatchSubtitleStage &from, const BatchSubtitleStage &to) const;
     void log(KlemvoLogger::Level level, const QString &message) const;
     BatchFileSystem &fileSystem() const { return *fileSystem_; }
 
@@ -695,6 +705,22 @@ private:
     RunPauseGate pauseGate_;
     std::optional<BatchContainerNote> quotaNote_;
     bool lastRunIncludedBurn_ = true;
+    bool includesBurn_ = true;
+    // What the run under way has done, for its summary: whether it burns,
+    // the items it gave an original subtitle, the files it wrote and the
+    // folders they went to.
+    struct RunTally {
+        bool burns = true;
+        int subtitled = 0;
+        int subtitleFiles = 0;
+        int videos = 0;
+        QSet<QString> folders;
+    };
+    RunTally runTally_;
+    // A subtitle file or burned video the run placed at `path`.
+    void countWritten(const QString &path, bool isVideo);
+    BatchRunSummary makeRunSummary(int baselineDone, int baselineFailed, bool endsWithRecognition,
+                                   bool wasStopped) const;
     Services runServices_;
     ExportProxyProviding &proxies();
     // Gone with the manager: late reports from worker threads check it.

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <optional>
@@ -179,6 +180,12 @@ struct BatchRunSummary {
     double elapsedSeconds = 0;
     bool wasStopped = false;
     std::optional<QString> outputFolderName;
+    // What the run wrote and where: subtitle files (recognised, finished
+    // and extra forms), burned videos, and the places they went to (the
+    // output folder's path, or the words for "beside the source videos").
+    int subtitleFilesWritten = 0;
+    int videosWritten = 0;
+    QStringList outputPlaces;
 
     QString headline() const;
     friend bool operator==(const BatchRunSummary &, const BatchRunSummary &) = default;

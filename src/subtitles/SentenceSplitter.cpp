@@ -18,6 +18,9 @@ constexpr double kMaxSentenceSeconds = 7.0;
 constexpr double kMaxPauseSeconds = 1.0;
 // The automatic length limit of the short tier.
 constexpr int kAutomaticShortLimit = 16;
+// No piece of a split shows for less than this: the shortest time a cue
+// can be read in, the same bound the cue check calls too short.
+constexpr double kShortestReadableSeconds = 1.0;
 
 QString joined(const QList<QStringView> &characters)
 {
@@ -213,6 +216,24 @@ std::optional<qsizetype> closestTo(qsizetype middle, qsizetype from, qsizetype t
     return best;
 }
 
+// Two neighbouring pieces of `whole` as one text again: the separator
+// they had in it (a space or nothing), and a space between two pieces of
+// spaced script when it cannot be found. The override blocks both pieces
+// open with are kept once.
+QString joinedPieces(const QString &left, const QString &right, const QString &whole)
+{
+    const auto [leftBlocks, leftRest] = leadingOverrideBlocks(left);
+    auto [rightBlocks, rightRest] = leadingOverrideBlocks(right);
+    const QString second = !rightBlocks.isEmpty() && rightBlocks == leftBlocks ? rightRest : right;
+    if (whole.contains(leftRest + u' ' + second))
+        return QString(left + u' ' + second);
+    if (whole.contains(leftRest + second) || left.isEmpty() || second.isEmpty())
+        return QString(left + second);
+    // Before the CJK blocks every script spaces its words.
+    const bool spaced = left.back().unicode() < 0x2E80 && second.front().unicode() < 0x2E80;
+    return spaced ? QString(left + u' ' + second) : QString(left + second);
+}
+
 } // namespace
 
 namespace SentenceSplitter {
@@ -280,32 +301,62 @@ TimedTexts split(const TimedTexts &segments, Tier tier, int maxChars, bool autom
         }
     }
 
-    if (tier == Tier::sentence || tier == Tier::all) {
-        TimedTexts clauses;
-        for (const TimedText &cue : cues) {
-            clauses.append(keepingLeadingBlocks(cue, [](const TimedText &part) {
-                return splitAtPunctuation(part.text, clauseBreaks(), part.start, part.end);
-            }));
-        }
-        cues = std::move(clauses);
-    }
-
+    const bool byClause = tier == Tier::sentence || tier == Tier::all;
     int limit = 0;
-    if (automatic) {
-        if (tier != Tier::all)
-            return cues;
-        limit = kAutomaticShortLimit;
-    } else {
-        if (maxChars <= 0)
-            return cues;
-        limit = maxChars;
-    }
+    if (automatic)
+        limit = tier == Tier::all ? kAutomaticShortLimit : 0;
+    else
+        limit = std::max(maxChars, 0);
+    if (!byClause && limit == 0)
+        return cues;
 
-    TimedTexts pieces;
+    TimedTexts result;
     for (const TimedText &cue : cues) {
-        pieces.append(keepingLeadingBlocks(cue, [limit](const TimedText &part) {
-            return splitByLength(part.text, limit, part.start, part.end);
-        }));
+        TimedTexts pieces{cue};
+        if (byClause) {
+            pieces = keepingLeadingBlocks(cue, [](const TimedText &part) {
+                return splitAtPunctuation(part.text, clauseBreaks(), part.start, part.end);
+            });
+        }
+        if (limit > 0) {
+            TimedTexts cut;
+            for (const TimedText &piece : std::as_const(pieces)) {
+                cut.append(keepingLeadingBlocks(piece, [limit](const TimedText &part) {
+                    return splitByLength(part.text, limit, part.start, part.end);
+                }));
+            }
+            pieces = std::move(cut);
+        }
+        result.append(withoutUnreadablePieces(std::move(pieces), cue.text));
+    }
+    return result;
+}
+
+TimedTexts withoutUnreadablePieces(TimedTexts pieces, const QString &whole)
+{
+    // Each round joins the shortest piece under the limit to the neighbour
+    // that makes the shorter cue, until every piece can be read or one is left.
+    while (pieces.size() > 1) {
+        std::optional<qsizetype> shortest;
+        for (qsizetype i = 0; i < pieces.size(); ++i) {
+            const double duration = pieces[i].end - pieces[i].start;
+            if (duration < kShortestReadableSeconds
+                && (!shortest || duration < pieces[*shortest].end - pieces[*shortest].start))
+                shortest = i;
+        }
+        if (!shortest)
+            break;
+        const qsizetype at = *shortest;
+        qsizetype left = at - 1;
+        if (at == 0) {
+            left = 0;
+        } else if (at + 1 < pieces.size()
+                   && shownCount(pieces[at + 1].text) < shownCount(pieces[at - 1].text)) {
+            left = at;
+        }
+        pieces[left] = TimedText{pieces[left].start, pieces[left + 1].end,
+                                 joinedPieces(pieces[left].text, pieces[left + 1].text, whole)};
+        pieces.removeAt(left + 1);
     }
     return pieces;
 }

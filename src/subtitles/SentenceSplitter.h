@@ -32,6 +32,8 @@ const QSet<QString> &englishConjunctions();
 
 // `maxChars` is ignored when `automatic` is set (the document has no
 // manual limit); a manual limit of 0 or less switches the length pass off.
+// A piece that would show for under a second is joined to its neighbour
+// (it may then pass the limit: a cue that can be read beats one that fits).
 TimedTexts split(const TimedTexts &segments, Tier tier, int maxChars, bool automatic,
                  bool mergeSentences);
 // Whether any of the texts ends a sentence.
@@ -47,6 +49,8 @@ TimedTexts splitAtPunctuation(const QString &text, const QSet<QString> &marks, d
 TimedTexts splitByLength(const QString &text, int maxChars, double start, double end);
 TimedTexts distributeByCharacters(const QStringList &pieces, const QString &text, double start,
                                   double end);
+// Joins pieces cut from `whole` that show for under a second to a neighbour.
+TimedTexts withoutUnreadablePieces(TimedTexts pieces, const QString &whole);
 std::optional<qsizetype> conjunctionSplitIndex(const QStringList &words);
 std::optional<TimedTexts> splitNearMiddle(const QString &text, double start, double end);
 

@@ -209,6 +209,77 @@ TEST(BatchIntake, StagesFollowTheOutputsOnDisk)
     EXPECT_EQ(itemAt(manager, clip).stage, Kind::burning);
 }
 
+TEST(BatchIntake, WithoutBurningTheSubtitleFilesFinishAVideo)
+{
+    QTemporaryDir root;
+    const QDir folder(root.path());
+    const QDir out(folder.filePath(QStringLiteral("Klemvo 批量字幕输出")));
+    touch(folder.filePath(QStringLiteral("written.mp4")));
+    touch(out.filePath(QStringLiteral("written.translated.srt")));
+    touch(folder.filePath(QStringLiteral("waiting.mp4")));
+    touch(folder.filePath(QStringLiteral("waiting.srt")));
+    BatchSubtitleManager manager(fakeServices());
+    QSignalSpy burnChanges(&manager, &BatchSubtitleManager::includesBurnChanged);
+    manager.setIncludesBurn(false);
+    manager.setIncludesBurn(false);
+    EXPECT_EQ(burnChanges.count(), 1);
+    scanAndWait(manager, root.path());
+    EXPECT_EQ(itemAt(manager, "written.mp4").stage, Kind::done);
+    EXPECT_EQ(manager.stageLabel(itemAt(manager, "written.mp4")), QStringLiteral("已完成"));
+    EXPECT_EQ(itemAt(manager, "waiting.mp4").stage, Kind::srtReady);
+
+    // Turning burning on makes the same video wait for its burn, and off
+    // again finishes it, with no work in between.
+    manager.setIncludesBurn(true);
+    EXPECT_EQ(itemAt(manager, "written.mp4").stage, Kind::translated);
+    EXPECT_EQ(manager.stageLabel(itemAt(manager, "written.mp4")), QStringLiteral("已翻译，待压制"));
+    manager.setIncludesBurn(false);
+    EXPECT_EQ(itemAt(manager, "written.mp4").stage, Kind::done);
+    EXPECT_EQ(itemAt(manager, "waiting.mp4").stage, Kind::srtReady);
+}
+
+TEST(BatchIntake, ASettingChangeRederivesTheWholeListInOneChange)
+{
+    QTemporaryDir root;
+    const QDir folder(root.path());
+    const QDir out(folder.filePath(QStringLiteral("Klemvo 批量字幕输出")));
+    constexpr int count = 40;
+    for (int index = 0; index < count; ++index) {
+        const QString stem = QStringLiteral("embedded-%1").arg(index);
+        touch(folder.filePath(stem + QStringLiteral(".mp4")));
+        touch(folder.filePath(stem + QStringLiteral(".srt")));
+        touch(out.filePath(stem + QStringLiteral(".translated.srt")));
+    }
+    BatchSubtitleManager manager(fakeServices());
+    scanAndWait(manager, root.path());
+    ASSERT_EQ(manager.items().size(), count);
+    for (const BatchSubtitleItem &item : manager.items())
+        ASSERT_EQ(item.stage, Kind::translated) << item.relativePath.toStdString();
+
+    // Every video changes stage; the list announces one change, not one
+    // per video (each of which copied the whole list).
+    QSignalSpy itemChanges(&manager, &BatchSubtitleManager::itemsChanged);
+    BatchSubtitleStyle style = manager.style();
+    style.subtitleMode = BilingualDisplayMode::originalOnly;
+    manager.setStyle(style);
+    manager.refreshStagesFromDisk();
+    EXPECT_EQ(itemChanges.count(), 1);
+    for (const BatchSubtitleItem &item : manager.items())
+        EXPECT_EQ(item.stage, Kind::srtReady) << item.relativePath.toStdString();
+
+    // The source switch moves every video to its embedded track in one
+    // change of each map.
+    QSignalSpy fileChanges(&manager, &BatchSubtitleManager::originalSRTURLsChanged);
+    QSignalSpy trackChanges(&manager, &BatchSubtitleManager::embeddedSubtitleTracksChanged);
+    style.subtitleSource = BatchSubtitleSourcePreference::preferEmbedded;
+    manager.setStyle(style);
+    manager.applySubtitleSourcePreference();
+    EXPECT_EQ(fileChanges.count(), 1);
+    EXPECT_EQ(trackChanges.count(), 1);
+    EXPECT_TRUE(manager.originalSRTURLs().isEmpty());
+    EXPECT_EQ(manager.embeddedSubtitleTracks().size(), count);
+}
+
 TEST(BatchIntake, ContainerNotesAndSubtitleSources)
 {
     QTemporaryDir root;

@@ -36,6 +36,7 @@ struct RecognitionScript {
     int started = 0;
     QList<bool> siblingFlags; // the backend asked for, per item
     std::function<void()> release; // finishes the held job successfully
+    std::function<void()> cancel;  // ends the held job as cancelled
     // How an unheld job ends; and what it does first (on the main thread).
     BatchRecognizer::Outcome::Kind ending = BatchRecognizer::Outcome::Kind::succeeded;
     QString failureMessage;
@@ -56,6 +57,7 @@ public:
         finished_ = std::move(finished);
         if (script_->hold) {
             script_->release = [this] { finish(Outcome::Kind::succeeded); };
+            script_->cancel = [this] { finish(Outcome::Kind::cancelled); };
             return;
         }
         QTimer::singleShot(0, &context_, [this] {
@@ -68,7 +70,6 @@ public:
     {
         return ProgressLabel{QStringLiteral("识别中"), 0.5};
     }
-    void stop() override { finish(Outcome::Kind::cancelled); }
     Outcome outcome() const override { return outcome_; }
 
 private:
@@ -84,6 +85,7 @@ private:
         if (kind == Outcome::Kind::failed)
             outcome_.message = script_->failureMessage;
         script_->release = nullptr;
+        script_->cancel = nullptr;
         std::exchange(finished_, nullptr)();
     }
 
@@ -160,6 +162,7 @@ struct Notice {
     qint64 succeeded = 0;
     qint64 failed = 0;
     std::optional<QString> outputFolderName;
+    bool wasStopped = false;
     bool appIsActive = false;
 };
 
@@ -167,9 +170,9 @@ struct Notice {
 class RecordedNotices final : public BatchRunNoticing {
 public:
     QFuture<void> runFinished(qint64 succeeded, qint64 failed, const std::optional<QString> &outputFolderName,
-                              bool appIsActive) override
+                              bool wasStopped, bool appIsActive) override
     {
-        list << Notice{succeeded, failed, outputFolderName, appIsActive};
+        list << Notice{succeeded, failed, outputFolderName, wasStopped, appIsActive};
         return QtFuture::makeReadyFuture();
     }
     QList<Notice> list;

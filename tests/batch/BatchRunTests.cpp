@@ -123,6 +123,12 @@ TEST(BatchRun, GenerateAndBurnTakesAFolderThroughEveryPhase)
     EXPECT_EQ(manager.lastRunSummary()->failed, 0);
     EXPECT_FALSE(manager.lastRunSummary()->wasStopped);
     EXPECT_EQ(manager.lastRunSummary()->outputFolderName, BatchOutputNaming::outputFolderName());
+    // Three recognised subtitles beside the videos, three translations and
+    // three videos in the output folder.
+    EXPECT_EQ(manager.lastRunSummary()->subtitleFilesWritten, 6);
+    EXPECT_EQ(manager.lastRunSummary()->videosWritten, 3);
+    EXPECT_EQ(manager.lastRunSummary()->outputPlaces,
+              QStringList({QDir::toNativeSeparators(harness.outputFolder()), QStringLiteral("原视频所在目录")}));
     EXPECT_FALSE(manager.activeProgress());
     EXPECT_TRUE(harness.logged("开始跑批「批量字幕：生成字幕并压制视频」：计划 BatchRunPlan("));
     EXPECT_TRUE(harness.logged("跑批「批量字幕：生成字幕并压制视频」结束：BatchRunSummary(finished: 3"));
@@ -168,7 +174,8 @@ TEST(BatchRun, QuotaPauseResumesWithoutPayingTwiceAndAStopReturnsTheItem)
         EXPECT_FALSE(manager.quotaNote());
     }
     ASSERT_TRUE(harness.waitForEnd(stop));
-    EXPECT_EQ(harness.stage("talk.mp4"), BatchSubtitleStage(BatchSubtitleStage::Kind::translated));
+    // Subtitles were all this run was asked for.
+    EXPECT_EQ(harness.stage("talk.mp4"), BatchSubtitleStage(BatchSubtitleStage::Kind::done));
 
     // The first batch went once; only the limited one was asked again.
     const QStringList first{QStringLiteral("Good morning everyone."), QStringLiteral("Welcome to the meeting.")};
@@ -178,9 +185,9 @@ TEST(BatchRun, QuotaPauseResumesWithoutPayingTwiceAndAStopReturnsTheItem)
                                           "That is all for today.")
                                .size();
     EXPECT_EQ(manager.runTranslatedCharacters(), characters);
-    // Translating finishes no video, so there is no summary to show; the
-    // end line still counts the characters.
-    EXPECT_FALSE(manager.lastRunSummary());
+    ASSERT_TRUE(manager.lastRunSummary());
+    EXPECT_EQ(manager.lastRunSummary()->finished, 1);
+    EXPECT_EQ(manager.lastRunSummary()->translatedCharacters, characters);
     EXPECT_TRUE(harness.logged(QStringLiteral("translatedCharacters: %1,").arg(characters)));
     const TimedTexts cues =
         SRTCodec::parse(QString::fromUtf8(testsupport::readFile(translatedSubtitlePath(manager, "talk.mp4"))));
@@ -219,9 +226,14 @@ TEST(BatchRun, QuotaPauseResumesWithoutPayingTwiceAndAStopReturnsTheItem)
     EXPECT_FALSE(embedded.manager->isBusy());
     EXPECT_FALSE(embedded.manager->quotaNote());
     EXPECT_FALSE(embedded.manager->pauseGate().isPaused);
-    EXPECT_TRUE(embedded.notices.isEmpty());
-    // Nothing finished or failed: no summary to show.
-    EXPECT_FALSE(embedded.manager->lastRunSummary());
+    // Nothing finished or failed, and the stop still ends with a summary
+    // and its notice.
+    ASSERT_TRUE(embedded.manager->lastRunSummary());
+    EXPECT_TRUE(embedded.manager->lastRunSummary()->wasStopped);
+    EXPECT_EQ(embedded.manager->lastRunSummary()->finished, 0);
+    EXPECT_EQ(embedded.manager->lastRunSummary()->subtitleFilesWritten, 0);
+    ASSERT_EQ(embedded.notices.size(), 1);
+    EXPECT_TRUE(embedded.notices.first().wasStopped);
     EXPECT_TRUE(embedded.logged("wasStopped: true"));
 }
 
@@ -279,7 +291,7 @@ TEST(BatchRun, SubtitlesBesideTheVideosAreReadInTheEncodingTheyWereSavedIn)
     }
 }
 
-TEST(BatchRun, StopDuringRecognitionCancelsThatItemOnlyAndPauseHoldsTheNext)
+TEST(BatchRun, StopWaitsForTheRecognitionInHandAndPauseHoldsTheNext)
 {
     RunHarness harness;
     BatchSubtitleManager &manager = *harness.manager;
@@ -300,22 +312,44 @@ TEST(BatchRun, StopDuringRecognitionCancelsThatItemOnlyAndPauseHoldsTheNext)
     manager.togglePause();
     ASSERT_TRUE(batchtest::waitFor([&] { return harness.recognition->started == 2; }));
 
-    // Stop while the second one is recognised.
+    // Stop while the second one is recognised: the recognition goes on and
+    // the run ends once it has, with the third never started.
     stop->cancel();
+    QTest::qWait(600);
+    EXPECT_FALSE(stop->isFinished());
+    EXPECT_EQ(harness.stage("2.mp4"), BatchSubtitleStage(BatchSubtitleStage::Kind::generatingSRT));
+    ASSERT_TRUE(harness.recognition->release);
+    harness.recognition->release();
     ASSERT_TRUE(harness.waitForEnd(stop));
-    EXPECT_EQ(harness.stage("2.mp4"), BatchSubtitleStage::failed("已取消"));
+    EXPECT_EQ(harness.stage("2.mp4"), BatchSubtitleStage(BatchSubtitleStage::Kind::srtReady));
+    EXPECT_TRUE(QFileInfo::exists(QDir(harness.videoFolder()).filePath(QStringLiteral("2.srt"))));
     EXPECT_EQ(harness.stage("3.mp4"), BatchSubtitleStage(BatchSubtitleStage::Kind::pendingSRT));
     EXPECT_EQ(harness.recognition->started, 2);
-    EXPECT_TRUE(harness.notices.isEmpty());
+    EXPECT_TRUE(manager.failedItems().isEmpty());
     ASSERT_TRUE(manager.lastRunSummary());
     EXPECT_TRUE(manager.lastRunSummary()->wasStopped);
-    EXPECT_EQ(manager.lastRunSummary()->failed, 1);
+    EXPECT_EQ(manager.lastRunSummary()->failed, 0);
+    EXPECT_EQ(manager.lastRunSummary()->finished, 2);
+    EXPECT_EQ(manager.lastRunSummary()->subtitleFilesWritten, 2);
+    ASSERT_EQ(harness.notices.size(), 1);
+    EXPECT_TRUE(harness.notices.first().wasStopped);
+    EXPECT_EQ(harness.notices.first().succeeded, 2);
+    EXPECT_EQ(harness.notices.first().failed, 0);
     EXPECT_FALSE(manager.isRunning());
     EXPECT_FALSE(manager.pauseGate().isPaused);
     // Nothing is in hand once the run has stopped: no row keeps a progress line.
     EXPECT_FALSE(manager.activeProgress());
     // The default backend is the on-device one.
     EXPECT_EQ(harness.recognition->siblingFlags, QList<bool>({false, false}));
+
+    // A job cancelled from outside the run is no failure either: the video
+    // waits for its subtitle again.
+    stop = manager.recognizeSubtitles();
+    ASSERT_TRUE(batchtest::waitFor([&] { return harness.recognition->cancel != nullptr; }));
+    harness.recognition->cancel();
+    ASSERT_TRUE(harness.waitForEnd(stop));
+    EXPECT_EQ(harness.stage("3.mp4"), BatchSubtitleStage(BatchSubtitleStage::Kind::pendingSRT));
+    EXPECT_TRUE(manager.failedItems().isEmpty());
 }
 
 TEST(BatchRun, RetryWithNothingToDoStartsNoRun)
@@ -328,7 +362,7 @@ TEST(BatchRun, RetryWithNothingToDoStartsNoRun)
     EXPECT_TRUE(harness.logLines.isEmpty());
 }
 
-TEST(BatchRun, RecognizeOnlyOverItemsWithSubtitlesStillLogsAndEndsQuietly)
+TEST(BatchRun, RecognizeOnlyOverItemsWithSubtitlesStillLogsAndSaysItWroteNothing)
 {
     RunHarness harness;
     harness.addClips({QStringLiteral("x.mp4")}, BatchSubtitleStage::Kind::srtReady);
@@ -336,8 +370,12 @@ TEST(BatchRun, RecognizeOnlyOverItemsWithSubtitlesStillLogsAndEndsQuietly)
     ASSERT_TRUE(harness.waitForEnd(stop));
     EXPECT_TRUE(harness.logged("开始跑批「批量字幕：识别字幕」：计划 BatchRunPlan(phases: []"));
     EXPECT_TRUE(harness.logged("跑批「批量字幕：识别字幕」结束：BatchRunSummary(finished: 0, failed: 0"));
-    EXPECT_FALSE(harness.manager->lastRunSummary());
-    EXPECT_TRUE(harness.notices.isEmpty());
+    ASSERT_TRUE(harness.manager->lastRunSummary());
+    EXPECT_EQ(harness.manager->lastRunSummary()->finished, 0);
+    EXPECT_EQ(harness.manager->lastRunSummary()->subtitleFilesWritten, 0);
+    EXPECT_TRUE(harness.manager->lastRunSummary()->outputPlaces.isEmpty());
+    ASSERT_EQ(harness.notices.size(), 1);
+    EXPECT_EQ(harness.notices.first().succeeded, 0);
     EXPECT_FALSE(harness.manager->isPreventingSleep());
     EXPECT_EQ(harness.recognition->started, 0);
 }
@@ -579,4 +617,92 @@ TEST(BatchRun, EntryPointsSetUpTheirItemsAndWhetherRetriesBurn)
     ASSERT_TRUE(harness.waitForEnd(stop));
     EXPECT_EQ(harness.stage("done.mp4"), BatchSubtitleStage(BatchSubtitleStage::Kind::done))
         << harness.stage("done.mp4").message.toStdString();
+}
+
+TEST(BatchRun, ARunWithoutBurningFinishesItsVideosAndSaysWhatItWrote)
+{
+    RunHarness harness;
+    BatchSubtitleManager &manager = *harness.manager;
+    manager.setIncludesBurn(false);
+    harness.addClips({QStringLiteral("a.mp4"), QStringLiteral("b.mp4")});
+    manager.setScanState(BatchSubtitleManager::ScanState::Kind::ready);
+
+    const auto stop = manager.generateSubtitles();
+    ASSERT_TRUE(harness.waitForEnd(stop));
+    for (const QString &video : {QStringLiteral("a.mp4"), QStringLiteral("b.mp4")}) {
+        SCOPED_TRACE(video.toStdString());
+        EXPECT_EQ(harness.stage(video), BatchSubtitleStage(BatchSubtitleStage::Kind::done))
+            << harness.stage(video).message.toStdString();
+        EXPECT_EQ(manager.stageLabel(*manager.item(video)), QStringLiteral("已完成"));
+        EXPECT_TRUE(QFileInfo::exists(translatedSubtitlePath(manager, video)));
+        EXPECT_FALSE(QFileInfo::exists(burnedVideoPath(manager, video)));
+    }
+    EXPECT_EQ(manager.doneCount(), 2);
+    ASSERT_TRUE(manager.lastRunSummary());
+    const BatchRunSummary summary = *manager.lastRunSummary();
+    EXPECT_EQ(summary.headline(), QStringLiteral("处理完成 · 成功 2 个"));
+    EXPECT_EQ(summary.subtitleFilesWritten, 4);
+    EXPECT_EQ(summary.videosWritten, 0);
+    EXPECT_EQ(summary.outputPlaces,
+              QStringList({QDir::toNativeSeparators(harness.outputFolder()), QStringLiteral("原视频所在目录")}));
+    ASSERT_EQ(harness.notices.size(), 1);
+    EXPECT_EQ(harness.notices.first().succeeded, 2);
+    EXPECT_FALSE(harness.notices.first().wasStopped);
+    // The stages read back from disk agree for as long as nothing burns.
+    manager.refreshStagesFromDisk();
+    EXPECT_EQ(harness.stage("a.mp4"), BatchSubtitleStage(BatchSubtitleStage::Kind::done));
+
+    // A stop before any video was done: the item in hand is finished, the
+    // next one is not started, and the run still ends with its summary.
+    RunHarness stopped;
+    stopped.manager->setIncludesBurn(false);
+    stopped.addClips({QStringLiteral("c.mp4"), QStringLiteral("d.mp4")});
+    stopped.recognition->hold = true;
+    const auto stopping = stopped.manager->generateSubtitles();
+    ASSERT_TRUE(batchtest::waitFor([&] { return stopped.recognition->started == 1; }));
+    stopping->cancel();
+    stopped.recognition->release();
+    ASSERT_TRUE(stopped.waitForEnd(stopping));
+    EXPECT_EQ(stopped.stage("c.mp4"), BatchSubtitleStage(BatchSubtitleStage::Kind::srtReady));
+    EXPECT_EQ(stopped.stage("d.mp4"), BatchSubtitleStage(BatchSubtitleStage::Kind::pendingSRT));
+    ASSERT_TRUE(stopped.manager->lastRunSummary());
+    EXPECT_TRUE(stopped.manager->lastRunSummary()->wasStopped);
+    EXPECT_EQ(stopped.manager->lastRunSummary()->finished, 0);
+    EXPECT_EQ(stopped.manager->lastRunSummary()->failed, 0);
+    EXPECT_EQ(stopped.manager->lastRunSummary()->subtitleFilesWritten, 1);
+    EXPECT_EQ(stopped.manager->lastRunSummary()->outputPlaces, QStringList({QStringLiteral("原视频所在目录")}));
+    ASSERT_EQ(stopped.notices.size(), 1);
+    EXPECT_TRUE(stopped.notices.first().wasStopped);
+}
+
+TEST(BatchRun, ACharacterLimitNeverLeavesAPieceTooShortToRead)
+{
+    RunHarness harness;
+    BatchSubtitleManager &manager = *harness.manager;
+    BatchSubtitleStyle style = manager.style();
+    style.subtitleMode = BilingualDisplayMode::originalOnly;
+    ASSERT_EQ(style.portrait.maxCharsPerCue, std::optional<int>(14));
+    manager.setStyle(style);
+    harness.addClips({QStringLiteral("portrait.mp4")}, BatchSubtitleStage::Kind::srtReady);
+    QList<BatchSubtitleItem> items = manager.items();
+    items.first().pixelWidth = 180;
+    items.first().pixelHeight = 320;
+    manager.setItems(items);
+    const QString original = QDir(harness.videoFolder()).filePath(QStringLiteral("portrait.srt"));
+    testsupport::writeFile(original, "1\n00:00:00,000 --> 00:00:02,600\nSecond line for portrait C\n");
+    manager.setOriginalSRTURLs({{QStringLiteral("portrait.mp4"), QUrl::fromLocalFile(original)}});
+
+    const auto stop = manager.generateSubtitles();
+    ASSERT_TRUE(harness.waitForEnd(stop));
+    const QString written = translatedSubtitlePath(manager, QStringLiteral("portrait.mp4"));
+    const TimedTexts cues = SRTCodec::parse(QString::fromUtf8(testsupport::readFile(written)));
+    QStringList texts;
+    for (const TimedText &cue : cues) {
+        texts << cue.text;
+        EXPECT_GE(cue.end - cue.start, 1.0) << cue.text.toStdString();
+    }
+    EXPECT_EQ(texts, QStringList({QStringLiteral("Second line"), QStringLiteral("for portrait C")}));
+    ASSERT_FALSE(cues.isEmpty());
+    EXPECT_DOUBLE_EQ(cues.first().start, 0.0);
+    EXPECT_DOUBLE_EQ(cues.last().end, 2.6);
 }

@@ -185,14 +185,55 @@ TEST(SentenceSplitterSplit, LengthPassKeepsASpaceAtThePieceStart)
 
 TEST(SentenceSplitterSplit, MergeThenClauseThenLength)
 {
-    const TimedTexts input{{0, 1, u"今天天气很好，"_qs}, {1, 2, u"我们去公园散步吧。"_qs}};
+    // Long enough for every piece to be read but the closing mark, which
+    // joins the piece before it.
+    const TimedTexts input{{0, 3, u"今天天气很好，"_qs}, {3, 6, u"我们去公园散步吧。"_qs}};
     const TimedTexts cues = SentenceSplitter::split(input, Tier::all, 4, false, true);
     QStringList texts;
     for (const TimedText &cue : cues)
         texts.append(cue.text);
-    EXPECT_EQ(texts, (QStringList{u"今天天气"_qs, u"很好，"_qs, u"我们去公"_qs, u"园散步吧"_qs, u"。"_qs}));
+    EXPECT_EQ(texts, (QStringList{u"今天天气"_qs, u"很好，"_qs, u"我们去公"_qs, u"园散步吧。"_qs}));
     EXPECT_DOUBLE_EQ(cues.first().start, 0);
-    EXPECT_DOUBLE_EQ(cues.last().end, 2);
+    EXPECT_DOUBLE_EQ(cues.last().end, 6);
+}
+
+TEST(SentenceSplitterSplit, NoPieceIsLeftTooShortToRead)
+{
+    // A piece under a second joins the neighbour that makes the shorter
+    // cue, with the separator it had; a cue under a second stays whole.
+    struct Case {
+        const char *name;
+        TimedText cue;
+        Tier tier;
+        int maxChars;
+        QStringList expected;
+    };
+    const QList<Case> cases{
+        {"a one-letter tail joins the piece before", {0, 2.6, u"Second line for portrait C"_qs}, Tier::original, 14,
+         {u"Second line"_qs, u"for portrait C"_qs}},
+        {"a short clause joins the shorter side before", {0, 5.5, u"Well, I, think so, maybe not"_qs}, Tier::sentence,
+         0, {u"Well, I,"_qs, u"think so,"_qs, u"maybe not"_qs}},
+        {"a short clause joins the shorter side after", {0, 3.3, u"think so, I, yes"_qs}, Tier::sentence, 0,
+         {u"think so,"_qs, u"I, yes"_qs}},
+        {"Chinese pieces rejoin without a space", {0, 3, u"好的，我们现在开始今天的会议吧"_qs}, Tier::sentence, 0,
+         {u"好的，我们现在开始今天的会议吧"_qs}},
+        {"a cue under a second is never cut", {0, 0.8, u"你好，世界"_qs}, Tier::sentence, 0, {u"你好，世界"_qs}},
+        {"styling blocks open every piece once", {0, 2.6, u"{\\an8}Second line for portrait C"_qs}, Tier::original,
+         14, {u"{\\an8}Second line"_qs, u"{\\an8}for portrait C"_qs}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const TimedTexts pieces = SentenceSplitter::split({c.cue}, c.tier, c.maxChars, c.maxChars == 0, false);
+        QStringList texts;
+        for (const TimedText &piece : pieces) {
+            texts << piece.text;
+            EXPECT_GE(piece.end - piece.start, std::min(1.0, c.cue.end - c.cue.start)) << piece.text.toStdString();
+        }
+        EXPECT_EQ(texts, c.expected);
+        ASSERT_FALSE(pieces.isEmpty());
+        EXPECT_DOUBLE_EQ(pieces.first().start, c.cue.start);
+        EXPECT_DOUBLE_EQ(pieces.last().end, c.cue.end);
+    }
 }
 
 TEST(SentenceSplitterSplit, OverrideBlocksShowNothingStayWholeAndStyleEveryPiece)

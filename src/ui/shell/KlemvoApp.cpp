@@ -44,12 +44,12 @@ private:
 class DesktopBatchRunNotice final : public BatchRunNoticing {
 public:
     QFuture<void> runFinished(qint64 succeeded, qint64 failed, const std::optional<QString> &outputFolderName,
-                              bool appIsActive) override
+                              bool wasStopped, bool appIsActive) override
     {
         const QDBusConnection bus = QDBusConnection::sessionBus();
         return QtConcurrent::run([=] {
             CompletionNotifier::notifyBatchRunFinished(succeeded, failed, outputFolderName, appIsActive,
-                                                       SettingsStore::standard(), bus);
+                                                       SettingsStore::standard(), bus, wasStopped);
         });
     }
 };

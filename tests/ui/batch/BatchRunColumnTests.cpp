@@ -397,9 +397,15 @@ TEST_F(RunColumn, PauseResumeAndStopAnswerAtOnceAndActBetweenItems)
     EXPECT_EQ(button("batchStop")->text(), QStringLiteral("正在停止…"));
     EXPECT_FALSE(button("batchStop")->isEnabled());
     EXPECT_EQ(button("batchPause"), nullptr);
-    // Taken before the stopped recognition's answer is delivered.
+    // Taken while the video in hand is still recognised: a stop waits for it.
     EXPECT_TRUE(view->grab().save(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/screenshots/batch-run-stopping.png")));
+    ASSERT_TRUE(drainPostedEvents());
+    EXPECT_TRUE(manager().isBusy());
+    EXPECT_EQ(button("batchStop")->text(), QStringLiteral("正在停止…"));
+    std::exchange(harness->recognition->release, nullptr)();
     ASSERT_TRUE(waitFor([&] { return !manager().isBusy(); }));
+    EXPECT_EQ(harness->stage(QStringLiteral("b.mp4")).kind, Kind::srtReady);
+    EXPECT_EQ(find<QWidget>("batchRetryAllFailed"), nullptr);
     EXPECT_FALSE(view->state().isStopping());
     EXPECT_EQ(button("batchStop"), nullptr);
     ASSERT_TRUE(manager().lastRunSummary());
@@ -454,11 +460,43 @@ TEST_F(RunColumn, StopReachesTheRunFromANewTabAndAfterARecheck)
         ASSERT_TRUE(waitFor([&] { return harness->recognition->started == 2 && harness->recognition->release; }));
         ASSERT_NE(button("batchStop"), nullptr);
         button("batchStop")->click();
+        // The second item is finished before the run ends.
+        std::exchange(harness->recognition->release, nullptr)();
         ASSERT_TRUE(waitFor([&] { return !manager().isBusy(); }));
         EXPECT_EQ(harness->recognition->started, 2);
+        EXPECT_EQ(harness->stage(second).kind, Kind::srtReady);
         ASSERT_TRUE(manager().lastRunSummary());
         EXPECT_TRUE(manager().lastRunSummary()->wasStopped);
     }
+}
+
+TEST_F(RunColumn, ARunWithoutBurningShowsWhatItWroteAndFinishedRows)
+{
+    harness->addClips({QStringLiteral("a.mp4"), QStringLiteral("b.mp4")});
+    makeView();
+    view->state().setIncludeBurn(false);
+    ASSERT_TRUE(waitFor([&] { return button("batchStart") && button("batchStart")->isEnabled(); }));
+    button("batchStart")->click();
+    ASSERT_TRUE(waitFor([&] { return !manager().isBusy() && manager().lastRunSummary(); }));
+    ASSERT_TRUE(waitFor([&] { return find<QWidget>("batchRunSummary") != nullptr; }));
+    ASSERT_TRUE(drainPostedEvents());
+
+    auto *headline = find<QLabel>("batchRunSummaryHeadline");
+    ASSERT_NE(headline, nullptr);
+    EXPECT_EQ(headline->text(), QStringLiteral("处理完成 · 成功 2 个"));
+    QStringList figures;
+    for (QLabel *label : find<QWidget>("batchRunSummaryFigures")->findChildren<QLabel *>())
+        figures << label->text();
+    EXPECT_TRUE(figures.contains(QStringLiteral("写出"))) << figures.join(" ").toStdString();
+    EXPECT_TRUE(figures.contains(QStringLiteral("4 份字幕文件"))) << figures.join(" ").toStdString();
+    ASSERT_NE(find<QWidget>("batchRunSummaryPlaces"), nullptr);
+    EXPECT_TRUE(find<QWidget>("batchRunSummaryPlaces")->toolTip().contains(harness->outputFolder()));
+    for (const QString &video : {QStringLiteral("a.mp4"), QStringLiteral("b.mp4")})
+        EXPECT_EQ(manager().stageLabel(*manager().item(video)), QStringLiteral("已完成"));
+    // Nothing is left to burn, and the list shows it finished.
+    EXPECT_EQ(button("batchStart")->text(), QStringLiteral("开始处理（0 个）"));
+    EXPECT_EQ(manager().doneCount(), 2);
+    ASSERT_TRUE(screenshot(QStringLiteral("batch-run-without-burning")));
 }
 
 TEST_F(RunColumn, SettingWritesClearTheCheckMessageAndRefreshStagesAsEachNeeds)

@@ -6,6 +6,7 @@
 #include "ui/batch/shared/BatchListRules.h"
 #include "ui/batch/shared/BatchTabStyle.h"
 #include "ui/batch/shared/FrameRefresh.h"
+#include "ui/widgets/ElidedLabel.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -69,9 +70,12 @@ void BatchRunSummaryCard::refresh()
     delete figuresBox_;
     figuresBox_ = new QWidget(this);
     figuresBox_->setObjectName(QStringLiteral("batchRunSummaryFigures"));
-    auto *row = new QHBoxLayout(figuresBox_);
-    row->setContentsMargins(0, 0, 0, 0);
+    auto *rows = new QVBoxLayout(figuresBox_);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(4);
+    auto *row = new QHBoxLayout;
     row->setSpacing(16);
+    rows->addLayout(row);
     for (const auto &[label, value] : BatchListRules::summaryFigures(*summary)) {
         auto *figure = new QHBoxLayout;
         figure->setSpacing(5);
@@ -80,6 +84,21 @@ void BatchRunSummaryCard::refresh()
         row->addLayout(figure);
     }
     row->addStretch(1);
+    // Where the outputs went, on a line of its own: a folder path can be
+    // long, and is shortened in the middle rather than widening the tab.
+    if (!summary->outputPlaces.isEmpty()) {
+        auto *placeRow = new QHBoxLayout;
+        placeRow->setSpacing(5);
+        placeRow->addWidget(batchstyle::label(localized("位置"), 10.5, colors.textQuaternary, figuresBox_));
+        const QString places = summary->outputPlaces.join(localized("、"));
+        auto *place = new ElidedLabel(places, figuresBox_, Qt::ElideMiddle);
+        place->setObjectName(QStringLiteral("batchRunSummaryPlaces"));
+        place->setFont(viewstyle::systemFont(12, QFont::Medium));
+        place->setTextColor(colors.textPrimary);
+        place->setToolTip(places);
+        placeRow->addWidget(place, 1);
+        rows->addLayout(placeRow);
+    }
     figures_->addWidget(figuresBox_);
     note_->setText(markdownText(BatchListRules::summaryNote(*summary)));
 }

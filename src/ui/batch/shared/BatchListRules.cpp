@@ -272,9 +272,19 @@ QList<QPair<QString, QString>> summaryFigures(const BatchRunSummary &summary)
 {
     QList<QPair<QString, QString>> figures;
     figures.append({localized("耗时"), formatBatchDuration(summary.elapsedSeconds)});
+    // What the run left on disk, so a run that burned nothing still tells
+    // what it made.
+    QStringList written;
+    if (summary.subtitleFilesWritten >= 1 || summary.videosWritten < 1)
+        written << localizedFormat("%1$@ 份字幕文件", {number(summary.subtitleFilesWritten)});
+    if (summary.videosWritten >= 1)
+        written << localizedFormat("%1$@ 个视频", {number(summary.videosWritten)});
+    figures.append({localized("写出"), written.join(localized("、"))});
     figures.append({localized("送去翻译"), localizedFormat("%1$@ 字符", {number(summary.translatedCharacters)})});
     if (summary.skippedByLanguage >= 1)
         figures.append({localized("跳过翻译"), localizedFormat("%1$@ 个视频", {number(summary.skippedByLanguage)})});
+    if (summary.failed >= 1)
+        figures.append({localized("失败"), localizedFormat("%1$@ 个视频", {number(summary.failed)})});
     return figures;
 }
 

@@ -58,6 +58,11 @@ BatchSubtitleModeView::BatchSubtitleModeView(BatchSubtitleManager &manager, Serv
             state_->setIsStopping(false);
     });
     connect(state_.get(), &BatchTabState::pendingBurnActionChanged, this, &BatchSubtitleModeView::syncSheet);
+    // The burn switch decides what finishes a video, so the list's stages
+    // follow it.
+    manager_.setIncludesBurn(state_->includeBurn());
+    connect(state_.get(), &BatchTabState::includeBurnChanged, this,
+            [this] { manager_.setIncludesBurn(state_->includeBurn()); });
     sync();
 }
 
