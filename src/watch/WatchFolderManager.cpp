@@ -267,6 +267,9 @@ void WatchFolderManager::teardown()
     setInFlight({});
     setInFlightKeys({});
     endedJobs_.clear();
+    // Jobs of this run still in the queue keep their names; nothing here
+    // follows them any more.
+    reservations_.clear();
     queue_.setJobFinishedHandler({});
     setWorkspacePath(std::nullopt);
     setInboxPath(std::nullopt);
@@ -413,8 +416,6 @@ void WatchFolderManager::start()
         setStatusProvider([inboxName] { return localizedFormat("正在监控「%1$@」（含子文件夹）", {inboxName}); });
     }
     presenceTimer_->start(services_.timing.presenceCheck);
-    for (const QString &path : std::exchange(reservationsToClear_, {}))
-        removeUntouchedReservation(path);
     requestScan();
 }
 
@@ -432,8 +433,11 @@ void WatchFolderManager::onPresenceTick()
     if (workspaceMissing_) {
         if (!config_.workspaceBookmark || !resolveWorkspaceBookmark(*config_.workspaceBookmark))
             return;
-        recordActivity(noFile, localized("工作区可以访问了，重新开始自动处理"), false);
         start();
+        // Said only when the watch runs again: a start that finds a folder
+        // of the workspace gone leaves processing paused, as its status says.
+        if (isActive_)
+            recordActivity(noFile, localized("工作区可以访问了，重新开始自动处理"), false);
         return;
     }
     if (isActive_ && !watchedFoldersPresent())
@@ -451,12 +455,15 @@ void WatchFolderManager::suspendForMissingFolders()
     const QList<QUuid> jobs = inFlight_.keys();
     const QString workspaceName =
         lastComponent(workspacePath_ ? *workspacePath_ : config_.workspaceDisplayPath.value_or(QString()));
-    teardown();
+    // Their empty output files go now, wherever their folder went: the
+    // folders held open for them must not keep a removed disk busy.
     for (const QUuid &id : jobs) {
         if (const std::shared_ptr<TranscodeJob> job = queue_.job(id))
-            reservationsToClear_.append(job->destinationURL().toLocalFile());
-        queue_.cancel(id);
+            removeUntouchedReservation(job->destinationURL().toLocalFile());
     }
+    teardown();
+    for (const QUuid &id : jobs)
+        queue_.cancel(id);
     const QString stopped = QString::number(jobs.size());
     recordActivity(noFile,
                    jobs.isEmpty() ? localized("监控的文件夹已不存在或无法访问，自动处理已暂停")
