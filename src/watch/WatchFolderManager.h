@@ -192,6 +192,9 @@ Q_SIGNALS:
     void workspaceMissingChanged();
 
 private:
+    // The file name of an activity that concerns no file.
+    static const QString noFile;
+
     enum class SubfolderKind { inbox, processed, output };
     struct ProbeOutcome {
         std::optional<MediaMetadata> metadata;
