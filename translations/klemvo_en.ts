@@ -5842,6 +5842,10 @@ Files still being read become ready by themselves; for files of unknown duration
         <translation>Retry Failed Items</translation>
     </message>
     <message>
+        <source>钥匙环里保存的 API Key 已损坏，无法读取：请重新填写，保存后会替换它</source>
+        <translation>The API key saved in the keyring is damaged and cannot be read: enter it again, and saving will replace it</translation>
+    </message>
+    <message>
         <source>长</source>
         <translation>Long</translation>
     </message>

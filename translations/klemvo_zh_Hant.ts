@@ -5842,6 +5842,10 @@
         <translation>重試失敗項</translation>
     </message>
     <message>
+        <source>钥匙环里保存的 API Key 已损坏，无法读取：请重新填写，保存后会替换它</source>
+        <translation>鑰匙環裡儲存的 API Key 已損壞，無法讀取：請重新填寫，儲存後會取代它</translation>
+    </message>
+    <message>
         <source>长</source>
         <translation>長</translation>
     </message>

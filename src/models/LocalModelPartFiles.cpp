@@ -28,6 +28,14 @@ void removeEntry(const QString &path)
         ::unlink(name.constData());
 }
 
+// Only a regular file with no other name is ours to resume or promote: a
+// hard link shares its data with a file elsewhere, which a resume would
+// append into and a promotion would make the model.
+bool isOwnPartFile(const struct stat &status)
+{
+    return S_ISREG(status.st_mode) && status.st_nlink == 1;
+}
+
 } // namespace
 
 QString partFilePath(const QString &destination, LocalModelSource source)
@@ -39,7 +47,7 @@ std::optional<qint64> partFileSize(const QString &destination, LocalModelSource 
 {
     struct stat status {};
     if (::lstat(QFile::encodeName(partFilePath(destination, source)).constData(), &status) != 0
-        || !S_ISREG(status.st_mode))
+        || !isOwnPartFile(status))
         return std::nullopt;
     return qint64(status.st_size);
 }
@@ -51,8 +59,9 @@ std::pair<std::optional<LocalModelSource>, qint64> resumeCandidate(const QString
     qint64 bestSize = 0;
     for (LocalModelSource source : allSources()) {
         const QString part = partFilePath(destination, source);
-        // A link would be resumed into, or renamed into place, as if it were
-        // ours; a folder or anything else would block the name for good.
+        // A link (symbolic or hard) would be resumed into, or renamed into
+        // place, as if it were ours; removing the name leaves the other file
+        // whole. A folder or anything else would block the name for good.
         const std::optional<qint64> size = partFileSize(destination, source);
         if (!size) {
             removeEntry(part);
@@ -80,7 +89,7 @@ std::optional<DownloadError> promotePartFile(const QString &partPath, const QStr
     // whole, is ever renamed into place.
     const int fd = ::open(QFile::encodeName(partPath).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     struct stat status {};
-    const bool whole = fd >= 0 && ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)
+    const bool whole = fd >= 0 && ::fstat(fd, &status) == 0 && isOwnPartFile(status)
         && qint64(status.st_size) == expectedSize;
     if (fd >= 0)
         ::close(fd);

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 PartFileWriter::~PartFileWriter() { close(); }
@@ -14,6 +15,14 @@ int PartFileWriter::open(const QString &path, qint64 position)
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0)
         return errno;
+    // A file with another name shares its data with it: writing would
+    // change that file too. The next turn removes such a partial.
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_nlink != 1) {
+        const int error = S_ISREG(status.st_mode) ? EMLINK : EEXIST;
+        ::close(fd);
+        return error;
+    }
     if (::ftruncate(fd, position) != 0 || ::lseek(fd, position, SEEK_SET) != position) {
         const int error = errno;
         ::close(fd);

@@ -5,7 +5,8 @@
 
 // A partial model file written through a plain descriptor, so the system's
 // error numbers (ENOSPC, EDQUOT, EACCES, EROFS, EPERM …) reach the failure
-// classification by name. A link in the partial file's place is refused.
+// classification by name. A link in the partial file's place is refused,
+// and so is a file that has another name (a hard link).
 class PartFileWriter {
 public:
     PartFileWriter() = default;

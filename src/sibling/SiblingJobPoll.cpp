@@ -9,7 +9,7 @@ ResultLook readResult(const QString &jobDir, const QString &jobID)
 {
     const auto bytes = TesselWhisperDetector::readJobFile(jobDir, TesselWhisperDetector::resultFileName);
     if (!bytes)
-        return {};
+        return {std::nullopt, TesselWhisperDetector::isRefusedJobFile(jobDir, TesselWhisperDetector::resultFileName)};
     auto result = TesselWhisperContract::Result::decode(*bytes);
     if (!result)
         return {std::nullopt, !TesselWhisperContract::mayBeUnfinished(*bytes)};

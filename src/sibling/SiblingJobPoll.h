@@ -12,8 +12,10 @@ class SiblingClock;
 // Follows one job folder until the sibling's result appears or a time limit
 // passes. Files that are missing, half-written or not ours (another job's
 // identifier) count as not written yet. A result file that is whole and
-// still cannot be read ends the wait at once: the sibling writes it once,
-// as its last act, so waiting would only run into the stall limit.
+// still cannot be read, or something at its name that is never read (a
+// link, a folder, a file over the size limit), ends the wait at once: the
+// sibling writes it once, as its last act, so waiting would only run into
+// the stall limit.
 namespace SiblingJobPoll {
 
 struct Limits {
@@ -32,7 +34,7 @@ struct Outcome {
 // What one look at the job's result file found.
 struct ResultLook {
     std::optional<TesselWhisperContract::Result> result; // there, and it belongs to the job
-    bool unreadable = false; // there, whole, and never to be read
+    bool unreadable = false; // there, and never to be read
 };
 ResultLook readResult(const QString &jobDir, const QString &jobID);
 std::optional<TesselWhisperContract::Progress> readProgress(const QString &jobDir, const QString &jobID);

@@ -12,6 +12,8 @@
 #include <QStandardPaths>
 #include <QUuid>
 
+#include <sys/stat.h>
+
 namespace TesselWhisperDetector {
 
 namespace {
@@ -137,6 +139,14 @@ QString clientVersion()
 std::optional<QByteArray> readJobFile(const QString &jobDir, const char *name)
 {
     return readPlainFile(QDir(jobDir).filePath(QString::fromLatin1(name)), maxJobFileSize);
+}
+
+bool isRefusedJobFile(const QString &jobDir, const char *name)
+{
+    struct stat status {};
+    if (::lstat(QFile::encodeName(QDir(jobDir).filePath(QString::fromLatin1(name))).constData(), &status) != 0)
+        return false;
+    return !S_ISREG(status.st_mode) || status.st_size > maxJobFileSize;
 }
 
 } // namespace TesselWhisperDetector

@@ -59,5 +59,9 @@ QString clientVersion();
 // A file the sibling wrote, read only when it is a regular file (not a link)
 // of at most 64 MiB; nothing otherwise.
 std::optional<QByteArray> readJobFile(const QString &jobDir, const char *name);
+// Something stands at the name that readJobFile will never read, however
+// long one waits: a link, a folder, a pipe or a device, or a file over the
+// size limit. A missing name is not refused.
+bool isRefusedJobFile(const QString &jobDir, const char *name);
 
 } // namespace TesselWhisperDetector

@@ -173,6 +173,12 @@ void runOnce(const Request &request, const QStringList &inputArguments, bool may
         partial.discard();
         throw cancelled();
     }
+    // The partial of a folder moved or swapped for a link meanwhile is not
+    // where its path leads: that is the reason to give.
+    if (const std::optional<QString> replaced = partial.folderReplaced()) {
+        partial.discard();
+        throw TranscodeError::exportFailed(*replaced);
+    }
     if (result.exitCode != 0 || result.endedBySignal) {
         partial.discard();
         const QString errorText = decodeStrictUtf8(result.standardError);

@@ -166,6 +166,15 @@ TranscodeResult FFmpegTranscodeEngine::runIntoDestination(const QString &ffmpeg,
         return TranscodeResult::failed(TranscodeFailure::launch(QString::fromUtf8(error.what())));
     }
 
+    // A folder moved or swapped for a link while ffmpeg ran holds the
+    // partial where its path no longer leads: that is the reason, not what
+    // reading the path, or ffmpeg reopening it, then finds.
+    if (const std::optional<QString> replaced = partial.folderReplaced()) {
+        partial.discard();
+        TranscodeResult failed = TranscodeResult::failed(TranscodeFailure::fileSystem(*replaced));
+        failed.removedPartialPath = partial.partialPath();
+        return failed;
+    }
     if (result.exitCode != 0 || result.endedBySignal) {
         partial.discard();
         TranscodeResult failed = TranscodeResult::failed(TranscodeFailure::transcode(

@@ -50,6 +50,11 @@ public:
     // fails or the folder is no longer the one meant (the partial is then
     // discarded).
     std::optional<QString> commit();
+    // The reason when the folder opened at the start is not (or no longer)
+    // the one the destination's path names or was pinned to: moved away,
+    // or swapped for a link. Asked before the partial is read by its path.
+    std::optional<QString> folderReplaced() const;
+
     // Deletes whatever the run left: a partial was never a usable file, and
     // moving it to a Trash on a full disk would free nothing. A file already
     // at the destination stays. Logs the partial's name.
@@ -63,9 +68,6 @@ public:
 
 private:
     void forget();
-    // The reason when the folder opened at the start is not (or no longer)
-    // the one the destination's path names or was pinned to.
-    std::optional<QString> folderReplaced() const;
 
     QString destinationPath_;
     QString partialPath_;

@@ -36,6 +36,26 @@ void askWhetherLocked(const QString &key, std::function<void(bool locked)> answe
                      });
 }
 
+void writeRecord(const QString &key, const QString &record, TranslationCredentialStoring::SaveCompletion completion)
+{
+    auto *job = new QKeychain::WritePasswordJob(KeyringCredentialStore::serviceName);
+    job->setAutoDelete(true);
+    job->setInsecureFallback(false);
+    job->setKey(key);
+    job->setTextData(record);
+    QObject::connect(job, &QKeychain::Job::finished, job,
+                     [completion = std::move(completion)](QKeychain::Job *finished) {
+                         if (finished->error() == QKeychain::NoError) {
+                             completion(std::nullopt);
+                             return;
+                         }
+                         // The keyring's own reason names no secret.
+                         completion(localizedFormat("没能把 API Key 保存到系统钥匙环：%1$@",
+                                                    {finished->errorString()}));
+                     });
+    job->start();
+}
+
 } // namespace
 
 const QString KeyringCredentialStore::serviceName = QStringLiteral("com.klemvo.translation");
@@ -69,7 +89,15 @@ void KeyringCredentialStore::loadTranslationCredentials(TranslationProviderID pr
                              return;
                          }
                          auto *read = static_cast<QKeychain::ReadPasswordJob *>(finished);
-                         completion(TranslationCredentials::fromJSON(read->textData().toUtf8()));
+                         // A record that is there but cannot be read is not "no
+                         // key" either: the user is told to type the key again,
+                         // and saving it replaces the damaged record.
+                         if (std::optional<TranslationCredentials> record =
+                                 TranslationCredentials::fromJSON(read->textData().toUtf8()))
+                             completion(std::move(*record));
+                         else
+                             completion(TranslationCredentialsLoad::failed(
+                                 localized("钥匙环里保存的 API Key 已损坏，无法读取：请重新填写，保存后会替换它")));
                      });
     job->start();
 }
@@ -77,21 +105,36 @@ void KeyringCredentialStore::loadTranslationCredentials(TranslationProviderID pr
 void KeyringCredentialStore::saveTranslationCredentials(const TranslationCredentials &credentials,
                                                         TranslationProviderID provider, SaveCompletion completion)
 {
-    auto *job = new QKeychain::WritePasswordJob(serviceName);
-    job->setAutoDelete(true);
-    job->setInsecureFallback(false);
-    job->setKey(rawValue(provider));
+    const QString key = rawValue(provider);
     // As text, so the secret is the JSON record itself.
-    job->setTextData(QString::fromUtf8(credentials.toJSON()));
-    QObject::connect(job, &QKeychain::Job::finished, job,
-                     [completion = std::move(completion)](QKeychain::Job *finished) {
-                         if (finished->error() == QKeychain::NoError) {
-                             completion(std::nullopt);
+    const QString record = QString::fromUtf8(credentials.toJSON());
+    // A damaged record goes first: one stored under other attributes than
+    // ours would stay beside the new one and could still be what a load
+    // finds. Nothing readable is ever deleted before the write.
+    auto *read = new QKeychain::ReadPasswordJob(serviceName);
+    read->setAutoDelete(true);
+    read->setInsecureFallback(false);
+    read->setKey(key);
+    QObject::connect(read, &QKeychain::Job::finished, read,
+                     [key, record, completion = std::move(completion)](QKeychain::Job *finished) mutable {
+                         const bool damaged =
+                             finished->error() == QKeychain::NoError
+                             && !TranslationCredentials::fromJSON(
+                                 static_cast<QKeychain::ReadPasswordJob *>(finished)->textData().toUtf8());
+                         if (!damaged) {
+                             writeRecord(key, record, std::move(completion));
                              return;
                          }
-                         // The keyring's own reason names no secret.
-                         completion(localizedFormat("没能把 API Key 保存到系统钥匙环：%1$@",
-                                                    {finished->errorString()}));
+                         auto *removal = new QKeychain::DeletePasswordJob(serviceName);
+                         removal->setAutoDelete(true);
+                         removal->setInsecureFallback(false);
+                         removal->setKey(key);
+                         // Whatever the removal says, the write decides.
+                         QObject::connect(removal, &QKeychain::Job::finished, removal,
+                                          [key, record, completion = std::move(completion)](QKeychain::Job *) mutable {
+                                              writeRecord(key, record, std::move(completion));
+                                          });
+                         removal->start();
                      });
-    job->start();
+    read->start();
 }

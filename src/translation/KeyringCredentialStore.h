@@ -8,7 +8,8 @@
 // under the service "com.klemvo.translation", the provider's raw value as its
 // key and the JSON record as its secret. There is no fallback to a file: a
 // save the keyring refuses is reported, never written elsewhere, and a
-// keyring that cannot be read is reported, never taken for a missing key.
+// keyring or a stored record that cannot be read is reported, never taken
+// for a missing key.
 // Nothing is kept in memory.
 class KeyringCredentialStore final : public TranslationCredentialStoring {
 public:

@@ -10,8 +10,9 @@
 #include <utility>
 
 // What a load found: the stored record, nothing stored, or a store that
-// could not be read at all (a locked keyring, no keyring service), which
-// is not the same as no key and must not be reported as one.
+// could not be read (a locked keyring, no keyring service, a stored record
+// that is damaged), which is not the same as no key and must not be
+// reported as one.
 class TranslationCredentialsLoad {
 public:
     TranslationCredentialsLoad(std::nullopt_t) {}
@@ -24,10 +25,9 @@ public:
         return load;
     }
 
-    // Nothing when no record is stored, the stored one cannot be read, or
-    // the store failed.
+    // Nothing when no record is stored or the store failed.
     const std::optional<TranslationCredentials> &record() const { return record_; }
-    // Why the store could not be read, for the user.
+    // Why the store or the stored record could not be read, for the user.
     const std::optional<QString> &failure() const { return failure_; }
 
 private:

@@ -200,7 +200,7 @@ std::optional<QString> WatchFolderManager::makeOutputPath(const QString &sourceP
         ::close(fd);
         const QString path = QDir(folderPath).filePath(*name);
         if (known)
-            reservations_.insert(path, static_cast<std::uint64_t>(info.st_ino));
+            reservations_.add(path, folder.get(), *name, static_cast<std::uint64_t>(info.st_ino));
         // The job writes by path: it commits only while the path still
         // leads to this folder, never through a link swapped in later.
         if (const std::optional<PinnedOutputFolders::Identity> pinned = PinnedOutputFolders::identityOf(folder.get()))
@@ -215,17 +215,8 @@ std::optional<QString> WatchFolderManager::makeOutputPath(const QString &sourceP
 void WatchFolderManager::removeUntouchedReservation(const QString &path)
 {
     PinnedOutputFolders::unpin(path);
-    const auto it = reservations_.constFind(path);
-    if (it == reservations_.constEnd())
-        return;
-    struct stat info {};
-    const QByteArray native = QFile::encodeName(path);
-    // Only the empty file this session made; anything written since is
-    // somebody's output.
-    if (::lstat(native.constData(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size == 0
-        && static_cast<std::uint64_t>(info.st_ino) == it.value())
-        ::unlink(native.constData());
-    reservations_.erase(it);
+    // In the folder it was made in, even when its path now leads elsewhere.
+    reservations_.removeIfUntouched(path);
 }
 
 void WatchFolderManager::failProcessing(const QString &key, const QString &filename, const QString &message)
@@ -257,7 +248,7 @@ void WatchFolderManager::handleJobFinished(const std::shared_ptr<TranscodeJob> &
     const QString filename = lastComponent(entry.sourcePath);
     const TranscodeJobStatus &status = job->status();
     if (const auto *succeeded = status.as<TranscodeJobStatus::Succeeded>()) {
-        reservations_.remove(job->destinationURL().toLocalFile());
+        reservations_.release(job->destinationURL().toLocalFile());
         PinnedOutputFolders::unpin(job->destinationURL().toLocalFile());
         recordSuccess(entry, *succeeded);
         return;
@@ -289,7 +280,7 @@ void WatchFolderManager::handleRetriedJobFinished(const std::shared_ptr<Transcod
         return;
     }
     endedJobs_.remove(job->id());
-    reservations_.remove(job->destinationURL().toLocalFile());
+    reservations_.release(job->destinationURL().toLocalFile());
     PinnedOutputFolders::unpin(job->destinationURL().toLocalFile());
     forgetFailedKey(entry.key);
     recordSuccess(entry, *status.as<TranscodeJobStatus::Succeeded>());

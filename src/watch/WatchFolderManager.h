@@ -4,6 +4,7 @@
 #include "services/KlemvoLogger.h"
 #include "transcode/TranscodeJobStatus.h"
 #include "watch/DirectoryWatcher.h"
+#include "watch/OutputReservations.h"
 #include "watch/WatchFolderConfig.h"
 #include "watch/WorkspaceBookmark.h"
 
@@ -191,6 +192,9 @@ Q_SIGNALS:
     void workspaceMissingChanged();
 
 private:
+    // The file name of an activity that concerns no file.
+    static const QString noFile;
+
     enum class SubfolderKind { inbox, processed, output };
     struct ProbeOutcome {
         std::optional<MediaMetadata> metadata;
@@ -285,10 +289,7 @@ private:
     // Jobs that failed or were cancelled, kept while their key is failed,
     // so a retry from the queue that succeeds is still recorded.
     QHash<QUuid, InFlightJob> endedJobs_;
-    // The output names reserved in this session, with the inode of the
-    // empty file made; only those are ever removed again.
-    QHash<QString, std::uint64_t> reservations_;
-    // Reservations of the jobs stopped because their folder went away,
-    // removed (when still empty) once the folders are there again.
-    QStringList reservationsToClear_;
+    // The output names reserved by this run's jobs; only those are ever
+    // removed again.
+    OutputReservations reservations_;
 };

@@ -15,6 +15,9 @@
 #include <functional>
 #include <iostream>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using testsupport::FakeModelHub;
 using Fault = FakeModelHub::Fault;
 using FaultKind = FakeModelHub::Fault::Kind;
@@ -22,6 +25,23 @@ using namespace LocalModelDownloader;
 using EventKind = LocalModelDownloadEvent::Kind;
 
 namespace {
+
+bool hardLink(const QString &existing, const QString &name)
+{
+    return ::link(QFile::encodeName(existing).constData(), QFile::encodeName(name).constData()) == 0;
+}
+
+ino_t inodeOf(const QString &path)
+{
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
+}
+
+nlink_t linkCount(const QString &path)
+{
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_nlink : 0;
+}
 
 struct RecordedEvent {
     QString path;
@@ -227,6 +247,14 @@ TEST_F(DownloaderTest, OnlyARegularPartialFileIsResumedOrPromoted)
         {"link to a part", [&](const QString &part) {
              return writePattern(elsewhere, 10) && QFile::link(elsewhere, part);
          }},
+        // A second name of another file: promoted, the model would be that
+        // file; resumed, the download would append into it.
+        {"hard link to a whole file", [&](const QString &part) {
+             return writePattern(elsewhere, 1000) && hardLink(elsewhere, part);
+         }},
+        {"hard link to a part", [&](const QString &part) {
+             return writePattern(elsewhere, 10) && hardLink(elsewhere, part);
+         }},
         {"folder", [&](const QString &part) {
              return QDir().mkpath(part + "/inner") && writePattern(part + "/inner/x", 5);
          }},
@@ -244,8 +272,11 @@ TEST_F(DownloaderTest, OnlyARegularPartialFileIsResumedOrPromoted)
         EXPECT_FALSE(result.isSymLink());
         EXPECT_TRUE(FakeModelHub::holdsPattern(at("a.bin"), 1000));
         EXPECT_FALSE(QFileInfo(part).exists() || QFileInfo(part).isSymLink());
-        if (!before.isEmpty())
+        if (!before.isEmpty()) {
             EXPECT_EQ(testsupport::readFile(elsewhere), before) << "written through the link";
+            EXPECT_NE(inodeOf(at("a.bin")), inodeOf(elsewhere)) << "the model is the other file";
+            EXPECT_EQ(linkCount(elsewhere), 1);
+        }
     }
 }
 

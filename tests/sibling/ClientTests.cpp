@@ -1,11 +1,17 @@
 #include "SiblingTestKit.h"
 #include "services/ProcessRunner.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -185,6 +191,63 @@ TEST(SiblingClient, AResultCaughtWhileBeingWrittenIsReadOnTheNextPass)
     transcribe(client, clip);
     EXPECT_EQ(client.phase().kind, Kind::succeeded) << client.phase().message.value_or("").toStdString();
     EXPECT_GE(ticks, 5);
+}
+
+TEST(SiblingClient, AResultNameThatIsNeverReadEndsTheJobAtOnce)
+{
+    // What stands at result.json's name in place of a file: whatever it
+    // leads to, it is never read, so waiting would only meet the stall limit.
+    QTemporaryDir folder;
+    const QString clip = sineClip(folder);
+    ASSERT_FALSE(clip.isEmpty());
+    const QString aside = folder.filePath(QStringLiteral("aside.json"));
+    const struct {
+        const char *name;
+        std::function<bool(const QString &result, const std::string &jobID)> place;
+    } cases[] = {
+        {"link to a whole result",
+         [&](const QString &result, const std::string &jobID) {
+             QFile file(aside);
+             return file.open(QIODevice::WriteOnly)
+                    && file.write(QByteArray::fromStdString(
+                           nlohmann::json{{"contractVersion", 1}, {"jobID", jobID}, {"status", "succeeded"}}.dump()))
+                           > 0
+                    && (file.close(), QFile::link(aside, result));
+         }},
+        {"dangling link", [&](const QString &result, const std::string &) { return QFile::link(aside + "-gone", result); }},
+        {"folder", [&](const QString &result, const std::string &) { return QDir().mkdir(result); }},
+        {"pipe",
+         [&](const QString &result, const std::string &) {
+             return ::mkfifo(QFile::encodeName(result).constData(), 0600) == 0;
+         }},
+        {"file over the size limit",
+         [&](const QString &result, const std::string &) {
+             QFile file(result);
+             return file.open(QIODevice::WriteOnly) && file.resize(64LL * 1024 * 1024 + 1);
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(aside);
+        auto clock = std::make_shared<FakeClock>();
+        int ticks = 0;
+        bool placed = false;
+        clock->onTick = [&](double now) {
+            if (++ticks == 1) {
+                answerRunningJob("progress.json", {{"phase", "p"}, {"fraction", 0.5}, {"updatedAt", now}});
+            } else if (ticks == 2) {
+                const auto job = runningJob();
+                ASSERT_TRUE(job);
+                placed = c.place(job->first.filePath(QStringLiteral("result.json")), job->second);
+            }
+        };
+        TesselWhisperClient client(standInEnvironment("silent", clock));
+        transcribe(client, clip);
+        EXPECT_TRUE(placed);
+        EXPECT_EQ(client.phase(), TesselWhisperPhase::failed("TesselWhisper 写回的结果文件无法读取，这次生成已中止"));
+        EXPECT_LT(clock->elapsed(), 5) << "waited for the stall limit";
+        EXPECT_TRUE(jobFolders().isEmpty());
+    }
 }
 
 TEST(SiblingClient, FailedAudioPreparationKeepsNoFolder)

@@ -121,11 +121,35 @@ TEST_F(KeyringCredentialStoreTest, SavesOneItemPerProviderAndReplacesIt)
     EXPECT_EQ(load(store, Provider::openAI), openAI);
 }
 
-TEST_F(KeyringCredentialStoreTest, UnreadableRecordLoadsAsNone)
+// A record that is there but cannot be read is not "no key": the user is
+// told it is damaged, and the next save replaces it.
+TEST_F(KeyringCredentialStoreTest, ADamagedRecordIsReportedAndASaveReplacesIt)
 {
-    storeRaw(u"gemini"_qs, R"({"apiKey":"k","appID":"","baseURL":""})");
-    ASSERT_FALSE(lookUp(u"gemini"_qs).isEmpty());
-    EXPECT_EQ(load(store, Provider::gemini), std::nullopt);
+    const struct {
+        const char *name;
+        QByteArray secret;
+    } cases[] = {
+        {"not JSON", "sk-typed-by-hand"},
+        {"cut short", R"({"apiKey":"k","appID":"","baseU)"},
+        {"a member missing", R"({"apiKey":"k","appID":"","baseURL":""})"},
+        {"a number for a string", R"({"apiKey":42,"appID":"","baseURL":"","model":""})"},
+        {"null for a string", R"({"apiKey":"k","appID":null,"baseURL":"","model":""})"},
+        {"a list", R"(["k","","",""])"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        storeRaw(u"gemini"_qs, c.secret);
+        ASSERT_EQ(lookUp(u"gemini"_qs).toUtf8(), c.secret);
+
+        const TranslationCredentialsLoad damaged = loadOutcome(store, Provider::gemini);
+        EXPECT_EQ(damaged.record(), std::nullopt);
+        ASSERT_TRUE(damaged.failure().has_value()) << "a damaged record read as no key";
+        EXPECT_EQ(*damaged.failure(), u"钥匙环里保存的 API Key 已损坏，无法读取：请重新填写，保存后会替换它"_qs);
+
+        const TranslationCredentials typed{u"gm-new"_qs, {}, {}, u"gemini-2.0-flash"_qs};
+        ASSERT_EQ(save(store, typed, Provider::gemini), std::nullopt);
+        EXPECT_EQ(load(store, Provider::gemini), typed);
+    }
 }
 
 TEST(KeyringCredentialStoreWithoutKeyring, SaveAndLoadReportTheFailure)

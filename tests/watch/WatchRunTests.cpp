@@ -235,6 +235,31 @@ TEST_F(WatchDispatchTest, AVanishedWorkspaceStopsItsJobAndTheWatchResumesWhenItR
     EXPECT_TRUE(manager->inFlight().isEmpty());
 }
 
+// The workspace stays but its inbox and output go: the watch pauses, and a
+// later look that finds the workspace while those folders are still gone
+// does not announce a restart the status then contradicts.
+TEST_F(WatchDispatchTest, FoldersGoneFromAWorkspaceThatStaysGiveOneAccount)
+{
+    enable(WatchAction::remux(QStringLiteral("mp4")), false);
+    auto manager = makeFakeManager();
+    ASSERT_TRUE(manager->isActive());
+    const qsizetype before = manager->recentActivity().size();
+    ASSERT_TRUE(QDir(path(QStringLiteral("待处理"))).removeRecursively());
+    ASSERT_TRUE(QDir(path(QStringLiteral("已压缩"))).removeRecursively());
+
+    // Noticed, then the next look finds the workspace and starts again,
+    // which stops at the missing inbox.
+    const QString paused =
+        QStringLiteral("找不到「待处理」文件夹（可能被移出工作区、移到了更深的层级或已删除），自动处理已暂停。"
+                       "请把它放回工作区第一层，或重新选择工作区。");
+    ASSERT_TRUE(watchtest::waitUntil([&] {
+        return !manager->isActive() && !manager->isWorkspaceMissing() && manager->statusText() == paused;
+    })) << manager->statusText().toStdString();
+    ASSERT_EQ(manager->recentActivity().size(), before + 1);
+    EXPECT_EQ(manager->recentActivity().first().message,
+              QStringLiteral("监控的文件夹已不存在或无法访问，自动处理已暂停"));
+}
+
 // A probe that returns after the workspace changed must not send the old
 // file into the new workspace, nor record anything about it.
 TEST_F(WatchDispatchTest, AWorkspaceChangeDuringTheProbeDropsTheFile)
@@ -456,6 +481,57 @@ TEST_F(WatchRealRunTest, AnOutputFolderSwappedForALinkReceivesNothing)
         ASSERT_TRUE(activity) << name;
         EXPECT_TRUE(activity->message.contains(QStringLiteral("目标文件夹在处理期间被移走或替换"))) << activity->message.toStdString();
     }
+    // The real folders keep no empty file that looks like an output.
+    for (const char *folder : {"x-moved", "y-moved"}) {
+        const QDir moved(path(QStringLiteral("已压缩/") + QString::fromLatin1(folder)));
+        EXPECT_EQ(moved.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), QStringList())
+            << folder;
+    }
+}
+
+// The whole output folder swapped for a link once ffmpeg has written the
+// partial: the job names the swap, not what it then fails to read through
+// the link, and the real folder keeps neither the partial nor the empty
+// file that held the name.
+TEST_F(WatchRealRunTest, AnOutputFolderSwappedAsTheJobEndsIsNamedAndLeftClean)
+{
+    const std::optional<QString> ffmpeg = ProcessRunner::ffmpegPath();
+    ASSERT_TRUE(ffmpeg);
+    const QString go = root.filePath(QStringLiteral("go"));
+    const QString ran = root.filePath(QStringLiteral("ran"));
+    const QString wrapper = root.filePath(QStringLiteral("ffmpeg-then-wait"));
+    testsupport::writeFile(wrapper, (QStringLiteral("#!/bin/sh\n'%1' \"$@\"\ncode=$?\n: > '%2'\n"
+                                                    "while [ ! -e '%3' ]; do sleep 0.05; done\nexit $code\n")
+                                         .arg(*ffmpeg, ran, go))
+                                        .toUtf8());
+    ASSERT_TRUE(QFile::setPermissions(wrapper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    FFmpegTranscodeEngine::Tools tools = FFmpegTranscodeEngine::Tools::application();
+    tools.ffmpeg = [wrapper] { return std::optional<QString>(wrapper); };
+    FFmpegTranscodeEngine heldEngine(tools);
+    QueueManager heldQueue(heldEngine);
+
+    const QString elsewhere = root.filePath(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    enable(WatchAction::remux(QStringLiteral("mp4")), false);
+    auto manager = makeManager(heldEngine, heldQueue);
+    ASSERT_TRUE(QFile::copy(fixture, path(QStringLiteral("待处理/c.mkv"))));
+    ASSERT_TRUE(watchtest::waitUntil([&] { return QFile::exists(ran); }, 60000));
+
+    const QString output = path(QStringLiteral("已压缩"));
+    const QString real = path(QStringLiteral("已压缩-real"));
+    ASSERT_TRUE(QDir().rename(output, real));
+    ASSERT_TRUE(QFile::link(elsewhere, output));
+    ASSERT_FALSE(QDir(real).entryList(QDir::Files | QDir::Hidden).isEmpty()) << "ffmpeg wrote nothing";
+    watchtest::makeFile(go);
+    ASSERT_TRUE(watchtest::waitUntil([&] { return manager->lastFailure().has_value(); }, 60000));
+
+    EXPECT_EQ(manager->lastFailure()->filename, QStringLiteral("c.mkv"));
+    EXPECT_TRUE(manager->lastFailure()->message.contains(QStringLiteral("目标文件夹在处理期间被移走或替换")))
+        << manager->lastFailure()->message.toStdString();
+    EXPECT_EQ(QDir(real).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList());
+    EXPECT_EQ(QDir(elsewhere).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList());
 }
 
 TEST_F(WatchRunFixture, FallsBackToPollingWhenEventsAreUnavailable)
