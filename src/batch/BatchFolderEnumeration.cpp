@@ -48,7 +48,8 @@ bool BatchSubtitleManager::isGeneratedOutput(const QUrl &file, const QStringList
 std::optional<QList<QUrl>> BatchSubtitleManager::collectMediaFiles(const QUrl &folder, const QString &excludedPrefix,
                                                                    const QStringList &outputSuffixes,
                                                                    bool includeSubfolders,
-                                                                   const std::function<bool()> &isCancelled)
+                                                                   const std::function<bool()> &isCancelled,
+                                                                   QStringList *unreadableFolders)
 {
     MediaFileScanner::WalkExclusions exclusions;
     exclusions.pathPrefix = excludedPrefix;
@@ -58,7 +59,7 @@ std::optional<QList<QUrl>> BatchSubtitleManager::collectMediaFiles(const QUrl &f
         };
     }
     return MediaFileScanner::collectMediaFiles(folder, mediaExtensions(), includeSubfolders, isCancelled,
-                                               exclusions);
+                                               exclusions, unreadableFolders);
 }
 
 BatchSubtitleManager::ProbeResult BatchSubtitleManager::probeVideo(int index, const QUrl &url)
