@@ -198,3 +198,35 @@ TEST(BatchDistinctNames, ThePlanSettlesNamesThatClashUnderTheCurrentSettings)
     EXPECT_TRUE(second.endsWith(QStringLiteral("-2_字幕烧录.mp4"))) << second.toStdString();
     EXPECT_LE(bytes(QStringLiteral(".partial.") + second), NAME_MAX);
 }
+
+TEST(BatchDistinctNames, ScansBesideTheSourcesLeaveOutNumberedAndShortenedOutputs)
+{
+    QTemporaryDir root;
+    const QDir folder(root.path());
+    const QString longStem = QString(82, QChar(0x5B57));
+    const QStringList sources{"v.mkv", "v.mp4", "v.mp4.mov", longStem + "甲.mp4", longStem + "乙.mp4"};
+    for (const QString &name : sources)
+        touch(folder.filePath(name));
+    BatchSubtitleManager manager(fakeServices());
+    BatchSubtitleStyle style = manager.style();
+    style.outputLocation = BatchOutputLocation::sourceFolder;
+    manager.setStyle(style);
+    manager.scan(QUrl::fromLocalFile(root.path()));
+    ASSERT_TRUE(waitForIdleList(manager));
+    ASSERT_EQ(manager.items().size(), sources.size());
+    // Every item burned under the name it was given, beside its source.
+    QStringList burned;
+    for (const BatchSubtitleItem &item : manager.items())
+        burned << QFileInfo(touch(burnedVideo(manager, item))).fileName();
+    ASSERT_TRUE(burned.contains(longStem.left(75) + "-2_字幕烧录.mp4")) << burned.join("\n").toStdString();
+
+    manager.rescan();
+    ASSERT_TRUE(waitForIdleList(manager));
+    QStringList listed;
+    for (const BatchSubtitleItem &item : manager.items())
+        listed << item.relativePath;
+    listed.sort();
+    QStringList expected = sources;
+    expected.sort();
+    EXPECT_EQ(listed, expected);
+}

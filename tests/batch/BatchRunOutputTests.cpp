@@ -152,7 +152,8 @@ TEST(BatchRunOutputs, ABurnIntoAFullDiskSaysTheDiskIsFull)
     const auto stop = manager.generateAndBurn();
     ASSERT_TRUE(harness.waitForEnd(stop));
 
-    EXPECT_EQ(harness.stage(QStringLiteral("clip.mp4")), BatchSubtitleStage::failed("生成视频失败：磁盘空间不足"));
+    EXPECT_EQ(harness.stage(QStringLiteral("clip.mp4")), BatchSubtitleStage::failed("生成视频失败：磁盘空间不足"))
+        << harness.stage(QStringLiteral("clip.mp4")).message.toStdString();
     // Nothing half-written is left to take for an output.
     EXPECT_EQ(QDir(harness.outputFolder()).entryList(QDir::Files | QDir::Hidden),
               QStringList{QFileInfo(subtitle).fileName()});
