@@ -3748,6 +3748,10 @@ Click one of them to edit it here</translation>
         <translation>%1$@ files failed and are skipped from now on</translation>
     </message>
     <message>
+        <source>有 %1$@ 个文件夹读不到，里面的视频没有列出来：%2$@</source>
+        <translation>%1$@ folders could not be read, so the videos in them are not listed: %2$@</translation>
+    </message>
+    <message>
         <source>有 %1$@ 个视频还没有字幕、要先识别语音——**它们的字符数算不出来**（字幕还不存在），上面那个字符数不含这几个，实际翻译量会更多。识别本身的耗时也没算进去。</source>
         <translation>%1$@ videos have no subtitles yet and need speech recognition first — **their characters cannot be counted** (the subtitles do not exist yet), so the figure above leaves them out and the real amount will be larger. Recognition time is not counted either.</translation>
     </message>

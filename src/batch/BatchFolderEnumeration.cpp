@@ -1,11 +1,16 @@
 #include "batch/BatchSubtitleManager.h"
 
+#include "batch/BatchOutputNaming.h"
 #include "media/MediaFileScanner.h"
 #include "media/MediaProbe.h"
 #include "transcode/EmbeddedSubtitleExtraction.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <climits>
 
 const QSet<QString> &BatchSubtitleManager::mediaExtensions()
 {
@@ -16,6 +21,39 @@ const QSet<QString> &BatchSubtitleManager::mediaExtensions()
         QStringLiteral("3gp")};
     return extensions;
 }
+
+namespace {
+
+// What a name cut by whole characters may fall short of its limit by (a
+// character of a few code points).
+constexpr qsizetype cutSlackBytes = 32;
+
+// `rest` is a video's name without its extension (clip for clip.mov), or
+// its whole name (clip.mov) as outputs of videos sharing a stem use it.
+bool namesASource(const QDir &folder, const QString &rest, BatchFileSystem &fileSystem)
+{
+    for (const QString &extension : BatchSubtitleManager::mediaExtensions()) {
+        if (fileSystem.exists(folder.filePath(rest + QLatin1Char('.') + extension)))
+            return true;
+    }
+    const qsizetype restDot = rest.lastIndexOf(QLatin1Char('.'));
+    return restDot > 0 && BatchSubtitleManager::mediaExtensions().contains(rest.mid(restDot + 1).toLower())
+           && fileSystem.exists(folder.filePath(rest));
+}
+
+// A video that is no output of that suffix itself and whose name goes on
+// past `start`.
+bool sourceStartingWith(const QDir &folder, const QString &start, const QString &suffix)
+{
+    const QStringList names = folder.entryList(QDir::Files);
+    return std::any_of(names.cbegin(), names.cend(), [&](const QString &candidate) {
+        const qsizetype dot = candidate.lastIndexOf(QLatin1Char('.'));
+        return dot > start.size() && candidate.startsWith(start) && !candidate.left(dot).endsWith(suffix)
+               && BatchSubtitleManager::mediaExtensions().contains(candidate.mid(dot + 1).toLower());
+    });
+}
+
+} // namespace
 
 bool BatchSubtitleManager::isGeneratedOutput(const QUrl &file, const QStringList &suffixes,
                                              BatchFileSystem &fileSystem)
@@ -28,18 +66,23 @@ bool BatchSubtitleManager::isGeneratedOutput(const QUrl &file, const QStringList
     for (const QString &suffix : suffixes) {
         if (suffix.isEmpty() || !base.endsWith(suffix))
             continue;
-        const QString rest = base.left(base.size() - suffix.size());
+        QString rest = base.left(base.size() - suffix.size());
         if (rest.isEmpty())
             continue;
-        for (const QString &extension : mediaExtensions()) {
-            if (fileSystem.exists(folder.filePath(rest + QLatin1Char('.') + extension)))
+        if (namesASource(folder, rest, fileSystem))
+            return true;
+        // A number that kept it apart from another video's outputs
+        // (clip.mov-2_字幕烧录.mp4).
+        static const QRegularExpression number(QStringLiteral("-[0-9]+$"));
+        if (const QRegularExpressionMatch numbered = number.match(rest); numbered.capturedStart() > 0) {
+            rest.truncate(numbered.capturedStart());
+            if (namesASource(folder, rest, fileSystem))
                 return true;
         }
-        // Outputs of a video that shares its stem with another are named
-        // after the whole file name (clip.mov_字幕烧录.mp4).
-        const qsizetype restDot = rest.lastIndexOf(QLatin1Char('.'));
-        if (restDot > 0 && mediaExtensions().contains(rest.mid(restDot + 1).toLower())
-            && fileSystem.exists(folder.filePath(rest)))
+        // A name cut to the file-name limit: the source's name goes on
+        // where the output's was cut.
+        if (name.toUtf8().size() >= NAME_MAX - BatchOutputNaming::partialNameExtraBytes - cutSlackBytes
+            && sourceStartingWith(folder, rest, suffix))
             return true;
     }
     return false;
@@ -48,7 +91,8 @@ bool BatchSubtitleManager::isGeneratedOutput(const QUrl &file, const QStringList
 std::optional<QList<QUrl>> BatchSubtitleManager::collectMediaFiles(const QUrl &folder, const QString &excludedPrefix,
                                                                    const QStringList &outputSuffixes,
                                                                    bool includeSubfolders,
-                                                                   const std::function<bool()> &isCancelled)
+                                                                   const std::function<bool()> &isCancelled,
+                                                                   QStringList *unreadableFolders)
 {
     MediaFileScanner::WalkExclusions exclusions;
     exclusions.pathPrefix = excludedPrefix;
@@ -58,7 +102,7 @@ std::optional<QList<QUrl>> BatchSubtitleManager::collectMediaFiles(const QUrl &f
         };
     }
     return MediaFileScanner::collectMediaFiles(folder, mediaExtensions(), includeSubfolders, isCancelled,
-                                               exclusions);
+                                               exclusions, unreadableFolders);
 }
 
 BatchSubtitleManager::ProbeResult BatchSubtitleManager::probeVideo(int index, const QUrl &url)

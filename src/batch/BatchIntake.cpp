@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
+
 // One folder scan: what it found and what its probes gave so far. A scan
 // that a newer scan or a cleared list replaced is no longer scanRun_, and
 // whatever arrives for it afterwards is dropped.
@@ -20,6 +22,7 @@ struct BatchSubtitleManager::ScanRun {
     int started = 0;
     int finished = 0;
     QList<QUrl> filesAfter; // added once the scan is done (a drop of a folder and files)
+    QStringList unreadableFolders; // below the folder, passed over by the listing
     std::shared_ptr<std::atomic_bool> cancelled = std::make_shared<std::atomic_bool>(false);
 };
 
@@ -34,6 +37,29 @@ bool isVideoFile(const QFileInfo &info)
         return false;
     return extension != QStringLiteral("ts")
            || looksLikeMPEGTransportStream(QUrl::fromLocalFile(info.absoluteFilePath()));
+}
+
+// What the listing of a scan found.
+struct Listing {
+    std::optional<QList<QUrl>> files;
+    QStringList unreadableFolders;
+};
+
+// "有 2 个文件夹读不到…: a、b/c": the folders by their path below the scanned
+// folder, the first few of them.
+QString unreadableFoldersNotice(const QStringList &folders, const QUrl &scanned)
+{
+    if (folders.isEmpty())
+        return {};
+    constexpr qsizetype named = 5;
+    QStringList names;
+    for (const QString &folder : folders.first(std::min(named, folders.size())))
+        names << BatchOutputNaming::relativePath(QUrl::fromLocalFile(folder), scanned);
+    QString list = names.join(QStringLiteral("、"));
+    if (folders.size() > named)
+        list += QStringLiteral("…");
+    return localizedFormat("有 %1$@ 个文件夹读不到，里面的视频没有列出来：%2$@",
+                           {QString::number(folders.size()), list});
 }
 
 // The file name, made unique against `taken` with -2, -3 … before the extension.
@@ -209,12 +235,13 @@ void BatchSubtitleManager::scan(const QUrl &folder)
     const QStringList suffixes =
         style_.outputLocation == BatchOutputLocation::sourceFolder ? allOutputNameSuffixes() : QStringList();
     const bool subfolders = includeSubfolders_;
-    auto *listing = new QFutureWatcher<std::optional<QList<QUrl>>>(this);
+    auto *listing = new QFutureWatcher<Listing>(this);
     connect(listing, &QFutureWatcherBase::finished, this, [this, listing, run] {
         listing->deleteLater();
         if (scanRun_ != run)
             return;
-        const std::optional<QList<QUrl>> found = listing->result();
+        const Listing listed = listing->result();
+        const std::optional<QList<QUrl>> &found = listed.files;
         if (!found) {
             scanRun_.reset();
             setScanState(ScanState::failed(localized("无法读取该文件夹")));
@@ -222,6 +249,7 @@ void BatchSubtitleManager::scan(const QUrl &folder)
             return;
         }
         run->files = *found;
+        run->unreadableFolders = listed.unreadableFolders;
         run->results.resize(run->files.size());
         setScanProgress(ScanProgress{0, int(run->files.size())});
         if (run->files.isEmpty()) {
@@ -231,8 +259,12 @@ void BatchSubtitleManager::scan(const QUrl &folder)
         while (run->started < run->files.size() && run->started < 6)
             startNextProbe(run);
     });
-    listing->setFuture(QtConcurrent::run([folder, prefix, suffixes, subfolders, cancelled = run->cancelled] {
-        return collectMediaFiles(folder, prefix, suffixes, subfolders, [cancelled] { return cancelled->load(); });
+    // In the manager's own pool, which it waits for when it goes.
+    listing->setFuture(QtConcurrent::run(&probePool_, [folder, prefix, suffixes, subfolders, cancelled = run->cancelled] {
+        Listing listed;
+        listed.files = collectMediaFiles(folder, prefix, suffixes, subfolders, [cancelled] { return cancelled->load(); },
+                                         &listed.unreadableFolders);
+        return listed;
     }));
 }
 
@@ -258,9 +290,18 @@ void BatchSubtitleManager::startNextProbe(const std::shared_ptr<ScanRun> &run)
 void BatchSubtitleManager::finishScan(const std::shared_ptr<ScanRun> &run)
 {
     using Kind = BatchSubtitleStage::Kind;
-    QList<BatchSubtitleItem> made;
+    QList<BatchSubtitleItem> list;
+    for (const BatchSubtitleItem &listed : std::as_const(items_)) {
+        if (listed.isExternal)
+            list << listed;
+    }
+    const qsizetype externalCount = list.size();
+    QList<const std::optional<ProbeResult> *> madeResults;
     for (qsizetype index = 0; index < run->files.size(); ++index) {
         const QUrl &file = run->files[index];
+        // Gone since it was listed: nothing left to process.
+        if (!fileSystem().exists(file.toLocalFile()))
+            continue;
         const std::optional<ProbeResult> &result = run->results[index];
         BatchSubtitleItem item;
         item.url = file;
@@ -271,22 +312,21 @@ void BatchSubtitleManager::finishScan(const std::shared_ptr<ScanRun> &run)
             item.pixelWidth = result->width;
             item.pixelHeight = result->height;
         }
+        list << item;
+        madeResults << &result;
+    }
+    // Names first: which subtitle beside a video is its own depends on them.
+    outputOwners_ = assignDistinctOutputNames(list);
+    for (qsizetype index = externalCount; index < list.size(); ++index) {
+        BatchSubtitleItem &item = list[index];
+        const std::optional<ProbeResult> &result = *madeResults[index - externalCount];
         recordProbedSubtitleSources(item.relativePath, siblingSubtitleURL(item),
                                     result ? result->embeddedTrack : std::nullopt);
         deriveItem(item);
         if (result && result->access == MediaCompatibility::DecoderAccess::unsupported
             && item.stage.kind != Kind::done)
             item.stage = BatchSubtitleStage::failed(BatchItemMessages::undecodableVideo());
-        made << item;
     }
-
-    QList<BatchSubtitleItem> list;
-    for (const BatchSubtitleItem &listed : std::as_const(items_)) {
-        if (listed.isExternal)
-            list << listed;
-    }
-    const qsizetype externalCount = list.size();
-    list << made;
     setItems(list);
     for (qsizetype index = 0; index < externalCount; ++index)
         deriveItem(list[index]);
@@ -301,8 +341,10 @@ void BatchSubtitleManager::finishScan(const std::shared_ptr<ScanRun> &run)
     setSelectedIDs(selected);
     applyMinimumDuration();
     setScanProgress(std::nullopt);
-    setScanState(ScanState::Kind::ready);
+    setScanState(ScanState::ready(unreadableFoldersNotice(run->unreadableFolders, run->folder)));
     scanRun_.reset();
+    for (const QString &unreadable : std::as_const(run->unreadableFolders))
+        log(KlemvoLogger::Level::error, QStringLiteral("扫描时读不到文件夹：") + unreadable);
     logListSummary(QStringLiteral("扫描 ") + run->folder.toLocalFile() + QStringLiteral(" 完成"));
     if (!run->filesAfter.isEmpty())
         addFiles(run->filesAfter);
@@ -374,8 +416,10 @@ void BatchSubtitleManager::finishAddingFiles(quint64 listGeneration, const QList
     }
     setItems(items_ + made);
     refreshOutputFolderURL();
+    // Names first: which subtitle beside a video is its own depends on them.
+    giveOutputsDistinctNames();
     for (qsizetype index = 0; index < made.size(); ++index) {
-        const BatchSubtitleItem &item = made[index];
+        const BatchSubtitleItem &item = *this->item(made[index].relativePath);
         const QString stem = QFileInfo(item.url.toLocalFile()).completeBaseName().toLower();
         std::optional<QUrl> sibling;
         if (const auto chosen = subtitles.constFind(stem); chosen != subtitles.cend())
@@ -395,6 +439,8 @@ void BatchSubtitleManager::finishAddingFiles(quint64 listGeneration, const QList
     }
     setSelectedIDs(selected);
     applyMinimumDuration();
-    setScanState(ScanState::Kind::ready);
+    // What the last scan could not read still holds.
+    if (scanState_.kind != ScanState::Kind::ready)
+        setScanState(ScanState::Kind::ready);
     logListSummary(QStringLiteral("加入 ") + QString::number(made.size()) + QStringLiteral(" 个视频之后"));
 }

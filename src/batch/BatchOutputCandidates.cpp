@@ -3,6 +3,7 @@
 #include "batch/BatchSubtitleManager.h"
 
 #include "services/Localization.h"
+#include "transcode/OutputLocations.h"
 #include "translation/TranslationLanguage.h"
 
 #include <QDir>
@@ -29,12 +30,41 @@ QString withoutExtension(const QString &name)
     return dot < 0 ? name : name.left(dot);
 }
 
+// "-2", "-3" … for an item whose whole file name clashes too.
+QString clashNumber(const BatchSubtitleItem &item)
+{
+    return item.outputNameClash >= 2 ? QLatin1Char('-') + QString::number(item.outputNameClash) : QString();
+}
+
+// `name` + `tail`, the name shortened by whole characters where the whole
+// would not fit a file name with `spareBytes` to spare.
+QString fittedName(const QString &name, const QString &tail, qsizetype spareBytes)
+{
+    const QString spare(spareBytes, QLatin1Char('_'));
+    const std::optional<QString> fitted = OutputLocations::fittedFileName(name, tail + spare);
+    return fitted ? fitted->chopped(spare.size()) : name + tail;
+}
+
 } // namespace
 
 QString BatchSubtitleManager::outputBaseName(const BatchSubtitleItem &item)
 {
     const QString name = item.relativePath.section(QLatin1Char('/'), -1);
-    return item.namesOutputsByFileName ? name : withoutExtension(name);
+    return item.namesOutputsByFileName || item.outputNameClash > 0 ? name : withoutExtension(name);
+}
+
+QString BatchSubtitleManager::outputFileName(const BatchSubtitleItem &item, const QString &tail, bool roomForPartial)
+{
+    return fittedName(outputBaseName(item), clashNumber(item) + tail,
+                      roomForPartial ? BatchOutputNaming::partialNameExtraBytes : 0);
+}
+
+QString BatchSubtitleManager::recognisedSubtitleName(const BatchSubtitleItem &item)
+{
+    const QFileInfo video(item.url.toLocalFile());
+    const bool wholeName = item.namesOutputsByFileName || item.outputNameClash > 0;
+    return fittedName(wholeName ? video.fileName() : video.completeBaseName(), clashNumber(item) + QStringLiteral(".srt"),
+                      0);
 }
 
 QUrl BatchSubtitleManager::outputURL(const BatchSubtitleItem &item, const QString &suffix,
@@ -43,7 +73,10 @@ QUrl BatchSubtitleManager::outputURL(const BatchSubtitleItem &item, const QStrin
     const QString folder = outputFolderPath(item);
     if (folder.isEmpty())
         return {};
-    return QUrl::fromLocalFile(QDir(folder).filePath(outputBaseName(item) + suffix + QLatin1Char('.') + pathExtension));
+    // A burned video (the names with a suffix) is written under its
+    // partial name first.
+    return QUrl::fromLocalFile(
+        QDir(folder).filePath(outputFileName(item, suffix + QLatin1Char('.') + pathExtension, !suffix.isEmpty())));
 }
 
 QStringList BatchSubtitleManager::outputNameSuffixCandidates(BilingualDisplayMode mode) const

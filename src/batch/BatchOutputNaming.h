@@ -44,5 +44,7 @@ QString relativePath(const QUrl &file, const QUrl &folder);
 // The hidden file a burn writes before it is complete:
 // .../clip_字幕烧录.mp4 → .../.clip_字幕烧录.partial.mp4.
 QUrl partialURL(const QUrl &finalURL);
+// The bytes a partial's name has beyond its final name's: "." and ".partial".
+constexpr qsizetype partialNameExtraBytes = 9;
 
 } // namespace BatchOutputNaming

@@ -71,14 +71,11 @@ std::optional<BatchSubtitleManager::SubtitleDestination>
 BatchSubtitleManager::originalSubtitleDestination(const BatchSubtitleItem &item) const
 {
     const QString videoFolder = folderOf(item.url);
-    const QString subtitleName = outputBaseName(item) + QStringLiteral(".srt");
+    const QString subtitleName = outputFileName(item, QStringLiteral(".srt"));
     if (!BatchOutputFiles::ensureWritableFolder(urlOfFolder(videoFolder), fileSystem())) {
         // Beside the video under its own name, which is where the same-name
         // lookup finds it next time.
-        const QString fileName = item.namesOutputsByFileName ? QFileInfo(item.url.toLocalFile()).fileName()
-                                                             : QFileInfo(item.url.toLocalFile()).completeBaseName();
-        return SubtitleDestination{QUrl::fromLocalFile(QDir(videoFolder).filePath(fileName + QStringLiteral(".srt"))),
-                                   false};
+        return SubtitleDestination{QUrl::fromLocalFile(QDir(videoFolder).filePath(recognisedSubtitleName(item))), false};
     }
     QStringList tried{videoFolder};
     for (const QUrl &candidate : {outputFolderURL_, customOutputFolderURL_}) {

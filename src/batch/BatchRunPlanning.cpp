@@ -37,8 +37,9 @@ bool finishedWith(BatchRunPhase phase, const BatchSubtitleStage &stage)
 } // namespace
 
 BatchRunPlan BatchSubtitleManager::makeRunPlan(const QSet<QString> &ids, const QList<BatchRunPhase> &phases,
-                                               const std::optional<QSet<QString>> &burnIDs) const
+                                               const std::optional<QSet<QString>> &burnIDs)
 {
+    giveOutputsDistinctNames();
     const QHash<QString, BatchSubtitleStage> stages =
         stagesByPath(items_, [&ids](const QString &path) { return ids.contains(path); });
     BatchRunPlan plan;

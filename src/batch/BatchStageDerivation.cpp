@@ -25,20 +25,24 @@ QMap<QString, Value> withEntry(QMap<QString, Value> map, const QString &key, con
 
 std::optional<QUrl> BatchSubtitleManager::siblingSubtitleURL(const BatchSubtitleItem &item) const
 {
-    const QString path = item.url.toLocalFile();
-    const QFileInfo info(path);
-    QStringList stems;
+    const QFileInfo info(item.url.toLocalFile());
+    const QDir folder = info.dir();
+    const QString own = recognisedSubtitleName(item);
+    QStringList candidates{folder.filePath(own), folder.filePath(own.chopped(3) + QStringLiteral("SRT"))};
     // A video that shares its stem with another looks for its own
     // clip.mov.srt before the shared clip.srt.
-    if (item.namesOutputsByFileName)
-        stems << path;
-    stems << info.dir().filePath(info.completeBaseName());
-    for (const QString &stem : std::as_const(stems)) {
-        for (const char *extension : {".srt", ".SRT"}) {
-            const QString candidate = stem + QLatin1String(extension);
-            if (fileSystem().exists(candidate) && fileSystem().opensForReading(candidate))
-                return QUrl::fromLocalFile(candidate);
-        }
+    const QString stem = folder.filePath(info.completeBaseName());
+    for (const char *extension : {".srt", ".SRT"}) {
+        if (!candidates.contains(stem + QLatin1String(extension)))
+            candidates << stem + QLatin1String(extension);
+    }
+    for (const QString &candidate : std::as_const(candidates)) {
+        // What another item of the list writes is that item's subtitle.
+        const QString owner = outputOwners_.value(QDir::cleanPath(candidate));
+        if (!owner.isEmpty() && owner != item.relativePath)
+            continue;
+        if (fileSystem().exists(candidate) && fileSystem().opensForReading(candidate))
+            return QUrl::fromLocalFile(candidate);
     }
     return std::nullopt;
 }

@@ -24,6 +24,7 @@
 #include "translation/TranslationAdapter.h"
 #include "translation/TranslationCredentialStoring.h"
 
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QMap>
@@ -72,7 +73,9 @@ public:
     struct ScanState {
         enum class Kind { idle, scanning, ready, failed };
         Kind kind = Kind::idle;
-        QString message; // the user-facing reason; only for failed
+        // For failed the user-facing reason; for ready what the scan could
+        // not read (empty when it read everything).
+        QString message;
 
         ScanState(Kind kind = Kind::idle) : kind(kind) {} // NOLINT: a state is its kind
         static ScanState failed(const QString &message)
@@ -81,9 +84,15 @@ public:
             state.message = message;
             return state;
         }
+        static ScanState ready(const QString &notice)
+        {
+            ScanState state(Kind::ready);
+            state.message = notice;
+            return state;
+        }
         friend bool operator==(const ScanState &left, const ScanState &right)
         {
-            return left.kind == right.kind && (left.kind != Kind::failed || left.message == right.message);
+            return left.kind == right.kind && left.message == right.message;
         }
     };
 
@@ -394,9 +403,10 @@ public:
 
     // --- run plan and progress ---------------------------------------------
     // For each asked phase, in the given order, the ids of list items that
-    // phase takes now; a phase without members is left out.
+    // phase takes now; a phase without members is left out. Settles the
+    // output names first, so no two items of the run write the same file.
     BatchRunPlan makeRunPlan(const QSet<QString> &ids, const QList<BatchRunPhase> &phases,
-                             const std::optional<QSet<QString>> &burnIDs = std::nullopt) const;
+                             const std::optional<QSet<QString>> &burnIDs = std::nullopt);
     // Per-phase counts of the plan from the items' current stages; nothing
     // without a plan. A member that left the list counts as done.
     std::optional<BatchRunProgress> runProgress() const;
@@ -432,9 +442,11 @@ public:
     // folder (`excludedPrefix`, a path ending in "/") and, when suffixes are
     // given, burned outputs beside their sources. Nothing when the folder
     // cannot be read or `isCancelled` answers true. Blocking.
+    // Subfolders that cannot be read go to `unreadableFolders`.
     static std::optional<QList<QUrl>> collectMediaFiles(const QUrl &folder, const QString &excludedPrefix,
                                                         const QStringList &outputSuffixes, bool includeSubfolders,
-                                                        const std::function<bool()> &isCancelled = {});
+                                                        const std::function<bool()> &isCancelled = {},
+                                                        QStringList *unreadableFolders = nullptr);
     // Duration, displayed size, decodability and embedded text track; a file
     // neither probe reads gives zeros and direct access. Blocking.
     static ProbeResult probeVideo(int index, const QUrl &url);
@@ -479,6 +491,13 @@ public:
     // --- output names -----------------------------------------------------
     // The name outputs of an item start with.
     static QString outputBaseName(const BatchSubtitleItem &item);
+    // An output's file name: the item's output name, then `tail` (its
+    // suffix and extension). The name part gives up whole characters from
+    // its end where the whole would pass the file-name limit, and leaves
+    // room for a burn's partial name when `roomForPartial`.
+    static QString outputFileName(const BatchSubtitleItem &item, const QString &tail, bool roomForPartial = false);
+    // The name of the subtitle recognition writes beside the video.
+    static QString recognisedSubtitleName(const BatchSubtitleItem &item);
     QUrl outputURL(const BatchSubtitleItem &item, const QString &suffix, const QString &pathExtension) const;
     // The video suffixes an output of this mode may carry.
     QStringList outputNameSuffixCandidates(BilingualDisplayMode mode) const;
@@ -486,6 +505,13 @@ public:
     QList<QUrl> outputVideoCandidates(const BatchSubtitleItem &item, BilingualDisplayMode mode) const;
     std::optional<QUrl> existingOutputVideo(const BatchSubtitleItem &item, BilingualDisplayMode mode) const;
     std::optional<BatchContainerNote> containerNote(const BatchSubtitleItem &item, bool isDone) const;
+    // Gives every item of `list` output names no earlier item (nor a listed
+    // video) has: an item whose files would clash is named after its whole
+    // file name, then numbered. Returns which item writes each file.
+    QHash<QString, QString> assignDistinctOutputNames(QList<BatchSubtitleItem> &list) const;
+    // The same over the list itself, unless work is under way; items whose
+    // names change read their stage from disk again.
+    void giveOutputsDistinctNames();
     // Moves partial videos of interrupted burns into the leftover folder;
     // never while work is under way (a running burn's partial is live).
     void quarantineLeftoverPartials();
@@ -671,6 +697,8 @@ private:
     std::function<std::optional<TranslationError>()> siblingTranslationAvailability_;
     QThreadPool probePool_;
     std::shared_ptr<ScanRun> scanRun_; // the scan under way
+    // Which item writes each output file, as the names were last settled.
+    QHash<QString, QString> outputOwners_;
     quint64 listGeneration_ = 0;       // bumped when the list is cleared
 
     ScanState scanState_;

@@ -62,6 +62,10 @@ struct BatchSubtitleItem {
     // folder (clip.mp4 beside clip.mov): outputs are then named after the
     // whole file name, so the two never share an output.
     bool namesOutputsByFileName = false;
+    // Another item of the list would write a file of the same name under
+    // this item's usual output name: 1 names the outputs after the whole
+    // file name instead, 2, 3 … add "-2", "-3" … to that.
+    int outputNameClash = 0;
     std::optional<QString> skipNote;
     std::optional<QString> skipLanguageName;
     std::optional<BatchContainerNote> containerNote;

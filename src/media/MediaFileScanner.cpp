@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -34,12 +35,16 @@ public:
     bool visit(const fs::path &folder)
     {
         std::error_code error;
-        fs::directory_iterator entries(folder, fs::directory_options::skip_permission_denied, error);
-        if (error)
-            return true; // an unreadable subfolder is passed over
+        fs::directory_iterator entries(folder, error);
+        if (error) {
+            unreadable_ << QFile::decodeName(folder.native().c_str());
+            return true; // an unreadable subfolder is passed over, and said
+        }
         for (; entries != fs::directory_iterator(); entries.increment(error)) {
-            if (error)
+            if (error) {
+                unreadable_ << QFile::decodeName(folder.native().c_str());
                 break;
+            }
             const fs::directory_entry &entry = *entries;
             const QString name = QFile::decodeName(entry.path().filename().native().c_str());
             if (name.startsWith(QLatin1Char('.')))
@@ -96,6 +101,12 @@ public:
         return sorted;
     }
 
+    QStringList takeUnreadable()
+    {
+        std::sort(unreadable_.begin(), unreadable_.end());
+        return std::exchange(unreadable_, {});
+    }
+
 private:
     bool isExcludedFolder(const fs::path &folder) const
     {
@@ -111,6 +122,7 @@ private:
     const WalkExclusions &exclusions_;
     qint64 seen_ = 0;
     QList<QUrl> kept_;
+    QStringList unreadable_;
 };
 
 } // namespace
@@ -160,7 +172,7 @@ std::pair<QList<QUrl>, QList<QUrl>> partition(const QList<QUrl> &urls)
 std::optional<QList<QUrl>> collectMediaFiles(const QUrl &folder, const QSet<QString> &allowedExtensions,
                                              bool includeSubfolders,
                                              const std::function<bool()> &isCancelled,
-                                             const WalkExclusions &exclusions)
+                                             const WalkExclusions &exclusions, QStringList *unreadableFolders)
 {
     if (!folder.isLocalFile())
         return std::nullopt;
@@ -178,6 +190,8 @@ std::optional<QList<QUrl>> collectMediaFiles(const QUrl &folder, const QSet<QStr
     Walk walk(allowedExtensions, includeSubfolders, isCancelled, exclusions);
     if (!walk.visit(root))
         return std::nullopt;
+    if (unreadableFolders)
+        *unreadableFolders = walk.takeUnreadable();
     return walk.takeSorted();
 }
 

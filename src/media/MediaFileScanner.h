@@ -3,6 +3,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <functional>
@@ -38,11 +39,14 @@ struct WalkExclusions {
 // hidden entries, package contents and tool folders; ".ts" files must look
 // like transport streams. Sorted by path. Nothing for a folder that is
 // missing, not a folder, unreadable, or when `isCancelled` answers true at
-// one of its checks (every 512 entries). Blocking: run it off the main thread.
+// one of its checks (every 512 entries). Subfolders that cannot be read are
+// passed over; their paths go to `unreadableFolders`, sorted. Blocking: run
+// it off the main thread.
 std::optional<QList<QUrl>> collectMediaFiles(const QUrl &folder,
                                              const QSet<QString> &allowedExtensions,
                                              bool includeSubfolders,
                                              const std::function<bool()> &isCancelled = {},
-                                             const WalkExclusions &exclusions = {});
+                                             const WalkExclusions &exclusions = {},
+                                             QStringList *unreadableFolders = nullptr);
 
 } // namespace MediaFileScanner

@@ -202,6 +202,11 @@ void runOnce(const Request &request, const QStringList &inputArguments, bool may
     if (const std::optional<QString> mismatch = OutputCheck::mismatch(expected, partial.partialPath())) {
         partial.discard();
         KlemvoLogger::exportLog().log(KlemvoLogger::Level::error, QStringLiteral("导出结果不完整：") + *mismatch);
+        // ffmpeg exits 0 when only its trailer could not be written (a disk
+        // that filled up at the end): what it said then is the cause.
+        if (const std::optional<QString> cause =
+                FFmpegTranscodeEngine::knownFailureCause(decodeStrictUtf8(result.standardError)))
+            throw TranscodeError::exportFailed(*cause);
         if (mayRetryFromStart && *mismatch == OutputCheck::missingVideoMessage()) {
             KlemvoLogger::exportLog().log(KlemvoLogger::Level::note,
                                           QStringLiteral("跳转后没有画面，改为从头解码再导出一次"));

@@ -93,6 +93,26 @@ QList<int> FFmpegTranscodeEngine::hvc1TagArguments(const QList<int> &hevcStreams
 
 QString FFmpegTranscodeEngine::failureMessage(const QString &standardError)
 {
+    if (const std::optional<QString> cause = knownFailureCause(standardError))
+        return *cause;
+    // No known cause: the last line that says something, never alone.
+    static const char *const noise[] = {"Conversion failed!", "Last message repeated", "Exiting normally"};
+    const QStringList lines = standardError.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (auto line = lines.crbegin(); line != lines.crend(); ++line) {
+        const QString text = FFmpegProgressLineParser::trimSpacesAndTabs(*line);
+        if (text.isEmpty())
+            continue;
+        bool isNoise = false;
+        for (const char *phrase : noise)
+            isNoise = isNoise || text.contains(QLatin1String(phrase));
+        if (!isNoise)
+            return localizedFormat("转换失败：%1$@", {text});
+    }
+    return localized("ffmpeg 执行失败");
+}
+
+std::optional<QString> FFmpegTranscodeEngine::knownFailureCause(const QString &standardError)
+{
     // The cause in the interface's language, from what ffmpeg says
     // anywhere in its error output (the last line is often only
     // "Conversion failed!").
@@ -117,20 +137,7 @@ QString FFmpegTranscodeEngine::failureMessage(const QString &standardError)
         if (standardError.contains(QLatin1String(cause.marker), Qt::CaseInsensitive))
             return cause.message;
     }
-    // No known cause: the last line that says something, never alone.
-    static const char *const noise[] = {"Conversion failed!", "Last message repeated", "Exiting normally"};
-    const QStringList lines = standardError.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    for (auto line = lines.crbegin(); line != lines.crend(); ++line) {
-        const QString text = FFmpegProgressLineParser::trimSpacesAndTabs(*line);
-        if (text.isEmpty())
-            continue;
-        bool isNoise = false;
-        for (const char *phrase : noise)
-            isNoise = isNoise || text.contains(QLatin1String(phrase));
-        if (!isNoise)
-            return localizedFormat("转换失败：%1$@", {text});
-    }
-    return localized("ffmpeg 执行失败");
+    return std::nullopt;
 }
 
 QStringList FFmpegTranscodeEngine::hevcProbeArguments(const QString &sourcePath)

@@ -186,8 +186,10 @@ TranscodeResult FFmpegTranscodeEngine::runIntoDestination(const QString &ffmpeg,
     // a seek past the only keyframe, a source that ended early).
     if (const std::optional<QString> mismatch = OutputCheck::mismatch(expected, partial.partialPath())) {
         partial.discard();
+        // Exit 0 after a trailer that could not be written: ffmpeg named why.
+        const QString reason = knownFailureCause(decodeStrictUtf8(result.standardError)).value_or(*mismatch);
         TranscodeResult failed =
-            TranscodeResult::failed(TranscodeFailure::transcode(TranscodeError::ffmpegFailed(*mismatch)));
+            TranscodeResult::failed(TranscodeFailure::transcode(TranscodeError::ffmpegFailed(reason)));
         failed.removedPartialPath = partial.partialPath();
         return failed;
     }

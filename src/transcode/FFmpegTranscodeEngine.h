@@ -93,6 +93,9 @@ public:
     // Output positions whose stream gets the "hvc1" tag.
     static QList<int> hvc1TagArguments(const QList<int> &hevcStreams, const QList<int> &streamIndices);
     static QString failureMessage(const QString &standardError);
+    // The known cause ffmpeg names in its error output (a full disk, a
+    // missing permission …); nothing when it names none.
+    static std::optional<QString> knownFailureCause(const QString &standardError);
     // Why a compression that grew the file, or kept its size, was dropped.
     static QString notSmallerMessage();
     static QStringList hevcProbeArguments(const QString &sourcePath);

@@ -1,6 +1,7 @@
 #include "BatchTestSupport.h"
 
 #include "TestSupport.h"
+#include "WithoutReadOverride.h"
 #include "services/PrivateTemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -658,4 +659,49 @@ TEST(BatchIntake, WithoutAnOutputFolderOutputsGoToThePrivateTemporaryFolder)
     EXPECT_EQ(manager.outputURL(item, QStringLiteral("_字幕烧录"), QStringLiteral("mp4")),
               QUrl::fromLocalFile(QDir(*privateFolder).filePath(QStringLiteral("s1/ep01_字幕烧录.mp4"))));
     EXPECT_NE(QDir::cleanPath(*privateFolder), QDir::cleanPath(QDir::tempPath()));
+}
+
+TEST(BatchIntake, AScanNamesTheFoldersItCouldNotReadAndDropsFilesThatWentAway)
+{
+    QTemporaryDir root;
+    const QDir folder(root.path());
+    for (const char *name : {"a.mp4", "gone.mp4", "locked/b.mp4", "open/c.mp4", "open/shut/d.mp4"})
+        touch(folder.filePath(QString::fromUtf8(name)));
+    QFile::setPermissions(folder.filePath("locked"), QFileDevice::Permissions());
+    QFile::setPermissions(folder.filePath("open/shut"), QFileDevice::Permissions());
+    BatchSubtitleManager::Services services = fakeServices();
+    // gone.mp4 is deleted while the scan probes it.
+    services.probe = [](int index, const QUrl &url) {
+        if (url.fileName() == QStringLiteral("gone.mp4")) {
+            QFile::remove(url.toLocalFile());
+            BatchSubtitleManager::ProbeResult unread;
+            unread.index = index;
+            return unread;
+        }
+        return probeByName(index, url);
+    };
+    {
+        // Threads the manager starts read the folders as a user would.
+        const WithoutReadOverride asAUser;
+        BatchSubtitleManager manager(services);
+        scanAndWait(manager, root.path());
+        EXPECT_EQ(relativePaths(manager), (QStringList{"a.mp4", "open/c.mp4"}));
+        EXPECT_EQ(manager.scanState().kind, BatchSubtitleManager::ScanState::Kind::ready);
+        EXPECT_EQ(manager.scanState().message, "有 2 个文件夹读不到，里面的视频没有列出来：locked、open/shut");
+
+        // Files added later leave the notice standing; a scan that reads
+        // everything clears it.
+        const QString added = touch(folder.filePath("added.mp4"));
+        manager.addFiles({QUrl::fromLocalFile(added)});
+        ASSERT_TRUE(waitFor([&] { return manager.items().size() == 3; }));
+        EXPECT_FALSE(manager.scanState().message.isEmpty());
+        QFile::remove(added);
+    }
+    for (const char *name : {"locked", "open/shut"})
+        QFile::setPermissions(folder.filePath(QString::fromUtf8(name)), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                                            | QFileDevice::ExeOwner);
+    BatchSubtitleManager manager(fakeServices());
+    scanAndWait(manager, root.path());
+    EXPECT_EQ(manager.scanState(), BatchSubtitleManager::ScanState::Kind::ready);
+    EXPECT_EQ(manager.items().size(), 4);
 }

@@ -3,9 +3,12 @@
 
 #include "MediaFixtures.h"
 #include "TestSupport.h"
+#include "WithoutReadOverride.h"
 
 #include <QDir>
 #include <QFile>
+
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -117,6 +120,30 @@ TEST(MediaFileScanner, UnreadableFoldersGiveNothingEmptyOnesAnEmptyList)
     const auto none = MediaFileScanner::collectMediaFiles(fileUrl(empty), mp4, true);
     ASSERT_TRUE(none.has_value());
     EXPECT_TRUE(none->isEmpty());
+}
+
+TEST(MediaFileScanner, UnreadableSubfoldersArePassedOverAndNamed)
+{
+    const QString root = mediatest::makeFolder(QStringLiteral("scan-locked"));
+    for (const char *file : {"a.mp4", "locked/b.mp4", "open/c.mp4", "open/deeper/d.mp4"})
+        touch(root, QString::fromLatin1(file));
+    QFile::setPermissions(root + QStringLiteral("/locked"), QFileDevice::Permissions());
+    QFile::setPermissions(root + QStringLiteral("/open/deeper"), QFileDevice::ExeOwner | QFileDevice::ExeUser);
+    const QSet<QString> mp4{QStringLiteral("mp4")};
+
+    std::optional<QList<QUrl>> found;
+    QStringList unreadable{QStringLiteral("stale")};
+    std::thread walker([&] {
+        const WithoutReadOverride asAUser;
+        found = MediaFileScanner::collectMediaFiles(fileUrl(root), mp4, true, {}, {}, &unreadable);
+    });
+    walker.join();
+    for (const char *folder : {"/locked", "/open/deeper"})
+        QFile::setPermissions(root + QLatin1String(folder), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                                 | QFileDevice::ExeOwner);
+
+    EXPECT_EQ(relativePaths(root, found), (QStringList{"a.mp4", "open/c.mp4"}));
+    EXPECT_EQ(unreadable, (QStringList{root + QStringLiteral("/locked"), root + QStringLiteral("/open/deeper")}));
 }
 
 TEST(MediaFileScanner, LinksAreNotFollowed)

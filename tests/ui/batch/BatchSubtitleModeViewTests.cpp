@@ -13,6 +13,7 @@
 #include "BatchTestSupport.h"
 #include "FrameFlush.h"
 #include "TestSupport.h"
+#include "WithoutReadOverride.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -294,6 +295,31 @@ TEST_F(BatchTab, AnUnreadableFolderShowsTheFailureWithRetryAndClear)
     click("batchScanClear");
     EXPECT_EQ(view->classicContent(), Content::emptyState);
     EXPECT_TRUE(manager->folderURL().isEmpty());
+}
+
+TEST_F(BatchTab, AScanSaysWhichSubfoldersItCouldNotRead)
+{
+    makeView();
+    const QString folder = scratch.filePath(QStringLiteral("partly"));
+    QDir().mkpath(folder + QStringLiteral("/课程/locked"));
+    ASSERT_TRUE(QFile::copy(clipFolder() + QStringLiteral("/a-landscape.mp4"), folder + QStringLiteral("/a.mp4")));
+    QFile::setPermissions(folder + QStringLiteral("/课程/locked"), QFileDevice::Permissions());
+    {
+        // The scan reads the folders as a user would.
+        const WithoutReadOverride asAUser;
+        panel.answers << chosen({folder});
+        click("batchEmptyChooseFolder");
+        ASSERT_TRUE(waitFor([&] { return view->showsGuidedPanel(); }));
+    }
+    QFile::setPermissions(folder + QStringLiteral("/课程/locked"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    ASSERT_TRUE(waitFor([&] { return find<QLabel>("batchScanNotice") != nullptr; }));
+    EXPECT_EQ(find<QLabel>("batchScanNotice")->text(), QStringLiteral("有 1 个文件夹读不到，里面的视频没有列出来：课程/locked"));
+    EXPECT_TRUE(screenshot(*view, QStringLiteral("batch-tab-unreadable-subfolder")));
+
+    // A scan that reads everything takes the notice away.
+    click("batchRescan");
+    ASSERT_TRUE(waitFor([&] { return find<QLabel>("batchScanNotice") == nullptr; }));
 }
 
 TEST_F(BatchTab, AFolderWithoutVideosShowsThePanelWithAnEmptyList)

@@ -33,6 +33,10 @@ BatchFolderCard::BatchFolderCard(BatchTabContext context, QWidget *parent) : QWi
     addedCount_ = batchstyle::label({}, 11.5, colors.textTertiary, this);
     addedCount_->setObjectName(QStringLiteral("batchAddedCount"));
     header->addWidget(addedCount_);
+    scanNotice_ = batchstyle::label({}, 11.5, colors.warning, this);
+    scanNotice_->setObjectName(QStringLiteral("batchScanNotice"));
+    scanNotice_->setWordWrap(true);
+    header->addWidget(scanNotice_);
     row->addLayout(header, 1);
 
     controls_ = new QWidget(this);
@@ -89,6 +93,12 @@ void BatchFolderCard::refresh()
     if (!hasFolder && hasItems)
         addedCount_->setText(localizedFormat("直接加入的 %1$@ 个视频（没有绑定文件夹）",
                                              {QString::number(manager.items().size())}));
+
+    const bool readAll = manager.scanState().kind != BatchSubtitleManager::ScanState::Kind::ready
+                         || manager.scanState().message.isEmpty();
+    scanNotice_->setVisible(!readAll);
+    if (!readAll)
+        scanNotice_->setText(manager.scanState().message);
 
     // Without a source the empty state below offers the ways in.
     controls_->setVisible(hasFolder || hasItems);

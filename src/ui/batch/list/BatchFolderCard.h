@@ -23,6 +23,7 @@ private:
     BatchTabContext context_;
     ElidedLabel *path_ = nullptr;
     QLabel *addedCount_ = nullptr;
+    QLabel *scanNotice_ = nullptr; // folders the last scan could not read
     QWidget *controls_ = nullptr;
     QCheckBox *includeSubfolders_ = nullptr;
     QPushButton *rescan_ = nullptr;

@@ -1,0 +1,122 @@
+#include "batch/BatchOutputNaming.h"
+#include "batch/BatchSubtitleManager.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+// Output names are made from each video's own name, and different rules
+// (a stem shared with a sibling, a name cut to the file-name limit, items
+// added from elsewhere) can still give two videos one name: the second
+// would then put its result over the first one's. Here every file a run
+// may write gets one owner, the item listed first.
+
+namespace {
+
+QString cleanPath(const QUrl &file)
+{
+    return QDir::cleanPath(file.toLocalFile());
+}
+
+// Every file a run may write for the item under the current settings.
+QStringList writtenPaths(const BatchSubtitleManager &manager, const BatchSubtitleItem &item,
+                                const QStringList &outputFolders)
+{
+    const BatchSubtitleStyle &style = manager.style();
+    const BilingualDisplayMode mode = style.effectiveSubtitleMode();
+    const BatchSubtitleLayout &layout = style.layout(item);
+    QList<QUrl> files{
+        manager.outputURL(item, BatchOutputNaming::videoSuffix(mode, style.namingStyle, manager.languageTag()),
+                          BatchOutputNaming::outputExtension(item.relativePath, style.outputContainer)),
+        manager.outputURL(item, QString(),
+                          BatchOutputNaming::srtFileName(mode, layout.splitTier, layout.maxCharsPerCue,
+                                                         style.splitTiming))};
+    for (BilingualDisplayMode extra : style.effectiveAdditionalSRTModes()) {
+        files << manager.outputURL(item, QString(),
+                                   BatchOutputNaming::srtFileName(extra, layout.splitTier, layout.maxCharsPerCue,
+                                                                  style.splitTiming));
+    }
+    QStringList paths;
+    for (const QUrl &file : std::as_const(files)) {
+        if (!file.isEmpty())
+            paths << cleanPath(file);
+    }
+    // The recognised subtitle, beside the video or in an output folder.
+    paths << QDir::cleanPath(QFileInfo(item.url.toLocalFile()).dir().filePath(
+        BatchSubtitleManager::recognisedSubtitleName(item)));
+    const QString subfolder =
+        item.isExternal ? QString() : item.relativePath.section(QLatin1Char('/'), 0, -2);
+    for (const QString &base : outputFolders) {
+        const QString folder = subfolder.isEmpty() ? base : QDir(base).filePath(subfolder);
+        paths << QDir::cleanPath(QDir(folder).filePath(BatchSubtitleManager::outputFileName(item, QStringLiteral(".srt"))));
+    }
+    return paths;
+}
+
+} // namespace
+
+QHash<QString, QString> BatchSubtitleManager::assignDistinctOutputNames(QList<BatchSubtitleItem> &list) const
+{
+    QStringList outputFolders;
+    for (const QUrl &folder : {outputFolderURL_, customOutputFolderURL_}) {
+        if (!folder.isEmpty() && !outputFolders.contains(cleanPath(folder)))
+            outputFolders << cleanPath(folder);
+    }
+    // An output never lands on a listed video either.
+    QHash<QString, qsizetype> owners;
+    for (qsizetype index = 0; index < list.size(); ++index)
+        owners.insert(cleanPath(list[index].url), index);
+
+    for (qsizetype index = 0; index < list.size(); ++index) {
+        BatchSubtitleItem &item = list[index];
+        // Each step either frees the item or meets another owner, so the
+        // owners bound the steps.
+        const int lastStep = int(owners.size()) + 2;
+        for (int clash = 0; clash <= lastStep; ++clash) {
+            if (clash == 1 && item.namesOutputsByFileName)
+                continue; // the whole file name was the usual name already
+            item.outputNameClash = clash;
+            const QStringList paths = writtenPaths(*this, item, outputFolders);
+            const bool free = std::none_of(paths.cbegin(), paths.cend(), [&](const QString &path) {
+                const auto owner = owners.constFind(path);
+                return owner != owners.cend() && *owner != index;
+            });
+            if (!free && clash < lastStep)
+                continue;
+            for (const QString &path : paths)
+                owners.insert(path, index);
+            break;
+        }
+    }
+
+    QHash<QString, QString> byPath;
+    for (auto owner = owners.cbegin(); owner != owners.cend(); ++owner)
+        byPath.insert(owner.key(), list[owner.value()].relativePath);
+    return byPath;
+}
+
+void BatchSubtitleManager::giveOutputsDistinctNames()
+{
+    // A run under way writes under the names it started with.
+    if (isBusy())
+        return;
+    QList<BatchSubtitleItem> list = items_;
+    outputOwners_ = assignDistinctOutputNames(list);
+    using Kind = BatchSubtitleStage::Kind;
+    bool changed = false;
+    for (qsizetype index = 0; index < list.size(); ++index) {
+        BatchSubtitleItem &renamed = list[index];
+        if (renamed.outputNameClash == items_[index].outputNameClash)
+            continue;
+        changed = true;
+        // Files found under the old name may be another item's.
+        const Kind kind = renamed.stage.kind;
+        if (kind == Kind::pendingSRT || kind == Kind::srtReady || kind == Kind::translated || kind == Kind::done) {
+            renamed.stage = stageFromDisk(renamed, hasOriginalSubtitle(renamed.relativePath));
+            renamed.containerNote = containerNote(renamed, renamed.stage.kind == Kind::done);
+        }
+    }
+    if (changed)
+        setItems(list);
+}

@@ -1,0 +1,160 @@
+#include "BatchRunTestSupport.h"
+
+#include "media/MediaProbe.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include <sys/mount.h>
+
+// Runs whose outputs meet awkward names and places: names that clash, names
+// at the file-name limit, an output folder that fills up.
+
+using namespace batchruntest;
+using Kind = BatchSubtitleStage::Kind;
+
+namespace {
+
+QString burnedVideoPath(const BatchSubtitleManager &manager, const QString &relativePath)
+{
+    const BatchSubtitleItem *item = manager.item(relativePath);
+    const BatchSubtitleStyle &style = manager.style();
+    return manager
+        .outputURL(*item,
+                   BatchOutputNaming::videoSuffix(style.effectiveSubtitleMode(), style.namingStyle,
+                                                  manager.languageTag()),
+                   BatchOutputNaming::outputExtension(relativePath, style.outputContainer))
+        .toLocalFile();
+}
+
+// Copies of the template clip in the harness's video folder, scanned.
+void scanClips(RunHarness &harness, const QStringList &names)
+{
+    QDir().mkpath(harness.videoFolder());
+    for (const QString &name : names)
+        ASSERT_TRUE(QFile::copy(clipTemplate(), QDir(harness.videoFolder()).filePath(name))) << name.toStdString();
+    harness.manager->scan(QUrl::fromLocalFile(harness.videoFolder()));
+    ASSERT_TRUE(batchtest::waitForIdleList(*harness.manager));
+    ASSERT_EQ(harness.manager->items().size(), names.size());
+}
+
+} // namespace
+
+TEST(BatchRunOutputs, VideosWhoseNamesWouldClashEachKeepTheirOwnResults)
+{
+    ASSERT_TRUE(testsupport::haveFFmpeg());
+    RunHarness harness;
+    BatchSubtitleManager &manager = *harness.manager;
+    // v.mp4 shares its stem with v.mkv, so its outputs are named v.mp4_…;
+    // v.mp4.mov's stem is v.mp4 as well.
+    const QStringList names{QStringLiteral("v.mkv"), QStringLiteral("v.mp4"), QStringLiteral("v.mp4.mov")};
+    scanClips(harness, names);
+    // Each recognition says which video it heard.
+    harness.recognition->whileRunning = [&harness, &manager] {
+        for (const BatchSubtitleItem &item : manager.items()) {
+            if (item.stage.kind == Kind::generatingSRT)
+                harness.recognition->segments = {{0.0, 2.0, QStringLiteral("Heard in ") + item.relativePath, {}, {}, {}}};
+        }
+    };
+
+    const auto stop = manager.generateAndBurn();
+    ASSERT_TRUE(harness.waitForEnd(stop));
+
+    QSet<QString> burned;
+    for (const QString &name : names) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(harness.stage(name), BatchSubtitleStage(Kind::done)) << harness.stage(name).message.toStdString();
+        const QString video = burnedVideoPath(manager, name);
+        EXPECT_TRUE(QFileInfo::exists(video));
+        burned.insert(video);
+        // Each video's subtitle is the one recognised from it.
+        const QUrl original = manager.originalSRTURLs().value(name);
+        EXPECT_TRUE(QString::fromUtf8(testsupport::readFile(original.toLocalFile())).contains("Heard in " + name))
+            << original.toLocalFile().toStdString();
+    }
+    EXPECT_EQ(burned.size(), 3);
+    EXPECT_TRUE(QFileInfo::exists(QDir(harness.outputFolder()).filePath(QStringLiteral("v.mp4.mov_字幕烧录.mp4"))));
+    ASSERT_TRUE(manager.lastRunSummary());
+    EXPECT_EQ(manager.lastRunSummary()->finished, 3);
+}
+
+TEST(BatchRunOutputs, AVideoWithALongNameBurnsUnderAShortenedName)
+{
+    ASSERT_TRUE(testsupport::haveFFmpeg());
+    RunHarness harness;
+    BatchSubtitleManager &manager = *harness.manager;
+    // 83 CJK characters: 249 bytes of a 255-byte name.
+    const QString name = QString(83, QChar(0x957F)) + QStringLiteral(".mp4");
+    scanClips(harness, {name});
+
+    const auto stop = manager.generateAndBurn();
+    ASSERT_TRUE(harness.waitForEnd(stop));
+
+    EXPECT_EQ(harness.stage(name), BatchSubtitleStage(Kind::done)) << harness.stage(name).message.toStdString();
+    const QStringList outputs = QDir(harness.outputFolder()).entryList(QDir::Files | QDir::Hidden);
+    ASSERT_EQ(outputs.size(), 2) << outputs.join(" ").toStdString();
+    for (const QString &output : outputs) {
+        EXPECT_LE(output.toUtf8().size(), NAME_MAX);
+        EXPECT_TRUE(output.startsWith(QString(70, QChar(0x957F)))) << output.toStdString();
+    }
+    EXPECT_GT(MediaProbe::probe(QUrl::fromLocalFile(burnedVideoPath(manager, name))).duration, 1.5);
+}
+
+namespace {
+
+// A tmpfs of a few pages mounted on a folder for as long as it lives;
+// mounting needs root (or the right capability), else isMounted() is false.
+class SmallFileSystem {
+public:
+    SmallFileSystem(const QString &folder, const QString &size) : folder_(folder)
+    {
+        QDir().mkpath(folder);
+        const QByteArray options = QByteArrayLiteral("size=") + size.toLatin1() + QByteArrayLiteral(",mode=0755");
+        mounted_ = ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, options.constData()) == 0;
+    }
+    ~SmallFileSystem()
+    {
+        if (mounted_)
+            ::umount2(QFile::encodeName(folder_).constData(), MNT_DETACH);
+    }
+    SmallFileSystem(const SmallFileSystem &) = delete;
+    SmallFileSystem &operator=(const SmallFileSystem &) = delete;
+    bool isMounted() const { return mounted_; }
+
+private:
+    QString folder_;
+    bool mounted_ = false;
+};
+
+} // namespace
+
+TEST(BatchRunOutputs, ABurnIntoAFullDiskSaysTheDiskIsFull)
+{
+    ASSERT_TRUE(testsupport::haveFFmpeg());
+    RunHarness harness;
+    BatchSubtitleManager &manager = *harness.manager;
+    const SmallFileSystem full(harness.outputFolder(), QStringLiteral("48k"));
+    if (!full.isMounted())
+        GTEST_SKIP() << "no permission to mount a small file system here";
+    harness.addClips({QStringLiteral("clip.mp4")}, Kind::translated);
+    const BatchSubtitleItem &item = *manager.item(QStringLiteral("clip.mp4"));
+    const BatchSubtitleLayout &layout = manager.style().layout(item);
+    const QString subtitle =
+        manager
+            .outputURL(item, QString(),
+                       BatchOutputNaming::srtFileName(manager.style().effectiveSubtitleMode(), layout.splitTier,
+                                                      layout.maxCharsPerCue, manager.style().splitTiming))
+            .toLocalFile();
+    testsupport::writeFile(subtitle, "1\n00:00:00,000 --> 00:00:02,000\n译文：第一行字幕\n");
+    ASSERT_TRUE(QFileInfo::exists(subtitle));
+
+    const auto stop = manager.generateAndBurn();
+    ASSERT_TRUE(harness.waitForEnd(stop));
+
+    EXPECT_EQ(harness.stage(QStringLiteral("clip.mp4")), BatchSubtitleStage::failed("生成视频失败：磁盘空间不足"))
+        << harness.stage(QStringLiteral("clip.mp4")).message.toStdString();
+    // Nothing half-written is left to take for an output.
+    EXPECT_EQ(QDir(harness.outputFolder()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QFileInfo(subtitle).fileName()});
+}
