@@ -164,7 +164,12 @@ QWidget *ConvertSettingsView::buildReencodeBlocks()
         const CompressionEstimator::Estimate &estimate = plan.estimate;
         auto *bar = new MediaInfoBarView(widget);
         bar->setMetadata(model_.item().metadata);
-        bar->setEstimate(estimate, VideoEncoders::displayName(model_.videoEncoder()));
+        // A copied file keeps its own picture codec, whatever encoder is picked.
+        const std::optional<QString> copiedCodec =
+            plan.withinCap == ConvertReencodePlan::WithinCap::copyStreams && model_.item().metadata
+                ? model_.item().metadata->videoCodec
+                : std::nullopt;
+        bar->setEstimate(estimate, copiedCodec.value_or(VideoEncoders::displayName(model_.videoEncoder())));
         bar->setTargetHeight(model_.reencodeTargetHeight() ? std::optional<qint64>(*model_.reencodeTargetHeight())
                                                            : std::nullopt);
         bar->setSingleLine(false);

@@ -362,6 +362,17 @@ TEST_F(ConvertWorkspaceTest, AFileWithinItsCapIsCopiedAndSaidToBeWithinIt)
         << noteTexts.join(QLatin1Char('|')).toStdString();
     QTest::qWait(50);
     EXPECT_TRUE(view->grab().save(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/convert-within-cap-single.png")));
+    // Copied, the picture keeps its codec whatever encoder is picked.
+    model().setVideoEncoder(VideoEncoder::hevc);
+    panel().rebuild();
+    QWidget *section = panel().findChild<QWidget *>(QStringLiteral("reencodeSection"));
+    ASSERT_TRUE(section);
+    QString summary;
+    if (auto *label = section->findChild<QLabel *>(QStringLiteral("mediaInfoSummary")))
+        summary = label->text();
+    else if (auto *elided = section->findChild<ElidedLabel *>(QStringLiteral("mediaInfoSummary")))
+        summary = elided->text();
+    EXPECT_TRUE(summary.contains(QStringLiteral("→ 160×120 H.264"))) << summary.toStdString();
 
     const QString destination = dir.filePath("small-kept.mp4");
     prompts->saveAnswers << QUrl::fromLocalFile(destination);
