@@ -808,6 +808,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>it isn&apos;t a local file</translation>
     </message>
     <message>
+        <source>不用压缩</source>
+        <translation>No compressing needed</translation>
+    </message>
+    <message>
         <source>不能覆盖源文件</source>
         <translation>Cannot overwrite the source</translation>
     </message>
@@ -1510,6 +1514,22 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>原文 TXT</source>
         <translation>Original TXT</translation>
+    </message>
+    <message>
+        <source>原文件 %1$@ 已经在 %2$@ 的上限以内，不用压缩：%3$@ 装不下它原来的流，按原来的码率重新编码</source>
+        <translation>The original file (%1$@) is already within the %2$@ limit, so it needs no compressing: %3$@ cannot hold its streams as they are, so it is re-encoded at its own bitrate.</translation>
+    </message>
+    <message>
+        <source>原文件 %1$@ 已经在 %2$@ 的上限以内，不用压缩：只改分辨率，按它原来的码率重新编码</source>
+        <translation>The original file (%1$@) is already within the %2$@ limit, so it needs no compressing: only its resolution changes, re-encoded at its own bitrate.</translation>
+    </message>
+    <message>
+        <source>原文件 %1$@ 已经在 %2$@ 的上限以内，不用压缩：音视频流原样复制，大小不变</source>
+        <translation>The original file (%1$@) is already within the %2$@ limit, so it needs no compressing: its video and audio are copied as they are and its size stays the same.</translation>
+    </message>
+    <message>
+        <source>原文件 %1$@ 已经在 %2$@ 的上限以内，不用压缩；重新编码到最低码率也会比它大，所以跳过</source>
+        <translation>The original file (%1$@) is already within the %2$@ limit, so it needs no compressing; re-encoding it even at the lowest bitrate would make it bigger, so it is skipped.</translation>
     </message>
     <message>
         <source>原文已是 %1$@，未翻译</source>

@@ -808,6 +808,10 @@
         <translation>不是本機檔案</translation>
     </message>
     <message>
+        <source>不用压缩</source>
+        <translation>不用壓縮</translation>
+    </message>
+    <message>
         <source>不能覆盖源文件</source>
         <translation>不能覆蓋來源檔案</translation>
     </message>
@@ -1510,6 +1514,22 @@
     <message>
         <source>原文 TXT</source>
         <translation>原文 TXT</translation>
+    </message>
+    <message>
+        <source>原文件 %1$@ 已经在 %2$@ 的上限以内，不用压缩：%3$@ 装不下它原来的流，按原来的码率重新编码</source>
+        <translation>原始檔案 %1$@ 已經在 %2$@ 的上限以內，不用壓縮：%3$@ 裝不下它原來的流，按原來的位元率重新編碼</translation>
+    </message>
+    <message>
+        <source>原文件 %1$@ 已经在 %2$@ 的上限以内，不用压缩：只改分辨率，按它原来的码率重新编码</source>
+        <translation>原始檔案 %1$@ 已經在 %2$@ 的上限以內，不用壓縮：只改解析度，按它原來的位元率重新編碼</translation>
+    </message>
+    <message>
+        <source>原文件 %1$@ 已经在 %2$@ 的上限以内，不用压缩：音视频流原样复制，大小不变</source>
+        <translation>原始檔案 %1$@ 已經在 %2$@ 的上限以內，不用壓縮：影音流原樣複製，大小不變</translation>
+    </message>
+    <message>
+        <source>原文件 %1$@ 已经在 %2$@ 的上限以内，不用压缩；重新编码到最低码率也会比它大，所以跳过</source>
+        <translation>原始檔案 %1$@ 已經在 %2$@ 的上限以內，不用壓縮；重新編碼到最低位元率也會比它大，所以跳過</translation>
     </message>
     <message>
         <source>原文已是 %1$@，未翻译</source>

@@ -252,7 +252,7 @@ Outcome compress(const Environment &environment, const std::optional<QUrl> &file
 
     const CompressionEstimator::Estimate estimate = CompressionEstimator::estimate(
         metadata.fileSize, CompressionEstimator::Target::ratio(percent), std::nullopt,
-        static_cast<int>(metadata.height), metadata.duration);
+        static_cast<int>(metadata.height), metadata.duration, int(metadata.audioTracks.size()));
 
     std::optional<AutomationOutputStore::StoreError> storeError;
     const auto run = environment.store->makeOutputURL(compressOutputName(*file), &storeError);

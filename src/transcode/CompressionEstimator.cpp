@@ -50,6 +50,13 @@ bool isFarAbovePlan(qint64 writtenBytes, qint64 plannedBytes)
     return double(writtenBytes) > double(plannedBytes) * (1.0 + planMargin) + double(planMarginBytes);
 }
 
+qint64 targetBytes(qint64 sourceBytes, const Target &target)
+{
+    if (target.kind == Target::Kind::cap)
+        return static_cast<qint64>(target.limitMB * bytesPerMB);
+    return static_cast<qint64>(double(target.percent) * double(sourceBytes) / 100.0);
+}
+
 int suggestedFloorKbps(int height)
 {
     if (height >= 2160)
@@ -64,48 +71,61 @@ int suggestedFloorKbps(int height)
 }
 
 Estimate estimate(qint64 sourceBytes, const Target &target, std::optional<int> targetHeight,
-                  int sourceHeight, double duration)
+                  int sourceHeight, double duration, int audioTracks)
 {
     if (!(duration > 0))
         return {0, 0, true, localized("时长未知，无法估算")};
 
-    qint64 targetBytes = 0;
+    // A cap above the source aims at the source's own size. Such a file
+    // needs no compressing at all: the figures below are then its own
+    // bitrate and what a run at it would write, never a warning.
+    qint64 aimedBytes = targetBytes(sourceBytes, target);
+    const bool withinCap = target.kind == Target::Kind::cap && sourceBytes > 0 && sourceBytes <= aimedBytes;
     if (target.kind == Target::Kind::cap)
-        targetBytes = std::min(static_cast<qint64>(target.limitMB * bytesPerMB), sourceBytes);
-    else
-        targetBytes = static_cast<qint64>(double(target.percent) * double(sourceBytes) / 100.0);
+        aimedBytes = std::min(aimedBytes, sourceBytes);
 
-    const qint64 totalKbps = static_cast<qint64>(double(targetBytes) * 8.0 / duration / 1000.0);
+    const auto tooSmall = [&](qint64 outputBytes) {
+        return localizedFormat(
+            "目标体积太小，已按码率下限重新计算：实际输出约 %1$@，比原文件（%2$@）还大，压缩没有意义",
+            {fileSizeText(outputBytes), fileSizeText(sourceBytes)});
+    };
+    const qint64 totalKbps = static_cast<qint64>(double(aimedBytes) * 8.0 / duration / 1000.0);
     if (sourceHeight <= 0 && !targetHeight) {
         // No picture: the whole target goes to the sound, whose encoder
         // takes the bitrate as the job's (see the engine's compression).
         const qint64 audioOnlyKbps = std::clamp<qint64>(totalKbps, lowestAudioOnlyKbps, highestAudioOnlyKbps);
         Estimate result;
         result.targetVideoBitrateKbps = static_cast<int>(audioOnlyKbps);
-        result.estimatedOutputBytes = static_cast<qint64>(double(audioOnlyKbps) * 1000.0 * duration * 0.125);
-        if (sourceBytes > 0 && result.estimatedOutputBytes > sourceBytes) {
+        result.estimatedOutputBytes =
+            bitrates(result.targetVideoBitrateKbps, false, std::max(audioTracks, 1)).bytesOver(duration);
+        result.keepsSourceSize = withinCap;
+        if (!withinCap && sourceBytes > 0 && result.estimatedOutputBytes > sourceBytes) {
             result.isRisky = true;
-            result.riskMessage = localizedFormat(
-                "目标体积太小，已按码率下限重新计算：实际输出约 %1$@，比原文件（%2$@）还大，压缩没有意义",
-                {fileSizeText(result.estimatedOutputBytes), fileSizeText(sourceBytes)});
+            result.riskMessage = tooSmall(result.estimatedOutputBytes);
         }
         return result;
     }
-    const qint64 rawKbps = totalKbps - audioKbps;
+    // The sound first, as the run will encode it: many tracks at their
+    // lowest rate can take more than the fixed reserve.
+    const Bitrates sound = bitrates(int(lowestVideoKbps), true, audioTracks);
+    const qint64 audioTotalKbps = qint64(sound.audioKbpsPerTrack) * sound.audioTracks;
+    const qint64 rawKbps = totalKbps - audioTotalKbps;
     const qint64 videoKbps = std::max(rawKbps, lowestVideoKbps);
-    const qint64 outputBytes = static_cast<qint64>(double(videoKbps + audioKbps) * 1000.0 * duration * 0.125);
+    const qint64 outputBytes = bitrates(int(videoKbps), true, audioTracks).bytesOver(duration);
 
     Estimate result;
     result.targetVideoBitrateKbps = static_cast<int>(videoKbps);
     result.estimatedOutputBytes = outputBytes;
 
+    result.keepsSourceSize = withinCap;
+    if (withinCap)
+        return result;
+
     const int height = targetHeight.value_or(sourceHeight);
     const int floor = suggestedFloorKbps(height);
     if (sourceBytes > 0 && outputBytes > sourceBytes) {
         result.isRisky = true;
-        result.riskMessage = localizedFormat(
-            "目标体积太小，已按码率下限重新计算：实际输出约 %1$@，比原文件（%2$@）还大，压缩没有意义",
-            {fileSizeText(outputBytes), fileSizeText(sourceBytes)});
+        result.riskMessage = tooSmall(outputBytes);
     } else if (rawKbps < floor) {
         result.isRisky = true;
         result.riskMessage = localizedFormat(

@@ -25,9 +25,15 @@ struct Estimate {
     qint64 estimatedOutputBytes = 0;
     bool isRisky = false;
     std::optional<QString> riskMessage;
+    // A cap the source already keeps to: nothing needs compressing, and
+    // the figures are the source's own (its bitrate, its size).
+    bool keepsSourceSize = false;
 
     bool operator==(const Estimate &) const = default;
 };
+
+// The target's size in bytes for a source of `sourceBytes`.
+qint64 targetBytes(qint64 sourceBytes, const Target &target);
 
 // The lowest video bitrate that still looks acceptable at a picture height.
 int suggestedFloorKbps(int height);
@@ -51,8 +57,11 @@ Bitrates bitrates(int videoBitrateKbps, bool hasVideo, int audioTracks);
 // their container's tables on top.
 bool isFarAbovePlan(qint64 writtenBytes, qint64 plannedBytes);
 
-// Pure; safe on any thread.
+// Pure; safe on any thread. `audioTracks` is how many sound tracks the
+// compression keeps (all of the source's): the sound is planned as the run
+// will encode it, so the size shown is the size the run aims at and the
+// check after the run weighs the output against that same figure.
 Estimate estimate(qint64 sourceBytes, const Target &target, std::optional<int> targetHeight,
-                  int sourceHeight, double duration);
+                  int sourceHeight, double duration, int audioTracks);
 
 } // namespace CompressionEstimator

@@ -187,7 +187,7 @@ QStringList FFmpegTranscodeEngine::remuxArguments(const QString &sourcePath, con
 QStringList FFmpegTranscodeEngine::compressArguments(const QString &sourcePath, const QStringList &output,
                                                      int videoBitrateKbps, std::optional<int> targetHeight,
                                                      const VideoEncoderProfile &encoder, bool fastStart,
-                                                     bool audioOnly, int audioTracks)
+                                                     bool audioOnly, int audioTracks, bool hvc1Tag)
 {
     const qint64 k = std::max<qint64>(videoBitrateKbps, 150);
     QStringList arguments = openingArguments();
@@ -214,6 +214,10 @@ QStringList FFmpegTranscodeEngine::compressArguments(const QString &sourcePath, 
         CompressionEstimator::bitrates(videoBitrateKbps, !audioOnly, audioTracks);
     arguments << QStringLiteral("-c:a") << QStringLiteral("aac") << QStringLiteral("-b:a")
               << QStringLiteral("%1k").arg(rates.audioKbpsPerTrack);
+    // The muxer's own choice for HEVC is "hev1", which many players of
+    // MP4 and MOV files refuse; the one picture stream is the only "v".
+    if (hvc1Tag && !audioOnly)
+        arguments << QStringLiteral("-tag:v") << QStringLiteral("hvc1");
     if (fastStart)
         arguments << QStringLiteral("-movflags") << QStringLiteral("+faststart");
     arguments += output;
@@ -255,7 +259,7 @@ QStringList FFmpegTranscodeEngine::audioExtractionArguments(const QString &sourc
 
 QStringList FFmpegTranscodeEngine::softSubtitleArguments(const QString &sourcePath, const QString &subtitlePath,
                                                          const QStringList &output, const QString &container,
-                                                         bool fastStart)
+                                                         bool fastStart, const QList<int> &hevcTagPositions)
 {
     const QString subtitleCodec =
         container.toLower() == u"mkv" ? QStringLiteral("copy") : QStringLiteral("mov_text");
@@ -267,6 +271,8 @@ QStringList FFmpegTranscodeEngine::softSubtitleArguments(const QString &sourcePa
               << QStringLiteral("-map") << QStringLiteral("1");
     arguments << QStringLiteral("-c:v") << QStringLiteral("copy") << QStringLiteral("-c:a") << QStringLiteral("copy")
               << QStringLiteral("-c:s") << subtitleCodec;
+    for (int position : hevcTagPositions)
+        arguments << QStringLiteral("-tag:%1").arg(position) << QStringLiteral("hvc1");
     if (fastStart)
         arguments << QStringLiteral("-movflags") << QStringLiteral("+faststart");
     arguments += output;

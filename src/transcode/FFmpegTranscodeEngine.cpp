@@ -303,7 +303,8 @@ TranscodeResult FFmpegTranscodeEngine::runCompress(const QUrl &source, const QUr
     const QStringList arguments = compressArguments(sourcePath, partial.outputArguments(), videoBitrateKbps,
                                                     targetHeight, profile,
                                                     wantsFastStart(optimizeForStreaming, destinationPath),
-                                                    audioOnly, std::max(audioTracks, 1));
+                                                    audioOnly, std::max(audioTracks, 1),
+                                                    encoder == VideoEncoder::hevc && wantsHEVCTags(destinationPath));
     return runIntoDestination(ffmpeg, arguments, partial, expected, onHandle, onProgress, sizePlan);
 }
 

@@ -109,11 +109,13 @@ public:
                                       const QList<int> &hevcTagPositions, bool fastStart);
     static QStringList compressArguments(const QString &sourcePath, const QStringList &output, int videoBitrateKbps,
                                          std::optional<int> targetHeight, const VideoEncoderProfile &encoder,
-                                         bool fastStart, bool audioOnly = false, int audioTracks = 1);
+                                         bool fastStart, bool audioOnly = false, int audioTracks = 1,
+                                         bool hvc1Tag = false);
     static QStringList audioExtractionArguments(const QString &sourcePath, const QStringList &output,
                                                 int audioStreamIndex, const AudioExportFormat &format);
     static QStringList softSubtitleArguments(const QString &sourcePath, const QString &subtitlePath,
-                                             const QStringList &output, const QString &container, bool fastStart);
+                                             const QStringList &output, const QString &container, bool fastStart,
+                                             const QList<int> &hevcTagPositions = {});
 
 private:
     // The shared prologue: ffmpeg located, the destination is not the source.

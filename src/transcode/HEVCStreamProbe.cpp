@@ -20,7 +20,14 @@ struct InputCloser {
 
 } // namespace
 
-std::optional<QList<int>> inProcessHEVCStreamIndices(const QString &absolutePath)
+namespace {
+
+struct VideoStream {
+    int index = 0;
+    bool isHEVC = false;
+};
+
+std::optional<QList<VideoStream>> videoStreams(const QString &absolutePath)
 {
     // The libraries' console chatter would interleave with our log; a file
     // that cannot be read simply gives no answer.
@@ -41,11 +48,36 @@ std::optional<QList<int>> inProcessHEVCStreamIndices(const QString &absolutePath
     if (unknown && avformat_find_stream_info(context.get(), nullptr) < 0)
         return std::nullopt;
 
-    QList<int> indices;
+    QList<VideoStream> streams;
     for (unsigned i = 0; i < context->nb_streams; ++i) {
         const AVCodecParameters *parameters = context->streams[i]->codecpar;
-        if (parameters->codec_type == AVMEDIA_TYPE_VIDEO && parameters->codec_id == AV_CODEC_ID_HEVC)
-            indices.append(static_cast<int>(context->streams[i]->index));
+        if (parameters->codec_type == AVMEDIA_TYPE_VIDEO)
+            streams.append({static_cast<int>(context->streams[i]->index), parameters->codec_id == AV_CODEC_ID_HEVC});
     }
+    return streams;
+}
+
+} // namespace
+
+std::optional<QList<int>> inProcessHEVCStreamIndices(const QString &absolutePath)
+{
+    const std::optional<QList<VideoStream>> streams = videoStreams(absolutePath);
+    if (!streams)
+        return std::nullopt;
+    QList<int> indices;
+    for (const VideoStream &stream : *streams)
+        if (stream.isHEVC)
+            indices.append(stream.index);
     return indices;
+}
+
+std::optional<QList<bool>> inProcessVideoStreamsAreHEVC(const QString &absolutePath)
+{
+    const std::optional<QList<VideoStream>> streams = videoStreams(absolutePath);
+    if (!streams)
+        return std::nullopt;
+    QList<bool> hevc;
+    for (const VideoStream &stream : *streams)
+        hevc.append(stream.isHEVC);
+    return hevc;
 }

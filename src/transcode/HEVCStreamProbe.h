@@ -11,3 +11,8 @@
 // cannot be opened. Only local files are read: no other protocol may be
 // opened on the file's behalf.
 std::optional<QList<int>> inProcessHEVCStreamIndices(const QString &absolutePath);
+
+// For each video stream of the file in file order (cover art included),
+// whether it is HEVC: what a run that maps every video stream first needs
+// to tag its outputs. Nothing when the file cannot be opened.
+std::optional<QList<bool>> inProcessVideoStreamsAreHEVC(const QString &absolutePath);

@@ -6,6 +6,7 @@
 #include "services/Localization.h"
 #include "subtitles/SRTCodec.h"
 #include "subtitles/SubtitleSoftPlan.h"
+#include "transcode/HEVCStreamProbe.h"
 #include "transcode/OutputLocations.h"
 #include "transcode/PartialOutputFile.h"
 #include "services/PrivateTemporaryFolder.h"
@@ -57,10 +58,19 @@ TranscodeResult FFmpegTranscodeEngine::runMuxSoftSubtitles(const QUrl &source, c
     const std::optional<OutputCheck::Shape> shape = OutputCheck::read(sourcePath);
     const OutputCheck::Shape expected = OutputCheck::expectedFrom(
         shape, shape ? shape->videoStreams + shape->audioStreams : QList<int>{}, std::nullopt);
+    // Every video stream is mapped first, in file order: an HEVC picture's
+    // output position is its place among them.
+    QList<int> tagPositions;
+    if (wantsHEVCTags(destinationPath) && (!shape || !shape->hevcVideoStreams.isEmpty())) {
+        const QList<bool> hevc = inProcessVideoStreamsAreHEVC(sourcePath).value_or(QList<bool>{});
+        for (qsizetype position = 0; position < hevc.size(); ++position)
+            if (hevc.at(position))
+                tagPositions << int(position);
+    }
     PartialOutputFile partial(destinationPath);
     const QStringList arguments =
         softSubtitleArguments(sourcePath, subtitlePath, partial.outputArguments(), container,
-                              wantsFastStart(optimizeForStreaming, destinationPath));
+                              wantsFastStart(optimizeForStreaming, destinationPath), tagPositions);
     TranscodeResult result = runIntoDestination(located, arguments, partial, expected, onHandle, onProgress);
     QFile::remove(subtitlePath);
     return result;

@@ -102,9 +102,14 @@ void WatchFolderManager::enqueueStableFile(const QString &path, const QString &k
         targetHeight = cap->targetHeight;
     }
     int bitrate = 0;
+    // A file already within its cap is copied as it is where the container
+    // takes its picture and sound and no new height is asked for: a cap
+    // never makes a file bigger.
+    std::optional<QList<int>> keptAsItIs;
     if (target) {
         const CompressionEstimator::Estimate estimate = CompressionEstimator::estimate(
-            metadata.fileSize, *target, targetHeight, static_cast<int>(metadata.height), metadata.duration);
+            metadata.fileSize, *target, targetHeight, static_cast<int>(metadata.height), metadata.duration,
+            int(metadata.audioTracks.size()));
         // Without a duration there is no bitrate to aim at; a 0 kbps job
         // would only fail later, or worse, run.
         if (!(metadata.duration > 0)) {
@@ -112,6 +117,19 @@ void WatchFolderManager::enqueueStableFile(const QString &path, const QString &k
             return;
         }
         bitrate = estimate.targetVideoBitrateKbps;
+        QStringList audioCodecs;
+        for (const AudioTrackInfo &track : metadata.audioTracks)
+            audioCodecs << track.codec;
+        if (estimate.keepsSourceSize && (!targetHeight || qint64(*targetHeight) == metadata.height)
+            && engine_.remuxCapability(metadata.videoCodec, audioCodecs, preset.container()).isCompatible()) {
+            QList<int> streams;
+            if (metadata.videoStreamIndex)
+                streams << int(*metadata.videoStreamIndex);
+            for (const AudioTrackInfo &track : metadata.audioTracks)
+                streams << int(track.id);
+            if (!streams.isEmpty())
+                keptAsItIs = streams;
+        }
     }
 
     QString outputFailure;
@@ -130,8 +148,9 @@ void WatchFolderManager::enqueueStableFile(const QString &path, const QString &k
     MediaItem item = MediaItem::make(QUrl::fromLocalFile(path));
     item.metadata = metadata;
     const TranscodeOperation operation =
-        target ? TranscodeOperation::compress(preset.container(), bitrate, targetHeight, VideoEncoder::h264)
-               : TranscodeOperation::remux(preset.container(), {}, std::nullopt);
+        keptAsItIs ? TranscodeOperation::remux(preset.container(), *keptAsItIs, std::nullopt)
+        : target   ? TranscodeOperation::compress(preset.container(), bitrate, targetHeight, VideoEncoder::h264)
+                   : TranscodeOperation::remux(preset.container(), {}, std::nullopt);
     auto job = std::make_shared<TranscodeJob>(item, QUrl::fromLocalFile(*output), operation,
                                               services_.optimizeForStreaming());
     const QUuid jobID = job->id();

@@ -273,6 +273,59 @@ TEST_F(FFmpegEngineRun, CompressionAtAFixedBitrateIsSmallerAndOfTheRightHeight)
     }
 }
 
+// Players that need "hvc1" refuse the muxer's default "hev1": every HEVC
+// picture written into MP4 or MOV carries "hvc1", whether it was encoded
+// (compression at any target) or copied beside a subtitle track.
+TEST_F(FFmpegEngineRun, HEVCPicturesInMP4AndMOVCarryTheHvc1Tag)
+{
+    const QString source = path(QStringLiteral("clip.mp4"));
+    transcodetest::makeH264Clip(source);
+    struct Case {
+        QString destination;
+        VideoEncoder encoder;
+        std::optional<int> height;
+        QString tag;
+    };
+    const std::vector<Case> cases{
+        {QStringLiteral("hevc.mp4"), VideoEncoder::hevc, std::nullopt, QStringLiteral("hvc1")},
+        {QStringLiteral("hevc.mov"), VideoEncoder::hevc, 120, QStringLiteral("hvc1")},
+        {QStringLiteral("hevc.MP4"), VideoEncoder::hevc, 120, QStringLiteral("hvc1")},
+        {QStringLiteral("hevc.mkv"), VideoEncoder::hevc, std::nullopt, QStringLiteral("[0][0][0][0]")},
+        {QStringLiteral("avc.mp4"), VideoEncoder::h264, std::nullopt, QStringLiteral("avc1")},
+    };
+    for (const Case &c : cases) {
+        const QString output = path(c.destination);
+        const TranscodeResult result =
+            waitFor(engine->compress(fileUrl(source), fileUrl(output), 300, c.height, c.encoder, true, {}, {}));
+        ASSERT_TRUE(result.succeeded()) << c.destination.toStdString() << ": " << describe(result);
+        EXPECT_EQ(streamEntry(output, QStringLiteral("v:0"), QStringLiteral("codec_tag_string")), c.tag)
+            << c.destination.toStdString();
+    }
+
+    // Two pictures, H.264 then HEVC, copied beside a new subtitle track:
+    // only the second is tagged.
+    const QString twoPictures = path(QStringLiteral("two-pictures.mkv"));
+    testsupport::makeMediaFixture(
+        {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("testsrc2=size=160x120:rate=10:duration=2"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+         QStringLiteral("-i"), QStringLiteral("testsrc=size=160x120:rate=10:duration=2"), QStringLiteral("-map"),
+         QStringLiteral("0"), QStringLiteral("-map"), QStringLiteral("1"), QStringLiteral("-c:v:0"),
+         QStringLiteral("libx264"), QStringLiteral("-c:v:1"), QStringLiteral("libx265"), QStringLiteral("-preset"),
+         QStringLiteral("ultrafast"), QStringLiteral("-x265-params"), QStringLiteral("log-level=error"),
+         QStringLiteral("file:") + twoPictures});
+    SubtitleSoftPlan plan;
+    plan.cues = {{0.2, 0.9, QStringLiteral("第一句")}};
+    for (const QString &name : {QStringLiteral("soft.mp4"), QStringLiteral("soft.mov")}) {
+        const QString output = path(name);
+        const TranscodeResult result =
+            waitFor(engine->muxSoftSubtitles(fileUrl(twoPictures), fileUrl(output), plan, QStringLiteral("mp4"), false, {}, {}));
+        ASSERT_TRUE(result.succeeded()) << name.toStdString() << ": " << describe(result);
+        EXPECT_EQ(streamEntry(output, QStringLiteral("v:0"), QStringLiteral("codec_tag_string")), QStringLiteral("avc1"));
+        EXPECT_EQ(streamEntry(output, QStringLiteral("v:1"), QStringLiteral("codec_tag_string")), QStringLiteral("hvc1"))
+            << name.toStdString();
+    }
+}
+
 TEST_F(FFmpegEngineRun, EachAudioFormatDecodesBack)
 {
     const QString source = path(QStringLiteral("clip.mp4"));

@@ -316,7 +316,7 @@ TEST_F(HostileInput, AudioOnlyCompressionAimsAtTheRatioAndNeverGrows)
     makeAudio(source, QStringLiteral("aac"), QStringLiteral("96k"), 6);
     const qint64 sourceBytes = QFileInfo(source).size();
     const CompressionEstimator::Estimate estimate =
-        CompressionEstimator::estimate(sourceBytes, CompressionEstimator::Target::ratio(50), std::nullopt, 0, 6);
+        CompressionEstimator::estimate(sourceBytes, CompressionEstimator::Target::ratio(50), std::nullopt, 0, 6, 1);
     EXPECT_LT(estimate.estimatedOutputBytes, sourceBytes);
 
     const QString output = path(QStringLiteral("voice-small.m4a"));
@@ -457,7 +457,7 @@ TEST_F(HostileInput, CompressionSharesOneSoundBudgetAndNeverGrowsTheFile)
         const qint64 sourceBytes = QFileInfo(source).size();
         const bool picture = source == fourTracks;
         const CompressionEstimator::Estimate estimate = CompressionEstimator::estimate(
-            sourceBytes, CompressionEstimator::Target::ratio(50), std::nullopt, picture ? 240 : 0, 6);
+            sourceBytes, CompressionEstimator::Target::ratio(50), std::nullopt, picture ? 240 : 0, 6, picture ? 4 : 2);
         const QString output = path(QStringLiteral("half-") + QFileInfo(source).fileName());
         const TranscodeResult result = waitFor(engine->compress(fileUrl(source), fileUrl(output),
                                                                 estimate.targetVideoBitrateKbps, std::nullopt,

@@ -196,6 +196,48 @@ TEST_F(WatchDispatchTest, RefusalsBeforeAnythingIsReserved)
     }
 }
 
+// A cap never makes a file bigger: a file already within it is copied as it
+// is, unless a new height is asked for; a file above it is compressed.
+TEST_F(WatchDispatchTest, AFileWithinItsCapIsCopiedAsItIs)
+{
+    MediaMetadata small = clipMetadata(10);
+    small.fileSize = 66'000;
+    small.videoStreamIndex = 0;
+    AudioTrackInfo sound;
+    sound.id = 1;
+    sound.codec = QStringLiteral("AAC");
+    small.audioTracks = {sound};
+    MediaMetadata large = small;
+    large.fileSize = 50'000'000;
+    struct Case {
+        const char *name;
+        WatchAction preset;
+        MediaMetadata metadata;
+        bool copied;
+    };
+    const Case cases[] = {
+        {"within the cap", WatchAction::compressCap(10, QStringLiteral("mp4")), small, true},
+        {"within the cap, a new height", WatchAction::compressCap(10, QStringLiteral("mp4"), 120), small, false},
+        {"above the cap", WatchAction::compressCap(10, QStringLiteral("mp4")), large, false},
+    };
+    for (const Case &c : cases) {
+        QTemporaryDir workspace;
+        enable(c.preset, false, workspace.path());
+        const MediaMetadata metadata = c.metadata;
+        auto manager = makeFakeManager([metadata](const QUrl &) { return metadata; });
+        const qsizetype before = queue.jobs().size();
+        watchtest::makeFile(workspace.filePath(QStringLiteral("待处理/c.mp4")));
+        ASSERT_TRUE(watchtest::waitUntil([&] { return queue.jobs().size() > before; })) << c.name;
+        const TranscodeOperation &operation = queue.jobs().last()->operation();
+        if (c.copied) {
+            ASSERT_TRUE(operation.as<TranscodeOperation::Remux>()) << c.name;
+            EXPECT_EQ(operation.as<TranscodeOperation::Remux>()->streamIndices, (QList<int>{0, 1})) << c.name;
+        } else {
+            EXPECT_TRUE(operation.as<TranscodeOperation::Compress>()) << c.name;
+        }
+    }
+}
+
 // A workspace that goes away during a run stops the job writing into it and
 // says so; moved back, it is watched again and the file converted after all.
 TEST_F(WatchDispatchTest, AVanishedWorkspaceStopsItsJobAndTheWatchResumesWhenItReturns)

@@ -292,6 +292,17 @@ void ConvertExporter::enqueueSingleRemux()
     finish(localizedFormat("已加入队列：%1$@", {fileName(*destination)}));
 }
 
+TranscodeOperation ConvertExporter::reencodeOperation(const ConvertReencodePlan &plan) const
+{
+    // A file within its cap is copied as it is; the rest each at its own
+    // bitrate, height and encoder the same for all.
+    const QString container = model_.reencodeContainer();
+    if (plan.withinCap == ConvertReencodePlan::WithinCap::copyStreams)
+        return TranscodeOperation::remux(container, plan.copiedStreams);
+    return TranscodeOperation::compress(container, plan.estimate.targetVideoBitrateKbps, model_.reencodeTargetHeight(),
+                                        model_.videoEncoder());
+}
+
 void ConvertExporter::enqueueSingleReencode()
 {
     const MediaItem item = model_.item();
@@ -302,11 +313,8 @@ void ConvertExporter::enqueueSingleReencode()
     if (!destination)
         return;
     model_.setEnqueuedMessage(std::nullopt);
-    queue_.enqueue(std::make_shared<TranscodeJob>(
-        item, *destination,
-        TranscodeOperation::compress(model_.reencodeContainer(), model_.reencodeEstimate().targetVideoBitrateKbps,
-                                     model_.reencodeTargetHeight(), model_.videoEncoder()),
-        optimizeForStreaming()));
+    queue_.enqueue(std::make_shared<TranscodeJob>(item, *destination, reencodeOperation(model_.reencodePlan(item)),
+                                                  optimizeForStreaming()));
     finish(localizedFormat("已加入队列：%1$@", {fileName(*destination)}));
 }
 
@@ -393,10 +401,7 @@ void ConvertExporter::enqueueBatchReencode()
     enqueueBatch(pairs, localizedFormat("%1$@ 个文件重新编码后将输出到这个目录", {count(pairs.size())}),
                  localized("已加入队列（%1$@ 个）· 跳过 %2$@ 个"),
                  [&](const ConvertReencodePlan &plan) -> std::optional<TranscodeJobRecipe> {
-                     // Each file its own bitrate; height and encoder the same for all.
-                     return TranscodeJobRecipe{
-                         container, TranscodeOperation::compress(container, plan.estimate.targetVideoBitrateKbps,
-                                                                 model_.reencodeTargetHeight(), model_.videoEncoder())};
+                     return TranscodeJobRecipe{container, reencodeOperation(plan)};
                  });
 }
 

@@ -13,6 +13,7 @@
 #include <utility>
 
 class ConvertSettingsModel;
+struct ConvertReencodePlan;
 class Prompts;
 class QueueManager;
 class SettingsStore;
@@ -45,6 +46,8 @@ private:
     void enqueueBatchRemux();
     void enqueueBatchReencode();
     void enqueueBatchAudio();
+    // The job of one re-encode plan: a copy for a file already within its cap.
+    TranscodeOperation reencodeOperation(const ConvertReencodePlan &plan) const;
 
     // What one file of a batch becomes: the output's extension and the operation.
     struct TranscodeJobRecipe {

@@ -28,7 +28,12 @@ CompressionEstimator::Estimate manualEstimate(qint64 requestedKbps, const MediaM
     estimate.targetVideoBitrateKbps = clampedInt(videoKbps);
     const double duration = metadata.duration;
     if (duration > 0) {
-        const double bytes = (double(videoKbps) + 128.0) * 1000.0 * duration / 8.0;
+        // The sound as the run encodes it: every kept track its share.
+        const bool hasVideo = metadata.height > 0 || targetHeight;
+        const CompressionEstimator::Bitrates rates = CompressionEstimator::bitrates(
+            estimate.targetVideoBitrateKbps, hasVideo, int(metadata.audioTracks.size()));
+        const double bytes =
+            (double(rates.videoKbps) + double(rates.audioKbpsPerTrack) * rates.audioTracks) * 1000.0 * duration / 8.0;
         estimate.estimatedOutputBytes =
             bytes >= 9.2e18 ? std::numeric_limits<qint64>::max() : qint64(std::trunc(bytes));
     }
@@ -95,8 +100,52 @@ ConvertRemuxPlan ConvertRemuxPlan::make(const MediaItem &item, const QString &co
     return plan;
 }
 
+namespace {
+
+// A file that a cap leaves as it is keeps its size: its streams copied when
+// the container takes them and no new height is asked for, else re-encoded
+// at its own bitrate, unless that too would make it bigger.
+void keepWithinCap(ConvertReencodePlan &plan, const MediaMetadata &metadata, double capMB,
+                   std::optional<int> targetHeight, const QString &container, const TranscodeEngine &engine)
+{
+    const QString size = fileSizeText(metadata.fileSize);
+    const QString cap = fileSizeText(CompressionEstimator::targetBytes(metadata.fileSize,
+                                                                        CompressionEstimator::Target::cap(capMB)));
+    const bool newHeight = targetHeight && qint64(*targetHeight) != metadata.height;
+    QStringList audioCodecs;
+    for (const AudioTrackInfo &track : metadata.audioTracks)
+        audioCodecs << track.codec;
+    const bool copyable = engine.remuxCapability(metadata.videoCodec, audioCodecs, container).isCompatible();
+    if (!newHeight && copyable) {
+        plan.withinCap = ConvertReencodePlan::WithinCap::copyStreams;
+        if (metadata.videoStreamIndex)
+            plan.copiedStreams << int(*metadata.videoStreamIndex);
+        for (const AudioTrackInfo &track : metadata.audioTracks)
+            plan.copiedStreams << int(track.id);
+        plan.estimate.estimatedOutputBytes = metadata.fileSize;
+        if (metadata.videoBitrateKbps)
+            plan.estimate.targetVideoBitrateKbps = clampedInt(*metadata.videoBitrateKbps);
+        plan.note = localizedFormat("原文件 %1$@ 已经在 %2$@ 的上限以内，不用压缩：音视频流原样复制，大小不变",
+                                    {size, cap});
+        return;
+    }
+    if (plan.estimate.estimatedOutputBytes > metadata.fileSize) {
+        plan.blockedReason = localizedFormat(
+            "原文件 %1$@ 已经在 %2$@ 的上限以内，不用压缩；重新编码到最低码率也会比它大，所以跳过", {size, cap});
+        return;
+    }
+    plan.withinCap = ConvertReencodePlan::WithinCap::ownBitrate;
+    plan.note = newHeight ? localizedFormat("原文件 %1$@ 已经在 %2$@ 的上限以内，不用压缩：只改分辨率，按它原来的码率重新编码",
+                                            {size, cap})
+                          : localizedFormat("原文件 %1$@ 已经在 %2$@ 的上限以内，不用压缩：%3$@ 装不下它原来的流，按原来的码率重新编码",
+                                            {size, cap, container.toUpper()});
+}
+
+} // namespace
+
 ConvertReencodePlan ConvertReencodePlan::make(const MediaItem &item, const ConvertReencodeTarget &target,
-                                              std::optional<int> targetHeight)
+                                              std::optional<int> targetHeight, const QString &container,
+                                              const TranscodeEngine &engine)
 {
     ConvertReencodePlan plan;
     if (!item.metadata) {
@@ -115,9 +164,12 @@ ConvertReencodePlan ConvertReencodePlan::make(const MediaItem &item, const Conve
                 ? CompressionEstimator::Target::ratio(clampedInt(target.percent))
                 : CompressionEstimator::Target::cap(target.capMB);
         plan.estimate = CompressionEstimator::estimate(metadata.fileSize, estimatorTarget, targetHeight,
-                                                       clampedInt(metadata.height), metadata.duration);
+                                                       clampedInt(metadata.height), metadata.duration,
+                                                       int(metadata.audioTracks.size()));
         if (!(metadata.duration > 0))
             plan.blockedReason = localized("时长未知，按体积反推不出目标码率");
+        else if (plan.estimate.keepsSourceSize)
+            keepWithinCap(plan, metadata, target.capMB, targetHeight, container, engine);
         break;
     }
     case ConvertReencodeTarget::Kind::manualKbps:

@@ -39,13 +39,26 @@ struct ConvertRemuxPlan {
 
 // A compression.
 struct ConvertReencodePlan {
+    // What becomes of a file that a size cap leaves as it is.
+    enum class WithinCap {
+        no,          // compressed to its target
+        copyStreams, // its picture and sound copied into the container
+        ownBitrate,  // re-encoded at its own bitrate (the container cannot take its streams, or a new height)
+    };
+
     CompressionEstimator::Estimate estimate;
     qint64 originalBytes = 0;
     bool isMetadataPending = false;
     std::optional<QString> blockedReason; // the export skips the file
+    WithinCap withinCap = WithinCap::no;
+    QList<int> copiedStreams;    // for copyStreams: the picture, then every sound
+    std::optional<QString> note; // why a file within its cap is kept at its size
 
+    // `container` and `engine` decide whether a file within its cap can be
+    // copied as it is.
     static ConvertReencodePlan make(const MediaItem &item, const ConvertReencodeTarget &target,
-                                    std::optional<int> targetHeight);
+                                    std::optional<int> targetHeight, const QString &container,
+                                    const TranscodeEngine &engine);
 
     QList<ConvertRowBadge> badges() const;
 };

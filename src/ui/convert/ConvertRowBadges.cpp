@@ -52,6 +52,8 @@ QList<ConvertRowBadge> ConvertReencodePlan::badges() const
     help += localizedFormat("\n目标视频码率 %1$@ kbps", {QString::number(estimate.targetVideoBitrateKbps)});
     QList<ConvertRowBadge> list{
         {QStringLiteral("→ ") + fileSizeText(estimate.estimatedOutputBytes), ConvertRowBadgeTint::neutral, help}};
+    if (note)
+        list << ConvertRowBadge{localized("不用压缩"), ConvertRowBadgeTint::neutral, *note};
     if (estimate.isRisky && estimate.riskMessage)
         list << ConvertRowBadge{localized("风险"), ConvertRowBadgeTint::warning,
                                 *estimate.riskMessage + localized("\n这一条仍会入队；点「导出」时会先弹一次确认。")};

@@ -444,7 +444,7 @@ ConvertRemuxPlan ConvertSettingsModel::remuxPlan(const MediaItem &item) const
 
 ConvertReencodePlan ConvertSettingsModel::reencodePlan(const MediaItem &item) const
 {
-    return ConvertReencodePlan::make(item, reencodeTarget(), reencodeTargetHeight_);
+    return ConvertReencodePlan::make(item, reencodeTarget(), reencodeTargetHeight_, reencodeContainer_, engine_);
 }
 
 ConvertAudioExtractPlan ConvertSettingsModel::audioPlan(const MediaItem &item) const

@@ -160,10 +160,16 @@ QWidget *ConvertSettingsView::buildReencodeBlocks()
     if (batch) {
         box->addWidget(statusColumn(model_.reencodeBatchSummary(), 6));
     } else {
-        const CompressionEstimator::Estimate estimate = model_.reencodeEstimate();
+        const ConvertReencodePlan plan = model_.reencodePlan(model_.item());
+        const CompressionEstimator::Estimate &estimate = plan.estimate;
         auto *bar = new MediaInfoBarView(widget);
         bar->setMetadata(model_.item().metadata);
-        bar->setEstimate(estimate, VideoEncoders::displayName(model_.videoEncoder()));
+        // A copied file keeps its own picture codec, whatever encoder is picked.
+        const std::optional<QString> copiedCodec =
+            plan.withinCap == ConvertReencodePlan::WithinCap::copyStreams && model_.item().metadata
+                ? model_.item().metadata->videoCodec
+                : std::nullopt;
+        bar->setEstimate(estimate, copiedCodec.value_or(VideoEncoders::displayName(model_.videoEncoder())));
         bar->setTargetHeight(model_.reencodeTargetHeight() ? std::optional<qint64>(*model_.reencodeTargetHeight())
                                                            : std::nullopt);
         bar->setSingleLine(false);
@@ -171,6 +177,13 @@ QWidget *ConvertSettingsView::buildReencodeBlocks()
         connect(bar, &MediaInfoBarView::stateChanged, this,
                 [this](MediaInfoBar::DisplayState state) { reencodeInfoBarState_ = state; });
         box->addWidget(bar);
+        if (plan.note) {
+            QWidget *kept = statusColumn({{QStringLiteral("checkmark.circle.fill"), &ThemePalette::success, *plan.note,
+                                           std::nullopt}},
+                                         6);
+            kept->setObjectName(QStringLiteral("reencodeWithinCapNote"));
+            box->addWidget(kept);
+        }
         if (estimate.isRisky && estimate.riskMessage) {
             auto *risk = new RiskPanel(*estimate.riskMessage, widget);
             risk->setObjectName(QStringLiteral("reencodeRiskPanel"));

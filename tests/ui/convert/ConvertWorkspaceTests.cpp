@@ -1,5 +1,6 @@
 #include "app/AppState.h"
 #include "app/Playback.h"
+#include "media/MediaDisplayText.h"
 #include "media/MediaProbe.h"
 #include "playback/views/PlayerControlsOverlay.h"
 #include "playback/views/PlayerSurface.h"
@@ -273,6 +274,131 @@ TEST_F(ConvertWorkspaceTest, AOneFileReencodeAtHalfTheSizeAndTheRefusedCases)
     EXPECT_GT(ratio, 0.3) << ratio;
     EXPECT_LT(ratio, 0.7) << ratio;
     EXPECT_EQ(ffprobeEntry(destination, "stream=codec_name").split('\n').first(), QStringLiteral("h264"));
+}
+
+// Thirty sound tracks beside the picture: at their lowest rate they take
+// more than the sound's usual share, and the size shown must be the size the
+// run aims at, or the miss is told.
+TEST_F(ConvertWorkspaceTest, ManySoundTracksCompressToTheSizeTheEstimateShows)
+{
+    if (!testsupport::haveFFmpeg())
+        GTEST_SKIP() << "ffmpeg is not available";
+    const QString source = dir.filePath("languages.mp4");
+    const int tracks = 30;
+    QStringList arguments{"-f", "lavfi", "-i", "testsrc2=size=640x360:rate=25:duration=6,noise=alls=60:allf=t"};
+    for (int track = 0; track < tracks; ++track)
+        arguments << "-f" << "lavfi" << "-i" << QStringLiteral("sine=frequency=%1:duration=6").arg(200 + 37 * track);
+    for (int input = 0; input <= tracks; ++input)
+        arguments << "-map" << QString::number(input);
+    arguments << "-c:v" << "libx264" << "-preset" << "veryfast" << "-b:v" << "1000k" << "-maxrate" << "1000k"
+              << "-bufsize" << "2000k" << "-pix_fmt" << "yuv420p" << "-c:a" << "aac" << "-b:a" << "64k" << source;
+    testsupport::makeMediaFixture(arguments);
+    add({source});
+    ASSERT_EQ(app->items().first().metadata->audioTracks.size(), tracks);
+    makeView();
+    model().selectMode(ConvertProcessingMode::reencode);
+    model().setReencodeTargetMode(ConvertReencodeTargetMode::ratio);
+    model().setRatioPercent(30);
+    panel().rebuild();
+
+    const qint64 sourceBytes = QFileInfo(source).size();
+    const qint64 target = sourceBytes * 30 / 100;
+    const CompressionEstimator::Estimate shown = model().reencodeEstimate();
+    EXPECT_NEAR(double(shown.estimatedOutputBytes), double(target), double(target) * 0.02);
+
+    const QString destination = dir.filePath("languages-small.mp4");
+    prompts->confirmAnswers << true; // a small picture bitrate for its height
+    prompts->saveAnswers << QUrl::fromLocalFile(destination);
+    panel().exporter().performExport();
+    waitForQueueToRunDry();
+    ASSERT_EQ(app->queue().jobs().size(), 1);
+    const auto *done = app->queue().jobs().first()->status().as<TranscodeJobStatus::Succeeded>();
+    ASSERT_TRUE(done);
+    const qint64 written = QFileInfo(destination).size();
+    EXPECT_EQ(ffprobeEntry(destination, "stream=codec_type").count(QStringLiteral("audio")), tracks);
+    // On its target (the engine's own margin), or the miss is reported.
+    const bool onTarget = !CompressionEstimator::isFarAbovePlan(written, target);
+    EXPECT_TRUE(onTarget || !done->notice.isEmpty())
+        << "asked for " << target << " bytes, wrote " << written << " (" << 100.0 * written / sourceBytes
+        << " % of the source) without a word";
+}
+
+// A file already within its cap is kept at its own size: copied as it is,
+// said so, and a batch of such files is planned at what it weighs.
+TEST_F(ConvertWorkspaceTest, AFileWithinItsCapIsCopiedAndSaidToBeWithinIt)
+{
+    if (!testsupport::haveFFmpeg())
+        GTEST_SKIP() << "ffmpeg is not available";
+    QStringList sources;
+    for (int index = 0; index < 6; ++index) {
+        const QString path = dir.filePath(QStringLiteral("small-%1.mp4").arg(index));
+        testsupport::makeMediaFixture({"-f", "lavfi", "-i",
+                                       QStringLiteral("testsrc2=size=160x120:rate=10:duration=%1").arg(2 + index),
+                                       "-f", "lavfi", "-i", QStringLiteral("sine=duration=%1").arg(2 + index), "-c:v",
+                                       "libx264", "-preset", "ultrafast", "-b:v", "100k", "-c:a", "aac", "-b:a", "32k",
+                                       "-shortest", path});
+        sources << path;
+    }
+    const QString single = sources.first();
+    const qint64 singleBytes = QFileInfo(single).size();
+    add({single});
+    makeView();
+    model().selectMode(ConvertProcessingMode::reencode);
+    model().setReencodeTargetMode(ConvertReencodeTargetMode::cap);
+    model().setCapMB(10);
+    panel().rebuild();
+
+    const CompressionEstimator::Estimate estimate = model().reencodeEstimate();
+    EXPECT_FALSE(estimate.isRisky) << estimate.riskMessage.value_or(QString()).toStdString();
+    EXPECT_EQ(estimate.estimatedOutputBytes, singleBytes);
+    EXPECT_FALSE(panel().findChild<QWidget *>(QStringLiteral("reencodeRiskPanel")));
+    QWidget *note = panel().findChild<QWidget *>(QStringLiteral("reencodeWithinCapNote"));
+    ASSERT_TRUE(note);
+    QStringList noteTexts;
+    for (QLabel *label : note->findChildren<QLabel *>())
+        noteTexts << label->text();
+    EXPECT_TRUE(noteTexts.contains(QStringLiteral("原文件 %1 已经在 10 MB 的上限以内，不用压缩：音视频流原样复制，大小不变")
+                                       .arg(fileSizeText(singleBytes))))
+        << noteTexts.join(QLatin1Char('|')).toStdString();
+    QTest::qWait(50);
+    EXPECT_TRUE(view->grab().save(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/convert-within-cap-single.png")));
+    // Copied, the picture keeps its codec whatever encoder is picked.
+    model().setVideoEncoder(VideoEncoder::hevc);
+    panel().rebuild();
+    QWidget *section = panel().findChild<QWidget *>(QStringLiteral("reencodeSection"));
+    ASSERT_TRUE(section);
+    QString summary;
+    if (auto *label = section->findChild<QLabel *>(QStringLiteral("mediaInfoSummary")))
+        summary = label->text();
+    else if (auto *elided = section->findChild<ElidedLabel *>(QStringLiteral("mediaInfoSummary")))
+        summary = elided->text();
+    EXPECT_TRUE(summary.contains(QStringLiteral("→ 160×120 H.264"))) << summary.toStdString();
+
+    const QString destination = dir.filePath("small-kept.mp4");
+    prompts->saveAnswers << QUrl::fromLocalFile(destination);
+    panel().exporter().performExport();
+    EXPECT_EQ(prompts->kinds(), QStringList{QStringLiteral("saveFile")}) << "nothing to confirm";
+    waitForQueueToRunDry();
+    ASSERT_EQ(app->queue().jobs().size(), 1);
+    EXPECT_TRUE(app->queue().jobs().first()->operation().as<TranscodeOperation::Remux>());
+    EXPECT_TRUE(app->queue().jobs().first()->status().as<TranscodeJobStatus::Succeeded>());
+    EXPECT_LE(QFileInfo(destination).size(), singleBytes + 1024) << "a cap never makes a file bigger";
+    EXPECT_EQ(ffprobeEntry(destination, "stream=codec_name"), ffprobeEntry(single, "stream=codec_name"));
+
+    // Six of them: the plan weighs what they weigh.
+    add(sources);
+    ASSERT_TRUE(model().isBatch());
+    qint64 total = 0;
+    for (const QString &path : sources)
+        total += QFileInfo(path).size();
+    QStringList texts;
+    for (const ConvertStatus &row : model().reencodeBatchSummary())
+        texts << row.text;
+    const QString all = texts.join(QLatin1Char('\n'));
+    EXPECT_TRUE(all.contains(QStringLiteral("原始合计 %1 → 预计 %1").arg(fileSizeText(total)))) << all.toStdString();
+    EXPECT_FALSE(all.contains(QStringLiteral("压不下去"))) << all.toStdString();
+    QTest::qWait(50);
+    EXPECT_TRUE(view->grab().save(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/convert-within-cap-batch.png")));
 }
 
 TEST_F(ConvertWorkspaceTest, RiskyAndUnknownDurationReencodesQueueNothing)
