@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <set>
 
 // Output names are made from each video's own name, and different rules
 // (a stem shared with a sibling, a name cut to the file-name limit, items
@@ -19,20 +20,26 @@ QString cleanPath(const QUrl &file)
     return QDir::cleanPath(file.toLocalFile());
 }
 
-// Every file a run may write for the item under the current settings.
-QStringList writtenPaths(const BatchSubtitleManager &manager, const BatchSubtitleItem &item,
-                                const QStringList &outputFolders)
+// What the names of every item's outputs share under the current settings.
+struct NamingSettings {
+    BilingualDisplayMode mode = BilingualDisplayMode::translatedOnly;
+    QString videoSuffix;
+    std::set<BilingualDisplayMode> extraModes;
+    QStringList outputFolders; // where a recognised subtitle may go besides the video's folder
+};
+
+// Every file a run may write for the item.
+QStringList writtenPaths(const BatchSubtitleManager &manager, const NamingSettings &settings,
+                         const BatchSubtitleItem &item)
 {
     const BatchSubtitleStyle &style = manager.style();
-    const BilingualDisplayMode mode = style.effectiveSubtitleMode();
     const BatchSubtitleLayout &layout = style.layout(item);
-    QList<QUrl> files{
-        manager.outputURL(item, BatchOutputNaming::videoSuffix(mode, style.namingStyle, manager.languageTag()),
-                          BatchOutputNaming::outputExtension(item.relativePath, style.outputContainer)),
-        manager.outputURL(item, QString(),
-                          BatchOutputNaming::srtFileName(mode, layout.splitTier, layout.maxCharsPerCue,
-                                                         style.splitTiming))};
-    for (BilingualDisplayMode extra : style.effectiveAdditionalSRTModes()) {
+    QList<QUrl> files{manager.outputURL(item, settings.videoSuffix,
+                                        BatchOutputNaming::outputExtension(item.relativePath, style.outputContainer))};
+    files << manager.outputURL(item, QString(),
+                               BatchOutputNaming::srtFileName(settings.mode, layout.splitTier, layout.maxCharsPerCue,
+                                                              style.splitTiming));
+    for (BilingualDisplayMode extra : settings.extraModes) {
         files << manager.outputURL(item, QString(),
                                    BatchOutputNaming::srtFileName(extra, layout.splitTier, layout.maxCharsPerCue,
                                                                   style.splitTiming));
@@ -45,11 +52,11 @@ QStringList writtenPaths(const BatchSubtitleManager &manager, const BatchSubtitl
     // The recognised subtitle, beside the video or in an output folder.
     paths << QDir::cleanPath(QFileInfo(item.url.toLocalFile()).dir().filePath(
         BatchSubtitleManager::recognisedSubtitleName(item)));
-    const QString subfolder =
-        item.isExternal ? QString() : item.relativePath.section(QLatin1Char('/'), 0, -2);
-    for (const QString &base : outputFolders) {
+    const QString subfolder = item.isExternal ? QString() : item.relativePath.section(QLatin1Char('/'), 0, -2);
+    const QString subtitleName = BatchSubtitleManager::outputFileName(item, QStringLiteral(".srt"));
+    for (const QString &base : settings.outputFolders) {
         const QString folder = subfolder.isEmpty() ? base : QDir(base).filePath(subfolder);
-        paths << QDir::cleanPath(QDir(folder).filePath(BatchSubtitleManager::outputFileName(item, QStringLiteral(".srt"))));
+        paths << QDir::cleanPath(QDir(folder).filePath(subtitleName));
     }
     return paths;
 }
@@ -58,10 +65,13 @@ QStringList writtenPaths(const BatchSubtitleManager &manager, const BatchSubtitl
 
 QHash<QString, QString> BatchSubtitleManager::assignDistinctOutputNames(QList<BatchSubtitleItem> &list) const
 {
-    QStringList outputFolders;
+    NamingSettings settings;
+    settings.mode = style_.effectiveSubtitleMode();
+    settings.videoSuffix = BatchOutputNaming::videoSuffix(settings.mode, style_.namingStyle, languageTag());
+    settings.extraModes = style_.effectiveAdditionalSRTModes();
     for (const QUrl &folder : {outputFolderURL_, customOutputFolderURL_}) {
-        if (!folder.isEmpty() && !outputFolders.contains(cleanPath(folder)))
-            outputFolders << cleanPath(folder);
+        if (!folder.isEmpty() && !settings.outputFolders.contains(cleanPath(folder)))
+            settings.outputFolders << cleanPath(folder);
     }
     // An output never lands on a listed video either.
     QHash<QString, qsizetype> owners;
@@ -77,7 +87,7 @@ QHash<QString, QString> BatchSubtitleManager::assignDistinctOutputNames(QList<Ba
             if (clash == 1 && item.namesOutputsByFileName)
                 continue; // the whole file name was the usual name already
             item.outputNameClash = clash;
-            const QStringList paths = writtenPaths(*this, item, outputFolders);
+            const QStringList paths = writtenPaths(*this, settings, item);
             const bool free = std::none_of(paths.cbegin(), paths.cend(), [&](const QString &path) {
                 const auto owner = owners.constFind(path);
                 return owner != owners.cend() && *owner != index;
@@ -110,6 +120,11 @@ void BatchSubtitleManager::giveOutputsDistinctNames()
         if (renamed.outputNameClash == items_[index].outputNameClash)
             continue;
         changed = true;
+        if (renamed.outputNameClash > 0) {
+            log(KlemvoLogger::Level::note,
+                renamed.relativePath + QStringLiteral("：成品名和列表里别的视频重了，改用「")
+                    + outputFileName(renamed, QString()) + QStringLiteral("」开头的名字"));
+        }
         // Files found under the old name may be another item's.
         const Kind kind = renamed.stage.kind;
         if (kind == Kind::pendingSRT || kind == Kind::srtReady || kind == Kind::translated || kind == Kind::done) {

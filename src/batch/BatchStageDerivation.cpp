@@ -126,6 +126,8 @@ BatchSubtitleStage BatchSubtitleManager::stageFromDisk(const BatchSubtitleItem &
 
 void BatchSubtitleManager::refreshStagesFromDisk()
 {
+    // A changed setting can make two items' names meet.
+    giveOutputsDistinctNames();
     if (scanState_.kind != ScanState::Kind::ready || isBusy())
         return;
     using Kind = BatchSubtitleStage::Kind;

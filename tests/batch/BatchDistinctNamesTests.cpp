@@ -178,12 +178,13 @@ TEST(BatchDistinctNames, ThePlanSettlesNamesThatClashUnderTheCurrentSettings)
     manager.setOutputFolderURL(QUrl::fromLocalFile(out.path()));
     manager.setItems(items);
     ASSERT_EQ(burnedVideo(manager, manager.items()[0]), burnedVideo(manager, manager.items()[1]));
-    // The first one is finished: only it, not the second, is done.
+    // The first one is finished, and under the shared names the second
+    // looks finished too.
     touch(mainSubtitle(manager, manager.items()[0]));
     touch(burnedVideo(manager, manager.items()[0]));
-    manager.setScanState(BatchSubtitleManager::ScanState::Kind::ready);
-    manager.refreshStagesFromDisk();
-    ASSERT_EQ(manager.items()[1].stage, Kind::done); // what the old names say
+    items[0].stage = Kind::done;
+    items[1].stage = Kind::done;
+    manager.setItems(items);
 
     const BatchRunPlan plan =
         manager.makeRunPlan({items[0].relativePath, items[1].relativePath},
