@@ -325,6 +325,27 @@ TEST_F(Translation, ARefusingKeyringHidesTheBadgeAndSaysWhy)
     EXPECT_EQ(store->records.value(Provider::openAI).apiKey, u"sk-1"_qs);
 }
 
+TEST_F(Translation, ADamagedStoredKeyIsNamedBesideTheFieldsAndTypingReplacesIt)
+{
+    const QString damaged = u"钥匙环里保存的 API Key 已损坏，无法读取：请重新填写，保存后会替换它"_qs;
+    store->unreadable = damaged;
+    document->setSelectedProvider(Provider::deepL);
+    makePanel();
+    QDialog *settings = openSettings();
+    ASSERT_TRUE(settings);
+    QLabel *failure = inSheet<QLabel>("subtitleAPISettingsSheet", "credentialSaveFailure");
+    ASSERT_TRUE(failure) << "the reason is not shown";
+    EXPECT_EQ(failure->text(), damaged);
+    EXPECT_TRUE(settingsField("credentialAPIKey")->text().isEmpty());
+    EXPECT_FALSE(inSheet<QWidget>("subtitleAPISettingsSheet", "subtitleSavedBadge"));
+    sheettest::screenshot(*settings, u"credentials-damaged-record"_qs);
+
+    QTest::keyClicks(settingsField("credentialAPIKey"), u"dl-new"_qs);
+    EXPECT_FALSE(inSheet<QLabel>("subtitleAPISettingsSheet", "credentialSaveFailure"));
+    EXPECT_TRUE(inSheet<QWidget>("subtitleAPISettingsSheet", "subtitleSavedBadge"));
+    EXPECT_EQ(store->records.value(Provider::deepL).apiKey, u"dl-new"_qs);
+}
+
 // --- target language ---------------------------------------------------------------------
 
 TEST_F(Translation, LanguageMenuFreeTextAndTheResetOfAFixedListProvider)
