@@ -18,10 +18,6 @@ struct InputCloser {
     void operator()(AVFormatContext *context) const { avformat_close_input(&context); }
 };
 
-} // namespace
-
-namespace {
-
 struct VideoStream {
     int index = 0;
     bool isHEVC = false;
