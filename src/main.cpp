@@ -21,7 +21,6 @@
 #include "services/Localization.h"
 #include "ui/widgets/DialogPrompts.h"
 #include "ui/shell/KlemvoApp.h"
-#include "ui/shell/PlaceholderView.h"
 #include "ui/subtitles/overlay/SubtitleLivePreviewOverlay.h"
 #include "watch/WatchFolderManager.h"
 #include "workspace/views/EditModeView.h"
@@ -142,7 +141,9 @@ int main(int argc, char **argv)
         return new ConvertModeView(app, std::move(convert));
     };
     options.views.preferences = PreferencesView::factory();
-    // The batch tab works on the batch list the application makes at launch.
+    // The batch tab and the batch window work on the batch list the
+    // application makes at launch, before it makes any window; a view asked
+    // for earlier has nothing to show.
     auto running = std::make_shared<KlemvoApp *>(nullptr);
     options.views.batchSubtitles = [running, desktop, windows = options.views.windows](AppState &) -> QWidget * {
         if (BatchSubtitleManager *manager = *running ? (*running)->batchSubtitle() : nullptr) {
@@ -154,13 +155,13 @@ int main(int argc, char **argv)
             BatchStyleSections{}.fill(services.sections);
             return new BatchSubtitleModeView(*manager, std::move(services));
         }
-        return new PlaceholderView(QStringLiteral("batchSubtitles"));
+        return new QWidget;
     };
     // The batch in a window of its own, over the same batch list.
     options.views.batchQueue = [running, desktop](AppState &) -> QWidget * {
         if (BatchSubtitleManager *manager = *running ? (*running)->batchSubtitle() : nullptr)
             return new BatchQueueWindowView(*manager, desktop);
-        return new PlaceholderView(QStringLiteral("batchQueue"));
+        return new QWidget;
     };
     KlemvoApp klemvo(options);
     *running = &klemvo;

@@ -32,7 +32,9 @@ public:
     struct Options {
         // The session bus when empty.
         std::optional<QDBusConnection> bus;
-        ShellViews views = ShellViews::placeholders();
+        // The views of the windows; the application's own ones are put
+        // together where main() assembles the areas.
+        ShellViews views;
         // The standard model with the widget dialogs when empty.
         std::function<std::unique_ptr<AppState>()> makeAppState;
         // Each file's subtitle document, for the standard model.

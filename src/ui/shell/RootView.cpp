@@ -1,7 +1,6 @@
 #include "ui/shell/RootView.h"
 
 #include "app/BatchSubtitle.h"
-#include "ui/shell/PlaceholderView.h"
 #include "app/Playback.h"
 #include "app/ThemePalette.h"
 #include "services/Localization.h"
@@ -154,7 +153,7 @@ void RootView::rebuild()
     ++buildCount_;
 
     if (app_.isShowingHome()) {
-        home_ = views_.home(app_);
+        home_ = ShellViews::make(views_.home, app_);
         content_ = home_;
     } else {
         auto *area = new WorkspaceArea(this);
@@ -193,7 +192,7 @@ void RootView::rebuildWorkspace()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     if (!hidesChrome() && app_.mode() == AppState::Mode::convert) {
-        sidebar_ = views_.sidebar(app_);
+        sidebar_ = ShellViews::make(views_.sidebar, app_);
         row->addWidget(sidebar_);
         auto *rule = new QWidget;
         rule->setObjectName(QStringLiteral("sidebarRule"));
@@ -226,19 +225,17 @@ QWidget *RootView::makeWorkspace(AppState::Mode mode)
 {
     switch (mode) {
     case AppState::Mode::player:
-        return views_.player(app_);
+        return ShellViews::make(views_.player, app_);
     case AppState::Mode::edit:
-        return views_.edit(app_);
+        return ShellViews::make(views_.edit, app_);
     case AppState::Mode::subtitles:
-        return views_.subtitles(app_);
+        return ShellViews::make(views_.subtitles, app_);
     case AppState::Mode::convert:
-        return views_.convert(app_);
+        return ShellViews::make(views_.convert, app_);
     case AppState::Mode::batchSubtitles:
         break;
     }
-    if (!views_.batchSubtitles)
-        return new PlaceholderView(QStringLiteral("batchSubtitles"), QSize(480, 360));
-    return views_.batchSubtitles(app_);
+    return ShellViews::make(views_.batchSubtitles, app_);
 }
 
 void RootView::onModeChanged()

@@ -53,7 +53,7 @@ private:
 // The views of other areas that the windows and the main window's root
 // show. Each factory makes a fresh view over the application model (the
 // root makes its views anew when the mode or the appearance changes).
-// Areas that are not part of the application yet keep the placeholders.
+// main() installs every one; standard() only this area's own.
 struct ShellViews {
     using Factory = std::function<QWidget *(AppState &)>;
 
@@ -64,9 +64,8 @@ struct ShellViews {
     Factory edit;
     Factory subtitles;
     Factory convert;
-    // Empty until the batch area installs its view: the root then shows a
-    // placeholder, and the batch pipeline refuses drops (nobody would see
-    // what they add).
+    // While empty the root shows nothing in batch mode and the batch
+    // pipeline refuses drops (nobody would see what they add).
     Factory batchSubtitles;
     // Fills the main window's toolbar (emptied before each call).
     std::function<void(QToolBar &, AppState &)> toolbar;
@@ -78,11 +77,11 @@ struct ShellViews {
     Factory batchQueue;
     Factory preferences;
 
+    // What `factory` makes, or an empty view where no area installed one.
+    static QWidget *make(const Factory &factory, AppState &app);
+
     // Shared by every copy of these views; bound by the window scenes.
     std::shared_ptr<WindowOpener> windows = std::make_shared<WindowOpener>();
-
-    // Every view an empty placeholder (the batch workspace none at all).
-    static ShellViews placeholders();
 
     // What the chrome needs from other areas and from the desktop.
     struct Services {
@@ -94,8 +93,8 @@ struct ShellViews {
         // Opens a file in the desktop's default application for it.
         std::function<void(const QUrl &)> openFile;
     };
-    // The placeholders with this area's own chrome in place: the home
-    // screen, the file sidebar, the toolbar, the about window and the
-    // shortcut cheat sheet.
+    // This area's own chrome: the home screen, the file sidebar, the
+    // toolbar, the about window and the shortcut cheat sheet; the other
+    // areas' views are left for the caller to install.
     static ShellViews standard(Services services);
 };

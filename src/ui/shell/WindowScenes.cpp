@@ -177,7 +177,7 @@ QWidget *WindowScenes::create(const Scene &scene)
         window = main;
     } else {
         auto *sceneWindow = new SceneWindow(scene.id);
-        sceneWindow->setContent(scene.content(app_));
+        sceneWindow->setContent(ShellViews::make(scene.content, app_));
         window = sceneWindow;
         if (scene.fitsContent)
             sceneWindow->layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -216,6 +216,6 @@ void WindowScenes::refreshAppearance()
         // The main window's root rebuilds itself; the others that take the
         // appearance as their identity are rebuilt here.
         if (scene.rebuildsOnAppearance && scene.content)
-            static_cast<SceneWindow *>(existing)->setContent(scene.content(app_));
+            static_cast<SceneWindow *>(existing)->setContent(ShellViews::make(scene.content, app_));
     }
 }

@@ -15,6 +15,7 @@
 #include "watch/WatchFolderManager.h"
 
 #include "ModelTestEnvironment.h"
+#include "PlaceholderViews.h"
 #include "ReadableText.h"
 #include "ShellHarness.h"
 
@@ -94,7 +95,7 @@ protected:
     // The window as the application opens it, with the main window behind it.
     PreferencesView *openWindow()
     {
-        ShellViews views = ShellViews::placeholders();
+        ShellViews views = testsupport::placeholderViews();
         views.preferences = PreferencesView::factory([this] { return services(); });
         windows = std::make_unique<WindowScenes>(model(), views);
         windows->open(QStringLiteral("main"));

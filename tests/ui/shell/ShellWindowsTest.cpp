@@ -1,4 +1,5 @@
 #include "ShellHarness.h"
+#include "PlaceholderViews.h"
 #include "ShellTestSupport.h"
 #include "TestSupport.h"
 
@@ -44,7 +45,7 @@ protected:
     void SetUp() override
     {
         app = harness.make();
-        windows = std::make_unique<WindowScenes>(*app, ShellViews::placeholders());
+        windows = std::make_unique<WindowScenes>(*app, testsupport::placeholderViews());
         windows->setStartupTask([this] { ++startups; });
         main = static_cast<MainWindow *>(windows->open(QStringLiteral("main")));
         ASSERT_NE(main, nullptr);
@@ -150,7 +151,7 @@ TEST(WindowOpener, ViewsMadeByFactoriesOpenWindowsThroughTheScenesThatShowThem)
 {
     shelltest::ModelHarness harness;
     std::unique_ptr<AppState> app = harness.make();
-    ShellViews views = ShellViews::placeholders();
+    ShellViews views = testsupport::placeholderViews();
     // As the application assembles a workspace that opens the settings window.
     views.convert = [windows = views.windows](AppState &) -> QWidget * {
         auto *button = new QPushButton(QStringLiteral("设置"));
@@ -254,7 +255,7 @@ TEST_F(Shell, RootShowsHomeOrTheModesWorkspace)
     } cases[] = {{AppState::Mode::player, "placeholder.player"},
                  {AppState::Mode::edit, "placeholder.edit"},
                  {AppState::Mode::subtitles, "placeholder.subtitles"},
-                 {AppState::Mode::batchSubtitles, "placeholder.batchSubtitles"},
+                 {AppState::Mode::batchSubtitles, ""}, // no batch view installed: an empty workspace
                  {AppState::Mode::convert, "placeholder.convert"}};
     for (const auto &c : cases) {
         app->setMode(c.mode);
@@ -349,12 +350,55 @@ bool drop(QWidget *target, QMimeData &data)
 
 } // namespace
 
+// The application's own views, and the chrome's when no area installed one:
+// no stand-in of the test support ever shows in them.
+TEST(ShellViews, WithoutAnAreasViewTheWindowsShowNothingInItsPlace)
+{
+    const struct {
+        const char *name;
+        ShellViews views;
+    } cases[] = {{"the application's default", KlemvoApp::Options{}.views},
+                 {"the chrome's standard views", ShellViews::standard({})}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        shelltest::ModelHarness harness;
+        std::unique_ptr<AppState> app = harness.make();
+        WindowScenes windows(*app, c.views);
+        QStringList shown;
+        auto collectPlaceholders = [&shown] {
+            for (QWidget *top : QApplication::topLevelWidgets()) {
+                QList<QWidget *> all = top->findChildren<QWidget *>();
+                all.prepend(top);
+                for (QWidget *widget : all) {
+                    if (widget->objectName().startsWith(QLatin1String("placeholder.")))
+                        shown << widget->objectName();
+                }
+            }
+        };
+        auto *main = static_cast<MainWindow *>(windows.open(QStringLiteral("main")));
+        ASSERT_NE(main, nullptr);
+        collectPlaceholders();
+        app->setShowingHome(false);
+        for (AppState::Mode mode : {AppState::Mode::player, AppState::Mode::edit, AppState::Mode::subtitles,
+                                    AppState::Mode::batchSubtitles, AppState::Mode::convert}) {
+            app->setMode(mode);
+            ASSERT_NE(main->rootView()->modeWorkspace(), nullptr) << AppState::modeName(mode).toStdString();
+            collectPlaceholders();
+        }
+        for (const char *id : {"about", "keyboardShortcuts", "floatingPreview", "batchQueue", "settings"}) {
+            EXPECT_NE(windows.open(QString::fromLatin1(id)), nullptr) << id;
+            collectPlaceholders();
+        }
+        EXPECT_TRUE(shown.isEmpty()) << shown.join(QLatin1Char(' ')).toStdString();
+    }
+}
+
 TEST(ShellWithoutBatchPipeline, BatchDropIsRefusedWithAMessage)
 {
     shelltest::ModelHarness harness;
     harness.withBatchPipeline = false;
     const std::unique_ptr<AppState> app = harness.make();
-    RootView root(*app, ShellViews::placeholders());
+    RootView root(*app, testsupport::placeholderViews());
     const QString clip = shelltest::scratchFolder(QStringLiteral("refused")) + QStringLiteral("/clip.mp4");
     testsupport::writeFile(clip, "x");
 

@@ -105,12 +105,8 @@ BatchItemDelegate::BatchItemDelegate(const BatchItemListModel &model, QObject *p
 BatchItemDelegate::Geometry BatchItemDelegate::geometry(const QRect &rect, const BatchItemListModel::Row &row)
 {
     Geometry made;
-    const int left = rect.left() + marginX;
-    const int right = rect.right() - marginX;
-    int y = rect.top() + marginY;
-
-    const int titleHeight = QFontMetrics(titleFont()).height();
-    const int blockHeight = titleHeight + 2 + infoLineHeight();
+    const auto [left, right, top, titleHeight, blockHeight] = batchrows::rowBox(rect, marginX, marginY);
+    int y = top;
     const QRect stageSize = stageLabelSize(row);
     const int mainHeight = std::max({blockHeight, stageSize.height(), checkboxSize});
 

@@ -20,7 +20,7 @@ void BatchListSections::fill(BatchTabSlots &slots) const
             if (openWindow)
                 openWindow(QStringLiteral("batchQueue"));
         };
-        return new BatchListHeader(context, std::make_shared<PromptsSaveLocation>(prompts), open, parent);
+        return new BatchListHeader(context, std::make_shared<BatchStatsSaveLocation>(prompts), open, parent);
     };
     slots.itemList = [desktop = desktop](BatchTabContext context, QWidget *parent) -> QWidget * {
         auto *list = new BatchItemListView(context, desktop, parent);

@@ -7,9 +7,9 @@
 #include "ui/batch/shared/BatchTabState.h"
 #include "ui/widgets/Prompts.h"
 
-PromptsSaveLocation::PromptsSaveLocation(std::shared_ptr<Prompts> prompts) : prompts_(std::move(prompts)) {}
+BatchStatsSaveLocation::BatchStatsSaveLocation(std::shared_ptr<Prompts> prompts) : prompts_(std::move(prompts)) {}
 
-std::optional<QString> PromptsSaveLocation::chooseSaveLocation(const SaveLocationRequest &request)
+std::optional<QString> BatchStatsSaveLocation::chooseSaveLocation(const SaveLocationRequest &request)
 {
     if (!prompts_)
         return std::nullopt;

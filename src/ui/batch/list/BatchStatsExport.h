@@ -9,9 +9,9 @@ class BatchTabState;
 class Prompts;
 
 // The save dialog of the statistics export, asked through the prompts.
-class PromptsSaveLocation final : public SaveLocationChoosing {
+class BatchStatsSaveLocation final : public SaveLocationChoosing {
 public:
-    explicit PromptsSaveLocation(std::shared_ptr<Prompts> prompts);
+    explicit BatchStatsSaveLocation(std::shared_ptr<Prompts> prompts);
     std::optional<QString> chooseSaveLocation(const SaveLocationRequest &request) override;
 
 private:

@@ -35,11 +35,8 @@ BatchQueueRowDelegate::BatchQueueRowDelegate(const BatchQueueListModel &model, Q
 BatchQueueRowDelegate::Geometry BatchQueueRowDelegate::geometry(const QRect &rect, const BatchQueueListModel::Row &row)
 {
     Geometry made;
-    const int left = rect.left() + marginX;
-    const int right = rect.right() - marginX;
-    int y = rect.top() + marginY;
-    const int titleHeight = QFontMetrics(titleFont()).height();
-    const int blockHeight = titleHeight + 2 + infoLineHeight();
+    const auto [left, right, top, titleHeight, blockHeight] = batchrows::rowBox(rect, marginX, marginY);
+    int y = top;
     made.number = QRect(left, y, numberWidth, blockHeight);
     const QFontMetrics stageMetrics(stageFont());
     const int stageTextWidth = std::min(stageWidth, stageMetrics.horizontalAdvance(row.stageText) + 1);

@@ -13,8 +13,8 @@ class QWidget;
 
 // The sections the batch tab's frame places but does not build itself. Each
 // makes a fresh widget over the tab's context, parented to `parent`; the
-// frame decides where it goes and when it is shown. `standIns()` fills every
-// slot with a small stand-in until the section itself exists.
+// frame decides where it goes and when it is shown. The rooms of the tab
+// (list, run, style, outputs) fill them; `standard()` has all of them.
 struct BatchTabSlots {
     using Section = std::function<QWidget *(BatchTabContext context, QWidget *parent)>;
 
@@ -54,5 +54,5 @@ struct BatchTabSlots {
     // reads the tab state and answers through the context's check.
     std::function<QDialog *(BatchTabContext context, QWidget *parent)> preRunSheet;
 
-    static BatchTabSlots standIns();
+    static BatchTabSlots standard();
 };

@@ -29,7 +29,7 @@ class BatchSubtitleModeView final : public QWidget {
 public:
     struct Services {
         SettingsStore *defaults = nullptr; // the standard store when null
-        BatchTabSlots sections = BatchTabSlots::standIns();
+        BatchTabSlots sections = BatchTabSlots::standard();
         // The manager's own when unset.
         std::optional<BatchPreRunCheck::Operations> checkOperations;
     };

@@ -7,6 +7,7 @@
 #include "ui/widgets/ViewStyle.h"
 #include "ui/widgets/RoundedBox.h"
 #include "ui/widgets/SheetParts.h"
+#include "ui/subtitles/sheets/CueToolSheet.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -106,37 +107,20 @@ SubtitleFPSConvertSheet::SubtitleFPSConvertSheet(SubtitleState &state, std::func
     hint_ = SheetParts::wrappedText(localized("字幕越往后偏差越大时，用它按帧率换算整条时间轴。"), 11,
                                     theme.textQuaternary, QStringLiteral("hint"));
     column->addWidget(hint_);
-    error_ = SheetParts::wrappedText({}, 11.5, theme.danger, QStringLiteral("errorMessage"));
-    column->addWidget(error_);
+    const CueToolSheet::Foot foot =
+        CueToolSheet::addFoot(*this, *column, [this] { this->dismiss(); }, [this] { apply(); });
+    error_ = foot.error;
+    confirm_ = foot.confirm;
 
-    auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(10);
-    buttons->addStretch();
-    QPushButton *cancel = SheetParts::pushButton(localized("取消"), QStringLiteral("cancel"));
-    connect(cancel, &QPushButton::clicked, this, [this] { this->dismiss(); });
-    buttons->addWidget(cancel);
-    confirm_ = SheetParts::pushButton(localized("确定"), QStringLiteral("confirm"));
-    confirm_->setDefault(true);
-    connect(confirm_, &QPushButton::clicked, this, [this] { apply(); });
-    buttons->addWidget(confirm_);
-    column->addLayout(buttons);
-
-    // The document may change under a sheet that stays open (undo from the
-    // menu); the preview follows it.
-    connect(&state, &SubtitleState::cuesChanged, this, [this] { refresh(); });
-    connect(&state, &SubtitleState::cueChanged, this, [this] { refresh(); });
+    // The preview follows the document while the sheet is open.
+    CueToolSheet::followCues(*this, state, [this] { refresh(); });
     refresh();
 }
 
 SubtitleFPSConvertSheet *SubtitleFPSConvertSheet::present(SubtitleState &state, QWidget *parent,
                                                           std::function<void()> onClosed)
 {
-    auto *sheet = new SubtitleFPSConvertSheet(state, {}, parent);
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
-    if (onClosed)
-        connect(sheet, &QDialog::finished, sheet, [onClosed = std::move(onClosed)] { onClosed(); });
-    sheet->open();
-    return sheet;
+    return CueToolSheet::present<SubtitleFPSConvertSheet>(state, parent, std::move(onClosed));
 }
 
 QWidget *SubtitleFPSConvertSheet::rateRow(const QString &label, Preset initial, RateRow &row, const char *name,

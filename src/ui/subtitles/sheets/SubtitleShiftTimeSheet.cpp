@@ -8,6 +8,7 @@
 #include "ui/widgets/RoundedBox.h"
 #include "ui/widgets/SegmentedControl.h"
 #include "ui/widgets/SheetParts.h"
+#include "ui/subtitles/sheets/CueToolSheet.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -94,24 +95,13 @@ SubtitleShiftTimeSheet::SubtitleShiftTimeSheet(SubtitleState &state, std::functi
     }
     column->addWidget(targets);
 
-    error_ = SheetParts::wrappedText({}, 11.5, theme.danger, QStringLiteral("errorMessage"));
-    column->addWidget(error_);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(10);
-    buttons->addStretch();
-    QPushButton *cancel = SheetParts::pushButton(localized("取消"), QStringLiteral("cancel"));
-    connect(cancel, &QPushButton::clicked, this, [this] { this->dismiss(); });
-    buttons->addWidget(cancel);
-    confirm_ = SheetParts::pushButton(localized("确定"), QStringLiteral("confirm"));
-    confirm_->setDefault(true);
-    connect(confirm_, &QPushButton::clicked, this, [this] { apply(); });
-    buttons->addWidget(confirm_);
-    column->addLayout(buttons);
+    const CueToolSheet::Foot foot =
+        CueToolSheet::addFoot(*this, *column, [this] { this->dismiss(); }, [this] { apply(); });
+    error_ = foot.error;
+    confirm_ = foot.confirm;
 
     // The counts follow the document while the sheet is open.
-    connect(&state, &SubtitleState::cuesChanged, this, [this] { refresh(); });
-    connect(&state, &SubtitleState::cueChanged, this, [this] { refresh(); });
+    CueToolSheet::followCues(*this, state, [this] { refresh(); });
     connect(&state, &SubtitleState::selectedCueIDsChanged, this, [this] { refresh(); });
     refresh();
 }
@@ -119,12 +109,7 @@ SubtitleShiftTimeSheet::SubtitleShiftTimeSheet(SubtitleState &state, std::functi
 SubtitleShiftTimeSheet *SubtitleShiftTimeSheet::present(SubtitleState &state, QWidget *parent,
                                                         std::function<void()> onClosed)
 {
-    auto *sheet = new SubtitleShiftTimeSheet(state, {}, parent);
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
-    if (onClosed)
-        connect(sheet, &QDialog::finished, sheet, [onClosed = std::move(onClosed)] { onClosed(); });
-    sheet->open();
-    return sheet;
+    return CueToolSheet::present<SubtitleShiftTimeSheet>(state, parent, std::move(onClosed));
 }
 
 void SubtitleShiftTimeSheet::refresh()

@@ -3,8 +3,8 @@
 #include <QString>
 #include <QWidget>
 
-// Holds the place of a view whose area is not part of the application yet:
-// empty, named "placeholder.<name>" so the window around it can be found.
+// An empty view that stands for another area's view in tests of the chrome,
+// named "placeholder.<name>" so a test can find the window around it.
 class PlaceholderView : public QWidget {
     Q_OBJECT
 public:

@@ -1,4 +1,4 @@
-#include "ui/shell/PlaceholderView.h"
+#include "PlaceholderView.h"
 
 PlaceholderView::PlaceholderView(const QString &name, QSize preferredSize, QWidget *parent)
     : QWidget(parent)

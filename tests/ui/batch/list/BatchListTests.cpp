@@ -435,7 +435,7 @@ TEST(BatchStatsExport, WritesTheGoldenFileThroughThePrompts)
     BatchSubtitleManager &manager = *tab.manager;
     QTemporaryDir out;
     auto prompts = std::make_shared<testsupport::ScriptedPrompts>();
-    PromptsSaveLocation chooser(prompts);
+    BatchStatsSaveLocation chooser(prompts);
 
     exportSubtitleStats(manager, *tab.state, chooser); // nothing ticked
     EXPECT_EQ(tab.state->statsExportMessage(), QStringLiteral("还没有勾选任何条目，没有可统计的内容"));
