@@ -2742,6 +2742,10 @@ Click one of them to edit it here</translation>
         <translation>The subtitle mode is &quot;Original only&quot;, so this batch calls no translation</translation>
     </message>
     <message>
+        <source>当前字幕里的改动会丢失，且无法撤销。</source>
+        <translation>The changes to the current subtitles will be lost, and this cannot be undone.</translation>
+    </message>
+    <message>
         <source>当前字幕里的译文和标记会丢失，且无法撤销。</source>
         <translation>The translations and marks in the current subtitles will be lost, and this cannot be undone.</translation>
     </message>

@@ -2742,6 +2742,10 @@
         <translation>目前字幕形態是「僅原文」，這一批不調用翻譯</translation>
     </message>
     <message>
+        <source>当前字幕里的改动会丢失，且无法撤销。</source>
+        <translation>目前字幕裡的改動會丟失，且無法復原。</translation>
+    </message>
+    <message>
         <source>当前字幕里的译文和标记会丢失，且无法撤销。</source>
         <translation>目前字幕裡的譯文和標記會丟失，且無法復原。</translation>
     </message>

@@ -102,6 +102,8 @@ void SubtitleState::reset()
     undoManager_->clear();
 }
 
+bool SubtitleState::hasEditsSinceLoad() const { return !undoManager_->isClean(); }
+
 void SubtitleState::clearTranslations()
 {
     if (hasTranslation()) {

@@ -239,6 +239,9 @@ public:
 
     // At least one cue has a translation present, even an empty one.
     bool hasTranslation() const;
+    // Edits made since the document was loaded, generated or emptied that
+    // undo has not taken back.
+    bool hasEditsSinceLoad() const;
     // Whether the provider can rewrite Chinese wording for a region; with
     // one that cannot, an "idiomatic" Chinese-to-Chinese run stays local.
     static bool rewritesIdiomatically(TranslationProviderID provider);

@@ -118,6 +118,11 @@ SubtitleExportSheet::SubtitleExportSheet(SubtitlePanelState &options, MediaItem 
     header->addWidget(title);
     header->addStretch(1);
     column->addLayout(header);
+    // Which file goes out, so a sheet is never taken for another file's.
+    QLabel *fileName = text(QFileInfo(item_.url.toLocalFile()).fileName(), 11, palette.textSecondary);
+    fileName->setObjectName(QStringLiteral("exportSheetFileName"));
+    fileName->setTextFormat(Qt::PlainText);
+    column->addWidget(fileName);
 
     // The output mode, which no other control of the panel sets.
     outputMode_ = choice({localized("烧录"), localized("软字幕")}, 160, "exportOutputMode",

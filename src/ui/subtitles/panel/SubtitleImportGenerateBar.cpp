@@ -191,9 +191,15 @@ bool SubtitleImportGenerateBar::mayReplace(const QString &title, const QString &
     const bool losesWork = std::any_of(cues.cbegin(), cues.cend(), [](const SubtitleCue &cue) {
         return cue.translatedText.has_value() || cue.isMarked;
     });
-    if (!losesWork)
-        return true;
-    return prompts().confirm(title, localized("当前字幕里的译文和标记会丢失，且无法撤销。"), confirmTitle, localized("取消"));
+    // Edits count as work too: loading, generating and emptying clear the
+    // history, so nothing of them could be taken back afterwards.
+    if (losesWork)
+        return prompts().confirm(title, localized("当前字幕里的译文和标记会丢失，且无法撤销。"), confirmTitle,
+                                 localized("取消"));
+    if (state_->hasEditsSinceLoad())
+        return prompts().confirm(title, localized("当前字幕里的改动会丢失，且无法撤销。"), confirmTitle,
+                                 localized("取消"));
+    return true;
 }
 
 // --- commands ------------------------------------------------------------------

@@ -65,7 +65,7 @@ QDialog *contentSheet(QWidget *parent, const char *name, int spacing, int paddin
 
 SubtitlePanelView::SubtitlePanelView(AppState &app, MediaItem item, SubtitleState &document, MediaPlayer *player,
                                      QWidget *parent)
-    : QWidget(parent), app_(app), item_(std::move(item)), document_(&document), player_(player),
+    : QWidget(parent), app_(app), appAlive_(&app), item_(std::move(item)), document_(&document), player_(player),
       state_(new SubtitlePanelState(this))
 {
     setObjectName(QStringLiteral("subtitlePanel"));
@@ -80,7 +80,13 @@ SubtitlePanelView::SubtitlePanelView(AppState &app, MediaItem item, SubtitleStat
     presentCall_ = std::make_unique<CoalescedCall>(this, [this] { presentPending(); });
     rebuildStripCall_ = std::make_unique<CoalescedCall>(this, [this] { buildCommandStrip(); });
     connect(state_, &SubtitlePanelState::changed, this, [this] { presentCall_->schedule(); });
-    connect(&app_, &AppState::isSubtitleExportSheetPresentedChanged, this, [this] { presentCall_->schedule(); });
+    connect(&app_, &AppState::isSubtitleExportSheetPresentedChanged, this, [this] {
+        // The request is the on-screen panel's, made for its file; a panel
+        // made afterwards (another file handed over, a theme change) finds it
+        // already taken and leaves it alone.
+        exportRequested_ = app_.isSubtitleExportSheetPresented() && isVisible();
+        presentCall_->schedule();
+    });
     connect(&app_, &AppState::subtitleLayoutDensityChanged, this, [this] {
         applyDensity();
         rebuildStripCall_->schedule();
@@ -92,7 +98,15 @@ SubtitlePanelView::SubtitlePanelView(AppState &app, MediaItem item, SubtitleStat
     refreshContent();
 }
 
-SubtitlePanelView::~SubtitlePanelView() = default;
+SubtitlePanelView::~SubtitlePanelView()
+{
+    // The export sheet is this file's: it goes with the panel (its child),
+    // and so does the request, or the next panel would open it again unasked.
+    if (QPointer<QDialog> sheet = presented_.take(exportKey))
+        sheet->disconnect(this);
+    if (exportRequested_ && appAlive_)
+        app_.setSubtitleExportSheetPresented(false);
+}
 
 SubtitleLayoutMetrics SubtitlePanelView::metrics() const
 {
@@ -333,12 +347,14 @@ void SubtitlePanelView::presentPending()
     flagSheet(hymt2DownloadKey, state.showHyMT2DownloadSheet(), [this] { return makeHyMT2DownloadSheet(); },
               [guard] { if (guard) guard->setShowHyMT2DownloadSheet(false); });
 
-    flagSheet(exportKey, app_.isSubtitleExportSheetPresented(), [this] { return makeExportSheet(); }, [this, guard] {
+    flagSheet(exportKey, exportRequested_ && app_.isSubtitleExportSheetPresented(), [this] { return makeExportSheet(); },
+              [this, guard] {
         // The next opening starts from the start button again.
         if (guard) {
             guard->setEnqueuedMessage(std::nullopt);
             guard->setLastExportedURL(std::nullopt);
         }
+        exportRequested_ = false;
         app_.setSubtitleExportSheetPresented(false);
     });
 

@@ -190,6 +190,10 @@ private:
     void closePresented(const QString &key);
 
     AppState &app_;
+    // Tests may let the application go first.
+    QPointer<AppState> appAlive_;
+    // This panel took the open request of the export sheet.
+    bool exportRequested_ = false;
     MediaItem item_;
     QPointer<SubtitleState> document_;
     QPointer<MediaPlayer> player_;

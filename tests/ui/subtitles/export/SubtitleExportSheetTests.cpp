@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -441,4 +442,39 @@ TEST_F(ExportSheet, BurnWithTheCutAndSoftTrackRunThroughTheQueue)
     EXPECT_TRUE(srt.contains(u"FIRST LINE"_qs) && srt.contains(u"SECOND LINE"_qs) && srt.contains(u"THIRD LINE"_qs))
         << srt.toStdString();
     EXPECT_FALSE(srt.contains(u"第一句字幕"_qs));
+}
+
+TEST_F(ExportSheet, TheSheetStaysWithTheFileItWasOpenedFor)
+{
+    showPanel(dir.filePath(QStringLiteral("first.mp4")));
+    ASSERT_NE(openSheet(), nullptr);
+    EXPECT_EQ(sheettest::labelText(*sheet(), "exportSheetFileName"), QStringLiteral("first.mp4"));
+
+    // Another file handed over: its panel shows up while the first one still stands.
+    SubtitleState secondDocument;
+    secondDocument.setCues(threeCues());
+    const MediaItem second{QUuid::createUuid(), QUrl::fromLocalFile(dir.filePath(QStringLiteral("second.mp4"))),
+                           tenSeconds(), std::nullopt};
+    auto *secondPanel = new SubtitlePanelView(*app, second, secondDocument, &player);
+    window->layout()->addWidget(secondPanel);
+    secondPanel->show();
+    for (int turn = 0; turn < 4; ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(secondPanel->findChildren<SubtitleExportSheet *>().isEmpty());
+    EXPECT_TRUE(app->isSubtitleExportSheetPresented());
+
+    // The first file's panel goes: its sheet and the request go with it.
+    QPointer<SubtitleExportSheet> firstSheet = sheet();
+    delete panel;
+    panel = secondPanel;
+    EXPECT_TRUE(firstSheet.isNull());
+    EXPECT_FALSE(app->isSubtitleExportSheetPresented());
+    for (int turn = 0; turn < 4; ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(sheet(), nullptr);
+
+    // Asked for the second file, the sheet names it and proposes its name.
+    item = second;
+    ASSERT_NE(openSheet(), nullptr);
+    EXPECT_EQ(sheettest::labelText(*sheet(), "exportSheetFileName"), QStringLiteral("second.mp4"));
 }

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QUndoStack>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -274,6 +275,50 @@ TEST(SubtitleImportGenerateBar, ReplacingTranslatedOrMarkedCuesAsksFirst)
     fixture.bar->clear();
     EXPECT_TRUE(fixture.doc.cues().isEmpty());
     EXPECT_EQ(fixture.prompts->asked.size(), asked);
+}
+
+TEST(SubtitleImportGenerateBar, ReplacingAnEditedDocumentAsksFirst)
+{
+    // Each way a document is replaced, over a loaded file whose times were shifted.
+    struct Case {
+        const char *name;
+        QString title;
+        std::function<void(BarFixture &)> replace;
+    };
+    const QList<Case> cases = {
+        {"clear", QStringLiteral("清空当前字幕？"), [](BarFixture &f) { f.bar->clear(); }},
+        {"importSRT", QStringLiteral("替换当前字幕？"),
+         [](BarFixture &f) {
+             f.openPanel.answers << f.file(QStringLiteral("other.srt"), srt({QStringLiteral("别的")}).toUtf8());
+             f.bar->importSRT();
+         }},
+        {"generate", QStringLiteral("替换当前字幕？"), [](BarFixture &f) { f.bar->generate(); }},
+    };
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.name);
+        BarFixture fixture;
+        fixture.make();
+        fixture.doc.loadSRTText(chinese, QStringLiteral("clip.zh.srt"));
+        ASSERT_EQ(fixture.doc.shiftTimes(SubtitleState::TimeShiftTarget::all, 2.0), 3);
+        fixture.prompts->confirmAnswers = {false};
+        test.replace(fixture);
+        ASSERT_EQ(fixture.prompts->kinds(), QStringList{QStringLiteral("confirm")});
+        EXPECT_EQ(fixture.prompts->asked.first().title, test.title);
+        EXPECT_EQ(fixture.prompts->asked.first().message, QStringLiteral("当前字幕里的改动会丢失，且无法撤销。"));
+        ASSERT_EQ(fixture.doc.cues().size(), 3);
+        EXPECT_DOUBLE_EQ(fixture.doc.cues().first().start, 3.0);
+        EXPECT_FALSE(sheettest::named<QWidget>(fixture.window, "localTranscribeSheet"));
+    }
+
+    // Undone back to the file as loaded, nothing is lost: no question.
+    BarFixture fixture;
+    fixture.make();
+    fixture.doc.loadSRTText(chinese, QStringLiteral("clip.zh.srt"));
+    fixture.doc.shiftTimes(SubtitleState::TimeShiftTarget::all, 2.0);
+    fixture.doc.undoManager()->undo();
+    fixture.bar->clear();
+    EXPECT_TRUE(fixture.prompts->asked.isEmpty());
+    EXPECT_TRUE(fixture.doc.cues().isEmpty());
 }
 
 TEST(SubtitleImportGenerateBar, ShowsItsDocumentCommandsOnlyWithCues)
