@@ -291,17 +291,26 @@ TEST(BatchListRules, SummaryCardTexts)
     clean.finished = 3;
     clean.translatedCharacters = 12345;
     EXPECT_EQ(BatchListRules::summaryHeadlineColor(clean), colors().success);
+    clean.subtitleFilesWritten = 6;
+    clean.videosWritten = 3;
     const auto figures = BatchListRules::summaryFigures(clean);
-    ASSERT_EQ(figures.size(), 2);
-    EXPECT_EQ(figures[1].second, QStringLiteral("12345 字符")); // a plain decimal
+    ASSERT_EQ(figures.size(), 3);
+    EXPECT_EQ(figures[1].first, QStringLiteral("写出"));
+    EXPECT_EQ(figures[1].second, QStringLiteral("6 份字幕文件、3 个视频"));
+    EXPECT_EQ(figures[2].second, QStringLiteral("12345 字符")); // a plain decimal
     EXPECT_TRUE(BatchListRules::summaryNote(clean).contains(QStringLiteral("**送去翻译的原文**")));
 
-    BatchRunSummary failed = clean;
+    // A run that wrote nothing says so with a zero, and failures get a figure.
+    BatchRunSummary failed;
     failed.failed = 1;
     failed.skippedByLanguage = 1;
     EXPECT_EQ(BatchListRules::summaryHeadlineColor(failed), colors().warning);
-    ASSERT_EQ(BatchListRules::summaryFigures(failed).size(), 3);
-    EXPECT_EQ(BatchListRules::summaryFigures(failed)[2].second, QStringLiteral("1 个视频"));
+    const auto failedFigures = BatchListRules::summaryFigures(failed);
+    ASSERT_EQ(failedFigures.size(), 5);
+    EXPECT_EQ(failedFigures[1].second, QStringLiteral("0 份字幕文件"));
+    EXPECT_EQ(failedFigures[3].second, QStringLiteral("1 个视频"));
+    EXPECT_EQ(failedFigures[4].first, QStringLiteral("失败"));
+    EXPECT_EQ(failedFigures[4].second, QStringLiteral("1 个视频"));
 
     BatchRunSummary stopped = clean;
     stopped.wasStopped = true;
