@@ -281,7 +281,8 @@ TEST(BatchRun, SubtitlesBesideTheVideosAreReadInTheEncodingTheyWereSavedIn)
     ASSERT_TRUE(harness.waitForEnd(stop));
     for (const Sibling &sibling : siblings) {
         SCOPED_TRACE(sibling.video.toStdString());
-        EXPECT_EQ(harness.stage(sibling.video), BatchSubtitleStage(BatchSubtitleStage::Kind::translated))
+        // Burning is off in this harness: the written subtitles finish the video.
+        EXPECT_EQ(harness.stage(sibling.video), BatchSubtitleStage(BatchSubtitleStage::Kind::done))
             << harness.stage(sibling.video).message.toStdString();
         const QByteArray written = testsupport::readFile(translatedSubtitlePath(manager, sibling.video));
         ASSERT_FALSE(written.isEmpty());
