@@ -1,6 +1,7 @@
 #include "batch/BatchSubtitleManager.h"
 
 #include "models/LocalModelStore.h"
+#include "services/Localization.h"
 #include "services/SettingsStore.h"
 #include "services/TesselWhisperApp.h"
 
@@ -99,6 +100,20 @@ void BatchSubtitleManager::recheckWhisperCapability(std::function<void()> done)
     }
     setWhisperCapability(std::nullopt);
     checkWhisperCapabilityIfNeeded(std::move(done));
+}
+
+std::optional<QString> BatchSubtitleManager::capabilityMessage(SiblingCapabilityOutcome outcome)
+{
+    switch (outcome) {
+    case SiblingCapabilityOutcome::ok:
+        return std::nullopt;
+    case SiblingCapabilityOutcome::notInstalled:
+        return localized("没有检测到 TesselWhisper，请先安装（手动为视频准备好同名 SRT 放回这个文件夹再重新扫描，"
+                         "同样可以走后面的翻译/生成流程）");
+    case SiblingCapabilityOutcome::unreachable:
+        return localized("TesselWhisper 没有响应，请确认已安装最新版本");
+    }
+    return std::nullopt;
 }
 
 QList<LocalModelID> BatchSubtitleManager::missingLocalModels(bool forRecognition, bool forTranslation) const

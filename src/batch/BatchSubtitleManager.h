@@ -356,6 +356,8 @@ public:
     void checkWhisperCapabilityIfNeeded(std::function<void()> done = {});
     // Forgets the outcome and probes again; ignored while a probe runs.
     void recheckWhisperCapability(std::function<void()> done = {});
+    // The user text for a capability outcome; nothing for ok.
+    static std::optional<QString> capabilityMessage(SiblingCapabilityOutcome outcome);
     // The on-device models a run still needs that are not complete on disk,
     // recognition model first; never downloads. Views showing it follow
     // LocalModelStore's revision.
@@ -397,9 +399,6 @@ public:
     // Backslash-escapes every Markdown punctuation character, so outside
     // text cannot add links or markup to a formatted note.
     static QString escapedMarkdown(const QString &text);
-
-    // The user text for a capability outcome; nothing for ok.
-    static std::optional<QString> capabilityMessage(SiblingCapabilityOutcome outcome);
 
     // --- run plan and progress ---------------------------------------------
     // For each asked phase, in the given order, the ids of list items that
