@@ -16,18 +16,6 @@ using Kind = BatchSubtitleStage::Kind;
 
 namespace {
 
-QString burnedVideoPath(const BatchSubtitleManager &manager, const QString &relativePath)
-{
-    const BatchSubtitleItem *item = manager.item(relativePath);
-    const BatchSubtitleStyle &style = manager.style();
-    return manager
-        .outputURL(*item,
-                   BatchOutputNaming::videoSuffix(style.effectiveSubtitleMode(), style.namingStyle,
-                                                  manager.languageTag()),
-                   BatchOutputNaming::outputExtension(relativePath, style.outputContainer))
-        .toLocalFile();
-}
-
 // Copies of the template clip in the harness's video folder, scanned.
 void scanClips(RunHarness &harness, const QStringList &names)
 {

@@ -158,6 +158,19 @@ inline QString clipTemplate()
     return path;
 }
 
+// Where the run burns a listed video under the current style.
+inline QString burnedVideoPath(const BatchSubtitleManager &manager, const QString &relativePath)
+{
+    const BatchSubtitleItem *item = manager.item(relativePath);
+    const BatchSubtitleStyle &style = manager.style();
+    return manager
+        .outputURL(*item,
+                   BatchOutputNaming::videoSuffix(style.effectiveSubtitleMode(), style.namingStyle,
+                                                  manager.languageTag()),
+                   BatchOutputNaming::outputExtension(relativePath, style.outputContainer))
+        .toLocalFile();
+}
+
 struct Notice {
     qint64 succeeded = 0;
     qint64 failed = 0;

@@ -52,18 +52,6 @@ QString translatedSubtitlePath(const BatchSubtitleManager &manager, const QStrin
         .toLocalFile();
 }
 
-QString burnedVideoPath(const BatchSubtitleManager &manager, const QString &relativePath)
-{
-    const BatchSubtitleItem *item = manager.item(relativePath);
-    const BatchSubtitleStyle &style = manager.style();
-    return manager
-        .outputURL(*item,
-                   BatchOutputNaming::videoSuffix(style.effectiveSubtitleMode(), style.namingStyle,
-                                                  manager.languageTag()),
-                   BatchOutputNaming::outputExtension(relativePath, style.outputContainer))
-        .toLocalFile();
-}
-
 } // namespace
 
 TEST(BatchRun, GenerateAndBurnTakesAFolderThroughEveryPhase)

@@ -401,9 +401,44 @@ protected:
         return sinceLastWrite;
     }
 
+    // When the real ffmpeg of the held engine is stopped until the test
+    // makes the `go` file: before it starts, or once it has written its
+    // output and before its exit reaches the engine.
+    enum class Hold { beforeStart, beforeExit };
+
+    // Builds heldEngine and heldQueue over ffmpeg behind a script that
+    // makes `reached` at the held moment and waits there for `go`; false
+    // (and a failure) without ffmpeg.
+    bool holdFFmpeg(Hold hold)
+    {
+        const std::optional<QString> ffmpeg = ProcessRunner::ffmpegPath();
+        EXPECT_TRUE(ffmpeg);
+        if (!ffmpeg)
+            return false;
+        const QString wait = QStringLiteral(": > '%1'\nwhile [ ! -e '%2' ]; do sleep 0.05; done\n").arg(reached, go);
+        const QString body = hold == Hold::beforeStart
+            ? QString(wait + QStringLiteral("exec '%1' \"$@\"\n").arg(*ffmpeg))
+            : QString(QStringLiteral("'%1' \"$@\"\ncode=$?\n").arg(*ffmpeg) + wait + QStringLiteral("exit $code\n"));
+        const QString wrapper = root.filePath(QStringLiteral("held-ffmpeg"));
+        testsupport::writeFile(wrapper, (QStringLiteral("#!/bin/sh\n") + body).toUtf8());
+        if (!QFile::setPermissions(wrapper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
+            ADD_FAILURE() << "the held ffmpeg cannot be made executable";
+            return false;
+        }
+        FFmpegTranscodeEngine::Tools tools = FFmpegTranscodeEngine::Tools::application();
+        tools.ffmpeg = [wrapper] { return std::optional<QString>(wrapper); };
+        heldEngine = std::make_unique<FFmpegTranscodeEngine>(tools);
+        heldQueue = std::make_unique<QueueManager>(*heldEngine);
+        return true;
+    }
+
     QString fixture;
     std::shared_ptr<TranscodeEngine> engine;
     std::unique_ptr<QueueManager> queue;
+    const QString reached = root.filePath(QStringLiteral("reached"));
+    const QString go = root.filePath(QStringLiteral("go"));
+    std::unique_ptr<FFmpegTranscodeEngine> heldEngine;
+    std::unique_ptr<QueueManager> heldQueue;
 };
 
 TEST_F(WatchRealRunTest, ConvertsMirrorsAndMovesWithoutOverwriting)
@@ -479,33 +514,20 @@ TEST_F(WatchRealRunTest, PartialDownloadsWaitAndUnreadableFilesFailUntilCleared)
 // lands through the link, and the file there is kept.
 TEST_F(WatchRealRunTest, AnOutputFolderSwappedForALinkReceivesNothing)
 {
-    const std::optional<QString> ffmpeg = ProcessRunner::ffmpegPath();
-    ASSERT_TRUE(ffmpeg);
     // ffmpeg as the engine runs it, once the test lets it start.
-    const QString go = root.filePath(QStringLiteral("go"));
-    const QString started = root.filePath(QStringLiteral("started"));
-    const QString wrapper = root.filePath(QStringLiteral("ffmpeg-when-told"));
-    testsupport::writeFile(wrapper, (QStringLiteral("#!/bin/sh\n: > '%1'\nwhile [ ! -e '%2' ]; do sleep 0.05; done\n"
-                                                    "exec '%3' \"$@\"\n")
-                                         .arg(started, go, *ffmpeg))
-                                        .toUtf8());
-    ASSERT_TRUE(QFile::setPermissions(wrapper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    FFmpegTranscodeEngine::Tools tools = FFmpegTranscodeEngine::Tools::application();
-    tools.ffmpeg = [wrapper] { return std::optional<QString>(wrapper); };
-    FFmpegTranscodeEngine heldEngine(tools);
-    QueueManager heldQueue(heldEngine);
+    ASSERT_TRUE(holdFFmpeg(Hold::beforeStart));
 
     const QString victims = root.filePath(QStringLiteral("elsewhere"));
     for (const char *name : {"c-tessel.mp4", "d-tessel.mp4"})
         watchtest::makeFile(victims + QLatin1Char('/') + QString::fromLatin1(name), "precious");
     enable(WatchAction::remux(QStringLiteral("mp4")), false);
-    auto manager = makeManager(heldEngine, heldQueue);
+    auto manager = makeManager(*heldEngine, *heldQueue);
     for (const char *file : {"x/c.mkv", "y/d.mkv"}) {
         const QString copy = path(QStringLiteral("待处理/") + QString::fromLatin1(file));
         ASSERT_TRUE(QDir().mkpath(QFileInfo(copy).path()));
         ASSERT_TRUE(QFile::copy(fixture, copy));
     }
-    ASSERT_TRUE(watchtest::waitUntil([&] { return heldQueue.jobs().size() == 2 && QFile::exists(started); }, 60000));
+    ASSERT_TRUE(watchtest::waitUntil([&] { return heldQueue->jobs().size() == 2 && QFile::exists(reached); }, 60000));
 
     for (const char *folder : {"x", "y"}) {
         const QString output = path(QStringLiteral("已压缩/") + QString::fromLatin1(folder));
@@ -537,27 +559,14 @@ TEST_F(WatchRealRunTest, AnOutputFolderSwappedForALinkReceivesNothing)
 // file that held the name.
 TEST_F(WatchRealRunTest, AnOutputFolderSwappedAsTheJobEndsIsNamedAndLeftClean)
 {
-    const std::optional<QString> ffmpeg = ProcessRunner::ffmpegPath();
-    ASSERT_TRUE(ffmpeg);
-    const QString go = root.filePath(QStringLiteral("go"));
-    const QString ran = root.filePath(QStringLiteral("ran"));
-    const QString wrapper = root.filePath(QStringLiteral("ffmpeg-then-wait"));
-    testsupport::writeFile(wrapper, (QStringLiteral("#!/bin/sh\n'%1' \"$@\"\ncode=$?\n: > '%2'\n"
-                                                    "while [ ! -e '%3' ]; do sleep 0.05; done\nexit $code\n")
-                                         .arg(*ffmpeg, ran, go))
-                                        .toUtf8());
-    ASSERT_TRUE(QFile::setPermissions(wrapper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    FFmpegTranscodeEngine::Tools tools = FFmpegTranscodeEngine::Tools::application();
-    tools.ffmpeg = [wrapper] { return std::optional<QString>(wrapper); };
-    FFmpegTranscodeEngine heldEngine(tools);
-    QueueManager heldQueue(heldEngine);
+    ASSERT_TRUE(holdFFmpeg(Hold::beforeExit));
 
     const QString elsewhere = root.filePath(QStringLiteral("elsewhere"));
     ASSERT_TRUE(QDir().mkpath(elsewhere));
     enable(WatchAction::remux(QStringLiteral("mp4")), false);
-    auto manager = makeManager(heldEngine, heldQueue);
+    auto manager = makeManager(*heldEngine, *heldQueue);
     ASSERT_TRUE(QFile::copy(fixture, path(QStringLiteral("待处理/c.mkv"))));
-    ASSERT_TRUE(watchtest::waitUntil([&] { return QFile::exists(ran); }, 60000));
+    ASSERT_TRUE(watchtest::waitUntil([&] { return QFile::exists(reached); }, 60000));
 
     const QString output = path(QStringLiteral("已压缩"));
     const QString real = path(QStringLiteral("已压缩-real"));
