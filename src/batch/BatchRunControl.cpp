@@ -491,6 +491,12 @@ QList<BatchSubtitleItem> BatchSubtitleManager::phaseItems(const QSet<QString> &m
 
 BatchTask BatchSubtitleManager::waitAtGate(RunStop stop)
 {
-    while (pauseGate_.isPaused && !stop->isCancelled())
+    while (pauseGate_.isPaused && !stop->isCancelled()) {
+        // The video before the gate is finished and the next waits: while
+        // paused nothing is in hand, so no row, header or queue line may
+        // go on showing the last one's progress (a late tick of it
+        // included).
+        setActiveProgress(std::nullopt);
         co_await BatchAwaiting::delay(200);
+    }
 }

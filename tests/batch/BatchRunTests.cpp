@@ -295,6 +295,11 @@ TEST(BatchRun, StopWaitsForTheRecognitionInHandAndPauseHoldsTheNext)
     manager.togglePause();
     harness.recognition->release();
     ASSERT_TRUE(batchtest::waitFor([&] { return harness.stage("1.mp4").kind == BatchSubtitleStage::Kind::srtReady; }));
+    // Paused between videos, none is in hand: the finished one's progress
+    // is not shown as if it went on.
+    EXPECT_TRUE(batchtest::waitFor([&] { return !manager.activeProgress(); }, 20000))
+        << manager.activeProgress()->label.toStdString();
+    EXPECT_TRUE(manager.isPaused());
     QTest::qWait(600); // several gate polls
     EXPECT_EQ(harness.recognition->started, 1);
     EXPECT_EQ(harness.stage("2.mp4"), BatchSubtitleStage(BatchSubtitleStage::Kind::pendingSRT));

@@ -80,9 +80,9 @@ BatchQueueWindowView::BatchQueueWindowView(BatchSubtitleManager &manager, std::s
     counts->addWidget(filter_, 0, Qt::AlignVCenter);
     headerColumn->addLayout(counts);
 
-    // The line under the counts names the video in hand during a run and
-    // the folder otherwise; both share one place, so switching between
-    // them leaves the header as it is.
+    // The line under the counts names the video in hand during a run, says
+    // a paused run has none, and shows the folder otherwise; all share one
+    // place, so switching between them leaves the header as it is.
     statusLine_ = new QWidget(header);
     statusPages_ = new QStackedLayout(statusLine_);
     activeLine_ = new QWidget(statusLine_);
@@ -102,7 +102,13 @@ BatchQueueWindowView::BatchQueueWindowView(BatchSubtitleManager &manager, std::s
     // leaves the header as it is.
     activeText_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     active->addWidget(activeText_, 1);
+    // A pause takes effect after the video in hand, which goes on meanwhile.
+    activePaused_ = batchstyle::label(localized("已暂停"), 11, colors.warning, activeLine_, QFont::DemiBold);
+    active->addWidget(activePaused_, 0, Qt::AlignVCenter);
     statusPages_->addWidget(activeLine_);
+    pausedText_ = batchstyle::label(localized("已暂停"), 11, colors.warning, statusLine_, QFont::DemiBold);
+    pausedText_->setObjectName(QStringLiteral("batchQueuePaused"));
+    statusPages_->addWidget(pausedText_);
     folderText_ = new ElidedLabel({}, statusLine_, Qt::ElideMiddle);
     folderText_->setObjectName(QStringLiteral("batchQueueFolder"));
     folderText_->setFont(viewstyle::systemFont(11));
@@ -150,7 +156,8 @@ BatchQueueWindowView::BatchQueueWindowView(BatchSubtitleManager &manager, std::s
     (new FrameRefresh(this, [this] { refreshHeader(); }))
         ->follow(manager_, {&BatchSubtitleManager::itemsChanged, &BatchSubtitleManager::selectedIDsChanged,
                             &BatchSubtitleManager::activeProgressChanged, &BatchSubtitleManager::folderURLChanged,
-                            &BatchSubtitleManager::styleChanged});
+                            &BatchSubtitleManager::styleChanged, &BatchSubtitleManager::pauseChanged,
+                            &BatchSubtitleManager::isRunningChanged});
     refreshHeader();
 }
 
@@ -163,7 +170,12 @@ QString BatchQueueWindowView::statusText() const
 {
     if (statusLine_->isHidden())
         return {};
-    return statusPages_->currentWidget() == activeLine_ ? activeText_->text() : folderText_->text();
+    QWidget *shown = statusPages_->currentWidget();
+    if (shown == activeLine_) {
+        return activePaused_->isHidden() ? activeText_->text()
+                                         : activeText_->text() + QStringLiteral("  ") + activePaused_->text();
+    }
+    return shown == pausedText_ ? pausedText_->text() : folderText_->text();
 }
 
 bool BatchQueueWindowView::showsEmptyState() const
@@ -192,11 +204,15 @@ void BatchQueueWindowView::refreshHeader()
     setCount(ticked_, localizedFormat("已勾选 %1$@", {QString::number(manager_.selectedIDs().size())}));
 
     const std::optional<BatchSubtitleManager::ActiveProgress> &active = manager_.activeProgress();
-    const bool folder = !active && !manager_.folderURL().isEmpty();
-    statusLine_->setVisible(active || folder);
+    const bool paused = manager_.isRunning() && manager_.isPaused();
+    const bool folder = !active && !paused && !manager_.folderURL().isEmpty();
+    statusLine_->setVisible(active || paused || folder);
     if (active) {
         activeText_->setText(active->label + QStringLiteral(" · ") + QFileInfo(active->relativePath).fileName());
+        activePaused_->setVisible(paused);
         statusPages_->setCurrentWidget(activeLine_);
+    } else if (paused) {
+        statusPages_->setCurrentWidget(pausedText_);
     } else if (folder) {
         folderText_->setText(manager_.folderURL().toLocalFile());
         statusPages_->setCurrentWidget(folderText_);

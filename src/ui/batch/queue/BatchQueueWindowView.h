@@ -15,10 +15,10 @@ class QProgressBar;
 class QStackedLayout;
 
 // The batch in a window of its own, to follow a long run beside the main
-// window: the counts of the whole list, what is being worked on, and every
-// video its own filter accepts with its stage and, on the active row, its
-// progress. It only reads the batch; its one action reveals a video in the
-// file manager.
+// window: the counts of the whole list, what is being worked on or that the
+// run is paused, and every video its own filter accepts with its stage and,
+// on the active row, its progress. It only reads the batch; its one action
+// reveals a video in the file manager.
 class BatchQueueWindowView final : public QWidget {
     Q_OBJECT
 public:
@@ -50,6 +50,8 @@ private:
     QStackedLayout *statusPages_;
     QWidget *activeLine_;
     ElidedLabel *activeText_;
+    QLabel *activePaused_;
+    QLabel *pausedText_;
     ElidedLabel *folderText_;
     QStackedLayout *body_;
     QWidget *emptyState_;

@@ -168,6 +168,37 @@ TEST_F(QueueWindow, TheActiveRowShowsItsProgressAndTheHeaderItsLabel)
     EXPECT_EQ(desktop->revealed[0], QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/videos/第一季/b.mp4"))});
 }
 
+// A paused run says so in the header: with the video still in hand (the
+// pause waits for it) beside its progress, and once it is finished in
+// place of any video, so no finished video reads as if it went on.
+TEST_F(QueueWindow, APausedRunSaysSoAndNamesNoVideoOnceTheOneInHandIsFinished)
+{
+    fill();
+    manager->setIsRunning(true);
+    manager->setActiveProgress(BatchSubtitleManager::ActiveProgress{QStringLiteral("a.mp4"),
+                                                                    QStringLiteral("生成视频中"), 0.4});
+    manager->togglePause();
+    ASSERT_TRUE(manager->isPaused());
+    ASSERT_TRUE(batchtest::waitFor(
+        [&] { return window->statusText() == QStringLiteral("生成视频中 · a.mp4  已暂停"); }, 20000))
+        << window->statusText().toStdString();
+
+    manager->setActiveProgress(std::nullopt);
+    ASSERT_TRUE(batchtest::waitFor([&] { return window->statusText() == QStringLiteral("已暂停"); }, 20000))
+        << window->statusText().toStdString();
+    const BatchQueueListModel &model = window->listModel();
+    for (int index = 0; index < model.rowCount(); ++index)
+        EXPECT_FALSE(model.row(index).progress.has_value()) << index;
+    EXPECT_TRUE(screenshot(QStringLiteral("batch-queue-paused")));
+
+    // Going on, and the run's end, give the line back to the folder.
+    manager->togglePause();
+    ASSERT_TRUE(batchtest::waitFor([&] { return window->statusText() == QStringLiteral("/videos"); }, 20000));
+    manager->togglePause();
+    manager->setIsRunning(false);
+    ASSERT_TRUE(batchtest::waitFor([&] { return window->statusText() == QStringLiteral("/videos"); }, 20000));
+}
+
 TEST_F(QueueWindow, ANewFolderResetsTheRowsAndAStageChangeRepaintsOne)
 {
     fill();
