@@ -154,6 +154,11 @@ void BatchSubtitleManager::completeRunServices()
                                                      std::move(onHandle), std::move(onProgress));
         };
     }
+    if (!services.burnsInHardware) {
+        services.burnsInHardware = [] {
+            return EditExportEnvironment::application().encoders->profile(VideoEncoder::h264).isHardware;
+        };
+    }
     if (!services.probeMedia) {
         services.probeMedia = [](const QUrl &url) {
             try {

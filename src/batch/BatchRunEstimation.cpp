@@ -14,6 +14,7 @@
 #include <QStorageInfo>
 #include <QtConcurrent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -29,10 +30,22 @@ double megapixels(const BatchSubtitleItem &item)
     return double(std::max<qint64>(item.pixelWidth, 0)) * double(std::max<qint64>(item.pixelHeight, 0)) / 1'000'000.0;
 }
 
-double burnFactor(const BatchSubtitleItem &item)
+// Seconds of burning per second of video, measured on hardware encoders
+// at 720p, 1080p and 4K.
+double hardwareBurnFactor(const BatchSubtitleItem &item)
 {
     const double pixels = megapixels(item);
     return pixels > 0 ? 0.04 + 0.07 * pixels : 0.185152;
+}
+
+// libx264 at its veryfast preset, as burns run without a working hardware
+// encoder: four one-minute 1080p burns took 85 s on an eight-core machine
+// where the hardware figure says 44 s.
+constexpr double softwareBurnSlowdown = 1.9;
+
+double burnFactor(const BatchSubtitleItem &item, bool hardware)
+{
+    return hardware ? hardwareBurnFactor(item) : hardwareBurnFactor(item) * softwareBurnSlowdown;
 }
 
 bool willBeBurned(Kind kind)
@@ -81,15 +94,25 @@ void BatchSubtitleManager::makeRunEstimate(std::function<void(const BatchRunEsti
                 toRead.insert(item.relativePath, originalSRTURLs_.value(item.relativePath));
         }
     }
-    auto *watcher = new QFutureWatcher<QMap<QString, SubtitleMeasure>>(this);
+    // The encoder is asked only when there is a burn to time: its first
+    // answer may test-encode.
+    const bool burns = std::any_of(selection.cbegin(), selection.cend(), [](const BatchSubtitleItem &item) {
+        return willBeBurned(item.stage.kind) && item.durationSeconds > 0;
+    });
+    struct Reading {
+        QMap<QString, SubtitleMeasure> measures;
+        bool hardware = true;
+    };
+    auto *watcher = new QFutureWatcher<Reading>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, selection, translates, done] {
-        const QMap<QString, SubtitleMeasure> measures = watcher->result();
+        const Reading reading = watcher->result();
+        const QMap<QString, SubtitleMeasure> &measures = reading.measures;
         watcher->deleteLater();
         BatchRunEstimate estimate;
         for (const BatchSubtitleItem &item : selection) {
             if (willBeBurned(item.stage.kind)) {
                 if (item.durationSeconds > 0)
-                    estimate.burnSeconds += item.durationSeconds * burnFactor(item);
+                    estimate.burnSeconds += item.durationSeconds * burnFactor(item, reading.hardware);
                 estimate.outputBytes += estimatedOutputBytes(item);
             }
             if (!translates)
@@ -113,13 +136,15 @@ void BatchSubtitleManager::makeRunEstimate(std::function<void(const BatchRunEsti
         estimate.outputWritable = isOutputLocationWritable();
         done(estimate);
     });
-    watcher->setFuture(QtConcurrent::run([toRead] {
-        QMap<QString, SubtitleMeasure> measures;
+    watcher->setFuture(QtConcurrent::run([toRead, burns, burnsInHardware = runServices_.burnsInHardware] {
+        Reading reading;
         for (auto entry = toRead.constBegin(); entry != toRead.constEnd(); ++entry) {
             if (auto measure = measureSubtitle(entry.value()))
-                measures.insert(entry.key(), *measure);
+                reading.measures.insert(entry.key(), *measure);
         }
-        return measures;
+        if (burns)
+            reading.hardware = burnsInHardware();
+        return reading;
     }));
 }
 

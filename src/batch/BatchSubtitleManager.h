@@ -182,6 +182,10 @@ public:
                                     bool optimizeForStreaming, EditExportHandleCallback onHandle,
                                     EditExportProgressCallback onProgress)>
             exportEditPlan;
+        // Whether burns encode in hardware, for the estimate of their time.
+        // Blocking (the first answer may test-encode), so asked off the
+        // main thread; the export environment's encoder choice when empty.
+        std::function<bool()> burnsInHardware;
         // Proxies of sources the decoders cannot read as they are; the
         // application's preview proxy cache when null.
         ExportProxyProviding *proxies = nullptr;

@@ -7,12 +7,30 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <memory>
+
 using Kind = BatchSubtitleStage::Kind;
 
 namespace {
 
+// A manager whose burns encode in hardware or in software, as told, and
+// which counts how often the estimate asked.
 struct EstimateFixture {
+    explicit EstimateFixture(bool hardware = true) : manager(services(hardware, encoderAsked)) {}
+
+    static BatchSubtitleManager::Services services(bool hardware, const std::shared_ptr<std::atomic_int> &asked)
+    {
+        BatchSubtitleManager::Services made;
+        made.burnsInHardware = [hardware, asked] {
+            ++*asked;
+            return hardware;
+        };
+        return made;
+    }
+
     QTemporaryDir folder;
+    std::shared_ptr<std::atomic_int> encoderAsked = std::make_shared<std::atomic_int>(0);
     BatchSubtitleManager manager;
 
     BatchSubtitleItem add(const QString &name, const BatchSubtitleStage &stage, qint64 width = 1920,
@@ -70,19 +88,32 @@ const QString chineseCue = QStringLiteral("今天天气很好，我们一起去�
 
 } // namespace
 
-TEST(BatchRunEstimate, BurnTimeAndSizeOfAFullHDMinute)
+// The burn time follows the encoder that will run: libx264 takes about
+// twice what a hardware encoder does; the size is the same either way.
+TEST(BatchRunEstimate, BurnTimeAndSizeOfAFullHDMinuteOnTheEncoderThatWillRun)
 {
     struct Case {
         qint64 width;
         qint64 height;
+        bool hardware;
+        double seconds; // 60 × (0.04 + 0.07 × 2.0736), × 1.9 in software
     };
-    for (const Case c : {Case{1920, 1080}, Case{0, 0}}) {
-        EstimateFixture fixture;
+    for (const Case c : {Case{1920, 1080, true, 11.10912}, Case{0, 0, true, 11.10912},
+                         Case{1920, 1080, false, 21.107328}, Case{0, 0, false, 21.107328}}) {
+        SCOPED_TRACE(testing::Message() << c.width << (c.hardware ? " hardware" : " software"));
+        EstimateFixture fixture(c.hardware);
         fixture.add(QStringLiteral("a.mp4"), Kind::srtReady, c.width, c.height);
         const BatchRunEstimate estimate = fixture.estimate();
-        EXPECT_NEAR(estimate.burnSeconds, 11.10912, 1e-9) << c.width;
-        EXPECT_EQ(estimate.outputBytes, 107'775'360) << c.width;
+        EXPECT_NEAR(estimate.burnSeconds, c.seconds, 1e-9);
+        EXPECT_EQ(estimate.outputBytes, 107'775'360);
+        EXPECT_EQ(*fixture.encoderAsked, 1);
     }
+    // With nothing left to burn the encoder is not asked (its first answer
+    // may test-encode).
+    EstimateFixture fixture(false);
+    fixture.add(QStringLiteral("done.mp4"), Kind::done);
+    EXPECT_EQ(fixture.estimate().burnSeconds, 0);
+    EXPECT_EQ(*fixture.encoderAsked, 0);
 }
 
 TEST(BatchRunEstimate, SmallQualityUsesTheBandOfThePixelHeight)

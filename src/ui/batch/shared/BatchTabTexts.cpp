@@ -119,10 +119,11 @@ QList<QPair<QString, QString>> preRunSettingsSummary(const BatchSubtitleStyle &s
             break;
         }
     }
-    QList<QPair<QString, QString>> rows{
-        {localized("字幕形态"), title(style.effectiveSubtitleMode())},
-        {localized("目标语言"), style.targetLanguageName},
-        {localized("翻译引擎"), provider},
+    QList<QPair<QString, QString>> rows{{localized("字幕形态"), title(style.effectiveSubtitleMode())}};
+    // A run that translates nothing has no language or engine to check.
+    if (style.effectiveSubtitleMode() != BilingualDisplayMode::originalOnly)
+        rows += {{localized("目标语言"), style.targetLanguageName}, {localized("翻译引擎"), provider}};
+    rows += {
         {localized("字体"), title(style.fontChoice)},
         {localized("描边/背景"), title(style.emphasis)},
         {localized("断句时机"), batchOptionTitle(style.splitTiming)},

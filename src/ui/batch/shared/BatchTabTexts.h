@@ -54,8 +54,9 @@ GuidedStepNumbers guidedStepNumbers(const BatchSubtitleStyle &style);
 // effective mode is one of the bilingual modes.
 std::optional<QString> bilingualLayoutNote(const BatchSubtitleStyle &style);
 
-// The (label, value) rows of the pre-run check: eight, and a ninth "注意"
-// only when the bilingual choice was downgraded.
+// The (label, value) rows of the pre-run check: what the run does (the
+// target language and the engine only when it translates), and "注意" last
+// when the bilingual choice was downgraded.
 QList<QPair<QString, QString>> preRunSettingsSummary(const BatchSubtitleStyle &style);
 
 } // namespace BatchTabTexts

@@ -157,7 +157,7 @@ TEST(BatchCardSummaries, RulesSummaryAddsTheMinimumDurationOnlyWhenSet)
     EXPECT_EQ(BatchTabTexts::rulesCardSummary(style), QStringLiteral("优先内嵌轨 · 短的先跑 · 最短 8 秒"));
 }
 
-TEST(BatchPreRunSummary, EightRowsAndANoteOnlyForADowngrade)
+TEST(BatchPreRunSummary, RowsOfWhatTheRunDoesAndANoteOnlyForADowngrade)
 {
     BatchSubtitleStyle style;
     style.subtitleMode = BilingualDisplayMode::bilingual;
@@ -176,9 +176,12 @@ TEST(BatchPreRunSummary, EightRowsAndANoteOnlyForADowngrade)
     EXPECT_EQ(rows[0].second, title(BilingualDisplayMode::translatedOnly));
     EXPECT_EQ(rows[8], qMakePair(QStringLiteral("注意"), QStringLiteral("双语在「翻译后」下不可用，已降级为仅译文")));
 
-    // The target language row stays when nothing is translated.
+    // A run that translates nothing lists no language and no engine.
     style.subtitleMode = BilingualDisplayMode::originalOnly;
-    EXPECT_EQ(BatchTabTexts::preRunSettingsSummary(style)[1].second, style.targetLanguageName);
+    labels.clear();
+    for (const auto &row : BatchTabTexts::preRunSettingsSummary(style))
+        labels << row.first;
+    EXPECT_EQ(labels.join(QLatin1Char(',')), QStringLiteral("字幕形态,字体,描边/背景,断句时机,输出画质,成品容器"));
 }
 
 TEST(BatchPreRunSummary, AProviderWithoutASelectableRowShowsItsRawIdentifier)
