@@ -280,6 +280,43 @@ TEST(BatchRun, SubtitlesBesideTheVideosAreReadInTheEncodingTheyWereSavedIn)
     }
 }
 
+// The processing order decides which video a phase takes first: the list's
+// order, or the shortest first with unknown durations last.
+TEST(BatchRun, EachPhaseTakesTheVideosInTheChosenOrder)
+{
+    struct Case {
+        BatchProcessingOrder order;
+        QStringList expected;
+    };
+    for (const Case &c : {Case{BatchProcessingOrder::listed, {"long.mp4", "unknown.mp4", "short.mp4", "mid.mp4"}},
+                          Case{BatchProcessingOrder::durationAscending,
+                               {"short.mp4", "mid.mp4", "long.mp4", "unknown.mp4"}}}) {
+        SCOPED_TRACE(int(c.order));
+        RunHarness harness;
+        BatchSubtitleManager &manager = *harness.manager;
+        harness.addClips({QStringLiteral("long.mp4"), QStringLiteral("unknown.mp4"), QStringLiteral("short.mp4"),
+                          QStringLiteral("mid.mp4")});
+        const QMap<QString, double> durations{{QStringLiteral("long.mp4"), 90}, {QStringLiteral("unknown.mp4"), 0},
+                                              {QStringLiteral("short.mp4"), 4}, {QStringLiteral("mid.mp4"), 20}};
+        manager.updateItems([](const BatchSubtitleItem &) { return true; },
+                            [&](BatchSubtitleItem &item) { item.durationSeconds = durations.value(item.relativePath); });
+        BatchSubtitleStyle style = manager.style();
+        style.processingOrder = c.order;
+        manager.setStyle(style);
+        QStringList taken;
+        harness.recognition->whileRunning = [&] {
+            for (const BatchSubtitleItem &item : manager.items()) {
+                if (item.stage.kind == BatchSubtitleStage::Kind::generatingSRT)
+                    taken << item.relativePath;
+            }
+        };
+
+        const auto stop = manager.recognizeSubtitles();
+        ASSERT_TRUE(harness.waitForEnd(stop));
+        EXPECT_EQ(taken, c.expected);
+    }
+}
+
 TEST(BatchRun, StopWaitsForTheRecognitionInHandAndPauseHoldsTheNext)
 {
     RunHarness harness;

@@ -16,6 +16,8 @@
 #include "ui/batch/run/BatchStatusSection.h"
 #include "ui/batch/shared/BatchTabState.h"
 #include "ui/batch/shared/BatchTabStyle.h"
+#include "ui/batch/tab/BatchCollapsibleCard.h"
+#include "ui/batch/tab/BatchPanelParts.h"
 #include "ui/widgets/ViewStyle.h"
 
 #include "BatchTestSupport.h"
@@ -969,6 +971,100 @@ TEST(BatchMinimumDurationRow, StepperRangeAndBusy)
     EXPECT_FALSE(enabled->isEnabled());
     EXPECT_FALSE(seconds->isEnabled());
     manager.setIsRunning(false);
+}
+
+// The processing order row offers both orders with the chosen one's help,
+// writes the order and nothing else (no stage, tick or row moves), shows a
+// change made elsewhere and takes no choice while the list is busy.
+TEST(BatchProcessingOrderRow, WritesTheOrderAloneAndFollowsTheStyle)
+{
+    Tab tab;
+    BatchSubtitleManager &manager = *tab.manager;
+    manager.setItems({item(QStringLiteral("b.mp4"), Kind::srtReady, 1920, 1080, 30),
+                      item(QStringLiteral("a.mp4"), Kind::pendingSRT, 1920, 1080, 5)});
+    manager.setSelectedIDs({QStringLiteral("b.mp4")});
+    BatchProcessingOrderRow row(tab.context());
+    auto *picker = row.findChild<QComboBox *>(QStringLiteral("batchProcessingOrder"));
+    ASSERT_NE(picker, nullptr);
+    QStringList offered;
+    for (int index = 0; index < picker->count(); ++index)
+        offered << picker->itemText(index);
+    EXPECT_EQ(offered, QStringList({QStringLiteral("跟列表一致"), QStringLiteral("短的先跑")}));
+    EXPECT_EQ(picker->currentText(), QStringLiteral("跟列表一致"));
+    EXPECT_EQ(picker->toolTip(), QStringLiteral("按列表顺序（文件名）依次处理。默认行为。"));
+
+    const QList<BatchSubtitleItem> before = manager.items();
+    QSignalSpy itemsChanged(&manager, &BatchSubtitleManager::itemsChanged);
+    QSignalSpy ticksChanged(&manager, &BatchSubtitleManager::selectedIDsChanged);
+    picker->setCurrentIndex(1);
+    Q_EMIT picker->activated(1);
+    EXPECT_EQ(manager.style().processingOrder, BatchProcessingOrder::durationAscending);
+    ASSERT_TRUE(batchtest::waitFor([&] { return picker->toolTip().startsWith(QStringLiteral("先跑时长短的")); }, 20000))
+        << picker->toolTip().toStdString();
+    flushFrames(row);
+    EXPECT_EQ(manager.items(), before);
+    EXPECT_EQ(itemsChanged.count(), 0);
+    EXPECT_EQ(ticksChanged.count(), 0);
+
+    // The other arrangement's row wrote it back.
+    BatchSubtitleStyle style = manager.style();
+    style.processingOrder = BatchProcessingOrder::listed;
+    manager.setStyle(style);
+    ASSERT_TRUE(batchtest::waitFor([&] { return picker->currentText() == QStringLiteral("跟列表一致"); }, 20000));
+
+    manager.setIsRunning(true);
+    ASSERT_TRUE(batchtest::waitFor([&] { return !picker->isEnabled(); }, 20000));
+    manager.setIsRunning(false);
+    ASSERT_TRUE(batchtest::waitFor([&] { return picker->isEnabled(); }, 20000));
+}
+
+// The output card's header line: quality, container, naming, location and
+// where the outputs go, in that order, following each of them.
+TEST(BatchOutputCard, TheHeaderSummaryFollowsEveryOutputSetting)
+{
+    Tab tab;
+    BatchSubtitleManager &manager = *tab.manager;
+    QWidget host;
+    BatchCollapsibleCard *card = batchpanel::outputCard(tab.context(), BatchTabSlots::standard(), &host);
+    const QString unchosen = QStringLiteral("成品字幕与压制好的视频 → 尚未确定（还没有选文件夹）");
+    EXPECT_EQ(card->summary(), QStringLiteral("均衡 · 统一 MP4 · 中文后缀 · 独立子文件夹 · ") + unchosen);
+
+    struct Case {
+        const char *change;
+        std::function<void(BatchSubtitleStyle &)> apply;
+        QString expected;
+    };
+    const QList<Case> cases{
+        {"quality", [](BatchSubtitleStyle &style) { style.videoQuality = BatchVideoQuality::small; },
+         QStringLiteral("小体积 · 统一 MP4 · 中文后缀 · 独立子文件夹 · ") + unchosen},
+        {"container", [](BatchSubtitleStyle &style) { style.outputContainer = BatchOutputContainer::followSource; },
+         QStringLiteral("小体积 · 跟随原文件 · 中文后缀 · 独立子文件夹 · ") + unchosen},
+        {"naming", [](BatchSubtitleStyle &style) { style.namingStyle = BatchNamingStyle::languageTag; },
+         QStringLiteral("小体积 · 跟随原文件 · 语言标记 · 独立子文件夹 · ") + unchosen},
+        {"location", [](BatchSubtitleStyle &style) { style.outputLocation = BatchOutputLocation::sourceFolder; },
+         QStringLiteral("小体积 · 跟随原文件 · 语言标记 · 原视频所在目录 · "
+                        "成品字幕与压制好的视频 → 各自源视频所在目录（不建子文件夹）")},
+    };
+    for (const Case &c : cases) {
+        BatchSubtitleStyle style = manager.style();
+        c.apply(style);
+        manager.setStyle(style);
+        EXPECT_TRUE(batchtest::waitFor([&] { return card->summary() == c.expected; }, 20000))
+            << c.change << ": " << card->summary().toStdString();
+    }
+
+    // The output folder is the last piece, once it is known.
+    BatchSubtitleStyle style = manager.style();
+    style.outputLocation = BatchOutputLocation::subfolder;
+    manager.setStyle(style);
+    manager.setOutputFolderURL(QUrl::fromLocalFile(QStringLiteral("/videos/字幕成品")));
+    EXPECT_TRUE(batchtest::waitFor(
+        [&] {
+            return card->summary()
+                   == QStringLiteral("小体积 · 跟随原文件 · 语言标记 · 独立子文件夹 · 成品字幕与压制好的视频 → /videos/字幕成品");
+        },
+        20000))
+        << card->summary().toStdString();
 }
 
 TEST(AlwaysVisibleScroller, StaysOnAfterAStyleChange)
