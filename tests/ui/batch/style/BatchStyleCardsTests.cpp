@@ -530,7 +530,7 @@ TEST_F(StyleCards, FailedBannerNarrowsTheListAndRetriesEveryFailedItem)
     EXPECT_TRUE(retry->isEnabled());
 }
 
-TEST_F(StyleCards, TheTabShowsTheCardsInPlaceOfTheirStandIns)
+TEST_F(StyleCards, ATabWithTheStandardSectionsShowsTheRealCards)
 {
     harness->addClips({QStringLiteral("a.mp4")}, BatchSubtitleStage::failed(QStringLiteral("坏了")));
     manager().setScanState(BatchSubtitleManager::ScanState::Kind::ready);
