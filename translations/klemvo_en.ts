@@ -978,6 +978,10 @@ Dragging a folder in scans that folder.</translation>
         <translation>Translation Only</translation>
     </message>
     <message>
+        <source>仍有任务在进行，确定要退出吗？</source>
+        <translation>Work is still running. Quit anyway?</translation>
+    </message>
+    <message>
         <source>仍然可以正常压缩或转换该文件（转换 Tab）。</source>
         <translation>You can still compress or convert this file (Convert tab).</translation>
     </message>
@@ -5312,6 +5316,10 @@ You can put an SRT file with the same name next to the video and import it again
         <translation>After a successful conversion, move the original into “%1$@”</translation>
     </message>
     <message>
+        <source>转换或批量字幕还没有完成。退出会停止这些任务，并删除未完成的输出文件。</source>
+        <translation>A conversion or batch subtitle run has not finished. Quitting stops it and deletes the unfinished output files.</translation>
+    </message>
+    <message>
         <source>转换格式、压缩体积或调整编码参数</source>
         <translation>Change the format, shrink the size or adjust encoding</translation>
     </message>
@@ -5590,6 +5598,10 @@ For now this item counts as “No subtitles”; TesselWhisper could recognise it
     <message>
         <source>连续选中一段文件</source>
         <translation>Select a range of files</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Quit</translation>
     </message>
     <message>
         <source>退出 Klemvo</source>

@@ -978,6 +978,10 @@
         <translation>僅譯文</translation>
     </message>
     <message>
+        <source>仍有任务在进行，确定要退出吗？</source>
+        <translation>仍有任務在進行，確定要結束嗎？</translation>
+    </message>
+    <message>
         <source>仍然可以正常压缩或转换该文件（转换 Tab）。</source>
         <translation>仍然可以正常壓縮或轉換該檔案（轉換 Tab）。</translation>
     </message>
@@ -5312,6 +5316,10 @@
         <translation>轉換成功後，把原始檔案移到「%1$@」</translation>
     </message>
     <message>
+        <source>转换或批量字幕还没有完成。退出会停止这些任务，并删除未完成的输出文件。</source>
+        <translation>轉換或批次字幕還沒有完成。結束會停止這些任務，並刪除未完成的輸出檔案。</translation>
+    </message>
+    <message>
         <source>转换格式、压缩体积或调整编码参数</source>
         <translation>轉換格式、壓縮大小或調整編碼參數</translation>
     </message>
@@ -5590,6 +5598,10 @@
     <message>
         <source>连续选中一段文件</source>
         <translation>連續選取一段檔案</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>結束</translation>
     </message>
     <message>
         <source>退出 Klemvo</source>
