@@ -158,6 +158,7 @@ TEST(QuitWhileWorking, WorkThatEndedIsNoReasonToAsk)
     EXPECT_EQ(app.runAround([&] { main->menu()->quitAction()->trigger(); }, false), 7);
     EXPECT_EQ(app.asked, 1);
 
+    ASSERT_TRUE(main) << "a no keeps the main window";
     app.engine->run(0)->succeed();
     ASSERT_TRUE(waitUntil([&] { return !app.klemvo->isWorkRunning(); }));
     EXPECT_EQ(app.runAround([&] { main->close(); }, true), 0);

@@ -147,15 +147,22 @@ TEST_F(SceneWindows, OpenInsideTheScreenOverTheMainWindow)
             ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
             const QRect frame = window->frameGeometry();
             EXPECT_TRUE(isInside(frame, available)) << describe(frame) << " in " << describe(available);
-            // Centred over the main window, or pushed just against the
-            // edge that would otherwise have cut it.
-            const QPoint offset = frame.center() - main->frameGeometry().center();
-            EXPECT_TRUE(std::abs(offset.x()) <= 1 || frame.left() == available.left()
-                        || frame.right() == available.right())
-                << describe(frame);
-            EXPECT_TRUE(std::abs(offset.y()) <= 1 || frame.top() == available.top()
-                        || frame.bottom() == available.bottom())
-                << describe(frame);
+            // Centred over the main window; where that would cross an edge
+            // of the screen, pushed back just against that edge.
+            const QPoint centre = main->frameGeometry().center();
+            const QRect centred(QPoint(centre.x() - frame.width() / 2, centre.y() - frame.height() / 2), frame.size());
+            if (centred.left() < available.left())
+                EXPECT_EQ(frame.left(), available.left());
+            else if (centred.right() > available.right())
+                EXPECT_EQ(frame.right(), available.right());
+            else
+                EXPECT_LE(std::abs(frame.center().x() - centre.x()), 1) << describe(frame);
+            if (centred.top() < available.top())
+                EXPECT_EQ(frame.top(), available.top());
+            else if (centred.bottom() > available.bottom())
+                EXPECT_EQ(frame.bottom(), available.bottom());
+            else
+                EXPECT_LE(std::abs(frame.center().y() - centre.y()), 1) << describe(frame);
             windows->close(id);
             ASSERT_TRUE(gone(id));
         }
