@@ -214,6 +214,10 @@ A rescan skips the outputs Klemvo burned itself (an output suffix and a source v
         <translation>%1$@ h %2$@ min</translation>
     </message>
     <message>
+        <source>%1$@ 小时 %2$@ 分 %3$@ 秒</source>
+        <translation>%1$@ h %2$@ min %3$@ s</translation>
+    </message>
+    <message>
         <source>%1$@ 条</source>
         <translation>%1$@</translation>
     </message>
@@ -5332,8 +5336,8 @@ You can put an SRT file with the same name next to the video and import it again
         <translation>results</translation>
     </message>
     <message>
-        <source>转换进度与结果在主窗口的「队列」Tab 里查看。</source>
-        <translation>Conversion progress and results are in the main window&apos;s Queue tab.</translation>
+        <source>转换进度与结果在工具栏的「队列」里查看。</source>
+        <translation>Conversion progress and results are under Queue in the toolbar.</translation>
     </message>
     <message>
         <source>转格式 / 压缩</source>

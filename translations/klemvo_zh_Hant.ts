@@ -214,6 +214,10 @@
         <translation>%1$@ 小時 %2$@ 分</translation>
     </message>
     <message>
+        <source>%1$@ 小时 %2$@ 分 %3$@ 秒</source>
+        <translation>%1$@ 小時 %2$@ 分 %3$@ 秒</translation>
+    </message>
+    <message>
         <source>%1$@ 条</source>
         <translation>%1$@ 條</translation>
     </message>
@@ -5332,8 +5336,8 @@
         <translation>轉換結果</translation>
     </message>
     <message>
-        <source>转换进度与结果在主窗口的「队列」Tab 里查看。</source>
-        <translation>轉換進度與結果在主視窗的「佇列」Tab 裡查看。</translation>
+        <source>转换进度与结果在工具栏的「队列」里查看。</source>
+        <translation>轉換進度與結果在工具列的「佇列」裡查看。</translation>
     </message>
     <message>
         <source>转格式 / 压缩</source>

@@ -304,7 +304,10 @@ void WindowScenes::placeNew(QWidget &window, const Scene &scene) const
     windowplacement::Request request;
     request.size = window.size();
     request.minimum = window.minimumSize();
-    request.resizable = !scene.fitsContent;
+    // The main window keeps its default size (the views are laid out for
+    // it); a screen too short for it is left to the desktop, which knows
+    // how to fit a window larger than itself.
+    request.resizable = !scene.fitsContent && scene.id != QLatin1String("main");
     request.frame = frameMargins();
     request.available = available;
     const MainWindow *main = mainWindow();
