@@ -354,7 +354,8 @@ TEST_F(Settings, SwitchesShareOneTypeAndTheStatusPointsAtTheToolbarQueue)
     ASSERT_NE(find<QCheckBox>(QStringLiteral("notifyToggle")), nullptr);
     for (QCheckBox *box : switches) {
         SCOPED_TRACE(box->text().toStdString());
-        EXPECT_EQ(box->font(), find<QCheckBox>(QStringLiteral("enableWatch"))->font());
+        EXPECT_EQ(box->font().toString().toStdString(),
+                  find<QCheckBox>(QStringLiteral("enableWatch"))->font().toString().toStdString());
     }
 
     QStringList texts;

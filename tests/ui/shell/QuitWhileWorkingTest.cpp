@@ -218,6 +218,7 @@ TEST(QuitWhileWorking, TheQuestionKeepsTheWorkUnlessQuitIsChosen)
             message = box->informativeText();
             for (QAbstractButton *button : box->buttons())
                 buttons << button->text();
+            box->grab().save(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/quit-while-working.png"));
             sample.answer(*box);
         });
         poll.start(20);
