@@ -214,6 +214,10 @@ A rescan skips the outputs Klemvo burned itself (an output suffix and a source v
         <translation>%1$@ h %2$@ min</translation>
     </message>
     <message>
+        <source>%1$@ 小时 %2$@ 分 %3$@ 秒</source>
+        <translation>%1$@ h %2$@ min %3$@ s</translation>
+    </message>
+    <message>
         <source>%1$@ 条</source>
         <translation>%1$@</translation>
     </message>
@@ -976,6 +980,10 @@ Dragging a folder in scans that folder.</translation>
     <message>
         <source>仅译文</source>
         <translation>Translation Only</translation>
+    </message>
+    <message>
+        <source>仍有任务在进行，确定要退出吗？</source>
+        <translation>Work is still running. Quit anyway?</translation>
     </message>
     <message>
         <source>仍然可以正常压缩或转换该文件（转换 Tab）。</source>
@@ -5312,6 +5320,10 @@ You can put an SRT file with the same name next to the video and import it again
         <translation>After a successful conversion, move the original into “%1$@”</translation>
     </message>
     <message>
+        <source>转换或批量字幕还没有完成。退出会停止这些任务，并删除未完成的输出文件。</source>
+        <translation>A conversion or batch subtitle run has not finished. Quitting stops it and deletes the unfinished output files.</translation>
+    </message>
+    <message>
         <source>转换格式、压缩体积或调整编码参数</source>
         <translation>Change the format, shrink the size or adjust encoding</translation>
     </message>
@@ -5324,8 +5336,8 @@ You can put an SRT file with the same name next to the video and import it again
         <translation>results</translation>
     </message>
     <message>
-        <source>转换进度与结果在主窗口的「队列」Tab 里查看。</source>
-        <translation>Conversion progress and results are in the main window&apos;s Queue tab.</translation>
+        <source>转换进度与结果在工具栏的「队列」里查看。</source>
+        <translation>Conversion progress and results are under Queue in the toolbar.</translation>
     </message>
     <message>
         <source>转格式 / 压缩</source>
@@ -5590,6 +5602,10 @@ For now this item counts as “No subtitles”; TesselWhisper could recognise it
     <message>
         <source>连续选中一段文件</source>
         <translation>Select a range of files</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Quit</translation>
     </message>
     <message>
         <source>退出 Klemvo</source>

@@ -214,6 +214,10 @@
         <translation>%1$@ 小時 %2$@ 分</translation>
     </message>
     <message>
+        <source>%1$@ 小时 %2$@ 分 %3$@ 秒</source>
+        <translation>%1$@ 小時 %2$@ 分 %3$@ 秒</translation>
+    </message>
+    <message>
         <source>%1$@ 条</source>
         <translation>%1$@ 條</translation>
     </message>
@@ -976,6 +980,10 @@
     <message>
         <source>仅译文</source>
         <translation>僅譯文</translation>
+    </message>
+    <message>
+        <source>仍有任务在进行，确定要退出吗？</source>
+        <translation>仍有任務在進行，確定要結束嗎？</translation>
     </message>
     <message>
         <source>仍然可以正常压缩或转换该文件（转换 Tab）。</source>
@@ -5312,6 +5320,10 @@
         <translation>轉換成功後，把原始檔案移到「%1$@」</translation>
     </message>
     <message>
+        <source>转换或批量字幕还没有完成。退出会停止这些任务，并删除未完成的输出文件。</source>
+        <translation>轉換或批次字幕還沒有完成。結束會停止這些任務，並刪除未完成的輸出檔案。</translation>
+    </message>
+    <message>
         <source>转换格式、压缩体积或调整编码参数</source>
         <translation>轉換格式、壓縮大小或調整編碼參數</translation>
     </message>
@@ -5324,8 +5336,8 @@
         <translation>轉換結果</translation>
     </message>
     <message>
-        <source>转换进度与结果在主窗口的「队列」Tab 里查看。</source>
-        <translation>轉換進度與結果在主視窗的「佇列」Tab 裡查看。</translation>
+        <source>转换进度与结果在工具栏的「队列」里查看。</source>
+        <translation>轉換進度與結果在工具列的「佇列」裡查看。</translation>
     </message>
     <message>
         <source>转格式 / 压缩</source>
@@ -5590,6 +5602,10 @@
     <message>
         <source>连续选中一段文件</source>
         <translation>連續選取一段檔案</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>結束</translation>
     </message>
     <message>
         <source>退出 Klemvo</source>

@@ -34,7 +34,11 @@ void installQuitHandlers()
         char buffer[16];
         while (::read(pipeEnds[1], buffer, sizeof buffer) > 0) {
         }
-        QCoreApplication::quit();
+        // exit, not quit: quit closes the windows first, and the main
+        // window would ask whether to stop running work. The session is
+        // ending; nobody is there to answer. The quit sequence still runs
+        // on the way out of the event loop.
+        QCoreApplication::exit(0);
     });
     struct sigaction action = {};
     action.sa_handler = onSignal;

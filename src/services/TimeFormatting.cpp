@@ -1,5 +1,7 @@
 #include "services/TimeFormatting.h"
 
+#include "services/Localization.h"
+
 #include <QStringList>
 
 #include <cmath>
@@ -72,6 +74,32 @@ QString formatDuration(double seconds)
     if (total < 3600)
         return QString::asprintf("%02lld:%02lld", total / 60, total % 60);
     return QString::asprintf("%lld:%02lld:%02lld", total / 3600, (total % 3600) / 60, total % 60);
+}
+
+QString formatLength(double seconds)
+{
+    if (!std::isfinite(seconds) || seconds < 0 || seconds * 10 >= countLimit)
+        return QStringLiteral("\u2014");
+    // Rounded once, to tenths, so 59.96 s reads "1 分" and not "60 秒".
+    const qint64 tenths = std::llround(seconds * 10);
+    const auto secondsText = [](qint64 tenthsOfMinute) {
+        return tenthsOfMinute % 10 == 0 ? QString::number(tenthsOfMinute / 10)
+                                        : QString::number(double(tenthsOfMinute) / 10, 'f', 1);
+    };
+    const qint64 rest = tenths % 600;
+    if (tenths < 600)
+        return localizedFormat("%1$@ 秒", {secondsText(tenths)});
+    if (tenths < 36000) {
+        const QString minutes = QString::number(tenths / 600);
+        return rest == 0 ? localizedFormat("%1$@ 分", {minutes})
+                         : localizedFormat("%1$@ 分 %2$@ 秒", {minutes, secondsText(rest)});
+    }
+    const QString hours = QString::number(tenths / 36000);
+    const QString minutes = QString::number((tenths / 600) % 60);
+    if (rest != 0)
+        return localizedFormat("%1$@ 小时 %2$@ 分 %3$@ 秒", {hours, minutes, secondsText(rest)});
+    return (tenths / 600) % 60 == 0 ? localizedFormat("%1$@ 小时", {hours})
+                                    : localizedFormat("%1$@ 小时 %2$@ 分", {hours, minutes});
 }
 
 QString resolutionLabel(qint64 width, qint64 height)

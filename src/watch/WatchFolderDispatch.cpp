@@ -349,8 +349,11 @@ void WatchFolderManager::moveSourceToProcessed(const InFlightJob &entry)
         recordActivity(filename, localized("移动原始文件失败，文件保留在「待处理」原地"), true);
         return;
     }
+    // Named by where it really went: the folders below the inbox come along.
+    QStringList movedTo = *relative;
+    movedTo.append(lastComponent(*moved));
     recordActivity(filename, localizedFormat("原始文件已移到「%1$@/%2$@」",
-                                             {lastComponent(entry.processedPath), lastComponent(*moved)}),
+                                             {lastComponent(entry.processedPath), movedTo.join(QLatin1Char('/'))}),
                    false);
 }
 

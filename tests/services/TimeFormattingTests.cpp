@@ -108,6 +108,20 @@ TEST(TimeFormatting, FormatDuration)
         EXPECT_EQ(formatDuration(c.seconds), QString::fromUtf8(c.expected)) << c.seconds;
 }
 
+// Lengths in words, to a tenth of a second, rounded once so that no part
+// reads 60.
+TEST(TimeFormatting, FormatLength)
+{
+    const QList<FormatCase> cases{
+        {notANumber, "—"},   {infinity, "—"},         {-0.1, "—"},            {0, "0 秒"},
+        {8, "8 秒"},         {11.667, "11.7 秒"},     {0.04, "0 秒"},         {59.94, "59.9 秒"},
+        {59.96, "1 分"},     {65.25, "1 分 5.3 秒"},  {600, "10 分"},         {3599.96, "1 小时"},
+        {3723, "1 小时 2 分 3 秒"}, {3720, "1 小时 2 分"}, {3600.5, "1 小时 0 分 0.5 秒"}, {1e300, "—"},
+    };
+    for (const FormatCase &c : cases)
+        EXPECT_EQ(formatLength(c.seconds), QString::fromUtf8(c.expected)) << c.seconds;
+}
+
 TEST(TimeFormatting, ResolutionLabelUsesTheShorterSide)
 {
     struct Case {

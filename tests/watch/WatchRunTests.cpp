@@ -462,6 +462,17 @@ TEST_F(WatchRealRunTest, ConvertsMirrorsAndMovesWithoutOverwriting)
                 MediaProbe::probe(QUrl::fromLocalFile(fixture)).duration, 0.15);
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("已处理/a/b/c.mkv"))));
     EXPECT_EQ(queue->jobs().size(), 1);
+    const auto movedMessages = [&] {
+        QStringList messages;
+        for (const auto &activity : manager->recentActivity()) {
+            if (activity.filename == QStringLiteral("c.mkv") && activity.message.startsWith(QStringLiteral("原始文件")))
+                messages << activity.message;
+        }
+        messages.sort();
+        return messages.join(QLatin1Char('|')).toStdString();
+    };
+    // The status names the folder it really went to.
+    EXPECT_EQ(movedMessages(), "原始文件已移到「已处理/a/b/c.mkv」");
 
     // A second c.mkv: a new output name and a new name among the originals.
     writeInChunks(path(QStringLiteral("待处理/a/b/c.mkv")));
@@ -469,6 +480,7 @@ TEST_F(WatchRealRunTest, ConvertsMirrorsAndMovesWithoutOverwriting)
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("已压缩/a/b/c-tessel 2.mp4"))));
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("已处理/a/b/c 2.mkv"))));
     EXPECT_EQ(queue->jobs().size(), 2);
+    EXPECT_EQ(movedMessages(), "原始文件已移到「已处理/a/b/c 2.mkv」|原始文件已移到「已处理/a/b/c.mkv」");
 }
 
 TEST_F(WatchRealRunTest, ANameAtTheLimitGivesUpCharactersForItsSuffix)

@@ -223,8 +223,8 @@ QString ConvertExporter::snappedTrimMessage(double start, double end, double req
 {
     return localizedFormat("你选的是 %1$@，实际会得到 %2$@ —— 开头多出 %3$@ 秒。\n\n不重新编码就只能从关键帧开始，而这个文件的关键帧之间隔得比较远。"
                            "想要一帧不差，取消后改用「剪辑」Tab（那条会重新编码）。",
-                           {formatClockMilliseconds(std::max(end - requestedStart, 0.0)),
-                            formatClockMilliseconds(std::max(end - start, 0.0)),
+                           {formatLength(std::max(end - requestedStart, 0.0)),
+                            formatLength(std::max(end - start, 0.0)),
                             QString::asprintf("%.1f", std::max(requestedStart - start, 0.0))});
 }
 

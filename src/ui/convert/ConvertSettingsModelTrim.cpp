@@ -78,7 +78,7 @@ std::optional<ConvertStatus> ConvertSettingsModel::trimStatus() const
         return ConvertStatus{
             triangle, &ThemePalette::danger,
             localizedFormat("你选的是 %1$@，但实际会得到 %2$@ —— 开头多 %3$@ 秒",
-                            {formatClockMilliseconds(chosen), formatClockMilliseconds(actual), oneDecimal(shift)}),
+                            {formatLength(chosen), formatLength(actual), oneDecimal(shift)}),
             localizedFormat("这个文件在所选起点之前最近的关键帧是 %1$@，而不重新编码就只能从关键帧开始，所以起点被拉到了那里。"
                             "想要一帧不差，请用「剪辑」Tab（那条会重新编码）。",
                             {formatClockMilliseconds(range->start)})};

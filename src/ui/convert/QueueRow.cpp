@@ -7,6 +7,7 @@
 #include "ui/widgets/ThumbnailView.h"
 
 #include <QContextMenuEvent>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -70,7 +71,11 @@ QueueRow::QueueRow(std::shared_ptr<TranscodeJob> job, QueueManager &queue, AppSt
     : RoundedPanel(10, parent), job_(std::move(job)), queue_(queue), app_(app), reveal_(std::move(reveal))
 {
     setObjectName(QStringLiteral("queueRow"));
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // As tall as its lines at the width it is given (a failure reason may
+    // take several), not as tall as they would be at their own narrow width.
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(10, 10, 10, 10);
@@ -141,10 +146,13 @@ QueueRow::QueueRow(std::shared_ptr<TranscodeJob> job, QueueManager &queue, AppSt
     failure_ = plainLabel(content_);
     failure_->setObjectName(QStringLiteral("failure"));
     failure_->setWordWrap(true);
-    // A message without spaces is cut at the row's edge rather than widen it.
-    failure_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // A message without spaces is cut at the row's edge rather than widen
+    // it. The whole reason is shown, on as many lines as it takes: the row
+    // grows with it, so no line is ever cut through.
+    QSizePolicy failurePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    failurePolicy.setHeightForWidth(true);
+    failure_->setSizePolicy(failurePolicy);
     failure_->setStyleSheet(textColorStyle(&ThemePalette::danger));
-    failure_->setMaximumHeight(failure_->fontMetrics().lineSpacing() * 2 + 2);
     column->addWidget(failure_);
 
     result_ = new ElidedLabel({}, content_);
@@ -261,9 +269,15 @@ void QueueRow::runAction(ActionKind kind)
 
 void QueueRow::showContextMenu(const QPoint &position)
 {
+    // Only a file that is there can be shown: a cancelled or failed job
+    // left none (its partial output was deleted), a queued one has none yet.
+    const bool outputExists = QFileInfo(job_->destinationURL().toLocalFile()).isFile();
+    const bool opens = job_->status().is<TranscodeJobStatus::Succeeded>() && outputExists;
+    if (!opens && !outputExists)
+        return;
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    if (job_->status().is<TranscodeJobStatus::Succeeded>())
+    if (opens)
         menu->addAction(localized("用 Klemvo 播放器打开"), this, &QueueRow::openInPlayer);
     menu->addAction(localized("在文件管理器中显示"), this, &QueueRow::revealDestination);
     menu->popup(position);

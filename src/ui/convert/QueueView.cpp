@@ -149,6 +149,7 @@ QueueView::QueueView(QueueManager &queue, AppState &app, QueueRow::RevealFunctio
     connect(&queue_, &QueueManager::jobsChanged, this, [this] {
         syncRows();
         refreshSummary();
+        Q_EMIT contentChanged();
     });
     syncRows();
     refreshSummary();
@@ -187,6 +188,7 @@ void QueueView::syncRows()
             row = new QueueRow(job, queue_, app_, reveal_, scroll_->widget());
             rowsByID_.insert(job->id(), row);
             connect(job.get(), &TranscodeJob::statusChanged, this, &QueueView::refreshSummary, Qt::UniqueConnection);
+            connect(job.get(), &TranscodeJob::statusChanged, this, &QueueView::contentChanged, Qt::UniqueConnection);
         }
         if (rowsLayout_->indexOf(row) != position) {
             rowsLayout_->removeWidget(row);
@@ -234,6 +236,29 @@ void QueueView::refreshSummary()
     savings_->setText(savings.value_or(QString()));
 }
 
+int QueueView::heightToShowAll(int width) const
+{
+    const QLayout *stack = layout();
+    int total = 0;
+    int parts = 0;
+    for (int index = 0; index < stack->count(); ++index) {
+        QLayoutItem *item = stack->itemAt(index);
+        if (item->isEmpty())
+            continue;
+        int height = 0;
+        if (item->widget() == scroll_) {
+            // The rows as tall as they are, not as the scroll area would be.
+            const QWidget *rows = scroll_->widget();
+            height = rows->hasHeightForWidth() ? rows->heightForWidth(width) : rows->sizeHint().height();
+        } else {
+            height = item->hasHeightForWidth() ? item->heightForWidth(width) : item->sizeHint().height();
+        }
+        total += height;
+        ++parts;
+    }
+    return total + std::max(0, parts - 1) * stack->spacing();
+}
+
 // Failed and cancelled jobs are no progress: the count is of outputs made,
 // and the jobs that came to nothing are named beside it.
 QString QueueView::progressCountsText(const QueueManager::RunProgress &progress)
@@ -278,18 +303,63 @@ QueuePopover::QueuePopover(QueueManager &queue, AppState &app, QueueRow::RevealF
     layout->setContentsMargins(inset, inset, inset, inset);
     view_ = new QueueView(queue, app, std::move(reveal), this);
     layout->addWidget(view_);
+    // After the rows have taken their new content.
+    connect(view_, &QueueView::contentChanged, this, [this] { QMetaObject::invokeMethod(this, &QueuePopover::fit, Qt::QueuedConnection); });
+    fit();
+}
+
+int QueuePopover::fittingHeight(int room) const
+{
+    // Measured with the style sheets' fonts and paddings.
+    view_->ensurePolished();
+    const int wanted = view_->heightToShowAll(popoverWidth - 2 * inset) + 2 * inset;
+    return std::max(popoverHeight, std::min(wanted, room));
+}
+
+void QueuePopover::fit()
+{
+    // The room below the button; on a screen too short for the least
+    // height, the screen's whole height (the popover then covers the button).
+    const QWidget *anchor = anchor_ ? anchor_.data() : parentWidget();
+    const QScreen *screen = anchor ? anchor->screen() : this->screen();
+    int room = QWIDGETSIZE_MAX;
+    if (screen) {
+        const QRect available = screen->availableGeometry();
+        room = available.height();
+        if (anchor) {
+            const int top = anchor->mapToGlobal(QPoint(0, anchor->height() + 4)).y();
+            room = std::max(available.bottom() + 1 - top, std::min(popoverHeight, available.height()));
+        }
+    }
+    const int height = fittingHeight(room);
+    if (height == this->height())
+        return;
+    setFixedSize(popoverWidth, height);
+    if (anchor_ && isVisible())
+        showBelow(anchor_);
 }
 
 void QueuePopover::showBelow(QWidget *anchor)
 {
+    const bool anchored = anchor_ == anchor;
+    anchor_ = anchor;
+    if (!anchored)
+        fit();
     QPoint position = anchor->mapToGlobal(QPoint(anchor->width() / 2 - width() / 2, anchor->height() + 4));
     if (const QScreen *screen = anchor->screen()) {
         const QRect available = screen->availableGeometry();
-        position.setX(std::clamp(position.x(), available.left(), std::max(available.left(), available.right() - width())));
-        position.setY(std::clamp(position.y(), available.top(), std::max(available.top(), available.bottom() - height())));
+        position.setX(std::clamp(position.x(), available.left(), std::max(available.left(), available.right() + 1 - width())));
+        position.setY(std::clamp(position.y(), available.top(), std::max(available.top(), available.bottom() + 1 - height())));
     }
     move(position);
     show();
+}
+
+void QueuePopover::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Only a shown view measures with every style applied.
+    fit();
 }
 
 void QueuePopover::paintEvent(QPaintEvent *)

@@ -4,6 +4,7 @@
 #include "ui/convert/QueueRow.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QUuid>
 #include <QWidget>
 
@@ -42,6 +43,15 @@ public:
     static QString progressCountsText(const QueueManager::RunProgress &progress);
     static QString outcomeText(const QueueManager::RunProgress &progress);
 
+    // The height that shows every part and every row, none scrolled, at
+    // `width`.
+    int heightToShowAll(int width) const;
+
+Q_SIGNALS:
+    // Something came or went that changes heightToShowAll: a row, a
+    // failure reason, the progress or savings line.
+    void contentChanged();
+
 private:
     void syncRows();
     void refreshSummary();
@@ -65,8 +75,10 @@ private:
     QHash<QUuid, QueueRow *> rowsByID_;
 };
 
-// The queue's popover: the view in a 360 × 420 frame, inset by 14 on every
-// side, that closes when the user clicks elsewhere.
+// The queue's popover: the view inset by 14 on every side, 360 wide and
+// at least 420 high, taller as its rows need, up to the room the screen
+// has below the button (then the rows scroll). It closes when the user
+// clicks elsewhere.
 class QueuePopover : public QWidget {
     Q_OBJECT
 public:
@@ -80,9 +92,16 @@ public:
     // Opens below the button (kept on the button's screen).
     void showBelow(QWidget *anchor);
 
+    // The height for the view's content, between the least and `room`.
+    int fittingHeight(int room) const;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    void fit();
+
     QueueView *view_ = nullptr;
+    QPointer<QWidget> anchor_;
 };

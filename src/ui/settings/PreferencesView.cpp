@@ -310,6 +310,8 @@ QWidget *PreferencesView::notificationSection()
     layout->addWidget(heading(localized("完成通知")));
     auto *toggle = new QCheckBox(localized("批处理跑完后发一条系统通知"));
     toggle->setObjectName(QStringLiteral("notifyToggle"));
+    // The same type as the window's other switches.
+    toggle->setFont(settingsstyle::font(12.5));
     toggle->setChecked(app_.notifyOnBatchCompletion());
     connect(toggle, &QCheckBox::toggled, this, [this](bool on) { app_.setNotifyOnBatchCompletion(on); });
     layout->addWidget(toggle);

@@ -489,7 +489,7 @@ QWidget *WatchFolderSections::statusSection()
             listLayout->addWidget(entryRow);
         }
         layout->addWidget(list);
-        layout->addWidget(note(localized("转换进度与结果在主窗口的「队列」Tab 里查看。")));
+        layout->addWidget(note(localized("转换进度与结果在工具栏的「队列」里查看。")));
     }
     return section;
 }

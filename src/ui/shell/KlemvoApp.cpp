@@ -17,6 +17,8 @@
 #include "ui/widgets/FileDialogOpenPanel.h"
 #include "ui/shell/WorkspaceFolderDialog.h"
 #include "ui/shell/MainWindow.h"
+#include "ui/shell/QuitGuard.h"
+#include "transcode/QueueManager.h"
 #include "ui/widgets/MessageBoxAlerts.h"
 #include "ui/shell/WindowScenes.h"
 
@@ -182,8 +184,13 @@ void KlemvoApp::launch(const LaunchRequest &request)
     }
     entry.deliver(request.files, request.request);
 
+    std::function<bool()> ask = options_.askToQuit;
+    if (!ask)
+        ask = [this] { return QuitGuard::askWithMessageBox(mainWindow()); };
+    quitGuard_ = std::make_unique<QuitGuard>([this] { return isWorkRunning(); }, std::move(ask));
     windows_ = std::make_unique<WindowScenes>(*appState_, options_.views);
     windows_->setMainWindowQuitsApplication(options_.mainWindowQuitsApplication);
+    windows_->setQuitGuard([this] { return quitGuard_->mayQuit(); });
     windows_->setStartupTask([this] { startupTask(); });
     windows_->open(QStringLiteral("main"));
     if (request.request != AppState::ExternalRequest::open && request.files.isEmpty())
@@ -216,6 +223,13 @@ void KlemvoApp::bringToFront()
 {
     if (windows_)
         windows_->open(QStringLiteral("main"));
+}
+
+bool KlemvoApp::isWorkRunning() const
+{
+    if (appState_ && appState_->queue().isRunLoopActive())
+        return true;
+    return batchSubtitle_ && batchSubtitle_->isBusy();
 }
 
 void KlemvoApp::quit()

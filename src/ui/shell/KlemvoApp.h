@@ -19,6 +19,7 @@
 class ApplicationBusObject;
 class AutomationBusObject;
 class MainWindow;
+class QuitGuard;
 class WindowScenes;
 class SubtitleState;
 
@@ -48,6 +49,9 @@ public:
         // Off in tests that run inside a test program.
         bool startsDiagnosticSession = true;
         bool mainWindowQuitsApplication = true;
+        // The question before quitting while work runs, true for "退出";
+        // a warning box over the main window when empty.
+        std::function<bool()> askToQuit;
     };
 
     enum class Role {
@@ -78,6 +82,9 @@ public:
 
     // The quit sequence; also run by the application's aboutToQuit.
     void quit();
+    // A conversion in the queue or a batch run is going: quitting now
+    // would stop it and lose its unfinished outputs.
+    bool isWorkRunning() const;
 
     void bringToFront();
 
@@ -93,6 +100,7 @@ private:
     // forwarder, so it outlives the model.
     std::unique_ptr<BatchSubtitleManager> batchSubtitle_;
     std::unique_ptr<AppState> appState_;
+    std::unique_ptr<QuitGuard> quitGuard_;
     std::unique_ptr<WindowScenes> windows_;
     QuitSequence quit_;
     QString forwardError_;

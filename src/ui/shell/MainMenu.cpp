@@ -50,7 +50,12 @@ void MainMenu::populate(QMenuBar &bar)
     quit_ = file->addAction(localized("退出 Klemvo"));
     quit_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     quit_->setMenuRole(QAction::QuitRole);
-    connect(quit_, &QAction::triggered, this, [] { QCoreApplication::quit(); });
+    // Asked here, before any window closes: a no leaves every window as it
+    // was. After a yes the quit closes the windows without asking again.
+    connect(quit_, &QAction::triggered, this, [this] {
+        if (!quitGuard_ || quitGuard_())
+            QCoreApplication::quit();
+    });
 
     // The picker is inline: a titled section of checkable items. Player and
     // edit have no item, so while one of them is current nothing is checked.

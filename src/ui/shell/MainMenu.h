@@ -32,6 +32,8 @@ public:
     // The picker's items, in menu order, and the mode each enters.
     QList<QAction *> modeActions() const;
     static QList<AppState::Mode> pickerModes();
+    // Asked before the quit item quits; false keeps the application.
+    void setQuitGuard(std::function<bool()> mayQuit) { quitGuard_ = std::move(mayQuit); }
 
 private:
     void syncModeChecks();
@@ -44,4 +46,5 @@ private:
     QAction *shortcuts_ = nullptr;
     QAction *about_ = nullptr;
     QActionGroup *modes_ = nullptr;
+    std::function<bool()> quitGuard_;
 };

@@ -2,10 +2,14 @@
 
 #include "app/ThemePalette.h"
 #include "services/Localization.h"
+#include "ui/shell/MainMenu.h"
 #include "ui/shell/MainWindow.h"
+#include "ui/shell/WindowPlacement.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QScreen>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
@@ -35,22 +39,47 @@ public:
             delete old;
         }
         layout()->addWidget(content);
+        // Shown now rather than on the next turn of the event loop, so the
+        // window can take the new content's size at once.
+        if (isVisible())
+            content->show();
+    }
+
+    // A shortcut of the window, not a key press handler: it reaches the
+    // window wherever the focus is inside, and a control that uses Esc
+    // itself (an open list) still takes it first. Closing deletes the
+    // window, so the next open builds it afresh.
+    void closeOnEscape()
+    {
+        auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+        escape->setObjectName(QStringLiteral("closeOnEscape"));
+        escape->setContext(Qt::WindowShortcut);
+        connect(escape, &QShortcut::activated, this, &QWidget::close);
     }
 };
 
 // Quits the application when the main window is closed: the other windows
-// only accompany it.
+// only accompany it. While work would be lost the guard asks first; a no
+// leaves the window open.
 class QuitOnClose final : public QObject {
 public:
-    using QObject::QObject;
+    QuitOnClose(std::function<bool()> mayQuit, QObject *parent) : QObject(parent), mayQuit_(std::move(mayQuit)) {}
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Close && static_cast<QCloseEvent *>(event)->isAccepted())
+        if (event->type() == QEvent::Close && static_cast<QCloseEvent *>(event)->isAccepted()) {
+            if (!mayQuit_()) {
+                event->ignore();
+                return true;
+            }
             QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+        }
         return QObject::eventFilter(watched, event);
     }
+
+private:
+    std::function<bool()> mayQuit_;
 };
 
 // The colours the desktop gave the application, taken before the theme
@@ -87,12 +116,12 @@ WindowScenes::WindowScenes(AppState &app, ShellViews views, QObject *parent)
     scenes_ = {
         {QStringLiteral("main"), [] { return QStringLiteral("Klemvo"); }, QSize(MainWindow::defaultWidth, MainWindow::defaultHeight),
          true, false, true, {}},
-        {QStringLiteral("about"), fixed("关于 Klemvo"), std::nullopt, false, true, false, views_.about},
+        {QStringLiteral("about"), fixed("关于 Klemvo"), std::nullopt, false, true, false, views_.about, true},
         {QStringLiteral("keyboardShortcuts"), fixed("快捷键"), QSize(700, 520), true, false, false,
-         views_.keyboardShortcuts},
+         views_.keyboardShortcuts, true},
         {QStringLiteral("floatingPreview"), fixed("视频预览"), QSize(480, 854), true, false, true, views_.floatingPreview},
         {QStringLiteral("batchQueue"), fixed("批量字幕队列"), QSize(720, 560), true, false, true, views_.batchQueue},
-        {QStringLiteral("settings"), fixed("设置"), std::nullopt, true, true, true, views_.preferences},
+        {QStringLiteral("settings"), fixed("设置"), std::nullopt, true, true, true, views_.preferences, true},
     };
     connect(&app_, &AppState::appearanceKeyChanged, this, &WindowScenes::refreshAppearance);
     // The views' factories open windows through these scenes.
@@ -129,6 +158,16 @@ MainWindow *WindowScenes::mainWindow() const
     return static_cast<MainWindow *>(window(QStringLiteral("main")));
 }
 
+void WindowScenes::setQuitGuard(std::function<bool()> mayQuit)
+{
+    quitGuard_ = std::move(mayQuit);
+}
+
+bool WindowScenes::mayQuit() const
+{
+    return !quitGuard_ || quitGuard_();
+}
+
 void WindowScenes::setStartupTask(std::function<void()> task)
 {
     startupTask_ = std::move(task);
@@ -145,6 +184,7 @@ QWidget *WindowScenes::open(const QString &id)
     if (!existing) {
         existing = create(*definition);
         windows_.insert(id, existing);
+        placeNew(*existing, *definition);
     }
     if (auto *main = qobject_cast<MainWindow *>(existing)) {
         main->bringToFront();
@@ -172,12 +212,15 @@ QWidget *WindowScenes::create(const Scene &scene)
         auto *main = new MainWindow(app_, views_, [this](const QString &id) { open(id); });
         main->setAttribute(Qt::WA_DeleteOnClose);
         main->setStartupTask(startupTask_);
+        main->menu()->setQuitGuard([this] { return mayQuit(); });
         if (mainQuits_)
-            main->installEventFilter(new QuitOnClose(main));
+            main->installEventFilter(new QuitOnClose([this] { return mayQuit(); }, main));
         window = main;
     } else {
         auto *sceneWindow = new SceneWindow(scene.id);
         sceneWindow->setContent(ShellViews::make(scene.content, app_));
+        if (scene.closesOnEscape)
+            sceneWindow->closeOnEscape();
         window = sceneWindow;
         if (scene.fitsContent)
             sceneWindow->layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -215,7 +258,60 @@ void WindowScenes::refreshAppearance()
         applyScheme(*existing, scene);
         // The main window's root rebuilds itself; the others that take the
         // appearance as their identity are rebuilt here.
-        if (scene.rebuildsOnAppearance && scene.content)
+        if (scene.rebuildsOnAppearance && scene.content) {
+            const QRect before = existing->geometry();
             static_cast<SceneWindow *>(existing)->setContent(ShellViews::make(scene.content, app_));
+            // The new content may ask for another size (a longer language):
+            // the window takes it now and stays where the user put it.
+            existing->layout()->activate();
+            const QRect kept = windowplacement::keep(before, existing->size(), frameMargins(), availableArea());
+            if (kept != existing->geometry())
+                existing->setGeometry(kept);
+        }
     }
+}
+
+QMargins WindowScenes::frameMargins() const
+{
+    // The desktop's decoration is known once a window has been shown; every
+    // window here gets the same one.
+    for (const QPointer<QWidget> &window : windows_) {
+        if (window && window->isVisible()) {
+            const QRect frame = window->frameGeometry();
+            const QRect inner = window->geometry();
+            if (frame != inner)
+                return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                        frame.bottom() - inner.bottom()};
+        }
+    }
+    return {};
+}
+
+QRect WindowScenes::availableArea() const
+{
+    const MainWindow *main = mainWindow();
+    const QScreen *screen = main && main->isVisible() ? main->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+void WindowScenes::placeNew(QWidget &window, const Scene &scene) const
+{
+    const QRect available = availableArea();
+    if (available.isEmpty())
+        return;
+    if (QLayout *layout = window.layout())
+        layout->activate();
+    windowplacement::Request request;
+    request.size = window.size();
+    request.minimum = window.minimumSize();
+    // The main window keeps its default size (the views are laid out for
+    // it); a screen too short for it is left to the desktop, which knows
+    // how to fit a window larger than itself.
+    request.resizable = !scene.fitsContent && scene.id != QLatin1String("main");
+    request.frame = frameMargins();
+    request.available = available;
+    const MainWindow *main = mainWindow();
+    if (main && main != &window && main->isVisible())
+        request.over = main->frameGeometry();
+    window.setGeometry(windowplacement::place(request));
 }

@@ -4,6 +4,8 @@
 #include "ui/shell/ShellViews.h"
 
 #include <QHash>
+#include <QMargins>
+#include <QRect>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -31,6 +33,7 @@ public:
         bool fitsContent = false;           // the window takes the size its content asks for
         bool rebuildsOnAppearance = false;  // content made anew on a theme or language change
         ShellViews::Factory content;        // not used for "main"
+        bool closesOnEscape = false;        // a window to read and leave: Esc closes it
     };
 
     WindowScenes(AppState &app, ShellViews views, QObject *parent = nullptr);
@@ -51,11 +54,20 @@ public:
     void setStartupTask(std::function<void()> task);
     // Closing the main window quits the application (off in tests).
     void setMainWindowQuitsApplication(bool quits) { mainQuits_ = quits; }
+    // Asked before the quit command, or closing the main window, quits;
+    // false keeps the application and the main window as they are.
+    void setQuitGuard(std::function<bool()> mayQuit);
 
 private:
     QWidget *create(const Scene &scene);
     void applyScheme(QWidget &window, const Scene &scene) const;
     void refreshAppearance();
+    // Where a window of `scene` opens: inside the available area of the
+    // main window's screen, over the main window when there is one.
+    void placeNew(QWidget &window, const Scene &scene) const;
+    QMargins frameMargins() const;
+    QRect availableArea() const;
+    bool mayQuit() const;
 
     AppState &app_;
     ShellViews views_;
@@ -63,4 +75,5 @@ private:
     QHash<QString, QPointer<QWidget>> windows_;
     std::function<void()> startupTask_;
     bool mainQuits_ = false;
+    std::function<bool()> quitGuard_;
 };

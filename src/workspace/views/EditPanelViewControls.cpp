@@ -3,6 +3,7 @@
 #include "app/ThemePalette.h"
 #include "services/Localization.h"
 #include "services/TimeFormatting.h"
+#include "workspace/CutRulerLabels.h"
 #include "ui/widgets/SymbolIcon.h"
 #include "ui/widgets/ViewStyle.h"
 #include "workspace/EditState.h"
@@ -282,8 +283,9 @@ void EditPanelView::paintEvent(QPaintEvent *)
 void EditPanelView::refreshSegments()
 {
     const double duration = editState_.sourceDuration();
-    for (int i = 0; i < rulerLabels_.size(); ++i)
-        rulerLabels_[i]->setText(formatDuration(i * duration / 5));
+    const QStringList ruler = cutRulerLabels(duration);
+    for (int i = 0; i < rulerLabels_.size() && i < ruler.size(); ++i)
+        rulerLabels_[i]->setText(ruler.at(i));
     summary_->setText(localizedFormat("剪辑后 %1$@ · 已删除 %2$@ 段",
                                       {formatDuration(editState_.keptDuration()),
                                        QString::number(editState_.deletedSegmentCount())}));

@@ -281,7 +281,8 @@ TEST_F(ConvertSettingsModelRulesTest, TrimValidationAndStatusCases)
     EXPECT_EQ(snapped->trimStatus()->text, QStringLiteral("实际起点 01:28.000（比所选早 2.0 秒）· 成品约 08:32"));
     EXPECT_EQ(snapped->trimStatus()->tint, &ThemePalette::warning);
     snapped->setTrimEndText(QStringLiteral("1:35"));
-    EXPECT_EQ(snapped->trimStatus()->text, QStringLiteral("你选的是 00:05.000，但实际会得到 00:07.000 —— 开头多 2.0 秒"));
+    // Lengths read as lengths, not as points in the clip.
+    EXPECT_EQ(snapped->trimStatus()->text, QStringLiteral("你选的是 5 秒，但实际会得到 7 秒 —— 开头多 2.0 秒"));
     EXPECT_EQ(snapped->trimStatus()->tint, &ThemePalette::danger);
     EXPECT_TRUE(snapped->trimStatus()->note->contains(QStringLiteral("01:28.000")));
 }

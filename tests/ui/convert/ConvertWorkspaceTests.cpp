@@ -493,7 +493,7 @@ TEST(ConvertExportRules, SnappedTrimBoundsAndBatchNaming)
         EXPECT_EQ(ConvertExporter::needsSnappedTrimConfirmation(bound.start, bound.end, bound.requested), bound.asks)
             << bound.start << " " << bound.end << " " << bound.requested;
     EXPECT_TRUE(ConvertExporter::snappedTrimMessage(9, 12, 10).startsWith(
-        QStringLiteral("你选的是 00:02.000，实际会得到 00:03.000 —— 开头多出 1.0 秒。")));
+        QStringLiteral("你选的是 2 秒，实际会得到 3 秒 —— 开头多出 1.0 秒。")));
 
     QTemporaryDir dir;
     testsupport::writeFile(dir.filePath("a.mp4"), "x");

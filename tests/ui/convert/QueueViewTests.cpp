@@ -8,6 +8,8 @@
 #include "ui/convert/QueueView.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QLabel>
@@ -253,7 +255,7 @@ TEST_F(QueueViewTest, JobsInAllSixStatesShowTheirBadgesButtonsAndLines)
     settle();
     const QString shots = QStringLiteral(KLEMVO_TEST_OUTPUT_DIR);
     const QImage popoverShot = popover.grab().toImage();
-    EXPECT_EQ(popoverShot.size() / popoverShot.devicePixelRatio(), QSize(360, 420));
+    EXPECT_EQ(popoverShot.width() / popoverShot.devicePixelRatio(), 360);
     EXPECT_TRUE(popoverShot.save(shots + QStringLiteral("/queue-popover.png")));
     QueuePopover tall(*queue, *app, [](const QList<QUrl> &) {});
     tall.setFixedSize(QueuePopover::popoverWidth, 780);
@@ -520,13 +522,23 @@ TEST_F(QueueViewTest, OpeningASucceededOutputSelectsItInThePlayer)
     EXPECT_EQ(app->selectedID(), app->items().last().id);
     EXPECT_EQ(app->mode(), AppState::Mode::player);
 
-    // The context menu: open and reveal for a success, reveal alone otherwise.
+    // The context menu offers only what can be done: open and reveal a
+    // success's output, nothing for a job whose output is not there.
+    const JobPointer cancelled = enqueue(QStringLiteral("s.mov"), QStringLiteral("stopped.mkv"),
+                                         TranscodeOperation::remux(QStringLiteral("mkv"), {}),
+                                         TranscodeJobStatus::cancelled());
+    settle();
     for (const auto &[job, titles] : std::vector<std::pair<JobPointer, QStringList>>{
-             {made, {"用 Klemvo 播放器打开", "在文件管理器中显示"}}, {notDone, {"在文件管理器中显示"}}}) {
+             {made, {"用 Klemvo 播放器打开", "在文件管理器中显示"}}, {notDone, {}}, {cancelled, {}}}) {
+        SCOPED_TRACE(job->destinationURL().fileName().toStdString());
         QWidget *content = part<ElidedLabel>(row(job), "title")->parentWidget();
         QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), content->mapToGlobal(QPoint(5, 5)));
         QApplication::sendEvent(content, &event);
         QMenu *menu = row(job)->findChild<QMenu *>();
+        if (titles.isEmpty()) {
+            EXPECT_EQ(menu, nullptr);
+            continue;
+        }
         ASSERT_NE(menu, nullptr);
         QStringList shownTitles;
         for (QAction *action : menu->actions())
@@ -536,7 +548,59 @@ TEST_F(QueueViewTest, OpeningASucceededOutputSelectsItInThePlayer)
         menu->close();
         settle();
     }
-    EXPECT_EQ(revealed, (QList<QList<QUrl>>{{made->destinationURL()}, {notDone->destinationURL()}}));
+    EXPECT_EQ(revealed, (QList<QList<QUrl>>{{made->destinationURL()}}));
+}
+
+// The popover is as tall as its rows, up to the screen: four jobs, one with
+// a reason three lines long, show whole without scrolling; a long queue
+// takes the screen's height and scrolls.
+TEST_F(QueueViewTest, ThePopoverFitsItsRowsUpToTheScreen)
+{
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    {
+        QueuePopover empty(*queue, *app, [](const QList<QUrl> &) {});
+        EXPECT_EQ(empty.height(), QueuePopover::popoverHeight);
+    }
+    const QString reason = QStringLiteral("Error while opening encoder for output stream #0:0 - maybe incorrect "
+                                          "parameters such as bit_rate, rate, width or height");
+    enqueue(QStringLiteral("a.mp4"), QStringLiteral("a.mkv"), TranscodeOperation::remux(QStringLiteral("mkv"), {}),
+            TranscodeJobStatus::failed(reason));
+    for (const char *name : {"b", "c", "d"}) {
+        enqueue(QString::fromLatin1(name) + QStringLiteral(".mp4"), QString::fromLatin1(name) + QStringLiteral(".mkv"),
+                TranscodeOperation::remux(QStringLiteral("mkv"), {}), TranscodeJobStatus::cancelled());
+    }
+    QueuePopover popover(*queue, *app, [](const QList<QUrl> &) {});
+    popover.show();
+    settle();
+    ASSERT_LE(popover.height(), available.height());
+    auto *rows = part<QScrollArea>(popover.view(), "rows");
+    ASSERT_NE(rows, nullptr);
+    EXPECT_GE(rows->viewport()->height(), rows->widget()->height()) << "nothing to scroll to";
+    for (QueueRow *shownRow : popover.view()->rows()) {
+        const QRect inViewport(shownRow->mapTo(rows->viewport(), QPoint(0, 0)), shownRow->size());
+        EXPECT_TRUE(rows->viewport()->rect().contains(inViewport)) << shownRow->job()->destinationURL().fileName().toStdString();
+    }
+    QLabel *failure = part(popover.view()->rows().first(), "failure");
+    ASSERT_NE(failure, nullptr);
+    EXPECT_GE(failure->height(), failure->heightForWidth(failure->width())) << "the reason is not cut";
+    EXPECT_GE(failure->height(), 3 * failure->fontMetrics().lineSpacing()) << "the test's reason takes three lines";
+    const QRect failureInRow(failure->mapTo(popover.view()->rows().first(), QPoint(0, 0)), failure->size());
+    EXPECT_TRUE(popover.view()->rows().first()->rect().contains(failureInRow));
+    EXPECT_TRUE(popover.grab().toImage().save(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/queue-popover-four.png")));
+
+    // A job more while it is open: the popover follows.
+    const int fourRows = popover.height();
+    enqueue(QStringLiteral("e.mp4"), QStringLiteral("e.mkv"), TranscodeOperation::remux(QStringLiteral("mkv"), {}),
+            TranscodeJobStatus::cancelled());
+    ASSERT_TRUE(waitUntil([&] { return popover.height() > fourRows || popover.height() == available.height(); }));
+
+    for (int i = 0; i < 12; ++i) {
+        enqueue(QStringLiteral("f%1.mp4").arg(i), QStringLiteral("f%1.mkv").arg(i),
+                TranscodeOperation::remux(QStringLiteral("mkv"), {}), TranscodeJobStatus::cancelled());
+    }
+    ASSERT_TRUE(waitUntil([&] { return popover.height() == available.height(); }));
+    settle();
+    EXPECT_LT(rows->viewport()->height(), rows->widget()->height()) << "the rest scrolls";
 }
 
 } // namespace

@@ -338,6 +338,32 @@ TEST_F(Settings, AChosenWorkspaceShowsItsFoldersAndTheStatusShowsOnlyWhatThereIs
     EXPECT_FALSE(find<QCheckBox>(QStringLiteral("enableWatch"))->isEnabled());
 }
 
+// Every switch of the window reads in one type, and the status sends the
+// user to the queue where it is: the toolbar's 队列.
+TEST_F(Settings, SwitchesShareOneTypeAndTheStatusPointsAtTheToolbarQueue)
+{
+    openWindow();
+    chosen = dir.filePath(QStringLiteral("w"));
+    find<QPushButton>(QStringLiteral("chooseWorkspace"))->click();
+    QTRY_VERIFY_WITH_TIMEOUT(find(QStringLiteral("subfolderList")) != nullptr, 10000);
+    model().watchFolder().recordActivity(QStringLiteral("clip.mov"), QStringLiteral("ok"), false);
+    QTRY_VERIFY_WITH_TIMEOUT(find(QStringLiteral("activityList")) != nullptr, 10000);
+
+    const QList<QCheckBox *> switches = view()->findChildren<QCheckBox *>();
+    ASSERT_GE(switches.size(), 3);
+    ASSERT_NE(find<QCheckBox>(QStringLiteral("notifyToggle")), nullptr);
+    for (QCheckBox *box : switches) {
+        SCOPED_TRACE(box->text().toStdString());
+        EXPECT_EQ(box->font().toString().toStdString(),
+                  find<QCheckBox>(QStringLiteral("enableWatch"))->font().toString().toStdString());
+    }
+
+    QStringList texts;
+    for (QLabel *label : view()->findChildren<QLabel *>())
+        texts << label->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("转换进度与结果在工具栏的「队列」里查看。"))) << texts.join(u'|').toStdString();
+}
+
 TEST_F(Settings, PermissionRowsFollowTheAnswer)
 {
     permission = Permission::denied;

@@ -39,6 +39,19 @@ QString makeSandbox()
         ::mkdir(QFile::encodeName(root + QLatin1Char('/') + QLatin1String(sub)).constData(), 0700);
     // No accidental use of the real session bus.
     ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/klemvo-test-no-bus", 1);
+    // The offscreen screen as a user's laptop has it (1600×1000, window
+    // frames on) instead of its own 800×600, smaller than the main window.
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (platform.isEmpty() || platform == "offscreen") {
+        const QString config = root + QStringLiteral("/screen.json");
+        QFile file(config);
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write(R"({"windowFrameMargins": true, "screens": [{"name": "Laptop", "x": 0, "y": 0,)"
+                       R"( "width": 1600, "height": 1000, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+            file.close();
+            ::setenv("QT_QPA_PLATFORM", QFile::encodeName(QStringLiteral("offscreen:configfile=") + config).constData(), 1);
+        }
+    }
     return root;
 }
 

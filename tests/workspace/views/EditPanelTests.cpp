@@ -239,6 +239,18 @@ protected:
 
 } // namespace
 
+// Six seconds in fifths: 1.2 s apart, printed as such (whole seconds
+// would read 00:01, 00:02, 00:04, 00:05 at even spacing).
+TEST_F(EditPanelTest, TheRulerOfAShortClipReadsItsRealTimes)
+{
+    show(givenClip(QStringLiteral("six.mp4"), 6));
+    QStringList ruler;
+    for (QLabel *label : panel->findChildren<QLabel *>(QStringLiteral("rulerLabel")))
+        ruler << label->text();
+    EXPECT_EQ(ruler, (QStringList{"00:00.0", "00:01.2", "00:02.4", "00:03.6", "00:04.8", "00:06.0"}));
+    screenshot("cut-ruler-six-seconds.png");
+}
+
 TEST_F(EditPanelTest, TheToolbarRulerAndSummaryShowTheCut)
 {
     show(givenClip());
