@@ -1072,6 +1072,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Keep all audio tracks</translation>
     </message>
     <message>
+        <source>修改开始时间</source>
+        <translation>Change Start Time</translation>
+    </message>
+    <message>
+        <source>修改结束时间</source>
+        <translation>Change End Time</translation>
+    </message>
+    <message>
         <source>停止</source>
         <translation>Stop</translation>
     </message>
@@ -1278,6 +1286,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>分辨率将降低（%1$@p → %2$@p）</source>
         <translation>Resolution will be reduced (%1$@p → %2$@p)</translation>
+    </message>
+    <message>
+        <source>分钟和秒不能超过 59</source>
+        <translation>Minutes and seconds cannot be more than 59</translation>
     </message>
     <message>
         <source>切换到「%1$@」布局</source>
@@ -2708,6 +2720,10 @@ Click one of them to edit it here</translation>
     <message>
         <source>开始处理（%1$@ 个）</source>
         <translation>Start (%1$@)</translation>
+    </message>
+    <message>
+        <source>开始时间要比结束时间早 0.05 秒以上</source>
+        <translation>The start must be more than 0.05 s before the end</translation>
     </message>
     <message>
         <source>开始时间，回车或点到别处提交</source>
@@ -4600,6 +4616,10 @@ Click one of them to edit it here</translation>
         <translation>Remove from List (Keeps the File)</translation>
     </message>
     <message>
+        <source>移动分割点</source>
+        <translation>Move Split Point</translation>
+    </message>
+    <message>
         <source>移动原始文件失败，文件保留在「待处理」原地</source>
         <translation>Moving the original failed; it stays in “Inbox”</translation>
     </message>
@@ -4786,6 +4806,10 @@ Click one of them to edit it here</translation>
     <message>
         <source>结束时间不晚于开始时间，或正文是空的</source>
         <translation>Ends no later than it starts, or has no text</translation>
+    </message>
+    <message>
+        <source>结束时间要比开始时间晚 0.05 秒以上</source>
+        <translation>The end must be more than 0.05 s after the start</translation>
     </message>
     <message>
         <source>结束时间，回车或点到别处提交</source>
@@ -5050,6 +5074,10 @@ Click one of them to edit it here</translation>
     <message>
         <source>视频码率</source>
         <translation>Video bitrate</translation>
+    </message>
+    <message>
+        <source>视频码率要在 %1$@ 到 %2$@ kbps 之间</source>
+        <translation>The video bitrate must be between %1$@ and %2$@ kbps</translation>
     </message>
     <message>
         <source>视频编码 %1$@ 与 %2$@ 封装不兼容，需要重新编码</source>
@@ -6020,6 +6048,10 @@ Files still being read become ready by themselves; for files of unknown duration
     <message>
         <source>音频码率</source>
         <translation>Audio bitrate</translation>
+    </message>
+    <message>
+        <source>音频码率要在 %1$@ 到 %2$@ kbps 之间</source>
+        <translation>The audio bitrate must be between %1$@ and %2$@ kbps</translation>
     </message>
     <message>
         <source>音频编码 %1$@ 与 %2$@ 封装不兼容，需要重新编码音频</source>

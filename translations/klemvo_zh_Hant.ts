@@ -1072,6 +1072,14 @@
         <translation>保留全部音軌</translation>
     </message>
     <message>
+        <source>修改开始时间</source>
+        <translation>修改開始時間</translation>
+    </message>
+    <message>
+        <source>修改结束时间</source>
+        <translation>修改結束時間</translation>
+    </message>
+    <message>
         <source>停止</source>
         <translation>停止</translation>
     </message>
@@ -1278,6 +1286,10 @@
     <message>
         <source>分辨率将降低（%1$@p → %2$@p）</source>
         <translation>解析度將降低（%1$@p → %2$@p）</translation>
+    </message>
+    <message>
+        <source>分钟和秒不能超过 59</source>
+        <translation>分鐘和秒不能超過 59</translation>
     </message>
     <message>
         <source>切换到「%1$@」布局</source>
@@ -2708,6 +2720,10 @@
     <message>
         <source>开始处理（%1$@ 个）</source>
         <translation>開始處理（%1$@ 個）</translation>
+    </message>
+    <message>
+        <source>开始时间要比结束时间早 0.05 秒以上</source>
+        <translation>開始時間要比結束時間早 0.05 秒以上</translation>
     </message>
     <message>
         <source>开始时间，回车或点到别处提交</source>
@@ -4600,6 +4616,10 @@
         <translation>移出清單（不刪除檔案）</translation>
     </message>
     <message>
+        <source>移动分割点</source>
+        <translation>移動分割點</translation>
+    </message>
+    <message>
         <source>移动原始文件失败，文件保留在「待处理」原地</source>
         <translation>移動原始檔案失敗，檔案保留在「待處理」原地</translation>
     </message>
@@ -4786,6 +4806,10 @@
     <message>
         <source>结束时间不晚于开始时间，或正文是空的</source>
         <translation>結束時間不晚於開始時間，或正文是空的</translation>
+    </message>
+    <message>
+        <source>结束时间要比开始时间晚 0.05 秒以上</source>
+        <translation>結束時間要比開始時間晚 0.05 秒以上</translation>
     </message>
     <message>
         <source>结束时间，回车或点到别处提交</source>
@@ -5050,6 +5074,10 @@
     <message>
         <source>视频码率</source>
         <translation>影片位元率</translation>
+    </message>
+    <message>
+        <source>视频码率要在 %1$@ 到 %2$@ kbps 之间</source>
+        <translation>影片位元率要在 %1$@ 到 %2$@ kbps 之間</translation>
     </message>
     <message>
         <source>视频编码 %1$@ 与 %2$@ 封装不兼容，需要重新编码</source>
@@ -6020,6 +6048,10 @@
     <message>
         <source>音频码率</source>
         <translation>音訊位元率</translation>
+    </message>
+    <message>
+        <source>音频码率要在 %1$@ 到 %2$@ kbps 之间</source>
+        <translation>音訊位元率要在 %1$@ 到 %2$@ kbps 之間</translation>
     </message>
     <message>
         <source>音频编码 %1$@ 与 %2$@ 封装不兼容，需要重新编码音频</source>

@@ -46,6 +46,7 @@ AppState::AppState(Dependencies deps, QObject *parent)
                       }))
     , probes_(deps.probes ? std::move(*deps.probes) : DetailProbes::standard())
 {
+    previewViewState_ = new PreviewViewState(this);
     // Start-up order matters: no change work runs for these first values and
     // nothing is written to the settings store.
     const std::shared_ptr<PreviewProxyCache> proxyCache =
@@ -144,6 +145,9 @@ void AppState::setMode(Mode mode)
     if (!storeIfChanged(mode_, mode))
         return;
     log(KlemvoLogger::Level::note, QStringLiteral("切换 Tab：") + modeName(old) + QStringLiteral(" → ") + modeName(mode));
+    // The next mode's workspace starts from the defaults; the one leaving
+    // may follow before it goes.
+    previewViewState_->reset();
     Q_EMIT modeChanged();
 }
 

@@ -15,6 +15,7 @@
 #include "services/Localization.h"
 #include "watch/WatchFolderManager.h"
 #include "workspace/EditState.h"
+#include "workspace/PreviewViewState.h"
 
 #include <QHash>
 #include <QList>
@@ -195,6 +196,10 @@ public:
     // The cut-editing state of an item; `duration` counts only when the
     // state is made.
     EditState &editState(const QUuid &id, double duration);
+    // The preview box size, picture turn and speed of the single-file
+    // workspace for this visit of the mode. It outlives the views, which a
+    // theme or language change makes anew; a change of mode starts it over.
+    PreviewViewState &previewViewState() const { return *previewViewState_; }
     qsizetype subtitleStateCount() const { return subtitleStates_.size(); }
     qsizetype editStateCount() const { return editStates_.size(); }
 
@@ -288,6 +293,7 @@ private:
     std::function<std::unique_ptr<EditState>(double)> makeEditState_;
     QHash<QUuid, std::shared_ptr<SubtitleState>> subtitleStates_;
     QHash<QUuid, std::shared_ptr<EditState>> editStates_;
+    PreviewViewState *previewViewState_ = nullptr;
 
     ThemeKind theme_ = ThemeKind::softGray;
     AppLanguage appLanguage_ = AppLanguage::system;

@@ -179,7 +179,9 @@ void PlaybackController::finishProxy(ProxyTask *task, const QUrl &source)
         return;
     setProxyHandle(nullptr);
     if (proxy) {
-        player_.setItem(PlayerItem{*proxy, {}});
+        // A cut being previewed keeps playing; leaving it plays the proxy.
+        if (!isShowingCompositionPreview_)
+            player_.setItem(PlayerItem{*proxy, {}});
         setProxyPhase(ProxyPhase::ready(source, *proxy));
     } else {
         setProxyPhase(ProxyPhase::failed(source, message));

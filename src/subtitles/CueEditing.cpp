@@ -277,28 +277,44 @@ void SubtitleState::updateCueTranslation(const QUuid &id, const std::optional<QS
     replaceCue(index, cue);
 }
 
-void SubtitleState::updateCueStart(const QUuid &id, double seconds)
+std::optional<CueTimeEntryError> SubtitleState::updateCueStart(const QUuid &id, double seconds)
 {
     const qsizetype index = indexOfCue(id);
     if (index < 0)
-        return;
+        return std::nullopt;
+    if (std::isinf(seconds))
+        return CueTimeEntryError(CueTimeEntryError::Kind::unreadable);
     const double value = (std::isnan(seconds) || seconds < 0) ? 0.0 : seconds;
     SubtitleCue cue = cues_[index];
     // A cue keeps more than 0.05 s on screen.
     if (!(value < cue.end - 0.05))
-        return;
+        return CueTimeEntryError(CueTimeEntryError::Kind::startNotBeforeEnd);
+    if (cue.start == value)
+        return std::nullopt;
+    const QString actionName = localized("修改开始时间");
+    UndoSnapshot before = makeUndoSnapshot();
     cue.start = value;
     replaceCue(index, cue);
+    registerUndo(std::move(before), actionName);
+    return std::nullopt;
 }
 
-void SubtitleState::updateCueEnd(const QUuid &id, double seconds)
+std::optional<CueTimeEntryError> SubtitleState::updateCueEnd(const QUuid &id, double seconds)
 {
     const qsizetype index = indexOfCue(id);
     if (index < 0)
-        return;
+        return std::nullopt;
+    if (!std::isfinite(seconds))
+        return CueTimeEntryError(CueTimeEntryError::Kind::unreadable);
     SubtitleCue cue = cues_[index];
     if (!(seconds > cue.start + 0.05))
-        return;
+        return CueTimeEntryError(CueTimeEntryError::Kind::endNotAfterStart);
+    if (cue.end == seconds)
+        return std::nullopt;
+    const QString actionName = localized("修改结束时间");
+    UndoSnapshot before = makeUndoSnapshot();
     cue.end = seconds;
     replaceCue(index, cue);
+    registerUndo(std::move(before), actionName);
+    return std::nullopt;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "subtitles/BilingualDisplayMode.h"
+#include "subtitles/CueTimeEntry.h"
 #include "subtitles/ChineseScriptConversion.h"
 #include "subtitles/RecognitionSegmentation.h"
 #include "subtitles/SentenceSplitter.h"
@@ -295,8 +296,13 @@ public:
     void swapOriginalAndTranslation();
     void updateCueText(const QUuid &id, const QString &text);
     void updateCueTranslation(const QUuid &id, const std::optional<QString> &text);
-    void updateCueStart(const QUuid &id, double seconds);
-    void updateCueEnd(const QUuid &id, double seconds);
+    // A new time for one edge of a cue, one undo step when it changes the
+    // cue. A start (raised to 0 when negative) must lie more than 0.05 s
+    // before the end, an end more than 0.05 s after the start; otherwise the
+    // cue stays as it is and the answer says why. An unknown cue, or the
+    // time the edge already has, changes nothing and is no refusal.
+    std::optional<CueTimeEntryError> updateCueStart(const QUuid &id, double seconds);
+    std::optional<CueTimeEntryError> updateCueEnd(const QUuid &id, double seconds);
 
     // --- Cue list: selection, filtering and sorting -----------------------
 

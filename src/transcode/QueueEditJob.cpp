@@ -74,9 +74,18 @@ TranscodeResult runEditJob(const EditJobRun &run)
             if (run.cancelled->load())
                 return cancelledBetweenStages();
             QFuture<QUrl> proxy = run.proxies->proxyForExport(run.source, metadata, run.onHandle);
-            const QUrl proxyURL = proxy.result(); // rethrows the cache's error
-            leasedProxy = proxyURL;
-            exportSource = {proxyURL, true};
+            try {
+                const QUrl proxyURL = proxy.result(); // rethrows the cache's error
+                leasedProxy = proxyURL;
+                exportSource = {proxyURL, true};
+            } catch (...) {
+                if (run.cancelled->load())
+                    return cancelledBetweenStages();
+                // A stand-in the proxy's container cannot carry (VP8 in MP4…)
+                // is no reason to fail: ffmpeg reads the source itself.
+                run.log(KlemvoLogger::Level::note,
+                        QStringLiteral("job ") + run.shortID + QStringLiteral(" 代理不可用，直接读取源文件"));
+            }
             break;
         }
         }

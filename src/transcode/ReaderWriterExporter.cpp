@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace CompositionReaderWriterExporter {
 
@@ -25,9 +26,10 @@ namespace {
 
 std::optional<qint64> limited(qint64 bitsPerSecond, MediaType mediaType)
 {
+    using Option = SubtitleExportBitrateOption;
     if (mediaType == MediaType::audio)
-        return std::clamp<qint64>(bitsPerSecond, 64'000, 320'000);
-    return std::max<qint64>(bitsPerSecond, 200'000);
+        return std::clamp<qint64>(bitsPerSecond, Option::lowestAudioKbps * 1000, Option::highestAudioKbps * 1000);
+    return std::clamp<qint64>(bitsPerSecond, Option::lowestVideoKbps * 1000, Option::highestVideoKbps * 1000);
 }
 
 } // namespace
@@ -39,7 +41,8 @@ std::optional<qint64> resolveBitrate(const SubtitleExportBitrateOption &option, 
     case SubtitleExportBitrateOption::Kind::custom:
         if (option.kbps() < 1)
             return std::nullopt;
-        return limited(option.kbps() * 1000, mediaType);
+        // A huge custom value must not wrap around into a small one.
+        return limited(std::min(option.kbps(), std::numeric_limits<qint64>::max() / 1000) * 1000, mediaType);
     case SubtitleExportBitrateOption::Kind::encoderDefault:
         return std::nullopt;
     case SubtitleExportBitrateOption::Kind::original: {
@@ -48,6 +51,9 @@ std::optional<qint64> resolveBitrate(const SubtitleExportBitrateOption &option, 
                                                : (source.audio ? source.audio->estimatedDataRate : std::nullopt);
         if (!rate || !(*rate > 0))
             return std::nullopt;
+        // 2^63 and beyond do not fit a count of bits.
+        if (*rate >= 9223372036854775808.0)
+            return limited(std::numeric_limits<qint64>::max(), mediaType);
         return limited(qint64(std::trunc(*rate)), mediaType);
     }
     }

@@ -12,6 +12,9 @@ EditState::EditState(double duration, QObject *parent)
     : QObject(parent), sourceDuration_(duration), undoManager_(new QUndoStack(this))
 {
     segments_ = untouchedSegments();
+    // An undo or redo in the middle of a drag replaces the list the drag
+    // started from: what the drag did so far stays in that step's swap.
+    connect(undoManager_, &QUndoStack::indexChanged, this, [this] { boundaryMove_.reset(); });
 }
 
 EditState::~EditState() = default;
@@ -92,6 +95,8 @@ void EditState::apply(const UndoSnapshot &snapshot)
 template <typename Change>
 void EditState::recordStep(const QString &actionName, Change change)
 {
+    // A drag still open is a step of its own, before this one.
+    endBoundaryMove();
     UndoSnapshot before = captureSnapshot();
     change();
     undoManager_->push(new EditUndoCommand(this, std::move(before), actionName));
@@ -140,22 +145,81 @@ void EditState::deleteSelectedSegment()
     });
 }
 
+void EditState::beginBoundaryMove(int index)
+{
+    if (boundaryMove_ && boundaryMove_->index == index)
+        return;
+    endBoundaryMove();
+    if (index < 0 || index + 1 >= segments_.size())
+        return;
+    boundaryMove_ = BoundaryMove{index, captureSnapshot()};
+}
+
+void EditState::endBoundaryMove()
+{
+    if (!boundaryMove_)
+        return;
+    UndoSnapshot before = std::move(boundaryMove_->before);
+    boundaryMove_.reset();
+    if (before.segments == segments_)
+        return;
+    undoManager_->push(new EditUndoCommand(this, std::move(before), localized("移动分割点")));
+}
+
 void EditState::moveBoundary(int index, double proposedTime)
 {
     if (index < 0 || index + 1 >= segments_.size())
         return;
+    if (boundaryMove_ && boundaryMove_->index == index) {
+        const QList<EditSegment> &atStart = boundaryMove_->before.segments;
+        placeBoundary(index, proposedTime, atStart[index], atStart[index + 1]);
+        return;
+    }
+    beginBoundaryMove(index);
+    placeBoundary(index, proposedTime, segments_[index], segments_[index + 1]);
+    endBoundaryMove();
+}
+
+void EditState::placeBoundary(int index, double proposedTime, const EditSegment &leftAtStart,
+                              const EditSegment &rightAtStart)
+{
     const EditSegment &left = segments_[index];
     const EditSegment &right = segments_[index + 1];
-    const double lower = left.start + minimumSegmentLength;
-    const double upper = right.end - minimumSegmentLength;
-    if (!(upper > lower))
+    const double pairLower = left.start + minimumSegmentLength;
+    const double pairUpper = right.end - minimumSegmentLength;
+    if (!(pairUpper > pairLower))
         return;
-    double time = std::min(upper, std::max(lower, proposedTime));
+
+    // Where the edges may go and where the moving one is proposed. A joint
+    // of one stretch of footage moves both edges together; across a ripple
+    // gap only one edge moves, and only away from the gap.
+    const bool acrossGap = leftAtStart.end != rightAtStart.start;
+    double leftEnd = leftAtStart.end;
+    double rightStart = rightAtStart.start;
+    double lower = pairLower;
+    double upper = pairUpper;
+    double time = proposedTime;
+    bool movesLeftEdge = true;
+    if (acrossGap) {
+        if (proposedTime <= leftAtStart.end) {
+            upper = leftAtStart.end;
+        } else {
+            movesLeftEdge = false;
+            lower = rightAtStart.start;
+            time = rightAtStart.start + (proposedTime - leftAtStart.end);
+        }
+        // An edge already within the margin of its segment's far end holds.
+        if (upper < lower)
+            lower = upper = movesLeftEdge ? leftAtStart.end : rightAtStart.start;
+    }
+    time = std::min(upper, std::max(lower, time));
 
     if (!rippleDeleteEnabled_) {
         QList<double> candidates{playheadTime_};
+        if (acrossGap)
+            candidates << (movesLeftEdge ? leftAtStart.end : rightAtStart.start);
         for (qsizetype i = 0; i < segments_.size(); ++i) {
-            if (i == index)
+            if (i == index || (acrossGap && i == index + 1))
                 continue;
             candidates << segments_[i].start << segments_[i].end;
         }
@@ -171,10 +235,17 @@ void EditState::moveBoundary(int index, double proposedTime)
             time = *nearest;
     }
 
+    if (!acrossGap)
+        leftEnd = rightStart = time;
+    else if (movesLeftEdge)
+        leftEnd = time;
+    else
+        rightStart = time;
+
     QList<EditSegment> segments = segments_;
-    segments[index].end = time;
+    segments[index].end = leftEnd;
     setSegments(segments);
-    segments[index + 1].start = time;
+    segments[index + 1].start = rightStart;
     setSegments(std::move(segments));
 }
 

@@ -75,10 +75,21 @@ public:
     // Removes the selected kept segment (ripple delete on) or marks it not
     // kept, then clears the selection. Undoable.
     void deleteSelectedSegment();
-    // Moves the joint between segment i and i + 1 (also closing a gap a
-    // ripple delete left between them), clamped and, with ripple delete
-    // off, snapped. Records no step: the next undo takes it back too.
+    // Moves the joint between segment i and i + 1, clamped and, with ripple
+    // delete off, snapped. Where a ripple delete left a gap between the two,
+    // the joint never reaches into it: a proposal before the left edge trims
+    // the left segment, one after it trims the right segment by as much, so
+    // the removed range stays out. Inside a boundary move (below) the
+    // proposal counts from the edges at its start; otherwise the call is a
+    // move of its own and one undo step.
     void moveBoundary(int index, double proposedTime);
+    // A drag of one split point: every moveBoundary until the end is one
+    // undo step, recorded at the end when the list changed. Beginning the
+    // move already open does nothing; another edit, an undo or a redo ends
+    // it.
+    void beginBoundaryMove(int index);
+    void endBoundaryMove();
+    bool isMovingBoundary() const { return boundaryMove_.has_value(); }
     // Joins segment i and i + 1 when both are kept or both are not. Undoable.
     void mergeAtBoundary(int index);
     // Back to the untouched file. Undoable, also when nothing changed.
@@ -116,6 +127,13 @@ private:
     template <typename Change>
     void recordStep(const QString &actionName, Change change);
     QList<EditSegment> untouchedSegments() const;
+    void placeBoundary(int index, double proposedTime, const EditSegment &leftAtStart,
+                       const EditSegment &rightAtStart);
+
+    struct BoundaryMove {
+        int index = 0;
+        UndoSnapshot before;
+    };
 
     const double sourceDuration_;
     QList<EditSegment> segments_;
@@ -125,4 +143,5 @@ private:
     std::optional<QUuid> selectedSegmentID_;
     double playheadTime_ = 0;
     QUndoStack *undoManager_ = nullptr;
+    std::optional<BoundaryMove> boundaryMove_;
 };

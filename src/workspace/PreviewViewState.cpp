@@ -32,3 +32,10 @@ void PreviewViewState::setPlaybackRate(float rate)
     playbackRate_ = rate;
     Q_EMIT playbackRateChanged();
 }
+
+void PreviewViewState::reset()
+{
+    setBoxSize(defaultBoxSize);
+    setRotationDegrees(0);
+    setPlaybackRate(1.0f);
+}

@@ -5,9 +5,10 @@
 
 // What the single-file workspace keeps of its preview while its mode is
 // shown: the subtitle preview box's size, the picture's turn and the
-// playback speed chosen under it. Selecting another file keeps them; the
-// next visit of the mode starts from a new one. Main thread only; each
-// setter notifies only on a real change.
+// playback speed chosen under it. Selecting another file keeps them, and so
+// does a theme or language change that makes the views anew (the
+// application model holds it); the next visit of a mode starts from the
+// defaults. Main thread only; each setter notifies only on a real change.
 class PreviewViewState final : public QObject {
     Q_OBJECT
 public:
@@ -30,6 +31,9 @@ public:
 
     float playbackRate() const { return playbackRate_; }
     void setPlaybackRate(float rate);
+
+    // Back to the box's default size, no turn and normal speed.
+    void reset();
 
 Q_SIGNALS:
     void boxSizeChanged();

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <variant>
 
 using docfixtures::cue;
 using docfixtures::texts;
@@ -413,39 +414,102 @@ TEST(CueEditing, DeleteRemovesTheCueFromTheSelection)
     EXPECT_EQ(doc.selectionAnchorID(), before[0].id);
 }
 
-TEST(CueEditing, EditorUpdatesKeepAMinimumDuration)
+// A time for one edge is one named undo step when it changes the cue; a
+// refused one says why and records nothing.
+TEST(CueEditing, EditorTimeUpdatesKeepAMinimumDurationAndAreUndoSteps)
 {
+    using Kind = CueTimeEntryError::Kind;
     const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
     struct Case {
         const char *name;
         bool start;
         double value;
         Times expected;
+        std::optional<Kind> refusal;
     };
     const QList<Case> cases{
-        {"negative start becomes 0", true, -3, {0, 2}},
-        {"NaN start becomes 0", true, nan, {0, 2}},
-        {"start too close to the end", true, 1.96, {1, 2}},
-        {"start well before the end", true, 1.5, {1.5, 2}},
-        {"end exactly 0.05 s after the start", false, 1.05, {1, 2}},
-        {"end before the start", false, 0.5, {1, 2}},
-        {"end later", false, 7.25, {1, 7.25}},
+        {"negative start becomes 0", true, -3, {0, 2}, std::nullopt},
+        {"NaN start becomes 0", true, nan, {0, 2}, std::nullopt},
+        {"start too close to the end", true, 1.96, {1, 2}, Kind::startNotBeforeEnd},
+        {"start after the end", true, 7, {1, 2}, Kind::startNotBeforeEnd},
+        {"start well before the end", true, 1.5, {1.5, 2}, std::nullopt},
+        {"end exactly 0.05 s after the start", false, 1.05, {1, 2}, Kind::endNotAfterStart},
+        {"end before the start", false, 0.5, {1, 2}, Kind::endNotAfterStart},
+        {"end later", false, 7.25, {1, 7.25}, std::nullopt},
+        {"end of a hundred hours", false, 360000, {1, 360000}, std::nullopt},
+        {"an endless end", false, inf, {1, 2}, Kind::unreadable},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         SubtitleState doc;
         doc.setCues({cue(1, 2, u"a"_qs)});
         const QUuid id = doc.cues()[0].id;
-        if (c.start)
-            doc.updateCueStart(id, c.value);
-        else
-            doc.updateCueEnd(id, c.value);
+        const std::optional<CueTimeEntryError> refused =
+            c.start ? doc.updateCueStart(id, c.value) : doc.updateCueEnd(id, c.value);
+        EXPECT_EQ(refused ? std::optional<Kind>(refused->kind()) : std::nullopt, c.refusal);
         EXPECT_EQ(times(doc.cues()), QList<Times>{c.expected});
-        EXPECT_EQ(doc.undoManager()->count(), 0);
+        EXPECT_EQ(doc.undoManager()->count(), c.refusal ? 0 : 1);
+        if (c.refusal)
+            continue;
+        EXPECT_EQ(doc.undoManager()->undoText(), c.start ? u"修改开始时间"_qs : u"修改结束时间"_qs);
+        doc.undoManager()->undo();
+        EXPECT_EQ(times(doc.cues()), (QList<Times>{{1, 2}}));
+        doc.undoManager()->redo();
+        EXPECT_EQ(times(doc.cues()), QList<Times>{c.expected});
     }
+
+    // The time the edge already has, or an unknown cue: no step, no refusal.
+    SubtitleState doc;
+    doc.setCues({cue(1, 2, u"a"_qs)});
+    EXPECT_FALSE(doc.updateCueStart(doc.cues()[0].id, 1));
+    EXPECT_FALSE(doc.updateCueEnd(doc.cues()[0].id, 2));
+    EXPECT_FALSE(doc.updateCueEnd(QUuid::createUuid(), 0));
+    EXPECT_EQ(doc.undoManager()->count(), 0);
 }
 
-TEST(CueEditing, MarkAndEditorUpdatesAreNotUndoable)
+// What a person types for a cue time: the usual ranges hold, unlike a file.
+TEST(CueEditing, TypedTimesAreReadStrictly)
+{
+    using Kind = CueTimeEntryError::Kind;
+    const QList<std::pair<QString, std::variant<double, CueTimeEntryError>>> cases{
+        {u"00:01:02,500"_qs, 62.5},
+        {u"00:01:02.500"_qs, 62.5},
+        {u" 00:00:05 "_qs, 5.0},
+        {u"1:2:3.5"_qs, 3723.5},
+        {u"-00:00:02"_qs, -2.0},
+        {u"100:40:39,999"_qs, 362439.999},
+        {u"00:00:01,23456"_qs, 1.23456},
+        {u"99:99:99,999"_qs, CueTimeEntryError(Kind::fieldOutOfRange)},
+        {u"00:01:75"_qs, CueTimeEntryError(Kind::fieldOutOfRange)},
+        {u"00:60:00"_qs, CueTimeEntryError(Kind::fieldOutOfRange)},
+        {u"00:59:59,999"_qs, 3599.999},
+        {u"5"_qs, CueTimeEntryError(Kind::unreadable)},
+        {u"00:05"_qs, CueTimeEntryError(Kind::unreadable)},
+        {u"00:00:-2"_qs, CueTimeEntryError(Kind::unreadable)},
+        {u"00:00:00:00"_qs, CueTimeEntryError(Kind::unreadable)},
+        {u"00:000:01"_qs, CueTimeEntryError(Kind::unreadable)},
+        {u"00:00:01,"_qs, CueTimeEntryError(Kind::unreadable)},
+        {u"1e3:00:00"_qs, CueTimeEntryError(Kind::unreadable)},
+        {u"\uFF10\uFF10:00:01"_qs, CueTimeEntryError(Kind::unreadable)}, // full-width digits
+        {u"1234567:00:00"_qs, CueTimeEntryError(Kind::unreadable)},
+        {QString(), CueTimeEntryError(Kind::unreadable)},
+    };
+    for (const auto &[text, expected] : cases) {
+        SCOPED_TRACE(text.toStdString());
+        const std::variant<double, CueTimeEntryError> read = readCueTimeEntry(text);
+        if (const double *seconds = std::get_if<double>(&expected)) {
+            ASSERT_TRUE(std::holds_alternative<double>(read));
+            EXPECT_NEAR(std::get<double>(read), *seconds, 1e-9);
+        } else {
+            ASSERT_TRUE(std::holds_alternative<CueTimeEntryError>(read));
+            EXPECT_EQ(std::get<CueTimeEntryError>(read), std::get<CueTimeEntryError>(expected));
+        }
+    }
+    EXPECT_EQ(CueTimeEntryError(Kind::fieldOutOfRange).localizedDescription(), u"分钟和秒不能超过 59"_qs);
+}
+
+TEST(CueEditing, MarkAndEditorTextUpdatesAreNotUndoable)
 {
     SubtitleState doc;
     doc.setCues({cue(0, 1, u"a"_qs)});

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 using Range = EditExportPlan::Range;
@@ -384,6 +386,10 @@ TEST(BurnBitrateTest, ResolutionTable)
         {SubtitleExportBitrateOption::custom(32), &source, MediaType::audio, 64000},
         {SubtitleExportBitrateOption::custom(128), &source, MediaType::audio, 128000},
         {SubtitleExportBitrateOption::custom(500), &source, MediaType::audio, 320000},
+        // Never past what the encoders take, and never wrapped around.
+        {SubtitleExportBitrateOption::custom(900000), &source, MediaType::video, 800000000},
+        {SubtitleExportBitrateOption::custom(9300000000000000), &source, MediaType::video, 800000000},
+        {SubtitleExportBitrateOption::custom(std::numeric_limits<qint64>::max()), &source, MediaType::audio, 320000},
         {SubtitleExportBitrateOption::encoderDefault(), &source, MediaType::audio, std::nullopt},
         {SubtitleExportBitrateOption::original(), &source, MediaType::audio, 129999},
         {SubtitleExportBitrateOption::original(), &withoutAudio, MediaType::audio, std::nullopt},

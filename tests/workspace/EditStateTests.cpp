@@ -109,14 +109,14 @@ TEST(EditState, EditingOperations)
              s.moveBoundary(0, 0.05);
          },
          {{0, 0.1}, {0.1, 10}},
-         1},
+         2},
         {"and at the other end",
          [](EditState &s) {
              s.splitSegment(5);
              s.moveBoundary(0, 9.99);
          },
          {{0, 9.9}, {9.9, 10}},
-         1},
+         2},
         {"ripple off snaps to the playhead within 0.4 s",
          [](EditState &s) {
              s.splitSegment(5);
@@ -125,7 +125,7 @@ TEST(EditState, EditingOperations)
              s.moveBoundary(0, 6.3);
          },
          {{0, 6.0}, {6.0, 10}},
-         1},
+         2},
         {"but not beyond it",
          [](EditState &s) {
              s.splitSegment(5);
@@ -134,7 +134,7 @@ TEST(EditState, EditingOperations)
              s.moveBoundary(0, 6.5);
          },
          {{0, 6.5}, {6.5, 10}},
-         1},
+         2},
         {"ripple on never snaps",
          [](EditState &s) {
              s.splitSegment(5);
@@ -142,8 +142,8 @@ TEST(EditState, EditingOperations)
              s.moveBoundary(0, 6.3);
          },
          {{0, 6.3}, {6.3, 10}},
-         1},
-        {"ripple off with no playhead near: the boundary's own place holds it",
+         2},
+        {"ripple off with no playhead near: the boundary's own place holds it, and no step",
          [](EditState &s) {
              s.splitSegment(5);
              s.setRippleDeleteEnabled(false);
@@ -160,7 +160,7 @@ TEST(EditState, EditingOperations)
              s.moveBoundary(0, 5.25);
          },
          {{0, 5.5}, {5.5, 10}},
-         1},
+         2},
         {"a pair of 0.2 s or less cannot move apart at its joint",
          [](EditState &s) {
              s.splitSegment(0.06);
@@ -209,7 +209,8 @@ TEST(EditState, EditingOperations)
          },
          {{0, 10}},
          4},
-        {"moving a joint across a ripple gap closes it",
+        // [0, 3] and [6, 10] after the middle went: the removed 3..6 stays out.
+        {"across a ripple gap, a joint moved right trims the right segment",
          [](EditState &s) {
              s.splitSegment(3);
              s.splitSegment(6);
@@ -217,8 +218,41 @@ TEST(EditState, EditingOperations)
              s.deleteSelectedSegment();
              s.moveBoundary(0, 4);
          },
-         {{0, 4}, {4, 10}},
-         3},
+         {{0, 3}, {7, 10}},
+         4},
+        {"moved left, the left one",
+         [](EditState &s) {
+             s.splitSegment(3);
+             s.splitSegment(6);
+             select(s, 1);
+             s.deleteSelectedSegment();
+             s.moveBoundary(0, 2);
+         },
+         {{0, 2}, {6, 10}},
+         4},
+        {"each within 0.1 s of its far end",
+         [](EditState &s) {
+             s.splitSegment(3);
+             s.splitSegment(6);
+             select(s, 1);
+             s.deleteSelectedSegment();
+             s.moveBoundary(0, 30);
+             s.moveBoundary(0, -30);
+         },
+         {{0, 0.1}, {9.9, 10}},
+         5},
+        {"with ripple off the moving edge snaps to the playhead",
+         [](EditState &s) {
+             s.splitSegment(3);
+             s.splitSegment(6);
+             select(s, 1);
+             s.deleteSelectedSegment();
+             s.setRippleDeleteEnabled(false);
+             s.setPlayheadTime(7.2);
+             s.moveBoundary(0, 4);
+         },
+         {{0, 3}, {7.2, 10}},
+         4},
     };
     for (const Case &c : cases) {
         EditState state(c.duration);
@@ -325,6 +359,9 @@ TEST(EditState, UndoBringsBackTheWholeEditableStateAndRedoAlternates)
     state.setMuted(true);
     state.moveBoundary(0, 7);
     state.setPlayheadTime(8);
+    EXPECT_EQ(history.undoText(), QStringLiteral("移动分割点"));
+    history.undo();
+    EXPECT_EQ(spans(state), (std::vector<Span>{{0, 5}, {5, 10}})) << "the move is a step of its own";
     EXPECT_EQ(history.undoText(), QStringLiteral("分割"));
 
     history.undo();
@@ -336,6 +373,7 @@ TEST(EditState, UndoBringsBackTheWholeEditableStateAndRedoAlternates)
     EXPECT_EQ(state.playheadTime(), 8) << "the playhead is no part of the history";
     EXPECT_EQ(history.redoText(), QStringLiteral("分割"));
 
+    history.redo();
     history.redo();
     EditState::UndoSnapshot redone = state.captureSnapshot();
     EXPECT_EQ(spans(state), (std::vector<Span>{{0, 7}, {7, 10}})) << "the state just before the undo";
@@ -392,4 +430,68 @@ TEST(EditState, SettersNotifyOnlyOnChangeAndEditsAlways)
     state.moveBoundary(0, 5); // lands where it was: still two notifications
     EXPECT_EQ(segments.count(), 2);
     EXPECT_EQ(spans(state), (std::vector<Span>{{0, 5}, {5, 10}}));
+}
+
+// The cut of a 30 s file at 10 and 18 with the middle deleted plays 22 s.
+// Dragging the remaining joint must not bring the deleted 10..18 back, and
+// the drag is one step however many moves it made.
+TEST(EditState, ADragAcrossARippleGapKeepsTheRemovedRangeOutAndIsOneStep)
+{
+    EditState state(30);
+    QUndoStack &history = *state.undoManager();
+    state.splitSegment(10);
+    state.splitSegment(18);
+    select(state, 1);
+    state.deleteSelectedSegment();
+    ASSERT_EQ(spans(state), (std::vector<Span>{{0, 10}, {18, 30}}));
+    ASSERT_DOUBLE_EQ(state.keptDuration(), 22);
+
+    state.beginBoundaryMove(0);
+    state.moveBoundary(0, 11); // the pointer 1 s to the right of where the drag began
+    EXPECT_EQ(spans(state), (std::vector<Span>{{0, 10}, {19, 30}}));
+    EXPECT_DOUBLE_EQ(state.keptDuration(), 21);
+    state.moveBoundary(0, 9); // back past the start: the right edge returns, the left one trims
+    EXPECT_EQ(spans(state), (std::vector<Span>{{0, 9}, {18, 30}}));
+    state.moveBoundary(0, 10.5);
+    EXPECT_EQ(spans(state), (std::vector<Span>{{0, 10}, {18.5, 30}}));
+    EXPECT_EQ(history.count(), 3) << "nothing recorded while the drag lasts";
+    state.endBoundaryMove();
+    EXPECT_EQ(history.count(), 4);
+    EXPECT_EQ(history.undoText(), QStringLiteral("移动分割点"));
+
+    history.undo();
+    EXPECT_EQ(spans(state), (std::vector<Span>{{0, 10}, {18, 30}})) << "undo takes back the drag, not the delete";
+    history.undo();
+    EXPECT_EQ(spans(state), (std::vector<Span>{{0, 10}, {10, 18}, {18, 30}}));
+    history.redo();
+    history.redo();
+    EXPECT_EQ(spans(state), (std::vector<Span>{{0, 10}, {18.5, 30}}));
+
+    // A drag that ends where it began records nothing.
+    state.beginBoundaryMove(0);
+    state.moveBoundary(0, 12);
+    state.moveBoundary(0, 10);
+    state.endBoundaryMove();
+    EXPECT_EQ(history.count(), 4);
+    EXPECT_EQ(spans(state), (std::vector<Span>{{0, 10}, {18.5, 30}}));
+
+    // A split in the middle of a drag: the drag so far is its own step first.
+    state.beginBoundaryMove(0);
+    state.moveBoundary(0, 8);
+    state.splitSegment(25);
+    EXPECT_FALSE(state.isMovingBoundary());
+    ASSERT_EQ(history.count(), 6);
+    EXPECT_EQ(history.text(4), QStringLiteral("移动分割点"));
+    EXPECT_EQ(history.text(5), QStringLiteral("分割"));
+    history.undo();
+    history.undo();
+    EXPECT_EQ(spans(state), (std::vector<Span>{{0, 10}, {18.5, 30}}));
+
+    // An undo in the middle of a drag ends it; later moves are steps of their own.
+    state.beginBoundaryMove(0);
+    state.moveBoundary(0, 9);
+    history.undo();
+    EXPECT_FALSE(state.isMovingBoundary());
+    state.moveBoundary(0, 9.5);
+    EXPECT_EQ(history.undoText(), QStringLiteral("移动分割点"));
 }

@@ -198,6 +198,8 @@ void EditPanelView::dragBoundary(int boundary, double translation, double width)
         boundaryDragAnchorTime_ = segments[boundary].end;
     }
     const double anchor = boundaryDragAnchorTime_.value_or(segments[boundary].end);
+    // The whole drag is one undo step.
+    editState_.beginBoundaryMove(boundary);
     // Measured from the drag's start, so the boundary follows the pointer
     // back after a clamp or a snap.
     editState_.moveBoundary(boundary, anchor + translation / std::max(1.0, width) * editState_.sourceDuration());
@@ -205,6 +207,7 @@ void EditPanelView::dragBoundary(int boundary, double translation, double width)
 
 void EditPanelView::endBoundaryDrag()
 {
+    editState_.endBoundaryMove();
     draggingBoundaryIndex_.reset();
     boundaryDragAnchorTime_.reset();
 }
@@ -344,6 +347,7 @@ void EditPanelView::appear()
 void EditPanelView::disappear()
 {
     isOnScreen_ = false;
+    endBoundaryDrag();
     removeTimeObserver();
     // A build still running is dropped; the next appearance builds anew.
     ++previewGeneration_;

@@ -67,7 +67,7 @@ SingleFileWorkspace::SingleFileWorkspace(AppState &app, Kind kind, Services serv
         services_.importBar.prompts = services_.prompts;
     if (!services_.importBar.defaults)
         services_.importBar.defaults = services_.defaults;
-    viewState_ = new PreviewViewState(this);
+    viewState_ = &app_.previewViewState();
     layout_ = new QVBoxLayout(this);
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setSpacing(0);
@@ -166,9 +166,10 @@ QString SingleFileWorkspace::areaKey(Area &area) const
         return key + QStringLiteral("|loading");
     }
     const MediaMetadata &metadata = *item->metadata;
-    const bool reachable = kind_ == Kind::edit
-                               ? metadata.isPlayable
-                               : MediaCompatibility::access(metadata) != MediaCompatibility::DecoderAccess::unsupported;
+    // Both modes take what the player opens and ffmpeg decodes: the cut
+    // plays through the player and is exported by ffmpeg, so a container
+    // outside the directly playable few (MKV, WebM, TS…) cuts as well.
+    const bool reachable = MediaCompatibility::access(metadata) != MediaCompatibility::DecoderAccess::unsupported;
     area = reachable ? Area::workspace : Area::formatNotice;
     // The summary line is part of every file's area; its texts follow the probe.
     return key + QLatin1Char('|') + QString::number(static_cast<int>(area)) + QLatin1Char('|')

@@ -3,6 +3,8 @@
 #include "playback/PlaybackController.h"
 #include "services/SettingsStore.h"
 #include "transcode/QueueManager.h"
+#include "media/FFmpegDecoders.h"
+#include "transcode/TranscodeJob.h"
 #include "workspace/EditState.h"
 #include "workspace/views/CutFilmStrip.h"
 #include "workspace/views/EditModeView.h"
@@ -15,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -352,7 +355,8 @@ TEST_F(EditPanelTest, HandlesDragWithoutDriftAndMergeOnDoubleClick)
     release(handle - 0.2 * W());
     EXPECT_FALSE(panel->draggingBoundaryIndex());
     EXPECT_TRUE(player->seeks.empty()) << "dragging a handle does not move the playhead";
-    EXPECT_EQ(state().undoManager()->count(), 1) << "a boundary move records no step";
+    EXPECT_EQ(state().undoManager()->count(), 2) << "the drag is one step";
+    EXPECT_EQ(state().undoManager()->undoText(), QStringLiteral("移动分割点"));
 
     const double moved = panel->stripLayout().handleX(0) + 1;
     press(moved);
@@ -362,6 +366,42 @@ TEST_F(EditPanelTest, HandlesDragWithoutDriftAndMergeOnDoubleClick)
     ASSERT_EQ(state().segments().size(), 1);
     EXPECT_EQ(state().undoManager()->undoText(), QStringLiteral("合并分割点"));
     EXPECT_FALSE(state().selectedSegmentID() && state().selectedSegmentID() == state().segments()[0].id);
+}
+
+// A 30 s file cut at 10 and 18 with the middle deleted plays 22 s; dragging
+// the one handle left must not bring the deleted 8 s back, and Ctrl+Z then
+// takes back the drag, not the delete.
+TEST_F(EditPanelTest, DraggingTheJointOfARippleGapKeepsTheDeletedRangeOutAndUndoesAsOneStep)
+{
+    show(givenClip(QStringLiteral("clip.mp4"), 30));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    state().splitSegment(10);
+    state().splitSegment(18);
+    state().setSelectedSegmentID(state().segments()[1].id);
+    QTest::mouseClick(panel->deleteButton(), Qt::LeftButton);
+    ASSERT_EQ(state().segments().size(), 2);
+    EXPECT_EQ(label("summary")->text(), QStringLiteral("剪辑后 00:22 · 已删除 0 段"));
+
+    const double handle = panel->stripLayout().handleX(0) + 1;
+    const double oneSecond = W() / 30;
+    for (const double direction : {1.0, -1.0}) {
+        press(handle);
+        for (int step = 1; step <= 4; ++step)
+            moveTo(handle + direction * oneSecond * step / 4);
+        release(handle + direction * oneSecond);
+        EXPECT_NEAR(state().keptDuration(), 21, 1e-6) << direction;
+        EXPECT_EQ(label("summary")->text(), QStringLiteral("剪辑后 00:21 · 已删除 0 段")) << direction;
+        for (const EditSegment &segment : state().segments())
+            EXPECT_TRUE(segment.end <= 10 + 1e-9 || segment.start >= 18 - 1e-9) << "nothing of 10..18 is back";
+
+        QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+        ASSERT_EQ(state().segments().size(), 2) << "Ctrl+Z undoes the drag, not the delete";
+        EXPECT_EQ(state().segments()[0].end, 10);
+        EXPECT_EQ(state().segments()[1].start, 18);
+        EXPECT_EQ(label("summary")->text(), QStringLiteral("剪辑后 00:22 · 已删除 0 段"));
+    }
+    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(state().segments().size(), 3) << "the next Ctrl+Z brings the deleted segment back";
 }
 
 TEST_F(EditPanelTest, DeleteKeysAndUndoStandBackForTextInput)
@@ -640,4 +680,81 @@ TEST_F(EditPanelTest, TheEditModeShowsThePanelOfTheSelectedFile)
 
     app->selectItem(std::nullopt);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !view.editPanel(); }, 5000));
+}
+
+// The cut editor takes what the player opens and this machine's ffmpeg
+// decodes, whatever the container; a file whose video ffmpeg cannot decode
+// still gets the notice.
+TEST_F(EditPanelTest, ContainersBeyondMP4AreCutPreviewedAndExported)
+{
+    if (!testsupport::haveFFmpeg())
+        GTEST_SKIP() << "ffmpeg is not available";
+    struct Case {
+        const char *name;
+        QStringList codecs;
+    };
+    const QList<Case> cases{
+        {"clip.mkv", {"-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac"}},
+        {"clip.webm", {"-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8", "-b:v", "200k", "-c:a",
+                       "libopus"}},
+        // VP8 fits no MP4 stand-in: the export reads the source itself.
+        {"vp8.webm", {"-c:v", "libvpx", "-deadline", "realtime", "-cpu-used", "8", "-b:v", "200k", "-c:a",
+                      "libopus"}},
+        {"clip.ts", {"-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac"}},
+    };
+    EditModeView::Services services;
+    services.prompts = prompts;
+    services.defaults = defaults.get();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString source = dir.filePath(QString::fromLatin1(c.name));
+        testsupport::makeMediaFixture(QStringList{"-f", "lavfi", "-i", "testsrc2=size=160x120:rate=25:duration=4",
+                                                  "-f", "lavfi", "-i", "sine=frequency=440:duration=4"}
+                                      + c.codecs + QStringList{"-shortest", source});
+        const MediaItem clip = add(source);
+        ASSERT_TRUE(clip.metadata);
+
+        EditModeView view(*app, services);
+        view.resize(900, 600);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view.editPanel() != nullptr; }, 5000))
+            << "the cut editor, not the format notice";
+        // The workspace may make its panel anew as the file's details arrive.
+        const auto cut = [&] { return view.editPanel(); };
+        // The preview is built from the source's own tracks.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return playsComposition() || (cut() && cut()->buildErrorMessage()); },
+                                    60000));
+        ASSERT_TRUE(cut());
+        EXPECT_FALSE(cut()->buildErrorMessage()) << cut()->buildErrorMessage().value_or(QString()).toStdString();
+
+        EditState &cutState = app->editState(clip.id, clip.metadata->duration);
+        cutState.splitSegment(1.5);
+        cutState.deleteSelectedSegment(); // keeps the first 1.5 s
+        const QString output = dir.filePath(QFileInfo(source).completeBaseName() + QStringLiteral("-")
+                                            + QFileInfo(source).suffix() + QStringLiteral("_cut.mp4"));
+        prompts->saveAnswers << QUrl::fromLocalFile(output);
+        QTest::mouseClick(cut()->exportButton(), Qt::LeftButton);
+        ASSERT_FALSE(app->queue().jobs().isEmpty()) << prompts->kinds().join(u',').toStdString();
+        const auto job = app->queue().jobs().last();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return job->status().isFinished(); }, 120000));
+        ASSERT_TRUE(job->status().is<TranscodeJobStatus::Succeeded>()) << job->status().logText().toStdString();
+        EXPECT_NEAR(ffprobeDuration(output).toDouble(), 1.5, 0.3);
+    }
+
+    // On a machine whose ffmpeg decodes only the common few (no VP9), the
+    // WebM file is one the cut editor cannot take.
+    FFmpegDecoders::setSource([] { return FFmpegDecoders::fallbackVideoCodecs(); });
+    ASSERT_FALSE(FFmpegDecoders::decodableVideoCodecs().contains(QStringLiteral("VP9")));
+    app->selectItem(app->items()[1].id);
+    ASSERT_EQ(app->selectedItem()->url.fileName(), QStringLiteral("clip.webm"));
+    EditModeView view(*app, services);
+    view.resize(900, 600);
+    view.show();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view.editPanel());
+    bool noticeShown = false;
+    for (QLabel *text : view.findChildren<QLabel *>())
+        noticeShown = noticeShown || text->text() == QStringLiteral("当前视频格式暂不支持内置剪辑");
+    EXPECT_TRUE(noticeShown);
+    FFmpegDecoders::setSource({});
 }

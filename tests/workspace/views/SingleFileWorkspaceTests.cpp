@@ -34,6 +34,7 @@
 #include "workspace/views/SubtitleModeView.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -172,7 +173,9 @@ TEST_F(WorkspaceTest, TheModeAreaFollowsTheSelectionInBothKinds)
          Area::multipleSelection, Area::multipleSelection, several, several, false},
         {"none", [&] { app->selectItem(std::nullopt); }, Area::empty, Area::empty, {}, {}, false},
         {"no metadata", [&] { app->selectItem(loading.id); }, Area::loading, Area::loading, {}, {}, false},
-        {"proxy only", [&] { app->selectItem(proxyOnly.id); }, Area::formatNotice, Area::workspace, editNotice, {}, true},
+        // A video ffmpeg decodes in a container the player needs a proxy for
+        // is cut as well as subtitled.
+        {"proxy only", [&] { app->selectItem(proxyOnly.id); }, Area::workspace, Area::workspace, {}, {}, true},
         {"unsupported", [&] { app->selectItem(unsupported.id); }, Area::formatNotice, Area::formatNotice, editNotice,
          subtitleNotice, false},
         {"playable", [&] { app->selectItem(playable.id); }, Area::workspace, Area::workspace, {}, {}, true},
@@ -418,6 +421,59 @@ TEST(WorkspaceWindow, AVisitToAnotherModeResetsTheViewState)
     windows.reset();
 }
 
+// A theme or language change makes the window's views anew; the preview box,
+// the turn and the speed chosen in this visit of the mode stay.
+TEST(WorkspaceWindow, ThemeAndLanguageChangesKeepTheViewState)
+{
+    shelltest::ModelHarness harness;
+    harness.makeSubtitleState = [] { return std::make_shared<SubtitleState>(); };
+    std::unique_ptr<AppState> app = harness.make();
+    ShellViews::Services services;
+    services.revealFiles = [](const QList<QUrl> &) {};
+    services.openFile = [](const QUrl &) {};
+    ShellViews views = ShellViews::standard(std::move(services));
+    views.edit = EditModeView::factory({});
+    views.subtitles = SubtitleModeView::factory({});
+    auto windows = std::make_unique<WindowScenes>(*app, views);
+    windows->setMainWindowQuitsApplication(false);
+    auto *main = static_cast<MainWindow *>(windows->open(QStringLiteral("main")));
+    ASSERT_TRUE(main);
+    main->resize(1280, 800);
+    main->show();
+
+    const MediaItem item = clip(harness.dir.filePath(QStringLiteral("clip.mp4")), Probe::playable);
+    app->setItems({item});
+    app->selectItem(item.id);
+    app->enterMode(AppState::Mode::subtitles);
+    const auto workspace = [&] { return qobject_cast<SingleFileWorkspace *>(main->rootView()->modeWorkspace()); };
+    ASSERT_TRUE(workspace());
+    workspace()->viewState().setBoxSize(QSizeF(500, 320));
+    workspace()->viewState().setRotationDegrees(270);
+    workspace()->viewState().setPlaybackRate(2);
+
+    const ThemeKind otherTheme = app->theme() == ThemeKind::dark ? ThemeKind::softGray : ThemeKind::dark;
+    const QList<std::pair<const char *, std::function<void()>>> changes{
+        {"theme", [&] { app->setTheme(otherTheme); }},
+        {"language", [&] { app->setAppLanguage(AppLanguage::en); }},
+    };
+    for (const auto &[what, change] : changes) {
+        SCOPED_TRACE(what);
+        const QPointer<SingleFileWorkspace> before = workspace();
+        change();
+        ASSERT_TRUE(workspace());
+        ASSERT_NE(workspace(), before.data()) << "the views were made anew";
+        EXPECT_EQ(workspace()->viewState().boxSize(), QSizeF(500, 320));
+        EXPECT_EQ(workspace()->viewState().rotationDegrees(), 270);
+        EXPECT_EQ(workspace()->viewState().playbackRate(), 2);
+        ASSERT_TRUE(sheettest::waitFor([&] {
+            return workspace()->subtitlePreviewBox() && workspace()->subtitlePreviewBox()->size() == QSize(500, 320);
+        }));
+        EXPECT_EQ(workspace()->leftColumn()->width(), 500);
+    }
+    app->setAppLanguage(AppLanguage::system);
+    windows.reset();
+}
+
 TEST_F(WorkspaceTest, TheEmptyStateInvitesADropAndLinksToAQueueWithAnyJob)
 {
     EmptyStateView view(*app, [] {});
@@ -451,3 +507,4 @@ TEST_F(WorkspaceTest, TheEmptyStateInvitesADropAndLinksToAQueueWithAnyJob)
 }
 
 } // namespace
+

@@ -16,6 +16,7 @@
 #include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QStackedLayout>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -33,14 +34,23 @@ QLineEdit *timeField(const QString &help, QWidget *parent)
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setPointSizeF(11);
     field->setFont(font);
-    // 92 wide, or as wide as a whole time in this system's monospaced font
-    // with the padding and frame, whichever is wider: a time is never cut.
-    const int text = QFontMetrics(font).horizontalAdvance(QStringLiteral("00:00:00,000"));
-    field->setFixedWidth(std::max(92, text + 2 * 6 + 2 * 1 + 4));
     field->setStyleSheet(QStringLiteral("QLineEdit { color: %1; background: %2; border: 1px solid %3; "
-                                        "border-radius: 5px; padding: 3px 6px; }")
-                             .arg(rgba(palette.textTertiary), rgba(palette.well), rgba(palette.border)));
+                                        "border-radius: 5px; padding: 3px 6px; }"
+                                        "QLineEdit[refused=\"true\"] { border-color: %4; }")
+                             .arg(rgba(palette.textTertiary), rgba(palette.well), rgba(palette.border),
+                                  rgba(palette.danger)));
     return field;
+}
+
+// 92 wide, or as wide as the field's text (at least a whole time of two-digit
+// hours) in this system's monospaced font with the padding and frame,
+// whichever is wider: a time of a hundred hours or more is never cut.
+void fitTimeField(QLineEdit *field)
+{
+    const QFontMetrics metrics(field->font());
+    const int text = std::max(metrics.horizontalAdvance(QStringLiteral("00:00:00,000")),
+                              metrics.horizontalAdvance(field->text()));
+    field->setFixedWidth(std::max(92, text + 2 * 6 + 2 * 1 + 4));
 }
 
 QLabel *blockLabel(const QString &text, QWidget *parent)
@@ -79,8 +89,12 @@ void showDraft(QPlainTextEdit *editor, const QString &text)
 
 void showDraft(QLineEdit *field, const QString &text)
 {
-    if (field->text() != text)
-        field->setText(text);
+    if (field->text() == text)
+        return;
+    field->setText(text);
+    fitTimeField(field);
+    // From its first digit: the hours are what a clipped time would lose.
+    field->setCursorPosition(0);
 }
 
 } // namespace
@@ -134,6 +148,18 @@ SubtitleCueEditorPanel::SubtitleCueEditorPanel(SubtitleState &state, QWidget *pa
     times->addWidget(endField_);
     times->addStretch(1);
     column->addLayout(times);
+    fitTimeField(startField_);
+    fitTimeField(endField_);
+    timeRefusal_ = new QLabel(editorPage_);
+    timeRefusal_->setObjectName(QStringLiteral("cueTimeRefusal"));
+    timeRefusal_->setTextFormat(Qt::PlainText);
+    timeRefusal_->setWordWrap(true);
+    QFont refusalFont = timeRefusal_->font();
+    refusalFont.setPointSizeF(11);
+    timeRefusal_->setFont(refusalFont);
+    timeRefusal_->setStyleSheet(QStringLiteral("color: %1;").arg(rgba(palette.danger)));
+    timeRefusal_->hide();
+    column->addWidget(timeRefusal_);
 
     auto *originalBlock = new QVBoxLayout;
     originalBlock->setSpacing(4);
@@ -163,6 +189,9 @@ SubtitleCueEditorPanel::SubtitleCueEditorPanel(SubtitleState &state, QWidget *pa
         if (draftCueID_)
             commitEnd(*draftCueID_);
     });
+    // Typing again takes a refusal back: it was about the text replaced.
+    connect(startField_, &QLineEdit::textEdited, this, [this] { showRefusal(startField_, startRefusal_, {}); });
+    connect(endField_, &QLineEdit::textEdited, this, [this] { showRefusal(endField_, endRefusal_, {}); });
     connect(originalEditor_, &QPlainTextEdit::textChanged, this, &SubtitleCueEditorPanel::writeOriginal);
     connect(translationEditor_, &QPlainTextEdit::textChanged, this, &SubtitleCueEditorPanel::writeTranslation);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { focusMoved(now); });
@@ -225,6 +254,8 @@ void SubtitleCueEditorPanel::loadDrafts()
     showDraft(translationEditor_, cue ? cue->translatedText.value_or(QString()) : QString());
     showDraft(startField_, cue ? formatSRTTimestamp(cue->start) : QString());
     showDraft(endField_, cue ? formatSRTTimestamp(cue->end) : QString());
+    showRefusal(startField_, startRefusal_, {});
+    showRefusal(endField_, endRefusal_, {});
     translationBlock_->setHidden(!cue || !cue->translatedText);
     seen_ = cue ? *cue : SubtitleCue{};
     if (cue)
@@ -248,10 +279,14 @@ void SubtitleCueEditorPanel::followDocument()
         showDraft(translationEditor_, cue->translatedText.value_or(QString()));
         translationBlock_->setHidden(!cue->translatedText);
     }
-    if (cue->start != seen_.start)
+    if (cue->start != seen_.start) {
         showDraft(startField_, formatSRTTimestamp(cue->start));
-    if (cue->end != seen_.end)
+        showRefusal(startField_, startRefusal_, {});
+    }
+    if (cue->end != seen_.end) {
         showDraft(endField_, formatSRTTimestamp(cue->end));
+        showRefusal(endField_, endRefusal_, {});
+    }
     seen_ = *cue;
     loading_ = false;
 }
@@ -290,24 +325,63 @@ void SubtitleCueEditorPanel::setFocused(bool focused)
 
 void SubtitleCueEditorPanel::commitStart(const QUuid &cueID)
 {
-    if (!state_ || draftCueID_ != cueID)
-        return;
-    if (const std::optional<double> seconds = parseSRTTimestamp(startField_->text()))
-        state_->updateCueStart(cueID, *seconds);
-    const qsizetype index = state_->indexOfCue(cueID);
-    if (index >= 0)
-        showDraft(startField_, formatSRTTimestamp(state_->cues().at(index).start));
+    commitTime(cueID, startField_, startRefusal_, &SubtitleCue::start, &SubtitleState::updateCueStart);
 }
 
 void SubtitleCueEditorPanel::commitEnd(const QUuid &cueID)
 {
+    commitTime(cueID, endField_, endRefusal_, &SubtitleCue::end, &SubtitleState::updateCueEnd);
+}
+
+void SubtitleCueEditorPanel::commitTime(const QUuid &cueID, QLineEdit *field, std::optional<QString> &refusal,
+                                        double SubtitleCue::*edge,
+                                        std::optional<CueTimeEntryError> (SubtitleState::*update)(const QUuid &,
+                                                                                                  double))
+{
     if (!state_ || draftCueID_ != cueID)
         return;
-    if (const std::optional<double> seconds = parseSRTTimestamp(endField_->text()))
-        state_->updateCueEnd(cueID, *seconds);
-    const qsizetype index = state_->indexOfCue(cueID);
+    qsizetype index = state_->indexOfCue(cueID);
+    if (index < 0)
+        return;
+    // The time as shown, untouched: nothing to write, no undo step, and a
+    // time finer than a millisecond keeps its precision.
+    if (field->text() == formatSRTTimestamp(state_->cues().at(index).*edge)) {
+        showRefusal(field, refusal, {});
+        return;
+    }
+    const std::variant<double, CueTimeEntryError> entry = readCueTimeEntry(field->text());
+    std::optional<CueTimeEntryError> refused;
+    if (const CueTimeEntryError *unread = std::get_if<CueTimeEntryError>(&entry))
+        refused = *unread;
+    else
+        refused = (state_->*update)(cueID, std::get<double>(entry));
+    if (refused) {
+        // The typed text stays for the user to mend, with the reason beside it.
+        showRefusal(field, refusal, refused->localizedDescription());
+        return;
+    }
+    showRefusal(field, refusal, {});
+    index = state_->indexOfCue(cueID);
     if (index >= 0)
-        showDraft(endField_, formatSRTTimestamp(state_->cues().at(index).end));
+        showDraft(field, formatSRTTimestamp(state_->cues().at(index).*edge));
+}
+
+void SubtitleCueEditorPanel::showRefusal(QLineEdit *field, std::optional<QString> &refusal,
+                                         const std::optional<QString> &reason)
+{
+    if (refusal == reason)
+        return;
+    refusal = reason;
+    field->setProperty("refused", reason.has_value());
+    field->style()->unpolish(field);
+    field->style()->polish(field);
+    QStringList lines;
+    if (startRefusal_)
+        lines << *startRefusal_;
+    if (endRefusal_ && endRefusal_ != startRefusal_)
+        lines << *endRefusal_;
+    timeRefusal_->setText(lines.join(u'\n'));
+    timeRefusal_->setVisible(!lines.isEmpty());
 }
 
 void SubtitleCueEditorPanel::writeOriginal()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "subtitles/CueTimeEntry.h"
 #include "subtitles/SubtitleCue.h"
 
 #include <QPointer>
@@ -17,12 +18,13 @@ class SubtitleState;
 // The editor of the one selected cue: its start and end times, its
 // original text and, when it has one, its translation. Texts are written to
 // the document as they are typed; a time is written when Return is pressed
-// in its field or when the focus leaves the editor, and a time that does not
-// read or that the document refuses goes back to the cue's own. Its fields
+// in its field or when the focus leaves the editor. Its fields
 // keep drafts of the cue named by `draftCueID`; a selection change reloads
 // them and loses a time not yet written. While one of its fields has the
 // focus the document's `isEditingText` is on, so the panel's keys leave the
-// typing alone. None of its edits is undoable.
+// typing alone. A time that does not read, or that the document refuses,
+// stays in its field with the reason under the times; each time taken is
+// one undo step of the document.
 class SubtitleCueEditorPanel : public QWidget {
     Q_OBJECT
 public:
@@ -37,6 +39,8 @@ public:
     QLineEdit *endField() const { return endField_; }
     QPlainTextEdit *originalEditor() const { return originalEditor_; }
     QPlainTextEdit *translationEditor() const { return translationEditor_; }
+    // Why the last time typed was not taken; hidden while both were.
+    QLabel *timeRefusalLabel() const { return timeRefusal_; }
     // The text shown while no single cue is selected.
     QLabel *messageLabel() const { return message_; }
     bool showsEditor() const;
@@ -55,6 +59,9 @@ private:
     void setFocused(bool focused);
     void commitStart(const QUuid &cueID);
     void commitEnd(const QUuid &cueID);
+    void commitTime(const QUuid &cueID, QLineEdit *field, std::optional<QString> &refusal, double SubtitleCue::*edge,
+                    std::optional<CueTimeEntryError> (SubtitleState::*update)(const QUuid &, double));
+    void showRefusal(QLineEdit *field, std::optional<QString> &refusal, const std::optional<QString> &reason);
     void writeOriginal();
     void writeTranslation();
     void showMessage();
@@ -72,6 +79,9 @@ private:
     QLabel *message_ = nullptr;
     QLineEdit *startField_ = nullptr;
     QLineEdit *endField_ = nullptr;
+    QLabel *timeRefusal_ = nullptr;
+    std::optional<QString> startRefusal_;
+    std::optional<QString> endRefusal_;
     QPlainTextEdit *originalEditor_ = nullptr;
     QWidget *translationBlock_ = nullptr;
     QPlainTextEdit *translationEditor_ = nullptr;

@@ -1,5 +1,8 @@
 #include "ui/subtitles/export/SubtitleExportOptions.h"
 
+#include "services/Localization.h"
+
+#include <algorithm>
 #include <limits>
 
 namespace SubtitleExportOptions {
@@ -52,6 +55,28 @@ SubtitleExportBitrateOption bitrateOption(SubtitlePanelState::BitrateMode mode, 
     if (!value || *value <= 0)
         return SubtitleExportBitrateOption::encoderDefault();
     return SubtitleExportBitrateOption::custom(*value);
+}
+
+std::optional<QString> bitrateRefusal(bool video, SubtitlePanelState::BitrateMode mode, const QString &customText)
+{
+    if (mode != SubtitlePanelState::BitrateMode::custom)
+        return std::nullopt;
+    const std::optional<qint64> value = wholeInteger(customText);
+    // Digits only, yet no 64-bit value: far beyond any encoder.
+    const bool tooLong = !value && !customText.isEmpty()
+                         && std::all_of(customText.cbegin() + (customText.startsWith(u'+') ? 1 : 0), customText.cend(),
+                                        [](QChar c) { return c >= u'0' && c <= u'9'; })
+                         && customText != QStringLiteral("+");
+    if (!tooLong && (!value || *value <= 0))
+        return std::nullopt;
+    using Option = SubtitleExportBitrateOption;
+    const qint64 lowest = video ? Option::lowestVideoKbps : Option::lowestAudioKbps;
+    const qint64 highest = video ? Option::highestVideoKbps : Option::highestAudioKbps;
+    if (!tooLong && *value >= lowest && *value <= highest)
+        return std::nullopt;
+    const QStringList range{QString::number(lowest), QString::number(highest)};
+    return video ? localizedFormat("视频码率要在 %1$@ 到 %2$@ kbps 之间", range)
+                 : localizedFormat("音频码率要在 %1$@ 到 %2$@ kbps 之间", range);
 }
 
 std::optional<double> targetHeight(SubtitlePanelState::ExportResolution resolution)

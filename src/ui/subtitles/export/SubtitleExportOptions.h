@@ -16,6 +16,12 @@ namespace SubtitleExportOptions {
 // the choice to the encoder.
 SubtitleExportBitrateOption bitrateOption(SubtitlePanelState::BitrateMode mode, const QString &customText);
 
+// Why a custom bitrate cannot go out: a whole number above 0 (also one too
+// long for 64 bits) outside what the encoder takes for the stream
+// (SubtitleExportBitrateOption's ranges). None for any other mode or text:
+// those leave the choice to the encoder.
+std::optional<QString> bitrateRefusal(bool video, SubtitlePanelState::BitrateMode mode, const QString &customText);
+
 // The output picture height of a resolution; none keeps the source's.
 std::optional<double> targetHeight(SubtitlePanelState::ExportResolution resolution);
 

@@ -276,9 +276,16 @@ QWidget *SubtitleExportSheet::buildBitrateRow(bool video)
     line->addWidget(custom, 0, Qt::AlignVCenter);
     line->addStretch(1);
 
+    QLabel *refusal = text(QString(), 10.5, palette.danger);
+    refusal->setObjectName(prefix + QStringLiteral("Refusal"));
+    refusal->setTextFormat(Qt::PlainText);
+    refusal->setWordWrap(true);
+    refusal->hide();
+
     (video ? videoMode_ : audioMode_) = modes;
     (video ? videoCustom_ : audioCustom_) = custom;
     (video ? videoField_ : audioField_) = field;
+    (video ? videoRefusal_ : audioRefusal_) = refusal;
     connect(modes, &SegmentedControl::currentIndexChanged, this, [this, video](int index) {
         if (!options_)
             return;
@@ -296,7 +303,7 @@ QWidget *SubtitleExportSheet::buildBitrateRow(bool video)
             options_->setCustomAudioBitrateKbps(typed);
     });
     // "视频码率" is the sheet's own; the audio row's title is ours.
-    return optionRow(video ? localized("视频码率") : localized("音频码率"), controls);
+    return optionRow(video ? localized("视频码率") : localized("音频码率"), controls, refusal);
 }
 
 void SubtitleExportSheet::refresh()
@@ -317,6 +324,14 @@ void SubtitleExportSheet::refresh()
         audioField_->setText(options.customAudioBitrateKbps());
     videoCustom_->setVisible(options.videoBitrateMode() == BitrateMode::custom);
     audioCustom_->setVisible(options.audioBitrateMode() == BitrateMode::custom);
+    for (const bool video : {true, false}) {
+        const std::optional<QString> refused = SubtitleExportOptions::bitrateRefusal(
+            video, video ? options.videoBitrateMode() : options.audioBitrateMode(),
+            video ? options.customVideoBitrateKbps() : options.customAudioBitrateKbps());
+        QLabel *label = video ? videoRefusal_ : audioRefusal_;
+        label->setText(refused.value_or(QString()));
+        label->setVisible(refused.has_value());
+    }
     notice_->setVisible(edit_ && edit_->hasEdits());
     const bool queued = options.enqueuedMessage().has_value();
     startRow_->setVisible(!queued);
@@ -352,6 +367,19 @@ void SubtitleExportSheet::startExport()
         return;
     // Everything is read now; a later change of the options leaves the job alone.
     const bool burn = document_->outputMode() == SubtitleOutputMode::burn;
+    // A bitrate the encoder would not take is refused before anything is
+    // asked or queued; the soft track does not encode, so it never asks.
+    if (burn) {
+        for (const bool video : {true, false}) {
+            const std::optional<QString> refused = SubtitleExportOptions::bitrateRefusal(
+                video, video ? options_->videoBitrateMode() : options_->audioBitrateMode(),
+                video ? options_->customVideoBitrateKbps() : options_->customAudioBitrateKbps());
+            if (refused) {
+                prompts().notice(localized("现在还不能导出"), *refused);
+                return;
+            }
+        }
+    }
     const QString container = options_->container();
     const QString kind = burn ? localized("字幕已烧录进画面") : localized("视频已内嵌软字幕");
     QPointer<SubtitleExportSheet> self(this);

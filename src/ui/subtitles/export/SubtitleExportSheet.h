@@ -80,6 +80,9 @@ private:
     QWidget *audioCustom_ = nullptr;
     QLineEdit *videoField_ = nullptr;
     QLineEdit *audioField_ = nullptr;
+    // Why a custom bitrate typed cannot go out; hidden while it can.
+    QLabel *videoRefusal_ = nullptr;
+    QLabel *audioRefusal_ = nullptr;
     QLabel *notice_ = nullptr;
     QWidget *startRow_ = nullptr;
     QWidget *resultRow_ = nullptr;

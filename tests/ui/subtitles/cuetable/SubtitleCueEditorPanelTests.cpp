@@ -5,6 +5,7 @@
 #include "ui/subtitles/cuetable/SubtitleCueListView.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -134,46 +135,137 @@ TEST_F(CueEditor, WritesEveryKeystrokeUntrimmedButNeverAddsATranslation)
     EXPECT_FALSE(cue(0).translatedText);
 }
 
-TEST_F(CueEditor, TimesAreReadOnReturnAndSnapBackWhenRefused)
+TEST_F(CueEditor, TimesAreReadOnReturnAndRefusedWithTheReasonShown)
 {
+    const char *const unreadable = "时间格式不对，应该是 00:00:00,000";
+    const char *const outOfRange = "分钟和秒不能超过 59";
+    const char *const startTooLate = "开始时间要比结束时间早 0.05 秒以上";
+    const char *const endTooEarly = "结束时间要比开始时间晚 0.05 秒以上";
     struct Case {
         const char *typed;
         bool start;
         double expected;
-        const char *shown;
+        const char *shown; // the field after Return; a refused text stays as typed
+        const char *reason = nullptr;
     };
     // Cue 0 runs 1 → 2 s, cue 1 runs 3 → 200 s.
     const QList<std::pair<int, Case>> cases{
-        {0, {"00:00:01,950", true, 1.0, "00:00:01,000"}},
+        {0, {"00:00:01,950", true, 1.0, "00:00:01,950", startTooLate}},
         {0, {"00:00:01,940", true, 1.94, "00:00:01,940"}},
-        {0, {"00:00:01,050", false, 2.0, "00:00:02,000"}},
+        {0, {"00:00:01,050", false, 2.0, "00:00:01,050", endTooEarly}},
         {0, {"00:00:01,060", false, 1.06, "00:00:01,060"}},
-        // A sign belongs to the whole time, never to one field: no time.
-        {0, {"00:00:-2", true, 1, "00:00:01,000"}},
+        // A sign belongs to the whole time, never to one field.
+        {0, {"00:00:-2", true, 1, "00:00:-2", unreadable}},
         {0, {"-00:00:02", true, 0, "00:00:00,000"}},
         {1, {" 00:00:05 ", true, 5, "00:00:05,000"}},
-        {1, {"5", true, 3, "00:00:03,000"}},
-        {1, {"00:05", true, 3, "00:00:03,000"}},
-        {1, {"00:01:75", true, 135, "00:02:15,000"}},
+        {1, {"5", true, 3, "5", unreadable}},
+        {1, {"00:05", true, 3, "00:05", unreadable}},
+        {1, {"00:01:75", true, 3, "00:01:75", outOfRange}},
+        {1, {"99:99:99,999", false, 200, "99:99:99,999", outOfRange}},
+        {1, {"00:60:00", false, 200, "00:60:00", outOfRange}},
         {1, {"00:00:05.250", true, 5.25, "00:00:05,250"}},
         {1, {"00:00:05,250", false, 5.25, "00:00:05,250"}},
-        {1, {".", true, 3, "00:00:03,000"}},
-        {1, {",", false, 200, "00:03:20,000"}},
+        {1, {".", true, 3, ".", unreadable}},
+        {1, {"00:00:02,000", false, 200, "00:00:02,000", endTooEarly}},
         {1, {"1:2:3.5", false, 3723.5, "01:02:03,500"}},
+        {1, {"100:00:00,000", false, 360000, "100:00:00,000"}},
     };
     const QList<SubtitleCue> original = doc.cues();
     for (const auto &[position, test] : cases) {
         SCOPED_TRACE(test.typed);
         doc.setCues(original);
+        // Each case from freshly loaded fields, without the last case's text.
+        doc.setSelectedCueIDs({});
         select(position);
         QLineEdit *field = test.start ? editor->startField() : editor->endField();
         type(field, QString::fromUtf8(test.typed));
         QTest::keyClick(field, Qt::Key_Return);
         EXPECT_DOUBLE_EQ(test.start ? cue(position).start : cue(position).end, test.expected);
         EXPECT_EQ(field->text(), QString::fromUtf8(test.shown));
+        EXPECT_EQ(editor->timeRefusalLabel()->isVisible(), test.reason != nullptr);
+        if (test.reason)
+            EXPECT_EQ(editor->timeRefusalLabel()->text(), QString::fromUtf8(test.reason));
         // Return does not take the focus away.
         EXPECT_TRUE(doc.isEditingText());
     }
+}
+
+// A refusal stays until the text is typed again or the cue changes; an
+// end before the start shown as the reason rather than silently undone.
+TEST_F(CueEditor, ARefusalShowsUntilTheFieldIsMendedAndLeavesTheCueAlone)
+{
+    select(1);
+    type(editor->endField(), QStringLiteral("00:00:01,000"));
+    focus(elsewhere);
+    EXPECT_EQ(cue(1).end, 200);
+    EXPECT_EQ(editor->endField()->text(), QStringLiteral("00:00:01,000"));
+    ASSERT_TRUE(editor->timeRefusalLabel()->isVisible());
+    EXPECT_EQ(editor->timeRefusalLabel()->text(), QStringLiteral("结束时间要比开始时间晚 0.05 秒以上"));
+    EXPECT_TRUE(sheettest::screenshot(*editor, QStringLiteral("cue-editor-end-refused")));
+    EXPECT_FALSE(doc.undoManager()->canUndo());
+
+    type(editor->endField(), QStringLiteral("00:00:0"));
+    EXPECT_FALSE(editor->timeRefusalLabel()->isVisible()) << "typing again takes the old reason away";
+    QTest::keyClicks(editor->endField(), QStringLiteral("8,000"));
+    QTest::keyClick(editor->endField(), Qt::Key_Return);
+    EXPECT_EQ(cue(1).end, 8);
+    EXPECT_FALSE(editor->timeRefusalLabel()->isVisible());
+
+    // Another cue selected: its own times, no reason of the last one.
+    type(editor->startField(), QStringLiteral("00:99:00"));
+    QTest::keyClick(editor->startField(), Qt::Key_Return);
+    ASSERT_TRUE(editor->timeRefusalLabel()->isVisible());
+    select(0);
+    EXPECT_FALSE(editor->timeRefusalLabel()->isVisible());
+    EXPECT_EQ(editor->startField()->text(), QStringLiteral("00:00:01,000"));
+}
+
+// Each time taken is one step of the document's history, named for its
+// edge; the fields follow the undo.
+TEST_F(CueEditor, EachTimeTakenIsOneUndoStep)
+{
+    select(1);
+    type(editor->startField(), QStringLiteral("00:00:04,000"));
+    QTest::keyClick(editor->startField(), Qt::Key_Return);
+    type(editor->endField(), QStringLiteral("00:00:09,500"));
+    focus(elsewhere);
+    QUndoStack &history = *doc.undoManager();
+    ASSERT_EQ(history.count(), 2);
+    EXPECT_EQ(history.text(0), QStringLiteral("修改开始时间"));
+    EXPECT_EQ(history.text(1), QStringLiteral("修改结束时间"));
+
+    history.undo();
+    EXPECT_EQ(cue(1).end, 200);
+    EXPECT_EQ(editor->endField()->text(), QStringLiteral("00:03:20,000"));
+    history.undo();
+    EXPECT_EQ(cue(1).start, 3);
+    EXPECT_EQ(editor->startField()->text(), QStringLiteral("00:00:03,000"));
+    history.redo();
+    EXPECT_EQ(cue(1).start, 4);
+
+    // Visiting the fields without typing writes nothing and records nothing.
+    focus(editor->startField());
+    focus(editor->endField());
+    focus(elsewhere);
+    EXPECT_EQ(history.count(), 2);
+    EXPECT_EQ(history.index(), 1);
+}
+
+// A time of a hundred hours or more is shown whole, from its hours on.
+TEST_F(CueEditor, TimesOfAHundredHoursAndMoreShowWhole)
+{
+    QList<SubtitleCue> cues = doc.cues();
+    cues[1].end = 362439.999;
+    doc.setCues(cues);
+    select(1);
+    QLineEdit *field = editor->endField();
+    EXPECT_EQ(field->text(), QStringLiteral("100:40:39,999"));
+    EXPECT_EQ(field->cursorPosition(), 0);
+    const int needed = QFontMetrics(field->font()).horizontalAdvance(field->text()) + 2 * 6 + 2;
+    EXPECT_GE(field->width(), needed);
+    EXPECT_TRUE(sheettest::screenshot(*editor, QStringLiteral("cue-editor-hundred-hours")));
+    select(0);
+    EXPECT_EQ(editor->endField()->text(), QStringLiteral("00:00:02,000"));
 }
 
 TEST_F(CueEditor, ReturnCommitsItsFieldAndLeavingTheEditorCommitsBoth)
@@ -212,7 +304,7 @@ TEST_F(CueEditor, ARowClickDropsATimeNotYetCommitted)
     EXPECT_EQ(editor->startField()->text(), QStringLiteral("00:00:03,000"));
 }
 
-TEST_F(CueEditor, LeavingRoundsTimesToWholeMilliseconds)
+TEST_F(CueEditor, LeavingWithoutTypingKeepsATimeFinerThanAMillisecond)
 {
     QList<SubtitleCue> cues = doc.cues();
     cues[0].start = 1.23456;
@@ -220,7 +312,8 @@ TEST_F(CueEditor, LeavingRoundsTimesToWholeMilliseconds)
     select(0);
     focus(editor->startField());
     focus(elsewhere);
-    EXPECT_DOUBLE_EQ(cue(0).start, 1.235);
+    EXPECT_DOUBLE_EQ(cue(0).start, 1.23456);
+    EXPECT_FALSE(doc.undoManager()->canUndo());
 }
 
 TEST_F(CueEditor, FollowsUndoneEditsOfTheSelectedCue)

@@ -290,6 +290,44 @@ TEST_F(ExportSheet, NothingIsQueuedWithoutCuesADestinationOrSomethingToKeep)
     EXPECT_NE(in<QPushButton>("exportStartButton"), nullptr);
 }
 
+// A custom bitrate the encoder does not take is named beside its field and
+// refused before anything is asked; 9.3e15 kbps once wrapped around into a
+// silent 200 kbps export.
+TEST_F(ExportSheet, ACustomBitrateTheEncoderDoesNotTakeIsRefusedWithTheReason)
+{
+    showPanel(dir.filePath(QStringLiteral("talk.mp4")));
+    ASSERT_NE(openSheet(), nullptr);
+    click("exportVideoBitrateCustom");
+    QTest::keyClicks(in<QLineEdit>("exportVideoBitrateField"), QStringLiteral("9300000000000000"));
+    ASSERT_NE(in<QLabel>("exportVideoBitrateRefusal"), nullptr);
+    EXPECT_EQ(in<QLabel>("exportVideoBitrateRefusal")->text(), u"视频码率要在 200 到 800000 kbps 之间"_qs);
+    EXPECT_EQ(in<QLabel>("exportAudioBitrateRefusal"), nullptr);
+    shoot("subtitle-export-sheet-bitrate-refused");
+    click("exportStartButton");
+    ASSERT_EQ(prompts->kinds(), QStringList{u"notice"_qs}) << "no save dialog first";
+    EXPECT_EQ(prompts->asked[0].message, u"视频码率要在 200 到 800000 kbps 之间"_qs);
+    EXPECT_TRUE(app->queue().jobs().isEmpty());
+
+    // The audio row has its own range; mending the video leaves its reason.
+    in<QLineEdit>("exportVideoBitrateField")->selectAll();
+    QTest::keyClicks(in<QLineEdit>("exportVideoBitrateField"), QStringLiteral("2500"));
+    EXPECT_EQ(in<QLabel>("exportVideoBitrateRefusal"), nullptr);
+    click("exportAudioBitrateCustom");
+    QTest::keyClicks(in<QLineEdit>("exportAudioBitrateField"), QStringLiteral("1000"));
+    ASSERT_NE(in<QLabel>("exportAudioBitrateRefusal"), nullptr);
+    EXPECT_EQ(in<QLabel>("exportAudioBitrateRefusal")->text(), u"音频码率要在 64 到 320 kbps 之间"_qs);
+    prompts->asked.clear();
+    click("exportStartButton");
+    ASSERT_EQ(prompts->kinds(), QStringList{u"notice"_qs});
+    EXPECT_EQ(prompts->asked[0].message, u"音频码率要在 64 到 320 kbps 之间"_qs);
+
+    // A soft track encodes nothing: its export does not ask about bitrates.
+    document.setOutputMode(SubtitleOutputMode::softSubtitle);
+    prompts->asked.clear();
+    click("exportStartButton");
+    EXPECT_EQ(prompts->kinds(), QStringList{u"saveFile"_qs});
+}
+
 TEST_F(ExportSheet, TheResultLineLeadsToTheQueueAndTheFolder)
 {
     const QString source = dir.filePath(QStringLiteral("talk.mkv"));

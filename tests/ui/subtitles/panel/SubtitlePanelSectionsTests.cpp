@@ -461,6 +461,45 @@ TEST(SubtitleExportOptionValues, CustomBitratesAreWholePositiveIntegers)
               SubtitleExportBitrateOption::original());
 }
 
+TEST(SubtitleExportOptionValues, CustomBitratesOutsideWhatTheEncoderTakesAreRefused)
+{
+    using BitrateMode = SubtitlePanelState::BitrateMode;
+    const QString video = u"视频码率要在 200 到 800000 kbps 之间"_qs;
+    const QString audio = u"音频码率要在 64 到 320 kbps 之间"_qs;
+    struct Case {
+        bool video;
+        QString text;
+        std::optional<QString> refusal;
+    };
+    const QList<Case> cases{
+        {true, u"200"_qs, std::nullopt},
+        {true, u"800000"_qs, std::nullopt},
+        {true, u"+2500"_qs, std::nullopt},
+        {true, u"199"_qs, video},
+        {true, u"800001"_qs, video},
+        {true, u"9300000000000000"_qs, video},
+        {true, u"9223372036854775807"_qs, video},
+        {true, u"9223372036854775808"_qs, video}, // beyond 64 bits: still a number typed
+        {true, u"+99999999999999999999999"_qs, video},
+        {false, u"64"_qs, std::nullopt},
+        {false, u"320"_qs, std::nullopt},
+        {false, u"63"_qs, audio},
+        {false, u"321"_qs, audio},
+        // What is no positive number leaves the choice to the encoder.
+        {true, u"0"_qs, std::nullopt},
+        {true, u"-5"_qs, std::nullopt},
+        {true, u"abc"_qs, std::nullopt},
+        {true, u"+"_qs, std::nullopt},
+        {true, QString(), std::nullopt},
+        {true, u"1.5"_qs, std::nullopt},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(SubtitleExportOptions::bitrateRefusal(c.video, BitrateMode::custom, c.text), c.refusal)
+            << c.text.toStdString();
+    EXPECT_EQ(SubtitleExportOptions::bitrateRefusal(true, BitrateMode::original, u"1"_qs), std::nullopt);
+    EXPECT_EQ(SubtitleExportOptions::bitrateRefusal(false, BitrateMode::encoderDefault, u"1"_qs), std::nullopt);
+}
+
 TEST(SubtitleExportOptionValues, ResolutionsGiveTheirHeights)
 {
     using Resolution = SubtitlePanelState::ExportResolution;
