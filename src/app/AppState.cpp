@@ -144,7 +144,18 @@ void AppState::setMode(Mode mode)
     if (!storeIfChanged(mode_, mode))
         return;
     log(KlemvoLogger::Level::note, QStringLiteral("切换 Tab：") + modeName(old) + QStringLiteral(" → ") + modeName(mode));
+    // The notice told where files went that the last workspace did not show.
+    setHandoverNotice(std::nullopt);
     Q_EMIT modeChanged();
+}
+
+void AppState::setShowingHome(bool value)
+{
+    if (!storeIfChanged(isShowingHome_, value))
+        return;
+    if (value)
+        setHandoverNotice(std::nullopt);
+    Q_EMIT isShowingHomeChanged();
 }
 
 void AppState::enterMode(Mode mode)
@@ -163,7 +174,6 @@ void AppState::enterMode(Mode mode)
             Q_EMIT signal();                               \
     }
 
-KLEMVO_SIMPLE_SETTER(setShowingHome, bool, isShowingHome_, isShowingHomeChanged)
 KLEMVO_SIMPLE_SETTER(setQueuePopoverPresented, bool, isQueuePopoverPresented_, isQueuePopoverPresentedChanged)
 KLEMVO_SIMPLE_SETTER(setEditSidebarCollapsed, bool, isEditSidebarCollapsed_, isEditSidebarCollapsedChanged)
 KLEMVO_SIMPLE_SETTER(setSubtitleSidebarCollapsed, bool, isSubtitleSidebarCollapsed_, isSubtitleSidebarCollapsedChanged)
@@ -179,6 +189,7 @@ KLEMVO_SIMPLE_SETTER(setSelectedIDs, const QSet<QUuid> &, selectedIDs_, selected
 KLEMVO_SIMPLE_SETTER(setSelectionAnchorID, const std::optional<QUuid> &, selectionAnchorID_, selectionAnchorIDChanged)
 KLEMVO_SIMPLE_SETTER(setPendingExternalRequest, const std::optional<ExternalRequest> &, pendingExternalRequest_,
                      pendingExternalRequestChanged)
+KLEMVO_SIMPLE_SETTER(setHandoverNotice, const std::optional<QString> &, handoverNotice_, handoverNoticeChanged)
 KLEMVO_SIMPLE_SETTER(setScanningImportFolders, bool, isScanningImportFolders_, isScanningImportFoldersChanged)
 
 #undef KLEMVO_SIMPLE_SETTER
