@@ -43,7 +43,8 @@ void HandoverNoticeBar::place(const QRect &area)
 {
     const int width = std::min(area.width() - 40, 720);
     const int height = heightForWidth(width) > 0 ? heightForWidth(width) : sizeHint().height();
-    setGeometry(area.left() + (area.width() - width) / 2, area.top() + 12, width, height);
+    // Low in the window, where it covers no button of a workspace's header.
+    setGeometry(area.left() + (area.width() - width) / 2, area.bottom() + 1 - 16 - height, width, height);
 }
 
 void HandoverNoticeBar::sync()

@@ -5,7 +5,7 @@
 class AppState;
 class QLabel;
 
-// A line over the top of the workspace that says where handed-over files
+// A line over the foot of the workspace that says where handed-over files
 // went while the workspace on screen does not show them; shown while the
 // application model holds such a notice, closed by its button.
 class HandoverNoticeBar final : public QFrame {
@@ -14,8 +14,8 @@ public:
     explicit HandoverNoticeBar(AppState &app, QWidget *parent = nullptr);
 
     QString text() const;
-    // Across the top of `area` (in the parent's coordinates), as wide as the
-    // text needs within it.
+    // Centred near the foot of `area` (in the parent's coordinates), at most
+    // 720 wide.
     void place(const QRect &area);
 
 private:

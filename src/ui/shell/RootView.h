@@ -9,13 +9,13 @@
 #include <QWidget>
 
 #include "ui/widgets/DropHighlight.h"
-class HandoverNoticeBar;
+#include "ui/shell/HandoverNoticeBar.h"
 class QVBoxLayout;
 
 // The main window's content: the home screen, or the workspace of the
 // current mode (with the file sidebar in the convert mode). Files dropped
 // on the workspace go to the batch pipeline while the batch subtitles mode
-// is shown, and to the import everywhere else. Over the top lies the
+// is shown, and to the import everywhere else. Over the workspace lies the
 // notice of where handed-over files went. A change of theme or
 // language builds everything anew, so every view reads the new colours
 // and texts.

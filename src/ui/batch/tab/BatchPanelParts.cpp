@@ -46,8 +46,9 @@ QWidget *itemListBox(BatchTabContext context, const BatchTabSlots &sections, QWi
     QObject::connect(&context.state, &BatchTabState::listRevealRequested, box, [box] {
         for (QWidget *above = box->parentWidget(); above; above = above->parentWidget())
             if (auto *scroll = qobject_cast<QScrollArea *>(above)) {
-                // The rows as well as the header above them, where the filter shows.
-                scroll->ensureWidgetVisible(box, 0, 60);
+                // The rows as well as what sits above them: the filter that
+                // narrowed them and, in the guided steps, the step's title.
+                scroll->ensureWidgetVisible(box, 0, 100);
                 return;
             }
     });

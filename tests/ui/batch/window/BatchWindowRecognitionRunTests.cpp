@@ -15,6 +15,7 @@
 #include "recognition/InstalledSpeechEngines.h"
 #include "recognition/LocalSpeechEngine.h"
 #include "recognition/WhisperCppEngine.h"
+#include "services/SettingsStore.h"
 #include "services/SleepInhibitor.h"
 #include "ui/batch/list/BatchItemListModel.h"
 #include "ui/batch/list/BatchItemListView.h"
@@ -196,6 +197,8 @@ protected:
         }
         if (whisper)
             LocalSpeechEngines::setShared(savedEngines);
+        // The burn switch is stored: the next test of this program starts from its default.
+        SettingsStore::standard().remove(BatchTabState::includeBurnKey);
     }
 
     void makeClip(const QString &path)
@@ -310,15 +313,17 @@ const QStringList names = {QStringLiteral("a-harbour.mp4"), QStringLiteral("b-st
 // Subtitle files only: recognition with the tiny model writes each SRT
 // beside its video, the translation goes to the output folder, every video
 // ends done and the run ends with its summary and its notice. A stop during
-// the recognition of a video lets that video finish. Another folder then
-// starts unfiltered and without the summary.
+// the recognition of a video lets that recognition finish, fails nothing
+// and still ends with a summary. Another folder then starts unfiltered and
+// without the summary.
 TEST_F(BatchWindowRecognitionRun, SubtitleFilesOnlyRecogniseWithTheTinyModelAndEveryRunEndsWithItsSummary)
 {
     openFolderFromHome(videos(), 3);
     setBurn(false);
 
-    // A stop while the first video is being recognised: that video is
-    // finished, not failed, and the others wait.
+    // A stop while the first video is being recognised: its recognition
+    // is finished and written, nothing failed, and the run stops before
+    // the next step.
     whisper->hold();
     click("batchStart");
     ASSERT_TRUE(waitFor([&] { return whisper->started() == 1; }));
@@ -326,11 +331,12 @@ TEST_F(BatchWindowRecognitionRun, SubtitleFilesOnlyRecogniseWithTheTinyModelAndE
     click("batchStop");
     whisper->release();
     ASSERT_TRUE(waitFor([&] { return !manager().isBusy() && manager().lastRunSummary(); }));
-    EXPECT_EQ(stage(names[0]).kind, Kind::done) << stage(names[0]).debugText().toStdString();
+    EXPECT_EQ(stage(names[0]).kind, Kind::srtReady) << stage(names[0]).debugText().toStdString();
     EXPECT_EQ(stage(names[1]).kind, Kind::pendingSRT);
     EXPECT_EQ(stage(names[2]).kind, Kind::pendingSRT);
     EXPECT_EQ(manager().failedCount(), 0);
-    ASSERT_TRUE(waitFor([&] { return headline() == QStringLiteral("已停止 · 这一轮完成 1 个"); })) << headline().toStdString();
+    EXPECT_EQ(manager().lastRunSummary()->subtitleFilesWritten, 1);
+    ASSERT_TRUE(waitFor([&] { return headline() == QStringLiteral("已停止 · 这一轮完成 0 个"); })) << headline().toStdString();
     EXPECT_EQ(shown<QWidget>("batchFailedItemsBanner"), nullptr);
     ASSERT_EQ(notices.list.size(), 1);
     EXPECT_TRUE(notices.list[0].wasStopped);
@@ -339,9 +345,9 @@ TEST_F(BatchWindowRecognitionRun, SubtitleFilesOnlyRecogniseWithTheTinyModelAndE
     // The rest, to the end.
     click("batchStart");
     ASSERT_TRUE(waitFor([&] { return !manager().isBusy() && manager().lastRunSummary(); }));
-    ASSERT_TRUE(waitFor([&] { return headline() == QStringLiteral("处理完成 · 成功 2 个"); })) << headline().toStdString();
+    ASSERT_TRUE(waitFor([&] { return headline() == QStringLiteral("处理完成 · 成功 3 个"); })) << headline().toStdString();
     ASSERT_EQ(notices.list.size(), 2);
-    EXPECT_EQ(notices.list[1].succeeded, 2);
+    EXPECT_EQ(notices.list[1].succeeded, 3);
     EXPECT_FALSE(notices.list[1].wasStopped);
     BatchItemListModel &listed = list()->listModel();
     for (int row = 0; row < listed.rowCount(); ++row) {
