@@ -1,6 +1,7 @@
 #include "app/DesktopServices.h"
 #include "app/LaunchRequest.h"
 #include "app/TerminationSignals.h"
+#include "assembly/BatchViews.h"
 #include "assembly/OfflineTranslation.h"
 #include "assembly/SubtitleDocuments.h"
 #include "playback/views/FloatingPreviewView.h"
@@ -11,11 +12,6 @@
 #include "ui/convert/ConvertCompletionAction.h"
 #include "ui/convert/ConvertModeView.h"
 #include "ui/convert/QueueView.h"
-#include "ui/batch/list/BatchListSections.h"
-#include "ui/batch/queue/BatchQueueWindowView.h"
-#include "ui/batch/run/BatchRunSections.h"
-#include "ui/batch/style/BatchStyleSections.h"
-#include "ui/batch/tab/BatchSubtitleModeView.h"
 #include "ui/settings/PreferencesView.h"
 #include "services/AllocatorTuning.h"
 #include "services/Localization.h"
@@ -145,24 +141,9 @@ int main(int argc, char **argv)
     // application makes at launch, before it makes any window; a view asked
     // for earlier has nothing to show.
     auto running = std::make_shared<KlemvoApp *>(nullptr);
-    options.views.batchSubtitles = [running, desktop, windows = options.views.windows](AppState &) -> QWidget * {
-        if (BatchSubtitleManager *manager = *running ? (*running)->batchSubtitle() : nullptr) {
-            BatchSubtitleModeView::Services services;
-            BatchListSections{desktop, std::make_shared<DialogPrompts>(),
-                              [windows](const QString &id) { windows->open(id); }}
-                .fill(services.sections);
-            BatchRunSections{}.fill(services.sections);
-            BatchStyleSections{}.fill(services.sections);
-            return new BatchSubtitleModeView(*manager, std::move(services));
-        }
-        return new QWidget;
-    };
-    // The batch in a window of its own, over the same batch list.
-    options.views.batchQueue = [running, desktop](AppState &) -> QWidget * {
-        if (BatchSubtitleManager *manager = *running ? (*running)->batchSubtitle() : nullptr)
-            return new BatchQueueWindowView(*manager, desktop);
-        return new QWidget;
-    };
+    BatchViews{desktop, std::make_shared<DialogPrompts>(),
+               [running] { return *running ? (*running)->batchSubtitle() : nullptr; }}
+        .install(options.views);
     KlemvoApp klemvo(options);
     *running = &klemvo;
     switch (klemvo.claim(*parsed.request)) {

@@ -644,6 +644,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>&quot;%1$@&quot; returns Chinese-to-Chinese text almost unchanged, so this option falls back to &quot;glyphs only&quot; with it. For localized wording, switch the engine to Hy-MT2.</translation>
     </message>
     <message>
+        <source>「%1$@」已加入「转换」的文件列表。批量字幕只收拖到这里或在这里选择的视频。</source>
+        <translation>“%1$@” was added to the file list in Convert. Batch Subtitles only takes videos dropped here or chosen here.</translation>
+    </message>
+    <message>
         <source>「%1$@」已被改名为「%2$@」，已自动跟随</source>
         <translation>“%1$@” was renamed to “%2$@”; following it</translation>
     </message>
@@ -654,6 +658,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
     <message>
         <source>「%1$@」正在下载，请先取消下载再删除</source>
         <translation>“%1$@” is downloading. Cancel the download before deleting it.</translation>
+    </message>
+    <message>
+        <source>「%1$@」等 %2$@ 个文件已加入「转换」的文件列表。批量字幕只收拖到这里或在这里选择的视频。</source>
+        <translation>“%1$@” and the other files (%2$@ in all) were added to the file list in Convert. Batch Subtitles only takes videos dropped here or chosen here.</translation>
     </message>
     <message>
         <source>「%1$@」翻译时撞上：%2$@。
@@ -2942,6 +2950,10 @@ Click one of them to edit it here</translation>
         <translation>Set bitrate manually</translation>
     </message>
     <message>
+        <source>打不开输出文件夹</source>
+        <translation>Can&apos;t open the output folder</translation>
+    </message>
+    <message>
         <source>打不开这些文件夹：%1$@。</source>
         <translation>These folders can&apos;t be opened: %1$@.</translation>
     </message>
@@ -4182,6 +4194,12 @@ Click one of them to edit it here</translation>
     <message>
         <source>没有扩展名，无法识别格式</source>
         <translation>it has no file extension, so its format can&apos;t be recognized</translation>
+    </message>
+    <message>
+        <source>没有文件管理器响应，也没有应用能打开这个文件夹。输出的文件都在这里：
+%1$@</source>
+        <translation>No file manager answered, and no application could open this folder. The output files are here:
+%1$@</translation>
     </message>
     <message>
         <source>没有检测到 TesselWhisper</source>
@@ -5622,6 +5640,14 @@ For now this item counts as “No subtitles”; TesselWhisper could recognise it
     <message>
         <source>进行中</source>
         <translation>In Progress</translation>
+    </message>
+    <message>
+        <source>连不上网络，正在重试 %1$@…</source>
+        <translation>No network connection, retrying %1$@…</translation>
+    </message>
+    <message>
+        <source>连不上网络：两个下载源都无法连接。请确认这台电脑已联网后点「重试」，已下好的文件不会重下。</source>
+        <translation>No network connection: neither download source could be reached. Make sure this computer is online, then click “Retry”; files already downloaded will not be downloaded again.</translation>
     </message>
     <message>
         <source>连惯用语一起改成目标地区的说法（转繁体就是台湾本土惯用词语），交给上面选中的翻译引擎重写，代价是慢（约 0.45 秒一条）。</source>

@@ -644,6 +644,10 @@
         <translation>「%1$@」對中文→中文基本原樣返回，這一檔在它上面會退回「只轉字形」。想要用詞本機化請把引擎換成 Hy-MT2。</translation>
     </message>
     <message>
+        <source>「%1$@」已加入「转换」的文件列表。批量字幕只收拖到这里或在这里选择的视频。</source>
+        <translation>「%1$@」已加入「轉換」的檔案清單。批次字幕只收拖到這裡或在這裡選擇的影片。</translation>
+    </message>
+    <message>
         <source>「%1$@」已被改名为「%2$@」，已自动跟随</source>
         <translation>「%1$@」已被改名為「%2$@」，已自動跟隨</translation>
     </message>
@@ -654,6 +658,10 @@
     <message>
         <source>「%1$@」正在下载，请先取消下载再删除</source>
         <translation>「%1$@」正在下載，請先取消下載再刪除</translation>
+    </message>
+    <message>
+        <source>「%1$@」等 %2$@ 个文件已加入「转换」的文件列表。批量字幕只收拖到这里或在这里选择的视频。</source>
+        <translation>「%1$@」等 %2$@ 個檔案已加入「轉換」的檔案清單。批次字幕只收拖到這裡或在這裡選擇的影片。</translation>
     </message>
     <message>
         <source>「%1$@」翻译时撞上：%2$@。
@@ -2942,6 +2950,10 @@
         <translation>手動指定位元率</translation>
     </message>
     <message>
+        <source>打不开输出文件夹</source>
+        <translation>打不開輸出資料夾</translation>
+    </message>
+    <message>
         <source>打不开这些文件夹：%1$@。</source>
         <translation>打不開這些資料夾：%1$@。</translation>
     </message>
@@ -4182,6 +4194,12 @@
     <message>
         <source>没有扩展名，无法识别格式</source>
         <translation>沒有副檔名，無法辨識格式</translation>
+    </message>
+    <message>
+        <source>没有文件管理器响应，也没有应用能打开这个文件夹。输出的文件都在这里：
+%1$@</source>
+        <translation>沒有檔案管理員響應，也沒有應用能開啟這個資料夾。輸出的檔案都在這裡：
+%1$@</translation>
     </message>
     <message>
         <source>没有检测到 TesselWhisper</source>
@@ -5622,6 +5640,14 @@
     <message>
         <source>进行中</source>
         <translation>進行中</translation>
+    </message>
+    <message>
+        <source>连不上网络，正在重试 %1$@…</source>
+        <translation>連不上網路，正在重試 %1$@…</translation>
+    </message>
+    <message>
+        <source>连不上网络：两个下载源都无法连接。请确认这台电脑已联网后点「重试」，已下好的文件不会重下。</source>
+        <translation>連不上網路：兩個下載源都無法連接。請確認這台電腦已聯網後點「重試」，已下好的檔案不會重下。</translation>
     </message>
     <message>
         <source>连惯用语一起改成目标地区的说法（转繁体就是台湾本土惯用词语），交给上面选中的翻译引擎重写，代价是慢（约 0.45 秒一条）。</source>

@@ -148,7 +148,18 @@ void AppState::setMode(Mode mode)
     // The next mode's workspace starts from the defaults; the one leaving
     // may follow before it goes.
     previewViewState_->reset();
+    // The notice told where files went that the last workspace did not show.
+    setHandoverNotice(std::nullopt);
     Q_EMIT modeChanged();
+}
+
+void AppState::setShowingHome(bool value)
+{
+    if (!storeIfChanged(isShowingHome_, value))
+        return;
+    if (value)
+        setHandoverNotice(std::nullopt);
+    Q_EMIT isShowingHomeChanged();
 }
 
 void AppState::enterMode(Mode mode)
@@ -167,7 +178,6 @@ void AppState::enterMode(Mode mode)
             Q_EMIT signal();                               \
     }
 
-KLEMVO_SIMPLE_SETTER(setShowingHome, bool, isShowingHome_, isShowingHomeChanged)
 KLEMVO_SIMPLE_SETTER(setQueuePopoverPresented, bool, isQueuePopoverPresented_, isQueuePopoverPresentedChanged)
 KLEMVO_SIMPLE_SETTER(setEditSidebarCollapsed, bool, isEditSidebarCollapsed_, isEditSidebarCollapsedChanged)
 KLEMVO_SIMPLE_SETTER(setSubtitleSidebarCollapsed, bool, isSubtitleSidebarCollapsed_, isSubtitleSidebarCollapsedChanged)
@@ -183,6 +193,7 @@ KLEMVO_SIMPLE_SETTER(setSelectedIDs, const QSet<QUuid> &, selectedIDs_, selected
 KLEMVO_SIMPLE_SETTER(setSelectionAnchorID, const std::optional<QUuid> &, selectionAnchorID_, selectionAnchorIDChanged)
 KLEMVO_SIMPLE_SETTER(setPendingExternalRequest, const std::optional<ExternalRequest> &, pendingExternalRequest_,
                      pendingExternalRequestChanged)
+KLEMVO_SIMPLE_SETTER(setHandoverNotice, const std::optional<QString> &, handoverNotice_, handoverNoticeChanged)
 KLEMVO_SIMPLE_SETTER(setScanningImportFolders, bool, isScanningImportFolders_, isScanningImportFoldersChanged)
 
 #undef KLEMVO_SIMPLE_SETTER

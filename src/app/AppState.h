@@ -134,6 +134,12 @@ public:
     void setSelectionAnchorID(const std::optional<QUuid> &id);
     const std::optional<ExternalRequest> &pendingExternalRequest() const { return pendingExternalRequest_; }
     void setPendingExternalRequest(const std::optional<ExternalRequest> &request);
+    // Where handed-over files went, while the workspace on screen does not
+    // show them (the batch tab lists only its own videos); the main window
+    // shows it until it is closed, another workspace is entered or the home
+    // screen shows.
+    const std::optional<QString> &handoverNotice() const { return handoverNotice_; }
+    void setHandoverNotice(const std::optional<QString> &notice);
 
     // The focused item, or nothing when none is focused or it is gone.
     std::optional<MediaItem> selectedItem() const;
@@ -241,6 +247,7 @@ Q_SIGNALS:
     void selectedIDsChanged();
     void selectionAnchorIDChanged();
     void pendingExternalRequestChanged();
+    void handoverNoticeChanged();
     void subtitleStatesChanged();
     void editStatesChanged();
     void themeChanged();
@@ -283,6 +290,7 @@ private:
     QSet<QUuid> selectedIDs_;
     std::optional<QUuid> selectionAnchorID_;
     std::optional<ExternalRequest> pendingExternalRequest_;
+    std::optional<QString> handoverNotice_;
 
     std::unique_ptr<MediaPlayer> player_; // before the controller that uses it
     std::unique_ptr<PlaybackControlling> playback_;

@@ -17,11 +17,12 @@ const QString interface = QStringLiteral("org.freedesktop.FileManager1");
 // A file manager that is not running yet may take a moment to start.
 constexpr int callTimeoutMs = 5000;
 
-void openWithDefaultApplication(const QUrl &location)
+bool openWithDefaultApplication(const QUrl &location)
 {
-    if (!QDesktopServices::openUrl(location))
-        KlemvoLogger::app().log(KlemvoLogger::Level::warn,
-                                QStringLiteral("没有应用打开：") + location.toLocalFile());
+    if (QDesktopServices::openUrl(location))
+        return true;
+    KlemvoLogger::app().log(KlemvoLogger::Level::warn, QStringLiteral("没有应用打开：") + location.toLocalFile());
+    return false;
 }
 
 } // namespace
@@ -65,8 +66,25 @@ void FreedesktopServices::revealFiles(const QList<QUrl> &files)
     if (files.isEmpty())
         return;
     const QUrl fallbackFolder = folderOf(files.first());
+    showItems(files, [openUrl = openUrl_, fallbackFolder] { openUrl(fallbackFolder); });
+}
+
+void FreedesktopServices::revealFolder(const QUrl &folder, std::function<void()> failed)
+{
+    if (!folder.isLocalFile())
+        return;
+    // The folder itself is what the user asked to see, not the one around it.
+    const QUrl local = QUrl::fromLocalFile(folder.toLocalFile());
+    showItems({local}, [openUrl = openUrl_, local, failed = std::move(failed)] {
+        if (!openUrl(local) && failed)
+            failed();
+    });
+}
+
+void FreedesktopServices::showItems(const QList<QUrl> &files, std::function<void()> otherwise)
+{
     if (!bus_.isConnected()) {
-        openFolder(fallbackFolder);
+        otherwise();
         return;
     }
     QStringList uris;
@@ -76,15 +94,15 @@ void FreedesktopServices::revealFiles(const QList<QUrl> &files)
     QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("ShowItems"));
     call << uris << QString();
     auto *watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call, callTimeoutMs));
+    const QString first = files.first().toLocalFile();
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
-                     [watcher, fallbackFolder, openUrl = openUrl_] {
+                     [watcher, first, otherwise = std::move(otherwise)] {
                          const QDBusPendingReply<> reply = *watcher;
                          if (reply.isError()) {
                              KlemvoLogger::app().log(KlemvoLogger::Level::warn,
                                                      QStringLiteral("文件管理器没有响应显示文件的请求（")
-                                                         + reply.error().name() + QStringLiteral("），改为打开文件夹：")
-                                                         + fallbackFolder.toLocalFile());
-                             openUrl(fallbackFolder);
+                                                         + reply.error().name() + QStringLiteral("）：") + first);
+                             otherwise();
                          }
                          watcher->deleteLater();
                      });

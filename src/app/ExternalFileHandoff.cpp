@@ -19,6 +19,15 @@ QString ExternalFileHandoff::requestName(AppState::ExternalRequest request)
     return QStringLiteral("open");
 }
 
+QString ExternalFileHandoff::notice(const QList<QUrl> &accepted)
+{
+    const QString first = QFileInfo(accepted.value(0).toLocalFile()).fileName();
+    if (accepted.size() == 1)
+        return localizedFormat("「%1$@」已加入「转换」的文件列表。批量字幕只收拖到这里或在这里选择的视频。", {first});
+    return localizedFormat("「%1$@」等 %2$@ 个文件已加入「转换」的文件列表。批量字幕只收拖到这里或在这里选择的视频。",
+                           {first, QString::number(accepted.size())});
+}
+
 ExternalFileIntake::Partition ExternalFileHandoff::handle(AppState &app, const QList<QUrl> &urls,
                                                           AppState::ExternalRequest request) const
 {
@@ -63,6 +72,10 @@ ExternalFileIntake::Partition ExternalFileHandoff::handle(AppState &app, const Q
 
         if (request == AppState::ExternalRequest::open) {
             app.setPendingExternalRequest(std::nullopt);
+            // The batch tab lists only the videos it was given: the files
+            // went to the convert workspace's list, and the user is told so.
+            if (app.mode() == AppState::Mode::batchSubtitles)
+                app.setHandoverNotice(notice(partition.accepted));
         } else {
             // Set after the import: adding files may have cleared it.
             app.setPendingExternalRequest(request);

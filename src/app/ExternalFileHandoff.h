@@ -12,8 +12,9 @@
 // What the application does with files handed over from outside its
 // windows: the usable ones are imported and selected, and a compress or
 // remux request takes the user to the convert workspace with the request
-// pending; when nothing is usable, one alert says why. The application is
-// brought to the front either way. Main thread only.
+// pending; an open request while the batch tab shows leaves a notice of
+// where the files went; when nothing is usable, one alert says why. The
+// application is brought to the front either way. Main thread only.
 struct ExternalFileHandoff {
     // Raises and activates the main window; nothing when empty.
     std::function<void()> bringToFront;
@@ -22,6 +23,9 @@ struct ExternalFileHandoff {
 
     ExternalFileIntake::Partition handle(AppState &app, const QList<QUrl> &urls,
                                          AppState::ExternalRequest request) const;
+
+    // What the notice says about these imported files.
+    static QString notice(const QList<QUrl> &accepted);
 
     // "compress", "remux", "open": the request's name in log lines.
     static QString requestName(AppState::ExternalRequest request);

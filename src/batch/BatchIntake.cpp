@@ -201,6 +201,10 @@ void BatchSubtitleManager::scan(const QUrl &folder)
     run->folder = folder;
     scanRun_ = run;
 
+    // Another folder's list starts without the last run's summary, which
+    // told about videos that are no longer listed.
+    if (folder != folderURL_)
+        setLastRunSummary(std::nullopt);
     setFolderURL(folder);
     refreshOutputFolderURL();
     const QString outputBase = !outputFolderURL_.isEmpty()

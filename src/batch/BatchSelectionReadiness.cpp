@@ -142,7 +142,18 @@ void BatchSubtitleManager::revealOutputFolder() const
 {
     if (!outputFolderExists() || !reveal_)
         return;
-    reveal_(outputFolderURL_);
+    const QString path = outputFolderURL_.toLocalFile();
+    const std::weak_ptr<char> alive = alive_;
+    reveal_(outputFolderURL_, [this, alive, path] {
+        if (alive.expired())
+            return;
+        log(KlemvoLogger::Level::warn, QStringLiteral("打不开输出文件夹：") + path);
+        if (alerts_)
+            alerts_->showWarning(localized("打不开输出文件夹"),
+                                 localizedFormat("没有文件管理器响应，也没有应用能打开这个文件夹。输出的文件都在这里：\n%1$@",
+                                                 {path}),
+                                 localized("好"));
+    });
 }
 
 void BatchSubtitleManager::appendCandidateName(const QString &name, QStringList &names)

@@ -166,9 +166,10 @@ public:
         // The typed settings store the backend flag is read from at every
         // use; the standard store when empty.
         SettingsStore *defaults = nullptr;
-        // Shows one file-system object in the file manager; without it the
+        // Shows a folder in the file manager (or opens it), calling
+        // `failed` on the main thread when nothing could; without it the
         // output folder cannot be revealed.
-        std::function<void(const QUrl &)> reveal;
+        std::function<void(const QUrl &folder, std::function<void()> failed)> reveal;
 
         // --- what runs use; empty members take the real thing ---
         // The recogniser of one item: the sibling application's or the
@@ -337,7 +338,8 @@ public:
     QString outputDescription() const;
     QString namingExample() const;
     bool outputFolderExists() const;
-    // Shows the output folder in the file manager when it exists.
+    // Shows the output folder in the file manager when it exists; when
+    // nothing on the desktop can show it, an alert says so and names it.
     void revealOutputFolder() const;
     static void appendCandidateName(const QString &name, QStringList &names);
     // Recognition goes to the sibling application; read afresh each time.
@@ -467,7 +469,8 @@ public:
     // then the files are added.
     void addExternalURLs(const QList<QUrl> &urls);
     // Scans a folder: a scan already running is cancelled and its results
-    // dropped. Finishes on the main thread later (scanState ready or failed).
+    // dropped; another folder than the listed one drops the last run's
+    // summary. Finishes on the main thread later (scanState ready or failed).
     void scan(const QUrl &folder);
     // Adds single files; finishes on the main thread later (scanState ready).
     void addFiles(const QList<QUrl> &urls);
@@ -691,7 +694,7 @@ private:
     OpenPanelPresenting *openPanel_;
     AlertPresenting *alerts_;
     SettingsStore *defaults_;
-    std::function<void(const QUrl &)> reveal_;
+    std::function<void(const QUrl &, std::function<void()>)> reveal_;
     SiblingCapabilityProbe siblingCapabilityProbe_;
     std::function<TranscribeOptions()> localTranscribeOptions_;
     TranslationAdapterFactory translationAdapters_;

@@ -84,6 +84,8 @@ QString LocalDownloadIssue::message() const
         return localized("下载到的文件大小不对（可能是网络被劫持或下载源异常），已删除。请点「重试」。");
     case Kind::network:
         return localized("网络连接不稳定，多次重试后仍未成功。请检查网络后点「重试」，已下好的文件不会重下。");
+    case Kind::notConnected:
+        return localized("连不上网络：两个下载源都无法连接。请确认这台电脑已联网后点「重试」，已下好的文件不会重下。");
     case Kind::resumeRangeExpired:
     case Kind::rangeUnsupported:
         return localized("下载服务器不支持从中断处继续。请点「重试」，这个文件会从头下载。");
@@ -116,6 +118,8 @@ QString LocalDownloadIssue::logCode() const
         return QStringLiteral("size-mismatch");
     case Kind::network:
         return QStringLiteral("network");
+    case Kind::notConnected:
+        return QStringLiteral("offline");
     case Kind::resumeRangeExpired:
         return QStringLiteral("http416-resume");
     case Kind::rangeUnsupported:
@@ -260,6 +264,8 @@ std::pair<LocalDownloadIssue, bool> classifyDownloadError(const DownloadError &e
         case NetworkFailure::userAuthenticationRequired:
         case NetworkFailure::insecureConnection:
             return {LocalDownloadIssue::requestRejected(0), false};
+        case NetworkFailure::notConnected:
+            return {LocalDownloadIssue::of(Kind::notConnected), true};
         default:
             return {LocalDownloadIssue::of(Kind::network), true};
         }

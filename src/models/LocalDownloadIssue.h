@@ -16,7 +16,8 @@ struct LocalDownloadIssue {
         requestRejected,
         diskFull,
         sizeMismatch,
-        network,
+        network,      // requests failed half-way or timed out: the connection is unstable
+        notConnected, // no source could be reached at all
         resumeRangeExpired,
         rangeUnsupported,
         needsNetworkAuth,

@@ -13,6 +13,7 @@
 #include <QNetworkAccessManager>
 #include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <sys/stat.h>
@@ -83,6 +84,8 @@ QString retryNotice(int attempt, int limit, const LocalDownloadIssue &issue)
         return localized("续传位置已失效，正在从头重新下载这个文件…");
     case LocalDownloadIssue::Kind::network:
         return localizedFormat("网络不稳定，正在重试 %1$@…", {counter});
+    case LocalDownloadIssue::Kind::notConnected:
+        return localizedFormat("连不上网络，正在重试 %1$@…", {counter});
     default:
         return localizedFormat("下载出错，正在重试 %1$@…", {counter});
     }
@@ -165,13 +168,20 @@ std::pair<LocalDownloadIssue, QList<LocalModelSourceFailure>> finalError(const Q
         if (const auto &issue = states[indexOf(source)].lastIssue)
             failures << LocalModelSourceFailure{source, *issue};
     }
-    LocalDownloadIssue chosen = LocalDownloadIssue::of(LocalDownloadIssue::Kind::network);
-    for (const LocalModelSourceFailure &failure : failures) {
-        if (failure.issue.kind != LocalDownloadIssue::Kind::network) {
-            chosen = failure.issue;
-            break;
-        }
-    }
+    // A source's own answer (a status, the disk) says most; then "no
+    // connection", but only when no source got through at all.
+    using Kind = LocalDownloadIssue::Kind;
+    const auto isConnectionIssue = [](const LocalModelSourceFailure &failure) {
+        return failure.issue.kind == Kind::network || failure.issue.kind == Kind::notConnected;
+    };
+    const auto answered = std::find_if_not(failures.cbegin(), failures.cend(), isConnectionIssue);
+    const bool unreachable = !failures.isEmpty()
+                             && std::all_of(failures.cbegin(), failures.cend(), [](const LocalModelSourceFailure &failure) {
+                                    return failure.issue.kind == Kind::notConnected;
+                                });
+    const LocalDownloadIssue chosen = answered != failures.cend() ? answered->issue
+                                      : unreachable                ? LocalDownloadIssue::of(Kind::notConnected)
+                                                                   : LocalDownloadIssue::of(Kind::network);
     QStringList parts;
     for (const LocalModelSourceFailure &failure : failures)
         parts << sourceLabel(failure.source) + QLatin1Char(' ') + failure.issue.logCode();

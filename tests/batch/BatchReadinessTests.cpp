@@ -2,6 +2,8 @@
 #include "batch/BatchSubtitleManager.h"
 #include "services/SettingsStore.h"
 
+#include "BatchTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -25,10 +27,17 @@ struct ReadinessFixture {
     QTemporaryDir folder;
     SettingsStore defaults{folder.filePath(QStringLiteral("defaults.json"))};
     QList<QUrl> revealed;
+    bool revealFails = false;
+    batchtest::ScriptedAlerts alerts;
     BatchSubtitleManager manager{[this] {
         BatchSubtitleManager::Services services;
         services.defaults = &defaults;
-        services.reveal = [this](const QUrl &url) { revealed << url; };
+        services.alerts = &alerts;
+        services.reveal = [this](const QUrl &url, std::function<void()> failed) {
+            revealed << url;
+            if (revealFails)
+                failed();
+        };
         return services;
     }()};
 
@@ -222,6 +231,14 @@ TEST(BatchReadiness, OutputDescriptionNamingAndReveal)
     EXPECT_TRUE(manager.outputFolderExists());
     manager.revealOutputFolder();
     EXPECT_EQ(fixture.revealed, QList<QUrl>{QUrl::fromLocalFile(folder)});
+    EXPECT_TRUE(fixture.alerts.warnings.isEmpty());
+    // Nothing on the desktop could show it: the window says so and names the folder.
+    fixture.revealFails = true;
+    manager.revealOutputFolder();
+    ASSERT_EQ(fixture.alerts.warnings.size(), 1);
+    EXPECT_EQ(fixture.alerts.warnings[0].first, QStringLiteral("打不开输出文件夹"));
+    EXPECT_EQ(fixture.alerts.warnings[0].second,
+              QStringLiteral("没有文件管理器响应，也没有应用能打开这个文件夹。输出的文件都在这里：\n") + folder);
 
     BatchSubtitleStyle style;
     style.outputLocation = BatchOutputLocation::sourceFolder;

@@ -120,7 +120,12 @@ class ScriptedAlerts : public AlertPresenting {
 public:
     bool answer = false;
     QStringList asked;
-    void showWarning(const QString &, const QString &, const QString &) override {}
+    // The title and message of every warning shown.
+    QList<std::pair<QString, QString>> warnings;
+    void showWarning(const QString &title, const QString &message, const QString &) override
+    {
+        warnings.append({title, message});
+    }
     bool askWarning(const QString &title, const QString &, const QString &, const QString &) override
     {
         asked << title;

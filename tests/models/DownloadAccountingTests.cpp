@@ -88,7 +88,8 @@ TEST(DownloadIssue, ClassifiesEveryKindOfError)
         {DownloadError::fileSystem(ELOOP), false, LocalDownloadIssue::of(Kind::writeFailed), false},
         {DownloadError::fileSystem(EIO), false, LocalDownloadIssue::of(Kind::writeFailed), false},
         {DownloadError::fileSystem(EBADF), false, LocalDownloadIssue::of(Kind::unknown), true},
-        {DownloadError::networkFailure(NetworkFailure::notConnected), false, LocalDownloadIssue::of(Kind::network), true},
+        {DownloadError::networkFailure(NetworkFailure::notConnected), false, LocalDownloadIssue::of(Kind::notConnected), true},
+        {DownloadError::networkFailure(NetworkFailure::timedOut), false, LocalDownloadIssue::of(Kind::network), true},
         {DownloadError::networkFailure(NetworkFailure::networkConnectionLost), true, LocalDownloadIssue::of(Kind::network), true},
         {DownloadError::networkFailure(NetworkFailure::cancelled), false, LocalDownloadIssue::of(Kind::unknown), false},
         {DownloadError::networkFailure(NetworkFailure::badURL), false, LocalDownloadIssue::requestRejected(0), false},
@@ -117,6 +118,13 @@ TEST(DownloadIssue, MessagesAndCodes)
     EXPECT_EQ(LocalDownloadIssue::of(Kind::resumeRangeExpired).logCode(), "http416-resume");
     EXPECT_EQ(retryNotice(2, 4, LocalDownloadIssue::serverUnavailable(503)), "下载服务器暂时不可用（HTTP 503），正在重试 2/4…");
     EXPECT_EQ(retryNotice(1, 4, LocalDownloadIssue::of(Kind::network)), "网络不稳定，正在重试 1/4…");
+    EXPECT_EQ(retryNotice(2, 4, LocalDownloadIssue::of(Kind::notConnected)), "连不上网络，正在重试 2/4…");
+    // No connection and an unstable one say different things.
+    EXPECT_EQ(LocalDownloadIssue::of(Kind::network).message(),
+              "网络连接不稳定，多次重试后仍未成功。请检查网络后点「重试」，已下好的文件不会重下。");
+    EXPECT_EQ(LocalDownloadIssue::of(Kind::notConnected).message(),
+              "连不上网络：两个下载源都无法连接。请确认这台电脑已联网后点「重试」，已下好的文件不会重下。");
+    EXPECT_EQ(LocalDownloadIssue::of(Kind::notConnected).logCode(), "offline");
     EXPECT_EQ(retryNotice(0, 4, LocalDownloadIssue::of(Kind::resumeRangeExpired)), "续传位置已失效，正在从头重新下载这个文件…");
     EXPECT_EQ(retryNotice(3, 4, LocalDownloadIssue::of(Kind::unknown)), "下载出错，正在重试 3/4…");
 }
@@ -273,6 +281,22 @@ TEST(DownloadAccounting, FinalErrorPrefersASpecificIssue)
                          log.function())
                   .first,
               LocalDownloadIssue::of(Kind::network));
+    // "No connection" only when neither source got through.
+    const struct {
+        std::optional<LocalDownloadIssue> hf, ms;
+        LocalDownloadIssue expected;
+    } connection[] = {
+        {LocalDownloadIssue::of(Kind::notConnected), LocalDownloadIssue::of(Kind::notConnected),
+         LocalDownloadIssue::of(Kind::notConnected)},
+        {LocalDownloadIssue::of(Kind::notConnected), std::nullopt, LocalDownloadIssue::of(Kind::notConnected)},
+        {LocalDownloadIssue::of(Kind::notConnected), LocalDownloadIssue::of(Kind::network), LocalDownloadIssue::of(Kind::network)},
+        {LocalDownloadIssue::of(Kind::network), LocalDownloadIssue::of(Kind::notConnected), LocalDownloadIssue::of(Kind::network)},
+        {LocalDownloadIssue::of(Kind::notConnected), LocalDownloadIssue::serverUnavailable(502),
+         LocalDownloadIssue::serverUnavailable(502)},
+    };
+    for (const auto &which : connection)
+        EXPECT_EQ(finalError("f.bin", make(which.hf, which.ms), log.function()).first, which.expected)
+            << which.expected.logCode().toStdString();
 }
 
 TEST(PartFiles, ResumeCandidateKeepsOnlyTheLargestUsablePartialFile)

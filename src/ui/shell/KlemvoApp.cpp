@@ -138,7 +138,9 @@ void KlemvoApp::launch(const LaunchRequest &request)
         batchServices.alerts = alerts.get();
         batchServices.openPanel = openPanel.get();
         batchServices.defaults = &SettingsStore::standard();
-        batchServices.reveal = [](const QUrl &folder) { DesktopServices::standard()->revealFiles({folder}); };
+        batchServices.reveal = [](const QUrl &folder, std::function<void()> failed) {
+            DesktopServices::standard()->revealFolder(folder, std::move(failed));
+        };
         static DesktopBatchRunNotice runNotices;
         batchServices.runNotices = &runNotices;
         if (options_.batchServices)

@@ -4,6 +4,7 @@
 #include "app/Playback.h"
 #include "app/ThemePalette.h"
 #include "services/Localization.h"
+#include "ui/shell/HandoverNoticeBar.h"
 #include "ui/widgets/DropHighlight.h"
 
 #include <QDragEnterEvent>
@@ -12,6 +13,7 @@
 #include <QDropEvent>
 #include <QHBoxLayout>
 #include <QMimeData>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -119,6 +121,13 @@ bool RootView::handleDrop(const QList<QUrl> &urls)
     return true;
 }
 
+void RootView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (notice_)
+        notice_->place(rect());
+}
+
 void RootView::setDropTargeted(bool targeted)
 {
     if (targeted == isDropTargeted_)
@@ -165,6 +174,9 @@ void RootView::rebuild()
     // Shown now, not at the next turn of the event loop, so the new views
     // are there for whoever asks right after the change.
     content_->show();
+    // In the colours of the new appearance, over the new content.
+    delete notice_;
+    notice_ = new HandoverNoticeBar(app_, this);
 
     const bool hides = hidesChrome();
     if (hides != hidesChrome_) {

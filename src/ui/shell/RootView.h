@@ -9,12 +9,14 @@
 #include <QWidget>
 
 #include "ui/widgets/DropHighlight.h"
+#include "ui/shell/HandoverNoticeBar.h"
 class QVBoxLayout;
 
 // The main window's content: the home screen, or the workspace of the
 // current mode (with the file sidebar in the convert mode). Files dropped
 // on the workspace go to the batch pipeline while the batch subtitles mode
-// is shown, and to the import everywhere else. A change of theme or
+// is shown, and to the import everywhere else. Over the workspace lies the
+// notice of where handed-over files went. A change of theme or
 // language builds everything anew, so every view reads the new colours
 // and texts.
 class RootView : public QWidget {
@@ -38,11 +40,16 @@ public:
     QWidget *sidebarView() const { return sidebar_; }
     QWidget *sidebarRule() const { return rule_; }
     DropHighlight *dropHighlight() const { return highlight_; }
+    // Says where handed-over files went while the workspace does not show them.
+    HandoverNoticeBar *handoverNotice() const { return notice_; }
     // How many times the content was built from scratch.
     int buildCount() const { return buildCount_; }
 
     // Called by the workspace area's drag events.
     void setDropTargeted(bool targeted);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 Q_SIGNALS:
     void hidesChromeChanged(bool hides);
@@ -65,6 +72,7 @@ private:
     QPointer<QWidget> sidebar_;
     QPointer<QWidget> rule_;
     QPointer<DropHighlight> highlight_;
+    QPointer<HandoverNoticeBar> notice_;
     bool isDropTargeted_ = false;
     bool hidesChrome_ = false;
     int buildCount_ = 0;

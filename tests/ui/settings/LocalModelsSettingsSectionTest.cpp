@@ -1,6 +1,8 @@
+#include "FakeModelHub.h"
 #include "ModelTestEnvironment.h"
 #include "RecordingDesktopServices.h"
 #include "ScriptedPrompts.h"
+#include "models/LocalModelDownloader.h"
 #include "models/LocalModelStore.h"
 #include "services/SystemInformation.h"
 #include "ui/settings/LocalModelsSettingsSection.h"
@@ -11,8 +13,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
 
+#include <algorithm>
 #include <chrono>
 #include <semaphore>
 
@@ -142,6 +146,61 @@ TEST(LocalModelsSettingsSection, OutsideMessagesShowLiterallyAndARetryClearsThem
         return senseRow && button(senseRow, QStringLiteral("删除"));
     }, 20000));
     EXPECT_FALSE(row(*section, LocalModelID::senseVoice)->findChild<QLabel *>(QStringLiteral("failure")));
+}
+
+// Through the real downloader: hubs that cannot be reached at all say "no
+// connection"; hubs whose connections keep breaking say "unstable".
+TEST(LocalModelsSettingsSection, AFailedDownloadTellsNoConnectionFromAnUnstableOne)
+{
+    testsupport::FakeModelHub hub;
+    QTcpServer nobody;
+    ASSERT_TRUE(nobody.listen(QHostAddress::LocalHost));
+    const QString closed = QStringLiteral("http://127.0.0.1:%1").arg(nobody.serverPort());
+    nobody.close();
+    const struct {
+        const char *name;
+        bool reachable;
+        QString failure;
+    } cases[] = {
+        {"nothing answers", false,
+         QStringLiteral("连不上网络：两个下载源都无法连接。请确认这台电脑已联网后点「重试」，已下好的文件不会重下。")},
+        {"every connection breaks", true,
+         QStringLiteral("网络连接不稳定，多次重试后仍未成功。请检查网络后点「重试」，已下好的文件不会重下。")},
+    };
+    for (const auto &which : cases) {
+        SCOPED_TRACE(which.name);
+        ScopedModelEnvironment environment;
+        environment.setHubs(which.reachable ? hub.baseUrl() : closed, which.reachable ? hub.baseUrl() : closed);
+        // Every file there but the smallest, which the hub serves.
+        const std::vector<LocalModelFile> files = LocalModels::files(LocalModelID::senseVoice);
+        const LocalModelFile smallest = *std::min_element(
+            files.begin(), files.end(), [](const auto &left, const auto &right) { return left.size < right.size; });
+        for (const LocalModelFile &file : files)
+            if (!(file == smallest))
+                ASSERT_TRUE(makeSparseFile(LocalModels::filePath(LocalModelID::senseVoice, file), file.size));
+        for (LocalModelSource from : allSources())
+            hub.addFile(smallest.source.downloadURL(smallest.remotePathFor(from), from)->path(QUrl::FullyEncoded).toUtf8(),
+                        smallest.size);
+        hub.script(QList<testsupport::FakeModelHub::Fault>(
+            64, testsupport::FakeModelHub::Fault::of(testsupport::FakeModelHub::Fault::Kind::drop, 0)));
+
+        const LocalModelDownloadTuning tuning = quickTuning();
+        LocalModelStore store{[tuning](LocalModelID id, LocalDownloadProgress &progress,
+                                       const DownloadCancellation &cancellation) {
+                                  return LocalModelDownloader::download(id, progress, tuning, cancellation);
+                              },
+                              &noBusInhibitor(), [](KlemvoLogger::Level, const QString &) {}};
+        bool ended = false;
+        store.download(LocalModelID::senseVoice, [&](bool) { ended = true; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, 120000));
+
+        testsupport::ScriptedPrompts prompts;
+        LocalModelsSettingsSection section(store, prompts, std::make_shared<testsupport::RecordingDesktopServices>(),
+                                           [](LocalModelID) { return std::optional<QString>(); });
+        auto *failure = row(section, LocalModelID::senseVoice)->findChild<QLabel *>(QStringLiteral("failure"));
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->text(), which.failure);
+    }
 }
 
 TEST(LocalModelsSettingsSection, DeleteAsksFirstAndShowsARefusalUntilTheNextDelete)

@@ -162,6 +162,51 @@ TEST_F(Handoff, OpenClearsAPendingRequestAndKeepsTheWorkspace)
     EXPECT_EQ(app->mode(), AppState::Mode::batchSubtitles);
 }
 
+// The batch tab lists only its own videos: an opened file goes to the
+// convert list, and a notice says so until the user leaves the tab.
+TEST_F(Handoff, AFileOpenedWhileTheBatchTabShowsLeavesANoticeOfWhereItWent)
+{
+    const QString c = touch(dir, QStringLiteral("c.mkv"));
+    const QString d = touch(dir, QStringLiteral("d.mp4"));
+    const struct {
+        const char *name;
+        AppState::Mode mode;
+        AppState::ExternalRequest request;
+        QList<QUrl> files;
+        std::optional<QString> notice;
+    } cases[] = {
+        {"one file, batch tab", AppState::Mode::batchSubtitles, AppState::ExternalRequest::open, {fileAt(c)},
+         QStringLiteral("「c.mkv」已加入「转换」的文件列表。批量字幕只收拖到这里或在这里选择的视频。")},
+        {"two files, batch tab", AppState::Mode::batchSubtitles, AppState::ExternalRequest::open,
+         {fileAt(d), fileAt(c)},
+         QStringLiteral("「d.mp4」等 2 个文件已加入「转换」的文件列表。批量字幕只收拖到这里或在这里选择的视频。")},
+        {"subtitles workspace shows the file", AppState::Mode::subtitles, AppState::ExternalRequest::open,
+         {fileAt(c)}, std::nullopt},
+        {"compress goes to convert", AppState::Mode::batchSubtitles, AppState::ExternalRequest::compress,
+         {fileAt(c)}, std::nullopt},
+    };
+    for (const auto &which : cases) {
+        SCOPED_TRACE(which.name);
+        app = harness.make();
+        app->setMode(which.mode);
+        handoff.handle(*app, which.files, which.request);
+        EXPECT_EQ(app->handoverNotice(), which.notice);
+    }
+
+    // Gone once the user goes elsewhere.
+    app = harness.make();
+    app->setMode(AppState::Mode::batchSubtitles);
+    handoff.handle(*app, {fileAt(c)}, AppState::ExternalRequest::open);
+    ASSERT_TRUE(app->handoverNotice());
+    app->setShowingHome(true);
+    EXPECT_FALSE(app->handoverNotice());
+    app->enterMode(AppState::Mode::batchSubtitles);
+    handoff.handle(*app, {fileAt(c)}, AppState::ExternalRequest::open);
+    ASSERT_TRUE(app->handoverNotice());
+    app->setMode(AppState::Mode::convert);
+    EXPECT_FALSE(app->handoverNotice());
+}
+
 TEST_F(Handoff, NothingUsableShowsOneAlertAndChangesNothing)
 {
     app->setMode(AppState::Mode::subtitles);

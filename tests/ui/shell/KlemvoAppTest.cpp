@@ -328,7 +328,7 @@ TEST(KlemvoBatchPipeline, TheBatchListRunsOverTheServicesATestHandsIn)
     options.mainWindowQuitsApplication = false;
     options.batchServices = [&revealed](BatchSubtitleManager::Services &services) {
         EXPECT_TRUE(services.reveal) << "the standard services are there to be replaced";
-        services.reveal = [&revealed](const QUrl &folder) { revealed << folder; };
+        services.reveal = [&revealed](const QUrl &folder, std::function<void()>) { revealed << folder; };
     };
     KlemvoApp klemvo(options);
     klemvo.quitSequence().logSynchronously = {};

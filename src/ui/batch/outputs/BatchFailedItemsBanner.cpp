@@ -30,7 +30,10 @@ BatchFailedItemsBanner::BatchFailedItemsBanner(BatchTabContext context, QWidget 
     row->addWidget(count_, 0, Qt::AlignVCenter);
     QPushButton *onlyFailed = batchstyle::linkButton(localized("只看失败的"), 11.5, this);
     onlyFailed->setObjectName(QStringLiteral("batchShowOnlyFailed"));
-    connect(onlyFailed, &QPushButton::clicked, this, [this] { context_.state.setFilter(ListFilter::failed); });
+    connect(onlyFailed, &QPushButton::clicked, this, [this] {
+        context_.state.setFilter(ListFilter::failed);
+        context_.state.requestListReveal();
+    });
     row->addWidget(onlyFailed, 0, Qt::AlignVCenter);
     row->addStretch(1);
     retry_ = new QPushButton(localized("重试全部失败项"), this);

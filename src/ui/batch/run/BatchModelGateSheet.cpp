@@ -22,7 +22,10 @@ BatchModelGateSheet::BatchModelGateSheet(BatchTabContext context, BatchTabState:
         models, gate_.models, localized("这一批要用到下面的离线模型，下载完会自动开始处理。"), localized("下载并开始"),
         [this] { ready(); }, [this] { reject(); }, this);
     layout->addWidget(panel_);
-    setFixedWidth(420);
+    // 420 wide and as tall as the panel's text wraps at that width, again
+    // whenever the panel changes (a failure adds a line of its own).
+    panel_->setFixedWidth(420 - 2 * 20);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void BatchModelGateSheet::ready()

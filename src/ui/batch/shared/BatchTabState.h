@@ -93,6 +93,10 @@ public:
     void setSkipPreviewThisSession(bool value);
     const std::optional<QString> &statsExportMessage() const { return statsExportMessage_; }
     void setStatsExportMessage(const std::optional<QString> &value);
+    // Asks whichever arrangement shows the list to scroll it into sight
+    // (the failed-items banner sits far below it). Not state: every call
+    // announces.
+    void requestListReveal() { Q_EMIT listRevealRequested(); }
 
     // --- stored switches ----------------------------------------------------
     bool isLayoutExpanded() const;
@@ -124,6 +128,7 @@ Q_SIGNALS:
     void runEstimateChanged();
     void skipPreviewThisSessionChanged();
     void statsExportMessageChanged();
+    void listRevealRequested();
     void isLayoutExpandedChanged();
     void isOutputExpandedChanged();
     void isRulesExpandedChanged();

@@ -12,6 +12,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace batchpanel {
@@ -42,6 +43,15 @@ QWidget *itemListBox(BatchTabContext context, const BatchTabSlots &sections, QWi
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(1, 1, 1, 1);
     column->addWidget(sections.itemList(context, box));
+    QObject::connect(&context.state, &BatchTabState::listRevealRequested, box, [box] {
+        for (QWidget *above = box->parentWidget(); above; above = above->parentWidget())
+            if (auto *scroll = qobject_cast<QScrollArea *>(above)) {
+                // The rows as well as what sits above them: the filter that
+                // narrowed them and, in the guided steps, the step's title.
+                scroll->ensureWidgetVisible(box, 0, 100);
+                return;
+            }
+    });
     return box;
 }
 

@@ -11,7 +11,8 @@ class QWidget;
 // follows the batch list and the tab state in place.
 namespace batchpanel {
 
-// The rows in a rounded well, 120 to 320 high whatever their number.
+// The rows in a rounded well, 120 to 320 high whatever their number,
+// scrolled into sight when the tab state asks for the list.
 QWidget *itemListBox(BatchTabContext context, const BatchTabSlots &sections, QWidget *parent);
 // The last run's summary on a rounded field; shown while there is one.
 QWidget *runSummaryBox(BatchTabContext context, const BatchTabSlots &sections, QWidget *parent);

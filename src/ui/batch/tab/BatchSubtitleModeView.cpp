@@ -2,13 +2,13 @@
 
 #include "batch/BatchSubtitleManager.h"
 #include "services/SettingsStore.h"
-#include "ui/batch/shared/BatchBusyWatch.h"
 #include "ui/batch/tab/BatchClassicPanel.h"
 #include "ui/batch/list/BatchFolderCard.h"
 #include "ui/batch/tab/BatchGuidedPanel.h"
 #include "ui/batch/list/BatchSourceStates.h"
 #include "ui/batch/shared/BatchTabState.h"
 #include "ui/batch/shared/BatchTabStyle.h"
+#include "ui/batch/tab/BatchTabSession.h"
 
 #include <QDialog>
 #include <QScrollArea>
@@ -35,10 +35,10 @@ BatchSubtitleModeView::BatchSubtitleModeView(BatchSubtitleManager &manager, Serv
 {
     setObjectName(QStringLiteral("batchSubtitleModeView"));
     viewstyle::setBackground(this, batchstyle::palette().windowBackground);
-    state_ = std::make_unique<BatchTabState>(services_.defaults ? *services_.defaults : SettingsStore::standard());
-    busy_ = std::make_unique<BatchBusyWatch>(manager_);
-    check_ = std::make_unique<BatchPreRunCheck>(
-        *state_, services_.checkOperations.value_or(BatchPreRunCheck::Operations::of(manager_)));
+    session_ = services_.session ? services_.session
+                                 : std::make_shared<BatchTabSession>(
+                                       manager_, services_.defaults ? *services_.defaults : SettingsStore::standard(),
+                                       services_.checkOperations);
     root_ = new QVBoxLayout(this);
     root_->setContentsMargins(0, 0, 0, 0);
     root_->setSpacing(0);
@@ -51,19 +51,11 @@ BatchSubtitleModeView::BatchSubtitleModeView(BatchSubtitleManager &manager, Serv
         if (hasListContent(manager_) != hadListContent_)
             sync();
     });
-    connect(state_.get(), &BatchTabState::panelLayoutChanged, this, &BatchSubtitleModeView::sync);
-    // A stop is over once the list is idle again.
-    connect(busy_.get(), &BatchBusyWatch::busyChanged, this, [this](bool busy) {
-        if (!busy)
-            state_->setIsStopping(false);
-    });
-    connect(state_.get(), &BatchTabState::pendingBurnActionChanged, this, &BatchSubtitleModeView::syncSheet);
-    // The burn switch decides what finishes a video, so the list's stages
-    // follow it.
-    manager_.setIncludesBurn(state_->includeBurn());
-    connect(state_.get(), &BatchTabState::includeBurnChanged, this,
-            [this] { manager_.setIncludesBurn(state_->includeBurn()); });
+    connect(&state(), &BatchTabState::panelLayoutChanged, this, &BatchSubtitleModeView::sync);
+    connect(&state(), &BatchTabState::pendingBurnActionChanged, this, &BatchSubtitleModeView::syncSheet);
     sync();
+    // A check that was open over the tab this one replaces opens again.
+    syncSheet();
 }
 
 BatchSubtitleModeView::~BatchSubtitleModeView()
@@ -79,15 +71,25 @@ bool BatchSubtitleModeView::hasListContent(const BatchSubtitleManager &manager)
            && (!manager.items().isEmpty() || !manager.folderURL().isEmpty());
 }
 
+BatchTabState &BatchSubtitleModeView::state() const
+{
+    return session_->state();
+}
+
+BatchPreRunCheck &BatchSubtitleModeView::check() const
+{
+    return session_->check();
+}
+
 BatchTabContext BatchSubtitleModeView::context() const
 {
-    return {manager_, *state_, *check_, *busy_};
+    return session_->context();
 }
 
 void BatchSubtitleModeView::sync()
 {
     hadListContent_ = hasListContent(manager_);
-    const bool guided = state_->panelLayout() == PanelLayout::guided && hadListContent_;
+    const bool guided = state().panelLayout() == PanelLayout::guided && hadListContent_;
     if (content_ && guided == showsGuided_) {
         if (!guided)
             syncClassicContent();
@@ -178,15 +180,15 @@ void BatchSubtitleModeView::syncClassicContent()
 
 void BatchSubtitleModeView::syncSheet()
 {
-    const bool pending = state_->pendingBurnAction().has_value();
+    const bool pending = state().pendingBurnAction().has_value();
     if (pending && !sheet_ && services_.sections.preRunSheet) {
         sheet_ = services_.sections.preRunSheet(context(), this);
         sheet_->setWindowModality(Qt::WindowModal);
         sheet_->setAttribute(Qt::WA_DeleteOnClose);
         // Closed by the window system (Escape, the close button): the run does not start.
         connect(sheet_, &QDialog::finished, this, [this] {
-            if (state_->pendingBurnAction())
-                check_->cancel();
+            if (state().pendingBurnAction())
+                check().cancel();
         });
         sheet_->open();
     } else if (!pending && sheet_) {

@@ -12,8 +12,8 @@
 #include <memory>
 #include <optional>
 
-class BatchBusyWatch;
 class BatchSubtitleManager;
+class BatchTabSession;
 class BatchTabState;
 class QScrollArea;
 class QVBoxLayout;
@@ -23,7 +23,9 @@ class SettingsStore;
 // classic page (folder card, then the empty state, the scan, its failure or
 // the classic panel) or, once there is a list to work on and the guided
 // arrangement is chosen, the guided panel; and the pre-run check sheet while
-// a burn waits for it. Its state starts afresh with every tab made.
+// a burn waits for it. Its state is its session's: a fresh one with every
+// tab made, unless the application hands over the session of the tab this
+// one replaces (then the sheets that were open open again).
 class BatchSubtitleModeView final : public QWidget {
     Q_OBJECT
 public:
@@ -32,6 +34,9 @@ public:
         BatchTabSlots sections = BatchTabSlots::standard();
         // The manager's own when unset.
         std::optional<BatchPreRunCheck::Operations> checkOperations;
+        // The state to show; a new session over `defaults` and
+        // `checkOperations` when null.
+        std::shared_ptr<BatchTabSession> session;
     };
 
     // What takes the place below the folder card on the classic page.
@@ -43,8 +48,10 @@ public:
     // A scan has finished with items or a folder (which may hold no video).
     static bool hasListContent(const BatchSubtitleManager &manager);
 
-    BatchTabState &state() const { return *state_; }
-    BatchPreRunCheck &check() const { return *check_; }
+    // What a tab built in this one's place goes on with.
+    const std::shared_ptr<BatchTabSession> &session() const { return session_; }
+    BatchTabState &state() const;
+    BatchPreRunCheck &check() const;
     BatchTabContext context() const;
     bool showsGuidedPanel() const { return showsGuided_; }
     ClassicContent classicContent() const { return classicContent_; }
@@ -58,9 +65,7 @@ private:
 
     BatchSubtitleManager &manager_;
     Services services_;
-    std::unique_ptr<BatchTabState> state_;
-    std::unique_ptr<BatchBusyWatch> busy_;
-    std::unique_ptr<BatchPreRunCheck> check_;
+    std::shared_ptr<BatchTabSession> session_;
     QVBoxLayout *root_ = nullptr;
     QPointer<QWidget> content_;
     bool showsGuided_ = false;

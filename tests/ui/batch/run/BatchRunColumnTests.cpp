@@ -10,6 +10,7 @@
 #include "ui/batch/run/BatchRunControls.h"
 #include "ui/batch/run/BatchRunRules.h"
 #include "ui/batch/tab/BatchSubtitleModeView.h"
+#include "ui/batch/tab/BatchTabSession.h"
 #include "ui/batch/shared/BatchTabState.h"
 #include "ui/batch/run/BatchTranslationSettings.h"
 #include "ui/subtitles/recognition/LocalModelDownloadPanel.h"
@@ -23,6 +24,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDBusConnection>
+#include <QDir>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
@@ -305,11 +309,13 @@ protected:
 
     BatchSubtitleManager &manager() { return *harness->manager; }
 
-    BatchSubtitleModeView &makeView(bool guided = false)
+    // A tab built anew over `session`, as after a change of theme.
+    BatchSubtitleModeView &makeView(bool guided = false, std::shared_ptr<BatchTabSession> session = nullptr)
     {
         view.reset();
         BatchSubtitleModeView::Services services;
         services.defaults = harness->defaults.get();
+        services.session = std::move(session);
         view = std::make_unique<BatchSubtitleModeView>(manager(), services);
         view->state().setPanelLayout(guided ? PanelLayout::guided : PanelLayout::classic);
         // The arrangement the tab opened with goes now, so no test finds its sections.
@@ -815,6 +821,38 @@ TEST_F(GateColumn, AMissingModelOpensTheSheetWhichDownloadsThenStartsTheRun)
     EXPECT_TRUE(manager().isRunning());
 }
 
+// A change of theme or language builds the tab again over the same
+// session: the download under way goes on in the new sheet, and its end
+// still starts the run it held back.
+TEST_F(GateColumn, ADownloadUnderWayOutlivesARebuildOfTheTabAndStartsItsRun)
+{
+    harness->recognition->hold = true;
+    hub.setChunkSize(1024);
+    hub.setChunkDelay(20);
+    harness->addClips({QStringLiteral("a.mp4")});
+    makeView();
+    view->state().setIncludeBurn(false);
+    ASSERT_TRUE(waitFor([&] { return button("batchStart")->isEnabled(); }));
+    button("batchStart")->click();
+    ASSERT_TRUE(waitFor([&] { return sheet() && sheet()->isVisible(); }));
+    const QUuid gate = sheet()->gateID();
+    sheetButton(QStringLiteral("下载并开始"))->click();
+    ASSERT_TRUE(waitFor([&] { return sheetButton(QStringLiteral("取消下载")) != nullptr; }));
+    ASSERT_TRUE(LocalModelStore::shared().isDownloading(LocalModelID::senseVoice));
+
+    const std::shared_ptr<BatchTabSession> session = view->session();
+    makeView(false, session);
+    ASSERT_TRUE(waitFor([&] { return sheet() && sheet()->isVisible(); }));
+    EXPECT_EQ(sheet()->gateID(), gate);
+    // The new sheet follows the download it found.
+    ASSERT_TRUE(waitFor([&] { return sheetButton(QStringLiteral("取消下载")) != nullptr; }));
+    hub.setChunkDelay(0);
+    ASSERT_TRUE(waitFor([&] { return harness->recognition->release != nullptr; }));
+    EXPECT_TRUE(manager().isRunning());
+    EXPECT_FALSE(view->state().pendingModelGate());
+    EXPECT_FALSE(sheet() && sheet()->isVisible());
+}
+
 TEST_F(GateColumn, EscapeDuringTheDownloadRunsNothingLaterAndCancelDownloadKeepsTheSheet)
 {
     hub.setChunkSize(1024);
@@ -854,6 +892,65 @@ TEST_F(GateColumn, EscapeDuringTheDownloadRunsNothingLaterAndCancelDownloadKeeps
     ASSERT_FALSE(LocalModelStore::shared().isDownloading(LocalModelID::senseVoice));
     EXPECT_FALSE(manager().isRunning());
     EXPECT_EQ(harness->recognition->started, 0);
+}
+
+// A failed download adds its reason under the models: the sheet grows to
+// show it whole, and the reason says whether there is no connection at all.
+TEST(BatchModelGateSheet, AFailureIsShownWholeAndTellsNoConnectionFromAnUnstableOne)
+{
+    ScopedModelEnvironment environment;
+    RunHarness harness;
+    BatchTabSession session(*harness.manager, *harness.defaults);
+    SleepInhibitor inhibitor([] { return QDBusConnection(QStringLiteral("klemvo-gate-no-bus")); });
+    using IssueKind = LocalDownloadIssue::Kind;
+    const struct {
+        const char *name;
+        IssueKind issue;
+        QString failure;
+    } cases[] = {
+        {"no connection", IssueKind::notConnected,
+         QStringLiteral("连不上网络：两个下载源都无法连接。请确认这台电脑已联网后点「重试」，已下好的文件不会重下。")},
+        {"unstable", IssueKind::network,
+         QStringLiteral("网络连接不稳定，多次重试后仍未成功。请检查网络后点「重试」，已下好的文件不会重下。")},
+    };
+    for (const auto &which : cases) {
+        SCOPED_TRACE(which.name);
+        LocalModelStore store{[issue = which.issue](LocalModelID, LocalDownloadProgress &, const DownloadCancellation &)
+                                  -> std::optional<DownloadError> { return DownloadError::model(LocalDownloadIssue::of(issue)); },
+                              &inhibitor, [](KlemvoLogger::Level, const QString &) {}};
+        BatchTabState::ModelGate gate;
+        gate.models = {LocalModelID::senseVoice};
+        session.state().setPendingModelGate(gate);
+        auto *sheet = new BatchModelGateSheet(session.context(), gate, store);
+        QPointer<BatchModelGateSheet> alive(sheet);
+        sheet->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+        const int before = sheet->height();
+        auto *primary = sheet->findChild<QPushButton *>(QStringLiteral("primary"));
+        ASSERT_TRUE(primary);
+        primary->click();
+        QLabel *failure = nullptr;
+        ASSERT_TRUE(batchtest::waitFor([&] {
+            failure = sheet->findChild<QLabel *>(QStringLiteral("failureLine"));
+            return failure && failure->isVisible();
+        }));
+        EXPECT_EQ(failure->text(), which.failure);
+        // Every line of it inside the sheet, none squeezed.
+        ASSERT_TRUE(batchtest::waitFor([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            const QRect shown(failure->mapTo(sheet, QPoint(0, 0)), failure->size());
+            return failure->height() >= failure->heightForWidth(failure->width()) && sheet->rect().contains(shown);
+        })) << "sheet " << sheet->width() << "x" << sheet->height() << ", failure " << failure->width() << "x"
+            << failure->height() << " of " << failure->heightForWidth(failure->width());
+        EXPECT_GT(sheet->height(), before);
+        EXPECT_EQ(sheet->width(), 420);
+        QDir().mkpath(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/screenshots"));
+        EXPECT_TRUE(sheet->grab().save(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/screenshots/batch-gate-failed-")
+                                       + QString::fromLatin1(which.name).replace(u' ', u'-') + QStringLiteral(".png")));
+        sheet->reject();
+        EXPECT_FALSE(session.state().pendingModelGate());
+        delete alive.data();
+    }
 }
 
 } // namespace

@@ -80,7 +80,7 @@ protected:
             ++*grabs;
             return BatchSubtitleManager::FrameGrab{frameFor(url, maxPixelSize), {}};
         };
-        services.reveal = [revealed = revealed](const QUrl &url) { *revealed << url; };
+        services.reveal = [revealed = revealed](const QUrl &url, std::function<void()>) { *revealed << url; };
         services.openPanel = &panel;
         // A ready recognition model that needs no download.
         services.localTranscribeOptions = &batchtest::readyFakeRecognition;

@@ -8,6 +8,7 @@
 #include "ui/batch/tab/BatchStepHeader.h"
 #include "ui/batch/tab/BatchSubtitleModeView.h"
 #include "ui/batch/shared/BatchTabState.h"
+#include "ui/batch/tab/BatchTabSession.h"
 #include "ui/widgets/ElidedLabel.h"
 
 #include "BatchTestSupport.h"
@@ -23,11 +24,15 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <QFile>
 
 #include <condition_variable>
 #include <mutex>
@@ -389,6 +394,133 @@ TEST_F(BatchTab, TheArrangementAndAnOpenedCardOutliveTheTabButItsStateDoesNot)
     EXPECT_EQ(view->state().filter(), ListFilter::all);
     EXPECT_FALSE(view->state().skipPreviewThisSession());
     EXPECT_EQ(view->state().runningTask(), nullptr);
+}
+
+// A change of theme or language builds the tab again over its session:
+// the list filter, the search, the session's "no check" and an open check
+// are as the user left them.
+TEST_F(BatchTab, ATabBuiltAgainOverItsSessionGoesOnWhereTheLastOneWas)
+{
+    manager->scan(QUrl::fromLocalFile(clipFolder()));
+    ASSERT_TRUE(batchtest::waitForIdleList(*manager));
+    int runs = 0;
+    BatchPreRunCheck::Operations operations;
+    operations.generateAndBurn = [&runs] {
+        ++runs;
+        return std::make_shared<BatchRunCancellation>();
+    };
+    const auto rebuild = [&](std::shared_ptr<BatchTabSession> session) {
+        view.reset();
+        BatchSubtitleModeView::Services services;
+        services.defaults = defaults.get();
+        services.checkOperations = operations;
+        services.session = std::move(session);
+        view = std::make_unique<BatchSubtitleModeView>(*manager, services);
+        view->resize(1180, 760);
+        view->show();
+    };
+    rebuild(nullptr);
+    view->state().setFilter(ListFilter::landscape);
+    find<QLineEdit>("batchListSearch")->setText(QStringLiteral("c-"));
+    click("batchStart");
+    ASSERT_NE(view->preRunSheet(), nullptr);
+
+    rebuild(view->session());
+    flushFrames(*view);
+    EXPECT_EQ(view->state().filter(), ListFilter::landscape);
+    EXPECT_EQ(find<QComboBox>("batchListFilter")->currentText(), QStringLiteral("横屏"));
+    EXPECT_EQ(find<QLineEdit>("batchListSearch")->text(), QStringLiteral("c-"));
+    EXPECT_EQ(find<BatchItemListView>("batchItemList")->model()->rowCount(), 1);
+    ASSERT_NE(view->preRunSheet(), nullptr);
+    EXPECT_TRUE(view->preRunSheet()->isVisible());
+    // The check reopened is the one that was waiting: its start runs.
+    QPushButton *start = view->preRunSheet()->findChild<QPushButton *>(QStringLiteral("batchPreRunStart"));
+    ASSERT_TRUE(start && start->isEnabled());
+    start->click();
+    EXPECT_EQ(runs, 1);
+
+    view->state().setSkipPreviewThisSession(true);
+    rebuild(view->session());
+    click("batchStart");
+    EXPECT_EQ(view->preRunSheet(), nullptr);
+    EXPECT_EQ(runs, 2);
+}
+
+// Another folder is another list: no filter of the last one, no summary of
+// its last run. Scanning the same folder again keeps the summary.
+TEST_F(BatchTab, AnotherFolderStartsUnfilteredWithoutTheLastRunsSummary)
+{
+    QTemporaryDir other;
+    ASSERT_TRUE(QFile::copy(QDir(clipFolder()).filePath(QStringLiteral("b-portrait.mp4")),
+                            other.filePath(QStringLiteral("d-other.mp4"))));
+    manager->scan(QUrl::fromLocalFile(clipFolder()));
+    ASSERT_TRUE(batchtest::waitForIdleList(*manager));
+    makeView();
+    BatchRunSummary summary;
+    summary.finished = 2;
+    summary.failed = 1;
+    manager->setLastRunSummary(summary);
+    manager->rescan();
+    ASSERT_TRUE(batchtest::waitForIdleList(*manager));
+    EXPECT_EQ(manager->lastRunSummary(), summary);
+
+    view->state().setFilter(ListFilter::failed);
+    panel.answers << chosen({other.path()});
+    click("batchChooseFolder");
+    ASSERT_TRUE(batchtest::waitForIdleList(*manager));
+    ASSERT_TRUE(waitFor([&] {
+        auto *list = find<BatchItemListView>("batchItemList");
+        return list && list->model()->rowCount() == 1;
+    }));
+    flushFrames(*view);
+    EXPECT_EQ(view->state().filter(), ListFilter::all);
+    EXPECT_EQ(find<QComboBox>("batchListFilter")->currentText(), QStringLiteral("全部"));
+    EXPECT_EQ(manager->lastRunSummary(), std::nullopt);
+    EXPECT_EQ(find<QWidget>("batchRunSummary"), nullptr);
+}
+
+// "只看失败的" lies far below the list: it scrolls the list into sight, in
+// both arrangements. The filter lets go once no video is failed any more;
+// chosen by hand with nothing failed, it stays.
+TEST_F(BatchTab, OnlyFailedShowsTheListAndLetsGoWhenNoFailureIsLeft)
+{
+    manager->scan(QUrl::fromLocalFile(clipFolder()));
+    ASSERT_TRUE(batchtest::waitForIdleList(*manager));
+    const QString failed = QStringLiteral("b-portrait.mp4");
+    makeView();
+    view->resize(1180, 620);
+    for (const auto &[layout, scrollName] : {std::pair{PanelLayout::guided, "batchGuidedStepsScroll"},
+                                            std::pair{PanelLayout::classic, "batchClassicScroll"}}) {
+        SCOPED_TRACE(scrollName);
+        view->state().setPanelLayout(layout);
+        view->state().setFilter(ListFilter::all);
+        manager->setStage(BatchSubtitleStage::failed(QStringLiteral("识别没有结果")), failed);
+        flushFrames(*view);
+        auto *scroll = find<QScrollArea>(scrollName);
+        ASSERT_NE(scroll, nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        QWidget *box = find<QWidget>("batchItemListBox");
+        ASSERT_NE(box, nullptr);
+        const auto listInSight = [&] {
+            const QRect shown(box->mapTo(scroll->viewport(), QPoint(0, 0)), box->size());
+            return scroll->viewport()->rect().contains(shown);
+        };
+        ASSERT_FALSE(listInSight()) << "the list starts out of sight";
+
+        click("batchShowOnlyFailed");
+        EXPECT_EQ(view->state().filter(), ListFilter::failed);
+        EXPECT_TRUE(listInSight());
+        ASSERT_TRUE(waitFor([&] { return find<BatchItemListView>("batchItemList")->model()->rowCount() == 1; }));
+
+        // A retry took the last failed video: every video shows again.
+        manager->setStage(BatchSubtitleStage::Kind::pendingSRT, failed);
+        EXPECT_EQ(view->state().filter(), ListFilter::all);
+        ASSERT_TRUE(waitFor([&] { return find<BatchItemListView>("batchItemList")->model()->rowCount() == 3; }));
+    }
+    view->state().setFilter(ListFilter::failed);
+    manager->setStage(BatchSubtitleStage::Kind::srtReady, failed);
+    EXPECT_EQ(view->state().filter(), ListFilter::failed);
 }
 
 TEST_F(BatchTab, TheSourcePickerMovesAVideoWithBothSourcesToItsEmbeddedTrack)

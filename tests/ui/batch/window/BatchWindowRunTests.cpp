@@ -8,16 +8,14 @@
 
 #include "app/AppState.h"
 #include "app/LaunchRequest.h"
+#include "assembly/BatchViews.h"
 #include "batch/BatchOutputNaming.h"
 #include "batch/BatchSubtitleManager.h"
 #include "models/LocalModelCatalogue.h"
 #include "services/SleepInhibitor.h"
 #include "ui/batch/list/BatchItemListModel.h"
 #include "ui/batch/list/BatchItemListView.h"
-#include "ui/batch/list/BatchListSections.h"
 #include "ui/batch/queue/BatchQueueWindowView.h"
-#include "ui/batch/run/BatchRunSections.h"
-#include "ui/batch/style/BatchStyleSections.h"
 #include "ui/batch/tab/BatchSubtitleModeView.h"
 #include "ui/shell/HomeView.h"
 #include "ui/shell/KlemvoApp.h"
@@ -72,7 +70,7 @@ template <typename T> T *textStarting(const QWidget &root, const QString &prefix
     return nullptr;
 }
 
-// The application as main() assembles its batch tab and queue window, over
+// The application with main()'s own batch tab and queue window, over
 // a scripted open panel, recognition that waits for the test to release
 // each video (one fails the first time), a translation provider that
 // answers at once, a recorded reveal and no sleep inhibitor. The burn is
@@ -117,7 +115,7 @@ protected:
         options.batchServices = [this](BatchSubtitleManager::Services &services) {
             services.openPanel = &panel;
             services.alerts = &alerts;
-            services.reveal = [this](const QUrl &folder) { revealed << folder; };
+            services.reveal = [this](const QUrl &folder, std::function<void()>) { revealed << folder; };
             services.sleepInhibitor = &inhibitor;
             services.runNotices = &notices;
             services.log = [](KlemvoLogger::Level, const QString &) {};
@@ -133,17 +131,7 @@ protected:
         chrome.revealFiles = [this](const QList<QUrl> &files) { desktop->revealFiles(files); };
         chrome.openFile = [](const QUrl &) {};
         options.views = ShellViews::standard(std::move(chrome));
-        options.views.batchSubtitles = [this, windows = options.views.windows](AppState &) -> QWidget * {
-            BatchSubtitleModeView::Services services;
-            BatchListSections{desktop, prompts, [windows](const QString &id) { windows->open(id); }}.fill(
-                services.sections);
-            BatchRunSections{}.fill(services.sections);
-            BatchStyleSections{}.fill(services.sections);
-            return new BatchSubtitleModeView(*app->batchSubtitle(), std::move(services));
-        };
-        options.views.batchQueue = [this](AppState &) -> QWidget * {
-            return new BatchQueueWindowView(*app->batchSubtitle(), desktop);
-        };
+        BatchViews{desktop, prompts, [this] { return app ? app->batchSubtitle() : nullptr; }}.install(options.views);
         app = std::make_unique<KlemvoApp>(options);
         ASSERT_EQ(app->claim(LaunchRequest{}), KlemvoApp::Role::primary);
         app->launch(LaunchRequest{});
@@ -399,12 +387,11 @@ TEST_F(BatchWindowRun, AFolderGoesFromTheHomeCardToBurnedVideosWithARetryAndASto
     for (const QString &name : names)
         EXPECT_EQ(stage(name).kind, Kind::done) << name.toStdString();
     ASSERT_TRUE(waitFor([&] { return shown<QLabel>("batchFailedCount") == nullptr; })) << "no failure left";
-    // Back to every video through the list's filter.
+    // No failure left: the list shows every video again by itself.
     auto *filter = shown<QComboBox>("batchListFilter");
     ASSERT_TRUE(filter);
-    EXPECT_EQ(filter->currentText(), QStringLiteral("失败"));
-    QTest::keyClick(filter, Qt::Key_Home);
     ASSERT_TRUE(waitFor([&] { return list()->model()->rowCount() == 3; }));
+    EXPECT_EQ(filter->currentText(), QStringLiteral("全部"));
     ASSERT_TRUE(waitFor([&] { return shown<QWidget>("batchRunSummary") != nullptr; }));
     scrollToSummary();
     screenshot(QStringLiteral("4c-retried"));

@@ -1,0 +1,33 @@
+#include "assembly/BatchViews.h"
+
+#include "services/SettingsStore.h"
+#include "ui/batch/list/BatchListSections.h"
+#include "ui/batch/queue/BatchQueueWindowView.h"
+#include "ui/batch/run/BatchRunSections.h"
+#include "ui/batch/style/BatchStyleSections.h"
+#include "ui/batch/tab/BatchSubtitleModeView.h"
+#include "ui/batch/tab/BatchTabKeeper.h"
+#include "ui/shell/ShellViews.h"
+
+void BatchViews::install(ShellViews &views) const
+{
+    auto keeper = std::make_shared<BatchTabKeeper>();
+    views.batchSubtitles = [keeper, desktop = desktop, prompts = prompts, manager = manager,
+                            windows = views.windows](AppState &app) -> QWidget * {
+        BatchSubtitleManager *list = manager ? manager() : nullptr;
+        if (!list)
+            return new QWidget;
+        BatchSubtitleModeView::Services services;
+        BatchListSections{desktop, prompts, [windows](const QString &id) { windows->open(id); }}.fill(
+            services.sections);
+        BatchRunSections{}.fill(services.sections);
+        BatchStyleSections{}.fill(services.sections);
+        services.session = keeper->session(app, *list, SettingsStore::standard());
+        return new BatchSubtitleModeView(*list, std::move(services));
+    };
+    views.batchQueue = [desktop = desktop, manager = manager](AppState &) -> QWidget * {
+        if (BatchSubtitleManager *list = manager ? manager() : nullptr)
+            return new BatchQueueWindowView(*list, desktop);
+        return new QWidget;
+    };
+}

@@ -1,0 +1,35 @@
+#include "ui/batch/tab/BatchTabSession.h"
+
+#include "batch/BatchSubtitleManager.h"
+#include "ui/batch/shared/BatchBusyWatch.h"
+#include "ui/batch/shared/BatchListFilterReset.h"
+#include "ui/batch/shared/BatchTabState.h"
+
+BatchTabSession::BatchTabSession(BatchSubtitleManager &manager, SettingsStore &defaults,
+                                 std::optional<BatchPreRunCheck::Operations> checkOperations)
+    : manager_(manager)
+{
+    state_ = std::make_unique<BatchTabState>(defaults);
+    busy_ = std::make_unique<BatchBusyWatch>(manager_);
+    check_ = std::make_unique<BatchPreRunCheck>(*state_,
+                                                checkOperations.value_or(BatchPreRunCheck::Operations::of(manager_)));
+    filterReset_ = std::make_unique<BatchListFilterReset>(manager_, *state_);
+
+    // A stop is over once the list is idle again.
+    QObject::connect(busy_.get(), &BatchBusyWatch::busyChanged, state_.get(), [state = state_.get()](bool busy) {
+        if (!busy)
+            state->setIsStopping(false);
+    });
+    // The burn switch decides what finishes a video, so the list's stages
+    // follow it.
+    manager_.setIncludesBurn(state_->includeBurn());
+    QObject::connect(state_.get(), &BatchTabState::includeBurnChanged, &manager_,
+                     [state = state_.get(), &manager] { manager.setIncludesBurn(state->includeBurn()); });
+}
+
+BatchTabSession::~BatchTabSession() = default;
+
+BatchTabContext BatchTabSession::context() const
+{
+    return {manager_, *state_, *check_, *busy_};
+}
