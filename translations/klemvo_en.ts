@@ -295,7 +295,7 @@ A rescan skips the outputs Klemvo burned itself (an output suffix and a source v
     </message>
     <message>
         <source>%1$@：原文与目标语言只差简繁，已在本机直接转换，没有调用翻译服务、不消耗任何额度。注意只转字形、不换用词——「檔案」会变成「档案」而不是「文件」，「隨身碟」会变成「随身碟」而不是「U盘」。</source>
-        <translation>%1$@: the original and the target language differ only in Simplified versus Traditional script, so the text was converted on this computer without calling a translation service or using any quota. Only the characters change, not the wording — 「檔案」 becomes 「档案」, not 「文件」, and 「隨身碟」 becomes 「随身碟」, not 「U盘」.</translation>
+        <translation>%1$@: the original and the target language differ only in Simplified versus Traditional script, so the text was converted on this computer without calling a translation service or using any quota. Only the characters change, not the wording — “檔案” becomes “档案”, not “文件”, and “隨身碟” becomes “随身碟”, not “U盘”.</translation>
     </message>
     <message>
         <source>%lld/%lld</source>
@@ -1876,8 +1876,8 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Show in File Manager</translation>
     </message>
     <message>
-        <source>在文件管理器里打开「待处理」文件夹，把视频拖进去就会自动转换</source>
-        <translation>Open the “Inbox” folder in the file manager; videos dropped into it are converted automatically</translation>
+        <source>在文件管理器里打开「%1$@」文件夹，把视频拖进去就会自动转换</source>
+        <translation>Open the “%1$@” folder in the file manager; videos dropped into it are converted automatically</translation>
     </message>
     <message>
         <source>在本机识别视频里的语音，生成字幕（离线，不上传）</source>
@@ -2922,12 +2922,12 @@ Click one of them to edit it here</translation>
         <translation>These folders can&apos;t be opened: %1$@.</translation>
     </message>
     <message>
-        <source>打开下载页</source>
-        <translation>Open Download Page</translation>
+        <source>打开「%1$@」</source>
+        <translation>Open “%1$@”</translation>
     </message>
     <message>
-        <source>打开待处理</source>
-        <translation>Open Inbox</translation>
+        <source>打开下载页</source>
+        <translation>Open Download Page</translation>
     </message>
     <message>
         <source>打开系统设置的通知页</source>
@@ -3053,7 +3053,7 @@ Click one of them to edit it here</translation>
     </message>
     <message>
         <source>把索引写到文件开头（faststart）</source>
-        <translation>Put the index at the start of the file (faststart)</translation>
+        <translation>Move the index to the front (faststart)</translation>
     </message>
     <message>
         <source>把视频扔进一个文件夹，Klemvo 自动按预设转好，不用每次打开界面点导出。</source>
@@ -3520,16 +3520,16 @@ Click one of them to edit it here</translation>
         <translation>Cannot start TesselWhisper</translation>
     </message>
     <message>
-        <source>无法在「已压缩」里创建文件（可能是没有写权限）</source>
-        <translation>Cannot create a file in “Converted” (perhaps no write permission)</translation>
+        <source>无法在「%1$@」创建子目录，原始文件保留原地</source>
+        <translation>Cannot create a subfolder in “%1$@”; the original stays where it is</translation>
     </message>
     <message>
-        <source>无法在「已压缩」里创建文件：%1$@</source>
-        <translation>Cannot create a file in “Converted”: %1$@</translation>
+        <source>无法在「%1$@」里创建文件（可能是没有写权限）</source>
+        <translation>Cannot create a file in “%1$@” (perhaps no write permission)</translation>
     </message>
     <message>
-        <source>无法在「已处理」创建子目录，原始文件保留原地</source>
-        <translation>Cannot create a subfolder in “Processed”; the original stays where it is</translation>
+        <source>无法在「%1$@」里创建文件：%2$@</source>
+        <translation>Cannot create a file in “%1$@”: %2$@</translation>
     </message>
     <message>
         <source>无法在工作区创建「%1$@」文件夹（可能是没有写权限），自动处理未启动</source>
@@ -3548,12 +3548,12 @@ Click one of them to edit it here</translation>
         <translation>Could not get the video&apos;s duration</translation>
     </message>
     <message>
-        <source>无法计算相对路径，原始文件移到「已处理」根目录</source>
-        <translation>Cannot work out the relative path; the original goes to the top of “Processed”</translation>
+        <source>无法计算相对路径，原始文件移到「%1$@」根目录</source>
+        <translation>Cannot work out the relative path; the original goes to the top of “%1$@”</translation>
     </message>
     <message>
-        <source>无法计算相对路径，输出放到「已压缩」根目录</source>
-        <translation>Cannot work out the relative path; the output goes to the top of “Converted”</translation>
+        <source>无法计算相对路径，输出放到「%1$@」根目录</source>
+        <translation>Cannot work out the relative path; the output goes to the top of “%1$@”</translation>
     </message>
     <message>
         <source>无法记住该文件夹</source>
@@ -4592,8 +4592,8 @@ Click one of them to edit it here</translation>
         <translation>Remove from List (Keeps the File)</translation>
     </message>
     <message>
-        <source>移动原始文件失败，文件保留在「待处理」原地</source>
-        <translation>Moving the original failed; it stays in “Inbox”</translation>
+        <source>移动原始文件失败，文件保留在「%1$@」原地</source>
+        <translation>Moving the original failed; it stays in “%1$@”</translation>
     </message>
     <message>
         <source>移动目标与源目录相同，已拒绝移动</source>

@@ -23,9 +23,7 @@ QHBoxLayout *settingRow(QWidget *row, const QString &title)
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
-    QLabel *label = batchstyle::label(title, 11.5, batchstyle::palette().textSecondary, row);
-    label->setFixedWidth(88);
-    layout->addWidget(label, 0, Qt::AlignTop);
+    layout->addWidget(batchstyle::rowLabel(title, row), 0, Qt::AlignTop);
     return layout;
 }
 

@@ -64,9 +64,9 @@ void fillLanguages(QComboBox *picker, TranslationProviderID provider)
             addHeader(picker, localized("其他"));
         }
         const TranslationLanguage &language = languages.at(index);
-        QString label = language.displayName;
+        QString label = TranslationLanguage::shownName(language.displayName);
         if (const std::optional<QString> note = language.unsupportedNote(provider))
-            label += QStringLiteral("（") + *note + QStringLiteral("）");
+            label = localizedFormat("%1$@（%2$@）", {label, *note});
         picker->addItem(label, language.displayName);
     }
 }

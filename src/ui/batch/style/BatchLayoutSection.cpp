@@ -130,7 +130,8 @@ QWidget *BatchLayoutSection::settingsColumn()
     font_ = new QComboBox(pickers);
     font_->setObjectName(QStringLiteral("batchFontChoice"));
     font_->setAccessibleName(localized("字体"));
-    font_->setFixedWidth(150);
+    font_->setMinimumWidth(150);
+    font_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     for (const SubtitleFontChoice choice : allSubtitleFontChoices)
         font_->addItem(title(choice), int(choice));
     connect(font_, &QComboBox::activated, this,
@@ -139,7 +140,8 @@ QWidget *BatchLayoutSection::settingsColumn()
     emphasis_ = new QComboBox(pickers);
     emphasis_->setObjectName(QStringLiteral("batchEmphasis"));
     emphasis_->setAccessibleName(localized("描边/背景"));
-    emphasis_->setFixedWidth(130);
+    emphasis_->setMinimumWidth(130);
+    emphasis_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     for (const SubtitleEmphasisStyle emphasis : allSubtitleEmphasisStyles)
         emphasis_->addItem(title(emphasis), int(emphasis));
     connect(emphasis_, &QComboBox::activated, this,

@@ -10,6 +10,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -49,12 +50,18 @@ TranscribeChoicePickers::TranscribeChoicePickers(const TranscribeOptions &option
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(compact ? 6 : 10);
 
-    const auto row = [&](const char *title, QComboBox *picker) {
-        auto *line = new QHBoxLayout;
-        line->setSpacing(8);
-        QLabel *label = ModelViewParts::text(localized(title), compact ? 11 : 12.5, theme.textSecondary);
-        label->setFixedWidth(compact ? 56 : 64);
+    // The two titles share one width so the pickers line up: the wider of
+    // the titles, at least the usual column. The compact form (a narrow side
+    // column) puts each title above its picker, which then has the whole
+    // width for a model's name.
+    const QStringList titles{localized("识别模型"), localized("识别语言")};
+    QList<QLabel *> labels;
+    const auto row = [&](const QString &title, QComboBox *picker) {
+        QBoxLayout *line = compact ? static_cast<QBoxLayout *>(new QVBoxLayout) : new QHBoxLayout;
+        line->setSpacing(compact ? 3 : 8);
+        QLabel *label = ModelViewParts::text(title, compact ? 11 : 12.5, theme.textSecondary);
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        labels << label;
         line->addWidget(label);
         picker->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         picker->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -70,8 +77,15 @@ TranscribeChoicePickers::TranscribeChoicePickers(const TranscribeOptions &option
     model_->setObjectName(QStringLiteral("modelPicker"));
     language_ = new QComboBox;
     language_->setObjectName(QStringLiteral("languagePicker"));
-    row("识别模型", model_);
-    row("识别语言", language_);
+    row(titles[0], model_);
+    row(titles[1], language_);
+    if (!compact) {
+        int width = 64;
+        for (QLabel *label : labels)
+            width = std::max(width, label->fontMetrics().horizontalAdvance(label->text()) + 2);
+        for (QLabel *label : labels)
+            label->setFixedWidth(width);
+    }
 
     for (const TesselWhisperContract::TranscribeModel &entry : options_.models) {
         const QString name = TranscribeOptions::displayName(entry.engine, entry.model);
