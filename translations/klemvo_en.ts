@@ -413,7 +413,7 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
     </message>
     <message>
         <source>Hy-MT2 离线翻译模型（1.8B）</source>
-        <translation>Hy-MT2 offline translation model (1.8B)</translation>
+        <translation>Hy-MT2 offline translator (1.8B)</translation>
     </message>
     <message>
         <source>Hy-MT2 离线翻译需要先下载翻译模型。下载完会自动开始翻译。</source>
@@ -729,7 +729,7 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
     </message>
     <message>
         <source>下载并开始</source>
-        <translation>Download and Start</translation>
+        <translation>Download &amp; Start</translation>
     </message>
     <message>
         <source>下载服务器不支持从中断处继续。请点「重试」，这个文件会从头下载。</source>
@@ -2827,7 +2827,7 @@ Click one of them to edit it here</translation>
     </message>
     <message>
         <source>影响行数</source>
-        <translation>Rows affected</translation>
+        <translation>Cues affected</translation>
     </message>
     <message>
         <source>待处理</source>
@@ -3053,7 +3053,7 @@ Click one of them to edit it here</translation>
     </message>
     <message>
         <source>把索引写到文件开头（faststart）</source>
-        <translation>Move the index to the front (faststart)</translation>
+        <translation>Index at the front (faststart)</translation>
     </message>
     <message>
         <source>把视频扔进一个文件夹，Klemvo 自动按预设转好，不用每次打开界面点导出。</source>
@@ -3649,7 +3649,7 @@ Click one of them to edit it here</translation>
     </message>
     <message>
         <source>时间轴缩放</source>
-        <translation>Timeline scale</translation>
+        <translation>Time scale</translation>
     </message>
     <message>
         <source>时间重叠</source>
@@ -3745,7 +3745,7 @@ Click one of them to edit it here</translation>
     </message>
     <message>
         <source>最后一句结束于</source>
-        <translation>Last cue ends at</translation>
+        <translation>Last cue ends</translation>
     </message>
     <message>
         <source>最小时长</source>
@@ -3790,6 +3790,10 @@ Click one of them to edit it here</translation>
     <message>
         <source>朝鲜</source>
         <translation>Korea</translation>
+    </message>
+    <message>
+        <source>未下载</source>
+        <translation>Not downloaded</translation>
     </message>
     <message>
         <source>未完成的（排除已完成 / 失败）</source>
@@ -3845,7 +3849,7 @@ Click one of them to edit it here</translation>
     </message>
     <message>
         <source>本应用使用了以下开源库</source>
-        <translation>This application uses the following open-source software</translation>
+        <translation>Open-source software used by this application</translation>
     </message>
     <message>
         <source>本机离线、不要 Key、不花钱。第一次使用时下载翻译模型（约 1.1 GB）</source>
@@ -4277,7 +4281,7 @@ Click one of them to edit it here</translation>
     </message>
     <message>
         <source>源视频低于所选分辨率时，按原分辨率导出</source>
-        <translation>A source below the chosen resolution is exported at its own resolution</translation>
+        <translation>Smaller sources keep their own resolution</translation>
     </message>
     <message>
         <source>源视频所在目录没有写权限，原文字幕改存到输出目录：%1$@</source>
@@ -5081,7 +5085,7 @@ Click one of them to edit it here</translation>
     </message>
     <message>
         <source>设置新开始时间</source>
-        <translation>Set new start time</translation>
+        <translation>New start time</translation>
     </message>
     <message>
         <source>设置（Ctrl+,）</source>
@@ -5309,7 +5313,7 @@ You can put an SRT file with the same name next to the video and import it again
     </message>
     <message>
         <source>转换成功后，把原始文件移到「%1$@」</source>
-        <translation>After a successful conversion, move the original into “%1$@”</translation>
+        <translation>After converting, move the original into “%1$@”</translation>
     </message>
     <message>
         <source>转换格式、压缩体积或调整编码参数</source>
@@ -5513,7 +5517,7 @@ You can put an SRT file with the same name next to the video and import it again
     </message>
     <message>
         <source>这个模型还没下载（%1$@）。点「下载并开始」，下载完会自动开始生成字幕。</source>
-        <translation>This model is not downloaded yet (%1$@). Click “Download and Start”; generation starts by itself once it is downloaded.</translation>
+        <translation>This model is not downloaded yet (%1$@). Click “Download &amp; Start”; generation starts by itself once it is downloaded.</translation>
     </message>
     <message>
         <source>这个模型还没下载（%1$@），点「开始处理」时会先下载。</source>
@@ -5955,7 +5959,7 @@ Files still being read become ready by themselves; for files of unknown duration
     </message>
     <message>
         <source>需要先下载模型</source>
-        <translation>Models Need to Be Downloaded First</translation>
+        <translation>Model Download Needed</translation>
     </message>
     <message>
         <source>需要安装 TesselWhisper 10.7 或更高版本，并在它的「模型管理」里下载 Hy-MT2 模型（约 1.13 GB）。</source>

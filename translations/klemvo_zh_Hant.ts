@@ -3792,6 +3792,10 @@
         <translation>朝鮮</translation>
     </message>
     <message>
+        <source>未下载</source>
+        <translation>未下載</translation>
+    </message>
+    <message>
         <source>未完成的（排除已完成 / 失败）</source>
         <translation>未完成的（排除已完成 / 失敗）</translation>
     </message>

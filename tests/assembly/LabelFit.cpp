@@ -114,7 +114,7 @@ std::optional<QString> buttonFault(const QAbstractButton &button)
     } else if (const auto *tool = qobject_cast<const QToolButton *>(&button)) {
         if (tool->toolButtonStyle() == Qt::ToolButtonIconOnly && !button.icon().isNull())
             return std::nullopt;
-        room = button.rect().adjusted(2, 0, -2, 0);
+        room = button.rect();
         if (tool->toolButtonStyle() == Qt::ToolButtonTextUnderIcon)
             iconRoom = 0;
     } else if (const auto *push = qobject_cast<const QPushButton *>(&button)) {

@@ -27,8 +27,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -137,17 +135,21 @@ protected:
                 area->widget()->grab().save(shot + QStringLiteral("-scrolled%1.png").arg(++scrolled));
     }
 
-    // Every sheet or dialog on screen besides the windows of the scenes.
-    void checkDialogs(const QString &view)
+    // Every sheet or dialog on screen besides the windows of the scenes; how
+    // many there were.
+    int checkDialogs(const QString &view)
     {
         settle();
+        int seen = 0;
         for (QWidget *top : QApplication::topLevelWidgets())
             if (auto *dialog = qobject_cast<QDialog *>(top); dialog && dialog->isVisible()) {
+                ++seen;
                 const QString name = dialog->objectName().isEmpty()
                     ? QString::fromLatin1(dialog->metaObject()->className())
                     : dialog->objectName();
                 check(view + QLatin1Char('-') + name, *dialog);
             }
+        return seen;
     }
 
     void closeDialogs()
@@ -224,22 +226,22 @@ TEST_P(ViewTextFit, EveryViewShowsItsTextsWhole)
     };
     for (const auto &sheet : sheets) {
         (panel->panelState().*sheet.show)(true);
-        checkDialogs(QString::fromLatin1(sheet.name));
+        EXPECT_GE(checkDialogs(QString::fromLatin1(sheet.name)), 1) << sheet.name << " did not open";
         (panel->panelState().*sheet.show)(false);
         closeDialogs();
     }
     state().setSubtitleExportSheetPresented(true);
-    checkDialogs(QStringLiteral("export"));
+    EXPECT_GE(checkDialogs(QStringLiteral("export")), 1) << "the export sheet did not open";
     closeDialogs();
     state().setSubtitleExportSheetPresented(false);
-    if (SubtitleImportGenerateBar *bar = shown<SubtitleImportGenerateBar>()) {
-        bar->generate();
-        checkDialogs(QStringLiteral("recognition"));
-        for (QWidget *top : QApplication::topLevelWidgets())
-            if (top->objectName() == QLatin1String("localTranscribeSheet"))
-                top->close();
-        settle();
-    }
+    SubtitleImportGenerateBar *bar = shown<SubtitleImportGenerateBar>();
+    ASSERT_NE(bar, nullptr);
+    bar->generate();
+    EXPECT_GE(checkDialogs(QStringLiteral("recognition")), 1) << "the recognition sheet did not open";
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top->objectName() == QLatin1String("localTranscribeSheet"))
+            top->close();
+    settle();
 
     // The other windows.
     for (const char *id : {"settings", "about", "keyboardShortcuts", "batchQueue", "floatingPreview"}) {
@@ -250,28 +252,7 @@ TEST_P(ViewTextFit, EveryViewShowsItsTextsWhole)
         settle();
     }
 
-    // Cuts whose layouts are still being reworked, each named by its view
-    // and text; anything else the walk finds fails.
-    static const QStringList stillOpen{
-        QStringLiteral("/edit: QLabel: «Original audio»"),
-        QStringLiteral("/batch: "),
-        QStringLiteral("/batch-classic: "),
-        QStringLiteral("/fpsConvert-"),
-        QStringLiteral("/offlineModelDownload-"),
-        QStringLiteral("/export-"),
-        QStringLiteral("/recognition-"),
-        QStringLiteral("/settings: "),
-    };
-    QStringList unexpected;
-    for (const QString &fault : std::as_const(faults)) {
-        const bool known = std::any_of(stillOpen.begin(), stillOpen.end(),
-                                       [&](const QString &open) { return fault.contains(open); });
-        if (!known)
-            unexpected << fault;
-        else
-            std::printf("still open: %s\n", qPrintable(fault));
-    }
-    EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ViewTextFit,

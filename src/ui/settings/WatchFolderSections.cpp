@@ -390,7 +390,8 @@ QWidget *WatchFolderSections::outputOptionsRow()
     if (editor_.kind != PresetKind::remux) {
         auto *heights = new QComboBox;
         heights->setObjectName(QStringLiteral("resolutionMenu"));
-        heights->setFixedWidth(150);
+        heights->setMinimumWidth(150);
+        heights->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         const QList<ConvertResolutionOption> choices = convertResolutionOptions();
         for (const ConvertResolutionOption &option : choices) {
             heights->addItem(option.label, option.height ? QVariant(*option.height) : QVariant());

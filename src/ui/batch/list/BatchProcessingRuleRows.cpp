@@ -35,7 +35,8 @@ BatchProcessingOrderRow::BatchProcessingOrderRow(BatchTabContext context, QWidge
     QHBoxLayout *row = settingRow(this, localized("处理顺序"));
     picker_ = new QComboBox(this);
     picker_->setObjectName(QStringLiteral("batchProcessingOrder"));
-    picker_->setFixedWidth(200);
+    picker_->setMinimumWidth(200);
+    picker_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     for (BatchProcessingOrder order : BatchOptionCases<BatchProcessingOrder>::all)
         picker_->addItem(batchOptionTitle(order), int(order));
     connect(picker_, &QComboBox::activated, this, [this] {

@@ -8,6 +8,7 @@
 #include "ui/batch/style/BatchStyleLivePreview.h"
 #include "ui/batch/shared/BatchTabState.h"
 #include "ui/batch/shared/BatchTabStyle.h"
+#include "ui/widgets/FlowLayout.h"
 #include "ui/widgets/SegmentedControl.h"
 
 #include <QComboBox>
@@ -124,9 +125,10 @@ QWidget *BatchLayoutSection::settingsColumn()
     auto *pickers = new QWidget(host);
     pickers->setToolTip(localized("横竖屏共用这两项（字号和底部距离才是分两套的）。改完不会让已压好的成品变成未完成——"
                                   "它们不改变字幕文件内容、只改变画面，要按新样式重出请用「重新压制」。"));
-    auto *pickerLine = new QHBoxLayout(pickers);
+    // The two pickers wrap onto two lines where the column is too narrow
+    // for both (English titles are long).
+    auto *pickerLine = new FlowLayout(pickers, 8, 4);
     pickerLine->setContentsMargins(0, 0, 0, 0);
-    pickerLine->setSpacing(8);
     font_ = new QComboBox(pickers);
     font_->setObjectName(QStringLiteral("batchFontChoice"));
     font_->setAccessibleName(localized("字体"));
@@ -147,7 +149,6 @@ QWidget *BatchLayoutSection::settingsColumn()
     connect(emphasis_, &QComboBox::activated, this,
             [this] { chooseEmphasis(context_, SubtitleEmphasisStyle(emphasis_->currentData().toInt())); });
     pickerLine->addWidget(emphasis_);
-    pickerLine->addStretch(1);
     fontColumn->addWidget(pickers);
     koreanNote_ = batchstyle::label({}, 10.5, colors.warning, host);
     koreanNote_->setObjectName(QStringLiteral("batchKoreanFontNote"));
