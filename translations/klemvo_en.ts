@@ -729,7 +729,7 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
     </message>
     <message>
         <source>下载并开始</source>
-        <translation>Download &amp; Start</translation>
+        <translation>Download</translation>
     </message>
     <message>
         <source>下载服务器不支持从中断处继续。请点「重试」，这个文件会从头下载。</source>
@@ -5517,7 +5517,7 @@ You can put an SRT file with the same name next to the video and import it again
     </message>
     <message>
         <source>这个模型还没下载（%1$@）。点「下载并开始」，下载完会自动开始生成字幕。</source>
-        <translation>This model is not downloaded yet (%1$@). Click “Download &amp; Start”; generation starts by itself once it is downloaded.</translation>
+        <translation>This model is not downloaded yet (%1$@). Click “Download”; generation starts by itself once it is downloaded.</translation>
     </message>
     <message>
         <source>这个模型还没下载（%1$@），点「开始处理」时会先下载。</source>

@@ -118,7 +118,11 @@ std::optional<QString> buttonFault(const QAbstractButton &button)
         if (tool->toolButtonStyle() == Qt::ToolButtonTextUnderIcon)
             iconRoom = 0;
     } else if (const auto *push = qobject_cast<const QPushButton *>(&button)) {
-        room = push->isFlat() ? button.rect() : button.rect().adjusted(2, 0, -2, 0);
+        // The style's contents rectangle: inside the frame, or inside the
+        // padding a style sheet gives.
+        if (push->isFlat())
+            option.features |= QStyleOptionButton::Flat;
+        room = button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button);
         if (push->menu())
             iconRoom += button.style()->pixelMetric(QStyle::PM_MenuButtonIndicator, &option, &button);
     } else {
