@@ -428,6 +428,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>Klemvo can&apos;t read this file format.</translation>
     </message>
     <message>
+        <source>Klemvo 批量字幕输出</source>
+        <translation>Klemvo Batch Subtitles</translation>
+    </message>
+    <message>
         <source>Klemvo 无法处理选中的文件</source>
         <translation>Klemvo can&apos;t handle the selected files</translation>
     </message>

@@ -428,6 +428,10 @@
         <translation>Klemvo 不支援讀取這個檔案格式</translation>
     </message>
     <message>
+        <source>Klemvo 批量字幕输出</source>
+        <translation>Klemvo 批次字幕輸出</translation>
+    </message>
+    <message>
         <source>Klemvo 无法处理选中的文件</source>
         <translation>Klemvo 無法處理選取的檔案</translation>
     </message>

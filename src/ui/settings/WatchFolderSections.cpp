@@ -176,6 +176,8 @@ QWidget *WatchFolderSections::workspaceSection()
 
     auto *path = new ElidedLabel(config.workspaceDisplayPath.value_or(localized("尚未选择")), nullptr, Qt::ElideLeft);
     path->setObjectName(QStringLiteral("workspacePath"));
+    // Shortened at the front where it is long; the whole path on hover.
+    path->setToolTip(path->text());
     path->setFont(settingsstyle::font(12));
     path->setTextColor(config.workspaceDisplayPath ? palette.textPrimary : palette.textQuaternary);
     auto *pathField = new QFrame;
