@@ -299,7 +299,7 @@ A rescan skips the outputs Klemvo burned itself (an output suffix and a source v
     </message>
     <message>
         <source>%1$@：原文与目标语言只差简繁，已在本机直接转换，没有调用翻译服务、不消耗任何额度。注意只转字形、不换用词——「檔案」会变成「档案」而不是「文件」，「隨身碟」会变成「随身碟」而不是「U盘」。</source>
-        <translation>%1$@: the original and the target language differ only in Simplified versus Traditional script, so the text was converted on this computer without calling a translation service or using any quota. Only the characters change, not the wording — 「檔案」 becomes 「档案」, not 「文件」, and 「隨身碟」 becomes 「随身碟」, not 「U盘」.</translation>
+        <translation>%1$@: the original and the target language differ only in Simplified versus Traditional script, so the text was converted on this computer without calling a translation service or using any quota. Only the characters change, not the wording — “檔案” becomes “档案”, not “文件”, and “隨身碟” becomes “随身碟”, not “U盘”.</translation>
     </message>
     <message>
         <source>%lld/%lld</source>
@@ -417,7 +417,7 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
     </message>
     <message>
         <source>Hy-MT2 离线翻译模型（1.8B）</source>
-        <translation>Hy-MT2 offline translation model (1.8B)</translation>
+        <translation>Hy-MT2 offline translator (1.8B)</translation>
     </message>
     <message>
         <source>Hy-MT2 离线翻译需要先下载翻译模型。下载完会自动开始翻译。</source>
@@ -430,6 +430,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
     <message>
         <source>Klemvo 不支持读取这个文件格式</source>
         <translation>Klemvo can&apos;t read this file format.</translation>
+    </message>
+    <message>
+        <source>Klemvo 批量字幕输出</source>
+        <translation>Klemvo Batch Subtitles</translation>
     </message>
     <message>
         <source>Klemvo 无法处理选中的文件</source>
@@ -741,7 +745,7 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
     </message>
     <message>
         <source>下载并开始</source>
-        <translation>Download and Start</translation>
+        <translation>Download</translation>
     </message>
     <message>
         <source>下载服务器不支持从中断处继续。请点「重试」，这个文件会从头下载。</source>
@@ -1904,8 +1908,8 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Show in File Manager</translation>
     </message>
     <message>
-        <source>在文件管理器里打开「待处理」文件夹，把视频拖进去就会自动转换</source>
-        <translation>Open the “Inbox” folder in the file manager; videos dropped into it are converted automatically</translation>
+        <source>在文件管理器里打开「%1$@」文件夹，把视频拖进去就会自动转换</source>
+        <translation>Open the “%1$@” folder in the file manager; videos dropped into it are converted automatically</translation>
     </message>
     <message>
         <source>在本机识别视频里的语音，生成字幕（离线，不上传）</source>
@@ -2859,7 +2863,7 @@ Click one of them to edit it here</translation>
     </message>
     <message>
         <source>影响行数</source>
-        <translation>Rows affected</translation>
+        <translation>Cues affected</translation>
     </message>
     <message>
         <source>待处理</source>
@@ -2958,12 +2962,12 @@ Click one of them to edit it here</translation>
         <translation>These folders can&apos;t be opened: %1$@.</translation>
     </message>
     <message>
-        <source>打开下载页</source>
-        <translation>Open Download Page</translation>
+        <source>打开「%1$@」</source>
+        <translation>Open “%1$@”</translation>
     </message>
     <message>
-        <source>打开待处理</source>
-        <translation>Open Inbox</translation>
+        <source>打开下载页</source>
+        <translation>Open Download Page</translation>
     </message>
     <message>
         <source>打开系统设置的通知页</source>
@@ -3089,7 +3093,7 @@ Click one of them to edit it here</translation>
     </message>
     <message>
         <source>把索引写到文件开头（faststart）</source>
-        <translation>Put the index at the start of the file (faststart)</translation>
+        <translation>Index at the front (faststart)</translation>
     </message>
     <message>
         <source>把视频扔进一个文件夹，Klemvo 自动按预设转好，不用每次打开界面点导出。</source>
@@ -3556,16 +3560,16 @@ Click one of them to edit it here</translation>
         <translation>Cannot start TesselWhisper</translation>
     </message>
     <message>
-        <source>无法在「已压缩」里创建文件（可能是没有写权限）</source>
-        <translation>Cannot create a file in “Converted” (perhaps no write permission)</translation>
+        <source>无法在「%1$@」创建子目录，原始文件保留原地</source>
+        <translation>Cannot create a subfolder in “%1$@”; the original stays where it is</translation>
     </message>
     <message>
-        <source>无法在「已压缩」里创建文件：%1$@</source>
-        <translation>Cannot create a file in “Converted”: %1$@</translation>
+        <source>无法在「%1$@」里创建文件（可能是没有写权限）</source>
+        <translation>Cannot create a file in “%1$@” (perhaps no write permission)</translation>
     </message>
     <message>
-        <source>无法在「已处理」创建子目录，原始文件保留原地</source>
-        <translation>Cannot create a subfolder in “Processed”; the original stays where it is</translation>
+        <source>无法在「%1$@」里创建文件：%2$@</source>
+        <translation>Cannot create a file in “%1$@”: %2$@</translation>
     </message>
     <message>
         <source>无法在工作区创建「%1$@」文件夹（可能是没有写权限），自动处理未启动</source>
@@ -3584,12 +3588,12 @@ Click one of them to edit it here</translation>
         <translation>Could not get the video&apos;s duration</translation>
     </message>
     <message>
-        <source>无法计算相对路径，原始文件移到「已处理」根目录</source>
-        <translation>Cannot work out the relative path; the original goes to the top of “Processed”</translation>
+        <source>无法计算相对路径，原始文件移到「%1$@」根目录</source>
+        <translation>Cannot work out the relative path; the original goes to the top of “%1$@”</translation>
     </message>
     <message>
-        <source>无法计算相对路径，输出放到「已压缩」根目录</source>
-        <translation>Cannot work out the relative path; the output goes to the top of “Converted”</translation>
+        <source>无法计算相对路径，输出放到「%1$@」根目录</source>
+        <translation>Cannot work out the relative path; the output goes to the top of “%1$@”</translation>
     </message>
     <message>
         <source>无法记住该文件夹</source>
@@ -3685,7 +3689,7 @@ Click one of them to edit it here</translation>
     </message>
     <message>
         <source>时间轴缩放</source>
-        <translation>Timeline scale</translation>
+        <translation>Time scale</translation>
     </message>
     <message>
         <source>时间重叠</source>
@@ -3781,7 +3785,7 @@ Click one of them to edit it here</translation>
     </message>
     <message>
         <source>最后一句结束于</source>
-        <translation>Last cue ends at</translation>
+        <translation>Last cue ends</translation>
     </message>
     <message>
         <source>最小时长</source>
@@ -3826,6 +3830,10 @@ Click one of them to edit it here</translation>
     <message>
         <source>朝鲜</source>
         <translation>Korea</translation>
+    </message>
+    <message>
+        <source>未下载</source>
+        <translation>Not downloaded</translation>
     </message>
     <message>
         <source>未完成的（排除已完成 / 失败）</source>
@@ -3881,7 +3889,7 @@ Click one of them to edit it here</translation>
     </message>
     <message>
         <source>本应用使用了以下开源库</source>
-        <translation>This application uses the following open-source software</translation>
+        <translation>Open-source software used by this application</translation>
     </message>
     <message>
         <source>本机离线、不要 Key、不花钱。第一次使用时下载翻译模型（约 1.1 GB）</source>
@@ -4319,7 +4327,7 @@ Click one of them to edit it here</translation>
     </message>
     <message>
         <source>源视频低于所选分辨率时，按原分辨率导出</source>
-        <translation>A source below the chosen resolution is exported at its own resolution</translation>
+        <translation>Smaller sources keep their own resolution</translation>
     </message>
     <message>
         <source>源视频所在目录没有写权限，原文字幕改存到输出目录：%1$@</source>
@@ -4638,8 +4646,8 @@ Click one of them to edit it here</translation>
         <translation>Move Split Point</translation>
     </message>
     <message>
-        <source>移动原始文件失败，文件保留在「待处理」原地</source>
-        <translation>Moving the original failed; it stays in “Inbox”</translation>
+        <source>移动原始文件失败，文件保留在「%1$@」原地</source>
+        <translation>Moving the original failed; it stays in “%1$@”</translation>
     </message>
     <message>
         <source>移动目标与源目录相同，已拒绝移动</source>
@@ -5135,7 +5143,7 @@ Click one of them to edit it here</translation>
     </message>
     <message>
         <source>设置新开始时间</source>
-        <translation>Set new start time</translation>
+        <translation>New start time</translation>
     </message>
     <message>
         <source>设置（Ctrl+,）</source>
@@ -5363,7 +5371,7 @@ You can put an SRT file with the same name next to the video and import it again
     </message>
     <message>
         <source>转换成功后，把原始文件移到「%1$@」</source>
-        <translation>After a successful conversion, move the original into “%1$@”</translation>
+        <translation>After converting, move the original into “%1$@”</translation>
     </message>
     <message>
         <source>转换或批量字幕还没有完成。退出会停止这些任务，并删除未完成的输出文件。</source>
@@ -5571,7 +5579,7 @@ You can put an SRT file with the same name next to the video and import it again
     </message>
     <message>
         <source>这个模型还没下载（%1$@）。点「下载并开始」，下载完会自动开始生成字幕。</source>
-        <translation>This model is not downloaded yet (%1$@). Click “Download and Start”; generation starts by itself once it is downloaded.</translation>
+        <translation>This model is not downloaded yet (%1$@). Click “Download”; generation starts by itself once it is downloaded.</translation>
     </message>
     <message>
         <source>这个模型还没下载（%1$@），点「开始处理」时会先下载。</source>
@@ -6025,7 +6033,7 @@ Files still being read become ready by themselves; for files of unknown duration
     </message>
     <message>
         <source>需要先下载模型</source>
-        <translation>Models Need to Be Downloaded First</translation>
+        <translation>Model Download Needed</translation>
     </message>
     <message>
         <source>需要安装 TesselWhisper 10.7 或更高版本，并在它的「模型管理」里下载 Hy-MT2 模型（约 1.13 GB）。</source>

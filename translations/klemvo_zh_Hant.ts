@@ -432,6 +432,10 @@
         <translation>Klemvo 不支援讀取這個檔案格式</translation>
     </message>
     <message>
+        <source>Klemvo 批量字幕输出</source>
+        <translation>Klemvo 批次字幕輸出</translation>
+    </message>
+    <message>
         <source>Klemvo 无法处理选中的文件</source>
         <translation>Klemvo 無法處理選取的檔案</translation>
     </message>
@@ -1904,8 +1908,8 @@
         <translation>在檔案管理員中顯示</translation>
     </message>
     <message>
-        <source>在文件管理器里打开「待处理」文件夹，把视频拖进去就会自动转换</source>
-        <translation>在檔案管理員裡開啟「待處理」資料夾，把影片拖進去就會自動轉換</translation>
+        <source>在文件管理器里打开「%1$@」文件夹，把视频拖进去就会自动转换</source>
+        <translation>在檔案管理員裡開啟「%1$@」資料夾，把影片拖進去就會自動轉換</translation>
     </message>
     <message>
         <source>在本机识别视频里的语音，生成字幕（离线，不上传）</source>
@@ -2958,12 +2962,12 @@
         <translation>打不開這些資料夾：%1$@。</translation>
     </message>
     <message>
-        <source>打开下载页</source>
-        <translation>開啟下載頁</translation>
+        <source>打开「%1$@」</source>
+        <translation>開啟「%1$@」</translation>
     </message>
     <message>
-        <source>打开待处理</source>
-        <translation>開啟待處理</translation>
+        <source>打开下载页</source>
+        <translation>開啟下載頁</translation>
     </message>
     <message>
         <source>打开系统设置的通知页</source>
@@ -3556,16 +3560,16 @@
         <translation>無法喚起 TesselWhisper</translation>
     </message>
     <message>
-        <source>无法在「已压缩」里创建文件（可能是没有写权限）</source>
-        <translation>無法在「已壓縮」裡建立檔案（可能是沒有寫權限）</translation>
+        <source>无法在「%1$@」创建子目录，原始文件保留原地</source>
+        <translation>無法在「%1$@」建立子目錄，原始檔案保留原地</translation>
     </message>
     <message>
-        <source>无法在「已压缩」里创建文件：%1$@</source>
-        <translation>無法在「已壓縮」裡建立檔案：%1$@</translation>
+        <source>无法在「%1$@」里创建文件（可能是没有写权限）</source>
+        <translation>無法在「%1$@」裡建立檔案（可能是沒有寫權限）</translation>
     </message>
     <message>
-        <source>无法在「已处理」创建子目录，原始文件保留原地</source>
-        <translation>無法在「已處理」建立子目錄，原始檔案保留原地</translation>
+        <source>无法在「%1$@」里创建文件：%2$@</source>
+        <translation>無法在「%1$@」裡建立檔案：%2$@</translation>
     </message>
     <message>
         <source>无法在工作区创建「%1$@」文件夹（可能是没有写权限），自动处理未启动</source>
@@ -3584,12 +3588,12 @@
         <translation>無法獲取影片時長</translation>
     </message>
     <message>
-        <source>无法计算相对路径，原始文件移到「已处理」根目录</source>
-        <translation>無法計算相對路徑，原始檔案移到「已處理」根目錄</translation>
+        <source>无法计算相对路径，原始文件移到「%1$@」根目录</source>
+        <translation>無法計算相對路徑，原始檔案移到「%1$@」根目錄</translation>
     </message>
     <message>
-        <source>无法计算相对路径，输出放到「已压缩」根目录</source>
-        <translation>無法計算相對路徑，輸出放到「已壓縮」根目錄</translation>
+        <source>无法计算相对路径，输出放到「%1$@」根目录</source>
+        <translation>無法計算相對路徑，輸出放到「%1$@」根目錄</translation>
     </message>
     <message>
         <source>无法记住该文件夹</source>
@@ -3826,6 +3830,10 @@
     <message>
         <source>朝鲜</source>
         <translation>朝鮮</translation>
+    </message>
+    <message>
+        <source>未下载</source>
+        <translation>未下載</translation>
     </message>
     <message>
         <source>未完成的（排除已完成 / 失败）</source>
@@ -4638,8 +4646,8 @@
         <translation>移動分割點</translation>
     </message>
     <message>
-        <source>移动原始文件失败，文件保留在「待处理」原地</source>
-        <translation>移動原始檔案失敗，檔案保留在「待處理」原地</translation>
+        <source>移动原始文件失败，文件保留在「%1$@」原地</source>
+        <translation>移動原始檔案失敗，檔案保留在「%1$@」原地</translation>
     </message>
     <message>
         <source>移动目标与源目录相同，已拒绝移动</source>

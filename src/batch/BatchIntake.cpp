@@ -209,7 +209,7 @@ void BatchSubtitleManager::scan(const QUrl &folder)
     refreshOutputFolderURL();
     const QString outputBase = !outputFolderURL_.isEmpty()
                                    ? outputFolderURL_.toLocalFile()
-                                   : QDir(folder.toLocalFile()).filePath(BatchOutputNaming::outputFolderName());
+                                   : BatchOutputNaming::outputFolderPath(folder.toLocalFile());
     setScanState(ScanState::Kind::scanning);
     setScanProgress(std::nullopt);
 

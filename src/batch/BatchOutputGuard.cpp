@@ -46,7 +46,7 @@ void BatchSubtitleManager::chooseOutputFolder()
     if (!result || result->urls.isEmpty())
         return;
     const QString chosen = QDir::cleanPath(result->urls.first().toLocalFile());
-    setCustomOutputFolderURL(QUrl::fromLocalFile(QDir(chosen).filePath(BatchOutputNaming::outputFolderName())));
+    setCustomOutputFolderURL(QUrl::fromLocalFile(BatchOutputNaming::outputFolderPath(chosen)));
     if (style_.outputLocation == BatchOutputLocation::sourceFolder) {
         BatchSubtitleStyle changed = style_;
         changed.outputLocation = BatchOutputLocation::subfolder;

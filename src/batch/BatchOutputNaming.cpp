@@ -1,5 +1,6 @@
 #include "batch/BatchOutputNaming.h"
 
+#include "services/Localization.h"
 #include "translation/TranslationLanguage.h"
 
 #include <QChar>
@@ -59,7 +60,23 @@ QString modeTag(BilingualDisplayMode mode)
 
 QString outputFolderName()
 {
-    return QStringLiteral("Klemvo 批量字幕输出");
+    return localized("Klemvo 批量字幕输出");
+}
+
+QString outputFolderPath(const QString &base)
+{
+    const QDir folder(base);
+    // The names the folder has in each interface language; the first one
+    // is also the name every earlier version gave it.
+    const QStringList earlier{QStringLiteral("Klemvo 批量字幕输出"), QStringLiteral("Klemvo 批次字幕輸出"),
+                              QStringLiteral("Klemvo Batch Subtitles")};
+    const QString current = outputFolderName();
+    if (QFileInfo(folder.filePath(current)).isDir())
+        return folder.filePath(current);
+    for (const QString &name : earlier)
+        if (QFileInfo(folder.filePath(name)).isDir())
+            return folder.filePath(name);
+    return folder.filePath(current);
 }
 
 QString leftoverFolderName()

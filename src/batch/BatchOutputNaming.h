@@ -13,8 +13,13 @@
 // the settings: the same settings always give the same names.
 namespace BatchOutputNaming {
 
-// The output folder's name, inside the scanned or chosen folder.
+// The output folder's name in the interface language, inside the scanned
+// or chosen folder.
 QString outputFolderName();
+// The output folder inside `base`: one already there under the name it has
+// in any interface language (so a run finds the outputs it wrote under
+// another language), else one named in this language.
+QString outputFolderPath(const QString &base);
 // Holds partial videos of interrupted burns, inside the output folder.
 QString leftoverFolderName();
 

@@ -46,9 +46,9 @@ void BatchSubtitleManager::refreshOutputFolderURL()
     if (!customOutputFolderURL_.isEmpty())
         setOutputFolderURL(customOutputFolderURL_);
     else if (!folderURL_.isEmpty())
-        setOutputFolderURL(urlOfFolder(QDir(folderURL_.toLocalFile()).filePath(BatchOutputNaming::outputFolderName())));
+        setOutputFolderURL(urlOfFolder(BatchOutputNaming::outputFolderPath(folderURL_.toLocalFile())));
     else if (!items_.isEmpty())
-        setOutputFolderURL(urlOfFolder(QDir(folderOf(items_.first().url)).filePath(BatchOutputNaming::outputFolderName())));
+        setOutputFolderURL(urlOfFolder(BatchOutputNaming::outputFolderPath(folderOf(items_.first().url))));
     else
         setOutputFolderURL(QUrl());
 }

@@ -16,6 +16,9 @@ struct TranslationLanguage {
     // Absent when the service cannot translate into the language.
     std::optional<QString> deeplCode;
     std::optional<QString> baiduCode;
+    // The Simplified Chinese name looked up for showing; empty for the names
+    // written in their own language.
+    QString sourceName;
 
     // The 28 rows, Simplified Chinese first. Names in Chinese characters (and
     // "日本語") are looked up when the table is first built and keep that
@@ -24,6 +27,10 @@ struct TranslationLanguage {
     // The first row whose display name equals `name` ignoring letter case;
     // no trimming.
     static std::optional<TranslationLanguage> find(const QString &name);
+    // How a stored display name is shown: a row's name in the interface
+    // language in use now (the stored name keeps the language the table was
+    // built in), any other name as it is.
+    static QString shownName(const QString &displayName);
     // Whether a target-language display name names Korean: a table row by its
     // id, any other name by the words for Korean it contains.
     static bool isKorean(const QString &displayName);

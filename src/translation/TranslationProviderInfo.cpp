@@ -1,16 +1,36 @@
 #include "translation/TranslationProviderInfo.h"
 
+#include "services/AppLanguage.h"
 #include "services/Localization.h"
+
+#include <QRecursiveMutex>
+
+#include <functional>
+#include <map>
 
 namespace {
 
 const QUrl openAIKeys(QStringLiteral("https://platform.openai.com/api-keys"));
 
-} // namespace
-
-const QList<TranslationProviderInfo> &TranslationProviderInfo::all()
+// A table for each interface language, its names and notes looked up when
+// that language first asks for it; a table once made stays, as callers keep
+// references to its rows.
+const QList<TranslationProviderInfo> &inLanguage(std::map<QString, QList<TranslationProviderInfo>> &tables,
+                                                 const std::function<QList<TranslationProviderInfo>()> &make)
 {
-    static const QList<TranslationProviderInfo> table{
+    // Recursive: the selectable rows are made from the whole table.
+    static QRecursiveMutex mutex;
+    const QMutexLocker lock(&mutex);
+    const QString language = AppLanguage::appliedCode();
+    auto found = tables.find(language);
+    if (found == tables.end())
+        found = tables.emplace(language, make()).first;
+    return found->second;
+}
+
+QList<TranslationProviderInfo> makeTable()
+{
+    return {
         {TranslationProviderID::openAI, QStringLiteral("OpenAI"), openAIKeys,
          localized("海外服务，用 Bearer Key 调用；需要能访问 OpenAI 的 API 地址，国内网络可能要走代理")},
         {TranslationProviderID::gemini, QStringLiteral("Google Gemini"),
@@ -35,20 +55,27 @@ const QList<TranslationProviderInfo> &TranslationProviderInfo::all()
         {TranslationProviderID::youdao, localized("有道智云"), QUrl(QStringLiteral("https://ai.youdao.com/")),
          localized("仅提供申请入口，暂未接入调用")},
     };
-    return table;
+}
+
+} // namespace
+
+const QList<TranslationProviderInfo> &TranslationProviderInfo::all()
+{
+    static std::map<QString, QList<TranslationProviderInfo>> tables;
+    return inLanguage(tables, makeTable);
 }
 
 const QList<TranslationProviderInfo> &TranslationProviderInfo::selectable()
 {
-    static const QList<TranslationProviderInfo> rows = [] {
+    static std::map<QString, QList<TranslationProviderInfo>> tables;
+    return inLanguage(tables, [] {
         QList<TranslationProviderInfo> withAdapters;
         for (const TranslationProviderInfo &row : all()) {
             if (hasTranslationAdapter(row.id))
                 withAdapters.append(row);
         }
         return withAdapters;
-    }();
-    return rows;
+    });
 }
 
 const TranslationProviderInfo &TranslationProviderInfo::info(TranslationProviderID provider)

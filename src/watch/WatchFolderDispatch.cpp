@@ -136,8 +136,8 @@ void WatchFolderManager::enqueueStableFile(const QString &path, const QString &k
     const std::optional<QString> output = makeOutputPath(path, preset, &outputFailure);
     if (!output) {
         failProcessing(key, filename,
-                       outputFailure.isEmpty() ? localized("无法在「已压缩」里创建文件（可能是没有写权限）")
-                                               : localizedFormat("无法在「已压缩」里创建文件：%1$@", {outputFailure}));
+                       outputFailure.isEmpty() ? localizedFormat("无法在「%1$@」里创建文件（可能是没有写权限）", {config_.output.name})
+                                               : localizedFormat("无法在「%1$@」里创建文件：%2$@", {config_.output.name, outputFailure}));
         return;
     }
     if (QDir::cleanPath(*output) == QDir::cleanPath(path)) {
@@ -182,7 +182,7 @@ std::optional<QString> WatchFolderManager::makeOutputPath(const QString &sourceP
         return std::nullopt;
     std::optional<QStringList> relative = WatchPathRules::relativeDirectoryComponents(sourcePath, *inboxPath_);
     if (!relative) {
-        recordActivity(lastComponent(sourcePath), localized("无法计算相对路径，输出放到「已压缩」根目录"), false);
+        recordActivity(lastComponent(sourcePath), localizedFormat("无法计算相对路径，输出放到「%1$@」根目录", {config_.output.name}), false);
         relative = QStringList();
     }
     // Made folder by folder below the output folder, never through a link,
@@ -326,12 +326,12 @@ void WatchFolderManager::moveSourceToProcessed(const InFlightJob &entry)
     std::optional<QStringList> relative =
         WatchPathRules::relativeDirectoryComponents(entry.sourcePath, entry.inboxPath);
     if (!relative) {
-        recordActivity(filename, localized("无法计算相对路径，原始文件移到「已处理」根目录"), false);
+        recordActivity(filename, localizedFormat("无法计算相对路径，原始文件移到「%1$@」根目录", {config_.processed.name}), false);
         relative = QStringList();
     }
     const WatchPathRules::FileDescriptor folder(WatchPathRules::openDirectoryChain(entry.processedPath, *relative));
     if (!folder.isValid()) {
-        recordActivity(filename, localized("无法在「已处理」创建子目录，原始文件保留原地"), true);
+        recordActivity(filename, localizedFormat("无法在「%1$@」创建子目录，原始文件保留原地", {config_.processed.name}), true);
         return;
     }
     QString folderPath = entry.processedPath;
@@ -346,7 +346,7 @@ void WatchFolderManager::moveSourceToProcessed(const InFlightJob &entry)
     const std::optional<QString> moved =
         WatchPathRules::moveWithoutOverwriteAt(entry.sourcePath, folder.get(), folderPath);
     if (!moved) {
-        recordActivity(filename, localized("移动原始文件失败，文件保留在「待处理」原地"), true);
+        recordActivity(filename, localizedFormat("移动原始文件失败，文件保留在「%1$@」原地", {config_.inbox.name}), true);
         return;
     }
     // Named by where it really went: the folders below the inbox come along.

@@ -2,6 +2,7 @@
 
 #include "TestSupport.h"
 #include "WithoutReadOverride.h"
+#include "services/AppLanguage.h"
 #include "services/PrivateTemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -704,4 +705,40 @@ TEST(BatchIntake, AScanNamesTheFoldersItCouldNotReadAndDropsFilesThatWentAway)
     scanAndWait(manager, root.path());
     EXPECT_EQ(manager.scanState(), BatchSubtitleManager::ScanState::Kind::ready);
     EXPECT_EQ(manager.items().size(), 4);
+}
+
+// The output folder takes the interface language's name, but one already
+// beside the videos under another language's name is the folder used: the
+// list finds its earlier outputs there and never lists them as videos.
+TEST(BatchIntake, TheOutputFolderIsNamedInTheInterfaceLanguageUnlessOneIsThere)
+{
+    struct English {
+        English() { AppLanguage::apply(AppLanguage::en); }
+        ~English() { AppLanguage::apply(AppLanguage::zhHans); }
+    } english;
+    QTemporaryDir root;
+    const QDir folder(root.path());
+    touch(folder.filePath(QStringLiteral("fresh/a.mp4")));
+    touch(folder.filePath(QStringLiteral("earlier/b.mp4")));
+    touch(folder.filePath(QStringLiteral("earlier/Klemvo 批量字幕输出/b_字幕烧录.mp4")));
+    touch(folder.filePath(QStringLiteral("traditional/c.mp4")));
+    touch(folder.filePath(QStringLiteral("traditional/Klemvo 批次字幕輸出/c_字幕燒錄.mp4")));
+
+    const struct {
+        const char *scanned;
+        const char *outputs;
+        const char *listed;
+    } cases[] = {
+        {"fresh", "Klemvo Batch Subtitles", "a.mp4"},
+        {"earlier", "Klemvo 批量字幕输出", "b.mp4"},
+        {"traditional", "Klemvo 批次字幕輸出", "c.mp4"},
+    };
+    for (const auto &each : cases) {
+        BatchSubtitleManager manager(fakeServices());
+        const QString scanned = folder.filePath(QString::fromUtf8(each.scanned));
+        scanAndWait(manager, scanned);
+        EXPECT_EQ(manager.outputFolderURL(), QUrl::fromLocalFile(QDir(scanned).filePath(QString::fromUtf8(each.outputs))))
+            << each.scanned;
+        EXPECT_EQ(relativePaths(manager), QStringList{QString::fromUtf8(each.listed)}) << each.scanned;
+    }
 }

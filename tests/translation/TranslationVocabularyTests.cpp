@@ -1,3 +1,4 @@
+#include "services/AppLanguage.h"
 #include "translation/HyMT2Languages.h"
 #include "translation/TranslationCredentials.h"
 #include "translation/TranslationError.h"
@@ -181,3 +182,45 @@ TEST(TranslationCredentials, StoredRecord)
 }
 
 } // namespace
+
+// The table keeps the names of the language it was first built in (stored
+// target languages are those names), but shows each in the interface
+// language in use now.
+TEST(TranslationLanguage, NamesShowInTheInterfaceLanguageWhileStoredNamesStay)
+{
+    ASSERT_EQ(TranslationLanguage::all().last().displayName, u"粤语"_qs);
+    struct English {
+        English() { AppLanguage::apply(AppLanguage::en); }
+        ~English() { AppLanguage::apply(AppLanguage::zhHans); }
+    } english;
+    const struct {
+        QString stored;
+        QString shown;
+    } cases[] = {
+        {u"阿拉伯语"_qs, u"Arabic"_qs}, {u"越南语"_qs, u"Vietnamese"_qs}, {u"文言文"_qs, u"Classical Chinese"_qs},
+        {u"粤语"_qs, u"Cantonese"_qs},  {u"English"_qs, u"English"_qs},   {u"한국어"_qs, u"한국어"_qs},
+        // A name the user typed is shown as typed.
+        {u"Klingon"_qs, u"Klingon"_qs},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TranslationLanguage::shownName(c.stored), c.shown) << c.stored.toStdString();
+    EXPECT_EQ(TranslationLanguage::find(u"阿拉伯语"_qs)->id, u"ar"_qs);
+}
+
+// Provider names and notes follow the interface language.
+TEST(TranslationProviderInfo, NamesFollowTheInterfaceLanguage)
+{
+    ASSERT_EQ(TranslationProviderInfo::info(TranslationProviderID::baidu).displayName, u"百度翻译开放平台"_qs);
+    {
+        struct English {
+            English() { AppLanguage::apply(AppLanguage::en); }
+            ~English() { AppLanguage::apply(AppLanguage::zhHans); }
+        } english;
+        const TranslationProviderInfo &baidu = TranslationProviderInfo::info(TranslationProviderID::baidu);
+        EXPECT_NE(baidu.displayName, u"百度翻译开放平台"_qs);
+        for (const QChar c : baidu.displayName + baidu.note)
+            EXPECT_FALSE(c.script() == QChar::Script_Han) << (baidu.displayName + baidu.note).toStdString();
+        EXPECT_EQ(TranslationProviderInfo::selectable().first().displayName, u"OpenAI"_qs);
+    }
+    EXPECT_EQ(TranslationProviderInfo::info(TranslationProviderID::baidu).displayName, u"百度翻译开放平台"_qs);
+}

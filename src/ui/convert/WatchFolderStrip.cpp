@@ -140,8 +140,8 @@ WatchFolderStrip::WatchFolderStrip(WatchFolderManager &manager, Actions actions,
     });
     header_->addWidget(progressButton_);
 
-    inboxButton_ = makeButton(localized("打开待处理"));
-    inboxButton_->setToolTip(localized("在文件管理器里打开「待处理」文件夹，把视频拖进去就会自动转换"));
+    // Named in refresh() after the workspace's own inbox folder.
+    inboxButton_ = makeButton(QString());
     connect(inboxButton_, &QPushButton::clicked, this, [this] {
         if (manager_.inboxPath() && actions_.openFolder)
             actions_.openFolder(*manager_.inboxPath());
@@ -325,6 +325,11 @@ void WatchFolderStrip::refresh()
     onOff_->setText(config.isEnabled ? localized("暂停") : localized("开启"));
     progressButton_->setVisible(working >= 1);
     inboxButton_->setVisible(manager_.inboxPath().has_value());
+    // The folder as it is called on disk: a workspace made under another
+    // interface language keeps its names, and every text says those.
+    inboxButton_->setText(localizedFormat("打开「%1$@」", {config.inbox.name}));
+    inboxButton_->setToolTip(
+        localizedFormat("在文件管理器里打开「%1$@」文件夹，把视频拖进去就会自动转换", {config.inbox.name}));
     settingsButton_->setText(configured ? localized("设置…") : localized("去设置…"));
 
     const bool showProgress = working >= 1 && runProgress_.has_value();

@@ -218,7 +218,7 @@ LocalModelsSettingsSection::Row LocalModelsSettingsSection::makeRow(LocalModelID
     QFont nameFont = name->font();
     nameFont.setWeight(QFont::Medium);
     name->setFont(nameFont);
-    names->addWidget(name);
+    names->addWidget(wrapping(name));
     const std::optional<QString> reason = LocalModels::unavailableReason(id);
     QLabel *subtitle = nullptr;
     if (reason)

@@ -176,6 +176,8 @@ QWidget *WatchFolderSections::workspaceSection()
 
     auto *path = new ElidedLabel(config.workspaceDisplayPath.value_or(localized("尚未选择")), nullptr, Qt::ElideLeft);
     path->setObjectName(QStringLiteral("workspacePath"));
+    // Shortened at the front where it is long; the whole path on hover.
+    path->setToolTip(path->text());
     path->setFont(settingsstyle::font(12));
     path->setTextColor(config.workspaceDisplayPath ? palette.textPrimary : palette.textQuaternary);
     auto *pathField = new QFrame;
@@ -390,7 +392,8 @@ QWidget *WatchFolderSections::outputOptionsRow()
     if (editor_.kind != PresetKind::remux) {
         auto *heights = new QComboBox;
         heights->setObjectName(QStringLiteral("resolutionMenu"));
-        heights->setFixedWidth(150);
+        heights->setMinimumWidth(150);
+        heights->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         const QList<ConvertResolutionOption> choices = convertResolutionOptions();
         for (const ConvertResolutionOption &option : choices) {
             heights->addItem(option.label, option.height ? QVariant(*option.height) : QVariant());

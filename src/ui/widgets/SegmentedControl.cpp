@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 
 QPainterPath rounded(const QRectF &rect, qreal radius)
@@ -151,10 +153,20 @@ QAccessibleInterface *stripAccessible(const QString &, QObject *object)
 
 } // namespace
 
+namespace {
+// Room beside a segment's title: its borders and a little air.
+constexpr int segmentTextPadding = 12;
+} // namespace
+
 SegmentedControl::SegmentedControl(const QStringList &titles, int width, QWidget *parent) : QWidget(parent)
 {
     const ThemePalette &theme = ThemePalette::current();
-    setFixedWidth(width);
+    // The segments share the width equally; a title longer than its share
+    // (English ones) widens the whole strip rather than being cut.
+    int widest = 0;
+    for (const QString &title : titles)
+        widest = std::max(widest, fontMetrics().horizontalAdvance(title) + segmentTextPadding);
+    setFixedWidth(std::max(width, widest * int(titles.size())));
     strip_ = this;
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);

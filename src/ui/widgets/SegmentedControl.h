@@ -30,6 +30,7 @@ public:
     };
 
     // The sheet form: each title's value is its index; the first is chosen.
+    // At least `width` wide, wider when a title needs more than its share.
     SegmentedControl(const QStringList &titles, int width, QWidget *parent = nullptr);
     // The parameter form.
     SegmentedControl(const QString &label, bool showsLabel, const QList<Option> &options,

@@ -20,6 +20,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 // The panel's controls: the toolbar, the time ruler, the audio row and the
@@ -159,7 +160,8 @@ QWidget *EditPanelView::makeAudioRow()
     connect(muteButton_, &QToolButton::clicked, this, [this] { editState_.setMuted(!editState_.isMuted()); });
 
     auto *track = textLabel(localized("原始音轨"), 11.5, palette.textSecondary, bar);
-    track->setFixedWidth(88);
+    // The usual column, or the title's own width where it is longer.
+    track->setFixedWidth(std::max(88, track->fontMetrics().horizontalAdvance(track->text()) + 2));
     auto *volume = textLabel(localized("音量"), 11.5, palette.textSecondary, bar);
 
     volumeSlider_ = new QSlider(Qt::Horizontal, bar);
@@ -176,7 +178,8 @@ QWidget *EditPanelView::makeAudioRow()
 
     volumeValue_ = textLabel(QString(), 11, palette.textSecondary, bar);
     volumeValue_->setObjectName(QStringLiteral("volumeValue"));
-    volumeValue_->setFixedWidth(40);
+    // Room for the widest value the slider reaches.
+    volumeValue_->setFixedWidth(std::max(40, volumeValue_->fontMetrics().horizontalAdvance(QStringLiteral("150%")) + 2));
     volumeValue_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     row->addWidget(muteButton_);

@@ -1,6 +1,7 @@
 #include "ui/convert/WatchFolderStrip.h"
 
 #include "app/ThemePalette.h"
+#include "services/AppLanguage.h"
 #include "services/SettingsStore.h"
 #include "ui/convert/ColorRole.h"
 #include "ui/widgets/FlowLayout.h"
@@ -211,4 +212,43 @@ TEST_F(WatchStripTest, RememberedFailuresAndRetry)
     strip->retryButton()->click();
     EXPECT_TRUE(manager->failedKeys().isEmpty());
     EXPECT_TRUE(strip->failureBlock()->isHidden());
+}
+
+// The strip names the inbox as the workspace's folder on disk is called: a
+// workspace made under Chinese keeps "待处理" in an English interface, one
+// made under English says "Inbox"; no text mixes the two.
+TEST_F(WatchStripTest, EveryTextNamesTheWorkspacesOwnInbox)
+{
+    struct English {
+        English() { AppLanguage::apply(AppLanguage::en); }
+        ~English() { AppLanguage::apply(AppLanguage::zhHans); }
+    };
+    const struct {
+        bool madeInEnglish;
+        QString inbox;
+        QString other;
+    } cases[] = {
+        {false, QStringLiteral("待处理"), QStringLiteral("Inbox")},
+        {true, QStringLiteral("Inbox"), QStringLiteral("待处理")},
+    };
+    for (const auto &each : cases) {
+        strip.reset();
+        manager.reset();
+        std::optional<English> english;
+        if (each.madeInEnglish)
+            english.emplace();
+        configure(true);
+        english.emplace();
+        makeManager();
+        ASSERT_TRUE(waitUntil([&] { return manager->isActive(); }));
+        const QString quoted = QStringLiteral("“") + each.inbox + QStringLiteral("”");
+        const QStringList texts{strip->statusText(), strip->inboxButton()->text(), strip->inboxButton()->toolTip()};
+        for (const QString &text : texts) {
+            EXPECT_TRUE(text.contains(quoted)) << text.toStdString();
+            EXPECT_FALSE(text.contains(each.other)) << text.toStdString();
+        }
+        strip->inboxButton()->click();
+        EXPECT_EQ(openedFolders.last(), workspace() + QLatin1Char('/') + each.inbox);
+        QDir(workspace()).removeRecursively();
+    }
 }

@@ -23,9 +23,7 @@ QHBoxLayout *settingRow(QWidget *row, const QString &title)
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
-    QLabel *label = batchstyle::label(title, 11.5, batchstyle::palette().textSecondary, row);
-    label->setFixedWidth(88);
-    layout->addWidget(label, 0, Qt::AlignTop);
+    layout->addWidget(batchstyle::rowLabel(title, row), 0, Qt::AlignTop);
     return layout;
 }
 
@@ -37,7 +35,8 @@ BatchProcessingOrderRow::BatchProcessingOrderRow(BatchTabContext context, QWidge
     QHBoxLayout *row = settingRow(this, localized("处理顺序"));
     picker_ = new QComboBox(this);
     picker_->setObjectName(QStringLiteral("batchProcessingOrder"));
-    picker_->setFixedWidth(200);
+    picker_->setMinimumWidth(200);
+    picker_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     for (BatchProcessingOrder order : BatchOptionCases<BatchProcessingOrder>::all)
         picker_->addItem(batchOptionTitle(order), int(order));
     connect(picker_, &QComboBox::activated, this, [this] {

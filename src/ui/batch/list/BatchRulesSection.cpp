@@ -34,12 +34,11 @@ BatchRulesSection::BatchRulesSection(BatchTabContext context, const BatchTabSlot
     auto *sourceLine = new QHBoxLayout(sourceRow);
     sourceLine->setContentsMargins(0, 0, 0, 0);
     sourceLine->setSpacing(10);
-    QLabel *sourceLabel = batchstyle::label(localized("字幕来源"), 11.5, colors.textSecondary, sourceRow);
-    sourceLabel->setFixedWidth(88);
-    sourceLine->addWidget(sourceLabel, 0, Qt::AlignTop);
+    sourceLine->addWidget(batchstyle::rowLabel(localized("字幕来源"), sourceRow), 0, Qt::AlignTop);
     source_ = new QComboBox(sourceRow);
     source_->setObjectName(QStringLiteral("batchSubtitleSourcePicker"));
-    source_->setFixedWidth(200);
+    source_->setMinimumWidth(200);
+    source_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     for (BatchSubtitleSourcePreference preference : BatchOptionCases<BatchSubtitleSourcePreference>::all)
         source_->addItem(batchOptionTitle(preference));
     sourceLine->addWidget(source_, 0, Qt::AlignTop);

@@ -7,6 +7,7 @@
 #include "ui/batch/shared/BatchTabState.h"
 #include "ui/batch/shared/BatchTabStyle.h"
 #include "ui/batch/shared/FrameRefresh.h"
+#include "ui/widgets/FlowLayout.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -141,9 +142,10 @@ QWidget *additionalSRTRow(BatchTabContext context, QWidget *parent)
 {
     auto *row = new QWidget(parent);
     row->setObjectName(QStringLiteral("batchExtraSRTRow"));
-    auto *layout = new QHBoxLayout(row);
+    // The choices wrap onto a second line where the row is too narrow for
+    // all of them (English titles are long).
+    auto *layout = new FlowLayout(row, 14, 6);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(14);
     layout->addWidget(batchstyle::label(localized("导出 SRT"), 12, batchstyle::palette().textSecondary, row));
     QList<QCheckBox *> boxes;
     for (const BilingualDisplayMode mode : pickerModes) {
@@ -157,7 +159,6 @@ QWidget *additionalSRTRow(BatchTabContext context, QWidget *parent)
             context.manager.setStyle(BatchRunRules::withExtraSRT(context.manager.style(), mode, on));
         });
     }
-    layout->addStretch(1);
     const auto refresh = [row, boxes, context] {
         const BatchSubtitleStyle &style = context.manager.style();
         const QList<BatchRunRules::ExtraSRTToggle> toggles = BatchRunRules::extraSRTToggles(style);

@@ -20,6 +20,9 @@
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 namespace BatchTranslationSettings {
 
 namespace {
@@ -64,9 +67,9 @@ void fillLanguages(QComboBox *picker, TranslationProviderID provider)
             addHeader(picker, localized("其他"));
         }
         const TranslationLanguage &language = languages.at(index);
-        QString label = language.displayName;
+        QString label = TranslationLanguage::shownName(language.displayName);
         if (const std::optional<QString> note = language.unsupportedNote(provider))
-            label += QStringLiteral("（") + *note + QStringLiteral("）");
+            label = localizedFormat("%1$@（%2$@）", {label, *note});
         picker->addItem(label, language.displayName);
     }
 }
@@ -129,7 +132,9 @@ QWidget *translationControls(BatchTabContext context, QWidget *parent)
     layout->addWidget(pickerTitle(localized("目标语言"), controls));
     auto *target = new QComboBox(controls);
     target->setObjectName(QStringLiteral("batchTargetLanguagePicker"));
-    target->setFixedWidth(200 - 60);
+    target->setMinimumWidth(200 - 60);
+    target->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    target->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     target->setMaxVisibleItems(20);
     layout->addWidget(target);
 
@@ -164,6 +169,12 @@ QWidget *translationControls(BatchTabContext context, QWidget *parent)
         fillLanguages(target, style.translationProviderID);
         const QSignalBlocker quiet(target);
         target->setCurrentIndex(target->findData(style.targetLanguageName));
+        // Its usual width, or the chosen name's when that is longer (the
+        // English names, a name with the provider's note); the picker adds
+        // its frame and arrow to the text's room as its style draws them.
+        const QFontMetrics metrics = target->fontMetrics();
+        const int textWidth = metrics.horizontalAdvance(target->currentText());
+        target->setMinimumContentsLength(int(std::ceil(double(textWidth) / metrics.horizontalAdvance(QLatin1Char('x')))));
     };
     const auto refreshCheck = [check, message, context] {
         const BatchTabState &state = context.state;

@@ -45,11 +45,13 @@ inline QLabel *explanation(const QString &lookedUp, qreal points, const QColor &
 }
 
 // The label that opens a setting row of the tab's cards, in its frame 88
-// wide.
+// wide so the rows' controls line up; a longer title (English ones) takes
+// a second line instead of being cut.
 inline QLabel *rowLabel(const QString &text, QWidget *parent, QFont::Weight weight = QFont::Normal)
 {
     QLabel *made = label(text, 11.5, palette().textSecondary, parent, weight);
     made->setFixedWidth(88);
+    made->setWordWrap(true);
     return made;
 }
 

@@ -35,13 +35,13 @@ QString subtitleContentDescription(const BatchSubtitleStyle &style)
     switch (style.effectiveSubtitleMode()) {
     case BilingualDisplayMode::bilingual:
     case BilingualDisplayMode::bilingualTranslatedFirst:
-        return localizedFormat("原文 + %1$@ 双语", {style.targetLanguageName});
+        return localizedFormat("原文 + %1$@ 双语", {TranslationLanguage::shownName(style.targetLanguageName)});
     case BilingualDisplayMode::originalOnly:
         return localized("原文");
     case BilingualDisplayMode::translatedOnly:
         break;
     }
-    return localizedFormat("%1$@ 译文", {style.targetLanguageName});
+    return localizedFormat("%1$@ 译文", {TranslationLanguage::shownName(style.targetLanguageName)});
 }
 
 bool fontFallsBackForKorean(SubtitleFontChoice choice)
@@ -122,7 +122,8 @@ QList<QPair<QString, QString>> preRunSettingsSummary(const BatchSubtitleStyle &s
     QList<QPair<QString, QString>> rows{{localized("字幕形态"), title(style.effectiveSubtitleMode())}};
     // A run that translates nothing has no language or engine to check.
     if (style.effectiveSubtitleMode() != BilingualDisplayMode::originalOnly)
-        rows += {{localized("目标语言"), style.targetLanguageName}, {localized("翻译引擎"), provider}};
+        rows += {{localized("目标语言"), TranslationLanguage::shownName(style.targetLanguageName)},
+                 {localized("翻译引擎"), provider}};
     rows += {
         {localized("字体"), title(style.fontChoice)},
         {localized("描边/背景"), title(style.emphasis)},

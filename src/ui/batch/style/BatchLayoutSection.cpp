@@ -8,6 +8,7 @@
 #include "ui/batch/style/BatchStyleLivePreview.h"
 #include "ui/batch/shared/BatchTabState.h"
 #include "ui/batch/shared/BatchTabStyle.h"
+#include "ui/widgets/FlowLayout.h"
 #include "ui/widgets/SegmentedControl.h"
 
 #include <QComboBox>
@@ -124,13 +125,15 @@ QWidget *BatchLayoutSection::settingsColumn()
     auto *pickers = new QWidget(host);
     pickers->setToolTip(localized("横竖屏共用这两项（字号和底部距离才是分两套的）。改完不会让已压好的成品变成未完成——"
                                   "它们不改变字幕文件内容、只改变画面，要按新样式重出请用「重新压制」。"));
-    auto *pickerLine = new QHBoxLayout(pickers);
+    // The two pickers wrap onto two lines where the column is too narrow
+    // for both (English titles are long).
+    auto *pickerLine = new FlowLayout(pickers, 8, 4);
     pickerLine->setContentsMargins(0, 0, 0, 0);
-    pickerLine->setSpacing(8);
     font_ = new QComboBox(pickers);
     font_->setObjectName(QStringLiteral("batchFontChoice"));
     font_->setAccessibleName(localized("字体"));
-    font_->setFixedWidth(150);
+    font_->setMinimumWidth(150);
+    font_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     for (const SubtitleFontChoice choice : allSubtitleFontChoices)
         font_->addItem(title(choice), int(choice));
     connect(font_, &QComboBox::activated, this,
@@ -139,13 +142,13 @@ QWidget *BatchLayoutSection::settingsColumn()
     emphasis_ = new QComboBox(pickers);
     emphasis_->setObjectName(QStringLiteral("batchEmphasis"));
     emphasis_->setAccessibleName(localized("描边/背景"));
-    emphasis_->setFixedWidth(130);
+    emphasis_->setMinimumWidth(130);
+    emphasis_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     for (const SubtitleEmphasisStyle emphasis : allSubtitleEmphasisStyles)
         emphasis_->addItem(title(emphasis), int(emphasis));
     connect(emphasis_, &QComboBox::activated, this,
             [this] { chooseEmphasis(context_, SubtitleEmphasisStyle(emphasis_->currentData().toInt())); });
     pickerLine->addWidget(emphasis_);
-    pickerLine->addStretch(1);
     fontColumn->addWidget(pickers);
     koreanNote_ = batchstyle::label({}, 10.5, colors.warning, host);
     koreanNote_->setObjectName(QStringLiteral("batchKoreanFontNote"));

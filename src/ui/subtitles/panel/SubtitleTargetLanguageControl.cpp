@@ -61,7 +61,7 @@ void SubtitleTargetLanguageControl::refresh()
     if (!document_ || !state_)
         return;
     const bool custom = state_->useCustomLanguage();
-    const QString title = custom ? localized("自定义…") : document_->targetLanguageName();
+    const QString title = custom ? localized("自定义…") : TranslationLanguage::shownName(document_->targetLanguageName());
     if (dropdown_->text() != title) {
         dropdown_->setText(title);
         dropdown_->updateGeometry();
@@ -84,9 +84,9 @@ void SubtitleTargetLanguageControl::fillMenu(QMenu &menu)
         else if (i == commonRowCount)
             menu.addSection(localized("其他"));
         const TranslationLanguage &row = rows.at(i);
-        QString title = row.displayName;
+        QString title = TranslationLanguage::shownName(row.displayName);
         if (const std::optional<QString> note = row.unsupportedNote(provider))
-            title += QStringLiteral("（") + *note + QStringLiteral("）");
+            title = localizedFormat("%1$@（%2$@）", {title, *note});
         // Letter case counts here, unlike the table's own lookup.
         const bool selected = !custom && row.displayName == document_->targetLanguageName();
         QAction *entry = DropdownItem::add(menu, title, selected, [this, row] { chooseLanguage(row); });

@@ -3,6 +3,7 @@
 #include "app/ThemePalette.h"
 #include "services/Localization.h"
 #include "ui/widgets/ModelViewParts.h"
+#include "ui/widgets/SymbolIcon.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -49,12 +50,25 @@ TranscribeChoicePickers::TranscribeChoicePickers(const TranscribeOptions &option
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(compact ? 6 : 10);
 
-    const auto row = [&](const char *title, QComboBox *picker) {
-        auto *line = new QHBoxLayout;
-        line->setSpacing(8);
-        QLabel *label = ModelViewParts::text(localized(title), compact ? 11 : 12.5, theme.textSecondary);
-        label->setFixedWidth(compact ? 56 : 64);
+    // A title sits beside its picker in the usual column (64 wide, shared so
+    // the pickers line up), or above it where a title needs more than that
+    // (English ones) and in the compact form (a narrow side column): the
+    // picker then has the whole width for a model's name.
+    QList<QLabel *> labels;
+    for (const QString &title : {localized("识别模型"), localized("识别语言")}) {
+        QLabel *label = ModelViewParts::text(title, compact ? 11 : 12.5, theme.textSecondary);
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        labels << label;
+    }
+    constexpr int titleColumn = 64;
+    bool stacked = compact;
+    for (QLabel *label : labels)
+        stacked = stacked || label->fontMetrics().horizontalAdvance(label->text()) + 2 > titleColumn;
+    const auto row = [&](QLabel *label, QComboBox *picker) {
+        QBoxLayout *line = stacked ? static_cast<QBoxLayout *>(new QVBoxLayout) : new QHBoxLayout;
+        line->setSpacing(stacked ? 3 : 8);
+        if (!stacked)
+            label->setFixedWidth(titleColumn);
         line->addWidget(label);
         picker->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         picker->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -70,13 +84,22 @@ TranscribeChoicePickers::TranscribeChoicePickers(const TranscribeOptions &option
     model_->setObjectName(QStringLiteral("modelPicker"));
     language_ = new QComboBox;
     language_->setObjectName(QStringLiteral("languagePicker"));
-    row("识别模型", model_);
-    row("识别语言", language_);
+    row(labels[0], model_);
+    row(labels[1], language_);
 
     for (const TesselWhisperContract::TranscribeModel &entry : options_.models) {
         const QString name = TranscribeOptions::displayName(entry.engine, entry.model);
-        model_->addItem(entry.ready ? name : localizedFormat("%1$@（未下载）", {name}),
-                        selectionKey(entry.engine, entry.model));
+        const QString key = selectionKey(entry.engine, entry.model);
+        if (entry.ready) {
+            model_->addItem(name, key);
+        } else if (compact) {
+            // The narrow column has no room for the words: a download mark
+            // says it, and the note below the pickers tells the size.
+            model_->addItem(SymbolIcon::icon(QStringLiteral("arrow.down.circle"), theme.textSecondary, 11), name, key);
+            model_->setItemData(model_->count() - 1, localized("未下载"), Qt::ToolTipRole);
+        } else {
+            model_->addItem(localizedFormat("%1$@（未下载）", {name}), key);
+        }
     }
     showChoice();
 

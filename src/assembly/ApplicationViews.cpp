@@ -1,0 +1,65 @@
+#include "assembly/ApplicationViews.h"
+
+#include "app/DesktopServices.h"
+#include "assembly/BatchViews.h"
+#include "assembly/SubtitleDocuments.h"
+#include "playback/views/FloatingPreviewView.h"
+#include "playback/views/PlayerStageView.h"
+#include "ui/convert/ConvertModeView.h"
+#include "ui/convert/QueueView.h"
+#include "ui/settings/PreferencesView.h"
+#include "ui/subtitles/overlay/SubtitleLivePreviewOverlay.h"
+#include "ui/widgets/DialogPrompts.h"
+#include "workspace/views/EditModeView.h"
+#include "workspace/views/EmptyStateView.h"
+#include "workspace/views/SubtitleModeView.h"
+
+#include <utility>
+
+KlemvoApp::Options applicationOptions(std::shared_ptr<DesktopServices> desktop, std::function<KlemvoApp *()> running)
+{
+    KlemvoApp::Options options;
+    ShellViews::Services services;
+    services.revealFiles = [desktop](const QList<QUrl> &files) { desktop->revealFiles(files); };
+    services.openFile = [desktop](const QUrl &file) { desktop->openFile(file); };
+    services.queuePopover = [reveal = services.revealFiles](AppState &app, QWidget *anchor) -> QWidget * {
+        auto *popover = new QueuePopover(app.queue(), app, reveal, anchor);
+        popover->showBelow(anchor);
+        return popover;
+    };
+    options.views = ShellViews::standard(std::move(services));
+    // Each file's subtitle document, with a translator of its own.
+    options.makeSubtitleState = makeSubtitleDocuments();
+    // Every picture of a file with subtitles shows them as a burn would draw them.
+    const SubtitleOverlayFactory overlay = SubtitleLivePreviewOverlay::factory();
+    options.views.player = [overlay](AppState &app) -> QWidget * {
+        return new PlayerStageView(app, overlay, [](AppState &state, std::function<void()> showQueue, QWidget *parent) {
+            return new EmptyStateView(state, std::move(showQueue), parent);
+        });
+    };
+    // The edit and subtitle modes: one file's workspace each, whose preview
+    // window the shell opens and closes.
+    SingleFileWorkspace::Services singleFile;
+    singleFile.overlay = overlay;
+    singleFile.openWindow = [windows = options.views.windows](const QString &id) { windows->open(id); };
+    singleFile.closeWindow = [windows = options.views.windows](const QString &id) { windows->close(id); };
+    options.views.edit = EditModeView::factory(singleFile);
+    options.views.subtitles = SubtitleModeView::factory(singleFile);
+    options.views.floatingPreview = [overlay](AppState &app) -> QWidget * {
+        return new FloatingPreviewView(app, overlay);
+    };
+    options.views.convert = [windows = options.views.windows, overlay](AppState &app) -> QWidget * {
+        ConvertModeView::Services convert;
+        convert.openSettings = [windows] { windows->open(QStringLiteral("settings")); };
+        convert.subtitleOverlay = overlay;
+        return new ConvertModeView(app, std::move(convert));
+    };
+    options.views.preferences = PreferencesView::factory();
+    // The batch tab and the batch window work on the batch list the
+    // application makes at launch, before it makes any window; a view asked
+    // for earlier has nothing to show.
+    BatchViews{desktop, std::make_shared<DialogPrompts>(),
+               [running] { return running() ? running()->batchSubtitle() : nullptr; }}
+        .install(options.views);
+    return options;
+}

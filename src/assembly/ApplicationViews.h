@@ -1,0 +1,15 @@
+#pragma once
+
+#include "ui/shell/KlemvoApp.h"
+
+#include <functional>
+#include <memory>
+
+class DesktopServices;
+
+// The application's windows as main() runs them: every area's views over the
+// desktop's services, and each file's subtitle document. `running` answers
+// the application once it exists: the batch views work on its batch list,
+// and a view asked for before that shows nothing.
+KlemvoApp::Options applicationOptions(std::shared_ptr<DesktopServices> desktop,
+                                      std::function<KlemvoApp *()> running);

@@ -1,0 +1,264 @@
+#include "LabelFit.h"
+#include "RecordingDesktopServices.h"
+#include "TestSupport.h"
+
+#include "app/AppState.h"
+#include "app/LaunchRequest.h"
+#include "assembly/ApplicationViews.h"
+#include "batch/BatchSubtitleManager.h"
+#include "services/AppLanguage.h"
+#include "services/SettingsStore.h"
+#include "ui/shell/KlemvoApp.h"
+#include "ui/shell/MainWindow.h"
+#include "ui/shell/WindowScenes.h"
+#include "ui/subtitles/panel/SubtitleImportGenerateBar.h"
+#include "ui/subtitles/panel/SubtitlePanelView.h"
+#include "ui/subtitles/state/SubtitlePanelState.h"
+#include "watch/WatchFolderManager.h"
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDialog>
+#include <QDir>
+#include <QScrollArea>
+#include <QStyleFactory>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+bool waitFor(const std::function<bool()> &condition) { return QTest::qWaitFor(condition, 60000); }
+
+// Posted layout requests and the repaints they cause, until none are left.
+void settle()
+{
+    for (int round = 0; round < 4; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+QString languageName(AppLanguage language)
+{
+    return language.rawValue();
+}
+
+QString shotFolder()
+{
+    return QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/view-text-fit");
+}
+
+// The application as main() puts it together, on no session bus, over a
+// desktop that only records, with one short clip imported into both the
+// single-file workspaces and the batch list.
+class ViewTextFit : public ::testing::TestWithParam<AppLanguage::Case> {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!testsupport::haveFFmpeg())
+            return;
+        media = std::make_unique<QTemporaryDir>();
+        testsupport::makeMediaFixture({"-f", "lavfi", "-i", "testsrc2=size=640x360:rate=25", "-f", "lavfi", "-i",
+                                       "sine=frequency=440:sample_rate=48000", "-t", "3", "-c:v", "libx264",
+                                       "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest",
+                                       media->filePath(QStringLiteral("talk.mp4"))});
+    }
+    static void TearDownTestSuite() { media.reset(); }
+
+    void SetUp() override
+    {
+        if (!media)
+            GTEST_SKIP() << "ffmpeg is not installed";
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        auto running = std::make_shared<KlemvoApp *>(nullptr);
+        KlemvoApp::Options options =
+            applicationOptions(std::make_shared<testsupport::RecordingDesktopServices>(), [running] { return *running; });
+        options.bus = QDBusConnection(QStringLiteral("klemvo-no-bus"));
+        options.startsDiagnosticSession = false;
+        options.mainWindowQuitsApplication = false;
+        app = std::make_unique<KlemvoApp>(options);
+        *running = app.get();
+        app->launch(LaunchRequest{});
+        ASSERT_TRUE(waitFor([&] { return app->mainWindow() && app->mainWindow()->isVisible(); }));
+        // The watch folders get a workspace of their own, so their strip and
+        // settings show their running state.
+        app->appState()->watchFolder().setFolderChooser(
+            [this](const QString &) -> std::optional<QString> { return workspace.path(); });
+        app->appState()->watchFolder().chooseWorkspace();
+
+        state().setAppLanguage(AppLanguage(GetParam()));
+        const QUrl clip = QUrl::fromLocalFile(media->filePath(QStringLiteral("talk.mp4")));
+        state().importURLs({clip});
+        ASSERT_TRUE(waitFor([&] {
+            return !state().items().isEmpty() && state().items().first().metadata.has_value();
+        }));
+        state().setSelectedID(state().items().first().id);
+        app->batchSubtitle()->addFiles({clip});
+        ASSERT_TRUE(waitFor([&] { return !app->batchSubtitle()->items().isEmpty(); }));
+        window().resize(MainWindow::defaultWidth, MainWindow::defaultHeight);
+        settle();
+    }
+
+    void TearDown() override
+    {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *dialog = qobject_cast<QDialog *>(top); dialog && dialog->isVisible())
+                dialog->reject();
+        if (app)
+            app->quit();
+        app.reset();
+        settle();
+    }
+
+    AppState &state() { return *app->appState(); }
+    QWidget &window() { return *app->mainWindow(); }
+
+    // Records what `top` cuts, under the view's name, and keeps its picture.
+    void check(const QString &view, QWidget &top)
+    {
+        settle();
+        const QString where = languageName(GetParam()) + QLatin1Char('/') + view;
+        for (const QString &cut : cutTexts(top))
+            faults << where + QStringLiteral(": ") + cut;
+        QDir().mkpath(shotFolder());
+        const QString shot = shotFolder() + QLatin1Char('/') + languageName(GetParam()) + QLatin1Char('-') + view;
+        top.grab().save(shot + ".png");
+        // The whole of what scrolls, for a look at what lies below the fold.
+        int scrolled = 0;
+        for (QScrollArea *area : top.findChildren<QScrollArea *>())
+            if (area->isVisible() && area->widget() && area->widget()->height() > area->viewport()->height())
+                area->widget()->grab().save(shot + QStringLiteral("-scrolled%1.png").arg(++scrolled));
+    }
+
+    // Every sheet or dialog on screen besides the windows of the scenes; how
+    // many there were.
+    int checkDialogs(const QString &view)
+    {
+        settle();
+        int seen = 0;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *dialog = qobject_cast<QDialog *>(top); dialog && dialog->isVisible()) {
+                ++seen;
+                const QString name = dialog->objectName().isEmpty()
+                    ? QString::fromLatin1(dialog->metaObject()->className())
+                    : dialog->objectName();
+                check(view + QLatin1Char('-') + name, *dialog);
+            }
+        return seen;
+    }
+
+    void closeDialogs()
+    {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *dialog = qobject_cast<QDialog *>(top); dialog && dialog->isVisible())
+                dialog->reject();
+        settle();
+    }
+
+    void enter(AppState::Mode mode)
+    {
+        state().setShowingHome(false);
+        state().enterMode(mode);
+        settle();
+    }
+
+    template <typename T> T *shown()
+    {
+        for (T *candidate : window().findChildren<T *>())
+            if (candidate->isVisible())
+                return candidate;
+        return nullptr;
+    }
+
+    static inline std::unique_ptr<QTemporaryDir> media;
+    QTemporaryDir workspace;
+    std::unique_ptr<KlemvoApp> app;
+    QStringList faults;
+};
+
+TEST_P(ViewTextFit, EveryViewShowsItsTextsWhole)
+{
+    state().setShowingHome(true);
+    check(QStringLiteral("home"), window());
+
+    const struct {
+        AppState::Mode mode;
+        const char *name;
+    } modes[] = {
+        {AppState::Mode::player, "player"},     {AppState::Mode::convert, "convert"},
+        {AppState::Mode::edit, "edit"},         {AppState::Mode::subtitles, "subtitles"},
+        {AppState::Mode::batchSubtitles, "batch"},
+    };
+    // Every collapsible card of the batch tab open.
+    for (const char *key : {"batchSubtitle.expand.layout", "batchSubtitle.expand.output", "batchSubtitle.expand.rules"})
+        state().defaults().setBool(QString::fromLatin1(key), true);
+    state().defaults().setString(QStringLiteral("batchSubtitle.panelLayout"), QStringLiteral("guided"));
+    for (const auto &mode : modes) {
+        enter(mode.mode);
+        check(QString::fromLatin1(mode.name), window());
+    }
+    // The batch tab's other arrangement.
+    state().defaults().setString(QStringLiteral("batchSubtitle.panelLayout"), QStringLiteral("classic"));
+    enter(AppState::Mode::convert);
+    enter(AppState::Mode::batchSubtitles);
+    check(QStringLiteral("batch-classic"), window());
+
+    // The subtitle workspace's sheets, as its buttons ask for them.
+    enter(AppState::Mode::subtitles);
+    SubtitlePanelView *panel = shown<SubtitlePanelView>();
+    ASSERT_NE(panel, nullptr);
+    const struct {
+        const char *name;
+        void (SubtitlePanelState::*show)(bool);
+    } sheets[] = {
+        {"findReplace", &SubtitlePanelState::setShowFindReplaceSheet},
+        {"shiftTime", &SubtitlePanelState::setShowShiftTimeSheet},
+        {"fpsConvert", &SubtitlePanelState::setShowFPSConvertSheet},
+        {"qualityCheck", &SubtitlePanelState::setShowQualityCheckSheet},
+        {"apiSettings", &SubtitlePanelState::setShowAPISettingsSheet},
+        {"providerSignup", &SubtitlePanelState::setShowProviderSignupSheet},
+        {"offlineModelDownload", &SubtitlePanelState::setShowHyMT2DownloadSheet},
+    };
+    for (const auto &sheet : sheets) {
+        (panel->panelState().*sheet.show)(true);
+        EXPECT_GE(checkDialogs(QString::fromLatin1(sheet.name)), 1) << sheet.name << " did not open";
+        (panel->panelState().*sheet.show)(false);
+        closeDialogs();
+    }
+    state().setSubtitleExportSheetPresented(true);
+    EXPECT_GE(checkDialogs(QStringLiteral("export")), 1) << "the export sheet did not open";
+    closeDialogs();
+    state().setSubtitleExportSheetPresented(false);
+    SubtitleImportGenerateBar *bar = shown<SubtitleImportGenerateBar>();
+    ASSERT_NE(bar, nullptr);
+    bar->generate();
+    EXPECT_GE(checkDialogs(QStringLiteral("recognition")), 1) << "the recognition sheet did not open";
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top->objectName() == QLatin1String("localTranscribeSheet"))
+            top->close();
+    settle();
+
+    // The other windows.
+    for (const char *id : {"settings", "about", "keyboardShortcuts", "batchQueue", "floatingPreview"}) {
+        QWidget *opened = app->windows()->open(QString::fromLatin1(id));
+        ASSERT_NE(opened, nullptr) << id;
+        check(QString::fromLatin1(id), *opened);
+        app->windows()->close(QString::fromLatin1(id));
+        settle();
+    }
+
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ViewTextFit,
+                         ::testing::Values(AppLanguage::zhHans, AppLanguage::zhHant, AppLanguage::en),
+                         [](const ::testing::TestParamInfo<AppLanguage::Case> &info) {
+                             return AppLanguage(info.param).rawValue().remove(QLatin1Char('-')).toStdString();
+                         });
+
+} // namespace
