@@ -571,11 +571,13 @@ TEST_F(QueueViewTest, ThePopoverFitsItsRowsUpToTheScreen)
     }
     QueuePopover popover(*queue, *app, [](const QList<QUrl> &) {});
     popover.show();
-    settle();
-    ASSERT_LE(popover.height(), available.height());
     auto *rows = part<QScrollArea>(popover.view(), "rows");
     ASSERT_NE(rows, nullptr);
-    EXPECT_GE(rows->viewport()->height(), rows->widget()->height()) << "nothing to scroll to";
+    // The rows lay themselves out over a few turns of the event loop.
+    EXPECT_TRUE(waitUntil([&] {
+        return rows->widget()->height() > 0 && rows->viewport()->height() >= rows->widget()->height();
+    })) << "nothing to scroll to: " << rows->viewport()->height() << " for " << rows->widget()->height();
+    ASSERT_LE(popover.height(), available.height());
     for (QueueRow *shownRow : popover.view()->rows()) {
         const QRect inViewport(shownRow->mapTo(rows->viewport(), QPoint(0, 0)), shownRow->size());
         EXPECT_TRUE(rows->viewport()->rect().contains(inViewport)) << shownRow->job()->destinationURL().fileName().toStdString();
@@ -599,8 +601,7 @@ TEST_F(QueueViewTest, ThePopoverFitsItsRowsUpToTheScreen)
                 TranscodeOperation::remux(QStringLiteral("mkv"), {}), TranscodeJobStatus::cancelled());
     }
     ASSERT_TRUE(waitUntil([&] { return popover.height() == available.height(); }));
-    settle();
-    EXPECT_LT(rows->viewport()->height(), rows->widget()->height()) << "the rest scrolls";
+    EXPECT_TRUE(waitUntil([&] { return rows->viewport()->height() < rows->widget()->height(); })) << "the rest scrolls";
 }
 
 } // namespace
