@@ -573,18 +573,22 @@ TEST_F(QueueViewTest, ThePopoverFitsItsRowsUpToTheScreen)
     popover.show();
     auto *rows = part<QScrollArea>(popover.view(), "rows");
     ASSERT_NE(rows, nullptr);
-    // The rows lay themselves out over a few turns of the event loop.
-    EXPECT_TRUE(waitUntil([&] {
-        return rows->widget()->height() > 0 && rows->viewport()->height() >= rows->widget()->height();
-    })) << "nothing to scroll to: " << rows->viewport()->height() << " for " << rows->widget()->height();
-    ASSERT_LE(popover.height(), available.height());
-    for (QueueRow *shownRow : popover.view()->rows()) {
-        const QRect inViewport(shownRow->mapTo(rows->viewport(), QPoint(0, 0)), shownRow->size());
-        EXPECT_TRUE(rows->viewport()->rect().contains(inViewport)) << shownRow->job()->destinationURL().fileName().toStdString();
-    }
     QLabel *failure = part(popover.view()->rows().first(), "failure");
     ASSERT_NE(failure, nullptr);
-    EXPECT_GE(failure->height(), failure->heightForWidth(failure->width())) << "the reason is not cut";
+    // The rows lay themselves out over a few turns of the event loop: every
+    // one whole in view, the reason at its full height.
+    const auto allShown = [&] {
+        for (QueueRow *shownRow : popover.view()->rows()) {
+            const QRect inViewport(shownRow->mapTo(rows->viewport(), QPoint(0, 0)), shownRow->size());
+            if (shownRow->height() <= 0 || !rows->viewport()->rect().contains(inViewport))
+                return false;
+        }
+        return failure->height() >= failure->heightForWidth(failure->width());
+    };
+    EXPECT_TRUE(waitUntil(allShown)) << "nothing to scroll to: " << rows->viewport()->height() << " for "
+                                     << rows->widget()->height();
+    EXPECT_GE(rows->viewport()->height(), rows->widget()->height());
+    ASSERT_LE(popover.height(), available.height());
     EXPECT_GE(failure->height(), 3 * failure->fontMetrics().lineSpacing()) << "the test's reason takes three lines";
     const QRect failureInRow(failure->mapTo(popover.view()->rows().first(), QPoint(0, 0)), failure->size());
     EXPECT_TRUE(popover.view()->rows().first()->rect().contains(failureInRow));
