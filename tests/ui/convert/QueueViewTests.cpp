@@ -571,18 +571,24 @@ TEST_F(QueueViewTest, ThePopoverFitsItsRowsUpToTheScreen)
     }
     QueuePopover popover(*queue, *app, [](const QList<QUrl> &) {});
     popover.show();
-    settle();
-    ASSERT_LE(popover.height(), available.height());
     auto *rows = part<QScrollArea>(popover.view(), "rows");
     ASSERT_NE(rows, nullptr);
-    EXPECT_GE(rows->viewport()->height(), rows->widget()->height()) << "nothing to scroll to";
-    for (QueueRow *shownRow : popover.view()->rows()) {
-        const QRect inViewport(shownRow->mapTo(rows->viewport(), QPoint(0, 0)), shownRow->size());
-        EXPECT_TRUE(rows->viewport()->rect().contains(inViewport)) << shownRow->job()->destinationURL().fileName().toStdString();
-    }
     QLabel *failure = part(popover.view()->rows().first(), "failure");
     ASSERT_NE(failure, nullptr);
-    EXPECT_GE(failure->height(), failure->heightForWidth(failure->width())) << "the reason is not cut";
+    // The rows lay themselves out over a few turns of the event loop: every
+    // one whole in view, the reason at its full height.
+    const auto allShown = [&] {
+        for (QueueRow *shownRow : popover.view()->rows()) {
+            const QRect inViewport(shownRow->mapTo(rows->viewport(), QPoint(0, 0)), shownRow->size());
+            if (shownRow->height() <= 0 || !rows->viewport()->rect().contains(inViewport))
+                return false;
+        }
+        return failure->height() >= failure->heightForWidth(failure->width());
+    };
+    EXPECT_TRUE(waitUntil(allShown)) << "nothing to scroll to: " << rows->viewport()->height() << " for "
+                                     << rows->widget()->height();
+    EXPECT_GE(rows->viewport()->height(), rows->widget()->height());
+    ASSERT_LE(popover.height(), available.height());
     EXPECT_GE(failure->height(), 3 * failure->fontMetrics().lineSpacing()) << "the test's reason takes three lines";
     const QRect failureInRow(failure->mapTo(popover.view()->rows().first(), QPoint(0, 0)), failure->size());
     EXPECT_TRUE(popover.view()->rows().first()->rect().contains(failureInRow));
@@ -599,8 +605,7 @@ TEST_F(QueueViewTest, ThePopoverFitsItsRowsUpToTheScreen)
                 TranscodeOperation::remux(QStringLiteral("mkv"), {}), TranscodeJobStatus::cancelled());
     }
     ASSERT_TRUE(waitUntil([&] { return popover.height() == available.height(); }));
-    settle();
-    EXPECT_LT(rows->viewport()->height(), rows->widget()->height()) << "the rest scrolls";
+    EXPECT_TRUE(waitUntil([&] { return rows->viewport()->height() < rows->widget()->height(); })) << "the rest scrolls";
 }
 
 } // namespace
