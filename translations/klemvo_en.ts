@@ -4999,7 +4999,7 @@ Click one of them to edit it here</translation>
     </message>
     <message>
         <source>腾讯云机器翻译</source>
-        <translation>Tencent Cloud Machine Translation</translation>
+        <translation>Tencent Cloud Translate</translation>
     </message>
     <message>
         <source>腾讯官方翻译模型，本机离线运行，不联网、不产生费用</source>
@@ -5989,7 +5989,7 @@ Files still being read become ready by themselves; for files of unknown duration
     </message>
     <message>
         <source>阿里云机器翻译</source>
-        <translation>Alibaba Cloud Machine Translation</translation>
+        <translation>Alibaba Cloud Translate</translation>
     </message>
     <message>
         <source>附加导出失败</source>

@@ -6,6 +6,7 @@
 #include "app/LaunchRequest.h"
 #include "assembly/ApplicationViews.h"
 #include "batch/BatchSubtitleManager.h"
+#include "subtitles/SubtitleState.h"
 #include "services/AppLanguage.h"
 #include "services/SettingsStore.h"
 #include "ui/shell/KlemvoApp.h"
@@ -208,10 +209,26 @@ TEST_P(ViewTextFit, EveryViewShowsItsTextsWhole)
     enter(AppState::Mode::batchSubtitles);
     check(QStringLiteral("batch-classic"), window());
 
-    // The subtitle workspace's sheets, as its buttons ask for them.
+    // The subtitle workspace's sheets, as its buttons ask for them: the
+    // recognition sheet while the file has no cues (else it asks first
+    // whether to replace them), then the others over a few cues.
     enter(AppState::Mode::subtitles);
     SubtitlePanelView *panel = shown<SubtitlePanelView>();
     ASSERT_NE(panel, nullptr);
+    SubtitleImportGenerateBar *bar = shown<SubtitleImportGenerateBar>();
+    ASSERT_NE(bar, nullptr);
+    bar->generate();
+    EXPECT_GE(checkDialogs(QStringLiteral("recognition")), 1) << "the recognition sheet did not open";
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top->objectName() == QLatin1String("localTranscribeSheet"))
+            top->close();
+    settle();
+    SubtitleState *document = state().subtitleState(state().items().first().id);
+    ASSERT_NE(document, nullptr);
+    document->setCues({SubtitleCue::make(0.2, 1.2, QStringLiteral("大家好"), QStringLiteral("Hello everyone")),
+                       SubtitleCue::make(1.4, 2.6, QStringLiteral("今天天气很好，我们出去走走"),
+                                         QStringLiteral("The weather is fine today, let's go for a walk"))});
+    check(QStringLiteral("subtitles-cues"), window());
     const struct {
         const char *name;
         void (SubtitlePanelState::*show)(bool);
@@ -230,18 +247,14 @@ TEST_P(ViewTextFit, EveryViewShowsItsTextsWhole)
         (panel->panelState().*sheet.show)(false);
         closeDialogs();
     }
+    panel->panelState().setManualSplitTarget(document->cues().last());
+    EXPECT_GE(checkDialogs(QStringLiteral("manualSplit")), 1) << "the split sheet did not open";
+    panel->panelState().setManualSplitTarget(std::nullopt);
+    closeDialogs();
     state().setSubtitleExportSheetPresented(true);
     EXPECT_GE(checkDialogs(QStringLiteral("export")), 1) << "the export sheet did not open";
     closeDialogs();
     state().setSubtitleExportSheetPresented(false);
-    SubtitleImportGenerateBar *bar = shown<SubtitleImportGenerateBar>();
-    ASSERT_NE(bar, nullptr);
-    bar->generate();
-    EXPECT_GE(checkDialogs(QStringLiteral("recognition")), 1) << "the recognition sheet did not open";
-    for (QWidget *top : QApplication::topLevelWidgets())
-        if (top->objectName() == QLatin1String("localTranscribeSheet"))
-            top->close();
-    settle();
 
     // The other windows.
     for (const char *id : {"settings", "about", "keyboardShortcuts", "batchQueue", "floatingPreview"}) {

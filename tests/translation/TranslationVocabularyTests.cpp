@@ -218,8 +218,9 @@ TEST(TranslationProviderInfo, NamesFollowTheInterfaceLanguage)
         } english;
         const TranslationProviderInfo &baidu = TranslationProviderInfo::info(TranslationProviderID::baidu);
         EXPECT_NE(baidu.displayName, u"百度翻译开放平台"_qs);
-        for (const QChar c : baidu.displayName + baidu.note)
-            EXPECT_FALSE(c.script() == QChar::Script_Han) << (baidu.displayName + baidu.note).toStdString();
+        const QString shown = baidu.displayName + baidu.note;
+        for (const QChar c : shown)
+            EXPECT_FALSE(c.script() == QChar::Script_Han) << shown.toStdString();
         EXPECT_EQ(TranslationProviderInfo::selectable().first().displayName, u"OpenAI"_qs);
     }
     EXPECT_EQ(TranslationProviderInfo::info(TranslationProviderID::baidu).displayName, u"百度翻译开放平台"_qs);
