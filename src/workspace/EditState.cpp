@@ -170,7 +170,7 @@ void EditState::moveBoundary(int index, double proposedTime)
 {
     if (index < 0 || index + 1 >= segments_.size())
         return;
-    if (boundaryMove_ && boundaryMove_->index == index) {
+    if (boundaryMove_ && boundaryMove_->index == index && boundaryMove_->before.segments.size() == segments_.size()) {
         const QList<EditSegment> &atStart = boundaryMove_->before.segments;
         placeBoundary(index, proposedTime, atStart[index], atStart[index + 1]);
         return;

@@ -33,6 +33,10 @@
 #include "ui/subtitles/panel/SubtitleImportGenerateBar.h"
 #include "ui/subtitles/panel/SubtitlePanelView.h"
 #include "ui/widgets/PrimaryButton.h"
+#include "workspace/EditState.h"
+#include "workspace/views/CutFilmStrip.h"
+#include "workspace/views/EditModeView.h"
+#include "workspace/views/EditPanelView.h"
 #include "workspace/views/SubtitleModeView.h"
 
 #include <QAbstractButton>
@@ -190,6 +194,7 @@ protected:
             return sheet;
         };
         options.views.subtitles = SubtitleModeView::factory(workspace);
+        options.views.edit = EditModeView::factory(workspace);
         app = std::make_unique<KlemvoApp>(options);
         ASSERT_EQ(app->claim(LaunchRequest{}), KlemvoApp::Role::primary);
         app->launch(LaunchRequest{});
@@ -417,6 +422,67 @@ TEST_F(SubtitleWindowRun, AVideoDroppedOnTheSubtitleCardIsSubtitledEditedAndExpo
     ASSERT_FALSE(out.isNull() || in.isNull());
     EXPECT_GT(testsupport::differingPixels(out, in, 540, 720), 300);
     screenshot(QStringLiteral("13-burn-queued"));
+}
+
+// The cut of the same clip in the window's 剪辑 mode: split twice at the
+// pointer, the middle deleted with Backspace, the remaining split point
+// dragged. The deleted footage stays out, and Ctrl+Z takes back the drag,
+// then the delete.
+TEST_F(SubtitleWindowRun, DraggingASplitPointAfterARippleDeleteKeepsTheDeletedFootageOut)
+{
+    model().importURLs({QUrl::fromLocalFile(clip)});
+    ASSERT_TRUE(waitFor([&] { return model().selectedItem() && model().selectedItem()->metadata; }));
+    model().enterMode(AppState::Mode::edit);
+    const auto workspace = [&] { return qobject_cast<SingleFileWorkspace *>(window()->rootView()->modeWorkspace()); };
+    ASSERT_TRUE(waitFor([&] { return workspace() && workspace()->editPanel(); }));
+    EditPanelView *panel = workspace()->editPanel();
+    CutFilmStrip *strip = panel->filmStrip();
+    const auto summary = [&] { return panel->findChild<QLabel *>(QStringLiteral("summary"))->text(); };
+    const auto send = [&](QEvent::Type type, double x, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        const QPointF at = strip->pointAt(x);
+        QMouseEvent event(type, at, strip->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(strip, &event);
+    };
+    const auto secondsX = [&](double seconds) { return panel->stripLayout().xForTime(seconds); };
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+
+    // The pointer at 2 s and at 5 s, Ctrl+B each time.
+    for (const double at : {2.0, 5.0}) {
+        send(QEvent::MouseMove, secondsX(at), Qt::NoButton, Qt::NoButton);
+        const qsizetype before = panel->editState().segments().size();
+        QTest::keyClick(window(), Qt::Key_B, Qt::ControlModifier);
+        ASSERT_TRUE(waitFor([&] { return panel->editState().segments().size() == before + 1; }));
+    }
+    // A click on the middle, then Backspace.
+    send(QEvent::MouseButtonPress, secondsX(3.5), Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, secondsX(3.5), Qt::LeftButton, Qt::NoButton);
+    ASSERT_EQ(panel->editState().selectedSegmentID(), panel->editState().segments()[1].id);
+    QWidget *focused = QApplication::focusWidget() ? QApplication::focusWidget() : window();
+    QTest::keyClick(focused, Qt::Key_Backspace);
+    ASSERT_EQ(panel->editState().segments().size(), 2);
+    EXPECT_EQ(summary(), QStringLiteral("剪辑后 00:05 · 已删除 0 段"));
+    screenshot(QStringLiteral("cut-1-middle-deleted"));
+
+    // The handle dragged 1 s to the right: the right part loses a second.
+    const double handle = panel->stripLayout().handleX(0) + 1;
+    const double oneSecond = strip->stripWidth() / 8;
+    send(QEvent::MouseButtonPress, handle, Qt::LeftButton, Qt::LeftButton);
+    for (int step = 1; step <= 5; ++step)
+        send(QEvent::MouseMove, handle + oneSecond * step / 5, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, handle + oneSecond, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(summary(), QStringLiteral("剪辑后 00:04 · 已删除 0 段"));
+    for (const EditSegment &segment : panel->editState().segments())
+        EXPECT_TRUE(segment.end <= 2 + 1e-6 || segment.start >= 5 - 1e-6) << "nothing of 2..5 is back";
+    screenshot(QStringLiteral("cut-2-joint-dragged"));
+
+    focused = QApplication::focusWidget() ? QApplication::focusWidget() : window();
+    QTest::keyClick(focused, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(waitFor([&] { return summary() == QStringLiteral("剪辑后 00:05 · 已删除 0 段"); }));
+    EXPECT_EQ(panel->editState().segments().size(), 2) << "the drag undone, the delete kept";
+    QTest::keyClick(focused, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(waitFor([&] { return panel->editState().segments().size() == 3; }));
+    EXPECT_EQ(summary(), QStringLiteral("剪辑后 00:08 · 已删除 0 段"));
 }
 
 } // namespace
