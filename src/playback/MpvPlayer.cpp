@@ -198,6 +198,14 @@ void MpvPlayer::setItem(const std::optional<PlayerItem> &item)
     const bool hadTracks = !audioTracks_.isEmpty();
     audioTracks_.clear();
     frame_ = QImage();
+    {
+        // The size is the new file's only once it reports one: until then
+        // the old picture, which the core may still draw while it changes
+        // files, is not shown, and a file without video shows none.
+        std::lock_guard lock(renderMutex_);
+        videoWidth_ = 0;
+        videoHeight_ = 0;
+    }
     if (!item) {
         command({"stop"});
     } else if (item->isComposition()) {

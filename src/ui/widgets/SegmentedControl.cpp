@@ -6,6 +6,8 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QFontMetricsF>
+
+#include <algorithm>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -154,7 +156,6 @@ QAccessibleInterface *stripAccessible(const QString &, QObject *object)
 SegmentedControl::SegmentedControl(const QStringList &titles, int width, QWidget *parent) : QWidget(parent)
 {
     const ThemePalette &theme = ThemePalette::current();
-    setFixedWidth(width);
     strip_ = this;
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -181,6 +182,12 @@ SegmentedControl::SegmentedControl(const QStringList &titles, int width, QWidget
         addSegment(segment, i);
         row->addWidget(segment);
     }
+    // The segments share the width equally; a language with longer titles
+    // widens the strip rather than cutting them.
+    int widest = 0;
+    for (QAbstractButton *segment : std::as_const(segments_))
+        widest = std::max(widest, segment->fontMetrics().horizontalAdvance(segment->text()) + 14);
+    setFixedWidth(std::max(width, widest * int(segments_.size())));
     setCurrentIndex(0);
 }
 

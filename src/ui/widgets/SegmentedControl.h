@@ -30,6 +30,7 @@ public:
     };
 
     // The sheet form: each title's value is its index; the first is chosen.
+    // `width`, or wider where a title needs more.
     SegmentedControl(const QStringList &titles, int width, QWidget *parent = nullptr);
     // The parameter form.
     SegmentedControl(const QString &label, bool showsLabel, const QList<Option> &options,

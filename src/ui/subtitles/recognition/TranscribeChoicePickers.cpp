@@ -10,6 +10,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -53,7 +54,8 @@ TranscribeChoicePickers::TranscribeChoicePickers(const TranscribeOptions &option
         auto *line = new QHBoxLayout;
         line->setSpacing(8);
         QLabel *label = ModelViewParts::text(localized(title), compact ? 11 : 12.5, theme.textSecondary);
-        label->setFixedWidth(compact ? 56 : 64);
+        // The column's width, or the caption's own where the font needs more.
+        label->setFixedWidth(std::max(compact ? 56 : 64, label->sizeHint().width()));
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         line->addWidget(label);
         picker->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
