@@ -330,6 +330,22 @@ void MpvPlayer::processEvents()
                 Q_EMIT loadFailed();
             continue;
         }
+        if (event->event_id == MPV_EVENT_VIDEO_RECONFIG) {
+            // A file's picture is set up (or gone): its size is read here too,
+            // since a new file of the old size reports no change of it.
+            int64_t width = 0;
+            int64_t height = 0;
+            if (mpv_get_property(mpv_, "dwidth", MPV_FORMAT_INT64, &width) < 0
+                || mpv_get_property(mpv_, "dheight", MPV_FORMAT_INT64, &height) < 0)
+                width = height = 0;
+            {
+                std::lock_guard lock(renderMutex_);
+                videoWidth_ = int(width);
+                videoHeight_ = int(height);
+            }
+            renderWake_.notify_one();
+            continue;
+        }
         if (event->event_id != MPV_EVENT_PROPERTY_CHANGE)
             continue;
         const auto *property = static_cast<mpv_event_property *>(event->data);

@@ -127,6 +127,11 @@ TEST_F(MpvPlayerTest, AnAudioFileAfterAVideoShowsNoPicture)
     ASSERT_TRUE(QTest::qWaitFor([&] { return player.duration().has_value() && player.position() > 1.5; }, 60000));
     EXPECT_FALSE(pictureSeen);
     EXPECT_TRUE(player.currentFrame().isNull());
+
+    // The video again, of the very size it had: its picture comes back.
+    player.setItem(PlayerItem{QUrl::fromLocalFile(clip_), {}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !player.currentFrame().isNull(); }, 60000));
+    EXPECT_EQ(player.currentFrame().size(), QSize(320, 240));
 }
 
 TEST_F(MpvPlayerTest, ListsThatNameOtherFilesAreRefused)

@@ -25,6 +25,7 @@
 #include "subtitles/SubtitleState.h"
 #include "transcode/QueueManager.h"
 #include "transcode/TranscodeJob.h"
+#include "ui/convert/QueueView.h"
 #include "ui/shell/HomeView.h"
 #include "ui/shell/KlemvoApp.h"
 #include "ui/shell/MainWindow.h"
@@ -171,6 +172,12 @@ protected:
         ShellViews::Services chrome;
         chrome.revealFiles = [](const QList<QUrl> &) {};
         chrome.openFile = [](const QUrl &) {};
+        // The queue under the toolbar's 队列, as main() makes it.
+        chrome.queuePopover = [](AppState &state, QWidget *anchor) -> QWidget * {
+            auto *popover = new QueuePopover(state.queue(), state, {}, anchor);
+            popover->showBelow(anchor);
+            return popover;
+        };
         options.views = ShellViews::standard(std::move(chrome));
         SingleFileWorkspace::Services workspace;
         workspace.prompts = prompts;

@@ -188,11 +188,17 @@ TEST_F(SubtitleWindowGuards, TheQueueOpensFromTheExportSheetInFocusModeAndTheToo
 {
     handOver(clip);
     loadCues(3);
+    ASSERT_TRUE(waitFor([&] { return mode()->focusButton() && mode()->focusButton()->isVisible(); }));
     QTest::mouseClick(mode()->focusButton(), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return !window()->toolbar()->isVisible(); }));
 
+    // A soft-subtitle export queued from the sheet, which then offers 查看队列.
     QTest::mouseClick(mode()->exportVideoButton(), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return exportSheet() != nullptr; }));
+    QTest::mouseClick(named<QPushButton>(*exportSheet(), "exportOutputSoft"), Qt::LeftButton);
+    prompts->saveAnswers = {QUrl::fromLocalFile(folder.filePath(QStringLiteral("talk_soft.mp4")))};
+    QTest::mouseClick(named<QPushButton>(*exportSheet(), "exportStartButton"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return named<QPushButton>(*exportSheet(), "exportShowQueueButton") != nullptr; }));
     QTest::mouseClick(named<QPushButton>(*exportSheet(), "exportShowQueueButton"), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return exportSheet() == nullptr; }));
     // 专注 is left for the queue, which opens at once.
@@ -200,8 +206,10 @@ TEST_F(SubtitleWindowGuards, TheQueueOpensFromTheExportSheetInFocusModeAndTheToo
     EXPECT_FALSE(model().isSubtitleWorkspaceExpanded());
     QueuePopoverButton *button = queueButton();
     ASSERT_TRUE(button);
-    ASSERT_TRUE(waitFor([&] { return button->popover() && button->popover()->isVisible(); }));
+    const bool opened = waitFor([&] { return button->popover() && button->popover()->isVisible(); });
     screenshot(QStringLiteral("guard-6-queue-from-focus"));
+    ASSERT_TRUE(opened) << "flag " << model().isQueuePopoverPresented() << " popover " << (button->popover() != nullptr)
+                        << " button visible " << button->isVisible();
 
     // Closed, the flag goes with it; the next click on 队列 opens it again.
     button->popover()->close();
@@ -209,6 +217,7 @@ TEST_F(SubtitleWindowGuards, TheQueueOpensFromTheExportSheetInFocusModeAndTheToo
     QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
     ASSERT_TRUE(waitFor([&] { return button->popover() && button->popover()->isVisible(); }));
     button->popover()->close();
+    ASSERT_TRUE(waitFor([&] { return queueFinished(); }));
 }
 
 } // namespace
