@@ -2168,6 +2168,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Subtitle saved to the output folder</translation>
     </message>
     <message>
+        <source>字幕文件</source>
+        <translation>Subtitle files</translation>
+    </message>
+    <message>
         <source>字幕文件必定生成：压制也要用它。</source>
         <translation>The subtitle file is always made: burning needs it too.</translation>
     </message>

@@ -2168,6 +2168,10 @@
         <translation>字幕改存到輸出目錄</translation>
     </message>
     <message>
+        <source>字幕文件</source>
+        <translation>字幕檔案</translation>
+    </message>
+    <message>
         <source>字幕文件必定生成：压制也要用它。</source>
         <translation>字幕檔案必定產生：壓制也要用它。</translation>
     </message>

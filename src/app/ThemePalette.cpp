@@ -167,7 +167,16 @@ QString styleSheet(const ThemePalette &t)
                "QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus { border: 1px solid %4; }\n"
                "QSplitter::handle { background-color: %7; }\n"
                "QScrollBar:vertical, QScrollBar:horizontal { background: %8; border: none; }\n"
-               "QScrollBar::handle { background: %9; border-radius: 3px; }\n")
+               "QScrollBar::handle { background: %9; border-radius: 3px; }\n"
+               // A styled handle has no length of its own: without these it
+               // shrinks with the page (to nothing in a long list). The arrow
+               // buttons are not drawn, so they must take no room either, or
+               // they lie unseen over the ends of the handle and take the
+               // press that should drag it.
+               "QScrollBar::handle:vertical { min-height: 24px; }\n"
+               "QScrollBar::handle:horizontal { min-width: 24px; }\n"
+               "QScrollBar::add-line, QScrollBar::sub-line { border: none; background: none; width: 0px; height: 0px; }\n"
+               "QScrollBar::add-page, QScrollBar::sub-page { background: none; }\n")
                .arg(css(t.textPrimary), css(t.panel), css(t.border), css(t.accent), css(t.separator),
                     css(t.field), css(t.hairline), css(t.well), css(t.controlActive))
                .arg(css(t.windowBackground))

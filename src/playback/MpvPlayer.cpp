@@ -198,6 +198,14 @@ void MpvPlayer::setItem(const std::optional<PlayerItem> &item)
     const bool hadTracks = !audioTracks_.isEmpty();
     audioTracks_.clear();
     frame_ = QImage();
+    {
+        // The size is the new file's only once it reports one: until then
+        // the old picture, which the core may still draw while it changes
+        // files, is not shown, and a file without video shows none.
+        std::lock_guard lock(renderMutex_);
+        videoWidth_ = 0;
+        videoHeight_ = 0;
+    }
     if (!item) {
         command({"stop"});
     } else if (item->isComposition()) {
@@ -320,6 +328,22 @@ void MpvPlayer::processEvents()
             const auto *end = static_cast<mpv_event_end_file *>(event->data);
             if (end->reason == MPV_END_FILE_REASON_ERROR)
                 Q_EMIT loadFailed();
+            continue;
+        }
+        if (event->event_id == MPV_EVENT_VIDEO_RECONFIG) {
+            // A file's picture is set up (or gone): its size is read here too,
+            // since a new file of the old size reports no change of it.
+            int64_t width = 0;
+            int64_t height = 0;
+            if (mpv_get_property(mpv_, "dwidth", MPV_FORMAT_INT64, &width) < 0
+                || mpv_get_property(mpv_, "dheight", MPV_FORMAT_INT64, &height) < 0)
+                width = height = 0;
+            {
+                std::lock_guard lock(renderMutex_);
+                videoWidth_ = int(width);
+                videoHeight_ = int(height);
+            }
+            renderWake_.notify_one();
             continue;
         }
         if (event->event_id != MPV_EVENT_PROPERTY_CHANGE)

@@ -16,6 +16,11 @@ struct OpenPanelRequest {
     QSet<QString> allowedExtensions; // lower case, without the dot
     QString prompt;                  // the confirm button
     QString message;
+    // What the files of the filter are called, already localized; empty:
+    // media files.
+    QString fileKind;
+    // The folder the dialog opens in, when it exists.
+    std::optional<QUrl> startFolder;
 
     // The "include subfolders" checkbox, only on the multiple-selection dialog.
     struct Checkbox {

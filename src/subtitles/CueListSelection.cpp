@@ -21,7 +21,11 @@ double SubtitleState::charsPerSecond(const SubtitleCue &cue) const
     const double duration = cue.end - cue.start;
     if (!(duration > 0))
         return 0;
-    return double(basisCharacterCount(cue)) / duration;
+    // Reading speed: the tags and override blocks nobody reads stay out.
+    const qsizetype shown = cueCharCountBasis_ == CueTextBasis::original
+        ? TextUnits::shownCharacterCount(cue.text)
+        : (cue.translatedText ? TextUnits::shownCharacterCount(*cue.translatedText) : 0);
+    return double(shown) / duration;
 }
 
 std::optional<bool> SubtitleState::cuePassesFilter(const SubtitleCue &cue, CueFilter filter)

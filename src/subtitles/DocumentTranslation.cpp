@@ -174,9 +174,13 @@ void SubtitleState::translateWithCredentials(TranslationProviderID provider,
 {
     // The offline model needs no key; every other provider does.
     if (credentials.apiKey.isEmpty() && provider != TranslationProviderID::hymt2) {
-        setTranslationErrorMessage(storeFailure ? *storeFailure
-                                                : localizedFormat("当前选中的「%1$@」还没有填写 API Key，请先在上方填好再点翻译",
-                                                                  {TranslationProviderInfo::info(provider).displayName}));
+        if (storeFailure)
+            setTranslationErrorMessage(*storeFailure);
+        else
+            setTranslationErrorMessage(std::function<QString()>([provider] {
+                return localizedFormat("当前选中的「%1$@」还没有填写 API Key，请先在上方填好再点翻译",
+                                       {TranslationProviderInfo::info(provider).displayName});
+            }));
         done();
         return;
     }
@@ -272,10 +276,11 @@ void SubtitleState::translateInBatches(const QList<SubtitleCue> &cues, const Tra
         doc.applyTranslations(result.translations);
         doc.setTranslationProgress(std::nullopt);
         if (!cancelled && result.failedCount > 0) {
-            const QString reason =
-                result.lastError ? result.lastError->errorDescription() : localized("未知错误");
-            doc.setTranslationErrorMessage(
-                localizedFormat("%1$@ 条翻译失败：%2$@", {QString::number(result.failedCount), reason}));
+            doc.setTranslationErrorMessage(std::function<QString()>([failed = result.failedCount,
+                                                                      error = result.lastError] {
+                const QString reason = error ? error->errorDescription() : localized("未知错误");
+                return localizedFormat("%1$@ 条翻译失败：%2$@", {QString::number(failed), reason});
+            }));
             doc.setLastTranslationError(result.lastError);
         }
         done();

@@ -210,6 +210,12 @@ public:
     void setChineseScriptMode(ChineseScriptConversion::Mode mode);
     const std::optional<QString> &translationErrorMessage() const { return translationErrorMessage_; }
     void setTranslationErrorMessage(const std::optional<QString> &message);
+    // A message the document writes from interface texts: kept as how to
+    // write it, so that it can be written again in another language.
+    void setTranslationErrorMessage(std::function<QString()> compose);
+    // Writes the messages the document wrote itself again, in the interface
+    // language now in force (a view calls it once the language changed).
+    void retranslateMessages();
     const std::optional<TranslationError> &lastTranslationError() const { return lastTranslationError_; }
     void setLastTranslationError(const std::optional<TranslationError> &error);
     const TimedTexts &rawSegments() const { return rawSegments_; }
@@ -323,8 +329,8 @@ public:
     // Characters of the cue's text on the current basis (0 for a missing
     // translation).
     qsizetype basisCharacterCount(const SubtitleCue &cue) const;
-    // Character count (on the current basis) per second; 0 when the cue's end
-    // is not after its start.
+    // Shown characters (on the current basis, formatting markup left out) per
+    // second; 0 when the cue's end is not after its start.
     double charsPerSecond(const SubtitleCue &cue) const;
     // A row click with the state of the Shift and Command keys.
     void selectCue(const QUuid &id, bool shift, bool command);
@@ -516,6 +522,7 @@ private:
     std::optional<ChineseScriptConversion::Direction> usedScriptConversion_;
     ChineseScriptConversion::Mode chineseScriptMode_ = ChineseScriptConversion::Mode::glyphOnly;
     std::optional<QString> translationErrorMessage_;
+    std::function<QString()> composeTranslationError_;
     std::optional<TranslationError> lastTranslationError_;
     std::shared_ptr<SubtitleTranslator> translator_;
     std::shared_ptr<DeepLDocumentTranslator> documentTranslator_;

@@ -153,4 +153,44 @@ qsizetype overrideBlockLength(QStringView text, qsizetype at)
     return close < 0 ? 0 : close + 1 - at;
 }
 
+qsizetype formattingTagLength(QStringView text, qsizetype at)
+{
+    if (at < 0 || at + 2 >= text.size() || text[at] != u'<')
+        return 0;
+    qsizetype name = at + 1;
+    if (text[name] == u'/')
+        ++name;
+    if (name >= text.size() || !((text[name] >= u'a' && text[name] <= u'z') || (text[name] >= u'A' && text[name] <= u'Z')))
+        return 0;
+    for (qsizetype i = name + 1; i < text.size(); ++i) {
+        if (text[i] == u'>')
+            return i + 1 - at;
+        if (text[i] == u'<')
+            return 0;
+    }
+    return 0;
+}
+
+qsizetype shownCharacterCount(QStringView text)
+{
+    QString shown;
+    qsizetype kept = 0;
+    for (qsizetype at = 0; at < text.size();) {
+        qsizetype markup = overrideBlockLength(text, at);
+        if (!markup)
+            markup = formattingTagLength(text, at);
+        if (markup) {
+            shown += text.mid(kept, at - kept);
+            at += markup;
+            kept = at;
+        } else {
+            ++at;
+        }
+    }
+    if (kept == 0)
+        return characterCount(text);
+    shown += text.mid(kept);
+    return characterCount(shown);
+}
+
 } // namespace TextUnits

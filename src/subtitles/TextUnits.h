@@ -28,4 +28,13 @@ QStringView trimmedOfSpaces(QStringView text);
 // none of it. Its length in code units when one starts at `at`, else 0.
 qsizetype overrideBlockLength(QStringView text, qsizetype at);
 
+// A formatting tag such as "<i>", "</b>" or "<font color=\"red\">": a "<",
+// an optional "/", a letter, up to the next ">" with no "<" between. Its
+// length in code units when one starts at `at`, else 0.
+qsizetype formattingTagLength(QStringView text, qsizetype at);
+
+// The characters a viewer reads: formatting tags and override blocks, which
+// players apply and never show, left out.
+qsizetype shownCharacterCount(QStringView text);
+
 } // namespace TextUnits

@@ -148,7 +148,8 @@ SubtitleState::IssueMap SubtitleState::scanCueIssues() const
             const double duration = cue.end - cue.start;
             if (duration < kShortestSeconds)
                 found.insert(CueIssue::tooShort);
-            if (double(characters) / duration > kFastestCharsPerSecond)
+            // Reading speed counts what is read, not the formatting markup.
+            if (double(TextUnits::shownCharacterCount(cue.text)) / duration > kFastestCharsPerSecond)
                 found.insert(CueIssue::tooFast);
         }
         // Only the earlier cue of an overlapping pair is flagged.

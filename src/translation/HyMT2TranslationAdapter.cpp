@@ -1,6 +1,5 @@
 #include "translation/HyMT2TranslationAdapter.h"
 
-#include "services/Localization.h"
 #include "services/SettingsStore.h"
 #include "translation/HyMT2Languages.h"
 #include "translation/HyMT2Translator.h"
@@ -81,8 +80,8 @@ TranslationAdapter::Result HyMT2TranslationAdapter::check(const Translations &tr
             ++missing;
     }
     if (missing > 0)
-        return TranslationError::server(
-            -1, localizedFormat("Hy-MT2 有 %1$@ 条未能翻译（本机离线引擎失败，不是网络问题）", {QString::number(missing)}));
+        return TranslationError::local("Hy-MT2 有 %1$@ 条未能翻译（本机离线引擎失败，不是网络问题）",
+                                       {QString::number(missing)});
     return texts;
 }
 
@@ -98,11 +97,11 @@ TranslationAbort HyMT2TranslationAdapter::translate(const QStringList &texts, co
     SettingsStore &defaults = environment_.defaults ? *environment_.defaults : SettingsStore::standard();
     const bool viaSibling = defaults.boolValue(siblingBackendKey).value_or(false);
     if (viaSibling ? !environment_.sibling : !environment_.translator) {
-        completion(TranslationError::server(-1, localized("Hy-MT2 翻译失败")));
+        completion(TranslationError::local("Hy-MT2 翻译失败"));
         return [] {};
     }
     if (!viaSibling && !environment_.modelFilePath()) {
-        completion(TranslationError::server(-1, localized("Hy-MT2 离线翻译模型还没下载（约 1.1 GB），请先下载")));
+        completion(TranslationError::local("Hy-MT2 离线翻译模型还没下载（约 1.1 GB），请先下载"));
         return [] {};
     }
 

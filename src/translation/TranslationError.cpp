@@ -17,6 +17,14 @@ TranslationError TranslationError::server(int statusCode, const QString &message
     return TranslationError(Kind::server, message, statusCode);
 }
 
+TranslationError TranslationError::local(const char *text, const QStringList &args)
+{
+    TranslationError error(Kind::server, localizedFormat(text, args), -1);
+    error.sourceText_ = QString::fromUtf8(text);
+    error.sourceArgs_ = args;
+    return error;
+}
+
 TranslationError TranslationError::missingCredentials()
 {
     return TranslationError(Kind::missingCredentials);
@@ -44,6 +52,8 @@ QString TranslationError::errorDescription() const
         // A failure that never reached an HTTP answer (no connection, the
         // offline model, the sibling application) already says what went
         // wrong in its own words; an invented status would only mislead.
+        if (!sourceText_.isEmpty())
+            return localizedFormat(sourceText_, sourceArgs_);
         if (first_ <= 0)
             return text_.isEmpty() ? localized("翻译失败") : text_;
         return localizedFormat("翻译服务出错（HTTP %1$@）：%2$@", {QString::number(first_), text_});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // A translation failure, with the message the user sees. Plain value; any
 // thread.
@@ -19,6 +20,10 @@ public:
     static TranslationError countMismatch(int expected, int got);
     // `statusCode` is the HTTP status, the provider's own error code, or -1.
     static TranslationError server(int statusCode, const QString &message);
+    // A failure of an engine on this computer (no HTTP status) in an
+    // interface text of ours: its description is looked up again each time
+    // it is read, so it follows a change of interface language.
+    static TranslationError local(const char *text, const QStringList &args = {});
     static TranslationError missingCredentials();
     static TranslationError invalidResponse();
     static TranslationError rateLimited();
@@ -50,6 +55,9 @@ private:
 
     Kind kind_;
     QString text_;
+    // For local(): the source text and its arguments, looked up when read.
+    QString sourceText_;
+    QStringList sourceArgs_;
     int first_;
     int second_;
 };

@@ -105,6 +105,35 @@ TEST_F(MpvPlayerTest, AnEditListOfTwoRangesLastsTheirSum)
     EXPECT_TRUE(player.currentFrame().isNull());
 }
 
+TEST_F(MpvPlayerTest, AnAudioFileAfterAVideoShowsNoPicture)
+{
+    if (!testsupport::haveFFmpeg())
+        GTEST_SKIP() << "ffmpeg is missing";
+    const QString audio = clips_->filePath(QStringLiteral("tone.m4a"));
+    testsupport::makeMediaFixture({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                   QStringLiteral("sine=frequency=440:duration=5"), QStringLiteral("-c:a"),
+                                   QStringLiteral("aac"), audio});
+    MpvPlayer player(MpvPlayer::Options{false, {1920, 1920}});
+    player.setItem(PlayerItem{QUrl::fromLocalFile(clip_), {}});
+    player.play();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !player.currentFrame().isNull() && player.position() > 0.5; }, 60000));
+
+    // From the moment the sound is chosen, no picture: not the video's last one either.
+    bool pictureSeen = false;
+    QObject::connect(&player, &MediaPlayer::frameChanged, [&] { pictureSeen |= !player.currentFrame().isNull(); });
+    player.setItem(PlayerItem{QUrl::fromLocalFile(audio), {}});
+    EXPECT_TRUE(player.currentFrame().isNull());
+    player.play();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player.duration().has_value() && player.position() > 1.5; }, 60000));
+    EXPECT_FALSE(pictureSeen);
+    EXPECT_TRUE(player.currentFrame().isNull());
+
+    // The video again, of the very size it had: its picture comes back.
+    player.setItem(PlayerItem{QUrl::fromLocalFile(clip_), {}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !player.currentFrame().isNull(); }, 60000));
+    EXPECT_EQ(player.currentFrame().size(), QSize(320, 240));
+}
+
 TEST_F(MpvPlayerTest, ListsThatNameOtherFilesAreRefused)
 {
     if (!testsupport::haveFFmpeg())

@@ -20,6 +20,25 @@ TEST(TextUnits, CountsUserPerceivedCharacters)
     EXPECT_EQ(characters[2], u"\r\n");
 }
 
+TEST(TextUnits, ShownCharactersLeaveOutOnlyWhatPlayersApply)
+{
+    const std::pair<QString, qsizetype> cases[] = {
+        {u"<i>你好</i>"_qs, 2},
+        {u"{\\an8}你好"_qs, 2},
+        {u"<font color=\"#ff0000\">红</font>"_qs, 1},
+        {u"<b><u>ab</u></b>"_qs, 2},
+        // Text that only looks like markup is read.
+        {u"1 < 2 > 0"_qs, 9},
+        {u"I <3 you"_qs, 8},
+        {u"{an8}"_qs, 5},
+        {u"{\\an8 open"_qs, 10},
+        {u"<i unclosed"_qs, 11},
+        {u"a <b<i>c"_qs, 5},
+    };
+    for (const auto &[text, count] : cases)
+        EXPECT_EQ(TextUnits::shownCharacterCount(text), count) << text.toStdString();
+}
+
 TEST(TextUnits, TrimmingSets)
 {
     EXPECT_EQ(TextUnits::trimmed(u"\u3000\t\n\r\v\f\u0085\u2028 a b \u00A0\u2029"_qs), u"a b");

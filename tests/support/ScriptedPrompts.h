@@ -22,6 +22,8 @@ public:
         QString message;
         QString proposedName;
         std::optional<QUrl> startFolder;
+        // A confirmation whose confirming button throws work away.
+        bool destructive = false;
     };
 
     QList<std::optional<QUrl>> saveAnswers;
@@ -57,6 +59,11 @@ public:
     bool confirm(const QString &title, const QString &message, const QString &, const QString &) override
     {
         asked.append({QStringLiteral("confirm"), title, message, {}, std::nullopt});
+        return !confirmAnswers.isEmpty() && confirmAnswers.takeFirst();
+    }
+    bool confirmDestructive(const QString &title, const QString &message, const QString &, const QString &) override
+    {
+        asked.append({QStringLiteral("confirm"), title, message, {}, std::nullopt, true});
         return !confirmAnswers.isEmpty() && confirmAnswers.takeFirst();
     }
     std::optional<QString> textInput(const QString &title, const QString &message, const QString &, const QString &,

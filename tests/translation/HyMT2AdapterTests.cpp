@@ -96,8 +96,7 @@ TEST(HyMT2Adapter, ALanguageTheModelLacksIsRefusedBeforeAnythingElse)
 TEST(HyMT2Adapter, AMissingModelIsReportedEvenForAnEmptyList)
 {
     AdapterRig rig;
-    const TranslationError notDownloaded =
-        TranslationError::server(-1, QStringLiteral("Hy-MT2 离线翻译模型还没下载（约 1.1 GB），请先下载"));
+    const TranslationError notDownloaded = TranslationError::local("Hy-MT2 离线翻译模型还没下载（约 1.1 GB），请先下载");
     rig.modelPath = std::nullopt;
     EXPECT_EQ(*errorOf(rig.translate({}, QStringLiteral("English"))), notDownloaded);
     EXPECT_EQ(*errorOf(rig.translate({QStringLiteral("Hi.")}, QStringLiteral("English"))), notDownloaded);
@@ -121,7 +120,7 @@ TEST(HyMT2Adapter, TextsLeftUntranslatedFailTheBatchWithTheirCount)
         rig.translate({QStringLiteral("One."), QStringLiteral("Two."), QStringLiteral("Three.")}, QStringLiteral("日本語"));
     ASSERT_NE(errorOf(outcome), nullptr);
     EXPECT_EQ(*errorOf(outcome),
-              TranslationError::server(-1, QStringLiteral("Hy-MT2 有 1 条未能翻译（本机离线引擎失败，不是网络问题）")));
+              TranslationError::local("Hy-MT2 有 %1$@ 条未能翻译（本机离线引擎失败，不是网络问题）", {QStringLiteral("1")}));
 }
 
 TEST(HyMT2Adapter, TheSiblingSwitchSendsTheBatchToTheSiblingWithoutLookingForTheModel)

@@ -167,7 +167,13 @@ void QueuePopoverButton::paintEvent(QPaintEvent *)
 
 void QueuePopoverButton::onClicked()
 {
-    app_.setQueuePopoverPresented(!app_.isQueuePopoverPresented());
+    // The click toggles what is on screen. A request that opened nothing
+    // (made while the toolbar was hidden) is dropped first, so this click
+    // opens the queue instead of clearing it.
+    const bool open = popover_ != nullptr;
+    if (!open)
+        app_.setQueuePopoverPresented(false);
+    app_.setQueuePopoverPresented(!open);
     if (app_.isQueuePopoverPresented() && app_.queue().unseenFinishedCount() != 0)
         app_.queue().setUnseenFinishedCount(0);
 }

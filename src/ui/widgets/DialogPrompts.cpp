@@ -1,6 +1,7 @@
 #include "ui/widgets/DialogPrompts.h"
 
 #include "services/Localization.h"
+#include "ui/widgets/SheetParts.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -84,6 +85,7 @@ void DialogPrompts::notice(const QString &title, const QString &message)
     QMessageBox box(parentWidget());
     preparePlainWarning(box, QStringLiteral("noticePrompt"), title, message);
     box.addButton(localized("知道了"), QMessageBox::AcceptRole);
+    SheetParts::themeAlert(box);
     box.exec();
 }
 
@@ -95,6 +97,23 @@ bool DialogPrompts::confirm(const QString &title, const QString &message, const 
     QPushButton *confirmButton = box.addButton(confirmTitle, QMessageBox::AcceptRole);
     box.addButton(cancelTitle, QMessageBox::RejectRole);
     box.setDefaultButton(confirmButton);
+    SheetParts::themeAlert(box);
+    box.exec();
+    return box.clickedButton() == confirmButton;
+}
+
+bool DialogPrompts::confirmDestructive(const QString &title, const QString &message, const QString &confirmTitle,
+                                       const QString &cancelTitle)
+{
+    QMessageBox box(parentWidget());
+    preparePlainWarning(box, QStringLiteral("confirmPrompt"), title, message);
+    QPushButton *confirmButton = box.addButton(confirmTitle, QMessageBox::DestructiveRole);
+    QPushButton *cancelButton = box.addButton(cancelTitle, QMessageBox::RejectRole);
+    box.setDefaultButton(cancelButton);
+    box.setEscapeButton(cancelButton);
+    SheetParts::themeAlert(box);
+    // The focus goes with the default, so Space does not confirm either.
+    cancelButton->setFocus();
     box.exec();
     return box.clickedButton() == confirmButton;
 }

@@ -26,6 +26,8 @@ public:
     void notice(const QString &title, const QString &message) override;
     bool confirm(const QString &title, const QString &message, const QString &confirmTitle,
                  const QString &cancelTitle) override;
+    bool confirmDestructive(const QString &title, const QString &message, const QString &confirmTitle,
+                            const QString &cancelTitle) override;
     std::optional<QString> textInput(const QString &title, const QString &message, const QString &placeholder,
                                      const QString &confirmTitle, const QString &cancelTitle) override;
 

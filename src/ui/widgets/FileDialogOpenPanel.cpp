@@ -81,6 +81,8 @@ std::optional<OpenPanelResult> FileDialogOpenPanel::runModal(const OpenPanelRequ
     dialog.setLabelText(QFileDialog::Accept, request.prompt);
     dialog.setFileMode(request.allowsMultipleSelection ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     dialog.takesFolders = request.canChooseDirectories;
+    if (request.startFolder && request.startFolder->isLocalFile() && QFileInfo(request.startFolder->toLocalFile()).isDir())
+        dialog.setDirectory(request.startFolder->toLocalFile());
 
     QStringList patterns;
     QStringList extensions(request.allowedExtensions.cbegin(), request.allowedExtensions.cend());
@@ -91,7 +93,7 @@ std::optional<OpenPanelResult> FileDialogOpenPanel::runModal(const OpenPanelRequ
     patterns.removeDuplicates();
     QStringList filters;
     if (!patterns.isEmpty())
-        filters << localized("媒体文件") + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+        filters << (request.fileKind.isEmpty() ? localized("媒体文件") : request.fileKind) + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
     filters << localized("所有文件") + QStringLiteral(" (*)");
     dialog.setNameFilters(filters);
 

@@ -24,6 +24,10 @@ public:
     // A warning with the confirming button first; true only for it.
     virtual bool confirm(const QString &title, const QString &message, const QString &confirmTitle,
                          const QString &cancelTitle) = 0;
+    // The same for a confirming button that throws work away: the
+    // cancelling button is the default, so Return keeps the work.
+    virtual bool confirmDestructive(const QString &title, const QString &message, const QString &confirmTitle,
+                                    const QString &cancelTitle) = 0;
     // A 240 × 24 text field with a placeholder, focused; the text when the
     // confirming button ends it, nothing when cancelled.
     virtual std::optional<QString> textInput(const QString &title, const QString &message,

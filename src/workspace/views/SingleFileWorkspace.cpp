@@ -138,6 +138,9 @@ void SingleFileWorkspace::presentSubtitleExport()
 
 void SingleFileWorkspace::openQueue()
 {
+    // The queue hangs on the toolbar, which 专注 hides: leave it first, or
+    // the request would open nothing and wait for the next click.
+    app_.setSubtitleWorkspaceExpanded(false);
     app_.setQueuePopoverPresented(true);
 }
 

@@ -403,6 +403,28 @@ TEST_F(Chrome, QueueButtonCountsJobsAndClearsTheBadgeOnlyWhenItOpensThePopover)
     EXPECT_EQ(button->popover(), nullptr);
 }
 
+TEST_F(Chrome, AQueueAskedForWhileTheToolbarWasHiddenDoesNotSwallowTheNextClick)
+{
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    QueuePopoverButton *button = toolbar()->queueButton();
+    // Asked for while the toolbar is away (专注 hides it): nothing can open.
+    main->toolbar()->hide();
+    app->setQueuePopoverPresented(true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(button->popover(), nullptr);
+    main->toolbar()->show();
+    ASSERT_TRUE(waitUntil([&] { return button->isVisible(); }));
+
+    // One click opens the queue, the next closes it.
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    ASSERT_TRUE(waitUntil([&] { return button->popover() && button->popover()->isVisible(); }));
+    EXPECT_TRUE(app->isQueuePopoverPresented());
+    button->popover()->close();
+    ASSERT_TRUE(waitUntil([&] { return !app->isQueuePopoverPresented(); }));
+    EXPECT_EQ(button->popover(), nullptr);
+}
+
 TEST_F(Chrome, ToolbarShowsWhatTheModeAndHomeAllowAndKeepsTheSearchText)
 {
     AppToolbar *bar = toolbar();

@@ -9,7 +9,11 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QPixmap>
 #include <QSaveFile>
 #include <QTest>
@@ -55,6 +59,64 @@ inline bool screenshot(QWidget &widget, const QString &name)
 {
     QDir().mkpath(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/screenshots"));
     return widget.grab().save(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/screenshots/") + name + QStringLiteral(".png"));
+}
+
+// What is drawn wrong in a sheet, one line each: a visible label, button or
+// field that sticks out of the sheet, one that covers another, a one-line
+// label or a button narrower than its text, a wrapping label shorter than
+// its lines. Empty when everything is drawn where it fits. Shortened labels
+// (the elided ones) and pictures are left alone.
+inline QStringList layoutFaults(QWidget &sheet)
+{
+    QList<QWidget *> leaves;
+    for (QWidget *widget : sheet.findChildren<QWidget *>()) {
+        if (!widget->isVisibleTo(&sheet) || widget->width() <= 0 || widget->height() <= 0)
+            continue;
+        if (qobject_cast<QLabel *>(widget) || qobject_cast<QAbstractButton *>(widget)
+            || qobject_cast<QLineEdit *>(widget) || qobject_cast<QComboBox *>(widget))
+            leaves.append(widget);
+    }
+    const auto name = [](const QWidget *widget) {
+        QString text;
+        if (const auto *label = qobject_cast<const QLabel *>(widget))
+            text = label->text();
+        else if (const auto *button = qobject_cast<const QAbstractButton *>(widget))
+            text = button->text();
+        return QStringLiteral("%1 %2 \"%3\"")
+            .arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName(), text.left(24));
+    };
+    const auto rectIn = [&sheet](const QWidget *widget) {
+        return QRect(widget->mapTo(&sheet, QPoint(0, 0)), widget->size());
+    };
+    QStringList faults;
+    const QRect inside = sheet.rect();
+    for (QWidget *widget : leaves) {
+        const QRect box = rectIn(widget);
+        if (!inside.contains(box))
+            faults << name(widget) + QStringLiteral(" sticks out");
+        if (const auto *label = qobject_cast<const QLabel *>(widget); label && label->pixmap().isNull()
+            && !label->text().isEmpty()) {
+            if (label->wordWrap()) {
+                if (label->height() < label->heightForWidth(label->width()))
+                    faults << name(widget) + QStringLiteral(" is cut at the bottom");
+            } else if (label->width() < label->sizeHint().width() || label->height() < label->fontMetrics().height()) {
+                faults << name(widget) + QStringLiteral(" is cut (%1 of %2 wide)").arg(label->width()).arg(label->sizeHint().width());
+            }
+        }
+        if (const auto *button = qobject_cast<const QPushButton *>(widget);
+            button && !button->text().isEmpty() && button->width() < button->minimumSizeHint().width())
+            faults << name(widget) + QStringLiteral(" is cut");
+    }
+    for (qsizetype i = 0; i < leaves.size(); ++i)
+        for (qsizetype j = i + 1; j < leaves.size(); ++j) {
+            if (leaves[i]->isAncestorOf(leaves[j]) || leaves[j]->isAncestorOf(leaves[i]))
+                continue;
+            // A line may touch the next; only a real overlap counts.
+            const QRect overlap = rectIn(leaves[i]).intersected(rectIn(leaves[j]));
+            if (overlap.width() > 1 && overlap.height() > 1)
+                faults << name(leaves[i]) + QStringLiteral(" covers ") + name(leaves[j]);
+        }
+    return faults;
 }
 
 // The colour a label's text is drawn in.

@@ -86,4 +86,23 @@ TEST(DialogPrompts, ConfirmIsTrueOnlyForTheConfirmingButtonAndShowsPlainText)
     EXPECT_FALSE(prompts.confirm("这组参数有画质风险", "x", "仍要导出", "取消"));
 }
 
+TEST(DialogPrompts, ADestructiveConfirmDefaultsToCancelSoReturnKeepsTheWork)
+{
+    DialogPrompts prompts;
+    QString defaultTitle;
+    whenModalOpens([&](QWidget *dialog) {
+        auto *box = qobject_cast<QMessageBox *>(dialog);
+        ASSERT_TRUE(box);
+        if (box->defaultButton())
+            defaultTitle = box->defaultButton()->text();
+        QWidget *focused = QApplication::focusWidget() ? QApplication::focusWidget() : dialog;
+        QTest::keyClick(focused, Qt::Key_Return);
+    });
+    EXPECT_FALSE(prompts.confirmDestructive("替换当前字幕？", "当前字幕里的改动会丢失，且无法撤销。", "替换", "取消"));
+    EXPECT_EQ(defaultTitle, QStringLiteral("取消"));
+
+    whenModalOpens([](QWidget *dialog) { buttonTitled(dialog, QStringLiteral("替换"))->click(); });
+    EXPECT_TRUE(prompts.confirmDestructive("替换当前字幕？", "x", "替换", "取消"));
+}
+
 } // namespace

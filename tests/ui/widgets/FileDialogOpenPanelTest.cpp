@@ -143,3 +143,25 @@ TEST(FileDialogOpenPanel, FilterListsEachExtensionOnceAndStillShowsUpperCaseName
     EXPECT_FALSE(buttons.contains(QStringLiteral("Cancel")));
     EXPECT_TRUE(shot.save(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR) + QStringLiteral("/import-dialog.png")));
 }
+
+TEST(FileDialogOpenPanel, NamesTheFileKindAndOpensInTheFolderAskedFor)
+{
+    const QTemporaryDir scratch;
+    const QString dir = QDir(scratch.path()).absolutePath();
+    OpenPanelRequest request;
+    request.allowedExtensions = {QStringLiteral("srt")};
+    request.prompt = QStringLiteral("导入");
+    request.message = QStringLiteral("选择 SRT 字幕文件");
+    request.fileKind = QStringLiteral("字幕文件");
+    request.startFolder = QUrl::fromLocalFile(dir);
+    QString filter;
+    QString opened;
+    runWith(request, [&](QFileDialog &dialog) {
+        filter = dialog.nameFilters().first();
+        opened = dialog.directory().absolutePath();
+        QMetaObject::invokeMethod(&dialog, "reject");
+        return true;
+    });
+    EXPECT_EQ(filter, QStringLiteral("字幕文件 (*.srt)"));
+    EXPECT_EQ(opened, dir);
+}

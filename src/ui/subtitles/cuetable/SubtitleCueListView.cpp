@@ -162,6 +162,24 @@ int SubtitleCueListView::rowAt(int y) const
     return int(after - offsets_.cbegin()) - 1;
 }
 
+int SubtitleCueListView::rowAPageAway(int row, bool down) const
+{
+    const int count = model_->rowCount();
+    if (count == 0)
+        return -1;
+    if (row < 0 || row >= count)
+        return down ? 0 : count - 1;
+    const int page = std::max(1, viewport()->height());
+    const int total = offsets_.constLast();
+    // The row the line a page away falls on; rows differ in height.
+    const int y = std::clamp(down ? offsets_[row] + page : offsets_[row] - page, 0, std::max(0, total - 1));
+    const auto after = std::upper_bound(offsets_.cbegin(), offsets_.cend() - 1, y);
+    int target = std::clamp(int(after - offsets_.cbegin()) - 1, 0, count - 1);
+    if (target == row)
+        target = std::clamp(down ? row + 1 : row - 1, 0, count - 1);
+    return target;
+}
+
 QRect SubtitleCueListView::rowRect(int row) const
 {
     if (row < 0 || row + 1 >= offsets_.size())

@@ -58,6 +58,11 @@ public:
     double fittingWidth() const;
     SubtitleColumnWidths fittedWidths() const;
 
+    // The row a page (the viewport's height of rows, at least one row) below
+    // or above `row`, held inside the list; from no row (-1) the first row
+    // going down and the last going up. -1 when no row shows.
+    int rowAPageAway(int row, bool down) const;
+
     // Rows in viewport coordinates; -1 below the last row.
     int rowAt(int y) const;
     QRect rowRect(int row) const;

@@ -15,6 +15,7 @@
 #include "ui/subtitles/export/SubtitleExportOptions.h"
 #include "ui/subtitles/state/SubtitlePanelState.h"
 #include "ui/widgets/DialogPrompts.h"
+#include "ui/widgets/ElidedLabel.h"
 #include "ui/widgets/SymbolIcon.h"
 #include "ui/widgets/ViewStyle.h"
 #include "workspace/EditState.h"
@@ -119,9 +120,14 @@ SubtitleExportSheet::SubtitleExportSheet(SubtitlePanelState &options, MediaItem 
     header->addStretch(1);
     column->addLayout(header);
     // Which file goes out, so a sheet is never taken for another file's.
-    QLabel *fileName = text(QFileInfo(item_.url.toLocalFile()).fileName(), 11, palette.textSecondary);
+    // A long name is shortened, never widening the sheet; the whole name is its tooltip.
+    const QString name = QFileInfo(item_.url.toLocalFile()).fileName();
+    auto *fileName = new ElidedLabel(name, this, Qt::ElideMiddle);
     fileName->setObjectName(QStringLiteral("exportSheetFileName"));
-    fileName->setTextFormat(Qt::PlainText);
+    fileName->setFont(viewstyle::systemFont(11));
+    fileName->setTextColor(palette.textSecondary);
+    fileName->setToolTip(name);
+    fileName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     column->addWidget(fileName);
 
     // The output mode, which no other control of the panel sets.
@@ -147,6 +153,7 @@ SubtitleExportSheet::SubtitleExportSheet(SubtitlePanelState &options, MediaItem 
                          {QStringLiteral("exportResolutionOriginal"), QStringLiteral("exportResolution1080"),
                           QStringLiteral("exportResolution720"), QStringLiteral("exportResolution480")});
     QLabel *resolutionHint = text(localized("源视频低于所选分辨率时，按原分辨率导出"), 10.5, palette.textQuaternary);
+    resolutionHint->setWordWrap(true);
     column->addWidget(optionRow(localized("分辨率"), resolution_, resolutionHint));
 
     // 4, 5. Bitrates.
@@ -338,6 +345,7 @@ void SubtitleExportSheet::refresh()
     resultRow_->setVisible(queued);
     resultText_->setText(options.enqueuedMessage().value_or(QString()));
     revealButton_->setVisible(queued && options.lastExportedURL().has_value());
+    SheetParts::outline(this);
     SheetParts::fitHeight(this, sheetWidth);
 }
 

@@ -4,7 +4,7 @@
 
 std::optional<QString> PromptsSaveLocation::chooseSaveLocation(const SaveLocationRequest &request)
 {
-    const std::optional<QUrl> chosen = prompts_.saveFile(request.message, request.suggestedName, std::nullopt);
+    const std::optional<QUrl> chosen = prompts_.saveFile(request.message, request.suggestedName, startFolder_);
     if (!chosen || !chosen->isLocalFile())
         return std::nullopt;
     return chosen->toLocalFile();

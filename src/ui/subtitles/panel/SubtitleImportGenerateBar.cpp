@@ -176,6 +176,13 @@ bool SubtitleImportGenerateBar::usesSibling() const
 
 QString SubtitleImportGenerateBar::fileName() const { return QFileInfo(item_.url.path()).fileName(); }
 
+std::optional<QUrl> SubtitleImportGenerateBar::videoFolder() const
+{
+    if (!item_.url.isLocalFile())
+        return std::nullopt;
+    return QUrl::fromLocalFile(QFileInfo(item_.url.toLocalFile()).absolutePath());
+}
+
 Prompts &SubtitleImportGenerateBar::prompts()
 {
     if (!services_.prompts)
@@ -194,11 +201,11 @@ bool SubtitleImportGenerateBar::mayReplace(const QString &title, const QString &
     // Edits count as work too: loading, generating and emptying clear the
     // history, so nothing of them could be taken back afterwards.
     if (losesWork)
-        return prompts().confirm(title, localized("当前字幕里的译文和标记会丢失，且无法撤销。"), confirmTitle,
-                                 localized("取消"));
+        return prompts().confirmDestructive(title, localized("当前字幕里的译文和标记会丢失，且无法撤销。"),
+                                            confirmTitle, localized("取消"));
     if (state_->hasEditsSinceLoad())
-        return prompts().confirm(title, localized("当前字幕里的改动会丢失，且无法撤销。"), confirmTitle,
-                                 localized("取消"));
+        return prompts().confirmDestructive(title, localized("当前字幕里的改动会丢失，且无法撤销。"),
+                                            confirmTitle, localized("取消"));
     return true;
 }
 
@@ -218,6 +225,8 @@ void SubtitleImportGenerateBar::importSRT()
     request.allowedExtensions = {QStringLiteral("srt")};
     request.prompt = localized("导入");
     request.message = localized("选择 SRT 字幕文件");
+    request.fileKind = localized("字幕文件");
+    request.startFolder = videoFolder();
     const std::optional<OpenPanelResult> chosen = panel->runModal(request);
     if (!chosen || chosen->urls.isEmpty())
         return;
@@ -310,13 +319,13 @@ void SubtitleImportGenerateBar::exportEntry(const SubtitleFileExport::Entry &ent
             return;
         const std::optional<double> duration =
             item_.metadata ? std::optional<double>(item_.metadata->duration) : std::nullopt;
-        PromptsSaveLocation chooser(prompts());
+        PromptsSaveLocation chooser(prompts(), videoFolder());
         exportErrorMessage_ = SubtitleStatsCSV::save({state_->statisticsRow(fileName(), duration)}, proposed, chooser);
         showMessages();
         return;
     }
     const QString text = SubtitleFileExport::text(*state_, entry);
-    const std::optional<QUrl> location = prompts().saveFile(localized("选择字幕文件的保存位置"), proposed, std::nullopt);
+    const std::optional<QUrl> location = prompts().saveFile(localized("选择字幕文件的保存位置"), proposed, videoFolder());
     if (!location || !location->isLocalFile())
         return;
     if (const std::optional<QString> failure = writeTextFileAtomically(location->toLocalFile(), text))

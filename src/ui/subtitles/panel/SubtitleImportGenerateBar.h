@@ -86,6 +86,8 @@ private:
     // them for good (loading clears the undo history): asked first.
     bool mayReplace(const QString &title, const QString &confirmTitle);
     QString fileName() const;
+    // The folder of the video, where its subtitle files are looked for and written.
+    std::optional<QUrl> videoFolder() const;
     Prompts &prompts();
 
     void openSiblingSheet(TesselWhisperSheet::Content content);

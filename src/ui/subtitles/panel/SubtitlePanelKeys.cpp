@@ -7,6 +7,7 @@
 #include "services/Localization.h"
 #include "subtitles/SRTCodec.h"
 #include "ui/subtitles/cuetable/SubtitleCueListView.h"
+#include "ui/subtitles/cuetable/SubtitleCueTableModel.h"
 #include "ui/subtitles/state/SubtitlePanelState.h"
 
 #include <QAbstractSpinBox>
@@ -260,12 +261,41 @@ void SubtitlePanelView::refreshShortcuts()
 
 // --- arrow keys -------------------------------------------------------------------------------
 
+namespace {
+
+// The list move a key press asks for. Modifiers other than the keypad flag
+// that arrow keys may carry turn the key into something else, except Ctrl
+// with Home and End, which go to the ends as well.
+std::optional<SubtitlePanelView::ListMove> listMove(const QKeyEvent &event)
+{
+    using Move = SubtitlePanelView::ListMove;
+    const Qt::KeyboardModifiers modifiers =
+        event.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const bool plain = modifiers == Qt::NoModifier;
+    switch (event.key()) {
+    case Qt::Key_Up:
+        return plain ? std::optional(Move::up) : std::nullopt;
+    case Qt::Key_Down:
+        return plain ? std::optional(Move::down) : std::nullopt;
+    case Qt::Key_PageUp:
+        return plain ? std::optional(Move::pageUp) : std::nullopt;
+    case Qt::Key_PageDown:
+        return plain ? std::optional(Move::pageDown) : std::nullopt;
+    case Qt::Key_Home:
+        return plain || modifiers == Qt::ControlModifier ? std::optional(Move::first) : std::nullopt;
+    case Qt::Key_End:
+        return plain || modifiers == Qt::ControlModifier ? std::optional(Move::last) : std::nullopt;
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
 bool SubtitlePanelView::handleArrowKey(const QKeyEvent &event)
 {
-    if (event.key() != Qt::Key_Up && event.key() != Qt::Key_Down)
-        return false;
-    // The keypad flag that arrow keys may carry does not count.
-    if (event.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+    const std::optional<ListMove> move = listMove(event);
+    if (!move)
         return false;
     if (!document_ || document_->isEditingText() || document_->cues().isEmpty())
         return false;
@@ -276,15 +306,35 @@ bool SubtitlePanelView::handleArrowKey(const QKeyEvent &event)
     // that window's and that field's.
     if (!window()->isActiveWindow() || isTextInput(QApplication::focusWidget()))
         return false;
-    moveSelectionAndScroll(event.key() == Qt::Key_Down);
+    moveSelectionAndScroll(*move);
     return true;
 }
 
-void SubtitlePanelView::moveSelectionAndScroll(bool down)
+void SubtitlePanelView::moveSelectionAndScroll(ListMove move)
 {
     if (!document_)
         return;
-    const std::optional<QUuid> id = document_->moveSelection(down);
+    std::optional<QUuid> id;
+    if (move == ListMove::up || move == ListMove::down) {
+        id = document_->moveSelection(move == ListMove::down);
+    } else if (cueList_) {
+        // The pages are the table's: how many rows a page holds is its own.
+        const SubtitleCueTableModel &rows = *cueList_->model();
+        if (rows.rowCount() == 0)
+            return;
+        int here = -1;
+        if (document_->selectedCueIDs().size() == 1)
+            here = rows.rowOfCue(*document_->selectedCueIDs().cbegin());
+        int target = 0;
+        if (move == ListMove::last)
+            target = rows.rowCount() - 1;
+        else if (move != ListMove::first)
+            target = cueList_->rowAPageAway(here, move == ListMove::pageDown);
+        if (target < 0)
+            return;
+        id = rows.cueAt(target).id;
+        document_->selectCue(*id, false, false);
+    }
     if (id && cueList_)
         cueList_->scrollToCue(*id, false);
 }

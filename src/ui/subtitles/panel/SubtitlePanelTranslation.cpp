@@ -14,6 +14,7 @@
 #include "ui/widgets/Dropdown.h"
 #include "ui/subtitles/state/SubtitlePanelState.h"
 #include "ui/subtitles/translation/TranslationCredentialDrafts.h"
+#include "ui/widgets/SheetParts.h"
 #include "ui/widgets/ViewStyle.h"
 
 #include <QCoreApplication>
@@ -195,6 +196,7 @@ QDialog *SubtitlePanelView::makeHyMT2DownloadSheet()
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->setWindowModality(Qt::WindowModal);
     viewstyle::setBackground(sheet, ThemePalette::current().panel);
+    SheetParts::outline(sheet);
     auto *column = new QVBoxLayout(sheet);
     column->setContentsMargins(20, 20, 20, 20);
     QPointer<SubtitlePanelView> self(this);
@@ -213,7 +215,8 @@ QDialog *SubtitlePanelView::makeHyMT2DownloadSheet()
         },
         sheet);
     column->addWidget(panel);
-    sheet->setFixedWidth(420);
+    // Retrying and failing change the panel's lines; the sheet follows.
+    SheetParts::keepFitted(sheet, 420);
     sheet->open();
     return sheet;
 }

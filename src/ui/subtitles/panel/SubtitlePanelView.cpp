@@ -7,6 +7,7 @@
 #include "services/Localization.h"
 #include "ui/subtitles/sheets/ManualSplitSheet.h"
 #include "ui/widgets/RoundedBox.h"
+#include "ui/widgets/SheetParts.h"
 #include "ui/subtitles/panel/SubtitleCommandBar.h"
 #include "ui/subtitles/panel/SubtitleArrowKeyFilter.h"
 #include "ui/subtitles/cuetable/SubtitleCueListView.h"
@@ -58,6 +59,7 @@ QDialog *contentSheet(QWidget *parent, const char *name, int spacing, int paddin
     column->setContentsMargins(padding, padding, padding, padding);
     column->setSpacing(spacing);
     sheet->setFixedWidth(width);
+    SheetParts::outline(sheet);
     return sheet;
 }
 
@@ -69,6 +71,9 @@ SubtitlePanelView::SubtitlePanelView(AppState &app, MediaItem item, SubtitleStat
       state_(new SubtitlePanelState(this))
 {
     setObjectName(QStringLiteral("subtitlePanel"));
+    // A panel is made anew for a change of interface language: the
+    // document's own messages follow it.
+    document.retranslateMessages();
     // Before the strip, whose translation group reads the drafts.
     drafts_ = new TranslationCredentialDrafts(document, *state_, this);
     column_ = new QVBoxLayout(this);
@@ -430,6 +435,7 @@ void SubtitlePanelView::presentTranslationClearAlert()
     confirm->setObjectName(QStringLiteral("confirm"));
     alert->setDefaultButton(cancel);
     alert->setEscapeButton(cancel);
+    SheetParts::themeAlert(*alert);
     QPointer<SubtitlePanelState> guard(state_);
     trackSheet(clearAlertKey, alert, [alert, confirm, guard] {
         if (!guard)
@@ -455,6 +461,7 @@ void SubtitlePanelView::presentTimelineFixAlert()
     QPushButton *ok = alert->addButton(localized("好"), QMessageBox::AcceptRole);
     alert->setDefaultButton(ok);
     alert->setEscapeButton(ok);
+    SheetParts::themeAlert(*alert);
     QPointer<SubtitlePanelState> guard(state_);
     trackSheet(timelineFixKey, alert, [guard] {
         if (guard)

@@ -113,9 +113,12 @@ public:
     void revealCue(const SubtitleState::FindReplaceMatch &match);
 
     // --- selection keys -----------------------------------------------------
+    // The list keys: Up and Down a row, PageUp and PageDown a page, Home and
+    // End (also with Ctrl) to the first and the last row.
+    enum class ListMove { up, down, pageUp, pageDown, first, last };
     // True when the key press was taken (the selection moved).
     bool handleArrowKey(const QKeyEvent &event);
-    void moveSelectionAndScroll(bool down);
+    void moveSelectionAndScroll(ListMove move);
     void scrollCueListToCue(const QUuid &id);
     bool hasArrowKeyFilter() const { return arrowKeys_ != nullptr; }
 

@@ -584,8 +584,9 @@ SubtitleWorkspacePlaceholder::SubtitleWorkspacePlaceholder(AppState &app, QWidge
     auto columnTitle = [&](const QString &title, int width, bool trailing = false) {
         QLabel *label = text(title, 10.5, QFont::DemiBold, palette.textQuaternary, headerRow);
         label->setAlignment((trailing ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        // The sketch's width, or the title's own where the language needs more.
         if (width > 0)
-            label->setFixedWidth(width);
+            label->setFixedWidth(std::max(width, label->sizeHint().width()));
         columns->addWidget(label, width > 0 ? 0 : 1);
     };
     columnTitle(QStringLiteral("#"), 21);

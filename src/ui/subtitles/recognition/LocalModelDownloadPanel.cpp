@@ -220,9 +220,10 @@ void LocalModelDownloadPanel::rebuild()
 
     auto *header = new QHBoxLayout;
     header->setSpacing(10);
-    header->addWidget(symbol(QStringLiteral("arrow.down.circle"), theme.accent, 20));
-    header->addWidget(text(localized("需要先下载模型"), 15, theme.textPrimary, QFont::DemiBold));
-    header->addStretch();
+    header->addWidget(symbol(QStringLiteral("arrow.down.circle"), theme.accent, 20), 0, Qt::AlignTop);
+    QLabel *title = text(localized("需要先下载模型"), 15, theme.textPrimary, QFont::DemiBold);
+    title->setWordWrap(true);
+    header->addWidget(title, 1);
     column->addLayout(header);
 
     QLabel *purpose = text(purpose_, 12.5, theme.textSecondary);
@@ -310,10 +311,13 @@ QWidget *LocalModelDownloadPanel::makeRow(LocalModelID id)
     }
     icon->setObjectName(QStringLiteral("icon"));
     icon->setProperty("status", int(status.kind));
-    title->addWidget(icon);
-    title->addWidget(text(LocalModels::displayName(id), 12.5, theme.textPrimary, QFont::Medium));
-    title->addStretch();
-    title->addWidget(text(fileSize(LocalModels::totalBytes(id)), 11.5, theme.textTertiary));
+    title->addWidget(icon, 0, Qt::AlignTop);
+    // A long name ("…（推荐）", or in English) wraps instead of being cut.
+    QLabel *name = text(LocalModels::displayName(id), 12.5, theme.textPrimary, QFont::Medium);
+    name->setObjectName(QStringLiteral("modelName"));
+    name->setWordWrap(true);
+    title->addWidget(name, 1);
+    title->addWidget(text(fileSize(LocalModels::totalBytes(id)), 11.5, theme.textTertiary), 0, Qt::AlignTop);
     column->addLayout(title);
 
     if (status.kind == Kind::downloading) {

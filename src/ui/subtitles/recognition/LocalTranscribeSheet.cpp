@@ -74,11 +74,11 @@ LocalTranscribeSheet::LocalTranscribeSheet(QString path, std::function<void(cons
     , dependencies_(std::move(dependencies))
 {
     setWindowModality(Qt::WindowModal);
-    setFixedWidth(400);
     setAutoFillBackground(true);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, ThemePalette::current().panel);
     setPalette(palette);
+    SheetParts::outline(this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 20, 20, 20);
 
@@ -87,6 +87,8 @@ LocalTranscribeSheet::LocalTranscribeSheet(QString path, std::function<void(cons
     for (auto signal : {&LocalModelStore::revisionChanged, &LocalModelStore::tasksChanged})
         connect(dependencies_.store, signal, this, [this] { rebuildSoon_.schedule(); });
     rebuild();
+    // Each page, and each state of the download, has its own height.
+    SheetParts::keepFitted(this, 400);
 }
 
 LocalTranscribeSheet::~LocalTranscribeSheet() = default;

@@ -283,6 +283,7 @@ void ManualSplitSheet::refresh()
     warning_->setVisible(check.message.has_value());
     warningText_->setText(check.message.value_or(QString()));
     splitButton_->setEnabled(check.allowed);
+    SheetParts::outline(this);
     SheetParts::fitHeight(this, sheetWidth);
 }
 

@@ -183,6 +183,10 @@ void SubtitleFPSConvertSheet::refresh()
         lastEndValue_->setText(formatSRTTimestamp(lastEnd) + QStringLiteral("  →  ") +
                                formatSRTTimestamp(lastEnd * *factor));
         countValue_->setText(localizedFormat("%1$@ 行（全部）", {QString::number(cueCount)}));
+        // Selectable labels ask for less than their text takes; the sheet
+        // widens for the whole value instead of cutting it.
+        for (QLabel *value : {factorValue_, lastEndValue_, countValue_})
+            value->setMinimumWidth(value->sizeHint().width());
     }
     confirm_->setEnabled(factor && cueCount > 0 && *factor != 1);
 
@@ -190,6 +194,7 @@ void SubtitleFPSConvertSheet::refresh()
     error_->setVisible(errorMessage_.has_value());
     if (errorMessage_)
         error_->setText(*errorMessage_);
+    SheetParts::outline(this);
     SheetParts::fitHeight(this, sheetWidth);
 }
 

@@ -31,6 +31,7 @@ SubtitleFindReplaceSheet::SubtitleFindReplaceSheet(SubtitleState &state, std::fu
     // also where the application palette is not installed.
     setPalette(themepalette::toQPalette(theme));
     setAutoFillBackground(true);
+    SheetParts::outline(this);
     connect(&state, &QObject::destroyed, this, [this] { this->dismiss(); });
 
     auto *column = new QVBoxLayout(this);
@@ -40,13 +41,9 @@ SubtitleFindReplaceSheet::SubtitleFindReplaceSheet(SubtitleState &state, std::fu
 
     auto *fields = new QVBoxLayout;
     fields->setSpacing(8);
-    query_ = new QLineEdit;
-    query_->setObjectName(QStringLiteral("query"));
-    query_->setPlaceholderText(localized("查找内容"));
+    query_ = SheetParts::textField(localized("查找内容"), QStringLiteral("query"));
     fields->addWidget(query_);
-    replacement_ = new QLineEdit;
-    replacement_->setObjectName(QStringLiteral("replacement"));
-    replacement_->setPlaceholderText(localized("替换为"));
+    replacement_ = SheetParts::textField(localized("替换为"), QStringLiteral("replacement"));
     fields->addWidget(replacement_);
     column->addLayout(fields);
 

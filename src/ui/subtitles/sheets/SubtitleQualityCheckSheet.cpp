@@ -102,6 +102,7 @@ SubtitleQualityCheckSheet::SubtitleQualityCheckSheet(SubtitleState &state, std::
     buttons->addWidget(filter);
     column->addLayout(buttons);
 
+    SheetParts::outline(this);
     SheetParts::fitHeight(this, sheetWidth);
 }
 

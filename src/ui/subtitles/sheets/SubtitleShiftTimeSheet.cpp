@@ -135,6 +135,7 @@ void SubtitleShiftTimeSheet::refresh()
     error_->setVisible(errorMessage_.has_value());
     if (errorMessage_)
         error_->setText(*errorMessage_);
+    SheetParts::outline(this);
     SheetParts::fitHeight(this, sheetWidth);
 }
 

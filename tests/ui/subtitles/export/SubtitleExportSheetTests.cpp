@@ -14,6 +14,7 @@
 #include "transcode/QueueManager.h"
 #include "transcode/TranscodeJob.h"
 #include "transcode/TranscodeOperation.h"
+#include "ui/widgets/ElidedLabel.h"
 #include "ui/widgets/SegmentedControl.h"
 #include "ui/subtitles/export/SubtitleExportSheet.h"
 #include "ui/subtitles/state/SubtitlePanelState.h"
@@ -119,6 +120,12 @@ public:
         auto *button = in<QPushButton>(name);
         ASSERT_NE(button, nullptr) << name;
         QTest::mouseClick(button, Qt::LeftButton);
+    }
+    // The file the sheet names: the whole name, whatever part of it fits.
+    QString shownFileName() const
+    {
+        auto *label = in<ElidedLabel>("exportSheetFileName");
+        return label ? label->text() : QString();
     }
     EditState &edit() { return app->editState(item.id, item.metadata ? item.metadata->duration : 0); }
     SubtitlePanelState &options() { return panel->panelState(); }
@@ -486,7 +493,7 @@ TEST_F(ExportSheet, TheSheetStaysWithTheFileItWasOpenedFor)
 {
     showPanel(dir.filePath(QStringLiteral("first.mp4")));
     ASSERT_NE(openSheet(), nullptr);
-    EXPECT_EQ(sheettest::labelText(*sheet(), "exportSheetFileName"), QStringLiteral("first.mp4"));
+    EXPECT_EQ(shownFileName(), QStringLiteral("first.mp4"));
 
     // Another file handed over: its panel shows up while the first one still stands.
     SubtitleState secondDocument;
@@ -514,5 +521,30 @@ TEST_F(ExportSheet, TheSheetStaysWithTheFileItWasOpenedFor)
     // Asked for the second file, the sheet names it and proposes its name.
     item = second;
     ASSERT_NE(openSheet(), nullptr);
-    EXPECT_EQ(sheettest::labelText(*sheet(), "exportSheetFileName"), QStringLiteral("second.mp4"));
+    EXPECT_EQ(shownFileName(), QStringLiteral("second.mp4"));
+}
+
+TEST_F(ExportSheet, ALongFileNameIsShortenedInsideTheSheetAndWholeInItsTooltip)
+{
+    const QString longName = QStringLiteral("一段很长很长的采访录像_第二机位_未剪辑_%1.mp4").arg(QString(120, u'长'));
+    for (ThemeKind kind : themekind::allCases()) {
+        SCOPED_TRACE(themekind::rawValue(kind).toStdString());
+        app->setTheme(kind);
+        showPanel(dir.filePath(longName));
+        ASSERT_NE(openSheet(), nullptr);
+        auto *label = in<ElidedLabel>("exportSheetFileName");
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text(), longName);
+        EXPECT_EQ(label->toolTip(), longName);
+        // The sheet keeps its width; the name gives way, keeping its extension in sight.
+        EXPECT_EQ(sheet()->width(), 420);
+        EXPECT_LE(label->geometry().right(), sheet()->width() - 20);
+        const QString shown = label->displayedText();
+        EXPECT_NE(shown, longName);
+        EXPECT_TRUE(shown.startsWith(u"一段很长"_qs)) << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(u".mp4"_qs)) << shown.toStdString();
+        shoot(kind == ThemeKind::dark ? "subtitle-export-sheet-long-name-dark" : "subtitle-export-sheet-long-name-soft");
+        sheettest::rejectOpenDialogs();
+        window.reset();
+    }
 }

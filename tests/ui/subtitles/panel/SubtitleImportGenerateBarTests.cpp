@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QUndoStack>
 #include <QTest>
@@ -190,6 +191,9 @@ TEST(SubtitleImportGenerateBar, ImportsSRTFilesInAnyCommonEncoding)
     EXPECT_EQ(request.allowedExtensions, QSet<QString>{QStringLiteral("srt")});
     EXPECT_EQ(request.prompt, QStringLiteral("导入"));
     EXPECT_EQ(request.message, QStringLiteral("选择 SRT 字幕文件"));
+    // Subtitles, looked for beside the video.
+    EXPECT_EQ(request.fileKind, QStringLiteral("字幕文件"));
+    EXPECT_EQ(request.startFolder, QUrl::fromLocalFile(QFileInfo(fixture.item.url.toLocalFile()).absolutePath()));
 }
 
 TEST(SubtitleImportGenerateBar, AFailedImportSaysWhyAndKeepsTheCues)
@@ -255,6 +259,7 @@ TEST(SubtitleImportGenerateBar, ReplacingTranslatedOrMarkedCuesAsksFirst)
     ASSERT_EQ(fixture.prompts->asked.size(), 1);
     EXPECT_EQ(fixture.prompts->asked.first().title, QStringLiteral("清空当前字幕？"));
     EXPECT_EQ(fixture.prompts->asked.first().message, QStringLiteral("当前字幕里的译文和标记会丢失，且无法撤销。"));
+    EXPECT_TRUE(fixture.prompts->asked.first().destructive);
     EXPECT_EQ(fixture.doc.cues().size(), 2);
     fixture.prompts->confirmAnswers = {true};
     fixture.bar->clear();
@@ -303,6 +308,8 @@ TEST(SubtitleImportGenerateBar, ReplacingAnEditedDocumentAsksFirst)
         fixture.prompts->confirmAnswers = {false};
         test.replace(fixture);
         ASSERT_EQ(fixture.prompts->kinds(), QStringList{QStringLiteral("confirm")});
+        // Return must not throw the edits away.
+        EXPECT_TRUE(fixture.prompts->asked.first().destructive);
         EXPECT_EQ(fixture.prompts->asked.first().title, test.title);
         EXPECT_EQ(fixture.prompts->asked.first().message, QStringLiteral("当前字幕里的改动会丢失，且无法撤销。"));
         ASSERT_EQ(fixture.doc.cues().size(), 3);
@@ -521,6 +528,8 @@ TEST(SubtitleImportGenerateBar, ExportsEveryEntryUnderItsProposedName)
         fixture.prompts->saveAnswers = {QUrl::fromLocalFile(path)};
         fixture.bar->exportEntry(entries[index]);
         EXPECT_EQ(fixture.prompts->asked.last().proposedName, proposed[index]);
+        // Written beside the video unless the user goes elsewhere.
+        EXPECT_EQ(fixture.prompts->asked.last().startFolder, QUrl::fromLocalFile(fixture.dir.path()));
         const QByteArray written = testsupport::readFile(path);
         const QByteArray expected = testsupport::readFile(QStringLiteral(KLEMVO_EXPORT_GOLDEN "/") + golden[index]);
         EXPECT_FALSE(expected.isEmpty());

@@ -419,6 +419,77 @@ TEST_F(Panel, ArrowKeysMoveTheSingleSelectionOnlyWhereTheyBelongToTheList)
     }
 }
 
+TEST_F(Panel, ListKeysMoveBySelectionAPageOrToTheEndsAndTheRowComesIntoView)
+{
+    // Long enough for many pages; every third cue translated, so rows differ in height.
+    QList<SubtitleCue> many;
+    for (int i = 0; i < 400; ++i)
+        many.append(SubtitleCue::make(i * 2.0, i * 2.0 + 1.5, QStringLiteral("第%1句").arg(i),
+                                      i % 3 == 0 ? std::optional(QStringLiteral("Line %1").arg(i)) : std::nullopt));
+    document.setCues(many);
+    auto *list = panel->findChild<SubtitleCueListView *>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(sheettest::waitFor([&] { return list->verticalScrollBar()->maximum() > 0; }));
+    QScrollBar *bar = list->verticalScrollBar();
+
+    const auto selectedRow = [&] {
+        return document.selectedCueIDs().size() == 1 ? list->model()->rowOfCue(*document.selectedCueIDs().cbegin())
+                                                      : -1;
+    };
+    const auto rowShown = [&](int row) {
+        const QRect box = list->rowRect(row);
+        return box.top() >= 0 && box.bottom() < list->viewport()->height();
+    };
+    // Rows a page holds, give or take one for a row cut at the edge.
+    const int rowsPerPage = list->viewport()->height() / list->rowRect(1).height();
+    ASSERT_GT(rowsPerPage, 2);
+
+    target->setFocus();
+    struct Step {
+        const char *name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        std::function<bool(int row)> lands;
+    };
+    const Step steps[] = {
+        {"page down from nothing selects the first row", Qt::Key_PageDown, Qt::NoModifier, [](int row) { return row == 0; }},
+        {"page down moves about a page", Qt::Key_PageDown, Qt::NoModifier,
+         [&](int row) { return row >= rowsPerPage - 2 && row <= rowsPerPage + 2; }},
+        {"end goes to the last row", Qt::Key_End, Qt::NoModifier, [](int row) { return row == 399; }},
+        {"page down at the end stays", Qt::Key_PageDown, Qt::NoModifier, [](int row) { return row == 399; }},
+        {"page up moves about a page back", Qt::Key_PageUp, Qt::NoModifier,
+         [&](int row) { return row <= 399 - rowsPerPage + 2 && row >= 399 - rowsPerPage - 2; }},
+        {"home goes to the first row", Qt::Key_Home, Qt::NoModifier, [](int row) { return row == 0; }},
+        {"ctrl+end goes to the last row", Qt::Key_End, Qt::ControlModifier, [](int row) { return row == 399; }},
+        {"ctrl+home goes to the first row", Qt::Key_Home, Qt::ControlModifier, [](int row) { return row == 0; }},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        target->keys.clear();
+        key(step.key, step.modifiers);
+        // (A modifier's own press goes on to the focused widget.)
+        EXPECT_FALSE(target->keys.contains(step.key)) << "the key was not taken";
+        const int row = selectedRow();
+        EXPECT_TRUE(step.lands(row)) << row;
+        EXPECT_TRUE(rowShown(row)) << row << " scrolled to " << bar->value();
+    }
+    EXPECT_EQ(bar->value(), 0);
+
+    // Other modifiers, and a focused text field, leave the keys alone.
+    for (auto [code, modifiers] : {std::pair{Qt::Key_PageDown, Qt::KeyboardModifiers(Qt::ShiftModifier)},
+                                   std::pair{Qt::Key_End, Qt::KeyboardModifiers(Qt::AltModifier)}}) {
+        target->keys.clear();
+        key(code, modifiers);
+        EXPECT_TRUE(target->keys.contains(code));
+        EXPECT_EQ(selectedRow(), 0);
+    }
+    field->setFocus();
+    field->keys.clear();
+    key(Qt::Key_End);
+    EXPECT_EQ(field->keys, QList<int>{Qt::Key_End});
+    EXPECT_EQ(selectedRow(), 0);
+}
+
 TEST_F(Panel, ArrowKeysPassWithAnEmptyDocumentAnOpenSheetOrInAnotherWindow)
 {
     document.setCues({});

@@ -28,6 +28,8 @@
 #include "ui/subtitles/panel/SubtitleTranslateAllControl.h"
 #include "ui/subtitles/translation/TranslationCredentialDrafts.h"
 
+#include "services/AppLanguage.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -449,6 +451,29 @@ TEST_F(Translation, BeforeARunTheOfflineModelIsCheckedAndAMissingKeyIsTold)
               u"当前选中的「DeepL」还没有填写 API Key，请先在上方填好再点翻译"_qs);
     EXPECT_TRUE(shown<QWidget>("subtitleTranslationErrorBlock"));
     EXPECT_TRUE(documentTranslator->calls.isEmpty());
+}
+
+TEST_F(Translation, TheOfflineModelsFailureIsWrittenAgainInANewInterfaceLanguage)
+{
+    setSiblingBackend(true);
+    document->setSelectedProvider(Provider::hymt2);
+    makePanel();
+    QTest::mouseClick(shown<SubtitleCommandButton>("subtitleTranslateAll"), Qt::LeftButton);
+    ASSERT_EQ(batch->calls.size(), 1);
+    SubtitleTranslator::Result failed;
+    failed.failedCount = 3;
+    failed.lastError = TranslationError::local("Hy-MT2 离线翻译模型还没下载（约 1.1 GB），请先下载");
+    batch->calls[0].completion(failed);
+    EXPECT_EQ(sheettest::labelText(*window, "subtitleTranslationErrorText"),
+              u"3 条翻译失败：Hy-MT2 离线翻译模型还没下载（约 1.1 GB），请先下载"_qs);
+
+    // 繁體 chosen: the views are made again and the line follows, reason included.
+    AppLanguage::apply(AppLanguage::zhHant);
+    delete panel;
+    makePanel();
+    const QString traditional = sheettest::labelText(*window, "subtitleTranslationErrorText");
+    AppLanguage::apply(AppLanguage::zhHans);
+    EXPECT_EQ(traditional, u"3 條翻譯失敗：Hy-MT2 離線翻譯模型還沒下載（約 1.1 GB），請先下載"_qs);
 }
 
 TEST_F(Translation, TheOfflineRouteThroughTheSiblingTranslatesWithoutModelFiles)
