@@ -1,3 +1,4 @@
+#include "BatchWindowRunSupport.h"
 #include "BatchRunTestSupport.h"
 #include "BatchTestSupport.h"
 #include "GgmlWhisperModelWriter.h"
@@ -54,15 +55,8 @@ namespace {
 
 using Kind = BatchSubtitleStage::Kind;
 
-bool waitFor(const std::function<bool()> &condition) { return batchtest::waitFor(condition, 300000); }
-
-template <typename T> T *named(const QWidget &root, const QString &name)
-{
-    for (T *candidate : root.findChildren<T *>(name))
-        if (candidate->isVisible())
-            return candidate;
-    return nullptr;
-}
+using batchwindow::named;
+using batchwindow::waitFor;
 
 // The whisper.cpp engine the application runs, reading the generated tiny
 // model wherever the catalogue's model is asked for (the catalogue's file
@@ -134,13 +128,12 @@ private:
 // application's recognition job and the real whisper.cpp library with a
 // generated tiny model. Translation answers at once from a loopback adapter;
 // the open panel is scripted and notices are recorded.
-class BatchWindowRecognitionRun : public ::testing::Test {
+class BatchWindowRecognitionRun : public batchwindow::BatchWindowFixture {
 protected:
     void SetUp() override
     {
         if (!testsupport::haveFFmpeg())
             GTEST_SKIP() << "ffmpeg is not installed";
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
         for (const QString &name : {QStringLiteral("a-harbour.mp4"), QStringLiteral("b-stairs.mp4"),
                                     QStringLiteral("c-market.mp4")})
             makeClip(QDir(videos()).filePath(name));
@@ -158,43 +151,14 @@ protected:
         engines.whisperCpp = std::make_shared<WhisperCppSpeechEngine>(*whisper, [] {});
         LocalSpeechEngines::setShared(engines);
 
-        KlemvoApp::Options options;
-        options.startsDiagnosticSession = false;
-        options.mainWindowQuitsApplication = false;
-        options.batchServices = [this](BatchSubtitleManager::Services &services) {
-            services.openPanel = &panel;
-            services.alerts = &alerts;
-            services.reveal = [this](const QUrl &folder, std::function<void()>) { revealed << folder; };
-            services.sleepInhibitor = &inhibitor;
-            services.runNotices = &notices;
-            services.log = [](KlemvoLogger::Level, const QString &) {};
-            services.translationAdapters = [script = adapter](TranslationProviderID) {
-                return std::shared_ptr<const TranslationAdapter>(std::make_shared<batchruntest::FakeAdapter>(script));
-            };
-            services.credentials = &credentials;
-        };
-        ShellViews::Services chrome;
-        chrome.revealFiles = [this](const QList<QUrl> &files) { desktop->revealFiles(files); };
-        chrome.openFile = [](const QUrl &) {};
-        options.views = ShellViews::standard(std::move(chrome));
-        BatchViews{desktop, prompts, [this] { return app ? app->batchSubtitle() : nullptr; }}.install(options.views);
-        app = std::make_unique<KlemvoApp>(options);
-        ASSERT_EQ(app->claim(LaunchRequest{}), KlemvoApp::Role::primary);
-        app->launch(LaunchRequest{});
-        ASSERT_TRUE(waitFor([&] { return window() && window()->isVisible(); }));
-        window()->resize(1440, 900);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window()));
+        launch({}, QSize(1440, 900));
     }
 
     void TearDown() override
     {
         if (whisper)
             whisper->release();
-        if (app) {
-            manager().stopCurrentRun();
-            waitFor([&] { return !manager().isBusy(); });
-            app.reset();
-        }
+        closeApplication();
         if (whisper)
             LocalSpeechEngines::setShared(savedEngines);
         // The burn switch is stored: the next test of this program starts from its default.
@@ -209,37 +173,16 @@ protected:
                                        "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", path});
     }
 
-    MainWindow *window() const { return app->mainWindow(); }
-    BatchSubtitleManager &manager() const { return *app->batchSubtitle(); }
     AppState &model() const { return *app->appState(); }
-    BatchSubtitleModeView *tab() const
-    {
-        return qobject_cast<BatchSubtitleModeView *>(window()->rootView()->modeWorkspace());
-    }
-    template <typename T> T *shown(const char *name) const { return named<T>(*window(), QString::fromLatin1(name)); }
     BatchItemListView *list() const { return shown<BatchItemListView>("batchItemList"); }
     int rows() const { return list() ? list()->model()->rowCount() : -1; }
-    QString videos() const { return folder.filePath(QStringLiteral("videos")); }
     QString others() const { return folder.filePath(QStringLiteral("others")); }
-    BatchSubtitleStage stage(const QString &name) const
-    {
-        const BatchSubtitleItem *item = manager().item(name);
-        return item ? item->stage : BatchSubtitleStage::failed(QStringLiteral("not listed"));
-    }
     QString headline() const
     {
         auto *label = shown<QLabel>("batchRunSummaryHeadline");
         return label ? label->text() : QString();
     }
 
-    void click(const char *name)
-    {
-        ASSERT_TRUE(waitFor([&] {
-            auto *button = shown<QAbstractButton>(name);
-            return button && button->isEnabled();
-        })) << name;
-        QTest::mouseClick(shown<QAbstractButton>(name), Qt::LeftButton);
-    }
 
     // The home screen's batch card, then a folder chosen in the tab.
     void openFolderFromHome(const QString &path, int expectedRows)
@@ -289,22 +232,9 @@ protected:
                                           + step + QStringLiteral(".png")));
     }
 
-    ScopedModelEnvironment models;
-    QTemporaryDir folder;
     std::unique_ptr<WhisperCppEngine> library;
     std::unique_ptr<TinyModelWhisper> whisper;
     LocalSpeechEngines savedEngines;
-    std::shared_ptr<batchruntest::AdapterScript> adapter = std::make_shared<batchruntest::AdapterScript>();
-    batchruntest::KeyOnlyStore credentials;
-    batchruntest::RecordedNotices notices;
-    batchtest::ScriptedOpenPanel panel;
-    batchtest::ScriptedAlerts alerts;
-    SleepInhibitor inhibitor{[] { return QDBusConnection(QStringLiteral("klemvo-batch-recognition-no-inhibitor")); }};
-    QList<QUrl> revealed;
-    std::shared_ptr<testsupport::RecordingDesktopServices> desktop =
-        std::make_shared<testsupport::RecordingDesktopServices>();
-    std::shared_ptr<testsupport::ScriptedPrompts> prompts = std::make_shared<testsupport::ScriptedPrompts>();
-    std::unique_ptr<KlemvoApp> app;
 };
 
 const QStringList names = {QStringLiteral("a-harbour.mp4"), QStringLiteral("b-stairs.mp4"),

@@ -1,3 +1,4 @@
+#include "BatchWindowRunSupport.h"
 #include "BatchRunTestSupport.h"
 #include "BatchTestSupport.h"
 #include "ModelTestEnvironment.h"
@@ -50,16 +51,8 @@ namespace {
 
 using Kind = BatchSubtitleStage::Kind;
 
-bool waitFor(const std::function<bool()> &condition) { return batchtest::waitFor(condition, 300000); }
-
-// The first visible widget below `root` of that type and name.
-template <typename T> T *named(const QWidget &root, const QString &name)
-{
-    for (T *candidate : root.findChildren<T *>(name))
-        if (candidate->isVisible())
-            return candidate;
-    return nullptr;
-}
+using batchwindow::named;
+using batchwindow::waitFor;
 
 // The first visible label below `root` whose text starts with `prefix`.
 template <typename T> T *textStarting(const QWidget &root, const QString &prefix)
@@ -75,14 +68,12 @@ template <typename T> T *textStarting(const QWidget &root, const QString &prefix
 // each video (one fails the first time), a translation provider that
 // answers at once, a recorded reveal and no sleep inhibitor. The burn is
 // the real one.
-class BatchWindowRun : public ::testing::Test {
+class BatchWindowRun : public batchwindow::BatchWindowFixture {
 protected:
     void SetUp() override
     {
         if (!testsupport::haveFFmpeg())
             GTEST_SKIP() << "ffmpeg is not installed";
-        // As the application draws itself.
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
         QDir().mkpath(videos());
         const struct {
             const char *name;
@@ -109,35 +100,15 @@ protected:
         recognition->failOnce = {QStringLiteral("b-stairs.mp4")};
         recognition->failureMessage = QStringLiteral("识别没有结果");
 
-        KlemvoApp::Options options;
-        options.startsDiagnosticSession = false;
-        options.mainWindowQuitsApplication = false;
-        options.batchServices = [this](BatchSubtitleManager::Services &services) {
-            services.openPanel = &panel;
-            services.alerts = &alerts;
-            services.reveal = [this](const QUrl &folder, std::function<void()>) { revealed << folder; };
-            services.sleepInhibitor = &inhibitor;
-            services.runNotices = &notices;
-            services.log = [](KlemvoLogger::Level, const QString &) {};
-            services.makeRecognizer = [script = recognition](bool) -> std::unique_ptr<BatchRecognizer> {
-                return std::make_unique<batchruntest::FakeRecognizer>(script);
-            };
-            services.translationAdapters = [script = adapter](TranslationProviderID) {
-                return std::shared_ptr<const TranslationAdapter>(std::make_shared<batchruntest::FakeAdapter>(script));
-            };
-            services.credentials = &credentials;
-        };
-        ShellViews::Services chrome;
-        chrome.revealFiles = [this](const QList<QUrl> &files) { desktop->revealFiles(files); };
-        chrome.openFile = [](const QUrl &) {};
-        options.views = ShellViews::standard(std::move(chrome));
-        BatchViews{desktop, prompts, [this] { return app ? app->batchSubtitle() : nullptr; }}.install(options.views);
-        app = std::make_unique<KlemvoApp>(options);
-        ASSERT_EQ(app->claim(LaunchRequest{}), KlemvoApp::Role::primary);
-        app->launch(LaunchRequest{});
-        ASSERT_TRUE(waitFor([&] { return window() && window()->isVisible(); }));
-        window()->resize(1440, 940);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window()));
+        launch(
+            [this](BatchSubtitleManager::Services &services) {
+                services.makeRecognizer = [script = recognition](bool) -> std::unique_ptr<BatchRecognizer> {
+                    return std::make_unique<batchruntest::FakeRecognizer>(script);
+                };
+            },
+            QSize(1440, 940));
+        if (HasFatalFailure())
+            return;
         window()->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
     }
@@ -149,43 +120,18 @@ protected:
         // A test that failed half-way leaves no run behind it.
         if (recognition->release)
             recognition->release();
-        manager().stopCurrentRun();
-        waitFor([&] { return !manager().isBusy(); });
-        app.reset();
+        closeApplication();
     }
 
-    MainWindow *window() const { return app->mainWindow(); }
-    BatchSubtitleManager &manager() const { return *app->batchSubtitle(); }
-    BatchSubtitleModeView *tab() const
-    {
-        return qobject_cast<BatchSubtitleModeView *>(window()->rootView()->modeWorkspace());
-    }
     BatchItemListView *list() const { return named<BatchItemListView>(*window(), QStringLiteral("batchItemList")); }
-    template <typename T> T *shown(const char *name) const { return named<T>(*window(), QString::fromLatin1(name)); }
     QDialog *sheet() const
     {
         QDialog *dialog = tab() ? tab()->preRunSheet() : nullptr;
         return dialog && dialog->isVisible() ? dialog : nullptr;
     }
 
-    QString videos() const { return folder.filePath(QStringLiteral("videos")); }
     QString outputs() const { return QDir(videos()).filePath(BatchOutputNaming::outputFolderName()); }
-    BatchSubtitleStage stage(const QString &name) const
-    {
-        const BatchSubtitleItem *item = manager().item(name);
-        return item ? item->stage : BatchSubtitleStage::failed(QStringLiteral("not listed"));
-    }
 
-    // Clicks a button of the main window once the tab shows it enabled
-    // (its sections follow the batch list once per display frame).
-    void click(const char *name)
-    {
-        ASSERT_TRUE(waitFor([&] {
-            auto *button = shown<QAbstractButton>(name);
-            return button && button->isEnabled();
-        })) << name;
-        QTest::mouseClick(shown<QAbstractButton>(name), Qt::LeftButton);
-    }
     void clickIn(QWidget &root, const char *name)
     {
         ASSERT_TRUE(waitFor([&] {
@@ -260,20 +206,7 @@ protected:
             }
     }
 
-    ScopedModelEnvironment models;
-    QTemporaryDir folder;
     std::shared_ptr<batchruntest::RecognitionScript> recognition = std::make_shared<batchruntest::RecognitionScript>();
-    std::shared_ptr<batchruntest::AdapterScript> adapter = std::make_shared<batchruntest::AdapterScript>();
-    batchruntest::KeyOnlyStore credentials;
-    batchruntest::RecordedNotices notices;
-    batchtest::ScriptedOpenPanel panel;
-    batchtest::ScriptedAlerts alerts;
-    SleepInhibitor inhibitor{[] { return QDBusConnection(QStringLiteral("klemvo-batch-window-no-inhibitor")); }};
-    QList<QUrl> revealed;
-    std::shared_ptr<testsupport::RecordingDesktopServices> desktop =
-        std::make_shared<testsupport::RecordingDesktopServices>();
-    std::shared_ptr<testsupport::ScriptedPrompts> prompts = std::make_shared<testsupport::ScriptedPrompts>();
-    std::unique_ptr<KlemvoApp> app;
 };
 
 TEST_F(BatchWindowRun, AFolderGoesFromTheHomeCardToBurnedVideosWithARetryAndAStoppedReburn)
