@@ -381,36 +381,52 @@ TEST_F(WorkspaceTest, TheViewStateStaysWithTheModeAcrossFiles)
     EXPECT_EQ(view->subtitlePreviewBox()->size(), QSize(400, 300));
 }
 
-// The mode views as the main window shows them: each visit to a mode makes
-// its workspace anew.
-TEST(WorkspaceWindow, AVisitToAnotherModeResetsTheViewState)
-{
+// The mode views as the main window shows them, in the subtitle mode of one
+// file whose preview box, turn and speed were changed in this visit.
+class WorkspaceWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        harness.makeSubtitleState = [] { return std::make_shared<SubtitleState>(); };
+        app = harness.make();
+        ShellViews::Services services;
+        services.revealFiles = [](const QList<QUrl> &) {};
+        services.openFile = [](const QUrl &) {};
+        ShellViews views = ShellViews::standard(std::move(services));
+        views.edit = EditModeView::factory({});
+        views.subtitles = SubtitleModeView::factory({});
+        windows = std::make_unique<WindowScenes>(*app, views);
+        windows->setMainWindowQuitsApplication(false);
+        main = static_cast<MainWindow *>(windows->open(QStringLiteral("main")));
+        ASSERT_TRUE(main);
+        main->resize(1280, 800);
+        main->show();
+
+        const MediaItem item = clip(harness.dir.filePath(QStringLiteral("clip.mp4")), Probe::playable);
+        app->setItems({item});
+        app->selectItem(item.id);
+        app->enterMode(AppState::Mode::subtitles);
+        ASSERT_TRUE(qobject_cast<SubtitleModeView *>(workspace()));
+        workspace()->viewState().setBoxSize(QSizeF(500, 320));
+        workspace()->viewState().setRotationDegrees(270);
+        workspace()->viewState().setPlaybackRate(2);
+    }
+    void TearDown() override { windows.reset(); }
+
+    SingleFileWorkspace *workspace() const
+    {
+        return qobject_cast<SingleFileWorkspace *>(main->rootView()->modeWorkspace());
+    }
+
     shelltest::ModelHarness harness;
-    harness.makeSubtitleState = [] { return std::make_shared<SubtitleState>(); };
-    std::unique_ptr<AppState> app = harness.make();
-    ShellViews::Services services;
-    services.revealFiles = [](const QList<QUrl> &) {};
-    services.openFile = [](const QUrl &) {};
-    ShellViews views = ShellViews::standard(std::move(services));
-    views.edit = EditModeView::factory({});
-    views.subtitles = SubtitleModeView::factory({});
-    auto windows = std::make_unique<WindowScenes>(*app, views);
-    windows->setMainWindowQuitsApplication(false);
-    auto *main = static_cast<MainWindow *>(windows->open(QStringLiteral("main")));
-    ASSERT_TRUE(main);
-    main->resize(1280, 800);
-    main->show();
+    std::unique_ptr<AppState> app;
+    std::unique_ptr<WindowScenes> windows;
+    MainWindow *main = nullptr;
+};
 
-    const MediaItem item = clip(harness.dir.filePath(QStringLiteral("clip.mp4")), Probe::playable);
-    app->setItems({item});
-    app->selectItem(item.id);
-    app->enterMode(AppState::Mode::subtitles);
-    const auto workspace = [&] { return qobject_cast<SingleFileWorkspace *>(main->rootView()->modeWorkspace()); };
-    ASSERT_TRUE(qobject_cast<SubtitleModeView *>(workspace()));
-    workspace()->viewState().setBoxSize(QSizeF(500, 320));
-    workspace()->viewState().setRotationDegrees(270);
-    workspace()->viewState().setPlaybackRate(2);
-
+// Each visit to a mode makes its workspace anew.
+TEST_F(WorkspaceWindow, AVisitToAnotherModeResetsTheViewState)
+{
     app->setMode(AppState::Mode::edit);
     ASSERT_TRUE(qobject_cast<EditModeView *>(workspace()));
     app->setMode(AppState::Mode::subtitles);
@@ -418,39 +434,12 @@ TEST(WorkspaceWindow, AVisitToAnotherModeResetsTheViewState)
     EXPECT_EQ(workspace()->viewState().boxSize(), QSizeF(320, 200));
     EXPECT_EQ(workspace()->viewState().rotationDegrees(), 0);
     EXPECT_EQ(workspace()->viewState().playbackRate(), 1.0);
-    windows.reset();
 }
 
 // A theme or language change makes the window's views anew; the preview box,
 // the turn and the speed chosen in this visit of the mode stay.
-TEST(WorkspaceWindow, ThemeAndLanguageChangesKeepTheViewState)
+TEST_F(WorkspaceWindow, ThemeAndLanguageChangesKeepTheViewState)
 {
-    shelltest::ModelHarness harness;
-    harness.makeSubtitleState = [] { return std::make_shared<SubtitleState>(); };
-    std::unique_ptr<AppState> app = harness.make();
-    ShellViews::Services services;
-    services.revealFiles = [](const QList<QUrl> &) {};
-    services.openFile = [](const QUrl &) {};
-    ShellViews views = ShellViews::standard(std::move(services));
-    views.edit = EditModeView::factory({});
-    views.subtitles = SubtitleModeView::factory({});
-    auto windows = std::make_unique<WindowScenes>(*app, views);
-    windows->setMainWindowQuitsApplication(false);
-    auto *main = static_cast<MainWindow *>(windows->open(QStringLiteral("main")));
-    ASSERT_TRUE(main);
-    main->resize(1280, 800);
-    main->show();
-
-    const MediaItem item = clip(harness.dir.filePath(QStringLiteral("clip.mp4")), Probe::playable);
-    app->setItems({item});
-    app->selectItem(item.id);
-    app->enterMode(AppState::Mode::subtitles);
-    const auto workspace = [&] { return qobject_cast<SingleFileWorkspace *>(main->rootView()->modeWorkspace()); };
-    ASSERT_TRUE(workspace());
-    workspace()->viewState().setBoxSize(QSizeF(500, 320));
-    workspace()->viewState().setRotationDegrees(270);
-    workspace()->viewState().setPlaybackRate(2);
-
     const ThemeKind otherTheme = app->theme() == ThemeKind::dark ? ThemeKind::softGray : ThemeKind::dark;
     const QList<std::pair<const char *, std::function<void()>>> changes{
         {"theme", [&] { app->setTheme(otherTheme); }},
@@ -471,7 +460,6 @@ TEST(WorkspaceWindow, ThemeAndLanguageChangesKeepTheViewState)
         EXPECT_EQ(workspace()->leftColumn()->width(), 500);
     }
     app->setAppLanguage(AppLanguage::system);
-    windows.reset();
 }
 
 TEST_F(WorkspaceTest, TheEmptyStateInvitesADropAndLinksToAQueueWithAnyJob)
