@@ -778,6 +778,22 @@ protected:
         return nullptr;
     }
 
+    // One video, no burn, started: the gate's download begun at a pace a
+    // test can act during.
+    void startADownloadFromTheGate()
+    {
+        hub.setChunkSize(1024);
+        hub.setChunkDelay(20);
+        harness->addClips({QStringLiteral("a.mp4")});
+        makeView();
+        view->state().setIncludeBurn(false);
+        ASSERT_TRUE(waitFor([&] { return button("batchStart")->isEnabled(); }));
+        button("batchStart")->click();
+        ASSERT_TRUE(waitFor([&] { return sheet() && sheet()->isVisible(); }));
+        sheetButton(QStringLiteral("下载并开始"))->click();
+        ASSERT_TRUE(waitFor([&] { return sheetButton(QStringLiteral("取消下载")) != nullptr; }));
+    }
+
     testsupport::FakeModelHub hub;
     std::unique_ptr<ScopedModelEnvironment> environment;
     LocalModelFile smallest;
@@ -827,17 +843,10 @@ TEST_F(GateColumn, AMissingModelOpensTheSheetWhichDownloadsThenStartsTheRun)
 TEST_F(GateColumn, ADownloadUnderWayOutlivesARebuildOfTheTabAndStartsItsRun)
 {
     harness->recognition->hold = true;
-    hub.setChunkSize(1024);
-    hub.setChunkDelay(20);
-    harness->addClips({QStringLiteral("a.mp4")});
-    makeView();
-    view->state().setIncludeBurn(false);
-    ASSERT_TRUE(waitFor([&] { return button("batchStart")->isEnabled(); }));
-    button("batchStart")->click();
-    ASSERT_TRUE(waitFor([&] { return sheet() && sheet()->isVisible(); }));
+    startADownloadFromTheGate();
+    if (HasFatalFailure())
+        return;
     const QUuid gate = sheet()->gateID();
-    sheetButton(QStringLiteral("下载并开始"))->click();
-    ASSERT_TRUE(waitFor([&] { return sheetButton(QStringLiteral("取消下载")) != nullptr; }));
     ASSERT_TRUE(LocalModelStore::shared().isDownloading(LocalModelID::senseVoice));
 
     const std::shared_ptr<BatchTabSession> session = view->session();
@@ -855,16 +864,9 @@ TEST_F(GateColumn, ADownloadUnderWayOutlivesARebuildOfTheTabAndStartsItsRun)
 
 TEST_F(GateColumn, EscapeDuringTheDownloadRunsNothingLaterAndCancelDownloadKeepsTheSheet)
 {
-    hub.setChunkSize(1024);
-    hub.setChunkDelay(20);
-    harness->addClips({QStringLiteral("a.mp4")});
-    makeView();
-    view->state().setIncludeBurn(false);
-    ASSERT_TRUE(waitFor([&] { return button("batchStart")->isEnabled(); }));
-    button("batchStart")->click();
-    ASSERT_TRUE(waitFor([&] { return sheet() && sheet()->isVisible(); }));
-    sheetButton(QStringLiteral("下载并开始"))->click();
-    ASSERT_TRUE(waitFor([&] { return sheetButton(QStringLiteral("取消下载")) != nullptr; }));
+    startADownloadFromTheGate();
+    if (HasFatalFailure())
+        return;
     sheetButton(QStringLiteral("取消下载"))->click();
     ASSERT_TRUE(waitFor([&] { return !LocalModelStore::shared().isDownloading(LocalModelID::senseVoice); }));
     EXPECT_TRUE(sheet() && sheet()->isVisible());
