@@ -126,6 +126,10 @@ protected:
         const QString where = languageName(GetParam()) + QLatin1Char('/') + view;
         for (const QString &cut : cutTexts(top))
             faults << where + QStringLiteral(": ") + cut;
+        // A view that needs more room than the window's default widens the
+        // window past it, where nothing is cut but the screen's edge.
+        if (&top == &window() && top.minimumSizeHint().width() > MainWindow::defaultWidth)
+            faults << where + QStringLiteral(": needs a window %1 wide").arg(top.minimumSizeHint().width());
         QDir().mkpath(shotFolder());
         const QString shot = shotFolder() + QLatin1Char('/') + languageName(GetParam()) + QLatin1Char('-') + view;
         top.grab().save(shot + ".png");
@@ -208,6 +212,12 @@ TEST_P(ViewTextFit, EveryViewShowsItsTextsWhole)
     enter(AppState::Mode::convert);
     enter(AppState::Mode::batchSubtitles);
     check(QStringLiteral("batch-classic"), window());
+
+    // The subtitle mode before a video is chosen sketches its editor.
+    state().setSelectedID(std::nullopt);
+    enter(AppState::Mode::subtitles);
+    check(QStringLiteral("subtitles-no-video"), window());
+    state().setSelectedID(state().items().first().id);
 
     // The subtitle workspace's sheets, as its buttons ask for them: the
     // recognition sheet while the file has no cues (else it asks first

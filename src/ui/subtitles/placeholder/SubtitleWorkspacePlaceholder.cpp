@@ -6,6 +6,7 @@
 #include "services/Localization.h"
 #include "services/SettingsStore.h"
 #include "translation/HyMT2TranslationAdapter.h"
+#include "ui/widgets/FlowLayout.h"
 #include "ui/widgets/SymbolIcon.h"
 #include "ui/widgets/ViewStyle.h"
 
@@ -409,20 +410,41 @@ SubtitleWorkspacePlaceholder::SubtitleWorkspacePlaceholder(AppState &app, QWidge
     QVBoxLayout *root = column(12, this);
 
     // --- header ---------------------------------------------------------------
-    QHBoxLayout *header = row(6);
-    header->addWidget(text(localized("未导入视频"), 13.5, QFont::DemiBold, palette.textTertiary, this));
-    header->addWidget(text(localized("导入后这里显示分辨率和时长"), 11, QFont::Normal, palette.textQuaternary, this));
+    // As the workspace's own line: the summary and the commands wrap as
+    // two blocks where the window is too narrow for one line (English), and
+    // the window commands on the right wrap among themselves.
+    auto *header = new QHBoxLayout;
+    header->setSpacing(8);
+    auto *leftBlock = new QWidget(this);
+    auto *leftFlow = new FlowLayout(leftBlock, 6, 6);
+    leftFlow->setContentsMargins(0, 0, 0, 0);
+    auto *summary = new QWidget(leftBlock);
+    QHBoxLayout *summaryRow = row(6, summary);
+    summaryRow->addWidget(text(localized("未导入视频"), 13.5, QFont::DemiBold, palette.textTertiary, summary));
+    summaryRow->addWidget(
+        text(localized("导入后这里显示分辨率和时长"), 11, QFont::Normal, palette.textQuaternary, summary));
+    leftFlow->addWidget(summary);
+    auto *commandBlock = new QWidget(leftBlock);
+    QHBoxLayout *commandRow = row(6, commandBlock);
+    leftFlow->addWidget(commandBlock);
+    auto *rightBlock = new QWidget(this);
+    auto *rightFlow = new FlowLayout(rightBlock, 6, 6);
+    rightFlow->setContentsMargins(0, 0, 0, 0);
+    QWidget *into = commandBlock;
     auto divider = [&] {
-        header->addSpacing(4);
-        header->addWidget(line(Qt::Vertical, 18, this));
-        header->addSpacing(4);
+        commandRow->addSpacing(4);
+        commandRow->addWidget(line(Qt::Vertical, 18, commandBlock));
+        commandRow->addSpacing(4);
     };
     auto command = [&](const char *name, const QString &icon, const QString &title, const QString &hint,
                        bool working) {
-        auto *item = new HeaderCommand(icon, title, working, this);
+        auto *item = new HeaderCommand(icon, title, working, into);
         item->setObjectName(QString::fromLatin1(name));
         item->setToolTip(hint);
-        header->addWidget(item);
+        if (into == commandBlock)
+            commandRow->addWidget(item);
+        else
+            rightFlow->addWidget(item);
         return item;
     };
     const bool siblingBackend =
@@ -447,8 +469,10 @@ SubtitleWorkspacePlaceholder::SubtitleWorkspacePlaceholder(AppState &app, QWidge
             localized("还没有字幕可导出"), false);
     command("placeholderBurn", QStringLiteral("film.stack"), localized("压制视频"),
             localized("导入视频和字幕后可用：把字幕烧录进画面"), false);
+    header->addWidget(leftBlock, 1, Qt::AlignTop);
     header->addSpacing(12);
-    header->addStretch(1);
+    header->addWidget(rightBlock, 0, Qt::AlignTop);
+    into = rightBlock;
     command("placeholderPreviewWindow", QStringLiteral("rectangle.on.rectangle"), localized("预览窗"),
             localized("导入视频后可用：在独立窗口里显示视频画面"), false);
     command("placeholderFocus", QStringLiteral("arrow.up.left.and.arrow.down.right"), localized("专注"),
@@ -560,16 +584,18 @@ SubtitleWorkspacePlaceholder::SubtitleWorkspacePlaceholder(AppState &app, QWidge
     tabs->addLayout(pinned);
     bar->column()->addLayout(tabs);
     bar->column()->addWidget(line(Qt::Horizontal, 0, bar));
-    QHBoxLayout *commands = row(7);
+    // The commands wrap as the editor's own strip does.
+    auto *stripBlock = new QWidget(bar);
+    auto *commands = new FlowLayout(stripBlock, 7, 7);
     commands->setContentsMargins(10, 9, 10, 9);
-    commands->addWidget(new TierSwitchSketch(bar));
-    commands->addWidget(new StripPill(QString(), localizedFormat("阈值 %1$@ 字符", {QStringLiteral("90")}), bar));
-    commands->addWidget(new StripPill(QStringLiteral("arrow.triangle.branch"), localized("一键再分句"), bar));
-    commands->addWidget(new StripPill(QStringLiteral("arrow.down.to.line.compact"), localized("一键合句"), bar));
-    commands->addWidget(new StripPill(QStringLiteral("magnifyingglass"), localized("查找替换"), bar));
-    commands->addSpacing(4);
-    commands->addStretch(1);
-    bar->column()->addLayout(commands);
+    commands->addWidget(new TierSwitchSketch(stripBlock));
+    commands->addWidget(
+        new StripPill(QString(), localizedFormat("阈值 %1$@ 字符", {QStringLiteral("90")}), stripBlock));
+    commands->addWidget(new StripPill(QStringLiteral("arrow.triangle.branch"), localized("一键再分句"), stripBlock));
+    commands->addWidget(
+        new StripPill(QStringLiteral("arrow.down.to.line.compact"), localized("一键合句"), stripBlock));
+    commands->addWidget(new StripPill(QStringLiteral("magnifyingglass"), localized("查找替换"), stripBlock));
+    bar->column()->addWidget(stripBlock);
     bar->setToolTip(localized("导入字幕后这一整排才可用"));
     bar->setEnabled(false);
     dim(bar, 0.5);
