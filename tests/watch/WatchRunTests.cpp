@@ -390,14 +390,16 @@ protected:
         QFile out(target);
         EXPECT_TRUE(out.open(QIODevice::WriteOnly));
         const qsizetype chunk = bytes.size() / 4 + 1;
+        QElapsedTimer sinceLastWrite;
         for (qsizetype offset = 0; offset < bytes.size(); offset += chunk) {
+            if (offset > 0)
+                QTest::qWait(150);
             out.write(bytes.mid(offset, chunk));
             out.flush();
-            QTest::qWait(150);
+            // Timed from the write itself: the quiet ticks count from there.
+            sinceLastWrite.start();
         }
         out.close();
-        QElapsedTimer sinceLastWrite;
-        sinceLastWrite.start();
         return sinceLastWrite;
     }
 
