@@ -2245,7 +2245,7 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     </message>
     <message>
         <source>字符数</source>
-        <translation>Characters</translation>
+        <translation>Chars</translation>
     </message>
     <message>
         <source>字符数按**送去翻译的原文**算，跟开跑前预估是同一个口径，可以直接对照。额度重试会重复发送，服务商那边的实际扣费可能更高。</source>

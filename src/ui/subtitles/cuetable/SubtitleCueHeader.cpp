@@ -17,7 +17,9 @@
 namespace {
 
 constexpr double numberBoxWidth = 32;
-constexpr double separatorWidth = 10;
+// A divider with a gap of 10 on either side, as between the rows' cells, so
+// each title sits over its column.
+constexpr double separatorWidth = 21;
 constexpr double handleWidth = 22;
 constexpr double chevronSize = 9;
 constexpr double chevronGap = 2;
@@ -61,9 +63,7 @@ SubtitleCueHeader::Geometry SubtitleCueHeader::geometryNow() const
     const double top = metrics.rowVerticalPadding;
     const double lineHeight = cuetablepainting::fonts(metrics).headerLine;
     const double contentWidth = width() - 2 * metrics.rowHorizontalPadding;
-    const double fixed = numberBoxWidth + widths.time + widths.action - 10
-        + (widths.showsMetaColumns ? widths.charCount + widths.charsPerSecond + 4 * separatorWidth
-                                   : 2 * separatorWidth);
+    const double fixed = widths.requiredWidth() - cuetablepainting::minimumTextWidth;
     const double textWidth = std::max(0.0, contentWidth - fixed);
 
     Geometry g;

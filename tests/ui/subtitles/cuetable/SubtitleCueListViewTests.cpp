@@ -2,6 +2,8 @@
 #include "SheetTestKit.h"
 
 #include "app/AppState.h"
+#include "services/AppLanguage.h"
+#include "services/Localization.h"
 #include "subtitles/SubtitleState.h"
 #include "ui/subtitles/cuetable/CueTablePainting.h"
 #include "ui/subtitles/cuetable/SubtitleCueHeader.h"
@@ -247,6 +249,59 @@ TEST_F(CueTable, TheTimeTitleFlipsOrResetsTheOrder)
     EXPECT_EQ(doc.cueSortColumn(), Column::time);
     EXPECT_TRUE(doc.cueSortAscending());
     EXPECT_EQ(header->chevronSymbol(Column::time), u"chevron.up"_qs);
+}
+
+TEST_F(CueTable, TitlesAndTheirDividersSitOverTheirColumns)
+{
+    for (int width : {1400, 800}) {
+        const double before = view->fittingWidth();
+        view->resize(width, 560);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->fittingWidth() != before; }));
+        const SubtitleCueHeader::Geometry header = view->header()->geometryNow();
+        const SubtitleCueRow::Geometry row = view->rowGeometry(0);
+        EXPECT_EQ(header.time.left(), row.times.left()) << width;
+        EXPECT_EQ(header.text.left(), row.text.left()) << width;
+        EXPECT_EQ(header.text.width(), row.text.width()) << width;
+        EXPECT_EQ(header.charCount.left(), row.charCount.left()) << width;
+        EXPECT_EQ(header.charsPerSecond.left(), row.charsPerSecond.left()) << width;
+        EXPECT_EQ(header.separators, row.dividers) << width;
+    }
+}
+
+TEST_F(CueTable, TitlesShowWholeInEveryLanguageAtTheDefaultWidths)
+{
+    // The columns as a new user first sees them, with the sort chevron
+    // beside whichever title sorts.
+    setStoredWidths(SubtitleColumnWidths::defaultTime, SubtitleColumnWidths::defaultCharCount,
+                    SubtitleColumnWidths::defaultCharsPerSecond, SubtitleColumnWidths::defaultAction);
+    const QFont font = cuetablepainting::fonts(subtitlelayoutdensity::metrics(app->subtitleLayoutDensity())).header;
+    const double chevron = 2 + 9;
+    QStringList cut;
+    for (AppLanguage language : {AppLanguage::zhHans, AppLanguage::zhHant, AppLanguage::en}) {
+        AppLanguage::apply(language);
+        for (Column sorted : {Column::time, Column::charCount, Column::charsPerSecond}) {
+            doc.setCueSortColumn(sorted);
+            const SubtitleCueHeader::Geometry g = view->header()->geometryNow();
+            const struct {
+                const char *title;
+                Column column;
+                QRectF box;
+            } titles[] = {{"起止时间", Column::time, g.time},
+                          {"字符数", Column::charCount, g.charCount},
+                          {"字符/秒", Column::charsPerSecond, g.charsPerSecond}};
+            for (const auto &title : titles) {
+                const QString text = localized(title.title);
+                const double needed =
+                    QFontMetricsF(font).horizontalAdvance(text) + (title.column == sorted ? chevron : 0);
+                if (needed > title.box.width())
+                    cut << language.rawValue() + u": "_qs + text;
+            }
+        }
+    }
+    AppLanguage::apply(AppLanguage::zhHans);
+    doc.setCueSortColumn(Column::time);
+    cut.removeDuplicates();
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(u", "_qs).toStdString();
 }
 
 TEST_F(CueTable, TheRateMenuSortsByTheTranslationsRate)
