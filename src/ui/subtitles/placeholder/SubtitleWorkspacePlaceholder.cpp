@@ -12,10 +12,10 @@
 
 #include <QAbstractButton>
 #include <QFontMetricsF>
-#include <QGraphicsOpacityEffect>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -102,11 +102,37 @@ QWidget *line(Qt::Orientation orientation, int length, QWidget *parent = nullptr
     return rule;
 }
 
-void dim(QWidget *widget, qreal opacity)
+// Shows `over` at `opacity` by laying the colour behind it over it. An
+// opacity effect looks the same but, once parts of the sketch repaint, can
+// leave strokes of it undimmed on the rules in between.
+class Veil final : public QWidget {
+public:
+    Veil(QWidget *over, const QColor &behind, qreal opacity) : QWidget(over), colour_(behind)
+    {
+        colour_.setAlphaF(1 - opacity);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setGeometry(over->rect());
+        over->installEventFilter(this);
+        raise();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == parent() && event->type() == QEvent::Resize)
+            setGeometry(parentWidget()->rect());
+        return false;
+    }
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), colour_); }
+
+private:
+    QColor colour_;
+};
+
+// Added once every child of `widget` is in place, so it covers them all.
+void dim(QWidget *widget, const QColor &behind, qreal opacity)
 {
-    auto *effect = new QGraphicsOpacityEffect(widget);
-    effect->setOpacity(opacity);
-    widget->setGraphicsEffect(effect);
+    new Veil(widget, behind, opacity);
 }
 
 // A header command: symbol and title, 26 high on a bordered control fill.
@@ -524,7 +550,7 @@ SubtitleWorkspacePlaceholder::SubtitleWorkspacePlaceholder(AppState &app, QWidge
     playbackRow->addWidget(new TransportChip(QStringLiteral("slider.horizontal.3"), true, playback));
     playback->setToolTip(localized("导入视频后可用"));
     playback->setEnabled(false);
-    dim(playback, 0.45);
+    dim(playback, ThemePalette::current().windowBackground, 0.45);
     playback->setFixedWidth(320);
     left->addWidget(playback);
 
@@ -598,7 +624,7 @@ SubtitleWorkspacePlaceholder::SubtitleWorkspacePlaceholder(AppState &app, QWidge
     bar->column()->addWidget(stripBlock);
     bar->setToolTip(localized("导入字幕后这一整排才可用"));
     bar->setEnabled(false);
-    dim(bar, 0.5);
+    dim(bar, ThemePalette::current().panel, 0.5);
     right->column()->addWidget(bar);
 
     Box *table = well(8, right);

@@ -306,6 +306,27 @@ TEST_F(SheetLayout, TheNoFilePlaceholderShowsNoCutText)
         placeholder->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(placeholder.get()));
         check(*placeholder, look, "placeholder");
+
+        // The rule under the dimmed command tabs is one colour from the
+        // last tab to the pinned pills' end: nothing of the strip shows
+        // through it.
+        auto *bar = placeholder->findChild<QWidget *>(QStringLiteral("placeholderCommandBar"));
+        ASSERT_NE(bar, nullptr);
+        QWidget *rule = nullptr;
+        for (QWidget *child : bar->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (child->height() == 1 && child->width() > bar->width() / 2)
+                rule = child;
+        ASSERT_NE(rule, nullptr);
+        const QImage shot = placeholder->grab().toImage();
+        const double ratio = shot.devicePixelRatio();
+        const QPoint left = rule->mapTo(placeholder.get(), QPoint(bar->width() / 2, 0));
+        const QPoint right = rule->mapTo(placeholder.get(), QPoint(rule->width() - 12, 0));
+        const QRgb colour = shot.pixel(int(left.x() * ratio), int(left.y() * ratio));
+        QStringList stray;
+        for (int x = left.x(); x <= right.x(); ++x)
+            if (shot.pixel(int(x * ratio), int(left.y() * ratio)) != colour)
+                stray << QString::number(x);
+        EXPECT_TRUE(stray.isEmpty()) << "the rule is broken at x = " << stray.join(u", "_qs).toStdString();
     }
 }
 
