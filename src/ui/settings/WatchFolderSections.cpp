@@ -171,7 +171,8 @@ QWidget *WatchFolderSections::workspaceSection()
     layout->addWidget(heading(localized("工作区")));
     layout->addWidget(label(markdownText(localizedFormat(
                                 "选一个文件夹作为工作区，Klemvo 会在里面建立三个子文件夹。只有「%1$@」会被监控，**含它下面所有子文件夹**。",
-                                {localized("待处理")})),
+                                // The folder as it is on disk once there is one.
+                                {chosen ? config.inbox.name : localized("待处理")})),
                             11.5, palette.textTertiary, true, QFont::Normal, true));
 
     auto *path = new ElidedLabel(config.workspaceDisplayPath.value_or(localized("尚未选择")), nullptr, Qt::ElideLeft);

@@ -5,6 +5,7 @@
 #include "recognition/InstalledSpeechEngines.h"
 #include "recognition/LocalAIJobGate.h"
 #include "ui/subtitles/recognition/LocalTranscribeSheet.h"
+#include "services/Localization.h"
 #include "services/SettingsStore.h"
 #include "ui/settings/PreferencesView.h"
 #include "ui/settings/WatchFolderSections.h"
@@ -336,6 +337,35 @@ TEST_F(Settings, AChosenWorkspaceShowsItsFoldersAndTheStatusShowsOnlyWhatThereIs
     find<QPushButton>(QStringLiteral("clearWorkspace"))->click();
     QTRY_VERIFY_WITH_TIMEOUT(find(QStringLiteral("subfolderList")) == nullptr, 10000);
     EXPECT_FALSE(find<QCheckBox>(QStringLiteral("enableWatch"))->isEnabled());
+}
+
+// Folders made under one language keep their names under another, and
+// every text of the workspace names them as they are on disk.
+TEST_F(Settings, TheWorkspaceTextsNameItsFoldersAsTheyAreOnDisk)
+{
+    openWindow();
+    chosen = dir.filePath(QStringLiteral("w"));
+    find<QPushButton>(QStringLiteral("chooseWorkspace"))->click();
+    QTRY_VERIFY_WITH_TIMEOUT(find(QStringLiteral("subfolderList")) != nullptr, 10000);
+    ASSERT_EQ(model().watchFolder().config().inbox.name, QStringLiteral("待处理"));
+
+    model().setAppLanguage(AppLanguage::en);
+    settle();
+    QStringList texts;
+    for (QLabel *label : view()->findChildren<QLabel *>())
+        texts << label->text();
+    for (QCheckBox *box : view()->findChildren<QCheckBox *>())
+        texts << box->text();
+    const QString englishName = QStringLiteral("“") + localized("待处理") + QStringLiteral("”");
+    model().setAppLanguage(AppLanguage::zhHans);
+    settle();
+    QStringList naming;
+    for (const QString &text : texts) {
+        if (text.contains(QStringLiteral("“待处理”")) || text.contains(QStringLiteral("「待处理」")))
+            naming << text;
+        EXPECT_FALSE(text.contains(englishName)) << text.toStdString();
+    }
+    EXPECT_GE(naming.size(), 3) << texts.join(u'|').toStdString();
 }
 
 // Every switch of the window reads in one type, and the status sends the
