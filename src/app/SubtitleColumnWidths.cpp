@@ -48,10 +48,9 @@ void SubtitleColumnWidths::save(SettingsStore &defaults) const
 
 double SubtitleColumnWidths::requiredWidth() const
 {
-    // Number box 32; between neighbouring cells a gap of 10, a 1-point
-    // divider and another 10; the action box is 10 narrower than its column.
+    // Number box 32; the action box is 10 narrower than its column.
     const double cells = time + 32 + (showsMetaColumns ? charCount + charsPerSecond : 0) + action - 10;
-    const double gaps = showsMetaColumns ? 5 * 21 : 3 * 21;
+    const double gaps = (showsMetaColumns ? 5 : 3) * cellSeparation;
     return cells + gaps + minimumTextWidth;
 }
 

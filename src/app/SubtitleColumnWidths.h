@@ -12,6 +12,9 @@ struct SubtitleColumnWidths {
     static constexpr double defaultCharCount = 72;
     static constexpr double defaultCharsPerSecond = 72;
     static constexpr double defaultAction = 160;
+    // What separates neighbouring cells, in the header and the rows alike: a
+    // gap of 10, a 1-point divider and another 10.
+    static constexpr double cellSeparation = 21;
 
     // The bounds of loaded and dragged widths; the lowest ones are also the
     // floors of fitting.

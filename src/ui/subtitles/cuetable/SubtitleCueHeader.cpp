@@ -17,9 +17,8 @@
 namespace {
 
 constexpr double numberBoxWidth = 32;
-// A divider with a gap of 10 on either side, as between the rows' cells, so
-// each title sits over its column.
-constexpr double separatorWidth = 21;
+// As between the rows' cells, so each title sits over its column.
+constexpr double separatorWidth = SubtitleColumnWidths::cellSeparation;
 constexpr double handleWidth = 22;
 constexpr double chevronSize = 9;
 constexpr double chevronGap = 2;

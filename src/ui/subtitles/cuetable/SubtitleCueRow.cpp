@@ -15,6 +15,7 @@ namespace {
 
 constexpr double numberBoxWidth = 32;
 constexpr double cellGap = 10;
+static_assert(2 * cellGap + 1 == SubtitleColumnWidths::cellSeparation, "the header spaces its titles alike");
 constexpr double minimumNumberScale = 0.7;
 // Times in the system's monospaced face run wider than the default time
 // column; they shrink this far before they are cut.
