@@ -2,6 +2,7 @@
 
 #include "services/AppLanguage.h"
 #include "services/Localization.h"
+#include "services/LocalizedMessage.h"
 #include "services/MarkdownText.h"
 #include "services/SettingsStore.h"
 
@@ -185,6 +186,24 @@ TEST_F(AppliedLanguageTest, LocalizedFormatLooksUpBeforeFilling)
               QStringLiteral("跟随系统: 是"));
     // The arguments are not looked up, only the pattern.
     EXPECT_EQ(localizedFormat(QStringLiteral("跟随系统"), {}), QStringLiteral("Follow System"));
+}
+
+TEST_F(AppliedLanguageTest, AMessageIsWrittenInTheLanguageOfTheMomentItIsShown)
+{
+    // Made under one language, shown under another: every looked-up part
+    // follows the language in force, outside text stays as it came.
+    AppLanguage::apply(AppLanguage::zhHant);
+    const LocalizedMessage message = localizedMessageFormat(
+        "%1$@：%2$@", {localizedMessage("跟随系统"), verbatimMessage(QStringLiteral("跟随系统 127.0.0.1"))});
+    AppLanguage::apply(AppLanguage::en);
+    EXPECT_EQ(message.text(), QStringLiteral("Follow System: 跟随系统 127.0.0.1"));
+    AppLanguage::apply(AppLanguage::zhHans);
+    EXPECT_EQ(message.text(), QStringLiteral("跟随系统：跟随系统 127.0.0.1"));
+
+    EXPECT_TRUE(LocalizedMessage().isEmpty());
+    EXPECT_EQ(message, localizedMessageFormat(
+        "%1$@：%2$@", {localizedMessage("跟随系统"), verbatimMessage(QStringLiteral("跟随系统 127.0.0.1"))}));
+    EXPECT_NE(localizedMessage("跟随系统"), verbatimMessage(QStringLiteral("跟随系统")));
 }
 
 TEST(MarkdownText, InlineMarkupOverEscapedText)
