@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the SRT reader and checks what it promises: it
 // either throws "empty" or returns cues sorted by start with writable times
 // and texts free of blank lines; and what it returns survives a write and a
-// second read.
+// second read that skips nothing.
 #include "subtitles/SRTCodec.h"
 #include "subtitles/TextUnits.h"
 
@@ -58,7 +58,9 @@ void checkRoundTrip(const TimedTexts &cues)
     require(SRTCodec::serializeUtf8(cues, {0, 2}) == written.toUtf8(), "UTF-8 writer agrees");
     TimedTexts back;
     try {
-        back = SRTCodec::parse(written);
+        const SRTCodec::Reading reading = SRTCodec::read(written);
+        require(reading.skippedBlocks == 0, "every written block reads");
+        back = reading.cues;
     } catch (const SRTParseError &) {
         require(expected.isEmpty(), "a written non-blank cue reads back");
         return;

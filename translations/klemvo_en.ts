@@ -3436,6 +3436,10 @@ Click one of them to edit it here</translation>
         <translation>Main reasons the file is large: </translation>
     </message>
     <message>
+        <source>文件里有 %1$@ 段内容读不成字幕，没有导入</source>
+        <translation>%1$@ part(s) of the file could not be read as subtitles and were not imported</translation>
+    </message>
+    <message>
         <source>文件里有无法识别的字节，已换成 �</source>
         <translation>The file held bytes that could not be read; they were replaced with �</translation>
     </message>
@@ -6190,6 +6194,10 @@ Files still being read become ready by themselves; for files of unknown duration
     <message>
         <source>，失败 %1$@ 个</source>
         <translation>, %1$@ failed</translation>
+    </message>
+    <message>
+        <source>；</source>
+        <translation>; </translation>
     </message>
 </context>
 </TS>

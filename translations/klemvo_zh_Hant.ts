@@ -3436,6 +3436,10 @@
         <translation>檔案較大的主要原因：</translation>
     </message>
     <message>
+        <source>文件里有 %1$@ 段内容读不成字幕，没有导入</source>
+        <translation>檔案裡有 %1$@ 段內容讀不成字幕，沒有匯入</translation>
+    </message>
+    <message>
         <source>文件里有无法识别的字节，已换成 �</source>
         <translation>檔案裡有無法辨識的位元組，已換成 �</translation>
     </message>
@@ -6190,6 +6194,10 @@
     <message>
         <source>，失败 %1$@ 个</source>
         <translation>，失敗 %1$@ 個</translation>
+    </message>
+    <message>
+        <source>；</source>
+        <translation>；</translation>
     </message>
 </context>
 </TS>

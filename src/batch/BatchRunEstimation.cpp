@@ -79,6 +79,7 @@ std::optional<BatchSubtitleManager::SubtitleMeasure> BatchSubtitleManager::measu
     for (const TimedText &cue : cues) {
         measure.texts << cue.text;
         measure.characters += int(TextUnits::characterCount(cue.text));
+        measure.shownCharacters += int(TextUnits::shownCharacterCount(cue.text));
     }
     return measure;
 }
@@ -220,7 +221,7 @@ SubtitleStatsRow BatchSubtitleManager::subtitleStatsRow(const BatchSubtitleItem 
         return row;
     }
     row.cueCount = int(measure->texts.size());
-    row.characters = measure->characters;
+    row.characters = measure->shownCharacters;
     row.translationCharacters = 0;
     if (!translates) {
         row.note = localized("当前字幕形态是「仅原文」，这一批不调用翻译");

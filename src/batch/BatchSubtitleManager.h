@@ -394,7 +394,10 @@ public:
     // when it is unreadable or holds no cue. Any thread.
     struct SubtitleMeasure {
         QStringList texts;
+        // What a translation sends (the texts whole) and what viewers read
+        // (formatting markup left out).
         int characters = 0;
+        int shownCharacters = 0;
     };
     static std::optional<SubtitleMeasure> measureSubtitle(const QUrl &srt);
 

@@ -11,9 +11,10 @@
 
 qsizetype SubtitleState::basisCharacterCount(const SubtitleCue &cue) const
 {
+    // What a viewer reads: the tags and override blocks players apply stay out.
     if (cueCharCountBasis_ == CueTextBasis::original)
-        return TextUnits::characterCount(cue.text);
-    return cue.translatedText ? TextUnits::characterCount(*cue.translatedText) : 0;
+        return TextUnits::shownCharacterCount(cue.text);
+    return cue.translatedText ? TextUnits::shownCharacterCount(*cue.translatedText) : 0;
 }
 
 double SubtitleState::charsPerSecond(const SubtitleCue &cue) const
@@ -21,11 +22,7 @@ double SubtitleState::charsPerSecond(const SubtitleCue &cue) const
     const double duration = cue.end - cue.start;
     if (!(duration > 0))
         return 0;
-    // Reading speed: the tags and override blocks nobody reads stay out.
-    const qsizetype shown = cueCharCountBasis_ == CueTextBasis::original
-        ? TextUnits::shownCharacterCount(cue.text)
-        : (cue.translatedText ? TextUnits::shownCharacterCount(*cue.translatedText) : 0);
-    return double(shown) / duration;
+    return double(basisCharacterCount(cue)) / duration;
 }
 
 std::optional<bool> SubtitleState::cuePassesFilter(const SubtitleCue &cue, CueFilter filter)

@@ -51,19 +51,24 @@ std::optional<ChineseScriptConversion::Direction> SubtitleState::localScriptConv
 
 SubtitleStatsRow SubtitleState::statisticsRow(const QString &fileName, std::optional<double> durationSeconds) const
 {
-    qsizetype characters = 0;
-    for (const SubtitleCue &cue : cues_)
-        characters += TextUnits::characterCount(cue.text);
+    // What viewers read, and what a translation sends: the texts whole,
+    // markup included, since the services bill for every character.
+    qsizetype shown = 0;
+    qsizetype sent = 0;
+    for (const SubtitleCue &cue : cues_) {
+        shown += TextUnits::shownCharacterCount(cue.text);
+        sent += TextUnits::characterCount(cue.text);
+    }
     SubtitleStatsRow row;
     row.fileName = fileName;
     row.durationSeconds = durationSeconds;
     row.cueCount = int(cues_.size());
-    row.characters = int(characters);
+    row.characters = int(shown);
     if (localScriptConversion()) {
         row.translationCharacters = 0;
         row.note = localized("简繁转换在本机完成，不产生翻译费用");
     } else {
-        row.translationCharacters = int(characters);
+        row.translationCharacters = int(sent);
     }
     return row;
 }

@@ -143,59 +143,174 @@ std::optional<double> readTime(QStringView piece)
     return std::max(*seconds, 0.0);
 }
 
-// One block to one cue, or nothing when the block is not a cue.
-std::optional<TimedText> readBlock(const BlockLines &lines)
-{
-    qsizetype timeIndex = 0;
-    if (!lines[0].contains(kArrow)) {
-        if (lines.size() == 1)
-            return std::nullopt;
-        timeIndex = 1;
-    }
-    const QStringView timeLine = lines[timeIndex];
-    const qsizetype arrow = timeLine.indexOf(kArrow);
-    if (arrow < 0 || timeLine.indexOf(kArrow, arrow + kArrow.size()) >= 0)
-        return std::nullopt;
-    const std::optional<double> start = readTime(timeLine.left(arrow));
-    if (!start)
-        return std::nullopt;
-    // Some writers put position coordinates ("X1:100 X2:200 …") after the
-    // end time; the time is the first word, the rest is not ours to show.
-    QStringView endPiece = TextUnits::trimmedOfSpaces(timeLine.mid(arrow + kArrow.size()));
-    if (const qsizetype gap = endPiece.indexOf(u' '); gap > 0)
-        endPiece = endPiece.left(gap);
-    if (const qsizetype tab = endPiece.indexOf(u'\t'); tab > 0)
-        endPiece = endPiece.left(tab);
-    const std::optional<double> end = readTime(endPiece);
-    if (!end)
-        return std::nullopt;
-
-    // Sized exactly: a large file holds many thousands of these texts.
-    qsizetype length = -1;
-    for (qsizetype i = timeIndex + 1; i < lines.size(); ++i) {
-        if (!TextUnits::trimmedOfSpaces(lines[i]).isEmpty())
-            length += lines[i].size() + 1;
-    }
-    if (length <= 0)
-        return std::nullopt;
-    QString text(length, Qt::Uninitialized);
-    QChar *out = text.data();
-    for (qsizetype i = timeIndex + 1; i < lines.size(); ++i) {
-        if (TextUnits::trimmedOfSpaces(lines[i]).isEmpty())
-            continue;
-        if (out != text.data())
-            *out++ = u'\n';
-        out = std::copy(lines[i].begin(), lines[i].end(), out);
-    }
-    return TimedText{*start, *end, std::move(text)};
-}
-
-// A line that is empty or only spaces ends a block for most readers (ours
-// included), and the rest of the cue would be lost.
+// A line with nothing to read on it ends a block, whatever white space it
+// holds: many writers leave a space, a tab or a no-break space there. The
+// writer leaves the same lines out of a text, so a text reads back whole.
 bool isBlankLine(QStringView line)
 {
-    return TextUnits::trimmedOfSpaces(line).isEmpty();
+    return TextUnits::trimmed(line).isEmpty();
 }
+
+// The length of the "H:M:S" or "H:M:S,F" at the start of `text`, in digits
+// and separators only; 0 when it does not start with one.
+qsizetype leadingTimestampLength(QStringView text)
+{
+    qsizetype at = 0;
+    const auto digits = [&] {
+        const qsizetype from = at;
+        while (at < text.size() && text[at] >= u'0' && text[at] <= u'9')
+            ++at;
+        return at > from;
+    };
+    for (int field = 0; field < 3; ++field) {
+        if (field > 0) {
+            if (at >= text.size() || text[at] != u':')
+                return 0;
+            ++at;
+        }
+        if (!digits())
+            return 0;
+    }
+    const qsizetype whole = at;
+    if (at < text.size() && (text[at] == u',' || text[at] == u'.')) {
+        ++at;
+        if (!digits())
+            return whole;
+    }
+    return at;
+}
+
+// The end time is the first thing after the arrow. Whatever follows it,
+// position settings after a space or words glued to its last digit, is not
+// ours to read or show.
+std::optional<double> readEndTime(QStringView piece)
+{
+    QStringView word = TextUnits::trimmedOfSpaces(piece);
+    if (const qsizetype gap = word.indexOf(u' '); gap > 0)
+        word = word.left(gap);
+    if (const qsizetype tab = word.indexOf(u'\t'); tab > 0)
+        word = word.left(tab);
+    if (std::optional<double> end = readTime(word))
+        return end;
+    const qsizetype length = leadingTimestampLength(word);
+    if (length == 0 || length == word.size())
+        return std::nullopt;
+    return readTime(word.left(length));
+}
+
+struct CueTimes {
+    double start;
+    double end;
+};
+
+std::optional<CueTimes> readTimeLine(QStringView line)
+{
+    const qsizetype arrow = line.indexOf(kArrow);
+    if (arrow < 0 || line.indexOf(kArrow, arrow + kArrow.size()) >= 0)
+        return std::nullopt;
+    const std::optional<double> start = readTime(line.left(arrow));
+    if (!start)
+        return std::nullopt;
+    const std::optional<double> end = readEndTime(line.mid(arrow + kArrow.size()));
+    if (!end)
+        return std::nullopt;
+    return CueTimes{*start, *end};
+}
+
+bool isCueNumber(QStringView line)
+{
+    const QStringView digits = TextUnits::trimmedOfSpaces(line);
+    return !digits.isEmpty()
+        && std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// Turns the blocks of a text, in order, into cues. A block with a time line
+// opens a cue; a block without one carries more lines of the cue before it
+// (its text went on after an empty line), unless it is a cue number alone,
+// which belongs to the time line after it; what belongs to no cue, or to a
+// block whose times do not read, is counted.
+class CueCollector {
+public:
+    void add(const BlockLines &lines)
+    {
+        qsizetype timeIndex = -1;
+        if (lines[0].contains(kArrow))
+            timeIndex = 0;
+        else if (lines.size() > 1 && lines[1].contains(kArrow))
+            timeIndex = 1;
+        if (numberAlone_) {
+            numberAlone_ = false;
+            if (timeIndex != 0)
+                ++skippedBlocks_;
+        }
+        if (timeIndex < 0 && lines.size() == 1 && isCueNumber(lines[0])) {
+            numberAlone_ = true;
+            return;
+        }
+        if (timeIndex < 0) {
+            if (open_)
+                text_.append(lines.constData(), lines.size());
+            else
+                ++skippedBlocks_;
+            return;
+        }
+        close();
+        const std::optional<CueTimes> times = readTimeLine(lines[timeIndex]);
+        if (!times) {
+            // Its text, and any that follows it, has no cue to go with.
+            ++skippedBlocks_;
+            return;
+        }
+        open_ = true;
+        times_ = *times;
+        text_.append(lines.constData() + timeIndex + 1, lines.size() - timeIndex - 1);
+    }
+
+    void finish()
+    {
+        close();
+        if (numberAlone_)
+            ++skippedBlocks_;
+        numberAlone_ = false;
+    }
+
+    // A cue without any text gives nothing to show and is left out.
+    void close()
+    {
+        if (open_ && !text_.isEmpty())
+            cues_.append(TimedText{times_.start, times_.end, joined()});
+        open_ = false;
+        text_.clear();
+    }
+
+    TimedTexts &cues() { return cues_; }
+    qsizetype skippedBlocks() const { return skippedBlocks_; }
+
+private:
+    // Sized exactly: a large file holds many thousands of these texts.
+    QString joined() const
+    {
+        qsizetype length = text_.size() - 1;
+        for (QStringView line : text_)
+            length += line.size();
+        QString text(length, Qt::Uninitialized);
+        QChar *out = text.data();
+        for (qsizetype i = 0; i < text_.size(); ++i) {
+            if (i > 0)
+                *out++ = u'\n';
+            out = std::copy(text_[i].begin(), text_[i].end(), out);
+        }
+        return text;
+    }
+
+    TimedTexts cues_;
+    qsizetype skippedBlocks_ = 0;
+    bool open_ = false;
+    // The last block was a cue number alone on its line.
+    bool numberAlone_ = false;
+    CueTimes times_{0, 0};
+    BlockLines text_;
+};
 
 bool needsRewriting(const QString &text)
 {
@@ -327,40 +442,31 @@ void writeBlocks(const TimedTexts &cues, const QSet<int> &markedIndices, Append 
 
 namespace SRTCodec {
 
-TimedTexts parse(const QString &text)
+Reading read(const QString &text)
 {
     const QStringView body = TextUnits::trimmed(text);
     if (body.isEmpty())
         throw SRTParseError::empty();
 
-    TimedTexts cues;
+    CueCollector collector;
     BlockLines block;
-    bool startsBlock = true;
-    auto finishBlock = [&] {
-        if (std::optional<TimedText> cue = readBlock(block))
-            cues.append(std::move(*cue));
-        block.clear();
-    };
-
-    // Blocks are separated by "\n\n" alone, scanned left to right: an empty
-    // line ends the block before it, and whatever line follows begins the
-    // next block, even another empty one.
+    // Blocks are the runs of lines between blank lines; any number of blank
+    // lines stand between two blocks.
     LineReader reader(body);
     QStringView line;
     while (reader.next(line)) {
-        if (startsBlock) {
+        if (!isBlankLine(line)) {
             block.append(line);
-            startsBlock = false;
-        } else if (line.isEmpty()) {
-            finishBlock();
-            startsBlock = true;
-        } else {
-            block.append(line);
+        } else if (!block.isEmpty()) {
+            collector.add(block);
+            block.clear();
         }
     }
     if (!block.isEmpty())
-        finishBlock();
+        collector.add(block);
+    collector.finish();
 
+    TimedTexts &cues = collector.cues();
     if (cues.isEmpty())
         throw SRTParseError::empty();
     // Files are nearly always in order already; sorting those would only
@@ -368,7 +474,12 @@ TimedTexts parse(const QString &text)
     const auto byStart = [](const TimedText &a, const TimedText &b) { return a.start < b.start; };
     if (!std::is_sorted(cues.cbegin(), cues.cend(), byStart))
         std::stable_sort(cues.begin(), cues.end(), byStart);
-    return cues;
+    return Reading{std::move(cues), collector.skippedBlocks()};
+}
+
+TimedTexts parse(const QString &text)
+{
+    return read(text).cues;
 }
 
 // Room for the SRT text of `cues`, in UTF-16 code units: a block adds its

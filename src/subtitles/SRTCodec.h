@@ -10,14 +10,32 @@
 #include <optional>
 
 // SRT text, the one exchange format for subtitles. The reader is lenient:
-// a block it cannot read is skipped silently, and only a text without any
+// a block it cannot read is skipped and counted, and only a text without any
 // usable block is an error. The writer always gives the same canonical form.
 // Pure functions; any thread.
 namespace SRTCodec {
 
-// The cues sorted by start (stable); a time before zero reads as 0, however
-// its writer put the minus signs.
-// Throws SRTParseError::empty() when no block survives.
+struct Reading {
+    // Sorted by start (stable).
+    TimedTexts cues;
+    // Blocks (runs of lines between blank lines) that gave no cue and could
+    // not be added to one: a block whose time line does not read, lines before
+    // the first cue, lines after a block that was not read, and a cue number
+    // without a time line after it.
+    qsizetype skippedBlocks = 0;
+};
+
+// Blocks are separated by any number of lines with nothing but white space
+// on them. A block's time line is its first line when that holds "-->",
+// else its second; the number line, when there is one, is not read. The end
+// time is read up to its last digit, so what a writer puts after it is left
+// out. A block without a time line continues the text of the cue before it,
+// unless it is a cue number alone: that is the number of the time line after
+// it, or, without one there, skipped.
+// A time before zero reads as 0, however its writer put the minus signs.
+// Throws SRTParseError::empty() when no cue comes out.
+Reading read(const QString &text);
+// The cues of read(text).
 TimedTexts parse(const QString &text);
 
 // One block per cue, numbered from 1; the cue at a position in

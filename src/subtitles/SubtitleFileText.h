@@ -16,8 +16,9 @@ struct SubtitleFileText {
     qsizetype replacedSequences = 0;
 
     // What to tell the user about reading the file, given the texts of the
-    // cues made from `text` in the document's order: the charset it was
-    // read in, or which cues hold replaced bytes. None when the file was
-    // clean Unicode.
-    std::optional<QString> notice(const QStringList &cueTexts) const;
+    // cues made from `text` in the document's order and the number of blocks
+    // of it that gave no cue: the charset it was read in, or which cues hold
+    // replaced bytes, and how much was left out. None when the file was clean
+    // Unicode and every block was read.
+    std::optional<QString> notice(const QStringList &cueTexts, qsizetype skippedBlocks = 0) const;
 };

@@ -326,11 +326,11 @@ public:
     // Position in cues() of the first cue with the identifier, or -1. Looked
     // up in an index rebuilt once after each new cue list.
     qsizetype indexOfCue(const QUuid &id) const;
-    // Characters of the cue's text on the current basis (0 for a missing
-    // translation).
+    // Characters a viewer reads of the cue's text on the current basis
+    // (formatting markup left out; 0 for a missing translation).
     qsizetype basisCharacterCount(const SubtitleCue &cue) const;
-    // Shown characters (on the current basis, formatting markup left out) per
-    // second; 0 when the cue's end is not after its start.
+    // basisCharacterCount per second; 0 when the cue's end is not after its
+    // start.
     double charsPerSecond(const SubtitleCue &cue) const;
     // A row click with the state of the Shift and Command keys.
     void selectCue(const QUuid &id, bool shift, bool command);

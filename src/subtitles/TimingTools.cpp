@@ -141,15 +141,15 @@ SubtitleState::IssueMap SubtitleState::scanCueIssues() const
         // A time that is not a number does not count as reversed.
         if (cue.start >= cue.end || TextUnits::trimmed(cue.text).isEmpty())
             found.insert(CueIssue::invalid);
-        const qsizetype characters = TextUnits::characterCount(cue.text);
+        // Length and reading speed count what is read, not the formatting markup.
+        const qsizetype characters = TextUnits::shownCharacterCount(cue.text);
         if (characters > kLongestCharacters)
             found.insert(CueIssue::tooLong);
         if (cue.end > cue.start) {
             const double duration = cue.end - cue.start;
             if (duration < kShortestSeconds)
                 found.insert(CueIssue::tooShort);
-            // Reading speed counts what is read, not the formatting markup.
-            if (double(TextUnits::shownCharacterCount(cue.text)) / duration > kFastestCharsPerSecond)
+            if (double(characters) / duration > kFastestCharsPerSecond)
                 found.insert(CueIssue::tooFast);
         }
         // Only the earlier cue of an overlapping pair is flagged.

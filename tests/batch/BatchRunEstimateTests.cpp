@@ -195,6 +195,20 @@ TEST(BatchRunEstimate, CharactersAreCountedOnlyForWhatWillBeTranslated)
     EXPECT_EQ(originalOnly.note, QStringLiteral("当前字幕形态是「仅原文」，这一批不调用翻译"));
 }
 
+// The statistics count what viewers read, as the cue table does; the
+// translation estimate counts what is sent, markup and all.
+TEST(BatchRunEstimate, StatisticsCountWhatViewersReadAndTheEstimateWhatIsSent)
+{
+    EstimateFixture fixture;
+    fixture.add(QStringLiteral("styled.mp4"), Kind::srtReady);
+    fixture.writeSRT(QStringLiteral("styled.mp4"), QStringLiteral("{\\an8}<i>") + englishCue + QStringLiteral("</i>"));
+    const QList<SubtitleStatsRow> rows = fixture.manager.subtitleStatsRows();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].characters, 2 * englishCue.size());
+    EXPECT_EQ(rows[0].translationCharacters, 2 * (englishCue.size() + 13));
+    EXPECT_EQ(fixture.estimate().translationCharacters, 2 * (englishCue.size() + 13));
+}
+
 TEST(BatchRunEstimate, NothingSelectedStillReadsFreeSpaceOnTheNearestExistingFolder)
 {
     EstimateFixture fixture;

@@ -92,10 +92,13 @@ TEST(CueList, CharsPerSecond)
     EXPECT_EQ(doc.charsPerSecond(slow), 0);
 
     // Formatting tags and override blocks are applied by players, never read.
+    // The count column reads them the same way.
     const SubtitleCue styled = cue(0, 1, u"{\\an8}<i>你好</i>"_qs, u"<font color=\"red\">hi</font>"_qs);
     EXPECT_EQ(doc.charsPerSecond(styled), 2);
+    EXPECT_EQ(doc.basisCharacterCount(styled), 2);
     doc.setCueCharCountBasis(SubtitleState::CueTextBasis::original);
     EXPECT_EQ(doc.charsPerSecond(styled), 2);
+    EXPECT_EQ(doc.basisCharacterCount(styled), 2);
     doc.setCues({slow, reversed, fast});
     doc.setCueSortColumn(Column::charsPerSecond);
     EXPECT_EQ(texts(doc.visibleCues()), (QStringList{u"abcd"_qs, u"ab"_qs, u"你好"_qs}));

@@ -1,8 +1,13 @@
 #include "subtitles/SRTCodec.h"
 
+#include "services/ProcessRunner.h"
 #include "services/TimeFormatting.h"
 
+#include "TestSupport.h"
 #include "TimedTextPrinting.h"
+
+#include <QDir>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +22,8 @@ struct ParseCase {
     const char *name;
     QString input;
     TimedTexts expected;
+    // Blocks that gave no cue and joined none.
+    qsizetype skipped = 0;
 };
 
 void PrintTo(const ParseCase &c, std::ostream *os) { *os << c.name; }
@@ -26,6 +33,9 @@ class SRTParseTable : public ::testing::TestWithParam<ParseCase> {};
 TEST_P(SRTParseTable, ReadsAsSpecified)
 {
     const ParseCase &c = GetParam();
+    const SRTCodec::Reading reading = SRTCodec::read(c.input);
+    EXPECT_EQ(reading.cues, c.expected);
+    EXPECT_EQ(reading.skippedBlocks, c.skipped);
     EXPECT_EQ(SRTCodec::parse(c.input), c.expected);
 }
 
@@ -50,28 +60,45 @@ INSTANTIATE_TEST_SUITE_P(
                   u"1\n00:00:01,000 --> 00:00:02,000 X1:100 X2:200 Y1:10 Y2:20\nA\n\n"
                   "2\n00:00:03,000 --> 00:00:04,000\tX1:1\nB\n\n"_qs + kValid,
                   {{1.0, 2.0, u"A"_qs}, {3.0, 4.0, u"B"_qs}, kValidCue}},
+        ParseCase{"text glued to the end time is left out",
+                  u"1\n00:00:01,000 --> 00:01:30,958unnecessary text\nA\n\n"
+                  "2\n00:01:31,000 --> 00:01:32.5px\nB\n\n3\n00:01:33,000 --> 00:01:34,x\nC"_qs,
+                  {{1.0, 90.958, u"A"_qs}, {91.0, 92.5, u"B"_qs}, {93.0, 94.0, u"C"_qs}}},
         ParseCase{"words after the end time do not make a time",
-                  u"1\n00:00:01,000 --> x 00:00:02,000\nA\n\n"_qs + kValid, {kValidCue}},
-        ParseCase{"two pieces a side", u"1\n00:01,000 --> 00:02,000\nA\n\n"_qs + kValid, {kValidCue}},
+                  u"1\n00:00:01,000 --> x 00:00:02,000\nA\n\n"_qs + kValid, {kValidCue}, 1},
+        ParseCase{"two pieces a side", u"1\n00:01,000 --> 00:02,000\nA\n\n"_qs + kValid, {kValidCue}, 1},
         ParseCase{"two arrows",
-                  u"1\n00:00:01,000 --> 00:00:02,000 --> 00:00:03,000\nA\n\n"_qs + kValid, {kValidCue}},
-        ParseCase{"second line without arrow", u"1\nhello\nA\n\n"_qs + kValid, {kValidCue}},
-        ParseCase{"number line alone", u"1\n\n"_qs + kValid, {kValidCue}},
+                  u"1\n00:00:01,000 --> 00:00:02,000 --> 00:00:03,000\nA\n\n"_qs + kValid, {kValidCue}, 1},
+        ParseCase{"second line without arrow", u"1\nhello\nA\n\n"_qs + kValid, {kValidCue}, 1},
+        ParseCase{"number line alone", u"1\n\n"_qs + kValid, {kValidCue}, 1},
+        ParseCase{"text after a block that does not read goes with it",
+                  u"1\n00:00:01,000 --> later\nA\n\nmore of A\n\n"_qs + kValid, {kValidCue}, 2},
         ParseCase{"block without text", u"1\n00:00:01,000 --> 00:00:02,000\n\n"_qs + kValid, {kValidCue}},
         ParseCase{"text lines keep their spaces",
                   u"1\n00:00:01,000 --> 00:00:02,000\n  Hello  \n\tWorld"_qs,
                   {{1.0, 2.0, u"  Hello  \n\tWorld"_qs}}},
         ParseCase{"blank text lines are dropped",
                   u"1\n00:00:01,000 --> 00:00:02,000\nA\n \t \u3000\nB"_qs, {{1.0, 2.0, u"A\nB"_qs}}},
-        ParseCase{"a line holding a space does not end a block",
-                  u"1\n00:00:01,000 --> 00:00:02,000\nA\n \n2\n00:00:03,000 --> 00:00:04,000\nB"_qs,
-                  {{1.0, 2.0, u"A\n2\n00:00:03,000 --> 00:00:04,000\nB"_qs}}},
-        ParseCase{"three line feeds lose the next block",
-                  u"1\n00:00:01,000 --> 00:00:02,000\nA\n\n\n2\n00:00:03,000 --> 00:00:04,000\nB"_qs,
-                  {{1.0, 2.0, u"A"_qs}}},
-        ParseCase{"four line feeds keep both",
-                  u"1\n00:00:01,000 --> 00:00:02,000\nA\n\n\n\n2\n00:00:03,000 --> 00:00:04,000\nB"_qs,
-                  {{1.0, 2.0, u"A"_qs}, {3.0, 4.0, u"B"_qs}}},
+        ParseCase{"a line of spaces, a tab or a no-break space ends a block",
+                  u"1\n00:00:01,000 --> 00:00:02,000\nA\n \n2\n00:00:03,000 --> 00:00:04,000\nB\n\t\n"
+                  "3\n00:00:05,000 --> 00:00:06,000\nC\n\u00A0\n4\n00:00:07,000 --> 00:00:08,000\nD\n \u3000\f\n"_qs
+                      + kValid,
+                  {{1.0, 2.0, u"A"_qs}, {3.0, 4.0, u"B"_qs}, {5.0, 6.0, u"C"_qs}, {7.0, 8.0, u"D"_qs},
+                   kValidCue}},
+        ParseCase{"any number of empty lines separate blocks",
+                  u"1\n00:00:01,000 --> 00:00:02,000\nA\n\n\n2\n00:00:03,000 --> 00:00:04,000\nB\n\n\n\n"
+                  "3\n00:00:05,000 --> 00:00:06,000\nC\n\n\n\n\n\n\n"_qs + kValid,
+                  {{1.0, 2.0, u"A"_qs}, {3.0, 4.0, u"B"_qs}, {5.0, 6.0, u"C"_qs}, kValidCue}},
+        ParseCase{"lines after an empty line stay with their cue",
+                  u"1\n00:00:01,000 --> 00:00:02,000\nA\n\nB\n \n  C  \n\n"
+                  "2\n00:00:03,000 --> 00:00:04,000\n\nafter the time line\n\n7 up\n\n"_qs + kValid,
+                  {{1.0, 2.0, u"A\nB\n  C  "_qs}, {3.0, 4.0, u"after the time line\n7 up"_qs}, kValidCue}},
+        ParseCase{"a number alone belongs to the time line after it",
+                  u"1\n00:00:01,000 --> 00:00:02,000\nA\n\n2\n\n00:00:03,000 --> 00:00:04,000\nB\n\n"
+                  "7\n\n"_qs + kValid + u"\n\n10"_qs,
+                  {{1.0, 2.0, u"A"_qs}, {3.0, 4.0, u"B"_qs}, kValidCue}, 2},
+        ParseCase{"text before the first cue is counted",
+                  u"Title\nby someone\n\n42\n\n"_qs + kValid, {kValidCue}, 2},
         ParseCase{"three line feeds before a block without number line",
                   u"1\n00:00:01,000 --> 00:00:02,000\nA\n\n\n00:00:03,000 --> 00:00:04,000\nB"_qs,
                   {{1.0, 2.0, u"A"_qs}, {3.0, 4.0, u"B"_qs}}},
@@ -97,11 +124,47 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"a sign does not make a time of what is none",
                   u"1\n-aa:00:00 --> 00:00:02,000\nA\n\n2\n00:00:01- --> 00:00:02,000\nB\n\n"
                   "3\n00:0-1:00 --> 00:00:02,000\nC\n\n4\n\u2212 --> 00:00:02,000\nD\n\n"_qs + kValid,
-                  {kValidCue}},
+                  {kValidCue}, 4},
         ParseCase{"times that cannot be written are rejected",
                   u"1\ninf:0:0 --> 0:0:1\nA\n\n2\n0:0:1 --> 0:0:nan\nB\n\n3\n0:0:1e300 --> 0:0:2\nC\n\n"_qs
                       + kValid,
-                  {kValidCue}}));
+                  {kValidCue}, 3}));
+
+// ffmpeg's reader as referee on files written loosely by hand or by other
+// programs: the cues it finds, written out by ffmpeg as SRT, read as the
+// file itself reads.
+TEST(SRTCodecParse, FindsTheCuesFFmpegFinds)
+{
+    if (!testsupport::haveFFmpeg())
+        GTEST_SKIP() << "ffmpeg is not installed";
+    const QString files[] = {
+        u"1\n00:00:01,000 --> 00:00:02,000\nA\n \n2\n00:00:03,000 --> 00:00:04,000\nB\n\t\n"
+        "3\n00:00:05,000 --> 00:00:06,000\nC\n\u00A0\n4\n00:00:07,000 --> 00:00:08,000\nD\n"_qs,
+        u"1\n00:00:01,000 --> 00:00:02,000\nA\n\n\n2\n00:00:03,000 --> 00:00:04,000\nB\n\n\n\n\n"
+        "3\n00:00:05,000 --> 00:00:06,000\nC\n"_qs,
+        u"1\n00:00:01,000 --> 00:01:30,958unnecessary text\nA\n\n2\n00:01:31,000 --> 00:01:32,000\nB\n"_qs,
+        u"1\n00:00:01,000 --> 00:00:02,000\nfirst line\n\nsecond line\n\nthird line\n\n"
+        "2\n00:00:03,000 --> 00:00:04,000\n\nafter the time line\n"_qs,
+    };
+    const std::optional<QString> ffmpeg = ProcessRunner::ffmpegPath();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const QString &file : files) {
+        SCOPED_TRACE(file.toStdString());
+        const QString path = dir.filePath(QStringLiteral("loose.srt"));
+        testsupport::writeFile(path, file.toUtf8());
+        const ProcessResult refereed = ProcessRunner::run(
+            *ffmpeg, {QStringLiteral("-nostdin"), QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"),
+                      QStringLiteral("error"), QStringLiteral("-i"), path, QStringLiteral("-f"), QStringLiteral("srt"),
+                      QStringLiteral("-")});
+        ASSERT_EQ(refereed.exitCode, 0) << refereed.standardError.toStdString();
+        const SRTCodec::Reading expected = SRTCodec::read(QString::fromUtf8(refereed.standardOutput));
+        ASSERT_EQ(expected.skippedBlocks, 0);
+        const SRTCodec::Reading reading = SRTCodec::read(file);
+        EXPECT_EQ(reading.cues, expected.cues);
+        EXPECT_EQ(reading.skippedBlocks, 0);
+    }
+}
 
 TEST(SRTCodecParse, ThrowsEmptyWhenNothingIsUsable)
 {

@@ -62,6 +62,17 @@ TEST(SubtitleStatistics, CountsUserPerceivedCharactersAndKeepsAMissingDuration)
     EXPECT_EQ(row.durationSeconds, std::nullopt);
 }
 
+// Characters are what viewers read, as in the cue table and the quality
+// check; the translation estimate is what a service is sent and bills.
+TEST(SubtitleStatistics, CharactersLeaveOutMarkupTheEstimateDoesNot)
+{
+    SubtitleState doc;
+    doc.setCues({cue(0, 1, QStringLiteral("{\\an8}<i>你好</i>")), cue(1, 2, QStringLiteral("<b>ab</b>"))});
+    const SubtitleStatsRow row = doc.statisticsRow(QStringLiteral("clip.mp4"), 2.0);
+    EXPECT_EQ(row.characters, 4);
+    EXPECT_EQ(row.translationCharacters, 15 + 9);
+}
+
 TEST(SubtitleFileExport, ProposedNamesDropOnlyTheLastExtension)
 {
     const QList<SubtitleFileExport::Entry> entries = SubtitleFileExport::entries();

@@ -41,6 +41,7 @@ TEST(TimingTools, IssueScanFlagsEachCue)
         {"one second of 20 characters", {cue(0, 1, repeated(20))}, {}},
         {"fast only", {cue(0, 2, repeated(41))}, {Issue::tooFast}},
         {"markup is not read", {cue(0, 2, u"{\\an8}<i>"_qs + repeated(40) + u"</i>"_qs)}, {}},
+        {"markup is no length", {cue(0, 10, u"{\\an8}<i>"_qs + repeated(90) + u"</i>"_qs)}, {}},
         {"overlapping the next", {cue(0, 2, u"a"_qs), cue(1.5, 3, u"b"_qs)}, {Issue::overlap}},
         {"touching the next", {cue(0, 2, u"a"_qs), cue(2, 3, u"b"_qs)}, {}},
         {"undefined start", {cue(nan, 2, u"a"_qs)}, {}},

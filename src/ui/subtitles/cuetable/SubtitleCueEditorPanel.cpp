@@ -92,9 +92,19 @@ void showDraft(QLineEdit *field, const QString &text)
     if (field->text() == text)
         return;
     field->setText(text);
-    fitTimeField(field);
     // From its first digit: the hours are what a clipped time would lose.
     field->setCursorPosition(0);
+}
+
+// Puts `text` in the field as the start of its own undo history: what was
+// typed before it has been taken or refused, and undoing back into it would
+// show a time the cue does not have without saying so.
+void settleField(QLineEdit *field, const QString &text)
+{
+    const bool same = field->text() == text;
+    const int cursor = field->cursorPosition();
+    field->setText(text);
+    field->setCursorPosition(same ? cursor : 0);
 }
 
 } // namespace
@@ -189,9 +199,14 @@ SubtitleCueEditorPanel::SubtitleCueEditorPanel(SubtitleState &state, QWidget *pa
         if (draftCueID_)
             commitEnd(*draftCueID_);
     });
-    // Typing again takes a refusal back: it was about the text replaced.
-    connect(startField_, &QLineEdit::textEdited, this, [this] { showRefusal(startField_, startRefusal_, {}); });
-    connect(endField_, &QLineEdit::textEdited, this, [this] { showRefusal(endField_, endRefusal_, {}); });
+    // A refusal shows while its field holds the text it was about; the field
+    // grows with its text, so no part of a time is ever scrolled out of it.
+    for (QLineEdit *field : {startField_, endField_}) {
+        connect(field, &QLineEdit::textChanged, this, [this, field] {
+            fitTimeField(field);
+            showRefusals();
+        });
+    }
     connect(originalEditor_, &QPlainTextEdit::textChanged, this, &SubtitleCueEditorPanel::writeOriginal);
     connect(translationEditor_, &QPlainTextEdit::textChanged, this, &SubtitleCueEditorPanel::writeTranslation);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { focusMoved(now); });
@@ -256,6 +271,8 @@ void SubtitleCueEditorPanel::loadDrafts()
     showDraft(endField_, cue ? formatSRTTimestamp(cue->end) : QString());
     showRefusal(startField_, startRefusal_, {});
     showRefusal(endField_, endRefusal_, {});
+    for (QLineEdit *field : {startField_, endField_})
+        settleField(field, field->text());
     translationBlock_->setHidden(!cue || !cue->translatedText);
     seen_ = cue ? *cue : SubtitleCue{};
     if (cue)
@@ -280,12 +297,12 @@ void SubtitleCueEditorPanel::followDocument()
         translationBlock_->setHidden(!cue->translatedText);
     }
     if (cue->start != seen_.start) {
-        showDraft(startField_, formatSRTTimestamp(cue->start));
         showRefusal(startField_, startRefusal_, {});
+        settleField(startField_, formatSRTTimestamp(cue->start));
     }
     if (cue->end != seen_.end) {
-        showDraft(endField_, formatSRTTimestamp(cue->end));
         showRefusal(endField_, endRefusal_, {});
+        settleField(endField_, formatSRTTimestamp(cue->end));
     }
     seen_ = *cue;
     loading_ = false;
@@ -333,7 +350,7 @@ void SubtitleCueEditorPanel::commitEnd(const QUuid &cueID)
     commitTime(cueID, endField_, endRefusal_, &SubtitleCue::end, &SubtitleState::updateCueEnd);
 }
 
-void SubtitleCueEditorPanel::commitTime(const QUuid &cueID, QLineEdit *field, std::optional<QString> &refusal,
+void SubtitleCueEditorPanel::commitTime(const QUuid &cueID, QLineEdit *field, std::optional<TimeRefusal> &refusal,
                                         double SubtitleCue::*edge,
                                         std::optional<CueTimeEntryError> (SubtitleState::*update)(const QUuid &,
                                                                                                   double))
@@ -347,6 +364,7 @@ void SubtitleCueEditorPanel::commitTime(const QUuid &cueID, QLineEdit *field, st
     // time finer than a millisecond keeps its precision.
     if (field->text() == formatSRTTimestamp(state_->cues().at(index).*edge)) {
         showRefusal(field, refusal, {});
+        settleField(field, field->text());
         return;
     }
     const std::variant<double, CueTimeEntryError> entry = readCueTimeEntry(field->text());
@@ -357,29 +375,38 @@ void SubtitleCueEditorPanel::commitTime(const QUuid &cueID, QLineEdit *field, st
         refused = (state_->*update)(cueID, std::get<double>(entry));
     if (refused) {
         // The typed text stays for the user to mend, with the reason beside it.
+        settleField(field, field->text());
         showRefusal(field, refusal, refused->localizedDescription());
         return;
     }
     showRefusal(field, refusal, {});
     index = state_->indexOfCue(cueID);
     if (index >= 0)
-        showDraft(field, formatSRTTimestamp(state_->cues().at(index).*edge));
+        settleField(field, formatSRTTimestamp(state_->cues().at(index).*edge));
 }
 
-void SubtitleCueEditorPanel::showRefusal(QLineEdit *field, std::optional<QString> &refusal,
+void SubtitleCueEditorPanel::showRefusal(QLineEdit *field, std::optional<TimeRefusal> &refusal,
                                          const std::optional<QString> &reason)
 {
-    if (refusal == reason)
-        return;
-    refusal = reason;
-    field->setProperty("refused", reason.has_value());
-    field->style()->unpolish(field);
-    field->style()->polish(field);
+    refusal.reset();
+    if (reason)
+        refusal = TimeRefusal{*reason, field->text()};
+    showRefusals();
+}
+
+void SubtitleCueEditorPanel::showRefusals()
+{
     QStringList lines;
-    if (startRefusal_)
-        lines << *startRefusal_;
-    if (endRefusal_ && endRefusal_ != startRefusal_)
-        lines << *endRefusal_;
+    for (const auto &[field, refusal] : {std::pair{startField_, &startRefusal_}, std::pair{endField_, &endRefusal_}}) {
+        const bool shown = *refusal && (*refusal)->text == field->text();
+        if (shown && !lines.contains((*refusal)->reason))
+            lines << (*refusal)->reason;
+        if (field->property("refused").toBool() != shown) {
+            field->setProperty("refused", shown);
+            field->style()->unpolish(field);
+            field->style()->polish(field);
+        }
+    }
     timeRefusal_->setText(lines.join(u'\n'));
     timeRefusal_->setVisible(!lines.isEmpty());
 }

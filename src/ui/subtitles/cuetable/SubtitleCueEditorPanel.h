@@ -24,7 +24,9 @@ class SubtitleState;
 // focus the document's `isEditingText` is on, so the panel's keys leave the
 // typing alone. A time that does not read, or that the document refuses,
 // stays in its field with the reason under the times; each time taken is
-// one undo step of the document.
+// one undo step of the document. A time field shows the cue's time, or the
+// text being typed, or a refused text with its reason: its own undo goes
+// back no further than the last time written or refused.
 class SubtitleCueEditorPanel : public QWidget {
     Q_OBJECT
 public:
@@ -59,9 +61,17 @@ private:
     void setFocused(bool focused);
     void commitStart(const QUuid &cueID);
     void commitEnd(const QUuid &cueID);
-    void commitTime(const QUuid &cueID, QLineEdit *field, std::optional<QString> &refusal, double SubtitleCue::*edge,
+    // Why a time was not taken, and the text it was about: the reason shows
+    // while its field holds that text.
+    struct TimeRefusal {
+        QString reason;
+        QString text;
+    };
+    void commitTime(const QUuid &cueID, QLineEdit *field, std::optional<TimeRefusal> &refusal,
+                    double SubtitleCue::*edge,
                     std::optional<CueTimeEntryError> (SubtitleState::*update)(const QUuid &, double));
-    void showRefusal(QLineEdit *field, std::optional<QString> &refusal, const std::optional<QString> &reason);
+    void showRefusal(QLineEdit *field, std::optional<TimeRefusal> &refusal, const std::optional<QString> &reason);
+    void showRefusals();
     void writeOriginal();
     void writeTranslation();
     void showMessage();
@@ -80,8 +90,8 @@ private:
     QLineEdit *startField_ = nullptr;
     QLineEdit *endField_ = nullptr;
     QLabel *timeRefusal_ = nullptr;
-    std::optional<QString> startRefusal_;
-    std::optional<QString> endRefusal_;
+    std::optional<TimeRefusal> startRefusal_;
+    std::optional<TimeRefusal> endRefusal_;
     QPlainTextEdit *originalEditor_ = nullptr;
     QWidget *translationBlock_ = nullptr;
     QPlainTextEdit *translationEditor_ = nullptr;

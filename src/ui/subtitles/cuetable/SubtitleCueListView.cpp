@@ -246,6 +246,29 @@ void SubtitleCueListView::resizeEvent(QResizeEvent *event)
     clip_ = inside.translated(-viewport()->pos());
     header_->setClip(inside.translated(-header_->pos()));
     updateScrollRange();
+    revealSelectionOnce();
+}
+
+void SubtitleCueListView::showEvent(QShowEvent *event)
+{
+    QAbstractScrollArea::showEvent(event);
+    revealSelectionOnce();
+}
+
+void SubtitleCueListView::revealSelectionOnce()
+{
+    // Before it is shown the table has no real size to centre a row in.
+    if (selectionRevealed_ || !isVisible() || viewport()->height() <= 0 || !state_)
+        return;
+    selectionRevealed_ = true;
+    int first = -1;
+    for (const QUuid &id : state_->selectedCueIDs()) {
+        const int row = model_->rowOfCue(id);
+        if (row >= 0 && (first < 0 || row < first))
+            first = row;
+    }
+    if (first >= 0)
+        scrollToCue(model_->cueAt(first).id, true);
 }
 
 void SubtitleCueListView::paintEvent(QPaintEvent *event)

@@ -49,7 +49,9 @@ public:
     SubtitleCueHeader *header() const { return header_; }
 
     // Scrolls the cue's row into view: centred, or just far enough. Nothing
-    // when the row is hidden.
+    // when the row is hidden. When first shown, the table brings its first
+    // selected row into view itself: a table made anew for a document
+    // (after another file or mode was shown) opens where the selection is.
     void scrollToCue(const QUuid &id, bool centred);
 
     // The width the columns are fitted to: the viewport's, less 16 and the
@@ -84,6 +86,7 @@ protected:
     bool viewportEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
@@ -98,6 +101,8 @@ private:
     void densityChanged();
     void updateScrollRange();
     void placeHeader();
+    // Once, when the table first has its real size.
+    void revealSelectionOnce();
     void press(QMouseEvent *event);
     void perform(SubtitleCueRow::Action action, const QUuid &cueID);
     void mergeWithNext(const QUuid &cueID);
@@ -129,4 +134,5 @@ private:
         QUuid cueID;
     };
     std::optional<PressedButton> pressed_;
+    bool selectionRevealed_ = false;
 };

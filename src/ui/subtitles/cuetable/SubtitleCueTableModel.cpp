@@ -85,10 +85,8 @@ SubtitleCueRowInputs SubtitleCueTableModel::rowInputs(int row) const
     inputs.isSelected = state.selectedCueIDs().contains(cue.id);
     inputs.isLast = cue.id == state.cues().constLast().id;
     inputs.charCount = state.basisCharacterCount(cue);
-    const qsizetype originalCount = state.cueCharCountBasis() == SubtitleState::CueTextBasis::original
-        ? inputs.charCount
-        : TextUnits::characterCount(cue.text);
-    inputs.needsResplit = originalCount >= state.resplitTargetMaxChars();
+    // Counted as re-splitting counts, so the action shows only where it acts.
+    inputs.needsResplit = TextUnits::characterCount(cue.text) >= state.resplitTargetMaxChars();
     inputs.charsPerSecond = state.charsPerSecond(cue);
     return inputs;
 }

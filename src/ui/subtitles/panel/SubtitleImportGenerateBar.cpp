@@ -234,7 +234,7 @@ void SubtitleImportGenerateBar::importSRT()
     try {
         const SubtitleFileText file = SubtitleFileReading::readSubtitleFile(path);
         // Read fully before asking, so a file that cannot be imported asks nothing.
-        SRTCodec::parse(file.text);
+        const qsizetype skippedBlocks = SRTCodec::read(file.text).skippedBlocks;
         if (!mayReplace(localized("替换当前字幕？"), localized("替换")))
             return;
         state_->loadSRTText(file.text, QFileInfo(path).fileName());
@@ -242,7 +242,7 @@ void SubtitleImportGenerateBar::importSRT()
         QStringList cueTexts;
         for (const SubtitleCue &cue : state_->cues())
             cueTexts << cue.text;
-        importNotice_ = file.notice(cueTexts);
+        importNotice_ = file.notice(cueTexts, skippedBlocks);
     } catch (const SubtitleFileReadError &error) {
         importErrorMessage_ = localizedFormat("导入失败：%1$@", {error.localizedDescription()});
         importNotice_.reset();

@@ -266,6 +266,64 @@ TEST_F(CueEditor, TimesOfAHundredHoursAndMoreShowWhole)
     EXPECT_TRUE(sheettest::screenshot(*editor, QStringLiteral("cue-editor-hundred-hours")));
     select(0);
     EXPECT_EQ(editor->endField()->text(), QStringLiteral("00:00:02,000"));
+
+    // Typed, and after Return, such a time is shown whole as well: the field
+    // grows with its text rather than scroll its hours out of sight.
+    type(field, QStringLiteral("100:00:00,000"));
+    const auto showsWhole = [&] {
+        return field->width() >= QFontMetrics(field->font()).horizontalAdvance(field->text()) + 2 * 6 + 2;
+    };
+    EXPECT_TRUE(showsWhole());
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(cue(0).end, 360000);
+    EXPECT_EQ(field->text(), QStringLiteral("100:00:00,000"));
+    EXPECT_TRUE(showsWhole());
+    EXPECT_TRUE(sheettest::screenshot(*editor, QStringLiteral("cue-editor-hundred-hours-typed")));
+}
+
+// The field's own undo goes back no further than the last time written or
+// refused, so it shows the cue's time, the text being typed, or a refused
+// text with its reason: never a time the cue does not have, unmarked.
+TEST_F(CueEditor, UndoInATimeFieldNeverShowsATimeTheCueDoesNotHave)
+{
+    select(1);
+    QLineEdit *field = editor->endField();
+    const auto undoAll = [&] {
+        for (int i = 0; i < 100 && field->isUndoAvailable(); ++i)
+            QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    };
+    type(field, QStringLiteral("99:99:99,999"));
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(editor->timeRefusalLabel()->isVisible());
+
+    // Typing over the refused text and undoing it brings the reason back.
+    type(field, QStringLiteral("00:00:05,000"));
+    EXPECT_FALSE(editor->timeRefusalLabel()->isVisible());
+    undoAll();
+    EXPECT_EQ(field->text(), QStringLiteral("99:99:99,999"));
+    EXPECT_TRUE(editor->timeRefusalLabel()->isVisible());
+    EXPECT_TRUE(field->property("refused").toBool());
+
+    // A time taken ends the field's history: undo leaves it on the cue's time.
+    type(field, QStringLiteral("00:00:05,000"));
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_EQ(cue(1).end, 5);
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    undoAll();
+    EXPECT_EQ(field->text(), QStringLiteral("00:00:05,000"));
+    EXPECT_FALSE(editor->timeRefusalLabel()->isVisible());
+    EXPECT_FALSE(field->property("refused").toBool());
+    EXPECT_EQ(cue(1).end, 5);
+
+    // So does a time the document changed: the undo of the document.
+    type(field, QStringLiteral("00:00:06,000"));
+    focus(elsewhere);
+    ASSERT_EQ(cue(1).end, 6);
+    doc.undoManager()->undo();
+    ASSERT_EQ(cue(1).end, 5);
+    focus(field);
+    undoAll();
+    EXPECT_EQ(field->text(), QStringLiteral("00:00:05,000"));
 }
 
 TEST_F(CueEditor, ReturnCommitsItsFieldAndLeavingTheEditorCommitsBoth)

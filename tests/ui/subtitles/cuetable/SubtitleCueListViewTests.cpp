@@ -536,6 +536,45 @@ TEST_F(CueTable, ScrollsACueIntoViewByItsIdentifier)
     EXPECT_EQ(view->verticalScrollBar()->value(), before);
 }
 
+// A table made anew for a document whose cues stay selected (the file or
+// the mode was switched away and back) opens on the first selected row, not
+// on row 1; later the scrolling is the user's.
+TEST(SubtitleCueListViewOpening, BringsTheSelectedRowIntoView)
+{
+    shelltest::ModelHarness harness;
+    const std::unique_ptr<AppState> app = harness.make();
+    QList<SubtitleCue> many;
+    for (int i = 0; i < 300; ++i)
+        many.append(SubtitleCue::make(i, i + 0.8, QStringLiteral("第 %1 条").arg(i)));
+    for (const QSet<int> &selected : {QSet<int>{}, QSet<int>{250}, QSet<int>{280, 120}}) {
+        SCOPED_TRACE(selected.size());
+        SubtitleState doc;
+        doc.setCues(many);
+        QSet<QUuid> ids;
+        for (int position : selected)
+            ids.insert(many[position].id);
+        doc.setSelectedCueIDs(ids);
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        auto *view = new SubtitleCueListView(&doc, app.get(), {}, &window);
+        column->addWidget(view);
+        window.resize(1000, 560);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        const int first = selected.isEmpty() ? 0 : *std::min_element(selected.cbegin(), selected.cend());
+        const QRect shown = view->viewport()->rect();
+        EXPECT_TRUE(shown.contains(view->rowRect(first))) << view->verticalScrollBar()->value();
+        if (!selected.isEmpty()) {
+            EXPECT_NEAR(view->rowRect(first).center().y(), shown.height() / 2, view->rowRect(first).height());
+        }
+
+        view->verticalScrollBar()->setValue(0);
+        window.resize(1000, 620);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->viewport()->height() > shown.height(); }));
+        EXPECT_EQ(view->verticalScrollBar()->value(), 0);
+    }
+}
+
 TEST(SubtitleSelectionScope, RebuildsItsContentOnlyWhenTheCountChanges)
 {
     SubtitleState doc;

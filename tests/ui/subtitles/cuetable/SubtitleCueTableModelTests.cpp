@@ -111,6 +111,10 @@ TEST(SubtitleCueTableModel, ShowsNumbersTimesAndCounts)
     EXPECT_EQ(text(SubtitleCueTableModel::numberColumn), u"1"_qs);
     EXPECT_EQ(text(SubtitleCueTableModel::timeColumn), u"01:01.500 → 1:02:05.250"_qs);
     EXPECT_EQ(text(SubtitleCueTableModel::charCountColumn), u"3"_qs) << "characters, not code units";
+    // What a viewer reads, as characters per second counts it.
+    doc.updateCueText(doc.cues().first().id, u"{\\an8}<i>你好</i>"_qs);
+    EXPECT_EQ(text(SubtitleCueTableModel::charCountColumn), u"2"_qs);
+    EXPECT_EQ(model.rowInputs(0).charCount, 2);
     EXPECT_EQ(model.headerData(SubtitleCueTableModel::charsPerSecondColumn, Qt::Horizontal).toString(), u"字符/秒"_qs);
 
     const SubtitleCueRowInputs inputs = model.rowInputs(0);

@@ -149,6 +149,10 @@ TEST(SubtitleImportGenerateBar, ImportsSRTFilesInAnyCommonEncoding)
     QByteArray broken = chinese.toUtf8();
     broken.insert(broken.indexOf(QStringLiteral("吃").toUtf8()), '\xFF');
     const QString readAs = QStringLiteral("这个文件不是 UTF-8，已按 %1 编码读取");
+    // A title before the first cue, a block whose end time does not read and
+    // the line that went on after it: counted, never dropped in silence.
+    const QString loose = u"Title\n\n"_qs + chinese + u"9\n00:00:09,000 --> soon\nX\n\nmore of X\n"_qs;
+    const QString skipped = QStringLiteral("文件里有 3 段内容读不成字幕，没有导入");
     const QList<Case> cases{
         {"clip.zh.srt", encoded(chinese, "GB18030"), QStringLiteral("我们今天去公园散步，天气很好。"), 3,
          readAs.arg("GB18030")},
@@ -162,6 +166,9 @@ TEST(SubtitleImportGenerateBar, ImportsSRTFilesInAnyCommonEncoding)
          std::nullopt},
         {"bom16.srt", encoded(chinese, "UTF-16LE").prepend("\xFF\xFE"), QStringLiteral("我们今天去公园散步，天气很好。"), 3,
          std::nullopt},
+        {"loose.srt", loose.toUtf8(), QStringLiteral("我们今天去公园散步，天气很好。"), 3, skipped},
+        {"loose.gb.srt", encoded(loose, "GB18030"), QStringLiteral("我们今天去公园散步，天气很好。"), 3,
+         readAs.arg("GB18030") + QStringLiteral("；") + skipped},
         {"broken.srt", broken, QStringLiteral("我们今天去公园散步，天气很好。"), 3,
          QStringLiteral("第 2 条字幕里有无法识别的字节，已换成 �")},
     };
