@@ -251,6 +251,11 @@ std::optional<QString> mismatch(const Shape &expected, const QString &outputPath
         return localizedFormat("输出只有 %1$@，应为 %2$@：源文件可能不完整或读取中断",
                                {lengthText(written->duration), lengthText(expected.duration)});
     }
+    if (expected.longestDuration && *expected.longestDuration > 0 && written->duration > 0
+        && written->duration - *expected.longestDuration > tolerance(*expected.longestDuration)) {
+        return localizedFormat("输出长达 %1$@，应为 %2$@：有内容超出了源文件的长度",
+                               {lengthText(written->duration), lengthText(*expected.longestDuration)});
+    }
     if (expected.pictureStartAfterSound && !written->videoStreams.isEmpty() && !written->audioStreams.isEmpty()) {
         // The header gives no Matroska track's start, so the streams are read.
         const QHash<int, double> starts = StreamStartTimes::read(outputPath);
