@@ -35,8 +35,8 @@ struct Shape {
     // Expected only: how many seconds the first picture must start after
     // the first sound, within `syncTolerance`; nothing skips the check.
     std::optional<double> pictureStartAfterSound;
-    // Expected only: the most seconds the output may last, within the
-    // tolerance (a track that runs on past the source's picture and sound
+    // Expected only: the most seconds the output may last, give or take a
+    // second (a track that runs on past the source's picture and sound
     // makes the whole file that long); nothing leaves it unchecked.
     std::optional<double> longestDuration;
 };

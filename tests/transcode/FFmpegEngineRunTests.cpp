@@ -409,13 +409,18 @@ TEST_F(FFmpegEngineRun, SoftSubtitleTrackInMP4AndMatroskaAndTheTemporarySRTIsGon
 // running past the end stops there, in every container.
 TEST_F(FFmpegEngineRun, SoftSubtitleCuesEndWithTheVideo)
 {
-    const QString source = path(QStringLiteral("three.mp4"));
-    transcodetest::makeH264Clip(source, 3);
+    const QString mp4 = path(QStringLiteral("three.mp4"));
+    transcodetest::makeH264Clip(mp4, 3);
+    // A transport stream tells only an estimate of its length.
+    const QString ts = path(QStringLiteral("three.ts"));
+    testsupport::makeMediaFixture({QStringLiteral("-i"), QStringLiteral("file:") + mp4, QStringLiteral("-c"),
+                                   QStringLiteral("copy"), QStringLiteral("file:") + ts});
     SubtitleSoftPlan plan;
     plan.cues = {{0.5, 1.5, QStringLiteral("在画面里")}, {2.0, 5000.0, QStringLiteral("跑出画面")}};
     for (int i = 0; i < 2000; ++i)
         plan.cues << TimedText{10.0 + i * 2.5, 11.0 + i * 2.5, QStringLiteral("画面之后 %1").arg(i)};
-    for (const QString &name : {QStringLiteral("soft.mp4"), QStringLiteral("soft.mov"), QStringLiteral("soft.mkv")}) {
+    for (const auto &[source, name] : {std::pair{mp4, QStringLiteral("soft.mp4")}, std::pair{mp4, QStringLiteral("soft.mov")},
+                                       std::pair{mp4, QStringLiteral("soft.mkv")}, std::pair{ts, QStringLiteral("from-ts.mp4")}}) {
         SCOPED_TRACE(name.toStdString());
         const QString output = path(name);
         const TranscodeResult result = waitFor(engine->muxSoftSubtitles(
@@ -433,14 +438,14 @@ TEST_F(FFmpegEngineRun, SoftSubtitleCuesEndWithTheVideo)
         ASSERT_EQ(cues.size(), 2);
         EXPECT_NEAR(cues[0].end, 1.5, 0.05);
         EXPECT_EQ(cues[1].text, QStringLiteral("跑出画面"));
-        EXPECT_NEAR(cues[1].end, 3.0, 0.05);
+        EXPECT_NEAR(cues[1].end, 3.0, 0.2);
     }
 
     // Nothing within the video: nothing to mux.
     SubtitleSoftPlan late;
     late.cues = {{3.0, 4.0, QStringLiteral("刚好在结尾")}, {10.0, 11.0, QStringLiteral("更晚")}};
     const TranscodeResult refused =
-        waitFor(engine->muxSoftSubtitles(fileUrl(source), fileUrl(path(QStringLiteral("late.mp4"))), late,
+        waitFor(engine->muxSoftSubtitles(fileUrl(mp4), fileUrl(path(QStringLiteral("late.mp4"))), late,
                                          QStringLiteral("mp4"), false, {}, {}));
     ASSERT_FALSE(refused.succeeded());
     EXPECT_EQ(refused.failure->localizedDescription(), QStringLiteral("没有可封装的字幕内容"));
