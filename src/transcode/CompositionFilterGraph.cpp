@@ -19,6 +19,22 @@ qint64 startTicks(double seconds)
     return std::isfinite(seconds) && seconds > 0 ? std::llround(seconds * EditComposition::timescale) : 0;
 }
 
+// Where one stream of the source has material, in ticks from the file's
+// start, and where the material of the whole composition ends (the later
+// of the two streams' ends, when both are known).
+struct StreamSpan {
+    qint64 startTicks = 0;
+    std::optional<qint64> endTicks;
+    std::optional<qint64> materialEndTicks;
+};
+
+std::optional<qint64> endTicks(const std::optional<double> &seconds)
+{
+    if (!seconds || !std::isfinite(*seconds) || *seconds <= 0)
+        return std::nullopt;
+    return std::llround(*seconds * EditComposition::timescale);
+}
+
 // Trimming restarts a range's timestamps at its first frame; where the
 // stream starts inside the range (a picture that begins after the sound),
 // that gap is put back in front of it, black or silent, so the stream
@@ -26,9 +42,9 @@ qint64 startTicks(double seconds)
 // wholly before the stream's start becomes all gap.
 QString leadingGapFilter(const EditComposition::Segment &segment, qint64 streamStartTicks, bool audio)
 {
-    const qint64 lead =
-        std::clamp<qint64>(streamStartTicks - segment.startTicks, 0, segment.endTicks - segment.startTicks);
-    if (lead < minimumLeadTicks)
+    const qint64 length = segment.endTicks - segment.startTicks;
+    const qint64 lead = std::clamp<qint64>(streamStartTicks - segment.startTicks, 0, length);
+    if (lead < minimumLeadTicks && lead < length)
         return {};
     if (audio)
         return QStringLiteral(",adelay=delays=%1:all=1")
@@ -36,10 +52,30 @@ QString leadingGapFilter(const EditComposition::Segment &segment, qint64 streamS
     return QStringLiteral(",tpad=start_duration=%1:color=black").arg(tickSeconds(lead));
 }
 
+// The same at the other end: where the stream ends inside the range while
+// the other one goes on (a camera stopped before the microphone), black
+// or silence fills the rest up to where the other ends, so a range wholly
+// after the picture's end shows black over its sound, as one wholly
+// before its start does. Nothing is added past the end of both.
+QString trailingGapFilter(const EditComposition::Segment &segment, const StreamSpan &span, bool audio)
+{
+    if (!span.endTicks || !span.materialEndTicks)
+        return {};
+    const qint64 filledEnd = std::min(segment.endTicks, *span.materialEndTicks);
+    const qint64 streamEnd = std::max(*span.endTicks, segment.startTicks);
+    const qint64 gap = filledEnd - streamEnd;
+    const bool wholeRange = *span.endTicks <= segment.startTicks;
+    if (gap <= 0 || (gap < minimumLeadTicks && !wholeRange))
+        return {};
+    if (audio)
+        return QStringLiteral(",apad=whole_dur=%1").arg(tickSeconds(filledEnd - segment.startTicks));
+    return QStringLiteral(",tpad=stop_mode=add:stop_duration=%1:color=black").arg(tickSeconds(gap));
+}
+
 // One source stream of one run split into the run's segments: appends the
 // chains and returns the label of each segment's output.
 QStringList segmentChains(QStringList &chains, int input, int streamIndex, qint64 runStartTicks,
-                          qint64 streamStartTicks, const QList<EditComposition::Segment> &segments, qsizetype first,
+                          const StreamSpan &span, const QList<EditComposition::Segment> &segments, qsizetype first,
                           qsizetype count, bool audio)
 {
     const QString kind = audio ? QStringLiteral("a") : QStringLiteral("v");
@@ -65,7 +101,8 @@ QStringList segmentChains(QStringList &chains, int input, int streamIndex, qint6
                                : QStringLiteral("trim=start=%1:end=%2,setpts=PTS-STARTPTS"))
                             .arg(tickSeconds(segment.startTicks - runStartTicks),
                                  tickSeconds(segment.endTicks - runStartTicks))
-                      + leadingGapFilter(segment, streamStartTicks, audio) + label;
+                      + leadingGapFilter(segment, span.startTicks, audio) + trailingGapFilter(segment, span, audio)
+                      + label;
         outputs << label;
     }
     return outputs;
@@ -208,6 +245,13 @@ Graph build(const EditComposition &composition, const Options &options)
     const qint64 videoStart = composition.video ? startTicks(composition.video->startTime) : 0;
     const qint64 audioStart = composition.audio ? startTicks(composition.audio->startTime) : 0;
     const qint64 latestStart = std::max(videoStart, audioStart);
+    StreamSpan videoSpan{videoStart, composition.video ? endTicks(composition.video->endTime) : std::nullopt, {}};
+    StreamSpan audioSpan{audioStart, composition.audio ? endTicks(composition.audio->endTime) : std::nullopt, {}};
+    if (composition.video && composition.audio && videoSpan.endTicks && audioSpan.endTicks) {
+        const qint64 materialEnd = std::max(*videoSpan.endTicks, *audioSpan.endTicks);
+        videoSpan.materialEndTicks = materialEnd;
+        audioSpan.materialEndTicks = materialEnd;
+    }
     const qint64 preroll = seeksOntoAnyFrame(composition) ? seekPrerollTicks : 0;
     const QList<qsizetype> starts = runStarts(composition.segments);
     for (qsizetype run = 0; run < starts.size(); ++run) {
@@ -228,10 +272,10 @@ Graph build(const EditComposition &composition, const Options &options)
         graph.inputArguments << QStringLiteral("-i") << OutputLocations::ffmpegFileArgument(composition.sourcePath);
 
         if (composition.video)
-            videoLabels += segmentChains(chains, input, composition.video->streamIndex, runStart, videoStart,
+            videoLabels += segmentChains(chains, input, composition.video->streamIndex, runStart, videoSpan,
                                          composition.segments, first, count, false);
         if (composition.audio)
-            audioLabels += segmentChains(chains, input, composition.audio->streamIndex, runStart, audioStart,
+            audioLabels += segmentChains(chains, input, composition.audio->streamIndex, runStart, audioSpan,
                                          composition.segments, first, count, true);
     }
 

@@ -12,7 +12,8 @@
 // The ffmpeg inputs and filter graph that play a composition: each kept
 // range trimmed out of the source (trim / atrim, timestamps restarted with
 // setpts / asetpts, a stream that starts inside the range padded in front
-// with black or silence so picture and sound keep their source times), the
+// with black or silence so picture and sound keep their source times, and
+// one that ends inside it padded behind up to where the other ends), the
 // ranges joined with concat, the sound through the mix's volume, and the
 // picture optionally scaled and overlaid with a timed image stream.
 // Nothing from outside enters the graph text: paths travel as separate

@@ -251,6 +251,13 @@ std::optional<QString> mismatch(const Shape &expected, const QString &outputPath
         return localizedFormat("输出只有 %1$@，应为 %2$@：源文件可能不完整或读取中断",
                                {lengthText(written->duration), lengthText(expected.duration)});
     }
+    // A transport stream tells only an estimate of where its sound ends (a
+    // few frames early): a copy may run that much past it.
+    if (expected.longestDuration && *expected.longestDuration > 0 && written->duration > 0
+        && written->duration - *expected.longestDuration > std::max(1.0, tolerance(*expected.longestDuration))) {
+        return localizedFormat("输出长达 %1$@，应为 %2$@：有内容超出了源文件的长度",
+                               {lengthText(written->duration), lengthText(*expected.longestDuration)});
+    }
     if (expected.pictureStartAfterSound && !written->videoStreams.isEmpty() && !written->audioStreams.isEmpty()) {
         // The header gives no Matroska track's start, so the streams are read.
         const QHash<int, double> starts = StreamStartTimes::read(outputPath);

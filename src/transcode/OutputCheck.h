@@ -35,6 +35,10 @@ struct Shape {
     // Expected only: how many seconds the first picture must start after
     // the first sound, within `syncTolerance`; nothing skips the check.
     std::optional<double> pictureStartAfterSound;
+    // Expected only: the most seconds the output may last, give or take a
+    // second (a track that runs on past the source's picture and sound
+    // makes the whole file that long); nothing leaves it unchecked.
+    std::optional<double> longestDuration;
 };
 
 // How far the picture may start from where it should against the sound:
@@ -62,7 +66,8 @@ QString lengthText(double seconds);
 // Nothing when `output` holds what `expected` asks (streams it should have,
 // not shorter than the expected duration by more than the tolerance, when
 // both are known; a stream copy may start at an earlier keyframe and run
-// longer; picture and sound starting as far apart as asked, when asked);
+// longer, unless a longest duration is asked; picture and sound starting as
+// far apart as asked, when asked);
 // otherwise the user-facing reason.
 std::optional<QString> mismatch(const Shape &expected, const QString &outputPath);
 

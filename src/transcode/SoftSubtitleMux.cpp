@@ -6,6 +6,7 @@
 #include "services/Localization.h"
 #include "subtitles/SRTCodec.h"
 #include "subtitles/SubtitleSoftPlan.h"
+#include "transcode/CuesWithinMedia.h"
 #include "transcode/HEVCStreamProbe.h"
 #include "transcode/OutputLocations.h"
 #include "transcode/PartialOutputFile.h"
@@ -41,6 +42,21 @@ TranscodeResult FFmpegTranscodeEngine::runMuxSoftSubtitles(const QUrl &source, c
     if (auto failure = prepare(source, destination, &located))
         return TranscodeResult::failed(*failure);
 
+    const QString sourcePath = OutputLocations::standardizedPath(source);
+    const QString destinationPath = OutputLocations::standardizedPath(destination);
+    // The source's own subtitle tracks are dropped; only picture and sound
+    // set the length, and the cues end with them: the copy is as long as
+    // the source, whatever the document's last cue says.
+    const std::optional<OutputCheck::Shape> shape = OutputCheck::read(sourcePath);
+    OutputCheck::Shape expected = OutputCheck::expectedFrom(
+        shape, shape ? shape->videoStreams + shape->audioStreams : QList<int>{}, std::nullopt);
+    if (expected.duration > 0)
+        expected.longestDuration = expected.duration;
+    const SubtitleSoftPlan within = CuesWithinMedia::clipped(plan, expected.duration);
+    if (within.cues.isEmpty())
+        return TranscodeResult::failed(
+            TranscodeFailure::transcode(TranscodeError::unsupported(localized("没有可封装的字幕内容"))));
+
     const std::optional<QString> folder = PrivateTemporaryFolder::path();
     if (!folder)
         return TranscodeResult::failed(TranscodeFailure::fileSystem(localized("无法创建临时文件夹")));
@@ -48,16 +64,9 @@ TranscodeResult FFmpegTranscodeEngine::runMuxSoftSubtitles(const QUrl &source, c
                                  + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
                                  + QStringLiteral(".srt");
     if (const std::optional<QString> reason =
-            writeTextFileAtomically(subtitlePath, SRTCodec::serialize(plan.cues, plan.markedIndices)))
+            writeTextFileAtomically(subtitlePath, SRTCodec::serialize(within.cues, within.markedIndices)))
         return TranscodeResult::failed(TranscodeFailure::fileSystem(reason.value()));
 
-    const QString sourcePath = OutputLocations::standardizedPath(source);
-    const QString destinationPath = OutputLocations::standardizedPath(destination);
-    // The source's own subtitle tracks are dropped; only picture and sound
-    // set the length.
-    const std::optional<OutputCheck::Shape> shape = OutputCheck::read(sourcePath);
-    const OutputCheck::Shape expected = OutputCheck::expectedFrom(
-        shape, shape ? shape->videoStreams + shape->audioStreams : QList<int>{}, std::nullopt);
     // Every video stream is mapped first, in file order: an HEVC picture's
     // output position is its place among them.
     QList<int> tagPositions;

@@ -7,6 +7,7 @@
 #include "media/ProbeHelperPool.h"
 #include "services/ProcessRunner.h"
 #include "transcode/FFmpegTranscodeEngine.h"
+#include "transcode/OutputCheck.h"
 #include "transcode/OutputLocations.h"
 #include "transcode/StrictUtf8.h"
 #include "transcode/StreamStartTimes.h"
@@ -123,9 +124,22 @@ SourceTracks SourceTracks::loadWithStartTimes(const QString &ffprobe, const QStr
 {
     SourceTracks tracks = load(ffprobe, absolutePath);
     const QHash<int, double> starts = StreamStartTimes::read(absolutePath);
-    if (tracks.video)
+    const std::optional<OutputCheck::Shape> shape = OutputCheck::read(absolutePath);
+    // The shape places streams on the file's own clock; the starts count
+    // from the file's start.
+    const auto endOf = [&](int streamIndex) -> std::optional<double> {
+        if (!shape || !shape->streamTimes.contains(streamIndex))
+            return std::nullopt;
+        const double end = shape->streamTimes.value(streamIndex).end - shape->startTime;
+        return end > 0 ? std::optional<double>(end) : std::nullopt;
+    };
+    if (tracks.video) {
         tracks.video->startTime = starts.value(tracks.video->streamIndex, 0.0);
-    if (tracks.audio)
+        tracks.video->endTime = endOf(tracks.video->streamIndex);
+    }
+    if (tracks.audio) {
         tracks.audio->startTime = starts.value(tracks.audio->streamIndex, 0.0);
+        tracks.audio->endTime = endOf(tracks.audio->streamIndex);
+    }
     return tracks;
 }

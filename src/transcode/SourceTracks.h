@@ -24,6 +24,9 @@ struct SourceVideoTrack {
     // Seconds after the file's start where the first picture lies (a
     // camera that started after the microphone); 0 when unknown.
     double startTime = 0;
+    // Seconds after the file's start where the last picture ends (a camera
+    // stopped before the microphone); nothing when unknown.
+    std::optional<double> endTime = std::nullopt;
 
     // The size the picture is shown at: stored size turned by the rotation.
     QSize displaySize() const;
@@ -37,6 +40,9 @@ struct SourceAudioTrack {
     // Seconds after the file's start where the first sound lies; 0 when
     // unknown.
     double startTime = 0;
+    // Seconds after the file's start where the sound ends; nothing when
+    // unknown.
+    std::optional<double> endTime = std::nullopt;
 };
 
 struct SourceTracks {
@@ -54,8 +60,8 @@ struct SourceTracks {
     static SourceTracks load(const QString &ffprobe, const QString &absolutePath);
     // The arguments of that run.
     static QStringList probeArguments(const QString &absolutePath);
-    // The same with each track's start read from the file itself (the
-    // probe report leaves it out).
+    // The same with each track's start and end read from the file itself
+    // (the probe report leaves them out).
     static SourceTracks loadWithStartTimes(const QString &ffprobe, const QString &absolutePath);
     // Reads ffprobe's "-show_format -show_streams" JSON; nothing when it is
     // not such a report.

@@ -128,6 +128,19 @@ QString fixture(const QString &name)
                                        QStringLiteral("file:") + sound, QStringLiteral("-map"), QStringLiteral("0:v"),
                                        QStringLiteral("-map"), QStringLiteral("1:a"), QStringLiteral("-c"),
                                        QStringLiteral("copy"), QStringLiteral("file:") + path});
+    } else if (name.startsWith(u"short-picture.") || name.startsWith(u"short-sound.")) {
+        // One stream stops at 3 s while the other goes on to 6 s, as when a
+        // camera stopped before its microphone (or the other way round).
+        // The extension names the container.
+        const bool pictureShort = name.startsWith(u"short-picture.");
+        testsupport::makeMediaFixture(
+            {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+             QStringLiteral("testsrc2=size=320x240:rate=25:duration=") + (pictureShort ? u"3"_qs : u"6"_qs),
+             QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+             QStringLiteral("sine=frequency=440:duration=") + (pictureShort ? u"6"_qs : u"3"_qs),
+             QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("ultrafast"),
+             QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-c:a"), QStringLiteral("aac"),
+             QStringLiteral("file:") + path});
     } else if (name == u"audio.m4a") {
         testsupport::makeMediaFixture({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
                                        QStringLiteral("sine=frequency=440:duration=2"), QStringLiteral("-c:a"),
@@ -420,6 +433,23 @@ TEST_F(EditExportRunTest, BurnedCueShowsOnlyDuringItsTime)
     EXPECT_EQ(brightPixels(frameAt(destination, 0.2), 0, 240), 0);
 }
 
+// Cues timed past the video (a document for a longer recording) end with
+// it: the burned file is as long as the picture and sound, also when the
+// kept range itself reaches past them.
+TEST_F(EditExportRunTest, BurnedCuesEndWithTheVideo)
+{
+    const TimedTexts cues{{2.0, 5000.0, QStringLiteral("跑出画面 Past")}, {60.0, 70.0, QStringLiteral("之后 Later")}};
+    for (const QList<EditExportPlan::Range> &ranges :
+         {QList<EditExportPlan::Range>{{0, 3}}, QList<EditExportPlan::Range>{{0, 100}}}) {
+        SCOPED_TRACE(ranges.constFirst().end);
+        const QString destination = output(QStringLiteral("burned-past.mkv"));
+        ASSERT_EQ(exportPlan(fixture("black.mp4"), destination, burn(ranges, cues)), QString());
+        EXPECT_NEAR(durationOf(destination), 3.0, 0.15);
+        EXPECT_NEAR(pictureFrames(destination), 75, 3);
+        EXPECT_GT(brightPixels(frameAt(destination, 2.8), 180, 240), 50) << "the running cue to the end";
+    }
+}
+
 TEST_F(EditExportRunTest, BurningLeavesThePictureAroundTheCuesAlone)
 {
     // The cue band is cut out, drawn on and stacked back: what lies above
@@ -525,6 +555,59 @@ TEST_F(EditExportRunTest, APictureStartingAfterItsSoundStaysInSyncInEveryContain
             EXPECT_NEAR(pictureFrames(destination), 20, 2) << "0.8 s of black at 25 fps";
             EXPECT_EQ(brightPixels(frameAt(destination, 0.4), 0, 120, 40), 0);
             EXPECT_NEAR(durationOf(destination), 0.8, 0.1);
+        }
+    }
+}
+
+// The other end of the same rule: a range after the picture's end shows
+// black over its sound, one after the sound's end plays its picture over
+// silence, in whatever container, and nothing is added past the end of
+// both.
+TEST_F(EditExportRunTest, ARangePastTheEndOfOneStreamIsFilledAsOneBeforeItsStartIs)
+{
+    struct Case {
+        const char *name;
+        QString fixture;
+        QList<EditExportPlan::Range> ranges;
+        double duration;
+        QList<double> pictureAt; // times where the test picture shows
+        QList<double> blackAt;   // times where the picture is black
+    };
+    const QList<Case> cases{
+        {"wholly after the picture", u"short-picture"_qs, {{4, 5}}, 1.0, {}, {0.1, 0.5, 0.9}},
+        {"across the picture's end", u"short-picture"_qs, {{2, 4}}, 2.0, {0.5}, {1.5}},
+        {"after the picture and then on it", u"short-picture"_qs, {{4, 5}, {1, 2}}, 2.0, {1.5}, {0.5}},
+        // Up to where the sound ends, nothing after.
+        {"past the end of both", u"short-picture"_qs, {{5, 9}}, 1.0, {}, {0.5}},
+        {"wholly after the sound", u"short-sound"_qs, {{4, 5}}, 1.0, {0.5}, {}},
+    };
+    const QList<std::pair<QString, QString>> containers{{u"mp4"_qs, u"mov"_qs},
+                                                         {u"mkv"_qs, u"mkv"_qs},
+                                                         {u"ts"_qs, u"mp4"_qs}};
+    for (const auto &[sourceContainer, destinationContainer] : containers) {
+        for (const Case &test : cases) {
+            const QString source = fixture(test.fixture + QLatin1Char('.') + sourceContainer);
+            // The burn route shares the graph: one case of it is enough.
+            const QList<bool> routes = &test == &cases.front() ? QList<bool>{false, true} : QList<bool>{false};
+            for (const bool burned : routes) {
+                SCOPED_TRACE(sourceContainer.toStdString() + " to " + destinationContainer.toStdString() + ", "
+                             + test.name + (burned ? ", burned" : ""));
+                const QString destination = output(QStringLiteral("filled.") + destinationContainer);
+                const EditExportPlan plan = burned ? burn(test.ranges, {}) : cut(test.ranges);
+                ASSERT_EQ(exportPlan(source, destination, plan), QString());
+                EXPECT_NEAR(durationOf(destination), test.duration, 0.15);
+                // A transport stream tells only an estimate of where its
+                // sound ends (here 0.17 s early); the black goes that far.
+                const double pictureEnd =
+                    sourceContainer == u"ts" ? test.duration - 0.2 : test.duration;
+                EXPECT_GE(pictureFrames(destination), pictureEnd * 25 - 3);
+                EXPECT_LE(pictureFrames(destination), test.duration * 25 + 3);
+                EXPECT_LT(volumeLevel(destination, QStringLiteral("max")), 1000) << "a sound stream is there";
+                for (double at : test.pictureAt)
+                    EXPECT_GT(brightPixels(frameAt(destination, at), 0, 240, 40), 1000) << "at " << at;
+                for (double at : test.blackAt)
+                    EXPECT_EQ(brightPixels(frameAt(destination, at), 0, 240, 40), 0) << "at " << at;
+            }
         }
     }
 }

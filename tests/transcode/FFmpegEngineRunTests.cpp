@@ -404,6 +404,54 @@ TEST_F(FFmpegEngineRun, SoftSubtitleTrackInMP4AndMatroskaAndTheTemporarySRTIsGon
         EXPECT_FALSE(file.endsWith(QStringLiteral(".srt"), Qt::CaseInsensitive)) << file.toStdString();
 }
 
+// A document timed past the video (thousands of cues over a short clip)
+// still gives a copy as long as the source: later cues are left out, one
+// running past the end stops there, in every container.
+TEST_F(FFmpegEngineRun, SoftSubtitleCuesEndWithTheVideo)
+{
+    const QString mp4 = path(QStringLiteral("three.mp4"));
+    transcodetest::makeH264Clip(mp4, 3);
+    // A transport stream tells only an estimate of its length.
+    const QString ts = path(QStringLiteral("three.ts"));
+    testsupport::makeMediaFixture({QStringLiteral("-i"), QStringLiteral("file:") + mp4, QStringLiteral("-c"),
+                                   QStringLiteral("copy"), QStringLiteral("file:") + ts});
+    SubtitleSoftPlan plan;
+    plan.cues = {{0.5, 1.5, QStringLiteral("在画面里")}, {2.0, 5000.0, QStringLiteral("跑出画面")}};
+    for (int i = 0; i < 2000; ++i)
+        plan.cues << TimedText{10.0 + i * 2.5, 11.0 + i * 2.5, QStringLiteral("画面之后 %1").arg(i)};
+    for (const auto &[source, name] : {std::pair{mp4, QStringLiteral("soft.mp4")}, std::pair{mp4, QStringLiteral("soft.mov")},
+                                       std::pair{mp4, QStringLiteral("soft.mkv")}, std::pair{ts, QStringLiteral("from-ts.mp4")}}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString output = path(name);
+        const TranscodeResult result = waitFor(engine->muxSoftSubtitles(
+            fileUrl(source), fileUrl(output), plan, QFileInfo(name).suffix(), false, {}, {}));
+        ASSERT_TRUE(result.succeeded()) << describe(result);
+        EXPECT_NEAR(transcodetest::probe(output, {QStringLiteral("-show_entries"), QStringLiteral("format=duration"),
+                                                  QStringLiteral("-of"), QStringLiteral("csv=p=0")})
+                        .toDouble(),
+                    3.0, 0.1);
+        const QString back = path(name + QStringLiteral(".srt"));
+        testsupport::makeMediaFixture({QStringLiteral("-i"), QStringLiteral("file:") + output, QStringLiteral("-map"),
+                                       QStringLiteral("0:s:0"), QStringLiteral("-c:s"), QStringLiteral("subrip"),
+                                       QStringLiteral("file:") + back});
+        const TimedTexts cues = SRTCodec::parse(QString::fromUtf8(testsupport::readFile(back)));
+        ASSERT_EQ(cues.size(), 2);
+        EXPECT_NEAR(cues[0].end, 1.5, 0.05);
+        EXPECT_EQ(cues[1].text, QStringLiteral("跑出画面"));
+        EXPECT_NEAR(cues[1].end, 3.0, 0.2);
+    }
+
+    // Nothing within the video: nothing to mux.
+    SubtitleSoftPlan late;
+    late.cues = {{3.0, 4.0, QStringLiteral("刚好在结尾")}, {10.0, 11.0, QStringLiteral("更晚")}};
+    const TranscodeResult refused =
+        waitFor(engine->muxSoftSubtitles(fileUrl(mp4), fileUrl(path(QStringLiteral("late.mp4"))), late,
+                                         QStringLiteral("mp4"), false, {}, {}));
+    ASSERT_FALSE(refused.succeeded());
+    EXPECT_EQ(refused.failure->localizedDescription(), QStringLiteral("没有可封装的字幕内容"));
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("late.mp4"))));
+}
+
 TEST_F(FFmpegEngineRun, SoftSubtitleMuxHandsFFmpegTheMarkedNumbersAndCleansUpAfterAFailure)
 {
     // A stand-in ffmpeg that keeps a copy of the subtitle input and fails.

@@ -6,6 +6,7 @@
 #include "transcode/OutputCheck.h"
 #include "transcode/StreamStartTimes.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -89,3 +90,34 @@ TEST_F(OutputCheckTest, APictureTrackWithoutFramesIsNoPicture)
 }
 
 } // namespace
+
+// A whole-file copy must not outlast its source: a track that runs on (a
+// subtitle cue left past the end) makes the container that long.
+TEST_F(OutputCheckTest, AnOutputLongerThanAskedIsRefusedWhenALongestLengthIsAsked)
+{
+    const QString cues = path(QStringLiteral("long.srt"));
+    QFile file(cues);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("1\n00:00:00,500 --> 00:01:00,000\nrunning on\n\n");
+    file.close();
+    const QString source = clip(QStringLiteral("two.mkv"), 0);
+    for (const QString &name : {QStringLiteral("long.mp4"), QStringLiteral("long.mkv")}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString written = path(name);
+        testsupport::makeMediaFixture({QStringLiteral("-i"), QStringLiteral("file:") + source, QStringLiteral("-i"),
+                                       QStringLiteral("file:") + cues, QStringLiteral("-map"), QStringLiteral("0"),
+                                       QStringLiteral("-map"), QStringLiteral("1"), QStringLiteral("-c:v"),
+                                       QStringLiteral("copy"), QStringLiteral("-c:a"), QStringLiteral("copy"),
+                                       QStringLiteral("-c:s"),
+                                       name.endsWith(u".mkv") ? QStringLiteral("srt") : QStringLiteral("mov_text"),
+                                       QStringLiteral("file:") + written});
+        OutputCheck::Shape expected = pictureAndSound(std::nullopt);
+        expected.duration = 2;
+        EXPECT_EQ(OutputCheck::mismatch(expected, written), std::nullopt) << "longer is fine unless asked";
+        expected.longestDuration = 2;
+        EXPECT_EQ(OutputCheck::mismatch(expected, written),
+                  std::optional<QString>(u"输出长达 01:00.0，应为 00:02.0：有内容超出了源文件的长度"_qs));
+        expected.longestDuration = 60;
+        EXPECT_EQ(OutputCheck::mismatch(expected, written), std::nullopt);
+    }
+}

@@ -1,4 +1,5 @@
 #include "transcode/AudioExportFormat.h"
+#include "transcode/CuesWithinMedia.h"
 #include "transcode/TranscodeJob.h"
 #include "transcode/TranscodeResult.h"
 #include "transcode/VideoEncoder.h"
@@ -114,3 +115,32 @@ TEST(TranscodeOperation, LogTextNamesTheCaseAndItsPayload)
 }
 
 } // namespace
+
+TEST(CuesWithinMedia, CuesEndWithTheMediaAndMarksFollowTheirCues)
+{
+    SubtitleSoftPlan plan;
+    plan.cues = {{0, 1, QStringLiteral("a")},  {9, 12, QStringLiteral("b")}, {10, 11, QStringLiteral("c")},
+                 {4, 5, QStringLiteral("d")},  {12, 13, QStringLiteral("e")}};
+    plan.markedIndices = {2, 3, 4};
+    struct Case {
+        const char *name;
+        double mediaEnd;
+        TimedTexts cues;
+        QSet<int> marked;
+    };
+    const QList<Case> cases{
+        // A cue starting exactly at the end shows nothing; a later cue out
+        // of order keeps its place.
+        {"ten seconds", 10, {{0, 1, QStringLiteral("a")}, {9, 10, QStringLiteral("b")}, {4, 5, QStringLiteral("d")}},
+         {2}},
+        {"longer than every cue", 20, plan.cues, plan.markedIndices},
+        {"unknown length", 0, plan.cues, plan.markedIndices},
+        {"before the first end", 0.5, {{0, 0.5, QStringLiteral("a")}}, {}},
+    };
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.name);
+        const SubtitleSoftPlan within = CuesWithinMedia::clipped(plan, test.mediaEnd);
+        EXPECT_EQ(within.cues, test.cues);
+        EXPECT_EQ(within.markedIndices, test.marked);
+    }
+}

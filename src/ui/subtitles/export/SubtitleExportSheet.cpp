@@ -21,6 +21,7 @@
 #include "workspace/EditState.h"
 
 #include <QFileInfo>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -154,17 +155,31 @@ SubtitleExportSheet::SubtitleExportSheet(SubtitlePanelState &options, MediaItem 
                           QStringLiteral("exportResolution720"), QStringLiteral("exportResolution480")});
     QLabel *resolutionHint = text(localized("源视频低于所选分辨率时，按原分辨率导出"), 10.5, palette.textQuaternary);
     resolutionHint->setWordWrap(true);
-    column->addWidget(optionRow(localized("分辨率"), resolution_, resolutionHint));
+    resolutionRow_ = optionRow(localized("分辨率"), resolution_, resolutionHint);
+    resolutionRow_->setObjectName(QStringLiteral("exportResolutionRow"));
+    column->addWidget(resolutionRow_);
 
     // 4, 5. Bitrates.
-    column->addWidget(buildBitrateRow(true));
-    column->addWidget(buildBitrateRow(false));
+    videoBitrateRow_ = buildBitrateRow(true);
+    videoBitrateRow_->setObjectName(QStringLiteral("exportVideoBitrateRow"));
+    column->addWidget(videoBitrateRow_);
+    audioBitrateRow_ = buildBitrateRow(false);
+    audioBitrateRow_->setObjectName(QStringLiteral("exportAudioBitrateRow"));
+    column->addWidget(audioBitrateRow_);
 
     // 6. The cut joins the burn.
     notice_ = text(localized("当前文件的剪辑改动会跟字幕烧录合并到同一次导出"), 10.5, palette.textQuaternary);
     notice_->setObjectName(QStringLiteral("exportCutMergeNotice"));
     notice_->setWordWrap(true);
     column->addWidget(notice_);
+    for (QWidget *row : {resolutionRow_, videoBitrateRow_, audioBitrateRow_})
+        row->setGraphicsEffect(new QGraphicsOpacityEffect(row));
+    // The soft track instead: what the disabled rows above do not do.
+    copyNotice_ = text(localized("软字幕会原样复制视频：不应用剪辑，分辨率和画质不变"), 10.5,
+                       palette.textSecondary);
+    copyNotice_->setObjectName(QStringLiteral("exportSoftCopyNotice"));
+    copyNotice_->setWordWrap(true);
+    column->addWidget(copyNotice_);
 
     // 7. Divider.
     column->addWidget(viewstyle::divider(palette.separator));
@@ -331,15 +346,25 @@ void SubtitleExportSheet::refresh()
         audioField_->setText(options.customAudioBitrateKbps());
     videoCustom_->setVisible(options.videoBitrateMode() == BitrateMode::custom);
     audioCustom_->setVisible(options.audioBitrateMode() == BitrateMode::custom);
+    // The soft track copies the source as it is: size, bitrates and the cut
+    // play no part, so they cannot be set and no refusal of theirs shows.
+    // The rows draw their own colours, so a disabled one is also faded to
+    // be seen as such.
+    const bool burn = document_->outputMode() == SubtitleOutputMode::burn;
+    for (QWidget *row : {resolutionRow_, videoBitrateRow_, audioBitrateRow_}) {
+        row->setEnabled(burn);
+        static_cast<QGraphicsOpacityEffect *>(row->graphicsEffect())->setOpacity(burn ? 1.0 : 0.35);
+    }
     for (const bool video : {true, false}) {
         const std::optional<QString> refused = SubtitleExportOptions::bitrateRefusal(
             video, video ? options.videoBitrateMode() : options.audioBitrateMode(),
             video ? options.customVideoBitrateKbps() : options.customAudioBitrateKbps());
         QLabel *label = video ? videoRefusal_ : audioRefusal_;
         label->setText(refused.value_or(QString()));
-        label->setVisible(refused.has_value());
+        label->setVisible(burn && refused.has_value());
     }
-    notice_->setVisible(edit_ && edit_->hasEdits());
+    notice_->setVisible(burn && edit_ && edit_->hasEdits());
+    copyNotice_->setVisible(!burn);
     const bool queued = options.enqueuedMessage().has_value();
     startRow_->setVisible(!queued);
     resultRow_->setVisible(queued);

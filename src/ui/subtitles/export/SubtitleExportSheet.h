@@ -84,6 +84,12 @@ private:
     QLabel *videoRefusal_ = nullptr;
     QLabel *audioRefusal_ = nullptr;
     QLabel *notice_ = nullptr;
+    // The rows a soft track leaves alone (it copies picture and sound as
+    // they are), and the line that says so while it is chosen.
+    QWidget *resolutionRow_ = nullptr;
+    QWidget *videoBitrateRow_ = nullptr;
+    QWidget *audioBitrateRow_ = nullptr;
+    QLabel *copyNotice_ = nullptr;
     QWidget *startRow_ = nullptr;
     QWidget *resultRow_ = nullptr;
     QLabel *resultText_ = nullptr;

@@ -10,6 +10,8 @@
 
 #include "app/AppState.h"
 #include "media/MediaProbe.h"
+#include "services/AppLanguage.h"
+#include "services/Localization.h"
 #include "subtitles/SubtitleState.h"
 #include "transcode/QueueManager.h"
 #include "transcode/TranscodeJob.h"
@@ -24,6 +26,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QGraphicsOpacityEffect>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -240,6 +243,71 @@ TEST_F(ExportSheet, TheCutNoticeFollowsTheCut)
     EXPECT_EQ(sheettest::labelText(*sheet(), "exportCutMergeNotice"),
               u"当前文件的剪辑改动会跟字幕烧录合并到同一次导出"_qs);
     shoot("subtitle-export-sheet-notice");
+}
+
+TEST_F(ExportSheet, TheSoftTrackDisablesWhatItIgnoresAndSaysTheVideoIsCopiedAsItIs)
+{
+    showPanel(dir.filePath(QStringLiteral("talk.mp4")));
+    ASSERT_NE(openSheet(), nullptr);
+    edit().setMuted(true);
+    click("exportVideoBitrateCustom");
+    QTest::keyClicks(in<QLineEdit>("exportVideoBitrateField"), QStringLiteral("9300000000000000"));
+    const char *ignoredBySoft[] = {"exportResolutionRow", "exportVideoBitrateRow", "exportAudioBitrateRow"};
+    struct State {
+        const char *name;
+        SubtitleOutputMode mode;
+    };
+    for (const State &state : {State{"burn", SubtitleOutputMode::burn}, State{"soft", SubtitleOutputMode::softSubtitle},
+                               State{"burn again", SubtitleOutputMode::burn}}) {
+        SCOPED_TRACE(state.name);
+        document.setOutputMode(state.mode);
+        const bool burn = state.mode == SubtitleOutputMode::burn;
+        for (const char *row : ignoredBySoft) {
+            ASSERT_NE(in<QWidget>(row), nullptr) << row;
+            EXPECT_EQ(in<QWidget>(row)->isEnabled(), burn) << row;
+            auto *fade = qobject_cast<QGraphicsOpacityEffect *>(in<QWidget>(row)->graphicsEffect());
+            ASSERT_NE(fade, nullptr) << row;
+            EXPECT_EQ(fade->opacity() < 1.0, !burn) << row << ": seen to be off";
+        }
+        EXPECT_TRUE(in<QWidget>("exportContainer")->isEnabled());
+        EXPECT_EQ(in<QLabel>("exportVideoBitrateRefusal") != nullptr, burn);
+        EXPECT_EQ(in<QLabel>("exportCutMergeNotice") != nullptr, burn);
+        EXPECT_EQ(sheettest::labelText(*sheet(), "exportSoftCopyNotice"),
+                  burn ? QString() : u"软字幕会原样复制视频：不应用剪辑，分辨率和画质不变"_qs);
+        EXPECT_EQ(sheettest::layoutFaults(*sheet()), QStringList());
+        shoot(burn ? "subtitle-export-sheet-burn-options" : "subtitle-export-sheet-soft-copies-as-is");
+    }
+    // The options are kept for the next burn, not reset by the soft track.
+    EXPECT_EQ(options().customVideoBitrateKbps(), u"9300000000000000"_qs);
+}
+
+// The single file's export button opens this sheet for one video: its
+// title names one video in every language, as the sheet does.
+TEST_F(ExportSheet, TheOneVideoExportIsWordedForOneVideoInEveryLanguage)
+{
+    struct Case {
+        AppLanguage language;
+        QString button; // the workspace's "压制视频"
+        QString title;
+        QString start;
+    };
+    const QList<Case> cases{
+        {AppLanguage::zhHans, u"压制视频"_qs, u"压制并导出"_qs, u"开始压制并导出"_qs},
+        {AppLanguage::zhHant, u"壓制影片"_qs, u"壓制並匯出"_qs, u"開始壓制並匯出"_qs},
+        {AppLanguage::en, u"Burn video"_qs, u"Encode and Export"_qs, u"Start Encoding and Export"_qs},
+    };
+    showPanel(dir.filePath(QStringLiteral("talk.mp4")));
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.button.toStdString());
+        AppLanguage::apply(test.language);
+        EXPECT_EQ(localized("压制视频"), test.button);
+        ASSERT_NE(openSheet(), nullptr);
+        EXPECT_EQ(sheettest::labelText(*sheet(), "exportSheetTitle"), test.title);
+        EXPECT_EQ(in<QPushButton>("exportStartButton")->text(), test.start);
+        sheet()->reject();
+        sheettest::waitFor([&] { return sheet() == nullptr; });
+    }
+    AppLanguage::apply(AppLanguage::zhHans);
 }
 
 TEST_F(ExportSheet, NothingIsQueuedWithoutCuesADestinationOrSomethingToKeep)
