@@ -1461,7 +1461,7 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     </message>
     <message>
         <source>压制视频</source>
-        <translation>Burn videos</translation>
+        <translation>Burn video</translation>
     </message>
     <message>
         <source>压制进视频</source>
@@ -5414,6 +5414,10 @@ You can put an SRT file with the same name next to the video and import it again
         <translation>Soft Subtitles</translation>
     </message>
     <message>
+        <source>软字幕会原样复制视频：不应用剪辑，分辨率和画质不变</source>
+        <translation>A soft-subtitle export copies the video as it is: uncut, at the same resolution and quality.</translation>
+    </message>
+    <message>
         <source>软字幕封装 → %1$@</source>
         <translation>Soft Subtitles → %1$@</translation>
     </message>
@@ -5488,6 +5492,10 @@ You can put an SRT file with the same name next to the video and import it again
     <message>
         <source>输出路径与源文件相同，已拒绝执行</source>
         <translation>The output path is the source file; refused</translation>
+    </message>
+    <message>
+        <source>输出长达 %1$@，应为 %2$@：有内容超出了源文件的长度</source>
+        <translation>The output lasts %1$@ instead of %2$@: something in it runs past the end of the source.</translation>
     </message>
     <message>
         <source>边下边播</source>

@@ -5414,6 +5414,10 @@
         <translation>軟字幕</translation>
     </message>
     <message>
+        <source>软字幕会原样复制视频：不应用剪辑，分辨率和画质不变</source>
+        <translation>軟字幕會原樣複製影片：不應用剪輯，解析度和畫質不變</translation>
+    </message>
+    <message>
         <source>软字幕封装 → %1$@</source>
         <translation>軟字幕封裝 → %1$@</translation>
     </message>
@@ -5488,6 +5492,10 @@
     <message>
         <source>输出路径与源文件相同，已拒绝执行</source>
         <translation>輸出路徑與來源檔案相同，已拒絕執行</translation>
+    </message>
+    <message>
+        <source>输出长达 %1$@，应为 %2$@：有内容超出了源文件的长度</source>
+        <translation>輸出長達 %1$@，應為 %2$@：有內容超出了來源檔案的長度</translation>
     </message>
     <message>
         <source>边下边播</source>
