@@ -1,0 +1,81 @@
+#include "subtitles/CueCharacters.h"
+
+#include "subtitles/TextUnits.h"
+
+CueCharacters::CueCharacters(QStringView text)
+    : text_(text)
+{
+    bounds_.reserve(size_t(text.size()) + 1);
+    std::vector<qsizetype> blockUnits;
+    auto addCharacters = [&](qsizetype from, qsizetype to) {
+        if (from >= to)
+            return;
+        for (QStringView character : TextUnits::characters(text.mid(from, to - from)))
+            bounds_.push_back(character.data() - text.data());
+    };
+
+    qsizetype plainFrom = 0;
+    for (qsizetype at = 0; at + 1 < text.size();) {
+        if (text[at] != u'{' || text[at + 1] != u'\\') {
+            ++at;
+            continue;
+        }
+        // An opening without a closing brace after it means none can close
+        // later either: the scan ends, so the text is read once.
+        const qsizetype length = TextUnits::overrideBlockLength(text, at);
+        if (length == 0)
+            break;
+        addCharacters(plainFrom, at);
+        blockUnits.push_back(qsizetype(bounds_.size()));
+        bounds_.push_back(at);
+        at += length;
+        plainFrom = at;
+    }
+    addCharacters(plainFrom, text.size());
+    bounds_.push_back(text.size());
+
+    if (!blockUnits.empty()) {
+        blocksBefore_.assign(bounds_.size(), 0);
+        for (qsizetype unit : blockUnits)
+            blocksBefore_[size_t(unit) + 1] = 1;
+        for (size_t i = 1; i < blocksBefore_.size(); ++i)
+            blocksBefore_[i] += blocksBefore_[i - 1];
+    }
+}
+
+bool CueCharacters::isSpace(qsizetype at) const
+{
+    const QStringView character = unit(at);
+    return character.size() == 1 && character[0] == u' ';
+}
+
+bool CueCharacters::isBlank(qsizetype at) const
+{
+    return !isBlock(at) && TextUnits::trimmed(unit(at)).isEmpty();
+}
+
+CueCharacters::Piece CueCharacters::piece(qsizetype from, qsizetype to) const
+{
+    qsizetype first = from;
+    while (first < to && !isVisible(first))
+        ++first;
+    qsizetype last = to;
+    while (last > first && !isVisible(last - 1))
+        --last;
+    return Piece{from, to, first, last};
+}
+
+QString CueCharacters::text(const Piece &piece) const
+{
+    QString result;
+    for (qsizetype i = piece.from; i < piece.first; ++i) {
+        if (isBlock(i))
+            result += unit(i);
+    }
+    result += slice(piece.first, piece.last);
+    for (qsizetype i = piece.last; i < piece.to; ++i) {
+        if (isBlock(i))
+            result += unit(i);
+    }
+    return result;
+}
