@@ -4028,6 +4028,10 @@ Click one of them to edit it here</translation>
         <translation>Preparing preview…</translation>
     </message>
     <message>
+        <source>正在切分字幕…</source>
+        <translation>Splitting into cues…</translation>
+    </message>
+    <message>
         <source>正在加载模型…</source>
         <translation>Loading the model…</translation>
     </message>

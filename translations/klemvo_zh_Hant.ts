@@ -4028,6 +4028,10 @@
         <translation>正在準備預覽…</translation>
     </message>
     <message>
+        <source>正在切分字幕…</source>
+        <translation>正在切分字幕…</translation>
+    </message>
+    <message>
         <source>正在加载模型…</source>
         <translation>正在載入模型…</translation>
     </message>

@@ -5,7 +5,9 @@
 //   - the short tier's automatic limit;
 //   - the same text with a space every 9 characters and a limit of 14.
 // The cost must grow with the text, not with its square: each ratio stays
-// under 2.5×. Run on demand: bench_sentence_splitter (it prints the ratios).
+// under 2.5×. Measured in processor time, which the load of other programs
+// on the machine inflates far less than wall time (the split runs on one
+// thread). Run on demand: bench_sentence_splitter (it prints the ratios).
 #include "PairedMeasure.h"
 
 #include "subtitles/SentenceSplitter.h"
@@ -16,7 +18,7 @@ namespace {
 
 using SentenceSplitter::Tier;
 
-constexpr qsizetype kCharacters = 200'000;
+constexpr qsizetype kCharacters = 1'000'000;
 
 QString unbrokenText(qsizetype characters, int spaceEvery)
 {
@@ -54,15 +56,23 @@ void BM_TwiceTheTextAgainstOnce(benchmark::State &state)
     const TimedTexts texts[2] = {{{0, 600, unbrokenText(2 * kCharacters, setting.spaceEvery)}},
                                  {{0, 600, unbrokenText(kCharacters, setting.spaceEvery)}}};
     qsizetype pieces[2] = {0, 0};
+    // Once each untimed: the first split of a run also loads the character
+    // rules and grows the heap.
+    for (const TimedTexts &text : texts)
+        benchmark::DoNotOptimize(
+            SentenceSplitter::split(text, setting.tier, setting.maxChars, setting.automatic, false).size());
     benchsupport::Pair pair;
     int rotation = 0;
     for (auto _ : state) {
-        benchsupport::timeInTurn(pair, rotation++, [&](int which) {
-            const TimedTexts cues =
-                SentenceSplitter::split(texts[which], setting.tier, setting.maxChars, setting.automatic, false);
-            pieces[which] = cues.size();
-            benchmark::DoNotOptimize(cues.size());
-        });
+        benchsupport::timeInTurn(
+            pair, rotation++,
+            [&](int which) {
+                const TimedTexts cues =
+                    SentenceSplitter::split(texts[which], setting.tier, setting.maxChars, setting.automatic, false);
+                pieces[which] = cues.size();
+                benchmark::DoNotOptimize(cues.size());
+            },
+            [] { return benchsupport::processorTime().own; });
     }
     const std::string label = std::string(setting.name) + ": 2N characters";
     benchsupport::report(state, pair, label.c_str(), "N", "twice_vs_once");
@@ -70,7 +80,7 @@ void BM_TwiceTheTextAgainstOnce(benchmark::State &state)
     state.counters["pieces_N"] = double(pieces[1]);
 }
 
-BENCHMARK(BM_TwiceTheTextAgainstOnce)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_TwiceTheTextAgainstOnce)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
 
 } // namespace
 

@@ -10,7 +10,7 @@
 
 // Two measures taken in one iteration, their order rotating, so the load of
 // the machine hits both alike; the report prints the mean and the fastest
-// ratio of the first to the second.
+// ratio of the first to the second (in milliseconds of the clock measured).
 namespace benchsupport {
 
 struct Pair {
@@ -18,13 +18,16 @@ struct Pair {
     double fastest[2] = {1e300, 1e300};
 };
 
-template <typename Run> void timeInTurn(Pair &pair, int rotation, Run run)
+// `clock` reads seconds: wall time unless a measure asks for another one
+// (processor time, which other programs' load inflates far less).
+template <typename Run, typename Clock = double (*)()>
+void timeInTurn(Pair &pair, int rotation, Run run, Clock clock = wallSeconds)
 {
     for (int step = 0; step < 2; ++step) {
         const int which = (step + rotation) % 2;
-        const double before = wallSeconds();
+        const double before = clock();
         run(which);
-        const double took = wallSeconds() - before;
+        const double took = clock() - before;
         pair.wall[which] += took;
         pair.fastest[which] = std::min(pair.fastest[which], took);
     }

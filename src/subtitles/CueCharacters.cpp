@@ -2,16 +2,49 @@
 
 #include "subtitles/TextUnits.h"
 
+#include <unicode/uchar.h>
+
+namespace {
+
+constexpr qsizetype kChunk = 4096;
+
+// Two code points of the plain kind always have a character boundary
+// between them, whatever comes before or after.
+bool isPlainCodeUnit(QChar unit)
+{
+    return !unit.isSurrogate()
+        && u_getIntPropertyValue(unit.unicode(), UCHAR_GRAPHEME_CLUSTER_BREAK) == U_GCB_OTHER;
+}
+
+// Where the chunk of [from, to) that starts at `from` may end: at a
+// character boundary some way on, or at `to`.
+qsizetype safeChunkEnd(QStringView text, qsizetype from, qsizetype to)
+{
+    if (to - from <= 2 * kChunk)
+        return to;
+    for (qsizetype at = from + kChunk; at < to - kChunk; ++at) {
+        if (isPlainCodeUnit(text[at - 1]) && isPlainCodeUnit(text[at]))
+            return at;
+    }
+    return to;
+}
+
+} // namespace
+
 CueCharacters::CueCharacters(QStringView text)
     : text_(text)
 {
     bounds_.reserve(size_t(text.size()) + 1);
     std::vector<qsizetype> blockUnits;
+    // A long run is read a chunk at a time, so the characters of a whole
+    // text are never all held as views at once.
     auto addCharacters = [&](qsizetype from, qsizetype to) {
-        if (from >= to)
-            return;
-        for (QStringView character : TextUnits::characters(text.mid(from, to - from)))
-            bounds_.push_back(character.data() - text.data());
+        while (from < to) {
+            const qsizetype chunkEnd = safeChunkEnd(text, from, to);
+            for (QStringView character : TextUnits::characters(text.mid(from, chunkEnd - from)))
+                bounds_.push_back(character.data() - text.data());
+            from = chunkEnd;
+        }
     };
 
     qsizetype plainFrom = 0;

@@ -2,6 +2,8 @@
 
 #include "TimedTextPrinting.h"
 
+#include "subtitles/TextUnits.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -288,6 +290,25 @@ TEST(SentenceSplitterSplit, AMegabyteWithoutSpacesOrMarksSplitsWithoutHanging)
                                 [&](const TimedText &piece) { return piece.text.size() <= setting.limit; }));
         EXPECT_DOUBLE_EQ(pieces.last().end, 600);
     }
+}
+
+TEST(SentenceSplitterSplit, ALongTextIsReadWholeCharacterByCharacter)
+{
+    // Long texts are read in chunks: no character is ever cut where one
+    // chunk ends and the next begins, whatever the characters are.
+    const QString family = u"👨‍👩‍👧‍👦"_qs;
+    const QStringList units{u"字"_qs, u"e\u0301"_qs, family, u"🇨🇳"_qs, u"a"_qs, u"각"_qs};
+    QString text;
+    for (int i = 0; text.size() < 40'000; ++i)
+        text += units[(i * 7 + i / 3) % units.size()];
+    const TimedTexts pieces = SentenceSplitter::split({{0, 4000, text}}, Tier::original, 7, false, false);
+    QString rejoined;
+    for (const TimedText &piece : pieces) {
+        EXPECT_LE(TextUnits::characterCount(piece.text), 7);
+        rejoined += piece.text;
+    }
+    EXPECT_EQ(rejoined, text);
+    EXPECT_EQ(pieces.size(), (TextUnits::characterCount(text) + 6) / 7);
 }
 
 TEST(SentenceSplitterSplit, LengthCountsGraphemeClusters)
