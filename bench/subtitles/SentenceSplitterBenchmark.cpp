@@ -14,6 +14,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 namespace {
 
 using SentenceSplitter::Tier;
@@ -84,4 +86,18 @@ BENCHMARK(BM_TwiceTheTextAgainstOnce)->DenseRange(0, 2)->Unit(benchmark::kMillis
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    // The allocator keeps what it frees and serves large blocks from its
+    // heap: otherwise blocks past its thresholds go back to the system and
+    // are faulted in again on every split, which the larger text alone
+    // crosses, and the ratio measures the allocator instead of the split.
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
