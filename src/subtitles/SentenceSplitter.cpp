@@ -1,14 +1,19 @@
 #include "subtitles/SentenceSplitter.h"
 
 #include "services/Localization.h"
+#include "subtitles/CueCharacters.h"
+#include "subtitles/EvenLengthCut.h"
 #include "subtitles/TextUnits.h"
 
 #include <QStringView>
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace {
+
+using Piece = CueCharacters::Piece;
 
 // A merged cue never holds more than this many segments, never spans more
 // than this long (unless its first segment alone does) and never bridges a
@@ -18,25 +23,13 @@ constexpr double kMaxSentenceSeconds = 7.0;
 constexpr double kMaxPauseSeconds = 1.0;
 // The automatic length limit of the short tier.
 constexpr int kAutomaticShortLimit = 16;
-// No piece of a split shows for less than this: the shortest time a cue
-// can be read in, the same bound the cue check calls too short.
+// No piece of a split shows for less than this when a neighbour can take
+// it: the shortest time a cue can be read in, the bound the cue check calls
+// too short.
 constexpr double kShortestReadableSeconds = 1.0;
-
-QString joined(const QList<QStringView> &characters)
-{
-    QString result;
-    for (QStringView character : characters)
-        result += character;
-    return result;
-}
-
-QString joined(const QList<QStringView> &characters, qsizetype from, qsizetype to)
-{
-    QString result;
-    for (qsizetype i = from; i < to; ++i)
-        result += characters[i];
-    return result;
-}
+// Enough code units at either end of a text to hold its first or last two
+// characters, however long the text.
+constexpr qsizetype kEndWindow = 64;
 
 // Looks a character up in a set of texts without copying it.
 bool isIn(const QSet<QString> &set, QStringView character)
@@ -55,47 +48,31 @@ bool isAsciiDigit(QStringView character)
     return character.size() == 1 && character[0] >= u'0' && character[0] <= u'9';
 }
 
-bool isSpace(QStringView character)
-{
-    return character.size() == 1 && character[0] == u' ';
-}
-
-bool isOverrideBlock(QStringView unit)
-{
-    return !unit.isEmpty() && TextUnits::overrideBlockLength(unit, 0) == unit.size();
-}
-
-// The characters of a text, each override block ("{\an8}") kept whole as
-// one unit: a block is never cut, never taken for a clause mark (the comma
-// of "{\pos(10,20)}") and counts as no character.
-QList<QStringView> units(QStringView text)
-{
-    QList<QStringView> result;
-    qsizetype plainFrom = 0;
-    qsizetype at = 0;
-    while (at < text.size()) {
-        const qsizetype block = TextUnits::overrideBlockLength(text, at);
-        if (block == 0) {
-            ++at;
-            continue;
-        }
-        result.append(TextUnits::characters(text.mid(plainFrom, at - plainFrom)));
-        result.append(text.mid(at, block));
-        at += block;
-        plainFrom = at;
-    }
-    result.append(TextUnits::characters(text.mid(plainFrom)));
-    return result;
-}
-
-qsizetype shownCount(const QList<QStringView> &units)
-{
-    return std::count_if(units.begin(), units.end(), [](QStringView unit) { return !isOverrideBlock(unit); });
-}
+bool stopped(const std::atomic_bool *stop) { return stop && stop->load(std::memory_order_relaxed); }
 
 qsizetype shownCount(QStringView text)
 {
-    return shownCount(units(text));
+    const CueCharacters characters(text);
+    return characters.shown(0, characters.size());
+}
+
+// The last characters of a text, read from its end only.
+QList<QStringView> lastCharacters(QStringView text)
+{
+    const qsizetype from = std::max<qsizetype>(0, text.size() - kEndWindow);
+    QList<QStringView> characters = TextUnits::characters(text.mid(from));
+    // The first character of a window may be the tail of a longer one.
+    if (from > 0 && !characters.isEmpty())
+        characters.removeFirst();
+    return characters;
+}
+
+std::optional<QStringView> firstCharacter(QStringView text)
+{
+    const QList<QStringView> characters = TextUnits::characters(text.left(kEndWindow));
+    if (characters.isEmpty())
+        return std::nullopt;
+    return characters.first();
 }
 
 // The override blocks a text opens with, and the rest.
@@ -153,8 +130,8 @@ QString strippedOfPunctuation(const QString &word)
                              end - begin);
 }
 
-// Trims the pieces and drops those that become empty. A piece that shows
-// nothing (override blocks alone) joins the piece after it, or the one
+// Trims the texts and drops those that become empty. A text that shows
+// nothing (override blocks alone) joins the one after it, or the one
 // before when it is the last.
 QStringList trimmedPieces(const QStringList &pieces)
 {
@@ -180,58 +157,201 @@ QStringList trimmedPieces(const QStringList &pieces)
     return result;
 }
 
+// The same for pieces of one text: a piece that shows nothing is dropped,
+// its override blocks going to the piece after it (or the one before when
+// it is the last).
+QList<Piece> keptPieces(const CueCharacters &characters, const QList<Piece> &pieces)
+{
+    QList<Piece> result;
+    result.reserve(pieces.size());
+    std::optional<qsizetype> blocksFrom;
+    for (const Piece &piece : pieces) {
+        if (piece.first == piece.last) {
+            for (qsizetype i = piece.from; i < piece.to && !blocksFrom; ++i) {
+                if (characters.isBlock(i))
+                    blocksFrom = piece.from;
+            }
+            continue;
+        }
+        Piece kept = piece;
+        if (blocksFrom)
+            kept.from = *std::exchange(blocksFrom, std::nullopt);
+        result.append(kept);
+    }
+    if (blocksFrom && !result.isEmpty())
+        result.last().to = pieces.last().to;
+    return result;
+}
+
+// Clause pieces: each ends just after one of the marks.
+QList<Piece> clausePieces(const CueCharacters &characters, const QSet<QString> &marks)
+{
+    QList<Piece> pieces;
+    qsizetype pieceFrom = 0;
+    for (qsizetype i = 0; i < characters.size(); ++i) {
+        if (!characters.isBlock(i) && isIn(marks, characters.unit(i))) {
+            pieces.append(characters.piece(pieceFrom, i + 1));
+            pieceFrom = i + 1;
+        }
+    }
+    pieces.append(characters.piece(pieceFrom, characters.size()));
+    return keptPieces(characters, pieces);
+}
+
+// The span (start, end) shared among pieces of the given character counts:
+// a cursor walks from the start, each piece taking its share, the last
+// piece ending exactly at the end. Nothing when there is nothing to share.
+std::optional<QList<std::pair<double, double>>> sharedTimes(const QList<qsizetype> &counts, double start,
+                                                            double end)
+{
+    qsizetype total = 0;
+    for (qsizetype count : counts)
+        total += count;
+    if (total <= 0)
+        return std::nullopt;
+    QList<std::pair<double, double>> spans;
+    spans.reserve(counts.size());
+    double cursor = start;
+    for (qsizetype i = 0; i < counts.size(); ++i) {
+        const double pieceEnd = i + 1 == counts.size()
+            ? end
+            : std::min(end, cursor + (double(counts[i]) / double(total)) * (end - start));
+        spans.append({cursor, std::max(pieceEnd, cursor)});
+        cursor = pieceEnd;
+    }
+    return spans;
+}
+
+struct TimedPiece {
+    Piece piece;
+    double start = 0;
+    double end = 0;
+};
+
+QList<TimedPiece> timed(const CueCharacters &characters, const QList<Piece> &pieces, double start, double end)
+{
+    QList<qsizetype> counts;
+    counts.reserve(pieces.size());
+    for (const Piece &piece : pieces)
+        counts.append(characters.shown(piece));
+    QList<TimedPiece> result;
+    result.reserve(pieces.size());
+    const auto spans = pieces.size() >= 2 ? sharedTimes(counts, start, end) : std::nullopt;
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        if (spans)
+            result.append(TimedPiece{pieces[i], (*spans)[i].first, (*spans)[i].second});
+        else
+            result.append(TimedPiece{pieces[i], start, end});
+    }
+    return result;
+}
+
+TimedTexts texts(const CueCharacters &characters, const QList<TimedPiece> &pieces, const QString &blocks = {})
+{
+    TimedTexts result;
+    result.reserve(pieces.size());
+    for (const TimedPiece &piece : pieces)
+        result.append(TimedText{piece.start, piece.end, blocks + characters.text(piece.piece)});
+    return result;
+}
+
+// Joins a piece that shows for under a second to a neighbour, the one that
+// makes the shorter cue, as long as the joined piece keeps `limit` (0: no
+// limit). One pass: a join only ever grows the piece that may take the next.
+QList<TimedPiece> readablePieces(const CueCharacters &characters, const QList<TimedPiece> &pieces, int limit)
+{
+    auto tooShort = [](const TimedPiece &piece) { return piece.end - piece.start < kShortestReadableSeconds; };
+    auto fits = [&](const TimedPiece &left, const TimedPiece &right) {
+        return limit <= 0 || characters.shown(left.piece.first, right.piece.last) <= limit;
+    };
+    auto joinInto = [](TimedPiece &left, const TimedPiece &right) {
+        left.piece.to = right.piece.to;
+        left.piece.last = right.piece.last;
+        left.end = right.end;
+    };
+
+    QList<TimedPiece> result;
+    result.reserve(pieces.size());
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        const TimedPiece &piece = pieces[i];
+        if (!result.isEmpty() && fits(result.last(), piece)) {
+            bool join = tooShort(result.last());
+            if (!join && tooShort(piece)) {
+                const bool nextIsShorter = i + 1 < pieces.size()
+                    && characters.shown(pieces[i + 1].piece) < characters.shown(result.last().piece)
+                    && fits(piece, pieces[i + 1]);
+                join = !nextIsShorter;
+            }
+            if (join) {
+                joinInto(result.last(), piece);
+                continue;
+            }
+        }
+        result.append(piece);
+    }
+    if (result.size() >= 2 && tooShort(result.last()) && fits(result[result.size() - 2], result.last())) {
+        joinInto(result[result.size() - 2], result.last());
+        result.removeLast();
+    }
+    return result;
+}
+
+// One cue through the clause and length passes.
+std::optional<TimedTexts> splitCue(const TimedText &cue, bool byClause, int limit, const std::atomic_bool *stop)
+{
+    const auto [blocks, rest] = leadingOverrideBlocks(cue.text);
+    const CueCharacters characters(rest);
+    const QList<Piece> clauses = byClause
+        ? clausePieces(characters, SentenceSplitter::clauseBreaks())
+        : keptPieces(characters, {characters.piece(0, characters.size())});
+
+    QList<TimedPiece> pieces;
+    for (const TimedPiece &clause : timed(characters, clauses, cue.start, cue.end)) {
+        if (limit <= 0) {
+            pieces.append(clause);
+            continue;
+        }
+        const QList<Piece> cut = keptPieces(
+            characters, EvenLengthCut::cut(characters, clause.piece.from, clause.piece.to, limit, stop));
+        if (stopped(stop))
+            return std::nullopt;
+        pieces.append(timed(characters, cut, clause.start, clause.end));
+    }
+    pieces = readablePieces(characters, pieces, limit);
+    if (pieces.size() <= 1)
+        return TimedTexts{cue};
+    return texts(characters, pieces, blocks);
+}
+
 // The words of a text cut at every space; runs of spaces leave no empty word.
 QStringList spaceSeparatedWords(const QString &text)
 {
-    const QList<QStringView> characters = units(text);
+    const CueCharacters characters(text);
     QStringList words;
-    QString word;
-    for (QStringView character : characters) {
-        if (isSpace(character)) {
-            if (!word.isEmpty())
-                words.append(word);
-            word.clear();
-        } else {
-            word += character;
-        }
+    qsizetype wordFrom = 0;
+    for (qsizetype i = 0; i <= characters.size(); ++i) {
+        if (i < characters.size() && !characters.isSpace(i))
+            continue;
+        if (i > wordFrom)
+            words.append(characters.slice(wordFrom, i).toString());
+        wordFrom = i + 1;
     }
-    if (!word.isEmpty())
-        words.append(word);
     return words;
 }
 
-// The position in [from, to) whose character satisfies `matches` and lies
-// closest to `middle`, the earlier one on a tie.
+// The position in [from, to) that satisfies `matches` and lies closest to
+// `middle`, the earlier one on a tie.
 template <typename Predicate>
-std::optional<qsizetype> closestTo(qsizetype middle, qsizetype from, qsizetype to,
-                                   const QList<QStringView> &characters, Predicate matches)
+std::optional<qsizetype> closestTo(qsizetype middle, qsizetype from, qsizetype to, Predicate matches)
 {
     std::optional<qsizetype> best;
     for (qsizetype i = from; i < to; ++i) {
-        if (!matches(characters[i]))
+        if (!matches(i))
             continue;
         if (!best || std::llabs(i - middle) < std::llabs(*best - middle))
             best = i;
     }
     return best;
-}
-
-// Two neighbouring pieces of `whole` as one text again: the separator
-// they had in it (a space or nothing), and a space between two pieces of
-// spaced script when it cannot be found. The override blocks both pieces
-// open with are kept once.
-QString joinedPieces(const QString &left, const QString &right, const QString &whole)
-{
-    const auto [leftBlocks, leftRest] = leadingOverrideBlocks(left);
-    auto [rightBlocks, rightRest] = leadingOverrideBlocks(right);
-    const QString second = !rightBlocks.isEmpty() && rightBlocks == leftBlocks ? rightRest : right;
-    if (whole.contains(leftRest + u' ' + second))
-        return QString(left + u' ' + second);
-    if (whole.contains(leftRest + second) || left.isEmpty() || second.isEmpty())
-        return QString(left + second);
-    // Before the CJK blocks every script spaces its words.
-    const bool spaced = left.back().unicode() < 0x2E80 && second.front().unicode() < 0x2E80;
-    return spaced ? QString(left + u' ' + second) : QString(left + second);
 }
 
 } // namespace
@@ -288,13 +408,15 @@ const QSet<QString> &englishConjunctions()
     return set;
 }
 
+
 TimedTexts split(const TimedTexts &segments, Tier tier, int maxChars, bool automatic,
-                 bool mergeSentences)
+                 bool mergeSentences, const std::atomic_bool *stop)
 {
     TimedTexts cues;
     if (mergeSentences) {
         cues = mergeIntoSentences(segments);
     } else {
+        cues.reserve(segments.size());
         for (const TimedText &segment : segments) {
             if (!segment.text.isEmpty())
                 cues.append(segment);
@@ -311,54 +433,16 @@ TimedTexts split(const TimedTexts &segments, Tier tier, int maxChars, bool autom
         return cues;
 
     TimedTexts result;
-    for (const TimedText &cue : cues) {
-        TimedTexts pieces{cue};
-        if (byClause) {
-            pieces = keepingLeadingBlocks(cue, [](const TimedText &part) {
-                return splitAtPunctuation(part.text, clauseBreaks(), part.start, part.end);
-            });
-        }
-        if (limit > 0) {
-            TimedTexts cut;
-            for (const TimedText &piece : std::as_const(pieces)) {
-                cut.append(keepingLeadingBlocks(piece, [limit](const TimedText &part) {
-                    return splitByLength(part.text, limit, part.start, part.end);
-                }));
-            }
-            pieces = std::move(cut);
-        }
-        result.append(withoutUnreadablePieces(std::move(pieces), cue.text));
+    result.reserve(cues.size());
+    for (const TimedText &cue : std::as_const(cues)) {
+        if (stopped(stop))
+            return {};
+        const std::optional<TimedTexts> pieces = splitCue(cue, byClause, limit, stop);
+        if (!pieces)
+            return {};
+        result.append(*pieces);
     }
     return result;
-}
-
-TimedTexts withoutUnreadablePieces(TimedTexts pieces, const QString &whole)
-{
-    // Each round joins the shortest piece under the limit to the neighbour
-    // that makes the shorter cue, until every piece can be read or one is left.
-    while (pieces.size() > 1) {
-        std::optional<qsizetype> shortest;
-        for (qsizetype i = 0; i < pieces.size(); ++i) {
-            const double duration = pieces[i].end - pieces[i].start;
-            if (duration < kShortestReadableSeconds
-                && (!shortest || duration < pieces[*shortest].end - pieces[*shortest].start))
-                shortest = i;
-        }
-        if (!shortest)
-            break;
-        const qsizetype at = *shortest;
-        qsizetype left = at - 1;
-        if (at == 0) {
-            left = 0;
-        } else if (at + 1 < pieces.size()
-                   && shownCount(pieces[at + 1].text) < shownCount(pieces[at - 1].text)) {
-            left = at;
-        }
-        pieces[left] = TimedText{pieces[left].start, pieces[left + 1].end,
-                                 joinedPieces(pieces[left].text, pieces[left + 1].text, whole)};
-        pieces.removeAt(left + 1);
-    }
-    return pieces;
 }
 
 bool containsSentenceEnding(const QStringList &texts)
@@ -414,7 +498,7 @@ TimedTexts mergeIntoSentences(const TimedTexts &segments)
 
 bool endsSentence(const QString &text, const std::optional<QString> &next)
 {
-    const QList<QStringView> characters = TextUnits::characters(TextUnits::trimmed(text));
+    const QList<QStringView> characters = lastCharacters(TextUnits::trimmed(text));
     if (characters.isEmpty())
         return false;
     const QStringView last = characters.last();
@@ -429,71 +513,29 @@ bool endsSentence(const QString &text, const std::optional<QString> &next)
     // cut across two segments, not the end of a sentence.
     if (!next)
         return true;
-    const QList<QStringView> following = TextUnits::characters(TextUnits::trimmed(*next));
-    if (following.isEmpty() || !isAsciiCharacter(following.first()))
+    const std::optional<QStringView> following = firstCharacter(TextUnits::trimmed(*next));
+    if (!following || !isAsciiCharacter(*following))
         return true;
-    return !isAsciiDigit(following.first());
+    return !isAsciiDigit(*following);
 }
 
 TimedTexts splitAtPunctuation(const QString &text, const QSet<QString> &marks, double start,
                               double end)
 {
-    const QList<QStringView> characters = units(text);
-    QStringList pieces;
-    QString current;
-    for (QStringView character : characters) {
-        current += character;
-        if (isIn(marks, character)) {
-            pieces.append(current);
-            current.clear();
-        }
-    }
-    if (!TextUnits::trimmed(current).isEmpty())
-        pieces.append(current);
-
-    pieces = trimmedPieces(pieces);
+    const CueCharacters characters(text);
+    const QList<Piece> pieces = clausePieces(characters, marks);
     if (pieces.size() >= 2)
-        return distributeByCharacters(pieces, text, start, end);
+        return texts(characters, timed(characters, pieces, start, end));
     return {TimedText{start, end, text}};
 }
 
 TimedTexts splitByLength(const QString &text, int maxChars, double start, double end)
 {
-    const QList<QStringView> characters = units(text);
-    if (shownCount(characters) <= maxChars)
-        return {TimedText{start, end, text}};
-
-    QStringList pieces;
-    QList<QStringView> current;
-    qsizetype shown = 0;
-    // Where the last space of the current piece stands; -1 for none.
-    qsizetype spaceAt = -1;
-    for (QStringView character : characters) {
-        current.append(character);
-        if (isOverrideBlock(character))
-            continue;
-        ++shown;
-        if (isSpace(character))
-            spaceAt = current.size() - 1;
-        if (shown == maxChars) {
-            if (spaceAt >= 1) {
-                pieces.append(joined(current, 0, spaceAt));
-                current = current.mid(spaceAt + 1);
-            } else {
-                pieces.append(joined(current));
-                current.clear();
-            }
-            shown = shownCount(current);
-            spaceAt = -1;
-        }
-    }
-    const QString rest = joined(current);
-    if (!TextUnits::trimmed(rest).isEmpty())
-        pieces.append(rest);
-
-    pieces = trimmedPieces(pieces);
+    const CueCharacters characters(text);
+    const QList<Piece> pieces =
+        keptPieces(characters, EvenLengthCut::cut(characters, 0, characters.size(), maxChars));
     if (pieces.size() >= 2)
-        return distributeByCharacters(pieces, text, start, end);
+        return texts(characters, timed(characters, pieces, start, end));
     return {TimedText{start, end, text}};
 }
 
@@ -501,23 +543,16 @@ TimedTexts distributeByCharacters(const QStringList &pieces, const QString &text
                                   double end)
 {
     QList<qsizetype> counts;
-    qsizetype total = 0;
-    for (const QString &piece : pieces) {
+    counts.reserve(pieces.size());
+    for (const QString &piece : pieces)
         counts.append(shownCount(piece));
-        total += counts.last();
-    }
-    if (total <= 0)
+    const auto spans = sharedTimes(counts, start, end);
+    if (!spans)
         return {TimedText{start, end, text}};
-
     TimedTexts result;
-    double cursor = start;
-    for (qsizetype i = 0; i < pieces.size(); ++i) {
-        const double pieceEnd = i + 1 == pieces.size()
-            ? end
-            : std::min(end, cursor + (double(counts[i]) / double(total)) * (end - start));
-        result.append(TimedText{cursor, std::max(pieceEnd, cursor), pieces[i]});
-        cursor = pieceEnd;
-    }
+    result.reserve(pieces.size());
+    for (qsizetype i = 0; i < pieces.size(); ++i)
+        result.append(TimedText{(*spans)[i].first, (*spans)[i].second, pieces[i]});
     return result;
 }
 
@@ -574,7 +609,7 @@ std::optional<qsizetype> conjunctionSplitIndex(const QStringList &words)
 
 std::optional<TimedTexts> splitNearMiddle(const QString &text, double start, double end)
 {
-    const QList<QStringView> characters = units(text);
+    const CueCharacters characters(text);
     const qsizetype n = characters.size();
     if (n <= 3)
         return std::nullopt;
@@ -586,18 +621,17 @@ std::optional<TimedTexts> splitNearMiddle(const QString &text, double start, dou
         return std::nullopt;
 
     qsizetype cut = half;
-    if (std::optional<qsizetype> mark = closestTo(half, from, to, characters, [](QStringView c) {
-            return isIn(clauseBreaks(), c);
+    if (std::optional<qsizetype> mark = closestTo(half, from, to, [&](qsizetype i) {
+            return !characters.isBlock(i) && isIn(clauseBreaks(), characters.unit(i));
         })) {
         cut = *mark + 1;
-    } else if (std::optional<qsizetype> space = closestTo(half, from, to, characters, isSpace)) {
+    } else if (std::optional<qsizetype> space =
+                   closestTo(half, from, to, [&](qsizetype i) { return characters.isSpace(i); })) {
         cut = *space + 1;
     }
 
-    const QString before = joined(characters, 0, cut);
-    const QString after = joined(characters, cut, n);
-    const QStringView first = TextUnits::trimmedOfSpaces(before);
-    const QStringView second = TextUnits::trimmedOfSpaces(after);
+    const QStringView first = TextUnits::trimmedOfSpaces(characters.slice(0, cut));
+    const QStringView second = TextUnits::trimmedOfSpaces(characters.slice(cut, n));
     if (shownCount(first) == 0 || shownCount(second) == 0)
         return std::nullopt;
     return distributeByCharacters({first.toString(), second.toString()}, text, start, end);

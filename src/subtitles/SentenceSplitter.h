@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <array>
+#include <atomic>
 #include <optional>
 
 // Turns raw timed texts into cues: merges speech fragments into sentences,
@@ -32,10 +33,13 @@ const QSet<QString> &englishConjunctions();
 
 // `maxChars` is ignored when `automatic` is set (the document has no
 // manual limit); a manual limit of 0 or less switches the length pass off.
-// A piece that would show for under a second is joined to its neighbour
-// (it may then pass the limit: a cue that can be read beats one that fits).
+// A cue over the limit is cut into the fewest pieces that keep it, of near
+// equal length. A piece that would show for under a second is joined to a
+// neighbour when the joined piece still keeps the limit: the limit is never
+// passed. Time grows in proportion to the text. When `stop` is set while it
+// works, the result is empty.
 TimedTexts split(const TimedTexts &segments, Tier tier, int maxChars, bool automatic,
-                 bool mergeSentences);
+                 bool mergeSentences, const std::atomic_bool *stop = nullptr);
 // Whether any of the texts ends a sentence.
 bool containsSentenceEnding(const QStringList &texts);
 // Cuts one cue that has `maxChars` characters or more, on demand.
@@ -49,8 +53,6 @@ TimedTexts splitAtPunctuation(const QString &text, const QSet<QString> &marks, d
 TimedTexts splitByLength(const QString &text, int maxChars, double start, double end);
 TimedTexts distributeByCharacters(const QStringList &pieces, const QString &text, double start,
                                   double end);
-// Joins pieces cut from `whole` that show for under a second to a neighbour.
-TimedTexts withoutUnreadablePieces(TimedTexts pieces, const QString &whole);
 std::optional<qsizetype> conjunctionSplitIndex(const QStringList &words);
 std::optional<TimedTexts> splitNearMiddle(const QString &text, double start, double end);
 

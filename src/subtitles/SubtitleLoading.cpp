@@ -4,6 +4,7 @@
 #include "subtitles/SubtitleState.h"
 
 #include "services/Localization.h"
+#include "subtitles/BackgroundSplit.h"
 #include "subtitles/SRTCodec.h"
 #include "subtitles/SubtitleUndoCommand.h"
 #include "subtitles/TextUnits.h"
@@ -11,6 +12,8 @@
 
 #include <QStringList>
 #include <QUndoStack>
+
+#include <utility>
 
 void SubtitleState::loadRawSegments(const TimedTexts &segments,
                                     const std::optional<QString> &fileName,
@@ -39,6 +42,9 @@ void SubtitleState::loadRawSegments(const TimedTexts &segments,
     setSelectedCueIDs({});
     assignSplitTier(SentenceSplitter::Tier::original);
     rebuildCuesFromSegments();
+    // The cues of what was loaded before are no longer the document's.
+    if (isSplitting_)
+        setCues({});
     // Undo must never bring back the cues of what was loaded before.
     undoManager_->clear();
 }
@@ -55,40 +61,90 @@ void SubtitleState::loadSRTText(const QString &text, const std::optional<QString
     setSelectedCueIDs({});
     assignSplitTier(SentenceSplitter::Tier::original);
     rebuildCuesFromSegments();
+    if (isSplitting_)
+        setCues({});
     undoManager_->clear();
 }
 
+namespace {
+
+qsizetype materialSize(const TimedTexts &segments)
+{
+    qsizetype size = 0;
+    for (const TimedText &segment : segments)
+        size += segment.text.size();
+    return size;
+}
+
+} // namespace
+
 void SubtitleState::rebuildCuesFromSegments()
 {
+    cancelBackgroundSplit();
     if (rawSegments_.isEmpty()) {
         setCues({});
         return;
     }
     // SRT material is never merged into sentences.
-    const bool merge = rawSegmentsAreTranscribed_ && rawSegmentsMergeAllowed_;
-    const TimedTexts pieces = SentenceSplitter::split(
-        rawSegments_, splitTier_, maxCharsPerCue_.value_or(0), !maxCharsPerCue_.has_value(), merge);
+    BackgroundSplit::Request request{rawSegments_, splitTier_, maxCharsPerCue_.value_or(0),
+                                     !maxCharsPerCue_.has_value(),
+                                     rawSegmentsAreTranscribed_ && rawSegmentsMergeAllowed_};
+    if (!backgroundSplitThreshold_ || materialSize(rawSegments_) < *backgroundSplitThreshold_) {
+        setCues(BackgroundSplit::cues(request));
+        return;
+    }
+    setSplitting(true);
+    backgroundSplit_->start(std::move(request),
+                            [this](QList<SubtitleCue> cues) { finishBackgroundSplit(std::move(cues)); });
+}
 
-    QList<SubtitleCue> rebuilt;
-    rebuilt.reserve(pieces.size());
-    for (const TimedText &piece : pieces)
-        rebuilt.append(SubtitleCue::make(piece.start, piece.end, piece.text));
-    setCues(rebuilt);
+void SubtitleState::setBackgroundSplitThreshold(std::optional<qsizetype> characters)
+{
+    backgroundSplitThreshold_ = characters;
+}
+
+void SubtitleState::cancelBackgroundSplit()
+{
+    backgroundSplit_->cancel();
+    pendingTierUndo_.reset();
+    setSplitting(false);
+}
+
+void SubtitleState::finishBackgroundSplit(QList<SubtitleCue> cues)
+{
+    setCues(cues);
+    std::optional<PendingUndo> undo = std::exchange(pendingTierUndo_, std::nullopt);
+    setSplitting(false);
+    if (undo)
+        registerUndo(std::move(undo->before), undo->actionName);
 }
 
 void SubtitleState::setSplitTier(SentenceSplitter::Tier tier)
 {
     // The current tier again still rebuilds: the user asked for fresh cues.
     const QString actionName = localized("切换断句档位");
-    UndoSnapshot before = makeUndoSnapshot();
+    // A change made while the cues of an earlier change are still being made
+    // goes back with it, to the cues before both; one made while the cues of
+    // a load are being made has nothing to go back to.
+    std::optional<UndoSnapshot> before;
+    if (!isSplitting_)
+        before = makeUndoSnapshot();
+    else if (pendingTierUndo_)
+        before = pendingTierUndo_->before;
     assignSplitTier(tier);
     rebuildCuesFromSegments();
     setSelectedCueIDs({});
-    registerUndo(std::move(before), actionName);
+    if (!before)
+        return;
+    if (isSplitting_)
+        pendingTierUndo_ = PendingUndo{std::move(*before), actionName};
+    else
+        registerUndo(std::move(*before), actionName);
 }
 
 void SubtitleState::reset()
 {
+    cancelBackgroundSplit();
     setCues({});
     setRawSegments({});
     setRawSegmentsAreTranscribed(false);
@@ -124,6 +180,9 @@ SubtitleState::UndoSnapshot SubtitleState::makeUndoSnapshot() const
 
 void SubtitleState::restoreUndoSnapshot(const UndoSnapshot &snapshot)
 {
+    // What undo or redo brings back stands; cues still being made would
+    // overwrite it.
+    cancelBackgroundSplit();
     setCues(snapshot.cues);
     setSelectedCueIDs(snapshot.selectedCueIDs);
     assignSplitTier(snapshot.splitTier);

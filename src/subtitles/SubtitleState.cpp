@@ -1,5 +1,7 @@
 #include "subtitles/SubtitleState.h"
 
+#include "subtitles/BackgroundSplit.h"
+
 #include "services/Localization.h"
 #include "translation/DeepLDocumentTranslator.h"
 #include "translation/SubtitleTranslator.h"
@@ -20,7 +22,8 @@ SubtitleState::SubtitleState(std::shared_ptr<SubtitleTranslator> translator,
       translator_(std::move(translator)),
       documentTranslator_(std::move(documentTranslator)),
       credentialStore_(std::move(credentialStore)),
-      undoManager_(new QUndoStack(this))
+      undoManager_(new QUndoStack(this)),
+      backgroundSplit_(new BackgroundSplit(this))
 {
 }
 
@@ -223,6 +226,11 @@ void SubtitleState::setRawSegmentsMergeAllowed(bool allowed)
 void SubtitleState::setMaxCharsPerCue(const std::optional<int> &maxChars)
 {
     assign(maxCharsPerCue_, maxChars, &SubtitleState::maxCharsPerCueChanged);
+}
+
+void SubtitleState::setSplitting(bool splitting)
+{
+    assign(isSplitting_, splitting, &SubtitleState::isSplittingChanged);
 }
 
 void SubtitleState::setSelectionAnchorID(const std::optional<QUuid> &id)

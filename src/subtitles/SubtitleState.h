@@ -27,6 +27,7 @@
 #include <memory>
 #include <optional>
 
+class BackgroundSplit;
 class DeepLDocumentTranslator;
 class QUndoStack;
 class SubtitleTranslator;
@@ -281,6 +282,15 @@ public:
     // Empties the document; the display, list and translation settings stay.
     // Clears the undo history.
     void reset();
+
+    // From now on, material of at least `characters` code units is split on
+    // a worker thread: a load, a tier change or a rebuild returns at once,
+    // `isSplitting` holds until the cues arrive, and a load empties the cue
+    // list meanwhile. A new load, a reset, a tier change or an undo drops
+    // the split under way; a tier change undoes as one step once its cues
+    // are in. Absent (the default): every split runs where it is asked for.
+    void setBackgroundSplitThreshold(std::optional<qsizetype> characters);
+    bool isSplitting() const { return isSplitting_; }
     void clearTranslations();
     UndoSnapshot makeUndoSnapshot() const;
     // Puts the snapshot's cues, selection and tier back.
@@ -449,6 +459,7 @@ Q_SIGNALS:
     void rawSegmentsMergeAllowedChanged();
     void maxCharsPerCueChanged();
     void selectionAnchorIDChanged();
+    void isSplittingChanged();
 
 private:
     template <typename T>
@@ -458,6 +469,11 @@ private:
     // Records one undoable step: `before` comes back on undo, the state of
     // that moment on redo, alternating under `actionName`.
     void registerUndo(UndoSnapshot before, const QString &actionName);
+    // Drops the split under way in the background, and the undo step it
+    // was to register.
+    void cancelBackgroundSplit();
+    void finishBackgroundSplit(QList<SubtitleCue> cues);
+    void setSplitting(bool splitting);
     // Replaces one cue where it stands (notifies `cueChanged`).
     void replaceCue(qsizetype index, const SubtitleCue &cue);
 
@@ -534,4 +550,13 @@ private:
     bool rawSegmentsMergeAllowed_ = true;
     std::optional<int> maxCharsPerCue_;
     std::optional<QUuid> selectionAnchorID_;
+    BackgroundSplit *backgroundSplit_ = nullptr;
+    std::optional<qsizetype> backgroundSplitThreshold_;
+    bool isSplitting_ = false;
+    // The step a tier change registers once its cues are in.
+    struct PendingUndo {
+        UndoSnapshot before;
+        QString actionName;
+    };
+    std::optional<PendingUndo> pendingTierUndo_;
 };

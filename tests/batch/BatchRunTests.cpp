@@ -706,8 +706,10 @@ TEST(BatchRun, ARunWithoutBurningFinishesItsVideosAndSaysWhatItWrote)
     EXPECT_TRUE(stopped.notices.first().wasStopped);
 }
 
-TEST(BatchRun, ACharacterLimitNeverLeavesAPieceTooShortToRead)
+TEST(BatchRun, ACharacterLimitIsKeptAndLeavesNoPieceTooShortToRead)
 {
+    // Cut into the fewest pieces that keep the limit, of near-equal length:
+    // no stub too short to read, and no piece over the limit.
     RunHarness harness;
     BatchSubtitleManager &manager = *harness.manager;
     BatchSubtitleStyle style = manager.style();
@@ -720,7 +722,8 @@ TEST(BatchRun, ACharacterLimitNeverLeavesAPieceTooShortToRead)
     items.first().pixelHeight = 320;
     manager.setItems(items);
     const QString original = QDir(harness.videoFolder()).filePath(QStringLiteral("portrait.srt"));
-    testsupport::writeFile(original, "1\n00:00:00,000 --> 00:00:02,600\nSecond line for portrait C\n");
+    testsupport::writeFile(original, "1\n00:00:00,000 --> 00:00:02,600\nSecond line for portrait C\n\n"
+                                     "2\n00:00:03,000 --> 00:00:05,500\n我们今天一起去公园里散步然后回家吃饭吧\n");
     manager.setOriginalSRTURLs({{QStringLiteral("portrait.mp4"), QUrl::fromLocalFile(original)}});
 
     const auto stop = manager.generateSubtitles();
@@ -731,9 +734,11 @@ TEST(BatchRun, ACharacterLimitNeverLeavesAPieceTooShortToRead)
     for (const TimedText &cue : cues) {
         texts << cue.text;
         EXPECT_GE(cue.end - cue.start, 1.0) << cue.text.toStdString();
+        EXPECT_LE(cue.text.size(), 14) << cue.text.toStdString();
     }
-    EXPECT_EQ(texts, QStringList({QStringLiteral("Second line"), QStringLiteral("for portrait C")}));
+    EXPECT_EQ(texts, QStringList({QStringLiteral("Second line"), QStringLiteral("for portrait C"),
+                                  QStringLiteral("我们今天一起去公园里"), QStringLiteral("散步然后回家吃饭吧")}));
     ASSERT_FALSE(cues.isEmpty());
     EXPECT_DOUBLE_EQ(cues.first().start, 0.0);
-    EXPECT_DOUBLE_EQ(cues.last().end, 2.6);
+    EXPECT_DOUBLE_EQ(cues.last().end, 5.5);
 }

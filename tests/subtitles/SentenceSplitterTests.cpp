@@ -2,7 +2,17 @@
 
 #include "TimedTextPrinting.h"
 
+#include "subtitles/TextUnits.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 namespace {
 
@@ -139,23 +149,166 @@ TEST(SentenceSplitterSplit, AutomaticLengthOnlyForTheShortTier)
     const QString text = repeated(u"字"_qs, 40);
     const TimedTexts cue{{0, 10, text}};
     expectCues(SentenceSplitter::split(cue, Tier::all, 5, true, false),
-               {{0, 4, repeated(u"字"_qs, 16)}, {4, 8, repeated(u"字"_qs, 16)}, {8, 10, repeated(u"字"_qs, 8)}});
+               {{0, 3.25, repeated(u"字"_qs, 13)}, {3.25, 6.75, repeated(u"字"_qs, 14)}, {6.75, 10, repeated(u"字"_qs, 13)}});
     expectCues(SentenceSplitter::split(cue, Tier::original, 5, true, false), cue);
     expectCues(SentenceSplitter::split(cue, Tier::sentence, 5, true, false), cue);
 }
 
 TEST(SentenceSplitterSplit, ManualLimit)
 {
+    // A word longer than the limit is the only place cut between letters.
     const TimedTexts cue{{0, 23, u"abcdefgh ij klmnopqrstu"_qs}};
     const TimedTexts pieces = SentenceSplitter::split(cue, Tier::original, 10, false, false);
     QStringList texts;
     for (const TimedText &piece : pieces)
         texts.append(piece.text);
-    EXPECT_EQ(texts, (QStringList{u"abcdefgh"_qs, u"ij"_qs, u"klmnopqrst"_qs, u"u"_qs}));
+    EXPECT_EQ(texts, (QStringList{u"abcdefgh"_qs, u"ij klmn"_qs, u"opqrstu"_qs}));
     EXPECT_DOUBLE_EQ(pieces.first().start, 0);
     EXPECT_DOUBLE_EQ(pieces.last().end, 23);
     expectCues(SentenceSplitter::split(cue, Tier::original, 0, false, false), cue);
     expectCues(SentenceSplitter::split(cue, Tier::all, -3, false, false), cue);
+}
+
+TEST(SentenceSplitterSplit, ALimitIsKeptInTheFewestPiecesOfNearEqualLength)
+{
+    // The limit holds even where a piece is too short to read: a piece only
+    // joins a neighbour when the joined piece keeps the limit.
+    struct Case {
+        const char *name;
+        TimedText cue;
+        Tier tier;
+        int maxChars;
+        QStringList expected;
+    };
+    const QString nineteen = u"我们今天一起去公园里散步然后回家吃饭吧"_qs;
+    const QList<Case> cases{
+        {"19 Chinese characters at 14 make 10 and 9", {0, 2.5, nineteen}, Tier::original, 14,
+         {nineteen.left(10), nineteen.mid(10)}},
+        {"and stay two when neither half can be read", {0, 1.5, nineteen}, Tier::original, 14,
+         {nineteen.left(10), nineteen.mid(10)}},
+        {"spaced text is cut at spaces into even lines, not full lines and a stub",
+         {0, 6, u"We will meet at the station at noon"_qs}, Tier::original, 16,
+         {u"We will meet"_qs, u"at the station"_qs, u"at noon"_qs}},
+        {"a short clause stays apart when joining passes the limit",
+         {0, 3, u"好的，我们现在开始今天的会议吧"_qs}, Tier::sentence, 14,
+         {u"好的，"_qs, u"我们现在开始今天的会议吧"_qs}},
+        {"a short clause joins when the joined piece keeps the limit",
+         {0, 3, u"好的，我们现在开始今天的会议吧"_qs}, Tier::sentence, 15,
+         {u"好的，我们现在开始今天的会议吧"_qs}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const TimedTexts pieces = SentenceSplitter::split({c.cue}, c.tier, c.maxChars, false, false);
+        QStringList texts;
+        for (const TimedText &piece : pieces)
+            texts << piece.text;
+        EXPECT_EQ(texts, c.expected);
+        ASSERT_FALSE(pieces.isEmpty());
+        EXPECT_DOUBLE_EQ(pieces.first().start, c.cue.start);
+        EXPECT_DOUBLE_EQ(pieces.last().end, c.cue.end);
+    }
+}
+
+TEST(SentenceSplitterSplit, EveryLimitIsKeptWithoutLosingText)
+{
+    // Texts of every shape, limits and spans: no piece passes the limit and
+    // together the pieces are the text again. Without spaces they are as
+    // few as the limit allows and differ by one character at most.
+    const QString chinese = u"今天我们来聊一聊这个城市的历史它比大多数人想的要久远得多你看这座桥已经有三百多年了"_qs;
+    const QStringList texts{
+        chinese.left(15),
+        chinese.left(29),
+        chinese,
+        u"So the first thing you notice is the river running right through"_qs,
+        u"中文 and English 混在一起 的 一行字幕 mixed together"_qs,
+    };
+    for (const QString &text : texts) {
+        for (int limit : {4, 7, 14, 16, 20}) {
+            for (double seconds : {0.5, 3.0, 30.0}) {
+                SCOPED_TRACE(text.toStdString() + " / " + std::to_string(limit) + " / " + std::to_string(seconds));
+                const TimedTexts pieces =
+                    SentenceSplitter::split({{0, seconds, text}}, Tier::original, limit, false, false);
+                QString rejoined;
+                qsizetype longest = 0;
+                qsizetype shortest = text.size();
+                for (const TimedText &piece : pieces) {
+                    EXPECT_LE(piece.text.size(), limit) << piece.text.toStdString();
+                    longest = std::max(longest, piece.text.size());
+                    shortest = std::min(shortest, piece.text.size());
+                    rejoined += piece.text;
+                }
+                QString compact = text;
+                compact.remove(u' ');
+                EXPECT_EQ(rejoined.remove(u' '), compact);
+                if (!text.contains(u' ')) {
+                    EXPECT_EQ(pieces.size(), (text.size() + limit - 1) / limit);
+                    EXPECT_LE(longest - shortest, 1);
+                }
+            }
+        }
+    }
+}
+
+TEST(SentenceSplitterSplit, AMegabyteWithoutSpacesOrMarksSplitsWithoutHanging)
+{
+    // One cue of a million characters without a space or a mark, over ten
+    // minutes, so every piece is far too short to read. The split takes about
+    // a second; the bound is far above that and only catches a cost that
+    // grows with the square of the text (hours at this size).
+    const QString text = repeated(u"字"_qs, 1'000'000);
+    struct Setting {
+        const char *name;
+        Tier tier;
+        int maxChars;
+        bool automatic;
+        int limit;
+    };
+    const Setting settings[] = {{"a limit of 14", Tier::original, 14, false, 14},
+                                {"the short tier", Tier::all, 0, true, 16}};
+    for (const Setting &setting : settings) {
+        SCOPED_TRACE(setting.name);
+        struct Outcome {
+            std::mutex mutex;
+            std::condition_variable done;
+            std::optional<TimedTexts> pieces;
+        };
+        auto outcome = std::make_shared<Outcome>();
+        // Detached, so a hang fails the test instead of stalling the suite.
+        std::thread([outcome, text, setting] {
+            TimedTexts pieces = SentenceSplitter::split({{0, 600, text}}, setting.tier, setting.maxChars,
+                                                        setting.automatic, false);
+            const std::lock_guard lock(outcome->mutex);
+            outcome->pieces = std::move(pieces);
+            outcome->done.notify_all();
+        }).detach();
+        std::unique_lock lock(outcome->mutex);
+        ASSERT_TRUE(outcome->done.wait_for(lock, std::chrono::seconds(120), [&] { return outcome->pieces.has_value(); }))
+            << "the split did not finish";
+        const TimedTexts &pieces = *outcome->pieces;
+        EXPECT_EQ(pieces.size(), (text.size() + setting.limit - 1) / setting.limit);
+        EXPECT_TRUE(std::all_of(pieces.begin(), pieces.end(),
+                                [&](const TimedText &piece) { return piece.text.size() <= setting.limit; }));
+        EXPECT_DOUBLE_EQ(pieces.last().end, 600);
+    }
+}
+
+TEST(SentenceSplitterSplit, ALongTextIsReadWholeCharacterByCharacter)
+{
+    // Long texts are read in chunks: no character is ever cut where one
+    // chunk ends and the next begins, whatever the characters are.
+    const QString family = u"👨‍👩‍👧‍👦"_qs;
+    const QStringList units{u"字"_qs, u"e\u0301"_qs, family, u"🇨🇳"_qs, u"a"_qs, u"각"_qs};
+    QString text;
+    for (int i = 0; text.size() < 40'000; ++i)
+        text += units[(i * 7 + i / 3) % units.size()];
+    const TimedTexts pieces = SentenceSplitter::split({{0, 4000, text}}, Tier::original, 7, false, false);
+    QString rejoined;
+    for (const TimedText &piece : pieces) {
+        EXPECT_LE(TextUnits::characterCount(piece.text), 7);
+        rejoined += piece.text;
+    }
+    EXPECT_EQ(rejoined, text);
+    EXPECT_EQ(pieces.size(), (TextUnits::characterCount(text) + 6) / 7);
 }
 
 TEST(SentenceSplitterSplit, LengthCountsGraphemeClusters)
@@ -172,10 +325,8 @@ TEST(SentenceSplitterSplit, LengthCountsGraphemeClusters)
     EXPECT_EQ(pieces[2].text, u"e\u0301"_qs);
 }
 
-TEST(SentenceSplitterSplit, LengthPassKeepsASpaceAtThePieceStart)
+TEST(SentenceSplitterSplit, LengthPassCutsAtTheSpaceThenEvenlyInsideALongWord)
 {
-    // The only space opens the second piece, so that piece is cut hard and
-    // its space trimmed away afterwards.
     const TimedTexts pieces = SentenceSplitter::splitByLength(u"abcd efghij"_qs, 4, 0, 10);
     QStringList texts;
     for (const TimedText &piece : pieces)
@@ -185,14 +336,12 @@ TEST(SentenceSplitterSplit, LengthPassKeepsASpaceAtThePieceStart)
 
 TEST(SentenceSplitterSplit, MergeThenClauseThenLength)
 {
-    // Long enough for every piece to be read but the closing mark, which
-    // joins the piece before it.
     const TimedTexts input{{0, 3, u"今天天气很好，"_qs}, {3, 6, u"我们去公园散步吧。"_qs}};
     const TimedTexts cues = SentenceSplitter::split(input, Tier::all, 4, false, true);
     QStringList texts;
     for (const TimedText &cue : cues)
         texts.append(cue.text);
-    EXPECT_EQ(texts, (QStringList{u"今天天气"_qs, u"很好，"_qs, u"我们去公"_qs, u"园散步吧。"_qs}));
+    EXPECT_EQ(texts, (QStringList{u"今天天气"_qs, u"很好，"_qs, u"我们去"_qs, u"公园散"_qs, u"步吧。"_qs}));
     EXPECT_DOUBLE_EQ(cues.first().start, 0);
     EXPECT_DOUBLE_EQ(cues.last().end, 6);
 }

@@ -5,10 +5,15 @@
 #include "subtitles/SRTCodec.h"
 #include "subtitles/SubtitleState.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
+#include <QTest>
+#include <QThreadPool>
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using docfixtures::cue;
 using Tier = SentenceSplitter::Tier;
@@ -294,6 +299,133 @@ TEST(SubtitleLoading, ManualLimitReachesTheSplitter)
     doc.setMaxCharsPerCue(4);
     doc.setSplitTier(Tier::original);
     EXPECT_EQ(docfixtures::texts(doc.cues()), (QStringList{u"一二三四"_qs, u"五六七八"_qs}));
+}
+
+
+// --- splitting large material in the background ------------------------------------
+
+// One line of `characters` Chinese characters without a space or a mark.
+QString oneLongLine(int characters)
+{
+    QString text;
+    text.reserve(characters);
+    for (int i = 0; i < characters; ++i)
+        text += QChar(0x4E00 + i % 500);
+    return text;
+}
+
+QStringList textsOf(const QList<SubtitleCue> &cues)
+{
+    QStringList texts;
+    for (const SubtitleCue &c : cues)
+        texts << c.text;
+    return texts;
+}
+
+// What the same material gives when split where it is asked for.
+QStringList splitAtOnce(const QString &srtText, std::optional<Tier> tier)
+{
+    SubtitleState doc;
+    doc.setMaxCharsPerCue(14);
+    doc.loadSRTText(srtText, std::nullopt);
+    if (tier)
+        doc.setSplitTier(*tier);
+    return textsOf(doc.cues());
+}
+
+bool splitFinished(const SubtitleState &doc)
+{
+    return QTest::qWaitFor([&] { return !doc.isSplitting(); }, 60000);
+}
+
+TEST(SubtitleLoading, LargeMaterialIsSplitOnAWorkerAndArrivesAsOneChange)
+{
+    const QString text = srt({TimedText{0, 600, oneLongLine(20'000)}, TimedText{600, 601, u"短句"_qs}});
+    SubtitleState doc;
+    doc.setMaxCharsPerCue(14);
+    doc.setBackgroundSplitThreshold(1'000);
+    doc.loadSRTText(u"1\n00:00:00,000 --> 00:00:01,000\n之前的字幕\n"_qs, u"old.srt"_qs);
+    ASSERT_FALSE(doc.isSplitting()); // small material: at once
+    ASSERT_EQ(doc.cues().size(), 1);
+
+    QSignalSpy cuesChanged(&doc, &SubtitleState::cuesChanged);
+    doc.loadSRTText(text, u"long.srt"_qs);
+    // The load returns before the cues are made, and the old cues are gone.
+    EXPECT_TRUE(doc.isSplitting());
+    EXPECT_TRUE(doc.cues().isEmpty());
+    EXPECT_EQ(doc.sourceFileName(), u"long.srt"_qs);
+    ASSERT_TRUE(splitFinished(doc));
+    EXPECT_EQ(textsOf(doc.cues()), splitAtOnce(text, std::nullopt));
+    EXPECT_EQ(cuesChanged.size(), 2); // emptied, then filled
+    EXPECT_EQ(doc.undoManager()->count(), 0);
+}
+
+TEST(SubtitleLoading, ATierChangeSplitOnAWorkerIsOneUndoStepOnceItsCuesAreIn)
+{
+    const QString text = srt({TimedText{0, 600, oneLongLine(20'000) + u"，"_qs + oneLongLine(30)}});
+    SubtitleState doc;
+    doc.setMaxCharsPerCue(14);
+    doc.setBackgroundSplitThreshold(1'000);
+    doc.loadSRTText(text, std::nullopt);
+    ASSERT_TRUE(splitFinished(doc));
+    const QList<SubtitleCue> loaded = doc.cues();
+
+    doc.setSplitTier(Tier::sentence);
+    EXPECT_TRUE(doc.isSplitting());
+    // The cues stay until the new ones arrive; the step is not there yet.
+    EXPECT_EQ(doc.cues(), loaded);
+    EXPECT_EQ(doc.undoManager()->count(), 0);
+    // A second change meanwhile joins the first: one step back to the cues
+    // before both.
+    doc.setSplitTier(Tier::all);
+    ASSERT_TRUE(splitFinished(doc));
+    EXPECT_EQ(textsOf(doc.cues()), splitAtOnce(text, Tier::all));
+    ASSERT_EQ(doc.undoManager()->count(), 1);
+    EXPECT_EQ(doc.undoManager()->undoText(), u"切换断句档位"_qs);
+    doc.undoManager()->undo();
+    EXPECT_EQ(doc.cues(), loaded);
+    EXPECT_EQ(doc.splitTier(), Tier::original);
+}
+
+TEST(SubtitleLoading, WhatChangesTheDocumentDuringABackgroundSplitIsNeverOverwritten)
+{
+    const QString large = srt({TimedText{0, 600, oneLongLine(50'000)}});
+    const QString small = u"1\n00:00:00,000 --> 00:00:01,000\n新的字幕\n"_qs;
+    struct Case {
+        const char *name;
+        std::function<void(SubtitleState &)> meanwhile;
+        QStringList expected;
+    };
+    const QList<Case> cases{
+        {"another load", [&](SubtitleState &doc) { doc.loadSRTText(small, std::nullopt); }, {u"新的字幕"_qs}},
+        {"emptying", [](SubtitleState &doc) { doc.reset(); }, {}},
+        {"an undo of the step before", [](SubtitleState &doc) { doc.undoManager()->undo(); }, {u"第一句"_qs}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SubtitleState doc;
+        doc.setMaxCharsPerCue(14);
+        doc.setBackgroundSplitThreshold(1'000);
+        doc.loadSRTText(large, std::nullopt);
+        ASSERT_TRUE(splitFinished(doc));
+        // An edit that undo can take back, then a tier change under way.
+        doc.pasteCues({TimedText{700, 701, u"第一句"_qs}});
+        doc.setCues({doc.cues().last()});
+        doc.undoManager()->clear();
+        doc.pasteCues({TimedText{702, 703, u"第二句"_qs}});
+        doc.setSplitTier(Tier::all);
+        ASSERT_TRUE(doc.isSplitting());
+
+        c.meanwhile(doc);
+        EXPECT_FALSE(doc.isSplitting());
+        EXPECT_EQ(textsOf(doc.cues()), c.expected);
+        // Once the dropped split's worker has ended and its end has been
+        // delivered, the document is still as it was left.
+        ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(60000));
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(textsOf(doc.cues()), c.expected);
+    }
 }
 
 } // namespace

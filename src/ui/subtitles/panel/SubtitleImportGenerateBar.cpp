@@ -27,6 +27,8 @@
 #include <QLabel>
 #include <QMenu>
 
+#include <utility>
+
 namespace {
 
 // A client whose check or transcription has not reported back yet.
@@ -44,6 +46,13 @@ SubtitleImportGenerateBar::SubtitleImportGenerateBar(AppState &app, MediaItem it
     row_->setSpacing(2);
     rebuild();
     connect(&state, &SubtitleState::cuesChanged, this, &SubtitleImportGenerateBar::refreshVisibility);
+    connect(&state, &SubtitleState::isSplittingChanged, this, [this] {
+        if (!state_ || state_->isSplitting() || !noticeAfterSplit_)
+            return;
+        const PendingNotice pending = *std::exchange(noticeAfterSplit_, std::nullopt);
+        noticeImported(pending.file, pending.skippedBlocks);
+        showMessages();
+    });
     connect(&state, &SubtitleState::fontChoiceChanged, this, &SubtitleImportGenerateBar::refreshStyleHelp);
     connect(&state, &SubtitleState::emphasisChanged, this, &SubtitleImportGenerateBar::refreshStyleHelp);
     connect(&app, &AppState::subtitleLayoutDensityChanged, this, &SubtitleImportGenerateBar::rebuild);
@@ -237,12 +246,15 @@ void SubtitleImportGenerateBar::importSRT()
         const qsizetype skippedBlocks = SRTCodec::read(file.text).skippedBlocks;
         if (!mayReplace(localized("替换当前字幕？"), localized("替换")))
             return;
+        noticeAfterSplit_.reset();
         state_->loadSRTText(file.text, QFileInfo(path).fileName());
         importErrorMessage_.reset();
-        QStringList cueTexts;
-        for (const SubtitleCue &cue : state_->cues())
-            cueTexts << cue.text;
-        importNotice_ = file.notice(cueTexts, skippedBlocks);
+        if (state_->isSplitting()) {
+            importNotice_.reset();
+            noticeAfterSplit_ = PendingNotice{file, skippedBlocks};
+        } else {
+            noticeImported(file, skippedBlocks);
+        }
     } catch (const SubtitleFileReadError &error) {
         importErrorMessage_ = localizedFormat("导入失败：%1$@", {error.localizedDescription()});
         importNotice_.reset();
@@ -251,6 +263,14 @@ void SubtitleImportGenerateBar::importSRT()
         importNotice_.reset();
     }
     showMessages();
+}
+
+void SubtitleImportGenerateBar::noticeImported(const SubtitleFileText &file, qsizetype skippedBlocks)
+{
+    QStringList cueTexts;
+    for (const SubtitleCue &cue : state_->cues())
+        cueTexts << cue.text;
+    importNotice_ = file.notice(cueTexts, skippedBlocks);
 }
 
 void SubtitleImportGenerateBar::generate()
@@ -295,6 +315,7 @@ void SubtitleImportGenerateBar::clear()
 {
     if (!state_ || !mayReplace(localized("清空当前字幕？"), localized("清空")))
         return;
+    noticeAfterSplit_.reset();
     state_->reset();
     importNotice_.reset();
     showMessages();
@@ -344,6 +365,7 @@ void SubtitleImportGenerateBar::applySegments(const Segments &segments)
     for (const TesselWhisperContract::Segment &segment : segments)
         texts << TimedText{segment.start, segment.end, segment.text};
     SettingsStore &defaults = services_.defaults ? *services_.defaults : app_.defaults();
+    noticeAfterSplit_.reset();
     state_->loadRawSegments(texts, fileName(), storedRecognitionSegmentation(defaults));
     // The notice spoke of a file that is no longer the document.
     importNotice_.reset();

@@ -3,6 +3,7 @@
 #include "media/MediaItem.h"
 #include "sibling/TesselWhisperContract.h"
 #include "subtitles/SubtitleFileExport.h"
+#include "subtitles/SubtitleFileText.h"
 #include "ui/subtitles/recognition/LocalTranscribeSheet.h"
 #include "ui/subtitles/panel/SubtitleStylePopover.h"
 #include "ui/subtitles/recognition/TesselWhisperSheet.h"
@@ -81,6 +82,9 @@ private:
     void refreshVisibility();
     void refreshStyleHelp();
     void showMessages();
+    // The notice of an imported file names cues by their numbers, so it
+    // waits for cues still being made.
+    void noticeImported(const SubtitleFileText &file, qsizetype skippedBlocks);
     bool usesSibling() const;
     // Replacing or clearing a document with translations or marks loses
     // them for good (loading clears the undo history): asked first.
@@ -104,6 +108,13 @@ private:
     Services services_;
     std::optional<QString> importErrorMessage_;
     std::optional<QString> importNotice_;
+    // The file imported last while its cues are being made, with the blocks
+    // its reading could not place.
+    struct PendingNotice {
+        SubtitleFileText file;
+        qsizetype skippedBlocks = 0;
+    };
+    std::optional<PendingNotice> noticeAfterSplit_;
     std::optional<QString> exportErrorMessage_;
     QPointer<TesselWhisperClient> siblingClient_;
     QPointer<TesselWhisperSheet> siblingSheet_;

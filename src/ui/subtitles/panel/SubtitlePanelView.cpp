@@ -36,6 +36,10 @@
 
 namespace {
 
+// Material past this many code units is cut into cues off the main thread;
+// below it a split takes a few milliseconds.
+constexpr qsizetype kBackgroundSplitCharacters = 100'000;
+
 const QString signupKey = QStringLiteral("providerSignup");
 const QString apiSettingsKey = QStringLiteral("apiSettings");
 const QString hymt2DownloadKey = QStringLiteral("hymt2Download");
@@ -96,7 +100,11 @@ SubtitlePanelView::SubtitlePanelView(AppState &app, MediaItem item, SubtitleStat
         applyDensity();
         rebuildStripCall_->schedule();
     });
+    // Material this large is split on a worker thread, so the window goes
+    // on answering while it is cut into cues.
+    document.setBackgroundSplitThreshold(kBackgroundSplitCharacters);
     connect(&document, &SubtitleState::cuesChanged, this, &SubtitlePanelView::refreshContent);
+    connect(&document, &SubtitleState::isSplittingChanged, this, &SubtitlePanelView::refreshContent);
     connect(&document, &SubtitleState::translationErrorMessageChanged, this, &SubtitlePanelView::refreshErrorBlock);
     connect(&document, &SubtitleState::selectedProviderChanged, this, &SubtitlePanelView::loadCredentialDrafts);
     applyDensity();
@@ -146,7 +154,7 @@ void SubtitlePanelView::buildCueArea()
     cueList_ = new SubtitleCueListView(document_, &app_, host, cueArea_);
     stack->addWidget(cueList_, 1);
 
-    hint_ = new QLabel(localized("Ctrl 点多选 · Shift 点连选 · 右键合并或拆分"), cueArea_);
+    hint_ = new QLabel(cueArea_);
     hint_->setObjectName(QStringLiteral("subtitleCueHint"));
     hint_->setTextFormat(Qt::PlainText);
     viewstyle::setTextColor(hint_, palette.textQuaternary);
@@ -159,7 +167,7 @@ void SubtitlePanelView::buildCueArea()
     auto *centre = new QVBoxLayout(importArea_);
     centre->setContentsMargins(0, 0, 0, 0);
     centre->setSpacing(8);
-    importPrompt_ = new QLabel(localized("导入一份 SRT 字幕文件开始编辑"), importArea_);
+    importPrompt_ = new QLabel(importArea_);
     importPrompt_->setObjectName(QStringLiteral("subtitleImportPrompt"));
     importPrompt_->setTextFormat(Qt::PlainText);
     importPrompt_->setAlignment(Qt::AlignCenter);
@@ -243,6 +251,13 @@ void SubtitlePanelView::refreshContent()
     const bool empty = document_->cues().isEmpty();
     cueArea_->setVisible(!empty);
     importArea_->setVisible(empty);
+    // While cues are being made, the list and its commands wait for them,
+    // and both places say so where the user looks.
+    const bool splitting = document_->isSplitting();
+    const QString busy = localized("正在切分字幕…");
+    cueArea_->setEnabled(!splitting);
+    hint_->setText(splitting ? busy : localized("Ctrl 点多选 · Shift 点连选 · 右键合并或拆分"));
+    importPrompt_->setText(splitting ? busy : localized("导入一份 SRT 字幕文件开始编辑"));
     refreshShortcuts();
 }
 

@@ -203,6 +203,25 @@ TEST(SubtitleImportGenerateBar, ImportsSRTFilesInAnyCommonEncoding)
     EXPECT_EQ(request.startFolder, QUrl::fromLocalFile(QFileInfo(fixture.item.url.toLocalFile()).absolutePath()));
 }
 
+TEST(SubtitleImportGenerateBar, TheNoticeOfAFileCutInTheBackgroundWaitsForItsCues)
+{
+    // The notice names cues by their numbers: those of the cues made, not
+    // of the empty list while they are being made.
+    BarFixture fixture;
+    fixture.make();
+    fixture.doc.setBackgroundSplitThreshold(1'000);
+    QByteArray bytes = srt({QString(2'000, QChar(0x5B57)), QStringLiteral("你想吃点什么东西吗？")}).toUtf8();
+    bytes.insert(bytes.indexOf(QStringLiteral("吃").toUtf8()), '\xFF');
+    fixture.openPanel.answers << fixture.file(QStringLiteral("large.srt"), bytes);
+    fixture.bar->importSRT();
+    EXPECT_TRUE(fixture.doc.isSplitting());
+    EXPECT_FALSE(fixture.bar->importNotice());
+    ASSERT_TRUE(sheettest::waitFor([&] { return !fixture.doc.isSplitting(); }));
+    const QString notice = QStringLiteral("第 2 条字幕里有无法识别的字节，已换成 �");
+    EXPECT_EQ(fixture.bar->importNotice(), notice);
+    EXPECT_EQ(fixture.message("importMessage"), notice);
+}
+
 TEST(SubtitleImportGenerateBar, AFailedImportSaysWhyAndKeepsTheCues)
 {
     BarFixture fixture;

@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QUndoStack>
 #include <QVBoxLayout>
@@ -665,6 +666,51 @@ TEST_F(Panel, WholeDocumentResplitWaitsForTheConfirmationOnATranslatedDocument)
     EXPECT_EQ(document.undoManager()->count(), 1);
     QApplication::processEvents();
     EXPECT_EQ(alert("subtitleTranslationClearAlert"), nullptr);
+}
+
+TEST_F(Panel, ALargeDocumentIsCutIntoCuesWhileTheWindowGoesOnAnswering)
+{
+    // Twenty thousand cues of fifty characters without a space or a mark: a
+    // million characters to cut at the short tier.
+    TimedTexts long_;
+    for (int cue = 0; cue < 20'000; ++cue) {
+        QString line;
+        for (int i = 0; i < 50; ++i)
+            line += QChar(0x4E00 + (cue + i) % 500);
+        long_.append({cue * 5.0, cue * 5.0 + 4, line});
+    }
+    document.loadSRTText(SRTCodec::serialize(long_), u"long.srt"_qs);
+    ASSERT_TRUE(sheettest::waitFor([&] { return document.cues().size() == 20'000; }));
+    QApplication::processEvents();
+
+    // A timer that fires on every turn of the event loop, and the turn on
+    // which the new cues arrived.
+    int turns = 0;
+    std::optional<int> cuesArrivedOnTurn;
+    QTimer everyTurn;
+    everyTurn.setInterval(0);
+    QObject::connect(&everyTurn, &QTimer::timeout, [&] { ++turns; });
+    const QMetaObject::Connection arrival = QObject::connect(
+        &document, &SubtitleState::cuesChanged, [&] { cuesArrivedOnTurn = cuesArrivedOnTurn.value_or(turns); });
+    everyTurn.start();
+
+    auto *tier = shown<SegmentedControl>("subtitleSplitTier");
+    ASSERT_NE(tier, nullptr);
+    QTest::mouseClick(tier->segments()[2], Qt::LeftButton);
+    // The click returns at once; the list says what is under way and waits.
+    EXPECT_FALSE(cuesArrivedOnTurn.has_value());
+    EXPECT_FALSE(child<QWidget>("subtitleCueArea")->isEnabled());
+    EXPECT_EQ(child<QLabel>("subtitleCueHint")->text(), u"正在切分字幕…"_qs);
+    sheettest::screenshot(*window, u"panel-cutting-a-large-document"_qs);
+
+    ASSERT_TRUE(sheettest::waitFor([&] { return cuesArrivedOnTurn.has_value(); }));
+    EXPECT_GT(*cuesArrivedOnTurn, 0);
+    QObject::disconnect(arrival);
+    EXPECT_EQ(document.cues().size(), 80'000);
+    ASSERT_TRUE(sheettest::waitFor([&] { return child<QWidget>("subtitleCueArea")->isEnabled(); }));
+    EXPECT_EQ(child<QLabel>("subtitleCueHint")->text(), u"Ctrl 点多选 · Shift 点连选 · 右键合并或拆分"_qs);
+    EXPECT_EQ(document.splitTier(), SentenceSplitter::Tier::all);
+    EXPECT_EQ(document.undoManager()->count(), 1);
 }
 
 TEST_F(Panel, AnUntranslatedDocumentMergesAtOnce)

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "subtitles/SentenceSplitter.h"
+#include "subtitles/SubtitleCue.h"
+#include "subtitles/TimedText.h"
+
+#include <QFutureWatcher>
+#include <QList>
+#include <QObject>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+// Runs the sentence splitter over a document's material on a worker thread
+// and hands the fresh cues back on the thread that asked, as plain values.
+// One run at a time: a new run or a cancel drops the one under way, whose
+// cues never arrive; the worker stops soon after. Destroying it cancels.
+class BackgroundSplit : public QObject {
+    Q_OBJECT
+
+public:
+    // What the splitter is given: a copy, so the document may change meanwhile.
+    struct Request {
+        TimedTexts segments;
+        SentenceSplitter::Tier tier = SentenceSplitter::Tier::original;
+        int maxChars = 0;
+        bool automatic = true;
+        bool mergeSentences = false;
+    };
+    using Done = std::function<void(QList<SubtitleCue> cues)>;
+
+    explicit BackgroundSplit(QObject *parent = nullptr);
+    ~BackgroundSplit() override;
+
+    void start(Request request, Done done);
+    void cancel();
+    bool isRunning() const { return watcher_ != nullptr; }
+
+    // The cues of a request, made where it is called.
+    static QList<SubtitleCue> cues(const Request &request, const std::atomic_bool *stop = nullptr);
+
+private:
+    QFutureWatcher<QList<SubtitleCue>> *watcher_ = nullptr;
+    std::shared_ptr<std::atomic_bool> stop_;
+};
