@@ -39,6 +39,7 @@ void SubtitleState::loadRawSegments(const TimedTexts &segments,
     setSelectedCueIDs({});
     assignSplitTier(SentenceSplitter::Tier::original);
     rebuildCuesFromSegments();
+    forgetTranslationOutcome();
     // Undo must never bring back the cues of what was loaded before.
     undoManager_->clear();
 }
@@ -55,6 +56,7 @@ void SubtitleState::loadSRTText(const QString &text, const std::optional<QString
     setSelectedCueIDs({});
     assignSplitTier(SentenceSplitter::Tier::original);
     rebuildCuesFromSegments();
+    forgetTranslationOutcome();
     undoManager_->clear();
 }
 
@@ -97,9 +99,20 @@ void SubtitleState::reset()
     setSelectedCueIDs({});
     assignSplitTier(SentenceSplitter::Tier::original);
     clearTranslations();
+    forgetTranslationOutcome();
     if (translationProgress_)
         setTranslationProgress(std::nullopt);
     undoManager_->clear();
+}
+
+void SubtitleState::forgetTranslationOutcome()
+{
+    ++materialGeneration_;
+    writtenByRuns_.clear();
+    replacedByRun_.clear();
+    setTranslationErrorMessage(std::nullopt);
+    setLastTranslationError(std::nullopt);
+    setUsedScriptConversion(std::nullopt);
 }
 
 bool SubtitleState::hasEditsSinceLoad() const { return !undoManager_->isClean(); }
