@@ -74,11 +74,14 @@ void SubtitleCommandBar::refreshNote()
 {
     if (!note_)
         return;
-    const Category current = settings_->category();
-    const std::optional<QString> note =
-        builders_.note ? builders_.note(current) : subtitlecommandcategory::note(current);
+    const std::optional<QString> note = noteOf(settings_->category());
     note_->setText(note.value_or(QString()));
     note_->setVisible(note.has_value());
+}
+
+std::optional<QString> SubtitleCommandBar::noteOf(Category category) const
+{
+    return builders_.note ? builders_.note(category) : subtitlecommandcategory::note(category);
 }
 
 const SubtitleCommandBar::Items &SubtitleCommandBar::builder(Category category) const
@@ -123,13 +126,16 @@ void SubtitleCommandBar::refresh()
         const Items &build = builder(current);
         itemFlow(items, metrics_, build ? build() : QList<QWidget *>{});
         stack->addWidget(items);
-        note_ = new QLabel(group_);
-        note_->setObjectName(QStringLiteral("subtitleCommandNote"));
-        note_->setWordWrap(true);
-        note_->setFont(viewstyle::systemFont(metrics_.hintFont));
-        viewstyle::setTextColor(note_, palette.textQuaternary);
-        stack->addWidget(note_);
-        refreshNote();
+        // A category without a note gets no line for one.
+        if (noteOf(current)) {
+            note_ = new QLabel(group_);
+            note_->setObjectName(QStringLiteral("subtitleCommandNote"));
+            note_->setWordWrap(true);
+            note_->setFont(viewstyle::systemFont(metrics_.hintFont));
+            viewstyle::setTextColor(note_, palette.textQuaternary);
+            stack->addWidget(note_);
+            refreshNote();
+        }
         static_cast<QVBoxLayout *>(layout())->addWidget(group_);
     }
 }

@@ -60,6 +60,7 @@ public:
 private:
     void refresh();
     const Items &builder(Category category) const;
+    std::optional<QString> noteOf(Category category) const;
 
     SubtitleLayoutMetrics metrics_;
     Builders builders_;
