@@ -3072,6 +3072,14 @@ Click one of them to edit it here</translation>
         <translation>The source file or the destination folder cannot be found.</translation>
     </message>
     <message>
+        <source>找不到系统钥匙环服务，API Key 没能保存：请确认桌面的钥匙环（例如 GNOME 钥匙环）已安装并在运行</source>
+        <translation>No keyring service was found, so the API key was not saved: make sure your desktop&apos;s keyring (for example GNOME Keyring) is installed and running</translation>
+    </message>
+    <message>
+        <source>找不到系统钥匙环服务，读不到已保存的 API Key：请确认桌面的钥匙环（例如 GNOME 钥匙环）已安装并在运行</source>
+        <translation>No keyring service was found, so the saved API key cannot be read: make sure your desktop&apos;s keyring (for example GNOME Keyring) is installed and running</translation>
+    </message>
+    <message>
         <source>找不到许可证说明文件（%1$@.md）</source>
         <translation>License notice file not found (%1$@.md)</translation>
     </message>
@@ -3792,6 +3800,10 @@ Click one of them to edit it here</translation>
         <translation>Replace the current subtitles?</translation>
     </message>
     <message>
+        <source>替换手动修改过的译文？</source>
+        <translation>Replace translations you edited?</translation>
+    </message>
+    <message>
         <source>最后一句结束于</source>
         <translation>Last cue ends</translation>
     </message>
@@ -3826,6 +3838,10 @@ Click one of them to edit it here</translation>
     <message>
         <source>有 %1$@ 个视频还没有字幕、要先识别语音——**它们的字符数算不出来**（字幕还不存在），上面那个字符数不含这几个，实际翻译量会更多。识别本身的耗时也没算进去。</source>
         <translation>%1$@ videos have no subtitles yet and need speech recognition first — **their characters cannot be counted** (the subtitles do not exist yet), so the figure above leaves them out and the real amount will be larger. Recognition time is not counted either.</translation>
+    </message>
+    <message>
+        <source>有 %1$@ 条译文是手动修改过的，重新翻译会用新的译文替换它们。替换后可以撤销。</source>
+        <translation>%1$@ translations were edited by hand. Translating again replaces them with new translations; you can undo this.</translation>
     </message>
     <message>
         <source>有 %1$@ 行重叠太多，无法自动调整，请手动修改。</source>
@@ -4030,6 +4046,10 @@ Click one of them to edit it here</translation>
     <message>
         <source>正在准备预览…</source>
         <translation>Preparing preview…</translation>
+    </message>
+    <message>
+        <source>正在切分字幕…</source>
+        <translation>Splitting into cues…</translation>
     </message>
     <message>
         <source>正在加载模型…</source>
@@ -4750,6 +4770,10 @@ Click one of them to edit it here</translation>
         <translation>Simplified/Traditional conversion runs on this computer at no translation cost</translation>
     </message>
     <message>
+        <source>简繁转换在这台电脑上完成，字幕内容不会发送给翻译服务商</source>
+        <translation>The Simplified/Traditional conversion runs on this computer; no subtitle text is sent to a translation provider</translation>
+    </message>
+    <message>
         <source>简繁转换档位：%1$@</source>
         <translation>Chinese script conversion: %1$@</translation>
     </message>
@@ -4784,6 +4808,10 @@ Click one of them to edit it here</translation>
     <message>
         <source>系统文件事件不可用，已降级为每 5 秒轮询</source>
         <translation>File system events are unavailable; checking every 5 seconds instead</translation>
+    </message>
+    <message>
+        <source>系统钥匙环已锁定，API Key 没能保存：请先解锁钥匙环再试</source>
+        <translation>The system keyring is locked, so the API key was not saved: unlock the keyring and try again</translation>
     </message>
     <message>
         <source>系统钥匙环已锁定，读不到已保存的 API Key：请先解锁钥匙环再试</source>

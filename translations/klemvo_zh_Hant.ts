@@ -3072,6 +3072,14 @@
         <translation>找不到來源檔案或目標資料夾</translation>
     </message>
     <message>
+        <source>找不到系统钥匙环服务，API Key 没能保存：请确认桌面的钥匙环（例如 GNOME 钥匙环）已安装并在运行</source>
+        <translation>找不到系統鑰匙環服務，API Key 沒能儲存：請確認桌面的鑰匙環（例如 GNOME 鑰匙環）已安裝並在執行</translation>
+    </message>
+    <message>
+        <source>找不到系统钥匙环服务，读不到已保存的 API Key：请确认桌面的钥匙环（例如 GNOME 钥匙环）已安装并在运行</source>
+        <translation>找不到系統鑰匙環服務，讀不到已儲存的 API Key：請確認桌面的鑰匙環（例如 GNOME 鑰匙環）已安裝並在執行</translation>
+    </message>
+    <message>
         <source>找不到许可证说明文件（%1$@.md）</source>
         <translation>找不到許可證說明檔案（%1$@.md）</translation>
     </message>
@@ -3792,6 +3800,10 @@
         <translation>取代目前字幕？</translation>
     </message>
     <message>
+        <source>替换手动修改过的译文？</source>
+        <translation>取代手動修改過的譯文？</translation>
+    </message>
+    <message>
         <source>最后一句结束于</source>
         <translation>最後一句結束於</translation>
     </message>
@@ -3826,6 +3838,10 @@
     <message>
         <source>有 %1$@ 个视频还没有字幕、要先识别语音——**它们的字符数算不出来**（字幕还不存在），上面那个字符数不含这几个，实际翻译量会更多。识别本身的耗时也没算进去。</source>
         <translation>有 %1$@ 個影片還沒有字幕、要先辨識語音——**它們的字元數算不出來**（字幕還不存在），上面那個字元數不含這幾個，實際翻譯量會更多。辨識本身的耗時也沒算進去。</translation>
+    </message>
+    <message>
+        <source>有 %1$@ 条译文是手动修改过的，重新翻译会用新的译文替换它们。替换后可以撤销。</source>
+        <translation>有 %1$@ 條譯文是手動修改過的，重新翻譯會用新的譯文取代它們。取代後可以復原。</translation>
     </message>
     <message>
         <source>有 %1$@ 行重叠太多，无法自动调整，请手动修改。</source>
@@ -4030,6 +4046,10 @@
     <message>
         <source>正在准备预览…</source>
         <translation>正在準備預覽…</translation>
+    </message>
+    <message>
+        <source>正在切分字幕…</source>
+        <translation>正在切分字幕…</translation>
     </message>
     <message>
         <source>正在加载模型…</source>
@@ -4750,6 +4770,10 @@
         <translation>簡繁轉換在本機完成，不產生翻譯費用</translation>
     </message>
     <message>
+        <source>简繁转换在这台电脑上完成，字幕内容不会发送给翻译服务商</source>
+        <translation>簡繁轉換在這台電腦上完成，字幕內容不會發送給翻譯服務商</translation>
+    </message>
+    <message>
         <source>简繁转换档位：%1$@</source>
         <translation>簡繁轉換檔位：%1$@</translation>
     </message>
@@ -4784,6 +4808,10 @@
     <message>
         <source>系统文件事件不可用，已降级为每 5 秒轮询</source>
         <translation>系統檔案事件不可用，已降級為每 5 秒輪詢</translation>
+    </message>
+    <message>
+        <source>系统钥匙环已锁定，API Key 没能保存：请先解锁钥匙环再试</source>
+        <translation>系統鑰匙環已鎖定，API Key 沒能儲存：請先解鎖鑰匙環再試</translation>
     </message>
     <message>
         <source>系统钥匙环已锁定，读不到已保存的 API Key：请先解锁钥匙环再试</source>

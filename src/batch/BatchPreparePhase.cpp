@@ -247,8 +247,9 @@ BatchTask BatchSubtitleManager::prepareItem(BatchSubtitleItem item, BilingualDis
                     ++missing;
             }
             if (document->translationErrorMessage() || missing > 0) {
-                const QString message = document->translationErrorMessage().value_or(
-                    localizedFormat("%1$@ 条字幕没有拿到译文", {QString::number(missing)}));
+                const QString message = document->translationErrorMessage()
+                                            ? document->translationErrorMessage()->text()
+                                            : localizedFormat("%1$@ 条字幕没有拿到译文", {QString::number(missing)});
                 setStage(BatchSubtitleStage::failed(message), relativePath);
                 removeTemporarySubtitle(temporarySubtitle);
                 co_return;

@@ -1,6 +1,7 @@
 #include "models/LocalDownloadIssue.h"
 
 #include "services/Localization.h"
+#include "services/LocalizedMessage.h"
 #include "services/SystemInformation.h"
 
 #include <cerrno>
@@ -61,46 +62,47 @@ bool LocalDownloadIssue::operator==(const LocalDownloadIssue &other) const
     }
 }
 
-QString LocalDownloadIssue::message() const
+LocalizedMessage LocalDownloadIssue::userMessage() const
 {
     using SystemInformation::ByteCountStyle;
     switch (kind) {
     case Kind::rateLimited:
-        return localized("下载请求过于频繁，服务器暂时拒绝了请求。请稍等几分钟再点「重试」。");
+        return localizedMessage("下载请求过于频繁，服务器暂时拒绝了请求。请稍等几分钟再点「重试」。");
     case Kind::serverUnavailable:
-        return localizedFormat("两个下载源都暂时不可用（HTTP %1$@）。请稍后再点「重试」。", {QString::number(status)});
+        return localizedMessageFormat("两个下载源都暂时不可用（HTTP %1$@）。请稍后再点「重试」。",
+                                      {verbatimMessage(QString::number(status))});
     case Kind::requestRejected:
         if (status > 0)
-            return localizedFormat("下载地址被服务器拒绝（HTTP %1$@），两个下载源都试过了。请稍后重试；一直不行请联系我们。",
-                                   {QString::number(status)});
-        return localized("下载地址无效，两个下载源都试过了。请稍后重试；一直不行请联系我们。");
+            return localizedMessageFormat("下载地址被服务器拒绝（HTTP %1$@），两个下载源都试过了。请稍后重试；一直不行请联系我们。",
+                                          {verbatimMessage(QString::number(status))});
+        return localizedMessage("下载地址无效，两个下载源都试过了。请稍后重试；一直不行请联系我们。");
     case Kind::diskFull:
         if (needed > 0)
-            return localizedFormat("磁盘空间不足：还需要约 %1$@，当前只剩 %2$@。请清理磁盘后重试。",
-                                   {SystemInformation::byteCountText(needed, ByteCountStyle::file),
-                                    SystemInformation::byteCountText(available, ByteCountStyle::file)});
-        return localized("磁盘空间不足，无法保存模型文件。请清理磁盘后重试。");
+            return localizedMessageFormat("磁盘空间不足：还需要约 %1$@，当前只剩 %2$@。请清理磁盘后重试。",
+                                          {verbatimMessage(SystemInformation::byteCountText(needed, ByteCountStyle::file)),
+                                           verbatimMessage(SystemInformation::byteCountText(available, ByteCountStyle::file))});
+        return localizedMessage("磁盘空间不足，无法保存模型文件。请清理磁盘后重试。");
     case Kind::sizeMismatch:
-        return localized("下载到的文件大小不对（可能是网络被劫持或下载源异常），已删除。请点「重试」。");
+        return localizedMessage("下载到的文件大小不对（可能是网络被劫持或下载源异常），已删除。请点「重试」。");
     case Kind::network:
-        return localized("网络连接不稳定，多次重试后仍未成功。请检查网络后点「重试」，已下好的文件不会重下。");
+        return localizedMessage("网络连接不稳定，多次重试后仍未成功。请检查网络后点「重试」，已下好的文件不会重下。");
     case Kind::notConnected:
-        return localized("连不上网络：两个下载源都无法连接。请确认这台电脑已联网后点「重试」，已下好的文件不会重下。");
+        return localizedMessage("连不上网络：两个下载源都无法连接。请确认这台电脑已联网后点「重试」，已下好的文件不会重下。");
     case Kind::resumeRangeExpired:
     case Kind::rangeUnsupported:
-        return localized("下载服务器不支持从中断处继续。请点「重试」，这个文件会从头下载。");
+        return localizedMessage("下载服务器不支持从中断处继续。请点「重试」，这个文件会从头下载。");
     case Kind::needsNetworkAuth:
-        return localized("当前网络需要先登录认证（例如酒店或公共 Wi-Fi）。请在浏览器里完成认证后再点「重试」。");
+        return localizedMessage("当前网络需要先登录认证（例如酒店或公共 Wi-Fi）。请在浏览器里完成认证后再点「重试」。");
     case Kind::noWritePermission:
-        return localized("没有写入权限，无法保存模型文件。");
+        return localizedMessage("没有写入权限，无法保存模型文件。");
     case Kind::writeFailed:
-        return localized("模型文件写入磁盘失败，请检查磁盘状态后重试。");
+        return localizedMessage("模型文件写入磁盘失败，请检查磁盘状态后重试。");
     case Kind::incomplete:
-        return localized("下载不完整，请点「重试」，已下好的文件不会重下。");
+        return localizedMessage("下载不完整，请点「重试」，已下好的文件不会重下。");
     case Kind::unknown:
         break;
     }
-    return localized("下载没能完成，请点「重试」。");
+    return localizedMessage("下载没能完成，请点「重试」。");
 }
 
 QString LocalDownloadIssue::logCode() const
@@ -190,23 +192,34 @@ DownloadError DownloadError::withMessage(const QString &message)
     return error;
 }
 
-QString DownloadError::message() const
+DownloadError DownloadError::withMessage(const LocalizedMessage &message)
+{
+    DownloadError error;
+    error.kind = Kind::other;
+    error.detailMessage = message;
+    return error;
+}
+
+LocalizedMessage DownloadError::userMessage() const
 {
     switch (kind) {
     case Kind::modelError:
-        return modelError.message();
+        return modelError.issue.userMessage();
     case Kind::fileSystem:
-        return localizedFormat("无法写入模型文件夹：%1$@", {QString::fromLocal8Bit(std::strerror(errorNumber))});
+        return localizedMessageFormat("无法写入模型文件夹：%1$@",
+                                      {verbatimMessage(QString::fromLocal8Bit(std::strerror(errorNumber)))});
     case Kind::cancelled:
-        return localized("下载已取消");
+        return localizedMessage("下载已取消");
     case Kind::other:
+        if (!detailMessage.isEmpty())
+            return detailMessage;
         if (!detail.isEmpty())
-            return detail;
+            return verbatimMessage(detail);
         break;
     default:
         break;
     }
-    return classifyDownloadError(*this, false).first.message();
+    return classifyDownloadError(*this, false).first.userMessage();
 }
 
 std::pair<LocalDownloadIssue, bool> classifyDownloadError(const DownloadError &error, bool resumed)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/LocalModelCatalogue.h"
+#include "services/LocalizedMessage.h"
 
 #include <QList>
 #include <QString>
@@ -45,7 +46,9 @@ struct LocalDownloadIssue {
     static LocalDownloadIssue diskFull(qint64 needed, qint64 available);
     static LocalDownloadIssue sizeMismatch(const QString &file);
 
-    QString message() const;
+    // The user message, kept as what happened and written when shown.
+    LocalizedMessage userMessage() const;
+    QString message() const { return userMessage().text(); }
     QString logCode() const;
     bool operator==(const LocalDownloadIssue &other) const;
 };
@@ -96,6 +99,7 @@ struct DownloadError {
     int errorNumber = 0;
     NetworkFailure network = NetworkFailure::other;
     QString detail;
+    LocalizedMessage detailMessage;
 
     static DownloadError http(int status, std::optional<double> retryAfter = std::nullopt);
     static DownloadError model(const LocalModelDownloadError &error);
@@ -104,10 +108,12 @@ struct DownloadError {
     static DownloadError networkFailure(NetworkFailure failure, const QString &detail = {});
     static DownloadError cancellation();
     static DownloadError withMessage(const QString &message);
+    static DownloadError withMessage(const LocalizedMessage &message);
 
     bool isCancellation() const { return kind == Kind::cancelled; }
     // What the user reads: the model error's message, else a plain description.
-    QString message() const;
+    LocalizedMessage userMessage() const;
+    QString message() const { return userMessage().text(); }
 };
 
 // The issue an error stands for, and whether trying the same source again

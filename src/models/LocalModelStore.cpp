@@ -28,7 +28,8 @@ LocalModelStore::LocalModelStore(DownloadFunction download, SleepInhibitor *inhi
                                const DownloadCancellation &cancel) -> std::optional<DownloadError> {
             // No hub publishes the CoreML conversions for this platform.
             if (id == LocalModelID::coreMLLargeV3Turbo || id == LocalModelID::coreMLLargeV3)
-                return DownloadError::withMessage(LocalModels::unavailableReason(id).value_or(QString()));
+                return DownloadError::withMessage(
+                    localizedMessage("CoreML 模型只能在 macOS 上运行，Linux 上无法使用"));
             return LocalModelDownloader::download(id, progress, LocalModelDownloader::Tuning{}, cancel);
         };
     }
@@ -69,7 +70,7 @@ bool LocalModelStore::isDownloaded(LocalModelID id) const
     return isComplete(id);
 }
 
-std::optional<QString> LocalModelStore::failure(LocalModelID id) const
+std::optional<LocalizedMessage> LocalModelStore::failure(LocalModelID id) const
 {
     const auto found = errors_.constFind(id);
     if (found == errors_.constEnd())
@@ -169,7 +170,7 @@ void LocalModelStore::finish(LocalModelID id, std::optional<DownloadError> error
     } else if (error->isCancellation()) {
         log_(KlemvoLogger::Level::note, QStringLiteral("模型 ") + raw + QStringLiteral(" 下载已取消"));
     } else {
-        errors_.insert(id, error->message());
+        errors_.insert(id, error->userMessage());
         Q_EMIT errorsChanged();
     }
     tasks_.remove(id);

@@ -33,7 +33,7 @@ public:
         enum class Kind { downloading, failed, notDownloaded, downloaded };
         Kind kind = Kind::notDownloaded;
         LocalDownloadProgress::Snapshot snapshot; // downloading
-        QString message;                          // failed
+        LocalizedMessage message;                 // failed, written when shown
         bool operator==(const Status &) const = default;
 
         static Status of(Kind kind)
@@ -48,7 +48,7 @@ public:
             status.snapshot = snapshot;
             return status;
         }
-        static Status failed(const QString &message)
+        static Status failed(const LocalizedMessage &message)
         {
             Status status = of(Kind::failed);
             status.message = message;
@@ -69,7 +69,7 @@ public:
     Status status(LocalModelID id) const;
     bool isDownloaded(LocalModelID id) const;
     bool isDownloading(LocalModelID id) const { return tasks_.contains(id); }
-    std::optional<QString> failure(LocalModelID id) const;
+    std::optional<LocalizedMessage> failure(LocalModelID id) const;
 
     // Joins the model's running download or starts one; `done` gets, on the
     // main thread, whether the model is complete once it has ended.
@@ -111,5 +111,5 @@ private:
     qint64 revision_ = 0;
     QHash<LocalModelID, std::shared_ptr<Task>> tasks_;
     QHash<LocalModelID, LocalDownloadProgress::Snapshot> snapshots_;
-    QHash<LocalModelID, QString> errors_;
+    QHash<LocalModelID, LocalizedMessage> errors_;
 };

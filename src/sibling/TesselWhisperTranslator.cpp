@@ -8,7 +8,7 @@ namespace TesselWhisperTranslator {
 
 namespace {
 
-TranslationError failure(const QString &message)
+TranslationError failure(const LocalizedMessage &message)
 {
     return TranslationError::server(-1, message);
 }
@@ -28,14 +28,14 @@ TranslationError translateFailure(const TesselWhisperContract::Result &result)
     const QString message = result.errorMessage.value_or(QString());
     if (code == u"badRequest") {
         if (message.contains(QStringLiteral("unknown kind")))
-            return failure(localized("当前 TesselWhisper 版本不支持离线翻译，请升级到 10.7 及以上"));
-        return failure(localizedFormat("TesselWhisper 拒绝了翻译请求：%1$@", {message}));
+            return failure(localizedMessage("当前 TesselWhisper 版本不支持离线翻译，请升级到 10.7 及以上"));
+        return failure(localizedMessageFormat("TesselWhisper 拒绝了翻译请求：%1$@", {verbatimMessage(message)}));
     }
     if (code == u"modelUnavailable")
-        return failure(localized("TesselWhisper 里还没有下载 Hy-MT2 模型（约 1.13 GB），请在它的「模型管理」页下载后再试"));
+        return failure(localizedMessage("TesselWhisper 里还没有下载 Hy-MT2 模型（约 1.13 GB），请在它的「模型管理」页下载后再试"));
     if (code == u"busy")
         return TranslationError::rateLimited();
-    return failure(message.isEmpty() ? localized("Hy-MT2 翻译失败") : message);
+    return failure(message.isEmpty() ? localizedMessage("Hy-MT2 翻译失败") : verbatimMessage(message));
 }
 
 } // namespace
@@ -46,13 +46,13 @@ TranslateOutcome translate(const QStringList &texts, const QString &targetLangua
     environment = environment.completed();
     switch (environment.installStatus()) {
     case TesselWhisperDetector::InstallStatus::notInstalled:
-        return failure(localized("没有检测到 TesselWhisper，Hy-MT2 离线翻译需要它才能工作"));
+        return failure(localizedMessage("没有检测到 TesselWhisper，Hy-MT2 离线翻译需要它才能工作"));
     case TesselWhisperDetector::InstallStatus::installed:
         break;
     }
     const auto dir = TesselWhisperDetector::makeJobDirectory();
     if (!dir)
-        return failure(localized("无法创建任务目录"));
+        return failure(localizedMessage("无法创建任务目录"));
     TesselWhisperContract::Request job = request(QStringLiteral("translate"));
     job.texts = texts;
     job.targetLanguage = targetLanguage;
@@ -62,9 +62,9 @@ TranslateOutcome translate(const QStringList &texts, const QString &targetLangua
         return error;
     };
     if (!TesselWhisperDetector::writeRequest(job, *dir))
-        return fail(failure(localized("无法写入翻译请求")));
+        return fail(failure(localizedMessage("无法写入翻译请求")));
     if (!TesselWhisperDetector::launch(*environment.launcher, *dir, job.jobID))
-        return fail(failure(localized("无法唤起 TesselWhisper")));
+        return fail(failure(localizedMessage("无法唤起 TesselWhisper")));
     KlemvoLogger::hymt2().log(KlemvoLogger::Level::note, QStringLiteral("Hy-MT2 job %1：%2 条 → %3")
                                                              .arg(job.jobID)
                                                              .arg(texts.size())
@@ -75,9 +75,9 @@ TranslateOutcome translate(const QStringList &texts, const QString &targetLangua
         SiblingJobPoll::wait(*dir, job.jobID, *environment.clock, {launchLimit, translateStallLimit, 0.4},
                              runCancelled);
     if (outcome.ending == SiblingJobPoll::Ending::unreadableResult)
-        return fail(failure(localized("TesselWhisper 写回的翻译结果无法读取，Hy-MT2 翻译已放弃这一批")));
+        return fail(failure(localizedMessage("TesselWhisper 写回的翻译结果无法读取，Hy-MT2 翻译已放弃这一批")));
     if (outcome.ending != SiblingJobPoll::Ending::result)
-        return fail(failure(localized("TesselWhisper 长时间无响应，Hy-MT2 翻译已放弃这一批")));
+        return fail(failure(localizedMessage("TesselWhisper 长时间无响应，Hy-MT2 翻译已放弃这一批")));
     TesselWhisperDetector::removeJobDirectory(*dir);
     const TesselWhisperContract::Result &result = *outcome.result;
     if (result.status == u"succeeded") {
@@ -90,7 +90,7 @@ TranslateOutcome translate(const QStringList &texts, const QString &targetLangua
         // dropped the batch by itself is a failure the user must hear of.
         if (runCancelled())
             return Cancelled{};
-        return failure(localized("TesselWhisper 取消了这批翻译"));
+        return failure(localizedMessage("TesselWhisper 取消了这批翻译"));
     }
     return translateFailure(result);
 }
@@ -114,31 +114,31 @@ Availability checkAvailability(SiblingEnvironment environment)
     environment = environment.completed();
     switch (environment.installStatus()) {
     case TesselWhisperDetector::InstallStatus::notInstalled:
-        return failure(localized("没有检测到 TesselWhisper"));
+        return failure(localizedMessage("没有检测到 TesselWhisper"));
     case TesselWhisperDetector::InstallStatus::installed:
         break;
     }
     const auto dir = TesselWhisperDetector::makeJobDirectory();
     if (!dir)
-        return failure(localized("无法创建任务目录"));
+        return failure(localizedMessage("无法创建任务目录"));
     const TesselWhisperContract::Request job = request(QStringLiteral("capability"));
     if (!TesselWhisperDetector::writeRequest(job, *dir)
         || !TesselWhisperDetector::launch(*environment.launcher, *dir, job.jobID)) {
         TesselWhisperDetector::removeJobDirectory(*dir);
-        return failure(localized("无法唤起 TesselWhisper"));
+        return failure(localizedMessage("无法唤起 TesselWhisper"));
     }
     const SiblingJobPoll::Outcome outcome =
         SiblingJobPoll::wait(*dir, job.jobID, *environment.clock, {launchLimit, capabilityStallLimit, 0.4}, {});
     TesselWhisperDetector::removeJobDirectory(*dir);
-    const QString silent = localized("TesselWhisper 没有响应能力查询");
+    const LocalizedMessage silent = localizedMessage("TesselWhisper 没有响应能力查询");
     if (outcome.ending != SiblingJobPoll::Ending::result || outcome.result->status != u"succeeded")
         return failure(silent);
     const TesselWhisperContract::Result &result = *outcome.result;
     const QString version = result.appVersion.value_or(QString());
     if (!result.supportsTranslateJob.value_or(false))
-        return failure(localizedFormat("TesselWhisper %1$@ 太旧，不支持离线翻译（需要 10.7 及以上）", {version}));
+        return failure(localizedMessageFormat("TesselWhisper %1$@ 太旧，不支持离线翻译（需要 10.7 及以上）", {verbatimMessage(version)}));
     if (!result.hymt2Ready.value_or(false))
-        return failure(localized("TesselWhisper 里还没有下载 Hy-MT2 模型（约 1.13 GB），请在它的「模型管理」页下载后再试"));
+        return failure(localizedMessage("TesselWhisper 里还没有下载 Hy-MT2 模型（约 1.13 GB），请在它的「模型管理」页下载后再试"));
     return localizedFormat("可用（TesselWhisper %1$@ 的 Hy-MT2 离线引擎）", {version});
 }
 

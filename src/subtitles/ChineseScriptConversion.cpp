@@ -132,39 +132,32 @@ QString transformIdentifier(Direction direction)
                                                 : QStringLiteral("Hans-Hant");
 }
 
-std::optional<QString> chineseTargetLanguageId(const QString &displayName)
+std::optional<Direction> direction(const QStringList &texts, const QString &targetLanguageID)
 {
-    if (displayName.compare(localized("简体中文"), Qt::CaseInsensitive) == 0)
-        return QStringLiteral("zh-Hans");
-    if (displayName.compare(localized("繁體中文"), Qt::CaseInsensitive) == 0)
-        return QStringLiteral("zh-Hant");
-    return std::nullopt;
+    return direction(texts, targetLanguageID, defaultLanguageIdentifier());
 }
 
-std::optional<Direction> direction(const QStringList &texts, const QString &targetLanguage)
-{
-    return direction(texts, targetLanguage, defaultLanguageIdentifier());
-}
-
-std::optional<Direction> direction(const QStringList &texts, const QString &targetLanguage,
+std::optional<Direction> direction(const QStringList &texts, const QString &targetLanguageID,
                                    const LanguageIdentifier &identifier)
 {
-    return direction(texts, targetLanguage, Mode::idiomatic, identifier);
+    return direction(texts, targetLanguageID, Mode::idiomatic, identifier);
 }
 
-std::optional<Direction> direction(const QStringList &texts, const QString &targetLanguage, Mode mode)
+std::optional<Direction> direction(const QStringList &texts, const QString &targetLanguageID, Mode mode)
 {
-    return direction(texts, targetLanguage, mode, defaultLanguageIdentifier());
+    return direction(texts, targetLanguageID, mode, defaultLanguageIdentifier());
 }
 
-std::optional<Direction> direction(const QStringList &texts, const QString &targetLanguage, Mode mode,
+std::optional<Direction> direction(const QStringList &texts, const QString &targetLanguageID, Mode mode,
                                    const LanguageIdentifier &identifier)
 {
-    const std::optional<QString> targetId = chineseTargetLanguageId(targetLanguage);
-    if (!targetId)
+    Direction candidate = Direction::toSimplified;
+    if (targetLanguageID == u"zh-Hans")
+        candidate = Direction::toSimplified;
+    else if (targetLanguageID == u"zh-Hant")
+        candidate = Direction::toTraditional;
+    else
         return std::nullopt;
-    const Direction candidate =
-        *targetId == u"zh-Hans" ? Direction::toSimplified : Direction::toTraditional;
 
     QStringList lines;
     for (const QString &text : texts) {

@@ -32,16 +32,18 @@ QString title(Direction direction);
 QString transformIdentifier(Direction direction);
 
 // The direction when converting the texts (a document's original texts, in
-// order) is all a translation into `targetLanguage` (a display name of the
-// target-language table) needs; nothing when a real translation is needed.
-std::optional<Direction> direction(const QStringList &texts, const QString &targetLanguage);
-std::optional<Direction> direction(const QStringList &texts, const QString &targetLanguage,
+// order) is all a translation into the language `targetLanguageID` (the id
+// of a target-language row: "zh-Hans", "zh-Hant", "en", ...) needs; nothing
+// when a real translation is needed. An id, never a shown name: names
+// depend on the interface language.
+std::optional<Direction> direction(const QStringList &texts, const QString &targetLanguageID);
+std::optional<Direction> direction(const QStringList &texts, const QString &targetLanguageID,
                                    const LanguageIdentifier &identifier);
 // The same decision for a run in `mode`: with glyphs only, lines of foreign
 // text are left out of the decision (they pass through the conversion
 // unchanged), so a Chinese document with a few foreign lines stays local.
-std::optional<Direction> direction(const QStringList &texts, const QString &targetLanguage, Mode mode);
-std::optional<Direction> direction(const QStringList &texts, const QString &targetLanguage, Mode mode,
+std::optional<Direction> direction(const QStringList &texts, const QString &targetLanguageID, Mode mode);
+std::optional<Direction> direction(const QStringList &texts, const QString &targetLanguageID, Mode mode,
                                    const LanguageIdentifier &identifier);
 
 // Nothing when the transform cannot be created or applied.
@@ -54,9 +56,5 @@ bool isConfidentlyChinese(const QString &text, const LanguageIdentifier &identif
 // Whether one character has a code point among the CJK Unified Ideographs,
 // Extension A or the Compatibility Ideographs.
 bool containsHanCharacter(QStringView character);
-
-// The target-language row id ("zh-Hans", "zh-Hant") for the display name of
-// one of the two Chinese rows, compared without regard to letter case.
-std::optional<QString> chineseTargetLanguageId(const QString &displayName);
 
 } // namespace ChineseScriptConversion

@@ -13,6 +13,7 @@
 #include "translation/DeepLDocumentTranslator.h"
 #include "translation/SubtitleTranslator.h"
 #include "translation/TranslationCredentialStoring.h"
+#include "translation/TranslationLanguage.h"
 #include "translation/TranslationProviderInfo.h"
 
 #include <QPointer>
@@ -41,8 +42,13 @@ std::optional<ChineseScriptConversion::Direction> SubtitleState::localScriptConv
     texts.reserve(cues_.size());
     for (const SubtitleCue &cue : cues_)
         texts.append(cue.text);
+    // The target's row id decides, never its name: the name was written in
+    // whatever interface language the table was made in.
+    const std::optional<TranslationLanguage> target = TranslationLanguage::find(targetLanguageName_);
+    if (!target)
+        return std::nullopt;
     const std::optional<ChineseScriptConversion::Direction> direction =
-        ChineseScriptConversion::direction(texts, targetLanguageName_, chineseScriptMode_);
+        ChineseScriptConversion::direction(texts, target->id, chineseScriptMode_);
     if (direction && (chineseScriptMode_ == ChineseScriptConversion::Mode::glyphOnly
                       || !rewritesIdiomatically(selectedProvider_)))
         return direction;
@@ -98,10 +104,46 @@ void SubtitleState::applyTranslations(const QHash<QUuid, QString> &translations)
     QList<SubtitleCue> translated = cues_;
     for (SubtitleCue &cue : translated) {
         const auto found = translations.constFind(cue.id);
-        if (found != translations.cend())
-            cue.translatedText = *found;
+        if (found == translations.cend())
+            continue;
+        if (!replacedByRun_.contains(cue.id))
+            replacedByRun_.insert(cue.id, cue.translatedText);
+        writtenByRuns_.insert(cue.id, *found);
+        cue.translatedText = *found;
     }
     setCues(translated);
+}
+
+void SubtitleState::registerTranslationRunUndo()
+{
+    if (replacedByRun_.isEmpty())
+        return;
+    // Only what the run wrote goes back: edits made while it ran stay.
+    UndoSnapshot before = makeUndoSnapshot();
+    bool changed = false;
+    for (SubtitleCue &cue : before.cues) {
+        const auto replaced = replacedByRun_.constFind(cue.id);
+        if (replaced == replacedByRun_.cend() || cue.translatedText == *replaced)
+            continue;
+        cue.translatedText = *replaced;
+        changed = true;
+    }
+    replacedByRun_.clear();
+    if (changed)
+        registerUndo(std::move(before), localized("翻译全部"));
+}
+
+int SubtitleState::handEditedTranslationCount() const
+{
+    int count = 0;
+    for (const SubtitleCue &cue : cues_) {
+        if (!cue.translatedText)
+            continue;
+        const auto written = writtenByRuns_.constFind(cue.id);
+        if (written == writtenByRuns_.cend() || *written != *cue.translatedText)
+            ++count;
+    }
+    return count;
 }
 
 void SubtitleState::cancelTranslation()
@@ -124,9 +166,11 @@ std::shared_ptr<TranslationCancellation> SubtitleState::translate(std::function<
     runningTranslation_ = cancellation;
     Q_EMIT isTranslatingChanged();
     QPointer<SubtitleState> self(this);
+    replacedByRun_.clear();
     TranslationDone done = [self, cancellation, finished = std::move(finished)] {
         // Only this run's own end lets go of its flag.
         if (self && self->runningTranslation_ == cancellation) {
+            self->registerTranslationRunUndo();
             self->runningTranslation_.reset();
             Q_EMIT self->isTranslatingChanged();
         }
@@ -138,10 +182,10 @@ std::shared_ptr<TranslationCancellation> SubtitleState::translate(std::function<
     if (const std::optional<ChineseScriptConversion::Direction> direction = localScriptConversion()) {
         setTranslationErrorMessage(std::nullopt);
         setLastTranslationError(std::nullopt);
-        QList<SubtitleCue> converted = cues_;
-        for (SubtitleCue &cue : converted)
-            cue.translatedText = ChineseScriptConversion::convert(cue.text, *direction).value_or(cue.text);
-        setCues(converted);
+        QHash<QUuid, QString> converted;
+        for (const SubtitleCue &cue : cues_)
+            converted.insert(cue.id, ChineseScriptConversion::convert(cue.text, *direction).value_or(cue.text));
+        applyTranslations(converted);
         setUsedScriptConversion(direction);
         done();
         return cancellation;
@@ -175,17 +219,16 @@ std::shared_ptr<TranslationCancellation> SubtitleState::translate(std::function<
 void SubtitleState::translateWithCredentials(TranslationProviderID provider,
                                              const TranslationCredentials &credentials,
                                              const std::shared_ptr<TranslationCancellation> &cancellation,
-                                             TranslationDone done, const std::optional<QString> &storeFailure)
+                                             TranslationDone done, const std::optional<LocalizedMessage> &storeFailure)
 {
     // The offline model needs no key; every other provider does.
     if (credentials.apiKey.isEmpty() && provider != TranslationProviderID::hymt2) {
         if (storeFailure)
             setTranslationErrorMessage(*storeFailure);
         else
-            setTranslationErrorMessage(std::function<QString()>([provider] {
-                return localizedFormat("当前选中的「%1$@」还没有填写 API Key，请先在上方填好再点翻译",
-                                       {TranslationProviderInfo::info(provider).displayName});
-            }));
+            setTranslationErrorMessage(
+                localizedMessageFormat("当前选中的「%1$@」还没有填写 API Key，请先在上方填好再点翻译",
+                                       {TranslationProviderInfo::nameMessage(provider)}));
         done();
         return;
     }
@@ -270,7 +313,7 @@ void SubtitleState::translateInBatches(const QList<SubtitleCue> &cues, const Tra
         if (document)
             document->reportTranslationProgress(doneCount, total);
     };
-    auto completion = [document, cancellation, done](SubtitleTranslator::Result result) {
+    auto completion = [document, cancellation, done, material = materialGeneration_](SubtitleTranslator::Result result) {
         if (!document) {
             done();
             return;
@@ -280,12 +323,13 @@ void SubtitleState::translateInBatches(const QList<SubtitleCue> &cues, const Tra
         // What was translated before a cancellation is kept.
         doc.applyTranslations(result.translations);
         doc.setTranslationProgress(std::nullopt);
-        if (!cancelled && result.failedCount > 0) {
-            doc.setTranslationErrorMessage(std::function<QString()>([failed = result.failedCount,
-                                                                      error = result.lastError] {
-                const QString reason = error ? error->errorDescription() : localized("未知错误");
-                return localizedFormat("%1$@ 条翻译失败：%2$@", {QString::number(failed), reason});
-            }));
+        // Failures of material loaded over since say nothing about this one.
+        if (!cancelled && result.failedCount > 0 && material == doc.materialGeneration_) {
+            LocalizedMessage reason = localizedMessage("未知错误");
+            if (result.lastError && !result.lastError->description().isEmpty())
+                reason = result.lastError->description();
+            doc.setTranslationErrorMessage(localizedMessageFormat(
+                "%1$@ 条翻译失败：%2$@", {verbatimMessage(QString::number(result.failedCount)), reason}));
             doc.setLastTranslationError(result.lastError);
         }
         done();

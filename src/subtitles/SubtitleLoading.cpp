@@ -45,6 +45,7 @@ void SubtitleState::loadRawSegments(const TimedTexts &segments,
     // The cues of what was loaded before are no longer the document's.
     if (isSplitting_)
         setCues({});
+    forgetTranslationOutcome();
     // Undo must never bring back the cues of what was loaded before.
     undoManager_->clear();
 }
@@ -63,6 +64,7 @@ void SubtitleState::loadSRTText(const QString &text, const std::optional<QString
     rebuildCuesFromSegments();
     if (isSplitting_)
         setCues({});
+    forgetTranslationOutcome();
     undoManager_->clear();
 }
 
@@ -153,9 +155,20 @@ void SubtitleState::reset()
     setSelectedCueIDs({});
     assignSplitTier(SentenceSplitter::Tier::original);
     clearTranslations();
+    forgetTranslationOutcome();
     if (translationProgress_)
         setTranslationProgress(std::nullopt);
     undoManager_->clear();
+}
+
+void SubtitleState::forgetTranslationOutcome()
+{
+    ++materialGeneration_;
+    writtenByRuns_.clear();
+    replacedByRun_.clear();
+    setTranslationErrorMessage(std::nullopt);
+    setLastTranslationError(std::nullopt);
+    setUsedScriptConversion(std::nullopt);
 }
 
 bool SubtitleState::hasEditsSinceLoad() const { return !undoManager_->isClean(); }

@@ -178,24 +178,9 @@ void SubtitleState::setChineseScriptMode(ChineseScriptConversion::Mode mode)
     assign(chineseScriptMode_, mode, &SubtitleState::chineseScriptModeChanged);
 }
 
-void SubtitleState::setTranslationErrorMessage(const std::optional<QString> &message)
+void SubtitleState::setTranslationErrorMessage(const std::optional<LocalizedMessage> &message)
 {
-    composeTranslationError_ = nullptr;
     assign(translationErrorMessage_, message, &SubtitleState::translationErrorMessageChanged);
-}
-
-void SubtitleState::setTranslationErrorMessage(std::function<QString()> compose)
-{
-    const std::optional<QString> message = compose ? std::optional(compose()) : std::nullopt;
-    composeTranslationError_ = std::move(compose);
-    assign(translationErrorMessage_, message, &SubtitleState::translationErrorMessageChanged);
-}
-
-void SubtitleState::retranslateMessages()
-{
-    if (composeTranslationError_)
-        assign(translationErrorMessage_, std::optional(composeTranslationError_()),
-               &SubtitleState::translationErrorMessageChanged);
 }
 
 void SubtitleState::setLastTranslationError(const std::optional<TranslationError> &error)

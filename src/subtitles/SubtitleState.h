@@ -2,6 +2,7 @@
 
 #include "subtitles/BilingualDisplayMode.h"
 #include "subtitles/CueTimeEntry.h"
+#include "services/LocalizedMessage.h"
 #include "subtitles/ChineseScriptConversion.h"
 #include "subtitles/RecognitionSegmentation.h"
 #include "subtitles/SentenceSplitter.h"
@@ -209,14 +210,11 @@ public:
     void setUsedScriptConversion(const std::optional<ChineseScriptConversion::Direction> &direction);
     ChineseScriptConversion::Mode chineseScriptMode() const { return chineseScriptMode_; }
     void setChineseScriptMode(ChineseScriptConversion::Mode mode);
-    const std::optional<QString> &translationErrorMessage() const { return translationErrorMessage_; }
-    void setTranslationErrorMessage(const std::optional<QString> &message);
-    // A message the document writes from interface texts: kept as how to
-    // write it, so that it can be written again in another language.
-    void setTranslationErrorMessage(std::function<QString()> compose);
-    // Writes the messages the document wrote itself again, in the interface
-    // language now in force (a view calls it once the language changed).
-    void retranslateMessages();
+    // Kept as what happened, written in the interface language when shown.
+    // It belongs to the material it was made for: loading other material
+    // clears it.
+    const std::optional<LocalizedMessage> &translationErrorMessage() const { return translationErrorMessage_; }
+    void setTranslationErrorMessage(const std::optional<LocalizedMessage> &message);
     const std::optional<TranslationError> &lastTranslationError() const { return lastTranslationError_; }
     void setLastTranslationError(const std::optional<TranslationError> &error);
     const TimedTexts &rawSegments() const { return rawSegments_; }
@@ -247,6 +245,10 @@ public:
 
     // At least one cue has a translation present, even an empty one.
     bool hasTranslation() const;
+    // Cues whose translation is not the one a translation run wrote there:
+    // typed, replaced, pasted or swapped in by the user. A new run would
+    // overwrite them.
+    int handEditedTranslationCount() const;
     // Edits made since the document was loaded, generated or emptied that
     // undo has not taken back.
     bool hasEditsSinceLoad() const;
@@ -483,7 +485,7 @@ private:
     // instead of "no key" when the provider needs one.
     void translateWithCredentials(TranslationProviderID provider, const TranslationCredentials &credentials,
                                   const std::shared_ptr<TranslationCancellation> &cancellation,
-                                  TranslationDone done, const std::optional<QString> &storeFailure = std::nullopt);
+                                  TranslationDone done, const std::optional<LocalizedMessage> &storeFailure = std::nullopt);
     void translateWholeDocument(const TranslationCredentials &credentials,
                                 const std::shared_ptr<TranslationCancellation> &cancellation,
                                 TranslationDone done);
@@ -491,8 +493,14 @@ private:
                             const TranslationCredentials &credentials,
                             const std::shared_ptr<TranslationCancellation> &cancellation,
                             TranslationDone done);
-    // Writes translations onto the cues they name, in one change.
+    // New material: what the last run said and wrote was about the old one.
+    void forgetTranslationOutcome();
+    // Writes translations onto the cues they name, in one change, and
+    // remembers what each cue held before the run and what the run wrote.
     void applyTranslations(const QHash<QUuid, QString> &translations);
+    // The end of a run that wrote anything: one undo step brings back every
+    // translation it replaced, and nothing else.
+    void registerTranslationRunUndo();
 
     QList<SubtitleCue> cues_;
     // Identifier → first position; rebuilt on the first lookup after the
@@ -535,10 +543,17 @@ private:
     bool loadingTranslationCredentials_ = false;
     // The flag of the run under way; cleared when that run ends.
     std::shared_ptr<TranslationCancellation> runningTranslation_;
+    // The translations the running run replaced, by cue, as they were before
+    // its first write to that cue.
+    QHash<QUuid, std::optional<QString>> replacedByRun_;
+    // The translation the last run wrote into each cue.
+    QHash<QUuid, QString> writtenByRuns_;
     std::optional<ChineseScriptConversion::Direction> usedScriptConversion_;
     ChineseScriptConversion::Mode chineseScriptMode_ = ChineseScriptConversion::Mode::glyphOnly;
-    std::optional<QString> translationErrorMessage_;
-    std::function<QString()> composeTranslationError_;
+    std::optional<LocalizedMessage> translationErrorMessage_;
+    // Counts the loads and resets: a run's failure is told only about the
+    // material it ran on.
+    quint64 materialGeneration_ = 0;
     std::optional<TranslationError> lastTranslationError_;
     std::shared_ptr<SubtitleTranslator> translator_;
     std::shared_ptr<DeepLDocumentTranslator> documentTranslator_;

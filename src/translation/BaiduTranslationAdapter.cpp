@@ -31,15 +31,16 @@ int errorCodeNumber(const QString &code)
 std::variant<QStringList, TranslationError> readAnswer(const TranslationHttpResponse &response, int count)
 {
     if (response.statusCode < 200 || response.statusCode > 299)
-        return TranslationError::server(response.statusCode, localized("百度翻译请求失败"));
+        return TranslationError::server(response.statusCode, localizedMessage("百度翻译请求失败"));
     const nlohmann::json body = parseJSONBody(response.body);
     if (!body.is_object())
         return TranslationError::invalidResponse();
     if (const std::optional<QString> code = stringMember(body, "error_code")) {
         if (*code == QStringLiteral("54003"))
             return TranslationError::rateLimited();
+        const std::optional<QString> said = stringMember(body, "error_msg");
         return TranslationError::server(errorCodeNumber(*code),
-                                        stringMember(body, "error_msg").value_or(localized("未知错误")));
+                                        said ? verbatimMessage(*said) : localizedMessage("未知错误"));
     }
     const auto results = body.find("trans_result");
     if (results == body.end() || !results->is_array())

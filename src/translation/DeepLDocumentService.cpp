@@ -80,7 +80,7 @@ TranslationHttpHeaders documentHeaders(const QString &authKey)
 // status outside 200-299 is server(status, `failure`), a body goes to `read`.
 template <typename T>
 TranslationHttpCompletion readDocumentAnswer(
-    DeepLDocumentService::Answer<T> answer, const QString &failure,
+    DeepLDocumentService::Answer<T> answer, const LocalizedMessage &failure,
     std::function<std::variant<T, TranslationError>(const QByteArray &body)> read)
 {
     return [answer = std::move(answer), failure, read = std::move(read)](TranslationHttpResult result) {
@@ -493,7 +493,7 @@ DeepLDocumentService::Operations DeepLDocumentService::httpOperations(std::share
         headers.append({"Content-Type", "multipart/form-data; boundary=" + boundary});
         return requests->postBytes(
             std::get<QUrl>(endpoint), headers, multipartBody(boundary, targetCode, file),
-            readDocumentAnswer<Document>(std::move(answer), localized("文档上传失败"),
+            readDocumentAnswer<Document>(std::move(answer), localizedMessage("文档上传失败"),
                                          [](const QByteArray &bytes) -> std::variant<Document, TranslationError> {
                                              const nlohmann::json body = parseJSONBody(bytes);
                                              const auto id = stringMember(body, "document_id");
@@ -512,7 +512,7 @@ DeepLDocumentService::Operations DeepLDocumentService::httpOperations(std::share
         }
         return requests->postJSON(
             std::get<QUrl>(endpoint), documentHeaders(authKey), nlohmann::json{{"document_key", utf8(document.key)}},
-            readDocumentAnswer<DocumentStatus>(std::move(answer), localized("查询翻译状态失败"), readStatus));
+            readDocumentAnswer<DocumentStatus>(std::move(answer), localizedMessage("查询翻译状态失败"), readStatus));
     };
     operations.download = [downloads](const Document &document, const QString &authKey, const QString &origin,
                                       Answer<QByteArray> answer) -> TranslationAbort {
@@ -523,7 +523,7 @@ DeepLDocumentService::Operations DeepLDocumentService::httpOperations(std::share
         }
         return downloads->postJSON(
             std::get<QUrl>(endpoint), documentHeaders(authKey), nlohmann::json{{"document_key", utf8(document.key)}},
-            readDocumentAnswer<QByteArray>(std::move(answer), localized("下载译文失败"),
+            readDocumentAnswer<QByteArray>(std::move(answer), localizedMessage("下载译文失败"),
                                            [](const QByteArray &body) -> std::variant<QByteArray, TranslationError> {
                                                return body;
                                            }));

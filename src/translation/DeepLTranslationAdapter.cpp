@@ -13,7 +13,7 @@ TranslationAdapter::Result readAnswer(const TranslationHttpResponse &response, i
 {
     // DeepL words its errors as {"message": …}.
     const auto errorMessage = [](const nlohmann::json &body) { return stringMember(body, "message"); };
-    const ProviderAnswer::Object answer = ProviderAnswer::object(response, errorMessage, localized("DeepL 请求失败"));
+    const ProviderAnswer::Object answer = ProviderAnswer::object(response, errorMessage, localizedMessage("DeepL 请求失败"));
     if (const auto *error = std::get_if<TranslationError>(&answer))
         return *error;
     const nlohmann::json &body = std::get<nlohmann::json>(answer);

@@ -1,18 +1,22 @@
 #include "translation/KeyringCredentialStore.h"
 
-#include "services/Localization.h"
+#include "services/LocalizedMessage.h"
 
 #include <QDBusConnection>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDBusVariant>
 
 #include <qt6keychain/keychain.h>
 
 namespace {
 
 using Attributes = QMap<QString, QString>;
+
+const QString secretsService = QStringLiteral("org.freedesktop.secrets");
+const QString secretsPath = QStringLiteral("/org/freedesktop/secrets");
 
 // Whether the Secret Service holds a locked item under `key`. QtKeychain
 // reads a locked item as a missing one: libsecret takes an unlock prompt
@@ -22,9 +26,9 @@ void askWhetherLocked(const QString &key, std::function<void(bool locked)> answe
 {
     static const QMetaType registered = qDBusRegisterMetaType<Attributes>();
     Q_UNUSED(registered);
-    QDBusMessage search = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.secrets"), QStringLiteral("/org/freedesktop/secrets"),
-        QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("SearchItems"));
+    QDBusMessage search = QDBusMessage::createMethodCall(secretsService, secretsPath,
+                                                         QStringLiteral("org.freedesktop.Secret.Service"),
+                                                         QStringLiteral("SearchItems"));
     search << QVariant::fromValue(Attributes{{QStringLiteral("server"), KeyringCredentialStore::serviceName},
                                              {QStringLiteral("user"), key}});
     auto *watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(search));
@@ -33,6 +37,68 @@ void askWhetherLocked(const QString &key, std::function<void(bool locked)> answe
                          finished->deleteLater();
                          const QDBusPendingReply<QList<QDBusObjectPath>, QList<QDBusObjectPath>> reply = *finished;
                          answer(!reply.isError() && !reply.argumentAt<1>().isEmpty());
+                     });
+}
+
+// What stood in the way of a keyring call that failed, in the user's terms.
+// The keyring's own words ("Cannot create an item in a locked collection",
+// "The name org.freedesktop.secrets was not provided by any .service
+// files") are the D-Bus service's, in its language, not the user's.
+enum class KeyringState { noService, locked, other };
+
+// Asks the bus whether the Secret Service is there, then whether the
+// collection new items go into is locked.
+void askKeyringState(std::function<void(KeyringState)> answer)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        answer(KeyringState::noService);
+        return;
+    }
+    QDBusMessage owner = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
+    owner << secretsService;
+    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(owner));
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+                     [answer = std::move(answer)](QDBusPendingCallWatcher *finished) mutable {
+                         finished->deleteLater();
+                         const QDBusPendingReply<bool> present = *finished;
+                         if (present.isError() || !present.value()) {
+                             answer(KeyringState::noService);
+                             return;
+                         }
+                         QDBusMessage alias = QDBusMessage::createMethodCall(
+                             secretsService, secretsPath, QStringLiteral("org.freedesktop.Secret.Service"),
+                             QStringLiteral("ReadAlias"));
+                         alias << QStringLiteral("default");
+                         auto *aliasWatcher =
+                             new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(alias));
+                         QObject::connect(
+                             aliasWatcher, &QDBusPendingCallWatcher::finished, aliasWatcher,
+                             [answer = std::move(answer)](QDBusPendingCallWatcher *aliasFinished) mutable {
+                                 aliasFinished->deleteLater();
+                                 const QDBusPendingReply<QDBusObjectPath> collection = *aliasFinished;
+                                 if (collection.isError() || collection.value().path() == QLatin1String("/")) {
+                                     answer(KeyringState::other);
+                                     return;
+                                 }
+                                 QDBusMessage locked = QDBusMessage::createMethodCall(
+                                     secretsService, collection.value().path(),
+                                     QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+                                 locked << QStringLiteral("org.freedesktop.Secret.Collection")
+                                        << QStringLiteral("Locked");
+                                 auto *lockedWatcher =
+                                     new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(locked));
+                                 QObject::connect(lockedWatcher, &QDBusPendingCallWatcher::finished, lockedWatcher,
+                                                  [answer = std::move(answer)](QDBusPendingCallWatcher *lockedFinished) {
+                                                      lockedFinished->deleteLater();
+                                                      const QDBusPendingReply<QDBusVariant> reply = *lockedFinished;
+                                                      const bool isLocked =
+                                                          !reply.isError() && reply.value().variant().toBool();
+                                                      answer(isLocked ? KeyringState::locked : KeyringState::other);
+                                                  });
+                             });
                      });
 }
 
@@ -50,8 +116,21 @@ void writeRecord(const QString &key, const QString &record, TranslationCredentia
                              return;
                          }
                          // The keyring's own reason names no secret.
-                         completion(localizedFormat("没能把 API Key 保存到系统钥匙环：%1$@",
-                                                    {finished->errorString()}));
+                         const QString said = finished->errorString();
+                         askKeyringState([completion, said](KeyringState state) {
+                             switch (state) {
+                             case KeyringState::noService:
+                                 completion(localizedMessage("找不到系统钥匙环服务，API Key 没能保存：请确认桌面的钥匙环（例如 GNOME 钥匙环）已安装并在运行"));
+                                 return;
+                             case KeyringState::locked:
+                                 completion(localizedMessage("系统钥匙环已锁定，API Key 没能保存：请先解锁钥匙环再试"));
+                                 return;
+                             case KeyringState::other:
+                                 break;
+                             }
+                             completion(localizedMessageFormat("没能把 API Key 保存到系统钥匙环：%1$@",
+                                                               {verbatimMessage(said)}));
+                         });
                      });
     job->start();
 }
@@ -77,15 +156,30 @@ void KeyringCredentialStore::loadTranslationCredentials(TranslationProviderID pr
                              askWhetherLocked(key, [completion](bool locked) {
                                  if (locked)
                                      completion(TranslationCredentialsLoad::failed(
-                                         localized("系统钥匙环已锁定，读不到已保存的 API Key：请先解锁钥匙环再试")));
+                                         localizedMessage("系统钥匙环已锁定，读不到已保存的 API Key：请先解锁钥匙环再试")));
                                  else
                                      completion(std::nullopt);
                              });
                              return;
                          }
                          if (finished->error() != QKeychain::NoError) {
-                             completion(TranslationCredentialsLoad::failed(localizedFormat(
-                                 "没能从系统钥匙环读取 API Key：%1$@", {finished->errorString()})));
+                             const QString said = finished->errorString();
+                             askKeyringState([completion, said](KeyringState state) {
+                                 switch (state) {
+                                 case KeyringState::noService:
+                                     completion(TranslationCredentialsLoad::failed(localizedMessage(
+                                         "找不到系统钥匙环服务，读不到已保存的 API Key：请确认桌面的钥匙环（例如 GNOME 钥匙环）已安装并在运行")));
+                                     return;
+                                 case KeyringState::locked:
+                                     completion(TranslationCredentialsLoad::failed(localizedMessage(
+                                         "系统钥匙环已锁定，读不到已保存的 API Key：请先解锁钥匙环再试")));
+                                     return;
+                                 case KeyringState::other:
+                                     break;
+                                 }
+                                 completion(TranslationCredentialsLoad::failed(localizedMessageFormat(
+                                     "没能从系统钥匙环读取 API Key：%1$@", {verbatimMessage(said)})));
+                             });
                              return;
                          }
                          auto *read = static_cast<QKeychain::ReadPasswordJob *>(finished);
@@ -96,8 +190,8 @@ void KeyringCredentialStore::loadTranslationCredentials(TranslationProviderID pr
                                  TranslationCredentials::fromJSON(read->textData().toUtf8()))
                              completion(std::move(*record));
                          else
-                             completion(TranslationCredentialsLoad::failed(
-                                 localized("钥匙环里保存的 API Key 已损坏，无法读取：请重新填写，保存后会替换它")));
+                             completion(TranslationCredentialsLoad::failed(localizedMessage(
+                                 "钥匙环里保存的 API Key 已损坏，无法读取：请重新填写，保存后会替换它")));
                      });
     job->start();
 }

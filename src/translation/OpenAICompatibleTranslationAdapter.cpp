@@ -12,7 +12,7 @@ namespace {
 TranslationAdapter::Result readAnswer(const TranslationHttpResponse &response, int count)
 {
     const ProviderAnswer::Object answer =
-        ProviderAnswer::object(response, LLMStructuredResult::providerErrorMessage, localized("请求失败"));
+        ProviderAnswer::object(response, LLMStructuredResult::providerErrorMessage, localizedMessage("请求失败"));
     if (const auto *error = std::get_if<TranslationError>(&answer))
         return *error;
     const nlohmann::json &body = std::get<nlohmann::json>(answer);

@@ -24,7 +24,7 @@ using ErrorMessageReader = std::optional<QString> (*)(const nlohmann::json &body
 // own message or `fallbackMessage`); invalidResponse when a 2xx body is not
 // a JSON object.
 using Object = std::variant<nlohmann::json, TranslationError>;
-Object object(const TranslationHttpResponse &response, ErrorMessageReader errorMessage, const QString &fallbackMessage);
+Object object(const TranslationHttpResponse &response, ErrorMessageReader errorMessage, const LocalizedMessage &fallbackMessage);
 
 // The completion of a provider's request: a failure to get any answer goes
 // to `completion` as it is, an answer through `read(response, count)`.

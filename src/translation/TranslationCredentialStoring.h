@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/LocalizedMessage.h"
 #include "translation/TranslationCredentials.h"
 #include "translation/TranslationProviderID.h"
 
@@ -18,7 +19,7 @@ public:
     TranslationCredentialsLoad(std::nullopt_t) {}
     TranslationCredentialsLoad(TranslationCredentials record) : record_(std::move(record)) {}
     TranslationCredentialsLoad(std::optional<TranslationCredentials> record) : record_(std::move(record)) {}
-    static TranslationCredentialsLoad failed(QString reason)
+    static TranslationCredentialsLoad failed(LocalizedMessage reason)
     {
         TranslationCredentialsLoad load(std::nullopt);
         load.failure_ = std::move(reason);
@@ -28,11 +29,11 @@ public:
     // Nothing when no record is stored or the store failed.
     const std::optional<TranslationCredentials> &record() const { return record_; }
     // Why the store or the stored record could not be read, for the user.
-    const std::optional<QString> &failure() const { return failure_; }
+    const std::optional<LocalizedMessage> &failure() const { return failure_; }
 
 private:
     std::optional<TranslationCredentials> record_;
-    std::optional<QString> failure_;
+    std::optional<LocalizedMessage> failure_;
 };
 
 // Where a provider's credentials are kept: one record per provider. The
@@ -44,7 +45,7 @@ public:
     using LoadCompletion = std::function<void(TranslationCredentialsLoad)>;
     // Nothing on success; otherwise why the record could not be saved, for
     // the user. A failed save leaves the previous record in place.
-    using SaveCompletion = std::function<void(std::optional<QString> failure)>;
+    using SaveCompletion = std::function<void(std::optional<LocalizedMessage> failure)>;
 
     virtual ~TranslationCredentialStoring() = default;
 

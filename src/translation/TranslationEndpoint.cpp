@@ -11,5 +11,5 @@ std::variant<QUrl, TranslationError> translationEndpoint(const QString &text)
     if (LoopbackOrHttps::isAllowed(url))
         return url;
     return TranslationError::server(
-        -1, localized("自定义接口地址必须以 https:// 开头（本机地址除外），否则 API Key 会被明文发送"));
+        -1, localizedMessage("自定义接口地址必须以 https:// 开头（本机地址除外），否则 API Key 会被明文发送"));
 }

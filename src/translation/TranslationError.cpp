@@ -14,14 +14,23 @@ TranslationError TranslationError::countMismatch(int expected, int got)
 
 TranslationError TranslationError::server(int statusCode, const QString &message)
 {
-    return TranslationError(Kind::server, message, statusCode);
+    return server(statusCode, verbatimMessage(message));
+}
+
+TranslationError TranslationError::server(int statusCode, const LocalizedMessage &message)
+{
+    TranslationError error(Kind::server, {}, statusCode);
+    error.message_ = message;
+    return error;
 }
 
 TranslationError TranslationError::local(const char *text, const QStringList &args)
 {
-    TranslationError error(Kind::server, localizedFormat(text, args), -1);
-    error.sourceText_ = QString::fromUtf8(text);
-    error.sourceArgs_ = args;
+    std::vector<LocalizedMessage> values;
+    for (const QString &arg : args)
+        values.push_back(verbatimMessage(arg));
+    TranslationError error = server(-1, localizedMessageFormat(text, std::move(values)));
+    error.local_ = true;
     return error;
 }
 
@@ -40,29 +49,32 @@ TranslationError TranslationError::rateLimited()
     return TranslationError(Kind::rateLimited);
 }
 
-QString TranslationError::errorDescription() const
+LocalizedMessage TranslationError::description() const
 {
     switch (kind_) {
     case Kind::unsupportedLanguage:
-        return localizedFormat("「%1$@」不在该服务商支持的语言列表里，请换一个目标语言或换一个服务商", {text_});
+        return localizedMessageFormat("「%1$@」不在该服务商支持的语言列表里，请换一个目标语言或换一个服务商",
+                                      {verbatimMessage(text_)});
     case Kind::countMismatch:
-        return localizedFormat("翻译结果条数不匹配（应为 %1$@ 条，实际 %2$@ 条），已跳过这批，不写回字幕",
-                               {QString::number(first_), QString::number(second_)});
+        return localizedMessageFormat("翻译结果条数不匹配（应为 %1$@ 条，实际 %2$@ 条），已跳过这批，不写回字幕",
+                                      {verbatimMessage(QString::number(first_)),
+                                       verbatimMessage(QString::number(second_))});
     case Kind::server:
         // A failure that never reached an HTTP answer (no connection, the
         // offline model, the sibling application) already says what went
         // wrong in its own words; an invented status would only mislead.
-        if (!sourceText_.isEmpty())
-            return localizedFormat(sourceText_, sourceArgs_);
+        if (local_)
+            return message_;
         if (first_ <= 0)
-            return text_.isEmpty() ? localized("翻译失败") : text_;
-        return localizedFormat("翻译服务出错（HTTP %1$@）：%2$@", {QString::number(first_), text_});
+            return message_.isEmpty() ? localizedMessage("翻译失败") : message_;
+        return localizedMessageFormat("翻译服务出错（HTTP %1$@）：%2$@",
+                                      {verbatimMessage(QString::number(first_)), message_});
     case Kind::missingCredentials:
-        return localized("还没有填写该服务商的 API Key");
+        return localizedMessage("还没有填写该服务商的 API Key");
     case Kind::invalidResponse:
-        return localized("翻译服务返回的内容无法解析");
+        return localizedMessage("翻译服务返回的内容无法解析");
     case Kind::rateLimited:
-        return localized("请求过于频繁，已达到该服务商的限流");
+        return localizedMessage("请求过于频繁，已达到该服务商的限流");
     }
     return {};
 }

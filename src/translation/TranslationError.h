@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/LocalizedMessage.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -19,7 +21,11 @@ public:
     static TranslationError unsupportedLanguage(const QString &languageName);
     static TranslationError countMismatch(int expected, int got);
     // `statusCode` is the HTTP status, the provider's own error code, or -1.
+    // `message` is the provider's own words, kept as they came.
     static TranslationError server(int statusCode, const QString &message);
+    // The same with a message in our own words, written in the interface
+    // language when it is read.
+    static TranslationError server(int statusCode, const LocalizedMessage &message);
     // A failure of an engine on this computer (no HTTP status) in an
     // interface text of ours: its description is looked up again each time
     // it is read, so it follows a change of interface language.
@@ -34,18 +40,26 @@ public:
     int expected() const { return first_; }
     int got() const { return second_; }
     int statusCode() const { return first_; }
-    // The payload message of server.
-    const QString &message() const { return text_; }
+    // The payload message of server, in the interface language now.
+    QString message() const { return message_.text(); }
 
     // The user-facing text in the interface language.
-    QString errorDescription() const;
+    QString errorDescription() const { return description().text(); }
+    // The same kept as what happened, to be written when shown.
+    LocalizedMessage description() const;
 
     // A provider quota or rate limit rather than a fault: rateLimited, or a
     // server answer 402, 429, 456 or 529. A batch run pauses on these
     // instead of failing the item.
     bool isQuotaOrRateLimit() const;
 
-    friend bool operator==(const TranslationError &, const TranslationError &) = default;
+    // Same case and equal payloads; messages compare as the interface
+    // writes them now.
+    friend bool operator==(const TranslationError &a, const TranslationError &b)
+    {
+        return a.kind_ == b.kind_ && a.text_ == b.text_ && a.first_ == b.first_ && a.second_ == b.second_
+            && a.message_.text() == b.message_.text();
+    }
 
 private:
     TranslationError(Kind kind, QString text = {}, int first = 0, int second = 0)
@@ -55,9 +69,9 @@ private:
 
     Kind kind_;
     QString text_;
-    // For local(): the source text and its arguments, looked up when read.
-    QString sourceText_;
-    QStringList sourceArgs_;
+    LocalizedMessage message_;
+    // The message stands alone: no "HTTP" status goes in front of it.
+    bool local_ = false;
     int first_;
     int second_;
 };

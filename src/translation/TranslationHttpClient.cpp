@@ -12,31 +12,31 @@ namespace {
 
 // Built from the failure's kind and the host alone; errorString() can hold
 // the whole address.
-QString transportFailureMessage(QNetworkReply::NetworkError error, bool timedOut, const QString &host)
+LocalizedMessage transportFailureMessage(QNetworkReply::NetworkError error, bool timedOut, const QString &host)
 {
     if (timedOut)
-        return localizedFormat("%1$@ 长时间没有响应，请求已超时", {host});
+        return localizedMessageFormat("%1$@ 长时间没有响应，请求已超时", {verbatimMessage(host)});
     switch (error) {
     case QNetworkReply::ConnectionRefusedError:
-        return localizedFormat("无法连接到 %1$@（连接被拒绝）", {host});
+        return localizedMessageFormat("无法连接到 %1$@（连接被拒绝）", {verbatimMessage(host)});
     case QNetworkReply::HostNotFoundError:
-        return localizedFormat("找不到服务器 %1$@，请检查网络", {host});
+        return localizedMessageFormat("找不到服务器 %1$@，请检查网络", {verbatimMessage(host)});
     case QNetworkReply::TimeoutError:
-        return localizedFormat("%1$@ 长时间没有响应，请求已超时", {host});
+        return localizedMessageFormat("%1$@ 长时间没有响应，请求已超时", {verbatimMessage(host)});
     case QNetworkReply::RemoteHostClosedError:
-        return localizedFormat("%1$@ 中途断开了连接", {host});
+        return localizedMessageFormat("%1$@ 中途断开了连接", {verbatimMessage(host)});
     case QNetworkReply::SslHandshakeFailedError:
     case QNetworkReply::TooManyRedirectsError:
     case QNetworkReply::InsecureRedirectError:
-        return localizedFormat("与 %1$@ 的安全连接失败", {host});
+        return localizedMessageFormat("与 %1$@ 的安全连接失败", {verbatimMessage(host)});
     case QNetworkReply::ProxyConnectionRefusedError:
     case QNetworkReply::ProxyConnectionClosedError:
     case QNetworkReply::ProxyNotFoundError:
     case QNetworkReply::ProxyTimeoutError:
     case QNetworkReply::ProxyAuthenticationRequiredError:
-        return localizedFormat("通过代理连接 %1$@ 失败", {host});
+        return localizedMessageFormat("通过代理连接 %1$@ 失败", {verbatimMessage(host)});
     default:
-        return localizedFormat("网络请求 %1$@ 失败", {host});
+        return localizedMessageFormat("网络请求 %1$@ 失败", {verbatimMessage(host)});
     }
 }
 
@@ -139,7 +139,8 @@ TranslationAbort TranslationHttpClient::send(QNetworkRequest request, const QByt
             target.adjusted(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment)
                 .toString();
         complete(TranslationError::server(
-            -1, localizedFormat("%1$@ 要把请求转到另一个服务器（%2$@），为保护 API Key 已拒绝", {host, otherOrigin})));
+            -1, localizedMessageFormat("%1$@ 要把请求转到另一个服务器（%2$@），为保护 API Key 已拒绝",
+                                       {verbatimMessage(host), verbatimMessage(otherOrigin)})));
     });
 
     // Qt reports a transfer time-out as a cancelled operation; only our own

@@ -77,6 +77,16 @@ std::optional<TranslationLanguage> TranslationLanguage::find(const QString &name
         if (language.displayName.compare(name, Qt::CaseInsensitive) == 0)
             return language;
     }
+    // The table keeps the interface language it was made in; a name written
+    // since, in the language now in force or in the table's source, is still
+    // the same row.
+    for (const TranslationLanguage &language : all()) {
+        if (language.sourceName.isEmpty())
+            continue;
+        if (language.sourceName.compare(name, Qt::CaseInsensitive) == 0
+            || localized(language.sourceName).compare(name, Qt::CaseInsensitive) == 0)
+            return language;
+    }
     return std::nullopt;
 }
 

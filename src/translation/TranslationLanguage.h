@@ -25,7 +25,9 @@ struct TranslationLanguage {
     // interface language.
     static const QList<TranslationLanguage> &all();
     // The first row whose display name equals `name` ignoring letter case;
-    // no trimming.
+    // no trimming. A row's name as the interface language now writes it, or
+    // its Simplified Chinese source, also finds the row. Decisions take the
+    // row's id from here; they never compare names.
     static std::optional<TranslationLanguage> find(const QString &name);
     // How a stored display name is shown: a row's name in the interface
     // language in use now (the stored name keeps the language the table was

@@ -2,6 +2,7 @@
 
 #include "services/AppLanguage.h"
 #include "services/Localization.h"
+#include "services/LocalizedMessage.h"
 
 #include <QRecursiveMutex>
 
@@ -31,28 +32,28 @@ const QList<TranslationProviderInfo> &inLanguage(std::map<QString, QList<Transla
 QList<TranslationProviderInfo> makeTable()
 {
     return {
-        {TranslationProviderID::openAI, QStringLiteral("OpenAI"), openAIKeys,
+        {TranslationProviderID::openAI, TranslationProviderInfo::nameMessage(TranslationProviderID::openAI).text(), openAIKeys,
          localized("海外服务，用 Bearer Key 调用；需要能访问 OpenAI 的 API 地址，国内网络可能要走代理")},
-        {TranslationProviderID::gemini, QStringLiteral("Google Gemini"),
+        {TranslationProviderID::gemini, TranslationProviderInfo::nameMessage(TranslationProviderID::gemini).text(),
          QUrl(QStringLiteral("https://aistudio.google.com/app/apikey")),
          localized("海外服务，可用 AI Studio 的免费额度；需要能访问 Gemini 的 API 地址")},
-        {TranslationProviderID::deepL, QStringLiteral("DeepL"), QUrl(QStringLiteral("https://www.deepl.com/pro-api")),
+        {TranslationProviderID::deepL, TranslationProviderInfo::nameMessage(TranslationProviderID::deepL).text(), QUrl(QStringLiteral("https://www.deepl.com/pro-api")),
          localized("海外，翻译质量最好，免费版 Key 以 :fx 结尾，本 App 会自动识别切换到免费版接口")},
-        {TranslationProviderID::hymt2, localized("Hy-MT2 离线翻译"),
+        {TranslationProviderID::hymt2, TranslationProviderInfo::nameMessage(TranslationProviderID::hymt2).text(),
          QUrl(QStringLiteral("https://huggingface.co/tencent/Hy-MT2-1.8B-GGUF")),
          localized("本机离线、不要 Key、不花钱。第一次使用时下载翻译模型（约 1.1 GB）")},
-        {TranslationProviderID::baidu, localized("百度翻译开放平台"),
+        {TranslationProviderID::baidu, TranslationProviderInfo::nameMessage(TranslationProviderID::baidu).text(),
          QUrl(QStringLiteral("https://fanyi-api.baidu.com/manage/developer")),
          localized("国内，注册门槛最低，个人开发者认证后有免费额度")},
-        {TranslationProviderID::customOpenAICompatible, localized("自定义 OpenAI 兼容接口"), openAIKeys,
+        {TranslationProviderID::customOpenAICompatible, TranslationProviderInfo::nameMessage(TranslationProviderID::customOpenAICompatible).text(), openAIKeys,
          localized("自己填 Base URL、Key 和 Model；Kimi、DeepSeek、SiliconFlow 等兼容 OpenAI 的服务都能用")},
-        {TranslationProviderID::aliyun, localized("阿里云机器翻译"),
+        {TranslationProviderID::aliyun, TranslationProviderInfo::nameMessage(TranslationProviderID::aliyun).text(),
          QUrl(QStringLiteral("https://www.aliyun.com/product/ai/alimt")),
          localized("仅提供申请入口，暂未接入调用（签名算法复杂，评估后排除）")},
-        {TranslationProviderID::tencent, localized("腾讯云机器翻译"),
+        {TranslationProviderID::tencent, TranslationProviderInfo::nameMessage(TranslationProviderID::tencent).text(),
          QUrl(QStringLiteral("https://cloud.tencent.com/product/tmt")),
          localized("仅提供申请入口，暂未接入调用（TC3-HMAC-SHA256 签名复杂，评估后排除）")},
-        {TranslationProviderID::youdao, localized("有道智云"), QUrl(QStringLiteral("https://ai.youdao.com/")),
+        {TranslationProviderID::youdao, TranslationProviderInfo::nameMessage(TranslationProviderID::youdao).text(), QUrl(QStringLiteral("https://ai.youdao.com/")),
          localized("仅提供申请入口，暂未接入调用")},
     };
 }
@@ -76,6 +77,31 @@ const QList<TranslationProviderInfo> &TranslationProviderInfo::selectable()
         }
         return withAdapters;
     });
+}
+
+LocalizedMessage TranslationProviderInfo::nameMessage(TranslationProviderID provider)
+{
+    switch (provider) {
+    case TranslationProviderID::openAI:
+        return verbatimMessage(QStringLiteral("OpenAI"));
+    case TranslationProviderID::gemini:
+        return verbatimMessage(QStringLiteral("Google Gemini"));
+    case TranslationProviderID::deepL:
+        return verbatimMessage(QStringLiteral("DeepL"));
+    case TranslationProviderID::hymt2:
+        return localizedMessage("Hy-MT2 离线翻译");
+    case TranslationProviderID::baidu:
+        return localizedMessage("百度翻译开放平台");
+    case TranslationProviderID::customOpenAICompatible:
+        return localizedMessage("自定义 OpenAI 兼容接口");
+    case TranslationProviderID::aliyun:
+        return localizedMessage("阿里云机器翻译");
+    case TranslationProviderID::tencent:
+        return localizedMessage("腾讯云机器翻译");
+    case TranslationProviderID::youdao:
+        return localizedMessage("有道智云");
+    }
+    return verbatimMessage(rawValue(provider));
 }
 
 const TranslationProviderInfo &TranslationProviderInfo::info(TranslationProviderID provider)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/LocalizedMessage.h"
 #include "translation/TranslationProviderID.h"
 
 #include <QList>
@@ -24,4 +25,6 @@ struct TranslationProviderInfo {
     static const QList<TranslationProviderInfo> &selectable();
     // Every provider has exactly one row.
     static const TranslationProviderInfo &info(TranslationProviderID provider);
+    // The provider's name for a message that is written when shown.
+    static LocalizedMessage nameMessage(TranslationProviderID provider);
 };

@@ -48,7 +48,7 @@ public:
     {
         ++loads;
         if (unreadable) {
-            completion(TranslationCredentialsLoad::failed(*unreadable));
+            completion(TranslationCredentialsLoad::failed(verbatimMessage(*unreadable)));
             return;
         }
         const auto found = records.constFind(provider);

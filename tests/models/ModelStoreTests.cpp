@@ -3,6 +3,7 @@
 #include "ModelTestEnvironment.h"
 #include "PrivateBus.h"
 #include "models/LocalModelStore.h"
+#include "services/AppLanguage.h"
 
 #include <gtest/gtest.h>
 
@@ -133,8 +134,18 @@ TEST(ModelStore, CancelFailureAndClearFailure)
     store.download(id, [&](bool complete) { outcome = complete; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 20000));
     EXPECT_FALSE(*outcome);
-    const QString message = LocalDownloadIssue::requestRejected(404).message();
-    EXPECT_EQ(store.status(id), Status::failed(message));
+    EXPECT_EQ(store.status(id), Status::failed(LocalDownloadIssue::requestRejected(404).userMessage()));
+    // Kept as what happened: another interface language writes it anew.
+    {
+        struct English {
+            English() { AppLanguage::apply(AppLanguage::en); }
+            ~English() { AppLanguage::apply(AppLanguage::zhHans); }
+        } english;
+        const QString shown = store.status(id).message.text();
+        EXPECT_TRUE(shown.contains(u"HTTP 404"_qs)) << shown.toStdString();
+        for (const QChar c : shown)
+            EXPECT_NE(c.script(), QChar::Script_Han) << shown.toStdString();
+    }
 
     const qint64 before = store.revision();
     store.clearFailure(id);
@@ -187,6 +198,7 @@ TEST(ModelStore, TheRealDownloaderRefusesCoreMLWithItsReason)
     store.download(LocalModelID::coreMLLargeV3, [&](bool complete) { outcome = complete; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 20000));
     EXPECT_FALSE(*outcome);
-    EXPECT_EQ(store.status(LocalModelID::coreMLLargeV3),
-              Status::failed("CoreML 模型只能在 macOS 上运行，Linux 上无法使用"));
+    EXPECT_EQ(store.status(LocalModelID::coreMLLargeV3).kind, Kind::failed);
+    EXPECT_EQ(store.status(LocalModelID::coreMLLargeV3).message.text(),
+              u"CoreML 模型只能在 macOS 上运行，Linux 上无法使用"_qs);
 }

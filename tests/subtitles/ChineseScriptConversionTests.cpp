@@ -29,8 +29,8 @@ private:
     std::optional<LanguageHypothesis> answer_;
 };
 
-const QString kSimplified = u"简体"_qs;
-const QString kTraditional = u"繁體中文"_qs;
+const QString kSimplified = u"zh-Hans"_qs;
+const QString kTraditional = u"zh-Hant"_qs;
 
 // Four lines of Simplified Chinese, each of which conversion changes.
 const QStringList kSimplifiedLines{u"这是一个简体中文的句子"_qs, u"我们说话没有问题"_qs,
@@ -49,13 +49,13 @@ std::optional<Direction> decide(const QStringList &texts, const QString &target,
 
 TEST(ChineseScriptDirection, OnlyTheChineseTargetsQualify)
 {
-    EXPECT_EQ(decide(kSimplifiedLines, u"English"_qs), std::nullopt);
-    EXPECT_EQ(decide(kSimplifiedLines, u"日本語"_qs), std::nullopt);
-    EXPECT_EQ(decide(kSimplifiedLines, u"no such language"_qs), std::nullopt);
+    EXPECT_EQ(decide(kSimplifiedLines, u"en"_qs), std::nullopt);
+    EXPECT_EQ(decide(kSimplifiedLines, u"ja"_qs), std::nullopt);
+    EXPECT_EQ(decide(kSimplifiedLines, u"繁體中文"_qs), std::nullopt);
     EXPECT_EQ(decide(kSimplifiedLines, kTraditional), Direction::toTraditional);
     // Nothing to convert: the texts are already in the target script.
-    EXPECT_EQ(decide(kSimplifiedLines, u"简体中文"_qs), std::nullopt);
-    EXPECT_EQ(decide(kTraditionalLines, u"简体中文"_qs, kSureTraditional), Direction::toSimplified);
+    EXPECT_EQ(decide(kSimplifiedLines, kSimplified), std::nullopt);
+    EXPECT_EQ(decide(kTraditionalLines, kSimplified, kSureTraditional), Direction::toSimplified);
 }
 
 TEST(ChineseScriptDirection, SampleIsTheTrimmedNonBlankLinesJoined)
@@ -156,7 +156,7 @@ TEST(ChineseScriptDirection, RealIdentifierOnChineseAndJapanese)
 {
     const Cld2LanguageIdentifier cld2;
     EXPECT_EQ(decide(kSimplifiedLines, kTraditional, cld2), Direction::toTraditional);
-    EXPECT_EQ(decide(kTraditionalLines, u"简体中文"_qs, cld2), Direction::toSimplified);
+    EXPECT_EQ(decide(kTraditionalLines, kSimplified, cld2), Direction::toSimplified);
     const QStringList japanese{u"今日は東京の天気がとても良いですね。"_qs,
                                u"私は毎朝会社まで電車で通勤しています。"_qs};
     EXPECT_EQ(decide(japanese, kTraditional, cld2), std::nullopt);
@@ -197,14 +197,6 @@ TEST(ChineseScriptConversion, ModesAndTitles)
     EXPECT_EQ(ChineseScriptConversion::title(Direction::toSimplified), u"繁体 → 简体（字符级转换）"_qs);
     EXPECT_EQ(ChineseScriptConversion::title(Direction::toTraditional), u"简体 → 繁体（字符级转换）"_qs);
     EXPECT_TRUE(ChineseScriptConversion::helpText(Mode::idiomatic).contains(u"约 0.45 秒一条"_qs));
-}
-
-TEST(ChineseScriptConversion, TargetNamesIgnoreLetterCaseOnly)
-{
-    EXPECT_EQ(ChineseScriptConversion::chineseTargetLanguageId(u"简体中文"_qs), u"zh-Hans"_qs);
-    EXPECT_EQ(ChineseScriptConversion::chineseTargetLanguageId(u"繁體中文"_qs), u"zh-Hant"_qs);
-    EXPECT_EQ(ChineseScriptConversion::chineseTargetLanguageId(u" 简体中文"_qs), std::nullopt);
-    EXPECT_EQ(ChineseScriptConversion::chineseTargetLanguageId(u"繁体中文"_qs), std::nullopt);
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #include "FakeTranslators.h"
 #include "SubtitleDocumentFixtures.h"
 
+#include "services/AppLanguage.h"
 #include "subtitles/SubtitleState.h"
+#include "translation/TranslationLanguage.h"
 #include "translation/TranslationCancellation.h"
 
 #include <QTemporaryFile>
@@ -18,6 +20,12 @@ using Progress = SubtitleState::TranslationProgress;
 using Provider = TranslationProviderID;
 
 namespace {
+
+// A document's message as the interface writes it now.
+std::optional<QString> shown(const std::optional<LocalizedMessage> &message)
+{
+    return message ? std::optional<QString>(message->text()) : std::nullopt;
+}
 
 const QStringList kSimplifiedLines{u"这是一个简体中文的句子"_qs, u"我们说话没有问题"_qs,
                                    u"后来发现头发变长了很多"_qs, u"电视机里面的节目很好看"_qs};
@@ -125,7 +133,7 @@ TEST(DocumentTranslation, ChineseScriptConversionStaysLocal)
         h.doc.setTargetLanguageName(u"繁體中文"_qs);
         h.doc.setChineseScriptMode(c.mode);
         h.doc.setSelectedProvider(c.provider);
-        h.doc.setTranslationErrorMessage(u"old"_qs);
+        h.doc.setTranslationErrorMessage(verbatimMessage(u"old"_qs));
         h.batch->script = translateAll;
 
         EXPECT_TRUE(h.run());
@@ -172,6 +180,191 @@ TEST(DocumentTranslation, GlyphsOnlyConvertsAMixedDocumentLocally)
     EXPECT_TRUE(h.batch->calls.isEmpty() && h.document->calls.isEmpty());
 }
 
+// The language table keeps the names of the interface language it was made
+// in; whatever language the interface is in now, a Chinese target with
+// glyphs only converts on this computer, with a key stored and without.
+TEST(DocumentTranslation, GlyphsOnlyStaysLocalInEveryInterfaceLanguage)
+{
+    ASSERT_EQ(TranslationLanguage::all().first().displayName, u"简体中文"_qs) << "the table is made in Chinese";
+    struct Target {
+        const char *id;
+        QStringList lines;
+        QStringList converted;
+        ChineseScriptConversion::Direction direction;
+    };
+    const Target targets[] = {
+        {"zh-Hant", kSimplifiedLines, kTraditionalLines, ChineseScriptConversion::Direction::toTraditional},
+        {"zh-Hans", kTraditionalLines, kSimplifiedLines, ChineseScriptConversion::Direction::toSimplified},
+    };
+    for (const AppLanguage language : {AppLanguage::zhHans, AppLanguage::zhHant, AppLanguage::en}) {
+        struct Interface {
+            explicit Interface(AppLanguage language) { AppLanguage::apply(language); }
+            ~Interface() { AppLanguage::apply(AppLanguage::zhHans); }
+        } interface(language);
+        for (const Target &target : targets) {
+            const TranslationLanguage row = *std::find_if(
+                TranslationLanguage::all().cbegin(), TranslationLanguage::all().cend(),
+                [&](const TranslationLanguage &candidate) { return candidate.id == QLatin1String(target.id); });
+            // The name the menu stores, and the name this interface shows.
+            for (const QString &name : {row.displayName, TranslationLanguage::shownName(row.displayName)}) {
+                for (const bool withKey : {false, true}) {
+                    SCOPED_TRACE(language.rawValue().toStdString() + " " + target.id + " " + name.toStdString()
+                                 + (withKey ? " with a key" : " without a key"));
+                    Harness h;
+                    QList<SubtitleCue> cues;
+                    for (qsizetype i = 0; i < target.lines.size(); ++i)
+                        cues.append(cue(i, i + 1, target.lines[i]));
+                    h.doc.setCues(cues);
+                    h.doc.setTargetLanguageName(name);
+                    h.doc.setChineseScriptMode(ChineseScriptConversion::Mode::glyphOnly);
+                    h.doc.setSelectedProvider(Provider::deepL);
+                    if (withKey)
+                        h.setKey(Provider::deepL);
+                    h.batch->script = translateAll;
+
+                    EXPECT_TRUE(h.run());
+                    EXPECT_EQ(h.doc.usedScriptConversion(), target.direction);
+                    QStringList translations;
+                    for (const SubtitleCue &x : h.doc.cues())
+                        translations.append(x.translatedText.value_or(u"<none>"_qs));
+                    EXPECT_EQ(translations, target.converted);
+                    EXPECT_EQ(h.doc.translationErrorMessage(), std::nullopt);
+                    EXPECT_EQ(h.credentials->loads, 0);
+                    EXPECT_TRUE(h.batch->calls.isEmpty() && h.document->calls.isEmpty());
+                }
+            }
+        }
+    }
+}
+
+// A whole run is one undo step that takes back only what the run wrote, and
+// a translation the user typed counts as edited by hand until a run writes
+// over it.
+TEST(DocumentTranslation, ARunIsOneUndoStepAndTypedTranslationsAreCounted)
+{
+    Harness h;
+    h.setCues(3);
+    h.doc.setTargetLanguageName(u"English"_qs);
+    h.doc.setSelectedProvider(Provider::openAI);
+    h.setKey(Provider::openAI);
+    h.batch->script = translateAll;
+    const auto translations = [&] {
+        QStringList texts;
+        for (const SubtitleCue &x : h.doc.cues())
+            texts.append(x.translatedText.value_or(u"<none>"_qs));
+        return texts;
+    };
+
+    EXPECT_TRUE(h.run());
+    EXPECT_EQ(translations(), (QStringList{u"T:c0"_qs, u"T:c1"_qs, u"T:c2"_qs}));
+    EXPECT_EQ(h.doc.handEditedTranslationCount(), 0);
+    EXPECT_EQ(h.doc.undoManager()->count(), 1);
+
+    h.doc.updateCueTranslation(h.doc.cues()[1].id, u"mine"_qs);
+    EXPECT_EQ(h.doc.handEditedTranslationCount(), 1);
+    EXPECT_TRUE(h.run());
+    EXPECT_EQ(translations(), (QStringList{u"T:c0"_qs, u"T:c1"_qs, u"T:c2"_qs}));
+    EXPECT_EQ(h.doc.handEditedTranslationCount(), 0);
+
+    h.doc.undoManager()->undo();
+    EXPECT_EQ(translations(), (QStringList{u"T:c0"_qs, u"mine"_qs, u"T:c2"_qs}));
+    EXPECT_EQ(h.doc.handEditedTranslationCount(), 1);
+    h.doc.undoManager()->redo();
+    EXPECT_EQ(translations(), (QStringList{u"T:c0"_qs, u"T:c1"_qs, u"T:c2"_qs}));
+    h.doc.undoManager()->undo();
+    h.doc.undoManager()->undo();
+    EXPECT_EQ(translations(), (QStringList{u"<none>"_qs, u"<none>"_qs, u"<none>"_qs}));
+
+    // A translation typed while a run is under way survives the run's undo.
+    h.batch->script = nullptr;
+    EXPECT_FALSE(h.run());
+    h.doc.updateCueTranslation(h.doc.cues()[2].id, u"typed meanwhile"_qs);
+    SubtitleTranslator::Result result;
+    result.translations.insert(h.doc.cues()[0].id, u"T:c0"_qs);
+    h.batch->calls.last().completion(result);
+    EXPECT_EQ(translations(), (QStringList{u"T:c0"_qs, u"<none>"_qs, u"typed meanwhile"_qs}));
+    h.doc.undoManager()->undo();
+    EXPECT_EQ(translations(), (QStringList{u"<none>"_qs, u"<none>"_qs, u"typed meanwhile"_qs}));
+
+    // The glyphs-only road is one step too.
+    Harness local;
+    QList<SubtitleCue> cues;
+    for (qsizetype i = 0; i < kSimplifiedLines.size(); ++i)
+        cues.append(cue(i, i + 1, kSimplifiedLines[i]));
+    local.doc.setCues(cues);
+    local.doc.setTargetLanguageName(u"繁體中文"_qs);
+    local.doc.setChineseScriptMode(ChineseScriptConversion::Mode::glyphOnly);
+    EXPECT_TRUE(local.run());
+    ASSERT_TRUE(local.doc.hasTranslation());
+    local.doc.undoManager()->undo();
+    EXPECT_FALSE(local.doc.hasTranslation());
+}
+
+// A failure line is about the material it was made for: importing another
+// file clears it, and a run still under way for the old material does not
+// bring it back.
+TEST(DocumentTranslation, AFailureBelongsToTheMaterialItWasMadeFor)
+{
+    Harness h;
+    h.doc.loadSRTText(u"1\n00:00:00,000 --> 00:00:01,000\nfirst\n"_qs, u"a.srt"_qs);
+    h.doc.setTargetLanguageName(u"English"_qs);
+    h.doc.setSelectedProvider(Provider::openAI);
+    h.setKey(Provider::openAI);
+    SubtitleTranslator::Result failed;
+    failed.failedCount = 1;
+    failed.lastError = TranslationError::rateLimited();
+    h.batch->script = [&](fakes::BatchTranslator::Call &call) { call.completion(failed); };
+    EXPECT_TRUE(h.run());
+    ASSERT_TRUE(h.doc.translationErrorMessage().has_value());
+
+    h.doc.loadSRTText(u"1\n00:00:00,000 --> 00:00:01,000\nsecond\n"_qs, u"b.srt"_qs);
+    EXPECT_EQ(h.doc.translationErrorMessage(), std::nullopt);
+    EXPECT_EQ(h.doc.lastTranslationError(), std::nullopt);
+
+    // A run that ends after the next import says nothing about it.
+    h.batch->script = nullptr;
+    EXPECT_FALSE(h.run());
+    h.doc.loadSRTText(u"1\n00:00:00,000 --> 00:00:01,000\nthird\n"_qs, u"c.srt"_qs);
+    h.batch->calls.last().completion(failed);
+    EXPECT_EQ(h.doc.translationErrorMessage(), std::nullopt);
+    EXPECT_FALSE(h.doc.isTranslating());
+}
+
+// A failure keeps what happened and is written in the interface language of
+// the moment it is shown, its reason included.
+TEST(DocumentTranslation, AFailureIsWrittenInTheLanguageItIsShownIn)
+{
+    Harness h;
+    h.setCues(6);
+    h.doc.setTargetLanguageName(u"English"_qs);
+    h.doc.setSelectedProvider(Provider::openAI);
+    h.setKey(Provider::openAI);
+    h.batch->script = [&](fakes::BatchTranslator::Call &call) {
+        SubtitleTranslator::Result result;
+        result.failedCount = 6;
+        result.lastError = TranslationError::server(
+            -1, localizedMessageFormat("无法连接到 %1$@（连接被拒绝）", {verbatimMessage(u"127.0.0.1"_qs)}));
+        call.completion(result);
+    };
+    {
+        struct Traditional {
+            Traditional() { AppLanguage::apply(AppLanguage::zhHant); }
+            ~Traditional() { AppLanguage::apply(AppLanguage::zhHans); }
+        } traditional;
+        EXPECT_TRUE(h.run());
+        ASSERT_TRUE(h.doc.translationErrorMessage().has_value());
+        EXPECT_EQ(h.doc.translationErrorMessage()->text(), u"6 條翻譯失敗：無法連接到 127.0.0.1（連接被拒絕）"_qs);
+    }
+    struct English {
+        English() { AppLanguage::apply(AppLanguage::en); }
+        ~English() { AppLanguage::apply(AppLanguage::zhHans); }
+    } english;
+    const QString shown = h.doc.translationErrorMessage()->text();
+    EXPECT_TRUE(shown.contains(u"127.0.0.1"_qs)) << shown.toStdString();
+    for (const QChar c : shown)
+        EXPECT_NE(c.script(), QChar::Script_Han) << shown.toStdString();
+}
+
 TEST(DocumentTranslation, MissingKeyStopsTheRun)
 {
     struct Case {
@@ -193,7 +386,7 @@ TEST(DocumentTranslation, MissingKeyStopsTheRun)
         // A stored record with an empty key counts as no key.
         h.setKey(c.provider, QString());
         EXPECT_TRUE(h.run());
-        EXPECT_EQ(h.doc.translationErrorMessage(), c.message);
+        EXPECT_EQ(shown(h.doc.translationErrorMessage()), c.message);
         EXPECT_EQ(h.doc.lastTranslationError(), TranslationError::rateLimited());
         EXPECT_EQ(h.doc.translationProgress(), std::nullopt);
         EXPECT_TRUE(h.batch->calls.isEmpty() && h.document->calls.isEmpty());
@@ -210,7 +403,7 @@ TEST(DocumentTranslation, AnUnreadableKeyringIsToldNotTakenForAMissingKey)
     h.credentials->unreadable = reason;
     h.doc.setSelectedProvider(Provider::openAI);
     EXPECT_TRUE(h.run());
-    EXPECT_EQ(h.doc.translationErrorMessage(), reason);
+    EXPECT_EQ(shown(h.doc.translationErrorMessage()), reason);
     EXPECT_TRUE(h.batch->calls.isEmpty());
 
     // The offline model needs no key, so an unreadable keyring is no reason
@@ -246,7 +439,7 @@ TEST(DocumentTranslation, BatchRoadSendsEveryCueAndAppliesResults)
     h.doc.setSelectedProvider(Provider::baidu);
     // An API key without an app identifier: the adapter decides.
     h.setKey(Provider::baidu);
-    h.doc.setTranslationErrorMessage(u"stale"_qs);
+    h.doc.setTranslationErrorMessage(verbatimMessage(u"stale"_qs));
     h.doc.setLastTranslationError(TranslationError::invalidResponse());
     h.batch->script = translateAll;
 
@@ -267,7 +460,8 @@ TEST(DocumentTranslation, BatchRoadSendsEveryCueAndAppliesResults)
     EXPECT_EQ(h.progress, (QList<std::optional<Progress>>{Progress{0, 3}, Progress{3, 3}, std::nullopt}));
     EXPECT_EQ(h.doc.translationErrorMessage(), std::nullopt);
     EXPECT_EQ(h.doc.lastTranslationError(), std::nullopt);
-    EXPECT_EQ(h.doc.undoManager()->count(), 0);
+    // The whole run is one step.
+    EXPECT_EQ(h.doc.undoManager()->count(), 1);
 }
 
 TEST(DocumentTranslation, FailedBatchesReachTheUser)
@@ -300,7 +494,7 @@ TEST(DocumentTranslation, FailedBatchesReachTheUser)
         };
         EXPECT_TRUE(h.run());
         EXPECT_EQ(h.doc.cues()[0].translatedText, u"first"_qs);
-        EXPECT_EQ(h.doc.translationErrorMessage(), c.message);
+        EXPECT_EQ(shown(h.doc.translationErrorMessage()), c.message);
         EXPECT_EQ(h.doc.lastTranslationError(), c.message ? c.error : std::nullopt);
         EXPECT_EQ(h.doc.translationProgress(), std::nullopt);
     }

@@ -265,7 +265,7 @@ TEST(SubtitleLoading, ResetEmptiesTheDocumentAndKeepsTheSettings)
     doc.setMaxCharsPerCue(12);
     doc.setSelectedProvider(TranslationProviderID::gemini);
     doc.setTranslationProgress(SubtitleState::TranslationProgress{1, 2});
-    doc.setTranslationErrorMessage(u"failed"_qs);
+    doc.setTranslationErrorMessage(verbatimMessage(u"failed"_qs));
     doc.setLastTranslationError(TranslationError::rateLimited());
     doc.setUsedScriptConversion(ChineseScriptConversion::Direction::toSimplified);
 
@@ -286,8 +286,9 @@ TEST(SubtitleLoading, ResetEmptiesTheDocumentAndKeepsTheSettings)
     EXPECT_EQ(doc.fontSize(), 40);
     EXPECT_EQ(doc.maxCharsPerCue(), 12);
     EXPECT_EQ(doc.selectedProvider(), TranslationProviderID::gemini);
-    EXPECT_EQ(doc.lastTranslationError(), TranslationError::rateLimited());
-    EXPECT_EQ(doc.usedScriptConversion(), ChineseScriptConversion::Direction::toSimplified);
+    // What the last run said was about the material that is gone.
+    EXPECT_EQ(doc.lastTranslationError(), std::nullopt);
+    EXPECT_EQ(doc.usedScriptConversion(), std::nullopt);
 }
 
 TEST(SubtitleLoading, ManualLimitReachesTheSplitter)

@@ -132,7 +132,7 @@ TEST(SubtitleState, SettersNotifyOnlyOnRealChange)
          [](S &d) { d.setChineseScriptMode(ChineseScriptConversion::Mode::idiomatic); }},
         {"translationErrorMessage", &S::translationErrorMessageChanged,
          [](S &d) { d.setTranslationErrorMessage(std::nullopt); },
-         [](S &d) { d.setTranslationErrorMessage(u"x"_qs); }},
+         [](S &d) { d.setTranslationErrorMessage(verbatimMessage(u"x"_qs)); }},
         {"lastTranslationError", &S::lastTranslationErrorChanged,
          [](S &d) { d.setLastTranslationError(std::nullopt); },
          [](S &d) { d.setLastTranslationError(TranslationError::rateLimited()); }},

@@ -27,7 +27,7 @@ public:
         ++loads;
         auto answer = [this, provider, completion = std::move(completion)] {
             if (unreadable)
-                completion(TranslationCredentialsLoad::failed(*unreadable));
+                completion(TranslationCredentialsLoad::failed(verbatimMessage(*unreadable)));
             else if (!records.contains(provider))
                 completion(std::nullopt);
             else
@@ -47,7 +47,7 @@ public:
         auto answer = [this, credentials, provider, completion = std::move(completion)] {
             --writesInFlight;
             if (refusal) {
-                completion(*refusal);
+                completion(verbatimMessage(*refusal));
                 return;
             }
             records.insert(provider, credentials);

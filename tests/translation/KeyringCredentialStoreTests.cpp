@@ -42,8 +42,8 @@ std::optional<QString> save(KeyringCredentialStore &store, const TranslationCred
 {
     bool finished = false;
     std::optional<QString> failure;
-    store.saveTranslationCredentials(record, provider, [&](std::optional<QString> f) {
-        failure = std::move(f);
+    store.saveTranslationCredentials(record, provider, [&](std::optional<LocalizedMessage> f) {
+        failure = f ? std::optional(f->text()) : std::nullopt;
         finished = true;
     });
     EXPECT_TRUE(waitUntil([&] { return finished; })) << "the save never finished";
@@ -55,7 +55,7 @@ TranslationCredentialsLoad loadOutcome(const KeyringCredentialStore &store, Prov
     std::optional<TranslationCredentialsLoad> outcome;
     store.loadTranslationCredentials(provider, [&](TranslationCredentialsLoad loaded) { outcome = std::move(loaded); });
     EXPECT_TRUE(waitUntil([&] { return outcome.has_value(); })) << "the load never finished";
-    return outcome.value_or(TranslationCredentialsLoad::failed(u"never finished"_qs));
+    return outcome.value_or(TranslationCredentialsLoad::failed(verbatimMessage(u"never finished"_qs)));
 }
 
 // The record of a keyring that answered.
@@ -144,7 +144,7 @@ TEST_F(KeyringCredentialStoreTest, ADamagedRecordIsReportedAndASaveReplacesIt)
         const TranslationCredentialsLoad damaged = loadOutcome(store, Provider::gemini);
         EXPECT_EQ(damaged.record(), std::nullopt);
         ASSERT_TRUE(damaged.failure().has_value()) << "a damaged record read as no key";
-        EXPECT_EQ(*damaged.failure(), u"钥匙环里保存的 API Key 已损坏，无法读取：请重新填写，保存后会替换它"_qs);
+        EXPECT_EQ(damaged.failure()->text(), u"钥匙环里保存的 API Key 已损坏，无法读取：请重新填写，保存后会替换它"_qs);
 
         const TranslationCredentials typed{u"gm-new"_qs, {}, {}, u"gemini-2.0-flash"_qs};
         ASSERT_EQ(save(store, typed, Provider::gemini), std::nullopt);
@@ -160,17 +160,19 @@ TEST(KeyringCredentialStoreWithoutKeyring, SaveAndLoadReportTheFailure)
     KeyringSandbox noKeyring(false);
     ASSERT_TRUE(noKeyring.ready());
     KeyringCredentialStore store;
+    // Told in the interface's words, not in the bus's ("The name
+    // org.freedesktop.secrets was not provided by any .service files").
     const std::optional<QString> failure = save(store, {u"key"_qs, {}, {}, {}}, Provider::deepL);
     ASSERT_TRUE(failure.has_value());
-    EXPECT_TRUE(failure->startsWith(u"没能把 API Key 保存到系统钥匙环："_qs)) << failure->toStdString();
-    EXPECT_FALSE(failure->contains(u"key\""_qs));
+    EXPECT_EQ(*failure,
+              u"找不到系统钥匙环服务，API Key 没能保存：请确认桌面的钥匙环（例如 GNOME 钥匙环）已安装并在运行"_qs);
 
-    // No keyring is not "no key": the user is told what the keyring said.
+    // No keyring is not "no key" either.
     const TranslationCredentialsLoad loaded = loadOutcome(store, Provider::deepL);
     EXPECT_EQ(loaded.record(), std::nullopt);
     ASSERT_TRUE(loaded.failure().has_value());
-    EXPECT_TRUE(loaded.failure()->startsWith(u"没能从系统钥匙环读取 API Key："_qs)) << loaded.failure()->toStdString();
-    EXPECT_GT(loaded.failure()->size(), u"没能从系统钥匙环读取 API Key："_qs.size());
+    EXPECT_EQ(loaded.failure()->text(),
+              u"找不到系统钥匙环服务，读不到已保存的 API Key：请确认桌面的钥匙环（例如 GNOME 钥匙环）已安装并在运行"_qs);
 }
 
 } // namespace
@@ -198,7 +200,12 @@ TEST(KeyringCredentialStoreLocked, ALockedKeyringIsReportedNotTakenForNoKey)
     const TranslationCredentialsLoad stored = loadOutcome(store, Provider::openAI);
     EXPECT_EQ(stored.record(), std::nullopt);
     ASSERT_TRUE(stored.failure().has_value()) << "a locked key read as no key";
-    EXPECT_TRUE(stored.failure()->contains(u"钥匙环已锁定"_qs)) << stored.failure()->toStdString();
+    EXPECT_EQ(stored.failure()->text(), u"系统钥匙环已锁定，读不到已保存的 API Key：请先解锁钥匙环再试"_qs);
+
+    // A save into the locked keyring says so, in the interface's words
+    // (the keyring's own: "Cannot create an item in a locked collection").
+    EXPECT_EQ(save(store, TranslationCredentials{u"sk-new"_qs, {}, {}, {}}, Provider::deepL),
+              u"系统钥匙环已锁定，API Key 没能保存：请先解锁钥匙环再试"_qs);
 
     // Nothing stored for a provider is still nothing, locked or not.
     const TranslationCredentialsLoad none = loadOutcome(store, Provider::gemini);

@@ -162,9 +162,9 @@ TEST(TranslationError, QuotaOrRateLimit)
 {
     EXPECT_TRUE(TranslationError::rateLimited().isQuotaOrRateLimit());
     for (int status : {402, 429, 456, 529})
-        EXPECT_TRUE(TranslationError::server(status, {}).isQuotaOrRateLimit()) << status;
+        EXPECT_TRUE(TranslationError::server(status, QString()).isQuotaOrRateLimit()) << status;
     for (int status : {-1, 400, 403, 500, 503})
-        EXPECT_FALSE(TranslationError::server(status, {}).isQuotaOrRateLimit()) << status;
+        EXPECT_FALSE(TranslationError::server(status, QString()).isQuotaOrRateLimit()) << status;
     EXPECT_FALSE(TranslationError::countMismatch(429, 402).isQuotaOrRateLimit());
     EXPECT_FALSE(TranslationError::missingCredentials().isQuotaOrRateLimit());
 }

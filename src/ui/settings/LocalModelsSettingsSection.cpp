@@ -176,7 +176,7 @@ LocalModelsSettingsSection::RowShape LocalModelsSettingsSection::shapeOf(LocalMo
     RowShape shape;
     shape.kind = int(status.kind);
     if (status.kind == LocalModelStore::Status::Kind::failed)
-        shape.message = status.message;
+        shape.message = status.message.text();
     return shape;
 }
 
@@ -265,7 +265,7 @@ LocalModelsSettingsSection::Row LocalModelsSettingsSection::makeRow(LocalModelID
         built.progressText->setObjectName(QStringLiteral("downloadProgressText"));
         column->addWidget(built.progressText);
     } else if (status.kind == Kind::failed) {
-        QLabel *failure = wrapping(label(status.message, 10.5, theme.danger));
+        QLabel *failure = wrapping(label(status.message.text(), 10.5, theme.danger));
         failure->setObjectName(QStringLiteral("failure"));
         column->addWidget(failure);
     }

@@ -201,7 +201,7 @@ TEST_F(Settings, TheOfflineModelsGroupWorksOnTheApplicationsOneStore)
             return false;
         },
         10000))
-        << int(store.status(LocalModelID::senseVoice).kind) << store.status(LocalModelID::senseVoice).message.toStdString();
+        << int(store.status(LocalModelID::senseVoice).kind) << store.status(LocalModelID::senseVoice).message.text().toStdString();
     scroll->verticalScrollBar()->setValue(section->mapTo(scroll->widget(), QPoint()).y() - 12);
     EXPECT_TRUE(windows->window(QStringLiteral("settings"))
                     ->grab()
@@ -582,7 +582,7 @@ TEST_F(Settings, SenseVoiceDownloadedHereTranscribesAClipAndIsKeptWhileItRuns)
 
     // Ready: the size, the check mark and "删除" in place of "下载".
     ASSERT_TRUE(QTest::qWaitFor([&] { return buttonIn(row(), QStringLiteral("删除")) != nullptr; }, 300000))
-        << int(store.status(id).kind) << store.status(id).message.toStdString();
+        << int(store.status(id).kind) << store.status(id).message.text().toStdString();
     EXPECT_EQ(store.status(id).kind, LocalModelStore::Status::Kind::downloaded);
     EXPECT_EQ(buttonIn(row(), QStringLiteral("下载")), nullptr);
     EXPECT_EQ(row()->findChild<QProgressBar *>(), nullptr);

@@ -108,6 +108,43 @@ TEST_F(SubtitleWindowRun, AVideoDroppedOnTheSubtitleCardIsSubtitledEditedAndExpo
     EXPECT_EQ(provider.server.requests().first().header("authorization"), QByteArray("Bearer sk-window-run"));
     screenshot(QStringLiteral("8-translated"));
 
+    // A translation typed over in the cue editor, then "翻译全部" again: the
+    // run asks first, and 取消 keeps the typed text without a request.
+    doc->selectCue(doc->cues()[1].id, false, false);
+    ASSERT_TRUE(waitFor([&] { return mode()->cueEditor()->showsEditor(); }));
+    QPlainTextEdit *translation = mode()->cueEditor()->translationEditor();
+    translation->setFocus();
+    translation->selectAll();
+    QTest::keyClicks(translation, QStringLiteral("The weather is lovely today"));
+    ASSERT_TRUE(waitFor([&] { return doc->cues()[1].translatedText == QStringLiteral("The weather is lovely today"); }));
+    mode()->subtitlePanel()->setFocus();
+    ASSERT_TRUE(waitFor([&] { return !doc->isEditingText(); }));
+    const qsizetype requestsBefore = provider.server.requests().size();
+    prompts->asked.clear();
+    prompts->confirmAnswers = {false};
+    QTest::mouseClick(shown<SubtitleCommandButton>("subtitleTranslateAll"), Qt::LeftButton);
+    ASSERT_EQ(prompts->kinds(), QStringList{QStringLiteral("confirm")}) << "the run did not ask first";
+    EXPECT_TRUE(prompts->asked.first().destructive);
+    EXPECT_FALSE(doc->isTranslating());
+    EXPECT_EQ(doc->cues()[1].translatedText, QStringLiteral("The weather is lovely today"));
+    EXPECT_EQ(provider.server.requests().size(), requestsBefore);
+
+    // Agreed: the run replaces it, and one Ctrl+Z brings the typed text back.
+    prompts->confirmAnswers = {true};
+    QTest::mouseClick(shown<SubtitleCommandButton>("subtitleTranslateAll"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] {
+        return doc->cues()[1].translatedText == QStringLiteral("T:今天天气很好") && !doc->isTranslating();
+    }));
+    screenshot(QStringLiteral("8b-translated-again"));
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    focused = QApplication::focusWidget() ? QApplication::focusWidget() : window();
+    QTest::keyClick(focused, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(waitFor([&] { return doc->cues()[1].translatedText == QStringLiteral("The weather is lovely today"); }));
+    EXPECT_EQ(doc->cues()[0].translatedText, QStringLiteral("T:Hello everyone")) << "one step took back one run";
+    EXPECT_EQ(doc->cues()[0].text, QStringLiteral("Hello everyone"));
+    screenshot(QStringLiteral("8c-run-undone"));
+
     // "导出字幕" as SRT: the texts on disk.
     const QString srt = folder.filePath(QStringLiteral("talk.srt"));
     prompts->saveAnswers = {QUrl::fromLocalFile(srt)};

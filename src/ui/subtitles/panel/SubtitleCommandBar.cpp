@@ -70,6 +70,20 @@ SubtitleCommandTab *SubtitleCommandBar::tab(Category category) const
     return tabs_[static_cast<std::size_t>(category)];
 }
 
+void SubtitleCommandBar::refreshNote()
+{
+    if (!note_)
+        return;
+    const std::optional<QString> note = noteOf(settings_->category());
+    note_->setText(note.value_or(QString()));
+    note_->setVisible(note.has_value());
+}
+
+std::optional<QString> SubtitleCommandBar::noteOf(Category category) const
+{
+    return builders_.note ? builders_.note(category) : subtitlecommandcategory::note(category);
+}
+
 const SubtitleCommandBar::Items &SubtitleCommandBar::builder(Category category) const
 {
     switch (category) {
@@ -96,6 +110,7 @@ void SubtitleCommandBar::refresh()
     // it shows, from the builder of the category it shows.
     delete group_;
     group_ = nullptr;
+    note_ = nullptr;
     separator_->setVisible(!collapsed);
     if (!collapsed) {
         const ThemePalette &palette = ThemePalette::current();
@@ -111,13 +126,15 @@ void SubtitleCommandBar::refresh()
         const Items &build = builder(current);
         itemFlow(items, metrics_, build ? build() : QList<QWidget *>{});
         stack->addWidget(items);
-        if (const std::optional<QString> note = subtitlecommandcategory::note(current)) {
-            auto *label = new QLabel(*note, group_);
-            label->setObjectName(QStringLiteral("subtitleCommandNote"));
-            label->setWordWrap(true);
-            label->setFont(viewstyle::systemFont(metrics_.hintFont));
-            viewstyle::setTextColor(label, palette.textQuaternary);
-            stack->addWidget(label);
+        // A category without a note gets no line for one.
+        if (noteOf(current)) {
+            note_ = new QLabel(group_);
+            note_->setObjectName(QStringLiteral("subtitleCommandNote"));
+            note_->setWordWrap(true);
+            note_->setFont(viewstyle::systemFont(metrics_.hintFont));
+            viewstyle::setTextColor(note_, palette.textQuaternary);
+            stack->addWidget(note_);
+            refreshNote();
         }
         static_cast<QVBoxLayout *>(layout())->addWidget(group_);
     }

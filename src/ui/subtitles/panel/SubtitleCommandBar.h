@@ -9,6 +9,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class FlowLayout;
 class QLabel;
@@ -29,12 +30,17 @@ public:
     using Category = SubtitleCommandCategory;
     using Items = std::function<QList<QWidget *>()>;
 
+    // A category's note in place of its fixed one; nothing for no note.
+    using Note = std::function<std::optional<QString>(Category)>;
+
     struct Builders {
         Items edit;
         Items timeline;
         Items translation;
         Items appearance;
         Items pinned;
+        // The fixed notes when empty.
+        Note note;
     };
 
     SubtitleCommandBar(const SubtitleLayoutMetrics &metrics, Builders builders,
@@ -46,10 +52,15 @@ public:
     // The items shown now, null while folded.
     QWidget *group() const { return group_; }
     QWidget *pinnedArea() const { return pinned_; }
+    // The shown category's note, null when it has none or the bar is folded.
+    QLabel *noteLabel() const { return note_; }
+    // Writes the shown category's note again, in place.
+    void refreshNote();
 
 private:
     void refresh();
     const Items &builder(Category category) const;
+    std::optional<QString> noteOf(Category category) const;
 
     SubtitleLayoutMetrics metrics_;
     Builders builders_;
@@ -58,4 +69,5 @@ private:
     QWidget *pinned_;
     QWidget *separator_;
     QWidget *group_ = nullptr;
+    QLabel *note_ = nullptr;
 };

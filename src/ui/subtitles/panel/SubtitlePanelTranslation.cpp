@@ -11,6 +11,7 @@
 #include "services/TesselWhisperApp.h"
 #include "translation/TranslationProviderInfo.h"
 #include "ui/subtitles/recognition/LocalModelDownloadPanel.h"
+#include "ui/widgets/DialogPrompts.h"
 #include "ui/widgets/Dropdown.h"
 #include "ui/subtitles/state/SubtitlePanelState.h"
 #include "ui/subtitles/translation/TranslationCredentialDrafts.h"
@@ -90,6 +91,13 @@ QWidget *SubtitlePanelView::providerDropdown()
     return dropdown;
 }
 
+std::optional<QString> SubtitlePanelView::commandNote(SubtitleCommandCategory category) const
+{
+    if (category == SubtitleCommandCategory::translation && document_ && document_->localScriptConversion())
+        return localized("简繁转换在这台电脑上完成，字幕内容不会发送给翻译服务商");
+    return subtitlecommandcategory::note(category);
+}
+
 void SubtitlePanelView::chooseProvider(TranslationProviderID provider)
 {
     // The document's setter ignores the provider it already has.
@@ -97,9 +105,25 @@ void SubtitlePanelView::chooseProvider(TranslationProviderID provider)
         document_->setSelectedProvider(provider);
 }
 
+bool SubtitlePanelView::mayReplaceHandEditedTranslations()
+{
+    const int edited = document_ ? document_->handEditedTranslationCount() : 0;
+    if (edited == 0)
+        return true;
+    std::shared_ptr<Prompts> prompts = exportServices_.prompts;
+    if (!prompts)
+        prompts = std::make_shared<DialogPrompts>([this]() -> QWidget * { return window(); });
+    // Asked like a replaced document: keeping the work is the default.
+    return prompts->confirmDestructive(
+        localized("替换手动修改过的译文？"),
+        localizedFormat("有 %1$@ 条译文是手动修改过的，重新翻译会用新的译文替换它们。替换后可以撤销。",
+                        {QString::number(edited)}),
+        localized("替换"), localized("取消"));
+}
+
 void SubtitlePanelView::translateAllTapped()
 {
-    if (!document_)
+    if (!document_ || !mayReplaceHandEditedTranslations())
         return;
     if (document_->selectedProvider() == TranslationProviderID::hymt2 && !usesSiblingBackend()
         && !isHyMT2ModelPresent()) {

@@ -75,9 +75,6 @@ SubtitlePanelView::SubtitlePanelView(AppState &app, MediaItem item, SubtitleStat
       state_(new SubtitlePanelState(this))
 {
     setObjectName(QStringLiteral("subtitlePanel"));
-    // A panel is made anew for a change of interface language: the
-    // document's own messages follow it.
-    document.retranslateMessages();
     // Before the strip, whose translation group reads the drafts.
     drafts_ = new TranslationCredentialDrafts(document, *state_, this);
     column_ = new QVBoxLayout(this);
@@ -88,6 +85,10 @@ SubtitlePanelView::SubtitlePanelView(AppState &app, MediaItem item, SubtitleStat
 
     presentCall_ = std::make_unique<CoalescedCall>(this, [this] { presentPending(); });
     rebuildStripCall_ = std::make_unique<CoalescedCall>(this, [this] { buildCommandStrip(); });
+    refreshNoteCall_ = std::make_unique<CoalescedCall>(this, [this] {
+        if (commandBar_)
+            commandBar_->refreshNote();
+    });
     connect(state_, &SubtitlePanelState::changed, this, [this] { presentCall_->schedule(); });
     connect(&app_, &AppState::isSubtitleExportSheetPresentedChanged, this, [this] {
         // The request is the on-screen panel's, made for its file; a panel
@@ -105,6 +106,12 @@ SubtitlePanelView::SubtitlePanelView(AppState &app, MediaItem item, SubtitleStat
     document.setBackgroundSplitThreshold(kBackgroundSplitCharacters);
     connect(&document, &SubtitleState::cuesChanged, this, &SubtitlePanelView::refreshContent);
     connect(&document, &SubtitleState::isSplittingChanged, this, &SubtitlePanelView::refreshContent);
+    // Whether a run would stay on this computer follows the texts, the
+    // target, the mode and the provider.
+    for (const auto changed : {&SubtitleState::cuesChanged, &SubtitleState::targetLanguageNameChanged,
+                               &SubtitleState::chineseScriptModeChanged, &SubtitleState::selectedProviderChanged})
+        connect(&document, changed, this, [this] { refreshNoteCall_->schedule(); });
+    connect(&document, &SubtitleState::cueChanged, this, [this] { refreshNoteCall_->schedule(); });
     connect(&document, &SubtitleState::translationErrorMessageChanged, this, &SubtitlePanelView::refreshErrorBlock);
     connect(&document, &SubtitleState::selectedProviderChanged, this, &SubtitlePanelView::loadCredentialDrafts);
     applyDensity();
@@ -192,7 +199,8 @@ void SubtitlePanelView::buildCommandStrip()
         metrics,
         {[this] { return editCommands(); }, [this] { return timelineCommands(); },
          [this] { return translationCommands(); }, [this] { return appearanceCommands(); },
-         [this] { return pinnedCommands(); }},
+         [this] { return pinnedCommands(); },
+         [this](SubtitleCommandCategory category) { return commandNote(category); }},
         SubtitleCommandStripSettings::shared(app_.defaults()), stripBox_);
     stripBox_->column()->addWidget(commandBar_);
 
@@ -237,9 +245,10 @@ void SubtitlePanelView::refreshErrorBlock()
 {
     if (!errorBlock_ || !document_)
         return;
-    const std::optional<QString> &message = document_->translationErrorMessage();
+    // Written now, in the interface language of this panel.
+    const std::optional<LocalizedMessage> &message = document_->translationErrorMessage();
     errorBlock_->setVisible(message.has_value());
-    errorText_->setText(message.value_or(QString()));
+    errorText_->setText(message ? message->text() : QString());
 }
 
 void SubtitlePanelView::refreshContent()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/SubtitleCommandStripSettings.h"
 #include "app/SubtitleLayoutMetrics.h"
 #include "media/MediaItem.h"
 #include "subtitles/SubtitleCue.h"
@@ -130,6 +131,10 @@ public:
     QList<QWidget *> translationCommands();
     QList<QWidget *> appearanceCommands();
     QList<QWidget *> pinnedCommands();
+    // The note under a category's commands: the translation tab's says
+    // where the text goes, which is nowhere for a conversion this computer
+    // does itself.
+    std::optional<QString> commandNote(SubtitleCommandCategory category) const;
     // Ends each cue `gap` seconds before the next one starts, as one undo
     // step named `actionName` (already in the interface language), and
     // reports what it did in the timeline fix alert, also when there was
@@ -150,9 +155,13 @@ public:
     // Every catalogue file of the offline model on disk at its exact size.
     bool isHyMT2ModelPresent() const;
     void chooseProvider(TranslationProviderID provider);
-    // The offline model without its files opens the download sheet;
-    // anything else starts the run, which reports its own errors.
+    // Asks before a run would overwrite translations the user edited by
+    // hand (取消 the default); then the offline model without its files
+    // opens the download sheet, and anything else starts the run, which
+    // reports its own errors.
     void translateAllTapped();
+    // True when there is nothing edited by hand to lose, or the user agreed.
+    bool mayReplaceHandEditedTranslations();
     void startTranslation();
     // Stops the document's run, whichever view started it.
     void cancelTranslation();
@@ -217,6 +226,8 @@ private:
     QHash<QString, QPointer<QDialog>> presented_;
     std::unique_ptr<CoalescedCall> presentCall_;
     std::unique_ptr<CoalescedCall> rebuildStripCall_;
+    std::unique_ptr<CoalescedCall> refreshNoteCall_;
+    // Its prompts, when given, also ask the panel's own questions.
     ExportServices exportServices_;
     TranslationCredentialDrafts *drafts_ = nullptr;
     SubtitleTranslationEnvironment translationEnvironment_;

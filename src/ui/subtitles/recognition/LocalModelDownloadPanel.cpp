@@ -172,7 +172,7 @@ QString LocalModelDownloadPanel::shape() const
     QStringList parts{busy ? QStringLiteral("busy") : readyButtonLabel()};
     for (const LocalModelID id : models_) {
         const LocalModelStore::Status status = store_.status(id);
-        parts << QString::number(int(status.kind)) << status.message;
+        parts << QString::number(int(status.kind)) << status.message.text();
     }
     return parts.join(QChar(0x1f));
 }
@@ -242,7 +242,7 @@ void LocalModelDownloadPanel::rebuild()
             const LocalModelStore::Status status = store_.status(id);
             if (status.kind != LocalModelStore::Status::Kind::failed)
                 continue;
-            QLabel *failure = text(status.message, 11.5, theme.danger);
+            QLabel *failure = text(status.message.text(), 11.5, theme.danger);
             failure->setObjectName(QStringLiteral("failureLine"));
             failure->setWordWrap(true);
             failure->setTextInteractionFlags(Qt::TextSelectableByMouse);

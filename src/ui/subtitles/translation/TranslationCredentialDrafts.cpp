@@ -23,7 +23,7 @@ struct TranslationCredentialDrafts::SaveQueue : std::enable_shared_from_this<Sav
         TranslationProviderID provider;
         TranslationCredentials record;
     };
-    using Finished = std::function<void(TranslationProviderID, std::optional<QString>)>;
+    using Finished = std::function<void(TranslationProviderID, std::optional<LocalizedMessage>)>;
 
     std::shared_ptr<TranslationCredentialStoring> store;
     std::optional<Entry> inFlight;
@@ -73,7 +73,7 @@ struct TranslationCredentialDrafts::SaveQueue : std::enable_shared_from_this<Sav
         const TranslationProviderID provider = inFlight->provider;
         // The store may answer before this call returns.
         store->saveTranslationCredentials(inFlight->record, provider,
-                                          [self, provider](std::optional<QString> failure) {
+                                          [self, provider](std::optional<LocalizedMessage> failure) {
                                               self->inFlight.reset();
                                               if (self->finished)
                                                   self->finished(provider, failure);
@@ -91,7 +91,7 @@ TranslationCredentialDrafts::TranslationCredentialDrafts(SubtitleState &document
     // The saved state reads the key draft too.
     connect(&state, &SubtitlePanelState::changed, this, &TranslationCredentialDrafts::statusChanged);
     QPointer<TranslationCredentialDrafts> self(this);
-    saves_->finished = [self](TranslationProviderID provider, std::optional<QString> failure) {
+    saves_->finished = [self](TranslationProviderID provider, std::optional<LocalizedMessage> failure) {
         if (self)
             self->record(provider, failure);
     };
@@ -238,7 +238,7 @@ bool TranslationCredentialDrafts::isSaved() const
     return found != outcomes_.constEnd() && !found->has_value();
 }
 
-std::optional<QString> TranslationCredentialDrafts::failure() const
+std::optional<LocalizedMessage> TranslationCredentialDrafts::failure() const
 {
     if (!document_)
         return std::nullopt;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/LocalizedMessage.h"
 #include "translation/TranslationCredentials.h"
 #include "translation/TranslationProviderID.h"
 
@@ -68,7 +69,7 @@ public:
     // succeeded.
     bool isSaved() const;
     // Why the last load or save of this provider failed.
-    std::optional<QString> failure() const;
+    std::optional<LocalizedMessage> failure() const;
 
 Q_SIGNALS:
     // isSaved() or failure() may have changed.
@@ -76,7 +77,7 @@ Q_SIGNALS:
 
 private:
     struct SaveQueue;
-    using Outcome = std::optional<QString>; // the failure, nothing on success
+    using Outcome = std::optional<LocalizedMessage>; // the failure, nothing on success
     void apply(const TranslationCredentials &record);
     void record(TranslationProviderID provider, const Outcome &outcome);
 

@@ -171,7 +171,7 @@ void TranslationCredentialRow::refresh()
         // The name field of the picker shows only while a name is typed.
         modelName_->setVisible(state.useCustomModel());
     }
-    const std::optional<QString> failure = drafts_->failure();
-    failure_->setText(failure.value_or(QString()));
+    const std::optional<LocalizedMessage> failure = drafts_->failure();
+    failure_->setText(failure ? failure->text() : QString());
     failure_->setVisible(failure.has_value());
 }

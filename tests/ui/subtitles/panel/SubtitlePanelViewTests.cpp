@@ -761,9 +761,9 @@ TEST_F(Panel, PinnedItemsStayWhileCollapsedAndTheQualityCheckNeedsCues)
 TEST_F(Panel, ATranslationErrorShowsUnderTheBarEvenWhenEmpty)
 {
     EXPECT_FALSE(panel->translationErrorBlock()->isVisibleTo(panel));
-    document.setTranslationErrorMessage(QString());
+    document.setTranslationErrorMessage(verbatimMessage(QString()));
     EXPECT_TRUE(panel->translationErrorBlock()->isVisibleTo(panel));
-    document.setTranslationErrorMessage(u"<b>服务商</b>拒绝了请求"_qs);
+    document.setTranslationErrorMessage(verbatimMessage(u"<b>服务商</b>拒绝了请求"_qs));
     auto *text = panel->translationErrorBlock()->findChild<QLabel *>(QStringLiteral("subtitleTranslationErrorText"));
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->text(), u"<b>服务商</b>拒绝了请求"_qs);

@@ -354,7 +354,8 @@ TEST_F(EndToEnd, ABaseURLInClearToAnotherComputerGetsNoRequest)
     // The key would cross the network in clear: the run refuses to send it.
     enterKey(openAIKey, u"http://translate.example.net/v1"_qs);
     translateAll();
-    const std::optional<QString> told = document->translationErrorMessage();
+    const std::optional<QString> told =
+        document->translationErrorMessage() ? std::optional(document->translationErrorMessage()->text()) : std::nullopt;
     ASSERT_TRUE(told.has_value());
     const auto refused = translationEndpoint(u"http://translate.example.net/v1/chat/completions"_qs);
     ASSERT_TRUE(std::holds_alternative<TranslationError>(refused));

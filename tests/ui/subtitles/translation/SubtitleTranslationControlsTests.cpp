@@ -7,6 +7,7 @@
 #include "FakeTranslators.h"
 #include "InMemoryCredentialStore.h"
 #include "ModelTestEnvironment.h"
+#include "ScriptedPrompts.h"
 #include "SheetTestKit.h"
 #include "ShellHarness.h"
 
@@ -40,6 +41,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -451,6 +453,62 @@ TEST_F(Translation, BeforeARunTheOfflineModelIsCheckedAndAMissingKeyIsTold)
               u"当前选中的「DeepL」还没有填写 API Key，请先在上方填好再点翻译"_qs);
     EXPECT_TRUE(shown<QWidget>("subtitleTranslationErrorBlock"));
     EXPECT_TRUE(documentTranslator->calls.isEmpty());
+}
+
+// The translation tab's note says where the text goes: nowhere, when the
+// run is a Simplified/Traditional conversion on this computer.
+TEST_F(Translation, TheNoteOfALocalConversionSaysNothingIsSent)
+{
+    document->setCues({SubtitleCue::make(0, 1, u"这是一个简体中文的句子"_qs),
+                       SubtitleCue::make(1, 2, u"后来发现头发变长了很多"_qs)});
+    document->setSelectedProvider(Provider::deepL);
+    document->setChineseScriptMode(ChineseScriptConversion::Mode::glyphOnly);
+    makePanel();
+    const auto note = [&] { return sheettest::labelText(*window, "subtitleCommandNote"); };
+    EXPECT_EQ(note(), u"字幕内容将发送至你选择的翻译服务商"_qs);
+
+    document->setTargetLanguageName(TranslationLanguage::find(u"繁體中文"_qs)->displayName);
+    ASSERT_TRUE(waitFor([&] { return note() == u"简繁转换在这台电脑上完成，字幕内容不会发送给翻译服务商"_qs; }))
+        << note().toStdString();
+    // Idiomatic wording with a provider that rewrites it goes out again.
+    document->setSelectedProvider(Provider::gemini);
+    document->setChineseScriptMode(ChineseScriptConversion::Mode::idiomatic);
+    ASSERT_TRUE(waitFor([&] { return note() == u"字幕内容将发送至你选择的翻译服务商"_qs; })) << note().toStdString();
+}
+
+// A run over translations typed by hand asks first; 取消 leaves them alone.
+TEST_F(Translation, ARunOverTranslationsTypedByHandAsksFirst)
+{
+    auto prompts = std::make_shared<testsupport::ScriptedPrompts>();
+    store->records.insert(Provider::gemini, TranslationCredentials{u"key"_qs, {}, {}, {}});
+    document->setSelectedProvider(Provider::gemini);
+    document->setTargetLanguageName(u"English"_qs);
+    makePanel();
+    panel->setExportServices({prompts, nullptr, {}});
+    batch->script = [](fakes::BatchTranslator::Call &call) {
+        SubtitleTranslator::Result result;
+        for (const SubtitleTranslator::Item &item : call.items)
+            result.translations.insert(item.id, u"T:"_qs + item.text);
+        call.completion(result);
+    };
+    QTest::mouseClick(shown<SubtitleCommandButton>("subtitleTranslateAll"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return batch->calls.size() == 1 && !document->isTranslating(); }));
+    EXPECT_TRUE(prompts->asked.isEmpty()) << "machine translations are replaced without a question";
+
+    document->updateCueTranslation(document->cues()[0].id, u"mine"_qs);
+    QTest::mouseClick(shown<SubtitleCommandButton>("subtitleTranslateAll"), Qt::LeftButton);
+    ASSERT_EQ(prompts->kinds(), QStringList{u"confirm"_qs});
+    EXPECT_TRUE(prompts->asked[0].destructive);
+    EXPECT_TRUE(prompts->asked[0].message.contains(u"1"_qs)) << prompts->asked[0].message.toStdString();
+    EXPECT_EQ(batch->calls.size(), 1);
+    EXPECT_EQ(document->cues()[0].translatedText, u"mine"_qs);
+
+    prompts->confirmAnswers = {true};
+    QTest::mouseClick(shown<SubtitleCommandButton>("subtitleTranslateAll"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return batch->calls.size() == 2 && !document->isTranslating(); }));
+    EXPECT_EQ(document->cues()[0].translatedText, u"T:第一句"_qs);
+    document->undoManager()->undo();
+    EXPECT_EQ(document->cues()[0].translatedText, u"mine"_qs);
 }
 
 TEST_F(Translation, TheOfflineModelsFailureIsWrittenAgainInANewInterfaceLanguage)
