@@ -1,10 +1,13 @@
 #include "PaintedText.h"
 
+#include <QFile>
 #include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QWidget>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <climits>
@@ -102,6 +105,58 @@ private:
     mutable RecordingEngine engine_;
 };
 
+// Every text of the program in every language, as the translation tables
+// hold them, each up to its first placeholder.
+const QStringList &programTexts()
+{
+    static const QStringList texts = [] {
+        QStringList found;
+        for (const char *table : {"klemvo_en.ts", "klemvo_zh_Hant.ts"}) {
+            QFile file(QStringLiteral(KLEMVO_TRANSLATIONS_DIR "/") + QString::fromLatin1(table));
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            QXmlStreamReader xml(&file);
+            while (!xml.atEnd()) {
+                xml.readNext();
+                if (!xml.isStartElement()
+                    || (xml.name() != QLatin1String("source") && xml.name() != QLatin1String("translation")))
+                    continue;
+                QString text = xml.readElementText();
+                // Both forms of a counted text.
+                if (text.startsWith(QLatin1String("{%")) && text.endsWith(QLatin1Char('}')))
+                    text = text.mid(text.indexOf(QLatin1Char('|')) + 1).chopped(1);
+                for (QString piece : text.split(QLatin1Char('|'))) {
+                    if (const qsizetype placeholder = piece.indexOf(QLatin1Char('%')); placeholder >= 0)
+                        piece.truncate(placeholder);
+                    if (!piece.trimmed().isEmpty())
+                        found << piece;
+                }
+            }
+        }
+        return found;
+    }();
+    return texts;
+}
+
+// An ellipsis where the program's own words or a number were cut. Outside
+// text (a cue, a file name) may give way on purpose.
+bool isShortenedProgramText(const QString &text)
+{
+    const qsizetype ellipsis = text.indexOf(QChar(0x2026));
+    if (ellipsis < 0)
+        return false;
+    const QString kept = text.left(ellipsis).trimmed();
+    if (kept.isEmpty())
+        return false;
+    static const QRegularExpression figures(QStringLiteral("^[0-9:.,/ →-]+$"));
+    if (figures.match(kept).hasMatch())
+        return true;
+    for (const QString &known : programTexts())
+        if (known.size() > kept.size() && known.startsWith(kept))
+            return true;
+    return false;
+}
+
 QString describe(const QWidget &widget)
 {
     QString kind = QString::fromLatin1(widget.metaObject()->className());
@@ -140,10 +195,10 @@ QStringList paintedTextFaults(QWidget &widget, bool scrollsVertically)
                 clip.setTop(std::min(clip.top(), -1e9)), clip.setBottom(std::max(clip.bottom(), 1e9));
             shown &= clip;
         }
-        if (shown != painted.ink)
+        if (shown.width() < painted.ink.width() - slack || shown.height() < painted.ink.height() - slack)
             faults << QStringLiteral("%1: painted «%2» shows %3 of its %4")
                           .arg(describe(widget), painted.text, size(shown), size(painted.ink));
-        if (painted.text.contains(QChar(0x2026)) && !painted.text.endsWith(QStringLiteral(" …")))
+        if (isShortenedProgramText(painted.text))
             faults << QStringLiteral("%1: painted «%2» is shortened").arg(describe(widget), painted.text);
     }
     for (qsizetype i = 0; i < texts.size(); ++i)

@@ -213,8 +213,8 @@ TEST_P(ViewTextFit, EveryViewShowsItsTextsWhole)
         check(QString::fromLatin1(mode.name), window());
     }
 
-    // The preview's options popover, over the player.
-    enter(AppState::Mode::player);
+    // The options popover of the subtitle mode's preview.
+    enter(AppState::Mode::subtitles);
     PlaybackTransportBar *transport = shown<PlaybackTransportBar>();
     ASSERT_NE(transport, nullptr);
     transport->togglePlaybackSettings();

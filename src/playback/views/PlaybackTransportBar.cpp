@@ -361,8 +361,10 @@ void PlaybackTransportBar::buildPopup()
     audioRow->addStretch(1);
     column->addLayout(audioRow);
     // 260 wide, or wider where the titles and controls need it: a control
-    // is never pushed past the edge.
-    popup_->setFixedWidth(std::max(260, column->sizeHint().width()));
+    // is never pushed past the edge. The layout sizes the popup whenever
+    // its content changes (a track list arriving, a language's titles).
+    column->addStrut(260 - 2 * 14);
+    column->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 bool PlaybackTransportBar::eventFilter(QObject *watched, QEvent *event)
