@@ -3,6 +3,7 @@
 #include "services/SettingsStore.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -46,10 +47,19 @@ void SubtitleColumnWidths::save(SettingsStore &defaults) const
     defaults.setDouble(actionKey, action);
 }
 
+SubtitleColumnWidths SubtitleColumnWidths::withRoomFor(double numberWidth, double timesWidth) const
+{
+    SubtitleColumnWidths roomy = *this;
+    roomy.number = std::max(defaultNumber, std::ceil(numberWidth));
+    roomy.timeFloor = std::max(minTime, std::ceil(timesWidth));
+    roomy.time = std::max(time, roomy.timeFloor);
+    return roomy;
+}
+
 double SubtitleColumnWidths::requiredWidth() const
 {
-    // Number box 32; the action box is 10 narrower than its column.
-    const double cells = time + 32 + (showsMetaColumns ? charCount + charsPerSecond : 0) + action - 10;
+    // The action box is 10 narrower than its column.
+    const double cells = time + number + (showsMetaColumns ? charCount + charsPerSecond : 0) + action - 10;
     const double gaps = (showsMetaColumns ? 5 : 3) * cellSeparation;
     return cells + gaps + minimumTextWidth;
 }
@@ -65,7 +75,7 @@ SubtitleColumnWidths SubtitleColumnWidths::fitted(double available) const
         shrink(shrunk, &SubtitleColumnWidths::charCount, minMeta, available);
     }
     shrink(shrunk, &SubtitleColumnWidths::action, minAction, available);
-    shrink(shrunk, &SubtitleColumnWidths::time, minTime, available);
+    shrink(shrunk, &SubtitleColumnWidths::time, timeFloor, available);
     if (shrunk.requiredWidth() <= available)
         return shrunk;
 
@@ -74,6 +84,6 @@ SubtitleColumnWidths SubtitleColumnWidths::fitted(double available) const
     SubtitleColumnWidths hidden = *this;
     hidden.showsMetaColumns = false;
     shrink(hidden, &SubtitleColumnWidths::action, minAction, available);
-    shrink(hidden, &SubtitleColumnWidths::time, minTime, available);
+    shrink(hidden, &SubtitleColumnWidths::time, timeFloor, available);
     return hidden;
 }

@@ -35,11 +35,23 @@ struct SubtitleColumnWidths {
     double charsPerSecond = defaultCharsPerSecond;
     double action = defaultAction;
     bool showsMetaColumns = true;
+    // Unstored, set for drawing by withRoomFor: the number box, and the least
+    // width fitting may leave the time column.
+    double number = defaultNumber;
+    double timeFloor = minTime;
+
+    static constexpr double defaultNumber = 32;
 
     // Each stored width clamped to its bounds; an absent one takes its default.
     static SubtitleColumnWidths load(const SettingsStore &defaults);
     // Writes the four widths; the meta-column flag stays unstored.
     void save(SettingsStore &defaults) const;
+
+    // The copy whose number box and time column hold the widest number and
+    // times the table shows (`numberWidth`, `timesWidth`): each widens to
+    // its text, and fitting never takes the time column below it. The stored
+    // width comes back once the texts are narrower again.
+    SubtitleColumnWidths withRoomFor(double numberWidth, double timesWidth) const;
 
     // What the table's fixed parts need: the columns, the number box, the
     // gaps and dividers between cells and the text column's least width.

@@ -28,6 +28,25 @@ qsizetype conversionEnd(const QString &pattern, qsizetype i)
     return -1;
 }
 
+// "{%N$@|one|other}": the whole translation, two forms chosen by argument N.
+QString chosenForm(const QString &pattern, const QStringList &args)
+{
+    if (!pattern.startsWith(QLatin1String("{%")) || !pattern.endsWith(QLatin1Char('}')))
+        return pattern;
+    qsizetype i = 2;
+    while (i < pattern.size() && isDigit(pattern.at(i)))
+        ++i;
+    if (i == 2 || !QStringView(pattern).mid(i).startsWith(QLatin1String("$@|")))
+        return pattern;
+    const QStringView forms = QStringView(pattern).mid(i + 3, pattern.size() - (i + 3) - 1);
+    const qsizetype bar = forms.indexOf(QLatin1Char('|'));
+    if (bar < 0 || forms.indexOf(QLatin1Char('|'), bar + 1) >= 0)
+        return pattern;
+    const qsizetype position = QStringView(pattern).mid(2, i - 2).toLongLong();
+    const bool one = position >= 1 && position <= args.size() && args.at(position - 1) == QLatin1String("1");
+    return (one ? forms.left(bar) : forms.mid(bar + 1)).toString();
+}
+
 } // namespace
 
 QString localized(const char *text)
@@ -43,8 +62,9 @@ QString localized(const QString &text)
     return QCoreApplication::translate(translationContext, source.constData());
 }
 
-QString fillPlaceholders(const QString &pattern, const QStringList &args)
+QString fillPlaceholders(const QString &countedPattern, const QStringList &args)
 {
+    const QString pattern = chosenForm(countedPattern, args);
     QString result;
     result.reserve(pattern.size() + 16);
     qsizetype nextSequential = 0;

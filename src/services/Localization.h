@@ -17,4 +17,8 @@ QString localizedFormat(const char *pattern, const QStringList &args);
 QString localizedFormat(const QString &pattern, const QStringList &args);
 
 // Fills placeholders without a lookup (for texts a caller already looked up).
+// A translation that counts something may come in two forms,
+// "{%N$@|one form|other form}" (written by scripts/update-translations from
+// the English table): the form is chosen by argument N, the first form when
+// that argument is "1", the second otherwise, and then filled.
 QString fillPlaceholders(const QString &pattern, const QStringList &args);

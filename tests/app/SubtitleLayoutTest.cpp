@@ -148,4 +148,33 @@ TEST(SubtitleLayout, FittingShrinksColumnsInTurnAndThenHidesTheStatistics)
     EXPECT_EQ(widths(200, 90, 90, 200, false).fitted(500), widths(115, 90, 90, 120, false));
 }
 
+// A table of many cues or of long times widens its number box and its time
+// column to their texts; fitting then keeps the time column at its text
+// and takes the room from the other columns, the stored widths unchanged.
+TEST(SubtitleLayout, TheNumberAndTimesKeepTheRoomTheirTextsNeed)
+{
+    const SubtitleColumnWidths stored;
+    // Texts narrower than the defaults change nothing that is drawn.
+    const SubtitleColumnWidths narrow = stored.withRoomFor(20, 60);
+    EXPECT_EQ(narrow.number, 32);
+    EXPECT_EQ(narrow.time, 132);
+    EXPECT_EQ(narrow.fitted(700).time, 132);
+    EXPECT_EQ(narrow.fitted(400).time, 72);
+
+    const SubtitleColumnWidths wide = stored.withRoomFor(45.2, 190.4);
+    EXPECT_EQ(wide.number, 46);
+    EXPECT_EQ(wide.time, 191);
+    EXPECT_EQ(wide.requiredWidth(), 743 + (46 - 32) + (191 - 132));
+    // The statistics and actions give way; the times never go below their text.
+    const SubtitleColumnWidths fitted = wide.fitted(700);
+    EXPECT_EQ(fitted.time, 191);
+    EXPECT_EQ(fitted.number, 46);
+    EXPECT_FALSE(fitted.showsMetaColumns);
+    EXPECT_EQ(wide.fitted(300).time, 191);
+    // A stored width wider than the text stays.
+    EXPECT_EQ(widths(240, 72, 72, 160, true).withRoomFor(0, 190.4).time, 240);
+    // Nothing of it is stored.
+    EXPECT_EQ(stored, SubtitleColumnWidths{});
+}
+
 } // namespace

@@ -1,8 +1,10 @@
 #include "LabelFit.h"
+#include "PaintedText.h"
 
 #include "ui/widgets/ElidedLabel.h"
 
 #include <QAbstractButton>
+#include <QByteArray>
 #include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QComboBox>
@@ -175,7 +177,19 @@ std::optional<QString> comboFault(const QComboBox &combo)
 
 std::optional<QString> elidedFault(const ElidedLabel &label)
 {
-    if (label.displayedText() == label.text() || label.toolTip() == label.text())
+    const QString shown = label.displayedText();
+    if (shown == label.text())
+        return std::nullopt;
+    // A sentence around a name keeps its words whole.
+    if (const qsizetype at = label.shortenable().isEmpty() ? -1 : label.text().lastIndexOf(label.shortenable());
+        at >= 0) {
+        const QString before = label.text().left(at);
+        const QString after = label.text().mid(at + label.shortenable().size());
+        if (!shown.startsWith(before) || !shown.endsWith(after))
+            return QStringLiteral("%1: «%2» is shortened to «%3», not only in «%4»")
+                .arg(describe(label), label.text(), shown, label.shortenable());
+    }
+    if (label.toolTip() == label.text())
         return std::nullopt;
     return QStringLiteral("%1: «%2» is shortened to «%3» without a tooltip telling it")
         .arg(describe(label), label.text(), label.displayedText());
@@ -216,6 +230,22 @@ std::optional<QString> clippedFault(const QWidget &widget, const QString &text)
         .arg(full.height());
 }
 
+// Our own widgets draw their texts themselves (cards, tables, strips), and
+// so do the viewports of our own scroll areas, which scroll rows in and out
+// above and below: whether it scrolls so, or nothing for a widget whose
+// texts Qt's own classes draw (checked above) or that shortens on purpose.
+std::optional<bool> paintsOwnTexts(const QWidget &widget)
+{
+    auto ours = [](const QObject &object) {
+        return !QByteArray(object.metaObject()->className()).startsWith('Q') && !qobject_cast<const ElidedLabel *>(&object)
+            && !object.inherits("QOpenGLWidget");
+    };
+    if (const auto *area = qobject_cast<const QAbstractScrollArea *>(widget.parentWidget());
+        area && area->viewport() == &widget)
+        return ours(*area) ? std::optional<bool>(true) : std::nullopt;
+    return ours(widget) ? std::optional<bool>(false) : std::nullopt;
+}
+
 } // namespace
 
 QStringList cutTexts(QWidget &window)
@@ -245,6 +275,8 @@ QStringList cutTexts(QWidget &window)
             found = clippedFault(*widget, text);
         if (found)
             faults << *found;
+        if (const std::optional<bool> scrolls = paintsOwnTexts(*widget))
+            faults << paintedTextFaults(*widget, *scrolls);
     }
     return faults;
 }

@@ -6,12 +6,16 @@
 #include "app/LaunchRequest.h"
 #include "assembly/ApplicationViews.h"
 #include "batch/BatchSubtitleManager.h"
+#include "playback/views/PlaybackTransportBar.h"
+#include "transcode/QueueManager.h"
+#include "transcode/TranscodeJob.h"
 #include "subtitles/SubtitleState.h"
 #include "services/AppLanguage.h"
 #include "services/SettingsStore.h"
 #include "ui/shell/KlemvoApp.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/shell/WindowScenes.h"
+#include "ui/subtitles/cuetable/SubtitleCueListView.h"
 #include "ui/subtitles/panel/SubtitleImportGenerateBar.h"
 #include "ui/subtitles/panel/SubtitlePanelView.h"
 #include "ui/subtitles/state/SubtitlePanelState.h"
@@ -22,6 +26,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
@@ -207,6 +212,39 @@ TEST_P(ViewTextFit, EveryViewShowsItsTextsWhole)
         enter(mode.mode);
         check(QString::fromLatin1(mode.name), window());
     }
+
+    // The options popover of the subtitle mode's preview.
+    enter(AppState::Mode::subtitles);
+    PlaybackTransportBar *transport = shown<PlaybackTransportBar>();
+    ASSERT_NE(transport, nullptr);
+    transport->togglePlaybackSettings();
+    ASSERT_TRUE(waitFor([&] { return transport->settingsPopup() && transport->settingsPopup()->isVisible(); }));
+    check(QStringLiteral("previewOptions"), *transport->settingsPopup());
+    transport->togglePlaybackSettings();
+    settle();
+
+    // The queue's popover while a file with a long name is being made.
+    MediaItem source = MediaItem::make(QUrl::fromLocalFile(media->filePath(QStringLiteral("talk.mp4"))));
+    auto job = std::make_shared<TranscodeJob>(
+        source,
+        QUrl::fromLocalFile(media->filePath(QStringLiteral("a-rather-long-holiday-recording-from-the-coast-clip30.mp4"))),
+        TranscodeOperation::remux(QStringLiteral("mp4"), {}), false);
+    state().queue().enqueue(job);
+    // Set before the loop gets its turn, so the loop never runs it.
+    job->setStatus(TranscodeJobStatus::paused(0.4));
+    enter(AppState::Mode::convert);
+    state().setQueuePopoverPresented(true);
+    QWidget *queuePopover = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top->inherits("QueuePopover") && top->isVisible())
+                queuePopover = top;
+        return queuePopover != nullptr;
+    }));
+    check(QStringLiteral("queue"), *queuePopover);
+    state().setQueuePopoverPresented(false);
+    state().queue().remove(job->id());
+    settle();
     // The batch tab's other arrangement.
     state().defaults().setString(QStringLiteral("batchSubtitle.panelLayout"), QStringLiteral("classic"));
     enter(AppState::Mode::convert);
@@ -239,6 +277,23 @@ TEST_P(ViewTextFit, EveryViewShowsItsTextsWhole)
                        SubtitleCue::make(1.4, 2.6, QStringLiteral("今天天气很好，我们出去走走"),
                                          QStringLiteral("The weather is fine today, let's go for a walk"))});
     check(QStringLiteral("subtitles-cues"), window());
+    {
+        // A long document: 100,000 cues running past 100 hours, its last
+        // rows in view.
+        const QList<SubtitleCue> few = document->cues();
+        QList<SubtitleCue> many;
+        many.reserve(100000);
+        for (int i = 0; i < 100000; ++i)
+            many.append(SubtitleCue::make(i * 3.61, i * 3.61 + 2.5, QStringLiteral("第 %1 句").arg(i + 1)));
+        document->setCues(many);
+        settle();
+        SubtitleCueListView *table = shown<SubtitleCueListView>();
+        ASSERT_NE(table, nullptr);
+        table->verticalScrollBar()->setValue(table->verticalScrollBar()->maximum());
+        check(QStringLiteral("subtitles-100000-cues"), window());
+        document->setCues(few);
+        settle();
+    }
     const struct {
         const char *name;
         void (SubtitlePanelState::*show)(bool);

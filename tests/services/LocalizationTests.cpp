@@ -174,6 +174,16 @@ TEST(Localization, FillPlaceholders)
         {"结尾 %", {}, "结尾 %"},
         {"%.0f%%", {"1"}, "%.0f%"},
         {"没有占位符", {"a"}, "没有占位符"},
+        // Two forms, chosen by the count they name.
+        {"{%1$@|%1$@ file|%1$@ files}", {"1"}, "1 file"},
+        {"{%1$@|%1$@ file|%1$@ files}", {"0"}, "0 files"},
+        {"{%1$@|%1$@ file|%1$@ files}", {"11"}, "11 files"},
+        {"{%2$@|%1$@ / %2$@ step|%1$@ / %2$@ steps}", {"1", "3"}, "1 / 3 steps"},
+        {"{%2$@|%1$@ / %2$@ step|%1$@ / %2$@ steps}", {"3", "1"}, "3 / 1 step"},
+        {"{%2$@|one|other}", {"1"}, "other"},
+        // Only a whole pattern of that shape chooses.
+        {"{%1$@|a|b|c}", {"1"}, "{1|a|b|c}"},
+        {"共 {%1$@|a|b}", {"1"}, "共 {1|a|b}"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(fillPlaceholders(QString::fromUtf8(c.pattern), c.args), QString::fromUtf8(c.expected)) << c.pattern;

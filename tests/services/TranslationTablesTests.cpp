@@ -1,5 +1,6 @@
 #include "services/AppLanguage.h"
 #include "services/Localization.h"
+#include "services/LocalizedMessage.h"
 
 #include <QFile>
 #include <QList>
@@ -107,4 +108,25 @@ TEST_F(TranslationLookupTest, FormattedTextsFillTheirTranslatedPatterns)
     AppLanguage::apply(AppLanguage::zhHant);
     EXPECT_EQ(localizedFormat("「%1$@」%2$@里没有找到可导入的音视频文件。", {QStringLiteral("片"), QStringLiteral("")}),
               QStringLiteral("「片」裡沒有找到可匯入的影音檔案。"));
+}
+
+// English counts read right for one and for more, the number chosen by the
+// placeholder that holds it; Chinese has one form whatever the count.
+TEST_F(TranslationLookupTest, CountedTextsTakeTheFormOfTheirCount)
+{
+    AppLanguage::apply(AppLanguage::en);
+    EXPECT_EQ(localizedFormat("%1$@ 个视频", {QStringLiteral("1")}), QStringLiteral("1 video"));
+    EXPECT_EQ(localizedFormat("%1$@ 个视频", {QStringLiteral("2")}), QStringLiteral("2 videos"));
+    EXPECT_EQ(localizedFormat("%1$@ 个视频", {QStringLiteral("0")}), QStringLiteral("0 videos"));
+    EXPECT_EQ(localizedFormat("%1$@ / %2$@ 步", {QStringLiteral("1"), QStringLiteral("1")}),
+              QStringLiteral("1 / 1 step"));
+    EXPECT_EQ(localizedFormat("%1$@ / %2$@ 步", {QStringLiteral("1"), QStringLiteral("4")}),
+              QStringLiteral("1 / 4 steps"));
+    EXPECT_EQ(localizedMessageFormat(QStringLiteral("%1$@ 个视频失败"), {verbatimMessage(QStringLiteral("1"))}).text(),
+              QStringLiteral("1 video failed"));
+
+    AppLanguage::apply(AppLanguage::zhHant);
+    EXPECT_EQ(localizedFormat("%1$@ 个视频", {QStringLiteral("1")}), QStringLiteral("1 個影片"));
+    AppLanguage::apply(AppLanguage::zhHans);
+    EXPECT_EQ(localizedFormat("%1$@ 个视频", {QStringLiteral("1")}), QStringLiteral("1 个视频"));
 }

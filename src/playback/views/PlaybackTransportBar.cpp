@@ -17,6 +17,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -28,15 +29,24 @@ QString buttonStyle(const QColor &text, const QColor &background, const QColor &
         .arg(text.name(QColor::HexArgb), background.name(QColor::HexArgb), border.name(QColor::HexArgb));
 }
 
-QLabel *rowTitle(const QString &text, QWidget *parent)
+// The row titles share one column: 56 wide, or as wide as the widest title
+// in the interface language.
+QList<QLabel *> rowTitles(const QStringList &texts, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
-    label->setFixedWidth(56);
-    QFont font = label->font();
-    font.setPointSizeF(11.5);
-    label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(ThemePalette::current().textSecondary.name()));
-    return label;
+    QList<QLabel *> labels;
+    int width = 56;
+    for (const QString &text : texts) {
+        auto *label = new QLabel(text, parent);
+        QFont font = label->font();
+        font.setPointSizeF(11.5);
+        label->setFont(font);
+        label->setStyleSheet(QStringLiteral("color: %1;").arg(ThemePalette::current().textSecondary.name()));
+        width = std::max(width, label->sizeHint().width());
+        labels << label;
+    }
+    for (QLabel *label : labels)
+        label->setFixedWidth(width);
+    return labels;
 }
 
 } // namespace
@@ -279,13 +289,13 @@ void PlaybackTransportBar::buildPopup()
     const ThemePalette &palette = ThemePalette::current();
     popup_->setStyleSheet(QStringLiteral("#playbackSettings { background: %1; border: 1px solid %2; border-radius: 10px; }")
                               .arg(palette.panel.name(), palette.border.name()));
-    popup_->setFixedWidth(260);
     auto *column = new QVBoxLayout(popup_);
     column->setContentsMargins(14, 14, 14, 14);
     column->setSpacing(12);
+    const QList<QLabel *> titles = rowTitles({localized("旋转"), localized("变速播放"), localized("音频轨道")}, popup_);
 
     auto *rotationRow = new QHBoxLayout;
-    rotationRow->addWidget(rowTitle(localized("旋转"), popup_));
+    rotationRow->addWidget(titles.at(0));
     auto *segments = new QWidget(popup_);
     segments->setFixedWidth(180);
     auto *segmentRow = new QHBoxLayout(segments);
@@ -307,7 +317,7 @@ void PlaybackTransportBar::buildPopup()
     column->addLayout(rotationRow);
 
     auto *rateRow = new QHBoxLayout;
-    rateRow->addWidget(rowTitle(localized("变速播放"), popup_));
+    rateRow->addWidget(titles.at(1));
     auto *rates = new QComboBox(popup_);
     rates->setObjectName(QStringLiteral("rates"));
     rates->setFixedWidth(90);
@@ -322,7 +332,7 @@ void PlaybackTransportBar::buildPopup()
     column->addLayout(rateRow);
 
     auto *audioRow = new QHBoxLayout;
-    audioRow->addWidget(rowTitle(localized("音频轨道"), popup_));
+    audioRow->addWidget(titles.at(2));
     if (audioOptions_.size() < 2) {
         auto *only = new QLabel(audioOptions_.isEmpty() ? localized("无可用音轨") : audioOptionLabel(audioOptions_.first()),
                                 popup_);
@@ -350,6 +360,11 @@ void PlaybackTransportBar::buildPopup()
     }
     audioRow->addStretch(1);
     column->addLayout(audioRow);
+    // 260 wide, or wider where the titles and controls need it: a control
+    // is never pushed past the edge. The layout sizes the popup whenever
+    // its content changes (a track list arriving, a language's titles).
+    column->addStrut(260 - 2 * 14);
+    column->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 bool PlaybackTransportBar::eventFilter(QObject *watched, QEvent *event)

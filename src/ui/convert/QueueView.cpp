@@ -223,10 +223,12 @@ void QueueView::refreshSummary()
         progressOutcome_->setText(outcome);
         progressOutcome_->setVisible(!outcome.isEmpty());
         const bool showsCurrent = progress->currentIndex && progress->currentName;
+        // The file name gives way, never the words around it.
         progressCurrent_->setText(showsCurrent ? localizedFormat("· 正在处理第 %1$@ 个：%2$@",
                                                                  {QString::number(*progress->currentIndex),
                                                                   *progress->currentName})
-                                               : QString());
+                                               : QString(),
+                                  showsCurrent ? *progress->currentName : QString());
         progressPercent_->setText(QString::number(qint64(progress->fraction * 100)) + QStringLiteral("%"));
         progressBar_->setValue(qRound(std::clamp(progress->fraction, 0.0, 1.0) * 1000));
     }

@@ -337,7 +337,8 @@ void WatchFolderStrip::refresh()
     if (showProgress) {
         const QueueManager::RunProgress &progress = *runProgress_;
         currentLabel_->setText(progress.currentName ? localizedFormat("当前：%1$@", {*progress.currentName})
-                                                    : localized("当前：准备中…"));
+                                                    : localized("当前：准备中…"),
+                               progress.currentName.value_or(QString()));
         showFraction(currentBar_, currentPercent_, progress.currentFraction.value_or(0));
         QString overall = localizedFormat("全部：已完成 %1$@ / %2$@",
                                           {QString::number(progress.succeeded), QString::number(progress.total)});

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace {
 
@@ -95,12 +96,16 @@ void drawConvert(QPainter &painter, const QRectF &space)
         qreal fraction;
     };
     const Bar bars[] = {{localized("原片"), palette.controlActive, 1.0}, {localized("压缩"), palette.success, 0.36}};
+    // The labels' column is 34 wide, or as wide as the longer label.
+    qreal labelWidth = 34;
+    for (const Bar &bar : bars)
+        labelWidth = std::max(labelWidth, std::ceil(textWidth(labelFont, bar.label)));
     for (const Bar &bar : bars) {
         painter.setFont(labelFont);
         painter.setPen(palette.textTertiary);
-        painter.drawText(QRectF(space.left(), y, 34, 14), Qt::AlignLeft | Qt::AlignVCenter, bar.label);
-        const qreal regionWidth = std::max<qreal>(0, space.width() - 34 - 10);
-        fillCapsule(painter, QRectF(space.left() + 44, y + 4, regionWidth * bar.fraction, 6), bar.color);
+        painter.drawText(QRectF(space.left(), y, labelWidth, 14), Qt::AlignLeft | Qt::AlignVCenter, bar.label);
+        const qreal regionWidth = std::max<qreal>(0, space.width() - labelWidth - 10);
+        fillCapsule(painter, QRectF(space.left() + labelWidth + 10, y + 4, regionWidth * bar.fraction, 6), bar.color);
         y += 14 + 9;
     }
     y += 26 - 9;
@@ -234,23 +239,33 @@ void drawBatch(QPainter &painter, const QRectF &space)
     const QFont nameFont = systemFont(11.5);
     const qreal headerHeight = QFontMetricsF(headerFont).height() + 2;
     const qreal rowHeight = 24 + 14;
-    const qreal total = headerHeight + 4 * (rowHeight + 9);
+    const qreal left = space.left() + 4;
+    const qreal right = space.right() - 4;
+    const QString folder = localized("旅行 Vlog");
+    const QString steps = localized("识别 → 翻译 → 压制");
+    // The steps follow the folder's name on its line while both fit, else
+    // they take a line of their own under it.
+    const bool stepsBelow = 16 + textWidth(headerFont, folder) + 12 + textWidth(stepsFont, steps) > right - left;
+    const qreal stepsHeight = QFontMetricsF(stepsFont).height() + 2;
+    const qreal total = headerHeight + (stepsBelow ? stepsHeight : 0) + 4 * (rowHeight + 9);
     qreal y = space.top() + std::max<qreal>(0, (space.height() - total) / 2);
 
     // header
-    const qreal left = space.left() + 4;
-    const qreal right = space.right() - 4;
     painter.drawPixmap(QPointF(left, y + (headerHeight - 2 - 12) / 2),
                        SymbolIcon::pixmap(QStringLiteral("folder"), palette.textSecondary, 12, dpr));
     painter.setFont(headerFont);
     painter.setPen(palette.textSecondary);
-    painter.drawText(QRectF(left + 16, y, right - left - 16, headerHeight - 2), Qt::AlignLeft | Qt::AlignVCenter,
-                     localized("旅行 Vlog"));
+    painter.drawText(QRectF(left + 16, y, right - left - 16, headerHeight - 2), Qt::AlignLeft | Qt::AlignVCenter, folder);
     painter.setFont(stepsFont);
     painter.setPen(palette.textTertiary);
-    painter.drawText(QRectF(left, y, right - left, headerHeight - 2), Qt::AlignRight | Qt::AlignVCenter,
-                     localized("识别 → 翻译 → 压制"));
-    y += headerHeight + 9;
+    if (stepsBelow) {
+        y += headerHeight;
+        painter.drawText(QRectF(left + 16, y, right - left - 16, stepsHeight - 2), Qt::AlignLeft | Qt::AlignVCenter, steps);
+        y += stepsHeight + 9;
+    } else {
+        painter.drawText(QRectF(left, y, right - left, headerHeight - 2), Qt::AlignRight | Qt::AlignVCenter, steps);
+        y += headerHeight + 9;
+    }
 
     for (const Row &row : rows) {
         painter.save();

@@ -11,7 +11,25 @@ ElidedLabel::ElidedLabel(const QString &text, QWidget *parent, Qt::TextElideMode
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
+void ElidedLabel::setText(const QString &text, const QString &shortenable)
+{
+    if (text == text_ && shortenable == shortenable_)
+        return;
+    const bool hadShortenable = !shortenable_.isEmpty();
+    shortenable_ = shortenable;
+    assign(text);
+    update();
+    if (hadShortenable)
+        setToolTip(QString());
+    updateToolTip();
+}
+
 void ElidedLabel::setText(const QString &text)
+{
+    setText(text, QString());
+}
+
+void ElidedLabel::assign(const QString &text)
 {
     if (text == text_)
         return;
@@ -23,7 +41,6 @@ void ElidedLabel::setText(const QString &text)
     text_ = text;
     if (widthFromText && sizeHint() != before)
         updateGeometry();
-    update();
 }
 
 void ElidedLabel::setTextColor(const QColor &color)
@@ -34,7 +51,29 @@ void ElidedLabel::setTextColor(const QColor &color)
 
 QString ElidedLabel::displayedText() const
 {
-    return fontMetrics().elidedText(text_, mode_, width());
+    const QFontMetrics metrics = fontMetrics();
+    const qsizetype at = shortenable_.isEmpty() ? -1 : text_.lastIndexOf(shortenable_);
+    if (at < 0 || metrics.horizontalAdvance(text_) <= width())
+        return metrics.elidedText(text_, mode_, width());
+    const QString before = text_.left(at);
+    const QString after = text_.mid(at + shortenable_.size());
+    const int room = width() - metrics.horizontalAdvance(before + after);
+    // Too narrow for even an ellipsis in its place: the whole line shortens.
+    if (room < metrics.horizontalAdvance(QChar(0x2026)))
+        return metrics.elidedText(text_, mode_, width());
+    return before + metrics.elidedText(shortenable_, mode_, room) + after;
+}
+
+void ElidedLabel::updateToolTip()
+{
+    if (!shortenable_.isEmpty())
+        setToolTip(displayedText() == text_ ? QString() : text_);
+}
+
+void ElidedLabel::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    updateToolTip();
 }
 
 QSize ElidedLabel::sizeHint() const
@@ -58,7 +97,9 @@ void ElidedLabel::paintEvent(QPaintEvent *)
 
 void ElidedLabel::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange) {
         updateGeometry();
+        updateToolTip();
+    }
     QWidget::changeEvent(event);
 }

@@ -14,6 +14,11 @@ public:
 
     QString text() const { return text_; }
     void setText(const QString &text);
+    // A sentence around outside text (a file name): only `shortenable`, the
+    // last place it occurs in `text`, is shortened, the words around it stay
+    // whole, and the whole text becomes the tooltip while it is shortened.
+    void setText(const QString &text, const QString &shortenable);
+    QString shortenable() const { return shortenable_; }
     void setTextColor(const QColor &color);
     // The text as it fits the current width.
     QString displayedText() const;
@@ -24,9 +29,14 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void assign(const QString &text);
+    void updateToolTip();
+
     QString text_;
+    QString shortenable_;
     QColor color_;
     Qt::TextElideMode mode_;
 };

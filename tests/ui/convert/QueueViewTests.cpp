@@ -274,6 +274,45 @@ TEST_F(QueueViewTest, JobsInAllSixStatesShowTheirBadgesButtonsAndLines)
     }
 }
 
+// A name too long for the popover's header gives way; the sentence around
+// it stays whole in every language, and the whole line is its tooltip.
+TEST_F(QueueViewTest, ALongNameGivesWayToTheSentenceAroundIt)
+{
+    const QString name = QStringLiteral("a-rather-long-holiday-recording-from-the-coast-clip30.mp4");
+    enqueue(QStringLiteral("done.mov"), QStringLiteral("done.mp4"), TranscodeOperation::remux(QStringLiteral("mp4"), {}),
+            TranscodeJobStatus::succeeded(file(QStringLiteral("done.mp4")), 1));
+    const JobPointer running = enqueue(QStringLiteral("coast.mov"), name,
+                                       TranscodeOperation::remux(QStringLiteral("mp4"), {}),
+                                       TranscodeJobStatus::running(0.4, std::nullopt));
+    double progress = 0.4;
+    struct SourceLanguageAfterwards {
+        ~SourceLanguageAfterwards() { AppLanguage::apply(AppLanguage::zhHans); }
+    } restore;
+    for (const AppLanguage::Case language : {AppLanguage::zhHans, AppLanguage::en}) {
+        AppLanguage::apply(language);
+        // A step of the run writes the line again, in the language of now.
+        running->setStatus(TranscodeJobStatus::running(progress += 0.01, std::nullopt));
+        view->resize(360, view->height());
+        settle();
+        auto *current = part<ElidedLabel>(view.get(), "progressCurrent");
+        const QString sentence = localizedFormat("· 正在处理第 %1$@ 个：%2$@", {QStringLiteral("2"), QString()});
+        SCOPED_TRACE(current->displayedText().toStdString());
+        ASSERT_LT(current->width(), current->fontMetrics().horizontalAdvance(current->text()));
+        EXPECT_TRUE(current->displayedText().startsWith(sentence));
+        EXPECT_TRUE(current->displayedText().endsWith(QStringLiteral(".mp4")));
+        EXPECT_TRUE(current->displayedText().contains(QChar(0x2026)));
+        EXPECT_EQ(current->toolTip(), current->text());
+    }
+    AppLanguage::apply(AppLanguage::zhHans);
+    running->setStatus(TranscodeJobStatus::running(progress += 0.01, std::nullopt));
+    // Wide enough again: the whole line, no tooltip.
+    view->resize(900, view->height());
+    settle();
+    EXPECT_EQ(part<ElidedLabel>(view.get(), "progressCurrent")->displayedText(),
+              QStringLiteral("· 正在处理第 2 个：") + name);
+    EXPECT_TRUE(part<ElidedLabel>(view.get(), "progressCurrent")->toolTip().isEmpty());
+}
+
 TEST_F(QueueViewTest, ButtonsHandTheJobToTheQueue)
 {
     const JobPointer first = enqueue(QStringLiteral("a.mp4"), QStringLiteral("a.mkv"), TranscodeOperation::remux(QStringLiteral("mkv"), {}));

@@ -214,7 +214,8 @@ BatchStylePreviewSheet::BatchStylePreviewSheet(Actions actions, QWidget *parent)
     QVBoxLayout *estimate = column(estimateBlock_, 4);
     auto *figures = new QWidget(estimateBlock_);
     QHBoxLayout *figureRow = row(figures, 16);
-    figureRow->addWidget(figure(localized("待翻译字符"), &charactersValue_, figures));
+    charactersFigure_ = figure(localized("待翻译字符"), &charactersValue_, figures);
+    figureRow->addWidget(charactersFigure_);
     figureRow->addWidget(figure(localized("预计压制耗时"), &burnValue_, figures));
     figureRow->addWidget(figure(localized("预计产物大小"), &sizeValue_, figures));
     freeFigure_ = figure(localized("可用空间"), &freeValue_, figures);
@@ -439,6 +440,9 @@ void BatchStylePreviewSheet::syncEstimate()
     if (!estimate_)
         return;
     const BatchRunEstimate &shown = *estimate_;
+    // A run that translates nothing has no characters to count.
+    charactersFigure_->setVisible(shown.translatedItemCount + shown.languageSkippedItemCount
+                                      + shown.pendingRecognitionCount > 0);
     charactersValue_->setText(characterCountText(shown.translationCharacters)
                               + localizedFormat("（%1$@ 个视频）", {QString::number(shown.translatedItemCount)}));
     burnValue_->setText(burnDurationText(shown.burnSeconds));

@@ -81,6 +81,7 @@ private:
     QLabel *burnValue_;
     QLabel *sizeValue_;
     QWidget *freeFigure_;
+    QWidget *charactersFigure_ = nullptr;
     QLabel *freeValue_;
     QWidget *unwritableRow_;
     QLabel *lowSpace_;

@@ -270,7 +270,8 @@ void BatchStagedProgressPanel::refreshActive()
     currentBlock_->setVisible(active.has_value());
     if (!active)
         return;
-    currentName_->setText(localizedFormat("当前：%1$@", {QFileInfo(active->relativePath).fileName()}));
+    const QString name = QFileInfo(active->relativePath).fileName();
+    currentName_->setText(localizedFormat("当前：%1$@", {name}), name);
     // The line keeps the room of the longest label of the run, so the
     // labels of one video's steps do not move what follows them.
     if (currentLabel_->fontMetrics().horizontalAdvance(active->label)

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr double numberBoxWidth = 32;
 // As between the rows' cells, so each title sits over its column.
 constexpr double separatorWidth = SubtitleColumnWidths::cellSeparation;
 constexpr double handleWidth = 22;
@@ -84,7 +83,7 @@ SubtitleCueHeader::Geometry SubtitleCueHeader::geometryNow() const
     };
 
     const bool byTime = state_->cueSortColumn() == Column::time;
-    g.number = box(numberBoxWidth);
+    g.number = box(widths.number);
     separator(std::nullopt);
     g.time = box(widths.time);
     g.timeButton = QRectF(g.time.topLeft(), QSizeF(std::min(g.time.width(), sortTitleWidth(localized("起止时间"), byTime)),

@@ -81,7 +81,7 @@ double SubtitleCueListView::fittingWidth() const
 
 SubtitleColumnWidths SubtitleCueListView::fittedWidths() const
 {
-    return app_->subtitleColumnWidths().fitted(fittingWidth());
+    return app_->subtitleColumnWidths().withRoomFor(numberWidth_, timesWidth_).fitted(fittingWidth());
 }
 
 void SubtitleCueListView::densityChanged()
@@ -105,11 +105,15 @@ void SubtitleCueListView::rebuildOffsets()
     const int count = model_->rowCount();
     offsets_.resize(count + 1);
     int top = 0;
+    double latestEnd = 0;
     for (int row = 0; row < count; ++row) {
         offsets_[row] = top;
-        top += model_->cueAt(row).translatedText ? doubleLineHeight_ : singleLineHeight_;
+        const SubtitleCue &cue = model_->cueAt(row);
+        top += cue.translatedText ? doubleLineHeight_ : singleLineHeight_;
+        latestEnd = std::max({latestEnd, cue.start, cue.end});
     }
     offsets_[count] = top;
+    measureColumns(latestEnd);
     // Row numbers may now name other cues.
     hoverRow_ = -1;
     hoverAction_.reset();
@@ -118,9 +122,27 @@ void SubtitleCueListView::rebuildOffsets()
     viewport()->update();
 }
 
+void SubtitleCueListView::measureColumns(double latestEnd)
+{
+    latestEnd_ = latestEnd;
+    const SubtitleLayoutMetrics m = metrics();
+    numberWidth_ = SubtitleCueRow::numberWidth(m, model_->rowCount());
+    timesWidth_ = SubtitleCueRow::timesWidth(m, latestEnd);
+}
+
 void SubtitleCueListView::rowsChanged(int first, int last, const QList<int> &roles)
 {
     if (roles != QList<int>{SubtitleCueTableModel::isSelectedRole}) {
+        // A later time may need a wider time column; an earlier one keeps it
+        // until the rows are laid out again.
+        double latestEnd = latestEnd_;
+        for (int row = first; row <= last; ++row)
+            latestEnd = std::max({latestEnd, model_->cueAt(row).start, model_->cueAt(row).end});
+        if (latestEnd > latestEnd_) {
+            measureColumns(latestEnd);
+            header_->update();
+            viewport()->update();
+        }
         // A translation that came or went changes the row's height.
         for (int row = first; row <= last; ++row) {
             const int expected = model_->cueAt(row).translatedText ? doubleLineHeight_ : singleLineHeight_;

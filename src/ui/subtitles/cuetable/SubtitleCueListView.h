@@ -120,6 +120,11 @@ private:
     QList<int> offsets_;
     // The viewport's width once laid out; 0 before.
     double availableWidth_ = 0;
+    // The widest number and times the rows show, measured when they change.
+    void measureColumns(double latestEnd);
+    double latestEnd_ = 0;
+    double numberWidth_ = 0;
+    double timesWidth_ = 0;
     // The rounded inside of the border, in viewport coordinates.
     QRegion clip_;
     int singleLineHeight_ = 0;

@@ -2,9 +2,11 @@
 
 #include "app/ThemePalette.h"
 #include "services/Localization.h"
+#include "services/TimeFormatting.h"
 #include "ui/widgets/ViewStyle.h"
 #include "ui/subtitles/cuetable/CueTablePainting.h"
 
+#include <QFontMetricsF>
 #include <QMenu>
 #include <QPainter>
 
@@ -13,7 +15,6 @@
 
 namespace {
 
-constexpr double numberBoxWidth = 32;
 constexpr double cellGap = 10;
 static_assert(2 * cellGap + 1 == SubtitleColumnWidths::cellSeparation, "the header spaces its titles alike");
 constexpr double minimumNumberScale = 0.7;
@@ -58,8 +59,8 @@ SubtitleCueRow::Geometry SubtitleCueRow::layout(const QRectF &row) const
         g.dividers.append(x + 0.5);
         x += 1 + cellGap;
     };
-    g.number = QRectF(x, metaTop, numberBoxWidth, fonts.metaLine);
-    x += numberBoxWidth;
+    g.number = QRectF(x, metaTop, widths_.number, fonts.metaLine);
+    x += widths_.number;
     divide();
     g.times = QRectF(x, metaTop, widths_.time, fonts.metaLine);
     x += widths_.time;
@@ -150,6 +151,32 @@ std::optional<SubtitleCueRow::Action> SubtitleCueRow::buttonAt(const QRectF &row
 double SubtitleCueRow::numberFontScale(const SubtitleLayoutMetrics &metrics, const QString &number, double boxWidth)
 {
     return cuetablepainting::fittingScale(cuetablepainting::fonts(metrics).meta, number, boxWidth, minimumNumberScale);
+}
+
+namespace {
+
+// What `text` takes in `font` drawn at `scale` of its size.
+double shrunkWidth(const QFont &font, const QString &text, double scale)
+{
+    QFont scaled = font;
+    scaled.setPointSizeF(font.pointSizeF() * scale);
+    return QFontMetricsF(scaled).horizontalAdvance(text) + 1;
+}
+
+} // namespace
+
+double SubtitleCueRow::numberWidth(const SubtitleLayoutMetrics &metrics, qsizetype rowCount)
+{
+    // Every digit is as wide as any other in the monospaced face.
+    const QString widest(QString::number(std::max<qsizetype>(rowCount, 1)).size(), QLatin1Char('8'));
+    return shrunkWidth(cuetablepainting::fonts(metrics).meta, widest, minimumNumberScale);
+}
+
+double SubtitleCueRow::timesWidth(const SubtitleLayoutMetrics &metrics, double latestSeconds)
+{
+    const QString latest = formatClockMilliseconds(std::max(latestSeconds, 0.0));
+    return shrunkWidth(cuetablepainting::fonts(metrics).meta, latest + QStringLiteral(" → ") + latest,
+                       minimumTimesScale);
 }
 
 void SubtitleCueRow::paint(QPainter &painter, const QRectF &row, int displayIndex, const Highlight &highlight) const

@@ -72,6 +72,11 @@ public:
     // The number in the monospaced meta font, shrunk down to 0.7 of its size
     // to fit its box before it is cut.
     static double numberFontScale(const SubtitleLayoutMetrics &metrics, const QString &number, double boxWidth);
+    // The room, at the smallest size they may shrink to, of the widest
+    // number of a table of `rowCount` rows and of the times of a cue that
+    // ends at `latestSeconds` (SubtitleColumnWidths::withRoomFor).
+    static double numberWidth(const SubtitleLayoutMetrics &metrics, qsizetype rowCount);
+    static double timesWidth(const SubtitleLayoutMetrics &metrics, double latestSeconds);
 
 private:
     void paintContent(QPainter &painter, const Geometry &geometry, const Highlight &highlight) const;

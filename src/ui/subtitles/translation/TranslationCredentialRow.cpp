@@ -6,7 +6,6 @@
 #include "ui/subtitles/state/SubtitlePanelState.h"
 #include "ui/subtitles/translation/SubtitleSavedBadge.h"
 #include "ui/subtitles/translation/TranslationCredentialDrafts.h"
-#include "ui/widgets/FlowLayout.h"
 #include "ui/widgets/ViewStyle.h"
 
 #include <QComboBox>
@@ -44,13 +43,22 @@ TranslationCredentialRow::TranslationCredentialRow(TranslationProviderID provide
     auto *box = new RoundedBox(6, palette.field, palette.border, this);
     box->setObjectName(QStringLiteral("credentialFieldBox"));
     box->column()->setContentsMargins(8, 4, 8, 4);
-    // The fields keep their widths and wrap onto a second line where the
-    // sheet is too narrow for all of them (the custom endpoint's three).
+    // The box spans the sheet; each text field takes a line of it, so an
+    // address or a key shows as much as the sheet has room for.
     auto *fields = new QWidget(box);
-    auto *row = new FlowLayout(fields, 6, 6);
-    row->setContentsMargins(0, 0, 0, 0);
+    auto *lines = new QVBoxLayout(fields);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(6);
     box->column()->addWidget(fields);
-    column->addWidget(box, 0, Qt::AlignLeft);
+    column->addWidget(box);
+    QHBoxLayout *row = nullptr;
+    auto newLine = [&] {
+        row = new QHBoxLayout;
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(6);
+        lines->addLayout(row);
+    };
+    newLine();
 
     auto edited = [this](QLineEdit *field, void (SubtitlePanelState::*set)(const QString &)) {
         connect(field, &QLineEdit::textEdited, this, [this, set](const QString &text) {
@@ -67,6 +75,7 @@ TranslationCredentialRow::TranslationCredentialRow(TranslationProviderID provide
         appID_ = field(QStringLiteral("APP ID"), 90, false, "credentialAppID");
         apiKey_ = field(localized("密钥"), 100, true, "credentialAPIKey");
         row->addWidget(appID_);
+        newLine();
         row->addWidget(apiKey_);
         badge();
         break;
@@ -75,7 +84,9 @@ TranslationCredentialRow::TranslationCredentialRow(TranslationProviderID provide
         apiKey_ = field(QStringLiteral("API Key"), 100, true, "credentialAPIKey");
         modelName_ = field(localized("模型名"), 90, false, "credentialModelName");
         row->addWidget(baseURL_);
+        newLine();
         row->addWidget(apiKey_);
+        newLine();
         row->addWidget(modelName_);
         badge();
         break;
@@ -84,6 +95,7 @@ TranslationCredentialRow::TranslationCredentialRow(TranslationProviderID provide
         apiKey_ = field(QStringLiteral("API Key"), 140, true, "credentialAPIKey");
         row->addWidget(apiKey_);
         badge();
+        newLine();
         picker_ = new QComboBox(fields);
         picker_->setObjectName(QStringLiteral("credentialModelPicker"));
         picker_->setFixedWidth(130);
@@ -104,7 +116,7 @@ TranslationCredentialRow::TranslationCredentialRow(TranslationProviderID provide
                            " color: %3; }")
                 .arg(palette.field.name(QColor::HexArgb), palette.border.name(QColor::HexArgb),
                      palette.textPrimary.name(QColor::HexArgb)));
-        modelName_->setFixedWidth(90 + 16);
+        modelName_->setMinimumWidth(90 + 16);
         row->addWidget(modelName_);
         break;
     }
@@ -146,7 +158,8 @@ QLineEdit *TranslationCredentialRow::field(const QString &placeholder, int width
     edit->setObjectName(QString::fromLatin1(name));
     edit->setPlaceholderText(placeholder);
     edit->setFrame(false);
-    edit->setFixedWidth(width);
+    edit->setMinimumWidth(width);
+    edit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     edit->setFont(viewstyle::systemFont(11.5));
     edit->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: %1; }")
                             .arg(ThemePalette::current().textPrimary.name(QColor::HexArgb)));

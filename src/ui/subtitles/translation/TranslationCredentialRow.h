@@ -14,7 +14,8 @@ class TranslationCredentialDrafts;
 // The credential fields of one provider in the API settings sheet, framed
 // in one box: Baidu's APP ID and secret key; the custom endpoint's Base URL,
 // key and model name; OpenAI's and Gemini's key with a model picker; a key
-// alone for the others. Every edit is saved at once. Keys are masked. Under
+// alone for the others. The box spans the sheet and each text field takes a
+// line of it. Every edit is saved at once. Keys are masked. Under
 // the box, in the danger colour, why the keyring refused the last load or
 // save.
 class TranslationCredentialRow : public QWidget {

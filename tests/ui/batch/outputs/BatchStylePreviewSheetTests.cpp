@@ -188,6 +188,32 @@ TEST_F(PreviewSheet, FollowsItsInputsFromRenderingToTheEstimateAndTheCards)
     EXPECT_EQ(skipped, true);
 }
 
+// The characters to translate show only for a run that translates: with
+// videos to translate, or ones it skips or must first recognise.
+TEST_F(PreviewSheet, TheCharactersShowOnlyForARunThatTranslates)
+{
+    const struct {
+        const char *name;
+        int translated, skipped, pending;
+        bool shows;
+    } cases[] = {
+        {"translates", 1, 0, 0, true},
+        {"all already in the target language", 0, 2, 0, true},
+        {"all waiting for recognition", 0, 0, 3, true},
+        {"burn only", 0, 0, 0, false},
+    };
+    for (const auto &c : cases) {
+        BatchRunEstimate figures = estimate(1'000'000, 50'000'000'000);
+        figures.translatedItemCount = c.translated;
+        figures.translationCharacters = 120 * c.translated;
+        figures.languageSkippedItemCount = c.skipped;
+        figures.pendingRecognitionCount = c.pending;
+        sheet->setEstimate(figures);
+        EXPECT_EQ(shown<QLabel>("batchPreRunCharacters") != nullptr, c.shows) << c.name;
+    }
+    EXPECT_TRUE(screenshot(QStringLiteral("batch-prerun-burn-only")));
+}
+
 TEST_F(PreviewSheet, NoPlaceAndLowSpaceBlockAndSayWhyAndANewEstimateLiftsIt)
 {
     sheet->setSamples({sample(VideoOrientation::portrait, true, false)});

@@ -399,6 +399,47 @@ TEST(SubtitleCueRow, ANumberShrinksBeforeItIsCut)
     EXPECT_EQ(SubtitleCueRow::numberFontScale(compact, u"10000000"_qs, 32), 0.7);
 }
 
+// A row's number and times are drawn whole: at most shrunk to the smallest
+// size the row allows (0.7 for numbers, 0.6 for times), never shortened.
+bool showsWhole(const QFont &font, const QString &text, double width, double minimumScale)
+{
+    QFont drawn = font;
+    drawn.setPointSizeF(font.pointSizeF() * cuetablepainting::fittingScale(font, text, width, minimumScale));
+    return QFontMetricsF(drawn).elidedText(text, Qt::ElideRight, width) == text;
+}
+
+// 100,000 cues past 100 hours: the number box and the time column grow to
+// what the last rows show, in both densities and from the default widths
+// down to a narrow table; the header's number title sits over the wider box.
+TEST_F(CueTable, NumbersAndTimesOfALongDocumentShowWhole)
+{
+    QList<SubtitleCue> many;
+    many.reserve(100000);
+    for (int i = 0; i < 100000; ++i)
+        many.append(SubtitleCue::make(i * 3.61, i * 3.61 + 2.5, QStringLiteral("第 %1 句").arg(i + 1)));
+    doc.setCues(many);
+    const SubtitleCue &last = doc.cues().last();
+    ASSERT_GT(last.end, 100 * 3600);
+    for (const SubtitleLayoutDensity density : {SubtitleLayoutDensity::compact, SubtitleLayoutDensity::roomy})
+        for (const int width : {1000, 760}) {
+            SCOPED_TRACE(QStringLiteral("%1 wide, density %2").arg(width).arg(int(density)).toStdString());
+            app->setSubtitleLayoutDensity(density);
+            view->resize(width, 560);
+            QCoreApplication::processEvents();
+            const QFont meta = cuetablepainting::fonts(subtitlelayoutdensity::metrics(density)).meta;
+            const SubtitleCueRow::Geometry row = view->rowGeometry(99999);
+            EXPECT_TRUE(showsWhole(meta, u"100000"_qs, row.number.width(), 0.7)) << row.number.width();
+            EXPECT_TRUE(showsWhole(meta, SubtitleCueTableModel::timeRangeText(last), row.times.width(), 0.6))
+                << row.times.width();
+            EXPECT_GT(row.text.width(), 0);
+        }
+    // Back to a short document, the stored widths draw as before.
+    doc.setCues(tenCues());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->rowGeometry(0).number.width(), 32);
+    EXPECT_EQ(app->subtitleColumnWidths(), SubtitleColumnWidths{});
+}
+
 TEST_F(CueTable, TheDocumentsLastCueHasNothingToMergeWith)
 {
     doc.setCueSortAscending(false); // the last cue is now the top row

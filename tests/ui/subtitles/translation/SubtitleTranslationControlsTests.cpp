@@ -730,4 +730,30 @@ TEST_F(Translation, SheetsOfTheCloudProvidersLookRight)
     EXPECT_TRUE(sheettest::screenshot(*settings, u"api-settings-custom-endpoint"_qs));
 }
 
+// Addresses, keys and model names are long: each text field takes the
+// width of the sheet, not a fixed sliver of it.
+TEST_F(Translation, CredentialFieldsSpanTheSettingsSheet)
+{
+    makePanel();
+    for (const Provider provider :
+         {Provider::customOpenAICompatible, Provider::openAI, Provider::baidu, Provider::deepL}) {
+        SCOPED_TRACE(int(provider));
+        panel->panelState().setShowAPISettingsSheet(false);
+        ASSERT_TRUE(waitFor([&] { return !sheet("subtitleAPISettingsSheet"); }));
+        document->setSelectedProvider(provider);
+        QDialog *settings = openSettings();
+        ASSERT_NE(settings, nullptr);
+        QCoreApplication::processEvents();
+        int fields = 0;
+        for (const char *name : {"credentialBaseURL", "credentialAPIKey", "credentialAppID"})
+            if (QLineEdit *field = settingsField(name); field && field->isVisible()) {
+                ++fields;
+                EXPECT_GE(field->width(), settings->width() / 2) << name << " is " << field->width() << " wide";
+            }
+        EXPECT_GE(fields, 1);
+        if (provider == Provider::customOpenAICompatible)
+            EXPECT_TRUE(sheettest::screenshot(*settings, u"api-settings-custom-endpoint-wide-fields"_qs));
+    }
+}
+
 } // namespace
