@@ -266,6 +266,10 @@ A rescan skips the outputs Klemvo burned itself (an output suffix and a source v
         <translation>%1$@ did not answer in time; the request timed out</translation>
     </message>
     <message>
+        <source>%1$@%2$@</source>
+        <translation>%1$@%2$@</translation>
+    </message>
+    <message>
         <source>%1$@。</source>
         <translation>%1$@.</translation>
     </message>
@@ -3812,12 +3816,24 @@ Click one of them to edit it here</translation>
         <translation>At least %1$@ s</translation>
     </message>
     <message>
+        <source>有 %1$@ 个文件不存在，没有加入：%2$@</source>
+        <translation>%1$@ files do not exist and were not added: %2$@</translation>
+    </message>
+    <message>
         <source>有 %1$@ 个文件处理失败，已跳过不再重试</source>
         <translation>%1$@ files failed and are skipped from now on</translation>
     </message>
     <message>
         <source>有 %1$@ 个文件夹读不到，里面的视频没有列出来：%2$@</source>
         <translation>%1$@ folders could not be read, so the videos in them are not listed: %2$@</translation>
+    </message>
+    <message>
+        <source>有 %1$@ 个是文件夹，没有加入（整个文件夹请用「扫描文件夹…」）：%2$@</source>
+        <translation>%1$@ are folders and were not added (use “Scan Folder…” for a whole folder): %2$@</translation>
+    </message>
+    <message>
+        <source>有 %1$@ 个视频读不到（没有读权限），没有列出来：%2$@</source>
+        <translation>%1$@ videos could not be read (no read permission), so they are not listed: %2$@</translation>
     </message>
     <message>
         <source>有 %1$@ 个视频还没有字幕、要先识别语音——**它们的字符数算不出来**（字幕还不存在），上面那个字符数不含这几个，实际翻译量会更多。识别本身的耗时也没算进去。</source>
@@ -4548,6 +4564,10 @@ Click one of them to edit it here</translation>
     <message>
         <source>目标文件夹不存在</source>
         <translation>The destination folder does not exist.</translation>
+    </message>
+    <message>
+        <source>目标文件夹在处理期间被移走或替换</source>
+        <translation>The destination folder was moved or replaced during processing</translation>
     </message>
     <message>
         <source>目标文件夹在处理期间被移走或替换，输出没有写入</source>
