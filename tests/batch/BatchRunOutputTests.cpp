@@ -1,5 +1,7 @@
 #include "BatchRunTestSupport.h"
 
+#include "services/AppLanguage.h"
+
 #include "media/MediaProbe.h"
 
 #include <gtest/gtest.h>
@@ -126,6 +128,10 @@ TEST(BatchRunOutputs, AnOutputFolderReplacedByALinkBetweenTwoVideosStopsTheRun)
     EXPECT_EQ(harness.stage(names[1]), BatchSubtitleStage::failed(QStringLiteral("目标文件夹在处理期间被移走或替换")))
         << harness.stage(names[1]).message.text().toStdString();
     EXPECT_EQ(harness.stage(names[2]).kind, Kind::translated) << "the run went on past the replaced folder";
+    // The row's reason follows a change of language.
+    AppLanguage::apply(AppLanguage::en);
+    EXPECT_EQ(harness.stage(names[1]).message.text(), "The destination folder was moved or replaced during processing");
+    AppLanguage::apply(AppLanguage::zhHans);
     ASSERT_TRUE(manager.lastRunSummary());
     EXPECT_TRUE(manager.lastRunSummary()->wasStopped);
     EXPECT_EQ(manager.lastRunSummary()->finished, 1);

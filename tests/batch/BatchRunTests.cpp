@@ -4,6 +4,7 @@
 #include "media/FFmpegDecoders.h"
 #include "media/MediaProbe.h"
 #include "playback/PreviewProxyCache.h"
+#include "services/AppLanguage.h"
 #include "subtitles/SRTCodec.h"
 
 #include <QImage>
@@ -676,6 +677,11 @@ TEST(BatchRun, ARunWithoutBurningFinishesItsVideosAndSaysWhatItWrote)
     EXPECT_EQ(summary.videosWritten, 0);
     EXPECT_EQ(placeTexts(summary),
               QStringList({QDir::toNativeSeparators(harness.outputFolder()), QStringLiteral("原视频所在目录")}));
+    // The summary on screen follows a change of language.
+    const QString outputFolder = QDir::toNativeSeparators(harness.outputFolder());
+    AppLanguage::apply(AppLanguage::en);
+    EXPECT_EQ(placeTexts(summary), QStringList({outputFolder, QStringLiteral("Beside the source videos")}));
+    AppLanguage::apply(AppLanguage::zhHans);
     ASSERT_EQ(harness.notices.size(), 1);
     EXPECT_EQ(harness.notices.first().succeeded, 2);
     EXPECT_FALSE(harness.notices.first().wasStopped);

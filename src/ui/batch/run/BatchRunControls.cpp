@@ -126,12 +126,13 @@ BatchRunControls::BatchRunControls(BatchTabContext context, bool guided, LocalMo
         ->follow(manager, {&BatchSubtitleManager::itemsChanged, &BatchSubtitleManager::selectedIDsChanged,
                            &BatchSubtitleManager::whisperCapabilityChanged, &BatchSubtitleManager::transcribeChoiceChanged,
                            &BatchSubtitleManager::transcribeOptionsChanged, &BatchSubtitleManager::isRunningChanged,
-                           &BatchSubtitleManager::pauseChanged, &BatchSubtitleManager::isStoppingChanged,
-                           &BatchSubtitleManager::quotaNoteChanged,
+                           &BatchSubtitleManager::pauseChanged, &BatchSubtitleManager::quotaNoteChanged,
                            &BatchSubtitleManager::isPreventingSleepChanged, &BatchSubtitleManager::scanStateChanged,
                            &BatchSubtitleManager::isCheckingWhisperCapabilityChanged,
                            &BatchSubtitleManager::outputFolderURLChanged});
     connect(&context_.busy, &BatchBusyWatch::busyChanged, this, &BatchRunControls::refresh);
+    // A stop answers at once, as the button pressed.
+    connect(&manager, &BatchSubtitleManager::isStoppingChanged, this, &BatchRunControls::refresh);
     connect(&context_.state, &BatchTabState::includeBurnChanged, this, &BatchRunControls::refresh);
     connect(&context_.state, &BatchTabState::pendingModelGateChanged, this, &BatchRunControls::syncGateSheet);
     (new FrameRefresh(this, [this] { checkCapabilityWhenNeeded(); }))
