@@ -5,6 +5,7 @@
 #include "services/DiagnosticSession.h"
 #include "services/KlemvoLogger.h"
 #include "services/ProcessRunner.h"
+#include "watch/OutputReservations.h"
 
 QuitSequence::QuitSequence()
     : logSynchronously([](const QString &category, const QString &message) {
@@ -18,6 +19,7 @@ QuitSequence::QuitSequence()
         if (!ProcessRunner::waitForAll(std::chrono::seconds(5)))
             KlemvoLogger::app().log(KlemvoLogger::Level::warn, QStringLiteral("退出时仍有子进程没有结束"));
     })
+    , removeEmptyReservations([] { OutputReservations::removeEveryUntouched(); })
 {
 }
 
@@ -40,6 +42,8 @@ void QuitSequence::run()
         logSynchronously(lastLineCategory, lastLineText());
     if (stopRunningWork)
         stopRunningWork();
+    if (removeEmptyReservations)
+        removeEmptyReservations();
     for (const Release &release : std::as_const(releases_)) {
         if (release.run)
             release.run();

@@ -8,7 +8,9 @@
 // What runs, in order, while the application quits: a log line written to
 // disk before anything else, then every running child (conversions, cut
 // exports, automation jobs) is cancelled and waited for, so none outlives
-// the app and their partial outputs are deleted, then each loaded engine is
+// the app and their partial outputs are deleted, then the output names
+// reserved for jobs that never wrote them (a job still waiting in the
+// queue) are removed while still empty, then each loaded engine is
 // released (waiting for work already on its queue), and last the
 // diagnostic session ends, so the next launch finds no unclean-exit marker.
 // Runs once; main thread.
@@ -30,6 +32,7 @@ public:
     std::function<void(const QString &category, const QString &message)> logSynchronously;
     std::function<void()> endSession;
     std::function<void()> stopRunningWork;
+    std::function<void()> removeEmptyReservations;
 
     // The whole sequence; later calls do nothing.
     void run();

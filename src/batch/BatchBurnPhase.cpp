@@ -12,6 +12,7 @@
 #include "subtitles/SRTParseError.h"
 #include "transcode/EditExportSession.h"
 #include "transcode/ExportProxyProviding.h"
+#include "transcode/PinnedOutputFolders.h"
 #include "transcode/StreamingSetting.h"
 
 #include <QDir>
@@ -50,9 +51,15 @@ QString proxyErrorText(const std::exception_ptr &error)
     return localized("导出失败");
 }
 
-QString burnFailure(const QString &description)
+LocalizedMessage burnFailure(const LocalizedMessage &description)
 {
-    return localizedFormat("生成视频失败：%1$@", {description});
+    return localizedMessageFormat("生成视频失败：%1$@", {description});
+}
+
+// A reason made elsewhere as finished text.
+LocalizedMessage burnFailure(const QString &description)
+{
+    return burnFailure(verbatimMessage(description));
 }
 
 // Extensions the exporter reads without asking the probe first.
@@ -117,7 +124,7 @@ BatchTask BatchSubtitleManager::runBurnPhase(QSet<QString> members, RunStop stop
 BatchTask BatchSubtitleManager::burnItem(BatchSubtitleItem item, BilingualDisplayMode mode, bool optimizeForStreaming)
 {
     const QString relativePath = item.relativePath;
-    const auto fail = [this, &relativePath](const QString &message) {
+    const auto fail = [this, &relativePath](const LocalizedMessage &message) {
         setStage(BatchSubtitleStage::failed(message), relativePath);
     };
     const BatchSubtitleLayout layout = style_.layout(item);
@@ -127,6 +134,8 @@ BatchTask BatchSubtitleManager::burnItem(BatchSubtitleItem item, BilingualDispla
     };
 
     const QString checkedFolder = QFileInfo(finalVideoURL().toLocalFile()).absolutePath();
+    if (stopForReplacedFolder(relativePath, checkedFolder))
+        co_return;
     if (BatchOutputFiles::ensureWritableFolder(QUrl::fromLocalFile(checkedFolder), fileSystem())) {
         updateItem(relativePath, [](BatchSubtitleItem &changed) { changed.markNoPlaceForVideo(); });
         co_return;
@@ -138,6 +147,8 @@ BatchTask BatchSubtitleManager::burnItem(BatchSubtitleItem item, BilingualDispla
         outputURL(item, QString(),
                   BatchOutputNaming::srtFileName(mode, layout.splitTier, layout.maxCharsPerCue, style_.splitTiming))
             .toLocalFile();
+    if (stopForReplacedFolder(relativePath, QFileInfo(subtitlePath).absolutePath()))
+        co_return;
     TimedTexts cues;
     const BatchSubtitleFiles::TextRead read = BatchSubtitleFiles::readText(subtitlePath);
     if (!read.text) {
@@ -159,7 +170,7 @@ BatchTask BatchSubtitleManager::burnItem(BatchSubtitleItem item, BilingualDispla
         if (const auto *metadata = std::get_if<MediaMetadata>(&outcome))
             duration = metadata->duration;
         if (!(duration > 0)) {
-            fail(localized("无法获取视频时长"));
+            fail(localizedMessage("无法获取视频时长"));
             co_return;
         }
     }
@@ -186,7 +197,7 @@ BatchTask BatchSubtitleManager::burnItem(BatchSubtitleItem item, BilingualDispla
         QFile::remove(partialPath);
 
     if (QFileInfo(item.url.toLocalFile()).absoluteFilePath() == QFileInfo(partialPath).absoluteFilePath()) {
-        fail(burnFailure(localized("输出路径不能和源文件相同，请选择另一个位置或文件名")));
+        fail(burnFailure(localizedMessage("输出路径不能和源文件相同，请选择另一个位置或文件名")));
         co_return;
     }
 
@@ -234,9 +245,20 @@ BatchTask BatchSubtitleManager::burnItem(BatchSubtitleItem item, BilingualDispla
             },
             Qt::QueuedConnection);
     };
+    // Probing and preparing took a while. The export itself writes only into
+    // the folder the run found, however its path leads by then.
+    const QString outputFolder = QFileInfo(partialPath).absolutePath();
+    if (stopForReplacedFolder(relativePath, outputFolder)) {
+        if (source.isProxy)
+            proxies().releaseExport(source.url);
+        co_return;
+    }
+    if (const std::optional<PinnedOutputFolders::Identity> found = runFolders_.identity(outputFolder))
+        PinnedOutputFolders::pin(partialPath, *found);
     QFuture<void> exported = co_await BatchAwaiting::finished(
         runServices_.exportEditPlan(source.url, QUrl::fromLocalFile(partialPath), plan, optimizeForStreaming,
                                     [](std::shared_ptr<TranscodeControlHandle>) {}, onProgress));
+    PinnedOutputFolders::unpin(partialPath);
     if (source.isProxy)
         proxies().releaseExport(source.url);
     try {
@@ -246,8 +268,13 @@ BatchTask BatchSubtitleManager::burnItem(BatchSubtitleItem item, BilingualDispla
         co_return;
     }
 
+    // The burn took a while: nothing is put in place through a folder
+    // swapped meanwhile.
+    if (stopForReplacedFolder(relativePath, QFileInfo(finalPath).absolutePath()))
+        co_return;
     if (!BatchSubtitleFiles::trashIfPresent(finalPath)) {
-        fail(localizedFormat("旧的成品视频删不掉，新文件无法就位：%1$@", {QFileInfo(finalPath).fileName()}));
+        fail(localizedMessageFormat("旧的成品视频删不掉，新文件无法就位：%1$@",
+                                    {verbatimMessage(QFileInfo(finalPath).fileName())}));
         co_return;
     }
     QFile partial(partialPath);

@@ -45,22 +45,43 @@ struct Listing {
     QStringList unreadableFolders;
 };
 
-// "有 2 个文件夹读不到…: a、b/c": the folders by their path below the scanned
-// folder, the first few of them.
-QString unreadableFoldersNotice(const QStringList &folders, const QUrl &scanned)
+// The first few names, "a、b/c…".
+QString namedFew(const QStringList &names)
 {
-    if (folders.isEmpty())
-        return {};
     constexpr qsizetype named = 5;
-    QStringList names;
-    for (const QString &folder : folders.first(std::min(named, folders.size())))
-        names << BatchOutputNaming::relativePath(QUrl::fromLocalFile(folder), scanned);
-    QString list = names.join(QStringLiteral("、"));
-    if (folders.size() > named)
+    QString list = names.first(std::min(named, names.size())).join(QStringLiteral("、"));
+    if (names.size() > named)
         list += QStringLiteral("…");
-    return localizedFormat("有 %1$@ 个文件夹读不到，里面的视频没有列出来：%2$@",
-                           {QString::number(folders.size()), list});
+    return list;
 }
+
+// What an intake left out and why, one sentence a reason; empty when it
+// took everything. Folders and videos by their path below the scanned
+// folder, files added one by one by their name.
+struct LeftOut {
+    QStringList unreadableFolders;
+    QStringList unreadableVideos;
+    QStringList missing;
+    QStringList folders;
+
+    QString notice() const
+    {
+        QStringList sentences;
+        if (!unreadableFolders.isEmpty())
+            sentences << localizedFormat("有 %1$@ 个文件夹读不到，里面的视频没有列出来：%2$@",
+                                         {QString::number(unreadableFolders.size()), namedFew(unreadableFolders)});
+        if (!unreadableVideos.isEmpty())
+            sentences << localizedFormat("有 %1$@ 个视频读不到（没有读权限），没有列出来：%2$@",
+                                         {QString::number(unreadableVideos.size()), namedFew(unreadableVideos)});
+        if (!missing.isEmpty())
+            sentences << localizedFormat("有 %1$@ 个文件不存在，没有加入：%2$@",
+                                         {QString::number(missing.size()), namedFew(missing)});
+        if (!folders.isEmpty())
+            sentences << localizedFormat("有 %1$@ 个是文件夹，没有加入（整个文件夹请用「扫描文件夹…」）：%2$@",
+                                         {QString::number(folders.size()), namedFew(folders)});
+        return sentences.join(QLatin1Char('\n'));
+    }
+};
 
 // The file name, made unique against `taken` with -2, -3 … before the extension.
 QString uniqueName(const QString &fileName, const QSet<QString> &taken)
@@ -190,6 +211,7 @@ void BatchSubtitleManager::stopScan()
     setProbedEmbeddedTracks({});
     setFolderURL(QUrl());
     setOutputFolderURL(QUrl());
+    scanNotice_.clear();
 }
 
 void BatchSubtitleManager::scan(const QUrl &folder)
@@ -300,12 +322,21 @@ void BatchSubtitleManager::finishScan(const std::shared_ptr<ScanRun> &run)
             list << listed;
     }
     const qsizetype externalCount = list.size();
+    LeftOut leftOut;
+    for (const QString &folder : std::as_const(run->unreadableFolders))
+        leftOut.unreadableFolders << BatchOutputNaming::relativePath(QUrl::fromLocalFile(folder), run->folder);
     QList<const std::optional<ProbeResult> *> madeResults;
     for (qsizetype index = 0; index < run->files.size(); ++index) {
         const QUrl &file = run->files[index];
         // Gone since it was listed: nothing left to process.
         if (!fileSystem().exists(file.toLocalFile()))
             continue;
+        // Listed but not readable (no read permission): nothing could be
+        // recognised or burned from it.
+        if (!fileSystem().opensForReading(file.toLocalFile())) {
+            leftOut.unreadableVideos << BatchOutputNaming::relativePath(file, run->folder);
+            continue;
+        }
         const std::optional<ProbeResult> &result = run->results[index];
         BatchSubtitleItem item;
         item.url = file;
@@ -345,10 +376,13 @@ void BatchSubtitleManager::finishScan(const std::shared_ptr<ScanRun> &run)
     setSelectedIDs(selected);
     applyMinimumDuration();
     setScanProgress(std::nullopt);
-    setScanState(ScanState::ready(unreadableFoldersNotice(run->unreadableFolders, run->folder)));
+    scanNotice_ = leftOut.notice();
+    setScanState(ScanState::ready(scanNotice_));
     scanRun_.reset();
     for (const QString &unreadable : std::as_const(run->unreadableFolders))
         log(KlemvoLogger::Level::error, QStringLiteral("扫描时读不到文件夹：") + unreadable);
+    for (const QString &unreadable : std::as_const(leftOut.unreadableVideos))
+        log(KlemvoLogger::Level::error, QStringLiteral("扫描时读不到视频：") + unreadable);
     logListSummary(QStringLiteral("扫描 ") + run->folder.toLocalFile() + QStringLiteral(" 完成"));
     if (!run->filesAfter.isEmpty())
         addFiles(run->filesAfter);
@@ -361,23 +395,40 @@ void BatchSubtitleManager::addFiles(const QList<QUrl> &urls)
     QSet<QString> listedPaths;
     for (const BatchSubtitleItem &listed : std::as_const(items_))
         listedPaths.insert(QDir::cleanPath(listed.url.toLocalFile()));
+    LeftOut leftOut;
     for (const QUrl &url : urls) {
         if (!url.isLocalFile())
             continue;
-        const QFileInfo info(url.toLocalFile());
+        const QString path = url.toLocalFile();
+        const QFileInfo info(path);
+        if (!fileSystem().exists(path)) {
+            leftOut.missing << info.fileName();
+            continue;
+        }
+        if (info.isDir()) {
+            leftOut.folders << info.fileName();
+            continue;
+        }
         if (info.suffix().compare(QStringLiteral("srt"), Qt::CaseInsensitive) == 0) {
             subtitles.insert(info.completeBaseName().toLower(), url);
             continue;
         }
-        if (!isVideoFile(info) || listedPaths.contains(QDir::cleanPath(url.toLocalFile())))
+        if (!isVideoFile(info) || listedPaths.contains(QDir::cleanPath(path)))
             continue;
+        if (!fileSystem().opensForReading(path)) {
+            leftOut.unreadableVideos << info.fileName();
+            continue;
+        }
         videos << url;
     }
+    for (const QString &name : std::as_const(leftOut.missing) + leftOut.folders + leftOut.unreadableVideos)
+        log(KlemvoLogger::Level::error, QStringLiteral("加入视频时略过：") + name);
     const quint64 generation = listGeneration_;
+    const QString notice = leftOut.notice();
     auto *probing = new QFutureWatcher<QList<ProbeResult>>(this);
-    connect(probing, &QFutureWatcherBase::finished, this, [this, probing, generation, videos, subtitles] {
+    connect(probing, &QFutureWatcherBase::finished, this, [this, probing, generation, videos, subtitles, notice] {
         probing->deleteLater();
-        finishAddingFiles(generation, videos, subtitles, probing->result());
+        finishAddingFiles(generation, videos, subtitles, probing->result(), notice);
     });
     probing->setFuture(QtConcurrent::run(&probePool_, [probe = probe_, videos] {
         QList<ProbeResult> results;
@@ -388,7 +439,8 @@ void BatchSubtitleManager::addFiles(const QList<QUrl> &urls)
 }
 
 void BatchSubtitleManager::finishAddingFiles(quint64 listGeneration, const QList<QUrl> &videos,
-                                             const QMap<QString, QUrl> &subtitles, const QList<ProbeResult> &results)
+                                             const QMap<QString, QUrl> &subtitles, const QList<ProbeResult> &results,
+                                             const QString &leftOutNotice)
 {
     // The list was cleared meanwhile: what was being added goes with it.
     if (listGeneration != listGeneration_)
@@ -443,8 +495,10 @@ void BatchSubtitleManager::finishAddingFiles(quint64 listGeneration, const QList
     }
     setSelectedIDs(selected);
     applyMinimumDuration();
-    // What the last scan could not read still holds.
-    if (scanState_.kind != ScanState::Kind::ready)
-        setScanState(ScanState::Kind::ready);
+    // What the last scan could not read still holds, with what this intake
+    // (only this one) left out.
+    QStringList notices{scanNotice_, leftOutNotice};
+    notices.removeAll(QString());
+    setScanState(ScanState::ready(notices.join(QLatin1Char('\n'))));
     logListSummary(QStringLiteral("加入 ") + QString::number(made.size()) + QStringLiteral(" 个视频之后"));
 }

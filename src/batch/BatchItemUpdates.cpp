@@ -48,7 +48,7 @@ void BatchSubtitleManager::logStageChange(const QString &relativePath, const Bat
         return;
     if (to.isFailed()) {
         log(KlemvoLogger::Level::error,
-            relativePath + QStringLiteral("：") + from.debugText() + QStringLiteral(" → 失败：") + to.message);
+            relativePath + QStringLiteral("：") + from.debugText() + QStringLiteral(" → 失败：") + to.message.text());
     } else {
         log(KlemvoLogger::Level::note,
             relativePath + QStringLiteral("：") + from.debugText() + QStringLiteral(" → ") + to.debugText());
@@ -78,7 +78,7 @@ void BatchSubtitleManager::markTranslating(const QString &relativePath)
 
 void BatchSubtitleManager::markOriginalSubtitleMissing(const QString &relativePath)
 {
-    setStage(BatchSubtitleStage::failed(localized("找不到原始字幕文件")), relativePath);
+    setStage(BatchSubtitleStage::failed(localizedMessage("找不到原始字幕文件")), relativePath);
 }
 
 void BatchSubtitleManager::failForMissingOutputLocation(const QString &relativePath)

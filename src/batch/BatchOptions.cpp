@@ -108,6 +108,11 @@ template QString batchOptionTitle(BatchOutputLocation);
 template QString batchOptionTitle(BatchVideoQuality);
 template QString batchOptionTitle(VideoOrientation);
 
+LocalizedMessage batchOptionTitleMessage(BatchOutputLocation option)
+{
+    return localizedMessage(rawValue(option));
+}
+
 QString helpText(BatchSubtitleSourcePreference value)
 {
     switch (value) {
@@ -225,7 +230,7 @@ QString genericStageLabel(const BatchSubtitleStage &stage, BilingualDisplayMode 
     case Kind::done:
         return localized("已完成");
     case Kind::failed:
-        return stage.message;
+        return stage.message.text();
     }
     return {};
 }

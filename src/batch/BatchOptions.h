@@ -60,6 +60,8 @@ template <typename Option> std::optional<Option> batchOptionFromRawValue(const Q
 
 // The raw value looked up in the interface language.
 template <typename Option> QString batchOptionTitle(Option option);
+// The title kept as a message, written in the language of the moment it is shown.
+LocalizedMessage batchOptionTitleMessage(BatchOutputLocation option);
 
 QString helpText(BatchSubtitleSourcePreference value);
 QString helpText(BatchProcessingOrder value);

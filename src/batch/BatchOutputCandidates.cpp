@@ -136,9 +136,9 @@ std::optional<BatchContainerNote> BatchSubtitleManager::containerNote(const Batc
     if (style_.outputContainer == BatchOutputContainer::followSource
         && !BatchOutputNaming::followableContainers().contains(sourceExtension)) {
         return BatchContainerNote{
-            localized("已回落 MP4"),
-            localizedFormat("源容器 %1$@ 不能跟随写出，成品按 MP4 输出。（可跟随的容器只有 MP4 / MOV / M4V）",
-                            {sourceExtension.toUpper()})};
+            localizedMessage("已回落 MP4"),
+            localizedMessageFormat("源容器 %1$@ 不能跟随写出，成品按 MP4 输出。（可跟随的容器只有 MP4 / MOV / M4V）",
+                                   {verbatimMessage(sourceExtension.toUpper())})};
     }
     if (!isDone)
         return std::nullopt;
@@ -152,18 +152,21 @@ std::optional<BatchContainerNote> BatchSubtitleManager::containerNote(const Batc
     const QString expectedName = QFileInfo(expected.toLocalFile()).fileName();
     if (existingName == expectedName)
         return std::nullopt;
-    const QString rerun = localized("它仍算「已完成」、不会自动重跑；要按新设置重出，选中后用「重新压制选中项」"
+    const LocalizedMessage rerun = localizedMessage("它仍算「已完成」、不会自动重跑；要按新设置重出，选中后用「重新压制选中项」"
                                     "（只重烧，不重新翻译、不花翻译额度）。");
     if (withoutExtension(existingName) != withoutExtension(expectedName)) {
-        return BatchContainerNote{localized("命名不一致"),
-                                  localizedFormat("已有成品是「%1$@」，当前设置算出来的是「%2$@」。",
-                                                  {existingName, expectedName})
-                                      + rerun};
+        return BatchContainerNote{
+            localizedMessage("命名不一致"),
+            joinedMessage(localizedMessageFormat("已有成品是「%1$@」，当前设置算出来的是「%2$@」。",
+                                                 {verbatimMessage(existingName), verbatimMessage(expectedName)}),
+                          rerun)};
     }
-    return BatchContainerNote{localized("容器不一致"),
-                              localizedFormat("已有成品是 %1$@，当前容器设置算出来的是 %2$@。",
-                                              {fileExtension(existingName).toUpper(), fileExtension(expectedName).toUpper()})
-                                  + rerun};
+    return BatchContainerNote{
+        localizedMessage("容器不一致"),
+        joinedMessage(localizedMessageFormat("已有成品是 %1$@，当前容器设置算出来的是 %2$@。",
+                                             {verbatimMessage(fileExtension(existingName).toUpper()),
+                                              verbatimMessage(fileExtension(expectedName).toUpper())}),
+                      rerun)};
 }
 
 void BatchSubtitleManager::quarantineLeftoverPartials()

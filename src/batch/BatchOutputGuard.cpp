@@ -27,7 +27,7 @@ void BatchSubtitleManager::ensureOutputFolder()
         return;
     if (!alerts_)
         return;
-    if (alerts_->askWarning(localized("产物没地方放，先指定一个输出目录"), BatchItemMessages::noPlaceExplanation(),
+    if (alerts_->askWarning(localized("产物没地方放，先指定一个输出目录"), BatchItemMessages::noPlaceExplanation().text(),
                             localized("选择输出目录…"), localized("暂不")))
         chooseOutputFolder();
 }
@@ -61,10 +61,10 @@ void BatchSubtitleManager::clearOutputPlaceFailures()
 {
     if (isBusy() || !isOutputLocationWritable() || !everyPendingItemHasASubtitlePlace(*this))
         return;
-    const QString explanation = BatchItemMessages::noPlaceExplanation();
+    const QString explanation = BatchItemMessages::noPlaceExplanation().text();
     updateItems(
         [&explanation](const BatchSubtitleItem &listed) {
-            return listed.stage.isFailed() && listed.stage.message.contains(explanation);
+            return listed.stage.isFailed() && listed.stage.message.text().contains(explanation);
         },
         [this](BatchSubtitleItem &changed) {
             changed.stage = stageFromDisk(changed, hasOriginalSubtitle(changed.relativePath));

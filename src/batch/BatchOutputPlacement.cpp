@@ -113,6 +113,7 @@ void BatchSubtitleManager::clearList()
     setOutputFolderURL(QUrl());
     setCustomOutputFolderURL(QUrl());
     setActiveProgress(std::nullopt);
+    scanNotice_.clear();
 }
 
 void BatchSubtitleManager::logListSummary(const QString &prefix) const

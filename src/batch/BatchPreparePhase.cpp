@@ -40,20 +40,21 @@ bool needsTranslation(const QString &text)
     return false;
 }
 
-QString conversionDetail(ChineseScriptConversion::Direction direction, const BatchSubtitleStyle &style,
-                         bool fallback)
+LocalizedMessage conversionDetail(ChineseScriptConversion::Direction direction, const BatchSubtitleStyle &style,
+                                  bool fallback)
 {
-    QString detail = localizedFormat(
+    const LocalizedMessage detail = localizedMessageFormat(
         "%1$@：原文与目标语言只差简繁，已在本机直接转换，没有调用翻译服务、不消耗任何额度。注意只转字形、不换用词——"
         "「檔案」会变成「档案」而不是「文件」，「隨身碟」会变成「随身碟」而不是「U盘」。",
-        {ChineseScriptConversion::title(direction)});
-    if (fallback) {
-        detail += localizedFormat(
+        {verbatimMessage(ChineseScriptConversion::title(direction))});
+    if (!fallback)
+        return detail;
+    return joinedMessage(
+        detail,
+        localizedMessageFormat(
             "\n\n你选的是「地道用词」，但「%1$@」对中文→中文基本原样返回，改写不了用词——真去调它只会花钱拿回原文，"
             "所以这里退回了字形转换。想要「文件」→「檔案」这种用词本地化，请把翻译引擎换成 Hy-MT2。",
-            {TranslationProviderInfo::info(style.translationProviderID).displayName});
-    }
-    return detail;
+            {verbatimMessage(TranslationProviderInfo::info(style.translationProviderID).displayName)}));
 }
 
 } // namespace
@@ -102,8 +103,9 @@ BatchTask BatchSubtitleManager::prepareItem(BatchSubtitleItem item, BilingualDis
     const QString relativePath = item.relativePath;
     const BatchSubtitleLayout layout = style_.layout(item);
     const QString videoName = QFileInfo(item.url.toLocalFile()).fileName();
-    const QString failurePrefix =
-        workingMode == BilingualDisplayMode::originalOnly ? localized("生成字幕失败") : localized("翻译失败");
+    const LocalizedMessage failurePrefix = workingMode == BilingualDisplayMode::originalOnly
+                                               ? localizedMessage("生成字幕失败")
+                                               : localizedMessage("翻译失败");
     std::optional<QString> temporarySubtitle;
 
     // Ends the item by the reading / writing failure rule.
@@ -112,6 +114,8 @@ BatchTask BatchSubtitleManager::prepareItem(BatchSubtitleItem item, BilingualDis
         removeTemporarySubtitle(temporarySubtitle);
     };
 
+    if (stopForReplacedFolder(relativePath, outputFolderPath(item)))
+        co_return;
     markTranslating(relativePath);
 
     QString subtitlePath;
@@ -140,6 +144,10 @@ BatchTask BatchSubtitleManager::prepareItem(BatchSubtitleItem item, BilingualDis
         co_return;
     }
 
+    if (stopForReplacedFolder(relativePath, QFileInfo(subtitlePath).absolutePath())) {
+        removeTemporarySubtitle(temporarySubtitle);
+        co_return;
+    }
     const BatchSubtitleFiles::TextRead read = BatchSubtitleFiles::readText(subtitlePath);
     if (!read.text) {
         failWith(read.error);
@@ -236,7 +244,8 @@ BatchTask BatchSubtitleManager::prepareItem(BatchSubtitleItem item, BilingualDis
                         || style_.translationProviderID == TranslationProviderID::aliyun
                         || style_.translationProviderID == TranslationProviderID::tencent
                         || style_.translationProviderID == TranslationProviderID::youdao);
-                const BatchContainerNote note{fallback ? localized("简繁转换（已退回字形）") : localized("简繁转换"),
+                const BatchContainerNote note{fallback ? localizedMessage("简繁转换（已退回字形）")
+                                                       : localizedMessage("简繁转换"),
                                               conversionDetail(*direction, style_, fallback)};
                 updateItem(relativePath, [&note](BatchSubtitleItem &changed) { changed.conversionNote = note; });
             }
@@ -247,10 +256,11 @@ BatchTask BatchSubtitleManager::prepareItem(BatchSubtitleItem item, BilingualDis
                     ++missing;
             }
             if (document->translationErrorMessage() || missing > 0) {
-                const QString message = document->translationErrorMessage()
-                                            ? document->translationErrorMessage()->text()
-                                            : localizedFormat("%1$@ 条字幕没有拿到译文", {QString::number(missing)});
-                setStage(BatchSubtitleStage::failed(message), relativePath);
+                const std::optional<LocalizedMessage> &reported = document->translationErrorMessage();
+                setStage(reported ? BatchSubtitleStage::failed(*reported)
+                                  : BatchSubtitleStage::failed(localizedMessageFormat(
+                                        "%1$@ 条字幕没有拿到译文", {verbatimMessage(QString::number(missing))})),
+                         relativePath);
                 removeTemporarySubtitle(temporarySubtitle);
                 co_return;
             }
@@ -274,14 +284,19 @@ BatchTask BatchSubtitleManager::prepareItem(BatchSubtitleItem item, BilingualDis
         }
     }
 
+    // Translating takes a while: the folder is looked at again before writing.
+    if (stopForReplacedFolder(relativePath, QFileInfo(mainPath).absolutePath())) {
+        removeTemporarySubtitle(temporarySubtitle);
+        co_return;
+    }
     const BatchSubtitleFiles::Replacement placed = BatchSubtitleFiles::replaceText(mainPath, mainText);
     switch (placed.kind) {
     case BatchSubtitleFiles::Replacement::Kind::placed:
         countWritten(mainPath, false);
         break;
     case BatchSubtitleFiles::Replacement::Kind::oldFileStuck:
-        setStage(BatchSubtitleStage::failed(localizedFormat("旧的成品字幕删不掉，新文件无法就位：%1$@",
-                                                            {QFileInfo(mainPath).fileName()})),
+        setStage(BatchSubtitleStage::failed(localizedMessageFormat("旧的成品字幕删不掉，新文件无法就位：%1$@",
+                                                                   {verbatimMessage(QFileInfo(mainPath).fileName())})),
                  relativePath);
         removeTemporarySubtitle(temporarySubtitle);
         co_return;
@@ -291,7 +306,7 @@ BatchTask BatchSubtitleManager::prepareItem(BatchSubtitleItem item, BilingualDis
         co_return;
     }
 
-    QStringList exportFailures;
+    QList<LocalizedMessage> exportFailures;
     if (!skippedByLanguage) {
         const std::set<BilingualDisplayMode> chosen = style_.effectiveAdditionalSRTModes();
         QList<BilingualDisplayMode> modes(chosen.cbegin(), chosen.cend());
@@ -308,20 +323,22 @@ BatchTask BatchSubtitleManager::prepareItem(BatchSubtitleItem item, BilingualDis
             if (extra.kind == BatchSubtitleFiles::Replacement::Kind::placed)
                 countWritten(path, false);
             else if (extra.kind == BatchSubtitleFiles::Replacement::Kind::oldFileStuck)
-                exportFailures << localizedFormat("%1$@（旧文件删不掉）", {fileName});
+                exportFailures << localizedMessageFormat("%1$@（旧文件删不掉）",
+                                                         {verbatimMessage(escapedMarkdown(fileName))});
             else if (extra.kind != BatchSubtitleFiles::Replacement::Kind::placed)
-                exportFailures << localizedFormat("%1$@（%2$@）", {fileName, extra.error});
+                exportFailures << localizedMessageFormat("%1$@（%2$@）", {verbatimMessage(escapedMarkdown(fileName)),
+                                                                         verbatimMessage(escapedMarkdown(extra.error))});
         }
     }
     std::optional<BatchContainerNote> exportNote;
     if (!exportFailures.isEmpty()) {
-        QStringList escaped;
-        for (const QString &line : std::as_const(exportFailures))
-            escaped << escapedMarkdown(line);
+        LocalizedMessage listed = exportFailures.first();
+        for (qsizetype index = 1; index < exportFailures.size(); ++index)
+            listed = joinedMessage(joinedMessage(listed, localizedMessage("、")), exportFailures.at(index));
         exportNote = BatchContainerNote{
-            localized("附加导出失败"),
-            localized("主字幕已就绪、可以正常压制；这几份附加导出没写成功：") + escaped.join(QStringLiteral("、"))
-                + localized("。整条**没有**判失败，因为重试会连翻译一起重跑、白花翻译额度。")};
+            localizedMessage("附加导出失败"),
+            joinedMessage(joinedMessage(localizedMessage("主字幕已就绪、可以正常压制；这几份附加导出没写成功："), listed),
+                          localizedMessage("。整条**没有**判失败，因为重试会连翻译一起重跑、白花翻译额度。"))};
     }
     // A run that burns nothing has made everything it set out to make.
     const bool finished = !runTally_.burns;

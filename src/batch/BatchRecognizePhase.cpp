@@ -79,8 +79,8 @@ BatchTask BatchSubtitleManager::recognizeItem(BatchSubtitleItem item, SubtitleDe
         setStage(BatchSubtitleStage::Kind::pendingSRT, relativePath);
         co_return;
     case BatchRecognizer::Outcome::Kind::noResult:
-        setStage(BatchSubtitleStage::failed(sibling ? localized("TesselWhisper 未返回结果")
-                                                    : localized("识别没有返回结果")),
+        setStage(BatchSubtitleStage::failed(sibling ? localizedMessage("TesselWhisper 未返回结果")
+                                                    : localizedMessage("识别没有返回结果")),
                  relativePath);
         co_return;
     case BatchRecognizer::Outcome::Kind::succeeded:
@@ -111,6 +111,8 @@ BatchTask BatchSubtitleManager::recognizeItem(BatchSubtitleItem item, SubtitleDe
         co_return;
     }
     const QString path = destination.url.toLocalFile();
+    if (stopForReplacedFolder(relativePath, QFileInfo(path).absolutePath()))
+        co_return;
     if (const std::optional<QString> error = writeTextFileAtomically(path, text)) {
         updateItem(relativePath, [&error](BatchSubtitleItem &changed) { changed.markSubtitleWriteFailed(*error); });
         co_return;
@@ -124,9 +126,9 @@ BatchTask BatchSubtitleManager::recognizeItem(BatchSubtitleItem item, SubtitleDe
         changed.stage = BatchSubtitleStage::Kind::srtReady;
         if (destination.inOutputFolder) {
             changed.originalSRTNote = BatchContainerNote{
-                localized("字幕改存到输出目录"),
-                localizedFormat("源视频所在目录没有写权限，原文字幕改存到输出目录：%1$@",
-                                {escapedMarkdown(path)})};
+                localizedMessage("字幕改存到输出目录"),
+                localizedMessageFormat("源视频所在目录没有写权限，原文字幕改存到输出目录：%1$@",
+                                       {verbatimMessage(escapedMarkdown(path))})};
         }
     });
 }
@@ -139,12 +141,13 @@ void BatchSubtitleManager::adoptSiblingSubtitle(const QUrl &subtitle, const QStr
     urls.insert(relativePath, subtitle);
     setOriginalSRTURLs(urls);
     const QString name = QFileInfo(subtitle.toLocalFile()).fileName();
-    QString detail = localizedFormat("源视频旁边已经有「%1$@」，直接采用它作为原文字幕。", {escapedMarkdown(name)});
-    detail += resultDiscarded ? localized("本次的识别结果**没有写入**——源视频所在目录里的文件一律不覆盖。"
-                                          "要改用识别结果，把已有的那份挪走或改名后重新扫描。")
-                              : localized("本次跳过语音识别。");
+    const LocalizedMessage detail = joinedMessage(
+        localizedMessageFormat("源视频旁边已经有「%1$@」，直接采用它作为原文字幕。", {verbatimMessage(escapedMarkdown(name))}),
+        resultDiscarded ? localizedMessage("本次的识别结果**没有写入**——源视频所在目录里的文件一律不覆盖。"
+                                           "要改用识别结果，把已有的那份挪走或改名后重新扫描。")
+                        : localizedMessage("本次跳过语音识别。"));
     updateItem(relativePath, [&](BatchSubtitleItem &changed) {
         changed.stage = BatchSubtitleStage::Kind::srtReady;
-        changed.originalSRTNote = BatchContainerNote{localized("已有同名字幕"), detail};
+        changed.originalSRTNote = BatchContainerNote{localizedMessage("已有同名字幕"), detail};
     });
 }

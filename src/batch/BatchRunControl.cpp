@@ -101,6 +101,9 @@ QString describe(const BatchSubtitleStyle &style)
 
 QString describe(const BatchRunSummary &summary)
 {
+    QStringList placeTexts;
+    for (const LocalizedMessage &place : summary.outputPlaces)
+        placeTexts << place.text();
     const QStringList fields{
         QStringLiteral("finished: ") + QString::number(summary.finished),
         QStringLiteral("failed: ") + QString::number(summary.failed),
@@ -111,7 +114,7 @@ QString describe(const BatchRunSummary &summary)
         QStringLiteral("outputFolderName: ") + optionalText(summary.outputFolderName),
         QStringLiteral("subtitleFilesWritten: ") + QString::number(summary.subtitleFilesWritten),
         QStringLiteral("videosWritten: ") + QString::number(summary.videosWritten),
-        QStringLiteral("outputPlaces: [") + summary.outputPlaces.join(QStringLiteral(", ")) + QLatin1Char(']'),
+        QStringLiteral("outputPlaces: [") + placeTexts.join(QStringLiteral(", ")) + QLatin1Char(']'),
     };
     return QStringLiteral("BatchRunSummary(") + fields.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
@@ -330,15 +333,17 @@ void BatchSubtitleManager::togglePause()
     if (pauseGate_.isPaused) {
         setQuotaNote(std::nullopt);
         setPaused(false);
-    } else if (isRunning_) {
+    } else if (isRunning_ && !isStopping()) {
         setPaused(true);
     }
 }
 
 void BatchSubtitleManager::stopCurrentRun()
 {
-    if (activeRun_)
-        activeRun_->cancel();
+    if (!activeRun_ || activeRun_->isCancelled())
+        return;
+    activeRun_->cancel();
+    Q_EMIT isStoppingChanged();
 }
 
 void BatchSubtitleManager::setPaused(bool paused)
@@ -378,6 +383,11 @@ BatchTask BatchSubtitleManager::performRun(QString reason, BatchRunPlan plan, QL
     setRunSkippedByLanguage(0);
     setLastRunSummary(std::nullopt);
     runTally_ = RunTally{};
+    // The folders the outputs go to, as they are now: the run reads and
+    // writes only in these very directories.
+    runFolders_.clear();
+    for (const BatchSubtitleItem &listed : std::as_const(items_))
+        runFolders_.note(outputFolderPath(listed));
     runTally_.burns = includesBurn_ && std::any_of(steps.cbegin(), steps.cend(), [](const RunStep &step) {
                           return step.phase == BatchRunPhase::burn;
                       });
@@ -443,10 +453,20 @@ BatchRunSummary BatchSubtitleManager::makeRunSummary(int baselineDone, int basel
             besideSources = true;
     }
     if (inOutputFolder)
-        summary.outputPlaces << QDir::toNativeSeparators(outputFolder);
+        summary.outputPlaces << verbatimMessage(QDir::toNativeSeparators(outputFolder));
     if (besideSources)
-        summary.outputPlaces << batchOptionTitle(BatchOutputLocation::sourceFolder);
+        summary.outputPlaces << batchOptionTitleMessage(BatchOutputLocation::sourceFolder);
     return summary;
+}
+
+bool BatchSubtitleManager::stopForReplacedFolder(const QString &relativePath, const QString &folder)
+{
+    if (!runFolders_.isReplaced(folder))
+        return false;
+    log(KlemvoLogger::Level::error, QStringLiteral("输出目录在跑批期间被移走或替换，停止跑批：") + folder);
+    setStage(BatchSubtitleStage::failed(BatchItemMessages::outputFolderReplaced()), relativePath);
+    stopCurrentRun();
+    return true;
 }
 
 void BatchSubtitleManager::countWritten(const QString &path, bool isVideo)
@@ -470,7 +490,10 @@ void BatchSubtitleManager::endRun()
     setRunPlan(std::nullopt);
     setQuotaNote(std::nullopt);
     setPaused(false);
+    const bool wasStopping = isStopping();
     activeRun_.reset();
+    if (wasStopping)
+        Q_EMIT isStoppingChanged();
 }
 
 BatchTask BatchSubtitleManager::notifyRunFinished(BatchRunSummary summary)

@@ -153,8 +153,8 @@ void BatchSubtitleManager::refreshDerivedState(const QString &relativePath, bool
         item.containerNote = containerNote(item, item.stage.kind == BatchSubtitleStage::Kind::done);
         if (siblingSRTUnreadable) {
             item.originalSRTNote = BatchContainerNote{
-                localized("同名字幕读不到"),
-                localized("这个视频旁边有同名的 `.srt`，但**当前用户没有读它的权限**（文件属于别的用户，"
+                localizedMessage("同名字幕读不到"),
+                localizedMessage("这个视频旁边有同名的 `.srt`，但**当前用户没有读它的权限**（文件属于别的用户，"
                           "或者权限设置不允许读）。\n\n两种解法：① 给这个 `.srt` 加上读权限（或把视频和它复制到"
                           "自己的文件夹），再用上面的「扫描文件夹…」导入**整个文件夹**；② 在「加入视频…」的面板里"
                           "把视频和一份能读的 `.srt` **一起选中**再加入。\n\n现在这一条按「缺字幕」处理，可以用 "

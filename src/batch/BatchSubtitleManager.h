@@ -2,6 +2,7 @@
 
 #include "batch/BatchFileSystem.h"
 #include "batch/BatchRecognizer.h"
+#include "batch/BatchRunFolders.h"
 #include "batch/BatchRunNoticing.h"
 #include "batch/BatchRunTask.h"
 #include "batch/BatchStageTally.h"
@@ -301,6 +302,9 @@ public:
     // themselves with pauseChanged().
     RunPauseGate &pauseGate() { return pauseGate_; }
     bool isPaused() const { return pauseGate_.isPaused; }
+    // A stop was asked of the run under way, which still finishes the item
+    // in hand. Read from the run, so every view that comes and goes agrees.
+    bool isStopping() const { return activeRun_ && activeRun_->isCancelled(); }
 
     // --- derived values ---------------------------------------------------
     // A run is going or some item is recognising, preparing or burning.
@@ -496,6 +500,10 @@ public:
     void logListSummary(const QString &prefix) const;
     // The folder that takes an item's subtitle files and burned video.
     QString outputFolderPath(const BatchSubtitleItem &item) const;
+    // Before an item's files are read or written in `folder`: when the
+    // folder is no longer the one the run found there, the item fails with
+    // the reason and the run stops; true then.
+    bool stopForReplacedFolder(const QString &relativePath, const QString &folder);
 
     // --- output names -----------------------------------------------------
     // The name outputs of an item start with.
@@ -629,6 +637,7 @@ Q_SIGNALS:
     // The pause gate opened or closed: the pause button, a translation
     // quota or the end of a run.
     void pauseChanged();
+    void isStoppingChanged();
 
 private:
     // One step of a run body: the phase, the ids it is handed (nothing: the
@@ -674,7 +683,7 @@ private:
     void finishScan(const std::shared_ptr<ScanRun> &run);
     void cancelScan();
     void finishAddingFiles(quint64 listGeneration, const QList<QUrl> &videos, const QMap<QString, QUrl> &subtitles,
-                           const QList<ProbeResult> &results);
+                           const QList<ProbeResult> &results, const QString &leftOutNotice);
     void deriveItem(BatchSubtitleItem &item) const;
     // The standard recognition probe, menu, adapters, keyring and sibling
     // check where the services left them empty.
@@ -754,6 +763,9 @@ private:
         QSet<QString> folders;
     };
     RunTally runTally_;
+    BatchRunFolders runFolders_;
+    // What the last folder scan left out and why (the ready state's notice).
+    QString scanNotice_;
     // A subtitle file or burned video the run placed at `path`.
     void countWritten(const QString &path, bool isVideo);
     BatchRunSummary makeRunSummary(int baselineDone, int baselineFailed, bool endsWithRecognition,

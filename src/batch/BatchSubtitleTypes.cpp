@@ -3,11 +3,16 @@
 #include "services/Localization.h"
 #include "translation/TranslationLanguage.h"
 
-BatchSubtitleStage BatchSubtitleStage::failed(const QString &message)
+BatchSubtitleStage BatchSubtitleStage::failed(const LocalizedMessage &message)
 {
     BatchSubtitleStage stage(Kind::failed);
     stage.message = message;
     return stage;
+}
+
+BatchSubtitleStage BatchSubtitleStage::failed(const QString &message)
+{
+    return failed(verbatimMessage(message));
 }
 
 bool BatchSubtitleStage::isBusy() const
@@ -33,7 +38,7 @@ QString BatchSubtitleStage::debugText() const
     case Kind::done:
         return QStringLiteral("done");
     case Kind::failed:
-        return QStringLiteral("failed(\"") + message + QStringLiteral("\")");
+        return QStringLiteral("failed(\"") + message.text() + QStringLiteral("\")");
     }
     return {};
 }
@@ -62,9 +67,9 @@ void BatchSubtitleItem::markFailed(const QString &errorDescription)
     stage = BatchSubtitleStage::failed(errorDescription);
 }
 
-void BatchSubtitleItem::markFailed(const QString &label, const QString &errorDescription)
+void BatchSubtitleItem::markFailed(const LocalizedMessage &label, const QString &errorDescription)
 {
-    stage = BatchSubtitleStage::failed(localizedFormat("%1$@：%2$@", {label, errorDescription}));
+    stage = BatchSubtitleStage::failed(localizedMessageFormat("%1$@：%2$@", {label, verbatimMessage(errorDescription)}));
 }
 
 void BatchSubtitleItem::markNoPlaceForSubtitle()
@@ -79,15 +84,17 @@ void BatchSubtitleItem::markNoPlaceForVideo()
 
 void BatchSubtitleItem::markSubtitleWriteFailed(const QString &errorDescription)
 {
-    stage = BatchSubtitleStage::failed(localizedFormat("字幕生成成功但写入失败：%1$@\n\n", {errorDescription})
-                                       + BatchItemMessages::noPlaceExplanation());
+    stage = BatchSubtitleStage::failed(
+        joinedMessage(localizedMessageFormat("字幕生成成功但写入失败：%1$@\n\n", {verbatimMessage(errorDescription)}),
+                      BatchItemMessages::noPlaceExplanation()));
 }
 
 void BatchSubtitleItem::markTranslationOutputUnwritable(const QString &errorDescription)
 {
     stage = BatchSubtitleStage::failed(
-        localizedFormat("输出目录建不出来或写不进去，翻译没有开始（额度一点没花）：%1$@\n\n", {errorDescription})
-        + BatchItemMessages::noPlaceExplanation());
+        joinedMessage(localizedMessageFormat("输出目录建不出来或写不进去，翻译没有开始（额度一点没花）：%1$@\n\n",
+                                             {verbatimMessage(errorDescription)}),
+                      BatchItemMessages::noPlaceExplanation()));
 }
 
 QString BatchSubtitleStyle::defaultTargetLanguageName()
@@ -128,28 +135,38 @@ QString BatchRunSummary::headline() const
                            {QString::number(finished), QString::number(failed)});
 }
 
+LocalizedMessage joinedMessage(const LocalizedMessage &first, const LocalizedMessage &second)
+{
+    return localizedMessageFormat("%1$@%2$@", {first, second});
+}
+
 namespace BatchItemMessages {
 
-QString noPlaceExplanation()
+LocalizedMessage noPlaceExplanation()
 {
-    return localized("最常见的原因是：视频所在的目录没有写权限（只读的磁盘、别的用户的文件夹），所以产物没地方放。"
+    return localizedMessage("最常见的原因是：视频所在的目录没有写权限（只读的磁盘、别的用户的文件夹），所以产物没地方放。"
                      "两种解法：① 展开界面底部的「输出设置」，点「更改输出位置…」指定一个能写入的输出目录；"
                      "② 改用「扫描文件夹…」导入一个有写权限的文件夹。");
 }
 
-QString noPlaceForSubtitle()
+LocalizedMessage noPlaceForSubtitle()
 {
-    return localized("字幕没地方存，识别没有开始（一秒算力没花）。\n\n") + noPlaceExplanation();
+    return joinedMessage(localizedMessage("字幕没地方存，识别没有开始（一秒算力没花）。\n\n"), noPlaceExplanation());
 }
 
-QString noPlaceForVideo()
+LocalizedMessage noPlaceForVideo()
 {
-    return localized("成品视频没地方存，压制没有开始（一秒算力没花）。\n\n") + noPlaceExplanation();
+    return joinedMessage(localizedMessage("成品视频没地方存，压制没有开始（一秒算力没花）。\n\n"), noPlaceExplanation());
 }
 
-QString undecodableVideo()
+LocalizedMessage undecodableVideo()
 {
-    return localized("该文件的视频编码系统无法解码（如 VP9 / AV1），暂不支持字幕烧录（转换 Tab 仍可正常转换该文件）");
+    return localizedMessage("该文件的视频编码系统无法解码（如 VP9 / AV1），暂不支持字幕烧录（转换 Tab 仍可正常转换该文件）");
+}
+
+LocalizedMessage outputFolderReplaced()
+{
+    return localizedMessage("目标文件夹在处理期间被移走或替换");
 }
 
 } // namespace BatchItemMessages

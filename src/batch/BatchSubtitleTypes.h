@@ -5,6 +5,7 @@
 #include "subtitles/SentenceSplitter.h"
 #include "subtitles/SubtitleEmphasisStyle.h"
 #include "subtitles/SubtitleFontChoice.h"
+#include "services/LocalizedMessage.h"
 #include "translation/TranslationProviderID.h"
 
 #include <QList>
@@ -25,9 +26,13 @@ struct BatchSubtitleStage {
     enum class Kind { pendingSRT, generatingSRT, srtReady, translating, translated, burning, done, failed };
 
     Kind kind = Kind::pendingSRT;
-    QString message; // the user-facing reason; only for failed
+    // The user-facing reason, only for failed: kept as what happened and
+    // written in the interface language whenever it is shown.
+    LocalizedMessage message;
 
     BatchSubtitleStage(Kind kind = Kind::pendingSRT) : kind(kind) {} // NOLINT: a stage is its kind
+    static BatchSubtitleStage failed(const LocalizedMessage &message);
+    // A reason that came as finished text (from outside, or made elsewhere).
     static BatchSubtitleStage failed(const QString &message);
 
     bool isFailed() const { return kind == Kind::failed; }
@@ -36,17 +41,37 @@ struct BatchSubtitleStage {
     // "srtReady", or failed("why") for a failure: the form log lines use.
     QString debugText() const;
 
+    // Two failures are alike when they read alike.
     friend bool operator==(const BatchSubtitleStage &left, const BatchSubtitleStage &right)
     {
-        return left.kind == right.kind && (left.kind != Kind::failed || left.message == right.message);
+        return left.kind == right.kind
+               && (left.kind != Kind::failed || left.message == right.message
+                   || left.message.text() == right.message.text());
     }
 };
 
-// A short label on an item's row and the explanation shown on demand.
+// A short label on an item's row and the explanation shown on demand, both
+// written in the interface language whenever they are shown.
 struct BatchContainerNote {
-    QString badge;
-    QString detail;
-    friend bool operator==(const BatchContainerNote &, const BatchContainerNote &) = default;
+    LocalizedMessage badge;
+    LocalizedMessage detail;
+
+    BatchContainerNote() = default;
+    BatchContainerNote(LocalizedMessage badge, LocalizedMessage detail)
+        : badge(std::move(badge)), detail(std::move(detail))
+    {
+    }
+    // Texts that came finished.
+    BatchContainerNote(const QString &badge, const QString &detail)
+        : badge(verbatimMessage(badge)), detail(verbatimMessage(detail))
+    {
+    }
+    // Alike when they read alike.
+    friend bool operator==(const BatchContainerNote &left, const BatchContainerNote &right)
+    {
+        return (left.badge == right.badge || left.badge.text() == right.badge.text())
+               && (left.detail == right.detail || left.detail.text() == right.detail.text());
+    }
 };
 
 // One video of the batch list. Its identity everywhere is relativePath.
@@ -84,7 +109,7 @@ struct BatchSubtitleItem {
     void setLanguageSkip(const std::optional<QString> &note, const std::optional<QString> &languageName);
     void markTranslated(const std::optional<BatchContainerNote> &exportNote);
     void markFailed(const QString &errorDescription);
-    void markFailed(const QString &label, const QString &errorDescription);
+    void markFailed(const LocalizedMessage &label, const QString &errorDescription);
     void markNoPlaceForSubtitle();
     void markNoPlaceForVideo();
     void markSubtitleWriteFailed(const QString &errorDescription);
@@ -189,7 +214,7 @@ struct BatchRunSummary {
     // output folder's path, or the words for "beside the source videos").
     int subtitleFilesWritten = 0;
     int videosWritten = 0;
-    QStringList outputPlaces;
+    QList<LocalizedMessage> outputPlaces;
 
     QString headline() const;
     friend bool operator==(const BatchRunSummary &, const BatchRunSummary &) = default;
@@ -209,13 +234,19 @@ struct BatchRunEstimate {
 };
 
 // The failure texts that more than one place builds or recognises.
+// Two messages one after the other, each written in the language of the
+// moment it is shown.
+LocalizedMessage joinedMessage(const LocalizedMessage &first, const LocalizedMessage &second);
+
 namespace BatchItemMessages {
 // Why outputs have nowhere to go and what to do; the run guard's alert
 // shows it, and items failed for lack of a place carry it (which is how
 // they are found again once a folder is chosen).
-QString noPlaceExplanation();
-QString noPlaceForSubtitle();
-QString noPlaceForVideo();
+LocalizedMessage noPlaceExplanation();
+LocalizedMessage noPlaceForSubtitle();
+LocalizedMessage noPlaceForVideo();
 // The video codec cannot be decoded here, so nothing can be burned.
-QString undecodableVideo();
+LocalizedMessage undecodableVideo();
+// The output folder is no longer the one the run started with.
+LocalizedMessage outputFolderReplaced();
 } // namespace BatchItemMessages

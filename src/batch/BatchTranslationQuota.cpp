@@ -17,12 +17,12 @@ QString BatchSubtitleManager::escapedMarkdown(const QString &text)
 void BatchSubtitleManager::pauseForTranslationQuota(const QString &itemName, const QString &reason)
 {
     BatchContainerNote note;
-    note.badge = localized("翻译额度/限流，已自动暂停");
-    note.detail = localizedFormat(
+    note.badge = localizedMessage("翻译额度/限流，已自动暂停");
+    note.detail = localizedMessageFormat(
         "「%1$@」翻译时撞上：%2$@。\n\n**已经翻好的都保留着，剩下的没有被判失败**——处理完（充值 / 换 Key / "
         "等限流窗口过去）点「继续」，会从这一条重新翻，已经翻好的一份钱都不会再花。不想等就点「停止」，"
         "下次进来靠磁盘上的产物接着跑。",
-        {escapedMarkdown(itemName), escapedMarkdown(reason)});
+        {verbatimMessage(escapedMarkdown(itemName)), verbatimMessage(escapedMarkdown(reason))});
     setQuotaNote(note);
     setPaused(true);
 }

@@ -1,5 +1,7 @@
 #include "services/AtomicTextFile.h"
 
+#include "services/FileSystemReason.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -14,11 +16,6 @@
 #include <unistd.h>
 
 namespace {
-
-QString systemReason(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 // Every byte, or the error number: a write the system cuts short (a full
 // disk, a file size limit) is an error, never a shorter file. QSaveFile
@@ -53,7 +50,7 @@ std::optional<QString> writeTextFileAtomically(const QString &path, const QStrin
     const QByteArray temporaryName = QFile::encodeName(temporary);
     const int fd = ::open(temporaryName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0)
-        return systemReason(errno);
+        return fileSystemErrorReason(errno);
     // A file that is replaced keeps its permissions.
     struct stat existing {};
     if (::stat(QFile::encodeName(path).constData(), &existing) == 0 && S_ISREG(existing.st_mode))
@@ -67,7 +64,7 @@ std::optional<QString> writeTextFileAtomically(const QString &path, const QStrin
         error = errno;
     if (error != 0) {
         ::unlink(temporaryName.constData());
-        return systemReason(error);
+        return fileSystemErrorReason(error);
     }
     return std::nullopt;
 }

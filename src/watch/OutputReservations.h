@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <memory>
@@ -15,9 +16,17 @@
 // later is still the one reached, and only the empty file made here is ever
 // removed again, never what now stands at its path. The folders stay open
 // while their reservations last, one descriptor per folder.
+//
+// An empty reservation never outlives the job it was made for: the owner
+// removes it when the job ends, quitting removes every one still empty
+// (a job waiting in the queue never writes it), and each is noted in a
+// small journal under the private data folder, so the next start removes
+// those a crashed process left behind. Main thread only.
 class OutputReservations {
 public:
-    OutputReservations() = default;
+    OutputReservations();
+    // Whatever is still reserved stays for its job (see `clear`).
+    ~OutputReservations();
     OutputReservations(const OutputReservations &) = delete;
     OutputReservations &operator=(const OutputReservations &) = delete;
 
@@ -29,19 +38,34 @@ public:
     // Removed when it is still the empty file made, wherever its folder is
     // now; forgotten either way.
     void removeIfUntouched(const QString &path);
-    // Every reservation forgotten, their files left as they are.
+    // The owner follows its jobs no more; their files stay for them (a job
+    // still queued writes there later) until the application quits, when
+    // the ones still empty go.
     void clear();
 
     bool contains(const QString &path) const { return entries_.contains(path); }
 
-private:
-    using FolderKey = QPair<quint64, quint64>; // device, inode
+    // At quit, after every job has stopped: every reservation of this
+    // process still empty is removed, wherever its folder is now.
+    static void removeEveryUntouched();
+    // At start: the reservations noted by processes that have ended and
+    // still empty (same file, nothing written) are removed; their journal
+    // entries too. Returns the paths removed.
+    static QStringList removeLeftoversOfEndedRuns();
+    // The journal's folder (for tests and diagnostics).
+    static QString journalFolder();
+
     struct Entry {
         std::shared_ptr<WatchPathRules::FileDescriptor> folder;
-        FolderKey key;
+        QPair<quint64, quint64> key; // the folder's device and inode
         QString name;
+        std::uint64_t device = 0;
         std::uint64_t inode = 0;
+        QString journalEntry;
     };
+
+private:
+    using FolderKey = QPair<quint64, quint64>; // device, inode
     void forget(QHash<QString, Entry>::iterator entry);
 
     QHash<QString, Entry> entries_;

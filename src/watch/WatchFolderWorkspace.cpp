@@ -74,7 +74,7 @@ void WatchFolderManager::teardown()
     setInFlightKeys({});
     endedJobs_.clear();
     // Jobs of this run still in the queue keep their names; nothing here
-    // follows them any more.
+    // follows them any more, and quitting removes the ones never written.
     reservations_.clear();
     queue_.setJobFinishedHandler({});
     setWorkspacePath(std::nullopt);

@@ -147,7 +147,7 @@ TEST(BatchIntake, AGeneratedTreeScansInPathOrderAfterTheExternalItems)
     EXPECT_NEAR(upright.durationSeconds, 1.0, 0.2);
     EXPECT_TRUE(itemAt(manager, QStringLiteral("extern.mp4")).isExternal);
     for (const BatchSubtitleItem &listed : manager.items())
-        EXPECT_FALSE(listed.stage.isFailed()) << listed.relativePath.toStdString() << " " << listed.stage.message.toStdString();
+        EXPECT_FALSE(listed.stage.isFailed()) << listed.relativePath.toStdString() << " " << listed.stage.message.text().toStdString();
     EXPECT_EQ(manager.selectedIDs().size(), 7);
     EXPECT_EQ(manager.outputFolderURL(),
               QUrl::fromLocalFile(QDir(folder).filePath(QStringLiteral("Klemvo 批量字幕输出"))));
@@ -201,9 +201,9 @@ TEST(BatchIntake, StagesFollowTheOutputsOnDisk)
     const BatchSubtitleItem &renamed = itemAt(manager, clip);
     EXPECT_EQ(renamed.stage, Kind::done);
     ASSERT_TRUE(renamed.containerNote.has_value());
-    EXPECT_EQ(renamed.containerNote->badge, QStringLiteral("命名不一致"));
-    EXPECT_TRUE(renamed.containerNote->detail.contains(QStringLiteral("「clip_双语字幕.mp4」")));
-    EXPECT_TRUE(renamed.containerNote->detail.contains(QStringLiteral("「clip-bilingual.mp4」")));
+    EXPECT_EQ(renamed.containerNote->badge.text(), QStringLiteral("命名不一致"));
+    EXPECT_TRUE(renamed.containerNote->detail.text().contains(QStringLiteral("「clip_双语字幕.mp4」")));
+    EXPECT_TRUE(renamed.containerNote->detail.text().contains(QStringLiteral("「clip-bilingual.mp4」")));
 
     // Failed and busy items keep their stage through a refresh.
     manager.setStage(Kind::burning, clip);
@@ -306,8 +306,8 @@ TEST(BatchIntake, ContainerNotesAndSubtitleSources)
     EXPECT_EQ(itemAt(manager, "movie.mov").containerNote, std::nullopt);
     const auto fallback = itemAt(manager, "other.mkv").containerNote;
     ASSERT_TRUE(fallback.has_value());
-    EXPECT_EQ(fallback->badge, QStringLiteral("已回落 MP4"));
-    EXPECT_TRUE(fallback->detail.contains(QStringLiteral("MKV")));
+    EXPECT_EQ(fallback->badge.text(), QStringLiteral("已回落 MP4"));
+    EXPECT_TRUE(fallback->detail.text().contains(QStringLiteral("MKV")));
 
     style.outputContainer = BatchOutputContainer::mp4;
     manager.setStyle(style);
@@ -315,8 +315,8 @@ TEST(BatchIntake, ContainerNotesAndSubtitleSources)
     const auto container = itemAt(manager, "movie.mov").containerNote;
     EXPECT_EQ(itemAt(manager, "movie.mov").stage, Kind::done);
     ASSERT_TRUE(container.has_value());
-    EXPECT_EQ(container->badge, QStringLiteral("容器不一致"));
-    EXPECT_TRUE(container->detail.startsWith(QStringLiteral("已有成品是 MOV，当前容器设置算出来的是 MP4。")));
+    EXPECT_EQ(container->badge.text(), QStringLiteral("容器不一致"));
+    EXPECT_TRUE(container->detail.text().startsWith(QStringLiteral("已有成品是 MOV，当前容器设置算出来的是 MP4。")));
 
     // Only an upper-case .SRT beside it: still found.
     EXPECT_EQ(itemAt(manager, "only.mp4").stage, Kind::srtReady);
@@ -572,11 +572,49 @@ TEST(BatchIntake, AddedFilesAreDeduplicatedNamedUniquelyAndNoteUnreadableSubtitl
     const BatchSubtitleItem &noted = itemAt(manager, "clip-2.mp4");
     EXPECT_EQ(noted.stage, Kind::pendingSRT);
     ASSERT_TRUE(noted.originalSRTNote.has_value());
-    EXPECT_EQ(noted.originalSRTNote->badge, QStringLiteral("同名字幕读不到"));
+    EXPECT_EQ(noted.originalSRTNote->badge.text(), QStringLiteral("同名字幕读不到"));
     EXPECT_EQ(itemAt(manager, "clip.mp4").originalSRTNote, std::nullopt);
     EXPECT_EQ(manager.originalSRTURLs().value("Talk.mp4"), QUrl::fromLocalFile(pickedSubtitle));
     EXPECT_EQ(itemAt(manager, "vp9.webm").stage, BatchSubtitleStage::failed(BatchItemMessages::undecodableVideo()));
     EXPECT_EQ(manager.selectedIDs(), (QSet<QString>{"clip.mp4", "clip-2.mp4", "Talk.mp4"}));
+}
+
+// What an intake cannot take is named in the scan's notice, never listed as
+// a video ready to run: a video without read permission, and among added
+// files one that does not exist or is a folder.
+TEST(BatchIntake, VideosThatCannotBeReadAndAddedPathsThatAreNoFilesAreNamed)
+{
+    QTemporaryDir root;
+    const QDir folder(root.path());
+    touch(folder.filePath(QStringLiteral("scanned/a.mp4")));
+    const QString locked = touch(folder.filePath(QStringLiteral("scanned/sub/locked.mp4")));
+    const QString good = touch(folder.filePath(QStringLiteral("loose/good.mp4")));
+    const QString shut = touch(folder.filePath(QStringLiteral("loose/shut.mp4")));
+    const QString subfolder = folder.filePath(QStringLiteral("loose/clips.mp4"));
+    ASSERT_TRUE(QDir().mkpath(subfolder));
+    RestrictedFileSystem fileSystem;
+    fileSystem.unreadableFiles = {QDir::cleanPath(locked), QDir::cleanPath(shut)};
+    BatchSubtitleManager manager(fakeServices(&fileSystem));
+
+    scanAndWait(manager, folder.filePath(QStringLiteral("scanned")));
+    EXPECT_EQ(relativePaths(manager), QStringList{"a.mp4"});
+    const QString scanned = QStringLiteral("有 1 个视频读不到（没有读权限），没有列出来：sub/locked.mp4");
+    EXPECT_EQ(manager.scanState(), BatchSubtitleManager::ScanState::ready(scanned));
+
+    manager.addFiles({QUrl::fromLocalFile(good), QUrl::fromLocalFile(shut), QUrl::fromLocalFile(subfolder),
+                      QUrl::fromLocalFile(folder.filePath(QStringLiteral("loose/missing.mp4")))});
+    ASSERT_TRUE(waitFor([&] { return manager.items().size() == 2 && manager.scanState().message != scanned; }));
+    EXPECT_EQ(relativePaths(manager), (QStringList{"a.mp4", "good.mp4"}));
+    EXPECT_EQ(manager.scanState().message.split(u'\n'),
+              (QStringList{scanned, "有 1 个视频读不到（没有读权限），没有列出来：shut.mp4",
+                           "有 1 个文件不存在，没有加入：missing.mp4",
+                           "有 1 个是文件夹，没有加入（整个文件夹请用「扫描文件夹…」）：clips.mp4"}));
+
+    // Another intake that takes everything leaves the scan's own notice.
+    const QString more = touch(folder.filePath(QStringLiteral("loose/more.mp4")));
+    manager.addFiles({QUrl::fromLocalFile(more)});
+    ASSERT_TRUE(waitFor([&] { return manager.items().size() == 3; }));
+    EXPECT_EQ(manager.scanState().message, scanned);
 }
 
 TEST(BatchIntake, DroppedFoldersAndFiles)

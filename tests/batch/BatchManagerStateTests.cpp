@@ -142,5 +142,5 @@ TEST(BatchManagerState, ItemUpdatesReachTheFirstMatchAndLogStageChanges)
     EXPECT_EQ(lines[2].message, QStringLiteral("第1讲/intro.MOV：failed(\"额度用完\") → srtReady"));
     EXPECT_EQ(lines[3].level, KlemvoLogger::Level::error);
     EXPECT_TRUE(lines[3].message.startsWith(QStringLiteral("other：done → 失败：字幕没地方存，识别没有开始（一秒算力没花）。\n\n")));
-    EXPECT_TRUE(lines[3].message.endsWith(BatchItemMessages::noPlaceExplanation()));
+    EXPECT_TRUE(lines[3].message.endsWith(BatchItemMessages::noPlaceExplanation().text()));
 }

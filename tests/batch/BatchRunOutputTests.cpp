@@ -1,5 +1,7 @@
 #include "BatchRunTestSupport.h"
 
+#include "services/AppLanguage.h"
+
 #include "media/MediaProbe.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +54,7 @@ TEST(BatchRunOutputs, VideosWhoseNamesWouldClashEachKeepTheirOwnResults)
     QSet<QString> burned;
     for (const QString &name : names) {
         SCOPED_TRACE(name.toStdString());
-        EXPECT_EQ(harness.stage(name), BatchSubtitleStage(Kind::done)) << harness.stage(name).message.toStdString();
+        EXPECT_EQ(harness.stage(name), BatchSubtitleStage(Kind::done)) << harness.stage(name).message.text().toStdString();
         const QString video = burnedVideoPath(manager, name);
         EXPECT_TRUE(QFileInfo::exists(video));
         burned.insert(video);
@@ -79,7 +81,7 @@ TEST(BatchRunOutputs, AVideoWithALongNameBurnsUnderAShortenedName)
     const auto stop = manager.generateAndBurn();
     ASSERT_TRUE(harness.waitForEnd(stop));
 
-    EXPECT_EQ(harness.stage(name), BatchSubtitleStage(Kind::done)) << harness.stage(name).message.toStdString();
+    EXPECT_EQ(harness.stage(name), BatchSubtitleStage(Kind::done)) << harness.stage(name).message.text().toStdString();
     const QStringList outputs = QDir(harness.outputFolder()).entryList(QDir::Files | QDir::Hidden);
     ASSERT_EQ(outputs.size(), 2) << outputs.join(" ").toStdString();
     for (const QString &output : outputs) {
@@ -87,6 +89,59 @@ TEST(BatchRunOutputs, AVideoWithALongNameBurnsUnderAShortenedName)
         EXPECT_TRUE(output.startsWith(QString(70, QChar(0x957F)))) << output.toStdString();
     }
     EXPECT_GT(MediaProbe::probe(QUrl::fromLocalFile(burnedVideoPath(manager, name))).duration, 1.5);
+}
+
+// The output folder renamed and a link to another folder put in its place
+// between two burns: the run stops before the next video reads or writes
+// anything, the video says why, and the other folder is left as it was.
+TEST(BatchRunOutputs, AnOutputFolderReplacedByALinkBetweenTwoVideosStopsTheRun)
+{
+    ASSERT_TRUE(testsupport::haveFFmpeg());
+    RunHarness harness;
+    BatchSubtitleManager &manager = *harness.manager;
+    const QStringList names{QStringLiteral("a.mp4"), QStringLiteral("b.mp4"), QStringLiteral("c.mp4")};
+    scanClips(harness, names);
+    const QString other = harness.folder.filePath(QStringLiteral("other"));
+    const QString moved = harness.folder.filePath(QStringLiteral("moved"));
+    ASSERT_TRUE(QDir().mkpath(other));
+
+    // Once the first video is burned: the other folder holds a file of
+    // every name the run writes or reads, with content of its own.
+    bool swapped = false;
+    QObject::connect(&manager, &BatchSubtitleManager::itemsChanged, &manager, [&] {
+        if (swapped || harness.stage(names[0]).kind != Kind::done)
+            return;
+        swapped = true;
+        QStringList planted = QDir(harness.outputFolder()).entryList(QDir::Files);
+        for (const QString &name : names.mid(1))
+            planted << QFileInfo(burnedVideoPath(manager, name)).fileName();
+        for (const QString &name : std::as_const(planted))
+            testsupport::writeFile(QDir(other).filePath(name), "foreign " + name.toUtf8());
+        ASSERT_TRUE(QDir().rename(harness.outputFolder(), moved));
+        ASSERT_TRUE(QFile::link(other, harness.outputFolder()));
+    });
+    const auto stop = manager.generateAndBurn();
+    ASSERT_TRUE(harness.waitForEnd(stop));
+    ASSERT_TRUE(swapped);
+
+    EXPECT_EQ(harness.stage(names[0]).kind, Kind::done);
+    EXPECT_EQ(harness.stage(names[1]), BatchSubtitleStage::failed(QStringLiteral("目标文件夹在处理期间被移走或替换")))
+        << harness.stage(names[1]).message.text().toStdString();
+    EXPECT_EQ(harness.stage(names[2]).kind, Kind::translated) << "the run went on past the replaced folder";
+    // The row's reason follows a change of language.
+    AppLanguage::apply(AppLanguage::en);
+    EXPECT_EQ(harness.stage(names[1]).message.text(), "The destination folder was moved or replaced during processing");
+    AppLanguage::apply(AppLanguage::zhHans);
+    ASSERT_TRUE(manager.lastRunSummary());
+    EXPECT_TRUE(manager.lastRunSummary()->wasStopped);
+    EXPECT_EQ(manager.lastRunSummary()->finished, 1);
+    // Everything in the other folder is as planted; nothing new came in.
+    for (const QFileInfo &file : QDir(other).entryInfoList(QDir::Files | QDir::Hidden)) {
+        SCOPED_TRACE(file.fileName().toStdString());
+        EXPECT_EQ(testsupport::readFile(file.filePath()), "foreign " + file.fileName().toUtf8());
+    }
+    // The first video's output went where the folder went.
+    EXPECT_TRUE(QFileInfo::exists(QDir(moved).filePath(QFileInfo(burnedVideoPath(manager, names[0])).fileName())));
 }
 
 namespace {
@@ -141,8 +196,42 @@ TEST(BatchRunOutputs, ABurnIntoAFullDiskSaysTheDiskIsFull)
     ASSERT_TRUE(harness.waitForEnd(stop));
 
     EXPECT_EQ(harness.stage(QStringLiteral("clip.mp4")), BatchSubtitleStage::failed("生成视频失败：磁盘空间不足"))
-        << harness.stage(QStringLiteral("clip.mp4")).message.toStdString();
+        << harness.stage(QStringLiteral("clip.mp4")).message.text().toStdString();
     // Nothing half-written is left to take for an output.
     EXPECT_EQ(QDir(harness.outputFolder()).entryList(QDir::Files | QDir::Hidden),
               QStringList{QFileInfo(subtitle).fileName()});
+}
+
+// A subtitle written onto a full disk says so in words, as a burn does,
+// whichever step writes it.
+TEST(BatchRunOutputs, ASubtitleWriteOntoAFullDiskSaysTheDiskIsFull)
+{
+    ASSERT_TRUE(testsupport::haveFFmpeg());
+    RunHarness harness;
+    BatchSubtitleManager &manager = *harness.manager;
+    const SmallFileSystem full(harness.outputFolder(), QStringLiteral("16k"));
+    if (!full.isMounted())
+        GTEST_SKIP() << "no permission to mount a small file system here";
+    // Every page taken.
+    {
+        QFile filler(QDir(harness.outputFolder()).filePath(QStringLiteral("filler")));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+        const QByteArray page(4096, 'x');
+        while (filler.write(page) == page.size() && filler.flush()) {
+        }
+    }
+    BatchSubtitleStyle style = manager.style();
+    style.subtitleMode = BilingualDisplayMode::originalOnly;
+    manager.setStyle(style);
+    harness.addClips({QStringLiteral("clip.mp4")}, Kind::srtReady);
+    const QString original = QDir(harness.videoFolder()).filePath(QStringLiteral("clip.srt"));
+    testsupport::writeFile(original, "1\n00:00:00,000 --> 00:00:02,000\nthe first line\n");
+    manager.setOriginalSRTURLs({{QStringLiteral("clip.mp4"), QUrl::fromLocalFile(original)}});
+
+    const auto stop = manager.generateSubtitles();
+    ASSERT_TRUE(harness.waitForEnd(stop));
+
+    EXPECT_EQ(harness.stage(QStringLiteral("clip.mp4")), BatchSubtitleStage::failed("生成字幕失败：磁盘空间不足"))
+        << harness.stage(QStringLiteral("clip.mp4")).message.text().toStdString();
+    EXPECT_EQ(QDir(harness.outputFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("filler")});
 }

@@ -171,6 +171,15 @@ inline QString burnedVideoPath(const BatchSubtitleManager &manager, const QStrin
         .toLocalFile();
 }
 
+// Where a run's summary says its outputs went, as shown now.
+inline QStringList placeTexts(const BatchRunSummary &summary)
+{
+    QStringList texts;
+    for (const LocalizedMessage &place : summary.outputPlaces)
+        texts << place.text();
+    return texts;
+}
+
 struct Notice {
     qint64 succeeded = 0;
     qint64 failed = 0;

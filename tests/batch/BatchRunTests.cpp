@@ -4,6 +4,7 @@
 #include "media/FFmpegDecoders.h"
 #include "media/MediaProbe.h"
 #include "playback/PreviewProxyCache.h"
+#include "services/AppLanguage.h"
 #include "subtitles/SRTCodec.h"
 
 #include <QImage>
@@ -78,7 +79,7 @@ TEST(BatchRun, GenerateAndBurnTakesAFolderThroughEveryPhase)
         const QString video = name + QStringLiteral(".mp4");
         SCOPED_TRACE(video.toStdString());
         EXPECT_EQ(harness.stage(video), BatchSubtitleStage(BatchSubtitleStage::Kind::done))
-            << harness.stage(video).message.toStdString();
+            << harness.stage(video).message.text().toStdString();
         // The recognised subtitle lies beside the video, the translated one
         // and the burned video in the output folder.
         const QString recognised = QDir(harness.videoFolder()).filePath(name + QStringLiteral(".srt"));
@@ -115,7 +116,7 @@ TEST(BatchRun, GenerateAndBurnTakesAFolderThroughEveryPhase)
     // three videos in the output folder.
     EXPECT_EQ(manager.lastRunSummary()->subtitleFilesWritten, 6);
     EXPECT_EQ(manager.lastRunSummary()->videosWritten, 3);
-    EXPECT_EQ(manager.lastRunSummary()->outputPlaces,
+    EXPECT_EQ(placeTexts(*manager.lastRunSummary()),
               QStringList({QDir::toNativeSeparators(harness.outputFolder()), QStringLiteral("原视频所在目录")}));
     EXPECT_FALSE(manager.activeProgress());
     EXPECT_TRUE(harness.logged("开始跑批「批量字幕：生成字幕并压制视频」：计划 BatchRunPlan("));
@@ -154,8 +155,8 @@ TEST(BatchRun, QuotaPauseResumesWithoutPayingTwiceAndAStopReturnsTheItem)
     for (int pause = 1; pause <= 2; ++pause) {
         SCOPED_TRACE(pause);
         ASSERT_TRUE(batchtest::waitFor([&] { return manager.quotaNote().has_value(); }));
-        EXPECT_EQ(manager.quotaNote()->badge, "翻译额度/限流，已自动暂停");
-        EXPECT_TRUE(manager.quotaNote()->detail.contains("talk"));
+        EXPECT_EQ(manager.quotaNote()->badge.text(), "翻译额度/限流，已自动暂停");
+        EXPECT_TRUE(manager.quotaNote()->detail.text().contains("talk"));
         EXPECT_TRUE(manager.pauseGate().isPaused);
         EXPECT_EQ(harness.stage("talk.mp4"), BatchSubtitleStage(BatchSubtitleStage::Kind::translating));
         manager.togglePause(); // 继续
@@ -271,7 +272,7 @@ TEST(BatchRun, SubtitlesBesideTheVideosAreReadInTheEncodingTheyWereSavedIn)
         SCOPED_TRACE(sibling.video.toStdString());
         // Burning is off in this harness: the written subtitles finish the video.
         EXPECT_EQ(harness.stage(sibling.video), BatchSubtitleStage(BatchSubtitleStage::Kind::done))
-            << harness.stage(sibling.video).message.toStdString();
+            << harness.stage(sibling.video).message.text().toStdString();
         const QByteArray written = testsupport::readFile(translatedSubtitlePath(manager, sibling.video));
         ASSERT_FALSE(written.isEmpty());
         const TimedTexts cues = SRTCodec::parse(QString::fromUtf8(written));
@@ -483,7 +484,7 @@ TEST(BatchRun, BurnReadsProxiesForOtherContainersRefusesUndecodableCodecsAndTras
     ASSERT_TRUE(harness.waitForEnd(stop));
 
     EXPECT_EQ(harness.stage("hevc.mkv"), BatchSubtitleStage(BatchSubtitleStage::Kind::done))
-        << harness.stage("hevc.mkv").message.toStdString();
+        << harness.stage("hevc.mkv").message.text().toStdString();
     ASSERT_EQ(proxies.requested, QList<QUrl>{QUrl::fromLocalFile(hevc)});
     ASSERT_EQ(proxies.released.size(), 1);
     EXPECT_EQ(proxies.leases(proxies.released.first()), 0);
@@ -586,13 +587,13 @@ TEST(BatchRun, RecognitionOutcomesBecomeStagesAndNeverOverwriteASubtitleBesideTh
             EXPECT_EQ(stage, BatchSubtitleStage(BatchSubtitleStage::Kind::srtReady));
             const BatchSubtitleItem *item = harness.manager->item(QStringLiteral("clip.mp4"));
             ASSERT_TRUE(item->originalSRTNote);
-            EXPECT_EQ(item->originalSRTNote->badge, "已有同名字幕");
-            EXPECT_TRUE(item->originalSRTNote->detail.contains("本次的识别结果**没有写入**"));
+            EXPECT_EQ(item->originalSRTNote->badge.text(), "已有同名字幕");
+            EXPECT_TRUE(item->originalSRTNote->detail.text().contains("本次的识别结果**没有写入**"));
             EXPECT_EQ(harness.manager->originalSRTURLs().value(QStringLiteral("clip.mp4")), QUrl::fromLocalFile(beside));
             EXPECT_EQ(testsupport::readFile(beside), "1\n00:00:00,000 --> 00:00:01,000\nThe user's own line\n");
         } else {
             EXPECT_TRUE(stage.isFailed());
-            EXPECT_TRUE(stage.message.startsWith(c.expected)) << stage.message.toStdString();
+            EXPECT_TRUE(stage.message.text().startsWith(c.expected)) << stage.message.text().toStdString();
         }
     }
 }
@@ -635,7 +636,7 @@ TEST(BatchRun, EntryPointsSetUpTheirItemsAndWhetherRetriesBurn)
     ASSERT_TRUE(harness.waitForEnd(stop));
     const BatchSubtitleStage failed = harness.stage("done.mp4");
     ASSERT_TRUE(failed.isFailed());
-    EXPECT_TRUE(failed.message.startsWith("生成视频失败：")) << failed.message.toStdString();
+    EXPECT_TRUE(failed.message.text().startsWith("生成视频失败：")) << failed.message.text().toStdString();
     ASSERT_TRUE(manager.lastRunSummary());
     EXPECT_EQ(manager.lastRunSummary()->failed, 1);
 
@@ -647,7 +648,7 @@ TEST(BatchRun, EntryPointsSetUpTheirItemsAndWhetherRetriesBurn)
     EXPECT_EQ(manager.runPlan()->phases.size(), 3);
     ASSERT_TRUE(harness.waitForEnd(stop));
     EXPECT_EQ(harness.stage("done.mp4"), BatchSubtitleStage(BatchSubtitleStage::Kind::done))
-        << harness.stage("done.mp4").message.toStdString();
+        << harness.stage("done.mp4").message.text().toStdString();
 }
 
 TEST(BatchRun, ARunWithoutBurningFinishesItsVideosAndSaysWhatItWrote)
@@ -663,7 +664,7 @@ TEST(BatchRun, ARunWithoutBurningFinishesItsVideosAndSaysWhatItWrote)
     for (const QString &video : {QStringLiteral("a.mp4"), QStringLiteral("b.mp4")}) {
         SCOPED_TRACE(video.toStdString());
         EXPECT_EQ(harness.stage(video), BatchSubtitleStage(BatchSubtitleStage::Kind::done))
-            << harness.stage(video).message.toStdString();
+            << harness.stage(video).message.text().toStdString();
         EXPECT_EQ(manager.stageLabel(*manager.item(video)), QStringLiteral("已完成"));
         EXPECT_TRUE(QFileInfo::exists(translatedSubtitlePath(manager, video)));
         EXPECT_FALSE(QFileInfo::exists(burnedVideoPath(manager, video)));
@@ -674,8 +675,13 @@ TEST(BatchRun, ARunWithoutBurningFinishesItsVideosAndSaysWhatItWrote)
     EXPECT_EQ(summary.headline(), QStringLiteral("处理完成 · 成功 2 个"));
     EXPECT_EQ(summary.subtitleFilesWritten, 4);
     EXPECT_EQ(summary.videosWritten, 0);
-    EXPECT_EQ(summary.outputPlaces,
+    EXPECT_EQ(placeTexts(summary),
               QStringList({QDir::toNativeSeparators(harness.outputFolder()), QStringLiteral("原视频所在目录")}));
+    // The summary on screen follows a change of language.
+    const QString outputFolder = QDir::toNativeSeparators(harness.outputFolder());
+    AppLanguage::apply(AppLanguage::en);
+    EXPECT_EQ(placeTexts(summary), QStringList({outputFolder, QStringLiteral("Beside the source videos")}));
+    AppLanguage::apply(AppLanguage::zhHans);
     ASSERT_EQ(harness.notices.size(), 1);
     EXPECT_EQ(harness.notices.first().succeeded, 2);
     EXPECT_FALSE(harness.notices.first().wasStopped);
@@ -701,7 +707,7 @@ TEST(BatchRun, ARunWithoutBurningFinishesItsVideosAndSaysWhatItWrote)
     EXPECT_EQ(stopped.manager->lastRunSummary()->finished, 0);
     EXPECT_EQ(stopped.manager->lastRunSummary()->failed, 0);
     EXPECT_EQ(stopped.manager->lastRunSummary()->subtitleFilesWritten, 1);
-    EXPECT_EQ(stopped.manager->lastRunSummary()->outputPlaces, QStringList({QStringLiteral("原视频所在目录")}));
+    EXPECT_EQ(placeTexts(*stopped.manager->lastRunSummary()), QStringList({QStringLiteral("原视频所在目录")}));
     ASSERT_EQ(stopped.notices.size(), 1);
     EXPECT_TRUE(stopped.notices.first().wasStopped);
 }

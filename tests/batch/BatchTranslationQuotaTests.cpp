@@ -33,10 +33,10 @@ TEST(BatchTranslationQuota, PauseShowsOutsideTextsAsText)
     manager.pauseForTranslationQuota(name, reason);
     EXPECT_TRUE(manager.pauseGate().isPaused);
     ASSERT_TRUE(manager.quotaNote().has_value());
-    EXPECT_EQ(manager.quotaNote()->badge, QStringLiteral("翻译额度/限流，已自动暂停"));
+    EXPECT_EQ(manager.quotaNote()->badge.text(), QStringLiteral("翻译额度/限流，已自动暂停"));
 
     QTextDocument rendered;
-    rendered.setMarkdown(manager.quotaNote()->detail);
+    rendered.setMarkdown(manager.quotaNote()->detail.text());
     const QString shown = rendered.toPlainText();
     EXPECT_TRUE(shown.contains(QStringLiteral("「[x](https://e).mp4」翻译时撞上：**额度** <b>用完</b>。")))
         << shown.toStdString();

@@ -1,5 +1,8 @@
 #include "watch/WatchFolderManager.h"
 
+#include "app/QuitSequence.h"
+#include "watch/OutputReservations.h"
+
 #include "media/MediaProbe.h"
 #include "services/ProcessRunner.h"
 #include "services/SettingsStore.h"
@@ -13,6 +16,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QFile>
 #include <QSemaphore>
 #include <QTemporaryDir>
@@ -21,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 
 namespace {
@@ -161,6 +166,84 @@ TEST_F(WatchDispatchTest, ACancelRemovesOnlyOurOwnEmptyReservation)
     EXPECT_EQ(manager->lastFailure()->message, QStringLiteral("已取消，不会自动重试"));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("已压缩/b-tessel 2.mp4"))));
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("已压缩/b-tessel.mp4"))));
+}
+
+// Quitting with a job still waiting in the queue: the name reserved for it
+// goes while still empty, so the next start writes under that very name;
+// a reserved file something already wrote into stays.
+TEST_F(WatchDispatchTest, QuittingRemovesTheEmptyNamesOfJobsThatNeverRan)
+{
+    enable(WatchAction::remux(QStringLiteral("mp4")), false);
+    auto manager = makeFakeManager();
+    watchtest::makeFile(path(QStringLiteral("待处理/sub dir/a.mp4")));
+    watchtest::makeFile(path(QStringLiteral("待处理/sub dir/b.mp4")));
+    ASSERT_TRUE(watchtest::waitUntil([&] { return engine.count() == 1 && queue.jobs().size() == 2; }));
+    const QString running = engine.run(0)->destination.toLocalFile();
+    QString waiting;
+    for (const auto &job : queue.jobs())
+        if (job->destinationURL().toLocalFile() != running)
+            waiting = job->destinationURL().toLocalFile();
+    ASSERT_TRUE(QFile::exists(waiting));
+    EXPECT_EQ(QFileInfo(waiting).size(), 0);
+    engine.run(0)->writeOutput("written");
+
+    QuitSequence quit;
+    quit.logSynchronously = {};
+    quit.endSession = {};
+    quit.run();
+    EXPECT_FALSE(QFile::exists(waiting)) << "the waiting job's empty name outlived the application";
+    EXPECT_TRUE(QFile::exists(running)) << "a file with content is never removed";
+
+    // The next start converts the waiting file under its own name.
+    manager.reset();
+    queuetest::FakeEngine nextEngine;
+    QueueManager nextQueue{nextEngine};
+    WatchFolderManager::Services services;
+    services.probe = [](const QUrl &) { return clipMetadata(10); };
+    auto next = makeManager(nextEngine, nextQueue, std::move(services));
+    ASSERT_TRUE(watchtest::waitUntil([&] { return nextEngine.count() >= 1; }));
+    QStringList destinations;
+    for (const auto &job : nextQueue.jobs())
+        destinations << job->destinationURL().fileName();
+    EXPECT_TRUE(destinations.contains(QFileInfo(waiting).fileName())) << destinations.join(u'|').toStdString();
+    next.reset();
+}
+
+// A run killed while its jobs waited: the next start removes the names it
+// reserved and left empty, and nothing else.
+TEST(OutputReservationsJournal, TheNextStartRemovesOnlyWhatAKilledRunLeftEmpty)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString empty = folder.filePath(QStringLiteral("land C-compressed.mp4"));
+    const QString written = folder.filePath(QStringLiteral("b-compressed.mp4"));
+    const QString users = folder.filePath(QStringLiteral("c-compressed.mp4"));
+    watchtest::makeFile(users, QByteArray());
+
+    QProcess host;
+    host.setProgram(QStringLiteral(KLEMVO_RESERVATION_HOST));
+    host.setArguments({folder.path(), QFileInfo(empty).fileName(), QFileInfo(written).fileName()});
+    host.start();
+    ASSERT_TRUE(host.waitForStarted(10000));
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        host.waitForReadyRead(100);
+        return host.canReadLine() || host.state() == QProcess::NotRunning;
+    }));
+    ASSERT_EQ(host.readLine().trimmed(), QByteArray("ready"));
+    ASSERT_TRUE(QFile::exists(empty));
+    watchtest::makeFile(written, "output");
+
+    // Its owner still runs: nothing is taken from under it.
+    EXPECT_TRUE(OutputReservations::removeLeftoversOfEndedRuns().isEmpty());
+    EXPECT_TRUE(QFile::exists(empty));
+
+    ::kill(pid_t(host.processId()), SIGKILL);
+    ASSERT_TRUE(host.waitForFinished(10000));
+    EXPECT_EQ(OutputReservations::removeLeftoversOfEndedRuns(), QStringList{empty});
+    EXPECT_FALSE(QFile::exists(empty));
+    EXPECT_TRUE(QFile::exists(written));
+    EXPECT_TRUE(QFile::exists(users));
+    EXPECT_TRUE(OutputReservations::removeLeftoversOfEndedRuns().isEmpty()) << "its notes are gone too";
 }
 
 TEST_F(WatchDispatchTest, RefusalsBeforeAnythingIsReserved)

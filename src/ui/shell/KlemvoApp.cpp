@@ -8,6 +8,7 @@
 #include "app/ExternalFileEntryPoint.h"
 #include "app/KlemvoBus.h"
 #include "app/SingleInstance.h"
+#include "watch/OutputReservations.h"
 #include "watch/WatchFolderManager.h"
 #include "services/DiagnosticSession.h"
 #include "services/KlemvoLogger.h"
@@ -127,6 +128,10 @@ KlemvoApp::Role KlemvoApp::claim(const LaunchRequest &request)
 
 void KlemvoApp::launch(const LaunchRequest &request)
 {
+    // The empty output names a crashed run reserved for jobs that never
+    // wrote them, before the watch folders look for names again.
+    if (options_.startsDiagnosticSession)
+        OutputReservations::removeLeftoversOfEndedRuns();
     // The model exists before any window.
     if (options_.makeAppState) {
         appState_ = options_.makeAppState();

@@ -280,7 +280,7 @@ QSize BatchItemDelegate::sizeHint(const QStyleOptionViewItem &option, const QMod
     const bool active = model_.isActive(at);
     QString key;
     if (failed)
-        key = QLatin1Char('f') + model_.stageText(at) + QChar(0x1f) + model_.item(at).stage.message;
+        key = QLatin1Char('f') + model_.stageText(at) + QChar(0x1f) + model_.item(at).stage.message.text();
     if (active)
         key += QLatin1Char('|') + QLatin1Char('p');
     auto found = heights_.constFind(key);

@@ -90,7 +90,10 @@ void BatchRunSummaryCard::refresh()
         auto *placeRow = new QHBoxLayout;
         placeRow->setSpacing(5);
         placeRow->addWidget(batchstyle::label(localized("位置"), 10.5, colors.textQuaternary, figuresBox_));
-        const QString places = summary->outputPlaces.join(localized("、"));
+        QStringList written;
+        for (const LocalizedMessage &placeName : summary->outputPlaces)
+            written << placeName.text();
+        const QString places = written.join(localized("、"));
         auto *place = new ElidedLabel(places, figuresBox_, Qt::ElideMiddle);
         place->setObjectName(QStringLiteral("batchRunSummaryPlaces"));
         place->setFont(viewstyle::systemFont(12, QFont::Medium));

@@ -90,7 +90,6 @@ void togglePause(BatchTabContext context)
 void stopRun(BatchTabContext context)
 {
     context.manager.stopCurrentRun();
-    context.state.setIsStopping(true);
 }
 
 void recheckCapability(BatchTabContext context)

@@ -131,7 +131,8 @@ BatchRunControls::BatchRunControls(BatchTabContext context, bool guided, LocalMo
                            &BatchSubtitleManager::isCheckingWhisperCapabilityChanged,
                            &BatchSubtitleManager::outputFolderURLChanged});
     connect(&context_.busy, &BatchBusyWatch::busyChanged, this, &BatchRunControls::refresh);
-    connect(&context_.state, &BatchTabState::isStoppingChanged, this, &BatchRunControls::refresh);
+    // A stop answers at once, as the button pressed.
+    connect(&manager, &BatchSubtitleManager::isStoppingChanged, this, &BatchRunControls::refresh);
     connect(&context_.state, &BatchTabState::includeBurnChanged, this, &BatchRunControls::refresh);
     connect(&context_.state, &BatchTabState::pendingModelGateChanged, this, &BatchRunControls::syncGateSheet);
     (new FrameRefresh(this, [this] { checkCapabilityWhenNeeded(); }))
@@ -171,7 +172,7 @@ void BatchRunControls::refresh()
     blockReason_->setVisible(reason.has_value());
     blockReason_->setText(reason.value_or(QString()));
 
-    const bool stopping = context_.state.isStopping();
+    const bool stopping = manager.isStopping();
     const bool paused = manager.isPaused();
     runDivider_->setVisible(busy);
     pause_->setVisible(busy && !stopping);
@@ -182,8 +183,8 @@ void BatchRunControls::refresh()
     const std::optional<BatchContainerNote> &quota = manager.quotaNote();
     quotaNote_->setVisible(busy && paused && quota.has_value());
     if (quota) {
-        quotaBadge_->setText(quota->badge);
-        quotaDetail_->setText(markdownText(quota->detail));
+        quotaBadge_->setText(quota->badge.text());
+        quotaDetail_->setText(markdownText(quota->detail.text()));
     }
     pausedNote_->setVisible(busy && paused && !quota.has_value());
     betweenItemsNote_->setVisible(busy);

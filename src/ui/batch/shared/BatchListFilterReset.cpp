@@ -6,7 +6,10 @@
 BatchListFilterReset::BatchListFilterReset(BatchSubtitleManager &manager, BatchTabState &state, QObject *parent)
     : QObject(parent), manager_(manager), state_(state), failed_(manager.failedCount())
 {
-    connect(&manager_, &BatchSubtitleManager::folderURLChanged, this, [this] { state_.setFilter(ListFilter::all); });
+    connect(&manager_, &BatchSubtitleManager::folderURLChanged, this, [this] {
+        state_.setFilter(ListFilter::all);
+        state_.setSearchText(QString());
+    });
     connect(&manager_, &BatchSubtitleManager::itemsChanged, this, &BatchListFilterReset::followFailures);
 }
 

@@ -165,7 +165,7 @@ QList<Badge> badges(const BatchSubtitleItem &item)
     }
     const auto note = [&](const std::optional<BatchContainerNote> &value, const QColor &color) {
         if (value)
-            made.append({value->badge, color, value->detail});
+            made.append({value->badge.text(), color, value->detail.text()});
     };
     note(item.containerNote, colors().warning);
     note(item.originalSRTNote, colors().warning);
@@ -185,7 +185,7 @@ std::optional<QString> locationText(const BatchSubtitleItem &item)
 
 bool offersOutputFolderChange(const BatchSubtitleStage &stage)
 {
-    return stage.isFailed() && stage.message.contains(BatchItemMessages::noPlaceExplanation());
+    return stage.isFailed() && stage.message.text().contains(BatchItemMessages::noPlaceExplanation().text());
 }
 
 QString percentText(double fraction)

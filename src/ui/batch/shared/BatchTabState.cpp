@@ -62,11 +62,6 @@ void BatchTabState::setSearchText(const QString &value)
     assign(searchText_, value, &BatchTabState::searchTextChanged);
 }
 
-void BatchTabState::setIsStopping(bool value)
-{
-    assign(isStopping_, value, &BatchTabState::isStoppingChanged);
-}
-
 void BatchTabState::setEditingOrientation(VideoOrientation value)
 {
     assign(editingOrientation_, value, &BatchTabState::editingOrientationChanged);

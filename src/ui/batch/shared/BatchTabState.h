@@ -67,9 +67,6 @@ public:
     void setFilter(ListFilter::Value value);
     const QString &searchText() const { return searchText_; }
     void setSearchText(const QString &value);
-    // Stop was asked and the batch is still busy.
-    bool isStopping() const { return isStopping_; }
-    void setIsStopping(bool value);
     VideoOrientation editingOrientation() const { return editingOrientation_; }
     void setEditingOrientation(VideoOrientation value);
     const std::optional<QString> &previewFocusID() const { return previewFocusID_; }
@@ -117,7 +114,6 @@ Q_SIGNALS:
     void runningTaskChanged();
     void filterChanged();
     void searchTextChanged();
-    void isStoppingChanged();
     void editingOrientationChanged();
     void previewFocusIDChanged();
     void isShowingActionHelpChanged();
@@ -147,7 +143,6 @@ private:
     BatchSubtitleManager::RunStop runningTask_;
     ListFilter::Value filter_ = ListFilter::all;
     QString searchText_;
-    bool isStopping_ = false;
     VideoOrientation editingOrientation_ = VideoOrientation::landscape;
     std::optional<QString> previewFocusID_;
     bool isShowingActionHelp_ = false;

@@ -15,11 +15,6 @@ BatchTabSession::BatchTabSession(BatchSubtitleManager &manager, SettingsStore &d
                                                 checkOperations.value_or(BatchPreRunCheck::Operations::of(manager_)));
     filterReset_ = std::make_unique<BatchListFilterReset>(manager_, *state_);
 
-    // A stop is over once the list is idle again.
-    QObject::connect(busy_.get(), &BatchBusyWatch::busyChanged, state_.get(), [state = state_.get()](bool busy) {
-        if (!busy)
-            state->setIsStopping(false);
-    });
     // The burn switch decides what finishes a video, so the list's stages
     // follow it.
     manager_.setIncludesBurn(state_->includeBurn());

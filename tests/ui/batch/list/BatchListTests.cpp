@@ -137,7 +137,7 @@ struct Tab {
 
 const QString noPlaceFailure()
 {
-    return QStringLiteral("没地方放输出\n\n") + BatchItemMessages::noPlaceExplanation();
+    return QStringLiteral("没地方放输出\n\n") + BatchItemMessages::noPlaceExplanation().text();
 }
 
 // One item in every stage, with badges, an external video and a subfolder.

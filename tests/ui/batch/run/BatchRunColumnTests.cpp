@@ -412,7 +412,7 @@ TEST_F(RunColumn, PauseResumeAndStopAnswerAtOnceAndActBetweenItems)
     ASSERT_TRUE(waitFor([&] { return !manager().isBusy(); }));
     EXPECT_EQ(harness->stage(QStringLiteral("b.mp4")).kind, Kind::srtReady);
     EXPECT_EQ(find<QWidget>("batchRetryAllFailed"), nullptr);
-    EXPECT_FALSE(view->state().isStopping());
+    EXPECT_FALSE(manager().isStopping());
     EXPECT_EQ(button("batchStop"), nullptr);
     ASSERT_TRUE(manager().lastRunSummary());
     EXPECT_TRUE(manager().lastRunSummary()->wasStopped);
@@ -474,6 +474,40 @@ TEST_F(RunColumn, StopReachesTheRunFromANewTabAndAfterARecheck)
         ASSERT_TRUE(manager().lastRunSummary());
         EXPECT_TRUE(manager().lastRunSummary()->wasStopped);
     }
+}
+
+// A stop asked in one tab is read from the run by every tab after it: the
+// one made when the user comes back shows the run stopping, offers no
+// pause, and the run still ends after the video in hand.
+TEST_F(RunColumn, ATabMadeWhileTheRunStopsShowsItStopping)
+{
+    harness->recognition->hold = true;
+    harness->addClips({QStringLiteral("s1.mp4"), QStringLiteral("s2.mp4")});
+    makeView();
+    view->state().setIncludeBurn(false);
+    ASSERT_TRUE(waitFor([&] { return button("batchStart") && button("batchStart")->isEnabled(); }));
+    button("batchStart")->click();
+    ASSERT_TRUE(waitFor([&] { return harness->recognition->release != nullptr; }));
+    button("batchStop")->click();
+
+    // Away and back: a tab with a session of its own.
+    makeView();
+    ASSERT_TRUE(waitFor([&] { return button("batchStop") != nullptr; }));
+    EXPECT_EQ(button("batchStop")->text(), QStringLiteral("正在停止…"));
+    EXPECT_FALSE(button("batchStop")->isEnabled());
+    EXPECT_EQ(button("batchPause"), nullptr);
+    // Nor does the pause reach a run that is stopping.
+    BatchRunActions::togglePause(view->context());
+    EXPECT_FALSE(manager().isPaused());
+    ASSERT_TRUE(drainPostedEvents());
+    EXPECT_EQ(find<QLabel>("batchPausedNote"), nullptr);
+
+    std::exchange(harness->recognition->release, nullptr)();
+    ASSERT_TRUE(waitFor([&] { return !manager().isBusy(); }));
+    ASSERT_TRUE(waitFor([&] { return button("batchStop") == nullptr; }));
+    EXPECT_EQ(harness->recognition->started, 1);
+    EXPECT_EQ(harness->stage(QStringLiteral("s2.mp4")).kind, Kind::pendingSRT);
+    EXPECT_FALSE(manager().isStopping());
 }
 
 TEST_F(RunColumn, ARunWithoutBurningShowsWhatItWroteAndFinishedRows)

@@ -54,7 +54,7 @@ TEST(BatchListFilter, EachItemPassesExactlyTheFiltersOfItsStageAndOrientation)
         {"portrait", item(720, 1280, Kind::srtReady), {F::all, F::hasSubtitle, F::portrait}},
         {"unknown width: neither orientation", item(0, 720, Kind::translated), {F::all, F::translated}},
         {"unknown height: neither orientation", item(1280, 0, Kind::done), {F::all, F::done}},
-        {"failed with an empty message", item(1920, 1080, BatchSubtitleStage::failed({})),
+        {"failed with an empty message", item(1920, 1080, BatchSubtitleStage::failed(QString())),
          {F::all, F::failed, F::landscape}},
         {"failed with a message", item(1920, 1080, BatchSubtitleStage::failed(QStringLiteral("坏了"))),
          {F::all, F::failed, F::landscape}},

@@ -446,9 +446,9 @@ TEST_F(BatchTab, ATabBuiltAgainOverItsSessionGoesOnWhereTheLastOneWas)
     EXPECT_EQ(runs, 2);
 }
 
-// Another folder is another list: no filter of the last one, no summary of
+// Another folder is another list: no filter or search of the last one, no summary of
 // its last run. Scanning the same folder again keeps the summary.
-TEST_F(BatchTab, AnotherFolderStartsUnfilteredWithoutTheLastRunsSummary)
+TEST_F(BatchTab, AnotherFolderStartsUnfilteredUnsearchedWithoutTheLastRunsSummary)
 {
     QTemporaryDir other;
     ASSERT_TRUE(QFile::copy(QDir(clipFolder()).filePath(QStringLiteral("b-portrait.mp4")),
@@ -465,6 +465,8 @@ TEST_F(BatchTab, AnotherFolderStartsUnfilteredWithoutTheLastRunsSummary)
     EXPECT_EQ(manager->lastRunSummary(), summary);
 
     view->state().setFilter(ListFilter::failed);
+    // Words that match nothing in the other folder.
+    find<QLineEdit>("batchListSearch")->setText(QStringLiteral("portrait"));
     panel.answers << chosen({other.path()});
     click("batchChooseFolder");
     ASSERT_TRUE(batchtest::waitForIdleList(*manager));
@@ -475,6 +477,11 @@ TEST_F(BatchTab, AnotherFolderStartsUnfilteredWithoutTheLastRunsSummary)
     flushFrames(*view);
     EXPECT_EQ(view->state().filter(), ListFilter::all);
     EXPECT_EQ(find<QComboBox>("batchListFilter")->currentText(), QStringLiteral("全部"));
+    EXPECT_EQ(view->state().searchText(), QString());
+    EXPECT_EQ(find<QLineEdit>("batchListSearch")->text(), QString());
+    EXPECT_EQ(find<QLabel>("batchListCount"), nullptr) << "the whole list is shown";
+    ASSERT_NE(find<QPushButton>("batchSelectAll"), nullptr);
+    EXPECT_TRUE(find<QPushButton>("batchSelectAll")->isEnabled());
     EXPECT_EQ(manager->lastRunSummary(), std::nullopt);
     EXPECT_EQ(find<QWidget>("batchRunSummary"), nullptr);
 }
@@ -651,7 +658,7 @@ TEST_F(BatchTab, TheListHalfOfAScannedFolderIsUsedFromTheTab)
 
     // The run ends with a failure and its summary.
     manager->setActiveProgress(std::nullopt);
-    manager->setStage(BatchSubtitleStage::failed(QStringLiteral("没地方放输出\n\n") + BatchItemMessages::noPlaceExplanation()),
+    manager->setStage(BatchSubtitleStage::failed(QStringLiteral("没地方放输出\n\n") + BatchItemMessages::noPlaceExplanation().text()),
                       portrait);
     manager->setIsRunning(false);
     manager->setRunPlan(std::nullopt);
