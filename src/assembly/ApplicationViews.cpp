@@ -1,6 +1,7 @@
 #include "assembly/ApplicationViews.h"
 
 #include "app/DesktopServices.h"
+#include "app/WorkspaceSessionKeeper.h"
 #include "assembly/BatchViews.h"
 #include "assembly/SubtitleDocuments.h"
 #include "playback/views/FloatingPreviewView.h"
@@ -48,8 +49,11 @@ KlemvoApp::Options applicationOptions(std::shared_ptr<DesktopServices> desktop, 
     options.views.floatingPreview = [overlay](AppState &app) -> QWidget * {
         return new FloatingPreviewView(app, overlay);
     };
-    options.views.convert = [windows = options.views.windows, overlay](AppState &app) -> QWidget * {
+    // The convert page's choices outlive the page a theme or language change makes anew.
+    options.views.convert = [windows = options.views.windows, overlay,
+                             keeper = std::make_shared<WorkspaceSessionKeeper>(AppState::Mode::convert)](AppState &app) -> QWidget * {
         ConvertModeView::Services convert;
+        convert.keeper = keeper;
         convert.openSettings = [windows] { windows->open(QStringLiteral("settings")); };
         convert.subtitleOverlay = overlay;
         return new ConvertModeView(app, std::move(convert));

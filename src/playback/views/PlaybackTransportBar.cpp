@@ -5,9 +5,9 @@
 #include "services/Localization.h"
 #include "subtitles/SubtitleState.h"
 #include "ui/widgets/FlowLayout.h"
+#include "ui/widgets/SegmentedControl.h"
 #include "ui/widgets/SymbolIcon.h"
 
-#include <QButtonGroup>
 #include <QComboBox>
 #include <QEvent>
 #include <QFrame>
@@ -296,22 +296,17 @@ void PlaybackTransportBar::buildPopup()
 
     auto *rotationRow = new QHBoxLayout;
     rotationRow->addWidget(titles.at(0));
-    auto *segments = new QWidget(popup_);
-    segments->setFixedWidth(180);
-    auto *segmentRow = new QHBoxLayout(segments);
-    segmentRow->setContentsMargins(0, 0, 0, 0);
-    segmentRow->setSpacing(0);
-    auto *group = new QButtonGroup(segments);
-    for (double degrees : rotationChoices()) {
-        auto *segment = new QToolButton(segments);
-        segment->setText(QString::number(int(degrees)) + QChar(0x00B0));
-        segment->setCheckable(true);
-        segment->setChecked(bindings_.rotationDegrees() == degrees);
-        segment->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        group->addButton(segment);
-        segmentRow->addWidget(segment);
-        connect(segment, &QToolButton::clicked, this, [this, degrees] { bindings_.setRotationDegrees(degrees); });
-    }
+    // The kit's segmented picker: the turn in force takes the accent, so it
+    // shows whichever turn it is.
+    QStringList turns;
+    for (double degrees : rotationChoices())
+        turns << QString::number(int(degrees)) + QChar(0x00B0);
+    auto *segments = new SegmentedControl(turns, 180, popup_);
+    segments->setObjectName(QStringLiteral("rotationPicker"));
+    // A turn the picker does not offer chooses no segment.
+    segments->setSelection(QVariant(int(rotationChoices().indexOf(bindings_.rotationDegrees()))));
+    connect(segments, &SegmentedControl::selectionChosen, this,
+            [this](const QVariant &index) { bindings_.setRotationDegrees(rotationChoices().value(index.toInt())); });
     rotationRow->addWidget(segments);
     rotationRow->addStretch(1);
     column->addLayout(rotationRow);

@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/DesktopServices.h"
+#include "app/WorkspaceSessionKeeper.h"
 #include "app/ThemePalette.h"
 #include "media/MediaMetadata.h"
 #include "playback/PlaybackController.h"
@@ -14,6 +15,7 @@
 #include "transcode/QueueManager.h"
 #include "ui/convert/ColorRole.h"
 #include "ui/convert/ConvertControls.h"
+#include "ui/convert/ConvertPageSession.h"
 #include "ui/convert/ConvertSettingsModel.h"
 #include "ui/convert/ConvertSettingsView.h"
 #include "ui/convert/WatchFolderStrip.h"
@@ -76,6 +78,8 @@ ConvertModeView::ConvertModeView(AppState &app, Services services, QWidget *pare
     setAutoFillBackground(true);
     if (!services_.prompts)
         services_.prompts = std::make_shared<DialogPrompts>([this]() -> QWidget * { return window(); });
+    if (!services_.keeper)
+        services_.keeper = std::make_shared<WorkspaceSessionKeeper>(AppState::Mode::convert);
     stack_ = new QVBoxLayout(this);
     stack_->setContentsMargins(0, 0, 0, 0);
     stack_->setSpacing(0);
@@ -95,6 +99,16 @@ ConvertModeView::~ConvertModeView()
 {
     // The panel reads the model until it goes.
     delete page_;
+}
+
+QString ConvertModeView::pageKey()
+{
+    return QStringLiteral("page");
+}
+
+ConvertSettingsModel *ConvertModeView::settingsModel() const
+{
+    return session_ ? session_->model.get() : nullptr;
 }
 
 QSizeF ConvertModeView::previewSize(const std::optional<MediaMetadata> &metadata, const ConvertPanelLayout &layout)
@@ -138,8 +152,8 @@ void ConvertModeView::sync()
         else if (*request == AppState::ExternalRequest::remux)
             initialMode = ConvertProcessingMode::remux;
     }
-    model_->setInitialMode(initialMode);
-    model_->setSelection(*item, app_.selectedItems());
+    settingsModel()->setInitialMode(initialMode);
+    settingsModel()->setSelection(*item, app_.selectedItems());
     const bool sourceChanged = item->id != sourceItemID_;
     const bool sizeChanged = previewSize(item->metadata, layout_) != sourcePreviewSize_;
     const PlaybackController *controller = app_.playbackController();
@@ -166,7 +180,8 @@ void ConvertModeView::showEmptyState()
 {
     delete page_;
     settingsView_ = nullptr;
-    model_.reset();
+    session_.reset();
+    services_.keeper->drop(pageKey());
     sourceItemID_.reset();
     if (emptyState_)
         return;
@@ -192,11 +207,18 @@ void ConvertModeView::showPage()
     if (page_)
         return;
     delete emptyState_;
-    ConvertSettingsModel::Dependencies dependencies;
-    dependencies.defaults = services_.defaults;
-    model_ = std::make_unique<ConvertSettingsModel>(app_.engine(), dependencies);
+    // A page made again for a new theme or language goes on with the kept
+    // choices; only a new page takes the last-used preset.
+    session_ = services_.keeper->session<ConvertPageSession>(app_, pageKey(), [this] {
+        auto session = std::make_shared<ConvertPageSession>();
+        ConvertSettingsModel::Dependencies dependencies;
+        dependencies.defaults = services_.defaults;
+        session->model = std::make_unique<ConvertSettingsModel>(app_.engine(), dependencies);
+        return session;
+    });
+    ConvertSettingsModel &model = *session_->model;
     const std::optional<MediaItem> item = app_.selectedItem();
-    model_->setSelection(*item, app_.selectedItems());
+    model.setSelection(*item, app_.selectedItems());
 
     page_ = new QScrollArea(this);
     page_->setObjectName(QStringLiteral("convertPage"));
@@ -219,7 +241,8 @@ void ConvertModeView::showPage()
         const double position = controller->player().position();
         return std::isfinite(position) ? std::optional<double>(position) : std::nullopt;
     };
-    settingsView_ = new ConvertSettingsView(*model_, app_.queue(), *services_.prompts, buildSourceColumn(), layout_,
+    hooks.reencodeDetail = &session_->reencodeDetail;
+    settingsView_ = new ConvertSettingsView(model, app_.queue(), *services_.prompts, buildSourceColumn(), layout_,
                                             hooks, services_.defaults, content);
     box->addWidget(settingsView_);
     box->addWidget(watchFolderStripSlot(content));
@@ -228,7 +251,8 @@ void ConvertModeView::showPage()
     // The scroll area fills its widget with the window's colours; the page shows this view's own.
     content->setAutoFillBackground(false);
     stack_->addWidget(page_);
-    model_->appear();
+    if (!model.hasAppeared())
+        model.appear();
 }
 
 QWidget *ConvertModeView::buildSourceColumn()
@@ -262,8 +286,9 @@ QWidget *ConvertModeView::buildSourceColumn()
     bar->setMetadata(item->metadata);
     bar->setSingleLine(false);
     // The detail level the user picked stays while the column is made anew.
-    bar->setState(infoBarState_);
-    connect(bar, &MediaInfoBarView::stateChanged, this, [this](MediaInfoBar::DisplayState state) { infoBarState_ = state; });
+    bar->setState(session_->sourceDetail);
+    connect(bar, &MediaInfoBarView::stateChanged, this,
+            [session = session_](MediaInfoBar::DisplayState state) { session->sourceDetail = state; });
     info->addWidget(bar);
     box->addLayout(info);
     outer->addWidget(columnWidget, 0, Qt::AlignHCenter);

@@ -16,6 +16,8 @@
 #include <optional>
 
 class AppState;
+class WorkspaceSessionKeeper;
+struct ConvertPageSession;
 class ConvertSettingsModel;
 class Prompts;
 class QScrollArea;
@@ -34,6 +36,9 @@ public:
         SettingsStore *defaults = nullptr;    // SettingsStore::standard() when null
         std::function<void()> openSettings;  // the settings window, for the watch-folder strip
         SubtitleOverlayFactory subtitleOverlay; // the file's subtitles over its preview
+        // Keeps the page's choices across a rebuild of the view (a theme or
+        // language change); the view keeps them only while it lives when null.
+        std::shared_ptr<WorkspaceSessionKeeper> keeper;
     };
 
     ConvertModeView(AppState &app, Services services, QWidget *parent = nullptr);
@@ -41,7 +46,7 @@ public:
 
     // What the page shows now (none while the empty state shows).
     ConvertSettingsView *settingsView() const { return settingsView_; }
-    ConvertSettingsModel *settingsModel() const { return model_.get(); }
+    ConvertSettingsModel *settingsModel() const;
     QWidget *emptyState() const { return emptyState_; }
     QWidget *previewStage() const { return stage_; }
     const ConvertPanelLayout &panelLayout() const { return layout_; }
@@ -55,6 +60,7 @@ protected:
 
 private:
     void sync();
+    static QString pageKey();
     void showEmptyState();
     void showPage();
     QWidget *buildSourceColumn();
@@ -69,11 +75,10 @@ private:
     QPointer<QScrollArea> page_;
     QPointer<ConvertSettingsView> settingsView_;
     QPointer<QWidget> stage_;
-    std::unique_ptr<ConvertSettingsModel> model_;
+    std::shared_ptr<ConvertPageSession> session_;
     std::optional<QUuid> sourceItemID_;
     // What the preview column was built for.
     std::optional<MediaMetadata> sourceMetadata_;
     QSizeF sourcePreviewSize_;
     bool sourcePreviewable_ = false;
-    MediaInfoBar::DisplayState infoBarState_ = MediaInfoBar::DisplayState::simple;
 };

@@ -72,6 +72,8 @@ public:
     void setInitialMode(const std::optional<ConvertProcessingMode> &mode);
     // The panel is shown: applies the last-used preset and the initial mode.
     void appear();
+    // A panel was shown over this model; one shown again keeps its choices.
+    bool hasAppeared() const { return hasAppeared_; }
 
     // --- state ---------------------------------------------------------------------
     ConvertProcessingMode mode() const { return mode_; }

@@ -27,6 +27,8 @@ ConvertSettingsView::ConvertSettingsView(ConvertSettingsModel &model, QueueManag
       layout_(layout), hooks_(std::move(hooks))
 {
     setObjectName(QStringLiteral("convertSettingsView"));
+    if (hooks_.reencodeDetail)
+        reencodeDetail_ = hooks_.reencodeDetail;
     outer_ = new QVBoxLayout(this);
     outer_->setContentsMargins(0, 0, 0, 0);
     outer_->setSpacing(14);

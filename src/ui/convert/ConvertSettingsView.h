@@ -31,6 +31,9 @@ public:
         std::function<void()> switchToQueue;
         std::function<void(const QUuid &)> focusItem;
         std::function<std::optional<double>()> currentPlaybackTime;
+        // How much the re-encode section's info bar shows, kept by the
+        // page's owner; the panel's own while null.
+        MediaInfoBar::DisplayState *reencodeDetail = nullptr;
     };
 
     ConvertSettingsView(ConvertSettingsModel &model, QueueManager &queue, Prompts &prompts, QWidget *sourceColumn,
@@ -89,7 +92,8 @@ private:
     QWidget *noticeHost_ = nullptr;
     QWidget *presetsHost_ = nullptr;
     QPushButton *exportButton_ = nullptr;
-    MediaInfoBar::DisplayState reencodeInfoBarState_ = MediaInfoBar::DisplayState::simple;
+    MediaInfoBar::DisplayState ownReencodeDetail_ = MediaInfoBar::DisplayState::simple;
+    MediaInfoBar::DisplayState *reencodeDetail_ = &ownReencodeDetail_;
     bool rebuildPending_ = false;
     int modalDepth_ = 0;
 };

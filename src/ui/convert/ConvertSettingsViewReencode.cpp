@@ -173,9 +173,9 @@ QWidget *ConvertSettingsView::buildReencodeBlocks()
         bar->setTargetHeight(model_.reencodeTargetHeight() ? std::optional<qint64>(*model_.reencodeTargetHeight())
                                                            : std::nullopt);
         bar->setSingleLine(false);
-        bar->setState(reencodeInfoBarState_);
+        bar->setState(*reencodeDetail_);
         connect(bar, &MediaInfoBarView::stateChanged, this,
-                [this](MediaInfoBar::DisplayState state) { reencodeInfoBarState_ = state; });
+                [this](MediaInfoBar::DisplayState state) { *reencodeDetail_ = state; });
         box->addWidget(bar);
         if (plan.note) {
             QWidget *kept = statusColumn({{QStringLiteral("checkmark.circle.fill"), &ThemePalette::success, *plan.note,

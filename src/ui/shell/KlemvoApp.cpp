@@ -21,6 +21,7 @@
 #include "ui/shell/QuitGuard.h"
 #include "transcode/QueueManager.h"
 #include "ui/widgets/MessageBoxAlerts.h"
+#include "ui/widgets/ScrollWheelGuard.h"
 #include "ui/shell/WindowScenes.h"
 
 #include <QCoreApplication>
@@ -70,6 +71,8 @@ KlemvoApp::KlemvoApp(Options options)
 {
     Q_ASSERT(QThread::currentThread() == QCoreApplication::instance()->thread());
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &KlemvoApp::quit);
+    // A scroll over a page's controls scrolls the page in every window.
+    ScrollWheelGuard::install();
     // The offline translator exists once a translation used it; its running
     // generation stops and its model is freed before the session ends.
     quit_.addRelease(QStringLiteral("Hy-MT2"), [] {

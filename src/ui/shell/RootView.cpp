@@ -13,6 +13,7 @@
 #include <QDropEvent>
 #include <QHBoxLayout>
 #include <QMimeData>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
@@ -72,7 +73,9 @@ protected:
 
 private:
     RootView *root_;
-    DropHighlight *highlight_ = nullptr;
+    // The highlight is made anew with each mode's workspace; the old one may
+    // be gone before the area is told of the new one.
+    QPointer<DropHighlight> highlight_;
 };
 
 } // namespace
@@ -150,8 +153,8 @@ void RootView::applyBackground()
 
 void RootView::rebuild()
 {
-    // Everything below the root starts fresh: no view keeps state across
-    // a change of appearance.
+    // Every widget below the root is made afresh; what the user chose in
+    // the views lives in the models and kept sessions they are made over.
     if (content_) {
         stack_->removeWidget(content_);
         delete content_;

@@ -17,8 +17,9 @@ class QVBoxLayout;
 // on the workspace go to the batch pipeline while the batch subtitles mode
 // is shown, and to the import everywhere else. Over the workspace lies the
 // notice of where handed-over files went. A change of theme or
-// language builds everything anew, so every view reads the new colours
-// and texts.
+// language builds every widget anew, so every view reads the new colours
+// and texts; the choices made in the views outlive them in the models and
+// the sessions the views are made over.
 class RootView : public QWidget {
     Q_OBJECT
 public:

@@ -119,8 +119,9 @@ WindowScenes::WindowScenes(AppState &app, ShellViews views, QObject *parent)
         {QStringLiteral("about"), fixed("关于 Klemvo"), std::nullopt, false, true, false, views_.about, true},
         {QStringLiteral("keyboardShortcuts"), fixed("快捷键"), QSize(700, 520), true, false, false,
          views_.keyboardShortcuts, true},
-        {QStringLiteral("floatingPreview"), fixed("视频预览"), QSize(480, 854), true, false, true, views_.floatingPreview},
-        {QStringLiteral("batchQueue"), fixed("批量字幕队列"), QSize(720, 560), true, false, true, views_.batchQueue},
+        {QStringLiteral("floatingPreview"), fixed("视频预览"), QSize(480, 854), true, false, true, views_.floatingPreview,
+         true},
+        {QStringLiteral("batchQueue"), fixed("批量字幕队列"), QSize(720, 560), true, false, true, views_.batchQueue, true},
         {QStringLiteral("settings"), fixed("设置"), std::nullopt, true, true, true, views_.preferences, true},
     };
     connect(&app_, &AppState::appearanceKeyChanged, this, &WindowScenes::refreshAppearance);

@@ -1,5 +1,8 @@
 #include "workspace/views/SingleFileWorkspace.h"
 
+#include "app/WorkspaceSessionKeeper.h"
+#include "ui/subtitles/state/SubtitlePanelState.h"
+
 #include "app/AppState.h"
 #include "app/SubtitleLayoutDensity.h"
 #include "app/ThemePalette.h"
@@ -358,7 +361,15 @@ void SingleFileWorkspace::subtitleLayout(QVBoxLayout *column, const MediaItem &i
     row->addWidget(left);
 
     MediaPlayer *player = app_.playbackController() ? &app_.playbackController()->player() : nullptr;
-    subtitlePanel_ = new SubtitlePanelView(app_, item, *document, player);
+    std::shared_ptr<SubtitlePanelState> panelState;
+    if (services_.panelStates) {
+        // Another file's panel starts afresh, as a panel made for it always did.
+        const QString key = item.id.toString();
+        services_.panelStates->dropAllBut(key);
+        panelState = services_.panelStates->session<SubtitlePanelState>(
+            app_, key, [] { return std::make_shared<SubtitlePanelState>(); });
+    }
+    subtitlePanel_ = new SubtitlePanelView(app_, item, *document, player, std::move(panelState));
     // The export sheet the panel presents for "压制视频" asks through the workspace's dialogs.
     SubtitlePanelView::ExportServices exportServices;
     exportServices.prompts = services_.prompts;

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+class WorkspaceSessionKeeper;
 class AppState;
 class EditPanelView;
 class PlaybackTransportBar;
@@ -62,6 +63,10 @@ public:
         std::shared_ptr<Prompts> prompts; // dialogs over this window when null
         SettingsStore *defaults = nullptr; // the application's settings when null
         SubtitleImportGenerateBar::Services importBar;
+        // Keeps each file's subtitle panel state (export options, drafts)
+        // across a rebuild of the views for a theme or language change; the
+        // panel keeps its own while null.
+        std::shared_ptr<WorkspaceSessionKeeper> panelStates;
     };
 
     // What the mode area shows now.

@@ -1,6 +1,7 @@
 #include "FakeMediaPlayer.h"
 #include "InstantProbes.h"
 #include "app/AppState.h"
+#include "app/ThemePalette.h"
 #include "playback/PlaybackController.h"
 #include "playback/PreviewProxyCache.h"
 #include "playback/PreviewProxyError.h"
@@ -17,6 +18,8 @@
 #include "subtitles/SubtitleState.h"
 #include "workspace/views/EmptyStateView.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QProgressBar>
@@ -31,6 +34,8 @@
 #include "media/FFmpegDecoders.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -213,6 +218,56 @@ TEST(PlaybackTransportBar, AudioRowsFollowTheTracksOfTheItem)
     EXPECT_EQ(picker->currentText(), QStringLiteral("English")) << "none selected: the default";
     two.bar.selectAudioOption(1);
     EXPECT_EQ(two.player.selectedTrackCalls, std::vector<qint64>{1});
+}
+
+// The rotation picker shows the turn in force, whichever it is and in
+// either theme: its segment stands clearly apart from the others, which
+// look alike.
+TEST(PlaybackTransportBar, TheRotationPickerHighlightsTheTurnInForce)
+{
+    const ThemePalette previous = ThemePalette::current();
+    const QPalette previousPalette = QApplication::palette();
+    for (const ThemePalette *theme : {&ThemePalette::softGray(), &ThemePalette::dark()}) {
+        ThemePalette::current() = *theme;
+        QApplication::setPalette(themepalette::toQPalette(*theme));
+        for (double turn : PlaybackTransportBar::rotationChoices()) {
+            SCOPED_TRACE(turn);
+            BarHarness h;
+            h.rotation = turn;
+            h.bar.togglePlaybackSettings();
+            QFrame *popup = h.bar.settingsPopup();
+            ASSERT_TRUE(popup);
+            QList<QAbstractButton *> segments;
+            for (QAbstractButton *button : popup->findChildren<QAbstractButton *>())
+                if (button->text().endsWith(QChar(0x00B0)))
+                    segments << button;
+            ASSERT_EQ(segments.size(), 4);
+            std::sort(segments.begin(), segments.end(), [](QAbstractButton *a, QAbstractButton *b) {
+                return a->mapTo(a->window(), QPoint()).x() < b->mapTo(b->window(), QPoint()).x();
+            });
+            const QImage shown = popup->grab().toImage();
+            shown.save(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/rotation-picker-%1-%2.png")
+                           .arg(theme == &ThemePalette::dark() ? QStringLiteral("dark") : QStringLiteral("light"))
+                           .arg(int(turn)));
+            QList<QColor> fills;
+            for (QAbstractButton *segment : std::as_const(segments))
+                fills << shown.pixelColor(segment->mapTo(popup, QPoint(6, segment->height() - 6)));
+            const auto distance = [](const QColor &a, const QColor &b) {
+                return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+            };
+            const qsizetype chosen = PlaybackTransportBar::rotationChoices().indexOf(turn);
+            const qsizetype other = (chosen + 1) % fills.size();
+            for (qsizetype i = 0; i < fills.size(); ++i) {
+                if (i == chosen)
+                    continue;
+                EXPECT_GE(distance(fills[i], fills[chosen]), 60) << "segment " << i << " looks chosen too";
+                EXPECT_EQ(fills[i], fills[other]);
+            }
+            h.bar.togglePlaybackSettings();
+        }
+    }
+    ThemePalette::current() = previous;
+    QApplication::setPalette(previousPalette);
 }
 
 TEST(PlaybackTransportBar, AnAnswerForAnOlderItemIsDropped)

@@ -83,16 +83,15 @@ protected:
 
 } // namespace
 
-// The shortcut sheet lists "Esc 关闭弹窗": the about, shortcuts and settings
-// windows close on Esc, wherever the focus is inside them, and open afresh
-// next time; the preview and the batch queue hold work and stay.
+// The shortcut sheet lists "Esc 关闭弹窗": every window but the main one
+// closes on Esc, wherever the focus is inside it, and opens afresh next time.
 TEST_F(SceneWindows, EscapeClosesTheWindowsToReadAndLeave)
 {
     const struct {
         const char *id;
         bool closes;
     } cases[] = {
-        {"about", true}, {"keyboardShortcuts", true}, {"settings", true}, {"floatingPreview", false}, {"batchQueue", false},
+        {"about", true}, {"keyboardShortcuts", true}, {"settings", true}, {"floatingPreview", true}, {"batchQueue", true},
     };
     for (const auto &sample : cases) {
         SCOPED_TRACE(sample.id);

@@ -70,9 +70,9 @@ QDialog *contentSheet(QWidget *parent, const char *name, int spacing, int paddin
 } // namespace
 
 SubtitlePanelView::SubtitlePanelView(AppState &app, MediaItem item, SubtitleState &document, MediaPlayer *player,
-                                     QWidget *parent)
+                                     std::shared_ptr<SubtitlePanelState> state, QWidget *parent)
     : QWidget(parent), app_(app), appAlive_(&app), item_(std::move(item)), document_(&document), player_(player),
-      state_(new SubtitlePanelState(this))
+      keptState_(std::move(state)), state_(keptState_ ? keptState_.get() : new SubtitlePanelState(this))
 {
     setObjectName(QStringLiteral("subtitlePanel"));
     // Before the strip, whose translation group reads the drafts.

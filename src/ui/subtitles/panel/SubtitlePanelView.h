@@ -71,9 +71,11 @@ public:
     };
 
     // `player` is seeked by the cue table and the jump keys; none leaves
-    // them without effect.
+    // them without effect. A `state` kept by the caller outlives the panel,
+    // so a panel made again over it shows the same choices; none gives the
+    // panel a state of its own.
     SubtitlePanelView(AppState &app, MediaItem item, SubtitleState &document, MediaPlayer *player,
-                      QWidget *parent = nullptr);
+                      std::shared_ptr<SubtitlePanelState> state = nullptr, QWidget *parent = nullptr);
     ~SubtitlePanelView() override;
 
     void setExportServices(ExportServices services) { exportServices_ = std::move(services); }
@@ -209,6 +211,7 @@ private:
     MediaItem item_;
     QPointer<SubtitleState> document_;
     QPointer<MediaPlayer> player_;
+    std::shared_ptr<SubtitlePanelState> keptState_;
     SubtitlePanelState *state_;
     QVBoxLayout *column_ = nullptr;
     QWidget *cueArea_ = nullptr;
