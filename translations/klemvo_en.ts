@@ -97,7 +97,7 @@ A rescan skips the outputs Klemvo burned itself (an output suffix and a source v
     </message>
     <message>
         <source>%1$@ / %2$@ 步</source>
-        <translation>%1$@ / %2$@ steps</translation>
+        <translation>{%2$@|%1$@ / %2$@ step|%1$@ / %2$@ steps}</translation>
     </message>
     <message>
         <source>%1$@ · 还有 %2$@ 个在处理</source>
@@ -117,7 +117,7 @@ A rescan skips the outputs Klemvo burned itself (an output suffix and a source v
     </message>
     <message>
         <source>%1$@ 不支持直接保留字幕轨，%2$@ 条字幕将不写入输出文件</source>
-        <translation>%1$@ cannot keep subtitle tracks as they are; %2$@ subtitle tracks will not be written to the output</translation>
+        <translation>{%2$@|%1$@ cannot keep subtitle tracks as they are; %2$@ subtitle track will not be written to the output|%1$@ cannot keep subtitle tracks as they are; %2$@ subtitle tracks will not be written to the output}</translation>
     </message>
     <message>
         <source>%1$@ 个压缩任务 · 原始 %2$@ → %3$@ · 已/预计节省 %4$@（%5$@%%）</source>
@@ -141,41 +141,42 @@ A rescan skips the outputs Klemvo burned itself (an output suffix and a source v
     </message>
     <message>
         <source>%1$@ 个文件将以无损直通输出到这个目录</source>
-        <translation>%1$@ files will be remuxed into this folder</translation>
+        <translation>{%1$@|%1$@ file will be remuxed into this folder|%1$@ files will be remuxed into this folder}</translation>
     </message>
     <message>
         <source>%1$@ 个文件的音频将输出到这个目录</source>
-        <translation>The audio of %1$@ files will be written to this folder</translation>
+        <translation>{%1$@|The audio of %1$@ file will be written to this folder|The audio of %1$@ files will be written to this folder}</translation>
     </message>
     <message>
         <source>%1$@ 个文件读取媒体信息失败，已从列表中移除：
 </source>
-        <translation>Could not read the media information of %1$@ files; they were removed from the list:
-</translation>
+        <translation>{%1$@|Could not read the media information of %1$@ file; it was removed from the list:
+|Could not read the media information of %1$@ files; they were removed from the list:
+}</translation>
     </message>
     <message>
         <source>%1$@ 个文件都与 %2$@ 兼容，可直通</source>
-        <translation>All %1$@ files are compatible with %2$@ and can be copied</translation>
+        <translation>{%1$@|%1$@ file is compatible with %2$@ and can be copied|All %1$@ files are compatible with %2$@ and can be copied}</translation>
     </message>
     <message>
         <source>%1$@ 个文件都能导出音频</source>
-        <translation>Audio can be exported from all %1$@ files</translation>
+        <translation>{%1$@|Audio can be exported from %1$@ file|Audio can be exported from all %1$@ files}</translation>
     </message>
     <message>
         <source>%1$@ 个文件都能重新编码</source>
-        <translation>All %1$@ files can be re-encoded</translation>
+        <translation>{%1$@|%1$@ file can be re-encoded|All %1$@ files can be re-encoded}</translation>
     </message>
     <message>
         <source>%1$@ 个文件重新编码后将输出到这个目录</source>
-        <translation>%1$@ files will be re-encoded into this folder</translation>
+        <translation>{%1$@|%1$@ file will be re-encoded into this folder|%1$@ files will be re-encoded into this folder}</translation>
     </message>
     <message>
         <source>%1$@ 个视频</source>
-        <translation>%1$@ videos</translation>
+        <translation>{%1$@|%1$@ video|%1$@ videos}</translation>
     </message>
     <message>
         <source>%1$@ 个视频失败</source>
-        <translation>%1$@ videos failed</translation>
+        <translation>{%1$@|%1$@ video failed|%1$@ videos failed}</translation>
     </message>
     <message>
         <source>%1$@ 中途断开了连接</source>
@@ -183,7 +184,7 @@ A rescan skips the outputs Klemvo burned itself (an output suffix and a source v
     </message>
     <message>
         <source>%1$@ 份字幕文件</source>
-        <translation>%1$@ subtitle files</translation>
+        <translation>{%1$@|%1$@ subtitle file|%1$@ subtitle files}</translation>
     </message>
     <message>
         <source>%1$@ 分</source>
@@ -195,15 +196,15 @@ A rescan skips the outputs Klemvo burned itself (an output suffix and a source v
     </message>
     <message>
         <source>%1$@ 字</source>
-        <translation>%1$@ chars</translation>
+        <translation>{%1$@|%1$@ char|%1$@ chars}</translation>
     </message>
     <message>
         <source>%1$@ 字符</source>
-        <translation>%1$@ characters</translation>
+        <translation>{%1$@|%1$@ character|%1$@ characters}</translation>
     </message>
     <message>
         <source>%1$@ 字节</source>
-        <translation>%1$@ bytes</translation>
+        <translation>{%1$@|%1$@ byte|%1$@ bytes}</translation>
     </message>
     <message>
         <source>%1$@ 小时</source>
@@ -223,11 +224,11 @@ A rescan skips the outputs Klemvo burned itself (an output suffix and a source v
     </message>
     <message>
         <source>%1$@ 条字幕全部通过</source>
-        <translation>All %1$@ cues pass</translation>
+        <translation>{%1$@|%1$@ cue passes|All %1$@ cues pass}</translation>
     </message>
     <message>
         <source>%1$@ 条字幕没有拿到译文</source>
-        <translation>%1$@ subtitles got no translation</translation>
+        <translation>{%1$@|%1$@ subtitle got no translation|%1$@ subtitles got no translation}</translation>
     </message>
     <message>
         <source>%1$@ 条字幕轨</source>
@@ -235,7 +236,7 @@ A rescan skips the outputs Klemvo burned itself (an output suffix and a source v
     </message>
     <message>
         <source>%1$@ 条有问题，共 %2$@ 条</source>
-        <translation>%1$@ of %2$@ cues have problems</translation>
+        <translation>{%1$@|%1$@ of %2$@ cues has problems|%1$@ of %2$@ cues have problems}</translation>
     </message>
     <message>
         <source>%1$@ 条翻译失败：%2$@</source>
@@ -243,7 +244,7 @@ A rescan skips the outputs Klemvo burned itself (an output suffix and a source v
     </message>
     <message>
         <source>%1$@ 条音轨</source>
-        <translation>%1$@ audio tracks</translation>
+        <translation>{%1$@|%1$@ audio track|%1$@ audio tracks}</translation>
     </message>
     <message>
         <source>%1$@ 秒</source>
@@ -251,7 +252,7 @@ A rescan skips the outputs Klemvo burned itself (an output suffix and a source v
     </message>
     <message>
         <source>%1$@ 行（全部）</source>
-        <translation>%1$@ rows (all)</translation>
+        <translation>{%1$@|%1$@ row (all)|%1$@ rows (all)}</translation>
     </message>
     <message>
         <source>%1$@ 要把请求转到另一个服务器（%2$@），为保护 API Key 已拒绝</source>
@@ -264,6 +265,10 @@ A rescan skips the outputs Klemvo burned itself (an output suffix and a source v
     <message>
         <source>%1$@ 长时间没有响应，请求已超时</source>
         <translation>%1$@ did not answer in time; the request timed out</translation>
+    </message>
+    <message>
+        <source>%1$@%2$@</source>
+        <translation>%1$@%2$@</translation>
     </message>
     <message>
         <source>%1$@。</source>
@@ -401,7 +406,7 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
     </message>
     <message>
         <source>Hy-MT2 有 %1$@ 条未能翻译（本机离线引擎失败，不是网络问题）</source>
-        <translation>Hy-MT2 could not translate %1$@ lines (the offline engine on this computer failed; this is not a network problem)</translation>
+        <translation>{%1$@|Hy-MT2 could not translate %1$@ line (the offline engine on this computer failed; this is not a network problem)|Hy-MT2 could not translate %1$@ lines (the offline engine on this computer failed; this is not a network problem)}</translation>
     </message>
     <message>
         <source>Hy-MT2 离线翻译</source>
@@ -873,7 +878,7 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
     </message>
     <message>
         <source>丢 %1$@ 条字幕</source>
-        <translation>Drops %1$@ subtitles</translation>
+        <translation>{%1$@|Drops %1$@ subtitle|Drops %1$@ subtitles}</translation>
     </message>
     <message>
         <source>两个下载源都暂时不可用（HTTP %1$@）。请稍后再点「重试」。</source>
@@ -1161,11 +1166,11 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     </message>
     <message>
         <source>共 %1$@ 个视频</source>
-        <translation>%1$@ videos</translation>
+        <translation>{%1$@|%1$@ video|%1$@ videos}</translation>
     </message>
     <message>
         <source>共 %1$@ 处匹配，当前第 %2$@ 处</source>
-        <translation>%1$@ matches, showing number %2$@</translation>
+        <translation>{%1$@|%1$@ match, showing number %2$@|%1$@ matches, showing number %2$@}</translation>
     </message>
     <message>
         <source>共 %1$@ 条</source>
@@ -1205,19 +1210,19 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     </message>
     <message>
         <source>其中 %1$@ 个与源封装相同且所有轨都保留，输出内容跟源文件一致</source>
-        <translation>%1$@ of them have the source&apos;s container with every track kept; their output equals the source</translation>
+        <translation>{%1$@|%1$@ of them has the source&apos;s container with every track kept; its output equals the source|%1$@ of them have the source&apos;s container with every track kept; their output equals the source}</translation>
     </message>
     <message>
         <source>其中 %1$@ 个在当前设置下码率过低或压不下去，点「导出」时会再确认一次</source>
-        <translation>%1$@ of them get too low a bitrate or cannot shrink with these settings; Export will ask again</translation>
+        <translation>{%1$@|%1$@ of them gets too low a bitrate or cannot shrink with these settings; Export will ask again|%1$@ of them get too low a bitrate or cannot shrink with these settings; Export will ask again}</translation>
     </message>
     <message>
         <source>其中 %1$@ 个缺字幕，会先识别语音</source>
-        <translation>%1$@ of them lack subtitles; speech is recognised first</translation>
+        <translation>{%1$@|%1$@ of them lacks subtitles; speech is recognised first|%1$@ of them lack subtitles; speech is recognised first}</translation>
     </message>
     <message>
         <source>其中 **%1$@ 个视频的字幕看起来已经是目标语言**，会直接跳过翻译、一个字符都不花（比不扣除少算了约 %2$@ 字符）。这是本机检测的结论，真跑时会再判一次，**个别条目可能出入**。</source>
-        <translation>Of these, **the subtitles of %1$@ videos already look like the target language**; they skip translation and cost no characters (about %2$@ characters fewer than without this deduction). This is a local guess, checked again during the run, so **individual items may differ**.</translation>
+        <translation>{%1$@|Of these, **the subtitles of %1$@ video already look like the target language**; it skips translation and costs no characters (about %2$@ characters fewer than without this deduction). This is a local guess, checked again during the run, so **individual items may differ**.|Of these, **the subtitles of %1$@ videos already look like the target language**; they skip translation and cost no characters (about %2$@ characters fewer than without this deduction). This is a local guess, checked again during the run, so **individual items may differ**.}</translation>
     </message>
     <message>
         <source>其他</source>
@@ -1381,7 +1386,7 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     </message>
     <message>
         <source>剪辑后 %1$@ · 已删除 %2$@ 段</source>
-        <translation>After the cut %1$@ · %2$@ segments deleted</translation>
+        <translation>{%2$@|After the cut %1$@ · %2$@ segment deleted|After the cut %1$@ · %2$@ segments deleted}</translation>
     </message>
     <message>
         <source>剪辑后没有保留任何片段，无法导出</source>
@@ -1433,7 +1438,7 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     </message>
     <message>
         <source>单条超过 %1$@ 个字</source>
-        <translation>More than %1$@ characters in one subtitle</translation>
+        <translation>{%1$@|More than %1$@ character in one subtitle|More than %1$@ characters in one subtitle}</translation>
     </message>
     <message>
         <source>单条过长</source>
@@ -1569,7 +1574,7 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     </message>
     <message>
         <source>原文拆成了 %1$@ 行，译文拆成了 %2$@ 行，两边行数必须一致</source>
-        <translation>The original has %1$@ lines and the translation %2$@; both must have the same number of lines</translation>
+        <translation>{%1$@|The original has %1$@ line and the translation %2$@; both must have the same number of lines|The original has %1$@ lines and the translation %2$@; both must have the same number of lines}</translation>
     </message>
     <message>
         <source>原文本来就是目标语言的视频会自动跳过翻译，行内标「原文已是 …，未翻译」。</source>
@@ -1589,7 +1594,7 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     </message>
     <message>
         <source>原样提取按各自的源编码出扩展名，这一批会产出 %1$@ 多种文件</source>
-        <translation>Extracting as is follows each source codec; this batch will produce %1$@ files</translation>
+        <translation>Extracting as is follows each source codec; this batch will produce files of several types: %1$@</translation>
     </message>
     <message>
         <source>原片</source>
@@ -1649,7 +1654,7 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     </message>
     <message>
         <source>发现 %1$@ 个文件正在写入，等写完后处理</source>
-        <translation>%1$@ files are still being written; they will be processed once complete</translation>
+        <translation>{%1$@|%1$@ file is still being written; it will be processed once complete|%1$@ files are still being written; they will be processed once complete}</translation>
     </message>
     <message>
         <source>发现新版本 %1$@（当前版本 %2$@）。要打开下载页面吗？</source>
@@ -1761,7 +1766,7 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     </message>
     <message>
         <source>只有 %1$@ 条音轨，没有第 %2$@ 条</source>
-        <translation>Only %1$@ audio tracks, no track %2$@</translation>
+        <translation>{%1$@|Only %1$@ audio track, no track %2$@|Only %1$@ audio tracks, no track %2$@}</translation>
     </message>
     <message>
         <source>只看失败的</source>
@@ -2069,7 +2074,7 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     </message>
     <message>
         <source>媒体探测程序读取这个文件超过 %1$@ 秒没有结果</source>
-        <translation>The media probe program gave no answer for this file within %1$@ seconds</translation>
+        <translation>{%1$@|The media probe program gave no answer for this file within %1$@ second|The media probe program gave no answer for this file within %1$@ seconds}</translation>
     </message>
     <message>
         <source>媒体文件</source>
@@ -2177,7 +2182,7 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     </message>
     <message>
         <source>字幕文件超过 DeepL SRT 上传上限（%1$@ 字节）</source>
-        <translation>The subtitle file exceeds DeepL&apos;s SRT upload limit (%1$@ bytes)</translation>
+        <translation>{%1$@|The subtitle file exceeds DeepL&apos;s SRT upload limit (%1$@ byte)|The subtitle file exceeds DeepL&apos;s SRT upload limit (%1$@ bytes)}</translation>
     </message>
     <message>
         <source>字幕文件（SRT）</source>
@@ -2437,7 +2442,7 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     </message>
     <message>
         <source>将拆成 %1$@ 条字幕</source>
-        <translation>Will become %1$@ cues</translation>
+        <translation>{%1$@|Will become %1$@ cue|Will become %1$@ cues}</translation>
     </message>
     <message>
         <source>将烧入画面：%1$@</source>
@@ -2445,7 +2450,7 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     </message>
     <message>
         <source>将生成：%1$@字幕文件</source>
-        <translation>Makes: %1$@ subtitle files</translation>
+        <translation>Makes subtitle files: %1$@</translation>
     </message>
     <message>
         <source>小体积</source>
@@ -2613,11 +2618,11 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     </message>
     <message>
         <source>已调整 %1$@ 行的结束时间。改错了按 Ctrl+Z 撤销。</source>
-        <translation>Adjusted the end time of %1$@ lines. Press Ctrl+Z to undo if this was wrong.</translation>
+        <translation>{%1$@|Adjusted the end time of %1$@ line. Press Ctrl+Z to undo if this was wrong.|Adjusted the end time of %1$@ lines. Press Ctrl+Z to undo if this was wrong.}</translation>
     </message>
     <message>
         <source>已调整 %1$@ 行；另有 %2$@ 行重叠太多，无法自动调整，请手动修改。</source>
-        <translation>Adjusted %1$@ lines; %2$@ more overlap too much to adjust automatically. Please fix them by hand.</translation>
+        <translation>{%1$@|Adjusted %1$@ line; lines that overlap too much to adjust automatically: %2$@. Please fix them by hand.|Adjusted %1$@ lines; lines that overlap too much to adjust automatically: %2$@. Please fix them by hand.}</translation>
     </message>
     <message>
         <source>已跳过翻译</source>
@@ -2625,11 +2630,11 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     </message>
     <message>
         <source>已选 %1$@ 个文件（点一行切换上方预览）</source>
-        <translation>%1$@ files selected (click a row to preview it above)</translation>
+        <translation>{%1$@|%1$@ file selected (click a row to preview it above)|%1$@ files selected (click a row to preview it above)}</translation>
     </message>
     <message>
         <source>已选 %1$@ 个文件，剪辑和字幕只能逐个处理</source>
-        <translation>%1$@ files selected; editing and subtitles work on one file at a time</translation>
+        <translation>{%1$@|%1$@ file selected; editing and subtitles work on one file at a time|%1$@ files selected; editing and subtitles work on one file at a time}</translation>
     </message>
     <message>
         <source>已选 %1$@ 条</source>
@@ -3445,7 +3450,7 @@ Click one of them to edit it here</translation>
     </message>
     <message>
         <source>文件里有 %1$@ 段内容读不成字幕，没有导入</source>
-        <translation>%1$@ part(s) of the file could not be read as subtitles and were not imported</translation>
+        <translation>{%1$@|%1$@ part of the file could not be read as subtitles and was not imported|%1$@ parts of the file could not be read as subtitles and were not imported}</translation>
     </message>
     <message>
         <source>文件里有无法识别的字节，已换成 �</source>
@@ -3725,7 +3730,7 @@ Click one of them to edit it here</translation>
     </message>
     <message>
         <source>显示 %1$@ / %2$@ 行</source>
-        <translation>Showing %1$@ / %2$@ rows</translation>
+        <translation>{%2$@|Showing %1$@ / %2$@ row|Showing %1$@ / %2$@ rows}</translation>
     </message>
     <message>
         <source>显示媒体信息</source>
@@ -3828,16 +3833,28 @@ Click one of them to edit it here</translation>
         <translation>At least %1$@ s</translation>
     </message>
     <message>
+        <source>有 %1$@ 个文件不存在，没有加入：%2$@</source>
+        <translation>{%1$@|%1$@ file does not exist and was not added: %2$@|%1$@ files do not exist and were not added: %2$@}</translation>
+    </message>
+    <message>
         <source>有 %1$@ 个文件处理失败，已跳过不再重试</source>
-        <translation>%1$@ files failed and are skipped from now on</translation>
+        <translation>{%1$@|%1$@ file failed and is skipped from now on|%1$@ files failed and are skipped from now on}</translation>
     </message>
     <message>
         <source>有 %1$@ 个文件夹读不到，里面的视频没有列出来：%2$@</source>
-        <translation>%1$@ folders could not be read, so the videos in them are not listed: %2$@</translation>
+        <translation>{%1$@|%1$@ folder could not be read, so the videos in it are not listed: %2$@|%1$@ folders could not be read, so the videos in them are not listed: %2$@}</translation>
+    </message>
+    <message>
+        <source>有 %1$@ 个是文件夹，没有加入（整个文件夹请用「扫描文件夹…」）：%2$@</source>
+        <translation>%1$@ are folders and were not added (use “Scan Folder…” for a whole folder): %2$@</translation>
+    </message>
+    <message>
+        <source>有 %1$@ 个视频读不到（没有读权限），没有列出来：%2$@</source>
+        <translation>{%1$@|%1$@ video could not be read (no read permission), so it is not listed: %2$@|%1$@ videos could not be read (no read permission), so they are not listed: %2$@}</translation>
     </message>
     <message>
         <source>有 %1$@ 个视频还没有字幕、要先识别语音——**它们的字符数算不出来**（字幕还不存在），上面那个字符数不含这几个，实际翻译量会更多。识别本身的耗时也没算进去。</source>
-        <translation>%1$@ videos have no subtitles yet and need speech recognition first — **their characters cannot be counted** (the subtitles do not exist yet), so the figure above leaves them out and the real amount will be larger. Recognition time is not counted either.</translation>
+        <translation>{%1$@|%1$@ video has no subtitles yet and needs speech recognition first — **its characters cannot be counted** (its subtitles do not exist yet), so the figure above leaves it out and the real amount will be larger. Recognition time is not counted either.|%1$@ videos have no subtitles yet and need speech recognition first — **their characters cannot be counted** (the subtitles do not exist yet), so the figure above leaves them out and the real amount will be larger. Recognition time is not counted either.}</translation>
     </message>
     <message>
         <source>有 %1$@ 条译文是手动修改过的，重新翻译会用新的译文替换它们。替换后可以撤销。</source>
@@ -3845,7 +3862,7 @@ Click one of them to edit it here</translation>
     </message>
     <message>
         <source>有 %1$@ 行重叠太多，无法自动调整，请手动修改。</source>
-        <translation>%1$@ lines overlap too much to adjust automatically. Please fix them by hand.</translation>
+        <translation>{%1$@|%1$@ line overlaps too much to adjust automatically. Please fix it by hand.|%1$@ lines overlap too much to adjust automatically. Please fix them by hand.}</translation>
     </message>
     <message>
         <source>有道智云</source>
@@ -4105,7 +4122,7 @@ Click one of them to edit it here</translation>
     </message>
     <message>
         <source>正在检测 TesselWhisper 是否可用…（选中的 %1$@ 个视频缺字幕，需要它来识别）</source>
-        <translation>Checking whether TesselWhisper is available… (%1$@ selected videos lack subtitles and need it for recognition)</translation>
+        <translation>{%1$@|Checking whether TesselWhisper is available… (%1$@ selected video lacks subtitles and needs it for recognition)|Checking whether TesselWhisper is available… (%1$@ selected videos lack subtitles and need it for recognition)}</translation>
     </message>
     <message>
         <source>正在检测 TesselWhisper…</source>
@@ -4185,7 +4202,7 @@ Click one of them to edit it here</translation>
     </message>
     <message>
         <source>每条 ≤%1$@ 字</source>
-        <translation>≤%1$@ characters per cue</translation>
+        <translation>{%1$@|≤%1$@ character per cue|≤%1$@ characters per cue}</translation>
     </message>
     <message>
         <source>每条最多字数</source>
@@ -4193,7 +4210,7 @@ Click one of them to edit it here</translation>
     </message>
     <message>
         <source>每秒超过 %1$@ 个字</source>
-        <translation>More than %1$@ characters per second</translation>
+        <translation>{%1$@|More than %1$@ character per second|More than %1$@ characters per second}</translation>
     </message>
     <message>
         <source>比 Turbo 慢、比完整版快，需要 12 GB 以上内存</source>
@@ -4555,7 +4572,7 @@ Click one of them to edit it here</translation>
     </message>
     <message>
         <source>监控的文件夹已不存在或无法访问，已停止 %1$@ 个进行中的任务</source>
-        <translation>A watched folder no longer exists or cannot be reached; %1$@ jobs in progress were stopped</translation>
+        <translation>{%1$@|A watched folder no longer exists or cannot be reached; %1$@ job in progress was stopped|A watched folder no longer exists or cannot be reached; %1$@ jobs in progress were stopped}</translation>
     </message>
     <message>
         <source>监控的文件夹已不存在或无法访问，自动处理已暂停</source>
@@ -4572,6 +4589,10 @@ Click one of them to edit it here</translation>
     <message>
         <source>目标文件夹不存在</source>
         <translation>The destination folder does not exist.</translation>
+    </message>
+    <message>
+        <source>目标文件夹在处理期间被移走或替换</source>
+        <translation>The destination folder was moved or replaced during processing</translation>
     </message>
     <message>
         <source>目标文件夹在处理期间被移走或替换，输出没有写入</source>
@@ -4595,7 +4616,7 @@ Click one of them to edit it here</translation>
     </message>
     <message>
         <source>直接加入的 %1$@ 个视频（没有绑定文件夹）</source>
-        <translation>%1$@ videos added directly (no folder)</translation>
+        <translation>{%1$@|%1$@ video added directly (no folder)|%1$@ videos added directly (no folder)}</translation>
     </message>
     <message>
         <source>直接加入的视频，不在扫描文件夹里；重新扫描不会把它清掉</source>
@@ -4611,11 +4632,11 @@ Click one of them to edit it here</translation>
     </message>
     <message>
         <source>短于 %1$@ 秒</source>
-        <translation>Shorter than %1$@ seconds</translation>
+        <translation>{%1$@|Shorter than %1$@ second|Shorter than %1$@ seconds}</translation>
     </message>
     <message>
         <source>短于这个时长的 %1$@ 个视频**已自动取消勾选**（条目还在列表里，想跑就自己勾回来）</source>
-        <translation>%1$@ videos shorter than this **were unticked automatically** (they stay in the list; tick them again to process them)</translation>
+        <translation>{%1$@|%1$@ video shorter than this **was unticked automatically** (it stays in the list; tick it again to process it)|%1$@ videos shorter than this **were unticked automatically** (they stay in the list; tick them again to process them)}</translation>
     </message>
     <message>
         <source>短的先跑</source>
@@ -4959,7 +4980,7 @@ Click one of them to edit it here</translation>
     </message>
     <message>
         <source>翻译中 · 共 %1$@ 条，整批送出，引擎不报中途进度</source>
-        <translation>Translating · %1$@ subtitles sent as one batch; the engine reports no progress</translation>
+        <translation>{%1$@|Translating · %1$@ subtitle sent as one batch; the engine reports no progress|Translating · %1$@ subtitles sent as one batch; the engine reports no progress}</translation>
     </message>
     <message>
         <source>翻译中…</source>
@@ -5683,7 +5704,7 @@ For now this item counts as “No subtitles”; TesselWhisper could recognise it
     </message>
     <message>
         <source>这次会改动 %1$@ 行</source>
-        <translation>This changes %1$@ rows</translation>
+        <translation>{%1$@|This changes %1$@ row|This changes %1$@ rows}</translation>
     </message>
     <message>
         <source>这组参数有画质风险</source>
@@ -5749,43 +5770,48 @@ For now this item counts as “No subtitles”; TesselWhisper could recognise it
         <source>选中的 %1$@ 个文件没有一个能原样提取。
 
 原样提取只把源音轨照搬出来、不重新编码，只有 AAC / ALAC / MP3 / FLAC装得进对应的音频容器。换一种导出格式（MP3 / M4A / WAV / FLAC / ALAC 都会重新编码，不挑源编码）。</source>
-        <translation>None of the %1$@ selected files can be extracted as is.
+        <translation>{%1$@|The %1$@ selected file cannot be extracted as is.
 
-Extracting as is copies the source track without re-encoding; only AAC / ALAC / MP3 / FLAC fit their audio containers. Choose another format (MP3 / M4A / WAV / FLAC / ALAC re-encode and take any source codec).</translation>
+Extracting as is copies the source track without re-encoding; only AAC / ALAC / MP3 / FLAC fit their audio containers. Choose another format (MP3 / M4A / WAV / FLAC / ALAC re-encode and take any source codec).|None of the %1$@ selected files can be extracted as is.
+
+Extracting as is copies the source track without re-encoding; only AAC / ALAC / MP3 / FLAC fit their audio containers. Choose another format (MP3 / M4A / WAV / FLAC / ALAC re-encode and take any source codec).}</translation>
     </message>
     <message>
         <source>选中的 %1$@ 个文件没有一个能提取音频（列表里已逐条标注原因）。</source>
-        <translation>No audio can be extracted from any of the %1$@ selected files (reasons shown in the list).</translation>
+        <translation>{%1$@|No audio can be extracted from the %1$@ selected file (the reason is shown in the list).|No audio can be extracted from any of the %1$@ selected files (reasons shown in the list).}</translation>
     </message>
     <message>
         <source>选中的 %1$@ 个文件没有一个能直通到 %2$@。</source>
-        <translation>None of the %1$@ selected files can be remuxed to %2$@.</translation>
+        <translation>{%1$@|The %1$@ selected file cannot be remuxed to %2$@.|None of the %1$@ selected files can be remuxed to %2$@.}</translation>
     </message>
     <message>
         <source>选中的 %1$@ 个文件现在都不能重新编码（列表里已逐条标注原因）。
 
 媒体信息还在读取的文件稍候会自己就绪；探测不到时长的文件按体积反推不出目标码率，改用「手动指定码率」可以绕开这一条。</source>
-        <translation>None of the %1$@ selected files can be re-encoded now (reasons shown in the list).
+        <translation>{%1$@|The %1$@ selected file cannot be re-encoded now (the reason is shown in the list).
 
-Files still being read become ready by themselves; for files of unknown duration no bitrate can be derived from a size, which Set bitrate manually avoids.</translation>
+A file still being read becomes ready by itself; for a file of unknown duration no bitrate can be derived from a size, which Set bitrate manually avoids.|None of the %1$@ selected files can be re-encoded now (reasons shown in the list).
+
+Files still being read become ready by themselves; for files of unknown duration no bitrate can be derived from a size, which Set bitrate manually avoids.}</translation>
     </message>
     <message>
         <source>选中的 %1$@ 个文件现在都转不了（列表里已逐条标注原因）</source>
-        <translation>None of the %1$@ selected files can be converted now (reasons shown in the list)</translation>
+        <translation>{%1$@|The %1$@ selected file cannot be converted now (the reason is shown in the list)|None of the %1$@ selected files can be converted now (reasons shown in the list)}</translation>
     </message>
     <message>
         <source>选中的 %1$@ 个文件都提取不出音频（列表里已逐条标注原因）</source>
-        <translation>No audio can be extracted from any of the %1$@ selected files (reasons shown in the list)</translation>
+        <translation>{%1$@|No audio can be extracted from the %1$@ selected file (the reason is shown in the list)|No audio can be extracted from any of the %1$@ selected files (reasons shown in the list)}</translation>
     </message>
     <message>
         <source>选中的 %1$@ 个文件都无法处理：
 </source>
-        <translation>Klemvo can&apos;t handle any of the %1$@ selected files:
-</translation>
+        <translation>{%1$@|Klemvo can&apos;t handle the %1$@ selected file:
+|Klemvo can&apos;t handle any of the %1$@ selected files:
+}</translation>
     </message>
     <message>
         <source>选中的文件里有 %1$@ 个在当前设置下有画质或体积风险（列表里已逐条标注）。</source>
-        <translation>%1$@ of the selected files risk quality or size with these settings (marked in the list).</translation>
+        <translation>{%1$@|%1$@ of the selected files risks quality or size with these settings (marked in the list).|%1$@ of the selected files risk quality or size with these settings (marked in the list).}</translation>
     </message>
     <message>
         <source>选中的每个文件都用这一个视频码率，不随各自原始码率变化</source>
@@ -5801,7 +5827,7 @@ Files still being read become ready by themselves; for files of unknown duration
     </message>
     <message>
         <source>选中的视频里有 %1$@ 个缺字幕，但%2$@</source>
-        <translation>%1$@ of the selected videos lack subtitles, but %2$@</translation>
+        <translation>{%1$@|%1$@ of the selected videos lacks subtitles, but %2$@|%1$@ of the selected videos lack subtitles, but %2$@}</translation>
     </message>
     <message>
         <source>选择</source>
@@ -6009,7 +6035,7 @@ Files still being read become ready by themselves; for files of unknown duration
     </message>
     <message>
         <source>阈值 %1$@ 字符</source>
-        <translation>Threshold %1$@ characters</translation>
+        <translation>{%1$@|Threshold %1$@ character|Threshold %1$@ characters}</translation>
     </message>
     <message>
         <source>队列 · %1$@</source>
@@ -6217,7 +6243,7 @@ Files still being read become ready by themselves; for files of unknown duration
     </message>
     <message>
         <source>（%1$@ 个视频）</source>
-        <translation> (%1$@ videos)</translation>
+        <translation>{%1$@| (%1$@ video)| (%1$@ videos)}</translation>
     </message>
     <message>
         <source>（未包含子文件夹）</source>

@@ -266,6 +266,10 @@
         <translation>%1$@ 長時間沒有響應，請求已超時</translation>
     </message>
     <message>
+        <source>%1$@%2$@</source>
+        <translation>%1$@%2$@</translation>
+    </message>
+    <message>
         <source>%1$@。</source>
         <translation>%1$@。</translation>
     </message>
@@ -3828,12 +3832,24 @@
         <translation>最短 %1$@ 秒</translation>
     </message>
     <message>
+        <source>有 %1$@ 个文件不存在，没有加入：%2$@</source>
+        <translation>有 %1$@ 個檔案不存在，沒有加入：%2$@</translation>
+    </message>
+    <message>
         <source>有 %1$@ 个文件处理失败，已跳过不再重试</source>
         <translation>有 %1$@ 個檔案處理失敗，已跳過不再重試</translation>
     </message>
     <message>
         <source>有 %1$@ 个文件夹读不到，里面的视频没有列出来：%2$@</source>
         <translation>有 %1$@ 個資料夾讀不到，裡面的影片沒有列出來：%2$@</translation>
+    </message>
+    <message>
+        <source>有 %1$@ 个是文件夹，没有加入（整个文件夹请用「扫描文件夹…」）：%2$@</source>
+        <translation>有 %1$@ 個是資料夾，沒有加入（整個資料夾請用「掃描資料夾…」）：%2$@</translation>
+    </message>
+    <message>
+        <source>有 %1$@ 个视频读不到（没有读权限），没有列出来：%2$@</source>
+        <translation>有 %1$@ 個影片讀不到（沒有讀權限），沒有列出來：%2$@</translation>
     </message>
     <message>
         <source>有 %1$@ 个视频还没有字幕、要先识别语音——**它们的字符数算不出来**（字幕还不存在），上面那个字符数不含这几个，实际翻译量会更多。识别本身的耗时也没算进去。</source>
@@ -4572,6 +4588,10 @@
     <message>
         <source>目标文件夹不存在</source>
         <translation>目標資料夾不存在</translation>
+    </message>
+    <message>
+        <source>目标文件夹在处理期间被移走或替换</source>
+        <translation>目標資料夾在處理期間被移走或取代</translation>
     </message>
     <message>
         <source>目标文件夹在处理期间被移走或替换，输出没有写入</source>
