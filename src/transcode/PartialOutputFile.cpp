@@ -3,6 +3,7 @@
 #include "services/FileExtension.h"
 #include "services/KlemvoLogger.h"
 #include "services/Localization.h"
+#include "services/NewPrivateFile.h"
 #include "transcode/OutputLocations.h"
 #include "transcode/PinnedOutputFolders.h"
 
@@ -25,28 +26,6 @@
 namespace {
 
 const QString partialSuffix = QStringLiteral(".partial");
-
-bool writeNewFile(const QString &path, const QByteArray &contents)
-{
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0)
-        return false;
-    qsizetype written = 0;
-    while (written < contents.size()) {
-        const ssize_t n = ::write(fd, contents.constData() + written, size_t(contents.size() - written));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        written += n;
-    }
-    ::close(fd);
-    if (written == contents.size())
-        return true;
-    ::unlink(name.constData());
-    return false;
-}
 
 bool processIsAlive(qint64 pid)
 {
@@ -84,7 +63,7 @@ PartialOutputFile::PartialOutputFile(QString destinationPath)
         // this process, not the machine, and syncing it held every run up
         // behind the disk. The clean-up checks what it reads, so a torn
         // entry removes nothing.
-        if (!writeNewFile(journalEntry_, partialPath_.toUtf8()))
+        if (!writeNewPrivateFile(journalEntry_, partialPath_.toUtf8()))
             journalEntry_.clear();
     }
 }

@@ -1,6 +1,7 @@
 #include "watch/OutputReservations.h"
 
 #include "services/KlemvoLogger.h"
+#include "services/NewPrivateFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,23 +59,8 @@ QString writeJournalEntry(const QString &path, std::uint64_t device, std::uint64
     const QString entry = folder + QStringLiteral("/%1-%2").arg(::getpid()).arg(token);
     const QByteArray contents =
         path.toUtf8() + '\n' + QByteArray::number(quint64(device)) + '\n' + QByteArray::number(quint64(inode)) + '\n';
-    const int fd = ::open(QFile::encodeName(entry).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
-                          0600);
-    if (fd < 0)
-        return {};
-    qsizetype written = 0;
-    while (written < contents.size()) {
-        const ssize_t n = ::write(fd, contents.constData() + written, size_t(contents.size() - written));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        written += n;
-    }
-    ::close(fd);
-    if (written == contents.size())
+    if (writeNewPrivateFile(entry, contents))
         return entry;
-    QFile::remove(entry);
     return {};
 }
 
