@@ -347,6 +347,11 @@ std::optional<qint64> fileSize(const QString &path)
     return info.size();
 }
 
+LocalizedMessage coreMLUnavailableMessage()
+{
+    return localizedMessage("CoreML 模型只能在 macOS 上运行，Linux 上无法使用");
+}
+
 std::optional<QString> unavailableReason(LocalModelID id)
 {
     switch (id) {
@@ -359,7 +364,7 @@ std::optional<QString> unavailableReason(LocalModelID id)
     }
     case LocalModelID::coreMLLargeV3Turbo:
     case LocalModelID::coreMLLargeV3:
-        return localized("CoreML 模型只能在 macOS 上运行，Linux 上无法使用");
+        return coreMLUnavailableMessage().text();
     default:
         return std::nullopt;
     }

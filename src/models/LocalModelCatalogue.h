@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include "services/LocalizedMessage.h"
+
 #include <functional>
 #include <optional>
 #include <vector>
@@ -121,6 +123,8 @@ QString filePath(LocalModelID id, const LocalModelFile &file);
 std::optional<qint64> fileSize(const QString &path);
 
 std::optional<QString> unavailableReason(LocalModelID id);
+// Why the CoreML conversions cannot be had here, written when shown.
+LocalizedMessage coreMLUnavailableMessage();
 std::optional<LocalModelID> fromChoice(const QString &engine, const QString &model);
 
 std::optional<QString> whisperCppModelPath(LocalModelID id);

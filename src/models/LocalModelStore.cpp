@@ -28,8 +28,7 @@ LocalModelStore::LocalModelStore(DownloadFunction download, SleepInhibitor *inhi
                                const DownloadCancellation &cancel) -> std::optional<DownloadError> {
             // No hub publishes the CoreML conversions for this platform.
             if (id == LocalModelID::coreMLLargeV3Turbo || id == LocalModelID::coreMLLargeV3)
-                return DownloadError::withMessage(
-                    localizedMessage("CoreML 模型只能在 macOS 上运行，Linux 上无法使用"));
+                return DownloadError::withMessage(LocalModels::coreMLUnavailableMessage());
             return LocalModelDownloader::download(id, progress, LocalModelDownloader::Tuning{}, cancel);
         };
     }
