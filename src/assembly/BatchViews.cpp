@@ -1,17 +1,20 @@
 #include "assembly/BatchViews.h"
 
+#include "app/WorkspaceSessionKeeper.h"
 #include "services/SettingsStore.h"
 #include "ui/batch/list/BatchListSections.h"
 #include "ui/batch/queue/BatchQueueWindowView.h"
 #include "ui/batch/run/BatchRunSections.h"
 #include "ui/batch/style/BatchStyleSections.h"
 #include "ui/batch/tab/BatchSubtitleModeView.h"
-#include "ui/batch/tab/BatchTabKeeper.h"
+#include "ui/batch/tab/BatchTabSession.h"
 #include "ui/shell/ShellViews.h"
 
 void BatchViews::install(ShellViews &views) const
 {
-    auto keeper = std::make_shared<BatchTabKeeper>();
+    // The tab's session outlives a rebuild for a theme or language change,
+    // for as long as the batch workspace stays on screen.
+    auto keeper = std::make_shared<WorkspaceSessionKeeper>(AppState::Mode::batchSubtitles);
     views.batchSubtitles = [keeper, desktop = desktop, prompts = prompts, manager = manager,
                             windows = views.windows](AppState &app) -> QWidget * {
         BatchSubtitleManager *list = manager ? manager() : nullptr;
@@ -22,7 +25,12 @@ void BatchViews::install(ShellViews &views) const
             services.sections);
         BatchRunSections{}.fill(services.sections);
         BatchStyleSections{}.fill(services.sections);
-        services.session = keeper->session(app, *list, SettingsStore::standard());
+        // One session per list: a tab over another list starts afresh.
+        const QString key = QString::number(reinterpret_cast<quintptr>(list), 16);
+        keeper->dropAllBut(key);
+        services.session = keeper->session<BatchTabSession>(app, key, [list] {
+            return std::make_shared<BatchTabSession>(*list, SettingsStore::standard());
+        });
         return new BatchSubtitleModeView(*list, std::move(services));
     };
     views.batchQueue = [desktop = desktop, manager = manager](AppState &) -> QWidget * {
