@@ -751,8 +751,9 @@ TEST_F(Translation, CredentialFieldsSpanTheSettingsSheet)
                 EXPECT_GE(field->width(), settings->width() / 2) << name << " is " << field->width() << " wide";
             }
         EXPECT_GE(fields, 1);
-        if (provider == Provider::customOpenAICompatible)
+        if (provider == Provider::customOpenAICompatible) {
             EXPECT_TRUE(sheettest::screenshot(*settings, u"api-settings-custom-endpoint-wide-fields"_qs));
+        }
     }
 }
 
