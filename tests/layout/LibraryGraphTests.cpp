@@ -1,0 +1,184 @@
+// The layout's two rules, checked on the tree as configured: the libraries
+// link without a cycle, and a file includes only headers of its own library
+// or of one its library links. The configure step writes the graph (see
+// cmake/KlemvoLibraryGraph.cmake); the test reads it and every source under
+// src/. Static libraries let both faults through until a link order or a
+// new executable happens to expose them, so they are caught here instead.
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+struct Library {
+    QString name;
+    QStringList links;
+    QStringList sources;
+    bool executable = false;
+};
+
+struct Graph {
+    QHash<QString, Library> libraries;
+    QHash<QString, QString> ownerOfFile;   // absolute path -> library
+};
+
+Graph readGraph()
+{
+    Graph graph;
+    QFile file(QStringLiteral(KLEMVO_LIBRARY_GRAPH));
+    if (!file.open(QIODevice::ReadOnly))
+        return graph;
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    for (const QString &line : lines) {
+        const QStringList fields = line.split(u'\t');
+        if (fields.size() < 4)
+            continue;
+        Library library;
+        library.name = fields[0];
+        library.links = fields[2].split(u';', Qt::SkipEmptyParts);
+        library.sources = fields[3].split(u';', Qt::SkipEmptyParts);
+        graph.libraries.insert(library.name, library);
+        for (const QString &source : std::as_const(library.sources))
+            graph.ownerOfFile.insert(QDir::cleanPath(source), library.name);
+    }
+    return graph;
+}
+
+QString sourceRoot() { return QDir::cleanPath(QStringLiteral(KLEMVO_SOURCE_DIR) + u"/src"); }
+
+// A header no library lists belongs to the library of its .cpp, or else to the
+// library that lists most files in its folder (or the nearest folder above).
+QString ownerOf(const Graph &graph, const QString &path)
+{
+    if (auto it = graph.ownerOfFile.constFind(path); it != graph.ownerOfFile.constEnd())
+        return *it;
+    const QFileInfo info(path);
+    const QString sibling = info.path() + u'/' + info.completeBaseName() + u".cpp";
+    if (auto it = graph.ownerOfFile.constFind(sibling); it != graph.ownerOfFile.constEnd())
+        return *it;
+    for (QString dir = info.path(); dir.startsWith(sourceRoot()); dir = QFileInfo(dir).path()) {
+        QHash<QString, int> counts;
+        for (auto it = graph.ownerOfFile.constBegin(); it != graph.ownerOfFile.constEnd(); ++it) {
+            if (QFileInfo(it.key()).path() == dir && !graph.libraries.value(it.value()).sources.isEmpty())
+                ++counts[it.value()];
+        }
+        QString best;
+        for (auto it = counts.constBegin(); it != counts.constEnd(); ++it) {
+            if (best.isEmpty() || it.value() > counts.value(best) || (it.value() == counts.value(best) && it.key() < best))
+                best = it.key();
+        }
+        if (!best.isEmpty())
+            return best;
+        if (dir == sourceRoot())
+            break;
+    }
+    return {};
+}
+
+QSet<QString> reachable(const Graph &graph, const QString &from)
+{
+    QSet<QString> seen;
+    QStringList pending{from};
+    while (!pending.isEmpty()) {
+        const QString name = pending.takeLast();
+        for (const QString &link : graph.libraries.value(name).links) {
+            if (!seen.contains(link)) {
+                seen.insert(link);
+                pending.append(link);
+            }
+        }
+    }
+    return seen;
+}
+
+QStringList sourceFiles()
+{
+    QStringList files;
+    QDirIterator it(sourceRoot(), {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(QDir::cleanPath(it.next()));
+    files.sort();
+    return files;
+}
+
+// Quoted includes resolve beside the including file first, then from src/.
+QStringList includedFiles(const QString &path)
+{
+    static const QRegularExpression include(QStringLiteral(R"re(^\s*#\s*include\s*"([^"]+)")re"),
+                                            QRegularExpression::MultilineOption);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QString text = QString::fromUtf8(file.readAll());
+    QStringList resolved;
+    for (auto match = include.globalMatch(text); match.hasNext();) {
+        const QString name = match.next().captured(1);
+        for (const QString &base : {QFileInfo(path).path(), sourceRoot()}) {
+            const QString candidate = QDir::cleanPath(base + u'/' + name);
+            if (QFileInfo::exists(candidate)) {
+                resolved.append(candidate);
+                break;
+            }
+        }
+    }
+    return resolved;
+}
+
+QString relative(const QString &path) { return QDir(sourceRoot()).relativeFilePath(path); }
+
+TEST(LibraryGraph, TheConfiguredGraphIsReadable)
+{
+    const Graph graph = readGraph();
+    ASSERT_FALSE(graph.libraries.isEmpty()) << "no graph at " << KLEMVO_LIBRARY_GRAPH;
+    EXPECT_TRUE(graph.libraries.contains(QStringLiteral("klemvo")));
+}
+
+TEST(LibraryGraph, NoLibraryReachesItselfThroughItsLinks)
+{
+    const Graph graph = readGraph();
+    QStringList cycles;
+    for (auto it = graph.libraries.constBegin(); it != graph.libraries.constEnd(); ++it) {
+        if (reachable(graph, it.key()).contains(it.key()))
+            cycles.append(it.key());
+    }
+    cycles.sort();
+    EXPECT_TRUE(cycles.isEmpty()) << "libraries on a link cycle: " << cycles.join(u", ").toStdString();
+}
+
+TEST(LibraryGraph, EveryFileIncludesOnlyHeadersOfLibrariesItsLibraryLinks)
+{
+    const Graph graph = readGraph();
+    QHash<QString, QSet<QString>> allowed;
+    QStringList faults;
+    QStringList orphans;
+    for (const QString &file : sourceFiles()) {
+        const QString owner = ownerOf(graph, file);
+        if (owner.isEmpty()) {
+            orphans.append(relative(file));
+            continue;
+        }
+        if (!allowed.contains(owner))
+            allowed.insert(owner, reachable(graph, owner));
+        for (const QString &header : includedFiles(file)) {
+            const QString headerOwner = ownerOf(graph, header);
+            if (headerOwner.isEmpty() || headerOwner == owner || allowed.value(owner).contains(headerOwner))
+                continue;
+            faults.append(QStringLiteral("%1 (%2) includes %3 of %4").arg(relative(file), owner, relative(header), headerOwner));
+        }
+    }
+    EXPECT_TRUE(orphans.isEmpty()) << "files no library holds:\n  " << orphans.join(u"\n  ").toStdString();
+    EXPECT_TRUE(faults.isEmpty()) << "includes across an unlinked boundary:\n  " << faults.join(u"\n  ").toStdString();
+}
+
+} // namespace
