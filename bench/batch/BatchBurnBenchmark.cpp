@@ -134,7 +134,7 @@ void BM_BatchBurnAgainstPlainEncode(benchmark::State &state)
             });
         if (!batchDone) {
             state.SkipWithError(manager.item(item.relativePath)
-                                    ? qPrintable(manager.item(item.relativePath)->stage.message)
+                                    ? qPrintable(manager.item(item.relativePath)->stage.message.text())
                                     : "the batch item is gone");
             break;
         }

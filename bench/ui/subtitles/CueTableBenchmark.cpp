@@ -15,6 +15,7 @@
 // Paired measures run in one iteration, their order rotating, so the load of
 // the machine hits both alike; each prints its mean and fastest ratio.
 #include "BenchSupport.h"
+#include "PairedMeasure.h"
 #include "SRTCorpus.h"
 
 #include "app/AppState.h"
@@ -94,33 +95,9 @@ void paintNow(SubtitleCueListView &view)
     view.viewport()->repaint();
 }
 
-struct Pair {
-    double wall[2] = {0, 0};
-    double fastest[2] = {1e300, 1e300};
-};
-
-template <typename Run> void timeInTurn(Pair &pair, int rotation, Run run)
-{
-    for (int step = 0; step < 2; ++step) {
-        const int which = (step + rotation) % 2;
-        const double before = benchsupport::wallSeconds();
-        run(which);
-        const double took = benchsupport::wallSeconds() - before;
-        pair.wall[which] += took;
-        pair.fastest[which] = std::min(pair.fastest[which], took);
-    }
-}
-
-void report(benchmark::State &state, const Pair &pair, const char *ours, const char *yardstick, const char *counter)
-{
-    const double n = double(state.iterations());
-    const double mean = pair.wall[0] / pair.wall[1];
-    const double fastest = pair.fastest[0] / pair.fastest[1];
-    std::fprintf(stderr, "%s %.3f ms, %s %.3f ms: %.2f× (fastest %.2f×)\n", ours, pair.wall[0] * 1000 / n, yardstick,
-                 pair.wall[1] * 1000 / n, mean, fastest);
-    state.counters[counter] = mean;
-    state.counters[std::string(counter) + "_fastest"] = fastest;
-}
+using benchsupport::Pair;
+using benchsupport::report;
+using benchsupport::timeInTurn;
 
 void BM_LoadToFirstPaintAgainstReadingTheSRT(benchmark::State &state)
 {
