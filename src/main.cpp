@@ -6,7 +6,7 @@
 #include "recognition/InstalledSpeechEngines.h"
 #include "sibling/TesselWhisperDetector.h"
 #include "transcode/QueueManager.h"
-#include "ui/convert/ConvertCompletionAction.h"
+#include "convert/ConvertCompletionAction.h"
 #include "services/AllocatorTuning.h"
 #include "services/Localization.h"
 #include "ui/widgets/DialogPrompts.h"

@@ -25,7 +25,7 @@
 #include "subtitles/SubtitleState.h"
 #include "transcode/QueueManager.h"
 #include "transcode/TranscodeJob.h"
-#include "ui/convert/QueueView.h"
+#include "ui/shell/toolbar/QueueView.h"
 #include "ui/shell/HomeView.h"
 #include "ui/shell/KlemvoApp.h"
 #include "ui/shell/MainWindow.h"
