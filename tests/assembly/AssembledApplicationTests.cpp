@@ -16,6 +16,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDBusConnection>
+#include <QDir>
 #include <QFileDialog>
 #include <QPointer>
 #include <QTest>
@@ -192,6 +193,11 @@ TEST_F(AssembledApplication, FolderChooserIsModalOverTheAskingWindow)
             if (!dialog || !dialog->isVisible())
                 return;
             seen = true;
+            // A picture of the chooser for a look at it, in the build folder.
+            QDir().mkpath(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/screenshots"));
+            dialog->grab().save(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/screenshots/workspace-folder-chooser-")
+                                + QString::fromLatin1(asking.asker).replace(QLatin1Char(' '), QLatin1Char('-'))
+                                + QStringLiteral(".png"));
             parentWindow = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
             modality = dialog->windowModality();
             dialog->reject();
