@@ -1,9 +1,9 @@
 #include "ui/convert/panel/ConvertControls.h"
-#include "ui/widgets/ThemeColorStyle.h"
 
 #include "services/Localization.h"
 #include "ui/widgets/SymbolIcon.h"
 #include "ui/widgets/ViewStyle.h"
+#include "ui/widgets/ThemeColorStyle.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

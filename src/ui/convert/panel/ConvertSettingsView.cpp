@@ -1,5 +1,4 @@
 #include "ui/convert/panel/ConvertSettingsView.h"
-#include "ui/widgets/ThemeColorStyle.h"
 
 #include "services/Localization.h"
 #include "ui/convert/panel/ConvertBatchFileList.h"
@@ -7,6 +6,7 @@
 #include "ui/convert/panel/ConvertSettingsViewParts.h"
 #include "ui/widgets/FlowLayout.h"
 #include "ui/widgets/Prompts.h"
+#include "ui/widgets/ThemeColorStyle.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,11 +1,11 @@
 #include "ui/shell/toolbar/QueueRow.h"
-#include "ui/widgets/ThemeColorStyle.h"
 
 #include "app/AppState.h"
 #include "services/Localization.h"
 #include "ui/widgets/ElidedLabel.h"
 #include "ui/widgets/SymbolIcon.h"
 #include "ui/widgets/ThumbnailView.h"
+#include "ui/widgets/ThemeColorStyle.h"
 
 #include <QContextMenuEvent>
 #include <QFileInfo>
@@ -71,7 +71,8 @@ using viewstyle::textColorStyle;
 
 QueueRow::QueueRow(std::shared_ptr<TranscodeJob> job, QueueManager &queue, AppState &app, RevealFunction reveal,
                    QWidget *parent)
-    : RoundedBox(10, &ThemePalette::panel, &ThemePalette::separator, parent), job_(std::move(job)), queue_(queue), app_(app), reveal_(std::move(reveal))
+    : RoundedBox(10, &ThemePalette::panel, &ThemePalette::separator, parent), job_(std::move(job)), queue_(queue),
+      app_(app), reveal_(std::move(reveal))
 {
     setObjectName(QStringLiteral("queueRow"));
     // As tall as its lines at the width it is given (a failure reason may
