@@ -1,26 +1,16 @@
 #include "app/DesktopServices.h"
 #include "app/LaunchRequest.h"
-#include "app/TerminationSignals.h"
-#include "assembly/ApplicationViews.h"
-#include "assembly/OfflineTranslation.h"
-#include "recognition/InstalledSpeechEngines.h"
-#include "sibling/TesselWhisperDetector.h"
-#include "transcode/QueueManager.h"
-#include "ui/convert/ConvertCompletionAction.h"
+#include "assembly/AssembledApplication.h"
 #include "services/AllocatorTuning.h"
-#include "services/Localization.h"
-#include "ui/widgets/DialogPrompts.h"
-#include "ui/shell/KlemvoApp.h"
-#include "watch/WatchFolderManager.h"
 
 #include <QApplication>
 #include <QMessageLogContext>
 #include <QDir>
-#include <QStyleFactory>
 
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -88,43 +78,10 @@ int main(int argc, char **argv)
     const std::unique_ptr<QApplication> application = makeApplicationOrExit(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("klemvo"));
 
-    // The workspaces of other areas, made where the whole application is put together.
-    auto running = std::make_shared<KlemvoApp *>(nullptr);
-    KlemvoApp::Options options = applicationOptions(DesktopServices::standard(), [running] { return *running; });
-    KlemvoApp klemvo(options);
-    *running = &klemvo;
-    switch (klemvo.claim(*parsed.request)) {
-    case KlemvoApp::Role::forwarded:
-        return 0;
-    case KlemvoApp::Role::failed:
-        std::fprintf(stderr, "klemvo: the running instance did not answer: %s\n",
-                     klemvo.forwardError().toLocal8Bit().constData());
-        return 1;
-    case KlemvoApp::Role::primary:
-        break;
-    }
-
-    // Job folders of a run that quit mid-job, or whose wait was abandoned;
-    // a day old, so none can belong to a job still being followed.
-    TesselWhisperDetector::sweepStaleJobs();
-    installOfflineTranslation();
-
-    // The theme's palettes need a style that draws with them.
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    TerminationSignals::installQuitHandlers();
-    // The on-device recognition engines; their models go when the application quits.
-    for (InstalledSpeechEngines::Release &release : InstalledSpeechEngines::install())
-        klemvo.quitSequence().addRelease(release.name, std::move(release.run));
-    klemvo.launch(*parsed.request);
-    // The settings window's "选择…" asks for the watch-folder workspace here.
-    klemvo.appState()->watchFolder().setFolderChooser([](const QString &message) -> std::optional<QString> {
-        const std::optional<QUrl> chosen = DialogPrompts().chooseFolder(localized("选择"), message, std::nullopt);
-        if (!chosen || !chosen->isLocalFile())
-            return std::nullopt;
-        return chosen->toLocalFile();
-    });
-    // What the convert workspace asked to happen once its queued batch has run dry.
-    klemvo.appState()->queue().setCompletionAction(std::make_shared<ConvertCompletionAction>());
+    AssembledApplication klemvo(DesktopServices::standard());
+    if (const std::optional<int> exitStatus = klemvo.claim(*parsed.request))
+        return *exitStatus;
+    klemvo.show(*parsed.request);
     QApplication::exec();
     return 0;
 }

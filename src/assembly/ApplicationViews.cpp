@@ -6,8 +6,8 @@
 #include "assembly/SubtitleDocuments.h"
 #include "playback/views/FloatingPreviewView.h"
 #include "playback/views/PlayerStageView.h"
-#include "ui/convert/ConvertModeView.h"
-#include "ui/convert/QueueView.h"
+#include "ui/convert/panel/ConvertModeView.h"
+#include "ui/shell/toolbar/QueueView.h"
 #include "ui/settings/PreferencesView.h"
 #include "ui/subtitles/overlay/SubtitleLivePreviewOverlay.h"
 #include "ui/widgets/DialogPrompts.h"
@@ -17,7 +17,8 @@
 
 #include <utility>
 
-KlemvoApp::Options applicationOptions(std::shared_ptr<DesktopServices> desktop, std::function<KlemvoApp *()> running)
+KlemvoApp::Options applicationOptions(std::shared_ptr<DesktopServices> desktop, std::function<KlemvoApp *()> running,
+                                      std::function<void(SingleFileWorkspace::Services &)> singleFile)
 {
     KlemvoApp::Options options;
     ShellViews::Services services;
@@ -40,12 +41,14 @@ KlemvoApp::Options applicationOptions(std::shared_ptr<DesktopServices> desktop, 
     };
     // The edit and subtitle modes: one file's workspace each, whose preview
     // window the shell opens and closes.
-    SingleFileWorkspace::Services singleFile;
-    singleFile.overlay = overlay;
-    singleFile.openWindow = [windows = options.views.windows](const QString &id) { windows->open(id); };
-    singleFile.closeWindow = [windows = options.views.windows](const QString &id) { windows->close(id); };
-    options.views.edit = EditModeView::factory(singleFile);
-    options.views.subtitles = SubtitleModeView::factory(singleFile);
+    SingleFileWorkspace::Services workspace;
+    workspace.overlay = overlay;
+    workspace.openWindow = [windows = options.views.windows](const QString &id) { windows->open(id); };
+    workspace.closeWindow = [windows = options.views.windows](const QString &id) { windows->close(id); };
+    if (singleFile)
+        singleFile(workspace);
+    options.views.edit = EditModeView::factory(workspace);
+    options.views.subtitles = SubtitleModeView::factory(workspace);
     options.views.floatingPreview = [overlay](AppState &app) -> QWidget * {
         return new FloatingPreviewView(app, overlay);
     };

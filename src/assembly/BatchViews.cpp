@@ -15,16 +15,12 @@ void BatchViews::install(ShellViews &views) const
     // The tab's session outlives a rebuild for a theme or language change,
     // for as long as the batch workspace stays on screen.
     auto keeper = std::make_shared<WorkspaceSessionKeeper>(AppState::Mode::batchSubtitles);
-    views.batchSubtitles = [keeper, desktop = desktop, prompts = prompts, manager = manager,
-                            windows = views.windows](AppState &app) -> QWidget * {
-        BatchSubtitleManager *list = manager ? manager() : nullptr;
+    views.batchSubtitles = [keeper, batch = *this, windows = views.windows](AppState &app) -> QWidget * {
+        BatchSubtitleManager *list = batch.manager ? batch.manager() : nullptr;
         if (!list)
             return new QWidget;
         BatchSubtitleModeView::Services services;
-        BatchListSections{desktop, prompts, [windows](const QString &id) { windows->open(id); }}.fill(
-            services.sections);
-        BatchRunSections{}.fill(services.sections);
-        BatchStyleSections{}.fill(services.sections);
+        services.sections = batch.tabSlots([windows](const QString &id) { windows->open(id); });
         // One session per list: a tab over another list starts afresh.
         const QString key = QString::number(reinterpret_cast<quintptr>(list), 16);
         keeper->dropAllBut(key);
@@ -38,4 +34,13 @@ void BatchViews::install(ShellViews &views) const
             return new BatchQueueWindowView(*list, desktop);
         return new QWidget;
     };
+}
+
+BatchTabSlots BatchViews::tabSlots(std::function<void(const QString &)> openWindow) const
+{
+    BatchTabSlots made = BatchTabSlots::standard();
+    BatchListSections{desktop, prompts, std::move(openWindow)}.fill(made);
+    BatchRunSections{}.fill(made);
+    BatchStyleSections{}.fill(made);
+    return made;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/batch/shared/BatchTabSlots.h"
+
 #include <functional>
 #include <memory>
 
@@ -22,4 +24,7 @@ struct BatchViews {
 
     // Puts both factories into `views` (whose window opener they use).
     void install(ShellViews &views) const;
+    // Every section of the tab, the list's over this desktop and these
+    // prompts; `openWindow` opens the queue window.
+    BatchTabSlots tabSlots(std::function<void(const QString &)> openWindow) const;
 };

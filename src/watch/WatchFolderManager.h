@@ -122,7 +122,6 @@ public:
     const QList<Activity> &recentActivity() const { return recentActivity_; }
     const std::optional<Activity> &lastFailure() const { return lastFailure_; }
     bool isActive() const { return isActive_; }
-    const StatusProvider &statusProvider() const { return statusProvider_; }
     QString statusText() const { return statusProvider_ ? statusProvider_() : QString(); }
     const std::optional<QString> &workspacePath() const { return workspacePath_; }
     const std::optional<QString> &inboxPath() const { return inboxPath_; }
@@ -135,7 +134,6 @@ public:
     const QSet<QString> &processedKeys() const { return processedKeys_; }
     const QSet<QString> &failedKeys() const { return failedKeys_; }
     bool isScanScheduled() const { return scanScheduled_; }
-    bool isStabilityLoopRunning() const { return stabilityLoopRunning_; }
     bool isPolling() const { return polling_; }
     // The workspace vanished during a run: the watch waits for it to return.
     bool isWorkspaceMissing() const { return workspaceMissing_; }

@@ -58,7 +58,6 @@ public:
     RecognitionSegmentation recognitionSegmentation() const { return segmentation_; }
     std::optional<CompletionNotifier::SystemPermission> notificationPermission() const { return permission_; }
     bool isExportingLog() const { return exportingLog_; }
-    WatchFolderSections *watchSections() const { return watchSections_; }
 
     void refreshNotificationPermission();
     void exportLog();

@@ -16,7 +16,6 @@
 #include "translation/OfflineTranslatorActivity.h"
 #include "services/SettingsStore.h"
 #include "ui/widgets/FileDialogOpenPanel.h"
-#include "ui/shell/WorkspaceFolderDialog.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/shell/QuitGuard.h"
 #include "transcode/QueueManager.h"
@@ -163,8 +162,6 @@ void KlemvoApp::launch(const LaunchRequest &request)
         // batch list that borrows them.
         appState_->setAlertPresenter(alerts);
         appState_->setOpenPanelPresenter(openPanel);
-        appState_->watchFolder().setFolderChooser(
-            [parent](const QString &message) { return chooseWorkspaceFolder(parent(), message); });
     }
 
     // What the platform does before it finishes launching.

@@ -1,7 +1,7 @@
 #include "ui/shell/ShellViews.h"
 
 #include "ui/shell/AboutView.h"
-#include "ui/shell/AppToolbar.h"
+#include "ui/shell/toolbar/AppToolbar.h"
 #include "ui/shell/HomeView.h"
 #include "ui/shell/KeyboardShortcutsView.h"
 #include "ui/shell/SidebarView.h"

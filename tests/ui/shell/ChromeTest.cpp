@@ -8,7 +8,7 @@
 #include "services/AppLanguage.h"
 #include "transcode/QueueManager.h"
 #include "ui/shell/AboutView.h"
-#include "ui/shell/AppToolbar.h"
+#include "ui/shell/toolbar/AppToolbar.h"
 #include "ui/widgets/ElidedLabel.h"
 #include "ui/shell/HomeIllustrations.h"
 #include "ui/shell/HomeView.h"

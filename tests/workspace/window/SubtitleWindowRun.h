@@ -9,12 +9,14 @@
 #include "FakeSpeechEngine.h"
 #include "ModelTestEnvironment.h"
 #include "PrivateBus.h"
+#include "RecordingDesktopServices.h"
 #include "ScriptedPrompts.h"
 #include "DecodedFrames.h"
 #include "TestSupport.h"
 
 #include "app/AppState.h"
 #include "app/LaunchRequest.h"
+#include "assembly/ApplicationViews.h"
 #include "assembly/SubtitleDocuments.h"
 #include "models/LocalModelStore.h"
 #include "recognition/LocalAIJobGate.h"
@@ -25,7 +27,6 @@
 #include "subtitles/SubtitleState.h"
 #include "transcode/QueueManager.h"
 #include "transcode/TranscodeJob.h"
-#include "ui/convert/QueueView.h"
 #include "ui/shell/HomeView.h"
 #include "ui/shell/KlemvoApp.h"
 #include "ui/shell/MainWindow.h"
@@ -161,7 +162,33 @@ protected:
             LocalSegment{5.5, 7.5, QStringLiteral("我们出去走走"), QStringLiteral("zh")},
         };
 
-        KlemvoApp::Options options;
+        // Every view as main() assembles it; the single-file workspaces answer
+        // their dialogs by script and recognise over the scripted engine.
+        auto running = std::make_shared<KlemvoApp *>(nullptr);
+        KlemvoApp::Options options = applicationOptions(
+            std::make_shared<testsupport::RecordingDesktopServices>(), [running] { return *running; },
+            [this](SingleFileWorkspace::Services &workspace) {
+                workspace.prompts = prompts;
+                workspace.defaults = &defaults;
+                workspace.importBar.localSheet = [this] {
+                    LocalTranscribeSheet::Dependencies sheet;
+                    sheet.store = &store;
+                    sheet.defaults = &defaults;
+                    sheet.makeTranscriber = [this] {
+                        LocalTranscriber::Dependencies job;
+                        job.engines.whisperCpp = recogniser;
+                        job.gate = &gate;
+                        job.extract = [](const QString &, const std::function<bool()> &) {
+                            LocalAIAudio audio;
+                            audio.samples.assign(16000 * 8, 0.0f);
+                            return audio;
+                        };
+                        job.log = [](KlemvoLogger::Level, const QString &) {};
+                        return std::make_unique<LocalTranscriber>(job);
+                    };
+                    return sheet;
+                };
+            });
         options.startsDiagnosticSession = false;
         options.mainWindowQuitsApplication = false;
         options.makeAppState = [this, still] {
@@ -173,42 +200,8 @@ protected:
             deps.makeSubtitleState = makeSubtitleDocuments();
             return std::make_unique<AppState>(std::move(deps));
         };
-        ShellViews::Services chrome;
-        chrome.revealFiles = [](const QList<QUrl> &) {};
-        chrome.openFile = [](const QUrl &) {};
-        // The queue under the toolbar's 队列, as main() makes it.
-        chrome.queuePopover = [](AppState &state, QWidget *anchor) -> QWidget * {
-            auto *popover = new QueuePopover(state.queue(), state, {}, anchor);
-            popover->showBelow(anchor);
-            return popover;
-        };
-        options.views = ShellViews::standard(std::move(chrome));
-        SingleFileWorkspace::Services workspace;
-        workspace.prompts = prompts;
-        workspace.defaults = &defaults;
-        workspace.openWindow = [windows = options.views.windows](const QString &id) { windows->open(id); };
-        workspace.closeWindow = [windows = options.views.windows](const QString &id) { windows->close(id); };
-        workspace.importBar.localSheet = [this] {
-            LocalTranscribeSheet::Dependencies sheet;
-            sheet.store = &store;
-            sheet.defaults = &defaults;
-            sheet.makeTranscriber = [this] {
-                LocalTranscriber::Dependencies job;
-                job.engines.whisperCpp = recogniser;
-                job.gate = &gate;
-                job.extract = [](const QString &, const std::function<bool()> &) {
-                    LocalAIAudio audio;
-                    audio.samples.assign(16000 * 8, 0.0f);
-                    return audio;
-                };
-                job.log = [](KlemvoLogger::Level, const QString &) {};
-                return std::make_unique<LocalTranscriber>(job);
-            };
-            return sheet;
-        };
-        options.views.subtitles = SubtitleModeView::factory(workspace);
-        options.views.edit = EditModeView::factory(workspace);
         app = std::make_unique<KlemvoApp>(options);
+        *running = app.get();
         ASSERT_EQ(app->claim(LaunchRequest{}), KlemvoApp::Role::primary);
         app->launch(LaunchRequest{});
         ASSERT_TRUE(waitFor([&] { return app->mainWindow() && app->mainWindow()->isVisible(); }));

@@ -6,7 +6,7 @@
 
 #include "app/ExternalFileEntryPoint.h"
 #include "subtitles/SRTCodec.h"
-#include "ui/shell/AppToolbar.h"
+#include "ui/shell/toolbar/AppToolbar.h"
 #include "ui/subtitles/cuetable/SubtitleCueListView.h"
 #include "ui/subtitles/cuetable/SubtitleCueTableModel.h"
 #include "ui/widgets/ElidedLabel.h"

@@ -7,6 +7,7 @@
 #include "services/SettingsStore.h"
 #include "translation/HyMT2TranslationAdapter.h"
 #include "ui/widgets/FlowLayout.h"
+#include "ui/widgets/RoundedBox.h"
 #include "ui/widgets/SymbolIcon.h"
 #include "ui/widgets/ViewStyle.h"
 
@@ -34,44 +35,6 @@ QPainterPath rounded(const QRectF &rect, qreal radius)
     path.addRoundedRect(rect, radius, radius);
     return path;
 }
-
-// A rounded fill with a 1-pt line inside its edge, optionally dashed, around
-// a column of content.
-class Box final : public QWidget {
-public:
-    Box(qreal radius, QColor fill, QColor line, QWidget *parent = nullptr, bool dashed = false)
-        : QWidget(parent), radius_(radius), fill_(std::move(fill)), line_(std::move(line)), dashed_(dashed),
-          column_(new QVBoxLayout(this))
-    {
-        column_->setContentsMargins(0, 0, 0, 0);
-        column_->setSpacing(0);
-    }
-    QVBoxLayout *column() const { return column_; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QPainterPath shape = rounded(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius_ - 0.5);
-        if (fill_.isValid())
-            painter.fillPath(shape, fill_);
-        if (line_.isValid()) {
-            QPen pen(line_, 1);
-            if (dashed_)
-                pen.setDashPattern({5, 4});
-            painter.setPen(pen);
-            painter.drawPath(shape);
-        }
-    }
-
-private:
-    qreal radius_;
-    QColor fill_;
-    QColor line_;
-    bool dashed_;
-    QVBoxLayout *column_;
-};
 
 QLabel *text(const QString &content, qreal size, QFont::Weight weight, const QColor &colour,
              QWidget *parent = nullptr)
@@ -412,18 +375,18 @@ QVBoxLayout *column(int spacing, QWidget *owner = nullptr)
     return layout;
 }
 
-Box *card(QWidget *parent)
+RoundedBox *card(QWidget *parent)
 {
     const ThemePalette &palette = ThemePalette::current();
-    auto *box = new Box(10, palette.panel, palette.separator, parent);
+    auto *box = new RoundedBox(10, palette.panel, palette.separator, parent);
     box->column()->setContentsMargins(12, 12, 12, 12);
     return box;
 }
 
-Box *well(qreal radius, QWidget *parent)
+RoundedBox *well(qreal radius, QWidget *parent)
 {
     const ThemePalette &palette = ThemePalette::current();
-    return new Box(radius, palette.well, palette.border, parent);
+    return new RoundedBox(radius, palette.well, palette.border, parent);
 }
 
 } // namespace
@@ -516,7 +479,8 @@ SubtitleWorkspacePlaceholder::SubtitleWorkspacePlaceholder(AppState &app, QWidge
     QHBoxLayout *mainArea = row(12);
     QVBoxLayout *left = column(12);
 
-    auto *tile = new Box(8, palette.panel, palette.separator, this, true);
+    auto *tile = new RoundedBox(8, palette.panel, palette.separator, this);
+    tile->setDashedOutline(true);
     tile->setObjectName(QStringLiteral("placeholderTile"));
     tile->setFixedSize(320, 200);
     tile->column()->setSpacing(10);
@@ -554,13 +518,13 @@ SubtitleWorkspacePlaceholder::SubtitleWorkspacePlaceholder(AppState &app, QWidge
     playback->setFixedWidth(320);
     left->addWidget(playback);
 
-    Box *editor = card(this);
+    RoundedBox *editor = card(this);
     editor->setObjectName(QStringLiteral("placeholderEditorCard"));
     editor->setFixedWidth(320);
     editor->column()->setSpacing(10);
     QHBoxLayout *times = row(6);
     auto timeBox = [&] {
-        Box *box = new Box(5, palette.well, palette.border, editor);
+        RoundedBox *box = new RoundedBox(5, palette.well, palette.border, editor);
         QLabel *zero = text(QStringLiteral("00:00:00,000"), 11, QFont::Normal, palette.textQuaternary, box);
         QFont mono = zero->font();
         mono.setStyleHint(QFont::Monospace);
@@ -582,7 +546,7 @@ SubtitleWorkspacePlaceholder::SubtitleWorkspacePlaceholder(AppState &app, QWidge
     for (const QString &fieldTitle : {localized("原文"), localized("译文")}) {
         QVBoxLayout *field = column(4);
         field->addWidget(text(fieldTitle, 10.5, QFont::Medium, palette.textQuaternary, editor));
-        Box *box = well(8, editor);
+        RoundedBox *box = well(8, editor);
         box->setMinimumHeight(52);
         field->addWidget(box, 1);
         editor->column()->addLayout(field, 1);
@@ -590,11 +554,11 @@ SubtitleWorkspacePlaceholder::SubtitleWorkspacePlaceholder(AppState &app, QWidge
     left->addWidget(editor, 1);
     mainArea->addLayout(left);
 
-    Box *right = card(this);
+    RoundedBox *right = card(this);
     right->setObjectName(QStringLiteral("placeholderRightCard"));
     right->column()->setSpacing(12);
 
-    Box *bar = well(8, right);
+    RoundedBox *bar = well(8, right);
     bar->setObjectName(QStringLiteral("placeholderCommandBar"));
     QHBoxLayout *tabs = row(0);
     // The sketch shows the command bar's own tabs, the first as the chosen one.
@@ -627,7 +591,7 @@ SubtitleWorkspacePlaceholder::SubtitleWorkspacePlaceholder(AppState &app, QWidge
     dim(bar, ThemePalette::current().panel, 0.5);
     right->column()->addWidget(bar);
 
-    Box *table = well(8, right);
+    RoundedBox *table = well(8, right);
     table->setObjectName(QStringLiteral("placeholderCueTable"));
     table->setEnabled(false);
     auto *headerRow = new QWidget(table);

@@ -1,0 +1,16 @@
+#include "assembly/ModelServices.h"
+
+#include "app/AppState.h"
+#include "assembly/WorkspaceFolderDialog.h"
+#include "convert/ConvertCompletionAction.h"
+#include "transcode/QueueManager.h"
+#include "watch/WatchFolderManager.h"
+
+#include <memory>
+#include <utility>
+
+void installModelServices(AppState &app, std::function<QWidget *()> mainWindow)
+{
+    app.watchFolder().setFolderChooser(workspaceFolderChooser(std::move(mainWindow)));
+    app.queue().setCompletionAction(std::make_shared<ConvertCompletionAction>());
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+class AppState;
+
+// What the application model gets from the desktop once it exists: the
+// watch folders' chooser, modal over the window that asks (the main window
+// when none of the application's is active), and the action the convert
+// workspace asked for once its queued batch has run dry.
+void installModelServices(AppState &app, std::function<QWidget *()> mainWindow);

@@ -1,0 +1,10 @@
+#include "convert/ColorRole.h"
+
+namespace convertui {
+
+QColor color(ColorRole role)
+{
+    return ThemePalette::current().*role;
+}
+
+} // namespace convertui
