@@ -6,7 +6,7 @@
 #include "ui/batch/shared/BatchBusyWatch.h"
 #include "ui/batch/run/BatchContentSettings.h"
 #include "ui/batch/run/BatchModelGateSheet.h"
-#include "ui/batch/run/BatchRecognitionReadiness.h"
+#include "ui/batch/run/BatchRecognitionChoicePanel.h"
 #include "ui/batch/run/BatchRunActions.h"
 #include "ui/batch/run/BatchRunRules.h"
 #include "ui/batch/shared/BatchTabState.h"
@@ -118,7 +118,7 @@ BatchRunControls::BatchRunControls(BatchTabContext context, bool guided, LocalMo
     sleepNote_->setObjectName(QStringLiteral("batchSleepNote"));
     column->addWidget(sleepNote_);
 
-    column->addWidget(new BatchRecognitionReadiness(context_, models_, this));
+    column->addWidget(new BatchRecognitionChoicePanel(context_, models_, this));
     column->addStretch(1);
 
     BatchSubtitleManager &manager = context_.manager;

@@ -20,7 +20,7 @@ BatchPreRunCheck::Operations BatchPreRunCheck::Operations::of(BatchSubtitleManag
     };
     operations.renderStylePreviewSamples = [guarded](SamplesDone done) {
         if (guarded)
-            guarded->renderStylePreviewSamples(std::move(done));
+            guarded->stylePreview().renderStylePreviewSamples(std::move(done));
     };
     operations.generateAndBurn = [guarded]() -> BatchSubtitleManager::RunStop {
         return guarded ? guarded->generateAndBurn() : nullptr;
@@ -60,7 +60,7 @@ void BatchPreRunCheck::requestBurn(PendingBurnAction action)
         }
         QPointer<BatchPreRunCheck> alive(this);
         operations_.renderStylePreviewSamples(
-            [alive, generation](QList<BatchSubtitleManager::StylePreviewSample> samples) {
+            [alive, generation](QList<BatchStylePreview::StylePreviewSample> samples) {
                 if (!alive || generation != alive->generation_)
                     return;
                 alive->state_.setPreviewSamples(samples);

@@ -1,4 +1,4 @@
-#include "ui/batch/run/BatchRecognitionReadiness.h"
+#include "ui/batch/run/BatchRecognitionChoicePanel.h"
 
 #include "models/LocalModelStore.h"
 #include "services/Localization.h"
@@ -38,7 +38,7 @@ QLabel *note(const QColor &color, QWidget *parent)
 
 } // namespace
 
-BatchRecognitionReadiness::BatchRecognitionReadiness(BatchTabContext context, LocalModelStore &models,
+BatchRecognitionChoicePanel::BatchRecognitionChoicePanel(BatchTabContext context, LocalModelStore &models,
                                                      QWidget *parent)
     : QWidget(parent)
     , context_(context)
@@ -75,12 +75,12 @@ BatchRecognitionReadiness::BatchRecognitionReadiness(BatchTabContext context, Lo
                            &BatchSubtitleManager::selectedIDsChanged});
     (new FrameRefresh(this, [this] { rebuildPickers(); }))
         ->follow(manager, {&BatchSubtitleManager::transcribeOptionsChanged, &BatchSubtitleManager::transcribeChoiceChanged});
-    connect(&models, &LocalModelStore::revisionChanged, this, &BatchRecognitionReadiness::rebuildPickers);
-    connect(&context_.busy, &BatchBusyWatch::busyChanged, this, &BatchRecognitionReadiness::refresh);
+    connect(&models, &LocalModelStore::revisionChanged, this, &BatchRecognitionChoicePanel::rebuildPickers);
+    connect(&context_.busy, &BatchBusyWatch::busyChanged, this, &BatchRecognitionChoicePanel::refresh);
     rebuildPickers();
 }
 
-void BatchRecognitionReadiness::rebuildPickers()
+void BatchRecognitionChoicePanel::rebuildPickers()
 {
     const BatchSubtitleManager &manager = context_.manager;
     const std::optional<TranscribeChoice> shown = pickers_ ? std::optional(pickers_->choice()) : std::nullopt;
@@ -99,7 +99,7 @@ void BatchRecognitionReadiness::rebuildPickers()
     refresh();
 }
 
-void BatchRecognitionReadiness::refresh()
+void BatchRecognitionChoicePanel::refresh()
 {
     const BatchSubtitleManager &manager = context_.manager;
     const bool sibling = manager.usesSiblingBackend();

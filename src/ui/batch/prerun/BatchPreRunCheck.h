@@ -22,7 +22,7 @@ class BatchPreRunCheck final : public QObject {
 public:
     using PendingBurnAction = BatchTabState::PendingBurnAction;
     using EstimateDone = std::function<void(const BatchRunEstimate &)>;
-    using SamplesDone = std::function<void(QList<BatchSubtitleManager::StylePreviewSample>)>;
+    using SamplesDone = std::function<void(QList<BatchStylePreview::StylePreviewSample>)>;
 
     // What the check asks of the batch list; `of` binds them to a manager.
     struct Operations {

@@ -11,15 +11,16 @@ class QPushButton;
 class QVBoxLayout;
 class TranscribeChoicePickers;
 
-// Whether recognition is ready for the selected videos without subtitles:
-// the checking line, the failed check with "重新检测", or the model and
-// language pickers with a note on the chosen model. Empty otherwise.
-class BatchRecognitionReadiness final : public QWidget {
+// Where the recognition of the selected videos without subtitles is chosen:
+// the model and language pickers with a note on the chosen model, or, until
+// the backend answers, the checking line or the failed check with "重新检测".
+// Empty otherwise.
+class BatchRecognitionChoicePanel final : public QWidget {
     Q_OBJECT
 public:
     enum class Form { empty, checking, failed, ready };
 
-    BatchRecognitionReadiness(BatchTabContext context, LocalModelStore &models, QWidget *parent = nullptr);
+    BatchRecognitionChoicePanel(BatchTabContext context, LocalModelStore &models, QWidget *parent = nullptr);
 
     Form form() const { return form_; }
 
