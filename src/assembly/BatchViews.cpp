@@ -3,6 +3,7 @@
 #include "app/WorkspaceSessionKeeper.h"
 #include "services/SettingsStore.h"
 #include "ui/batch/list/BatchListSections.h"
+#include "ui/batch/outputs/BatchOutputSections.h"
 #include "ui/batch/queue/BatchQueueWindowView.h"
 #include "ui/batch/run/BatchRunSections.h"
 #include "ui/batch/style/BatchStyleSections.h"
@@ -25,6 +26,7 @@ void BatchViews::install(ShellViews &views) const
             services.sections);
         BatchRunSections{}.fill(services.sections);
         BatchStyleSections{}.fill(services.sections);
+        BatchOutputSections{}.fill(services.sections);
         // One session per list: a tab over another list starts afresh.
         const QString key = QString::number(reinterpret_cast<quintptr>(list), 16);
         keeper->dropAllBut(key);

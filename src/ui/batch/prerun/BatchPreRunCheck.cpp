@@ -1,4 +1,4 @@
-#include "ui/batch/run/BatchPreRunCheck.h"
+#include "ui/batch/prerun/BatchPreRunCheck.h"
 
 #include <QPointer>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "batch/BatchSubtitleManager.h"
-#include "ui/batch/shared/BatchTabState.h"
+#include "ui/batch/tabkit/BatchTabState.h"
 
 #include <QObject>
 

@@ -1,12 +1,12 @@
-#include "ui/batch/outputs/BatchStylePreviewSheet.h"
+#include "ui/batch/prerun/BatchPreRunCheckSheet.h"
 
 #include "batch/BatchOptions.h"
 #include "services/Localization.h"
 #include "services/SystemInformation.h"
-#include "ui/batch/run/BatchPreRunCheck.h"
-#include "ui/batch/shared/BatchTabState.h"
-#include "ui/batch/shared/BatchTabStyle.h"
-#include "ui/batch/shared/BatchTabTexts.h"
+#include "ui/batch/prerun/BatchPreRunCheck.h"
+#include "ui/batch/tabkit/BatchTabState.h"
+#include "ui/batch/tabkit/BatchTabStyle.h"
+#include "ui/batch/tabkit/BatchTabTexts.h"
 #include "ui/widgets/ElidedLabel.h"
 
 #include <QCheckBox>
@@ -61,7 +61,7 @@ QVBoxLayout *column(QWidget *owner, int spacing)
 // none.
 class SamplePicture final : public QWidget {
 public:
-    SamplePicture(const BatchStylePreviewSheet::Sample &sample, QWidget *parent)
+    SamplePicture(const BatchPreRunCheckSheet::Sample &sample, QWidget *parent)
         : QWidget(parent), image_(sample.image),
           reason_(sample.failureReason.value_or(localized("取不到画面")))
     {
@@ -108,7 +108,7 @@ QWidget *sampleBadge(QWidget *parent)
     return badge;
 }
 
-QWidget *sampleCard(const BatchStylePreviewSheet::Sample &sample, QWidget *parent)
+QWidget *sampleCard(const BatchPreRunCheckSheet::Sample &sample, QWidget *parent)
 {
     const ThemePalette &colors = batchstyle::palette();
     auto *card = new QWidget(parent);
@@ -150,7 +150,7 @@ QString byteCount(qint64 bytes)
 
 } // namespace
 
-BatchStylePreviewSheet::BatchStylePreviewSheet(Actions actions, QWidget *parent)
+BatchPreRunCheckSheet::BatchPreRunCheckSheet(Actions actions, QWidget *parent)
     : QDialog(parent), actions_(std::move(actions))
 {
     setObjectName(QStringLiteral("batchPreRunSheet"));
@@ -317,7 +317,7 @@ BatchStylePreviewSheet::BatchStylePreviewSheet(Actions actions, QWidget *parent)
     setSettingsSummary({});
 }
 
-QString BatchStylePreviewSheet::burnDurationText(double seconds)
+QString BatchPreRunCheckSheet::burnDurationText(double seconds)
 {
     if (!(seconds >= 1))
         return localized("不到 1 秒");
@@ -329,25 +329,25 @@ QString BatchStylePreviewSheet::burnDurationText(double seconds)
     return localizedFormat("约 %1$@ 小时 %2$@ 分", {QString::number(whole / 3600), QString::number(whole % 3600 / 60)});
 }
 
-QString BatchStylePreviewSheet::characterCountText(int count)
+QString BatchPreRunCheckSheet::characterCountText(int count)
 {
     const QString grouped = QLocale().toString(count);
     return grouped.isEmpty() ? QString::number(count) : grouped;
 }
 
-bool BatchStylePreviewSheet::lacksSpace(const BatchRunEstimate &estimate)
+bool BatchPreRunCheckSheet::lacksSpace(const BatchRunEstimate &estimate)
 {
     return estimate.freeBytes && double(*estimate.freeBytes) <= 1.2 * double(estimate.outputBytes);
 }
 
-bool BatchStylePreviewSheet::startAllowed(bool rendering, const std::optional<BatchRunEstimate> &estimate)
+bool BatchPreRunCheckSheet::startAllowed(bool rendering, const std::optional<BatchRunEstimate> &estimate)
 {
     if (rendering)
         return false;
     return !estimate || (!lacksSpace(*estimate) && estimate->outputWritable);
 }
 
-void BatchStylePreviewSheet::setSamples(const QList<Sample> &samples)
+void BatchPreRunCheckSheet::setSamples(const QList<Sample> &samples)
 {
     if (samples == samples_)
         return;
@@ -364,14 +364,14 @@ void BatchStylePreviewSheet::setSamples(const QList<Sample> &samples)
     syncFooter();
 }
 
-void BatchStylePreviewSheet::setIsRendering(bool rendering)
+void BatchPreRunCheckSheet::setIsRendering(bool rendering)
 {
     rendering_ = rendering;
     syncSampleArea();
     syncFooter();
 }
 
-void BatchStylePreviewSheet::setSettingsSummary(const QList<QPair<QString, QString>> &rows)
+void BatchPreRunCheckSheet::setSettingsSummary(const QList<QPair<QString, QString>> &rows)
 {
     const ThemePalette &colors = batchstyle::palette();
     while (QLayoutItem *item = settingsCells_->takeAt(0)) {
@@ -391,12 +391,12 @@ void BatchStylePreviewSheet::setSettingsSummary(const QList<QPair<QString, QStri
     fitContent();
 }
 
-void BatchStylePreviewSheet::setBurnHeadline(const QString &headline)
+void BatchPreRunCheckSheet::setBurnHeadline(const QString &headline)
 {
     headline_->setText(headline);
 }
 
-void BatchStylePreviewSheet::setEstimate(const std::optional<BatchRunEstimate> &estimate)
+void BatchPreRunCheckSheet::setEstimate(const std::optional<BatchRunEstimate> &estimate)
 {
     estimate_ = estimate;
     syncEstimate();
@@ -404,13 +404,13 @@ void BatchStylePreviewSheet::setEstimate(const std::optional<BatchRunEstimate> &
     fitContent();
 }
 
-void BatchStylePreviewSheet::setSkipNextTime(bool skip)
+void BatchPreRunCheckSheet::setSkipNextTime(bool skip)
 {
     if (skip_->isChecked() != skip)
         skip_->setChecked(skip);
 }
 
-void BatchStylePreviewSheet::syncSampleArea()
+void BatchPreRunCheckSheet::syncSampleArea()
 {
     renderingBand_->setVisible(rendering_);
     cardsRow_->setVisible(!rendering_ && !samples_.isEmpty());
@@ -418,7 +418,7 @@ void BatchStylePreviewSheet::syncSampleArea()
     fitContent();
 }
 
-void BatchStylePreviewSheet::fitContent()
+void BatchPreRunCheckSheet::fitContent()
 {
     // The height follows what the sheet shows now: the estimate and the
     // cards arrive while it is open.
@@ -433,7 +433,7 @@ void BatchStylePreviewSheet::fitContent()
     resize(sheetWidth, std::max(needed, minimumSizeHint().height()));
 }
 
-void BatchStylePreviewSheet::syncEstimate()
+void BatchPreRunCheckSheet::syncEstimate()
 {
     estimateDivider_->setVisible(estimate_.has_value());
     estimateBlock_->setVisible(estimate_.has_value());
@@ -463,23 +463,23 @@ void BatchStylePreviewSheet::syncEstimate()
             {QString::number(shown.pendingRecognitionCount)})));
 }
 
-void BatchStylePreviewSheet::syncFooter()
+void BatchPreRunCheckSheet::syncFooter()
 {
     sampleNote_->setVisible(std::any_of(samples_.begin(), samples_.end(),
                                         [](const Sample &sample) { return sample.textIsSample; }));
     start_->setEnabled(startAllowed(rendering_, estimate_));
 }
 
-QDialog *BatchStylePreviewSheet::present(BatchTabContext context, QWidget *parent)
+QDialog *BatchPreRunCheckSheet::present(BatchTabContext context, QWidget *parent)
 {
     BatchTabState &state = context.state;
-    BatchPreRunCheck &check = context.check;
+    BatchPreRunCheck &check = context.preRunCheck;
     Actions actions;
     actions.start = [&check] { check.start(); };
     actions.cancel = [&check] { check.cancel(); };
     actions.chooseOutputFolder = [&check] { check.chooseOutputFolder(); };
     actions.setSkipNextTime = [&state](bool skip) { state.setSkipPreviewThisSession(skip); };
-    auto *sheet = new BatchStylePreviewSheet(std::move(actions), parent);
+    auto *sheet = new BatchPreRunCheckSheet(std::move(actions), parent);
 
     const BatchSubtitleManager &manager = context.manager;
     const auto syncStyle = [sheet, &manager] {

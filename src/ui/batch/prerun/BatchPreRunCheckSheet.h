@@ -1,8 +1,8 @@
 #pragma once
 
-#include "batch/BatchSubtitleManager.h"
+#include "batch/BatchStylePreview.h"
 #include "batch/BatchSubtitleTypes.h"
-#include "ui/batch/shared/BatchTabContext.h"
+#include "ui/batch/tabkit/BatchTabContext.h"
 
 #include <QDialog>
 #include <QList>
@@ -25,10 +25,10 @@ class QWidget;
 // pick another output folder. A pure view: it shows what it is given, its
 // inputs may change while it is open (the estimate and the samples arrive
 // later), and its buttons only call the actions it was handed.
-class BatchStylePreviewSheet final : public QDialog {
+class BatchPreRunCheckSheet final : public QDialog {
     Q_OBJECT
 public:
-    using Sample = BatchSubtitleManager::StylePreviewSample;
+    using Sample = BatchStylePreview::StylePreviewSample;
 
     struct Actions {
         std::function<void()> start;
@@ -37,7 +37,7 @@ public:
         std::function<void(bool)> setSkipNextTime;
     };
 
-    explicit BatchStylePreviewSheet(Actions actions, QWidget *parent = nullptr);
+    explicit BatchPreRunCheckSheet(Actions actions, QWidget *parent = nullptr);
 
     void setSamples(const QList<Sample> &samples);
     void setIsRendering(bool rendering);

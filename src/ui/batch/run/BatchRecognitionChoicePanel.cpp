@@ -2,12 +2,12 @@
 
 #include "models/LocalModelStore.h"
 #include "services/Localization.h"
-#include "ui/batch/shared/BatchBusyWatch.h"
+#include "ui/batch/tabkit/BatchBusyWatch.h"
 #include "ui/batch/run/BatchRunActions.h"
 #include "ui/batch/run/BatchRunRules.h"
-#include "ui/batch/shared/BatchTabState.h"
-#include "ui/batch/shared/BatchTabStyle.h"
-#include "ui/batch/shared/FrameRefresh.h"
+#include "ui/batch/tabkit/BatchTabState.h"
+#include "ui/batch/tabkit/BatchTabStyle.h"
+#include "ui/batch/tabkit/FrameRefresh.h"
 #include "ui/subtitles/recognition/TranscribeChoicePickers.h"
 
 #include <QLabel>
@@ -70,11 +70,11 @@ BatchRecognitionChoicePanel::BatchRecognitionChoicePanel(BatchTabContext context
 
     BatchSubtitleManager &manager = context_.manager;
     (new FrameRefresh(this, [this] { refresh(); }))
-        ->follow(manager, {&BatchSubtitleManager::isCheckingWhisperCapabilityChanged,
-                           &BatchSubtitleManager::whisperCapabilityChanged, &BatchSubtitleManager::itemsChanged,
-                           &BatchSubtitleManager::selectedIDsChanged});
+        ->follow(manager, {&BatchSubtitleManager::itemsChanged, &BatchSubtitleManager::selectedIDsChanged})
+        .follow(manager.readiness(),
+                {&BatchReadiness::isCheckingWhisperCapabilityChanged, &BatchReadiness::whisperCapabilityChanged});
     (new FrameRefresh(this, [this] { rebuildPickers(); }))
-        ->follow(manager, {&BatchSubtitleManager::transcribeOptionsChanged, &BatchSubtitleManager::transcribeChoiceChanged});
+        ->follow(manager.readiness(), {&BatchReadiness::transcribeOptionsChanged, &BatchReadiness::transcribeChoiceChanged});
     connect(&models, &LocalModelStore::revisionChanged, this, &BatchRecognitionChoicePanel::rebuildPickers);
     connect(&context_.busy, &BatchBusyWatch::busyChanged, this, &BatchRecognitionChoicePanel::refresh);
     rebuildPickers();
@@ -82,17 +82,17 @@ BatchRecognitionChoicePanel::BatchRecognitionChoicePanel(BatchTabContext context
 
 void BatchRecognitionChoicePanel::rebuildPickers()
 {
-    const BatchSubtitleManager &manager = context_.manager;
+    const BatchReadiness &readiness = context_.manager.readiness();
     const std::optional<TranscribeChoice> shown = pickers_ ? std::optional(pickers_->choice()) : std::nullopt;
-    if (!manager.transcribeOptions() || !manager.transcribeChoice()) {
+    if (!readiness.transcribeOptions() || !readiness.transcribeChoice()) {
         delete pickers_;
-    } else if (!pickers_ || shown != manager.transcribeChoice()) {
+    } else if (!pickers_ || shown != readiness.transcribeChoice()) {
         delete pickers_;
-        pickers_ = new TranscribeChoicePickers(*manager.transcribeOptions(), *manager.transcribeChoice(), true, this);
+        pickers_ = new TranscribeChoicePickers(*readiness.transcribeOptions(), *readiness.transcribeChoice(), true, this);
         pickers_->setObjectName(QStringLiteral("batchTranscribePickers"));
         pickerSlot_->addWidget(pickers_);
         connect(pickers_, &TranscribeChoicePickers::choiceChanged, this, [this](const TranscribeChoice &choice) {
-            context_.manager.setTranscribeChoice(choice);
+            context_.manager.readiness().setTranscribeChoice(choice);
             choice.save(context_.state.defaults());
         });
     }
@@ -102,10 +102,11 @@ void BatchRecognitionChoicePanel::rebuildPickers()
 void BatchRecognitionChoicePanel::refresh()
 {
     const BatchSubtitleManager &manager = context_.manager;
-    const bool sibling = manager.usesSiblingBackend();
+    const BatchReadiness &readiness = manager.readiness();
+    const bool sibling = readiness.usesSiblingBackend();
     const bool needed = manager.selectedMissingSubtitleCount() >= 1;
-    const std::optional<SiblingCapabilityOutcome> &outcome = manager.whisperCapability();
-    if (manager.isCheckingWhisperCapability())
+    const std::optional<SiblingCapabilityOutcome> &outcome = readiness.whisperCapability();
+    if (readiness.isCheckingWhisperCapability())
         form_ = Form::checking;
     else if (outcome && *outcome != SiblingCapabilityOutcome::ok && needed)
         form_ = Form::failed;
@@ -119,7 +120,7 @@ void BatchRecognitionChoicePanel::refresh()
     failure_->setVisible(form_ == Form::failed);
     recheck_->setVisible(form_ == Form::failed);
     if (form_ == Form::failed)
-        failure_->setText(BatchSubtitleManager::capabilityMessage(*outcome).value_or(QString()));
+        failure_->setText(BatchReadiness::capabilityMessage(*outcome).value_or(QString()));
 
     const bool busy = context_.busy.isBusy();
     if (pickers_) {
@@ -128,8 +129,8 @@ void BatchRecognitionChoicePanel::refresh()
     }
     refreshList_->setVisible(form_ == Form::ready && sibling);
     refreshList_->setEnabled(!busy);
-    const std::optional<QString> modelNote = form_ == Form::ready && !sibling && manager.transcribeChoice()
-                                                 ? BatchRunRules::modelDownloadNote(*manager.transcribeChoice())
+    const std::optional<QString> modelNote = form_ == Form::ready && !sibling && readiness.transcribeChoice()
+                                                 ? BatchRunRules::modelDownloadNote(*readiness.transcribeChoice())
                                                  : std::nullopt;
     modelNote_->setVisible(modelNote.has_value());
     modelNote_->setText(modelNote.value_or(QString()));

@@ -1,4 +1,4 @@
-#include "ui/batch/shared/AlwaysVisibleScroller.h"
+#include "ui/batch/tabkit/AlwaysVisibleScroller.h"
 
 #include <QAbstractScrollArea>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "ui/batch/shared/BatchBusyWatch.h"
+#include "ui/batch/tabkit/BatchBusyWatch.h"
 
 #include "batch/BatchSubtitleManager.h"
 

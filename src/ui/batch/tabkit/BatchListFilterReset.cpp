@@ -1,7 +1,7 @@
-#include "ui/batch/shared/BatchListFilterReset.h"
+#include "ui/batch/tabkit/BatchListFilterReset.h"
 
 #include "batch/BatchSubtitleManager.h"
-#include "ui/batch/shared/BatchTabState.h"
+#include "ui/batch/tabkit/BatchTabState.h"
 
 BatchListFilterReset::BatchListFilterReset(BatchSubtitleManager &manager, BatchTabState &state, QObject *parent)
     : QObject(parent), manager_(manager), state_(state), failed_(manager.failedCount())

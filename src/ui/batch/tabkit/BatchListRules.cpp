@@ -1,10 +1,10 @@
-#include "ui/batch/shared/BatchListRules.h"
+#include "ui/batch/tabkit/BatchListRules.h"
 
 #include "app/ThemePalette.h"
 #include "batch/BatchOptions.h"
 #include "batch/BatchSubtitleManager.h"
 #include "services/Localization.h"
-#include "ui/batch/shared/BatchTabTexts.h"
+#include "ui/batch/tabkit/BatchTabTexts.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "batch/BatchSubtitleTypes.h"
-#include "ui/batch/shared/ListFilter.h"
+#include "ui/batch/tabkit/ListFilter.h"
 
 #include <QColor>
 #include <QList>

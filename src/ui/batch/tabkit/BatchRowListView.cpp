@@ -1,4 +1,4 @@
-#include "ui/batch/shared/BatchRowListView.h"
+#include "ui/batch/tabkit/BatchRowListView.h"
 
 #include <QScrollBar>
 

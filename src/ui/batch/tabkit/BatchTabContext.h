@@ -10,6 +10,6 @@ class BatchTabState;
 struct BatchTabContext {
     BatchSubtitleManager &manager;
     BatchTabState &state;
-    BatchPreRunCheck &check;
+    BatchPreRunCheck &preRunCheck;
     BatchBusyWatch &busy;
 };

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "batch/BatchSubtitleTypes.h"
-#include "ui/batch/shared/BatchTabContext.h"
+#include "ui/batch/tabkit/BatchTabContext.h"
 
 #include <QString>
 
@@ -52,7 +52,7 @@ struct BatchTabSlots {
     Section failedItemsBanner;
     // The pre-run check sheet, shown window-modal while a burn waits; it
     // reads the tab state and answers through the context's check.
-    std::function<QDialog *(BatchTabContext context, QWidget *parent)> preRunSheet;
+    std::function<QDialog *(BatchTabContext context, QWidget *parent)> preRunCheckSheet;
 
     static BatchTabSlots standard();
 };

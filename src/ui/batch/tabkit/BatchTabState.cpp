@@ -1,4 +1,4 @@
-#include "ui/batch/shared/BatchTabState.h"
+#include "ui/batch/tabkit/BatchTabState.h"
 
 #include "services/SettingsStore.h"
 
@@ -87,7 +87,7 @@ void BatchTabState::setPendingModelGate(const std::optional<ModelGate> &value)
     assign(pendingModelGate_, value, &BatchTabState::pendingModelGateChanged);
 }
 
-void BatchTabState::setPreviewSamples(const QList<BatchSubtitleManager::StylePreviewSample> &value)
+void BatchTabState::setPreviewSamples(const QList<BatchStylePreview::StylePreviewSample> &value)
 {
     assign(previewSamples_, value, &BatchTabState::previewSamplesChanged);
 }

@@ -2,8 +2,8 @@
 
 #include "batch/BatchSubtitleManager.h"
 #include "models/LocalModelCatalogue.h"
-#include "ui/batch/shared/ListFilter.h"
-#include "ui/batch/shared/PanelLayout.h"
+#include "ui/batch/tabkit/ListFilter.h"
+#include "ui/batch/tabkit/PanelLayout.h"
 
 #include <QList>
 #include <QObject>
@@ -79,8 +79,8 @@ public:
     // While set, the model download sheet is shown.
     const std::optional<ModelGate> &pendingModelGate() const { return pendingModelGate_; }
     void setPendingModelGate(const std::optional<ModelGate> &value);
-    const QList<BatchSubtitleManager::StylePreviewSample> &previewSamples() const { return previewSamples_; }
-    void setPreviewSamples(const QList<BatchSubtitleManager::StylePreviewSample> &value);
+    const QList<BatchStylePreview::StylePreviewSample> &previewSamples() const { return previewSamples_; }
+    void setPreviewSamples(const QList<BatchStylePreview::StylePreviewSample> &value);
     bool isRenderingPreview() const { return isRenderingPreview_; }
     void setIsRenderingPreview(bool value);
     const std::optional<BatchRunEstimate> &runEstimate() const { return runEstimate_; }
@@ -148,7 +148,7 @@ private:
     bool isShowingActionHelp_ = false;
     std::optional<PendingBurnAction> pendingBurnAction_;
     std::optional<ModelGate> pendingModelGate_;
-    QList<BatchSubtitleManager::StylePreviewSample> previewSamples_;
+    QList<BatchStylePreview::StylePreviewSample> previewSamples_;
     bool isRenderingPreview_ = false;
     std::optional<BatchRunEstimate> runEstimate_;
     bool skipPreviewThisSession_ = false;

@@ -1,4 +1,4 @@
-#include "ui/batch/shared/BatchTabTexts.h"
+#include "ui/batch/tabkit/BatchTabTexts.h"
 
 #include "batch/BatchOptions.h"
 #include "services/Localization.h"

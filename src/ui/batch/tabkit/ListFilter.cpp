@@ -1,4 +1,4 @@
-#include "ui/batch/shared/ListFilter.h"
+#include "ui/batch/tabkit/ListFilter.h"
 
 #include "services/Localization.h"
 

@@ -1,4 +1,4 @@
-#include "ui/batch/shared/PanelLayout.h"
+#include "ui/batch/tabkit/PanelLayout.h"
 
 QString PanelLayout::rawValue(Value layout)
 {

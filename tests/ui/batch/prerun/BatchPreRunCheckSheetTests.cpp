@@ -1,5 +1,5 @@
 #include "services/SystemInformation.h"
-#include "ui/batch/outputs/BatchStylePreviewSheet.h"
+#include "ui/batch/prerun/BatchPreRunCheckSheet.h"
 #include "ui/widgets/ElidedLabel.h"
 
 #include <QCheckBox>
@@ -15,11 +15,11 @@
 #include <cmath>
 #include <limits>
 
-using Sample = BatchStylePreviewSheet::Sample;
+using Sample = BatchPreRunCheckSheet::Sample;
 
 namespace {
 
-TEST(BatchStylePreviewSheet, BurnDurationTextRoundsHalvesUpAndDropsSecondsPastAnHour)
+TEST(BatchPreRunCheckSheet, BurnDurationTextRoundsHalvesUpAndDropsSecondsPastAnHour)
 {
     const struct {
         double seconds;
@@ -32,10 +32,10 @@ TEST(BatchStylePreviewSheet, BurnDurationTextRoundsHalvesUpAndDropsSecondsPastAn
         {std::nan(""), "不到 1 秒"},
     };
     for (const auto &row : cases)
-        EXPECT_EQ(BatchStylePreviewSheet::burnDurationText(row.seconds), QString::fromUtf8(row.text)) << row.seconds;
+        EXPECT_EQ(BatchPreRunCheckSheet::burnDurationText(row.seconds), QString::fromUtf8(row.text)) << row.seconds;
     // An estimate past every sensible length still reads in whole hours.
     for (double huge : {std::numeric_limits<double>::infinity(), 1e300}) {
-        const QString text = BatchStylePreviewSheet::burnDurationText(huge);
+        const QString text = BatchPreRunCheckSheet::burnDurationText(huge);
         EXPECT_TRUE(text.startsWith(QStringLiteral("约 ")) && text.contains(QStringLiteral(" 小时 "))) << text.toStdString();
         EXPECT_FALSE(text.contains(QLatin1Char('-'))) << text.toStdString();
     }
@@ -50,7 +50,7 @@ BatchRunEstimate estimate(qint64 output, std::optional<qint64> free, bool writab
     return made;
 }
 
-TEST(BatchStylePreviewSheet, StartRuleBlocksOnRenderingTooLittleRoomOrNoPlace)
+TEST(BatchPreRunCheckSheet, StartRuleBlocksOnRenderingTooLittleRoomOrNoPlace)
 {
     const qint64 tenGB = 10'000'000'000;
     const struct {
@@ -68,9 +68,9 @@ TEST(BatchStylePreviewSheet, StartRuleBlocksOnRenderingTooLittleRoomOrNoPlace)
         {"unwritable with room", false, estimate(tenGB, 50'000'000'000, false), false, false},
     };
     for (const auto &row : cases) {
-        EXPECT_EQ(BatchStylePreviewSheet::startAllowed(row.rendering, row.estimate), row.allowed) << row.name;
+        EXPECT_EQ(BatchPreRunCheckSheet::startAllowed(row.rendering, row.estimate), row.allowed) << row.name;
         if (row.estimate)
-            EXPECT_EQ(BatchStylePreviewSheet::lacksSpace(*row.estimate), row.lacksSpace) << row.name;
+            EXPECT_EQ(BatchPreRunCheckSheet::lacksSpace(*row.estimate), row.lacksSpace) << row.name;
     }
 }
 
@@ -79,12 +79,12 @@ protected:
     void SetUp() override
     {
         QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
-        BatchStylePreviewSheet::Actions actions;
+        BatchPreRunCheckSheet::Actions actions;
         actions.start = [this] { ++starts; };
         actions.cancel = [this] { ++cancels; };
         actions.chooseOutputFolder = [this] { ++chosen; };
         actions.setSkipNextTime = [this](bool skip) { skipped = skip; };
-        sheet = std::make_unique<BatchStylePreviewSheet>(actions);
+        sheet = std::make_unique<BatchPreRunCheckSheet>(actions);
     }
     void TearDown() override { QLocale::setDefault(QLocale::system()); }
 
@@ -129,7 +129,7 @@ protected:
     int cancels = 0;
     int chosen = 0;
     std::optional<bool> skipped;
-    std::unique_ptr<BatchStylePreviewSheet> sheet;
+    std::unique_ptr<BatchPreRunCheckSheet> sheet;
 };
 
 TEST_F(PreviewSheet, FollowsItsInputsFromRenderingToTheEstimateAndTheCards)

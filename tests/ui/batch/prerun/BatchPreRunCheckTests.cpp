@@ -1,12 +1,12 @@
 #include "services/SettingsStore.h"
-#include "ui/batch/run/BatchPreRunCheck.h"
+#include "ui/batch/prerun/BatchPreRunCheck.h"
 
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
 
 using Action = BatchTabState::PendingBurnAction;
-using Sample = BatchSubtitleManager::StylePreviewSample;
+using Sample = BatchStylePreview::StylePreviewSample;
 
 namespace {
 

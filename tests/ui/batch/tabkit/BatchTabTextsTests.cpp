@@ -1,7 +1,7 @@
 #include "batch/BatchOptions.h"
-#include "ui/batch/shared/BatchTabTexts.h"
-#include "ui/batch/shared/ListFilter.h"
-#include "ui/batch/shared/PanelLayout.h"
+#include "ui/batch/tabkit/BatchTabTexts.h"
+#include "ui/batch/tabkit/ListFilter.h"
+#include "ui/batch/tabkit/PanelLayout.h"
 
 #include <gtest/gtest.h>
 

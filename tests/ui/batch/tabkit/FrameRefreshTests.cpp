@@ -1,4 +1,4 @@
-#include "ui/batch/shared/FrameRefresh.h"
+#include "ui/batch/tabkit/FrameRefresh.h"
 
 #include "BatchTestSupport.h"
 
