@@ -56,10 +56,12 @@ public:
     bool isPaused = false;
 };
 
-// The one model of the batch list and its runs: the list and its
-// selection, the settings of the batch, the scanned and output folders,
-// what was found about each video's original subtitle, and the state of
-// the current and the last run.
+// The model of the batch list and its runs: the list and its selection,
+// the settings of the batch, the scanned and output folders, what was found
+// about each video's original subtitle, and the state of the current and
+// the last run. Owns the parts that keep state of their own: the readiness
+// of the recognition backend and the translation service, and the style
+// previews.
 //
 // Main thread only. Every observed field compares before it sets and
 // announces a real change through its own signal. Items are addressed by
