@@ -60,7 +60,7 @@ AppState::AppState(Dependencies deps, QObject *parent)
         playback_ = std::move(controller);
     }
     engine_ = deps.engine ? std::move(deps.engine) : FFmpegTranscodeEngine::shared();
-    batchSubtitle_ = deps.batchSubtitle ? std::move(deps.batchSubtitle) : std::make_unique<NullBatchSubtitleManager>();
+    batchSubtitle_ = std::move(deps.batchSubtitle);
     makeSubtitleState_ = std::move(deps.makeSubtitleState);
     makeEditState_ = deps.makeEditState
         ? std::move(deps.makeEditState)

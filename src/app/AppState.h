@@ -193,7 +193,8 @@ public:
     TranscodeEngine &engine() const { return *engine_; }
     QueueManager &queue() const { return *queue_; }
     WatchFolderManager &watchFolder() const { return *watchFolder_; }
-    BatchSubtitleManaging &batchSubtitle() const { return *batchSubtitle_; }
+    // Nothing when the application was put together without a batch list.
+    BatchSubtitleManaging *batchSubtitle() const { return batchSubtitle_.get(); }
     AsyncSlots &detailLoadSlots() { return detailLoadSlots_; }
 
     // The subtitle document of an item, made on first request and kept,

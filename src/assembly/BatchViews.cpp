@@ -3,6 +3,7 @@
 #include "app/WorkspaceSessionKeeper.h"
 #include "services/SettingsStore.h"
 #include "ui/batch/list/BatchListSections.h"
+#include "ui/batch/outputs/BatchOutputSections.h"
 #include "ui/batch/queue/BatchQueueWindowView.h"
 #include "ui/batch/run/BatchRunSections.h"
 #include "ui/batch/style/BatchStyleSections.h"
@@ -42,5 +43,6 @@ BatchTabSlots BatchViews::tabSlots(std::function<void(const QString &)> openWind
     BatchListSections{desktop, prompts, std::move(openWindow)}.fill(made);
     BatchRunSections{}.fill(made);
     BatchStyleSections{}.fill(made);
+    BatchOutputSections{}.fill(made);
     return made;
 }

@@ -98,14 +98,6 @@ BatchSubtitleManager::burnBitrates(BatchVideoQuality quality, qint64 pixelHeight
     return {SubtitleExportBitrateOption::custom(video), SubtitleExportBitrateOption::custom(128)};
 }
 
-QUrl BatchSubtitleManager::partialVideoURL(const BatchSubtitleItem &item, BilingualDisplayMode mode) const
-{
-    const QUrl finalURL =
-        outputURL(item, BatchOutputNaming::videoSuffix(mode, style_.namingStyle, languageTag()),
-                  BatchOutputNaming::outputExtension(item.relativePath, style_.outputContainer));
-    return BatchOutputNaming::partialURL(finalURL);
-}
-
 BatchTask BatchSubtitleManager::runBurnPhase(QSet<QString> members, RunStop stop)
 {
     const BilingualDisplayMode mode = style_.effectiveSubtitleMode();

@@ -198,6 +198,16 @@ void BatchSubtitleManager::stopScan()
 {
     if (!scanRun_)
         return;
+    resetList(ListReset::keepChoices);
+}
+
+void BatchSubtitleManager::clearList()
+{
+    resetList(ListReset::everything);
+}
+
+void BatchSubtitleManager::resetList(ListReset reset)
+{
     cancelScan();
     // Files being added join the list that is being emptied: they go too.
     ++listGeneration_;
@@ -209,8 +219,16 @@ void BatchSubtitleManager::stopScan()
     setEmbeddedSubtitleTracks({});
     setProbedSiblingSRTs({});
     setProbedEmbeddedTracks({});
+    const bool everything = reset == ListReset::everything;
+    if (everything) {
+        stylePreview_->clear();
+    }
     setFolderURL(QUrl());
     setOutputFolderURL(QUrl());
+    if (everything) {
+        setCustomOutputFolderURL(QUrl());
+        setActiveProgress(std::nullopt);
+    }
     scanNotice_.clear();
 }
 
@@ -241,8 +259,7 @@ void BatchSubtitleManager::scan(const QUrl &folder)
             kept << listed;
     }
     setItems(kept);
-    setLivePreviewFrames({});
-    setLivePreviewSource(std::nullopt);
+    stylePreview_->clear();
     const auto keepListed = [this](auto map) {
         for (auto entry = map.begin(); entry != map.end();) {
             if (listContainsItem(entry.key()))

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "batch/BatchSubtitleManager.h"
+#include "batch/BatchStylePreview.h"
 
 #include <QImage>
 #include <QString>
@@ -13,7 +13,7 @@
 // the burned video will. Main thread only (the boards are kept per process).
 namespace BatchLivePreviewPicture {
 
-using Source = BatchSubtitleManager::LivePreviewSource;
+using Source = BatchStylePreview::LivePreviewSource;
 
 // What the picture is drawn from.
 struct Inputs {

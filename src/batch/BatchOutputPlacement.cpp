@@ -95,27 +95,6 @@ BatchSubtitleManager::originalSubtitleDestination(const BatchSubtitleItem &item)
     return std::nullopt;
 }
 
-void BatchSubtitleManager::clearList()
-{
-    cancelScan();
-    ++listGeneration_;
-    setScanState(ScanState::Kind::idle);
-    setScanProgress(std::nullopt);
-    setItems({});
-    setSelectedIDs({});
-    setOriginalSRTURLs({});
-    setEmbeddedSubtitleTracks({});
-    setProbedSiblingSRTs({});
-    setProbedEmbeddedTracks({});
-    setLivePreviewFrames({});
-    setLivePreviewSource(std::nullopt);
-    setFolderURL(QUrl());
-    setOutputFolderURL(QUrl());
-    setCustomOutputFolderURL(QUrl());
-    setActiveProgress(std::nullopt);
-    scanNotice_.clear();
-}
-
 void BatchSubtitleManager::logListSummary(const QString &prefix) const
 {
     QString message = prefix + QStringLiteral("：共 ") + QString::number(items_.size()) + QStringLiteral(" 个，输出目录 ")

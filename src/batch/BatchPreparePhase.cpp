@@ -190,7 +190,7 @@ BatchTask BatchSubtitleManager::prepareItem(BatchSubtitleItem item, BilingualDis
             const QString languageName = language ? language->displayName : style_.targetLanguageName;
             updateItem(relativePath,
                        [&](BatchSubtitleItem &changed) { changed.setLanguageSkip(note, languageName); });
-            setRunSkippedByLanguage(runSkippedByLanguage_ + 1);
+            ++runTally_.skippedByLanguage;
             exportMode = BilingualDisplayMode::originalOnly;
             skippedByLanguage = true;
         } else {

@@ -1,15 +1,64 @@
-#include "batch/BatchSubtitleManager.h"
+#include "batch/BatchReadiness.h"
+
+#include "services/SettingsStore.h"
 
 #include "sibling/TesselWhisperClient.h"
 #include "sibling/TesselWhisperTranslator.h"
 #include "translation/DefaultTranslationAdapters.h"
 #include "translation/KeyringCredentialStore.h"
 
-void BatchSubtitleManager::completeReadinessServices()
+BatchReadiness::BatchReadiness(Services services, const BatchSubtitleStyle &style, QObject *parent)
+    : QObject(parent),
+      style_(style),
+      defaults_(services.defaults ? services.defaults : &SettingsStore::standard()),
+      siblingCapabilityProbe_(std::move(services.siblingCapabilityProbe)),
+      localTranscribeOptions_(std::move(services.localTranscribeOptions)),
+      translationAdapters_(std::move(services.translationAdapters)),
+      credentials_(services.credentials),
+      siblingTranslationAvailability_(std::move(services.siblingTranslationAvailability))
+{
+    completeServices();
+}
+
+BatchReadiness::~BatchReadiness() = default;
+
+void BatchReadiness::setTranscribeOptions(const std::optional<TranscribeOptions> &value)
+{
+    if (transcribeOptions_ == value)
+        return;
+    transcribeOptions_ = value;
+    Q_EMIT transcribeOptionsChanged();
+}
+
+void BatchReadiness::setTranscribeChoice(const std::optional<TranscribeChoice> &value)
+{
+    if (transcribeChoice_ == value)
+        return;
+    transcribeChoice_ = value;
+    Q_EMIT transcribeChoiceChanged();
+}
+
+void BatchReadiness::setWhisperCapability(const std::optional<SiblingCapabilityOutcome> &value)
+{
+    if (whisperCapability_ == value)
+        return;
+    whisperCapability_ = value;
+    Q_EMIT whisperCapabilityChanged();
+}
+
+void BatchReadiness::setIsCheckingWhisperCapability(bool value)
+{
+    if (isCheckingWhisperCapability_ == value)
+        return;
+    isCheckingWhisperCapability_ = value;
+    Q_EMIT isCheckingWhisperCapabilityChanged();
+}
+
+void BatchReadiness::completeServices()
 {
     if (!siblingCapabilityProbe_) {
-        // One client per probe, owned by the manager so a probe still out
-        // when the manager goes is waited for and its answer dropped.
+        // One client per probe, owned here so a probe still out when the
+        // batch list goes is waited for and its answer dropped.
         siblingCapabilityProbe_ = [this](SiblingCapabilityAnswer done) {
             auto *client = new TesselWhisperClient({}, this);
             connect(client, &TesselWhisperClient::capabilityChecked, this,
@@ -22,7 +71,7 @@ void BatchSubtitleManager::completeReadinessServices()
         };
     }
     if (!localTranscribeOptions_)
-        localTranscribeOptions_ = [] { return localTranscribeOptions(); };
+        localTranscribeOptions_ = [] { return ::localTranscribeOptions(); };
     if (!translationAdapters_)
         translationAdapters_ = &makeDefaultTranslationAdapter;
     if (!credentials_) {

@@ -1,4 +1,4 @@
-#include "batch/BatchSubtitleManager.h"
+#include "batch/BatchReadiness.h"
 
 #include "models/LocalModelStore.h"
 #include "services/Localization.h"
@@ -16,12 +16,12 @@ bool offers(const std::optional<TranscribeOptions> &options, const QString &engi
 
 } // namespace
 
-bool BatchSubtitleManager::usesSiblingBackend() const
+bool BatchReadiness::usesSiblingBackend() const
 {
     return defaults_->boolValue(TesselWhisperApp::backendSettingKey).value_or(false);
 }
 
-bool BatchSubtitleManager::isChosenModelReady() const
+bool BatchReadiness::isChosenModelReady() const
 {
     if (!transcribeOptions_)
         return true;
@@ -33,7 +33,7 @@ bool BatchSubtitleManager::isChosenModelReady() const
     return usesSiblingBackend() ? model->ready : true;
 }
 
-void BatchSubtitleManager::refreshLocalTranscribeOptions()
+void BatchReadiness::refreshLocalTranscribeOptions()
 {
     if (usesSiblingBackend())
         return;
@@ -44,38 +44,38 @@ void BatchSubtitleManager::refreshLocalTranscribeOptions()
     setTranscribeChoice(TranscribeChoice::initial(options, *defaults_));
 }
 
-void BatchSubtitleManager::probeCapability(std::function<void(SiblingCapabilityOutcome)> done)
+void BatchReadiness::probeCapability(std::function<void(SiblingCapabilityOutcome)> done)
 {
     if (!usesSiblingBackend()) {
         refreshLocalTranscribeOptions();
         done(SiblingCapabilityOutcome::ok);
         return;
     }
-    QPointer<BatchSubtitleManager> guard(this);
+    QPointer<BatchReadiness> guard(this);
     siblingCapabilityProbe_([guard, done = std::move(done)](SiblingCapabilityOutcome outcome,
                                                            std::optional<TranscribeOptions> options) {
         if (!guard)
             return;
-        BatchSubtitleManager &manager = *guard;
-        manager.setTranscribeOptions(options);
-        const std::optional<TranscribeChoice> &current = manager.transcribeChoice_;
+        BatchReadiness &readiness = *guard;
+        readiness.setTranscribeOptions(options);
+        const std::optional<TranscribeChoice> &current = readiness.transcribeChoice_;
         // Without a menu there is nothing to choose from: the choice stays.
         if (options && !(current && offers(options, current->engine, current->model))) {
             TranscribeChoice choice{options->defaultEngine, options->defaultModel};
-            const std::optional<TranscribeChoice> stored = TranscribeChoice::load(*manager.defaults_);
+            const std::optional<TranscribeChoice> stored = TranscribeChoice::load(*readiness.defaults_);
             if (stored) {
                 const auto model = options->model(stored->engine, stored->model);
                 if (model && model->ready)
                     choice = TranscribeChoice{stored->engine, stored->model};
             }
             // Not saved: the sibling's menu may differ from the stored one's.
-            manager.setTranscribeChoice(choice);
+            readiness.setTranscribeChoice(choice);
         }
         done(outcome);
     });
 }
 
-void BatchSubtitleManager::checkWhisperCapabilityIfNeeded(std::function<void()> done)
+void BatchReadiness::checkWhisperCapabilityIfNeeded(std::function<void()> done)
 {
     if (whisperCapability_ || isCheckingWhisperCapability_) {
         if (done)
@@ -91,7 +91,7 @@ void BatchSubtitleManager::checkWhisperCapabilityIfNeeded(std::function<void()> 
     });
 }
 
-void BatchSubtitleManager::recheckWhisperCapability(std::function<void()> done)
+void BatchReadiness::recheckWhisperCapability(std::function<void()> done)
 {
     if (isCheckingWhisperCapability_) {
         if (done)
@@ -102,7 +102,7 @@ void BatchSubtitleManager::recheckWhisperCapability(std::function<void()> done)
     checkWhisperCapabilityIfNeeded(std::move(done));
 }
 
-std::optional<QString> BatchSubtitleManager::capabilityMessage(SiblingCapabilityOutcome outcome)
+std::optional<QString> BatchReadiness::capabilityMessage(SiblingCapabilityOutcome outcome)
 {
     switch (outcome) {
     case SiblingCapabilityOutcome::ok:
@@ -116,7 +116,7 @@ std::optional<QString> BatchSubtitleManager::capabilityMessage(SiblingCapability
     return std::nullopt;
 }
 
-QList<LocalModelID> BatchSubtitleManager::missingLocalModels(bool forRecognition, bool forTranslation) const
+QList<LocalModelID> BatchReadiness::missingLocalModels(bool forRecognition, bool forTranslation) const
 {
     // The sibling brings its own models, for translation too.
     if (usesSiblingBackend())

@@ -37,16 +37,18 @@ BatchTask BatchSubtitleManager::runRecognizePhase(QSet<QString> members, RunStop
 
 BatchTask BatchSubtitleManager::recognizeItem(BatchSubtitleItem item, SubtitleDestination destination)
 {
-    const bool sibling = usesSiblingBackend();
+    const BatchReadiness &readiness = *readiness_;
+    const bool sibling = readiness.usesSiblingBackend();
     std::unique_ptr<BatchRecognizer> recognizer = runServices_.makeRecognizer(sibling);
     std::optional<TranscribeChoice> choice;
+    const std::optional<TranscribeOptions> &options = readiness.transcribeOptions();
     if (sibling) {
-        if (transcribeOptions_)
-            choice = transcribeChoice_;
+        if (options)
+            choice = readiness.transcribeChoice();
     } else {
-        choice = transcribeChoice_ ? *transcribeChoice_
-                                   : TranscribeChoice::initial(transcribeOptions_ ? *transcribeOptions_
-                                                                                  : localTranscribeOptions_());
+        choice = readiness.transcribeChoice()
+                     ? *readiness.transcribeChoice()
+                     : TranscribeChoice::initial(options ? *options : readiness.localTranscribeOptions());
     }
 
     // The row follows the recogniser's step every 300 ms.

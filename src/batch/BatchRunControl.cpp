@@ -137,9 +137,9 @@ void BatchSubtitleManager::completeRunServices()
         };
     }
     if (!services.makeDocument) {
-        // The credential store outlives every document (the manager owns
-        // or borrows it for its life); the documents only borrow it.
-        services.makeDocument = [adapters = translationAdapters_, credentials = credentials_] {
+        // The credential store outlives every document (readiness owns or
+        // borrows it for the manager's life); the documents only borrow it.
+        services.makeDocument = [adapters = readiness_->translationAdapters(), credentials = &readiness_->credentials()] {
             return std::make_unique<SubtitleState>(
                 std::make_shared<BatchingSubtitleTranslator>(adapters, BatchingSubtitleTranslator::defaultMaxAttempts,
                                                              BatchingSubtitleTranslator::timerSleep()),
@@ -173,7 +173,7 @@ void BatchSubtitleManager::completeRunServices()
     }
     if (!services.grabFrame) {
         services.grabFrame = [](const QUrl &url, double position, double maxPixelSize) {
-            FrameGrab grab;
+            BatchStylePreview::FrameGrab grab;
             try {
                 grab.image = MediaProbe::thumbnail(url, position, maxPixelSize);
                 if (!grab.image.isNull())
@@ -380,7 +380,6 @@ BatchTask BatchSubtitleManager::performRun(QString reason, BatchRunPlan plan, QL
     QElapsedTimer clock;
     clock.start();
     setRunTranslatedCharacters(0);
-    setRunSkippedByLanguage(0);
     setLastRunSummary(std::nullopt);
     runTally_ = RunTally{};
     // The folders the outputs go to, as they are now: the run reads and
@@ -435,7 +434,7 @@ BatchRunSummary BatchSubtitleManager::makeRunSummary(int baselineDone, int basel
     // subtitle; the others by bringing it to done.
     summary.finished = endsWithRecognition ? runTally_.subtitled : std::max(0, doneCount() - baselineDone);
     summary.failed = std::max(0, failedCount() - baselineFailed);
-    summary.skippedByLanguage = runSkippedByLanguage_;
+    summary.skippedByLanguage = runTally_.skippedByLanguage;
     summary.translatedCharacters = runTranslatedCharacters_;
     summary.wasStopped = wasStopped;
     summary.outputFolderName = lastComponent(outputFolderURL_);

@@ -74,16 +74,18 @@ std::optional<QString> BatchSubtitleManager::startBlockReason() const
     const int missing = selectedMissingSubtitleCount();
     if (missing == 0)
         return std::nullopt;
-    const bool sibling = usesSiblingBackend();
-    if (!whisperCapability_) {
+    const BatchReadiness &readiness = *readiness_;
+    const bool sibling = readiness.usesSiblingBackend();
+    const std::optional<SiblingCapabilityOutcome> &capability = readiness.whisperCapability();
+    if (!capability) {
         if (sibling)
             return localizedFormat("正在检测 TesselWhisper 是否可用…（选中的 %1$@ 个视频缺字幕，需要它来识别）",
                                    {QString::number(missing)});
         return localized("正在检查识别模型…");
     }
-    if (const auto message = capabilityMessage(*whisperCapability_))
+    if (const auto message = BatchReadiness::capabilityMessage(*capability))
         return localizedFormat("选中的视频里有 %1$@ 个缺字幕，但%2$@", {QString::number(missing), *message});
-    if (isChosenModelReady())
+    if (readiness.isChosenModelReady())
         return std::nullopt;
     if (sibling)
         return localized("选的识别模型还没下载。请先在 TesselWhisper 的「模型管理」里下载，或换一个已下载的模型");
@@ -154,10 +156,4 @@ void BatchSubtitleManager::revealOutputFolder() const
                                                  {path}),
                                  localized("好"));
     });
-}
-
-void BatchSubtitleManager::appendCandidateName(const QString &name, QStringList &names)
-{
-    if (!names.contains(name))
-        names << name;
 }

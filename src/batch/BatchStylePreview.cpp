@@ -1,4 +1,4 @@
-#include "batch/BatchSubtitleManager.h"
+#include "batch/BatchStylePreview.h"
 
 #include "batch/BatchOptions.h"
 #include "batch/BatchSubtitleFiles.h"
@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace {
@@ -27,18 +28,92 @@ VideoOrientation orientationOf(const BatchSubtitleItem &item)
                                                                        : VideoOrientation::landscape;
 }
 
+QList<BatchSubtitleItem> selectedItems(const BatchStylePreview::ListReading &list)
+{
+    QList<BatchSubtitleItem> selected;
+    for (const BatchSubtitleItem &item : list.items()) {
+        if (list.selectedIDs().contains(item.relativePath))
+            selected << item;
+    }
+    return selected;
+}
+
+const BatchSubtitleItem *findItem(const BatchStylePreview::ListReading &list, const QString &relativePath)
+{
+    for (const BatchSubtitleItem &candidate : list.items()) {
+        if (candidate.relativePath == relativePath)
+            return &candidate;
+    }
+    return nullptr;
+}
+
 } // namespace
 
-std::pair<QString, bool> BatchSubtitleManager::sampleCueText(const BatchSubtitleItem &item,
+BatchStylePreview::BatchStylePreview(const ListReading &list, GrabFrame grabFrame, QObject *parent)
+    : QObject(parent), list_(list), grabFrame_(std::move(grabFrame))
+{
+}
+
+BatchStylePreview::~BatchStylePreview()
+{
+    // Grabs delivered after this are dropped with the frames that wait.
+    tasks_.clear();
+}
+
+void BatchStylePreview::setLivePreviewFrames(const QMap<QString, QImage> &value)
+{
+    if (livePreviewFrames_ == value)
+        return;
+    livePreviewFrames_ = value;
+    Q_EMIT livePreviewFramesChanged();
+}
+
+void BatchStylePreview::setLivePreviewSource(const std::optional<LivePreviewSource> &value)
+{
+    if (livePreviewSource_ == value)
+        return;
+    livePreviewSource_ = value;
+    Q_EMIT livePreviewSourceChanged();
+}
+
+void BatchStylePreview::setIsLoadingLivePreviewFrame(bool value)
+{
+    if (isLoadingLivePreviewFrame_ == value)
+        return;
+    isLoadingLivePreviewFrame_ = value;
+    Q_EMIT isLoadingLivePreviewFrameChanged();
+}
+
+void BatchStylePreview::clear()
+{
+    setLivePreviewFrames({});
+    setLivePreviewSource(std::nullopt);
+}
+
+void BatchStylePreview::keepTask(BatchTask task)
+{
+    if (task.isDone())
+        return;
+    tasks_.push_back(std::move(task));
+}
+
+void BatchStylePreview::dropFinishedTasksLater()
+{
+    // A task that calls this is done once it returns; its frame goes on
+    // the next turn of the event loop.
+    QTimer::singleShot(0, this, [this] { tasks_.remove_if([](const BatchTask &task) { return task.isDone(); }); });
+}
+
+std::pair<QString, bool> BatchStylePreview::sampleCueText(const BatchSubtitleItem &item,
                                                              const BatchSubtitleLayout &layout) const
 {
     QString text = sampleSentence();
     bool textIsSample = true;
-    if (const auto found = originalSRTURLs_.constFind(item.relativePath); found != originalSRTURLs_.cend()) {
+    if (const auto found = list_.originalSRTURLs().constFind(item.relativePath); found != list_.originalSRTURLs().cend()) {
         const QString path = found->toLocalFile();
         if (const BatchSubtitleFiles::TextRead read = BatchSubtitleFiles::readText(path); read.text) {
             SubtitleState document;
-            const bool before = style_.splitTiming == BatchSplitTiming::beforeTranslation;
+            const bool before = list_.style().splitTiming == BatchSplitTiming::beforeTranslation;
             if (before)
                 document.setMaxCharsPerCue(layout.maxCharsPerCue);
             try {
@@ -57,7 +132,7 @@ std::pair<QString, bool> BatchSubtitleManager::sampleCueText(const BatchSubtitle
             }
         }
     }
-    switch (style_.effectiveSubtitleMode()) {
+    switch (list_.style().effectiveSubtitleMode()) {
     case BilingualDisplayMode::bilingual:
         return {text + QLatin1Char('\n') + sampleSecondRowText, true};
     case BilingualDisplayMode::bilingualTranslatedFirst:
@@ -68,7 +143,7 @@ std::pair<QString, bool> BatchSubtitleManager::sampleCueText(const BatchSubtitle
     return {text, textIsSample};
 }
 
-std::optional<QImage> BatchSubtitleManager::composeStyleSample(const QImage &frame, const BatchSubtitleLayout &layout,
+std::optional<QImage> BatchStylePreview::composeStyleSample(const QImage &frame, const BatchSubtitleLayout &layout,
                                                                const QString &text) const
 {
     if (frame.width() < 1 || frame.height() < 1)
@@ -81,29 +156,29 @@ std::optional<QImage> BatchSubtitleManager::composeStyleSample(const QImage &fra
         return std::nullopt;
     // The burn's own drawing at the frame's size, so the sample is the
     // picture the burned video will show.
-    SubtitleBurnRenderer::paintCues(painter, QSizeF(canvas.size()), {text}, style_.fontChoice, style_.emphasis,
+    SubtitleBurnRenderer::paintCues(painter, QSizeF(canvas.size()), {text}, list_.style().fontChoice, list_.style().emphasis,
                                     layout.fontSize, layout.verticalPosition);
     painter.end();
     return canvas;
 }
 
-BatchAwait<BatchSubtitleManager::FrameGrab> BatchSubtitleManager::grab(const QUrl &url, double maxPixelSize) const
+BatchAwait<BatchStylePreview::FrameGrab> BatchStylePreview::grab(const QUrl &url, double maxPixelSize) const
 {
-    const auto grabFrame = runServices_.grabFrame;
+    const auto grabFrame = grabFrame_;
     return BatchAwait<FrameGrab>([grabFrame, url, maxPixelSize](BatchAwait<FrameGrab>::Deliver deliver) {
         // Fire and forget: the result comes back through deliver.
         (void)QtConcurrent::run([grabFrame, url, maxPixelSize, deliver] { deliver(grabFrame(url, 0.15, maxPixelSize)); });
     });
 }
 
-void BatchSubtitleManager::renderStylePreviewSamples(std::function<void(QList<StylePreviewSample>)> done)
+void BatchStylePreview::renderStylePreviewSamples(std::function<void(QList<StylePreviewSample>)> done)
 {
     keepTask(renderSamples(std::move(done)));
 }
 
-BatchTask BatchSubtitleManager::renderSamples(std::function<void(QList<StylePreviewSample>)> done)
+BatchTask BatchStylePreview::renderSamples(std::function<void(QList<StylePreviewSample>)> done)
 {
-    const QList<BatchSubtitleItem> selected = selectedItems();
+    const QList<BatchSubtitleItem> selected = selectedItems(list_);
     QList<StylePreviewSample> samples;
     for (const VideoOrientation orientation : {VideoOrientation::landscape, VideoOrientation::portrait}) {
         const auto found = std::find_if(selected.cbegin(), selected.cend(), [orientation](const BatchSubtitleItem &item) {
@@ -119,10 +194,10 @@ BatchTask BatchSubtitleManager::renderSamples(std::function<void(QList<StylePrev
     dropFinishedTasksLater();
 }
 
-BatchTask BatchSubtitleManager::renderStylePreviewSample(BatchSubtitleItem item, VideoOrientation orientation,
+BatchTask BatchStylePreview::renderStylePreviewSample(BatchSubtitleItem item, VideoOrientation orientation,
                                                          std::shared_ptr<StylePreviewSample> sample)
 {
-    const BatchSubtitleLayout layout = orientation == VideoOrientation::portrait ? style_.portrait : style_.landscape;
+    const BatchSubtitleLayout layout = orientation == VideoOrientation::portrait ? list_.style().portrait : list_.style().landscape;
     const auto [text, textIsSample] = sampleCueText(item, layout);
     sample->orientation = orientation;
     sample->sourceName = item.relativePath;
@@ -138,15 +213,15 @@ BatchTask BatchSubtitleManager::renderStylePreviewSample(BatchSubtitleItem item,
         sample->failureReason = localized("字幕合成失败");
 }
 
-void BatchSubtitleManager::loadLivePreview(VideoOrientation orientation,
+void BatchStylePreview::loadLivePreview(VideoOrientation orientation,
                                            const std::optional<QString> &focusedRelativePath)
 {
     const BatchSubtitleItem *candidate = nullptr;
     if (focusedRelativePath)
-        candidate = item(*focusedRelativePath);
+        candidate = findItem(list_, *focusedRelativePath);
     if (!candidate) {
-        for (const BatchSubtitleItem &listed : std::as_const(items_)) {
-            if (selectedIDs_.contains(listed.relativePath) && orientationOf(listed) == orientation) {
+        for (const BatchSubtitleItem &listed : list_.items()) {
+            if (list_.selectedIDs().contains(listed.relativePath) && orientationOf(listed) == orientation) {
                 candidate = &listed;
                 break;
             }
@@ -157,7 +232,7 @@ void BatchSubtitleManager::loadLivePreview(VideoOrientation orientation,
         return;
     }
     const VideoOrientation own = orientationOf(*candidate);
-    const BatchSubtitleLayout &layout = own == VideoOrientation::portrait ? style_.portrait : style_.landscape;
+    const BatchSubtitleLayout &layout = own == VideoOrientation::portrait ? list_.style().portrait : list_.style().landscape;
     const auto [text, textIsSample] = sampleCueText(*candidate, layout);
     const QString key = candidate->relativePath + QLatin1Char('|') + rawValue(own);
     if (const auto cached = livePreviewFrames_.constFind(key); cached != livePreviewFrames_.cend()) {
@@ -169,7 +244,7 @@ void BatchSubtitleManager::loadLivePreview(VideoOrientation orientation,
     keepTask(grabLivePreviewFrame(*candidate, own, key));
 }
 
-BatchTask BatchSubtitleManager::grabLivePreviewFrame(BatchSubtitleItem item, VideoOrientation orientation, QString key)
+BatchTask BatchStylePreview::grabLivePreviewFrame(BatchSubtitleItem item, VideoOrientation orientation, QString key)
 {
     const FrameGrab frame = co_await grab(item.url, 800);
     if (!frame.image.isNull()) {

@@ -7,6 +7,19 @@
 
 #include <algorithm>
 
+// The list as the style previews read it.
+class BatchSubtitleManager::PreviewListReading final : public BatchStylePreview::ListReading {
+public:
+    explicit PreviewListReading(const BatchSubtitleManager &manager) : manager_(manager) {}
+    const QList<BatchSubtitleItem> &items() const override { return manager_.items(); }
+    const QSet<QString> &selectedIDs() const override { return manager_.selectedIDs(); }
+    const QMap<QString, QUrl> &originalSRTURLs() const override { return manager_.originalSRTURLs(); }
+    const BatchSubtitleStyle &style() const override { return manager_.style(); }
+
+private:
+    const BatchSubtitleManager &manager_;
+};
+
 BatchSubtitleManager::BatchSubtitleManager(QObject *parent) : BatchSubtitleManager(Services{}, parent) {}
 
 BatchSubtitleManager::BatchSubtitleManager(Services services, QObject *parent)
@@ -18,15 +31,17 @@ BatchSubtitleManager::BatchSubtitleManager(Services services, QObject *parent)
       alerts_(services.alerts),
       defaults_(services.defaults ? services.defaults : &SettingsStore::standard()),
       reveal_(std::move(services.reveal)),
-      siblingCapabilityProbe_(std::move(services.siblingCapabilityProbe)),
-      localTranscribeOptions_(std::move(services.localTranscribeOptions)),
-      translationAdapters_(std::move(services.translationAdapters)),
-      credentials_(services.credentials),
-      siblingTranslationAvailability_(std::move(services.siblingTranslationAvailability))
+      readiness_(std::make_unique<BatchReadiness>(
+          BatchReadiness::Services{defaults_, std::move(services.siblingCapabilityProbe),
+                                   std::move(services.localTranscribeOptions),
+                                   std::move(services.translationAdapters), services.credentials,
+                                   std::move(services.siblingTranslationAvailability)},
+          style_))
 {
     runServices_ = std::move(services);
-    completeReadinessServices();
     completeRunServices();
+    previewList_ = std::make_unique<PreviewListReading>(*this);
+    stylePreview_ = std::make_unique<BatchStylePreview>(*previewList_, runServices_.grabFrame);
     // A scan probes at most six files at once.
     probePool_.setMaxThreadCount(6);
     if (!log_) {
@@ -138,26 +153,6 @@ void BatchSubtitleManager::setEmbeddedSubtitleTracks(const QMap<QString, Subtitl
     assign(embeddedSubtitleTracks_, value, &BatchSubtitleManager::embeddedSubtitleTracksChanged);
 }
 
-void BatchSubtitleManager::setTranscribeOptions(const std::optional<TranscribeOptions> &value)
-{
-    assign(transcribeOptions_, value, &BatchSubtitleManager::transcribeOptionsChanged);
-}
-
-void BatchSubtitleManager::setTranscribeChoice(const std::optional<TranscribeChoice> &value)
-{
-    assign(transcribeChoice_, value, &BatchSubtitleManager::transcribeChoiceChanged);
-}
-
-void BatchSubtitleManager::setWhisperCapability(const std::optional<SiblingCapabilityOutcome> &value)
-{
-    assign(whisperCapability_, value, &BatchSubtitleManager::whisperCapabilityChanged);
-}
-
-void BatchSubtitleManager::setIsCheckingWhisperCapability(bool value)
-{
-    assign(isCheckingWhisperCapability_, value, &BatchSubtitleManager::isCheckingWhisperCapabilityChanged);
-}
-
 void BatchSubtitleManager::setProbedSiblingSRTs(const QMap<QString, QUrl> &value)
 {
     assign(probedSiblingSRTs_, value, &BatchSubtitleManager::probedSiblingSRTsChanged);
@@ -173,11 +168,6 @@ void BatchSubtitleManager::setRunTranslatedCharacters(int value)
     assign(runTranslatedCharacters_, value, &BatchSubtitleManager::runTranslatedCharactersChanged);
 }
 
-void BatchSubtitleManager::setRunSkippedByLanguage(int value)
-{
-    assign(runSkippedByLanguage_, value, &BatchSubtitleManager::runSkippedByLanguageChanged);
-}
-
 void BatchSubtitleManager::setLastRunSummary(const std::optional<BatchRunSummary> &value)
 {
     assign(lastRunSummary_, value, &BatchSubtitleManager::lastRunSummaryChanged);
@@ -186,21 +176,6 @@ void BatchSubtitleManager::setLastRunSummary(const std::optional<BatchRunSummary
 void BatchSubtitleManager::setIsPreventingSleep(bool value)
 {
     assign(isPreventingSleep_, value, &BatchSubtitleManager::isPreventingSleepChanged);
-}
-
-void BatchSubtitleManager::setLivePreviewFrames(const QMap<QString, QImage> &value)
-{
-    assign(livePreviewFrames_, value, &BatchSubtitleManager::livePreviewFramesChanged);
-}
-
-void BatchSubtitleManager::setLivePreviewSource(const std::optional<LivePreviewSource> &value)
-{
-    assign(livePreviewSource_, value, &BatchSubtitleManager::livePreviewSourceChanged);
-}
-
-void BatchSubtitleManager::setIsLoadingLivePreviewFrame(bool value)
-{
-    assign(isLoadingLivePreviewFrame_, value, &BatchSubtitleManager::isLoadingLivePreviewFrameChanged);
 }
 
 void BatchSubtitleManager::setIsRunning(bool value)

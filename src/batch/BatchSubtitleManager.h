@@ -1,11 +1,13 @@
 #pragma once
 
 #include "batch/BatchFileSystem.h"
+#include "batch/BatchReadiness.h"
 #include "batch/BatchRecognizer.h"
 #include "batch/BatchRunFolders.h"
 #include "batch/BatchRunNoticing.h"
 #include "batch/BatchRunTask.h"
 #include "batch/BatchStageTally.h"
+#include "batch/BatchStylePreview.h"
 #include "media/MediaMetadata.h"
 #include "transcode/EditExportEnvironment.h"
 #include "transcode/EditExportPlan.h"
@@ -47,10 +49,6 @@ class SettingsStore;
 class ExportProxyProviding;
 class SubtitleState;
 
-// The answer of a capability check of the sibling transcription
-// application; the batch list keeps the last one.
-using SiblingCapabilityOutcome = TesselWhisperClient::CapabilityOutcome;
-
 // The pause flag the run loops look at before each item; one per manager,
 // shared by reference. Main thread only.
 class RunPauseGate final {
@@ -58,10 +56,12 @@ public:
     bool isPaused = false;
 };
 
-// The one model of the batch list and its runs: the list and its
-// selection, the settings of the batch, the scanned and output folders,
-// what was found about each video's original subtitle, and the state of
-// the current and the last run.
+// The model of the batch list and its runs: the list and its selection,
+// the settings of the batch, the scanned and output folders, what was found
+// about each video's original subtitle, and the state of the current and
+// the last run. Owns the parts that keep state of their own: the readiness
+// of the recognition backend and the translation service, and the style
+// previews.
 //
 // Main thread only. Every observed field compares before it sets and
 // announces a real change through its own signal. Items are addressed by
@@ -122,40 +122,11 @@ public:
         friend bool operator==(const ProbeResult &, const ProbeResult &) = default;
     };
 
-    // What the live style preview draws.
-    struct LivePreviewSource {
-        VideoOrientation orientation = VideoOrientation::landscape;
-        std::optional<QString> sourceName;
-        QImage frame; // null when there is none
-        QString cueText;
-        bool textIsSample = true;
-        friend bool operator==(const LivePreviewSource &, const LivePreviewSource &) = default;
-    };
-
-    // One sample of the pre-run check.
-    struct StylePreviewSample {
-        VideoOrientation orientation = VideoOrientation::landscape;
-        QString sourceName;
-        QImage image; // the frame with the sample cue burned in; null when none
-        std::optional<QString> failureReason;
-        bool textIsSample = true;
-        friend bool operator==(const StylePreviewSample &, const StylePreviewSample &) = default;
-    };
-
     // What the manager uses of the rest of the program. Empty members take
     // the standard service.
     // Probes one file; blocking, called on worker threads, never throws.
     using ProbeFunction = std::function<ProbeResult(int index, const QUrl &url)>;
 
-    // A grabbed frame, or the first grab's reason when there is none.
-    struct FrameGrab {
-        QImage image;
-        QString error;
-    };
-    // Calls `done` once, on the main thread, with the outcome and the menu
-    // the sibling offered (nothing unless it offered one).
-    using SiblingCapabilityAnswer = std::function<void(SiblingCapabilityOutcome, std::optional<TranscribeOptions>)>;
-    using SiblingCapabilityProbe = std::function<void(SiblingCapabilityAnswer done)>;
 
     struct Services {
         LogFunction log; // the "batch-subtitle" logger
@@ -196,14 +167,14 @@ public:
         std::function<MediaMetadata(const QUrl &)> probeMedia;
         // A frame `position` (a fraction) into the video, at most
         // `maxPixelSize` on its longer side; blocking.
-        std::function<FrameGrab(const QUrl &, double position, double maxPixelSize)> grabFrame;
+        BatchStylePreview::GrabFrame grabFrame;
         SleepInhibitor *sleepInhibitor = nullptr; // the system bus's when null
         // Announces the end of a run; without it no notice is posted.
         BatchRunNoticing *runNotices = nullptr;
         std::function<bool()> appIsActive;
         // Asks the sibling application what it can do; the sibling bridge
         // when empty.
-        SiblingCapabilityProbe siblingCapabilityProbe;
+        BatchReadiness::SiblingCapabilityProbe siblingCapabilityProbe;
         // The on-device recognition menu; read through the model store when
         // empty.
         std::function<TranscribeOptions()> localTranscribeOptions;
@@ -229,6 +200,10 @@ public:
     explicit BatchSubtitleManager(QObject *parent = nullptr);
     explicit BatchSubtitleManager(Services services, QObject *parent = nullptr);
     ~BatchSubtitleManager() override;
+
+    // The parts, each with its own state and signals.
+    BatchReadiness &readiness() const { return *readiness_; }
+    BatchStylePreview &stylePreview() const { return *stylePreview_; }
 
     // --- observed state -------------------------------------------------
     const ScanState &scanState() const { return scanState_; }
@@ -261,32 +236,16 @@ public:
     void setOriginalSRTURLs(const QMap<QString, QUrl> &value);
     const QMap<QString, SubtitleTrackInfo> &embeddedSubtitleTracks() const { return embeddedSubtitleTracks_; }
     void setEmbeddedSubtitleTracks(const QMap<QString, SubtitleTrackInfo> &value);
-    const std::optional<TranscribeOptions> &transcribeOptions() const { return transcribeOptions_; }
-    void setTranscribeOptions(const std::optional<TranscribeOptions> &value);
-    const std::optional<TranscribeChoice> &transcribeChoice() const { return transcribeChoice_; }
-    void setTranscribeChoice(const std::optional<TranscribeChoice> &value);
-    const std::optional<SiblingCapabilityOutcome> &whisperCapability() const { return whisperCapability_; }
-    void setWhisperCapability(const std::optional<SiblingCapabilityOutcome> &value);
-    bool isCheckingWhisperCapability() const { return isCheckingWhisperCapability_; }
-    void setIsCheckingWhisperCapability(bool value);
     const QMap<QString, QUrl> &probedSiblingSRTs() const { return probedSiblingSRTs_; }
     void setProbedSiblingSRTs(const QMap<QString, QUrl> &value);
     const QMap<QString, SubtitleTrackInfo> &probedEmbeddedTracks() const { return probedEmbeddedTracks_; }
     void setProbedEmbeddedTracks(const QMap<QString, SubtitleTrackInfo> &value);
     int runTranslatedCharacters() const { return runTranslatedCharacters_; }
     void setRunTranslatedCharacters(int value);
-    int runSkippedByLanguage() const { return runSkippedByLanguage_; }
-    void setRunSkippedByLanguage(int value);
     const std::optional<BatchRunSummary> &lastRunSummary() const { return lastRunSummary_; }
     void setLastRunSummary(const std::optional<BatchRunSummary> &value);
     bool isPreventingSleep() const { return isPreventingSleep_; }
     void setIsPreventingSleep(bool value);
-    const QMap<QString, QImage> &livePreviewFrames() const { return livePreviewFrames_; }
-    void setLivePreviewFrames(const QMap<QString, QImage> &value);
-    const std::optional<LivePreviewSource> &livePreviewSource() const { return livePreviewSource_; }
-    void setLivePreviewSource(const std::optional<LivePreviewSource> &value);
-    bool isLoadingLivePreviewFrame() const { return isLoadingLivePreviewFrame_; }
-    void setIsLoadingLivePreviewFrame(bool value);
     bool isRunning() const { return isRunning_; }
     void setIsRunning(bool value);
     const std::optional<BatchContainerNote> &quotaNote() const { return quotaNote_; }
@@ -296,7 +255,6 @@ public:
     // Whether the batch's outputs include a burned video (the tab's burn
     // switch). Without it a video whose subtitle files are written is
     // finished, on disk and at the end of a run; a change re-derives stages.
-    bool includesBurn() const { return includesBurn_; }
     void setIncludesBurn(bool value);
     // Fixed for the manager's life; changes through the manager announce
     // themselves with pauseChanged().
@@ -345,42 +303,6 @@ public:
     // Shows the output folder in the file manager when it exists; when
     // nothing on the desktop can show it, an alert says so and names it.
     void revealOutputFolder() const;
-    static void appendCandidateName(const QString &name, QStringList &names);
-    // Recognition goes to the sibling application; read afresh each time.
-    bool usesSiblingBackend() const;
-    // The chosen model can be used now (files on disk are judged by the
-    // missing-model check, not here).
-    bool isChosenModelReady() const;
-
-    // --- recognition backend ------------------------------------------------
-    // The on-device menu and a choice valid in it; nothing while the
-    // sibling backend is chosen.
-    void refreshLocalTranscribeOptions();
-    // Probes the chosen backend, keeps its menu and a valid choice, and
-    // hands back the outcome on the main thread (at once for the on-device
-    // backend, which is always there).
-    void probeCapability(std::function<void(SiblingCapabilityOutcome)> done);
-    // Probes once while nothing is known and no probe runs, then stores the
-    // outcome; `done` (optional) is called when this call has nothing more
-    // to do, at once when it starts no probe.
-    void checkWhisperCapabilityIfNeeded(std::function<void()> done = {});
-    // Forgets the outcome and probes again; ignored while a probe runs.
-    void recheckWhisperCapability(std::function<void()> done = {});
-    // The user text for a capability outcome; nothing for ok.
-    static std::optional<QString> capabilityMessage(SiblingCapabilityOutcome outcome);
-    // The on-device models a run still needs that are not complete on disk,
-    // recognition model first; never downloads. Views showing it follow
-    // LocalModelStore's revision.
-    QList<LocalModelID> missingLocalModels(bool forRecognition, bool forTranslation) const;
-
-    // --- translation service check ---------------------------------------------
-    // Whether the chosen provider can translate now: a key, the offline
-    // model or the sibling, and one small real request. `done` gets nothing
-    // when it can, else the reason, on the main thread, possibly before this
-    // returns (never after the manager is gone). Changes no state.
-    void checkTranslationService(std::function<void(std::optional<TranslationError>)> done);
-    // The one text a service check translates.
-    static const QStringList &serviceProbeTexts();
 
     // --- run estimate and statistics --------------------------------------
     // What a run of the selection will cost. The subtitles are read off the
@@ -581,27 +503,12 @@ public:
     // Stops the run under way before its next item, whoever started it;
     // nothing when no run is going.
     void stopCurrentRun();
-    // The hidden file a burn of the item in `mode` writes first.
-    QUrl partialVideoURL(const BatchSubtitleItem &item, BilingualDisplayMode mode) const;
     // The label and fraction of a document's translation progress.
     static std::optional<BatchRecognizer::ProgressLabel> translationProgressLabel(const SubtitleState &document);
     // The export bitrates of a quality choice for a picture this high.
     static std::pair<SubtitleExportBitrateOption, SubtitleExportBitrateOption>
     burnBitrates(BatchVideoQuality quality, qint64 pixelHeight);
 
-    // --- style previews -------------------------------------------------------
-    // One sample per orientation among the selection (landscape first),
-    // handed to `done` on the main thread.
-    void renderStylePreviewSamples(std::function<void(QList<StylePreviewSample>)> done);
-    // The cue to draw for an item and whether it is the sample sentence.
-    std::pair<QString, bool> sampleCueText(const BatchSubtitleItem &item, const BatchSubtitleLayout &layout) const;
-    // The frame with the text drawn as a burn at the frame's size would
-    // draw it; nothing when the frame is empty.
-    std::optional<QImage> composeStyleSample(const QImage &frame, const BatchSubtitleLayout &layout,
-                                             const QString &text) const;
-    // Fills livePreviewSource for the orientation being edited and the
-    // focused item (grabbing its frame once).
-    void loadLivePreview(VideoOrientation orientation, const std::optional<QString> &focusedRelativePath);
 
 Q_SIGNALS:
     void scanStateChanged();
@@ -617,19 +524,11 @@ Q_SIGNALS:
     void customOutputFolderURLChanged();
     void originalSRTURLsChanged();
     void embeddedSubtitleTracksChanged();
-    void transcribeOptionsChanged();
-    void transcribeChoiceChanged();
-    void whisperCapabilityChanged();
-    void isCheckingWhisperCapabilityChanged();
     void probedSiblingSRTsChanged();
     void probedEmbeddedTracksChanged();
     void runTranslatedCharactersChanged();
-    void runSkippedByLanguageChanged();
     void lastRunSummaryChanged();
     void isPreventingSleepChanged();
-    void livePreviewFramesChanged();
-    void livePreviewSourceChanged();
-    void isLoadingLivePreviewFrameChanged();
     void isRunningChanged();
     void quotaNoteChanged();
     void lastRunIncludedBurnChanged();
@@ -668,11 +567,6 @@ private:
                           bool *stoppedInQuotaWait);
     BatchTask runBurnPhase(QSet<QString> members, RunStop stop);
     BatchTask burnItem(BatchSubtitleItem item, BilingualDisplayMode mode, bool optimizeForStreaming);
-    BatchTask renderSamples(std::function<void(QList<StylePreviewSample>)> done);
-    BatchTask renderStylePreviewSample(BatchSubtitleItem item, VideoOrientation orientation,
-                                       std::shared_ptr<StylePreviewSample> sample);
-    BatchTask grabLivePreviewFrame(BatchSubtitleItem item, VideoOrientation orientation, QString key);
-    BatchAwait<FrameGrab> grab(const QUrl &url, double maxPixelSize) const;
     // Keeps a started task until it ends.
     void keepTask(BatchTask task);
     // Called last by a kept task.
@@ -682,12 +576,13 @@ private:
     void startNextProbe(const std::shared_ptr<ScanRun> &run);
     void finishScan(const std::shared_ptr<ScanRun> &run);
     void cancelScan();
+    // What emptying the list leaves: a stopped scan keeps the chosen output
+    // folder, the preview frames and the progress line; clearing drops them.
+    enum class ListReset { keepChoices, everything };
+    void resetList(ListReset reset);
     void finishAddingFiles(quint64 listGeneration, const QList<QUrl> &videos, const QMap<QString, QUrl> &subtitles,
                            const QList<ProbeResult> &results, const QString &leftOutNotice);
     void deriveItem(BatchSubtitleItem &item) const;
-    // The standard recognition probe, menu, adapters, keyring and sibling
-    // check where the services left them empty.
-    void completeReadinessServices();
     bool sameStemVideoBeside(const QUrl &video) const;
 
     template <typename T> void assign(T &field, const T &value, void (BatchSubtitleManager::*changed)());
@@ -707,12 +602,6 @@ private:
     AlertPresenting *alerts_;
     SettingsStore *defaults_;
     std::function<void(const QUrl &, std::function<void()>)> reveal_;
-    SiblingCapabilityProbe siblingCapabilityProbe_;
-    std::function<TranscribeOptions()> localTranscribeOptions_;
-    TranslationAdapterFactory translationAdapters_;
-    std::unique_ptr<TranslationCredentialStoring> ownedCredentials_;
-    TranslationCredentialStoring *credentials_;
-    std::function<std::optional<TranslationError>()> siblingTranslationAvailability_;
     QThreadPool probePool_;
     std::shared_ptr<ScanRun> scanRun_; // the scan under way
     // Which item writes each output file, as the names were last settled.
@@ -734,30 +623,24 @@ private:
     QUrl customOutputFolderURL_;
     QMap<QString, QUrl> originalSRTURLs_;
     QMap<QString, SubtitleTrackInfo> embeddedSubtitleTracks_;
-    std::optional<TranscribeOptions> transcribeOptions_;
-    std::optional<TranscribeChoice> transcribeChoice_;
-    std::optional<SiblingCapabilityOutcome> whisperCapability_;
-    bool isCheckingWhisperCapability_ = false;
     QMap<QString, QUrl> probedSiblingSRTs_;
     QMap<QString, SubtitleTrackInfo> probedEmbeddedTracks_;
     int runTranslatedCharacters_ = 0;
-    int runSkippedByLanguage_ = 0;
     std::optional<BatchRunSummary> lastRunSummary_;
     bool isPreventingSleep_ = false;
-    QMap<QString, QImage> livePreviewFrames_;
-    std::optional<LivePreviewSource> livePreviewSource_;
-    bool isLoadingLivePreviewFrame_ = false;
     bool isRunning_ = false;
     RunPauseGate pauseGate_;
     std::optional<BatchContainerNote> quotaNote_;
     bool lastRunIncludedBurn_ = true;
     bool includesBurn_ = true;
     // What the run under way has done, for its summary: whether it burns,
-    // the items it gave an original subtitle, the files it wrote and the
+    // the items it gave an original subtitle, those it left untranslated for
+    // already being in the target language, the files it wrote and the
     // folders they went to.
     struct RunTally {
         bool burns = true;
         int subtitled = 0;
+        int skippedByLanguage = 0;
         int subtitleFiles = 0;
         int videos = 0;
         QSet<QString> folders;
@@ -777,4 +660,8 @@ private:
     RunStop activeRun_;
     std::unique_ptr<SleepInhibitor::Hold> sleepHold_;
     std::list<BatchTask> tasks_;
+    class PreviewListReading;
+    std::unique_ptr<PreviewListReading> previewList_;
+    std::unique_ptr<BatchStylePreview> stylePreview_;
+    std::unique_ptr<BatchReadiness> readiness_;
 };

@@ -1,4 +1,4 @@
-#include "batch/BatchSubtitleManager.h"
+#include "batch/BatchReadiness.h"
 
 #include "models/LocalModelStore.h"
 #include "services/Localization.h"
@@ -7,13 +7,13 @@
 #include <QPointer>
 #include <QtConcurrent>
 
-const QStringList &BatchSubtitleManager::serviceProbeTexts()
+const QStringList &BatchReadiness::serviceProbeTexts()
 {
     static const QStringList texts{QStringLiteral("Klemvo")};
     return texts;
 }
 
-void BatchSubtitleManager::checkTranslationService(std::function<void(std::optional<TranslationError>)> done)
+void BatchReadiness::checkTranslationService(std::function<void(std::optional<TranslationError>)> done)
 {
     const TranslationProviderID provider = style_.translationProviderID;
     const QString targetLanguageName = style_.targetLanguageName;
@@ -43,7 +43,7 @@ void BatchSubtitleManager::checkTranslationService(std::function<void(std::optio
         done(TranslationError::invalidResponse());
         return;
     }
-    QPointer<BatchSubtitleManager> guard(this);
+    QPointer<BatchReadiness> guard(this);
     credentials_->loadTranslationCredentials(
         provider, [guard, adapter, targetLanguageName, done = std::move(done)](
                       const TranslationCredentialsLoad &stored) {

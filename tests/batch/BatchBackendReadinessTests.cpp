@@ -23,13 +23,13 @@ struct BackendFixture {
     QTemporaryDir folder;
     SettingsStore defaults{folder.filePath(QStringLiteral("defaults.json"))};
     TranscribeOptions localMenu;
-    QList<BatchSubtitleManager::SiblingCapabilityAnswer> pendingProbes;
+    QList<BatchReadiness::SiblingCapabilityAnswer> pendingProbes;
     int probeCount = 0;
     BatchSubtitleManager manager{[this] {
         BatchSubtitleManager::Services services;
         services.defaults = &defaults;
         services.localTranscribeOptions = [this] { return localMenu; };
-        services.siblingCapabilityProbe = [this](BatchSubtitleManager::SiblingCapabilityAnswer done) {
+        services.siblingCapabilityProbe = [this](BatchReadiness::SiblingCapabilityAnswer done) {
             ++probeCount;
             pendingProbes << std::move(done);
         };
@@ -65,28 +65,28 @@ TEST(BatchBackendReadiness, OnDeviceProbeTakesTheLocalMenuAndItsInitialChoice)
     fixture.localMenu.defaultEngine = QStringLiteral("whisperCpp");
     fixture.localMenu.defaultModel = QStringLiteral("medium");
     bool finished = false;
-    fixture.manager.checkWhisperCapabilityIfNeeded([&] { finished = true; });
+    fixture.manager.readiness().checkWhisperCapabilityIfNeeded([&] { finished = true; });
     EXPECT_TRUE(finished);
     EXPECT_EQ(fixture.probeCount, 0); // the sibling is not asked
-    EXPECT_EQ(fixture.manager.whisperCapability(), SiblingCapabilityOutcome::ok);
-    EXPECT_FALSE(fixture.manager.isCheckingWhisperCapability());
-    EXPECT_EQ(fixture.manager.transcribeOptions(), fixture.localMenu);
-    EXPECT_EQ(fixture.manager.transcribeChoice(),
+    EXPECT_EQ(fixture.manager.readiness().whisperCapability(), SiblingCapabilityOutcome::ok);
+    EXPECT_FALSE(fixture.manager.readiness().isCheckingWhisperCapability());
+    EXPECT_EQ(fixture.manager.readiness().transcribeOptions(), fixture.localMenu);
+    EXPECT_EQ(fixture.manager.readiness().transcribeChoice(),
               (TranscribeChoice{QStringLiteral("senseVoice"), QStringLiteral("senseVoice")})); // first ready row
 
     // A listed choice survives a refresh; one that left the menu is replaced.
-    fixture.manager.setTranscribeChoice(TranscribeChoice{QStringLiteral("whisperCpp"), QStringLiteral("medium")});
-    fixture.manager.refreshLocalTranscribeOptions();
-    EXPECT_EQ(fixture.manager.transcribeChoice()->model, QStringLiteral("medium"));
-    fixture.manager.setTranscribeChoice(TranscribeChoice{QStringLiteral("gone"), QStringLiteral("gone")});
-    fixture.manager.refreshLocalTranscribeOptions();
-    EXPECT_EQ(fixture.manager.transcribeChoice()->engine, QStringLiteral("senseVoice"));
+    fixture.manager.readiness().setTranscribeChoice(TranscribeChoice{QStringLiteral("whisperCpp"), QStringLiteral("medium")});
+    fixture.manager.readiness().refreshLocalTranscribeOptions();
+    EXPECT_EQ(fixture.manager.readiness().transcribeChoice()->model, QStringLiteral("medium"));
+    fixture.manager.readiness().setTranscribeChoice(TranscribeChoice{QStringLiteral("gone"), QStringLiteral("gone")});
+    fixture.manager.readiness().refreshLocalTranscribeOptions();
+    EXPECT_EQ(fixture.manager.readiness().transcribeChoice()->engine, QStringLiteral("senseVoice"));
 
     // With the sibling chosen the on-device menu is left alone.
     fixture.useSibling(true);
     fixture.localMenu = TranscribeOptions{};
-    fixture.manager.refreshLocalTranscribeOptions();
-    EXPECT_EQ(fixture.manager.transcribeOptions()->models.size(), 2);
+    fixture.manager.readiness().refreshLocalTranscribeOptions();
+    EXPECT_EQ(fixture.manager.readiness().transcribeOptions()->models.size(), 2);
 }
 
 TEST(BatchBackendReadiness, SiblingProbeKeepsAValidChoiceWithoutSavingIt)
@@ -116,14 +116,14 @@ TEST(BatchBackendReadiness, SiblingProbeKeepsAValidChoiceWithoutSavingIt)
         if (c.stored)
             c.stored->save(fixture.defaults);
         const auto storedBefore = TranscribeChoice::load(fixture.defaults);
-        fixture.manager.setTranscribeChoice(c.current);
-        fixture.manager.checkWhisperCapabilityIfNeeded();
-        EXPECT_TRUE(fixture.manager.isCheckingWhisperCapability()) << c.name;
+        fixture.manager.readiness().setTranscribeChoice(c.current);
+        fixture.manager.readiness().checkWhisperCapabilityIfNeeded();
+        EXPECT_TRUE(fixture.manager.readiness().isCheckingWhisperCapability()) << c.name;
         fixture.answer(SiblingCapabilityOutcome::ok, siblingMenu());
-        EXPECT_EQ(fixture.manager.whisperCapability(), SiblingCapabilityOutcome::ok) << c.name;
-        EXPECT_FALSE(fixture.manager.isCheckingWhisperCapability()) << c.name;
-        EXPECT_EQ(fixture.manager.transcribeChoice(), c.expected) << c.name;
-        EXPECT_EQ(fixture.manager.transcribeChoice()->language,
+        EXPECT_EQ(fixture.manager.readiness().whisperCapability(), SiblingCapabilityOutcome::ok) << c.name;
+        EXPECT_FALSE(fixture.manager.readiness().isCheckingWhisperCapability()) << c.name;
+        EXPECT_EQ(fixture.manager.readiness().transcribeChoice(), c.expected) << c.name;
+        EXPECT_EQ(fixture.manager.readiness().transcribeChoice()->language,
                   c.current && c.expected == *c.current ? c.current->language : QStringLiteral("auto"))
             << c.name;
         EXPECT_EQ(TranscribeChoice::load(fixture.defaults), storedBefore) << c.name;
@@ -139,14 +139,14 @@ TEST(BatchBackendReadiness, MissingSiblingBlocksOnlyThroughItsCapabilityText)
     pending.url = QUrl::fromLocalFile(QStringLiteral("/v/a.mp4"));
     fixture.manager.setItems({pending});
     fixture.manager.setSelectedIDs({pending.relativePath});
-    fixture.manager.checkWhisperCapabilityIfNeeded();
+    fixture.manager.readiness().checkWhisperCapabilityIfNeeded();
     fixture.answer(SiblingCapabilityOutcome::notInstalled, std::nullopt);
-    EXPECT_EQ(fixture.manager.whisperCapability(), SiblingCapabilityOutcome::notInstalled);
-    EXPECT_EQ(fixture.manager.transcribeOptions(), std::nullopt);
-    EXPECT_TRUE(fixture.manager.isChosenModelReady());
+    EXPECT_EQ(fixture.manager.readiness().whisperCapability(), SiblingCapabilityOutcome::notInstalled);
+    EXPECT_EQ(fixture.manager.readiness().transcribeOptions(), std::nullopt);
+    EXPECT_TRUE(fixture.manager.readiness().isChosenModelReady());
     EXPECT_EQ(fixture.manager.startBlockReason(),
               QStringLiteral("选中的视频里有 1 个缺字幕，但")
-                  + *BatchSubtitleManager::capabilityMessage(SiblingCapabilityOutcome::notInstalled));
+                  + *BatchReadiness::capabilityMessage(SiblingCapabilityOutcome::notInstalled));
 }
 
 TEST(BatchBackendReadiness, OneProbeAtATime)
@@ -154,41 +154,41 @@ TEST(BatchBackendReadiness, OneProbeAtATime)
     BackendFixture fixture;
     fixture.useSibling(true);
     int finished = 0;
-    fixture.manager.checkWhisperCapabilityIfNeeded([&] { ++finished; });
-    fixture.manager.checkWhisperCapabilityIfNeeded([&] { ++finished; });
-    fixture.manager.recheckWhisperCapability([&] { ++finished; });
+    fixture.manager.readiness().checkWhisperCapabilityIfNeeded([&] { ++finished; });
+    fixture.manager.readiness().checkWhisperCapabilityIfNeeded([&] { ++finished; });
+    fixture.manager.readiness().recheckWhisperCapability([&] { ++finished; });
     EXPECT_EQ(fixture.probeCount, 1);
     EXPECT_EQ(finished, 2); // the ignored calls return at once
-    EXPECT_TRUE(fixture.manager.isCheckingWhisperCapability());
-    EXPECT_EQ(fixture.manager.whisperCapability(), std::nullopt);
+    EXPECT_TRUE(fixture.manager.readiness().isCheckingWhisperCapability());
+    EXPECT_EQ(fixture.manager.readiness().whisperCapability(), std::nullopt);
 
     fixture.answer(SiblingCapabilityOutcome::unreachable, std::nullopt);
     EXPECT_EQ(finished, 3);
-    EXPECT_EQ(fixture.manager.whisperCapability(), SiblingCapabilityOutcome::unreachable);
-    fixture.manager.checkWhisperCapabilityIfNeeded(); // known: no probe
+    EXPECT_EQ(fixture.manager.readiness().whisperCapability(), SiblingCapabilityOutcome::unreachable);
+    fixture.manager.readiness().checkWhisperCapabilityIfNeeded(); // known: no probe
     EXPECT_EQ(fixture.probeCount, 1);
 
-    fixture.manager.recheckWhisperCapability();
+    fixture.manager.readiness().recheckWhisperCapability();
     EXPECT_EQ(fixture.probeCount, 2);
-    EXPECT_EQ(fixture.manager.whisperCapability(), std::nullopt); // forgotten while it looks again
+    EXPECT_EQ(fixture.manager.readiness().whisperCapability(), std::nullopt); // forgotten while it looks again
     fixture.answer(SiblingCapabilityOutcome::ok, siblingMenu());
-    EXPECT_EQ(fixture.manager.whisperCapability(), SiblingCapabilityOutcome::ok);
+    EXPECT_EQ(fixture.manager.readiness().whisperCapability(), SiblingCapabilityOutcome::ok);
 }
 
 TEST(BatchBackendReadiness, ProbeAnsweredAfterTheManagerWentIsDropped)
 {
-    QList<BatchSubtitleManager::SiblingCapabilityAnswer> pending;
+    QList<BatchReadiness::SiblingCapabilityAnswer> pending;
     QTemporaryDir folder;
     SettingsStore defaults(folder.filePath(QStringLiteral("defaults.json")));
     defaults.setBool(backendFlag, true);
     {
         BatchSubtitleManager::Services services;
         services.defaults = &defaults;
-        services.siblingCapabilityProbe = [&](BatchSubtitleManager::SiblingCapabilityAnswer done) {
+        services.siblingCapabilityProbe = [&](BatchReadiness::SiblingCapabilityAnswer done) {
             pending << std::move(done);
         };
         BatchSubtitleManager manager(services);
-        manager.checkWhisperCapabilityIfNeeded();
+        manager.readiness().checkWhisperCapabilityIfNeeded();
     }
     ASSERT_EQ(pending.size(), 1);
     pending.first()(SiblingCapabilityOutcome::ok, siblingMenu()); // must not touch the gone manager
@@ -238,8 +238,8 @@ TEST(BatchBackendReadiness, MissingLocalModelsComparesExactCatalogueSizes)
         style.subtitleMode = c.mode;
         style.translationProviderID = TranslationProviderID::hymt2;
         fixture.manager.setStyle(style);
-        fixture.manager.setTranscribeChoice(mediumChoice);
-        EXPECT_EQ(fixture.manager.missingLocalModels(c.forRecognition, c.forTranslation), c.expected) << c.name;
+        fixture.manager.readiness().setTranscribeChoice(mediumChoice);
+        EXPECT_EQ(fixture.manager.readiness().missingLocalModels(c.forRecognition, c.forTranslation), c.expected) << c.name;
     }
 }
 
@@ -247,9 +247,9 @@ TEST(BatchBackendReadiness, NoLocalModelForOtherChoicesOrProviders)
 {
     ScopedModelEnvironment environment;
     BackendFixture fixture;
-    EXPECT_TRUE(fixture.manager.missingLocalModels(true, true).isEmpty()); // no choice, DeepL
-    fixture.manager.setTranscribeChoice(TranscribeChoice{QStringLiteral("siblingOnly"), QStringLiteral("x")});
-    EXPECT_TRUE(fixture.manager.missingLocalModels(true, true).isEmpty());
+    EXPECT_TRUE(fixture.manager.readiness().missingLocalModels(true, true).isEmpty()); // no choice, DeepL
+    fixture.manager.readiness().setTranscribeChoice(TranscribeChoice{QStringLiteral("siblingOnly"), QStringLiteral("x")});
+    EXPECT_TRUE(fixture.manager.readiness().missingLocalModels(true, true).isEmpty());
     // Nothing is fetched while asking.
     EXPECT_FALSE(QFileInfo::exists(LocalModels::modelsRootPath()));
 }
@@ -265,16 +265,16 @@ TEST(BatchBackendReadiness, StandardServicesReportAMissingSibling)
     services.defaults = &defaults;
     BatchSubtitleManager manager(services);
 
-    manager.checkWhisperCapabilityIfNeeded();
-    ASSERT_TRUE(batchtest::waitFor([&] { return manager.whisperCapability().has_value(); }));
-    EXPECT_EQ(manager.whisperCapability(), SiblingCapabilityOutcome::notInstalled);
-    EXPECT_EQ(manager.transcribeOptions(), std::nullopt);
+    manager.readiness().checkWhisperCapabilityIfNeeded();
+    ASSERT_TRUE(batchtest::waitFor([&] { return manager.readiness().whisperCapability().has_value(); }));
+    EXPECT_EQ(manager.readiness().whisperCapability(), SiblingCapabilityOutcome::notInstalled);
+    EXPECT_EQ(manager.readiness().transcribeOptions(), std::nullopt);
 
     BatchSubtitleStyle style;
     style.translationProviderID = TranslationProviderID::hymt2;
     manager.setStyle(style);
     std::optional<std::optional<TranslationError>> answer;
-    manager.checkTranslationService([&](std::optional<TranslationError> error) { answer = error; });
+    manager.readiness().checkTranslationService([&](std::optional<TranslationError> error) { answer = error; });
     ASSERT_TRUE(batchtest::waitFor([&] { return answer.has_value(); }));
     ASSERT_TRUE(answer->has_value());
     EXPECT_TRUE((*answer)->errorDescription().contains(QStringLiteral("没有检测到 TesselWhisper")))

@@ -99,8 +99,8 @@ TEST(BatchManagerState, DerivedCountsAndLabels)
     manager.setStyle(originalOnly);
     EXPECT_EQ(manager.stageLabel(item("x", Kind::translating)), QStringLiteral("处理中…"));
 
-    EXPECT_EQ(BatchSubtitleManager::capabilityMessage(SiblingCapabilityOutcome::ok), std::nullopt);
-    EXPECT_TRUE(BatchSubtitleManager::capabilityMessage(SiblingCapabilityOutcome::unreachable).has_value());
+    EXPECT_EQ(BatchReadiness::capabilityMessage(SiblingCapabilityOutcome::ok), std::nullopt);
+    EXPECT_TRUE(BatchReadiness::capabilityMessage(SiblingCapabilityOutcome::unreachable).has_value());
 }
 
 TEST(BatchManagerState, ItemUpdatesReachTheFirstMatchAndLogStageChanges)

@@ -68,8 +68,8 @@ TEST(BatchReadiness, StartBlockReasonTakesTheFirstMatchingStep)
     const QString forceText = QStringLiteral(
         "选中的视频都已完成，没有可处理的条目。改了目标语言或翻译服务的话，用下面的「强制重新处理」推翻这个判定");
     const QString failedText = QStringLiteral("选中的视频都已完成或处于失败状态，没有可处理的条目");
-    const QString notInstalled = *BatchSubtitleManager::capabilityMessage(SiblingCapabilityOutcome::notInstalled);
-    const QString unreachable = *BatchSubtitleManager::capabilityMessage(SiblingCapabilityOutcome::unreachable);
+    const QString notInstalled = *BatchReadiness::capabilityMessage(SiblingCapabilityOutcome::notInstalled);
+    const QString unreachable = *BatchReadiness::capabilityMessage(SiblingCapabilityOutcome::unreachable);
 
     struct Case {
         const char *name;
@@ -114,9 +114,9 @@ TEST(BatchReadiness, StartBlockReasonTakesTheFirstMatchingStep)
                           item(failed, BatchSubtitleStage::failed(QStringLiteral("坏了")))});
         fixture.useSibling(c.sibling);
         manager.setSelectedIDs(c.selected);
-        manager.setWhisperCapability(c.capability);
-        manager.setTranscribeOptions(c.options);
-        manager.setTranscribeChoice(smallChoice);
+        manager.readiness().setWhisperCapability(c.capability);
+        manager.readiness().setTranscribeOptions(c.options);
+        manager.readiness().setTranscribeChoice(smallChoice);
         manager.setIsRunning(c.running);
         EXPECT_EQ(manager.startBlockReason(), c.expected) << c.name;
     }
@@ -135,11 +135,11 @@ TEST(BatchReadiness, BackendFlagIsReadAtEveryUse)
 TEST(BatchReadiness, ChosenModelReadinessWithoutAChoice)
 {
     ReadinessFixture fixture;
-    EXPECT_TRUE(fixture.manager.isChosenModelReady()); // nothing to judge yet
-    fixture.manager.setTranscribeOptions(optionsWith(true));
-    EXPECT_FALSE(fixture.manager.isChosenModelReady());
-    fixture.manager.setTranscribeChoice(TranscribeChoice{QStringLiteral("whisper"), QStringLiteral("large")});
-    EXPECT_FALSE(fixture.manager.isChosenModelReady());
+    EXPECT_TRUE(fixture.manager.readiness().isChosenModelReady()); // nothing to judge yet
+    fixture.manager.readiness().setTranscribeOptions(optionsWith(true));
+    EXPECT_FALSE(fixture.manager.readiness().isChosenModelReady());
+    fixture.manager.readiness().setTranscribeChoice(TranscribeChoice{QStringLiteral("whisper"), QStringLiteral("large")});
+    EXPECT_FALSE(fixture.manager.readiness().isChosenModelReady());
 }
 
 TEST(BatchReadiness, CountsLeaveOutIdsThatLeftTheList)

@@ -53,10 +53,10 @@ BatchSubtitleItem listed(const QString &name, qint64 width, qint64 height)
 // its own size (fitted to the asked maximum); counts the grabs.
 struct FrameSource {
     int grabs = 0;
-    BatchSubtitleManager::FrameGrab grab(const QUrl &url, double maxPixelSize)
+    BatchStylePreview::FrameGrab grab(const QUrl &url, double maxPixelSize)
     {
         ++grabs;
-        BatchSubtitleManager::FrameGrab result;
+        BatchStylePreview::FrameGrab result;
         if (url.fileName().contains(QStringLiteral("missing"))) {
             result.error = QStringLiteral("no picture in the file");
             return result;
@@ -74,7 +74,7 @@ TEST(BatchStylePreview, SampleDrawsTheBurnGeometryAtTheFramesSize)
 {
     RunHarness harness;
     const BatchSubtitleLayout layout{28, 0.04, SentenceSplitter::Tier::original, std::nullopt};
-    const std::optional<QImage> sample = harness.manager->composeStyleSample(
+    const std::optional<QImage> sample = harness.manager->stylePreview().composeStyleSample(
         solidFrame(1280, 720), layout, QStringLiteral("这是一行示例字幕，用来检查字号和位置"));
     ASSERT_TRUE(sample);
     EXPECT_EQ(sample->size(), QSize(1280, 720));
@@ -95,7 +95,7 @@ TEST(BatchStylePreview, SampleDrawsTheBurnGeometryAtTheFramesSize)
     EXPECT_LE(ink.bottom(), 720 - 29 + 6);
     EXPECT_NEAR((ink.left() + ink.right()) / 2.0, 640, 12);
 
-    EXPECT_FALSE(harness.manager->composeStyleSample(QImage(), layout, QStringLiteral("x")));
+    EXPECT_FALSE(harness.manager->stylePreview().composeStyleSample(QImage(), layout, QStringLiteral("x")));
 }
 
 TEST(BatchStylePreview, OneSamplePerOrientationOfTheSelection)
@@ -109,18 +109,18 @@ TEST(BatchStylePreview, OneSamplePerOrientationOfTheSelection)
                       listed("unknown-missing.mp4", 0, 0), listed("wide2.mp4", 1920, 1080)});
 
     const auto render = [&] {
-        std::optional<QList<BatchSubtitleManager::StylePreviewSample>> result;
-        manager.renderStylePreviewSamples([&](QList<BatchSubtitleManager::StylePreviewSample> samples) {
+        std::optional<QList<BatchStylePreview::StylePreviewSample>> result;
+        manager.stylePreview().renderStylePreviewSamples([&](QList<BatchStylePreview::StylePreviewSample> samples) {
             result = std::move(samples);
         });
         EXPECT_TRUE(batchtest::waitFor([&] { return result.has_value(); }));
-        return result.value_or(QList<BatchSubtitleManager::StylePreviewSample>{});
+        return result.value_or(QList<BatchStylePreview::StylePreviewSample>{});
     };
 
     EXPECT_TRUE(render().isEmpty());
 
     manager.setSelectedIDs({"portrait.mp4", "wide2.mp4", "wide.mp4"});
-    QList<BatchSubtitleManager::StylePreviewSample> samples = render();
+    QList<BatchStylePreview::StylePreviewSample> samples = render();
     ASSERT_EQ(samples.size(), 2);
     EXPECT_EQ(samples.at(0).orientation, VideoOrientation::landscape);
     EXPECT_EQ(samples.at(0).sourceName, "wide.mp4");
@@ -154,11 +154,11 @@ TEST(BatchStylePreview, SampleTextComesFromTheFirstNonBlankCue)
     BatchSubtitleStyle style = manager.style();
     style.subtitleMode = BilingualDisplayMode::translatedOnly;
     manager.setStyle(style);
-    EXPECT_EQ(manager.sampleCueText(item, layout),
+    EXPECT_EQ(manager.stylePreview().sampleCueText(item, layout),
               std::make_pair(QStringLiteral("这是一行示例字幕，用来检查字号和位置"), true));
 
     manager.setOriginalSRTURLs({{"talk.mp4", QUrl::fromLocalFile(subtitle)}});
-    EXPECT_EQ(manager.sampleCueText(item, layout), std::make_pair(QStringLiteral("First real line"), false));
+    EXPECT_EQ(manager.stylePreview().sampleCueText(item, layout), std::make_pair(QStringLiteral("First real line"), false));
 
     struct Case {
         BilingualDisplayMode mode;
@@ -179,7 +179,7 @@ TEST(BatchStylePreview, SampleTextComesFromTheFirstNonBlankCue)
         style.subtitleMode = c.mode;
         style.splitTiming = c.timing;
         manager.setStyle(style);
-        EXPECT_EQ(manager.sampleCueText(item, layout), std::make_pair(c.text, c.textIsSample));
+        EXPECT_EQ(manager.stylePreview().sampleCueText(item, layout), std::make_pair(c.text, c.textIsSample));
     }
 }
 
@@ -194,36 +194,36 @@ TEST(BatchStylePreview, LivePreviewFollowsTheFocusedItemAndCachesItsFrame)
     manager.setSelectedIDs({"wide.mp4"});
 
     // Nothing selected in the edited orientation: the sample sentence alone.
-    manager.loadLivePreview(VideoOrientation::portrait, std::nullopt);
-    ASSERT_TRUE(manager.livePreviewSource());
-    EXPECT_FALSE(manager.livePreviewSource()->sourceName);
-    EXPECT_TRUE(manager.livePreviewSource()->textIsSample);
-    EXPECT_FALSE(manager.isLoadingLivePreviewFrame());
+    manager.stylePreview().loadLivePreview(VideoOrientation::portrait, std::nullopt);
+    ASSERT_TRUE(manager.stylePreview().livePreviewSource());
+    EXPECT_FALSE(manager.stylePreview().livePreviewSource()->sourceName);
+    EXPECT_TRUE(manager.stylePreview().livePreviewSource()->textIsSample);
+    EXPECT_FALSE(manager.stylePreview().isLoadingLivePreviewFrame());
 
     // A focused portrait item while the landscape layout is edited.
-    manager.loadLivePreview(VideoOrientation::landscape, QStringLiteral("portrait.mp4"));
-    EXPECT_EQ(manager.livePreviewSource()->orientation, VideoOrientation::portrait);
-    EXPECT_EQ(manager.livePreviewSource()->sourceName, "portrait.mp4");
-    EXPECT_TRUE(manager.isLoadingLivePreviewFrame());
-    ASSERT_TRUE(batchtest::waitFor([&] { return !manager.isLoadingLivePreviewFrame(); }));
-    EXPECT_TRUE(manager.livePreviewFrames().contains("portrait.mp4|竖屏"));
-    EXPECT_EQ(manager.livePreviewSource()->frame.size(), QSize(450, 800));
+    manager.stylePreview().loadLivePreview(VideoOrientation::landscape, QStringLiteral("portrait.mp4"));
+    EXPECT_EQ(manager.stylePreview().livePreviewSource()->orientation, VideoOrientation::portrait);
+    EXPECT_EQ(manager.stylePreview().livePreviewSource()->sourceName, "portrait.mp4");
+    EXPECT_TRUE(manager.stylePreview().isLoadingLivePreviewFrame());
+    ASSERT_TRUE(batchtest::waitFor([&] { return !manager.stylePreview().isLoadingLivePreviewFrame(); }));
+    EXPECT_TRUE(manager.stylePreview().livePreviewFrames().contains("portrait.mp4|竖屏"));
+    EXPECT_EQ(manager.stylePreview().livePreviewSource()->frame.size(), QSize(450, 800));
 
     // Switching focus while a grab runs: the new source does not get the
     // old item's frame, which is still cached.
-    manager.loadLivePreview(VideoOrientation::landscape, QStringLiteral("wide.mp4"));
-    manager.loadLivePreview(VideoOrientation::landscape, QStringLiteral("portrait.mp4"));
-    EXPECT_FALSE(manager.livePreviewSource()->frame.isNull());
-    ASSERT_TRUE(batchtest::waitFor([&] { return manager.livePreviewFrames().contains("wide.mp4|横屏"); }));
-    EXPECT_EQ(manager.livePreviewSource()->sourceName, "portrait.mp4");
-    EXPECT_EQ(manager.livePreviewSource()->frame.size(), QSize(450, 800));
+    manager.stylePreview().loadLivePreview(VideoOrientation::landscape, QStringLiteral("wide.mp4"));
+    manager.stylePreview().loadLivePreview(VideoOrientation::landscape, QStringLiteral("portrait.mp4"));
+    EXPECT_FALSE(manager.stylePreview().livePreviewSource()->frame.isNull());
+    ASSERT_TRUE(batchtest::waitFor([&] { return manager.stylePreview().livePreviewFrames().contains("wide.mp4|横屏"); }));
+    EXPECT_EQ(manager.stylePreview().livePreviewSource()->sourceName, "portrait.mp4");
+    EXPECT_EQ(manager.stylePreview().livePreviewSource()->frame.size(), QSize(450, 800));
 
     // Cached frames are not grabbed again and show no loading state.
-    ASSERT_TRUE(batchtest::waitFor([&] { return !manager.isLoadingLivePreviewFrame(); }));
+    ASSERT_TRUE(batchtest::waitFor([&] { return !manager.stylePreview().isLoadingLivePreviewFrame(); }));
     const int grabs = frames->grabs;
-    QSignalSpy loading(&manager, &BatchSubtitleManager::isLoadingLivePreviewFrameChanged);
-    manager.loadLivePreview(VideoOrientation::landscape, QStringLiteral("wide.mp4"));
+    QSignalSpy loading(&manager.stylePreview(), &BatchStylePreview::isLoadingLivePreviewFrameChanged);
+    manager.stylePreview().loadLivePreview(VideoOrientation::landscape, QStringLiteral("wide.mp4"));
     EXPECT_EQ(frames->grabs, grabs);
     EXPECT_EQ(loading.count(), 0);
-    EXPECT_EQ(manager.livePreviewSource()->frame.size(), QSize(800, 450));
+    EXPECT_EQ(manager.stylePreview().livePreviewSource()->frame.size(), QSize(800, 450));
 }

@@ -106,7 +106,7 @@ struct ServiceCheckFixture {
     std::optional<TranslationError> check()
     {
         std::optional<std::optional<TranslationError>> result;
-        manager.checkTranslationService([&](std::optional<TranslationError> error) { result = error; });
+        manager.readiness().checkTranslationService([&](std::optional<TranslationError> error) { result = error; });
         EXPECT_TRUE(batchtest::waitFor([&] { return result.has_value(); }));
         return result.value_or(TranslationError::invalidResponse());
     }

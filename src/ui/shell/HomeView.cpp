@@ -338,12 +338,13 @@ void HomeView::open(AppState &app, AppState::Mode mode, const QList<QUrl> &urls)
     if (urls.isEmpty())
         return;
     if (mode == AppState::Mode::batchSubtitles) {
-        if (!app.batchSubtitle().isAvailable()) {
+        BatchSubtitleManaging *batch = app.batchSubtitle();
+        if (!batch || !batch->isAvailable()) {
             app.showAlert(localized("批量字幕暂不可用"),
                           localized("批量字幕还在开发中，拖入的文件没有加入。可以切换到「字幕」或「转换」模式后再拖入。"));
             return;
         }
-        app.batchSubtitle().addExternalURLs(urls);
+        batch->addExternalURLs(urls);
         return;
     }
     app.importURLs(urls);

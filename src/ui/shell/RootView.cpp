@@ -115,12 +115,13 @@ bool RootView::handleDrop(const QList<QUrl> &urls)
         app_.importURLs(urls);
         return true;
     }
-    if (!app_.batchSubtitle().isAvailable()) {
+    BatchSubtitleManaging *batch = app_.batchSubtitle();
+    if (!batch || !batch->isAvailable()) {
         app_.showAlert(localized("批量字幕暂不可用"),
                        localized("批量字幕还在开发中，拖入的文件没有加入。可以切换到「字幕」或「转换」模式后再拖入。"));
         return false;
     }
-    app_.batchSubtitle().addExternalURLs(urls);
+    batch->addExternalURLs(urls);
     return true;
 }
 

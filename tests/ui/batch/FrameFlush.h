@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/batch/shared/FrameRefresh.h"
+#include "ui/batch/tabkit/FrameRefresh.h"
 
 #include <QObject>
 

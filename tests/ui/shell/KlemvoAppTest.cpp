@@ -315,7 +315,8 @@ TEST(KlemvoBatchPipeline, TakesDropsOnlyOnceABatchViewIsInstalled)
         klemvo.quitSequence().logSynchronously = {};
         klemvo.launch(LaunchRequest{});
         // Without a view the drop would go into a list nobody sees.
-        EXPECT_EQ(klemvo.appState()->batchSubtitle().isAvailable(), installed);
+        ASSERT_NE(klemvo.appState()->batchSubtitle(), nullptr);
+        EXPECT_EQ(klemvo.appState()->batchSubtitle()->isAvailable(), installed);
     }
 }
 

@@ -2,9 +2,9 @@
 
 #include "batch/BatchSubtitleManager.h"
 #include "services/Localization.h"
-#include "ui/batch/shared/BatchBusyWatch.h"
-#include "ui/batch/shared/BatchTabStyle.h"
-#include "ui/batch/shared/FrameRefresh.h"
+#include "ui/batch/tabkit/BatchBusyWatch.h"
+#include "ui/batch/tabkit/BatchTabStyle.h"
+#include "ui/batch/tabkit/FrameRefresh.h"
 #include "ui/widgets/ElidedLabel.h"
 
 #include <QCheckBox>

@@ -1,9 +1,9 @@
 #include "ui/batch/list/BatchItemDelegate.h"
 
 #include "services/Localization.h"
-#include "ui/batch/shared/BatchListRules.h"
-#include "ui/batch/shared/BatchRowPainting.h"
-#include "ui/batch/shared/BatchTabStyle.h"
+#include "ui/batch/tabkit/BatchListRules.h"
+#include "ui/batch/tabkit/BatchRowPainting.h"
+#include "ui/batch/tabkit/BatchTabStyle.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

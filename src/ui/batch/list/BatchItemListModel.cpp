@@ -1,9 +1,9 @@
 #include "ui/batch/list/BatchItemListModel.h"
 
-#include "ui/batch/shared/BatchBusyWatch.h"
-#include "ui/batch/shared/BatchListRules.h"
-#include "ui/batch/shared/BatchTabState.h"
-#include "ui/batch/shared/FrameRefresh.h"
+#include "ui/batch/tabkit/BatchBusyWatch.h"
+#include "ui/batch/tabkit/BatchListRules.h"
+#include "ui/batch/tabkit/BatchTabState.h"
+#include "ui/batch/tabkit/FrameRefresh.h"
 
 #include <utility>
 

@@ -3,10 +3,10 @@
 #include "app/DesktopServices.h"
 #include "batch/BatchSubtitleManager.h"
 #include "services/Localization.h"
-#include "ui/batch/shared/BatchBusyWatch.h"
+#include "ui/batch/tabkit/BatchBusyWatch.h"
 #include "ui/batch/list/BatchItemListModel.h"
-#include "ui/batch/shared/BatchTabState.h"
-#include "ui/batch/shared/BatchTabStyle.h"
+#include "ui/batch/tabkit/BatchTabState.h"
+#include "ui/batch/tabkit/BatchTabStyle.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -102,8 +102,8 @@ void BatchItemListView::retryItem(const QString &relativePath)
     BatchSubtitleManager &manager = context_.manager;
     const QSet<QString> ids{relativePath};
     const bool recognition = manager.needsRecognition(ids);
-    manager.refreshLocalTranscribeOptions();
-    const QList<LocalModelID> missing = manager.missingLocalModels(recognition, true);
+    manager.readiness().refreshLocalTranscribeOptions();
+    const QList<LocalModelID> missing = manager.readiness().missingLocalModels(recognition, true);
     const auto start = [&manager, &state = context_.state, ids] { state.setRunningTask(manager.retryFailed(ids)); };
     if (!missing.isEmpty()) {
         BatchTabState::ModelGate gate;

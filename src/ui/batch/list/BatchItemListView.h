@@ -1,8 +1,8 @@
 #pragma once
 
 #include "ui/batch/list/BatchItemDelegate.h"
-#include "ui/batch/shared/BatchRowListView.h"
-#include "ui/batch/shared/BatchTabContext.h"
+#include "ui/batch/tabkit/BatchRowListView.h"
+#include "ui/batch/tabkit/BatchTabContext.h"
 
 #include <memory>
 

@@ -2,12 +2,12 @@
 
 #include "batch/BatchSubtitleManager.h"
 #include "services/Localization.h"
-#include "ui/batch/shared/BatchBusyWatch.h"
-#include "ui/batch/shared/BatchListRules.h"
+#include "ui/batch/tabkit/BatchBusyWatch.h"
+#include "ui/batch/tabkit/BatchListRules.h"
 #include "ui/batch/list/BatchStatsExport.h"
-#include "ui/batch/shared/BatchTabState.h"
-#include "ui/batch/shared/BatchTabStyle.h"
-#include "ui/batch/shared/FrameRefresh.h"
+#include "ui/batch/tabkit/BatchTabState.h"
+#include "ui/batch/tabkit/BatchTabStyle.h"
+#include "ui/batch/tabkit/FrameRefresh.h"
 #include "ui/widgets/SymbolIcon.h"
 
 #include <QComboBox>

@@ -1,9 +1,9 @@
 #include "ui/batch/list/BatchListSections.h"
 
-#include "ui/batch/shared/AlwaysVisibleScroller.h"
+#include "ui/batch/tabkit/AlwaysVisibleScroller.h"
 #include "ui/batch/list/BatchItemListView.h"
 #include "ui/batch/list/BatchListHeader.h"
-#include "ui/batch/shared/BatchListRules.h"
+#include "ui/batch/tabkit/BatchListRules.h"
 #include "ui/batch/list/BatchProcessingRuleRows.h"
 #include "ui/batch/outputs/BatchRunSummaryCard.h"
 #include "ui/batch/list/BatchStatsExport.h"

@@ -4,10 +4,10 @@
 #include "batch/BatchSubtitleManager.h"
 #include "services/Localization.h"
 #include "services/MarkdownText.h"
-#include "ui/batch/shared/BatchBusyWatch.h"
-#include "ui/batch/shared/BatchListRules.h"
-#include "ui/batch/shared/BatchTabStyle.h"
-#include "ui/batch/shared/FrameRefresh.h"
+#include "ui/batch/tabkit/BatchBusyWatch.h"
+#include "ui/batch/tabkit/BatchListRules.h"
+#include "ui/batch/tabkit/BatchTabStyle.h"
+#include "ui/batch/tabkit/FrameRefresh.h"
 
 #include <QCheckBox>
 #include <QComboBox>

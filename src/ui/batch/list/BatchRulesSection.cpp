@@ -3,9 +3,9 @@
 #include "batch/BatchOptions.h"
 #include "batch/BatchSubtitleManager.h"
 #include "services/Localization.h"
-#include "ui/batch/shared/BatchBusyWatch.h"
-#include "ui/batch/shared/BatchTabStyle.h"
-#include "ui/batch/shared/FrameRefresh.h"
+#include "ui/batch/tabkit/BatchBusyWatch.h"
+#include "ui/batch/tabkit/BatchTabStyle.h"
+#include "ui/batch/tabkit/FrameRefresh.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/batch/shared/BatchTabContext.h"
+#include "ui/batch/tabkit/BatchTabContext.h"
 
 #include <QWidget>
 

@@ -3,8 +3,8 @@
 #include "batch/BatchSubtitleManager.h"
 #include "services/Localization.h"
 #include "subtitles/SubtitleStatsCSV.h"
-#include "ui/batch/shared/BatchListRules.h"
-#include "ui/batch/shared/BatchTabState.h"
+#include "ui/batch/tabkit/BatchListRules.h"
+#include "ui/batch/tabkit/BatchTabState.h"
 #include "ui/widgets/Prompts.h"
 
 BatchStatsSaveLocation::BatchStatsSaveLocation(std::shared_ptr<Prompts> prompts) : prompts_(std::move(prompts)) {}

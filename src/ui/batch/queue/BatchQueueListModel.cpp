@@ -1,7 +1,7 @@
 #include "ui/batch/queue/BatchQueueListModel.h"
 
-#include "ui/batch/shared/BatchListRules.h"
-#include "ui/batch/shared/FrameRefresh.h"
+#include "ui/batch/tabkit/BatchListRules.h"
+#include "ui/batch/tabkit/FrameRefresh.h"
 
 #include <utility>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "batch/BatchSubtitleManager.h"
-#include "ui/batch/shared/ListFilter.h"
+#include "ui/batch/tabkit/ListFilter.h"
 
 #include <QAbstractListModel>
 #include <QHash>

@@ -1,8 +1,8 @@
 #include "ui/batch/queue/BatchQueueRowDelegate.h"
 
-#include "ui/batch/shared/BatchListRules.h"
-#include "ui/batch/shared/BatchRowPainting.h"
-#include "ui/batch/shared/BatchTabStyle.h"
+#include "ui/batch/tabkit/BatchListRules.h"
+#include "ui/batch/tabkit/BatchRowPainting.h"
+#include "ui/batch/tabkit/BatchTabStyle.h"
 
 #include <QPainter>
 

@@ -5,10 +5,10 @@
 #include "services/Localization.h"
 #include "ui/batch/queue/BatchQueueListModel.h"
 #include "ui/batch/queue/BatchQueueRowDelegate.h"
-#include "ui/batch/shared/BatchRowListView.h"
-#include "ui/batch/shared/BatchTabStyle.h"
-#include "ui/batch/shared/FrameRefresh.h"
-#include "ui/batch/shared/ListFilter.h"
+#include "ui/batch/tabkit/BatchRowListView.h"
+#include "ui/batch/tabkit/BatchTabStyle.h"
+#include "ui/batch/tabkit/FrameRefresh.h"
+#include "ui/batch/tabkit/ListFilter.h"
 #include "ui/widgets/ElidedLabel.h"
 
 #include <QComboBox>

@@ -1,12 +1,12 @@
 #include "ui/batch/run/BatchActionMenu.h"
 
 #include "services/Localization.h"
-#include "ui/batch/shared/BatchBusyWatch.h"
+#include "ui/batch/tabkit/BatchBusyWatch.h"
 #include "ui/batch/run/BatchRunActions.h"
 #include "ui/batch/run/BatchRunRules.h"
-#include "ui/batch/shared/BatchTabState.h"
-#include "ui/batch/shared/BatchTabStyle.h"
-#include "ui/batch/shared/FrameRefresh.h"
+#include "ui/batch/tabkit/BatchTabState.h"
+#include "ui/batch/tabkit/BatchTabStyle.h"
+#include "ui/batch/tabkit/FrameRefresh.h"
 #include "ui/widgets/SymbolIcon.h"
 
 #include <QAction>
@@ -107,8 +107,8 @@ QToolButton *moreActionsButton(BatchTabContext context, QWidget *parent)
     // Brought up to date when opened as well: the counts follow the selection.
     QObject::connect(menu, &QMenu::aboutToShow, button, refresh);
     (new FrameRefresh(button, refresh))
-        ->follow(context.manager, {&BatchSubtitleManager::itemsChanged, &BatchSubtitleManager::selectedIDsChanged,
-                                   &BatchSubtitleManager::whisperCapabilityChanged});
+        ->follow(context.manager, {&BatchSubtitleManager::itemsChanged, &BatchSubtitleManager::selectedIDsChanged})
+        .follow(context.manager.readiness(), {&BatchReadiness::whisperCapabilityChanged});
     QObject::connect(&context.busy, &BatchBusyWatch::busyChanged, button, refresh);
     refresh();
     return button;

@@ -1,7 +1,7 @@
 #include "ui/batch/run/BatchCapsuleBar.h"
 
-#include "ui/batch/shared/BatchListRules.h"
-#include "ui/batch/shared/BatchTabStyle.h"
+#include "ui/batch/tabkit/BatchListRules.h"
+#include "ui/batch/tabkit/BatchTabStyle.h"
 
 #include <QPainter>
 #include <QPropertyAnimation>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/batch/run/BatchRunRules.h"
-#include "ui/batch/shared/BatchTabContext.h"
+#include "ui/batch/tabkit/BatchTabContext.h"
 
 #include <QColor>
 

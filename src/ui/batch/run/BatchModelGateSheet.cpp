@@ -1,7 +1,7 @@
 #include "ui/batch/run/BatchModelGateSheet.h"
 
 #include "services/Localization.h"
-#include "ui/batch/shared/BatchTabStyle.h"
+#include "ui/batch/tabkit/BatchTabStyle.h"
 #include "ui/subtitles/recognition/LocalModelDownloadPanel.h"
 
 #include <QVBoxLayout>
@@ -35,7 +35,7 @@ void BatchModelGateSheet::ready()
     quiet_ = true;
     if (context_.state.pendingModelGate() && context_.state.pendingModelGate()->id == gate_.id)
         context_.state.setPendingModelGate(std::nullopt);
-    context_.manager.refreshLocalTranscribeOptions();
+    context_.manager.readiness().refreshLocalTranscribeOptions();
     accept();
     if (action)
         action();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/batch/shared/BatchTabContext.h"
-#include "ui/batch/shared/BatchTabState.h"
+#include "ui/batch/tabkit/BatchTabContext.h"
+#include "ui/batch/tabkit/BatchTabState.h"
 
 #include <QDialog>
 #include <QUuid>

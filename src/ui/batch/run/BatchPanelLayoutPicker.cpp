@@ -1,8 +1,8 @@
 #include "ui/batch/run/BatchPanelLayoutPicker.h"
 
 #include "services/Localization.h"
-#include "ui/batch/shared/BatchTabState.h"
-#include "ui/batch/shared/BatchTabStyle.h"
+#include "ui/batch/tabkit/BatchTabState.h"
+#include "ui/batch/tabkit/BatchTabStyle.h"
 #include "ui/widgets/SymbolIcon.h"
 
 #include <QHBoxLayout>

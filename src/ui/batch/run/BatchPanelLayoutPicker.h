@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/batch/shared/PanelLayout.h"
+#include "ui/batch/tabkit/PanelLayout.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #include "ui/batch/run/BatchRunActions.h"
 
-#include "ui/batch/run/BatchPreRunCheck.h"
-#include "ui/batch/shared/BatchTabState.h"
+#include "ui/batch/prerun/BatchPreRunCheck.h"
+#include "ui/batch/tabkit/BatchTabState.h"
 
 namespace BatchRunActions {
 
@@ -10,8 +10,9 @@ namespace {
 // Asks for the missing models before `action`, or runs it at once.
 void gated(BatchTabContext context, bool forRecognition, bool forTranslation, std::function<void()> action)
 {
-    context.manager.refreshLocalTranscribeOptions();
-    const QList<LocalModelID> missing = context.manager.missingLocalModels(forRecognition, forTranslation);
+    BatchReadiness &readiness = context.manager.readiness();
+    readiness.refreshLocalTranscribeOptions();
+    const QList<LocalModelID> missing = readiness.missingLocalModels(forRecognition, forTranslation);
     if (missing.isEmpty()) {
         action();
         return;
@@ -43,7 +44,7 @@ void startPressed(BatchTabContext context)
 void beginStartRun(BatchTabContext context)
 {
     if (context.state.includeBurn()) {
-        context.check.requestBurn(BatchTabState::PendingBurnAction::prepareAndBurn);
+        context.preRunCheck.requestBurn(BatchTabState::PendingBurnAction::prepareAndBurn);
         return;
     }
     BatchSubtitleManager &manager = context.manager;
@@ -52,7 +53,7 @@ void beginStartRun(BatchTabContext context)
 
 void reburnPressed(BatchTabContext context)
 {
-    context.check.requestBurn(BatchTabState::PendingBurnAction::reburn);
+    context.preRunCheck.requestBurn(BatchTabState::PendingBurnAction::reburn);
 }
 
 void forceReprocessPressed(BatchTabContext context)
@@ -94,7 +95,7 @@ void stopRun(BatchTabContext context)
 
 void recheckCapability(BatchTabContext context)
 {
-    context.manager.recheckWhisperCapability();
+    context.manager.readiness().recheckWhisperCapability();
 }
 
 } // namespace BatchRunActions

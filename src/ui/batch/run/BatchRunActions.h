@@ -1,7 +1,7 @@
 #pragma once
 
 #include "batch/BatchSubtitleManager.h"
-#include "ui/batch/shared/BatchTabContext.h"
+#include "ui/batch/tabkit/BatchTabContext.h"
 
 #include <functional>
 

@@ -3,15 +3,15 @@
 #include "services/Localization.h"
 #include "services/MarkdownText.h"
 #include "ui/batch/run/BatchActionMenu.h"
-#include "ui/batch/shared/BatchBusyWatch.h"
+#include "ui/batch/tabkit/BatchBusyWatch.h"
 #include "ui/batch/run/BatchContentSettings.h"
 #include "ui/batch/run/BatchModelGateSheet.h"
-#include "ui/batch/run/BatchRecognitionReadiness.h"
+#include "ui/batch/run/BatchRecognitionChoicePanel.h"
 #include "ui/batch/run/BatchRunActions.h"
 #include "ui/batch/run/BatchRunRules.h"
-#include "ui/batch/shared/BatchTabState.h"
-#include "ui/batch/shared/BatchTabStyle.h"
-#include "ui/batch/shared/FrameRefresh.h"
+#include "ui/batch/tabkit/BatchTabState.h"
+#include "ui/batch/tabkit/BatchTabStyle.h"
+#include "ui/batch/tabkit/FrameRefresh.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -118,18 +118,18 @@ BatchRunControls::BatchRunControls(BatchTabContext context, bool guided, LocalMo
     sleepNote_->setObjectName(QStringLiteral("batchSleepNote"));
     column->addWidget(sleepNote_);
 
-    column->addWidget(new BatchRecognitionReadiness(context_, models_, this));
+    column->addWidget(new BatchRecognitionChoicePanel(context_, models_, this));
     column->addStretch(1);
 
     BatchSubtitleManager &manager = context_.manager;
     (new FrameRefresh(this, [this] { refresh(); }))
         ->follow(manager, {&BatchSubtitleManager::itemsChanged, &BatchSubtitleManager::selectedIDsChanged,
-                           &BatchSubtitleManager::whisperCapabilityChanged, &BatchSubtitleManager::transcribeChoiceChanged,
-                           &BatchSubtitleManager::transcribeOptionsChanged, &BatchSubtitleManager::isRunningChanged,
-                           &BatchSubtitleManager::pauseChanged, &BatchSubtitleManager::quotaNoteChanged,
-                           &BatchSubtitleManager::isPreventingSleepChanged, &BatchSubtitleManager::scanStateChanged,
-                           &BatchSubtitleManager::isCheckingWhisperCapabilityChanged,
-                           &BatchSubtitleManager::outputFolderURLChanged});
+                           &BatchSubtitleManager::isRunningChanged, &BatchSubtitleManager::pauseChanged,
+                           &BatchSubtitleManager::quotaNoteChanged, &BatchSubtitleManager::isPreventingSleepChanged,
+                           &BatchSubtitleManager::scanStateChanged, &BatchSubtitleManager::outputFolderURLChanged})
+        .follow(manager.readiness(),
+                {&BatchReadiness::whisperCapabilityChanged, &BatchReadiness::transcribeChoiceChanged,
+                 &BatchReadiness::transcribeOptionsChanged, &BatchReadiness::isCheckingWhisperCapabilityChanged});
     connect(&context_.busy, &BatchBusyWatch::busyChanged, this, &BatchRunControls::refresh);
     // A stop answers at once, as the button pressed.
     connect(&manager, &BatchSubtitleManager::isStoppingChanged, this, &BatchRunControls::refresh);
@@ -156,7 +156,7 @@ void BatchRunControls::checkCapabilityWhenNeeded()
     if (missing == checkedForMissing_)
         return;
     checkedForMissing_ = missing;
-    context_.manager.checkWhisperCapabilityIfNeeded();
+    context_.manager.readiness().checkWhisperCapabilityIfNeeded();
 }
 
 void BatchRunControls::refresh()

@@ -7,7 +7,7 @@
 #include "subtitles/ChineseScriptConversion.h"
 #include "translation/TranslationLanguage.h"
 #include "translation/TranslationProviderInfo.h"
-#include "ui/batch/shared/BatchTabTexts.h"
+#include "ui/batch/tabkit/BatchTabTexts.h"
 
 namespace BatchRunRules {
 
@@ -29,8 +29,8 @@ Selection Selection::of(const BatchSubtitleManager &manager, bool busy, bool inc
     made.missingSubtitles = manager.selectedMissingSubtitleCount();
     made.done = manager.selectedDoneCount();
     made.burnable = manager.selectedBurnableCount();
-    made.capability = manager.whisperCapability();
-    made.chosenModelReady = manager.isChosenModelReady();
+    made.capability = manager.readiness().whisperCapability();
+    made.chosenModelReady = manager.readiness().isChosenModelReady();
     made.includeBurn = includeBurn;
     return made;
 }

@@ -1,11 +1,11 @@
 #include "ui/batch/run/BatchStatusSection.h"
 
 #include "batch/BatchSubtitleManager.h"
-#include "ui/batch/shared/BatchListRules.h"
+#include "ui/batch/tabkit/BatchListRules.h"
 #include "ui/batch/run/BatchPanelLayoutPicker.h"
 #include "ui/batch/run/BatchStagedProgressPanel.h"
-#include "ui/batch/shared/BatchTabStyle.h"
-#include "ui/batch/shared/FrameRefresh.h"
+#include "ui/batch/tabkit/BatchTabStyle.h"
+#include "ui/batch/tabkit/FrameRefresh.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

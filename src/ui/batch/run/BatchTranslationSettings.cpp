@@ -6,10 +6,10 @@
 #include "translation/TranslationProviderInfo.h"
 #include "ui/batch/run/BatchContentSettings.h"
 #include "ui/batch/run/BatchRunRules.h"
-#include "ui/batch/shared/BatchTabState.h"
-#include "ui/batch/shared/BatchTabStyle.h"
-#include "ui/batch/shared/BatchTabTexts.h"
-#include "ui/batch/shared/FrameRefresh.h"
+#include "ui/batch/tabkit/BatchTabState.h"
+#include "ui/batch/tabkit/BatchTabStyle.h"
+#include "ui/batch/tabkit/BatchTabTexts.h"
+#include "ui/batch/tabkit/FrameRefresh.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -105,7 +105,7 @@ void checkTranslation(BatchTabContext context)
     BatchTabState *state = &context.state;
     state->setIsCheckingTranslation(true);
     const QPointer<BatchTabState> alive(state);
-    context.manager.checkTranslationService([alive](std::optional<TranslationError> error) {
+    context.manager.readiness().checkTranslationService([alive](std::optional<TranslationError> error) {
         if (!alive)
             return;
         alive->setIsCheckingTranslation(false);

@@ -6,8 +6,8 @@
 #include "ui/batch/style/BatchLayoutSettings.h"
 #include "ui/batch/style/BatchLineBreakRows.h"
 #include "ui/batch/style/BatchStyleLivePreview.h"
-#include "ui/batch/shared/BatchTabState.h"
-#include "ui/batch/shared/BatchTabStyle.h"
+#include "ui/batch/tabkit/BatchTabState.h"
+#include "ui/batch/tabkit/BatchTabStyle.h"
 #include "ui/widgets/FlowLayout.h"
 #include "ui/widgets/SegmentedControl.h"
 
@@ -65,9 +65,9 @@ BatchLayoutSection::BatchLayoutSection(BatchTabContext context, QWidget *parent)
     BatchTabState &state = context_.state;
     connect(&manager, &BatchSubtitleManager::styleChanged, this, &BatchLayoutSection::refresh);
     connect(&state, &BatchTabState::editingOrientationChanged, this, &BatchLayoutSection::refresh);
-    for (auto signal : {&BatchSubtitleManager::livePreviewSourceChanged,
-                        &BatchSubtitleManager::isLoadingLivePreviewFrameChanged})
-        connect(&manager, signal, this, &BatchLayoutSection::syncPreview);
+    for (auto signal : {&BatchStylePreview::livePreviewSourceChanged,
+                        &BatchStylePreview::isLoadingLivePreviewFrameChanged})
+        connect(&manager.stylePreview(), signal, this, &BatchLayoutSection::syncPreview);
     // What the list loads for the preview: the key's parts.
     for (auto signal : {&BatchSubtitleManager::styleChanged, &BatchSubtitleManager::selectedIDsChanged})
         connect(&manager, signal, this, [this] { loader_.schedule(); });
@@ -202,11 +202,11 @@ void BatchLayoutSection::syncPreview()
 {
     const BatchSubtitleManager &manager = context_.manager;
     BatchLivePreviewPicture::Inputs inputs;
-    inputs.source = manager.livePreviewSource();
+    inputs.source = manager.stylePreview().livePreviewSource();
     inputs.layout = BatchLayoutSettings::editedLayout(manager, context_.state);
     inputs.fontChoice = manager.style().fontChoice;
     inputs.emphasis = manager.style().emphasis;
-    preview_->setInputs(inputs, manager.isLoadingLivePreviewFrame());
+    preview_->setInputs(inputs, manager.stylePreview().isLoadingLivePreviewFrame());
 }
 
 void BatchLayoutSection::loadPreview()
@@ -218,5 +218,5 @@ void BatchLayoutSection::loadPreview()
         return;
     reloadOnNextLoad_ = false;
     loadedKey_ = key;
-    context_.manager.loadLivePreview(context_.state.editingOrientation(), context_.state.previewFocusID());
+    context_.manager.stylePreview().loadLivePreview(context_.state.editingOrientation(), context_.state.previewFocusID());
 }

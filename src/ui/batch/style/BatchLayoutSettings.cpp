@@ -3,7 +3,7 @@
 #include "batch/BatchOptions.h"
 #include "batch/BatchSubtitleManager.h"
 #include "services/Localization.h"
-#include "ui/batch/shared/BatchTabState.h"
+#include "ui/batch/tabkit/BatchTabState.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "batch/BatchSubtitleTypes.h"
-#include "ui/batch/shared/BatchTabContext.h"
-#include "ui/batch/shared/BatchTabTexts.h"
+#include "ui/batch/tabkit/BatchTabContext.h"
+#include "ui/batch/tabkit/BatchTabTexts.h"
 
 #include <QString>
 

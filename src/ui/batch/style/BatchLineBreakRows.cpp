@@ -4,8 +4,8 @@
 #include "batch/BatchSubtitleManager.h"
 #include "services/Localization.h"
 #include "ui/batch/style/BatchLayoutSettings.h"
-#include "ui/batch/shared/BatchTabState.h"
-#include "ui/batch/shared/BatchTabStyle.h"
+#include "ui/batch/tabkit/BatchTabState.h"
+#include "ui/batch/tabkit/BatchTabStyle.h"
 #include "ui/widgets/SegmentedControl.h"
 
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 #include "batch/BatchOptions.h"
 #include "services/Localization.h"
 #include "services/MarkdownText.h"
-#include "ui/batch/shared/BatchTabStyle.h"
+#include "ui/batch/tabkit/BatchTabStyle.h"
 #include "ui/widgets/BusySpinner.h"
 #include "ui/widgets/ElidedLabel.h"
 

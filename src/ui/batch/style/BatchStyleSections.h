@@ -1,10 +1,9 @@
 #pragma once
 
-#include "ui/batch/shared/BatchTabSlots.h"
+#include "ui/batch/tabkit/BatchTabSlots.h"
 
-// The style and output half of the batch tab: the layout card's content
-// with the live preview, the output card's content and the failed-items
-// banner, put into the tab's slots.
+// The style of the batch tab: the layout card's content with the live
+// preview, put into the tab's slots.
 struct BatchStyleSections {
     void fill(BatchTabSlots &slots) const;
 };

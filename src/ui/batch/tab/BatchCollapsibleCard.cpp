@@ -1,6 +1,6 @@
 #include "ui/batch/tab/BatchCollapsibleCard.h"
 
-#include "ui/batch/shared/BatchTabStyle.h"
+#include "ui/batch/tabkit/BatchTabStyle.h"
 #include "ui/widgets/ElidedLabel.h"
 
 #include <QFrame>

@@ -1,16 +1,16 @@
 #include "ui/batch/tab/BatchGuidedPanel.h"
 
 #include "batch/BatchSubtitleManager.h"
-#include "ui/batch/shared/AlwaysVisibleScroller.h"
+#include "ui/batch/tabkit/AlwaysVisibleScroller.h"
 #include "services/Localization.h"
 #include "ui/batch/tab/BatchCollapsibleCard.h"
 #include "ui/batch/list/BatchFolderCard.h"
 #include "ui/batch/tab/BatchPanelParts.h"
 #include "ui/batch/tab/BatchStepHeader.h"
-#include "ui/batch/shared/BatchTabState.h"
-#include "ui/batch/shared/BatchTabStyle.h"
-#include "ui/batch/shared/BatchTabTexts.h"
-#include "ui/batch/shared/FrameRefresh.h"
+#include "ui/batch/tabkit/BatchTabState.h"
+#include "ui/batch/tabkit/BatchTabStyle.h"
+#include "ui/batch/tabkit/BatchTabTexts.h"
+#include "ui/batch/tabkit/FrameRefresh.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -4,10 +4,10 @@
 #include "services/Localization.h"
 #include "ui/batch/tab/BatchCollapsibleCard.h"
 #include "ui/batch/list/BatchRulesSection.h"
-#include "ui/batch/shared/BatchTabState.h"
-#include "ui/batch/shared/BatchTabStyle.h"
-#include "ui/batch/shared/BatchTabTexts.h"
-#include "ui/batch/shared/FrameRefresh.h"
+#include "ui/batch/tabkit/BatchTabState.h"
+#include "ui/batch/tabkit/BatchTabStyle.h"
+#include "ui/batch/tabkit/BatchTabTexts.h"
+#include "ui/batch/tabkit/FrameRefresh.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "ui/batch/tab/BatchStepHeader.h"
 
-#include "ui/batch/shared/BatchTabStyle.h"
+#include "ui/batch/tabkit/BatchTabStyle.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

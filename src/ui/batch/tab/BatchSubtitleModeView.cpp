@@ -6,8 +6,8 @@
 #include "ui/batch/list/BatchFolderCard.h"
 #include "ui/batch/tab/BatchGuidedPanel.h"
 #include "ui/batch/list/BatchSourceStates.h"
-#include "ui/batch/shared/BatchTabState.h"
-#include "ui/batch/shared/BatchTabStyle.h"
+#include "ui/batch/tabkit/BatchTabState.h"
+#include "ui/batch/tabkit/BatchTabStyle.h"
 #include "ui/batch/tab/BatchTabSession.h"
 
 #include <QDialog>
@@ -61,7 +61,7 @@ BatchSubtitleModeView::BatchSubtitleModeView(BatchSubtitleManager &manager, Serv
 BatchSubtitleModeView::~BatchSubtitleModeView()
 {
     // The sections read the state and the check until they go.
-    delete sheet_;
+    delete preRunCheckSheet_;
     delete content_;
 }
 
@@ -76,9 +76,9 @@ BatchTabState &BatchSubtitleModeView::state() const
     return session_->state();
 }
 
-BatchPreRunCheck &BatchSubtitleModeView::check() const
+BatchPreRunCheck &BatchSubtitleModeView::preRunCheck() const
 {
-    return session_->check();
+    return session_->preRunCheck();
 }
 
 BatchTabContext BatchSubtitleModeView::context() const
@@ -181,19 +181,19 @@ void BatchSubtitleModeView::syncClassicContent()
 void BatchSubtitleModeView::syncSheet()
 {
     const bool pending = state().pendingBurnAction().has_value();
-    if (pending && !sheet_ && services_.sections.preRunSheet) {
-        sheet_ = services_.sections.preRunSheet(context(), this);
-        sheet_->setWindowModality(Qt::WindowModal);
-        sheet_->setAttribute(Qt::WA_DeleteOnClose);
+    if (pending && !preRunCheckSheet_ && services_.sections.preRunCheckSheet) {
+        preRunCheckSheet_ = services_.sections.preRunCheckSheet(context(), this);
+        preRunCheckSheet_->setWindowModality(Qt::WindowModal);
+        preRunCheckSheet_->setAttribute(Qt::WA_DeleteOnClose);
         // Closed by the window system (Escape, the close button): the run does not start.
-        connect(sheet_, &QDialog::finished, this, [this] {
+        connect(preRunCheckSheet_, &QDialog::finished, this, [this] {
             if (state().pendingBurnAction())
-                check().cancel();
+                preRunCheck().cancel();
         });
-        sheet_->open();
-    } else if (!pending && sheet_) {
-        QDialog *closing = sheet_;
-        sheet_ = nullptr;
+        preRunCheckSheet_->open();
+    } else if (!pending && preRunCheckSheet_) {
+        QDialog *closing = preRunCheckSheet_;
+        preRunCheckSheet_ = nullptr;
         closing->close();
     }
 }

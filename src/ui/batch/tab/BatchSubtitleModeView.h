@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/batch/run/BatchPreRunCheck.h"
-#include "ui/batch/shared/BatchTabContext.h"
-#include "ui/batch/shared/BatchTabSlots.h"
+#include "ui/batch/prerun/BatchPreRunCheck.h"
+#include "ui/batch/tabkit/BatchTabContext.h"
+#include "ui/batch/tabkit/BatchTabSlots.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -51,11 +51,11 @@ public:
     // What a tab built in this one's place goes on with.
     const std::shared_ptr<BatchTabSession> &session() const { return session_; }
     BatchTabState &state() const;
-    BatchPreRunCheck &check() const;
+    BatchPreRunCheck &preRunCheck() const;
     BatchTabContext context() const;
     bool showsGuidedPanel() const { return showsGuided_; }
     ClassicContent classicContent() const { return classicContent_; }
-    QDialog *preRunSheet() const { return sheet_; }
+    QDialog *preRunCheckSheet() const { return preRunCheckSheet_; }
 
 private:
     void sync();
@@ -73,5 +73,5 @@ private:
     QVBoxLayout *classicSlot_ = nullptr; // below the folder card, while the classic page shows
     QPointer<QWidget> classicCurrent_;
     ClassicContent classicContent_ = ClassicContent::emptyState;
-    QPointer<QDialog> sheet_;
+    QPointer<QDialog> preRunCheckSheet_;
 };

@@ -1,9 +1,9 @@
 #include "ui/batch/tab/BatchTabSession.h"
 
 #include "batch/BatchSubtitleManager.h"
-#include "ui/batch/shared/BatchBusyWatch.h"
-#include "ui/batch/shared/BatchListFilterReset.h"
-#include "ui/batch/shared/BatchTabState.h"
+#include "ui/batch/tabkit/BatchBusyWatch.h"
+#include "ui/batch/tabkit/BatchListFilterReset.h"
+#include "ui/batch/tabkit/BatchTabState.h"
 
 BatchTabSession::BatchTabSession(BatchSubtitleManager &manager, SettingsStore &defaults,
                                  std::optional<BatchPreRunCheck::Operations> checkOperations)
@@ -11,7 +11,7 @@ BatchTabSession::BatchTabSession(BatchSubtitleManager &manager, SettingsStore &d
 {
     state_ = std::make_unique<BatchTabState>(defaults);
     busy_ = std::make_unique<BatchBusyWatch>(manager_);
-    check_ = std::make_unique<BatchPreRunCheck>(*state_,
+    preRunCheck_ = std::make_unique<BatchPreRunCheck>(*state_,
                                                 checkOperations.value_or(BatchPreRunCheck::Operations::of(manager_)));
     filterReset_ = std::make_unique<BatchListFilterReset>(manager_, *state_);
 
@@ -26,5 +26,5 @@ BatchTabSession::~BatchTabSession() = default;
 
 BatchTabContext BatchTabSession::context() const
 {
-    return {manager_, *state_, *check_, *busy_};
+    return {manager_, *state_, *preRunCheck_, *busy_};
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/batch/run/BatchPreRunCheck.h"
-#include "ui/batch/shared/BatchTabContext.h"
+#include "ui/batch/prerun/BatchPreRunCheck.h"
+#include "ui/batch/tabkit/BatchTabContext.h"
 
 #include <memory>
 #include <optional>
@@ -28,12 +28,12 @@ public:
     BatchTabContext context() const;
     BatchSubtitleManager &manager() const { return manager_; }
     BatchTabState &state() const { return *state_; }
-    BatchPreRunCheck &check() const { return *check_; }
+    BatchPreRunCheck &preRunCheck() const { return *preRunCheck_; }
 
 private:
     BatchSubtitleManager &manager_;
     std::unique_ptr<BatchTabState> state_;
     std::unique_ptr<BatchBusyWatch> busy_;
-    std::unique_ptr<BatchPreRunCheck> check_;
+    std::unique_ptr<BatchPreRunCheck> preRunCheck_;
     std::unique_ptr<BatchListFilterReset> filterReset_;
 };

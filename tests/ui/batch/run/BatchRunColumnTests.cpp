@@ -5,13 +5,13 @@
 #include "subtitles/BilingualDisplayMode.h"
 #include "ui/batch/run/BatchContentSettings.h"
 #include "ui/batch/run/BatchModelGateSheet.h"
-#include "ui/batch/run/BatchRecognitionReadiness.h"
+#include "ui/batch/run/BatchRecognitionChoicePanel.h"
 #include "ui/batch/run/BatchRunActions.h"
 #include "ui/batch/run/BatchRunControls.h"
 #include "ui/batch/run/BatchRunRules.h"
 #include "ui/batch/tab/BatchSubtitleModeView.h"
 #include "ui/batch/tab/BatchTabSession.h"
-#include "ui/batch/shared/BatchTabState.h"
+#include "ui/batch/tabkit/BatchTabState.h"
 #include "ui/batch/run/BatchTranslationSettings.h"
 #include "ui/subtitles/recognition/LocalModelDownloadPanel.h"
 #include "ui/subtitles/recognition/TranscribeChoicePickers.h"
@@ -290,7 +290,7 @@ protected:
         BatchSubtitleManager::Services services;
         services.localTranscribeOptions = [this] { return menu; };
         services.credentials = &credentials;
-        services.siblingCapabilityProbe = [this](BatchSubtitleManager::SiblingCapabilityAnswer answer) {
+        services.siblingCapabilityProbe = [this](BatchReadiness::SiblingCapabilityAnswer answer) {
             answer(siblingOutcome, std::nullopt);
         };
         harness = std::make_unique<RunHarness>(std::move(services));
@@ -359,7 +359,7 @@ TEST_F(RunColumn, PauseResumeAndStopAnswerAtOnceAndActBetweenItems)
     harness->addClips({QStringLiteral("a.mp4"), QStringLiteral("b.mp4")});
     makeView();
     view->state().setIncludeBurn(false);
-    ASSERT_TRUE(waitFor([&] { return manager().whisperCapability() == Outcome::ok; }));
+    ASSERT_TRUE(waitFor([&] { return manager().readiness().whisperCapability() == Outcome::ok; }));
     QPushButton *start = button("batchStart");
     ASSERT_NE(start, nullptr);
     EXPECT_EQ(start->text(), QStringLiteral("开始处理（2 个）"));
@@ -454,9 +454,9 @@ TEST_F(RunColumn, StopReachesTheRunFromANewTabAndAfterARecheck)
         button("batchStart")->click();
         ASSERT_TRUE(waitFor([&] { return harness->recognition->release != nullptr; }));
         if (recheckFirst) {
-            manager().setWhisperCapability(Outcome::notInstalled);
+            manager().readiness().setWhisperCapability(Outcome::notInstalled);
             BatchRunActions::recheckCapability(view->context());
-            ASSERT_TRUE(waitFor([&] { return manager().whisperCapability() == Outcome::ok; }));
+            ASSERT_TRUE(waitFor([&] { return manager().readiness().whisperCapability() == Outcome::ok; }));
         } else {
             makeView();
             EXPECT_FALSE(view->state().runningTask());
@@ -584,28 +584,28 @@ TEST_F(RunColumn, ReadinessShowsTheFailureOrThePickersAndAPickPersists)
     // The sibling backend, whose probe says it is not installed.
     harness->defaults->setBool(QStringLiteral("KlemvoUseTesselWhisperBackend"), true);
     makeView();
-    BatchRecognitionReadiness *readiness = view->findChild<BatchRecognitionReadiness *>();
+    BatchRecognitionChoicePanel *readiness = view->findChild<BatchRecognitionChoicePanel *>();
     ASSERT_NE(readiness, nullptr);
-    ASSERT_TRUE(waitFor([&] { return manager().whisperCapability() == Outcome::notInstalled; }));
-    ASSERT_TRUE(waitFor([&] { return readiness->form() == BatchRecognitionReadiness::Form::failed; }));
+    ASSERT_TRUE(waitFor([&] { return manager().readiness().whisperCapability() == Outcome::notInstalled; }));
+    ASSERT_TRUE(waitFor([&] { return readiness->form() == BatchRecognitionChoicePanel::Form::failed; }));
     ASSERT_NE(find<QLabel>("batchRecognitionFailure"), nullptr);
     EXPECT_EQ(find<QLabel>("batchRecognitionFailure")->text(),
-              *BatchSubtitleManager::capabilityMessage(Outcome::notInstalled));
+              *BatchReadiness::capabilityMessage(Outcome::notInstalled));
     EXPECT_NE(button("batchRecheck"), nullptr);
     EXPECT_FALSE(button("batchStart")->isEnabled());
 
     // The checking line while a check runs.
-    manager().setIsCheckingWhisperCapability(true);
+    manager().readiness().setIsCheckingWhisperCapability(true);
     flushFrames(*view);
-    EXPECT_EQ(readiness->form(), BatchRecognitionReadiness::Form::checking);
+    EXPECT_EQ(readiness->form(), BatchRecognitionChoicePanel::Form::checking);
     EXPECT_EQ(find<QLabel>("batchCheckingRecognition")->text(), QStringLiteral("正在检测 TesselWhisper…"));
-    manager().setIsCheckingWhisperCapability(false);
+    manager().readiness().setIsCheckingWhisperCapability(false);
 
     // On-device and ready: the pickers, no note for a non-catalogue model.
     harness->defaults->setBool(QStringLiteral("KlemvoUseTesselWhisperBackend"), false);
-    manager().setWhisperCapability(std::nullopt);
-    manager().recheckWhisperCapability();
-    ASSERT_TRUE(waitFor([&] { return readiness->form() == BatchRecognitionReadiness::Form::ready; }));
+    manager().readiness().setWhisperCapability(std::nullopt);
+    manager().readiness().recheckWhisperCapability();
+    ASSERT_TRUE(waitFor([&] { return readiness->form() == BatchRecognitionChoicePanel::Form::ready; }));
     auto *pickers = find<TranscribeChoicePickers>("batchTranscribePickers");
     ASSERT_NE(pickers, nullptr);
     EXPECT_EQ(find<QLabel>("batchModelNote"), nullptr);
@@ -613,13 +613,13 @@ TEST_F(RunColumn, ReadinessShowsTheFailureOrThePickersAndAPickPersists)
 
     // A pick is the list's choice and is kept for the next launch.
     menu.models << TesselWhisperContract::TranscribeModel{QStringLiteral("fake"), QStringLiteral("n"), true, true};
-    manager().setTranscribeOptions(menu);
+    manager().readiness().setTranscribeOptions(menu);
     flushFrames(*view);
     pickers = find<TranscribeChoicePickers>("batchTranscribePickers");
     ASSERT_NE(pickers, nullptr);
     pickers->chooseModelKey(TranscribeChoicePickers::selectionKey(QStringLiteral("fake"), QStringLiteral("n")));
-    ASSERT_TRUE(manager().transcribeChoice());
-    EXPECT_EQ(manager().transcribeChoice()->model, QStringLiteral("n"));
+    ASSERT_TRUE(manager().readiness().transcribeChoice());
+    EXPECT_EQ(manager().readiness().transcribeChoice()->model, QStringLiteral("n"));
     const std::optional<TranscribeChoice> stored = TranscribeChoice::load(*harness->defaults);
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->model, QStringLiteral("n"));
@@ -638,7 +638,7 @@ TEST_F(RunColumn, PickersAreDisabledDuringARunButRecheckIsNot)
     auto *pickers = find<TranscribeChoicePickers>("batchTranscribePickers");
     ASSERT_NE(pickers, nullptr);
     EXPECT_FALSE(pickers->isEnabled());
-    manager().setWhisperCapability(Outcome::unreachable);
+    manager().readiness().setWhisperCapability(Outcome::unreachable);
     ASSERT_TRUE(waitFor([&] { return button("batchRecheck") != nullptr; }));
     EXPECT_TRUE(button("batchRecheck")->isEnabled());
 }

@@ -1,16 +1,16 @@
 #include "app/ThemePalette.h"
 #include "models/LocalModelStore.h"
 #include "transcode/SubtitleFontResolver.h"
-#include "ui/batch/shared/BatchBusyWatch.h"
+#include "ui/batch/tabkit/BatchBusyWatch.h"
 #include "ui/batch/outputs/BatchFailedItemsBanner.h"
 #include "ui/batch/style/BatchLayoutSection.h"
 #include "ui/batch/style/BatchLayoutSettings.h"
 #include "ui/batch/outputs/BatchOutputSection.h"
 #include "ui/batch/outputs/BatchOutputSettings.h"
-#include "ui/batch/run/BatchPreRunCheck.h"
+#include "ui/batch/prerun/BatchPreRunCheck.h"
 #include "ui/batch/style/BatchStyleLivePreview.h"
 #include "ui/batch/tab/BatchSubtitleModeView.h"
-#include "ui/batch/shared/BatchTabState.h"
+#include "ui/batch/tabkit/BatchTabState.h"
 #include "ui/widgets/SegmentedControl.h"
 #include "ui/widgets/ElidedLabel.h"
 #include "ui/widgets/ViewStyle.h"
@@ -78,7 +78,7 @@ protected:
         BatchSubtitleManager::Services services;
         services.grabFrame = [grabs = grabs](const QUrl &url, double, double maxPixelSize) {
             ++*grabs;
-            return BatchSubtitleManager::FrameGrab{frameFor(url, maxPixelSize), {}};
+            return BatchStylePreview::FrameGrab{frameFor(url, maxPixelSize), {}};
         };
         services.reveal = [revealed = revealed](const QUrl &url, std::function<void()>) { *revealed << url; };
         services.openPanel = &panel;
@@ -243,7 +243,7 @@ TEST_F(StyleCards, OnlyTimingTierAndCapRefreshTheStagesAndPictureSettingsNeverRe
     manager().setSelectedIDs({QStringLiteral("a.mp4")});
     auto &section = show<BatchLayoutSection>(1040, 480);
     ASSERT_TRUE(batchtest::waitFor([&] {
-        return manager().livePreviewSource() && !manager().livePreviewSource()->frame.isNull();
+        return manager().stylePreview().livePreviewSource() && !manager().stylePreview().livePreviewSource()->frame.isNull();
     }));
     const int grabbed = *grabs;
     const QString loaded = section.loadedKey();
@@ -370,12 +370,12 @@ TEST_F(StyleCards, ThePreviewLoadsWhenShownAndWhenItsKeyChanges)
     auto &section = static_cast<BatchLayoutSection &>(*widget);
     BatchStyleLivePreview &preview = *section.preview();
     QCoreApplication::processEvents();
-    EXPECT_FALSE(manager().livePreviewSource()); // nothing is loaded for a hidden card
+    EXPECT_FALSE(manager().stylePreview().livePreviewSource()); // nothing is loaded for a hidden card
     EXPECT_TRUE(preview.rendered().isNull());
 
     widget->resize(1040, 480);
     widget->show();
-    ASSERT_TRUE(batchtest::waitFor([&] { return !preview.rendered().isNull() && !manager().isLoadingLivePreviewFrame(); }));
+    ASSERT_TRUE(batchtest::waitFor([&] { return !preview.rendered().isNull() && !manager().stylePreview().isLoadingLivePreviewFrame(); }));
     ASSERT_TRUE(batchtest::waitFor([&] { return preview.rendered().size() == QSize(800, 450); }));
     EXPECT_EQ(preview.findChild<ElidedLabel *>(QStringLiteral("batchLivePreviewSourceName"))->text(),
               QStringLiteral("x/a.mp4"));
@@ -402,7 +402,7 @@ TEST_F(StyleCards, ThePreviewLoadsWhenShownAndWhenItsKeyChanges)
     // Ticking the portrait video reloads: the selection is in the key.
     manager().setSelectedIDs({QStringLiteral("x/a.mp4"), QStringLiteral("portrait.mp4")});
     ASSERT_TRUE(batchtest::waitFor([&] { return preview.rendered().size() == QSize(450, 800); }));
-    EXPECT_EQ(manager().livePreviewSource()->sourceName, QStringLiteral("portrait.mp4"));
+    EXPECT_EQ(manager().stylePreview().livePreviewSource()->sourceName, QStringLiteral("portrait.mp4"));
 }
 
 TEST_F(StyleCards, OutputCardLocksAllButQualityWhileBusyAndExplainsWhereOutputsGo)
@@ -546,7 +546,7 @@ TEST_F(StyleCards, ATabWithTheStandardSectionsShowsTheRealCards)
         EXPECT_NE(view->findChild<QWidget *>(QString::fromLatin1(name)), nullptr) << name;
     ASSERT_TRUE(batchtest::waitFor([&] {
         const auto *preview = view->findChild<BatchStyleLivePreview *>();
-        return preview && !preview->rendered().isNull() && !manager().isLoadingLivePreviewFrame();
+        return preview && !preview->rendered().isNull() && !manager().stylePreview().isLoadingLivePreviewFrame();
     }));
     EXPECT_TRUE(screenshot(*view, QStringLiteral("batch-tab-style-cards")));
 }

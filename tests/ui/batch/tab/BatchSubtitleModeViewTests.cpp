@@ -7,7 +7,7 @@
 #include "ui/batch/list/BatchRulesSection.h"
 #include "ui/batch/tab/BatchStepHeader.h"
 #include "ui/batch/tab/BatchSubtitleModeView.h"
-#include "ui/batch/shared/BatchTabState.h"
+#include "ui/batch/tabkit/BatchTabState.h"
 #include "ui/batch/tab/BatchTabSession.h"
 #include "ui/widgets/ElidedLabel.h"
 
@@ -423,7 +423,7 @@ TEST_F(BatchTab, ATabBuiltAgainOverItsSessionGoesOnWhereTheLastOneWas)
     view->state().setFilter(ListFilter::landscape);
     find<QLineEdit>("batchListSearch")->setText(QStringLiteral("c-"));
     click("batchStart");
-    ASSERT_NE(view->preRunSheet(), nullptr);
+    ASSERT_NE(view->preRunCheckSheet(), nullptr);
 
     rebuild(view->session());
     flushFrames(*view);
@@ -431,10 +431,10 @@ TEST_F(BatchTab, ATabBuiltAgainOverItsSessionGoesOnWhereTheLastOneWas)
     EXPECT_EQ(find<QComboBox>("batchListFilter")->currentText(), QStringLiteral("横屏"));
     EXPECT_EQ(find<QLineEdit>("batchListSearch")->text(), QStringLiteral("c-"));
     EXPECT_EQ(find<BatchItemListView>("batchItemList")->model()->rowCount(), 1);
-    ASSERT_NE(view->preRunSheet(), nullptr);
-    EXPECT_TRUE(view->preRunSheet()->isVisible());
+    ASSERT_NE(view->preRunCheckSheet(), nullptr);
+    EXPECT_TRUE(view->preRunCheckSheet()->isVisible());
     // The check reopened is the one that was waiting: its start runs.
-    QPushButton *start = view->preRunSheet()->findChild<QPushButton *>(QStringLiteral("batchPreRunStart"));
+    QPushButton *start = view->preRunCheckSheet()->findChild<QPushButton *>(QStringLiteral("batchPreRunStart"));
     ASSERT_TRUE(start && start->isEnabled());
     start->click();
     EXPECT_EQ(runs, 1);
@@ -442,7 +442,7 @@ TEST_F(BatchTab, ATabBuiltAgainOverItsSessionGoesOnWhereTheLastOneWas)
     view->state().setSkipPreviewThisSession(true);
     rebuild(view->session());
     click("batchStart");
-    EXPECT_EQ(view->preRunSheet(), nullptr);
+    EXPECT_EQ(view->preRunCheckSheet(), nullptr);
     EXPECT_EQ(runs, 2);
 }
 
@@ -586,20 +586,20 @@ TEST_F(BatchTab, TheCheckSheetShowsWhileABurnWaitsAndClosingItStartsNothing)
     view->show();
 
     click("batchStart");
-    ASSERT_NE(view->preRunSheet(), nullptr);
-    EXPECT_TRUE(view->preRunSheet()->isVisible());
+    ASSERT_NE(view->preRunCheckSheet(), nullptr);
+    EXPECT_TRUE(view->preRunCheckSheet()->isVisible());
     EXPECT_EQ(view->state().pendingBurnAction(), BatchTabState::PendingBurnAction::prepareAndBurn);
-    view->preRunSheet()->reject();
+    view->preRunCheckSheet()->reject();
     EXPECT_EQ(view->state().pendingBurnAction(), std::nullopt);
     EXPECT_EQ(runs, 0);
 
     click("batchStart");
-    ASSERT_NE(view->preRunSheet(), nullptr);
-    QPushButton *start = view->preRunSheet()->findChild<QPushButton *>(QStringLiteral("batchPreRunStart"));
+    ASSERT_NE(view->preRunCheckSheet(), nullptr);
+    QPushButton *start = view->preRunCheckSheet()->findChild<QPushButton *>(QStringLiteral("batchPreRunStart"));
     ASSERT_TRUE(start->isEnabled());
     start->click();
     EXPECT_EQ(runs, 1);
-    EXPECT_EQ(view->preRunSheet(), nullptr);
+    EXPECT_EQ(view->preRunCheckSheet(), nullptr);
 }
 
 TEST_F(BatchTab, TheListHalfOfAScannedFolderIsUsedFromTheTab)

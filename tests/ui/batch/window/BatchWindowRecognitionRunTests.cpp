@@ -20,7 +20,7 @@
 #include "services/SleepInhibitor.h"
 #include "ui/batch/list/BatchItemListModel.h"
 #include "ui/batch/list/BatchItemListView.h"
-#include "ui/batch/shared/BatchTabState.h"
+#include "ui/batch/tabkit/BatchTabState.h"
 #include "ui/batch/tab/BatchSubtitleModeView.h"
 #include "ui/shell/HandoverNoticeBar.h"
 #include "ui/shell/HomeView.h"

@@ -126,7 +126,7 @@ protected:
     BatchItemListView *list() const { return named<BatchItemListView>(*window(), QStringLiteral("batchItemList")); }
     QDialog *sheet() const
     {
-        QDialog *dialog = tab() ? tab()->preRunSheet() : nullptr;
+        QDialog *dialog = tab() ? tab()->preRunCheckSheet() : nullptr;
         return dialog && dialog->isVisible() ? dialog : nullptr;
     }
 

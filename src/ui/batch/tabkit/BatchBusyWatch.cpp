@@ -1,0 +1,19 @@
+#include "ui/batch/tabkit/BatchBusyWatch.h"
+
+#include "batch/BatchSubtitleManager.h"
+
+BatchBusyWatch::BatchBusyWatch(BatchSubtitleManager &manager, QObject *parent)
+    : QObject(parent), manager_(manager), busy_(manager.isBusy())
+{
+    connect(&manager_, &BatchSubtitleManager::itemsChanged, this, &BatchBusyWatch::recompute);
+    connect(&manager_, &BatchSubtitleManager::isRunningChanged, this, &BatchBusyWatch::recompute);
+}
+
+void BatchBusyWatch::recompute()
+{
+    const bool busy = manager_.isBusy();
+    if (busy == busy_)
+        return;
+    busy_ = busy;
+    Q_EMIT busyChanged(busy);
+}
