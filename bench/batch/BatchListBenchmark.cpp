@@ -19,13 +19,13 @@
 
 #include "batch/BatchSubtitleManager.h"
 #include "services/SettingsStore.h"
-#include "ui/batch/shared/BatchBusyWatch.h"
+#include "ui/batch/tabkit/BatchBusyWatch.h"
 #include "ui/batch/list/BatchItemListView.h"
-#include "ui/batch/run/BatchPreRunCheck.h"
+#include "ui/batch/prerun/BatchPreRunCheck.h"
 #include "ui/batch/queue/BatchQueueWindowView.h"
 #include "ui/batch/tab/BatchSubtitleModeView.h"
-#include "ui/batch/shared/BatchTabState.h"
-#include "ui/batch/shared/FrameRefresh.h"
+#include "ui/batch/tabkit/BatchTabState.h"
+#include "ui/batch/tabkit/FrameRefresh.h"
 
 #include <QApplication>
 #include <QEventLoop>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/batch/shared/BatchTabSlots.h"
+#include "ui/batch/tabkit/BatchTabSlots.h"
 
 #include <functional>
 #include <memory>

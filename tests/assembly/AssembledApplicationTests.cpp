@@ -159,7 +159,7 @@ TEST_F(AssembledApplication, FillsEveryBatchTabSlotWithItsView)
         ASSERT_NE(controls, nullptr);
         EXPECT_TRUE(isRealPart(controls)) << "an empty stand-in";
     }
-    EXPECT_TRUE(slots.preRunSheet);
+    EXPECT_TRUE(slots.preRunCheckSheet);
     EXPECT_TRUE(slots.outputSummary);
     EXPECT_TRUE(slots.showsChineseScriptPicker);
 }
