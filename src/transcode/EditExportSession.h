@@ -37,7 +37,8 @@ QFuture<void> exportEditPlan(const QUrl &sourceURL, const QUrl &destinationURL, 
                              EditExportProgressCallback onProgress,
                              EditExportEnvironment environment = EditExportEnvironment::application());
 
-// The export in the conversion queue's form (QueueManager::setEditExport):
+// The export in the conversion queue's form (the queue's default
+// QueueManager::Services::exportEditPlan):
 // the engine's own errors come back as a failed result, the others
 // (composition, burn renderer) are rethrown by the future.
 QFuture<TranscodeResult> exportEditPlanForQueue(const MediaCompatibility::Source &source, const QUrl &destination,

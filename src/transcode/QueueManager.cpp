@@ -129,11 +129,6 @@ void QueueManager::setExportProxies(std::shared_ptr<ExportProxyProviding> proxie
     services_.proxies = std::move(proxies);
 }
 
-void QueueManager::setEditExport(EditExportFunction exportEditPlan)
-{
-    services_.exportEditPlan = std::move(exportEditPlan);
-}
-
 // ---- operations ----
 
 void QueueManager::enqueue(JobPointer job)

@@ -126,7 +126,6 @@ public:
     // Installed by the areas that provide them once they exist.
     void setCompletionAction(std::shared_ptr<QueueCompletionAction> action);
     void setExportProxies(std::shared_ptr<ExportProxyProviding> proxies);
-    void setEditExport(EditExportFunction exportEditPlan);
 
     // --- operations -------------------------------------------------------------
     void enqueue(JobPointer job);
