@@ -1,4 +1,4 @@
-#include "ui/subtitles/panel/SubtitleCommandLabel.h"
+#include "ui/subtitles/commands/SubtitleCommandLabel.h"
 
 #include "app/ThemePalette.h"
 #include "ui/widgets/SymbolIcon.h"

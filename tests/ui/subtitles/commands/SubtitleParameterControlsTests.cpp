@@ -3,7 +3,7 @@
 #include "app/SubtitleLayoutDensity.h"
 #include "app/ThemePalette.h"
 #include "ui/widgets/Dropdown.h"
-#include "ui/subtitles/panel/SubtitleHintPopoverButton.h"
+#include "ui/subtitles/commands/SubtitleHintPopoverButton.h"
 #include "ui/widgets/SegmentedControl.h"
 #include "ui/widgets/StepperArrow.h"
 #include "ui/widgets/StepperField.h"

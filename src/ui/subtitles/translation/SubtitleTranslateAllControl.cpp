@@ -1,9 +1,9 @@
-#include "ui/subtitles/panel/SubtitleTranslateAllControl.h"
+#include "ui/subtitles/translation/SubtitleTranslateAllControl.h"
 
 #include "app/ThemePalette.h"
 #include "services/Localization.h"
 #include "subtitles/SubtitleState.h"
-#include "ui/subtitles/panel/SubtitleCommandButton.h"
+#include "ui/subtitles/commands/SubtitleCommandButton.h"
 #include "ui/widgets/ViewStyle.h"
 
 #include <QHBoxLayout>

@@ -4,9 +4,9 @@
 #include "app/SubtitleLayoutDensity.h"
 #include "app/ThemePalette.h"
 #include "services/SettingsStore.h"
-#include "ui/subtitles/panel/SubtitleCommandBar.h"
-#include "ui/subtitles/panel/SubtitleCommandButton.h"
-#include "ui/subtitles/panel/SubtitleCommandTab.h"
+#include "ui/subtitles/commands/SubtitleCommandBar.h"
+#include "ui/subtitles/commands/SubtitleCommandButton.h"
+#include "ui/subtitles/commands/SubtitleCommandTab.h"
 #include "ui/widgets/ViewStyle.h"
 
 #include <QLabel>

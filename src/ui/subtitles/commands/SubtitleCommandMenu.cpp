@@ -1,7 +1,7 @@
-#include "ui/subtitles/panel/SubtitleCommandMenu.h"
+#include "ui/subtitles/commands/SubtitleCommandMenu.h"
 
-#include "ui/subtitles/panel/SubtitleCommandHover.h"
-#include "ui/subtitles/panel/SubtitleCommandLabel.h"
+#include "ui/subtitles/commands/SubtitleCommandHover.h"
+#include "ui/subtitles/commands/SubtitleCommandLabel.h"
 
 #include <QPainter>
 

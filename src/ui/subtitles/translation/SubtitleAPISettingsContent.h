@@ -6,7 +6,7 @@
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
-class SubtitlePanelView;
+class SubtitleAPISettingsHost;
 
 // What the API settings sheet of the subtitle panel holds: its title, the
 // selected provider's credential row (or, for the offline model, what it
@@ -16,7 +16,9 @@ class SubtitlePanelView;
 class SubtitleAPISettingsContent : public QWidget {
     Q_OBJECT
 public:
-    explicit SubtitleAPISettingsContent(SubtitlePanelView &panel, QWidget *parent = nullptr);
+    // `hostObject` is `host` as an object: once it is gone the content
+    // does nothing more.
+    SubtitleAPISettingsContent(SubtitleAPISettingsHost &host, QObject &hostObject, QWidget *parent = nullptr);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -31,7 +33,8 @@ private:
     void refreshProbe();
     void refreshFooter();
 
-    QPointer<SubtitlePanelView> panel_;
+    SubtitleAPISettingsHost &host_;
+    QPointer<QObject> hostAlive_;
     QVBoxLayout *blockHolder_ = nullptr;
     QWidget *block_ = nullptr;
     QPushButton *signup_ = nullptr;

@@ -1,11 +1,11 @@
-#include "ui/subtitles/panel/SubtitleAPISettingsContent.h"
+#include "ui/subtitles/translation/SubtitleAPISettingsContent.h"
 
 #include "app/ThemePalette.h"
 #include "models/LocalModelStore.h"
 #include "services/Localization.h"
 #include "subtitles/SubtitleState.h"
 #include "ui/subtitles/state/SubtitlePanelState.h"
-#include "ui/subtitles/panel/SubtitlePanelView.h"
+#include "ui/subtitles/translation/SubtitleAPISettingsHost.h"
 #include "ui/subtitles/translation/TranslationCredentialDrafts.h"
 #include "ui/subtitles/translation/TranslationCredentialRow.h"
 #include "ui/widgets/SymbolIcon.h"
@@ -33,8 +33,9 @@ QLabel *wrappedText(const QString &text, qreal points, const QColor &color, cons
 
 } // namespace
 
-SubtitleAPISettingsContent::SubtitleAPISettingsContent(SubtitlePanelView &panel, QWidget *parent)
-    : QWidget(parent), panel_(&panel)
+SubtitleAPISettingsContent::SubtitleAPISettingsContent(SubtitleAPISettingsHost &host, QObject &hostObject,
+                                                       QWidget *parent)
+    : QWidget(parent), host_(host), hostAlive_(&hostObject)
 {
     setObjectName(QStringLiteral("subtitleAPISettingsContent"));
     const ThemePalette &palette = ThemePalette::current();
@@ -62,8 +63,8 @@ SubtitleAPISettingsContent::SubtitleAPISettingsContent(SubtitlePanelView &panel,
     signup_->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 0; text-align: left; }")
                                .arg(palette.accent.name(QColor::HexArgb)));
     connect(signup_, &QPushButton::clicked, this, [this] {
-        if (panel_)
-            panel_->openProviderSignup();
+        if (hostAlive_)
+            host_.openProviderSignup();
     });
     footer->addWidget(signup_);
     footer->addStretch(1);
@@ -75,23 +76,23 @@ SubtitleAPISettingsContent::SubtitleAPISettingsContent(SubtitlePanelView &panel,
                                        " padding: 7px 20px; }")
                             .arg(palette.accent.name(QColor::HexArgb)));
     connect(save, &QPushButton::clicked, this, [this] {
-        if (panel_)
-            panel_->saveAndCloseAPISettings();
+        if (hostAlive_)
+            host_.saveAndCloseAPISettings();
     });
     footer->addWidget(save);
     column->addLayout(footer);
 
     rebuildBlock();
-    connect(&panel.document(), &SubtitleState::selectedProviderChanged, this, &SubtitleAPISettingsContent::rebuildBlock);
-    connect(&panel.panelState(), &SubtitlePanelState::changed, this, &SubtitleAPISettingsContent::refreshProbe);
+    connect(&host.document(), &SubtitleState::selectedProviderChanged, this, &SubtitleAPISettingsContent::rebuildBlock);
+    connect(&host.panelState(), &SubtitlePanelState::changed, this, &SubtitleAPISettingsContent::refreshProbe);
     // A refusal's reason under the credential row comes and goes.
-    connect(&panel.credentialDrafts(), &TranslationCredentialDrafts::statusChanged, this,
+    connect(&host.credentialDrafts(), &TranslationCredentialDrafts::statusChanged, this,
             &SubtitleAPISettingsContent::fitSheet);
 }
 
 void SubtitleAPISettingsContent::rebuildBlock()
 {
-    if (!panel_)
+    if (!hostAlive_)
         return;
     // The block may be what sent the change: it goes on the next turn.
     if (block_) {
@@ -100,15 +101,15 @@ void SubtitleAPISettingsContent::rebuildBlock()
     }
     probe_ = nullptr;
     probeMessage_ = nullptr;
-    const TranslationProviderID provider = panel_->document().selectedProvider();
+    const TranslationProviderID provider = host_.document().selectedProvider();
     if (provider == TranslationProviderID::hymt2) {
         block_ = new QWidget(this);
         auto *stack = new QVBoxLayout(block_);
         stack->setContentsMargins(0, 0, 0, 0);
         stack->setSpacing(8);
-        stack->addWidget(panel_->usesSiblingBackend() ? siblingHyMT2Section() : localHyMT2Section());
+        stack->addWidget(host_.usesSiblingBackend() ? siblingHyMT2Section() : localHyMT2Section());
     } else {
-        block_ = new TranslationCredentialRow(provider, panel_->panelState(), panel_->credentialDrafts(), this);
+        block_ = new TranslationCredentialRow(provider, host_.panelState(), host_.credentialDrafts(), this);
     }
     blockHolder_->addWidget(block_);
     refreshFooter();
@@ -158,8 +159,8 @@ QWidget *SubtitleAPISettingsContent::localHyMT2Section()
     auto *download = new QPushButton(localized("下载翻译模型"), absent);
     download->setObjectName(QStringLiteral("hymt2Download"));
     connect(download, &QPushButton::clicked, this, [this] {
-        if (panel_)
-            panel_->downloadHyMT2FromSettings();
+        if (hostAlive_)
+            host_.downloadHyMT2FromSettings();
     });
     absentStack->addWidget(download, 0, Qt::AlignLeft);
     stack->addWidget(absent);
@@ -167,14 +168,14 @@ QWidget *SubtitleAPISettingsContent::localHyMT2Section()
     // The store counts every change of its downloads; the files are looked
     // at again each time.
     auto follow = [this, present, absent] {
-        if (!panel_)
+        if (!hostAlive_)
             return;
-        const bool here = panel_->isHyMT2ModelPresent();
+        const bool here = host_.isHyMT2ModelPresent();
         present->setVisible(here);
         absent->setVisible(!here);
         fitSheet();
     };
-    connect(&panel_->localModels(), &LocalModelStore::revisionChanged, section, follow);
+    connect(&host_.localModels(), &LocalModelStore::revisionChanged, section, follow);
     follow();
     return section;
 }
@@ -192,8 +193,8 @@ QWidget *SubtitleAPISettingsContent::siblingHyMT2Section()
     probe_ = new QPushButton(section);
     probe_->setObjectName(QStringLiteral("hymt2Probe"));
     connect(probe_, &QPushButton::clicked, this, [this] {
-        if (panel_)
-            panel_->probeHyMT2();
+        if (hostAlive_)
+            host_.probeHyMT2();
     });
     row->addWidget(probe_, 0, Qt::AlignVCenter);
     probeMessage_ = wrappedText(QString(), 11, palette.danger, "hymt2ProbeMessage", section);
@@ -205,9 +206,9 @@ QWidget *SubtitleAPISettingsContent::siblingHyMT2Section()
 
 void SubtitleAPISettingsContent::refreshProbe()
 {
-    if (!panel_ || !probe_)
+    if (!hostAlive_ || !probe_)
         return;
-    const SubtitlePanelState &state = panel_->panelState();
+    const SubtitlePanelState &state = host_.panelState();
     const bool probing = state.isProbingHyMT2();
     probe_->setText(probing ? localized("检测中…") : localized("检测可用性"));
     probe_->setEnabled(!probing);
@@ -249,10 +250,10 @@ void SubtitleAPISettingsContent::showEvent(QShowEvent *event)
 
 void SubtitleAPISettingsContent::refreshFooter()
 {
-    if (!panel_)
+    if (!hostAlive_)
         return;
-    const bool hymt2 = panel_->document().selectedProvider() == TranslationProviderID::hymt2;
-    const bool sibling = panel_->usesSiblingBackend();
+    const bool hymt2 = host_.document().selectedProvider() == TranslationProviderID::hymt2;
+    const bool sibling = host_.usesSiblingBackend();
     signup_->setVisible(!hymt2 || sibling);
     signup_->setText(hymt2 ? localized("了解 TesselWhisper") : localized("获取 API Key"));
 }

@@ -1,7 +1,7 @@
-#include "ui/subtitles/panel/SubtitleHintPopoverButton.h"
+#include "ui/subtitles/commands/SubtitleHintPopoverButton.h"
 
 #include "app/ThemePalette.h"
-#include "ui/subtitles/panel/SubtitleCommandHover.h"
+#include "ui/subtitles/commands/SubtitleCommandHover.h"
 #include "ui/widgets/SymbolIcon.h"
 #include "ui/widgets/ViewStyle.h"
 

@@ -1,4 +1,4 @@
-#include "ui/subtitles/panel/SubtitleCommandTab.h"
+#include "ui/subtitles/commands/SubtitleCommandTab.h"
 
 #include "app/ThemePalette.h"
 #include "services/Localization.h"

@@ -3,9 +3,8 @@
 #include "app/SubtitleLayoutMetrics.h"
 
 #include <QAbstractButton>
+#include <QFrame>
 #include <QPointer>
-
-class QFrame;
 
 // A small information (or warning) symbol that opens an explanation below
 // itself on click. The explanation closes the usual way, by a click

@@ -1,7 +1,7 @@
-#include "ui/subtitles/panel/SubtitleCommandBar.h"
+#include "ui/subtitles/commands/SubtitleCommandBar.h"
 
 #include "app/ThemePalette.h"
-#include "ui/subtitles/panel/SubtitleCommandTab.h"
+#include "ui/subtitles/commands/SubtitleCommandTab.h"
 #include "ui/widgets/FlowLayout.h"
 #include "ui/widgets/ViewStyle.h"
 

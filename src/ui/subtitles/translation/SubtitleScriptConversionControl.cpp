@@ -1,11 +1,11 @@
-#include "ui/subtitles/panel/SubtitleScriptConversionControl.h"
+#include "ui/subtitles/translation/SubtitleScriptConversionControl.h"
 
 #include "services/Localization.h"
 #include "subtitles/SubtitleState.h"
 #include "translation/TranslationLanguage.h"
 #include "translation/TranslationProviderInfo.h"
 #include "ui/widgets/Dropdown.h"
-#include "ui/subtitles/panel/SubtitleHintPopoverButton.h"
+#include "ui/subtitles/commands/SubtitleHintPopoverButton.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "ui/subtitles/panel/SubtitleTargetLanguageControl.h"
+#include "ui/subtitles/translation/SubtitleTargetLanguageControl.h"
 
 #include "app/ThemePalette.h"
 #include "services/Localization.h"

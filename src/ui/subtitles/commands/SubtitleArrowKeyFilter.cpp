@@ -1,4 +1,4 @@
-#include "ui/subtitles/panel/SubtitleArrowKeyFilter.h"
+#include "ui/subtitles/commands/SubtitleArrowKeyFilter.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

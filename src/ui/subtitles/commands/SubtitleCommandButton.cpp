@@ -1,8 +1,8 @@
-#include "ui/subtitles/panel/SubtitleCommandButton.h"
+#include "ui/subtitles/commands/SubtitleCommandButton.h"
 
 #include "app/ThemePalette.h"
-#include "ui/subtitles/panel/SubtitleCommandHover.h"
-#include "ui/subtitles/panel/SubtitleCommandLabel.h"
+#include "ui/subtitles/commands/SubtitleCommandHover.h"
+#include "ui/subtitles/commands/SubtitleCommandLabel.h"
 
 #include <QPainter>
 
