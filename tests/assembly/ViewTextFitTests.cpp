@@ -6,7 +6,7 @@
 #include "app/LaunchRequest.h"
 #include "assembly/ApplicationViews.h"
 #include "batch/BatchSubtitleManager.h"
-#include "playback/views/PlaybackTransportBar.h"
+#include "ui/playback/PlaybackTransportBar.h"
 #include "transcode/QueueManager.h"
 #include "transcode/TranscodeJob.h"
 #include "subtitles/SubtitleState.h"

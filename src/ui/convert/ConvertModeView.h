@@ -1,6 +1,6 @@
 #pragma once
 
-#include "playback/views/SubtitleOverlayFactory.h"
+#include "ui/playback/SubtitleOverlayFactory.h"
 #include "ui/convert/ConvertPanelLayout.h"
 #include "ui/convert/ConvertSettingsView.h"
 #include "media/MediaInfoBar.h"
