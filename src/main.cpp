@@ -5,7 +5,7 @@
 #include "assembly/OfflineTranslation.h"
 #include "recognition/InstalledSpeechEngines.h"
 #include "sibling/TesselWhisperDetector.h"
-#include "transcode/QueueManager.h"
+#include "transcode/queue/QueueManager.h"
 #include "ui/convert/ConvertCompletionAction.h"
 #include "services/AllocatorTuning.h"
 #include "services/Localization.h"

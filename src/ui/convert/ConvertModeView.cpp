@@ -12,7 +12,7 @@
 #include "ui/playback/UnsupportedPreviewNotice.h"
 #include "services/Localization.h"
 #include "services/SettingsStore.h"
-#include "transcode/QueueManager.h"
+#include "transcode/queue/QueueManager.h"
 #include "ui/convert/ColorRole.h"
 #include "ui/convert/ConvertControls.h"
 #include "ui/convert/ConvertPageSession.h"

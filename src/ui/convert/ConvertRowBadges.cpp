@@ -1,6 +1,6 @@
 #include "media/MediaDisplayText.h"
 #include "services/Localization.h"
-#include "transcode/QueueManager.h"
+#include "transcode/queue/QueueManager.h"
 #include "ui/convert/ConvertPlans.h"
 
 // The badges of the convert batch list, one builder per processing mode.

@@ -2,7 +2,7 @@
 
 #include "media/ConvertTimeRange.h"
 #include "media/MediaItem.h"
-#include "transcode/VideoEncoder.h"
+#include "transcode/engine/VideoEncoder.h"
 #include "ui/convert/ConvertCompletionAction.h"
 #include "ui/convert/ConvertOptions.h"
 #include "ui/convert/ConvertPlans.h"

@@ -2,7 +2,7 @@
 
 #include "services/FileExtension.h"
 #include "services/Localization.h"
-#include "transcode/StreamingOptimization.h"
+#include "transcode/engine/StreamingOptimization.h"
 #include "ui/convert/ConvertSettingsModelSections.h"
 
 using namespace convertsettings;

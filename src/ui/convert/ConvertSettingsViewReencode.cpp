@@ -1,7 +1,7 @@
 #include "ui/convert/ConvertSettingsView.h"
 
 #include "services/Localization.h"
-#include "transcode/ConvertResolutionOptions.h"
+#include "transcode/common/ConvertResolutionOptions.h"
 #include "ui/convert/ConvertControls.h"
 #include "ui/convert/ConvertSettingsViewParts.h"
 #include "ui/convert/MediaInfoBarView.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "transcode/QueueManager.h"
-#include "transcode/TranscodeJob.h"
+#include "transcode/queue/QueueManager.h"
+#include "transcode/queue/TranscodeJob.h"
 #include "ui/convert/ColorRole.h"
 #include "ui/convert/RoundedPanel.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "media/MediaItem.h"
-#include "transcode/EditExportPlan.h"
+#include "transcode/export/EditExportPlan.h"
 #include "workspace/CutTimeMap.h"
 #include "workspace/FilmStripLayout.h"
 

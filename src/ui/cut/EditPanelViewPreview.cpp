@@ -2,7 +2,7 @@
 
 #include "playback/PlaybackController.h"
 #include "services/Localization.h"
-#include "transcode/EditExportSession.h"
+#include "transcode/export/EditExportSession.h"
 #include "workspace/EditState.h"
 
 #include <QFutureWatcher>

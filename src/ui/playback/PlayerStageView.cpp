@@ -9,7 +9,7 @@
 #include "ui/playback/PlayerSurface.h"
 #include "ui/playback/UnsupportedPreviewNotice.h"
 #include "services/Localization.h"
-#include "transcode/QueueManager.h"
+#include "transcode/queue/QueueManager.h"
 #include "ui/widgets/SymbolIcon.h"
 #include "ui/widgets/ViewStyle.h"
 

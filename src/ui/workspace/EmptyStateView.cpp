@@ -3,7 +3,7 @@
 #include "app/AppState.h"
 #include "app/ThemePalette.h"
 #include "services/Localization.h"
-#include "transcode/QueueManager.h"
+#include "transcode/queue/QueueManager.h"
 #include "ui/widgets/EmptyWorkspaceView.h"
 #include "ui/widgets/SymbolIcon.h"
 #include "ui/widgets/ViewStyle.h"

@@ -1,4 +1,4 @@
-#include "transcode/FFmpegTranscodeEngine.h"
+#include "transcode/engine/FFmpegTranscodeEngine.h"
 #include "ui/convert/ConvertBatchFileList.h"
 
 #include <QScrollArea>

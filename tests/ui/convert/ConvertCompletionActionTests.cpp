@@ -1,5 +1,5 @@
 #include "services/SettingsStore.h"
-#include "transcode/QueueManager.h"
+#include "transcode/queue/QueueManager.h"
 #include "ui/convert/ConvertCompletionAction.h"
 
 #include "QueueTestFakes.h"

@@ -1,5 +1,5 @@
 #include "services/SettingsStore.h"
-#include "transcode/ConvertResolutionOptions.h"
+#include "transcode/common/ConvertResolutionOptions.h"
 #include "ui/convert/ConvertOptions.h"
 #include "ui/convert/ConvertPresetStore.h"
 

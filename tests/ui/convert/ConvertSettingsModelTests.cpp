@@ -1,7 +1,7 @@
 #include "media/KeyframeProbe.h"
 #include "media/MediaProbe.h"
 #include "services/SettingsStore.h"
-#include "transcode/FFmpegTranscodeEngine.h"
+#include "transcode/engine/FFmpegTranscodeEngine.h"
 #include "ui/convert/ConvertSettingsModel.h"
 
 #include "TestSupport.h"

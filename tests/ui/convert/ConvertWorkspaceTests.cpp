@@ -8,7 +8,7 @@
 #include "ui/playback/UnsupportedPreviewNotice.h"
 #include "services/AppLanguage.h"
 #include "services/SettingsStore.h"
-#include "transcode/QueueManager.h"
+#include "transcode/queue/QueueManager.h"
 #include "ui/convert/ConvertCompletionAction.h"
 #include "ui/convert/ConvertControls.h"
 #include "ui/convert/ConvertModeView.h"

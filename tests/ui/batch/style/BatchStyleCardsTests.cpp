@@ -1,6 +1,6 @@
 #include "app/ThemePalette.h"
 #include "models/LocalModelStore.h"
-#include "transcode/SubtitleFontResolver.h"
+#include "transcode/burn/SubtitleFontResolver.h"
 #include "ui/batch/shared/BatchBusyWatch.h"
 #include "ui/batch/outputs/BatchFailedItemsBanner.h"
 #include "ui/batch/style/BatchLayoutSection.h"

@@ -4,7 +4,7 @@
 #include "ui/playback/PictureArea.h"
 #include "ui/playback/PlayerSurface.h"
 #include "subtitles/SubtitleState.h"
-#include "transcode/SubtitleBurnRenderer.h"
+#include "transcode/burn/SubtitleBurnRenderer.h"
 #include "ui/subtitles/overlay/SubtitleLivePreviewOverlay.h"
 
 #include <QApplication>
