@@ -14,8 +14,8 @@
 #include "services/ProcessRunner.h"
 #include "services/SleepInhibitor.h"
 #include "subtitles/SRTCodec.h"
-#include "transcode/EditExportEnvironment.h"
-#include "transcode/VideoEncoderSelector.h"
+#include "transcode/export/EditExportEnvironment.h"
+#include "transcode/engine/VideoEncoderSelector.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

@@ -16,10 +16,10 @@
 #include "BenchSupport.h"
 #include "services/AllocatorTuning.h"
 #include "services/ProcessRunner.h"
-#include "transcode/CueImageStream.h"
-#include "transcode/EditExportSession.h"
-#include "transcode/SubtitleBurnRenderer.h"
-#include "transcode/VideoEncoderSelector.h"
+#include "transcode/burn/CueImageStream.h"
+#include "transcode/export/EditExportSession.h"
+#include "transcode/burn/SubtitleBurnRenderer.h"
+#include "transcode/engine/VideoEncoderSelector.h"
 
 #include <QFile>
 #include <QGuiApplication>

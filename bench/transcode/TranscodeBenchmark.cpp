@@ -13,8 +13,8 @@
 #include "BenchSupport.h"
 #include "services/AllocatorTuning.h"
 #include "services/ProcessRunner.h"
-#include "transcode/FFmpegTranscodeEngine.h"
-#include "transcode/VideoEncoderSelector.h"
+#include "transcode/engine/FFmpegTranscodeEngine.h"
+#include "transcode/engine/VideoEncoderSelector.h"
 
 #include <QCoreApplication>
 #include <QDir>

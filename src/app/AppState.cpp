@@ -3,7 +3,7 @@
 #include "app/BatchSubtitle.h"
 #include "app/CompletionNotifier.h"
 #include "services/ImportDialogs.h"
-#include "transcode/QueueManager.h"
+#include "transcode/queue/QueueManager.h"
 #include "app/Playback.h"
 #include "playback/MpvPlayer.h"
 #include "playback/PlaybackController.h"
@@ -11,8 +11,8 @@
 #include "app/InterfaceFont.h"
 #include "app/ThemePalette.h"
 #include "services/SettingsStore.h"
-#include "transcode/FFmpegTranscodeEngine.h"
-#include "transcode/TranscodeEngine.h"
+#include "transcode/engine/FFmpegTranscodeEngine.h"
+#include "transcode/engine/TranscodeEngine.h"
 
 // The model's making, its modes, flags and persisted settings, the per-file
 // states and alerts. The selection, the import and the detail loads of

@@ -3,7 +3,7 @@
 #include "app/AppStateParts.h"
 #include "media/MediaFileScanner.h"
 #include "services/ImportDialogs.h"
-#include "transcode/TranscodeEngine.h"
+#include "transcode/engine/TranscodeEngine.h"
 
 #include <QFuture>
 #include <QMetaObject>

@@ -1,15 +1,15 @@
 #include "app/AutomationActions.h"
 
-#include "transcode/StreamingSetting.h"
+#include "transcode/common/StreamingSetting.h"
 #include "media/MediaProbe.h"
 #include "media/ProbeErrorText.h"
 #include "services/Localization.h"
 #include "services/ProcessRunner.h"
-#include "transcode/CompressionEstimator.h"
-#include "transcode/FFmpegTranscodeEngine.h"
-#include "transcode/OutputLocations.h"
-#include "transcode/StreamCopyCheck.h"
-#include "transcode/TranscodeEngine.h"
+#include "transcode/engine/CompressionEstimator.h"
+#include "transcode/engine/FFmpegTranscodeEngine.h"
+#include "transcode/common/OutputLocations.h"
+#include "transcode/engine/StreamCopyCheck.h"
+#include "transcode/engine/TranscodeEngine.h"
 #include "media/TranscodeError.h"
 
 #include <QFile>

@@ -2,8 +2,8 @@
 
 #include "app/AppState.h"
 #include "app/update/AppUpdater.h"
-#include "transcode/QueueManager.h"
-#include "transcode/TranscodeJob.h"
+#include "transcode/queue/QueueManager.h"
+#include "transcode/queue/TranscodeJob.h"
 #include "watch/WatchFolderManager.h"
 
 DiagnosticAppFacts diagnosticAppFacts(const AppState &app)

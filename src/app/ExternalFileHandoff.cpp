@@ -1,7 +1,7 @@
 #include "app/ExternalFileHandoff.h"
 
 #include "services/Localization.h"
-#include "transcode/TranscodeEngine.h"
+#include "transcode/engine/TranscodeEngine.h"
 
 #include <QDir>
 #include <QFileInfo>

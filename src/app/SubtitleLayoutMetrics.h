@@ -1,12 +1,16 @@
 #pragma once
 
+#include "app/ControlMetrics.h"
+
 #include <optional>
 
 // The sizes, opacities and switches the subtitle editor's density-following
 // views take their layout from. A pure value: both densities have one fixed
 // record, so views derive it afresh whenever they draw and never keep it.
-// Sizes are in points (device-independent pixels here).
-struct SubtitleLayoutMetrics {
+// Sizes are in points (device-independent pixels here). The command and
+// parameter sizes are the widget kit's, so the editor hands this record to
+// the kit's controls as it is.
+struct SubtitleLayoutMetrics : ControlMetrics {
     // Cue rows: the original text, the translation line, and the monospaced
     // cells (number, times, counts).
     double rowBodyFont = 0;
@@ -35,19 +39,6 @@ struct SubtitleLayoutMetrics {
     // The one size that is larger in the compact density.
     double controlInnerSpacing = 0;
     double controlGroupSpacing = 0;
-
-    double commandFont = 0;
-    // A command's symbol; its menu chevron is 0.72 of it.
-    double commandIconFont = 0;
-    double commandIconSpacing = 0;
-    double commandHorizontalPadding = 0;
-    double commandVerticalPadding = 0;
-
-    double parameterFont = 0;
-    double parameterHeight = 0;
-    double parameterRadius = 0;
-    // A parameter control's inner spacing is this minus 2.
-    double parameterHorizontalPadding = 0;
 
     double groupGutterWidth = 0;
     double groupVerticalPadding = 0;

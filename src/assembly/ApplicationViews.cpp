@@ -4,16 +4,16 @@
 #include "app/WorkspaceSessionKeeper.h"
 #include "assembly/BatchViews.h"
 #include "assembly/SubtitleDocuments.h"
-#include "playback/views/FloatingPreviewView.h"
-#include "playback/views/PlayerStageView.h"
 #include "ui/convert/panel/ConvertModeView.h"
 #include "ui/shell/toolbar/QueueView.h"
+#include "ui/playback/FloatingPreviewView.h"
+#include "ui/playback/PlayerStageView.h"
 #include "ui/settings/PreferencesView.h"
 #include "ui/subtitles/overlay/SubtitleLivePreviewOverlay.h"
 #include "ui/widgets/DialogPrompts.h"
-#include "workspace/views/EditModeView.h"
-#include "workspace/views/EmptyStateView.h"
-#include "workspace/views/SubtitleModeView.h"
+#include "ui/workspace/EditModeView.h"
+#include "ui/workspace/EmptyStateView.h"
+#include "ui/workspace/SubtitleModeView.h"
 
 #include <utility>
 

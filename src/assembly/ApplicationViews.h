@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/shell/KlemvoApp.h"
-#include "workspace/views/SingleFileWorkspace.h"
+#include "ui/workspace/SingleFileWorkspace.h"
 
 #include <functional>
 #include <memory>

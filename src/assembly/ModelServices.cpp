@@ -3,7 +3,7 @@
 #include "app/AppState.h"
 #include "assembly/WorkspaceFolderDialog.h"
 #include "convert/ConvertCompletionAction.h"
-#include "transcode/QueueManager.h"
+#include "transcode/queue/QueueManager.h"
 #include "watch/WatchFolderManager.h"
 
 #include <memory>

@@ -10,10 +10,10 @@
 #include "services/Localization.h"
 #include "subtitles/SRTCodec.h"
 #include "subtitles/SRTParseError.h"
-#include "transcode/EditExportSession.h"
-#include "transcode/ExportProxyProviding.h"
-#include "transcode/PinnedOutputFolders.h"
-#include "transcode/StreamingSetting.h"
+#include "transcode/export/EditExportSession.h"
+#include "transcode/queue/ExportProxyProviding.h"
+#include "transcode/common/PinnedOutputFolders.h"
+#include "transcode/common/StreamingSetting.h"
 
 #include <QDir>
 #include <QFile>

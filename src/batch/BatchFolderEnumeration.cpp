@@ -3,7 +3,7 @@
 #include "batch/BatchOutputNaming.h"
 #include "media/MediaFileScanner.h"
 #include "media/MediaProbe.h"
-#include "transcode/EmbeddedSubtitleExtraction.h"
+#include "transcode/engine/EmbeddedSubtitleExtraction.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "batch/BatchLivePreviewPicture.h"
 
 #include "batch/BatchOptions.h"
-#include "transcode/SubtitleBurnRenderer.h"
+#include "transcode/burn/SubtitleBurnRenderer.h"
 
 #include <QColor>
 #include <QPainter>

@@ -3,7 +3,7 @@
 #include "batch/BatchSubtitleManager.h"
 
 #include "services/Localization.h"
-#include "transcode/OutputLocations.h"
+#include "transcode/common/OutputLocations.h"
 #include "translation/TranslationLanguage.h"
 
 #include <QDir>

@@ -6,7 +6,7 @@
 #include "services/Localization.h"
 #include "services/SettingsStore.h"
 #include "subtitles/SubtitleState.h"
-#include "transcode/EditExportSession.h"
+#include "transcode/export/EditExportSession.h"
 #include "translation/BatchingSubtitleTranslator.h"
 #include "translation/DeepLDocumentService.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "transcode/PinnedOutputFolders.h"
+#include "transcode/common/PinnedOutputFolders.h"
 
 #include <QHash>
 #include <QString>

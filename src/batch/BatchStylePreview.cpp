@@ -4,7 +4,7 @@
 #include "batch/BatchSubtitleFiles.h"
 #include "services/Localization.h"
 #include "subtitles/SubtitleState.h"
-#include "transcode/SubtitleBurnRenderer.h"
+#include "transcode/burn/SubtitleBurnRenderer.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "transcode/QueueCompletionAction.h"
+#include "transcode/queue/QueueCompletionAction.h"
 
 #include <QList>
 #include <QString>

@@ -3,9 +3,9 @@
 #include "media/MediaDisplayText.h"
 #include "services/FileExtension.h"
 #include "services/Localization.h"
-#include "transcode/AudioExportFormat.h"
-#include "transcode/QueueManager.h"
-#include "transcode/TranscodeEngine.h"
+#include "transcode/common/AudioExportFormat.h"
+#include "transcode/queue/QueueManager.h"
+#include "transcode/engine/TranscodeEngine.h"
 
 #include <QFileInfo>
 

@@ -2,7 +2,7 @@
 
 #include "media/AudioTrackInfo.h"
 #include "media/MediaItem.h"
-#include "transcode/CompressionEstimator.h"
+#include "transcode/engine/CompressionEstimator.h"
 #include "media/RemuxCapability.h"
 #include "convert/ConvertPlanInputs.h"
 #include "convert/ConvertRowBadge.h"

@@ -1,7 +1,7 @@
 #include "media/MediaDisplayText.h"
 #include "services/Localization.h"
-#include "transcode/QueueManager.h"
 #include "convert/ConvertPlans.h"
+#include "transcode/queue/QueueManager.h"
 
 // The badges of the convert batch list, one builder per processing mode.
 

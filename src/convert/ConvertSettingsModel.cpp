@@ -1,16 +1,16 @@
 #include "convert/ConvertSettingsModel.h"
 
 #include "services/FileExtension.h"
-#include "transcode/StreamingSetting.h"
+#include "transcode/common/StreamingSetting.h"
 #include "media/KeyframeProbe.h"
 #include "media/MediaDisplayText.h"
 #include "services/Localization.h"
 #include "services/TimeFormatting.h"
 #include "services/SettingsStore.h"
-#include "transcode/ConvertResolutionOptions.h"
-#include "transcode/StreamingOptimization.h"
-#include "transcode/TranscodeEngine.h"
 #include "convert/ConvertSettingsModelSections.h"
+#include "transcode/common/ConvertResolutionOptions.h"
+#include "transcode/engine/StreamingOptimization.h"
+#include "transcode/engine/TranscodeEngine.h"
 
 #include <QFileInfo>
 

@@ -2,13 +2,13 @@
 
 #include "media/ConvertTimeRange.h"
 #include "media/MediaItem.h"
-#include "transcode/VideoEncoder.h"
 #include "convert/ConvertCompletionAction.h"
 #include "convert/ConvertOptions.h"
 #include "convert/ConvertPlans.h"
 #include "convert/ConvertPreset.h"
 #include "convert/ConvertPresetStore.h"
 #include "convert/ConvertStatus.h"
+#include "transcode/engine/VideoEncoder.h"
 
 #include <QFuture>
 #include <QList>

@@ -2,8 +2,8 @@
 
 #include "services/FileExtension.h"
 #include "services/Localization.h"
-#include "transcode/StreamingOptimization.h"
 #include "convert/ConvertSettingsModelSections.h"
+#include "transcode/engine/StreamingOptimization.h"
 
 using namespace convertsettings;
 

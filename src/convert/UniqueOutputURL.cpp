@@ -1,6 +1,6 @@
 #include "convert/UniqueOutputURL.h"
 
-#include "transcode/OutputLocations.h"
+#include "transcode/common/OutputLocations.h"
 
 #include <QFileInfo>
 

@@ -4,9 +4,9 @@
 #include "playback/PreviewProxyRemux.h"
 #include "services/KlemvoLogger.h"
 #include "services/Localization.h"
-#include "transcode/FFmpegProgressLineParser.h"
-#include "transcode/OutputLocations.h"
-#include "transcode/StrictUtf8.h"
+#include "transcode/engine/FFmpegProgressLineParser.h"
+#include "transcode/common/OutputLocations.h"
+#include "transcode/common/StrictUtf8.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,7 +2,7 @@
 
 #include "playback/PreviewProxyProviding.h"
 #include "services/ProcessRunner.h"
-#include "transcode/ExportProxyProviding.h"
+#include "transcode/queue/ExportProxyProviding.h"
 
 #include <QHash>
 #include <QList>

@@ -1,6 +1,6 @@
 #include "playback/PreviewProxyRemux.h"
 
-#include "transcode/OutputLocations.h"
+#include "transcode/common/OutputLocations.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -54,12 +54,6 @@ QList<FrameworkErrorLog::Entry> FrameworkErrorLog::entries() const
     return entries_;
 }
 
-qint64 FrameworkErrorLog::droppedCount() const
-{
-    std::lock_guard lock(mutex_);
-    return dropped_;
-}
-
 QString FrameworkErrorLog::reportText() const
 {
     QList<Entry> entries;

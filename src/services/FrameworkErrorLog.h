@@ -36,8 +36,6 @@ public:
                 const QDateTime &time = QDateTime::currentDateTimeUtc());
 
     QList<Entry> entries() const;
-    // Entries seen after the first `capacity`.
-    qint64 droppedCount() const;
 
     // "yyyy-MM-dd HH:mm:ss +0000 [ERROR] [Qt:category] message" per entry,
     // then "……另有 N 条未列出" when entries were dropped; "（没有）" when

@@ -6,8 +6,8 @@
 #include "media/MediaProbe.h"
 #include "services/Localization.h"
 #include "services/SettingsStore.h"
-#include "transcode/QueueManager.h"
-#include "transcode/StreamingSetting.h"
+#include "transcode/queue/QueueManager.h"
+#include "transcode/common/StreamingSetting.h"
 #include "watch/WatchPathRules.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 
 #include "media/MediaMetadata.h"
 #include "services/KlemvoLogger.h"
-#include "transcode/TranscodeJobStatus.h"
+#include "transcode/queue/TranscodeJobStatus.h"
 #include "watch/DirectoryWatcher.h"
 #include "watch/OutputReservations.h"
 #include "watch/WatchFolderConfig.h"

@@ -6,8 +6,8 @@
 #include "watch/WatchFolderManager.h"
 
 #include "services/Localization.h"
-#include "transcode/QueueManager.h"
-#include "transcode/TranscodeJob.h"
+#include "transcode/queue/QueueManager.h"
+#include "transcode/queue/TranscodeJob.h"
 #include "watch/WatchFileState.h"
 #include "watch/WatchPathRules.h"
 

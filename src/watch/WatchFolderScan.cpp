@@ -4,7 +4,7 @@
 #include "watch/WatchFolderManager.h"
 
 #include "services/Localization.h"
-#include "transcode/TranscodeEngine.h"
+#include "transcode/engine/TranscodeEngine.h"
 #include "watch/WatchFileState.h"
 #include "watch/WatchPathRules.h"
 

@@ -5,7 +5,7 @@
 #include "watch/WatchFolderManager.h"
 
 #include "services/Localization.h"
-#include "transcode/QueueManager.h"
+#include "transcode/queue/QueueManager.h"
 #include "watch/WatchFileState.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "watch/WatchPathRules.h"
 
-#include "transcode/OutputLocations.h"
+#include "transcode/common/OutputLocations.h"
 
 #include <QDir>
 #include <QFile>

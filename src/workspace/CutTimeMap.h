@@ -1,6 +1,6 @@
 #pragma once
 
-#include "transcode/EditExportPlan.h"
+#include "transcode/export/EditExportPlan.h"
 
 #include <QList>
 

@@ -3,7 +3,7 @@
 #include "subtitles/SubtitleState.h"
 #include "app/ThemePalette.h"
 #include "services/HttpUserAgent.h"
-#include "transcode/QueueManager.h"
+#include "transcode/queue/QueueManager.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 #include "batch/BatchLivePreviewPicture.h"
-#include "transcode/SubtitleBurnRenderer.h"
-#include "transcode/SubtitleFontResolver.h"
+#include "transcode/burn/SubtitleBurnRenderer.h"
+#include "transcode/burn/SubtitleFontResolver.h"
 
 #include <QImage>
 

@@ -1,6 +1,6 @@
 #include "services/SettingsStore.h"
-#include "transcode/QueueManager.h"
 #include "convert/ConvertCompletionAction.h"
+#include "transcode/queue/QueueManager.h"
 
 #include "QueueTestFakes.h"
 #include "RecordingDesktopServices.h"

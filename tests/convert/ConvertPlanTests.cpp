@@ -1,6 +1,6 @@
-#include "transcode/FFmpegTranscodeEngine.h"
 #include "convert/ConvertPlans.h"
 #include "convert/UniqueOutputURL.h"
+#include "transcode/engine/FFmpegTranscodeEngine.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "services/SettingsStore.h"
-#include "transcode/ConvertResolutionOptions.h"
 #include "convert/ConvertOptions.h"
 #include "convert/ConvertPresetStore.h"
+#include "transcode/common/ConvertResolutionOptions.h"
 
 #include "LogRecorder.h"
 

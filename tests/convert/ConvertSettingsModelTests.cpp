@@ -1,8 +1,8 @@
 #include "media/KeyframeProbe.h"
 #include "media/MediaProbe.h"
 #include "services/SettingsStore.h"
-#include "transcode/FFmpegTranscodeEngine.h"
 #include "convert/ConvertSettingsModel.h"
+#include "transcode/engine/FFmpegTranscodeEngine.h"
 
 #include "TestSupport.h"
 

@@ -2,7 +2,7 @@
 // a partial output beside the destination given as its argument, says
 // "pid <ffmpeg pid> <partial path>" and waits to be killed.
 #include "services/ProcessRunner.h"
-#include "transcode/PartialOutputFile.h"
+#include "transcode/common/PartialOutputFile.h"
 
 #include <QCoreApplication>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "transcode/QueueManager.h"
-#include "transcode/TranscodeEngine.h"
+#include "transcode/queue/QueueManager.h"
+#include "transcode/engine/TranscodeEngine.h"
 
 #include "LogRecorder.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "transcode/TranscodeResult.h"
+#include "transcode/common/TranscodeResult.h"
 
 #include <QFuture>
 #include <QString>

@@ -6,8 +6,8 @@
 #include "media/MediaProbe.h"
 #include "services/ProcessRunner.h"
 #include "services/SettingsStore.h"
-#include "transcode/FFmpegTranscodeEngine.h"
-#include "transcode/QueueManager.h"
+#include "transcode/engine/FFmpegTranscodeEngine.h"
+#include "transcode/queue/QueueManager.h"
 #include "watch/WorkspaceBookmark.h"
 
 #include "QueueTestFakes.h"

@@ -4,7 +4,7 @@
 #include "app/ThemePalette.h"
 #include "services/Localization.h"
 #include "services/MarkdownText.h"
-#include "transcode/ConvertResolutionOptions.h"
+#include "transcode/common/ConvertResolutionOptions.h"
 #include "ui/settings/SettingsStyle.h"
 #include "ui/widgets/ElidedLabel.h"
 #include "ui/widgets/SymbolIcon.h"

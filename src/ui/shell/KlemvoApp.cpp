@@ -1,7 +1,7 @@
 #include "ui/shell/KlemvoApp.h"
 
 #include "app/ApplicationBusObject.h"
-#include "transcode/PartialOutputFile.h"
+#include "transcode/common/PartialOutputFile.h"
 #include "app/AutomationBusObject.h"
 #include "app/CompletionNotifier.h"
 #include "app/DesktopServices.h"
@@ -18,7 +18,7 @@
 #include "ui/widgets/FileDialogOpenPanel.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/shell/QuitGuard.h"
-#include "transcode/QueueManager.h"
+#include "transcode/queue/QueueManager.h"
 #include "ui/widgets/MessageBoxAlerts.h"
 #include "ui/widgets/ScrollWheelGuard.h"
 #include "ui/shell/WindowScenes.h"

@@ -8,7 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-Dropdown::Dropdown(const QString &title, const SubtitleLayoutMetrics &metrics, const QString &help,
+Dropdown::Dropdown(const QString &title, const ControlMetrics &metrics, const QString &help,
                                    std::function<void(QMenu &)> content, QWidget *parent)
     : RebuiltMenuButton(title, help, std::move(content), parent), metrics_(metrics)
 {

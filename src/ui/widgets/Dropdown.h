@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/SubtitleLayoutMetrics.h"
+#include "app/ControlMetrics.h"
 
 #include "ui/widgets/RebuiltMenuButton.h"
 
@@ -14,7 +14,7 @@ class QMenu;
 class Dropdown : public RebuiltMenuButton {
     Q_OBJECT
 public:
-    Dropdown(const QString &title, const SubtitleLayoutMetrics &metrics, const QString &help,
+    Dropdown(const QString &title, const ControlMetrics &metrics, const QString &help,
                      std::function<void(QMenu &)> content, QWidget *parent = nullptr);
 
     QSize sizeHint() const override;
@@ -23,7 +23,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    SubtitleLayoutMetrics metrics_;
+    ControlMetrics metrics_;
 };
 
 // An entry of a dropdown's menu: the chosen one is marked "✓ ", the others

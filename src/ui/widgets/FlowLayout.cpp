@@ -26,14 +26,6 @@ void FlowLayout::setSpacing(int spacing)
     invalidate();
 }
 
-void FlowLayout::setLineSpacing(int lineSpacing)
-{
-    if (lineSpacing == lineSpacing_)
-        return;
-    lineSpacing_ = lineSpacing;
-    invalidate();
-}
-
 void FlowLayout::addItem(QLayoutItem *item)
 {
     items_.append(item);

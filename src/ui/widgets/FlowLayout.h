@@ -35,7 +35,6 @@ public:
     void setSpacing(int spacing) override;
     // The vertical gap between rows.
     int lineSpacing() const { return lineSpacing_; }
-    void setLineSpacing(int lineSpacing);
 
     // The size the children need: with no width every child shares one
     // row; with a width, rows break there, and the reported width is never

@@ -63,15 +63,6 @@ QProgressBar *progressBar(double fraction, const ThemePalette &theme)
     return bar;
 }
 
-QProgressBar *activityIndicator()
-{
-    auto *spinner = new QProgressBar;
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setFixedSize(16, 8);
-    return spinner;
-}
-
 QPushButton *button(const QString &title, const ThemePalette &theme, bool primary, double opacity)
 {
     auto *button = new QPushButton(title);

@@ -22,8 +22,6 @@ void setFraction(QProgressBar *bar, double fraction);
 QLabel *symbol(const QString &name, const QColor &color, qreal pointSize);
 // A determinate bar of `fraction` (0...1) tinted with the accent colour.
 QProgressBar *progressBar(double fraction, const ThemePalette &theme);
-// A small indeterminate activity indicator.
-QProgressBar *activityIndicator();
 // Borderless; the primary one filled with the accent colour at `opacity`.
 QPushButton *button(const QString &title, const ThemePalette &theme, bool primary, double opacity = 1.0);
 // A size on disk, in decimal multiples.

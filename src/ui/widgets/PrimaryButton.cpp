@@ -10,7 +10,7 @@
 
 namespace {
 
-QFont titleFont(const SubtitleLayoutMetrics &metrics)
+QFont titleFont(const ControlMetrics &metrics)
 {
     return viewstyle::systemFont(metrics.commandFont, QFont::DemiBold);
 }
@@ -18,7 +18,7 @@ QFont titleFont(const SubtitleLayoutMetrics &metrics)
 } // namespace
 
 PrimaryButton::PrimaryButton(const QString &icon, const QString &title,
-                                             const SubtitleLayoutMetrics &metrics, const QString &help,
+                                             const ControlMetrics &metrics, const QString &help,
                                              std::function<void()> action, QWidget *parent)
     : QAbstractButton(parent), icon_(icon), metrics_(metrics)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/SubtitleLayoutMetrics.h"
+#include "app/ControlMetrics.h"
 
 #include <QAbstractButton>
 
@@ -12,7 +12,7 @@
 class PrimaryButton : public QAbstractButton {
     Q_OBJECT
 public:
-    PrimaryButton(const QString &icon, const QString &title, const SubtitleLayoutMetrics &metrics,
+    PrimaryButton(const QString &icon, const QString &title, const ControlMetrics &metrics,
                           const QString &help, std::function<void()> action, QWidget *parent = nullptr);
 
     // The opacity of the accent fill now.
@@ -28,5 +28,5 @@ protected:
 
 private:
     QString icon_;
-    SubtitleLayoutMetrics metrics_;
+    ControlMetrics metrics_;
 };

@@ -71,7 +71,7 @@ private:
 
 class Segment final : public QToolButton {
 public:
-    Segment(const QString &title, const SubtitleLayoutMetrics &metrics, Strip *strip)
+    Segment(const QString &title, const ControlMetrics &metrics, Strip *strip)
         : QToolButton(strip), metrics_(metrics), strip_(strip)
     {
         setText(title);
@@ -105,7 +105,7 @@ protected:
     }
 
 private:
-    SubtitleLayoutMetrics metrics_;
+    ControlMetrics metrics_;
     Strip *strip_;
 };
 
@@ -197,7 +197,7 @@ SegmentedControl::SegmentedControl(const QStringList &titles, int width, QWidget
 }
 
 SegmentedControl::SegmentedControl(const QString &label, bool showsLabel, const QList<Option> &options,
-                                   const QVariant &selection, const SubtitleLayoutMetrics &metrics, QWidget *parent)
+                                   const QVariant &selection, const ControlMetrics &metrics, QWidget *parent)
     : QWidget(parent), options_(options)
 {
     const ThemePalette &palette = ThemePalette::current();

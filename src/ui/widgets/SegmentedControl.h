@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/SubtitleLayoutMetrics.h"
+#include "app/ControlMetrics.h"
 
 #include <QList>
 #include <QString>
@@ -34,7 +34,7 @@ public:
     SegmentedControl(const QStringList &titles, int width, QWidget *parent = nullptr);
     // The parameter form.
     SegmentedControl(const QString &label, bool showsLabel, const QList<Option> &options,
-                     const QVariant &selection, const SubtitleLayoutMetrics &metrics, QWidget *parent = nullptr);
+                     const QVariant &selection, const ControlMetrics &metrics, QWidget *parent = nullptr);
 
     // -1 while no option matches the selection.
     int currentIndex() const { return current_; }

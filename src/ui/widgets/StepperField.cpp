@@ -62,7 +62,7 @@ QAccessibleInterface *stepperAccessible(const QString &className, QObject *objec
 
 StepperField::StepperField(const QString &label, const QString &unit, qint64 value,
                                            qint64 lowerBound, qint64 upperBound, qint64 step,
-                                           const SubtitleLayoutMetrics &metrics,
+                                           const ControlMetrics &metrics,
                                            std::unique_ptr<RepeatTimer> timer, QWidget *parent)
     : QWidget(parent), label_(label), unit_(unit), value_(value), lowerBound_(lowerBound),
       upperBound_(std::max(lowerBound, upperBound)), step_(step), metrics_(metrics),

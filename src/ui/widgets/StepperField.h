@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/SubtitleLayoutMetrics.h"
+#include "app/ControlMetrics.h"
 #include "ui/widgets/RepeatTimer.h"
 
 #include <QWidget>
@@ -20,7 +20,7 @@ class StepperField : public QWidget {
     Q_OBJECT
 public:
     StepperField(const QString &label, const QString &unit, qint64 value, qint64 lowerBound,
-                         qint64 upperBound, qint64 step, const SubtitleLayoutMetrics &metrics,
+                         qint64 upperBound, qint64 step, const ControlMetrics &metrics,
                          std::unique_ptr<RepeatTimer> timer = nullptr, QWidget *parent = nullptr);
     ~StepperField() override;
 
@@ -63,7 +63,7 @@ private:
     qint64 lowerBound_;
     qint64 upperBound_;
     qint64 step_;
-    SubtitleLayoutMetrics metrics_;
+    ControlMetrics metrics_;
     std::unique_ptr<RepeatTimer> timer_;
     bool repeating_ = false;
     QLabel *valueLabel_;

@@ -3,10 +3,10 @@
 
 #include "app/AutomationActions.h"
 #include "app/AutomationOutputStore.h"
-#include "transcode/StreamingSetting.h"
+#include "transcode/common/StreamingSetting.h"
 #include "media/MediaProbe.h"
 #include "services/SettingsStore.h"
-#include "transcode/FFmpegTranscodeEngine.h"
+#include "transcode/engine/FFmpegTranscodeEngine.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,7 +6,7 @@
 #include "app/AppInfo.h"
 #include "app/ThemePalette.h"
 #include "services/AppLanguage.h"
-#include "transcode/QueueManager.h"
+#include "transcode/queue/QueueManager.h"
 #include "ui/shell/AboutView.h"
 #include "ui/shell/toolbar/AppToolbar.h"
 #include "ui/widgets/ElidedLabel.h"

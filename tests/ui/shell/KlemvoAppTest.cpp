@@ -7,7 +7,7 @@
 #include "app/KlemvoBus.h"
 #include "app/AutomationOutputStore.h"
 #include "media/MediaProbe.h"
-#include "transcode/FFmpegTranscodeEngine.h"
+#include "transcode/engine/FFmpegTranscodeEngine.h"
 #include "ui/shell/KlemvoApp.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/shell/WindowScenes.h"

@@ -2,7 +2,7 @@
 
 #include "batch/BatchOptions.h"
 #include "services/Localization.h"
-#include "transcode/SubtitleFontResolver.h"
+#include "transcode/burn/SubtitleFontResolver.h"
 #include "translation/TranslationLanguage.h"
 #include "translation/TranslationProviderInfo.h"
 

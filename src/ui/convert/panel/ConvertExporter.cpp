@@ -1,13 +1,13 @@
 #include "ui/convert/panel/ConvertExporter.h"
 
-#include "transcode/StreamingSetting.h"
+#include "transcode/common/StreamingSetting.h"
 #include "services/Localization.h"
 #include "services/TimeFormatting.h"
 #include "services/SettingsStore.h"
-#include "transcode/OutputLocations.h"
-#include "transcode/QueueManager.h"
 #include "convert/ConvertSettingsModel.h"
 #include "convert/UniqueOutputURL.h"
+#include "transcode/common/OutputLocations.h"
+#include "transcode/queue/QueueManager.h"
 #include "ui/widgets/Prompts.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "media/MediaItem.h"
-#include "transcode/AudioExportFormat.h"
-#include "transcode/TranscodeOperation.h"
+#include "transcode/common/AudioExportFormat.h"
+#include "transcode/common/TranscodeOperation.h"
 
 #include <QList>
 

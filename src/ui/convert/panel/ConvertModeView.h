@@ -1,8 +1,8 @@
 #pragma once
 
-#include "playback/views/SubtitleOverlayFactory.h"
 #include "convert/ConvertPanelLayout.h"
 #include "ui/convert/panel/ConvertSettingsView.h"
+#include "ui/playback/SubtitleOverlayFactory.h"
 #include "media/MediaInfoBar.h"
 #include "media/MediaMetadata.h"
 

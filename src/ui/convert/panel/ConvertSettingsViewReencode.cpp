@@ -1,11 +1,11 @@
 #include "ui/convert/panel/ConvertSettingsView.h"
 
 #include "services/Localization.h"
-#include "transcode/ConvertResolutionOptions.h"
 #include "ui/convert/panel/ConvertControls.h"
 #include "ui/convert/panel/ConvertSettingsViewParts.h"
 #include "ui/convert/panel/MediaInfoBarView.h"
 #include "ui/widgets/ThemeColorStyle.h"
+#include "transcode/common/ConvertResolutionOptions.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -2,7 +2,7 @@
 
 #include "media/MediaInfoBar.h"
 #include "media/MediaMetadata.h"
-#include "transcode/CompressionEstimator.h"
+#include "transcode/engine/CompressionEstimator.h"
 
 #include <QWidget>
 

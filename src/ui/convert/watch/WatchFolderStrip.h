@@ -1,6 +1,6 @@
 #pragma once
 
-#include "transcode/QueueManager.h"
+#include "transcode/queue/QueueManager.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -2,7 +2,7 @@
 
 #include "app/ThemePalette.h"
 #include "services/Localization.h"
-#include "transcode/QueueManager.h"
+#include "transcode/queue/QueueManager.h"
 #include "ui/widgets/SymbolIcon.h"
 #include "ui/widgets/ViewStyle.h"
 

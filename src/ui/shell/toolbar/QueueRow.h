@@ -1,9 +1,9 @@
 #pragma once
 
-#include "transcode/QueueManager.h"
-#include "transcode/TranscodeJob.h"
 #include "convert/ColorRole.h"
 #include "ui/widgets/RoundedBox.h"
+#include "transcode/queue/QueueManager.h"
+#include "transcode/queue/TranscodeJob.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "transcode/QueueManager.h"
 #include "ui/shell/toolbar/QueueRow.h"
+#include "transcode/queue/QueueManager.h"
 
 #include <QHash>
 #include <QPointer>

@@ -4,7 +4,7 @@
 #include "playback/MediaPlayer.h"
 #include "playback/PlaybackController.h"
 #include "subtitles/SubtitleState.h"
-#include "transcode/SubtitleBurnRenderer.h"
+#include "transcode/burn/SubtitleBurnRenderer.h"
 #include "workspace/PlayingCut.h"
 
 #include <QMouseEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "playback/views/PictureOverlay.h"
-#include "playback/views/SubtitleOverlayFactory.h"
+#include "ui/playback/PictureOverlay.h"
+#include "ui/playback/SubtitleOverlayFactory.h"
 
 #include <QPointer>
 #include <QTimer>

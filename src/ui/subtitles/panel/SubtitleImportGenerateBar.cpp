@@ -18,8 +18,8 @@
 #include "ui/widgets/DialogPrompts.h"
 #include "ui/widgets/ViewStyle.h"
 #include "ui/subtitles/panel/PromptsSaveLocation.h"
-#include "ui/subtitles/panel/SubtitleCommandButton.h"
-#include "ui/subtitles/panel/SubtitleCommandMenu.h"
+#include "ui/subtitles/commands/SubtitleCommandButton.h"
+#include "ui/subtitles/commands/SubtitleCommandMenu.h"
 #include "ui/subtitles/panel/SubtitleStylePopover.h"
 
 #include <QFileInfo>

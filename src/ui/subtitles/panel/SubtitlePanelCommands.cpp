@@ -7,17 +7,19 @@
 #include "services/Localization.h"
 #include "subtitles/SentenceSplitter.h"
 #include "ui/subtitles/panel/SubtitleAppearanceControls.h"
-#include "ui/subtitles/panel/SubtitleCommandButton.h"
+#include "ui/subtitles/commands/SubtitleCommandButton.h"
 #include "ui/subtitles/cuetable/SubtitleCueFilterControl.h"
 #include "ui/subtitles/state/SubtitlePanelState.h"
-#include "ui/subtitles/panel/SubtitleScriptConversionControl.h"
+#include "ui/subtitles/translation/SubtitleScriptConversionControl.h"
+#include "ui/widgets/Dropdown.h"
 #include "ui/widgets/SegmentedControl.h"
 #include "ui/subtitles/panel/SubtitleSelectionScope.h"
+#include "ui/subtitles/translation/SubtitleProviderDropdown.h"
 #include "ui/subtitles/translation/SubtitleSavedBadge.h"
 #include "ui/widgets/StepperField.h"
 #include "ui/subtitles/panel/SubtitleTimelineFix.h"
-#include "ui/subtitles/panel/SubtitleTargetLanguageControl.h"
-#include "ui/subtitles/panel/SubtitleTranslateAllControl.h"
+#include "ui/subtitles/translation/SubtitleTargetLanguageControl.h"
+#include "ui/subtitles/translation/SubtitleTranslateAllControl.h"
 #include "ui/widgets/ViewStyle.h"
 
 #include <QHBoxLayout>
@@ -201,7 +203,7 @@ QList<QWidget *> SubtitlePanelView::translationCommands()
     const SubtitleLayoutMetrics metrics = this->metrics();
     const bool roomy = app_.subtitleLayoutDensity() == SubtitleLayoutDensity::roomy;
     QList<QWidget *> items;
-    items.append(providerDropdown());
+    items.append(SubtitleProviderDropdown::make(*document_, metrics));
     auto *language = new SubtitleTargetLanguageControl(*document_, *state_, metrics, roomy);
     language->setObjectName(QStringLiteral("subtitleTargetLanguageRow"));
     items.append(language);

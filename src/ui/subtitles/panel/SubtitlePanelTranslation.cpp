@@ -9,10 +9,8 @@
 #include "services/Localization.h"
 #include "services/SettingsStore.h"
 #include "services/TesselWhisperApp.h"
-#include "translation/TranslationProviderInfo.h"
 #include "ui/subtitles/recognition/LocalModelDownloadPanel.h"
 #include "ui/widgets/DialogPrompts.h"
-#include "ui/widgets/Dropdown.h"
 #include "ui/subtitles/state/SubtitlePanelState.h"
 #include "ui/subtitles/translation/TranslationCredentialDrafts.h"
 #include "ui/widgets/SheetParts.h"
@@ -20,25 +18,10 @@
 
 #include <QCoreApplication>
 #include <QDialog>
-#include <QMenu>
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
-
-namespace {
-
-// The dropdown's title: the provider's row among the choosable ones, else
-// the identifier the document holds.
-QString providerTitle(TranslationProviderID provider)
-{
-    for (const TranslationProviderInfo &row : TranslationProviderInfo::selectable())
-        if (row.id == provider)
-            return row.displayName;
-    return rawValue(provider);
-}
-
-} // namespace
 
 void SubtitlePanelView::setTranslationEnvironment(SubtitleTranslationEnvironment environment)
 {
@@ -64,31 +47,6 @@ bool SubtitlePanelView::isHyMT2ModelPresent() const
 void SubtitlePanelView::loadCredentialDrafts()
 {
     drafts_->load();
-}
-
-QWidget *SubtitlePanelView::providerDropdown()
-{
-    auto *dropdown = new Dropdown(providerTitle(document_->selectedProvider()), metrics(),
-                                          localized("选择翻译服务商"), [this](QMenu &menu) {
-                                              if (!document_)
-                                                  return;
-                                              for (const TranslationProviderInfo &row :
-                                                   TranslationProviderInfo::selectable()) {
-                                                  QAction *entry = DropdownItem::add(
-                                                      menu, row.displayName, row.id == document_->selectedProvider(),
-                                                      [this, id = row.id] { chooseProvider(id); });
-                                                  entry->setObjectName(QStringLiteral("provider.") + rawValue(row.id));
-                                              }
-                                          });
-    dropdown->setObjectName(QStringLiteral("subtitleProviderDropdown"));
-    QPointer<SubtitleState> document(document_);
-    connect(document_, &SubtitleState::selectedProviderChanged, dropdown, [dropdown, document] {
-        if (!document)
-            return;
-        dropdown->setText(providerTitle(document->selectedProvider()));
-        dropdown->updateGeometry();
-    });
-    return dropdown;
 }
 
 std::optional<QString> SubtitlePanelView::commandNote(SubtitleCommandCategory category) const

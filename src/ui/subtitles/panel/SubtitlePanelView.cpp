@@ -8,8 +8,8 @@
 #include "ui/subtitles/sheets/ManualSplitSheet.h"
 #include "ui/widgets/RoundedBox.h"
 #include "ui/widgets/SheetParts.h"
-#include "ui/subtitles/panel/SubtitleCommandBar.h"
-#include "ui/subtitles/panel/SubtitleArrowKeyFilter.h"
+#include "ui/subtitles/commands/SubtitleCommandBar.h"
+#include "ui/subtitles/commands/SubtitleArrowKeyFilter.h"
 #include "ui/subtitles/cuetable/SubtitleCueListView.h"
 #include "ui/subtitles/export/SubtitleExportSheet.h"
 #include "ui/subtitles/sheets/SubtitleFPSConvertSheet.h"
@@ -17,7 +17,7 @@
 #include "ui/subtitles/state/SubtitlePanelState.h"
 #include "ui/subtitles/sheets/SubtitleQualityCheckSheet.h"
 #include "ui/subtitles/sheets/SubtitleShiftTimeSheet.h"
-#include "ui/subtitles/panel/SubtitleAPISettingsContent.h"
+#include "ui/subtitles/translation/SubtitleAPISettingsContent.h"
 #include "ui/subtitles/translation/TranslationCredentialDrafts.h"
 #include "ui/subtitles/translation/TranslationProviderSignupSheet.h"
 #include "ui/widgets/CoalescedCall.h"
@@ -368,7 +368,7 @@ void SubtitlePanelView::presentPending()
     flagSheet(apiSettingsKey, state.showAPISettingsSheet(), [this] {
         QDialog *sheet = contentSheet(this, "subtitleAPISettingsSheet", 14, 20, 380);
         viewstyle::setBackground(sheet, ThemePalette::current().panel);
-        sheet->layout()->addWidget(new SubtitleAPISettingsContent(*this, sheet));
+        sheet->layout()->addWidget(new SubtitleAPISettingsContent(*this, *this, sheet));
         sheet->open();
         return sheet;
     }, [guard] { if (guard) guard->setShowAPISettingsSheet(false); });

@@ -6,6 +6,7 @@
 #include "subtitles/SubtitleCue.h"
 #include "subtitles/SubtitleState.h"
 #include "translation/TranslationProviderID.h"
+#include "ui/subtitles/translation/SubtitleAPISettingsHost.h"
 #include "ui/subtitles/translation/SubtitleTranslationEnvironment.h"
 
 #include <QHash>
@@ -44,7 +45,7 @@ class TranslationCredentialDrafts;
 // its operations. What its sections share while it lives (drafts, which
 // sheet is asked for, the action waiting for a confirmation) is the panel
 // state; setting a sheet's flag there presents the sheet.
-class SubtitlePanelView : public QWidget {
+class SubtitlePanelView : public QWidget, public SubtitleAPISettingsHost {
     Q_OBJECT
 public:
     // The panel's keyboard shortcuts, each a window-wide action.
@@ -81,8 +82,8 @@ public:
     void setExportServices(ExportServices services) { exportServices_ = std::move(services); }
 
     const MediaItem &item() const { return item_; }
-    SubtitleState &document() const { return *document_; }
-    SubtitlePanelState &panelState() const { return *state_; }
+    SubtitleState &document() const override { return *document_; }
+    SubtitlePanelState &panelState() const override { return *state_; }
     SubtitleLayoutMetrics metrics() const;
 
     // --- what shows ---------------------------------------------------------
@@ -147,15 +148,15 @@ public:
     void runClearingTranslations(std::function<void(SubtitleState &)> operation);
 
     // --- translation ----------------------------------------------------------
-    TranslationCredentialDrafts &credentialDrafts() const { return *drafts_; }
+    TranslationCredentialDrafts &credentialDrafts() const override { return *drafts_; }
     const SubtitleTranslationEnvironment &translationEnvironment() const { return translationEnvironment_; }
     void setTranslationEnvironment(SubtitleTranslationEnvironment environment);
-    LocalModelStore &localModels() const;
+    LocalModelStore &localModels() const override;
     // The user's switch that runs the offline model in the sibling
     // application; read each time, never watched.
-    bool usesSiblingBackend() const;
+    bool usesSiblingBackend() const override;
     // Every catalogue file of the offline model on disk at its exact size.
-    bool isHyMT2ModelPresent() const;
+    bool isHyMT2ModelPresent() const override;
     void chooseProvider(TranslationProviderID provider);
     // Asks before a run would overwrite translations the user edited by
     // hand (取消 the default); then the offline model without its files
@@ -168,12 +169,12 @@ public:
     // Stops the document's run, whichever view started it.
     void cancelTranslation();
     void openAPISettings();
-    void openProviderSignup();
-    void saveAndCloseAPISettings();
+    void openProviderSignup() override;
+    void saveAndCloseAPISettings() override;
     // Closes the settings sheet, then opens the download sheet a moment later.
-    void downloadHyMT2FromSettings();
+    void downloadHyMT2FromSettings() override;
     // Asks the sibling application, on a worker, whether it can translate offline.
-    void probeHyMT2();
+    void probeHyMT2() override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -189,7 +190,6 @@ private:
     void refreshErrorBlock();
     void applyDensity();
     void loadCredentialDrafts();
-    QWidget *providerDropdown();
     QDialog *makeHyMT2DownloadSheet();
     // Presents what the panel state asks for and is not on screen yet, and
     // closes what it no longer asks for.

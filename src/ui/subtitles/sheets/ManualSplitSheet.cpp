@@ -53,7 +53,7 @@ QString previewText(const QString &line)
 
 ManualSplitSheet::ManualSplitSheet(const SubtitleCue &cue, OnSplit onSplit, std::function<void()> dismiss,
                                    QWidget *parent)
-    : QDialog(parent), cue_(cue), onSplit_(std::move(onSplit)), dismiss_(std::move(dismiss)),
+    : DismissibleSheet(std::move(dismiss), parent), cue_(cue), onSplit_(std::move(onSplit)),
       hasTranslation_(cue.translatedText && !cue.translatedText->isEmpty())
 {
     const ThemePalette &theme = ThemePalette::current();
@@ -297,17 +297,4 @@ void ManualSplitSheet::split()
     if (onSplit_)
         onSplit_(originalLines(), translatedLines());
     dismiss();
-}
-
-void ManualSplitSheet::reject()
-{
-    dismiss();
-}
-
-void ManualSplitSheet::dismiss()
-{
-    if (dismiss_)
-        dismiss_();
-    else
-        QDialog::reject();
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "subtitles/SubtitleCue.h"
+#include "ui/widgets/DismissibleSheet.h"
 
-#include <QDialog>
 #include <QList>
 #include <QStringList>
 
@@ -22,7 +22,7 @@ class SubtitleState;
 // the lines to `onSplit`; the document does the cut. It works on a copy of
 // the cue and never touches a document itself. No key is bound: Return
 // breaks a line in the editors, Escape cancels.
-class ManualSplitSheet : public QDialog {
+class ManualSplitSheet : public DismissibleSheet {
     Q_OBJECT
 public:
     // The original lines, and the translated lines when the cue has a
@@ -41,8 +41,6 @@ public:
 
     bool hasTranslation() const { return hasTranslation_; }
 
-    void reject() override;
-
 private:
     struct PreviewRow {
         QWidget *row = nullptr;
@@ -57,11 +55,9 @@ private:
     double duration() const;
     void refresh();
     void split();
-    void dismiss();
 
     SubtitleCue cue_;
     OnSplit onSplit_;
-    std::function<void()> dismiss_;
     bool hasTranslation_ = false;
     QPlainTextEdit *original_ = nullptr;
     QPlainTextEdit *translated_ = nullptr;

@@ -63,7 +63,7 @@ QWidget *previewRow(const QString &label, QLabel *&value, const char *name, QLis
 
 SubtitleFPSConvertSheet::SubtitleFPSConvertSheet(SubtitleState &state, std::function<void()> dismiss,
                                                  QWidget *parent)
-    : QDialog(parent), state_(&state), dismiss_(std::move(dismiss))
+    : DismissibleSheet(std::move(dismiss), parent), state_(&state)
 {
     const ThemePalette &theme = ThemePalette::current();
     setWindowModality(Qt::WindowModal);
@@ -212,17 +212,4 @@ void SubtitleFPSConvertSheet::apply()
         return;
     }
     dismiss();
-}
-
-void SubtitleFPSConvertSheet::reject()
-{
-    dismiss();
-}
-
-void SubtitleFPSConvertSheet::dismiss()
-{
-    if (dismiss_)
-        dismiss_();
-    else
-        QDialog::reject();
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "subtitles/SubtitleState.h"
+#include "ui/widgets/DismissibleSheet.h"
 
-#include <QDialog>
 #include <QList>
 #include <QPointer>
 
@@ -21,7 +21,7 @@ class QWidget;
 // last cue would end, and "确定", which converts as one undoable step. The
 // rates, the factor and the conversion are the document's; the sheet only
 // reads them. Return confirms, Escape cancels.
-class SubtitleFPSConvertSheet : public QDialog {
+class SubtitleFPSConvertSheet : public DismissibleSheet {
     Q_OBJECT
 public:
     using Preset = SubtitleState::SubtitleFrameRatePreset;
@@ -40,8 +40,6 @@ public:
     // open with a message instead of the hint.
     void apply();
 
-    void reject() override;
-
 private:
     struct RateRow {
         QComboBox *preset = nullptr;
@@ -52,10 +50,8 @@ private:
     std::optional<double> rate(const RateRow &row) const;
     std::optional<double> currentFactor() const;
     void refresh();
-    void dismiss();
 
     QPointer<SubtitleState> state_;
-    std::function<void()> dismiss_;
     std::optional<QString> errorMessage_;
     RateRow source_;
     RateRow target_;

@@ -22,7 +22,7 @@ constexpr int sheetWidth = 420;
 
 SubtitleFindReplaceSheet::SubtitleFindReplaceSheet(SubtitleState &state, std::function<void(const Match &)> onReveal,
                                                    std::function<void()> dismiss, QWidget *parent)
-    : QDialog(parent), state_(&state), onReveal_(std::move(onReveal)), dismiss_(std::move(dismiss))
+    : DismissibleSheet(std::move(dismiss), parent), state_(&state), onReveal_(std::move(onReveal))
 {
     const ThemePalette &theme = ThemePalette::current();
     setWindowModality(Qt::WindowModal);
@@ -194,17 +194,4 @@ void SubtitleFindReplaceSheet::reveal(const Match &match)
 {
     if (onReveal_)
         onReveal_(match);
-}
-
-void SubtitleFindReplaceSheet::reject()
-{
-    dismiss();
-}
-
-void SubtitleFindReplaceSheet::dismiss()
-{
-    if (dismiss_)
-        dismiss_();
-    else
-        QDialog::reject();
 }

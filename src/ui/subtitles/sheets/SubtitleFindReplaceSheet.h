@@ -1,8 +1,8 @@
 #pragma once
 
 #include "subtitles/SubtitleState.h"
+#include "ui/widgets/DismissibleSheet.h"
 
-#include <QDialog>
 #include <QList>
 #include <QPointer>
 
@@ -22,7 +22,7 @@ class SegmentedControl;
 // host answers by selecting and showing the cue. Finding and replacing are
 // the document's operations. No button is the default: Return edits the
 // field; Escape closes.
-class SubtitleFindReplaceSheet : public QDialog {
+class SubtitleFindReplaceSheet : public DismissibleSheet {
     Q_OBJECT
 public:
     using Match = SubtitleState::FindReplaceMatch;
@@ -41,8 +41,6 @@ public:
     const QList<Match> &matches() const { return matches_; }
     int currentIndex() const { return currentIndex_; }
 
-    void reject() override;
-
 private:
     Scope scope() const;
     void search();
@@ -51,11 +49,9 @@ private:
     void replaceAll();
     void refresh();
     void reveal(const Match &match);
-    void dismiss();
 
     QPointer<SubtitleState> state_;
     std::function<void(const Match &)> onReveal_;
-    std::function<void()> dismiss_;
     QList<Match> matches_;
     int currentIndex_ = 0;
     std::optional<QString> replacedMessage_;

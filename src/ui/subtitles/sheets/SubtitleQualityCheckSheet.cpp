@@ -20,7 +20,7 @@ constexpr int sheetWidth = 440;
 
 SubtitleQualityCheckSheet::SubtitleQualityCheckSheet(SubtitleState &state, std::function<void()> dismiss,
                                                      QWidget *parent)
-    : QDialog(parent), state_(&state), dismiss_(std::move(dismiss))
+    : DismissibleSheet(std::move(dismiss), parent), state_(&state)
 {
     const ThemePalette &theme = ThemePalette::current();
     setWindowModality(Qt::WindowModal);
@@ -115,19 +115,6 @@ SubtitleQualityCheckSheet *SubtitleQualityCheckSheet::present(SubtitleState &sta
         connect(sheet, &QDialog::finished, sheet, [onClosed = std::move(onClosed)] { onClosed(); });
     sheet->open();
     return sheet;
-}
-
-void SubtitleQualityCheckSheet::reject()
-{
-    dismiss();
-}
-
-void SubtitleQualityCheckSheet::dismiss()
-{
-    if (dismiss_)
-        dismiss_();
-    else
-        QDialog::reject();
 }
 
 void SubtitleQualityCheckSheet::showOnlyIssues()

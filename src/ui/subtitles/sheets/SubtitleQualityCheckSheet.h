@@ -1,8 +1,8 @@
 #pragma once
 
 #include "subtitles/SubtitleState.h"
+#include "ui/widgets/DismissibleSheet.h"
 
-#include <QDialog>
 #include <QHash>
 #include <QPointer>
 
@@ -13,7 +13,7 @@
 // each, and can narrow the cue list to those cues. It scans once, when it
 // is made (a sheet is made anew for every opening), and changes nothing but
 // the cue list's filter. Return shows the rows, Escape closes.
-class SubtitleQualityCheckSheet : public QDialog {
+class SubtitleQualityCheckSheet : public DismissibleSheet {
     Q_OBJECT
 public:
     // Without `dismiss` the sheet closes itself; with it, closing is the
@@ -26,14 +26,10 @@ public:
     static SubtitleQualityCheckSheet *present(SubtitleState &state, QWidget *parent,
                                               std::function<void()> onClosed = {});
 
-    void reject() override;
-
 private:
-    void dismiss();
     void showOnlyIssues();
 
     QPointer<SubtitleState> state_;
-    std::function<void()> dismiss_;
     SubtitleState::IssueMap issues_;
     QHash<SubtitleState::CueIssue, int> counts_;
 };

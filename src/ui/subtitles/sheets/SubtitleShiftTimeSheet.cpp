@@ -24,7 +24,7 @@ const QString zeroTime = QStringLiteral("00:00:00,000");
 } // namespace
 
 SubtitleShiftTimeSheet::SubtitleShiftTimeSheet(SubtitleState &state, std::function<void()> dismiss, QWidget *parent)
-    : QDialog(parent), state_(&state), dismiss_(std::move(dismiss))
+    : DismissibleSheet(std::move(dismiss), parent), state_(&state)
 {
     const ThemePalette &theme = ThemePalette::current();
     setWindowModality(Qt::WindowModal);
@@ -159,17 +159,4 @@ void SubtitleShiftTimeSheet::apply()
         return;
     }
     dismiss();
-}
-
-void SubtitleShiftTimeSheet::reject()
-{
-    dismiss();
-}
-
-void SubtitleShiftTimeSheet::dismiss()
-{
-    if (dismiss_)
-        dismiss_();
-    else
-        QDialog::reject();
 }

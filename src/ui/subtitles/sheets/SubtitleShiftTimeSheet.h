@@ -1,8 +1,8 @@
 #pragma once
 
 #include "subtitles/SubtitleState.h"
+#include "ui/widgets/DismissibleSheet.h"
 
-#include <QDialog>
 #include <QList>
 #include <QPointer>
 
@@ -21,7 +21,7 @@ class SegmentedControl;
 // range says how many cues it would move and is unavailable when it covers
 // none; the ranges, the clamping at 0 and the undo step are the document's.
 // Return confirms, Escape cancels.
-class SubtitleShiftTimeSheet : public QDialog {
+class SubtitleShiftTimeSheet : public DismissibleSheet {
     Q_OBJECT
 public:
     enum class Mode { newStart, offset };
@@ -43,14 +43,10 @@ public:
     // nothing, leaves the sheet open with a message.
     void apply();
 
-    void reject() override;
-
 private:
     void refresh();
-    void dismiss();
 
     QPointer<SubtitleState> state_;
-    std::function<void()> dismiss_;
     Mode mode_ = Mode::newStart;
     Target target_ = Target::currentAndAfter;
     std::optional<QString> errorMessage_;

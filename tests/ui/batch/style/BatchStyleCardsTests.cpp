@@ -1,7 +1,7 @@
 #include "app/ThemePalette.h"
 #include "models/LocalModelStore.h"
-#include "transcode/SubtitleFontResolver.h"
 #include "ui/batch/tabkit/BatchBusyWatch.h"
+#include "transcode/burn/SubtitleFontResolver.h"
 #include "ui/batch/outputs/BatchFailedItemsBanner.h"
 #include "ui/batch/style/BatchLayoutSection.h"
 #include "ui/batch/style/BatchLayoutSettings.h"

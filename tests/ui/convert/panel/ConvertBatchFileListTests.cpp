@@ -1,5 +1,5 @@
-#include "transcode/FFmpegTranscodeEngine.h"
 #include "ui/convert/panel/ConvertBatchFileList.h"
+#include "transcode/engine/FFmpegTranscodeEngine.h"
 
 #include <QScrollArea>
 #include <QScrollBar>

@@ -1,10 +1,10 @@
 #include "FakeMediaPlayer.h"
 #include "SheetTestKit.h"
 #include "TestSupport.h"
-#include "playback/views/PictureArea.h"
-#include "playback/views/PlayerSurface.h"
+#include "ui/playback/PictureArea.h"
+#include "ui/playback/PlayerSurface.h"
 #include "subtitles/SubtitleState.h"
-#include "transcode/SubtitleBurnRenderer.h"
+#include "transcode/burn/SubtitleBurnRenderer.h"
 #include "ui/subtitles/overlay/SubtitleLivePreviewOverlay.h"
 
 #include <QApplication>

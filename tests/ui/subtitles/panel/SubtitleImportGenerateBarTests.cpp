@@ -8,8 +8,8 @@
 #include "sibling/SiblingClock.h"
 #include "subtitles/SubtitleState.h"
 #include "ui/widgets/ViewStyle.h"
-#include "ui/subtitles/panel/SubtitleCommandButton.h"
-#include "ui/subtitles/panel/SubtitleCommandMenu.h"
+#include "ui/subtitles/commands/SubtitleCommandButton.h"
+#include "ui/subtitles/commands/SubtitleCommandMenu.h"
 #include "ui/subtitles/panel/SubtitleImportGenerateBar.h"
 #include "ui/subtitles/panel/SubtitleStylePopover.h"
 

@@ -20,7 +20,7 @@
 #include "translation/KeyringCredentialStore.h"
 #include "translation/TranslationEndpoint.h"
 #include "translation/TranslationHttpClient.h"
-#include "ui/subtitles/panel/SubtitleCommandButton.h"
+#include "ui/subtitles/commands/SubtitleCommandButton.h"
 #include "ui/widgets/Dropdown.h"
 #include "ui/subtitles/state/SubtitlePanelState.h"
 #include "ui/subtitles/panel/SubtitlePanelView.h"

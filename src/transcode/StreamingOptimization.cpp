@@ -1,7 +1,0 @@
-#include "transcode/StreamingOptimization.h"
-
-const QSet<QString> &streamingOptimizableExtensions()
-{
-    static const QSet<QString> extensions{QStringLiteral("mp4"), QStringLiteral("mov"), QStringLiteral("m4v")};
-    return extensions;
-}

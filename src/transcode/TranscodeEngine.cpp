@@ -1,8 +1,0 @@
-#include "transcode/TranscodeEngine.h"
-
-#include "media/TranscodeCapabilities.h"
-
-bool TranscodeEngine::canRead(const QUrl &location) const
-{
-    return TranscodeCapabilities::canRead(readableExtensions(), location);
-}

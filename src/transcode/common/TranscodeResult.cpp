@@ -1,0 +1,36 @@
+#include "transcode/common/TranscodeResult.h"
+
+TranscodeFailure TranscodeFailure::transcode(const TranscodeError &error)
+{
+    return {Kind::transcode, error, {}};
+}
+
+TranscodeFailure TranscodeFailure::launch(const QString &reason)
+{
+    return {Kind::launch, std::nullopt, reason};
+}
+
+TranscodeFailure TranscodeFailure::fileSystem(const QString &reason)
+{
+    return {Kind::fileSystem, std::nullopt, reason};
+}
+
+QString TranscodeFailure::localizedDescription() const
+{
+    if (kind == Kind::transcode && error)
+        return error->errorDescription();
+    return detail;
+}
+
+QString TranscodeFailure::debugDescription() const
+{
+    switch (kind) {
+    case Kind::transcode:
+        return error ? error->debugDescription() : QStringLiteral("TranscodeError");
+    case Kind::launch:
+        return QStringLiteral("ProcessLaunchError(\"%1\")").arg(detail);
+    case Kind::fileSystem:
+        return QStringLiteral("FileSystemError(\"%1\")").arg(detail);
+    }
+    return detail;
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "transcode/engine/FFmpegTranscodeEngine.h"
+#include "transcode/engine/TranscodeEngine.h"
+#include "transcode/engine/VideoEncoderSelector.h"
+
+#include <memory>
+
+// What a cut export runs with: the ffmpeg and ffprobe executables and the
+// choice of H.264 encoder program.
+struct EditExportEnvironment {
+    FFmpegTranscodeEngine::Tools tools = FFmpegTranscodeEngine::Tools::application();
+    std::shared_ptr<VideoEncoderSelector> encoders;
+
+    // The application's executables and one hardware-encoder probe shared
+    // by every export of the process.
+    static EditExportEnvironment application();
+};
+
+using EditExportHandleCallback = TranscodeEngine::HandleCallback;
+// Seconds of output done; cut exports report no speed.
+using EditExportProgressCallback = TranscodeEngine::ProgressCallback;
