@@ -1,6 +1,7 @@
-// The layout's two rules, checked on the tree as configured: the libraries
-// link without a cycle, and a file includes only headers of its own library
-// or of one its library links. The configure step writes the graph (see
+// The layout's rules, checked on the tree as configured: the libraries link
+// without a cycle and never to a higher level, nothing below the widget kit
+// reaches the widget module, and a file includes only headers of its own
+// library or of one its library links. The configure step writes the graph (see
 // cmake/KlemvoLibraryGraph.cmake); the test reads it and every source under
 // src/. Static libraries let both faults through until a link order or a
 // new executable happens to expose them, so they are caught here instead.
@@ -24,7 +25,8 @@ struct Library {
     QString name;
     QStringList links;
     QStringList sources;
-    bool executable = false;
+    int level = 0;
+    bool linksWidgets = false;
 };
 
 struct Graph {
@@ -41,12 +43,14 @@ Graph readGraph()
     const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
     for (const QString &line : lines) {
         const QStringList fields = line.split(u'\t');
-        if (fields.size() < 4)
+        if (fields.size() < 6)
             continue;
         Library library;
         library.name = fields[0];
         library.links = fields[2].split(u';', Qt::SkipEmptyParts);
         library.sources = fields[3].split(u';', Qt::SkipEmptyParts);
+        library.level = fields[4].toInt();
+        library.linksWidgets = fields[5] == u"1";
         graph.libraries.insert(library.name, library);
         for (const QString &source : std::as_const(library.sources))
             graph.ownerOfFile.insert(QDir::cleanPath(source), library.name);
@@ -154,6 +158,46 @@ TEST(LibraryGraph, NoLibraryReachesItselfThroughItsLinks)
     }
     cycles.sort();
     EXPECT_TRUE(cycles.isEmpty()) << "libraries on a link cycle: " << cycles.join(u", ").toStdString();
+}
+
+TEST(LibraryGraph, EveryLibraryLinksOnlyItsOwnLevelOrALowerOne)
+{
+    const Graph graph = readGraph();
+    QStringList faults;
+    for (const Library &library : graph.libraries) {
+        for (const QString &link : library.links) {
+            if (graph.libraries.contains(link) && graph.libraries.value(link).level > library.level)
+                faults.append(QStringLiteral("%1 (level %2) links %3 (level %4)")
+                                  .arg(library.name)
+                                  .arg(library.level)
+                                  .arg(link)
+                                  .arg(graph.libraries.value(link).level));
+        }
+    }
+    faults.sort();
+    EXPECT_TRUE(faults.isEmpty()) << "links upwards:\n  " << faults.join(u"\n  ").toStdString();
+}
+
+TEST(LibraryGraph, NothingBelowTheWidgetKitReachesTheWidgetModule)
+{
+    const Graph graph = readGraph();
+    ASSERT_TRUE(graph.libraries.contains(QStringLiteral("klemvo_ui_widgets")));
+    const int kitLevel = graph.libraries.value(QStringLiteral("klemvo_ui_widgets")).level;
+    QStringList faults;
+    for (const Library &library : graph.libraries) {
+        if (library.level >= kitLevel)
+            continue;
+        QSet<QString> reached = reachable(graph, library.name);
+        reached.insert(library.name);
+        for (const QString &name : reached) {
+            if (graph.libraries.value(name).linksWidgets) {
+                faults.append(library.name + u" through " + name);
+                break;
+            }
+        }
+    }
+    faults.sort();
+    EXPECT_TRUE(faults.isEmpty()) << "core libraries reaching Qt Widgets:\n  " << faults.join(u"\n  ").toStdString();
 }
 
 TEST(LibraryGraph, EveryFileIncludesOnlyHeadersOfLibrariesItsLibraryLinks)
