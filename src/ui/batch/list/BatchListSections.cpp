@@ -5,15 +5,10 @@
 #include "ui/batch/list/BatchListHeader.h"
 #include "ui/batch/tabkit/BatchListRules.h"
 #include "ui/batch/list/BatchProcessingRuleRows.h"
-#include "ui/batch/outputs/BatchRunSummaryCard.h"
 #include "ui/batch/list/BatchStatsExport.h"
-#include "ui/batch/run/BatchStatusSection.h"
 
 void BatchListSections::fill(BatchTabSlots &slots) const
 {
-    slots.statusSection = [](BatchTabContext context, QWidget *parent) -> QWidget * {
-        return new BatchStatusSection(context, parent);
-    };
     slots.listHeader = [prompts = prompts, openWindow = openWindow](BatchTabContext context,
                                                                     QWidget *parent) -> QWidget * {
         auto open = [openWindow] {
@@ -26,9 +21,6 @@ void BatchListSections::fill(BatchTabSlots &slots) const
         auto *list = new BatchItemListView(context, desktop, parent);
         AlwaysVisibleScroller::pin(list);
         return list;
-    };
-    slots.runSummary = [](BatchTabContext context, QWidget *parent) -> QWidget * {
-        return new BatchRunSummaryCard(context, parent);
     };
     slots.processingOrderRow = [](BatchTabContext context, QWidget *parent) -> QWidget * {
         return new BatchProcessingOrderRow(context, parent);

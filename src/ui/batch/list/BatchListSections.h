@@ -10,9 +10,8 @@
 class DesktopServices;
 class Prompts;
 
-// The list half of the batch tab: counts and run progress, the list header
-// and rows, the run summary, the processing rules rows and the output
-// card's summary, put into the tab's slots.
+// The list half of the batch tab: the list header and rows, the processing
+// rules rows and the output card's summary, put into the tab's slots.
 struct BatchListSections {
     std::shared_ptr<DesktopServices> desktop; // reveals files; nothing is revealed without it
     std::shared_ptr<Prompts> prompts;         // asks where the statistics go

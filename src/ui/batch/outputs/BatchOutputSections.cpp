@@ -2,6 +2,7 @@
 
 #include "ui/batch/outputs/BatchFailedItemsBanner.h"
 #include "ui/batch/outputs/BatchOutputSection.h"
+#include "ui/batch/outputs/BatchRunSummaryCard.h"
 
 void BatchOutputSections::fill(BatchTabSlots &slots) const
 {
@@ -10,5 +11,8 @@ void BatchOutputSections::fill(BatchTabSlots &slots) const
     };
     slots.failedItemsBanner = [](BatchTabContext context, QWidget *parent) -> QWidget * {
         return new BatchFailedItemsBanner(context, parent);
+    };
+    slots.runSummary = [](BatchTabContext context, QWidget *parent) -> QWidget * {
+        return new BatchRunSummaryCard(context, parent);
     };
 }
