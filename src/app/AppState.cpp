@@ -11,7 +11,6 @@
 #include "app/InterfaceFont.h"
 #include "app/ThemePalette.h"
 #include "services/SettingsStore.h"
-#include "transcode/engine/FFmpegTranscodeEngine.h"
 #include "transcode/engine/TranscodeEngine.h"
 
 // The model's making, its modes, flags and persisted settings, the per-file
@@ -59,7 +58,8 @@ AppState::AppState(Dependencies deps, QObject *parent)
         playbackController_ = controller.get();
         playback_ = std::move(controller);
     }
-    engine_ = deps.engine ? std::move(deps.engine) : FFmpegTranscodeEngine::shared();
+    Q_ASSERT(deps.engine);
+    engine_ = std::move(deps.engine);
     batchSubtitle_ = std::move(deps.batchSubtitle);
     makeSubtitleState_ = std::move(deps.makeSubtitleState);
     makeEditState_ = deps.makeEditState

@@ -72,7 +72,7 @@ public:
         std::unique_ptr<PlaybackControlling> playback;
         std::unique_ptr<MediaPlayer> player;
         std::shared_ptr<PreviewProxyCache> proxyCache; // the shared cache when null
-        std::shared_ptr<TranscodeEngine> engine; // the shared ffmpeg engine when null
+        std::shared_ptr<TranscodeEngine> engine; // required: whoever assembles the model chooses it
         std::function<std::unique_ptr<QueueManager>(TranscodeEngine &)> makeQueue;
         // The watch folders over the shared engine and queue; the real manager
         // over this model's settings store when empty.

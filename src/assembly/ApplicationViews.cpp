@@ -3,6 +3,7 @@
 #include "app/DesktopServices.h"
 #include "app/WorkspaceSessionKeeper.h"
 #include "assembly/BatchViews.h"
+#include "assembly/StandardModel.h"
 #include "assembly/SubtitleDocuments.h"
 #include "ui/convert/panel/ConvertModeView.h"
 #include "ui/shell/toolbar/QueueView.h"
@@ -30,8 +31,6 @@ KlemvoApp::Options applicationOptions(std::shared_ptr<DesktopServices> desktop, 
         return popover;
     };
     options.views = ShellViews::standard(std::move(services));
-    // Each file's subtitle document, with a translator of its own.
-    options.makeSubtitleState = makeSubtitleDocuments();
     // Every picture of a file with subtitles shows them as a burn would draw them.
     const SubtitleOverlayFactory overlay = SubtitleLivePreviewOverlay::factory();
     options.views.player = [overlay](AppState &app) -> QWidget * {
@@ -68,5 +67,8 @@ KlemvoApp::Options applicationOptions(std::shared_ptr<DesktopServices> desktop, 
     BatchViews{desktop, std::make_shared<DialogPrompts>(),
                [running] { return running() ? running()->batchSubtitle() : nullptr; }}
         .install(options.views);
+    // The model those views show, each file's subtitle document with a
+    // translator of its own.
+    options.makeModel = StandardModel{makeSubtitleDocuments(), static_cast<bool>(options.views.batchSubtitles)}.factory();
     return options;
 }

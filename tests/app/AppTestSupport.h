@@ -7,6 +7,7 @@
 
 #include "LogRecorder.h"
 #include "InstantProbes.h"
+#include "transcode/engine/FFmpegTranscodeEngine.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -73,6 +74,7 @@ public:
     AppState &make()
     {
         AppState::Dependencies deps;
+        deps.engine = FFmpegTranscodeEngine::shared();
         deps.defaults = defaults.get();
         deps.log = logs.function();
         deps.probes = probes_;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/widgets/Prompts.h"
+#include "services/Prompts.h"
 
 #include <QList>
 #include <QString>

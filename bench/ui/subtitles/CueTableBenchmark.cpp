@@ -27,6 +27,7 @@
 #include "ui/subtitles/cuetable/SubtitleCueListView.h"
 #include "ui/subtitles/cuetable/SubtitleCueTableModel.h"
 #include "ui/subtitles/overlay/SubtitleLivePreviewOverlay.h"
+#include "transcode/engine/FFmpegTranscodeEngine.h"
 
 #include <QApplication>
 #include <QFile>
@@ -306,6 +307,7 @@ int main(int argc, char **argv)
     workspace = &space;
     space.defaults = std::make_unique<SettingsStore>(space.folder.filePath(QStringLiteral("settings.json")));
     AppState::Dependencies dependencies;
+    dependencies.engine = FFmpegTranscodeEngine::shared();
     dependencies.defaults = space.defaults.get();
     dependencies.log = [](KlemvoLogger::Level, const QString &) {};
     dependencies.playback = std::make_unique<NoPlayback>();

@@ -10,7 +10,7 @@
 #include "transcode/export/SourceTracks.h"
 #include "transcode/common/StreamingSetting.h"
 #include "media/TranscodeError.h"
-#include "ui/widgets/Prompts.h"
+#include "services/Prompts.h"
 #include "workspace/EditState.h"
 #include "workspace/PlayingCut.h"
 #include "ui/cut/CutFilmStrip.h"

@@ -6,7 +6,7 @@
 #include "recognition/LocalModelDeletion.h"
 #include "services/Localization.h"
 #include "ui/settings/SettingsStyle.h"
-#include "ui/widgets/Prompts.h"
+#include "services/Prompts.h"
 #include "ui/widgets/ModelViewParts.h"
 
 #include <QDir>

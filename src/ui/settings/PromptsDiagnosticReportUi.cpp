@@ -1,7 +1,7 @@
 #include "ui/settings/PromptsDiagnosticReportUi.h"
 
 #include "app/DesktopServices.h"
-#include "ui/widgets/Prompts.h"
+#include "services/Prompts.h"
 
 #include <QUrl>
 

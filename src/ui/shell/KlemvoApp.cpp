@@ -3,8 +3,6 @@
 #include "app/ApplicationBusObject.h"
 #include "transcode/common/PartialOutputFile.h"
 #include "app/AutomationBusObject.h"
-#include "app/CompletionNotifier.h"
-#include "app/DesktopServices.h"
 #include "app/ExternalFileEntryPoint.h"
 #include "app/KlemvoBus.h"
 #include "app/SingleInstance.h"
@@ -14,50 +12,14 @@
 #include "services/KlemvoLogger.h"
 #include "services/Localization.h"
 #include "translation/OfflineTranslatorActivity.h"
-#include "services/SettingsStore.h"
-#include "ui/widgets/FileDialogOpenPanel.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/shell/QuitGuard.h"
 #include "transcode/queue/QueueManager.h"
-#include "ui/widgets/MessageBoxAlerts.h"
 #include "ui/widgets/ScrollWheelGuard.h"
 #include "ui/shell/WindowScenes.h"
 
 #include <QCoreApplication>
-#include <QtConcurrent>
 #include <QThread>
-
-namespace {
-
-// What the application model hands to the batch list: dropped files and
-// folders while the batch workspace is shown. Available only once a batch
-// view is installed to show them.
-class BatchSubtitleForwarding final : public BatchSubtitleManaging {
-public:
-    BatchSubtitleForwarding(BatchSubtitleManager &manager, bool hasView) : manager_(manager), hasView_(hasView) {}
-    void addExternalURLs(const QList<QUrl> &urls) override { manager_.addExternalURLs(urls); }
-    bool isAvailable() const override { return hasView_; }
-
-private:
-    BatchSubtitleManager &manager_;
-    const bool hasView_;
-};
-
-// The end of a batch run as a desktop notice, under the user's switch.
-class DesktopBatchRunNotice final : public BatchRunNoticing {
-public:
-    QFuture<void> runFinished(qint64 succeeded, qint64 failed, const std::optional<QString> &outputFolderName,
-                              bool wasStopped, bool appIsActive) override
-    {
-        const QDBusConnection bus = QDBusConnection::sessionBus();
-        return QtConcurrent::run([=] {
-            CompletionNotifier::notifyBatchRunFinished(succeeded, failed, outputFolderName, appIsActive,
-                                                       SettingsStore::standard(), bus, wasStopped);
-        });
-    }
-};
-
-} // namespace
 
 KlemvoApp::KlemvoApp()
     : KlemvoApp(Options{})
@@ -88,7 +50,7 @@ KlemvoApp::~KlemvoApp()
         bus_.unregisterObject(KlemvoBus::automationPath);
     // The windows go before the model they show.
     windows_.reset();
-    if (ExternalFileEntryPoint::shared().appState() == appState_.get())
+    if (ExternalFileEntryPoint::shared().appState() == model_.appState.get())
         ExternalFileEntryPoint::shared().attach(nullptr);
 }
 
@@ -135,34 +97,8 @@ void KlemvoApp::launch(const LaunchRequest &request)
     if (options_.startsDiagnosticSession)
         OutputReservations::removeLeftoversOfEndedRuns();
     // The model exists before any window.
-    if (options_.makeAppState) {
-        appState_ = options_.makeAppState();
-    } else {
-        auto parent = [this]() -> QWidget * { return mainWindow(); };
-        auto alerts = std::make_shared<MessageBoxAlerts>(parent);
-        auto openPanel = std::make_shared<FileDialogOpenPanel>(parent);
-        BatchSubtitleManager::Services batchServices;
-        batchServices.alerts = alerts.get();
-        batchServices.openPanel = openPanel.get();
-        batchServices.defaults = &SettingsStore::standard();
-        batchServices.reveal = [](const QUrl &folder, std::function<void()> failed) {
-            DesktopServices::standard()->revealFolder(folder, std::move(failed));
-        };
-        static DesktopBatchRunNotice runNotices;
-        batchServices.runNotices = &runNotices;
-        if (options_.batchServices)
-            options_.batchServices(batchServices);
-        batchSubtitle_ = std::make_unique<BatchSubtitleManager>(batchServices);
-        AppState::Dependencies dependencies;
-        dependencies.batchSubtitle = std::make_unique<BatchSubtitleForwarding>(
-            *batchSubtitle_, static_cast<bool>(options_.views.batchSubtitles));
-        dependencies.makeSubtitleState = options_.makeSubtitleState;
-        appState_ = std::make_unique<AppState>(std::move(dependencies));
-        // The application model keeps both presenters alive as long as the
-        // batch list that borrows them.
-        appState_->setAlertPresenter(alerts);
-        appState_->setOpenPanelPresenter(openPanel);
-    }
+    Q_ASSERT(options_.makeModel);
+    model_ = options_.makeModel([this]() -> QWidget * { return mainWindow(); });
 
     // What the platform does before it finishes launching.
     if (options_.startsDiagnosticSession) {
@@ -195,7 +131,7 @@ void KlemvoApp::launch(const LaunchRequest &request)
     if (!ask)
         ask = [this] { return QuitGuard::askWithMessageBox(mainWindow()); };
     quitGuard_ = std::make_unique<QuitGuard>([this] { return isWorkRunning(); }, std::move(ask));
-    windows_ = std::make_unique<WindowScenes>(*appState_, options_.views);
+    windows_ = std::make_unique<WindowScenes>(*model_.appState, options_.views);
     windows_->setMainWindowQuitsApplication(options_.mainWindowQuitsApplication);
     windows_->setQuitGuard([this] { return quitGuard_->mayQuit(); });
     windows_->setStartupTask([this] { startupTask(); });
@@ -209,10 +145,10 @@ void KlemvoApp::reportActionWithoutFiles()
     // A desktop action run from a launcher, with no file selected: say so
     // instead of doing nothing. Nothing else changes.
     KlemvoLogger::externalEntry().log(KlemvoLogger::Level::note, QStringLiteral("desktop action without files"));
-    if (!appState_)
+    if (!model_.appState)
         return;
     bringToFront();
-    appState_->showAlert(QStringLiteral("Klemvo"), localized("没有从文件管理器收到可用的文件。"));
+    model_.appState->showAlert(QStringLiteral("Klemvo"), localized("没有从文件管理器收到可用的文件。"));
 }
 
 MainWindow *KlemvoApp::mainWindow() const
@@ -222,8 +158,8 @@ MainWindow *KlemvoApp::mainWindow() const
 
 void KlemvoApp::startupTask()
 {
-    ExternalFileEntryPoint::shared().attach(appState_.get());
-    appState_->watchFolder().startIfEnabled();
+    ExternalFileEntryPoint::shared().attach(model_.appState.get());
+    model_.appState->watchFolder().startIfEnabled();
 }
 
 void KlemvoApp::bringToFront()
@@ -234,14 +170,14 @@ void KlemvoApp::bringToFront()
 
 bool KlemvoApp::isWorkRunning() const
 {
-    if (appState_ && appState_->queue().isRunLoopActive())
+    if (model_.appState && model_.appState->queue().isRunLoopActive())
         return true;
-    return batchSubtitle_ && batchSubtitle_->isBusy();
+    return model_.batchSubtitle && model_.batchSubtitle->isBusy();
 }
 
 void KlemvoApp::quit()
 {
-    if (!appState_ || quit_.hasRun())
+    if (!model_.appState || quit_.hasRun())
         return;
     quit_.run();
 }

@@ -4,7 +4,7 @@
 #include "app/AutomationActions.h"
 #include "app/LaunchRequest.h"
 #include "app/QuitSequence.h"
-#include "batch/BatchSubtitleManager.h"
+#include "ui/shell/ApplicationModel.h"
 #include "ui/shell/ShellViews.h"
 
 #include <QDBusConnection>
@@ -21,7 +21,6 @@ class AutomationBusObject;
 class MainWindow;
 class QuitGuard;
 class WindowScenes;
-class SubtitleState;
 
 // The application itself: it owns the one AppState and the windows, takes
 // the single-instance name on the session bus (or hands a later launch's
@@ -36,15 +35,8 @@ public:
         // The views of the windows; the application's own ones are put
         // together where main() assembles the areas.
         ShellViews views;
-        // The standard model with the widget dialogs when empty.
-        std::function<std::unique_ptr<AppState>()> makeAppState;
-        // Each file's subtitle document, for the standard model.
-        std::function<std::shared_ptr<SubtitleState>()> makeSubtitleState;
-        // Overrides of the batch list's services for the standard model (its
-        // open panel, recogniser, documents, sleep inhibitor, reveal …),
-        // applied over the standard ones, so a test runs the real window
-        // over fakes.
-        std::function<void(BatchSubtitleManager::Services &)> batchServices;
+        // The model a launch makes; needed before launch().
+        ApplicationModel::Factory makeModel;
         std::function<AutomationActions::Environment()> automation = &AutomationActions::Environment::standard;
         // Off in tests that run inside a test program.
         bool startsDiagnosticSession = true;
@@ -71,9 +63,9 @@ public:
     // model to the hand-over point and starts the watch folders.
     void launch(const LaunchRequest &request);
 
-    AppState *appState() const { return appState_.get(); }
-    // The batch list's model; none when a test made the application model.
-    BatchSubtitleManager *batchSubtitle() const { return batchSubtitle_.get(); }
+    AppState *appState() const { return model_.appState.get(); }
+    // The batch list's model; none when the model was made without one.
+    BatchSubtitleManager *batchSubtitle() const { return model_.batchSubtitle.get(); }
     WindowScenes *windows() const { return windows_.get(); }
     MainWindow *mainWindow() const;
     QuitSequence &quitSequence() { return quit_; }
@@ -96,10 +88,7 @@ private:
     QDBusConnection bus_;
     ApplicationBusObject *application_ = nullptr;
     AutomationBusObject *automation_ = nullptr;
-    // Declared before the application model, which reaches it through a
-    // forwarder, so it outlives the model.
-    std::unique_ptr<BatchSubtitleManager> batchSubtitle_;
-    std::unique_ptr<AppState> appState_;
+    ApplicationModel model_;
     std::unique_ptr<QuitGuard> quitGuard_;
     std::unique_ptr<WindowScenes> windows_;
     QuitSequence quit_;

@@ -13,6 +13,7 @@
 #include "FakeMediaPlayer.h"
 #include "ScriptedPrompts.h"
 #include "TestSupport.h"
+#include "transcode/engine/FFmpegTranscodeEngine.h"
 
 #include <QAction>
 #include <QApplication>
@@ -131,6 +132,7 @@ protected:
     void SetUp() override
     {
         AppState::Dependencies deps;
+        deps.engine = FFmpegTranscodeEngine::shared();
         deps.defaults = defaults.get();
         deps.log = [](KlemvoLogger::Level, const QString &) {};
         DetailProbes probes = DetailProbes::standard();

@@ -32,6 +32,7 @@
 #include <QWindow>
 
 #include "media/FFmpegDecoders.h"
+#include "transcode/engine/FFmpegTranscodeEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -97,6 +98,7 @@ struct AppHarness {
     {
         defaults = std::make_unique<SettingsStore>(dir.filePath(QStringLiteral("settings.json")));
         AppState::Dependencies deps;
+        deps.engine = FFmpegTranscodeEngine::shared();
         deps.defaults = defaults.get();
         deps.log = [](KlemvoLogger::Level, const QString &) {};
         deps.probes = testsupport::instantProbes();

@@ -15,6 +15,7 @@
 
 #include "FakeMediaPlayer.h"
 #include "InstantProbes.h"
+#include "transcode/engine/FFmpegTranscodeEngine.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -102,6 +103,7 @@ protected:
     void SetUp() override
     {
         AppState::Dependencies deps;
+        deps.engine = FFmpegTranscodeEngine::shared();
         deps.defaults = defaults.get();
         deps.log = [](KlemvoLogger::Level, const QString &) {};
         deps.probes = testsupport::instantProbes();

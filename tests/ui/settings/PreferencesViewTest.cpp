@@ -19,6 +19,7 @@
 #include "PlaceholderViews.h"
 #include "ReadableText.h"
 #include "ShellHarness.h"
+#include "transcode/engine/FFmpegTranscodeEngine.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -63,6 +64,7 @@ protected:
     {
         if (!app) {
             AppState::Dependencies deps;
+            deps.engine = FFmpegTranscodeEngine::shared();
             deps.defaults = &defaults;
             deps.log = [](KlemvoLogger::Level, const QString &) {};
             deps.probes = testsupport::instantProbes();

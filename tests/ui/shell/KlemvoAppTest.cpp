@@ -80,7 +80,7 @@ protected:
         store = std::make_unique<AutomationOutputStore>(shelltest::scratchFolder(QStringLiteral("in-process-cache")));
         KlemvoApp::Options options;
         options.bus = bus.connect(QStringLiteral("klemvo"));
-        options.makeAppState = [this] { return harness.make(); };
+        options.makeModel = harness.factory();
         options.startsDiagnosticSession = false;
         options.mainWindowQuitsApplication = false;
         options.automation = [this] {
@@ -300,44 +300,6 @@ TEST(KlemvoCommandLine, WithoutADisplayItSaysSoInOneLineAndExitsWithAnError)
         EXPECT_EQ(launch.output, QStringLiteral("klemvo: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set); "
                                                 "Klemvo needs a graphical session to open its window\n"));
     }
-}
-
-TEST(KlemvoBatchPipeline, TakesDropsOnlyOnceABatchViewIsInstalled)
-{
-    for (const bool installed : {false, true}) {
-        SCOPED_TRACE(installed);
-        KlemvoApp::Options options;
-        options.startsDiagnosticSession = false;
-        options.mainWindowQuitsApplication = false;
-        if (installed)
-            options.views.batchSubtitles = [](AppState &) -> QWidget * { return new QWidget; };
-        KlemvoApp klemvo(options);
-        klemvo.quitSequence().logSynchronously = {};
-        klemvo.launch(LaunchRequest{});
-        // Without a view the drop would go into a list nobody sees.
-        ASSERT_NE(klemvo.appState()->batchSubtitle(), nullptr);
-        EXPECT_EQ(klemvo.appState()->batchSubtitle()->isAvailable(), installed);
-    }
-}
-
-TEST(KlemvoBatchPipeline, TheBatchListRunsOverTheServicesATestHandsIn)
-{
-    QTemporaryDir outputs;
-    QList<QUrl> revealed;
-    KlemvoApp::Options options;
-    options.startsDiagnosticSession = false;
-    options.mainWindowQuitsApplication = false;
-    options.batchServices = [&revealed](BatchSubtitleManager::Services &services) {
-        EXPECT_TRUE(services.reveal) << "the standard services are there to be replaced";
-        services.reveal = [&revealed](const QUrl &folder, std::function<void()>) { revealed << folder; };
-    };
-    KlemvoApp klemvo(options);
-    klemvo.quitSequence().logSynchronously = {};
-    klemvo.launch(LaunchRequest{});
-    ASSERT_NE(klemvo.batchSubtitle(), nullptr);
-    klemvo.batchSubtitle()->setOutputFolderURL(QUrl::fromLocalFile(outputs.path()));
-    klemvo.batchSubtitle()->revealOutputFolder();
-    EXPECT_EQ(revealed, QList<QUrl>{QUrl::fromLocalFile(outputs.path())});
 }
 
 TEST(DesktopFile, DeclaresTheFileTypesAndBothActions)

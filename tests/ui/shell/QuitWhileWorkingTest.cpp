@@ -40,7 +40,7 @@ public:
         };
         harness.engine = engine;
         KlemvoApp::Options options;
-        options.makeAppState = [this] { return harness.make(); };
+        options.makeModel = harness.factory();
         options.startsDiagnosticSession = false;
         options.mainWindowQuitsApplication = true;
         options.askToQuit = [this] {
@@ -165,12 +165,19 @@ TEST(QuitWhileWorking, WorkThatEndedIsNoReasonToAsk)
     EXPECT_EQ(app.asked, 1);
 }
 
-// A batch run is work too, in the application as main() builds it.
+// A batch run is work too, in a model with a batch list beside it.
 TEST(QuitWhileWorking, ABatchRunCountsAsWork)
 {
+    shelltest::ModelHarness harness;
     KlemvoApp::Options options;
     options.startsDiagnosticSession = false;
     options.mainWindowQuitsApplication = false;
+    options.makeModel = [&harness](std::function<QWidget *()>) {
+        ApplicationModel model;
+        model.batchSubtitle = std::make_unique<BatchSubtitleManager>(BatchSubtitleManager::Services{});
+        model.appState = harness.make();
+        return model;
+    };
     KlemvoApp klemvo(options);
     klemvo.quitSequence().logSynchronously = {};
     klemvo.launch(LaunchRequest{});

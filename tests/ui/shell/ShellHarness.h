@@ -6,6 +6,8 @@
 #include "services/ImportDialogs.h"
 #include "app/Playback.h"
 #include "services/SettingsStore.h"
+#include "transcode/engine/FFmpegTranscodeEngine.h"
+#include "ui/shell/ApplicationModel.h"
 
 #include "InstantProbes.h"
 
@@ -77,8 +79,7 @@ public:
         deps.log = [this](KlemvoLogger::Level, const QString &line) { parts.logLines.append(line); };
         deps.probes = instantProbes();
         deps.makeSubtitleState = makeSubtitleState;
-        if (engine)
-            deps.engine = engine;
+        deps.engine = engine ? engine : FFmpegTranscodeEngine::shared();
         if (makeQueue)
             deps.makeQueue = makeQueue;
         auto playback = std::make_unique<RecordingPlayback>();
@@ -93,6 +94,16 @@ public:
         app->setAlertPresenter(parts.alerts);
         app->setOpenPanelPresenter(parts.openPanel);
         return app;
+    }
+
+    // The launch's model: this one, with no batch list beside it.
+    ApplicationModel::Factory factory()
+    {
+        return [this](std::function<QWidget *()>) {
+            ApplicationModel model;
+            model.appState = make();
+            return model;
+        };
     }
 
     QTemporaryDir dir;

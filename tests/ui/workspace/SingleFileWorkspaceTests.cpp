@@ -32,6 +32,7 @@
 #include "ui/workspace/EmptyStateView.h"
 #include "ui/widgets/EmptyWorkspaceView.h"
 #include "ui/workspace/SubtitleModeView.h"
+#include "transcode/engine/FFmpegTranscodeEngine.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -77,6 +78,7 @@ protected:
     {
         FFmpegDecoders::setSource([] { return FFmpegDecoders::fallbackVideoCodecs(); });
         AppState::Dependencies deps;
+        deps.engine = FFmpegTranscodeEngine::shared();
         deps.defaults = &defaults;
         deps.log = [](KlemvoLogger::Level, const QString &) {};
         deps.probes = testsupport::instantProbes();

@@ -5,7 +5,7 @@
 #include "subtitles/SubtitleStatsCSV.h"
 #include "ui/batch/tabkit/BatchListRules.h"
 #include "ui/batch/tabkit/BatchTabState.h"
-#include "ui/widgets/Prompts.h"
+#include "services/Prompts.h"
 
 BatchStatsSaveLocation::BatchStatsSaveLocation(std::shared_ptr<Prompts> prompts) : prompts_(std::move(prompts)) {}
 

@@ -5,7 +5,7 @@
 #include "ui/convert/panel/ConvertControls.h"
 #include "ui/convert/panel/ConvertSettingsViewParts.h"
 #include "ui/widgets/FlowLayout.h"
-#include "ui/widgets/Prompts.h"
+#include "services/Prompts.h"
 #include "ui/widgets/ThemeColorStyle.h"
 
 #include <QApplication>

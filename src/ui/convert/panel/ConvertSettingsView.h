@@ -1,7 +1,7 @@
 #pragma once
 
 #include "media/MediaInfoBar.h"
-#include "ui/convert/panel/ConvertExporter.h"
+#include "convert/ConvertExporter.h"
 #include "convert/ConvertPanelLayout.h"
 #include "convert/ConvertSettingsModel.h"
 

@@ -1,6 +1,6 @@
 #include "ui/subtitles/panel/PromptsSaveLocation.h"
 
-#include "ui/widgets/Prompts.h"
+#include "services/Prompts.h"
 
 std::optional<QString> PromptsSaveLocation::chooseSaveLocation(const SaveLocationRequest &request)
 {

@@ -9,6 +9,7 @@
 
 #include "app/LaunchRequest.h"
 #include "assembly/BatchViews.h"
+#include "assembly/StandardModel.h"
 #include "batch/BatchSubtitleManager.h"
 #include "services/SleepInhibitor.h"
 #include "ui/batch/tab/BatchSubtitleModeView.h"
@@ -56,7 +57,8 @@ protected:
         KlemvoApp::Options options;
         options.startsDiagnosticSession = false;
         options.mainWindowQuitsApplication = false;
-        options.batchServices = [this, more = std::move(more)](BatchSubtitleManager::Services &services) {
+        StandardModel model;
+        model.batchServices = [this, more = std::move(more)](BatchSubtitleManager::Services &services) {
             services.openPanel = &panel;
             services.alerts = &alerts;
             services.reveal = [this](const QUrl &folder, std::function<void()>) { revealed << folder; };
@@ -75,6 +77,8 @@ protected:
         chrome.openFile = [](const QUrl &) {};
         options.views = ShellViews::standard(std::move(chrome));
         BatchViews{desktop, prompts, [this] { return app ? app->batchSubtitle() : nullptr; }}.install(options.views);
+        model.batchViewInstalled = true;
+        options.makeModel = model.factory();
         app = std::make_unique<KlemvoApp>(options);
         ASSERT_EQ(app->claim(LaunchRequest{}), KlemvoApp::Role::primary);
         app->launch(LaunchRequest{});

@@ -24,6 +24,7 @@
 #include "ReadableText.h"
 #include "ScriptedPrompts.h"
 #include "TestSupport.h"
+#include "transcode/engine/FFmpegTranscodeEngine.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -96,6 +97,7 @@ protected:
         app.reset();
         player = nullptr;
         AppState::Dependencies deps;
+        deps.engine = FFmpegTranscodeEngine::shared();
         deps.defaults = defaults.get();
         deps.log = [](KlemvoLogger::Level, const QString &) {};
         DetailProbes probes = DetailProbes::standard();

@@ -46,6 +46,7 @@
 #include "ui/workspace/EditModeView.h"
 #include "ui/cut/EditPanelView.h"
 #include "ui/workspace/SubtitleModeView.h"
+#include "transcode/engine/FFmpegTranscodeEngine.h"
 
 #include <QAbstractButton>
 #include <QDialog>
@@ -191,14 +192,17 @@ protected:
             });
         options.startsDiagnosticSession = false;
         options.mainWindowQuitsApplication = false;
-        options.makeAppState = [this, still] {
+        options.makeModel = [this, still](std::function<QWidget *()>) {
             AppState::Dependencies deps;
+            deps.engine = FFmpegTranscodeEngine::shared();
             deps.defaults = &defaults;
             auto player = std::make_unique<FakeMediaPlayer>();
             player->setFrame(QImage(still));
             deps.player = std::move(player);
             deps.makeSubtitleState = makeSubtitleDocuments();
-            return std::make_unique<AppState>(std::move(deps));
+            ApplicationModel model;
+            model.appState = std::make_unique<AppState>(std::move(deps));
+            return model;
         };
         app = std::make_unique<KlemvoApp>(options);
         *running = app.get();

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-// The modal questions a view asks the user: where to save, which folder,
+// The modal questions the application asks the user: where to save, which folder,
 // a notice, a yes-or-no, a short name. One injectable service, so tests
 // answer them by script. Main thread; each call returns when answered.
 class Prompts {

@@ -1,4 +1,4 @@
-#include "ui/convert/panel/ConvertExporter.h"
+#include "convert/ConvertExporter.h"
 
 #include "transcode/common/StreamingSetting.h"
 #include "services/Localization.h"
@@ -8,7 +8,7 @@
 #include "convert/UniqueOutputURL.h"
 #include "transcode/common/OutputLocations.h"
 #include "transcode/queue/QueueManager.h"
-#include "ui/widgets/Prompts.h"
+#include "services/Prompts.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,0 +1,80 @@
+#include "assembly/StandardModel.h"
+
+#include "app/CompletionNotifier.h"
+#include "app/DesktopServices.h"
+#include "services/SettingsStore.h"
+#include "transcode/engine/FFmpegTranscodeEngine.h"
+#include "ui/widgets/FileDialogOpenPanel.h"
+#include "ui/widgets/MessageBoxAlerts.h"
+
+#include <QDBusConnection>
+#include <QtConcurrent>
+
+#include <utility>
+
+namespace {
+
+// What the application model hands to the batch list: dropped files and
+// folders while the batch workspace is shown. Available only once a batch
+// view is installed to show them.
+class BatchSubtitleForwarding final : public BatchSubtitleManaging {
+public:
+    BatchSubtitleForwarding(BatchSubtitleManager &manager, bool hasView) : manager_(manager), hasView_(hasView) {}
+    void addExternalURLs(const QList<QUrl> &urls) override { manager_.addExternalURLs(urls); }
+    bool isAvailable() const override { return hasView_; }
+
+private:
+    BatchSubtitleManager &manager_;
+    const bool hasView_;
+};
+
+// The end of a batch run as a desktop notice, under the user's switch.
+class DesktopBatchRunNotice final : public BatchRunNoticing {
+public:
+    QFuture<void> runFinished(qint64 succeeded, qint64 failed, const std::optional<QString> &outputFolderName,
+                              bool wasStopped, bool appIsActive) override
+    {
+        const QDBusConnection bus = QDBusConnection::sessionBus();
+        return QtConcurrent::run([=] {
+            CompletionNotifier::notifyBatchRunFinished(succeeded, failed, outputFolderName, appIsActive,
+                                                       SettingsStore::standard(), bus, wasStopped);
+        });
+    }
+};
+
+} // namespace
+
+ApplicationModel StandardModel::make(std::function<QWidget *()> mainWindow) const
+{
+    auto alerts = std::make_shared<MessageBoxAlerts>(mainWindow);
+    auto openPanel = std::make_shared<FileDialogOpenPanel>(mainWindow);
+    BatchSubtitleManager::Services services;
+    services.alerts = alerts.get();
+    services.openPanel = openPanel.get();
+    services.defaults = &SettingsStore::standard();
+    services.reveal = [](const QUrl &folder, std::function<void()> failed) {
+        DesktopServices::standard()->revealFolder(folder, std::move(failed));
+    };
+    static DesktopBatchRunNotice runNotices;
+    services.runNotices = &runNotices;
+    if (batchServices)
+        batchServices(services);
+
+    ApplicationModel model;
+    model.batchSubtitle = std::make_unique<BatchSubtitleManager>(services);
+    AppState::Dependencies dependencies;
+    dependencies.engine = FFmpegTranscodeEngine::shared();
+    dependencies.batchSubtitle = std::make_unique<BatchSubtitleForwarding>(*model.batchSubtitle, batchViewInstalled);
+    dependencies.makeSubtitleState = makeSubtitleState;
+    model.appState = std::make_unique<AppState>(std::move(dependencies));
+    // The application model keeps both presenters alive as long as the
+    // batch list that borrows them.
+    model.appState->setAlertPresenter(alerts);
+    model.appState->setOpenPanelPresenter(openPanel);
+    return model;
+}
+
+ApplicationModel::Factory StandardModel::factory() const
+{
+    return [made = *this](std::function<QWidget *()> mainWindow) { return made.make(std::move(mainWindow)); };
+}
