@@ -1,12 +1,6 @@
 #include "app/DesktopServices.h"
 #include "app/LaunchRequest.h"
 #include "assembly/AssembledApplication.h"
-#include "app/TerminationSignals.h"
-#include "assembly/ApplicationViews.h"
-#include "assembly/OfflineTranslation.h"
-#include "recognition/InstalledSpeechEngines.h"
-#include "sibling/TesselWhisperDetector.h"
-#include "transcode/queue/QueueManager.h"
 #include "services/AllocatorTuning.h"
 
 #include <QApplication>
