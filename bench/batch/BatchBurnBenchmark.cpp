@@ -91,13 +91,13 @@ void BM_BatchBurnAgainstPlainEncode(benchmark::State &state)
         item.stage = BatchSubtitleStage::Kind::translated;
         const QString output = QDir(workspace->videos).filePath(BatchOutputNaming::outputFolderName());
         manager.setFolderURL(QUrl::fromLocalFile(workspace->videos));
-        manager.setOutputFolderURL(QUrl::fromLocalFile(output));
+        manager.outputs().setOutputFolderURL(QUrl::fromLocalFile(output));
         manager.setItems({item});
         manager.setSelectedIDs({item.relativePath});
         const BatchSubtitleStyle &style = manager.style();
         const QString subtitle =
             manager
-                .outputURL(item, QString(),
+                .outputs().outputURL(item, QString(),
                            BatchOutputNaming::srtFileName(style.effectiveSubtitleMode(), style.landscape.splitTier,
                                                           style.landscape.maxCharsPerCue, style.splitTiming))
                 .toLocalFile();

@@ -121,7 +121,7 @@ BatchTask BatchSubtitleManager::burnItem(BatchSubtitleItem item, BilingualDispla
     };
     const BatchSubtitleLayout layout = style_.layout(item);
     const auto finalVideoURL = [this, &item, mode] {
-        return outputURL(item, BatchOutputNaming::videoSuffix(mode, style_.namingStyle, languageTag()),
+        return outputs_->outputURL(item, BatchOutputNaming::videoSuffix(mode, style_.namingStyle, outputs_->languageTag()),
                          BatchOutputNaming::outputExtension(item.relativePath, style_.outputContainer));
     };
 
@@ -136,7 +136,7 @@ BatchTask BatchSubtitleManager::burnItem(BatchSubtitleItem item, BilingualDispla
 
     // The subtitle file the prepare phase wrote for this mode.
     const QString subtitlePath =
-        outputURL(item, QString(),
+        outputs_->outputURL(item, QString(),
                   BatchOutputNaming::srtFileName(mode, layout.splitTier, layout.maxCharsPerCue, style_.splitTiming))
             .toLocalFile();
     if (stopForReplacedFolder(relativePath, QFileInfo(subtitlePath).absolutePath()))
@@ -277,7 +277,7 @@ BatchTask BatchSubtitleManager::burnItem(BatchSubtitleItem item, BilingualDispla
     countWritten(finalPath, true);
     updateItem(relativePath, [this](BatchSubtitleItem &changed) {
         changed.stage = BatchSubtitleStage::Kind::done;
-        changed.containerNote = containerNote(changed, true);
+        changed.containerNote = outputs_->containerNote(changed, true);
     });
 }
 

@@ -7,10 +7,12 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <cmath>
 
 // One folder scan: what it found and what its probes gave so far. A scan
 // that a newer scan or a cleared list replaced is no longer scanRun_, and
@@ -98,6 +100,16 @@ QString uniqueName(const QString &fileName, const QSet<QString> &taken)
     }
 }
 
+// The shortest decimal that reads back exactly, always with a fraction
+// part: 12.5, 0.0.
+QString secondsText(double seconds)
+{
+    QString text = QString::number(seconds, 'g', QLocale::FloatingPointShortest);
+    if (std::isfinite(seconds) && !text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')))
+        text += QStringLiteral(".0");
+    return text;
+}
+
 } // namespace
 
 bool BatchSubtitleManager::sameStemVideoBeside(const QUrl &video) const
@@ -119,7 +131,7 @@ bool BatchSubtitleManager::sameStemVideoBeside(const QUrl &video) const
 void BatchSubtitleManager::deriveItem(BatchSubtitleItem &made) const
 {
     made.stage = stageFromDisk(made, hasOriginalSubtitle(made.relativePath));
-    made.containerNote = containerNote(made, made.stage.kind == BatchSubtitleStage::Kind::done);
+    made.containerNote = outputs_->containerNote(made, made.stage.kind == BatchSubtitleStage::Kind::done);
 }
 
 void BatchSubtitleManager::addVideos()
@@ -224,9 +236,9 @@ void BatchSubtitleManager::resetList(ListReset reset)
         stylePreview_->clear();
     }
     setFolderURL(QUrl());
-    setOutputFolderURL(QUrl());
+    outputs_->setOutputFolderURL(QUrl());
     if (everything) {
-        setCustomOutputFolderURL(QUrl());
+        outputs_->setCustomOutputFolderURL(QUrl());
         setActiveProgress(std::nullopt);
     }
     scanNotice_.clear();
@@ -246,9 +258,9 @@ void BatchSubtitleManager::scan(const QUrl &folder)
     if (folder != folderURL_)
         setLastRunSummary(std::nullopt);
     setFolderURL(folder);
-    refreshOutputFolderURL();
-    const QString outputBase = !outputFolderURL_.isEmpty()
-                                   ? outputFolderURL_.toLocalFile()
+    outputs_->refreshOutputFolderURL();
+    const QString outputBase = !outputs_->outputFolderURL().isEmpty()
+                                   ? outputs_->outputFolderURL().toLocalFile()
                                    : BatchOutputNaming::outputFolderPath(folder.toLocalFile());
     setScanState(ScanState::Kind::scanning);
     setScanProgress(std::nullopt);
@@ -276,7 +288,7 @@ void BatchSubtitleManager::scan(const QUrl &folder)
 
     const QString prefix = QDir::cleanPath(outputBase) + QLatin1Char('/');
     const QStringList suffixes =
-        style_.outputLocation == BatchOutputLocation::sourceFolder ? allOutputNameSuffixes() : QStringList();
+        style_.outputLocation == BatchOutputLocation::sourceFolder ? outputs_->allOutputNameSuffixes() : QStringList();
     const bool subfolders = includeSubfolders_;
     auto *listing = new QFutureWatcher<Listing>(this);
     connect(listing, &QFutureWatcherBase::finished, this, [this, listing, run] {
@@ -368,7 +380,7 @@ void BatchSubtitleManager::finishScan(const std::shared_ptr<ScanRun> &run)
         madeResults << &result;
     }
     // Names first: which subtitle beside a video is its own depends on them.
-    outputOwners_ = assignDistinctOutputNames(list);
+    outputs_->settleOutputNames(list);
     for (qsizetype index = externalCount; index < list.size(); ++index) {
         BatchSubtitleItem &item = list[index];
         const std::optional<ProbeResult> &result = *madeResults[index - externalCount];
@@ -384,7 +396,7 @@ void BatchSubtitleManager::finishScan(const std::shared_ptr<ScanRun> &run)
         deriveItem(list[index]);
     setItems(list);
 
-    quarantineLeftoverPartials();
+    outputs_->quarantineLeftoverPartials();
     QSet<QString> selected;
     for (const BatchSubtitleItem &listed : std::as_const(items_)) {
         if (!listed.stage.isFailed())
@@ -488,9 +500,9 @@ void BatchSubtitleManager::finishAddingFiles(quint64 listGeneration, const QList
         madeResults << result;
     }
     setItems(items_ + made);
-    refreshOutputFolderURL();
+    outputs_->refreshOutputFolderURL();
     // Names first: which subtitle beside a video is its own depends on them.
-    giveOutputsDistinctNames();
+    outputs_->giveOutputsDistinctNames();
     for (qsizetype index = 0; index < made.size(); ++index) {
         const BatchSubtitleItem &item = *this->item(made[index].relativePath);
         const QString stem = QFileInfo(item.url.toLocalFile()).completeBaseName().toLower();
@@ -504,7 +516,7 @@ void BatchSubtitleManager::finishAddingFiles(quint64 listGeneration, const QList
         refreshDerivedState(item.relativePath, unreadable,
                             madeResults[index].access == MediaCompatibility::DecoderAccess::unsupported);
     }
-    quarantineLeftoverPartials();
+    outputs_->quarantineLeftoverPartials();
     QSet<QString> selected = selectedIDs_;
     for (const BatchSubtitleItem &listed : std::as_const(items_)) {
         if (listed.isExternal && !listed.stage.isFailed())
@@ -518,4 +530,26 @@ void BatchSubtitleManager::finishAddingFiles(quint64 listGeneration, const QList
     notices.removeAll(QString());
     setScanState(ScanState::ready(notices.join(QLatin1Char('\n'))));
     logListSummary(QStringLiteral("加入 ") + QString::number(made.size()) + QStringLiteral(" 个视频之后"));
+}
+
+void BatchSubtitleManager::logListSummary(const QString &prefix) const
+{
+    const QUrl &outputFolder = outputs_->outputFolderURL();
+    QString message = prefix + QStringLiteral("：共 ") + QString::number(items_.size()) + QStringLiteral(" 个，输出目录 ")
+                      + (outputFolder.isEmpty() ? QStringLiteral("未定") : outputFolder.toLocalFile())
+                      + QLatin1Char('\n');
+    QStringList lines;
+    for (qsizetype index = 0; index < items_.size(); ++index) {
+        const BatchSubtitleItem &listed = items_[index];
+        QString line = QStringLiteral("  ") + QString::number(index + 1) + QStringLiteral(". [")
+                       + listed.stage.debugText() + QStringLiteral("] ") + listed.url.toLocalFile()
+                       + QStringLiteral(" 时长 ") + secondsText(listed.durationSeconds)
+                       + QStringLiteral(" 秒 ") + QString::number(listed.pixelWidth) + QChar(0x00D7)
+                       + QString::number(listed.pixelHeight);
+        if (listed.isExternal)
+            line += QStringLiteral(" 外部加入");
+        lines << line;
+    }
+    message += lines.join(QLatin1Char('\n'));
+    log(KlemvoLogger::Level::note, message);
 }

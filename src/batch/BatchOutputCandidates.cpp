@@ -1,6 +1,6 @@
 #include "batch/BatchOutputFiles.h"
 #include "batch/BatchOutputNaming.h"
-#include "batch/BatchSubtitleManager.h"
+#include "batch/BatchOutputs.h"
 
 #include "services/Localization.h"
 #include "transcode/common/OutputLocations.h"
@@ -47,19 +47,19 @@ QString fittedName(const QString &name, const QString &tail, qsizetype spareByte
 
 } // namespace
 
-QString BatchSubtitleManager::outputBaseName(const BatchSubtitleItem &item)
+QString BatchOutputs::outputBaseName(const BatchSubtitleItem &item)
 {
     const QString name = item.relativePath.section(QLatin1Char('/'), -1);
     return item.namesOutputsByFileName || item.outputNameClash > 0 ? name : withoutExtension(name);
 }
 
-QString BatchSubtitleManager::outputFileName(const BatchSubtitleItem &item, const QString &tail, bool roomForPartial)
+QString BatchOutputs::outputFileName(const BatchSubtitleItem &item, const QString &tail, bool roomForPartial)
 {
     return fittedName(outputBaseName(item), clashNumber(item) + tail,
                       roomForPartial ? BatchOutputNaming::partialNameExtraBytes : 0);
 }
 
-QString BatchSubtitleManager::recognisedSubtitleName(const BatchSubtitleItem &item)
+QString BatchOutputs::recognisedSubtitleName(const BatchSubtitleItem &item)
 {
     const QFileInfo video(item.url.toLocalFile());
     const bool wholeName = item.namesOutputsByFileName || item.outputNameClash > 0;
@@ -67,7 +67,7 @@ QString BatchSubtitleManager::recognisedSubtitleName(const BatchSubtitleItem &it
                       0);
 }
 
-QUrl BatchSubtitleManager::outputURL(const BatchSubtitleItem &item, const QString &suffix,
+QUrl BatchOutputs::outputURL(const BatchSubtitleItem &item, const QString &suffix,
                                      const QString &pathExtension) const
 {
     const QString folder = outputFolderPath(item);
@@ -79,11 +79,11 @@ QUrl BatchSubtitleManager::outputURL(const BatchSubtitleItem &item, const QStrin
         QDir(folder).filePath(outputFileName(item, suffix + QLatin1Char('.') + pathExtension, !suffix.isEmpty())));
 }
 
-QStringList BatchSubtitleManager::outputNameSuffixCandidates(BilingualDisplayMode mode) const
+QStringList BatchOutputs::outputNameSuffixCandidates(BilingualDisplayMode mode) const
 {
     const QString tag = languageTag();
     QStringList suffixes;
-    appendUnique(suffixes, BatchOutputNaming::videoSuffix(mode, style_.namingStyle, tag));
+    appendUnique(suffixes, BatchOutputNaming::videoSuffix(mode, list_.style().namingStyle, tag));
     appendUnique(suffixes, BatchOutputNaming::videoSuffix(mode, BatchNamingStyle::chineseSuffix, tag));
     appendUnique(suffixes, BatchOutputNaming::videoSuffix(mode, BatchNamingStyle::languageTag, tag));
     if (mode == BilingualDisplayMode::translatedOnly) {
@@ -93,7 +93,7 @@ QStringList BatchSubtitleManager::outputNameSuffixCandidates(BilingualDisplayMod
     return suffixes;
 }
 
-QStringList BatchSubtitleManager::allOutputNameSuffixes() const
+QStringList BatchOutputs::allOutputNameSuffixes() const
 {
     QStringList suffixes;
     for (BilingualDisplayMode mode : allBilingualDisplayModes) {
@@ -103,10 +103,10 @@ QStringList BatchSubtitleManager::allOutputNameSuffixes() const
     return suffixes;
 }
 
-QList<QUrl> BatchSubtitleManager::outputVideoCandidates(const BatchSubtitleItem &item, BilingualDisplayMode mode) const
+QList<QUrl> BatchOutputs::outputVideoCandidates(const BatchSubtitleItem &item, BilingualDisplayMode mode) const
 {
     QStringList extensions;
-    appendUnique(extensions, BatchOutputNaming::outputExtension(item.relativePath, style_.outputContainer));
+    appendUnique(extensions, BatchOutputNaming::outputExtension(item.relativePath, list_.style().outputContainer));
     appendUnique(extensions, QStringLiteral("mp4"));
     appendUnique(extensions, BatchOutputNaming::outputExtension(item.relativePath, BatchOutputContainer::followSource));
     QList<QUrl> candidates;
@@ -120,7 +120,7 @@ QList<QUrl> BatchSubtitleManager::outputVideoCandidates(const BatchSubtitleItem 
     return candidates;
 }
 
-std::optional<QUrl> BatchSubtitleManager::existingOutputVideo(const BatchSubtitleItem &item,
+std::optional<QUrl> BatchOutputs::existingOutputVideo(const BatchSubtitleItem &item,
                                                               BilingualDisplayMode mode) const
 {
     for (const QUrl &candidate : outputVideoCandidates(item, mode)) {
@@ -130,10 +130,10 @@ std::optional<QUrl> BatchSubtitleManager::existingOutputVideo(const BatchSubtitl
     return std::nullopt;
 }
 
-std::optional<BatchContainerNote> BatchSubtitleManager::containerNote(const BatchSubtitleItem &item, bool isDone) const
+std::optional<BatchContainerNote> BatchOutputs::containerNote(const BatchSubtitleItem &item, bool isDone) const
 {
     const QString sourceExtension = fileExtension(item.relativePath).toLower();
-    if (style_.outputContainer == BatchOutputContainer::followSource
+    if (list_.style().outputContainer == BatchOutputContainer::followSource
         && !BatchOutputNaming::followableContainers().contains(sourceExtension)) {
         return BatchContainerNote{
             localizedMessage("已回落 MP4"),
@@ -142,12 +142,12 @@ std::optional<BatchContainerNote> BatchSubtitleManager::containerNote(const Batc
     }
     if (!isDone)
         return std::nullopt;
-    const BilingualDisplayMode mode = style_.effectiveSubtitleMode();
+    const BilingualDisplayMode mode = list_.style().effectiveSubtitleMode();
     const std::optional<QUrl> existing = existingOutputVideo(item, mode);
     if (!existing)
         return std::nullopt;
-    const QUrl expected = outputURL(item, BatchOutputNaming::videoSuffix(mode, style_.namingStyle, languageTag()),
-                                    BatchOutputNaming::outputExtension(item.relativePath, style_.outputContainer));
+    const QUrl expected = outputURL(item, BatchOutputNaming::videoSuffix(mode, list_.style().namingStyle, languageTag()),
+                                    BatchOutputNaming::outputExtension(item.relativePath, list_.style().outputContainer));
     const QString existingName = QFileInfo(existing->toLocalFile()).fileName();
     const QString expectedName = QFileInfo(expected.toLocalFile()).fileName();
     if (existingName == expectedName)
@@ -169,14 +169,14 @@ std::optional<BatchContainerNote> BatchSubtitleManager::containerNote(const Batc
                       rerun)};
 }
 
-void BatchSubtitleManager::quarantineLeftoverPartials()
+void BatchOutputs::quarantineLeftoverPartials()
 {
-    if (outputFolderURL_.isEmpty() || isBusy())
+    if (outputFolderURL_.isEmpty() || list_.isBusy())
         return;
     const QUrl leftovers = QUrl::fromLocalFile(
         QDir(QDir::cleanPath(outputFolderURL_.toLocalFile())).filePath(BatchOutputNaming::leftoverFolderName()));
     QStringList moved;
-    for (const BatchSubtitleItem &listed : std::as_const(items_)) {
+    for (const BatchSubtitleItem &listed : std::as_const(list_.items())) {
         for (BilingualDisplayMode mode : allBilingualDisplayModes) {
             for (const QUrl &candidate : outputVideoCandidates(listed, mode)) {
                 const QUrl partial = BatchOutputNaming::partialURL(candidate);

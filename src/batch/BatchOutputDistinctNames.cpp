@@ -1,5 +1,5 @@
 #include "batch/BatchOutputNaming.h"
-#include "batch/BatchSubtitleManager.h"
+#include "batch/BatchOutputs.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -29,18 +29,17 @@ struct NamingSettings {
 };
 
 // Every file a run may write for the item.
-QStringList writtenPaths(const BatchSubtitleManager &manager, const NamingSettings &settings,
+QStringList writtenPaths(const BatchOutputs &outputs, const BatchSubtitleStyle &style, const NamingSettings &settings,
                          const BatchSubtitleItem &item)
 {
-    const BatchSubtitleStyle &style = manager.style();
     const BatchSubtitleLayout &layout = style.layout(item);
-    QList<QUrl> files{manager.outputURL(item, settings.videoSuffix,
+    QList<QUrl> files{outputs.outputURL(item, settings.videoSuffix,
                                         BatchOutputNaming::outputExtension(item.relativePath, style.outputContainer))};
-    files << manager.outputURL(item, QString(),
+    files << outputs.outputURL(item, QString(),
                                BatchOutputNaming::srtFileName(settings.mode, layout.splitTier, layout.maxCharsPerCue,
                                                               style.splitTiming));
     for (BilingualDisplayMode extra : settings.extraModes) {
-        files << manager.outputURL(item, QString(),
+        files << outputs.outputURL(item, QString(),
                                    BatchOutputNaming::srtFileName(extra, layout.splitTier, layout.maxCharsPerCue,
                                                                   style.splitTiming));
     }
@@ -51,9 +50,9 @@ QStringList writtenPaths(const BatchSubtitleManager &manager, const NamingSettin
     }
     // The recognised subtitle, beside the video or in an output folder.
     paths << QDir::cleanPath(QFileInfo(item.url.toLocalFile()).dir().filePath(
-        BatchSubtitleManager::recognisedSubtitleName(item)));
+        BatchOutputs::recognisedSubtitleName(item)));
     const QString subfolder = item.isExternal ? QString() : item.relativePath.section(QLatin1Char('/'), 0, -2);
-    const QString subtitleName = BatchSubtitleManager::outputFileName(item, QStringLiteral(".srt"));
+    const QString subtitleName = BatchOutputs::outputFileName(item, QStringLiteral(".srt"));
     for (const QString &base : settings.outputFolders) {
         const QString folder = subfolder.isEmpty() ? base : QDir(base).filePath(subfolder);
         paths << QDir::cleanPath(QDir(folder).filePath(subtitleName));
@@ -63,12 +62,17 @@ QStringList writtenPaths(const BatchSubtitleManager &manager, const NamingSettin
 
 } // namespace
 
-QHash<QString, QString> BatchSubtitleManager::assignDistinctOutputNames(QList<BatchSubtitleItem> &list) const
+void BatchOutputs::settleOutputNames(QList<BatchSubtitleItem> &list)
+{
+    outputOwners_ = assignDistinctOutputNames(list);
+}
+
+QHash<QString, QString> BatchOutputs::assignDistinctOutputNames(QList<BatchSubtitleItem> &list) const
 {
     NamingSettings settings;
-    settings.mode = style_.effectiveSubtitleMode();
-    settings.videoSuffix = BatchOutputNaming::videoSuffix(settings.mode, style_.namingStyle, languageTag());
-    settings.extraModes = style_.effectiveAdditionalSRTModes();
+    settings.mode = list_.style().effectiveSubtitleMode();
+    settings.videoSuffix = BatchOutputNaming::videoSuffix(settings.mode, list_.style().namingStyle, languageTag());
+    settings.extraModes = list_.style().effectiveAdditionalSRTModes();
     for (const QUrl &folder : {outputFolderURL_, customOutputFolderURL_}) {
         if (!folder.isEmpty() && !settings.outputFolders.contains(cleanPath(folder)))
             settings.outputFolders << cleanPath(folder);
@@ -87,7 +91,7 @@ QHash<QString, QString> BatchSubtitleManager::assignDistinctOutputNames(QList<Ba
             if (clash == 1 && item.namesOutputsByFileName)
                 continue; // the whole file name was the usual name already
             item.outputNameClash = clash;
-            const QStringList paths = writtenPaths(*this, settings, item);
+            const QStringList paths = writtenPaths(*this, list_.style(), settings, item);
             const bool free = std::none_of(paths.cbegin(), paths.cend(), [&](const QString &path) {
                 const auto owner = owners.constFind(path);
                 return owner != owners.cend() && *owner != index;
@@ -106,18 +110,18 @@ QHash<QString, QString> BatchSubtitleManager::assignDistinctOutputNames(QList<Ba
     return byPath;
 }
 
-void BatchSubtitleManager::giveOutputsDistinctNames()
+void BatchOutputs::giveOutputsDistinctNames()
 {
     // A run under way writes under the names it started with.
-    if (isBusy())
+    if (list_.isBusy())
         return;
-    QList<BatchSubtitleItem> list = items_;
-    outputOwners_ = assignDistinctOutputNames(list);
+    QList<BatchSubtitleItem> list = list_.items();
+    settleOutputNames(list);
     using Kind = BatchSubtitleStage::Kind;
     bool changed = false;
     for (qsizetype index = 0; index < list.size(); ++index) {
         BatchSubtitleItem &renamed = list[index];
-        if (renamed.outputNameClash == items_[index].outputNameClash)
+        if (renamed.outputNameClash == list_.items()[index].outputNameClash)
             continue;
         changed = true;
         if (renamed.outputNameClash > 0) {
@@ -128,10 +132,10 @@ void BatchSubtitleManager::giveOutputsDistinctNames()
         // Files found under the old name may be another item's.
         const Kind kind = renamed.stage.kind;
         if (kind == Kind::pendingSRT || kind == Kind::srtReady || kind == Kind::translated || kind == Kind::done) {
-            renamed.stage = stageFromDisk(renamed, hasOriginalSubtitle(renamed.relativePath));
+            renamed.stage = list_.stageFromDisk(renamed);
             renamed.containerNote = containerNote(renamed, renamed.stage.kind == Kind::done);
         }
     }
     if (changed)
-        setItems(list);
+        list_.setItems(list);
 }

@@ -1,29 +1,24 @@
 #include "batch/BatchOutputNaming.h"
-#include "batch/BatchSubtitleManager.h"
+#include "batch/BatchOutputs.h"
 
 #include "services/Localization.h"
 
 #include <QDir>
 
-namespace {
-
-bool everyPendingItemHasASubtitlePlace(const BatchSubtitleManager &manager)
+bool BatchOutputs::everyPendingItemHasASubtitlePlace() const
 {
-    for (const BatchSubtitleItem &selected : manager.selectedItems()) {
-        if (selected.stage.kind == BatchSubtitleStage::Kind::pendingSRT
-            && !manager.originalSubtitleDestination(selected))
+    for (const BatchSubtitleItem &selected : list_.selectedItems()) {
+        if (selected.stage.kind == BatchSubtitleStage::Kind::pendingSRT && !originalSubtitleDestination(selected))
             return false;
     }
     return true;
 }
 
-} // namespace
-
-void BatchSubtitleManager::ensureOutputFolder()
+void BatchOutputs::ensureOutputFolder()
 {
-    if (isBusy())
+    if (list_.isBusy())
         return;
-    if (isOutputLocationWritable() && (selectedItems().isEmpty() || everyPendingItemHasASubtitlePlace(*this)))
+    if (isOutputLocationWritable() && (list_.selectedItems().isEmpty() || everyPendingItemHasASubtitlePlace()))
         return;
     if (!alerts_)
         return;
@@ -32,7 +27,7 @@ void BatchSubtitleManager::ensureOutputFolder()
         chooseOutputFolder();
 }
 
-void BatchSubtitleManager::chooseOutputFolder()
+void BatchOutputs::chooseOutputFolder()
 {
     if (!openPanel_)
         return;
@@ -47,26 +42,26 @@ void BatchSubtitleManager::chooseOutputFolder()
         return;
     const QString chosen = QDir::cleanPath(result->urls.first().toLocalFile());
     setCustomOutputFolderURL(QUrl::fromLocalFile(BatchOutputNaming::outputFolderPath(chosen)));
-    if (style_.outputLocation == BatchOutputLocation::sourceFolder) {
-        BatchSubtitleStyle changed = style_;
+    if (list_.style().outputLocation == BatchOutputLocation::sourceFolder) {
+        BatchSubtitleStyle changed = list_.style();
         changed.outputLocation = BatchOutputLocation::subfolder;
-        setStyle(changed);
+        list_.setStyle(changed);
     }
     refreshOutputFolderURL();
-    refreshStagesFromDisk();
+    list_.refreshStagesFromDisk();
     clearOutputPlaceFailures();
 }
 
-void BatchSubtitleManager::clearOutputPlaceFailures()
+void BatchOutputs::clearOutputPlaceFailures()
 {
-    if (isBusy() || !isOutputLocationWritable() || !everyPendingItemHasASubtitlePlace(*this))
+    if (list_.isBusy() || !isOutputLocationWritable() || !everyPendingItemHasASubtitlePlace())
         return;
     const QString explanation = BatchItemMessages::noPlaceExplanation().text();
-    updateItems(
+    list_.updateItems(
         [&explanation](const BatchSubtitleItem &listed) {
             return listed.stage.isFailed() && listed.stage.message.text().contains(explanation);
         },
         [this](BatchSubtitleItem &changed) {
-            changed.stage = stageFromDisk(changed, hasOriginalSubtitle(changed.relativePath));
+            changed.stage = list_.stageFromDisk(changed);
         });
 }

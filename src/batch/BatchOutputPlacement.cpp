@@ -1,14 +1,13 @@
 #include "batch/BatchOutputFiles.h"
 #include "batch/BatchOutputNaming.h"
-#include "batch/BatchSubtitleManager.h"
+#include "batch/BatchOutputs.h"
 
+#include "services/Localization.h"
 #include "services/PrivateTemporaryFolder.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLocale>
 
-#include <cmath>
 
 namespace {
 
@@ -29,35 +28,25 @@ QString subfolderOf(const QString &relativePath)
     return slash < 0 ? QString() : relativePath.left(slash);
 }
 
-// The shortest decimal that reads back exactly, always with a fraction
-// part: 12.5, 0.0.
-QString secondsText(double seconds)
-{
-    QString text = QString::number(seconds, 'g', QLocale::FloatingPointShortest);
-    if (std::isfinite(seconds) && !text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')))
-        text += QStringLiteral(".0");
-    return text;
-}
-
 } // namespace
 
-void BatchSubtitleManager::refreshOutputFolderURL()
+void BatchOutputs::refreshOutputFolderURL()
 {
     if (!customOutputFolderURL_.isEmpty())
         setOutputFolderURL(customOutputFolderURL_);
-    else if (!folderURL_.isEmpty())
-        setOutputFolderURL(urlOfFolder(BatchOutputNaming::outputFolderPath(folderURL_.toLocalFile())));
-    else if (!items_.isEmpty())
-        setOutputFolderURL(urlOfFolder(BatchOutputNaming::outputFolderPath(folderOf(items_.first().url))));
+    else if (!list_.folderURL().isEmpty())
+        setOutputFolderURL(urlOfFolder(BatchOutputNaming::outputFolderPath(list_.folderURL().toLocalFile())));
+    else if (!list_.items().isEmpty())
+        setOutputFolderURL(urlOfFolder(BatchOutputNaming::outputFolderPath(folderOf(list_.items().first().url))));
     else
         setOutputFolderURL(QUrl());
 }
 
-bool BatchSubtitleManager::isOutputLocationWritable() const
+bool BatchOutputs::isOutputLocationWritable() const
 {
-    if (style_.outputLocation == BatchOutputLocation::sourceFolder) {
+    if (list_.style().outputLocation == BatchOutputLocation::sourceFolder) {
         QSet<QString> folders;
-        for (const BatchSubtitleItem &selected : selectedItems())
+        for (const BatchSubtitleItem &selected : list_.selectedItems())
             folders.insert(folderOf(selected.url));
         return BatchOutputFiles::allFoldersWritable(folders, fileSystem());
     }
@@ -67,8 +56,8 @@ bool BatchSubtitleManager::isOutputLocationWritable() const
     return !BatchOutputFiles::ensureWritableFolder(folder, fileSystem());
 }
 
-std::optional<BatchSubtitleManager::SubtitleDestination>
-BatchSubtitleManager::originalSubtitleDestination(const BatchSubtitleItem &item) const
+std::optional<BatchOutputs::SubtitleDestination>
+BatchOutputs::originalSubtitleDestination(const BatchSubtitleItem &item) const
 {
     const QString videoFolder = folderOf(item.url);
     const QString subtitleName = outputFileName(item, QStringLiteral(".srt"));
@@ -95,30 +84,9 @@ BatchSubtitleManager::originalSubtitleDestination(const BatchSubtitleItem &item)
     return std::nullopt;
 }
 
-void BatchSubtitleManager::logListSummary(const QString &prefix) const
+QString BatchOutputs::outputFolderPath(const BatchSubtitleItem &item) const
 {
-    QString message = prefix + QStringLiteral("：共 ") + QString::number(items_.size()) + QStringLiteral(" 个，输出目录 ")
-                      + (outputFolderURL_.isEmpty() ? QStringLiteral("未定") : outputFolderURL_.toLocalFile())
-                      + QLatin1Char('\n');
-    QStringList lines;
-    for (qsizetype index = 0; index < items_.size(); ++index) {
-        const BatchSubtitleItem &listed = items_[index];
-        QString line = QStringLiteral("  ") + QString::number(index + 1) + QStringLiteral(". [")
-                       + listed.stage.debugText() + QStringLiteral("] ") + listed.url.toLocalFile()
-                       + QStringLiteral(" 时长 ") + secondsText(listed.durationSeconds)
-                       + QStringLiteral(" 秒 ") + QString::number(listed.pixelWidth) + QChar(0x00D7)
-                       + QString::number(listed.pixelHeight);
-        if (listed.isExternal)
-            line += QStringLiteral(" 外部加入");
-        lines << line;
-    }
-    message += lines.join(QLatin1Char('\n'));
-    log(KlemvoLogger::Level::note, message);
-}
-
-QString BatchSubtitleManager::outputFolderPath(const BatchSubtitleItem &item) const
-{
-    if (style_.outputLocation == BatchOutputLocation::sourceFolder)
+    if (list_.style().outputLocation == BatchOutputLocation::sourceFolder)
         return folderOf(item.url);
     QString base;
     if (!outputFolderURL_.isEmpty()) {
@@ -132,4 +100,46 @@ QString BatchSubtitleManager::outputFolderPath(const BatchSubtitleItem &item) co
     }
     const QString subfolder = item.isExternal ? QString() : subfolderOf(item.relativePath);
     return subfolder.isEmpty() ? base : QDir::cleanPath(QDir(base).filePath(subfolder));
+}
+
+QString BatchOutputs::outputDescription() const
+{
+    if (list_.style().outputLocation == BatchOutputLocation::sourceFolder)
+        return localized("成品字幕与压制好的视频 → 各自源视频所在目录（不建子文件夹）");
+    if (!outputFolderURL_.isEmpty())
+        return localizedFormat("成品字幕与压制好的视频 → %1$@", {outputFolderURL_.toLocalFile()});
+    return localized("成品字幕与压制好的视频 → 尚未确定（还没有选文件夹）");
+}
+
+QString BatchOutputs::namingExample() const
+{
+    const QString suffix =
+        BatchOutputNaming::videoSuffix(list_.style().effectiveSubtitleMode(), list_.style().namingStyle, languageTag());
+    const QString extension = BatchOutputNaming::outputExtension(localized("示例.mp4"), list_.style().outputContainer);
+    return localizedFormat("示例：原名%1$@.%2$@", {suffix, extension});
+}
+
+bool BatchOutputs::outputFolderExists() const
+{
+    if (outputFolderURL_.isEmpty())
+        return false;
+    return QFileInfo::exists(outputFolderURL_.toLocalFile());
+}
+
+void BatchOutputs::revealOutputFolder() const
+{
+    if (!outputFolderExists() || !reveal_)
+        return;
+    const QString path = outputFolderURL_.toLocalFile();
+    const std::weak_ptr<char> alive = alive_;
+    reveal_(outputFolderURL_, [this, alive, path] {
+        if (alive.expired())
+            return;
+        log(KlemvoLogger::Level::warn, QStringLiteral("打不开输出文件夹：") + path);
+        if (alerts_)
+            alerts_->showWarning(localized("打不开输出文件夹"),
+                                 localizedFormat("没有文件管理器响应，也没有应用能打开这个文件夹。输出的文件都在这里：\n%1$@",
+                                                 {path}),
+                                 localized("好"));
+    });
 }

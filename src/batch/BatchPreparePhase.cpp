@@ -114,7 +114,7 @@ BatchTask BatchSubtitleManager::prepareItem(BatchSubtitleItem item, BilingualDis
         removeTemporarySubtitle(temporarySubtitle);
     };
 
-    if (stopForReplacedFolder(relativePath, outputFolderPath(item)))
+    if (stopForReplacedFolder(relativePath, outputs_->outputFolderPath(item)))
         co_return;
     markTranslating(relativePath);
 
@@ -168,7 +168,7 @@ BatchTask BatchSubtitleManager::prepareItem(BatchSubtitleItem item, BilingualDis
 
     const QString mainName =
         BatchOutputNaming::srtFileName(workingMode, layout.splitTier, layout.maxCharsPerCue, style_.splitTiming);
-    const QUrl mainURL = outputURL(item, QString(), mainName);
+    const QUrl mainURL = outputs_->outputURL(item, QString(), mainName);
     const QString mainPath = mainURL.toLocalFile();
     if (const std::optional<QString> error = BatchOutputFiles::ensureWritableFolder(
             QUrl::fromLocalFile(QFileInfo(mainPath).absolutePath()), fileSystem())) {
@@ -315,7 +315,7 @@ BatchTask BatchSubtitleManager::prepareItem(BatchSubtitleItem item, BilingualDis
         for (const BilingualDisplayMode mode : std::as_const(modes)) {
             const QString name =
                 BatchOutputNaming::srtFileName(mode, layout.splitTier, layout.maxCharsPerCue, style_.splitTiming);
-            const QString path = outputURL(item, QString(), name).toLocalFile();
+            const QString path = outputs_->outputURL(item, QString(), name).toLocalFile();
             const QString fileName = QFileInfo(path).fileName();
             const QString text =
                 SRTCodec::serialize(document->exportCueTuples(mode), document->markedCueIndices());

@@ -24,7 +24,7 @@ BatchTask BatchSubtitleManager::runRecognizePhase(QSet<QString> members, RunStop
             adoptSiblingSubtitle(*sibling, item.relativePath, false);
             continue;
         }
-        const std::optional<SubtitleDestination> destination = originalSubtitleDestination(item);
+        const std::optional<BatchOutputs::SubtitleDestination> destination = outputs_->originalSubtitleDestination(item);
         if (!destination) {
             failForMissingOutputLocation(item.relativePath);
             continue;
@@ -35,7 +35,7 @@ BatchTask BatchSubtitleManager::runRecognizePhase(QSet<QString> members, RunStop
     setActiveProgress(std::nullopt);
 }
 
-BatchTask BatchSubtitleManager::recognizeItem(BatchSubtitleItem item, SubtitleDestination destination)
+BatchTask BatchSubtitleManager::recognizeItem(BatchSubtitleItem item, BatchOutputs::SubtitleDestination destination)
 {
     const BatchReadiness &readiness = *readiness_;
     const bool sibling = readiness.usesSiblingBackend();

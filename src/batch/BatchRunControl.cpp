@@ -218,14 +218,14 @@ void BatchSubtitleManager::dropFinishedTasksLater()
 
 BatchSubtitleManager::RunStop BatchSubtitleManager::recognizeSubtitles()
 {
-    ensureOutputFolder();
+    outputs_->ensureOutputFolder();
     const BatchRunPlan plan = makeRunPlan(selectedIDs_, {BatchRunPhase::recognize});
     return startRun(localized("批量字幕：识别字幕"), plan, {RunStep{BatchRunPhase::recognize, std::nullopt, false, false}});
 }
 
 BatchSubtitleManager::RunStop BatchSubtitleManager::generateSubtitles()
 {
-    ensureOutputFolder();
+    outputs_->ensureOutputFolder();
     setLastRunIncludedBurn(false);
     const BatchRunPlan plan = makeRunPlan(selectedIDs_, {BatchRunPhase::recognize, BatchRunPhase::prepare});
     return startRun(localized("批量字幕：生成字幕"), plan,
@@ -235,7 +235,7 @@ BatchSubtitleManager::RunStop BatchSubtitleManager::generateSubtitles()
 
 BatchSubtitleManager::RunStop BatchSubtitleManager::generateAndBurn()
 {
-    ensureOutputFolder();
+    outputs_->ensureOutputFolder();
     setLastRunIncludedBurn(true);
     const BatchRunPlan plan =
         makeRunPlan(selectedIDs_, {BatchRunPhase::recognize, BatchRunPhase::prepare, BatchRunPhase::burn});
@@ -249,7 +249,7 @@ BatchSubtitleManager::RunStop BatchSubtitleManager::retryFailed(const QSet<QStri
 {
     if (ids.isEmpty())
         return nullptr;
-    ensureOutputFolder();
+    outputs_->ensureOutputFolder();
     const QList<BatchSubtitleItem> snapshot = items_;
     for (const BatchSubtitleItem &candidate : snapshot) {
         if (!ids.contains(candidate.relativePath) || !candidate.stage.isFailed())
@@ -277,7 +277,7 @@ BatchSubtitleManager::RunStop BatchSubtitleManager::retryAllFailed()
 
 BatchSubtitleManager::RunStop BatchSubtitleManager::reburnSelected()
 {
-    ensureOutputFolder();
+    outputs_->ensureOutputFolder();
     setLastRunIncludedBurn(true);
     QSet<QString> ids;
     for (const BatchSubtitleItem &selected : selectedItems()) {
@@ -307,7 +307,7 @@ BatchSubtitleManager::RunStop BatchSubtitleManager::forceReprocessSelected()
     }
     if (all.isEmpty())
         return nullptr;
-    ensureOutputFolder();
+    outputs_->ensureOutputFolder();
     if (!done.isEmpty())
         setLastRunIncludedBurn(true);
     resetStagesForReprocess(all);
@@ -370,7 +370,7 @@ BatchTask BatchSubtitleManager::performRun(QString reason, BatchRunPlan plan, QL
     log(KlemvoLogger::Level::note,
         QStringLiteral("开始跑批「") + reason + QStringLiteral("」：计划 ") + describe(plan) + QStringLiteral("\n设置：")
             + describe(style_) + QStringLiteral("\n输出目录：")
-            + (outputFolderURL_.isEmpty() ? QStringLiteral("未定") : outputFolderURL_.toLocalFile()));
+            + (outputs_->outputFolderURL().isEmpty() ? QStringLiteral("未定") : outputs_->outputFolderURL().toLocalFile()));
     setIsPreventingSleep(true);
     setIsRunning(true);
     activeRun_ = stop;
@@ -386,7 +386,7 @@ BatchTask BatchSubtitleManager::performRun(QString reason, BatchRunPlan plan, QL
     // writes only in these very directories.
     runFolders_.clear();
     for (const BatchSubtitleItem &listed : std::as_const(items_))
-        runFolders_.note(outputFolderPath(listed));
+        runFolders_.note(outputs_->outputFolderPath(listed));
     runTally_.burns = includesBurn_ && std::any_of(steps.cbegin(), steps.cend(), [](const RunStep &step) {
                           return step.phase == BatchRunPhase::burn;
                       });
@@ -437,11 +437,11 @@ BatchRunSummary BatchSubtitleManager::makeRunSummary(int baselineDone, int basel
     summary.skippedByLanguage = runTally_.skippedByLanguage;
     summary.translatedCharacters = runTranslatedCharacters_;
     summary.wasStopped = wasStopped;
-    summary.outputFolderName = lastComponent(outputFolderURL_);
+    summary.outputFolderName = lastComponent(outputs_->outputFolderURL());
     summary.subtitleFilesWritten = runTally_.subtitleFiles;
     summary.videosWritten = runTally_.videos;
     const QString outputFolder =
-        outputFolderURL_.isEmpty() ? QString() : QDir::cleanPath(outputFolderURL_.toLocalFile());
+        outputs_->outputFolderURL().isEmpty() ? QString() : QDir::cleanPath(outputs_->outputFolderURL().toLocalFile());
     bool inOutputFolder = false;
     bool besideSources = false;
     for (const QString &folder : runTally_.folders) {

@@ -134,7 +134,7 @@ void BatchSubtitleManager::makeRunEstimate(std::function<void(const BatchRunEsti
             }
         }
         estimate.freeBytes = freeBytesAtOutput();
-        estimate.outputWritable = isOutputLocationWritable();
+        estimate.outputWritable = outputs_->isOutputLocationWritable();
         done(estimate);
     });
     watcher->setFuture(QtConcurrent::run([toRead, burns, burnsInHardware = runServices_.burnsInHardware] {
@@ -178,10 +178,10 @@ qint64 BatchSubtitleManager::estimatedOutputBytes(const BatchSubtitleItem &item)
 std::optional<qint64> BatchSubtitleManager::freeBytesAtOutput() const
 {
     QString path;
-    if (!outputFolderURL_.isEmpty())
-        path = outputFolderURL_.toLocalFile();
-    else if (!customOutputFolderURL_.isEmpty())
-        path = customOutputFolderURL_.toLocalFile();
+    if (!outputs_->outputFolderURL().isEmpty())
+        path = outputs_->outputFolderURL().toLocalFile();
+    else if (!outputs_->customOutputFolderURL().isEmpty())
+        path = outputs_->customOutputFolderURL().toLocalFile();
     else if (!items_.isEmpty())
         path = QFileInfo(items_.first().url.toLocalFile()).path();
     if (path.isEmpty())

@@ -39,7 +39,7 @@ bool finishedWith(BatchRunPhase phase, const BatchSubtitleStage &stage)
 BatchRunPlan BatchSubtitleManager::makeRunPlan(const QSet<QString> &ids, const QList<BatchRunPhase> &phases,
                                                const std::optional<QSet<QString>> &burnIDs)
 {
-    giveOutputsDistinctNames();
+    outputs_->giveOutputsDistinctNames();
     const QHash<QString, BatchSubtitleStage> stages =
         stagesByPath(items_, [&ids](const QString &path) { return ids.contains(path); });
     BatchRunPlan plan;

@@ -27,7 +27,7 @@ std::optional<QUrl> BatchSubtitleManager::siblingSubtitleURL(const BatchSubtitle
 {
     const QFileInfo info(item.url.toLocalFile());
     const QDir folder = info.dir();
-    const QString own = recognisedSubtitleName(item);
+    const QString own = BatchOutputs::recognisedSubtitleName(item);
     QStringList candidates{folder.filePath(own), folder.filePath(own.chopped(3) + QStringLiteral("SRT"))};
     // A video that shares its stem with another looks for its own
     // clip.mov.srt before the shared clip.srt.
@@ -38,7 +38,7 @@ std::optional<QUrl> BatchSubtitleManager::siblingSubtitleURL(const BatchSubtitle
     }
     for (const QString &candidate : std::as_const(candidates)) {
         // What another item of the list writes is that item's subtitle.
-        const QString owner = outputOwners_.value(QDir::cleanPath(candidate));
+        const QString owner = outputs_->outputOwner(QDir::cleanPath(candidate));
         if (!owner.isEmpty() && owner != item.relativePath)
             continue;
         if (fileSystem().exists(candidate) && fileSystem().opensForReading(candidate))
@@ -114,12 +114,12 @@ BatchSubtitleStage BatchSubtitleManager::stageFromDisk(const BatchSubtitleItem &
 {
     const BilingualDisplayMode mode = style_.effectiveSubtitleMode();
     const BatchSubtitleLayout &layout = style_.layout(item);
-    const QUrl subtitle = outputURL(
+    const QUrl subtitle = outputs_->outputURL(
         item, QString(),
         BatchOutputNaming::srtFileName(mode, layout.splitTier, layout.maxCharsPerCue, style_.splitTiming));
     // Without burning, the subtitle files are the whole output.
     if (!subtitle.isEmpty() && fileSystem().exists(subtitle.toLocalFile()))
-        return !includesBurn_ || existingOutputVideo(item, mode) ? BatchSubtitleStage::Kind::done
+        return !includesBurn_ || outputs_->existingOutputVideo(item, mode) ? BatchSubtitleStage::Kind::done
                                                                  : BatchSubtitleStage::Kind::translated;
     return hasOriginalSubtitle ? BatchSubtitleStage::Kind::srtReady : BatchSubtitleStage::Kind::pendingSRT;
 }
@@ -127,7 +127,7 @@ BatchSubtitleStage BatchSubtitleManager::stageFromDisk(const BatchSubtitleItem &
 void BatchSubtitleManager::refreshStagesFromDisk()
 {
     // A changed setting can make two items' names meet.
-    giveOutputsDistinctNames();
+    outputs_->giveOutputsDistinctNames();
     if (scanState_.kind != ScanState::Kind::ready || isBusy())
         return;
     using Kind = BatchSubtitleStage::Kind;
@@ -140,7 +140,7 @@ void BatchSubtitleManager::refreshStagesFromDisk()
         if (kind != Kind::pendingSRT && kind != Kind::srtReady && kind != Kind::translated && kind != Kind::done)
             continue;
         item.stage = stageFromDisk(item, hasOriginalSubtitle(item.relativePath));
-        item.containerNote = containerNote(item, item.stage.kind == Kind::done);
+        item.containerNote = outputs_->containerNote(item, item.stage.kind == Kind::done);
     }
     setItems(refreshed);
 }
@@ -150,7 +150,7 @@ void BatchSubtitleManager::refreshDerivedState(const QString &relativePath, bool
 {
     updateItem(relativePath, [&](BatchSubtitleItem &item) {
         item.stage = stageFromDisk(item, hasOriginalSubtitle(item.relativePath));
-        item.containerNote = containerNote(item, item.stage.kind == BatchSubtitleStage::Kind::done);
+        item.containerNote = outputs_->containerNote(item, item.stage.kind == BatchSubtitleStage::Kind::done);
         if (siblingSRTUnreadable) {
             item.originalSRTNote = BatchContainerNote{
                 localizedMessage("同名字幕读不到"),

@@ -20,6 +20,32 @@ private:
     const BatchSubtitleManager &manager_;
 };
 
+// The list as the outputs read and change it.
+class BatchSubtitleManager::OutputListAccess final : public BatchOutputs::ListAccess {
+public:
+    explicit OutputListAccess(BatchSubtitleManager &manager) : manager_(manager) {}
+    const QList<BatchSubtitleItem> &items() const override { return manager_.items(); }
+    void setItems(const QList<BatchSubtitleItem> &value) override { manager_.setItems(value); }
+    QList<BatchSubtitleItem> selectedItems() const override { return manager_.selectedItems(); }
+    const QUrl &folderURL() const override { return manager_.folderURL(); }
+    const BatchSubtitleStyle &style() const override { return manager_.style(); }
+    void setStyle(const BatchSubtitleStyle &value) override { manager_.setStyle(value); }
+    bool isBusy() const override { return manager_.isBusy(); }
+    BatchSubtitleStage stageFromDisk(const BatchSubtitleItem &item) const override
+    {
+        return manager_.stageFromDisk(item, manager_.hasOriginalSubtitle(item.relativePath));
+    }
+    void refreshStagesFromDisk() override { manager_.refreshStagesFromDisk(); }
+    void updateItems(const std::function<bool(const BatchSubtitleItem &)> &which,
+                     const std::function<void(BatchSubtitleItem &)> &change) override
+    {
+        manager_.updateItems(which, change);
+    }
+
+private:
+    BatchSubtitleManager &manager_;
+};
+
 BatchSubtitleManager::BatchSubtitleManager(QObject *parent) : BatchSubtitleManager(Services{}, parent) {}
 
 BatchSubtitleManager::BatchSubtitleManager(Services services, QObject *parent)
@@ -30,7 +56,6 @@ BatchSubtitleManager::BatchSubtitleManager(Services services, QObject *parent)
       openPanel_(services.openPanel),
       alerts_(services.alerts),
       defaults_(services.defaults ? services.defaults : &SettingsStore::standard()),
-      reveal_(std::move(services.reveal)),
       readiness_(std::make_unique<BatchReadiness>(
           BatchReadiness::Services{defaults_, std::move(services.siblingCapabilityProbe),
                                    std::move(services.localTranscribeOptions),
@@ -49,6 +74,9 @@ BatchSubtitleManager::BatchSubtitleManager(Services services, QObject *parent)
             KlemvoLogger::batchSubtitle().log(level, message);
         };
     }
+    outputList_ = std::make_unique<OutputListAccess>(*this);
+    outputs_ = std::make_unique<BatchOutputs>(
+        BatchOutputs::Services{log_, fileSystem_, openPanel_, alerts_, runServices_.reveal}, *outputList_);
 }
 
 BatchSubtitleManager::~BatchSubtitleManager()
@@ -100,11 +128,6 @@ void BatchSubtitleManager::setFolderURL(const QUrl &value)
     assign(folderURL_, value, &BatchSubtitleManager::folderURLChanged);
 }
 
-void BatchSubtitleManager::setOutputFolderURL(const QUrl &value)
-{
-    assign(outputFolderURL_, value, &BatchSubtitleManager::outputFolderURLChanged);
-}
-
 void BatchSubtitleManager::setActiveProgress(const std::optional<ActiveProgress> &value)
 {
     assign(activeProgress_, value, &BatchSubtitleManager::activeProgressChanged);
@@ -136,11 +159,6 @@ void BatchSubtitleManager::setSelectedIDs(const QSet<QString> &value)
     selectedIDs_ = value;
     stageTally_.reset();
     Q_EMIT selectedIDsChanged();
-}
-
-void BatchSubtitleManager::setCustomOutputFolderURL(const QUrl &value)
-{
-    assign(customOutputFolderURL_, value, &BatchSubtitleManager::customOutputFolderURLChanged);
 }
 
 void BatchSubtitleManager::setOriginalSRTURLs(const QMap<QString, QUrl> &value)
@@ -265,9 +283,4 @@ QString BatchSubtitleManager::stageLabel(const BatchSubtitleItem &item) const
 QString BatchSubtitleManager::genericStageLabel(const BatchSubtitleStage &stage) const
 {
     return ::genericStageLabel(stage, style_.effectiveSubtitleMode());
-}
-
-QString BatchSubtitleManager::languageTag() const
-{
-    return BatchOutputNaming::languageTag(style_.targetLanguageName);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "batch/BatchFileSystem.h"
+#include "batch/BatchOutputs.h"
 #include "batch/BatchReadiness.h"
 #include "batch/BatchRecognizer.h"
 #include "batch/BatchRunFolders.h"
@@ -57,11 +58,11 @@ public:
 };
 
 // The model of the batch list and its runs: the list and its selection,
-// the settings of the batch, the scanned and output folders, what was found
-// about each video's original subtitle, and the state of the current and
-// the last run. Owns the parts that keep state of their own: the readiness
-// of the recognition backend and the translation service, and the style
-// previews.
+// the settings of the batch, the scanned folder, what was found about each
+// video's original subtitle, and the state of the current and the last
+// run. Owns the parts that keep state of their own: the readiness of the
+// recognition backend and the translation service, the style previews,
+// and the place and names of the outputs.
 //
 // Main thread only. Every observed field compares before it sets and
 // announces a real change through its own signal. Items are addressed by
@@ -189,14 +190,6 @@ public:
         std::function<std::optional<TranslationError>()> siblingTranslationAvailability;
     };
 
-    // Where a recognised subtitle goes, and whether that is an output
-    // folder rather than the video's own folder.
-    struct SubtitleDestination {
-        QUrl url;
-        bool inOutputFolder = false;
-        friend bool operator==(const SubtitleDestination &, const SubtitleDestination &) = default;
-    };
-
     explicit BatchSubtitleManager(QObject *parent = nullptr);
     explicit BatchSubtitleManager(Services services, QObject *parent = nullptr);
     ~BatchSubtitleManager() override;
@@ -204,6 +197,7 @@ public:
     // The parts, each with its own state and signals.
     BatchReadiness &readiness() const { return *readiness_; }
     BatchStylePreview &stylePreview() const { return *stylePreview_; }
+    BatchOutputs &outputs() const { return *outputs_; }
 
     // --- observed state -------------------------------------------------
     const ScanState &scanState() const { return scanState_; }
@@ -215,9 +209,6 @@ public:
     // The scanned folder; empty when none.
     const QUrl &folderURL() const { return folderURL_; }
     void setFolderURL(const QUrl &value);
-    // The resolved output folder; empty when none.
-    const QUrl &outputFolderURL() const { return outputFolderURL_; }
-    void setOutputFolderURL(const QUrl &value);
     const std::optional<ActiveProgress> &activeProgress() const { return activeProgress_; }
     void setActiveProgress(const std::optional<ActiveProgress> &value);
     const BatchSubtitleStyle &style() const { return style_; }
@@ -228,10 +219,6 @@ public:
     void setIncludeSubfoldersValue(bool value);
     const QSet<QString> &selectedIDs() const { return selectedIDs_; }
     void setSelectedIDs(const QSet<QString> &value);
-    // The folder the user chose for outputs (already with the output
-    // folder's name); empty when none.
-    const QUrl &customOutputFolderURL() const { return customOutputFolderURL_; }
-    void setCustomOutputFolderURL(const QUrl &value);
     const QMap<QString, QUrl> &originalSRTURLs() const { return originalSRTURLs_; }
     void setOriginalSRTURLs(const QMap<QString, QUrl> &value);
     const QMap<QString, SubtitleTrackInfo> &embeddedSubtitleTracks() const { return embeddedSubtitleTracks_; }
@@ -280,8 +267,6 @@ public:
     // The text of a list row's stage.
     QString stageLabel(const BatchSubtitleItem &item) const;
     QString genericStageLabel(const BatchSubtitleStage &stage) const;
-    // The language tag of the current target language (output names).
-    QString languageTag() const;
     // --- selection and readiness -----------------------------------------
     int missingSubtitleCount() const;
     int selectedMissingSubtitleCount() const;
@@ -297,12 +282,6 @@ public:
     void toggleSelection(const QString &id);
     // Takes the item off the list (never touches its files).
     void removeItem(const QString &id);
-    QString outputDescription() const;
-    QString namingExample() const;
-    bool outputFolderExists() const;
-    // Shows the output folder in the file manager when it exists; when
-    // nothing on the desktop can show it, an alert says so and names it.
-    void revealOutputFolder() const;
 
     // --- run estimate and statistics --------------------------------------
     // What a run of the selection will cost. The subtitles are read off the
@@ -408,52 +387,14 @@ public:
     // found subtitles or folders). Nothing happens when no scan runs.
     void stopScan();
 
-    // --- output place -----------------------------------------------------
-    // The chosen folder, else the scanned folder's output folder, else the
-    // first item's folder's output folder, else none.
-    void refreshOutputFolderURL();
-    // Write-probes the place outputs go (creating missing folders).
-    bool isOutputLocationWritable() const;
-    // Beside the video when its folder is writable, else below a writable
-    // output folder (keeping the item's subfolder); nothing otherwise.
-    std::optional<SubtitleDestination> originalSubtitleDestination(const BatchSubtitleItem &item) const;
+    // --- lists and folders ---------------------------------------------------
     // Cancels a scan and empties the list, selection, folders and maps.
     void clearList();
     void logListSummary(const QString &prefix) const;
-    // The folder that takes an item's subtitle files and burned video.
-    QString outputFolderPath(const BatchSubtitleItem &item) const;
     // Before an item's files are read or written in `folder`: when the
     // folder is no longer the one the run found there, the item fails with
     // the reason and the run stops; true then.
     bool stopForReplacedFolder(const QString &relativePath, const QString &folder);
-
-    // --- output names -----------------------------------------------------
-    // The name outputs of an item start with.
-    static QString outputBaseName(const BatchSubtitleItem &item);
-    // An output's file name: the item's output name, then `tail` (its
-    // suffix and extension). The name part gives up whole characters from
-    // its end where the whole would pass the file-name limit, and leaves
-    // room for a burn's partial name when `roomForPartial`.
-    static QString outputFileName(const BatchSubtitleItem &item, const QString &tail, bool roomForPartial = false);
-    // The name of the subtitle recognition writes beside the video.
-    static QString recognisedSubtitleName(const BatchSubtitleItem &item);
-    QUrl outputURL(const BatchSubtitleItem &item, const QString &suffix, const QString &pathExtension) const;
-    // The video suffixes an output of this mode may carry.
-    QStringList outputNameSuffixCandidates(BilingualDisplayMode mode) const;
-    QStringList allOutputNameSuffixes() const;
-    QList<QUrl> outputVideoCandidates(const BatchSubtitleItem &item, BilingualDisplayMode mode) const;
-    std::optional<QUrl> existingOutputVideo(const BatchSubtitleItem &item, BilingualDisplayMode mode) const;
-    std::optional<BatchContainerNote> containerNote(const BatchSubtitleItem &item, bool isDone) const;
-    // Gives every item of `list` output names no earlier item (nor a listed
-    // video) has: an item whose files would clash is named after its whole
-    // file name, then numbered. Returns which item writes each file.
-    QHash<QString, QString> assignDistinctOutputNames(QList<BatchSubtitleItem> &list) const;
-    // The same over the list itself, unless work is under way; items whose
-    // names change read their stage from disk again.
-    void giveOutputsDistinctNames();
-    // Moves partial videos of interrupted burns into the leftover folder;
-    // never while work is under way (a running burn's partial is live).
-    void quarantineLeftoverPartials();
 
     // --- stages from disk and subtitle sources ----------------------------
     // The readable same-name subtitle beside an item's video.
@@ -474,14 +415,6 @@ public:
     // Shortest first; unknown durations last; then by relative path.
     static bool durationAscendingOrder(const BatchSubtitleItem &left, const BatchSubtitleItem &right);
     static void sortByProcessingOrder(QList<BatchSubtitleItem> &items);
-
-    // --- output folder guard ------------------------------------------------
-    // Before a run: asks for an output folder when outputs or a recognised
-    // subtitle would have nowhere to go. Never stops the run.
-    void ensureOutputFolder();
-    void chooseOutputFolder();
-    // Gives items that failed for lack of a place their stage back.
-    void clearOutputPlaceFailures();
 
     // --- runs ---------------------------------------------------------------
     // Each entry point starts its run and returns its stop: cancelling it
@@ -515,13 +448,11 @@ Q_SIGNALS:
     void scanProgressChanged();
     void itemsChanged();
     void folderURLChanged();
-    void outputFolderURLChanged();
     void activeProgressChanged();
     void styleChanged();
     void runPlanChanged();
     void includeSubfoldersChanged();
     void selectedIDsChanged();
-    void customOutputFolderURLChanged();
     void originalSRTURLsChanged();
     void embeddedSubtitleTracksChanged();
     void probedSiblingSRTsChanged();
@@ -560,7 +491,7 @@ private:
     QList<BatchSubtitleItem> phaseItems(const QSet<QString> &members, BatchSubtitleStage::Kind stage) const;
     BatchTask waitAtGate(RunStop stop);
     BatchTask runRecognizePhase(QSet<QString> members, RunStop stop);
-    BatchTask recognizeItem(BatchSubtitleItem item, SubtitleDestination destination);
+    BatchTask recognizeItem(BatchSubtitleItem item, BatchOutputs::SubtitleDestination destination);
     void adoptSiblingSubtitle(const QUrl &subtitle, const QString &relativePath, bool resultDiscarded);
     BatchTask runPreparePhase(QSet<QString> members, RunStop stop);
     BatchTask prepareItem(BatchSubtitleItem item, BilingualDisplayMode workingMode, RunStop stop,
@@ -601,18 +532,14 @@ private:
     OpenPanelPresenting *openPanel_;
     AlertPresenting *alerts_;
     SettingsStore *defaults_;
-    std::function<void(const QUrl &, std::function<void()>)> reveal_;
     QThreadPool probePool_;
     std::shared_ptr<ScanRun> scanRun_; // the scan under way
-    // Which item writes each output file, as the names were last settled.
-    QHash<QString, QString> outputOwners_;
     quint64 listGeneration_ = 0;       // bumped when the list is cleared
 
     ScanState scanState_;
     std::optional<ScanProgress> scanProgress_;
     QList<BatchSubtitleItem> items_;
     QUrl folderURL_;
-    QUrl outputFolderURL_;
     std::optional<ActiveProgress> activeProgress_;
     BatchSubtitleStyle style_;
     std::optional<BatchRunPlan> runPlan_;
@@ -620,7 +547,6 @@ private:
     mutable std::optional<BatchRunProgress> runProgress_;
     bool includeSubfolders_ = true;
     QSet<QString> selectedIDs_;
-    QUrl customOutputFolderURL_;
     QMap<QString, QUrl> originalSRTURLs_;
     QMap<QString, SubtitleTrackInfo> embeddedSubtitleTracks_;
     QMap<QString, QUrl> probedSiblingSRTs_;
@@ -663,5 +589,8 @@ private:
     class PreviewListReading;
     std::unique_ptr<PreviewListReading> previewList_;
     std::unique_ptr<BatchStylePreview> stylePreview_;
+    class OutputListAccess;
+    std::unique_ptr<OutputListAccess> outputList_;
+    std::unique_ptr<BatchOutputs> outputs_;
     std::unique_ptr<BatchReadiness> readiness_;
 };

@@ -57,7 +57,7 @@ TEST(KlemvoBatchPipeline, TheBatchListRunsOverTheServicesATestHandsIn)
     klemvo.quitSequence().logSynchronously = {};
     klemvo.launch(LaunchRequest{});
     ASSERT_NE(klemvo.batchSubtitle(), nullptr);
-    klemvo.batchSubtitle()->setOutputFolderURL(QUrl::fromLocalFile(outputs.path()));
-    klemvo.batchSubtitle()->revealOutputFolder();
+    klemvo.batchSubtitle()->outputs().setOutputFolderURL(QUrl::fromLocalFile(outputs.path()));
+    klemvo.batchSubtitle()->outputs().revealOutputFolder();
     EXPECT_EQ(revealed, QList<QUrl>{QUrl::fromLocalFile(outputs.path())});
 }

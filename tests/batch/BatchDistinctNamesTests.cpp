@@ -1,5 +1,7 @@
 #include "BatchTestSupport.h"
 
+#include "batch/BatchOutputs.h"
+
 #include "TestSupport.h"
 #include "batch/BatchOutputNaming.h"
 
@@ -42,8 +44,8 @@ QString burnedVideo(const BatchSubtitleManager &manager, const BatchSubtitleItem
 {
     const BatchSubtitleStyle &style = manager.style();
     return manager
-        .outputURL(item, BatchOutputNaming::videoSuffix(style.effectiveSubtitleMode(), style.namingStyle,
-                                                        manager.languageTag()),
+        .outputs().outputURL(item, BatchOutputNaming::videoSuffix(style.effectiveSubtitleMode(), style.namingStyle,
+                                                        manager.outputs().languageTag()),
                    BatchOutputNaming::outputExtension(item.relativePath, style.outputContainer))
         .toLocalFile();
 }
@@ -53,7 +55,7 @@ QString mainSubtitle(const BatchSubtitleManager &manager, const BatchSubtitleIte
     const BatchSubtitleStyle &style = manager.style();
     const BatchSubtitleLayout &layout = style.layout(item);
     return manager
-        .outputURL(item, QString(),
+        .outputs().outputURL(item, QString(),
                    BatchOutputNaming::srtFileName(style.effectiveSubtitleMode(), layout.splitTier,
                                                   layout.maxCharsPerCue, style.splitTiming))
         .toLocalFile();
@@ -66,7 +68,7 @@ QMultiMap<QString, QString> writtenFiles(const BatchSubtitleManager &manager)
     for (const BatchSubtitleItem &item : manager.items()) {
         files.insert(burnedVideo(manager, item), item.relativePath);
         files.insert(mainSubtitle(manager, item), item.relativePath);
-        files.insert(QFileInfo(item.url.toLocalFile()).dir().filePath(BatchSubtitleManager::recognisedSubtitleName(item)),
+        files.insert(QFileInfo(item.url.toLocalFile()).dir().filePath(BatchOutputs::recognisedSubtitleName(item)),
                      item.relativePath);
     }
     return files;
@@ -116,7 +118,7 @@ TEST(BatchDistinctNames, AVideoNamedLikeAnotherOnesWholeNameGetsItsOwnOutputs)
         const BatchSubtitleItem &odd = itemAt(manager, "v.mp4.mov");
         EXPECT_EQ(QFileInfo(burnedVideo(manager, odd)).fileName(), "v.mp4.mov_字幕烧录.mov");
         EXPECT_EQ(QFileInfo(mainSubtitle(manager, odd)).fileName(), "v.mp4.mov.translated.srt");
-        EXPECT_EQ(manager.originalSubtitleDestination(odd)->url, QUrl::fromLocalFile(folder.filePath("v.mp4.mov.srt")));
+        EXPECT_EQ(manager.outputs().originalSubtitleDestination(odd)->url, QUrl::fromLocalFile(folder.filePath("v.mp4.mov.srt")));
         // v.mp4's files are v.mp4's: its sibling keeps waiting for its own.
         EXPECT_EQ(manager.originalSRTURLs().value("v.mp4"), QUrl::fromLocalFile(folder.filePath("v.mp4.srt")));
         EXPECT_FALSE(manager.originalSRTURLs().contains("v.mp4.mov"));
@@ -151,8 +153,8 @@ TEST(BatchDistinctNames, LongNamesAreCutByWholeCharactersAndLeaveRoomForTheParti
     EXPECT_TRUE(subtitle.endsWith(QStringLiteral(".translated.srt")));
     EXPECT_GT(bytes(subtitle), NAME_MAX - 3);
     // The same names are found again by the next scan.
-    touch(QDir(manager.outputFolderURL().toLocalFile()).filePath(subtitle));
-    touch(QDir(manager.outputFolderURL().toLocalFile()).filePath(video));
+    touch(QDir(manager.outputs().outputFolderURL().toLocalFile()).filePath(subtitle));
+    touch(QDir(manager.outputs().outputFolderURL().toLocalFile()).filePath(video));
     manager.rescan();
     ASSERT_TRUE(waitForIdleList(manager));
     EXPECT_EQ(itemAt(manager, stem + QStringLiteral(".mp4")).stage, Kind::done);
@@ -175,7 +177,7 @@ TEST(BatchDistinctNames, ThePlanSettlesNamesThatClashUnderTheCurrentSettings)
         items << item;
     }
     manager.setFolderURL(QUrl::fromLocalFile(root.path()));
-    manager.setOutputFolderURL(QUrl::fromLocalFile(out.path()));
+    manager.outputs().setOutputFolderURL(QUrl::fromLocalFile(out.path()));
     manager.setItems(items);
     ASSERT_EQ(burnedVideo(manager, manager.items()[0]), burnedVideo(manager, manager.items()[1]));
     // The first one is finished, and under the shared names the second

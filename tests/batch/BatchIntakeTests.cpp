@@ -149,7 +149,7 @@ TEST(BatchIntake, AGeneratedTreeScansInPathOrderAfterTheExternalItems)
     for (const BatchSubtitleItem &listed : manager.items())
         EXPECT_FALSE(listed.stage.isFailed()) << listed.relativePath.toStdString() << " " << listed.stage.message.text().toStdString();
     EXPECT_EQ(manager.selectedIDs().size(), 7);
-    EXPECT_EQ(manager.outputFolderURL(),
+    EXPECT_EQ(manager.outputs().outputFolderURL(),
               QUrl::fromLocalFile(QDir(folder).filePath(QStringLiteral("Klemvo 批量字幕输出"))));
 }
 
@@ -412,7 +412,7 @@ TEST(BatchIntake, ANewScanOrAClearedListDropsTheScanUnderWay)
     QTest::qWait(20);
     EXPECT_EQ(relativePaths(manager), QStringList{"b.mp4"});
     EXPECT_EQ(manager.folderURL(), QUrl::fromLocalFile(folder.filePath("B")));
-    EXPECT_EQ(manager.outputFolderURL(), QUrl::fromLocalFile(folder.filePath("B/Klemvo 批量字幕输出")));
+    EXPECT_EQ(manager.outputs().outputFolderURL(), QUrl::fromLocalFile(folder.filePath("B/Klemvo 批量字幕输出")));
     EXPECT_EQ(manager.scanState(), BatchSubtitleManager::ScanState::Kind::ready);
 }
 
@@ -443,7 +443,7 @@ TEST(BatchIntake, StoppingAScanGoesBackToNoFolderAndDropsWhatArrivesLater)
     EXPECT_TRUE(manager.selectedIDs().isEmpty());
     EXPECT_TRUE(manager.probedSiblingSRTs().isEmpty());
     EXPECT_TRUE(manager.folderURL().isEmpty());
-    EXPECT_TRUE(manager.outputFolderURL().isEmpty());
+    EXPECT_TRUE(manager.outputs().outputFolderURL().isEmpty());
 
     probes.release();
     ASSERT_TRUE(waitFor([&] { return probes.count(&HeldProbes::returned) == 2; }));
@@ -464,7 +464,7 @@ TEST(BatchIntake, LeftoverPartialsAreMovedAsideButNotWhileAnItemBurns)
 
     const QString partial = touch(out.filePath(QStringLiteral(".clip_字幕烧录.partial.mp4")), "half");
     manager.setStage(Kind::burning, QStringLiteral("clip.mp4"));
-    manager.quarantineLeftoverPartials();
+    manager.outputs().quarantineLeftoverPartials();
     EXPECT_TRUE(QFile::exists(partial)); // the running burn's own file
 
     manager.setStage(Kind::failed, QStringLiteral("clip.mp4"));
@@ -488,9 +488,9 @@ TEST(BatchIntake, SameNamedVideosInUnwritableSubfoldersGetTheirOwnSubtitlePaths)
     scanAndWait(manager, root.path());
 
     const QDir out(folder.filePath(QStringLiteral("Klemvo 批量字幕输出")));
-    const auto first = manager.originalSubtitleDestination(itemAt(manager, "s1/ep01.mp4"));
-    const auto second = manager.originalSubtitleDestination(itemAt(manager, "s2/ep01.mp4"));
-    const auto third = manager.originalSubtitleDestination(itemAt(manager, "s3/ep01.mp4"));
+    const auto first = manager.outputs().originalSubtitleDestination(itemAt(manager, "s1/ep01.mp4"));
+    const auto second = manager.outputs().originalSubtitleDestination(itemAt(manager, "s2/ep01.mp4"));
+    const auto third = manager.outputs().originalSubtitleDestination(itemAt(manager, "s3/ep01.mp4"));
     ASSERT_TRUE(first && second && third);
     EXPECT_EQ(first->url, QUrl::fromLocalFile(out.filePath("s1/ep01.srt")));
     EXPECT_TRUE(first->inOutputFolder);
@@ -500,7 +500,7 @@ TEST(BatchIntake, SameNamedVideosInUnwritableSubfoldersGetTheirOwnSubtitlePaths)
 
     // With the output folder unwritable too there is no place at all.
     fileSystem.unwritableFolders.insert(QDir::cleanPath(root.path()));
-    EXPECT_EQ(manager.originalSubtitleDestination(itemAt(manager, "s1/ep01.mp4")), std::nullopt);
+    EXPECT_EQ(manager.outputs().originalSubtitleDestination(itemAt(manager, "s1/ep01.mp4")), std::nullopt);
 }
 
 TEST(BatchIntake, VideosSharingAStemGetDistinctOutputsAndStages)
@@ -518,9 +518,9 @@ TEST(BatchIntake, VideosSharingAStemGetDistinctOutputsAndStages)
 
     EXPECT_EQ(itemAt(manager, "clip.mov").stage, Kind::done);
     EXPECT_EQ(itemAt(manager, "clip.mp4").stage, Kind::pendingSRT);
-    EXPECT_EQ(manager.outputURL(itemAt(manager, "clip.mp4"), QStringLiteral("_字幕烧录"), QStringLiteral("mp4")),
+    EXPECT_EQ(manager.outputs().outputURL(itemAt(manager, "clip.mp4"), QStringLiteral("_字幕烧录"), QStringLiteral("mp4")),
               QUrl::fromLocalFile(out.filePath("clip.mp4_字幕烧录.mp4")));
-    EXPECT_EQ(manager.originalSubtitleDestination(itemAt(manager, "clip.mp4"))->url,
+    EXPECT_EQ(manager.outputs().originalSubtitleDestination(itemAt(manager, "clip.mp4"))->url,
               QUrl::fromLocalFile(folder.filePath("clip.mp4.srt")));
     // clip.mov.srt is clip.mov's own subtitle, not clip.mp4's.
     EXPECT_EQ(manager.originalSRTURLs().value("clip.mov"), QUrl::fromLocalFile(folder.filePath("clip.mov.srt")));
@@ -528,11 +528,11 @@ TEST(BatchIntake, VideosSharingAStemGetDistinctOutputsAndStages)
 
     // Beside the sources, a burned clip.mov_字幕烧录.mp4 is an output, not a video to list.
     EXPECT_TRUE(BatchSubtitleManager::isGeneratedOutput(QUrl::fromLocalFile(folder.filePath("clip.mov_字幕烧录.mp4")),
-                                                        manager.allOutputNameSuffixes()));
+                                                        manager.outputs().allOutputNameSuffixes()));
     EXPECT_TRUE(BatchSubtitleManager::isGeneratedOutput(QUrl::fromLocalFile(folder.filePath("clip_双语字幕.mp4")),
-                                                        manager.allOutputNameSuffixes()));
+                                                        manager.outputs().allOutputNameSuffixes()));
     EXPECT_FALSE(BatchSubtitleManager::isGeneratedOutput(QUrl::fromLocalFile(folder.filePath("intro_双语字幕.mp4")),
-                                                         manager.allOutputNameSuffixes()));
+                                                         manager.outputs().allOutputNameSuffixes()));
 }
 
 TEST(BatchIntake, SourceFolderScansLeaveOutBurnedOutputs)
@@ -567,7 +567,7 @@ TEST(BatchIntake, AddedFilesAreDeduplicatedNamedUniquelyAndNoteUnreadableSubtitl
     addAndWait(manager, {first, undecodable});
     addAndWait(manager, {first, second, picked, pickedSubtitle, folder.filePath("missing.mp4")});
     EXPECT_EQ(relativePaths(manager), (QStringList{"clip.mp4", "vp9.webm", "clip-2.mp4", "Talk.mp4"}));
-    EXPECT_EQ(manager.outputFolderURL(), QUrl::fromLocalFile(folder.filePath("one/Klemvo 批量字幕输出")));
+    EXPECT_EQ(manager.outputs().outputFolderURL(), QUrl::fromLocalFile(folder.filePath("one/Klemvo 批量字幕输出")));
 
     const BatchSubtitleItem &noted = itemAt(manager, "clip-2.mp4");
     EXPECT_EQ(noted.stage, Kind::pendingSRT);
@@ -695,7 +695,7 @@ TEST(BatchIntake, WithoutAnOutputFolderOutputsGoToThePrivateTemporaryFolder)
     item.relativePath = QStringLiteral("s1/ep01.mp4");
     const std::optional<QString> privateFolder = PrivateTemporaryFolder::path();
     ASSERT_TRUE(privateFolder.has_value());
-    EXPECT_EQ(manager.outputURL(item, QStringLiteral("_字幕烧录"), QStringLiteral("mp4")),
+    EXPECT_EQ(manager.outputs().outputURL(item, QStringLiteral("_字幕烧录"), QStringLiteral("mp4")),
               QUrl::fromLocalFile(QDir(*privateFolder).filePath(QStringLiteral("s1/ep01_字幕烧录.mp4"))));
     EXPECT_NE(QDir::cleanPath(*privateFolder), QDir::cleanPath(QDir::tempPath()));
 }
@@ -775,7 +775,7 @@ TEST(BatchIntake, TheOutputFolderIsNamedInTheInterfaceLanguageUnlessOneIsThere)
         BatchSubtitleManager manager(fakeServices());
         const QString scanned = folder.filePath(QString::fromUtf8(each.scanned));
         scanAndWait(manager, scanned);
-        EXPECT_EQ(manager.outputFolderURL(), QUrl::fromLocalFile(QDir(scanned).filePath(QString::fromUtf8(each.outputs))))
+        EXPECT_EQ(manager.outputs().outputFolderURL(), QUrl::fromLocalFile(QDir(scanned).filePath(QString::fromUtf8(each.outputs))))
             << each.scanned;
         EXPECT_EQ(relativePaths(manager), QStringList{QString::fromUtf8(each.listed)}) << each.scanned;
     }

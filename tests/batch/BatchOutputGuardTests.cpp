@@ -60,13 +60,13 @@ TEST(BatchOutputGuard, AsksOnlyWhenOutputsOrARecognisedSubtitleHaveNowhereToGo)
     BatchSubtitleStyle style;
     style.outputLocation = BatchOutputLocation::sourceFolder;
     manager.setStyle(style);
-    manager.ensureOutputFolder(); // nothing selected, nothing to ask
+    manager.outputs().ensureOutputFolder(); // nothing selected, nothing to ask
     EXPECT_TRUE(fixture.alerts.asked.isEmpty());
 
     fixture.addLockedVideo();
     ASSERT_EQ(manager.selectedIDs(), QSet<QString>{"talk.mp4"});
     // Beside the source is not writable: the location itself is the problem.
-    manager.ensureOutputFolder();
+    manager.outputs().ensureOutputFolder();
     EXPECT_EQ(fixture.alerts.asked, QStringList{"产物没地方放，先指定一个输出目录"});
     EXPECT_TRUE(fixture.panel.requests.isEmpty()); // answered "暂不"
 
@@ -74,27 +74,27 @@ TEST(BatchOutputGuard, AsksOnlyWhenOutputsOrARecognisedSubtitleHaveNowhereToGo)
     manager.failForMissingOutputLocation(QStringLiteral("talk.mp4"));
     fixture.alerts.answer = true;
     fixture.choose("Out");
-    manager.ensureOutputFolder();
+    manager.outputs().ensureOutputFolder();
     ASSERT_EQ(fixture.panel.requests.size(), 1);
     EXPECT_TRUE(fixture.panel.requests.first().canChooseDirectories);
-    EXPECT_EQ(manager.customOutputFolderURL(), QUrl::fromLocalFile(fixture.path("Out/Klemvo 批量字幕输出")));
-    EXPECT_EQ(manager.outputFolderURL(), manager.customOutputFolderURL());
+    EXPECT_EQ(manager.outputs().customOutputFolderURL(), QUrl::fromLocalFile(fixture.path("Out/Klemvo 批量字幕输出")));
+    EXPECT_EQ(manager.outputs().outputFolderURL(), manager.outputs().customOutputFolderURL());
     EXPECT_EQ(manager.style().outputLocation, BatchOutputLocation::subfolder);
     EXPECT_EQ(manager.item("talk.mp4")->stage, Kind::pendingSRT);
     EXPECT_TRUE(QDir(fixture.path("Out/Klemvo 批量字幕输出")).exists());
 
     // Subfolder location with a writable output folder: the subtitle goes there, no alert.
     fixture.alerts.asked.clear();
-    manager.ensureOutputFolder();
+    manager.outputs().ensureOutputFolder();
     EXPECT_TRUE(fixture.alerts.asked.isEmpty());
-    EXPECT_EQ(manager.originalSubtitleDestination(*manager.item("talk.mp4"))->url,
+    EXPECT_EQ(manager.outputs().originalSubtitleDestination(*manager.item("talk.mp4"))->url,
               QUrl::fromLocalFile(fixture.path("Out/Klemvo 批量字幕输出/talk.srt")));
 
     // Nothing is asked while work is under way.
     style.outputLocation = BatchOutputLocation::sourceFolder;
     manager.setStyle(style);
     manager.setIsRunning(true);
-    manager.ensureOutputFolder();
+    manager.outputs().ensureOutputFolder();
     EXPECT_TRUE(fixture.alerts.asked.isEmpty());
 }
 
@@ -106,18 +106,18 @@ TEST(BatchOutputGuard, ACancelledPanelChangesNothing)
     style.outputLocation = BatchOutputLocation::sourceFolder;
     manager.setStyle(style);
     fixture.panel.answers << std::nullopt;
-    manager.chooseOutputFolder();
+    manager.outputs().chooseOutputFolder();
     EXPECT_EQ(manager.style().outputLocation, BatchOutputLocation::sourceFolder);
-    EXPECT_TRUE(manager.customOutputFolderURL().isEmpty());
+    EXPECT_TRUE(manager.outputs().customOutputFolderURL().isEmpty());
 
     // A scanned folder's output folder gives way to a chosen one.
     QDir().mkpath(fixture.path("V"));
     manager.scan(QUrl::fromLocalFile(fixture.path("V")));
     ASSERT_TRUE(waitForIdleList(manager));
-    EXPECT_EQ(manager.outputFolderURL(), QUrl::fromLocalFile(fixture.path("V/Klemvo 批量字幕输出")));
+    EXPECT_EQ(manager.outputs().outputFolderURL(), QUrl::fromLocalFile(fixture.path("V/Klemvo 批量字幕输出")));
     fixture.choose("Out");
-    manager.chooseOutputFolder();
-    EXPECT_EQ(manager.outputFolderURL(), QUrl::fromLocalFile(fixture.path("Out/Klemvo 批量字幕输出")));
+    manager.outputs().chooseOutputFolder();
+    EXPECT_EQ(manager.outputs().outputFolderURL(), QUrl::fromLocalFile(fixture.path("Out/Klemvo 批量字幕输出")));
     EXPECT_EQ(manager.folderURL(), QUrl::fromLocalFile(fixture.path("V")));
 }
 

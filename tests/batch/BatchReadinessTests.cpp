@@ -215,26 +215,26 @@ TEST(BatchReadiness, OutputDescriptionNamingAndReveal)
 {
     ReadinessFixture fixture;
     BatchSubtitleManager &manager = fixture.manager;
-    EXPECT_EQ(manager.outputDescription(), QStringLiteral("成品字幕与压制好的视频 → 尚未确定（还没有选文件夹）"));
+    EXPECT_EQ(manager.outputs().outputDescription(), QStringLiteral("成品字幕与压制好的视频 → 尚未确定（还没有选文件夹）"));
     const QString suffix = BatchOutputNaming::videoSuffix(BilingualDisplayMode::translatedOnly,
-                                                           BatchNamingStyle::chineseSuffix, manager.languageTag());
+                                                           BatchNamingStyle::chineseSuffix, manager.outputs().languageTag());
     ASSERT_FALSE(suffix.isEmpty());
-    EXPECT_EQ(manager.namingExample(), QStringLiteral("示例：原名") + suffix + QStringLiteral(".mp4"));
+    EXPECT_EQ(manager.outputs().namingExample(), QStringLiteral("示例：原名") + suffix + QStringLiteral(".mp4"));
 
     const QString folder = fixture.folder.filePath(QStringLiteral("出片"));
-    manager.setOutputFolderURL(QUrl::fromLocalFile(folder));
-    EXPECT_EQ(manager.outputDescription(), QStringLiteral("成品字幕与压制好的视频 → ") + folder);
-    EXPECT_FALSE(manager.outputFolderExists());
-    manager.revealOutputFolder();
+    manager.outputs().setOutputFolderURL(QUrl::fromLocalFile(folder));
+    EXPECT_EQ(manager.outputs().outputDescription(), QStringLiteral("成品字幕与压制好的视频 → ") + folder);
+    EXPECT_FALSE(manager.outputs().outputFolderExists());
+    manager.outputs().revealOutputFolder();
     EXPECT_TRUE(fixture.revealed.isEmpty());
     ASSERT_TRUE(QDir().mkpath(folder));
-    EXPECT_TRUE(manager.outputFolderExists());
-    manager.revealOutputFolder();
+    EXPECT_TRUE(manager.outputs().outputFolderExists());
+    manager.outputs().revealOutputFolder();
     EXPECT_EQ(fixture.revealed, QList<QUrl>{QUrl::fromLocalFile(folder)});
     EXPECT_TRUE(fixture.alerts.warnings.isEmpty());
     // Nothing on the desktop could show it: the window says so and names the folder.
     fixture.revealFails = true;
-    manager.revealOutputFolder();
+    manager.outputs().revealOutputFolder();
     ASSERT_EQ(fixture.alerts.warnings.size(), 1);
     EXPECT_EQ(fixture.alerts.warnings[0].first, QStringLiteral("打不开输出文件夹"));
     EXPECT_EQ(fixture.alerts.warnings[0].second,
@@ -243,6 +243,6 @@ TEST(BatchReadiness, OutputDescriptionNamingAndReveal)
     BatchSubtitleStyle style;
     style.outputLocation = BatchOutputLocation::sourceFolder;
     manager.setStyle(style);
-    EXPECT_EQ(manager.outputDescription(),
+    EXPECT_EQ(manager.outputs().outputDescription(),
               QStringLiteral("成品字幕与压制好的视频 → 各自源视频所在目录（不建子文件夹）"));
 }

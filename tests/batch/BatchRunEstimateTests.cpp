@@ -214,7 +214,7 @@ TEST(BatchRunEstimate, NothingSelectedStillReadsFreeSpaceOnTheNearestExistingFol
     EstimateFixture fixture;
     fixture.add(QStringLiteral("a.mp4"), Kind::srtReady);
     fixture.manager.setSelectedIDs({});
-    fixture.manager.setOutputFolderURL(QUrl::fromLocalFile(fixture.folder.filePath(QStringLiteral("not/yet/made"))));
+    fixture.manager.outputs().setOutputFolderURL(QUrl::fromLocalFile(fixture.folder.filePath(QStringLiteral("not/yet/made"))));
     const BatchRunEstimate estimate = fixture.estimate();
     EXPECT_EQ(estimate.burnSeconds, 0);
     EXPECT_EQ(estimate.outputBytes, 0);

@@ -185,7 +185,7 @@ TEST(BatchRunOutputs, ABurnIntoAFullDiskSaysTheDiskIsFull)
     const BatchSubtitleLayout &layout = manager.style().layout(item);
     const QString subtitle =
         manager
-            .outputURL(item, QString(),
+            .outputs().outputURL(item, QString(),
                        BatchOutputNaming::srtFileName(manager.style().effectiveSubtitleMode(), layout.splitTier,
                                                       layout.maxCharsPerCue, manager.style().splitTiming))
             .toLocalFile();

@@ -164,9 +164,9 @@ inline QString burnedVideoPath(const BatchSubtitleManager &manager, const QStrin
     const BatchSubtitleItem *item = manager.item(relativePath);
     const BatchSubtitleStyle &style = manager.style();
     return manager
-        .outputURL(*item,
+        .outputs().outputURL(*item,
                    BatchOutputNaming::videoSuffix(style.effectiveSubtitleMode(), style.namingStyle,
-                                                  manager.languageTag()),
+                                                  manager.outputs().languageTag()),
                    BatchOutputNaming::outputExtension(relativePath, style.outputContainer))
         .toLocalFile();
 }
@@ -278,7 +278,7 @@ public:
             selected.insert(name);
         }
         manager->setFolderURL(QUrl::fromLocalFile(videoFolder()));
-        manager->setOutputFolderURL(QUrl::fromLocalFile(outputFolder()));
+        manager->outputs().setOutputFolderURL(QUrl::fromLocalFile(outputFolder()));
         manager->setItems(items);
         manager->setSelectedIDs(selected);
     }

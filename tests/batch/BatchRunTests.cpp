@@ -47,7 +47,7 @@ QString translatedSubtitlePath(const BatchSubtitleManager &manager, const QStrin
     const BatchSubtitleStyle &style = manager.style();
     const BatchSubtitleLayout &layout = style.layout(*item);
     return manager
-        .outputURL(*item, QString(),
+        .outputs().outputURL(*item, QString(),
                    BatchOutputNaming::srtFileName(style.effectiveSubtitleMode(), layout.splitTier,
                                                   layout.maxCharsPerCue, style.splitTiming))
         .toLocalFile();

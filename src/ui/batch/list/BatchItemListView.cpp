@@ -70,7 +70,7 @@ void BatchItemListView::activate(const QString &relativePath, BatchItemDelegate:
         return;
     case BatchItemDelegate::Hit::changeOutputFolder:
         if (!busy)
-            context_.manager.chooseOutputFolder();
+            context_.manager.outputs().chooseOutputFolder();
         return;
     case BatchItemDelegate::Hit::row:
         focusPreview(relativePath);

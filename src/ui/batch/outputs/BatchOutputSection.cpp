@@ -1,6 +1,7 @@
 #include "ui/batch/outputs/BatchOutputSection.h"
 
 #include "batch/BatchOptions.h"
+#include "batch/BatchOutputs.h"
 #include "batch/BatchSubtitleManager.h"
 #include "services/Localization.h"
 #include "ui/batch/tabkit/BatchBusyWatch.h"
@@ -132,21 +133,22 @@ BatchOutputSection::BatchOutputSection(BatchTabContext context, QWidget *parent)
     openFolder_ = new QPushButton(localized("打开输出文件夹"), folderLine_);
     openFolder_->setObjectName(QStringLiteral("batchOpenOutputFolder"));
     connect(openFolder_, &QPushButton::clicked, this, [this] {
-        BatchRunActions::runBatchAction(context_, [](BatchSubtitleManager &manager) { manager.revealOutputFolder(); });
+        BatchRunActions::runBatchAction(context_, [](BatchSubtitleManager &manager) { manager.outputs().revealOutputFolder(); });
     });
     changeFolder_ = new QPushButton(localized("更改输出位置…"), folderLine_);
     changeFolder_->setObjectName(QStringLiteral("batchChangeOutputFolder"));
     connect(changeFolder_, &QPushButton::clicked, this, [this] {
-        BatchRunActions::runBatchAction(context_, [](BatchSubtitleManager &manager) { manager.chooseOutputFolder(); });
+        BatchRunActions::runBatchAction(context_, [](BatchSubtitleManager &manager) { manager.outputs().chooseOutputFolder(); });
     });
     buttons->addWidget(openFolder_);
     buttons->addWidget(changeFolder_);
     buttons->addStretch(1);
     column->addWidget(folderLine_);
 
-    for (auto signal : {&BatchSubtitleManager::styleChanged, &BatchSubtitleManager::outputFolderURLChanged,
-                        &BatchSubtitleManager::customOutputFolderURLChanged, &BatchSubtitleManager::folderURLChanged})
+    for (auto signal : {&BatchSubtitleManager::styleChanged, &BatchSubtitleManager::folderURLChanged})
         connect(&context_.manager, signal, this, &BatchOutputSection::refresh);
+    for (auto signal : {&BatchOutputs::outputFolderURLChanged, &BatchOutputs::customOutputFolderURLChanged})
+        connect(&context_.manager.outputs(), signal, this, &BatchOutputSection::refresh);
     // The folder appears on disk when the first output lands.
     (new FrameRefresh(this, [this] { refresh(); }))->follow(context_.manager, {&BatchSubtitleManager::itemsChanged});
     connect(&context_.busy, &BatchBusyWatch::busyChanged, this, &BatchOutputSection::refresh);
@@ -167,11 +169,11 @@ void BatchOutputSection::refresh()
     for (QWidget *locked : {static_cast<QWidget *>(container_), static_cast<QWidget *>(naming_),
                             static_cast<QWidget *>(location_), static_cast<QWidget *>(changeFolder_)})
         locked->setEnabled(!busy);
-    namingExample_->setText(manager.namingExample());
-    description_->setText(manager.outputDescription());
+    namingExample_->setText(manager.outputs().namingExample());
+    description_->setText(manager.outputs().outputDescription());
     description_->setToolTip(outputDescriptionTooltip(style.outputLocation));
     folderLine_->setVisible(showsOutputFolderLine(manager));
-    const bool exists = manager.outputFolderExists();
+    const bool exists = manager.outputs().outputFolderExists();
     openFolder_->setEnabled(exists);
     openFolder_->setToolTip(openFolderTooltip(exists));
 }

@@ -69,7 +69,7 @@ QString outputDescriptionTooltip(BatchOutputLocation location)
 
 bool showsOutputFolderLine(const BatchSubtitleManager &manager)
 {
-    return manager.style().outputLocation != BatchOutputLocation::sourceFolder && !manager.outputFolderURL().isEmpty();
+    return manager.style().outputLocation != BatchOutputLocation::sourceFolder && !manager.outputs().outputFolderURL().isEmpty();
 }
 
 QString openFolderTooltip(bool folderExists)

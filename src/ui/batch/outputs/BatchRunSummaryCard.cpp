@@ -1,5 +1,6 @@
 #include "ui/batch/outputs/BatchRunSummaryCard.h"
 
+#include "batch/BatchOutputs.h"
 #include "batch/BatchSubtitleManager.h"
 #include "services/Localization.h"
 #include "services/MarkdownText.h"
@@ -29,7 +30,7 @@ BatchRunSummaryCard::BatchRunSummaryCard(BatchTabContext context, QWidget *paren
     headlineRow->addStretch(1);
     openFolder_ = new QPushButton(localized("打开输出文件夹"), this);
     openFolder_->setObjectName(QStringLiteral("batchRunSummaryOpenFolder"));
-    connect(openFolder_, &QPushButton::clicked, this, [this] { context_.manager.revealOutputFolder(); });
+    connect(openFolder_, &QPushButton::clicked, this, [this] { context_.manager.outputs().revealOutputFolder(); });
     auto *close = new QPushButton(localized("关闭"), this);
     close->setObjectName(QStringLiteral("batchRunSummaryClose"));
     connect(close, &QPushButton::clicked, this, [this] { context_.manager.setLastRunSummary(std::nullopt); });
@@ -46,8 +47,8 @@ BatchRunSummaryCard::BatchRunSummaryCard(BatchTabContext context, QWidget *paren
     column->addWidget(note_);
 
     (new FrameRefresh(this, [this] { refresh(); }))
-        ->follow(context_.manager, {&BatchSubtitleManager::lastRunSummaryChanged, &BatchSubtitleManager::outputFolderURLChanged,
-                                    &BatchSubtitleManager::itemsChanged});
+        ->follow(context_.manager, {&BatchSubtitleManager::lastRunSummaryChanged, &BatchSubtitleManager::itemsChanged})
+        .follow(context_.manager.outputs(), {&BatchOutputs::outputFolderURLChanged});
     refresh();
 }
 
@@ -59,8 +60,8 @@ void BatchRunSummaryCard::refresh()
     const ThemePalette &colors = batchstyle::palette();
     headline_->setText(summary->headline());
     viewstyle::setTextColor(headline_, BatchListRules::summaryHeadlineColor(*summary));
-    openFolder_->setVisible(!context_.manager.outputFolderURL().isEmpty());
-    openFolder_->setEnabled(context_.manager.outputFolderExists());
+    openFolder_->setVisible(!context_.manager.outputs().outputFolderURL().isEmpty());
+    openFolder_->setEnabled(context_.manager.outputs().outputFolderExists());
 
     // The folder's state changes under the card; the figures and the note
     // only with a new summary, and the row is small enough to remake then.

@@ -8,11 +8,11 @@ BatchPreRunCheck::Operations BatchPreRunCheck::Operations::of(BatchSubtitleManag
     Operations operations;
     operations.ensureOutputFolder = [guarded] {
         if (guarded)
-            guarded->ensureOutputFolder();
+            guarded->outputs().ensureOutputFolder();
     };
     operations.chooseOutputFolder = [guarded] {
         if (guarded)
-            guarded->chooseOutputFolder();
+            guarded->outputs().chooseOutputFolder();
     };
     operations.makeRunEstimate = [guarded](EstimateDone done) {
         if (guarded)

@@ -1,5 +1,6 @@
 #include "ui/batch/run/BatchRunControls.h"
 
+#include "batch/BatchOutputs.h"
 #include "services/Localization.h"
 #include "services/MarkdownText.h"
 #include "ui/batch/run/BatchActionMenu.h"
@@ -126,7 +127,8 @@ BatchRunControls::BatchRunControls(BatchTabContext context, bool guided, LocalMo
         ->follow(manager, {&BatchSubtitleManager::itemsChanged, &BatchSubtitleManager::selectedIDsChanged,
                            &BatchSubtitleManager::isRunningChanged, &BatchSubtitleManager::pauseChanged,
                            &BatchSubtitleManager::quotaNoteChanged, &BatchSubtitleManager::isPreventingSleepChanged,
-                           &BatchSubtitleManager::scanStateChanged, &BatchSubtitleManager::outputFolderURLChanged})
+                           &BatchSubtitleManager::scanStateChanged})
+        .follow(manager.outputs(), {&BatchOutputs::outputFolderURLChanged})
         .follow(manager.readiness(),
                 {&BatchReadiness::whisperCapabilityChanged, &BatchReadiness::transcribeChoiceChanged,
                  &BatchReadiness::transcribeOptionsChanged, &BatchReadiness::isCheckingWhisperCapabilityChanged});

@@ -1,5 +1,6 @@
 #include "ui/batch/tab/BatchPanelParts.h"
 
+#include "batch/BatchOutputs.h"
 #include "batch/BatchSubtitleManager.h"
 #include "services/Localization.h"
 #include "ui/batch/tab/BatchCollapsibleCard.h"
@@ -166,8 +167,9 @@ BatchCollapsibleCard *outputCard(BatchTabContext context, const BatchTabSlots &s
     };
     // The summary names the output place, which follows the list's folders.
     (new FrameRefresh(card, refresh))
-        ->follow(context.manager, {&BatchSubtitleManager::styleChanged, &BatchSubtitleManager::outputFolderURLChanged,
-                                   &BatchSubtitleManager::customOutputFolderURLChanged, &BatchSubtitleManager::folderURLChanged});
+        ->follow(context.manager, {&BatchSubtitleManager::styleChanged, &BatchSubtitleManager::folderURLChanged})
+        .follow(context.manager.outputs(),
+                {&BatchOutputs::outputFolderURLChanged, &BatchOutputs::customOutputFolderURLChanged});
     QObject::connect(&state, &BatchTabState::isOutputExpandedChanged, card, &BatchCollapsibleCard::syncExpanded);
     refresh();
     return card;

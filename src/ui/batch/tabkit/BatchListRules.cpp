@@ -327,7 +327,7 @@ QString outputSummary(const BatchSubtitleManager &manager)
     const BatchSubtitleStyle &style = manager.style();
     return BatchTabTexts::joined({batchOptionTitle(style.videoQuality), batchOptionTitle(style.outputContainer),
                                   batchOptionTitle(style.namingStyle), batchOptionTitle(style.outputLocation),
-                                  manager.outputDescription()});
+                                  manager.outputs().outputDescription()});
 }
 
 QString statsFileName(const BatchSubtitleManager &manager)

@@ -741,13 +741,13 @@ TEST(BatchRunSummaryCard, ButtonsFollowTheOutputFolder)
     EXPECT_TRUE(screenshot(card, QStringLiteral("batch-summary-stopped")));
 
     QTemporaryDir out;
-    manager.setOutputFolderURL(QUrl::fromLocalFile(out.filePath(QStringLiteral("not-yet"))));
+    manager.outputs().setOutputFolderURL(QUrl::fromLocalFile(out.filePath(QStringLiteral("not-yet"))));
     EXPECT_TRUE(batchtest::waitFor([&] { return !open->isHidden(); }));
     EXPECT_FALSE(open->isEnabled());
     summary.wasStopped = false;
     summary.skippedByLanguage = 1;
     manager.setLastRunSummary(summary);
-    manager.setOutputFolderURL(QUrl::fromLocalFile(out.path()));
+    manager.outputs().setOutputFolderURL(QUrl::fromLocalFile(out.path()));
     EXPECT_TRUE(batchtest::waitFor([&] { return open->isEnabled(); }));
     EXPECT_TRUE(screenshot(card, QStringLiteral("batch-summary-clean")));
 
@@ -1057,7 +1057,7 @@ TEST(BatchOutputCard, TheHeaderSummaryFollowsEveryOutputSetting)
     BatchSubtitleStyle style = manager.style();
     style.outputLocation = BatchOutputLocation::subfolder;
     manager.setStyle(style);
-    manager.setOutputFolderURL(QUrl::fromLocalFile(QStringLiteral("/videos/字幕成品")));
+    manager.outputs().setOutputFolderURL(QUrl::fromLocalFile(QStringLiteral("/videos/字幕成品")));
     EXPECT_TRUE(batchtest::waitFor(
         [&] {
             return card->summary()

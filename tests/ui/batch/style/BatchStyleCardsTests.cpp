@@ -425,7 +425,7 @@ TEST_F(StyleCards, OutputCardLocksAllButQualityWhileBusyAndExplainsWhereOutputsG
 
     // Known, not on disk yet.
     const QString folder = harness->folder.filePath(QStringLiteral("out"));
-    manager().setOutputFolderURL(QUrl::fromLocalFile(folder));
+    manager().outputs().setOutputFolderURL(QUrl::fromLocalFile(folder));
     EXPECT_FALSE(line->isHidden());
     EXPECT_FALSE(open->isEnabled());
     EXPECT_EQ(open->toolTip(), QStringLiteral("还没有产出任何文件，这个文件夹尚未创建"));
@@ -472,7 +472,7 @@ TEST_F(StyleCards, OutputCardLocksAllButQualityWhileBusyAndExplainsWhereOutputsG
     panel.answers << chosen;
     change->click();
     EXPECT_EQ(panel.requests.size(), 1);
-    EXPECT_FALSE(manager().customOutputFolderURL().isEmpty());
+    EXPECT_FALSE(manager().outputs().customOutputFolderURL().isEmpty());
 }
 
 TEST_F(StyleCards, FailedBannerNarrowsTheListAndRetriesEveryFailedItem)
