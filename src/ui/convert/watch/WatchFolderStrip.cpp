@@ -1,6 +1,6 @@
 #include "ui/convert/watch/WatchFolderStrip.h"
 
-#include "ui/shell/toolbar/QueueView.h"
+#include "transcode/queue/QueueRunTexts.h"
 
 #include "services/Localization.h"
 #include "convert/ColorRole.h"
@@ -345,7 +345,7 @@ void WatchFolderStrip::refresh()
         showFraction(currentBar_, currentPercent_, progress.currentFraction.value_or(0));
         QString overall = localizedFormat("全部：已完成 %1$@ / %2$@",
                                           {QString::number(progress.succeeded), QString::number(progress.total)});
-        if (const QString outcome = QueueView::outcomeText(progress); !outcome.isEmpty())
+        if (const QString outcome = QueueRunTexts::outcome(progress); !outcome.isEmpty())
             overall += QLatin1Char(' ') + outcome;
         if (!manager_.pending().isEmpty())
             overall += localizedFormat(" · 另有 %1$@ 个还在写入", {QString::number(manager_.pending().size())});

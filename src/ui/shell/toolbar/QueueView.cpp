@@ -3,6 +3,7 @@
 #include "app/ThemePalette.h"
 #include "media/MediaDisplayText.h"
 #include "services/Localization.h"
+#include "transcode/queue/QueueRunTexts.h"
 #include "convert/ColorRole.h"
 #include "ui/widgets/ThemeColorStyle.h"
 #include "ui/widgets/ElidedLabel.h"
@@ -221,8 +222,8 @@ void QueueView::refreshSummary()
     const std::optional<QueueManager::RunProgress> progress = queue_.runProgress();
     progressBlock_->setVisible(progress.has_value());
     if (progress) {
-        progressCounts_->setText(progressCountsText(*progress));
-        const QString outcome = outcomeText(*progress);
+        progressCounts_->setText(QueueRunTexts::progressCounts(*progress));
+        const QString outcome = QueueRunTexts::outcome(*progress);
         progressOutcome_->setText(outcome);
         progressOutcome_->setVisible(!outcome.isEmpty());
         const bool showsCurrent = progress->currentIndex && progress->currentName;
@@ -236,7 +237,7 @@ void QueueView::refreshSummary()
         progressBar_->setValue(qRound(std::clamp(progress->fraction, 0.0, 1.0) * 1000));
     }
 
-    const std::optional<QString> savings = savingsLine(queue_.compressionSummary());
+    const std::optional<QString> savings = QueueRunTexts::savingsLine(queue_.compressionSummary());
     savings_->setVisible(savings.has_value());
     savings_->setText(savings.value_or(QString()));
 }
@@ -262,39 +263,6 @@ int QueueView::heightToShowAll(int width) const
         ++parts;
     }
     return total + std::max(0, parts - 1) * stack->spacing();
-}
-
-// Failed and cancelled jobs are no progress: the count is of outputs made,
-// and the jobs that came to nothing are named beside it.
-QString QueueView::progressCountsText(const QueueManager::RunProgress &progress)
-{
-    return localizedFormat("总进度 %1$@ / %2$@", {QString::number(progress.succeeded), QString::number(progress.total)});
-}
-
-QString QueueView::outcomeText(const QueueManager::RunProgress &progress)
-{
-    QStringList parts;
-    if (progress.failed > 0)
-        parts << localizedFormat("· %1$@ 个失败", {QString::number(progress.failed)});
-    if (progress.cancelled > 0)
-        parts << localizedFormat("· %1$@ 个已取消", {QString::number(progress.cancelled)});
-    return parts.join(QLatin1Char(' '));
-}
-
-std::optional<QString> QueueView::savingsLine(const std::optional<QueueManager::CompressionSummary> &summary)
-{
-    if (!summary || summary->sourceBytes - summary->outputBytes < 1)
-        return std::nullopt;
-    const QStringList arguments{
-        QString::number(summary->jobCount),
-        fileSizeText(summary->sourceBytes),
-        fileSizeText(summary->outputBytes),
-        fileSizeText(summary->sourceBytes - summary->outputBytes),
-        QString::number(QueueManager::savedPercent(summary->sourceBytes, summary->outputBytes)),
-    };
-    return summary->includesMeasured
-        ? localizedFormat("%1$@ 个压缩任务 · 原始 %2$@ → %3$@ · 已/预计节省 %4$@（%5$@%%）", arguments)
-        : localizedFormat("%1$@ 个压缩任务 · 原始 %2$@ → 预计 %3$@ · 预计节省 %4$@（%5$@%%）", arguments);
 }
 
 // ---------------------------------------------------------------------------

@@ -34,12 +34,6 @@ public:
     // The rows in list order.
     QList<QueueRow *> rows() const;
 
-    // The savings line's text, or nothing when the line is hidden.
-    static std::optional<QString> savingsLine(const std::optional<QueueManager::CompressionSummary> &summary);
-    // "总进度 succeeded / total" and, after it, the jobs that failed or were
-    // cancelled ("· 2 个失败 · 1 个已取消"; empty when none did).
-    static QString progressCountsText(const QueueManager::RunProgress &progress);
-    static QString outcomeText(const QueueManager::RunProgress &progress);
 
     // The height that shows every part and every row, none scrolled, at
     // `width`.

@@ -5,6 +5,7 @@
 #include "services/AppLanguage.h"
 #include "services/SettingsStore.h"
 #include "ui/widgets/ElidedLabel.h"
+#include "transcode/queue/QueueRunTexts.h"
 #include "ui/shell/toolbar/QueueView.h"
 
 #include <QApplication>
@@ -433,9 +434,9 @@ TEST_F(QueueViewTest, CompressionResultLineAndSavingsLine)
     EXPECT_FALSE(QueueRow::compressionResultLine(*remux));
 
     // The header's line stays hidden while the totals show no saving.
-    EXPECT_FALSE(QueueView::savingsLine(QueueManager::CompressionSummary{1, 1'000'000, 1'500'000, true}));
-    EXPECT_FALSE(QueueView::savingsLine(std::nullopt));
-    EXPECT_EQ(QueueView::savingsLine(QueueManager::CompressionSummary{2, 9'000'000, 0, false}),
+    EXPECT_FALSE(QueueRunTexts::savingsLine(QueueManager::CompressionSummary{1, 1'000'000, 1'500'000, true}));
+    EXPECT_FALSE(QueueRunTexts::savingsLine(std::nullopt));
+    EXPECT_EQ(QueueRunTexts::savingsLine(QueueManager::CompressionSummary{2, 9'000'000, 0, false}),
               QStringLiteral("2 个压缩任务 · 原始 9 MB → 预计 — · 预计节省 9 MB（100%）"));
 }
 
