@@ -116,7 +116,7 @@ struct Batch {
         manager = std::make_unique<BatchSubtitleManager>(services);
         manager->setFolderURL(QUrl::fromLocalFile(QStringLiteral("/videos")));
         manager->setItems(items);
-        manager->setScanState(BatchSubtitleManager::ScanState::Kind::ready);
+        manager->intake().setScanState(BatchIntake::ScanState::Kind::ready);
     }
 };
 

@@ -20,7 +20,7 @@ namespace {
 class BatchSubtitleForwarding final : public BatchSubtitleManaging {
 public:
     BatchSubtitleForwarding(BatchSubtitleManager &manager, bool hasView) : manager_(manager), hasView_(hasView) {}
-    void addExternalURLs(const QList<QUrl> &urls) override { manager_.addExternalURLs(urls); }
+    void addExternalURLs(const QList<QUrl> &urls) override { manager_.intake().addExternalURLs(urls); }
     bool isAvailable() const override { return hasView_; }
 
 private:

@@ -1,4 +1,4 @@
-#include "batch/BatchSubtitleManager.h"
+#include "batch/BatchIntake.h"
 
 #include "batch/BatchOutputNaming.h"
 #include "media/MediaFileScanner.h"
@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <climits>
 
-const QSet<QString> &BatchSubtitleManager::mediaExtensions()
+const QSet<QString> &BatchIntake::mediaExtensions()
 {
     static const QSet<QString> extensions{
         QStringLiteral("mp4"), QStringLiteral("mov"), QStringLiteral("m4v"),  QStringLiteral("mkv"),
@@ -32,12 +32,12 @@ constexpr qsizetype cutSlackBytes = 32;
 // its whole name (clip.mov) as outputs of videos sharing a stem use it.
 bool namesASource(const QDir &folder, const QString &rest, BatchFileSystem &fileSystem)
 {
-    for (const QString &extension : BatchSubtitleManager::mediaExtensions()) {
+    for (const QString &extension : BatchIntake::mediaExtensions()) {
         if (fileSystem.exists(folder.filePath(rest + QLatin1Char('.') + extension)))
             return true;
     }
     const qsizetype restDot = rest.lastIndexOf(QLatin1Char('.'));
-    return restDot > 0 && BatchSubtitleManager::mediaExtensions().contains(rest.mid(restDot + 1).toLower())
+    return restDot > 0 && BatchIntake::mediaExtensions().contains(rest.mid(restDot + 1).toLower())
            && fileSystem.exists(folder.filePath(rest));
 }
 
@@ -49,13 +49,13 @@ bool sourceStartingWith(const QDir &folder, const QString &start, const QString 
     return std::any_of(names.cbegin(), names.cend(), [&](const QString &candidate) {
         const qsizetype dot = candidate.lastIndexOf(QLatin1Char('.'));
         return dot > start.size() && candidate.startsWith(start) && !candidate.left(dot).endsWith(suffix)
-               && BatchSubtitleManager::mediaExtensions().contains(candidate.mid(dot + 1).toLower());
+               && BatchIntake::mediaExtensions().contains(candidate.mid(dot + 1).toLower());
     });
 }
 
 } // namespace
 
-bool BatchSubtitleManager::isGeneratedOutput(const QUrl &file, const QStringList &suffixes,
+bool BatchIntake::isGeneratedOutput(const QUrl &file, const QStringList &suffixes,
                                              BatchFileSystem &fileSystem)
 {
     const QFileInfo info(file.toLocalFile());
@@ -88,7 +88,7 @@ bool BatchSubtitleManager::isGeneratedOutput(const QUrl &file, const QStringList
     return false;
 }
 
-std::optional<QList<QUrl>> BatchSubtitleManager::collectMediaFiles(const QUrl &folder, const QString &excludedPrefix,
+std::optional<QList<QUrl>> BatchIntake::collectMediaFiles(const QUrl &folder, const QString &excludedPrefix,
                                                                    const QStringList &outputSuffixes,
                                                                    bool includeSubfolders,
                                                                    const std::function<bool()> &isCancelled,
@@ -105,7 +105,7 @@ std::optional<QList<QUrl>> BatchSubtitleManager::collectMediaFiles(const QUrl &f
                                                exclusions, unreadableFolders);
 }
 
-BatchSubtitleManager::ProbeResult BatchSubtitleManager::probeVideo(int index, const QUrl &url)
+BatchIntake::ProbeResult BatchIntake::probeVideo(int index, const QUrl &url)
 {
     ProbeResult result;
     result.index = index;
@@ -134,7 +134,7 @@ BatchSubtitleManager::ProbeResult BatchSubtitleManager::probeVideo(int index, co
     return result;
 }
 
-bool BatchSubtitleManager::hasUnreadableSiblingSRT(const QUrl &video) const
+bool BatchIntake::hasUnreadableSiblingSRT(const QUrl &video) const
 {
     const QString path = video.toLocalFile();
     const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));

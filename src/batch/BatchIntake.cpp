@@ -1,5 +1,8 @@
+#include "batch/BatchIntake.h"
+
 #include "batch/BatchOutputNaming.h"
-#include "batch/BatchSubtitleManager.h"
+#include "batch/BatchOutputs.h"
+#include "batch/BatchStylePreview.h"
 
 #include "media/MediaFileScanner.h"
 #include "media/TransportStreamSniffer.h"
@@ -17,7 +20,7 @@
 // One folder scan: what it found and what its probes gave so far. A scan
 // that a newer scan or a cleared list replaced is no longer scanRun_, and
 // whatever arrives for it afterwards is dropped.
-struct BatchSubtitleManager::ScanRun {
+struct BatchIntake::ScanRun {
     QUrl folder;
     QList<QUrl> files;
     QList<std::optional<ProbeResult>> results;
@@ -35,7 +38,7 @@ bool isVideoFile(const QFileInfo &info)
     if (!info.exists() || info.isDir())
         return false;
     const QString extension = info.suffix().toLower();
-    if (!BatchSubtitleManager::mediaExtensions().contains(extension))
+    if (!BatchIntake::mediaExtensions().contains(extension))
         return false;
     return extension != QStringLiteral("ts")
            || looksLikeMPEGTransportStream(QUrl::fromLocalFile(info.absoluteFilePath()));
@@ -110,9 +113,68 @@ QString secondsText(double seconds)
     return text;
 }
 
+// The first item with this relative path.
+const BatchSubtitleItem *firstItem(const QList<BatchSubtitleItem> &items, const QString &relativePath)
+{
+    const auto found = std::find_if(items.cbegin(), items.cend(), [&](const BatchSubtitleItem &candidate) {
+        return candidate.relativePath == relativePath;
+    });
+    return found == items.cend() ? nullptr : &*found;
+}
+
 } // namespace
 
-bool BatchSubtitleManager::sameStemVideoBeside(const QUrl &video) const
+BatchIntake::BatchIntake(Services services, ListAccess &list, BatchOutputs &outputs, BatchStylePreview &stylePreview,
+                         QObject *parent)
+    : QObject(parent),
+      log_(std::move(services.log)),
+      fileSystem_(services.fileSystem ? services.fileSystem : &BatchFileSystem::standard()),
+      probe_(services.probe ? std::move(services.probe) : ProbeFunction(&BatchIntake::probeVideo)),
+      openPanel_(services.openPanel),
+      list_(list),
+      outputs_(outputs),
+      stylePreview_(stylePreview)
+{
+    // A scan probes at most six files at once.
+    probePool_.setMaxThreadCount(6);
+}
+
+BatchIntake::~BatchIntake()
+{
+    cancelScan();
+    probePool_.waitForDone();
+}
+
+void BatchIntake::setScanState(const ScanState &value)
+{
+    if (scanState_ == value)
+        return;
+    scanState_ = value;
+    Q_EMIT scanStateChanged();
+}
+
+void BatchIntake::setScanProgress(const std::optional<ScanProgress> &value)
+{
+    if (scanProgress_ == value)
+        return;
+    scanProgress_ = value;
+    Q_EMIT scanProgressChanged();
+}
+
+void BatchIntake::setIncludeSubfoldersValue(bool value)
+{
+    if (includeSubfolders_ == value)
+        return;
+    includeSubfolders_ = value;
+    Q_EMIT includeSubfoldersChanged();
+}
+
+void BatchIntake::log(KlemvoLogger::Level level, const QString &message) const
+{
+    log_(level, message);
+}
+
+bool BatchIntake::sameStemVideoBeside(const QUrl &video) const
 {
     const QFileInfo info(video.toLocalFile());
     const QString name = info.fileName();
@@ -128,13 +190,13 @@ bool BatchSubtitleManager::sameStemVideoBeside(const QUrl &video) const
     return false;
 }
 
-void BatchSubtitleManager::deriveItem(BatchSubtitleItem &made) const
+void BatchIntake::deriveItem(BatchSubtitleItem &made) const
 {
-    made.stage = stageFromDisk(made, hasOriginalSubtitle(made.relativePath));
-    made.containerNote = outputs_->containerNote(made, made.stage.kind == BatchSubtitleStage::Kind::done);
+    made.stage = list_.stageFromDisk(made);
+    made.containerNote = outputs_.containerNote(made, made.stage.kind == BatchSubtitleStage::Kind::done);
 }
 
-void BatchSubtitleManager::addVideos()
+void BatchIntake::addVideos()
 {
     if (!openPanel_)
         return;
@@ -157,7 +219,7 @@ void BatchSubtitleManager::addVideos()
         addFiles(result->urls);
 }
 
-void BatchSubtitleManager::chooseFolder()
+void BatchIntake::chooseFolder()
 {
     if (!openPanel_)
         return;
@@ -171,22 +233,22 @@ void BatchSubtitleManager::chooseFolder()
         scan(result->urls.first());
 }
 
-void BatchSubtitleManager::rescan()
+void BatchIntake::rescan()
 {
-    if (!folderURL_.isEmpty())
-        scan(folderURL_);
+    if (!list_.folderURL().isEmpty())
+        scan(list_.folderURL());
 }
 
-void BatchSubtitleManager::setIncludeSubfolders(bool value)
+void BatchIntake::setIncludeSubfolders(bool value)
 {
     if (value == includeSubfolders_)
         return;
     setIncludeSubfoldersValue(value);
-    if (!folderURL_.isEmpty() && !isBusy())
+    if (!list_.folderURL().isEmpty() && !list_.isBusy())
         rescan();
 }
 
-void BatchSubtitleManager::addExternalURLs(const QList<QUrl> &urls)
+void BatchIntake::addExternalURLs(const QList<QUrl> &urls)
 {
     const auto [folders, files] = MediaFileScanner::partition(urls);
     if (!folders.isEmpty()) {
@@ -198,7 +260,7 @@ void BatchSubtitleManager::addExternalURLs(const QList<QUrl> &urls)
     }
 }
 
-void BatchSubtitleManager::cancelScan()
+void BatchIntake::cancelScan()
 {
     if (!scanRun_)
         return;
@@ -206,45 +268,42 @@ void BatchSubtitleManager::cancelScan()
     scanRun_.reset();
 }
 
-void BatchSubtitleManager::stopScan()
+void BatchIntake::stopScan()
 {
     if (!scanRun_)
         return;
     resetList(ListReset::keepChoices);
 }
 
-void BatchSubtitleManager::clearList()
+void BatchIntake::clearList()
 {
     resetList(ListReset::everything);
 }
 
-void BatchSubtitleManager::resetList(ListReset reset)
+void BatchIntake::resetList(ListReset reset)
 {
     cancelScan();
     // Files being added join the list that is being emptied: they go too.
     ++listGeneration_;
     setScanState(ScanState::Kind::idle);
     setScanProgress(std::nullopt);
-    setItems({});
-    setSelectedIDs({});
-    setOriginalSRTURLs({});
-    setEmbeddedSubtitleTracks({});
-    setProbedSiblingSRTs({});
-    setProbedEmbeddedTracks({});
+    list_.setItems({});
+    list_.setSelectedIDs({});
+    list_.forgetSubtitleSources();
     const bool everything = reset == ListReset::everything;
     if (everything) {
-        stylePreview_->clear();
+        stylePreview_.clear();
     }
-    setFolderURL(QUrl());
-    outputs_->setOutputFolderURL(QUrl());
+    list_.setFolderURL(QUrl());
+    outputs_.setOutputFolderURL(QUrl());
     if (everything) {
-        outputs_->setCustomOutputFolderURL(QUrl());
-        setActiveProgress(std::nullopt);
+        outputs_.setCustomOutputFolderURL(QUrl());
+        list_.clearActiveProgress();
     }
     scanNotice_.clear();
 }
 
-void BatchSubtitleManager::scan(const QUrl &folder)
+void BatchIntake::scan(const QUrl &folder)
 {
     // Only the newest scan may fill the list: an older one that ended later
     // would list one folder while the folders point at another.
@@ -255,40 +314,28 @@ void BatchSubtitleManager::scan(const QUrl &folder)
 
     // Another folder's list starts without the last run's summary, which
     // told about videos that are no longer listed.
-    if (folder != folderURL_)
-        setLastRunSummary(std::nullopt);
-    setFolderURL(folder);
-    outputs_->refreshOutputFolderURL();
-    const QString outputBase = !outputs_->outputFolderURL().isEmpty()
-                                   ? outputs_->outputFolderURL().toLocalFile()
+    if (folder != list_.folderURL())
+        list_.forgetLastRunSummary();
+    list_.setFolderURL(folder);
+    outputs_.refreshOutputFolderURL();
+    const QString outputBase = !outputs_.outputFolderURL().isEmpty()
+                                   ? outputs_.outputFolderURL().toLocalFile()
                                    : BatchOutputNaming::outputFolderPath(folder.toLocalFile());
     setScanState(ScanState::Kind::scanning);
     setScanProgress(std::nullopt);
 
     QList<BatchSubtitleItem> kept;
-    for (const BatchSubtitleItem &listed : std::as_const(items_)) {
+    for (const BatchSubtitleItem &listed : std::as_const(list_.items())) {
         if (listed.isExternal)
             kept << listed;
     }
-    setItems(kept);
-    stylePreview_->clear();
-    const auto keepListed = [this](auto map) {
-        for (auto entry = map.begin(); entry != map.end();) {
-            if (listContainsItem(entry.key()))
-                ++entry;
-            else
-                entry = map.erase(entry);
-        }
-        return map;
-    };
-    setOriginalSRTURLs(keepListed(originalSRTURLs_));
-    setEmbeddedSubtitleTracks(keepListed(embeddedSubtitleTracks_));
-    setProbedSiblingSRTs(keepListed(probedSiblingSRTs_));
-    setProbedEmbeddedTracks(keepListed(probedEmbeddedTracks_));
+    list_.setItems(kept);
+    stylePreview_.clear();
+    list_.forgetSubtitleSourcesOfUnlisted();
 
     const QString prefix = QDir::cleanPath(outputBase) + QLatin1Char('/');
     const QStringList suffixes =
-        style_.outputLocation == BatchOutputLocation::sourceFolder ? outputs_->allOutputNameSuffixes() : QStringList();
+        list_.style().outputLocation == BatchOutputLocation::sourceFolder ? outputs_.allOutputNameSuffixes() : QStringList();
     const bool subfolders = includeSubfolders_;
     auto *listing = new QFutureWatcher<Listing>(this);
     connect(listing, &QFutureWatcherBase::finished, this, [this, listing, run] {
@@ -323,7 +370,7 @@ void BatchSubtitleManager::scan(const QUrl &folder)
     }));
 }
 
-void BatchSubtitleManager::startNextProbe(const std::shared_ptr<ScanRun> &run)
+void BatchIntake::startNextProbe(const std::shared_ptr<ScanRun> &run)
 {
     const int index = run->started++;
     auto *probe = new QFutureWatcher<ProbeResult>(this);
@@ -342,11 +389,11 @@ void BatchSubtitleManager::startNextProbe(const std::shared_ptr<ScanRun> &run)
     probe->setFuture(QtConcurrent::run(&probePool_, probe_, index, run->files[index]));
 }
 
-void BatchSubtitleManager::finishScan(const std::shared_ptr<ScanRun> &run)
+void BatchIntake::finishScan(const std::shared_ptr<ScanRun> &run)
 {
     using Kind = BatchSubtitleStage::Kind;
     QList<BatchSubtitleItem> list;
-    for (const BatchSubtitleItem &listed : std::as_const(items_)) {
+    for (const BatchSubtitleItem &listed : std::as_const(list_.items())) {
         if (listed.isExternal)
             list << listed;
     }
@@ -380,30 +427,30 @@ void BatchSubtitleManager::finishScan(const std::shared_ptr<ScanRun> &run)
         madeResults << &result;
     }
     // Names first: which subtitle beside a video is its own depends on them.
-    outputs_->settleOutputNames(list);
+    outputs_.settleOutputNames(list);
     for (qsizetype index = externalCount; index < list.size(); ++index) {
         BatchSubtitleItem &item = list[index];
         const std::optional<ProbeResult> &result = *madeResults[index - externalCount];
-        recordProbedSubtitleSources(item.relativePath, siblingSubtitleURL(item),
+        list_.recordProbedSubtitleSources(item.relativePath, list_.siblingSubtitleURL(item),
                                     result ? result->embeddedTrack : std::nullopt);
         deriveItem(item);
         if (result && result->access == MediaCompatibility::DecoderAccess::unsupported
             && item.stage.kind != Kind::done)
             item.stage = BatchSubtitleStage::failed(BatchItemMessages::undecodableVideo());
     }
-    setItems(list);
+    list_.setItems(list);
     for (qsizetype index = 0; index < externalCount; ++index)
         deriveItem(list[index]);
-    setItems(list);
+    list_.setItems(list);
 
-    outputs_->quarantineLeftoverPartials();
+    outputs_.quarantineLeftoverPartials();
     QSet<QString> selected;
-    for (const BatchSubtitleItem &listed : std::as_const(items_)) {
+    for (const BatchSubtitleItem &listed : std::as_const(list_.items())) {
         if (!listed.stage.isFailed())
             selected.insert(listed.relativePath);
     }
-    setSelectedIDs(selected);
-    applyMinimumDuration();
+    list_.setSelectedIDs(selected);
+    list_.applyMinimumDuration();
     setScanProgress(std::nullopt);
     scanNotice_ = leftOut.notice();
     setScanState(ScanState::ready(scanNotice_));
@@ -417,12 +464,12 @@ void BatchSubtitleManager::finishScan(const std::shared_ptr<ScanRun> &run)
         addFiles(run->filesAfter);
 }
 
-void BatchSubtitleManager::addFiles(const QList<QUrl> &urls)
+void BatchIntake::addFiles(const QList<QUrl> &urls)
 {
     QMap<QString, QUrl> subtitles;
     QList<QUrl> videos;
     QSet<QString> listedPaths;
-    for (const BatchSubtitleItem &listed : std::as_const(items_))
+    for (const BatchSubtitleItem &listed : std::as_const(list_.items()))
         listedPaths.insert(QDir::cleanPath(listed.url.toLocalFile()));
     LeftOut leftOut;
     for (const QUrl &url : urls) {
@@ -467,7 +514,7 @@ void BatchSubtitleManager::addFiles(const QList<QUrl> &urls)
     }));
 }
 
-void BatchSubtitleManager::finishAddingFiles(quint64 listGeneration, const QList<QUrl> &videos,
+void BatchIntake::finishAddingFiles(quint64 listGeneration, const QList<QUrl> &videos,
                                              const QMap<QString, QUrl> &subtitles, const QList<ProbeResult> &results,
                                              const QString &leftOutNotice)
 {
@@ -476,7 +523,7 @@ void BatchSubtitleManager::finishAddingFiles(quint64 listGeneration, const QList
         return;
     QSet<QString> taken;
     QSet<QString> listedPaths;
-    for (const BatchSubtitleItem &listed : std::as_const(items_)) {
+    for (const BatchSubtitleItem &listed : std::as_const(list_.items())) {
         taken.insert(listed.relativePath);
         listedPaths.insert(QDir::cleanPath(listed.url.toLocalFile()));
     }
@@ -499,31 +546,31 @@ void BatchSubtitleManager::finishAddingFiles(quint64 listGeneration, const QList
         made << item;
         madeResults << result;
     }
-    setItems(items_ + made);
-    outputs_->refreshOutputFolderURL();
+    list_.setItems(list_.items() + made);
+    outputs_.refreshOutputFolderURL();
     // Names first: which subtitle beside a video is its own depends on them.
-    outputs_->giveOutputsDistinctNames();
+    outputs_.giveOutputsDistinctNames();
     for (qsizetype index = 0; index < made.size(); ++index) {
-        const BatchSubtitleItem &item = *this->item(made[index].relativePath);
+        const BatchSubtitleItem &item = *firstItem(list_.items(), made[index].relativePath);
         const QString stem = QFileInfo(item.url.toLocalFile()).completeBaseName().toLower();
         std::optional<QUrl> sibling;
         if (const auto chosen = subtitles.constFind(stem); chosen != subtitles.cend())
             sibling = *chosen;
         else
-            sibling = siblingSubtitleURL(item);
-        recordProbedSubtitleSources(item.relativePath, sibling, madeResults[index].embeddedTrack);
+            sibling = list_.siblingSubtitleURL(item);
+        list_.recordProbedSubtitleSources(item.relativePath, sibling, madeResults[index].embeddedTrack);
         const bool unreadable = !sibling && hasUnreadableSiblingSRT(item.url);
-        refreshDerivedState(item.relativePath, unreadable,
+        list_.refreshDerivedState(item.relativePath, unreadable,
                             madeResults[index].access == MediaCompatibility::DecoderAccess::unsupported);
     }
-    outputs_->quarantineLeftoverPartials();
-    QSet<QString> selected = selectedIDs_;
-    for (const BatchSubtitleItem &listed : std::as_const(items_)) {
+    outputs_.quarantineLeftoverPartials();
+    QSet<QString> selected = list_.selectedIDs();
+    for (const BatchSubtitleItem &listed : std::as_const(list_.items())) {
         if (listed.isExternal && !listed.stage.isFailed())
             selected.insert(listed.relativePath);
     }
-    setSelectedIDs(selected);
-    applyMinimumDuration();
+    list_.setSelectedIDs(selected);
+    list_.applyMinimumDuration();
     // What the last scan could not read still holds, with what this intake
     // (only this one) left out.
     QStringList notices{scanNotice_, leftOutNotice};
@@ -532,15 +579,15 @@ void BatchSubtitleManager::finishAddingFiles(quint64 listGeneration, const QList
     logListSummary(QStringLiteral("加入 ") + QString::number(made.size()) + QStringLiteral(" 个视频之后"));
 }
 
-void BatchSubtitleManager::logListSummary(const QString &prefix) const
+void BatchIntake::logListSummary(const QString &prefix) const
 {
-    const QUrl &outputFolder = outputs_->outputFolderURL();
-    QString message = prefix + QStringLiteral("：共 ") + QString::number(items_.size()) + QStringLiteral(" 个，输出目录 ")
+    const QUrl &outputFolder = outputs_.outputFolderURL();
+    QString message = prefix + QStringLiteral("：共 ") + QString::number(list_.items().size()) + QStringLiteral(" 个，输出目录 ")
                       + (outputFolder.isEmpty() ? QStringLiteral("未定") : outputFolder.toLocalFile())
                       + QLatin1Char('\n');
     QStringList lines;
-    for (qsizetype index = 0; index < items_.size(); ++index) {
-        const BatchSubtitleItem &listed = items_[index];
+    for (qsizetype index = 0; index < list_.items().size(); ++index) {
+        const BatchSubtitleItem &listed = list_.items()[index];
         QString line = QStringLiteral("  ") + QString::number(index + 1) + QStringLiteral(". [")
                        + listed.stage.debugText() + QStringLiteral("] ") + listed.url.toLocalFile()
                        + QStringLiteral(" 时长 ") + secondsText(listed.durationSeconds)

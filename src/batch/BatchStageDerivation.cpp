@@ -128,7 +128,7 @@ void BatchSubtitleManager::refreshStagesFromDisk()
 {
     // A changed setting can make two items' names meet.
     outputs_->giveOutputsDistinctNames();
-    if (scanState_.kind != ScanState::Kind::ready || isBusy())
+    if (intake_->scanState().kind != BatchIntake::ScanState::Kind::ready || isBusy())
         return;
     using Kind = BatchSubtitleStage::Kind;
     // One pass over a copy and one change of the list: a setting change

@@ -46,13 +46,72 @@ private:
     BatchSubtitleManager &manager_;
 };
 
+// The list as the intake reads and fills it.
+class BatchSubtitleManager::IntakeListAccess final : public BatchIntake::ListAccess {
+public:
+    explicit IntakeListAccess(BatchSubtitleManager &manager) : manager_(manager) {}
+    const QList<BatchSubtitleItem> &items() const override { return manager_.items(); }
+    void setItems(const QList<BatchSubtitleItem> &value) override { manager_.setItems(value); }
+    const QSet<QString> &selectedIDs() const override { return manager_.selectedIDs(); }
+    void setSelectedIDs(const QSet<QString> &value) override { manager_.setSelectedIDs(value); }
+    const QUrl &folderURL() const override { return manager_.folderURL(); }
+    void setFolderURL(const QUrl &value) override { manager_.setFolderURL(value); }
+    const BatchSubtitleStyle &style() const override { return manager_.style(); }
+    bool isBusy() const override { return manager_.isBusy(); }
+    void forgetLastRunSummary() override { manager_.setLastRunSummary(std::nullopt); }
+    void forgetSubtitleSources() override
+    {
+        manager_.setOriginalSRTURLs({});
+        manager_.setEmbeddedSubtitleTracks({});
+        manager_.setProbedSiblingSRTs({});
+        manager_.setProbedEmbeddedTracks({});
+    }
+    void forgetSubtitleSourcesOfUnlisted() override
+    {
+        const auto keepListed = [this](auto map) {
+            for (auto entry = map.begin(); entry != map.end();) {
+                if (manager_.listContainsItem(entry.key()))
+                    ++entry;
+                else
+                    entry = map.erase(entry);
+            }
+            return map;
+        };
+        manager_.setOriginalSRTURLs(keepListed(manager_.originalSRTURLs()));
+        manager_.setEmbeddedSubtitleTracks(keepListed(manager_.embeddedSubtitleTracks()));
+        manager_.setProbedSiblingSRTs(keepListed(manager_.probedSiblingSRTs()));
+        manager_.setProbedEmbeddedTracks(keepListed(manager_.probedEmbeddedTracks()));
+    }
+    void clearActiveProgress() override { manager_.setActiveProgress(std::nullopt); }
+    BatchSubtitleStage stageFromDisk(const BatchSubtitleItem &item) const override
+    {
+        return manager_.stageFromDisk(item, manager_.hasOriginalSubtitle(item.relativePath));
+    }
+    std::optional<QUrl> siblingSubtitleURL(const BatchSubtitleItem &item) const override
+    {
+        return manager_.siblingSubtitleURL(item);
+    }
+    void recordProbedSubtitleSources(const QString &relativePath, const std::optional<QUrl> &siblingURL,
+                                     const std::optional<SubtitleTrackInfo> &embeddedTrack) override
+    {
+        manager_.recordProbedSubtitleSources(relativePath, siblingURL, embeddedTrack);
+    }
+    void refreshDerivedState(const QString &relativePath, bool siblingSRTUnreadable, bool videoUndecodable) override
+    {
+        manager_.refreshDerivedState(relativePath, siblingSRTUnreadable, videoUndecodable);
+    }
+    void applyMinimumDuration() override { manager_.applyMinimumDuration(); }
+
+private:
+    BatchSubtitleManager &manager_;
+};
+
 BatchSubtitleManager::BatchSubtitleManager(QObject *parent) : BatchSubtitleManager(Services{}, parent) {}
 
 BatchSubtitleManager::BatchSubtitleManager(Services services, QObject *parent)
     : QObject(parent),
       log_(std::move(services.log)),
       fileSystem_(services.fileSystem ? services.fileSystem : &BatchFileSystem::standard()),
-      probe_(services.probe ? std::move(services.probe) : ProbeFunction(&BatchSubtitleManager::probeVideo)),
       openPanel_(services.openPanel),
       alerts_(services.alerts),
       defaults_(services.defaults ? services.defaults : &SettingsStore::standard()),
@@ -67,8 +126,6 @@ BatchSubtitleManager::BatchSubtitleManager(Services services, QObject *parent)
     completeRunServices();
     previewList_ = std::make_unique<PreviewListReading>(*this);
     stylePreview_ = std::make_unique<BatchStylePreview>(*previewList_, runServices_.grabFrame);
-    // A scan probes at most six files at once.
-    probePool_.setMaxThreadCount(6);
     if (!log_) {
         log_ = [](KlemvoLogger::Level level, const QString &message) {
             KlemvoLogger::batchSubtitle().log(level, message);
@@ -77,6 +134,9 @@ BatchSubtitleManager::BatchSubtitleManager(Services services, QObject *parent)
     outputList_ = std::make_unique<OutputListAccess>(*this);
     outputs_ = std::make_unique<BatchOutputs>(
         BatchOutputs::Services{log_, fileSystem_, openPanel_, alerts_, runServices_.reveal}, *outputList_);
+    intakeList_ = std::make_unique<IntakeListAccess>(*this);
+    intake_ = std::make_unique<BatchIntake>(BatchIntake::Services{log_, fileSystem_, runServices_.probe, openPanel_},
+                                            *intakeList_, *outputs_, *stylePreview_);
 }
 
 BatchSubtitleManager::~BatchSubtitleManager()
@@ -85,8 +145,8 @@ BatchSubtitleManager::~BatchSubtitleManager()
     // them reaches this manager. Exports' ffmpeg children end with the
     // application's quit like every child process.
     tasks_.clear();
-    cancelScan();
-    probePool_.waitForDone();
+    // The intake, destroyed first of the parts, then stops its scan and
+    // waits for its probes.
 }
 
 template <typename T>
@@ -101,16 +161,6 @@ void BatchSubtitleManager::assign(T &field, const T &value, void (BatchSubtitleM
 void BatchSubtitleManager::log(KlemvoLogger::Level level, const QString &message) const
 {
     log_(level, message);
-}
-
-void BatchSubtitleManager::setScanState(const ScanState &value)
-{
-    assign(scanState_, value, &BatchSubtitleManager::scanStateChanged);
-}
-
-void BatchSubtitleManager::setScanProgress(const std::optional<ScanProgress> &value)
-{
-    assign(scanProgress_, value, &BatchSubtitleManager::scanProgressChanged);
 }
 
 void BatchSubtitleManager::setItems(const QList<BatchSubtitleItem> &value)
@@ -145,11 +195,6 @@ void BatchSubtitleManager::setRunPlan(const std::optional<BatchRunPlan> &value)
     runPlan_ = value;
     runProgress_.reset();
     Q_EMIT runPlanChanged();
-}
-
-void BatchSubtitleManager::setIncludeSubfoldersValue(bool value)
-{
-    assign(includeSubfolders_, value, &BatchSubtitleManager::includeSubfoldersChanged);
 }
 
 void BatchSubtitleManager::setSelectedIDs(const QSet<QString> &value)

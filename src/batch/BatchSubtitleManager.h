@@ -1,6 +1,7 @@
 #pragma once
 
 #include "batch/BatchFileSystem.h"
+#include "batch/BatchIntake.h"
 #include "batch/BatchOutputs.h"
 #include "batch/BatchReadiness.h"
 #include "batch/BatchRecognizer.h"
@@ -62,7 +63,7 @@ public:
 // video's original subtitle, and the state of the current and the last
 // run. Owns the parts that keep state of their own: the readiness of the
 // recognition backend and the translation service, the style previews,
-// and the place and names of the outputs.
+// the place and names of the outputs, and the intake of files and folders.
 //
 // Main thread only. Every observed field compares before it sets and
 // announces a real change through its own signal. Items are addressed by
@@ -72,38 +73,6 @@ class BatchSubtitleManager final : public QObject {
 public:
     using LogFunction = std::function<void(KlemvoLogger::Level, const QString &)>;
 
-    struct ScanState {
-        enum class Kind { idle, scanning, ready, failed };
-        Kind kind = Kind::idle;
-        // For failed the user-facing reason; for ready what the scan could
-        // not read (empty when it read everything).
-        QString message;
-
-        ScanState(Kind kind = Kind::idle) : kind(kind) {} // NOLINT: a state is its kind
-        static ScanState failed(const QString &message)
-        {
-            ScanState state(Kind::failed);
-            state.message = message;
-            return state;
-        }
-        static ScanState ready(const QString &notice)
-        {
-            ScanState state(Kind::ready);
-            state.message = notice;
-            return state;
-        }
-        friend bool operator==(const ScanState &left, const ScanState &right)
-        {
-            return left.kind == right.kind && left.message == right.message;
-        }
-    };
-
-    struct ScanProgress {
-        int probed = 0;
-        int total = 0;
-        friend bool operator==(const ScanProgress &, const ScanProgress &) = default;
-    };
-
     // The item being worked on and the progress text of its row.
     struct ActiveProgress {
         QString relativePath;
@@ -112,27 +81,12 @@ public:
         friend bool operator==(const ActiveProgress &, const ActiveProgress &) = default;
     };
 
-    // One probed file of a folder scan.
-    struct ProbeResult {
-        int index = 0;
-        double duration = 0;
-        qint64 width = 0;
-        qint64 height = 0;
-        MediaCompatibility::DecoderAccess access = MediaCompatibility::DecoderAccess::direct;
-        std::optional<SubtitleTrackInfo> embeddedTrack;
-        friend bool operator==(const ProbeResult &, const ProbeResult &) = default;
-    };
-
     // What the manager uses of the rest of the program. Empty members take
     // the standard service.
-    // Probes one file; blocking, called on worker threads, never throws.
-    using ProbeFunction = std::function<ProbeResult(int index, const QUrl &url)>;
-
-
     struct Services {
         LogFunction log; // the "batch-subtitle" logger
         BatchFileSystem *fileSystem = nullptr;
-        ProbeFunction probe; // probeVideo
+        BatchIntake::ProbeFunction probe; // probeVideo
         // Without them no panel shows (nothing is chosen) and no alert asks.
         OpenPanelPresenting *openPanel = nullptr;
         AlertPresenting *alerts = nullptr;
@@ -198,12 +152,9 @@ public:
     BatchReadiness &readiness() const { return *readiness_; }
     BatchStylePreview &stylePreview() const { return *stylePreview_; }
     BatchOutputs &outputs() const { return *outputs_; }
+    BatchIntake &intake() const { return *intake_; }
 
     // --- observed state -------------------------------------------------
-    const ScanState &scanState() const { return scanState_; }
-    void setScanState(const ScanState &value);
-    const std::optional<ScanProgress> &scanProgress() const { return scanProgress_; }
-    void setScanProgress(const std::optional<ScanProgress> &value);
     const QList<BatchSubtitleItem> &items() const { return items_; }
     void setItems(const QList<BatchSubtitleItem> &value);
     // The scanned folder; empty when none.
@@ -215,8 +166,6 @@ public:
     void setStyle(const BatchSubtitleStyle &value);
     const std::optional<BatchRunPlan> &runPlan() const { return runPlan_; }
     void setRunPlan(const std::optional<BatchRunPlan> &value);
-    bool includeSubfolders() const { return includeSubfolders_; }
-    void setIncludeSubfoldersValue(bool value);
     const QSet<QString> &selectedIDs() const { return selectedIDs_; }
     void setSelectedIDs(const QSet<QString> &value);
     const QMap<QString, QUrl> &originalSRTURLs() const { return originalSRTURLs_; }
@@ -344,53 +293,7 @@ public:
     // item update.
     void refreshDerivedState(const QString &relativePath, bool siblingSRTUnreadable, bool videoUndecodable);
 
-    // --- intake -----------------------------------------------------------
-    // The 13 video extensions a batch takes (lower case).
-    static const QSet<QString> &mediaExtensions();
-    // A burned output beside its source: its name less one of the suffixes
-    // names another video in the same folder.
-    static bool isGeneratedOutput(const QUrl &file, const QStringList &suffixes,
-                                  BatchFileSystem &fileSystem = BatchFileSystem::standard());
-    // The videos below a folder, sorted by path, leaving out the output
-    // folder (`excludedPrefix`, a path ending in "/") and, when suffixes are
-    // given, burned outputs beside their sources. Nothing when the folder
-    // cannot be read or `isCancelled` answers true. Blocking.
-    // Subfolders that cannot be read go to `unreadableFolders`.
-    static std::optional<QList<QUrl>> collectMediaFiles(const QUrl &folder, const QString &excludedPrefix,
-                                                        const QStringList &outputSuffixes, bool includeSubfolders,
-                                                        const std::function<bool()> &isCancelled = {},
-                                                        QStringList *unreadableFolders = nullptr);
-    // Duration, displayed size, decodability and embedded text track; a file
-    // neither probe reads gives zeros and direct access. Blocking.
-    static ProbeResult probeVideo(int index, const QUrl &url);
-    // A same-name subtitle exists beside the video but does not open.
-    bool hasUnreadableSiblingSRT(const QUrl &video) const;
-
-    // Open panel for video files, then adds them.
-    void addVideos();
-    // Open panel for one folder, then scans it.
-    void chooseFolder();
-    void rescan();
-    // Changes the switch and rescans, unless the list is busy.
-    void setIncludeSubfolders(bool value);
-    // Dropped or handed-over files and folders: the first folder is scanned,
-    // then the files are added.
-    void addExternalURLs(const QList<QUrl> &urls);
-    // Scans a folder: a scan already running is cancelled and its results
-    // dropped; another folder than the listed one drops the last run's
-    // summary. Finishes on the main thread later (scanState ready or failed).
-    void scan(const QUrl &folder);
-    // Adds single files; finishes on the main thread later (scanState ready).
-    void addFiles(const QList<QUrl> &urls);
-    // The scan's cancel button: stops a folder scan under way and goes back
-    // to the list without a folder (idle, no progress, no items, selection,
-    // found subtitles or folders). Nothing happens when no scan runs.
-    void stopScan();
-
-    // --- lists and folders ---------------------------------------------------
-    // Cancels a scan and empties the list, selection, folders and maps.
-    void clearList();
-    void logListSummary(const QString &prefix) const;
+    // --- folders ---------------------------------------------------------------
     // Before an item's files are read or written in `folder`: when the
     // folder is no longer the one the run found there, the item fails with
     // the reason and the run stops; true then.
@@ -444,14 +347,11 @@ public:
 
 
 Q_SIGNALS:
-    void scanStateChanged();
-    void scanProgressChanged();
     void itemsChanged();
     void folderURLChanged();
     void activeProgressChanged();
     void styleChanged();
     void runPlanChanged();
-    void includeSubfoldersChanged();
     void selectedIDsChanged();
     void originalSRTURLsChanged();
     void embeddedSubtitleTracksChanged();
@@ -503,18 +403,6 @@ private:
     // Called last by a kept task.
     void dropFinishedTasksLater();
     std::unique_ptr<SubtitleState> makeDocument() const;
-    struct ScanRun;
-    void startNextProbe(const std::shared_ptr<ScanRun> &run);
-    void finishScan(const std::shared_ptr<ScanRun> &run);
-    void cancelScan();
-    // What emptying the list leaves: a stopped scan keeps the chosen output
-    // folder, the preview frames and the progress line; clearing drops them.
-    enum class ListReset { keepChoices, everything };
-    void resetList(ListReset reset);
-    void finishAddingFiles(quint64 listGeneration, const QList<QUrl> &videos, const QMap<QString, QUrl> &subtitles,
-                           const QList<ProbeResult> &results, const QString &leftOutNotice);
-    void deriveItem(BatchSubtitleItem &item) const;
-    bool sameStemVideoBeside(const QUrl &video) const;
 
     template <typename T> void assign(T &field, const T &value, void (BatchSubtitleManager::*changed)());
     // The counts views read once a frame while a run goes, worked out when
@@ -528,16 +416,10 @@ private:
 
     LogFunction log_;
     BatchFileSystem *fileSystem_;
-    ProbeFunction probe_;
     OpenPanelPresenting *openPanel_;
     AlertPresenting *alerts_;
     SettingsStore *defaults_;
-    QThreadPool probePool_;
-    std::shared_ptr<ScanRun> scanRun_; // the scan under way
-    quint64 listGeneration_ = 0;       // bumped when the list is cleared
 
-    ScanState scanState_;
-    std::optional<ScanProgress> scanProgress_;
     QList<BatchSubtitleItem> items_;
     QUrl folderURL_;
     std::optional<ActiveProgress> activeProgress_;
@@ -545,7 +427,6 @@ private:
     std::optional<BatchRunPlan> runPlan_;
     mutable std::optional<BatchStageTally> stageTally_;
     mutable std::optional<BatchRunProgress> runProgress_;
-    bool includeSubfolders_ = true;
     QSet<QString> selectedIDs_;
     QMap<QString, QUrl> originalSRTURLs_;
     QMap<QString, SubtitleTrackInfo> embeddedSubtitleTracks_;
@@ -573,8 +454,6 @@ private:
     };
     RunTally runTally_;
     BatchRunFolders runFolders_;
-    // What the last folder scan left out and why (the ready state's notice).
-    QString scanNotice_;
     // A subtitle file or burned video the run placed at `path`.
     void countWritten(const QString &path, bool isVideo);
     BatchRunSummary makeRunSummary(int baselineDone, int baselineFailed, bool endsWithRecognition,
@@ -593,4 +472,8 @@ private:
     std::unique_ptr<OutputListAccess> outputList_;
     std::unique_ptr<BatchOutputs> outputs_;
     std::unique_ptr<BatchReadiness> readiness_;
+    class IntakeListAccess;
+    std::unique_ptr<IntakeListAccess> intakeList_;
+    // Last, so it goes first: its scan stops before the parts it fills.
+    std::unique_ptr<BatchIntake> intake_;
 };

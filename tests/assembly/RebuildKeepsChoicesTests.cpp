@@ -236,7 +236,7 @@ TEST_F(RebuildKeepsChoices, TheSubtitleExportSheetKeepsItsOptions)
 
 TEST_F(RebuildKeepsChoices, TheBatchTabAndTheSettingsKeepTheirChoices)
 {
-    app->batchSubtitle()->addFiles({state().items().first().url});
+    app->batchSubtitle()->intake().addFiles({state().items().first().url});
     ASSERT_TRUE(waitFor([&] { return !app->batchSubtitle()->items().isEmpty(); }));
     state().defaults().setBool(QStringLiteral("batchSubtitle.expand.layout"), true);
     enter(AppState::Mode::batchSubtitles);

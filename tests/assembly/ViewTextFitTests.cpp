@@ -104,7 +104,7 @@ protected:
             return !state().items().isEmpty() && state().items().first().metadata.has_value();
         }));
         state().setSelectedID(state().items().first().id);
-        app->batchSubtitle()->addFiles({clip});
+        app->batchSubtitle()->intake().addFiles({clip});
         ASSERT_TRUE(waitFor([&] { return !app->batchSubtitle()->items().isEmpty(); }));
         window().resize(MainWindow::defaultWidth, MainWindow::defaultHeight);
         settle();

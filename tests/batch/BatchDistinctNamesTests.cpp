@@ -110,7 +110,7 @@ TEST(BatchDistinctNames, AVideoNamedLikeAnotherOnesWholeNameGetsItsOwnOutputs)
         style.outputLocation = location;
         style.outputContainer = BatchOutputContainer::followSource;
         manager.setStyle(style);
-        manager.scan(QUrl::fromLocalFile(root.path()));
+        manager.intake().scan(QUrl::fromLocalFile(root.path()));
         ASSERT_TRUE(waitForIdleList(manager));
         ASSERT_EQ(manager.items().size(), 3);
 
@@ -136,7 +136,7 @@ TEST(BatchDistinctNames, LongNamesAreCutByWholeCharactersAndLeaveRoomForTheParti
     const QString stem = QString(83, QChar(0x5B57));
     touch(folder.filePath(stem + QStringLiteral(".mp4")));
     BatchSubtitleManager manager(fakeServices());
-    manager.scan(QUrl::fromLocalFile(root.path()));
+    manager.intake().scan(QUrl::fromLocalFile(root.path()));
     ASSERT_TRUE(waitForIdleList(manager));
     const BatchSubtitleItem &item = itemAt(manager, stem + QStringLiteral(".mp4"));
 
@@ -155,7 +155,7 @@ TEST(BatchDistinctNames, LongNamesAreCutByWholeCharactersAndLeaveRoomForTheParti
     // The same names are found again by the next scan.
     touch(QDir(manager.outputs().outputFolderURL().toLocalFile()).filePath(subtitle));
     touch(QDir(manager.outputs().outputFolderURL().toLocalFile()).filePath(video));
-    manager.rescan();
+    manager.intake().rescan();
     ASSERT_TRUE(waitForIdleList(manager));
     EXPECT_EQ(itemAt(manager, stem + QStringLiteral(".mp4")).stage, Kind::done);
 }
@@ -214,7 +214,7 @@ TEST(BatchDistinctNames, ScansBesideTheSourcesLeaveOutNumberedAndShortenedOutput
     BatchSubtitleStyle style = manager.style();
     style.outputLocation = BatchOutputLocation::sourceFolder;
     manager.setStyle(style);
-    manager.scan(QUrl::fromLocalFile(root.path()));
+    manager.intake().scan(QUrl::fromLocalFile(root.path()));
     ASSERT_TRUE(waitForIdleList(manager));
     ASSERT_EQ(manager.items().size(), sources.size());
     // Every item burned under the name it was given, beside its source.
@@ -223,7 +223,7 @@ TEST(BatchDistinctNames, ScansBesideTheSourcesLeaveOutNumberedAndShortenedOutput
         burned << QFileInfo(touch(burnedVideo(manager, item))).fileName();
     ASSERT_TRUE(burned.contains(longStem.left(75) + "-2_字幕烧录.mp4")) << burned.join("\n").toStdString();
 
-    manager.rescan();
+    manager.intake().rescan();
     ASSERT_TRUE(waitForIdleList(manager));
     QStringList listed;
     for (const BatchSubtitleItem &item : manager.items())

@@ -53,7 +53,7 @@ BatchSubtitleManager::Services fakeServices(BatchFileSystem *fileSystem = nullpt
 
 void scanAndWait(BatchSubtitleManager &manager, const QString &folder)
 {
-    manager.scan(QUrl::fromLocalFile(folder));
+    manager.intake().scan(QUrl::fromLocalFile(folder));
     ASSERT_TRUE(waitForIdleList(manager));
 }
 
@@ -62,10 +62,10 @@ void addAndWait(BatchSubtitleManager &manager, const QStringList &paths)
     QList<QUrl> urls;
     for (const QString &path : paths)
         urls << QUrl::fromLocalFile(path);
-    QSignalSpy ready(&manager, &BatchSubtitleManager::scanStateChanged);
-    manager.setScanState(BatchSubtitleManager::ScanState::Kind::idle);
-    manager.addFiles(urls);
-    ASSERT_TRUE(waitFor([&] { return manager.scanState().kind == BatchSubtitleManager::ScanState::Kind::ready; }));
+    QSignalSpy ready(&manager.intake(), &BatchIntake::scanStateChanged);
+    manager.intake().setScanState(BatchIntake::ScanState::Kind::idle);
+    manager.intake().addFiles(urls);
+    ASSERT_TRUE(waitFor([&] { return manager.intake().scanState().kind == BatchIntake::ScanState::Kind::ready; }));
 }
 
 } // namespace
@@ -115,21 +115,21 @@ TEST(BatchIntake, AGeneratedTreeScansInPathOrderAfterTheExternalItems)
         int seen = mostAtOnce.load();
         while (now > seen && !mostAtOnce.compare_exchange_weak(seen, now)) {
         }
-        const auto result = BatchSubtitleManager::probeVideo(index, url);
+        const auto result = BatchIntake::probeVideo(index, url);
         --running;
         return result;
     };
     BatchSubtitleManager manager(services);
     addAndWait(manager, {root.filePath(QStringLiteral("elsewhere/extern.mp4"))});
 
-    QList<BatchSubtitleManager::ScanProgress> progress;
-    QObject::connect(&manager, &BatchSubtitleManager::scanProgressChanged, [&] {
-        if (manager.scanProgress())
-            progress << *manager.scanProgress();
+    QList<BatchIntake::ScanProgress> progress;
+    QObject::connect(&manager.intake(), &BatchIntake::scanProgressChanged, [&] {
+        if (manager.intake().scanProgress())
+            progress << *manager.intake().scanProgress();
     });
     scanAndWait(manager, folder);
 
-    EXPECT_EQ(manager.scanState(), BatchSubtitleManager::ScanState::Kind::ready);
+    EXPECT_EQ(manager.intake().scanState(), BatchIntake::ScanState::Kind::ready);
     EXPECT_EQ(relativePaths(manager),
               (QStringList{"extern.mp4", "Target/t.mp4", "a.mp4", "deep/x/y/z.mp4", "real.TS", "第1讲/intro.mp4",
                            "第1讲/竖屏.mp4"}));
@@ -139,7 +139,7 @@ TEST(BatchIntake, AGeneratedTreeScansInPathOrderAfterTheExternalItems)
     for (const auto &step : progress)
         EXPECT_EQ(step.total, 6);
     EXPECT_LE(mostAtOnce.load(), 6);
-    EXPECT_EQ(manager.scanProgress(), std::nullopt);
+    EXPECT_EQ(manager.intake().scanProgress(), std::nullopt);
 
     const BatchSubtitleItem &upright = itemAt(manager, QStringLiteral("第1讲/竖屏.mp4"));
     EXPECT_EQ(upright.pixelWidth, 90);
@@ -173,7 +173,7 @@ TEST(BatchIntake, StagesFollowTheOutputsOnDisk)
     manager.refreshStagesFromDisk();
     EXPECT_EQ(itemAt(manager, clip).stage, Kind::pendingSRT);
     touch(folder.filePath(QStringLiteral("clip.srt")));
-    manager.rescan();
+    manager.intake().rescan();
     ASSERT_TRUE(waitForIdleList(manager));
     EXPECT_EQ(itemAt(manager, clip).stage, Kind::srtReady);
 
@@ -345,7 +345,7 @@ struct HeldProbes {
     int waiting = 0;
     int returned = 0;
 
-    BatchSubtitleManager::ProbeFunction function()
+    BatchIntake::ProbeFunction function()
     {
         return [this](int index, const QUrl &url) {
             const QString name = QFileInfo(url.toLocalFile()).fileName();
@@ -389,23 +389,23 @@ TEST(BatchIntake, ANewScanOrAClearedListDropsTheScanUnderWay)
     manager.setItems({});
 
     // Cleared while probing: an idle, empty list, and it stays so.
-    manager.scan(QUrl::fromLocalFile(folder.filePath("A")));
+    manager.intake().scan(QUrl::fromLocalFile(folder.filePath("A")));
     ASSERT_TRUE(waitFor([&] { return probes.count(&HeldProbes::waiting) == 1; }));
-    manager.clearList();
-    EXPECT_EQ(manager.scanState(), BatchSubtitleManager::ScanState::Kind::idle);
+    manager.intake().clearList();
+    EXPECT_EQ(manager.intake().scanState(), BatchIntake::ScanState::Kind::idle);
     EXPECT_TRUE(manager.items().isEmpty());
     EXPECT_TRUE(manager.folderURL().isEmpty());
     probes.release();
     ASSERT_TRUE(waitFor([&] { return probes.count(&HeldProbes::returned) == 1; }));
     QTest::qWait(20);
-    EXPECT_EQ(manager.scanState(), BatchSubtitleManager::ScanState::Kind::idle);
+    EXPECT_EQ(manager.intake().scanState(), BatchIntake::ScanState::Kind::idle);
     EXPECT_TRUE(manager.items().isEmpty());
 
     // A second scan while the first probes: only the second folder's items.
     probes.held = {QStringLiteral("a.mp4")};
-    manager.scan(QUrl::fromLocalFile(folder.filePath("A")));
+    manager.intake().scan(QUrl::fromLocalFile(folder.filePath("A")));
     ASSERT_TRUE(waitFor([&] { return probes.count(&HeldProbes::waiting) == 2; }));
-    manager.scan(QUrl::fromLocalFile(folder.filePath("B")));
+    manager.intake().scan(QUrl::fromLocalFile(folder.filePath("B")));
     ASSERT_TRUE(waitForIdleList(manager));
     probes.release();
     ASSERT_TRUE(waitFor([&] { return probes.count(&HeldProbes::returned) == 3; }));
@@ -413,7 +413,7 @@ TEST(BatchIntake, ANewScanOrAClearedListDropsTheScanUnderWay)
     EXPECT_EQ(relativePaths(manager), QStringList{"b.mp4"});
     EXPECT_EQ(manager.folderURL(), QUrl::fromLocalFile(folder.filePath("B")));
     EXPECT_EQ(manager.outputs().outputFolderURL(), QUrl::fromLocalFile(folder.filePath("B/Klemvo 批量字幕输出")));
-    EXPECT_EQ(manager.scanState(), BatchSubtitleManager::ScanState::Kind::ready);
+    EXPECT_EQ(manager.intake().scanState(), BatchIntake::ScanState::Kind::ready);
 }
 
 TEST(BatchIntake, StoppingAScanGoesBackToNoFolderAndDropsWhatArrivesLater)
@@ -430,15 +430,15 @@ TEST(BatchIntake, StoppingAScanGoesBackToNoFolderAndDropsWhatArrivesLater)
     BatchSubtitleManager manager(services);
 
     // Nothing scans: nothing changes.
-    manager.stopScan();
-    EXPECT_EQ(manager.scanState(), BatchSubtitleManager::ScanState::Kind::idle);
+    manager.intake().stopScan();
+    EXPECT_EQ(manager.intake().scanState(), BatchIntake::ScanState::Kind::idle);
 
-    manager.scan(QUrl::fromLocalFile(folder.filePath("A")));
+    manager.intake().scan(QUrl::fromLocalFile(folder.filePath("A")));
     ASSERT_TRUE(waitFor([&] { return probes.count(&HeldProbes::waiting) == 1; }));
-    ASSERT_TRUE(manager.scanProgress().has_value());
-    manager.stopScan();
-    EXPECT_EQ(manager.scanState(), BatchSubtitleManager::ScanState::Kind::idle);
-    EXPECT_EQ(manager.scanProgress(), std::nullopt);
+    ASSERT_TRUE(manager.intake().scanProgress().has_value());
+    manager.intake().stopScan();
+    EXPECT_EQ(manager.intake().scanState(), BatchIntake::ScanState::Kind::idle);
+    EXPECT_EQ(manager.intake().scanProgress(), std::nullopt);
     EXPECT_TRUE(manager.items().isEmpty());
     EXPECT_TRUE(manager.selectedIDs().isEmpty());
     EXPECT_TRUE(manager.probedSiblingSRTs().isEmpty());
@@ -448,7 +448,7 @@ TEST(BatchIntake, StoppingAScanGoesBackToNoFolderAndDropsWhatArrivesLater)
     probes.release();
     ASSERT_TRUE(waitFor([&] { return probes.count(&HeldProbes::returned) == 2; }));
     QTest::qWait(20);
-    EXPECT_EQ(manager.scanState(), BatchSubtitleManager::ScanState::Kind::idle);
+    EXPECT_EQ(manager.intake().scanState(), BatchIntake::ScanState::Kind::idle);
     EXPECT_TRUE(manager.items().isEmpty());
     EXPECT_TRUE(manager.folderURL().isEmpty());
 }
@@ -468,7 +468,7 @@ TEST(BatchIntake, LeftoverPartialsAreMovedAsideButNotWhileAnItemBurns)
     EXPECT_TRUE(QFile::exists(partial)); // the running burn's own file
 
     manager.setStage(Kind::failed, QStringLiteral("clip.mp4"));
-    manager.rescan();
+    manager.intake().rescan();
     ASSERT_TRUE(waitForIdleList(manager));
     EXPECT_FALSE(QFile::exists(partial));
     EXPECT_EQ(testsupport::readFile(out.filePath(QStringLiteral("扫描到的临时文件/clip_字幕烧录.partial.mp4"))), "half");
@@ -527,11 +527,11 @@ TEST(BatchIntake, VideosSharingAStemGetDistinctOutputsAndStages)
     EXPECT_FALSE(manager.originalSRTURLs().contains("clip.mp4"));
 
     // Beside the sources, a burned clip.mov_字幕烧录.mp4 is an output, not a video to list.
-    EXPECT_TRUE(BatchSubtitleManager::isGeneratedOutput(QUrl::fromLocalFile(folder.filePath("clip.mov_字幕烧录.mp4")),
+    EXPECT_TRUE(BatchIntake::isGeneratedOutput(QUrl::fromLocalFile(folder.filePath("clip.mov_字幕烧录.mp4")),
                                                         manager.outputs().allOutputNameSuffixes()));
-    EXPECT_TRUE(BatchSubtitleManager::isGeneratedOutput(QUrl::fromLocalFile(folder.filePath("clip_双语字幕.mp4")),
+    EXPECT_TRUE(BatchIntake::isGeneratedOutput(QUrl::fromLocalFile(folder.filePath("clip_双语字幕.mp4")),
                                                         manager.outputs().allOutputNameSuffixes()));
-    EXPECT_FALSE(BatchSubtitleManager::isGeneratedOutput(QUrl::fromLocalFile(folder.filePath("intro_双语字幕.mp4")),
+    EXPECT_FALSE(BatchIntake::isGeneratedOutput(QUrl::fromLocalFile(folder.filePath("intro_双语字幕.mp4")),
                                                          manager.outputs().allOutputNameSuffixes()));
 }
 
@@ -599,22 +599,22 @@ TEST(BatchIntake, VideosThatCannotBeReadAndAddedPathsThatAreNoFilesAreNamed)
     scanAndWait(manager, folder.filePath(QStringLiteral("scanned")));
     EXPECT_EQ(relativePaths(manager), QStringList{"a.mp4"});
     const QString scanned = QStringLiteral("有 1 个视频读不到（没有读权限），没有列出来：sub/locked.mp4");
-    EXPECT_EQ(manager.scanState(), BatchSubtitleManager::ScanState::ready(scanned));
+    EXPECT_EQ(manager.intake().scanState(), BatchIntake::ScanState::ready(scanned));
 
-    manager.addFiles({QUrl::fromLocalFile(good), QUrl::fromLocalFile(shut), QUrl::fromLocalFile(subfolder),
+    manager.intake().addFiles({QUrl::fromLocalFile(good), QUrl::fromLocalFile(shut), QUrl::fromLocalFile(subfolder),
                       QUrl::fromLocalFile(folder.filePath(QStringLiteral("loose/missing.mp4")))});
-    ASSERT_TRUE(waitFor([&] { return manager.items().size() == 2 && manager.scanState().message != scanned; }));
+    ASSERT_TRUE(waitFor([&] { return manager.items().size() == 2 && manager.intake().scanState().message != scanned; }));
     EXPECT_EQ(relativePaths(manager), (QStringList{"a.mp4", "good.mp4"}));
-    EXPECT_EQ(manager.scanState().message.split(u'\n'),
+    EXPECT_EQ(manager.intake().scanState().message.split(u'\n'),
               (QStringList{scanned, "有 1 个视频读不到（没有读权限），没有列出来：shut.mp4",
                            "有 1 个文件不存在，没有加入：missing.mp4",
                            "有 1 个是文件夹，没有加入（整个文件夹请用「扫描文件夹…」）：clips.mp4"}));
 
     // Another intake that takes everything leaves the scan's own notice.
     const QString more = touch(folder.filePath(QStringLiteral("loose/more.mp4")));
-    manager.addFiles({QUrl::fromLocalFile(more)});
+    manager.intake().addFiles({QUrl::fromLocalFile(more)});
     ASSERT_TRUE(waitFor([&] { return manager.items().size() == 3; }));
-    EXPECT_EQ(manager.scanState().message, scanned);
+    EXPECT_EQ(manager.intake().scanState().message, scanned);
 }
 
 TEST(BatchIntake, DroppedFoldersAndFiles)
@@ -625,10 +625,10 @@ TEST(BatchIntake, DroppedFoldersAndFiles)
     touch(folder.filePath(QStringLiteral("B/b.mp4")));
     const QString loose = touch(folder.filePath(QStringLiteral("loose.mp4")));
     BatchSubtitleManager manager(fakeServices());
-    manager.addExternalURLs({QUrl::fromLocalFile(folder.filePath("A")), QUrl::fromLocalFile(folder.filePath("B")),
-                             QUrl::fromLocalFile(loose), QUrl(QStringLiteral("https://example.com/x.mp4"))});
+    manager.intake().addExternalURLs({QUrl::fromLocalFile(folder.filePath("A")), QUrl::fromLocalFile(folder.filePath("B")),
+                                      QUrl::fromLocalFile(loose), QUrl(QStringLiteral("https://example.com/x.mp4"))});
     ASSERT_TRUE(waitFor([&] { return manager.items().size() == 2 && !manager.isBusy(); }));
-    ASSERT_TRUE(waitFor([&] { return manager.scanState().kind == BatchSubtitleManager::ScanState::Kind::ready; }));
+    ASSERT_TRUE(waitFor([&] { return manager.intake().scanState().kind == BatchIntake::ScanState::Kind::ready; }));
     EXPECT_EQ(relativePaths(manager), (QStringList{"a.mp4", "loose.mp4"}));
     EXPECT_EQ(manager.folderURL(), QUrl::fromLocalFile(folder.filePath("A")));
 }
@@ -676,13 +676,13 @@ TEST(BatchIntake, TheSubfolderSwitchRescansOnlyWhenIdle)
     EXPECT_EQ(relativePaths(manager), (QStringList{"sub/inner.mp4", "top.mp4"}));
 
     manager.setIsRunning(true);
-    manager.setIncludeSubfolders(false);
-    EXPECT_FALSE(manager.includeSubfolders());
-    EXPECT_EQ(manager.scanState(), BatchSubtitleManager::ScanState::Kind::ready);
+    manager.intake().setIncludeSubfolders(false);
+    EXPECT_FALSE(manager.intake().includeSubfolders());
+    EXPECT_EQ(manager.intake().scanState(), BatchIntake::ScanState::Kind::ready);
     manager.setIsRunning(false);
 
-    manager.setIncludeSubfolders(true);
-    manager.setIncludeSubfolders(false);
+    manager.intake().setIncludeSubfolders(true);
+    manager.intake().setIncludeSubfolders(false);
     ASSERT_TRUE(waitForIdleList(manager));
     EXPECT_EQ(relativePaths(manager), QStringList{"top.mp4"});
 }
@@ -713,7 +713,7 @@ TEST(BatchIntake, AScanNamesTheFoldersItCouldNotReadAndDropsFilesThatWentAway)
     services.probe = [](int index, const QUrl &url) {
         if (url.fileName() == QStringLiteral("gone.mp4")) {
             QFile::remove(url.toLocalFile());
-            BatchSubtitleManager::ProbeResult unread;
+            BatchIntake::ProbeResult unread;
             unread.index = index;
             return unread;
         }
@@ -725,15 +725,15 @@ TEST(BatchIntake, AScanNamesTheFoldersItCouldNotReadAndDropsFilesThatWentAway)
         BatchSubtitleManager manager(services);
         scanAndWait(manager, root.path());
         EXPECT_EQ(relativePaths(manager), (QStringList{"a.mp4", "open/c.mp4"}));
-        EXPECT_EQ(manager.scanState().kind, BatchSubtitleManager::ScanState::Kind::ready);
-        EXPECT_EQ(manager.scanState().message, "有 2 个文件夹读不到，里面的视频没有列出来：locked、open/shut");
+        EXPECT_EQ(manager.intake().scanState().kind, BatchIntake::ScanState::Kind::ready);
+        EXPECT_EQ(manager.intake().scanState().message, "有 2 个文件夹读不到，里面的视频没有列出来：locked、open/shut");
 
         // Files added later leave the notice standing; a scan that reads
         // everything clears it.
         const QString added = touch(folder.filePath("added.mp4"));
-        manager.addFiles({QUrl::fromLocalFile(added)});
+        manager.intake().addFiles({QUrl::fromLocalFile(added)});
         ASSERT_TRUE(waitFor([&] { return manager.items().size() == 3; }));
-        EXPECT_FALSE(manager.scanState().message.isEmpty());
+        EXPECT_FALSE(manager.intake().scanState().message.isEmpty());
         QFile::remove(added);
     }
     for (const char *name : {"locked", "open/shut"})
@@ -741,7 +741,7 @@ TEST(BatchIntake, AScanNamesTheFoldersItCouldNotReadAndDropsFilesThatWentAway)
                                                                             | QFileDevice::ExeOwner);
     BatchSubtitleManager manager(fakeServices());
     scanAndWait(manager, root.path());
-    EXPECT_EQ(manager.scanState(), BatchSubtitleManager::ScanState::Kind::ready);
+    EXPECT_EQ(manager.intake().scanState(), BatchIntake::ScanState::Kind::ready);
     EXPECT_EQ(manager.items().size(), 4);
 }
 

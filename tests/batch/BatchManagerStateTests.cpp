@@ -24,8 +24,8 @@ BatchSubtitleItem item(const QString &path, const BatchSubtitleStage &stage)
 TEST(BatchManagerState, ANewManagerStartsEmptyWithSubfoldersAndBurnOn)
 {
     BatchSubtitleManager manager;
-    EXPECT_EQ(manager.scanState(), BatchSubtitleManager::ScanState::Kind::idle);
-    EXPECT_TRUE(manager.includeSubfolders());
+    EXPECT_EQ(manager.intake().scanState(), BatchIntake::ScanState::Kind::idle);
+    EXPECT_TRUE(manager.intake().includeSubfolders());
     EXPECT_TRUE(manager.lastRunIncludedBurn());
     EXPECT_FALSE(manager.pauseGate().isPaused);
     EXPECT_TRUE(manager.items().isEmpty());

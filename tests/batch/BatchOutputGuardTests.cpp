@@ -41,7 +41,7 @@ struct GuardFixture {
         QDir().mkpath(path("locked"));
         testsupport::writeFile(path("locked/talk.mp4"), {});
         fileSystem.unwritableFolders.insert(path("locked"));
-        manager->addFiles({QUrl::fromLocalFile(path("locked/talk.mp4"))});
+        manager->intake().addFiles({QUrl::fromLocalFile(path("locked/talk.mp4"))});
         ASSERT_TRUE(waitFor([&] { return !manager->items().isEmpty(); }));
     }
     void choose(const char *folder)
@@ -112,7 +112,7 @@ TEST(BatchOutputGuard, ACancelledPanelChangesNothing)
 
     // A scanned folder's output folder gives way to a chosen one.
     QDir().mkpath(fixture.path("V"));
-    manager.scan(QUrl::fromLocalFile(fixture.path("V")));
+    manager.intake().scan(QUrl::fromLocalFile(fixture.path("V")));
     ASSERT_TRUE(waitForIdleList(manager));
     EXPECT_EQ(manager.outputs().outputFolderURL(), QUrl::fromLocalFile(fixture.path("V/Klemvo 批量字幕输出")));
     fixture.choose("Out");
@@ -132,7 +132,7 @@ TEST(BatchOutputGuard, RealPermissionsAsAnUnprivilegedUser)
         EXPECT_TRUE(BatchOutputFiles::ensureWritableFolder(QUrl::fromLocalFile(root.filePath("readonly"))).has_value());
         EXPECT_EQ(BatchOutputFiles::ensureWritableFolder(QUrl::fromLocalFile(root.filePath("open/Klemvo 批量字幕输出"))),
                   std::nullopt);
-        EXPECT_TRUE(manager.hasUnreadableSiblingSRT(QUrl::fromLocalFile(root.filePath("readonly/talk.mp4"))));
+        EXPECT_TRUE(manager.intake().hasUnreadableSiblingSRT(QUrl::fromLocalFile(root.filePath("readonly/talk.mp4"))));
         BatchSubtitleItem item;
         item.url = QUrl::fromLocalFile(root.filePath("readonly/talk.mp4"));
         item.relativePath = QStringLiteral("talk.mp4");

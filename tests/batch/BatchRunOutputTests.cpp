@@ -24,7 +24,7 @@ void scanClips(RunHarness &harness, const QStringList &names)
     QDir().mkpath(harness.videoFolder());
     for (const QString &name : names)
         ASSERT_TRUE(QFile::copy(clipTemplate(), QDir(harness.videoFolder()).filePath(name))) << name.toStdString();
-    harness.manager->scan(QUrl::fromLocalFile(harness.videoFolder()));
+    harness.manager->intake().scan(QUrl::fromLocalFile(harness.videoFolder()));
     ASSERT_TRUE(batchtest::waitForIdleList(*harness.manager));
     ASSERT_EQ(harness.manager->items().size(), names.size());
 }

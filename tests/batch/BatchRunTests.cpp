@@ -257,7 +257,7 @@ TEST(BatchRun, SubtitlesBesideTheVideosAreReadInTheEncodingTheyWereSavedIn)
         testsupport::writeFile(folder.filePath(QFileInfo(sibling.video).completeBaseName() + QStringLiteral(".srt")),
                                sibling.bytes);
     }
-    manager.scan(QUrl::fromLocalFile(harness.videoFolder()));
+    manager.intake().scan(QUrl::fromLocalFile(harness.videoFolder()));
     ASSERT_TRUE(batchtest::waitForIdleList(manager));
     QSet<QString> all;
     for (const Sibling &sibling : siblings) {
@@ -657,7 +657,7 @@ TEST(BatchRun, ARunWithoutBurningFinishesItsVideosAndSaysWhatItWrote)
     BatchSubtitleManager &manager = *harness.manager;
     manager.setIncludesBurn(false);
     harness.addClips({QStringLiteral("a.mp4"), QStringLiteral("b.mp4")});
-    manager.setScanState(BatchSubtitleManager::ScanState::Kind::ready);
+    manager.intake().setScanState(BatchIntake::ScanState::Kind::ready);
 
     const auto stop = manager.generateSubtitles();
     ASSERT_TRUE(harness.waitForEnd(stop));

@@ -41,7 +41,7 @@ inline TranscribeOptions readyFakeRecognition()
 
 inline bool waitForIdleList(const BatchSubtitleManager &manager)
 {
-    return waitFor([&] { return manager.scanState().kind != BatchSubtitleManager::ScanState::Kind::scanning; });
+    return waitFor([&] { return manager.intake().scanState().kind != BatchIntake::ScanState::Kind::scanning; });
 }
 
 // The real file system, with folders that cannot be written and files that
@@ -83,10 +83,10 @@ private:
 // A probe that reads sizes from names: "portrait" in a name gives 90×160,
 // "vp9" an undecodable video, "embedded" an embedded text track, and
 // "long"/"short" the durations 300 and 30 s; everything else 160×90, 60 s.
-inline BatchSubtitleManager::ProbeResult probeByName(int index, const QUrl &url)
+inline BatchIntake::ProbeResult probeByName(int index, const QUrl &url)
 {
     const QString name = QFileInfo(url.toLocalFile()).fileName();
-    BatchSubtitleManager::ProbeResult result;
+    BatchIntake::ProbeResult result;
     result.index = index;
     result.duration = name.contains(QStringLiteral("long")) ? 300 : name.contains(QStringLiteral("short")) ? 30 : 60;
     const bool portrait = name.contains(QStringLiteral("portrait"));

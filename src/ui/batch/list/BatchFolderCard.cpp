@@ -66,17 +66,18 @@ BatchFolderCard::BatchFolderCard(BatchTabContext context, QWidget *parent) : QWi
     BatchSubtitleManager &manager = context_.manager;
     // The switch goes through the list's setter, which rescans on a change.
     connect(includeSubfolders_, &QCheckBox::toggled, this, [this](bool on) {
-        if (on != context_.manager.includeSubfolders())
-            context_.manager.setIncludeSubfolders(on);
+        if (on != context_.manager.intake().includeSubfolders())
+            context_.manager.intake().setIncludeSubfolders(on);
     });
-    connect(rescan_, &QPushButton::clicked, &manager, &BatchSubtitleManager::rescan);
-    connect(chooseFolder_, &QPushButton::clicked, &manager, &BatchSubtitleManager::chooseFolder);
-    connect(addVideos_, &QPushButton::clicked, &manager, &BatchSubtitleManager::addVideos);
-    connect(clear_, &QPushButton::clicked, &manager, &BatchSubtitleManager::clearList);
+    BatchIntake &intake = manager.intake();
+    connect(rescan_, &QPushButton::clicked, &intake, &BatchIntake::rescan);
+    connect(chooseFolder_, &QPushButton::clicked, &intake, &BatchIntake::chooseFolder);
+    connect(addVideos_, &QPushButton::clicked, &intake, &BatchIntake::addVideos);
+    connect(clear_, &QPushButton::clicked, &intake, &BatchIntake::clearList);
 
     (new FrameRefresh(this, [this] { refresh(); }))
-        ->follow(manager, {&BatchSubtitleManager::folderURLChanged, &BatchSubtitleManager::itemsChanged,
-                           &BatchSubtitleManager::includeSubfoldersChanged, &BatchSubtitleManager::scanStateChanged});
+        ->follow(manager, {&BatchSubtitleManager::folderURLChanged, &BatchSubtitleManager::itemsChanged})
+        .follow(intake, {&BatchIntake::includeSubfoldersChanged, &BatchIntake::scanStateChanged});
     connect(&context_.busy, &BatchBusyWatch::busyChanged, this, &BatchFolderCard::refresh);
     refresh();
 }
@@ -94,21 +95,21 @@ void BatchFolderCard::refresh()
         addedCount_->setText(localizedFormat("直接加入的 %1$@ 个视频（没有绑定文件夹）",
                                              {QString::number(manager.items().size())}));
 
-    const bool readAll = manager.scanState().kind != BatchSubtitleManager::ScanState::Kind::ready
-                         || manager.scanState().message.isEmpty();
+    const bool readAll = manager.intake().scanState().kind != BatchIntake::ScanState::Kind::ready
+                         || manager.intake().scanState().message.isEmpty();
     scanNotice_->setVisible(!readAll);
     if (!readAll)
-        scanNotice_->setText(manager.scanState().message);
+        scanNotice_->setText(manager.intake().scanState().message);
 
     // Without a source the empty state below offers the ways in.
     controls_->setVisible(hasFolder || hasItems);
     const bool busy = manager.isBusy();
-    const bool scanning = manager.scanState().kind == BatchSubtitleManager::ScanState::Kind::scanning;
+    const bool scanning = manager.intake().scanState().kind == BatchIntake::ScanState::Kind::scanning;
     includeSubfolders_->setVisible(hasFolder);
     includeSubfolders_->setEnabled(!busy && !scanning);
     {
         const QSignalBlocker quiet(includeSubfolders_);
-        includeSubfolders_->setChecked(manager.includeSubfolders());
+        includeSubfolders_->setChecked(manager.intake().includeSubfolders());
     }
     rescan_->setVisible(hasFolder);
     rescan_->setEnabled(!busy && !scanning);

@@ -126,8 +126,8 @@ BatchRunControls::BatchRunControls(BatchTabContext context, bool guided, LocalMo
     (new FrameRefresh(this, [this] { refresh(); }))
         ->follow(manager, {&BatchSubtitleManager::itemsChanged, &BatchSubtitleManager::selectedIDsChanged,
                            &BatchSubtitleManager::isRunningChanged, &BatchSubtitleManager::pauseChanged,
-                           &BatchSubtitleManager::quotaNoteChanged, &BatchSubtitleManager::isPreventingSleepChanged,
-                           &BatchSubtitleManager::scanStateChanged})
+                           &BatchSubtitleManager::quotaNoteChanged, &BatchSubtitleManager::isPreventingSleepChanged})
+        .follow(manager.intake(), {&BatchIntake::scanStateChanged})
         .follow(manager.outputs(), {&BatchOutputs::outputFolderURLChanged})
         .follow(manager.readiness(),
                 {&BatchReadiness::whisperCapabilityChanged, &BatchReadiness::transcribeChoiceChanged,

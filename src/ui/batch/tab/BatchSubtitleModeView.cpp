@@ -14,7 +14,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-using ScanKind = BatchSubtitleManager::ScanState::Kind;
+using ScanKind = BatchIntake::ScanState::Kind;
 
 namespace {
 
@@ -43,8 +43,8 @@ BatchSubtitleModeView::BatchSubtitleModeView(BatchSubtitleManager &manager, Serv
     root_->setContentsMargins(0, 0, 0, 0);
     root_->setSpacing(0);
 
-    for (auto signal : {&BatchSubtitleManager::scanStateChanged, &BatchSubtitleManager::folderURLChanged})
-        connect(&manager_, signal, this, &BatchSubtitleModeView::sync);
+    connect(&manager_.intake(), &BatchIntake::scanStateChanged, this, &BatchSubtitleModeView::sync);
+    connect(&manager_, &BatchSubtitleManager::folderURLChanged, this, &BatchSubtitleModeView::sync);
     // Of the list, only whether there is any decides what the tab shows; a
     // run changes the list thousands of times without changing that.
     connect(&manager_, &BatchSubtitleManager::itemsChanged, this, [this] {
@@ -67,7 +67,7 @@ BatchSubtitleModeView::~BatchSubtitleModeView()
 
 bool BatchSubtitleModeView::hasListContent(const BatchSubtitleManager &manager)
 {
-    return manager.scanState().kind == ScanKind::ready
+    return manager.intake().scanState().kind == ScanKind::ready
            && (!manager.items().isEmpty() || !manager.folderURL().isEmpty());
 }
 
@@ -140,7 +140,7 @@ void BatchSubtitleModeView::syncClassicContent()
     if (!classicSlot_)
         return;
     ClassicContent wanted = ClassicContent::emptyState;
-    switch (manager_.scanState().kind) {
+    switch (manager_.intake().scanState().kind) {
     case ScanKind::idle:
         break;
     case ScanKind::scanning:

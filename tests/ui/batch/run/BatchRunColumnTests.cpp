@@ -294,7 +294,7 @@ protected:
             answer(siblingOutcome, std::nullopt);
         };
         harness = std::make_unique<RunHarness>(std::move(services));
-        harness->manager->setScanState(BatchSubtitleManager::ScanState::Kind::ready);
+        harness->manager->intake().setScanState(BatchIntake::ScanState::Kind::ready);
     }
     void TearDown() override
     {

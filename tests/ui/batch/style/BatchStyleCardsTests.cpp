@@ -112,7 +112,7 @@ protected:
     // The list of a scanned folder whose items all look done.
     void listDone(const QList<BatchSubtitleItem> &items)
     {
-        manager().setScanState(BatchSubtitleManager::ScanState::Kind::ready);
+        manager().intake().setScanState(BatchIntake::ScanState::Kind::ready);
         QList<BatchSubtitleItem> done = items;
         for (BatchSubtitleItem &item : done)
             item.stage = Kind::done;
@@ -533,7 +533,7 @@ TEST_F(StyleCards, FailedBannerNarrowsTheListAndRetriesEveryFailedItem)
 TEST_F(StyleCards, ATabWithTheStandardSectionsShowsTheRealCards)
 {
     harness->addClips({QStringLiteral("a.mp4")}, BatchSubtitleStage::failed(QStringLiteral("坏了")));
-    manager().setScanState(BatchSubtitleManager::ScanState::Kind::ready);
+    manager().intake().setScanState(BatchIntake::ScanState::Kind::ready);
     state->setPanelLayout(PanelLayout::classic);
     state->setIsLayoutExpanded(true);
     state->setIsOutputExpanded(true);

@@ -37,7 +37,7 @@
 #include <condition_variable>
 #include <mutex>
 
-using ScanKind = BatchSubtitleManager::ScanState::Kind;
+using ScanKind = BatchIntake::ScanState::Kind;
 using Content = BatchSubtitleModeView::ClassicContent;
 
 namespace {
@@ -127,7 +127,7 @@ protected:
         BatchSubtitleManager::Services services;
         services.probe = [gate = gate_](int index, const QUrl &url) {
             gate->pass();
-            return BatchSubtitleManager::probeVideo(index, url);
+            return BatchIntake::probeVideo(index, url);
         };
         services.openPanel = &panel;
         services.alerts = &alerts;
@@ -257,8 +257,8 @@ TEST_F(BatchTab, AChosenFolderIsScannedWithProgressThenShownGuidedAndClassic)
 
     // Turning the subfolder switch off scans the folder again at once.
     click("batchIncludeSubfolders");
-    EXPECT_FALSE(manager->includeSubfolders());
-    EXPECT_EQ(manager->scanState().kind, ScanKind::scanning);
+    EXPECT_FALSE(manager->intake().includeSubfolders());
+    EXPECT_EQ(manager->intake().scanState().kind, ScanKind::scanning);
     ASSERT_TRUE(batchtest::waitForIdleList(*manager));
     EXPECT_EQ(manager->items().size(), 3);
 }
@@ -273,8 +273,8 @@ TEST_F(BatchTab, CancellingTheScanGoesBackToTheEmptyState)
 
     click("batchCancelScan");
     flushFrames(*view);
-    EXPECT_EQ(manager->scanState().kind, ScanKind::idle);
-    EXPECT_EQ(manager->scanProgress(), std::nullopt);
+    EXPECT_EQ(manager->intake().scanState().kind, ScanKind::idle);
+    EXPECT_EQ(manager->intake().scanProgress(), std::nullopt);
     EXPECT_TRUE(manager->folderURL().isEmpty());
     EXPECT_TRUE(manager->items().isEmpty());
     EXPECT_EQ(view->classicContent(), Content::emptyState);
@@ -287,7 +287,7 @@ TEST_F(BatchTab, AnUnreadableFolderShowsTheFailureWithRetryAndClear)
     const QString gone = scratch.filePath(QStringLiteral("removed-since"));
     panel.answers << chosen({gone});
     click("batchEmptyChooseFolder");
-    ASSERT_TRUE(waitFor([&] { return manager->scanState().kind == ScanKind::failed; }));
+    ASSERT_TRUE(waitFor([&] { return manager->intake().scanState().kind == ScanKind::failed; }));
     EXPECT_EQ(view->classicContent(), Content::scanFailed);
     EXPECT_FALSE(view->showsGuidedPanel());
     EXPECT_EQ(find<QLabel>("batchScanFailedMessage")->text(), QStringLiteral("无法读取该文件夹"));
@@ -296,7 +296,7 @@ TEST_F(BatchTab, AnUnreadableFolderShowsTheFailureWithRetryAndClear)
     EXPECT_TRUE(screenshot(*view, QStringLiteral("batch-tab-scan-failed")));
 
     click("batchScanRetry");
-    ASSERT_TRUE(waitFor([&] { return manager->scanState().kind == ScanKind::failed; }));
+    ASSERT_TRUE(waitFor([&] { return manager->intake().scanState().kind == ScanKind::failed; }));
     click("batchScanClear");
     EXPECT_EQ(view->classicContent(), Content::emptyState);
     EXPECT_TRUE(manager->folderURL().isEmpty());
@@ -362,7 +362,7 @@ TEST_F(BatchTab, AddedVideosAreCountedAndABusyListLocksTheCard)
         EXPECT_TRUE(find<QPushButton>(control)->isEnabled()) << control;
 
     // With a folder the switch and rescan are locked by a run too.
-    manager->scan(QUrl::fromLocalFile(clipFolder()));
+    manager->intake().scan(QUrl::fromLocalFile(clipFolder()));
     ASSERT_TRUE(batchtest::waitForIdleList(*manager));
     manager->setIsRunning(true);
     for (const char *control : {"batchIncludeSubfolders", "batchRescan", "batchChooseFolder", "batchAddVideos", "batchClear"})
@@ -372,7 +372,7 @@ TEST_F(BatchTab, AddedVideosAreCountedAndABusyListLocksTheCard)
 
 TEST_F(BatchTab, TheArrangementAndAnOpenedCardOutliveTheTabButItsStateDoesNot)
 {
-    manager->scan(QUrl::fromLocalFile(clipFolder()));
+    manager->intake().scan(QUrl::fromLocalFile(clipFolder()));
     ASSERT_TRUE(batchtest::waitForIdleList(*manager));
     makeView();
     click("batchLayoutClassic");
@@ -401,7 +401,7 @@ TEST_F(BatchTab, TheArrangementAndAnOpenedCardOutliveTheTabButItsStateDoesNot)
 // are as the user left them.
 TEST_F(BatchTab, ATabBuiltAgainOverItsSessionGoesOnWhereTheLastOneWas)
 {
-    manager->scan(QUrl::fromLocalFile(clipFolder()));
+    manager->intake().scan(QUrl::fromLocalFile(clipFolder()));
     ASSERT_TRUE(batchtest::waitForIdleList(*manager));
     int runs = 0;
     BatchPreRunCheck::Operations operations;
@@ -453,14 +453,14 @@ TEST_F(BatchTab, AnotherFolderStartsUnfilteredUnsearchedWithoutTheLastRunsSummar
     QTemporaryDir other;
     ASSERT_TRUE(QFile::copy(QDir(clipFolder()).filePath(QStringLiteral("b-portrait.mp4")),
                             other.filePath(QStringLiteral("d-other.mp4"))));
-    manager->scan(QUrl::fromLocalFile(clipFolder()));
+    manager->intake().scan(QUrl::fromLocalFile(clipFolder()));
     ASSERT_TRUE(batchtest::waitForIdleList(*manager));
     makeView();
     BatchRunSummary summary;
     summary.finished = 2;
     summary.failed = 1;
     manager->setLastRunSummary(summary);
-    manager->rescan();
+    manager->intake().rescan();
     ASSERT_TRUE(batchtest::waitForIdleList(*manager));
     EXPECT_EQ(manager->lastRunSummary(), summary);
 
@@ -491,7 +491,7 @@ TEST_F(BatchTab, AnotherFolderStartsUnfilteredUnsearchedWithoutTheLastRunsSummar
 // chosen by hand with nothing failed, it stays.
 TEST_F(BatchTab, OnlyFailedShowsTheListAndLetsGoWhenNoFailureIsLeft)
 {
-    manager->scan(QUrl::fromLocalFile(clipFolder()));
+    manager->intake().scan(QUrl::fromLocalFile(clipFolder()));
     ASSERT_TRUE(batchtest::waitForIdleList(*manager));
     const QString failed = QStringLiteral("b-portrait.mp4");
     makeView();
@@ -541,7 +541,7 @@ TEST_F(BatchTab, TheSourcePickerMovesAVideoWithBothSourcesToItsEmbeddedTrack)
                                    QStringLiteral("yuv420p"), QStringLiteral("-c:s"), QStringLiteral("srt"),
                                    folder.filePath(QStringLiteral("both.mkv"))});
     QFile::rename(cues, folder.filePath(QStringLiteral("both.srt")));
-    manager->scan(QUrl::fromLocalFile(folder.path()));
+    manager->intake().scan(QUrl::fromLocalFile(folder.path()));
     ASSERT_TRUE(batchtest::waitForIdleList(*manager));
     ASSERT_TRUE(manager->originalSRTURLs().contains(QStringLiteral("both.mkv")));
     ASSERT_TRUE(manager->probedEmbeddedTracks().contains(QStringLiteral("both.mkv")));
@@ -571,7 +571,7 @@ TEST_F(BatchTab, TheSourcePickerMovesAVideoWithBothSourcesToItsEmbeddedTrack)
 
 TEST_F(BatchTab, TheCheckSheetShowsWhileABurnWaitsAndClosingItStartsNothing)
 {
-    manager->scan(QUrl::fromLocalFile(clipFolder()));
+    manager->intake().scan(QUrl::fromLocalFile(clipFolder()));
     ASSERT_TRUE(batchtest::waitForIdleList(*manager));
     int runs = 0;
     BatchSubtitleModeView::Services services;

@@ -201,7 +201,7 @@ protected:
         panel.answers << chosen;
         click(button);
         ASSERT_TRUE(waitFor([&] { return !manager().isBusy() && manager().folderURL() == QUrl::fromLocalFile(path)
-                                      && manager().scanState().kind == BatchSubtitleManager::ScanState::Kind::ready
+                                      && manager().intake().scanState().kind == BatchIntake::ScanState::Kind::ready
                                       && rows() == expectedRows; }));
     }
     void setBurn(bool on)

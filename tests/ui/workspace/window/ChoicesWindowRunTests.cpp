@@ -159,7 +159,7 @@ protected:
 TEST_F(ChoicesWindowRun, TheWheelScrollsThePageOverAnUnfocusedControlAndMovesAFocusedOne)
 {
     ASSERT_TRUE(pointer.ready()) << "no XTest on the virtual display";
-    app->batchSubtitle()->addFiles({QUrl::fromLocalFile(clip)});
+    app->batchSubtitle()->intake().addFiles({QUrl::fromLocalFile(clip)});
     ASSERT_TRUE(waitFor([&] { return !app->batchSubtitle()->items().isEmpty(); }));
     model().defaults().setBool(QStringLiteral("batchSubtitle.expand.layout"), true);
     enter(AppState::Mode::batchSubtitles);
