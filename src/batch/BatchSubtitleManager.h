@@ -61,9 +61,10 @@ public:
 // The model of the batch list and its runs: the list and its selection,
 // the settings of the batch, the scanned folder, what was found about each
 // video's original subtitle, and the state of the current and the last
-// run. Owns the parts that keep state of their own: the readiness of the
-// recognition backend and the translation service, the style previews,
-// the place and names of the outputs, and the intake of files and folders.
+// run. Owns the parts that keep state of their own: the readiness of a
+// run (the selection, the recognition backend and the translation
+// service), the style previews, the place and names of the outputs, and
+// the intake of files and folders.
 //
 // Main thread only. Every observed field compares before it sets and
 // announces a real change through its own signal. Items are addressed by
@@ -216,18 +217,7 @@ public:
     // The text of a list row's stage.
     QString stageLabel(const BatchSubtitleItem &item) const;
     QString genericStageLabel(const BatchSubtitleStage &stage) const;
-    // --- selection and readiness -----------------------------------------
-    int missingSubtitleCount() const;
-    int selectedMissingSubtitleCount() const;
-    int selectedActionableCount() const;
-    int selectedUnpreparedCount() const;
-    int selectedBurnableCount() const;
-    int selectedDoneCount() const;
-    // Running these items would need speech recognition: one is waiting
-    // for a subtitle, or failed without an original subtitle to fall back on.
-    bool needsRecognition(const QSet<QString> &ids) const;
-    // Why the start button cannot be used; nothing when it can.
-    std::optional<QString> startBlockReason() const;
+    // --- list edits -----------------------------------------------------------
     void toggleSelection(const QString &id);
     // Takes the item off the list (never touches its files).
     void removeItem(const QString &id);
@@ -471,6 +461,8 @@ private:
     class OutputListAccess;
     std::unique_ptr<OutputListAccess> outputList_;
     std::unique_ptr<BatchOutputs> outputs_;
+    class ReadinessListReading;
+    std::unique_ptr<ReadinessListReading> readinessList_;
     std::unique_ptr<BatchReadiness> readiness_;
     class IntakeListAccess;
     std::unique_ptr<IntakeListAccess> intakeList_;
