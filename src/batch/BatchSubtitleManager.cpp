@@ -64,6 +64,19 @@ private:
     const BatchSubtitleManager &manager_;
 };
 
+// The list as the run estimate reads it.
+class BatchSubtitleManager::EstimationListReading final : public BatchRunEstimation::ListReading {
+public:
+    explicit EstimationListReading(const BatchSubtitleManager &manager) : manager_(manager) {}
+    const QList<BatchSubtitleItem> &items() const override { return manager_.items(); }
+    QList<BatchSubtitleItem> selectedItems() const override { return manager_.selectedItems(); }
+    const QMap<QString, QUrl> &originalSRTURLs() const override { return manager_.originalSRTURLs(); }
+    const BatchSubtitleStyle &style() const override { return manager_.style(); }
+
+private:
+    const BatchSubtitleManager &manager_;
+};
+
 // The list as the intake reads and fills it.
 class BatchSubtitleManager::IntakeListAccess final : public BatchIntake::ListAccess {
 public:
@@ -153,6 +166,9 @@ BatchSubtitleManager::BatchSubtitleManager(Services services, QObject *parent)
     outputList_ = std::make_unique<OutputListAccess>(*this);
     outputs_ = std::make_unique<BatchOutputs>(
         BatchOutputs::Services{log_, fileSystem_, openPanel_, alerts_, runServices_.reveal}, *outputList_);
+    estimationList_ = std::make_unique<EstimationListReading>(*this);
+    estimation_ = std::make_unique<BatchRunEstimation>(BatchRunEstimation::Services{runServices_.burnsInHardware},
+                                                       *estimationList_, *outputs_);
     intakeList_ = std::make_unique<IntakeListAccess>(*this);
     intake_ = std::make_unique<BatchIntake>(BatchIntake::Services{log_, fileSystem_, runServices_.probe, openPanel_},
                                             *intakeList_, *outputs_, *stylePreview_);
