@@ -1,5 +1,6 @@
 #pragma once
 
+#include "batch/BatchStageTally.h"
 #include "batch/BatchSubtitleTypes.h"
 #include "models/LocalModelCatalogue.h"
 #include "recognition/TranscribeChoice.h"
@@ -10,6 +11,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -23,10 +25,11 @@ class SettingsStore;
 // application; the batch list keeps the last one.
 using SiblingCapabilityOutcome = TesselWhisperClient::CapabilityOutcome;
 
-// Whether the batch's services can do their part now: the recognition
-// backend (its menu, the chosen model and the last capability check) and
-// the translation service. Owns the backend's state and the services it
-// asks; reads the batch's style for the chosen provider and output mode.
+// Whether a run of the selection can start now: what the ticked items
+// still need, the recognition backend (its menu, the chosen model and the
+// last capability check) and the translation service. Owns the backend's
+// state and the services it asks; reads the list, the selection and the
+// batch's style through the list it is given.
 //
 // Main thread only; every observed field compares before it sets and
 // announces a real change through its own signal.
@@ -37,6 +40,21 @@ public:
     // the sibling offered (nothing unless it offered one).
     using SiblingCapabilityAnswer = std::function<void(SiblingCapabilityOutcome, std::optional<TranscribeOptions>)>;
     using SiblingCapabilityProbe = std::function<void(SiblingCapabilityAnswer done)>;
+
+    // What readiness reads of the list. The tally is the list's, kept
+    // current by every item update, so a count never walks the items.
+    class ListReading {
+    public:
+        virtual ~ListReading() = default;
+        virtual const QList<BatchSubtitleItem> &items() const = 0;
+        virtual const QSet<QString> &selectedIDs() const = 0;
+        virtual const BatchSubtitleStyle &style() const = 0;
+        virtual const BatchStageTally &stageTally() const = 0;
+        // A run is going or some item is recognising, preparing or burning.
+        virtual bool isBusy() const = 0;
+        // Its subtitle file or embedded track is known.
+        virtual bool hasOriginalSubtitle(const QString &relativePath) const = 0;
+    };
 
     // What readiness asks of the rest of the program; empty members take the
     // standard service.
@@ -61,8 +79,7 @@ public:
         std::function<std::optional<TranslationError>()> siblingTranslationAvailability;
     };
 
-    // `style` is the batch's style, read at every use.
-    BatchReadiness(Services services, const BatchSubtitleStyle &style, QObject *parent = nullptr);
+    BatchReadiness(Services services, const ListReading &list, QObject *parent = nullptr);
     ~BatchReadiness() override;
 
     // --- observed state -----------------------------------------------------
@@ -74,6 +91,19 @@ public:
     void setWhisperCapability(const std::optional<SiblingCapabilityOutcome> &value);
     bool isCheckingWhisperCapability() const { return isCheckingWhisperCapability_; }
     void setIsCheckingWhisperCapability(bool value);
+
+    // --- selection ------------------------------------------------------------
+    int missingSubtitleCount() const;
+    int selectedMissingSubtitleCount() const;
+    int selectedActionableCount() const;
+    int selectedUnpreparedCount() const;
+    int selectedBurnableCount() const;
+    int selectedDoneCount() const;
+    // Running these items would need speech recognition: one is waiting
+    // for a subtitle, or failed without an original subtitle to fall back on.
+    bool needsRecognition(const QSet<QString> &ids) const;
+    // Why the start button cannot be used; nothing when it can.
+    std::optional<QString> startBlockReason() const;
 
     // --- recognition backend ------------------------------------------------
     // Recognition goes to the sibling application; read afresh each time.
@@ -126,7 +156,7 @@ private:
     // check where the services left them empty.
     void completeServices();
 
-    const BatchSubtitleStyle &style_;
+    const ListReading &list_;
     SettingsStore *defaults_;
     SiblingCapabilityProbe siblingCapabilityProbe_;
     std::function<TranscribeOptions()> localTranscribeOptions_;

@@ -7,9 +7,9 @@
 #include "translation/DefaultTranslationAdapters.h"
 #include "translation/KeyringCredentialStore.h"
 
-BatchReadiness::BatchReadiness(Services services, const BatchSubtitleStyle &style, QObject *parent)
+BatchReadiness::BatchReadiness(Services services, const ListReading &list, QObject *parent)
     : QObject(parent),
-      style_(style),
+      list_(list),
       defaults_(services.defaults ? services.defaults : &SettingsStore::standard()),
       siblingCapabilityProbe_(std::move(services.siblingCapabilityProbe)),
       localTranscribeOptions_(std::move(services.localTranscribeOptions)),

@@ -127,8 +127,8 @@ QList<LocalModelID> BatchReadiness::missingLocalModels(bool forRecognition, bool
         if (id && !LocalModelStore::isComplete(*id))
             missing << *id;
     }
-    if (forTranslation && style_.effectiveSubtitleMode() != BilingualDisplayMode::originalOnly
-        && style_.translationProviderID == TranslationProviderID::hymt2
+    if (forTranslation && list_.style().effectiveSubtitleMode() != BilingualDisplayMode::originalOnly
+        && list_.style().translationProviderID == TranslationProviderID::hymt2
         && !LocalModelStore::isComplete(LocalModelID::hymt2))
         missing << LocalModelID::hymt2;
     return missing;

@@ -1,6 +1,8 @@
+#include "batch/BatchRunEstimation.h"
+
 #include "batch/BatchOptions.h"
+#include "batch/BatchOutputs.h"
 #include "batch/BatchSubtitleFiles.h"
-#include "batch/BatchSubtitleManager.h"
 #include "services/Localization.h"
 #include "subtitles/SRTCodec.h"
 #include "subtitles/TextUnits.h"
@@ -60,7 +62,15 @@ bool runTranslates(const BatchSubtitleStyle &style)
 
 } // namespace
 
-std::optional<BatchSubtitleManager::SubtitleMeasure> BatchSubtitleManager::measureSubtitle(const QUrl &srt)
+BatchRunEstimation::BatchRunEstimation(Services services, const ListReading &list, const BatchOutputs &outputs,
+                                       QObject *parent)
+    : QObject(parent), list_(list), outputs_(outputs), burnsInHardware_(std::move(services.burnsInHardware))
+{
+}
+
+BatchRunEstimation::~BatchRunEstimation() = default;
+
+std::optional<BatchRunEstimation::SubtitleMeasure> BatchRunEstimation::measureSubtitle(const QUrl &srt)
 {
     if (srt.isEmpty())
         return std::nullopt;
@@ -84,15 +94,15 @@ std::optional<BatchSubtitleManager::SubtitleMeasure> BatchSubtitleManager::measu
     return measure;
 }
 
-void BatchSubtitleManager::makeRunEstimate(std::function<void(const BatchRunEstimate &)> done)
+void BatchRunEstimation::makeRunEstimate(std::function<void(const BatchRunEstimate &)> done)
 {
-    const QList<BatchSubtitleItem> selection = selectedItems();
-    const bool translates = runTranslates(style_);
+    const QList<BatchSubtitleItem> selection = list_.selectedItems();
+    const bool translates = runTranslates(list_.style());
     QMap<QString, QUrl> toRead;
     if (translates) {
         for (const BatchSubtitleItem &item : selection) {
             if (item.stage.kind == Kind::srtReady)
-                toRead.insert(item.relativePath, originalSRTURLs_.value(item.relativePath));
+                toRead.insert(item.relativePath, list_.originalSRTURLs().value(item.relativePath));
         }
     }
     // The encoder is asked only when there is a burn to time: its first
@@ -124,7 +134,7 @@ void BatchSubtitleManager::makeRunEstimate(std::function<void(const BatchRunEsti
                 const auto measure = measures.constFind(item.relativePath);
                 if (measure == measures.constEnd() || measure->characters < 1)
                     continue;
-                if (SubtitleGrouping::sameLanguageNote(measure->texts, style_.targetLanguageName)) {
+                if (SubtitleGrouping::sameLanguageNote(measure->texts, list_.style().targetLanguageName)) {
                     ++estimate.languageSkippedItemCount;
                     estimate.languageSkippedCharacters += measure->characters;
                 } else {
@@ -134,10 +144,10 @@ void BatchSubtitleManager::makeRunEstimate(std::function<void(const BatchRunEsti
             }
         }
         estimate.freeBytes = freeBytesAtOutput();
-        estimate.outputWritable = outputs_->isOutputLocationWritable();
+        estimate.outputWritable = outputs_.isOutputLocationWritable();
         done(estimate);
     });
-    watcher->setFuture(QtConcurrent::run([toRead, burns, burnsInHardware = runServices_.burnsInHardware] {
+    watcher->setFuture(QtConcurrent::run([toRead, burns, burnsInHardware = burnsInHardware_] {
         Reading reading;
         for (auto entry = toRead.constBegin(); entry != toRead.constEnd(); ++entry) {
             if (auto measure = measureSubtitle(entry.value()))
@@ -149,7 +159,7 @@ void BatchSubtitleManager::makeRunEstimate(std::function<void(const BatchRunEsti
     }));
 }
 
-qint64 BatchSubtitleManager::estimatedOutputBytes(const BatchSubtitleItem &item) const
+qint64 BatchRunEstimation::estimatedOutputBytes(const BatchSubtitleItem &item) const
 {
     if (!(item.durationSeconds > 0))
         return 0;
@@ -157,7 +167,7 @@ qint64 BatchSubtitleManager::estimatedOutputBytes(const BatchSubtitleItem &item)
     if (!(pixels > 0))
         pixels = unknownMegapixels;
     double bitsPerSecond = pixels * balancedBitsPerMegapixel;
-    switch (style_.videoQuality) {
+    switch (list_.style().videoQuality) {
     case BatchVideoQuality::high: {
         const qint64 sourceBytes = QFileInfo(item.url.toLocalFile()).size();
         if (sourceBytes > 0)
@@ -175,15 +185,15 @@ qint64 BatchSubtitleManager::estimatedOutputBytes(const BatchSubtitleItem &item)
     return qint64(std::floor(item.durationSeconds * bitsPerSecond * 0.125 * 1.1 + 1e-6));
 }
 
-std::optional<qint64> BatchSubtitleManager::freeBytesAtOutput() const
+std::optional<qint64> BatchRunEstimation::freeBytesAtOutput() const
 {
     QString path;
-    if (!outputs_->outputFolderURL().isEmpty())
-        path = outputs_->outputFolderURL().toLocalFile();
-    else if (!outputs_->customOutputFolderURL().isEmpty())
-        path = outputs_->customOutputFolderURL().toLocalFile();
-    else if (!items_.isEmpty())
-        path = QFileInfo(items_.first().url.toLocalFile()).path();
+    if (!outputs_.outputFolderURL().isEmpty())
+        path = outputs_.outputFolderURL().toLocalFile();
+    else if (!outputs_.customOutputFolderURL().isEmpty())
+        path = outputs_.customOutputFolderURL().toLocalFile();
+    else if (!list_.items().isEmpty())
+        path = QFileInfo(list_.items().first().url.toLocalFile()).path();
     if (path.isEmpty())
         return std::nullopt;
     path = QDir::cleanPath(path);
@@ -198,16 +208,16 @@ std::optional<qint64> BatchSubtitleManager::freeBytesAtOutput() const
     return available;
 }
 
-QList<SubtitleStatsRow> BatchSubtitleManager::subtitleStatsRows() const
+QList<SubtitleStatsRow> BatchRunEstimation::subtitleStatsRows() const
 {
-    const bool translates = runTranslates(style_);
+    const bool translates = runTranslates(list_.style());
     QList<SubtitleStatsRow> rows;
-    for (const BatchSubtitleItem &item : selectedItems())
+    for (const BatchSubtitleItem &item : list_.selectedItems())
         rows << subtitleStatsRow(item, translates);
     return rows;
 }
 
-SubtitleStatsRow BatchSubtitleManager::subtitleStatsRow(const BatchSubtitleItem &item, bool translates) const
+SubtitleStatsRow BatchRunEstimation::subtitleStatsRow(const BatchSubtitleItem &item, bool translates) const
 {
     SubtitleStatsRow row;
     row.fileName = QFileInfo(item.url.toLocalFile()).fileName();
@@ -215,7 +225,7 @@ SubtitleStatsRow BatchSubtitleManager::subtitleStatsRow(const BatchSubtitleItem 
         row.durationSeconds = item.durationSeconds;
     const auto measure = item.stage.kind == Kind::pendingSRT
         ? std::nullopt
-        : measureSubtitle(originalSRTURLs_.value(item.relativePath));
+        : measureSubtitle(list_.originalSRTURLs().value(item.relativePath));
     if (!measure) {
         row.note = localized("字幕还没就绪（要先识别或提取），条数和字符数暂时算不出来");
         return row;
@@ -226,7 +236,7 @@ SubtitleStatsRow BatchSubtitleManager::subtitleStatsRow(const BatchSubtitleItem 
     if (!translates) {
         row.note = localized("当前字幕形态是「仅原文」，这一批不调用翻译");
     } else if (item.stage.kind == Kind::srtReady) {
-        if (const auto note = SubtitleGrouping::sameLanguageNote(measure->texts, style_.targetLanguageName))
+        if (const auto note = SubtitleGrouping::sameLanguageNote(measure->texts, list_.style().targetLanguageName))
             row.note = *note;
         else
             row.translationCharacters = measure->characters;

@@ -1,8 +1,6 @@
-#include "batch/BatchOutputNaming.h"
-#include "batch/BatchSubtitleManager.h"
-#include "services/Localization.h"
+#include "batch/BatchReadiness.h"
 
-#include <QFileInfo>
+#include "services/Localization.h"
 
 namespace {
 
@@ -10,61 +8,54 @@ using Kind = BatchSubtitleStage::Kind;
 
 } // namespace
 
-const BatchStageTally &BatchSubtitleManager::stageTally() const
+int BatchReadiness::missingSubtitleCount() const
 {
-    if (!stageTally_)
-        stageTally_ = BatchStageTally::of(items_, selectedIDs_);
-    return *stageTally_;
+    return list_.stageTally().count({Kind::pendingSRT});
 }
 
-int BatchSubtitleManager::missingSubtitleCount() const
+int BatchReadiness::selectedMissingSubtitleCount() const
 {
-    return stageTally().count({Kind::pendingSRT});
+    return list_.stageTally().selectedCount({Kind::pendingSRT});
 }
 
-int BatchSubtitleManager::selectedMissingSubtitleCount() const
+int BatchReadiness::selectedActionableCount() const
 {
-    return stageTally().selectedCount({Kind::pendingSRT});
+    return list_.stageTally().selectedCount({Kind::pendingSRT, Kind::srtReady, Kind::translated});
 }
 
-int BatchSubtitleManager::selectedActionableCount() const
+int BatchReadiness::selectedUnpreparedCount() const
 {
-    return stageTally().selectedCount({Kind::pendingSRT, Kind::srtReady, Kind::translated});
+    return list_.stageTally().selectedCount({Kind::pendingSRT, Kind::srtReady});
 }
 
-int BatchSubtitleManager::selectedUnpreparedCount() const
+int BatchReadiness::selectedBurnableCount() const
 {
-    return stageTally().selectedCount({Kind::pendingSRT, Kind::srtReady});
+    return list_.stageTally().selectedCount({Kind::translated, Kind::done});
 }
 
-int BatchSubtitleManager::selectedBurnableCount() const
+int BatchReadiness::selectedDoneCount() const
 {
-    return stageTally().selectedCount({Kind::translated, Kind::done});
+    return list_.stageTally().selectedCount({Kind::done});
 }
 
-int BatchSubtitleManager::selectedDoneCount() const
+bool BatchReadiness::needsRecognition(const QSet<QString> &ids) const
 {
-    return stageTally().selectedCount({Kind::done});
-}
-
-bool BatchSubtitleManager::needsRecognition(const QSet<QString> &ids) const
-{
-    for (const BatchSubtitleItem &item : items_) {
+    for (const BatchSubtitleItem &item : list_.items()) {
         if (!ids.contains(item.relativePath))
             continue;
         if (item.stage.kind == Kind::pendingSRT)
             return true;
-        if (item.stage.isFailed() && !hasOriginalSubtitle(item.relativePath))
+        if (item.stage.isFailed() && !list_.hasOriginalSubtitle(item.relativePath))
             return true;
     }
     return false;
 }
 
-std::optional<QString> BatchSubtitleManager::startBlockReason() const
+std::optional<QString> BatchReadiness::startBlockReason() const
 {
-    if (isBusy())
+    if (list_.isBusy())
         return std::nullopt;
-    if (selectedIDs_.isEmpty())
+    if (list_.selectedIDs().isEmpty())
         return localized("先在上面的列表里勾选要处理的视频");
     if (selectedActionableCount() == 0) {
         if (selectedBurnableCount() > 0)
@@ -74,45 +65,19 @@ std::optional<QString> BatchSubtitleManager::startBlockReason() const
     const int missing = selectedMissingSubtitleCount();
     if (missing == 0)
         return std::nullopt;
-    const BatchReadiness &readiness = *readiness_;
-    const bool sibling = readiness.usesSiblingBackend();
-    const std::optional<SiblingCapabilityOutcome> &capability = readiness.whisperCapability();
+    const bool sibling = usesSiblingBackend();
+    const std::optional<SiblingCapabilityOutcome> &capability = whisperCapability();
     if (!capability) {
         if (sibling)
             return localizedFormat("正在检测 TesselWhisper 是否可用…（选中的 %1$@ 个视频缺字幕，需要它来识别）",
                                    {QString::number(missing)});
         return localized("正在检查识别模型…");
     }
-    if (const auto message = BatchReadiness::capabilityMessage(*capability))
+    if (const auto message = capabilityMessage(*capability))
         return localizedFormat("选中的视频里有 %1$@ 个缺字幕，但%2$@", {QString::number(missing), *message});
-    if (readiness.isChosenModelReady())
+    if (isChosenModelReady())
         return std::nullopt;
     if (sibling)
         return localized("选的识别模型还没下载。请先在 TesselWhisper 的「模型管理」里下载，或换一个已下载的模型");
     return localized("选的识别模型这台电脑用不了，请换一个");
 }
-
-void BatchSubtitleManager::toggleSelection(const QString &id)
-{
-    QSet<QString> selection = selectedIDs_;
-    if (!selection.remove(id))
-        selection.insert(id);
-    setSelectedIDs(selection);
-}
-
-void BatchSubtitleManager::removeItem(const QString &id)
-{
-    QList<BatchSubtitleItem> remaining = items_;
-    remaining.removeIf([&](const BatchSubtitleItem &item) { return item.relativePath == id; });
-    setItems(remaining);
-    QSet<QString> selection = selectedIDs_;
-    selection.remove(id);
-    setSelectedIDs(selection);
-    QMap<QString, QUrl> subtitles = originalSRTURLs_;
-    subtitles.remove(id);
-    setOriginalSRTURLs(subtitles);
-    QMap<QString, SubtitleTrackInfo> tracks = embeddedSubtitleTracks_;
-    tracks.remove(id);
-    setEmbeddedSubtitleTracks(tracks);
-}
-

@@ -46,6 +46,37 @@ private:
     BatchSubtitleManager &manager_;
 };
 
+// The list as readiness reads it.
+class BatchSubtitleManager::ReadinessListReading final : public BatchReadiness::ListReading {
+public:
+    explicit ReadinessListReading(const BatchSubtitleManager &manager) : manager_(manager) {}
+    const QList<BatchSubtitleItem> &items() const override { return manager_.items(); }
+    const QSet<QString> &selectedIDs() const override { return manager_.selectedIDs(); }
+    const BatchSubtitleStyle &style() const override { return manager_.style(); }
+    const BatchStageTally &stageTally() const override { return manager_.stageTally(); }
+    bool isBusy() const override { return manager_.isBusy(); }
+    bool hasOriginalSubtitle(const QString &relativePath) const override
+    {
+        return manager_.hasOriginalSubtitle(relativePath);
+    }
+
+private:
+    const BatchSubtitleManager &manager_;
+};
+
+// The list as the run estimate reads it.
+class BatchSubtitleManager::EstimationListReading final : public BatchRunEstimation::ListReading {
+public:
+    explicit EstimationListReading(const BatchSubtitleManager &manager) : manager_(manager) {}
+    const QList<BatchSubtitleItem> &items() const override { return manager_.items(); }
+    QList<BatchSubtitleItem> selectedItems() const override { return manager_.selectedItems(); }
+    const QMap<QString, QUrl> &originalSRTURLs() const override { return manager_.originalSRTURLs(); }
+    const BatchSubtitleStyle &style() const override { return manager_.style(); }
+
+private:
+    const BatchSubtitleManager &manager_;
+};
+
 // The list as the intake reads and fills it.
 class BatchSubtitleManager::IntakeListAccess final : public BatchIntake::ListAccess {
 public:
@@ -115,12 +146,13 @@ BatchSubtitleManager::BatchSubtitleManager(Services services, QObject *parent)
       openPanel_(services.openPanel),
       alerts_(services.alerts),
       defaults_(services.defaults ? services.defaults : &SettingsStore::standard()),
+      readinessList_(std::make_unique<ReadinessListReading>(*this)),
       readiness_(std::make_unique<BatchReadiness>(
           BatchReadiness::Services{defaults_, std::move(services.siblingCapabilityProbe),
                                    std::move(services.localTranscribeOptions),
                                    std::move(services.translationAdapters), services.credentials,
                                    std::move(services.siblingTranslationAvailability)},
-          style_))
+          *readinessList_))
 {
     runServices_ = std::move(services);
     completeRunServices();
@@ -134,6 +166,9 @@ BatchSubtitleManager::BatchSubtitleManager(Services services, QObject *parent)
     outputList_ = std::make_unique<OutputListAccess>(*this);
     outputs_ = std::make_unique<BatchOutputs>(
         BatchOutputs::Services{log_, fileSystem_, openPanel_, alerts_, runServices_.reveal}, *outputList_);
+    estimationList_ = std::make_unique<EstimationListReading>(*this);
+    estimation_ = std::make_unique<BatchRunEstimation>(BatchRunEstimation::Services{runServices_.burnsInHardware},
+                                                       *estimationList_, *outputs_);
     intakeList_ = std::make_unique<IntakeListAccess>(*this);
     intake_ = std::make_unique<BatchIntake>(BatchIntake::Services{log_, fileSystem_, runServices_.probe, openPanel_},
                                             *intakeList_, *outputs_, *stylePreview_);
@@ -270,6 +305,13 @@ bool BatchSubtitleManager::isBusy() const
     if (isRunning_)
         return true;
     return std::any_of(items_.cbegin(), items_.cend(), [](const BatchSubtitleItem &item) { return item.stage.isBusy(); });
+}
+
+const BatchStageTally &BatchSubtitleManager::stageTally() const
+{
+    if (!stageTally_)
+        stageTally_ = BatchStageTally::of(items_, selectedIDs_);
+    return *stageTally_;
 }
 
 int BatchSubtitleManager::doneCount() const

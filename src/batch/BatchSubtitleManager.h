@@ -5,6 +5,7 @@
 #include "batch/BatchOutputs.h"
 #include "batch/BatchReadiness.h"
 #include "batch/BatchRecognizer.h"
+#include "batch/BatchRunEstimation.h"
 #include "batch/BatchRunFolders.h"
 #include "batch/BatchRunNoticing.h"
 #include "batch/BatchRunTask.h"
@@ -18,7 +19,6 @@
 #include "batch/BatchSubtitleTypes.h"
 #include "media/MediaCompatibility.h"
 #include "media/SubtitleTrackInfo.h"
-#include "subtitles/SubtitleStatsRow.h"
 #include "recognition/TranscribeChoice.h"
 #include "recognition/TranscribeOptions.h"
 #include "sibling/TesselWhisperClient.h"
@@ -61,9 +61,10 @@ public:
 // The model of the batch list and its runs: the list and its selection,
 // the settings of the batch, the scanned folder, what was found about each
 // video's original subtitle, and the state of the current and the last
-// run. Owns the parts that keep state of their own: the readiness of the
-// recognition backend and the translation service, the style previews,
-// the place and names of the outputs, and the intake of files and folders.
+// run. Owns the parts that keep state of their own: the readiness of a
+// run (the selection, the recognition backend and the translation
+// service), the style previews, the place and names of the outputs, the
+// estimate of a run's cost, and the intake of files and folders.
 //
 // Main thread only. Every observed field compares before it sets and
 // announces a real change through its own signal. Items are addressed by
@@ -153,6 +154,7 @@ public:
     BatchStylePreview &stylePreview() const { return *stylePreview_; }
     BatchOutputs &outputs() const { return *outputs_; }
     BatchIntake &intake() const { return *intake_; }
+    BatchRunEstimation &estimation() const { return *estimation_; }
 
     // --- observed state -------------------------------------------------
     const QList<BatchSubtitleItem> &items() const { return items_; }
@@ -216,44 +218,10 @@ public:
     // The text of a list row's stage.
     QString stageLabel(const BatchSubtitleItem &item) const;
     QString genericStageLabel(const BatchSubtitleStage &stage) const;
-    // --- selection and readiness -----------------------------------------
-    int missingSubtitleCount() const;
-    int selectedMissingSubtitleCount() const;
-    int selectedActionableCount() const;
-    int selectedUnpreparedCount() const;
-    int selectedBurnableCount() const;
-    int selectedDoneCount() const;
-    // Running these items would need speech recognition: one is waiting
-    // for a subtitle, or failed without an original subtitle to fall back on.
-    bool needsRecognition(const QSet<QString> &ids) const;
-    // Why the start button cannot be used; nothing when it can.
-    std::optional<QString> startBlockReason() const;
+    // --- list edits -----------------------------------------------------------
     void toggleSelection(const QString &id);
     // Takes the item off the list (never touches its files).
     void removeItem(const QString &id);
-
-    // --- run estimate and statistics --------------------------------------
-    // What a run of the selection will cost. The subtitles are read off the
-    // main thread; `done` is called on the main thread (never after the
-    // manager is gone).
-    void makeRunEstimate(std::function<void(const BatchRunEstimate &)> done);
-    // One row per selected item, in list order. Reads the subtitle files.
-    QList<SubtitleStatsRow> subtitleStatsRows() const;
-    SubtitleStatsRow subtitleStatsRow(const BatchSubtitleItem &item, bool translates) const;
-    qint64 estimatedOutputBytes(const BatchSubtitleItem &item) const;
-    // Free space on the volume outputs go to (the nearest existing folder
-    // of the output place); nothing without a place or a readable figure.
-    std::optional<qint64> freeBytesAtOutput() const;
-    // The cue texts of a subtitle file and their character total; nothing
-    // when it is unreadable or holds no cue. Any thread.
-    struct SubtitleMeasure {
-        QStringList texts;
-        // What a translation sends (the texts whole) and what viewers read
-        // (formatting markup left out).
-        int characters = 0;
-        int shownCharacters = 0;
-    };
-    static std::optional<SubtitleMeasure> measureSubtitle(const QUrl &srt);
 
     // --- translation quota ------------------------------------------------
     // Shows why the run paused on a provider quota and closes the gate; the
@@ -471,7 +439,12 @@ private:
     class OutputListAccess;
     std::unique_ptr<OutputListAccess> outputList_;
     std::unique_ptr<BatchOutputs> outputs_;
+    class ReadinessListReading;
+    std::unique_ptr<ReadinessListReading> readinessList_;
     std::unique_ptr<BatchReadiness> readiness_;
+    class EstimationListReading;
+    std::unique_ptr<EstimationListReading> estimationList_;
+    std::unique_ptr<BatchRunEstimation> estimation_;
     class IntakeListAccess;
     std::unique_ptr<IntakeListAccess> intakeList_;
     // Last, so it goes first: its scan stops before the parts it fills.

@@ -15,8 +15,8 @@ const QStringList &BatchReadiness::serviceProbeTexts()
 
 void BatchReadiness::checkTranslationService(std::function<void(std::optional<TranslationError>)> done)
 {
-    const TranslationProviderID provider = style_.translationProviderID;
-    const QString targetLanguageName = style_.targetLanguageName;
+    const TranslationProviderID provider = list_.style().translationProviderID;
+    const QString targetLanguageName = list_.style().targetLanguageName;
 
     if (provider == TranslationProviderID::hymt2) {
         // The offline model needs no key and is not reached through an

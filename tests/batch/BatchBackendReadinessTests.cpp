@@ -144,7 +144,7 @@ TEST(BatchBackendReadiness, MissingSiblingBlocksOnlyThroughItsCapabilityText)
     EXPECT_EQ(fixture.manager.readiness().whisperCapability(), SiblingCapabilityOutcome::notInstalled);
     EXPECT_EQ(fixture.manager.readiness().transcribeOptions(), std::nullopt);
     EXPECT_TRUE(fixture.manager.readiness().isChosenModelReady());
-    EXPECT_EQ(fixture.manager.startBlockReason(),
+    EXPECT_EQ(fixture.manager.readiness().startBlockReason(),
               QStringLiteral("选中的视频里有 1 个缺字幕，但")
                   + *BatchReadiness::capabilityMessage(SiblingCapabilityOutcome::notInstalled));
 }

@@ -118,7 +118,7 @@ TEST(BatchReadiness, StartBlockReasonTakesTheFirstMatchingStep)
         manager.readiness().setTranscribeOptions(c.options);
         manager.readiness().setTranscribeChoice(smallChoice);
         manager.setIsRunning(c.running);
-        EXPECT_EQ(manager.startBlockReason(), c.expected) << c.name;
+        EXPECT_EQ(manager.readiness().startBlockReason(), c.expected) << c.name;
     }
 }
 
@@ -127,9 +127,9 @@ TEST(BatchReadiness, BackendFlagIsReadAtEveryUse)
     ReadinessFixture fixture;
     fixture.manager.setItems({item(QStringLiteral("a"), Kind::pendingSRT)});
     fixture.manager.setSelectedIDs({QStringLiteral("a")});
-    EXPECT_EQ(fixture.manager.startBlockReason(), QStringLiteral("正在检查识别模型…"));
+    EXPECT_EQ(fixture.manager.readiness().startBlockReason(), QStringLiteral("正在检查识别模型…"));
     fixture.useSibling(true);
-    EXPECT_TRUE(fixture.manager.startBlockReason()->startsWith(QStringLiteral("正在检测 TesselWhisper")));
+    EXPECT_TRUE(fixture.manager.readiness().startBlockReason()->startsWith(QStringLiteral("正在检测 TesselWhisper")));
 }
 
 TEST(BatchReadiness, ChosenModelReadinessWithoutAChoice)
@@ -151,12 +151,12 @@ TEST(BatchReadiness, CountsLeaveOutIdsThatLeftTheList)
                       item(QStringLiteral("d"), Kind::done), item(QStringLiteral("b"), Kind::burning)});
     manager.setSelectedIDs({QStringLiteral("p"), QStringLiteral("r"), QStringLiteral("t"), QStringLiteral("d"),
                             QStringLiteral("gone")});
-    EXPECT_EQ(manager.missingSubtitleCount(), 2);
-    EXPECT_EQ(manager.selectedMissingSubtitleCount(), 1);
-    EXPECT_EQ(manager.selectedActionableCount(), 3);
-    EXPECT_EQ(manager.selectedUnpreparedCount(), 2);
-    EXPECT_EQ(manager.selectedBurnableCount(), 2);
-    EXPECT_EQ(manager.selectedDoneCount(), 1);
+    EXPECT_EQ(manager.readiness().missingSubtitleCount(), 2);
+    EXPECT_EQ(manager.readiness().selectedMissingSubtitleCount(), 1);
+    EXPECT_EQ(manager.readiness().selectedActionableCount(), 3);
+    EXPECT_EQ(manager.readiness().selectedUnpreparedCount(), 2);
+    EXPECT_EQ(manager.readiness().selectedBurnableCount(), 2);
+    EXPECT_EQ(manager.readiness().selectedDoneCount(), 1);
 }
 
 TEST(BatchReadiness, FailedItemNeedsRecognitionOnlyWithoutAnOriginalSubtitle)
@@ -166,14 +166,14 @@ TEST(BatchReadiness, FailedItemNeedsRecognitionOnlyWithoutAnOriginalSubtitle)
     const QString failedPath = QStringLiteral("f");
     manager.setItems({item(failedPath, BatchSubtitleStage::failed(QStringLiteral("x"))),
                       item(QStringLiteral("r"), Kind::srtReady), item(QStringLiteral("p"), Kind::pendingSRT)});
-    EXPECT_TRUE(manager.needsRecognition({failedPath}));
-    EXPECT_FALSE(manager.needsRecognition({QStringLiteral("r")}));
-    EXPECT_TRUE(manager.needsRecognition({QStringLiteral("r"), QStringLiteral("p")}));
+    EXPECT_TRUE(manager.readiness().needsRecognition({failedPath}));
+    EXPECT_FALSE(manager.readiness().needsRecognition({QStringLiteral("r")}));
+    EXPECT_TRUE(manager.readiness().needsRecognition({QStringLiteral("r"), QStringLiteral("p")}));
     manager.setOriginalSRTURLs({{failedPath, QUrl::fromLocalFile(QStringLiteral("/v/f.srt"))}});
-    EXPECT_FALSE(manager.needsRecognition({failedPath}));
+    EXPECT_FALSE(manager.readiness().needsRecognition({failedPath}));
     manager.setOriginalSRTURLs({});
     manager.setEmbeddedSubtitleTracks({{failedPath, SubtitleTrackInfo{}}});
-    EXPECT_FALSE(manager.needsRecognition({failedPath}));
+    EXPECT_FALSE(manager.readiness().needsRecognition({failedPath}));
 }
 
 TEST(BatchReadiness, StageLabelsFollowTheEffectiveMode)

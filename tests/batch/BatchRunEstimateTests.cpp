@@ -1,3 +1,4 @@
+#include "batch/BatchRunEstimation.h"
 #include "batch/BatchSubtitleManager.h"
 
 #include "BatchTestSupport.h"
@@ -68,7 +69,7 @@ struct EstimateFixture {
     BatchRunEstimate estimate()
     {
         std::optional<BatchRunEstimate> result;
-        manager.makeRunEstimate([&](const BatchRunEstimate &value) { result = value; });
+        manager.estimation().makeRunEstimate([&](const BatchRunEstimate &value) { result = value; });
         EXPECT_TRUE(batchtest::waitFor([&] { return result.has_value(); }));
         return result.value_or(BatchRunEstimate{});
     }
@@ -127,7 +128,7 @@ TEST(BatchRunEstimate, SmallQualityUsesTheBandOfThePixelHeight)
         EstimateFixture fixture;
         setQuality(fixture.manager, BatchVideoQuality::small);
         const BatchSubtitleItem made = fixture.add(QStringLiteral("a.mp4"), Kind::srtReady, c.width, c.height);
-        EXPECT_EQ(fixture.manager.estimatedOutputBytes(made), c.bytes) << c.height;
+        EXPECT_EQ(fixture.manager.estimation().estimatedOutputBytes(made), c.bytes) << c.height;
     }
 }
 
@@ -137,7 +138,7 @@ TEST(BatchRunEstimate, HighQualityAddsTheSourceSize)
     setQuality(fixture.manager, BatchVideoQuality::high);
     const BatchSubtitleItem made = fixture.add(QStringLiteral("a.mp4"), Kind::translated);
     // No source file yet: the bit-rate formula.
-    EXPECT_EQ(fixture.manager.estimatedOutputBytes(made), 107'775'360);
+    EXPECT_EQ(fixture.manager.estimation().estimatedOutputBytes(made), 107'775'360);
     QFile source(made.url.toLocalFile());
     ASSERT_TRUE(source.open(QIODevice::WriteOnly));
     ASSERT_TRUE(source.resize(700'000'001)); // sparse
@@ -169,7 +170,7 @@ TEST(BatchRunEstimate, CharactersAreCountedOnlyForWhatWillBeTranslated)
     EXPECT_EQ(estimate.pendingRecognitionCount, 1);
     EXPECT_NEAR(estimate.burnSeconds, 3 * 11.10912, 1e-9); // done and failed are not burned
 
-    const QList<SubtitleStatsRow> rows = fixture.manager.subtitleStatsRows();
+    const QList<SubtitleStatsRow> rows = fixture.manager.estimation().subtitleStatsRows();
     ASSERT_EQ(rows.size(), 5);
     EXPECT_EQ(rows[0].translationCharacters, 2 * englishPerCue);
     EXPECT_EQ(rows[0].note, QString());
@@ -190,7 +191,7 @@ TEST(BatchRunEstimate, CharactersAreCountedOnlyForWhatWillBeTranslated)
     EXPECT_EQ(estimate.translatedItemCount, 0);
     EXPECT_EQ(estimate.languageSkippedItemCount, 0);
     EXPECT_EQ(estimate.pendingRecognitionCount, 0);
-    const SubtitleStatsRow originalOnly = fixture.manager.subtitleStatsRows().first();
+    const SubtitleStatsRow originalOnly = fixture.manager.estimation().subtitleStatsRows().first();
     EXPECT_EQ(originalOnly.translationCharacters, 0);
     EXPECT_EQ(originalOnly.note, QStringLiteral("当前字幕形态是「仅原文」，这一批不调用翻译"));
 }
@@ -202,7 +203,7 @@ TEST(BatchRunEstimate, StatisticsCountWhatViewersReadAndTheEstimateWhatIsSent)
     EstimateFixture fixture;
     fixture.add(QStringLiteral("styled.mp4"), Kind::srtReady);
     fixture.writeSRT(QStringLiteral("styled.mp4"), QStringLiteral("{\\an8}<i>") + englishCue + QStringLiteral("</i>"));
-    const QList<SubtitleStatsRow> rows = fixture.manager.subtitleStatsRows();
+    const QList<SubtitleStatsRow> rows = fixture.manager.estimation().subtitleStatsRows();
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].characters, 2 * englishCue.size());
     EXPECT_EQ(rows[0].translationCharacters, 2 * (englishCue.size() + 13));
@@ -222,8 +223,8 @@ TEST(BatchRunEstimate, NothingSelectedStillReadsFreeSpaceOnTheNearestExistingFol
     ASSERT_TRUE(estimate.freeBytes.has_value());
     EXPECT_GT(*estimate.freeBytes, 0);
     EXPECT_TRUE(estimate.outputWritable);
-    EXPECT_TRUE(fixture.manager.subtitleStatsRows().isEmpty());
+    EXPECT_TRUE(fixture.manager.estimation().subtitleStatsRows().isEmpty());
 
     BatchSubtitleManager empty;
-    EXPECT_EQ(empty.freeBytesAtOutput(), std::nullopt);
+    EXPECT_EQ(empty.estimation().freeBytesAtOutput(), std::nullopt);
 }

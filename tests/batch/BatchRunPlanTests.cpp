@@ -162,11 +162,11 @@ TEST(BatchRunPlan, CountsKeptAlongMatchAFreshCountAfterRandomChanges)
         ASSERT_EQ(kept.doneCount(), fresh.doneCount());
         ASSERT_EQ(kept.failedCount(), fresh.failedCount());
         ASSERT_EQ(kept.failedCount(), kept.failedItems().size());
-        ASSERT_EQ(kept.missingSubtitleCount(), fresh.missingSubtitleCount());
-        ASSERT_EQ(kept.selectedMissingSubtitleCount(), fresh.selectedMissingSubtitleCount());
-        ASSERT_EQ(kept.selectedActionableCount(), fresh.selectedActionableCount());
-        ASSERT_EQ(kept.selectedUnpreparedCount(), fresh.selectedUnpreparedCount());
-        ASSERT_EQ(kept.selectedBurnableCount(), fresh.selectedBurnableCount());
-        ASSERT_EQ(kept.selectedDoneCount(), fresh.selectedDoneCount());
+        ASSERT_EQ(kept.readiness().missingSubtitleCount(), fresh.readiness().missingSubtitleCount());
+        ASSERT_EQ(kept.readiness().selectedMissingSubtitleCount(), fresh.readiness().selectedMissingSubtitleCount());
+        ASSERT_EQ(kept.readiness().selectedActionableCount(), fresh.readiness().selectedActionableCount());
+        ASSERT_EQ(kept.readiness().selectedUnpreparedCount(), fresh.readiness().selectedUnpreparedCount());
+        ASSERT_EQ(kept.readiness().selectedBurnableCount(), fresh.readiness().selectedBurnableCount());
+        ASSERT_EQ(kept.readiness().selectedDoneCount(), fresh.readiness().selectedDoneCount());
     }
 }

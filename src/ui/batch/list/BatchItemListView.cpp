@@ -1,6 +1,7 @@
 #include "ui/batch/list/BatchItemListView.h"
 
 #include "app/DesktopServices.h"
+#include "batch/BatchReadiness.h"
 #include "batch/BatchSubtitleManager.h"
 #include "services/Localization.h"
 #include "ui/batch/tabkit/BatchBusyWatch.h"
@@ -101,7 +102,7 @@ void BatchItemListView::retryItem(const QString &relativePath)
 {
     BatchSubtitleManager &manager = context_.manager;
     const QSet<QString> ids{relativePath};
-    const bool recognition = manager.needsRecognition(ids);
+    const bool recognition = manager.readiness().needsRecognition(ids);
     manager.readiness().refreshLocalTranscribeOptions();
     const QList<LocalModelID> missing = manager.readiness().missingLocalModels(recognition, true);
     const auto start = [&manager, &state = context_.state, ids] { state.setRunningTask(manager.retryFailed(ids)); };

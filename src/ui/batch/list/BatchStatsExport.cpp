@@ -1,5 +1,6 @@
 #include "ui/batch/list/BatchStatsExport.h"
 
+#include "batch/BatchRunEstimation.h"
 #include "batch/BatchSubtitleManager.h"
 #include "services/Localization.h"
 #include "subtitles/SubtitleStatsCSV.h"
@@ -21,7 +22,7 @@ std::optional<QString> BatchStatsSaveLocation::chooseSaveLocation(const SaveLoca
 
 void exportSubtitleStats(const BatchSubtitleManager &manager, BatchTabState &state, SaveLocationChoosing &chooser)
 {
-    const QList<SubtitleStatsRow> rows = manager.subtitleStatsRows();
+    const QList<SubtitleStatsRow> rows = manager.estimation().subtitleStatsRows();
     if (rows.isEmpty()) {
         state.setStatsExportMessage(localized("还没有勾选任何条目，没有可统计的内容"));
         return;

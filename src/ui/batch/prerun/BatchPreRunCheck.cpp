@@ -1,5 +1,7 @@
 #include "ui/batch/prerun/BatchPreRunCheck.h"
 
+#include "batch/BatchRunEstimation.h"
+
 #include <QPointer>
 
 BatchPreRunCheck::Operations BatchPreRunCheck::Operations::of(BatchSubtitleManager &manager)
@@ -16,7 +18,7 @@ BatchPreRunCheck::Operations BatchPreRunCheck::Operations::of(BatchSubtitleManag
     };
     operations.makeRunEstimate = [guarded](EstimateDone done) {
         if (guarded)
-            guarded->makeRunEstimate(std::move(done));
+            guarded->estimation().makeRunEstimate(std::move(done));
     };
     operations.renderStylePreviewSamples = [guarded](SamplesDone done) {
         if (guarded)

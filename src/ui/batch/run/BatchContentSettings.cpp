@@ -1,5 +1,6 @@
 #include "ui/batch/run/BatchContentSettings.h"
 
+#include "batch/BatchReadiness.h"
 #include "batch/BatchSubtitleManager.h"
 #include "services/Localization.h"
 #include "subtitles/BilingualDisplayMode.h"
@@ -195,7 +196,7 @@ QWidget *runPlanBox(BatchTabContext context, QWidget *parent)
     }
     const auto refresh = [lines, context] {
         const QList<BatchRunRules::Line> plan = BatchRunRules::runPlanLines(
-            context.manager.style(), context.state.includeBurn(), context.manager.selectedMissingSubtitleCount());
+            context.manager.style(), context.state.includeBurn(), context.manager.readiness().selectedMissingSubtitleCount());
         for (int index = 0; index < lines.size(); ++index) {
             QLabel *line = lines.at(index);
             line->setVisible(index < plan.size());

@@ -1,5 +1,6 @@
 #include "ui/batch/run/BatchRecognitionChoicePanel.h"
 
+#include "batch/BatchReadiness.h"
 #include "models/LocalModelStore.h"
 #include "services/Localization.h"
 #include "ui/batch/tabkit/BatchBusyWatch.h"
@@ -104,7 +105,7 @@ void BatchRecognitionChoicePanel::refresh()
     const BatchSubtitleManager &manager = context_.manager;
     const BatchReadiness &readiness = manager.readiness();
     const bool sibling = readiness.usesSiblingBackend();
-    const bool needed = manager.selectedMissingSubtitleCount() >= 1;
+    const bool needed = manager.readiness().selectedMissingSubtitleCount() >= 1;
     const std::optional<SiblingCapabilityOutcome> &outcome = readiness.whisperCapability();
     if (readiness.isCheckingWhisperCapability())
         form_ = Form::checking;

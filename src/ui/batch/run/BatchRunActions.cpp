@@ -1,5 +1,6 @@
 #include "ui/batch/run/BatchRunActions.h"
 
+#include "batch/BatchReadiness.h"
 #include "ui/batch/prerun/BatchPreRunCheck.h"
 #include "ui/batch/tabkit/BatchTabState.h"
 
@@ -37,7 +38,7 @@ void startRunningTask(BatchTabContext context, const std::function<BatchSubtitle
 
 void startPressed(BatchTabContext context)
 {
-    const bool recognises = context.manager.selectedMissingSubtitleCount() > 0;
+    const bool recognises = context.manager.readiness().selectedMissingSubtitleCount() > 0;
     gated(context, recognises, true, [context] { beginStartRun(context); });
 }
 
@@ -77,7 +78,7 @@ void retryAllFailedPressed(BatchTabContext context)
     QSet<QString> failed;
     for (const BatchSubtitleItem &item : context.manager.failedItems())
         failed.insert(item.relativePath);
-    gated(context, context.manager.needsRecognition(failed), true, [context] {
+    gated(context, context.manager.readiness().needsRecognition(failed), true, [context] {
         BatchSubtitleManager &manager = context.manager;
         startRunningTask(context, [&manager] { return manager.retryAllFailed(); });
     });

@@ -1,6 +1,7 @@
 #include "ui/batch/run/BatchRunControls.h"
 
 #include "batch/BatchOutputs.h"
+#include "batch/BatchReadiness.h"
 #include "services/Localization.h"
 #include "services/MarkdownText.h"
 #include "ui/batch/run/BatchActionMenu.h"
@@ -154,7 +155,7 @@ void BatchRunControls::checkCapabilityWhenNeeded()
 {
     if (!isVisible())
         return;
-    const int missing = context_.manager.selectedMissingSubtitleCount();
+    const int missing = context_.manager.readiness().selectedMissingSubtitleCount();
     if (missing == checkedForMissing_)
         return;
     checkedForMissing_ = missing;
@@ -170,7 +171,7 @@ void BatchRunControls::refresh()
     start_->setText(buttonText(
         localizedFormat("开始处理（%1$@ 个）", {QString::number(BatchRunRules::startCount(selection))})));
     start_->setEnabled(!BatchRunRules::startDisabled(selection));
-    const std::optional<QString> reason = manager.startBlockReason();
+    const std::optional<QString> reason = manager.readiness().startBlockReason();
     blockReason_->setVisible(reason.has_value());
     blockReason_->setText(reason.value_or(QString()));
 

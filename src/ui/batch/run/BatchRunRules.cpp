@@ -1,5 +1,6 @@
 #include "ui/batch/run/BatchRunRules.h"
 
+#include "batch/BatchReadiness.h"
 #include "models/LocalModelCatalogue.h"
 #include "services/Localization.h"
 #include "services/SystemInformation.h"
@@ -24,11 +25,11 @@ Selection Selection::of(const BatchSubtitleManager &manager, bool busy, bool inc
 {
     Selection made;
     made.busy = busy;
-    made.actionable = manager.selectedActionableCount();
-    made.unprepared = manager.selectedUnpreparedCount();
-    made.missingSubtitles = manager.selectedMissingSubtitleCount();
-    made.done = manager.selectedDoneCount();
-    made.burnable = manager.selectedBurnableCount();
+    made.actionable = manager.readiness().selectedActionableCount();
+    made.unprepared = manager.readiness().selectedUnpreparedCount();
+    made.missingSubtitles = manager.readiness().selectedMissingSubtitleCount();
+    made.done = manager.readiness().selectedDoneCount();
+    made.burnable = manager.readiness().selectedBurnableCount();
     made.capability = manager.readiness().whisperCapability();
     made.chosenModelReady = manager.readiness().isChosenModelReady();
     made.includeBurn = includeBurn;

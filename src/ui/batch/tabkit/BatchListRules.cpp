@@ -2,6 +2,7 @@
 
 #include "app/ThemePalette.h"
 #include "batch/BatchOptions.h"
+#include "batch/BatchReadiness.h"
 #include "batch/BatchSubtitleManager.h"
 #include "services/Localization.h"
 #include "ui/batch/tabkit/BatchTabTexts.h"
@@ -247,7 +248,7 @@ double StagedProgress::overallFraction() const
 
 QList<StripEntry> statusStrip(const BatchSubtitleManager &manager)
 {
-    const int missing = manager.missingSubtitleCount();
+    const int missing = manager.readiness().missingSubtitleCount();
     const int failed = manager.failedCount();
     const int unknown = manager.itemsWithUnknownSize();
     return {
