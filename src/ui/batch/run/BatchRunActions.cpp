@@ -30,7 +30,7 @@ void runBatchAction(BatchTabContext context, const std::function<void(BatchSubti
     operation(context.manager);
 }
 
-void startRunningTask(BatchTabContext context, const std::function<BatchSubtitleManager::RunStop()> &run)
+void startRunningTask(BatchTabContext context, const std::function<BatchRunControl::RunStop()> &run)
 {
     context.state.setRunningTask(run());
 }
@@ -48,7 +48,7 @@ void beginStartRun(BatchTabContext context)
         return;
     }
     BatchSubtitleManager &manager = context.manager;
-    startRunningTask(context, [&manager] { return manager.generateSubtitles(); });
+    startRunningTask(context, [&manager] { return manager.run().generateSubtitles(); });
 }
 
 void reburnPressed(BatchTabContext context)
@@ -60,7 +60,7 @@ void forceReprocessPressed(BatchTabContext context)
 {
     gated(context, false, true, [context] {
         BatchSubtitleManager &manager = context.manager;
-        startRunningTask(context, [&manager] { return manager.forceReprocessSelected(); });
+        startRunningTask(context, [&manager] { return manager.run().forceReprocessSelected(); });
     });
 }
 
@@ -68,7 +68,7 @@ void recognizeOnlyPressed(BatchTabContext context)
 {
     gated(context, true, false, [context] {
         BatchSubtitleManager &manager = context.manager;
-        startRunningTask(context, [&manager] { return manager.recognizeSubtitles(); });
+        startRunningTask(context, [&manager] { return manager.run().recognizeSubtitles(); });
     });
 }
 
@@ -79,18 +79,18 @@ void retryAllFailedPressed(BatchTabContext context)
         failed.insert(item.relativePath);
     gated(context, context.manager.needsRecognition(failed), true, [context] {
         BatchSubtitleManager &manager = context.manager;
-        startRunningTask(context, [&manager] { return manager.retryAllFailed(); });
+        startRunningTask(context, [&manager] { return manager.run().retryAllFailed(); });
     });
 }
 
 void togglePause(BatchTabContext context)
 {
-    context.manager.togglePause();
+    context.manager.run().togglePause();
 }
 
 void stopRun(BatchTabContext context)
 {
-    context.manager.stopCurrentRun();
+    context.manager.run().stopCurrentRun();
 }
 
 void recheckCapability(BatchTabContext context)
