@@ -114,7 +114,7 @@ void BM_BatchBurnAgainstPlainEncode(benchmark::State &state)
         bool batchDone = false;
         rounds.runRound(
             [&] {
-                const auto stop = manager.generateAndBurn();
+                const auto stop = manager.run().generateAndBurn();
                 // The loop sleeps until something happens: QCoreApplication's
                 // processEvents with a time limit never waits, and a loop
                 // around it would take a core from the encoder it is timing.

@@ -268,15 +268,15 @@ void startRun(BatchSubtitleManager &manager)
     plan.phases = {{BatchRunPhase::recognize, everyone}, {BatchRunPhase::prepare, everyone},
                    {BatchRunPhase::burn, everyone}};
     manager.setSelectedIDs(everyone);
-    manager.setRunPlan(plan);
-    manager.setIsRunning(true);
+    manager.run().setRunPlan(plan);
+    manager.run().setIsRunning(true);
 }
 
 void endRun(BatchSubtitleManager &manager)
 {
-    manager.setActiveProgress(std::nullopt);
-    manager.setIsRunning(false);
-    manager.setRunPlan(std::nullopt);
+    manager.run().setActiveProgress(std::nullopt);
+    manager.run().setIsRunning(false);
+    manager.run().setRunPlan(std::nullopt);
 }
 
 // The run's changes as the engine makes them; `turn` gives the event loop
@@ -293,8 +293,8 @@ template <typename Turn> void streamRun(BatchSubtitleManager &manager, bool turn
             if (turnAfterEveryChange)
                 turn();
             for (int tick = 1; tick <= 10; ++tick) {
-                manager.setActiveProgress(
-                    BatchSubtitleManager::ActiveProgress{item.relativePath, labels[stage], tick / 10.0});
+                manager.run().setActiveProgress(
+                    BatchRunControl::ActiveProgress{item.relativePath, labels[stage], tick / 10.0});
                 if (turnAfterEveryChange)
                     turn();
             }

@@ -1,4 +1,4 @@
-#include "batch/BatchSubtitleManager.h"
+#include "batch/BatchRunControl.h"
 
 #include "batch/BatchOutputFiles.h"
 #include "batch/BatchOutputNaming.h"
@@ -74,7 +74,7 @@ const QSet<QString> &directExtensions()
 } // namespace
 
 std::pair<SubtitleExportBitrateOption, SubtitleExportBitrateOption>
-BatchSubtitleManager::burnBitrates(BatchVideoQuality quality, qint64 pixelHeight)
+BatchRunControl::burnBitrates(BatchVideoQuality quality, qint64 pixelHeight)
 {
     switch (quality) {
     case BatchVideoQuality::high:
@@ -98,10 +98,10 @@ BatchSubtitleManager::burnBitrates(BatchVideoQuality quality, qint64 pixelHeight
     return {SubtitleExportBitrateOption::custom(video), SubtitleExportBitrateOption::custom(128)};
 }
 
-BatchTask BatchSubtitleManager::runBurnPhase(QSet<QString> members, RunStop stop)
+BatchTask BatchRunControl::runBurnPhase(QSet<QString> members, RunStop stop)
 {
-    const BilingualDisplayMode mode = style_.effectiveSubtitleMode();
-    const bool optimizeForStreaming = optimizeForStreamingSetting(*defaults_);
+    const BilingualDisplayMode mode = list_.style().effectiveSubtitleMode();
+    const bool optimizeForStreaming = optimizeForStreamingSetting(*services_.defaults);
     const QList<BatchSubtitleItem> selection = phaseItems(members, BatchSubtitleStage::Kind::translated);
 
     for (const BatchSubtitleItem &item : std::as_const(selection)) {
@@ -113,31 +113,34 @@ BatchTask BatchSubtitleManager::runBurnPhase(QSet<QString> members, RunStop stop
     setActiveProgress(std::nullopt);
 }
 
-BatchTask BatchSubtitleManager::burnItem(BatchSubtitleItem item, BilingualDisplayMode mode, bool optimizeForStreaming)
+BatchTask BatchRunControl::burnItem(BatchSubtitleItem item, BilingualDisplayMode mode, bool optimizeForStreaming)
 {
     const QString relativePath = item.relativePath;
     const auto fail = [this, &relativePath](const LocalizedMessage &message) {
-        setStage(BatchSubtitleStage::failed(message), relativePath);
+        list_.setStage(BatchSubtitleStage::failed(message), relativePath);
     };
-    const BatchSubtitleLayout layout = style_.layout(item);
+    const BatchSubtitleLayout layout = list_.style().layout(item);
     const auto finalVideoURL = [this, &item, mode] {
-        return outputs_->outputURL(item, BatchOutputNaming::videoSuffix(mode, style_.namingStyle, outputs_->languageTag()),
-                         BatchOutputNaming::outputExtension(item.relativePath, style_.outputContainer));
+        return outputs_.outputURL(
+            item, BatchOutputNaming::videoSuffix(mode, list_.style().namingStyle, outputs_.languageTag()),
+            BatchOutputNaming::outputExtension(item.relativePath, list_.style().outputContainer));
     };
 
     const QString checkedFolder = QFileInfo(finalVideoURL().toLocalFile()).absolutePath();
     if (stopForReplacedFolder(relativePath, checkedFolder))
         co_return;
     if (BatchOutputFiles::ensureWritableFolder(QUrl::fromLocalFile(checkedFolder), fileSystem())) {
-        updateItem(relativePath, [](BatchSubtitleItem &changed) { changed.markNoPlaceForVideo(); });
+        list_.updateItem(relativePath, [](BatchSubtitleItem &changed) { changed.markNoPlaceForVideo(); });
         co_return;
     }
-    setStage(BatchSubtitleStage::Kind::burning, relativePath);
+    list_.setStage(BatchSubtitleStage::Kind::burning, relativePath);
 
     // The subtitle file the prepare phase wrote for this mode.
     const QString subtitlePath =
-        outputs_->outputURL(item, QString(),
-                  BatchOutputNaming::srtFileName(mode, layout.splitTier, layout.maxCharsPerCue, style_.splitTiming))
+        outputs_
+            .outputURL(item, QString(),
+                       BatchOutputNaming::srtFileName(mode, layout.splitTier, layout.maxCharsPerCue,
+                                                      list_.style().splitTiming))
             .toLocalFile();
     if (stopForReplacedFolder(relativePath, QFileInfo(subtitlePath).absolutePath()))
         co_return;
@@ -157,7 +160,7 @@ BatchTask BatchSubtitleManager::burnItem(BatchSubtitleItem item, BilingualDispla
     double duration = item.durationSeconds;
     if (duration <= 0) {
         const QFuture<ProbeOutcome> probed =
-            co_await BatchAwaiting::finished(probeOffMainThread(runServices_.probeMedia, item.url));
+            co_await BatchAwaiting::finished(probeOffMainThread(services_.probeMedia, item.url));
         const ProbeOutcome outcome = probed.result();
         if (const auto *metadata = std::get_if<MediaMetadata>(&outcome))
             duration = metadata->duration;
@@ -173,9 +176,9 @@ BatchTask BatchSubtitleManager::burnItem(BatchSubtitleItem item, BilingualDispla
     burn.cues = cues;
     burn.fontSize = layout.fontSize;
     burn.verticalPosition = layout.verticalPosition;
-    std::tie(burn.videoBitrate, burn.audioBitrate) = burnBitrates(style_.videoQuality, item.pixelHeight);
-    burn.fontChoice = style_.fontChoice;
-    burn.emphasis = style_.emphasis;
+    std::tie(burn.videoBitrate, burn.audioBitrate) = burnBitrates(list_.style().videoQuality, item.pixelHeight);
+    burn.fontChoice = list_.style().fontChoice;
+    burn.emphasis = list_.style().emphasis;
     plan.subtitleBurn = burn;
 
     // The style may have changed while the subtitle was read.
@@ -198,7 +201,7 @@ BatchTask BatchSubtitleManager::burnItem(BatchSubtitleItem item, BilingualDispla
     const QString extension = QFileInfo(item.url.toLocalFile()).suffix().toLower();
     if (!directExtensions().contains(extension)) {
         const QFuture<ProbeOutcome> probed =
-            co_await BatchAwaiting::finished(probeOffMainThread(runServices_.probeMedia, item.url));
+            co_await BatchAwaiting::finished(probeOffMainThread(services_.probeMedia, item.url));
         const ProbeOutcome outcome = probed.result();
         if (const auto *reason = std::get_if<QString>(&outcome)) {
             fail(burnFailure(*reason));
@@ -247,9 +250,9 @@ BatchTask BatchSubtitleManager::burnItem(BatchSubtitleItem item, BilingualDispla
     }
     if (const std::optional<PinnedOutputFolders::Identity> found = runFolders_.identity(outputFolder))
         PinnedOutputFolders::pin(partialPath, *found);
-    QFuture<void> exported = co_await BatchAwaiting::finished(
-        runServices_.exportEditPlan(source.url, QUrl::fromLocalFile(partialPath), plan, optimizeForStreaming,
-                                    [](std::shared_ptr<TranscodeControlHandle>) {}, onProgress));
+    QFuture<void> exported = co_await BatchAwaiting::finished(services_.exportEditPlan(
+        source.url, QUrl::fromLocalFile(partialPath), plan, optimizeForStreaming,
+        [](std::shared_ptr<TranscodeControlHandle>) {}, onProgress));
     PinnedOutputFolders::unpin(partialPath);
     if (source.isProxy)
         proxies().releaseExport(source.url);
@@ -275,18 +278,18 @@ BatchTask BatchSubtitleManager::burnItem(BatchSubtitleItem item, BilingualDispla
         co_return;
     }
     countWritten(finalPath, true);
-    updateItem(relativePath, [this](BatchSubtitleItem &changed) {
+    list_.updateItem(relativePath, [this](BatchSubtitleItem &changed) {
         changed.stage = BatchSubtitleStage::Kind::done;
-        changed.containerNote = outputs_->containerNote(changed, true);
+        changed.containerNote = outputs_.containerNote(changed, true);
     });
 }
 
-ExportProxyProviding &BatchSubtitleManager::proxies()
+ExportProxyProviding &BatchRunControl::proxies()
 {
-    if (!runServices_.proxies) {
+    if (!services_.proxies) {
         // Kept for the process's life, like the cache itself.
         static const std::shared_ptr<PreviewProxyCache> cache = PreviewProxyCache::shared();
-        runServices_.proxies = cache.get();
+        services_.proxies = cache.get();
     }
-    return *runServices_.proxies;
+    return *services_.proxies;
 }

@@ -41,6 +41,15 @@ void BatchSubtitleManager::updateItems(const std::function<bool(const BatchSubti
         logStageChange(relativePath, from, to);
 }
 
+void BatchSubtitleManager::moveCountsAlong(const QString &relativePath, const BatchSubtitleStage &from,
+                                           const BatchSubtitleStage &to)
+{
+    // The item changed is the first with its path: the one the counts read.
+    if (stageTally_)
+        stageTally_->move(from.kind, to.kind, selectedIDs_.contains(relativePath));
+    run_->moveProgressAlong(relativePath, from, to);
+}
+
 void BatchSubtitleManager::logStageChange(const QString &relativePath, const BatchSubtitleStage &from,
                                           const BatchSubtitleStage &to) const
 {

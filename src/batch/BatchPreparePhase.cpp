@@ -1,4 +1,4 @@
-#include "batch/BatchSubtitleManager.h"
+#include "batch/BatchRunControl.h"
 
 #include "batch/BatchOutputFiles.h"
 #include "batch/BatchOutputNaming.h"
@@ -59,8 +59,7 @@ LocalizedMessage conversionDetail(ChineseScriptConversion::Direction direction, 
 
 } // namespace
 
-std::optional<BatchRecognizer::ProgressLabel>
-BatchSubtitleManager::translationProgressLabel(const SubtitleState &document)
+std::optional<BatchRecognizer::ProgressLabel> BatchRunControl::translationProgressLabel(const SubtitleState &document)
 {
     const auto &progress = document.translationProgress();
     if (!progress)
@@ -75,14 +74,14 @@ BatchSubtitleManager::translationProgressLabel(const SubtitleState &document)
         double(progress->done) / double(progress->total)};
 }
 
-std::unique_ptr<SubtitleState> BatchSubtitleManager::makeDocument() const
+std::unique_ptr<SubtitleState> BatchRunControl::makeDocument() const
 {
-    return runServices_.makeDocument();
+    return services_.makeDocument();
 }
 
-BatchTask BatchSubtitleManager::runPreparePhase(QSet<QString> members, RunStop stop)
+BatchTask BatchRunControl::runPreparePhase(QSet<QString> members, RunStop stop)
 {
-    const BilingualDisplayMode workingMode = style_.effectiveSubtitleMode();
+    const BilingualDisplayMode workingMode = list_.style().effectiveSubtitleMode();
     const QList<BatchSubtitleItem> selection = phaseItems(members, BatchSubtitleStage::Kind::srtReady);
 
     for (const BatchSubtitleItem &item : std::as_const(selection)) {
@@ -97,11 +96,11 @@ BatchTask BatchSubtitleManager::runPreparePhase(QSet<QString> members, RunStop s
     setActiveProgress(std::nullopt);
 }
 
-BatchTask BatchSubtitleManager::prepareItem(BatchSubtitleItem item, BilingualDisplayMode workingMode, RunStop stop,
-                                            bool *stoppedInQuotaWait)
+BatchTask BatchRunControl::prepareItem(BatchSubtitleItem item, BilingualDisplayMode workingMode, RunStop stop,
+                                       bool *stoppedInQuotaWait)
 {
     const QString relativePath = item.relativePath;
-    const BatchSubtitleLayout layout = style_.layout(item);
+    const BatchSubtitleLayout layout = list_.style().layout(item);
     const QString videoName = QFileInfo(item.url.toLocalFile()).fileName();
     const LocalizedMessage failurePrefix = workingMode == BilingualDisplayMode::originalOnly
                                                ? localizedMessage("生成字幕失败")
@@ -110,22 +109,23 @@ BatchTask BatchSubtitleManager::prepareItem(BatchSubtitleItem item, BilingualDis
 
     // Ends the item by the reading / writing failure rule.
     const auto failWith = [&](const QString &description) {
-        updateItem(relativePath, [&](BatchSubtitleItem &changed) { changed.markFailed(failurePrefix, description); });
+        list_.updateItem(relativePath,
+                         [&](BatchSubtitleItem &changed) { changed.markFailed(failurePrefix, description); });
         removeTemporarySubtitle(temporarySubtitle);
     };
 
-    if (stopForReplacedFolder(relativePath, outputs_->outputFolderPath(item)))
+    if (stopForReplacedFolder(relativePath, outputs_.outputFolderPath(item)))
         co_return;
-    markTranslating(relativePath);
+    list_.markTranslating(relativePath);
 
     QString subtitlePath;
-    if (const auto found = originalSRTURLs_.constFind(relativePath); found != originalSRTURLs_.cend()) {
+    if (const auto found = list_.originalSRTURLs().constFind(relativePath); found != list_.originalSRTURLs().cend()) {
         subtitlePath = found->toLocalFile();
-    } else if (const auto track = embeddedSubtitleTracks_.constFind(relativePath);
-               track != embeddedSubtitleTracks_.cend()) {
+    } else if (const auto track = list_.embeddedSubtitleTracks().constFind(relativePath);
+               track != list_.embeddedSubtitleTracks().cend()) {
         setActiveProgress(ActiveProgress{relativePath, localized("正在提取内嵌字幕…"), std::nullopt});
         const QFuture<EmbeddedSubtitleExtraction> extraction =
-            co_await BatchAwaiting::finished(runServices_.extractSubtitle(item.url, track->id));
+            co_await BatchAwaiting::finished(services_.extractSubtitle(item.url, track->id));
         EmbeddedSubtitleExtraction outcome;
         try {
             outcome = extraction.result();
@@ -134,13 +134,13 @@ BatchTask BatchSubtitleManager::prepareItem(BatchSubtitleItem item, BilingualDis
         }
         if (outcome.failure || !outcome.srtPath) {
             const QString description = outcome.failure ? outcome.failure->localizedDescription() : QString();
-            updateItem(relativePath, [&](BatchSubtitleItem &changed) { changed.markFailed(description); });
+            list_.updateItem(relativePath, [&](BatchSubtitleItem &changed) { changed.markFailed(description); });
             co_return;
         }
         temporarySubtitle = outcome.srtPath;
         subtitlePath = *outcome.srtPath;
     } else {
-        markOriginalSubtitleMissing(relativePath);
+        list_.markOriginalSubtitleMissing(relativePath);
         co_return;
     }
 
@@ -155,7 +155,7 @@ BatchTask BatchSubtitleManager::prepareItem(BatchSubtitleItem item, BilingualDis
     }
 
     std::unique_ptr<SubtitleState> document = makeDocument();
-    if (style_.splitTiming == BatchSplitTiming::beforeTranslation)
+    if (list_.style().splitTiming == BatchSplitTiming::beforeTranslation)
         document->setMaxCharsPerCue(layout.maxCharsPerCue);
     try {
         document->loadSRTText(*read.text, videoName);
@@ -163,16 +163,18 @@ BatchTask BatchSubtitleManager::prepareItem(BatchSubtitleItem item, BilingualDis
         failWith(error.localizedDescription());
         co_return;
     }
-    if (style_.splitTiming == BatchSplitTiming::beforeTranslation && layout.splitTier != SentenceSplitter::Tier::original)
+    if (list_.style().splitTiming == BatchSplitTiming::beforeTranslation
+        && layout.splitTier != SentenceSplitter::Tier::original)
         document->setSplitTier(layout.splitTier);
 
     const QString mainName =
-        BatchOutputNaming::srtFileName(workingMode, layout.splitTier, layout.maxCharsPerCue, style_.splitTiming);
-    const QUrl mainURL = outputs_->outputURL(item, QString(), mainName);
+        BatchOutputNaming::srtFileName(workingMode, layout.splitTier, layout.maxCharsPerCue, list_.style().splitTiming);
+    const QUrl mainURL = outputs_.outputURL(item, QString(), mainName);
     const QString mainPath = mainURL.toLocalFile();
     if (const std::optional<QString> error = BatchOutputFiles::ensureWritableFolder(
             QUrl::fromLocalFile(QFileInfo(mainPath).absolutePath()), fileSystem())) {
-        updateItem(relativePath, [&](BatchSubtitleItem &changed) { changed.markTranslationOutputUnwritable(*error); });
+        list_.updateItem(relativePath,
+                         [&](BatchSubtitleItem &changed) { changed.markTranslationOutputUnwritable(*error); });
         removeTemporarySubtitle(temporarySubtitle);
         co_return;
     }
@@ -185,18 +187,20 @@ BatchTask BatchSubtitleManager::prepareItem(BatchSubtitleItem item, BilingualDis
         QStringList texts;
         for (const SubtitleCue &cue : document->cues())
             texts << cue.text;
-        if (const std::optional<QString> note = SubtitleGrouping::sameLanguageNote(texts, style_.targetLanguageName)) {
-            const std::optional<TranslationLanguage> language = TranslationLanguage::find(style_.targetLanguageName);
-            const QString languageName = language ? language->displayName : style_.targetLanguageName;
-            updateItem(relativePath,
-                       [&](BatchSubtitleItem &changed) { changed.setLanguageSkip(note, languageName); });
+        if (const std::optional<QString> note =
+                SubtitleGrouping::sameLanguageNote(texts, list_.style().targetLanguageName)) {
+            const std::optional<TranslationLanguage> language =
+                TranslationLanguage::find(list_.style().targetLanguageName);
+            const QString languageName = language ? language->displayName : list_.style().targetLanguageName;
+            list_.updateItem(relativePath,
+                             [&](BatchSubtitleItem &changed) { changed.setLanguageSkip(note, languageName); });
             ++runTally_.skippedByLanguage;
             exportMode = BilingualDisplayMode::originalOnly;
             skippedByLanguage = true;
         } else {
-            document->setSelectedProvider(style_.translationProviderID);
-            document->setTargetLanguageName(style_.targetLanguageName);
-            document->setChineseScriptMode(style_.chineseScriptMode);
+            document->setSelectedProvider(list_.style().translationProviderID);
+            document->setTargetLanguageName(list_.style().targetLanguageName);
+            document->setChineseScriptMode(list_.style().chineseScriptMode);
             int characters = 0;
             for (const SubtitleCue &cue : document->cues())
                 characters += int(TextUnits::characterCount(cue.text));
@@ -227,7 +231,7 @@ BatchTask BatchSubtitleManager::prepareItem(BatchSubtitleItem item, BilingualDis
                     // until a rescan: it goes back to waiting for
                     // translation, and what was translated is on no disk.
                     removeTemporarySubtitle(temporarySubtitle);
-                    setStage(BatchSubtitleStage::Kind::srtReady, relativePath);
+                    list_.setStage(BatchSubtitleStage::Kind::srtReady, relativePath);
                     *stoppedInQuotaWait = true;
                     co_return;
                 }
@@ -238,16 +242,15 @@ BatchTask BatchSubtitleManager::prepareItem(BatchSubtitleItem item, BilingualDis
 
             if (const auto direction = document->usedScriptConversion()) {
                 setRunTranslatedCharacters(runTranslatedCharacters_ - characters);
-                const bool fallback =
-                    style_.chineseScriptMode == ChineseScriptConversion::Mode::idiomatic
-                    && (style_.translationProviderID == TranslationProviderID::deepL
-                        || style_.translationProviderID == TranslationProviderID::aliyun
-                        || style_.translationProviderID == TranslationProviderID::tencent
-                        || style_.translationProviderID == TranslationProviderID::youdao);
+                const bool fallback = list_.style().chineseScriptMode == ChineseScriptConversion::Mode::idiomatic
+                    && (list_.style().translationProviderID == TranslationProviderID::deepL
+                        || list_.style().translationProviderID == TranslationProviderID::aliyun
+                        || list_.style().translationProviderID == TranslationProviderID::tencent
+                        || list_.style().translationProviderID == TranslationProviderID::youdao);
                 const BatchContainerNote note{fallback ? localizedMessage("简繁转换（已退回字形）")
                                                        : localizedMessage("简繁转换"),
-                                              conversionDetail(*direction, style_, fallback)};
-                updateItem(relativePath, [&note](BatchSubtitleItem &changed) { changed.conversionNote = note; });
+                                              conversionDetail(*direction, list_.style(), fallback)};
+                list_.updateItem(relativePath, [&note](BatchSubtitleItem &changed) { changed.conversionNote = note; });
             }
 
             int missing = 0;
@@ -257,10 +260,10 @@ BatchTask BatchSubtitleManager::prepareItem(BatchSubtitleItem item, BilingualDis
             }
             if (document->translationErrorMessage() || missing > 0) {
                 const std::optional<LocalizedMessage> &reported = document->translationErrorMessage();
-                setStage(reported ? BatchSubtitleStage::failed(*reported)
-                                  : BatchSubtitleStage::failed(localizedMessageFormat(
-                                        "%1$@ 条字幕没有拿到译文", {verbatimMessage(QString::number(missing))})),
-                         relativePath);
+                list_.setStage(reported ? BatchSubtitleStage::failed(*reported)
+                                        : BatchSubtitleStage::failed(localizedMessageFormat(
+                                            "%1$@ 条字幕没有拿到译文", {verbatimMessage(QString::number(missing))})),
+                               relativePath);
                 removeTemporarySubtitle(temporarySubtitle);
                 co_return;
             }
@@ -269,7 +272,7 @@ BatchTask BatchSubtitleManager::prepareItem(BatchSubtitleItem item, BilingualDis
 
     QString mainText =
         SRTCodec::serialize(document->exportCueTuples(exportMode), document->markedCueIndices());
-    if (style_.splitTiming == BatchSplitTiming::afterTranslation
+    if (list_.style().splitTiming == BatchSplitTiming::afterTranslation
         && (layout.splitTier != SentenceSplitter::Tier::original || layout.maxCharsPerCue)) {
         std::unique_ptr<SubtitleState> resplit = makeDocument();
         resplit->setMaxCharsPerCue(layout.maxCharsPerCue);
@@ -295,9 +298,10 @@ BatchTask BatchSubtitleManager::prepareItem(BatchSubtitleItem item, BilingualDis
         countWritten(mainPath, false);
         break;
     case BatchSubtitleFiles::Replacement::Kind::oldFileStuck:
-        setStage(BatchSubtitleStage::failed(localizedMessageFormat("旧的成品字幕删不掉，新文件无法就位：%1$@",
-                                                                   {verbatimMessage(QFileInfo(mainPath).fileName())})),
-                 relativePath);
+        list_.setStage(
+            BatchSubtitleStage::failed(localizedMessageFormat("旧的成品字幕删不掉，新文件无法就位：%1$@",
+                                                              {verbatimMessage(QFileInfo(mainPath).fileName())})),
+            relativePath);
         removeTemporarySubtitle(temporarySubtitle);
         co_return;
     case BatchSubtitleFiles::Replacement::Kind::writeFailed:
@@ -308,14 +312,14 @@ BatchTask BatchSubtitleManager::prepareItem(BatchSubtitleItem item, BilingualDis
 
     QList<LocalizedMessage> exportFailures;
     if (!skippedByLanguage) {
-        const std::set<BilingualDisplayMode> chosen = style_.effectiveAdditionalSRTModes();
+        const std::set<BilingualDisplayMode> chosen = list_.style().effectiveAdditionalSRTModes();
         QList<BilingualDisplayMode> modes(chosen.cbegin(), chosen.cend());
         std::sort(modes.begin(), modes.end(),
                   [](BilingualDisplayMode left, BilingualDisplayMode right) { return rawValue(left) < rawValue(right); });
         for (const BilingualDisplayMode mode : std::as_const(modes)) {
-            const QString name =
-                BatchOutputNaming::srtFileName(mode, layout.splitTier, layout.maxCharsPerCue, style_.splitTiming);
-            const QString path = outputs_->outputURL(item, QString(), name).toLocalFile();
+            const QString name = BatchOutputNaming::srtFileName(mode, layout.splitTier, layout.maxCharsPerCue,
+                                                                list_.style().splitTiming);
+            const QString path = outputs_.outputURL(item, QString(), name).toLocalFile();
             const QString fileName = QFileInfo(path).fileName();
             const QString text =
                 SRTCodec::serialize(document->exportCueTuples(mode), document->markedCueIndices());
@@ -342,7 +346,7 @@ BatchTask BatchSubtitleManager::prepareItem(BatchSubtitleItem item, BilingualDis
     }
     // A run that burns nothing has made everything it set out to make.
     const bool finished = !runTally_.burns;
-    updateItem(relativePath, [&exportNote, finished](BatchSubtitleItem &changed) {
+    list_.updateItem(relativePath, [&exportNote, finished](BatchSubtitleItem &changed) {
         changed.markTranslated(exportNote);
         if (finished)
             changed.stage = BatchSubtitleStage::Kind::done;

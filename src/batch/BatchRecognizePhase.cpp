@@ -1,4 +1,4 @@
-#include "batch/BatchSubtitleManager.h"
+#include "batch/BatchRunControl.h"
 
 #include "batch/BatchSubtitleFiles.h"
 #include "services/AtomicTextFile.h"
@@ -12,7 +12,7 @@
 #include <QFileInfo>
 #include <QTimer>
 
-BatchTask BatchSubtitleManager::runRecognizePhase(QSet<QString> members, RunStop stop)
+BatchTask BatchRunControl::runRecognizePhase(QSet<QString> members, RunStop stop)
 {
     const QList<BatchSubtitleItem> selection = phaseItems(members, BatchSubtitleStage::Kind::pendingSRT);
 
@@ -20,26 +20,26 @@ BatchTask BatchSubtitleManager::runRecognizePhase(QSet<QString> members, RunStop
         co_await waitAtGate(stop);
         if (stop->isCancelled())
             co_return;
-        if (const std::optional<QUrl> sibling = siblingSubtitleURL(item)) {
+        if (const std::optional<QUrl> sibling = list_.siblingSubtitleURL(item)) {
             adoptSiblingSubtitle(*sibling, item.relativePath, false);
             continue;
         }
-        const std::optional<BatchOutputs::SubtitleDestination> destination = outputs_->originalSubtitleDestination(item);
+        const std::optional<BatchOutputs::SubtitleDestination> destination = outputs_.originalSubtitleDestination(item);
         if (!destination) {
-            failForMissingOutputLocation(item.relativePath);
+            list_.failForMissingOutputLocation(item.relativePath);
             continue;
         }
-        setStage(BatchSubtitleStage::Kind::generatingSRT, item.relativePath);
+        list_.setStage(BatchSubtitleStage::Kind::generatingSRT, item.relativePath);
         co_await recognizeItem(item, *destination);
     }
     setActiveProgress(std::nullopt);
 }
 
-BatchTask BatchSubtitleManager::recognizeItem(BatchSubtitleItem item, BatchOutputs::SubtitleDestination destination)
+BatchTask BatchRunControl::recognizeItem(BatchSubtitleItem item, BatchOutputs::SubtitleDestination destination)
 {
-    const BatchReadiness &readiness = *readiness_;
+    const BatchReadiness &readiness = readiness_;
     const bool sibling = readiness.usesSiblingBackend();
-    std::unique_ptr<BatchRecognizer> recognizer = runServices_.makeRecognizer(sibling);
+    std::unique_ptr<BatchRecognizer> recognizer = services_.makeRecognizer(sibling);
     std::optional<TranscribeChoice> choice;
     const std::optional<TranscribeOptions> &options = readiness.transcribeOptions();
     if (sibling) {
@@ -73,17 +73,17 @@ BatchTask BatchSubtitleManager::recognizeItem(BatchSubtitleItem item, BatchOutpu
     const BatchRecognizer::Outcome outcome = recognizer->outcome();
     switch (outcome.kind) {
     case BatchRecognizer::Outcome::Kind::failed:
-        setStage(BatchSubtitleStage::failed(outcome.message), relativePath);
+        list_.setStage(BatchSubtitleStage::failed(outcome.message), relativePath);
         co_return;
     case BatchRecognizer::Outcome::Kind::cancelled:
         // Someone ended the job on purpose; a cancel is no failure, and
         // the video waits for its subtitle as before.
-        setStage(BatchSubtitleStage::Kind::pendingSRT, relativePath);
+        list_.setStage(BatchSubtitleStage::Kind::pendingSRT, relativePath);
         co_return;
     case BatchRecognizer::Outcome::Kind::noResult:
-        setStage(BatchSubtitleStage::failed(sibling ? localizedMessage("TesselWhisper 未返回结果")
-                                                    : localizedMessage("识别没有返回结果")),
-                 relativePath);
+        list_.setStage(BatchSubtitleStage::failed(sibling ? localizedMessage("TesselWhisper 未返回结果")
+                                                          : localizedMessage("识别没有返回结果")),
+                       relativePath);
         co_return;
     case BatchRecognizer::Outcome::Kind::succeeded:
         break;
@@ -96,19 +96,19 @@ BatchTask BatchSubtitleManager::recognizeItem(BatchSubtitleItem item, BatchOutpu
         segments << TimedText{segment.start, segment.end, segment.text};
     }
     if (const std::optional<QString> message = RecognitionSanityCheck::check(checked)) {
-        setStage(BatchSubtitleStage::failed(*message), relativePath);
+        list_.setStage(BatchSubtitleStage::failed(*message), relativePath);
         co_return;
     }
 
     const QString videoName = QFileInfo(item.url.toLocalFile()).fileName();
     SubtitleState document;
-    document.loadRawSegments(segments, videoName, storedRecognitionSegmentation(*defaults_));
+    document.loadRawSegments(segments, videoName, storedRecognitionSegmentation(*services_.defaults));
     const QString text = SRTCodec::serialize(document.exportCueTuples(BilingualDisplayMode::originalOnly),
                                              document.markedCueIndices());
 
     // A subtitle put beside the video meanwhile wins: nothing beside a
     // video is ever overwritten.
-    if (const std::optional<QUrl> appeared = siblingSubtitleURL(item)) {
+    if (const std::optional<QUrl> appeared = list_.siblingSubtitleURL(item)) {
         adoptSiblingSubtitle(*appeared, relativePath, true);
         co_return;
     }
@@ -116,15 +116,16 @@ BatchTask BatchSubtitleManager::recognizeItem(BatchSubtitleItem item, BatchOutpu
     if (stopForReplacedFolder(relativePath, QFileInfo(path).absolutePath()))
         co_return;
     if (const std::optional<QString> error = writeTextFileAtomically(path, text)) {
-        updateItem(relativePath, [&error](BatchSubtitleItem &changed) { changed.markSubtitleWriteFailed(*error); });
+        list_.updateItem(relativePath,
+                         [&error](BatchSubtitleItem &changed) { changed.markSubtitleWriteFailed(*error); });
         co_return;
     }
     countWritten(path, false);
     ++runTally_.subtitled;
-    QMap<QString, QUrl> urls = originalSRTURLs_;
+    QMap<QString, QUrl> urls = list_.originalSRTURLs();
     urls.insert(relativePath, destination.url);
-    setOriginalSRTURLs(urls);
-    updateItem(relativePath, [&destination, &path](BatchSubtitleItem &changed) {
+    list_.setOriginalSRTURLs(urls);
+    list_.updateItem(relativePath, [&destination, &path](BatchSubtitleItem &changed) {
         changed.stage = BatchSubtitleStage::Kind::srtReady;
         if (destination.inOutputFolder) {
             changed.originalSRTNote = BatchContainerNote{
@@ -135,20 +136,19 @@ BatchTask BatchSubtitleManager::recognizeItem(BatchSubtitleItem item, BatchOutpu
     });
 }
 
-void BatchSubtitleManager::adoptSiblingSubtitle(const QUrl &subtitle, const QString &relativePath,
-                                                bool resultDiscarded)
+void BatchRunControl::adoptSiblingSubtitle(const QUrl &subtitle, const QString &relativePath, bool resultDiscarded)
 {
     ++runTally_.subtitled;
-    QMap<QString, QUrl> urls = originalSRTURLs_;
+    QMap<QString, QUrl> urls = list_.originalSRTURLs();
     urls.insert(relativePath, subtitle);
-    setOriginalSRTURLs(urls);
+    list_.setOriginalSRTURLs(urls);
     const QString name = QFileInfo(subtitle.toLocalFile()).fileName();
     const LocalizedMessage detail = joinedMessage(
         localizedMessageFormat("源视频旁边已经有「%1$@」，直接采用它作为原文字幕。", {verbatimMessage(escapedMarkdown(name))}),
         resultDiscarded ? localizedMessage("本次的识别结果**没有写入**——源视频所在目录里的文件一律不覆盖。"
                                            "要改用识别结果，把已有的那份挪走或改名后重新扫描。")
                         : localizedMessage("本次跳过语音识别。"));
-    updateItem(relativePath, [&](BatchSubtitleItem &changed) {
+    list_.updateItem(relativePath, [&](BatchSubtitleItem &changed) {
         changed.stage = BatchSubtitleStage::Kind::srtReady;
         changed.originalSRTNote = BatchContainerNote{localizedMessage("已有同名字幕"), detail};
     });

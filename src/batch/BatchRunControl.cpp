@@ -1,8 +1,7 @@
-#include "batch/BatchSubtitleManager.h"
+#include "batch/BatchRunControl.h"
 
 #include "batch/BatchOptions.h"
 #include "media/MediaProbe.h"
-#include "media/ProbeErrorText.h"
 #include "services/Localization.h"
 #include "services/SettingsStore.h"
 #include "subtitles/SubtitleState.h"
@@ -128,9 +127,91 @@ std::optional<QString> lastComponent(const QUrl &folder)
 
 } // namespace
 
-void BatchSubtitleManager::completeRunServices()
+BatchRunControl::BatchRunControl(Services services, ListAccess &list, BatchOutputs &outputs,
+                                 const BatchReadiness &readiness, QObject *parent)
+    : QObject(parent), list_(list), outputs_(outputs), readiness_(readiness), services_(std::move(services))
 {
-    Services &services = runServices_;
+    completeServices(readiness);
+}
+
+BatchRunControl::~BatchRunControl()
+{
+    // Frames of runs go first: nothing delivered later for them reaches the
+    // list. Exports' ffmpeg children end with the application's quit like
+    // every child process.
+    tasks_.clear();
+}
+
+template <typename T>
+void BatchRunControl::assign(T &field, const T &value, void (BatchRunControl::*changed)())
+{
+    if (field == value)
+        return;
+    field = value;
+    Q_EMIT(this->*changed)();
+}
+
+void BatchRunControl::log(KlemvoLogger::Level level, const QString &message) const
+{
+    services_.log(level, message);
+}
+
+void BatchRunControl::setActiveProgress(const std::optional<ActiveProgress> &value)
+{
+    assign(activeProgress_, value, &BatchRunControl::activeProgressChanged);
+}
+
+void BatchRunControl::setRunPlan(const std::optional<BatchRunPlan> &value)
+{
+    if (runPlan_ == value)
+        return;
+    runPlan_ = value;
+    runProgress_.reset();
+    Q_EMIT runPlanChanged();
+}
+
+void BatchRunControl::setRunTranslatedCharacters(int value)
+{
+    assign(runTranslatedCharacters_, value, &BatchRunControl::runTranslatedCharactersChanged);
+}
+
+void BatchRunControl::setLastRunSummary(const std::optional<BatchRunSummary> &value)
+{
+    assign(lastRunSummary_, value, &BatchRunControl::lastRunSummaryChanged);
+}
+
+void BatchRunControl::setIsPreventingSleep(bool value)
+{
+    assign(isPreventingSleep_, value, &BatchRunControl::isPreventingSleepChanged);
+}
+
+void BatchRunControl::setIsRunning(bool value)
+{
+    assign(isRunning_, value, &BatchRunControl::isRunningChanged);
+}
+
+void BatchRunControl::setQuotaNote(const std::optional<BatchContainerNote> &value)
+{
+    assign(quotaNote_, value, &BatchRunControl::quotaNoteChanged);
+}
+
+void BatchRunControl::setLastRunIncludedBurn(bool value)
+{
+    assign(lastRunIncludedBurn_, value, &BatchRunControl::lastRunIncludedBurnChanged);
+}
+
+void BatchRunControl::completeServices(const BatchReadiness &readiness)
+{
+    Services &services = services_;
+    if (!services.log) {
+        services.log = [](KlemvoLogger::Level level, const QString &message) {
+            KlemvoLogger::batchSubtitle().log(level, message);
+        };
+    }
+    if (!services.fileSystem)
+        services.fileSystem = &BatchFileSystem::standard();
+    if (!services.defaults)
+        services.defaults = &SettingsStore::standard();
     if (!services.makeRecognizer) {
         services.makeRecognizer = [](bool sibling) {
             return sibling ? BatchRecognizers::sibling() : BatchRecognizers::local();
@@ -138,8 +219,8 @@ void BatchSubtitleManager::completeRunServices()
     }
     if (!services.makeDocument) {
         // The credential store outlives every document (readiness owns or
-        // borrows it for the manager's life); the documents only borrow it.
-        services.makeDocument = [adapters = readiness_->translationAdapters(), credentials = &readiness_->credentials()] {
+        // borrows it for the list's life); the documents only borrow it.
+        services.makeDocument = [adapters = readiness.translationAdapters(), credentials = &readiness.credentials()] {
             return std::make_unique<SubtitleState>(
                 std::make_shared<BatchingSubtitleTranslator>(adapters, BatchingSubtitleTranslator::defaultMaxAttempts,
                                                              BatchingSubtitleTranslator::timerSleep()),
@@ -157,11 +238,6 @@ void BatchSubtitleManager::completeRunServices()
                                                      std::move(onHandle), std::move(onProgress));
         };
     }
-    if (!services.burnsInHardware) {
-        services.burnsInHardware = [] {
-            return EditExportEnvironment::application().encoders->profile(VideoEncoder::h264).isHardware;
-        };
-    }
     if (!services.probeMedia) {
         services.probeMedia = [](const QUrl &url) {
             try {
@@ -169,25 +245,6 @@ void BatchSubtitleManager::completeRunServices()
             } catch (...) {
                 return MediaProbe::probeWithLibav(url);
             }
-        };
-    }
-    if (!services.grabFrame) {
-        services.grabFrame = [](const QUrl &url, double position, double maxPixelSize) {
-            BatchStylePreview::FrameGrab grab;
-            try {
-                grab.image = MediaProbe::thumbnail(url, position, maxPixelSize);
-                if (!grab.image.isNull())
-                    return grab;
-            } catch (...) {
-                grab.error = probeErrorDescription(std::current_exception());
-            }
-            try {
-                if (auto image = MediaProbe::ffmpegThumbnail(url, position, maxPixelSize))
-                    grab.image = *image;
-            } catch (...) {
-                // The first grab's reason is the one shown.
-            }
-            return grab;
         };
     }
     if (!services.sleepInhibitor)
@@ -200,14 +257,14 @@ void BatchSubtitleManager::completeRunServices()
     }
 }
 
-void BatchSubtitleManager::keepTask(BatchTask task)
+void BatchRunControl::keepTask(BatchTask task)
 {
     if (task.isDone())
         return;
     tasks_.push_back(std::move(task));
 }
 
-void BatchSubtitleManager::dropFinishedTasksLater()
+void BatchRunControl::dropFinishedTasksLater()
 {
     // A task that calls this is done once it returns; its frame goes on
     // the next turn of the event loop.
@@ -216,46 +273,46 @@ void BatchSubtitleManager::dropFinishedTasksLater()
 
 // --- entry points -------------------------------------------------------------
 
-BatchSubtitleManager::RunStop BatchSubtitleManager::recognizeSubtitles()
+BatchRunControl::RunStop BatchRunControl::recognizeSubtitles()
 {
-    outputs_->ensureOutputFolder();
-    const BatchRunPlan plan = makeRunPlan(selectedIDs_, {BatchRunPhase::recognize});
+    outputs_.ensureOutputFolder();
+    const BatchRunPlan plan = makeRunPlan(list_.selectedIDs(), {BatchRunPhase::recognize});
     return startRun(localized("批量字幕：识别字幕"), plan, {RunStep{BatchRunPhase::recognize, std::nullopt, false, false}});
 }
 
-BatchSubtitleManager::RunStop BatchSubtitleManager::generateSubtitles()
+BatchRunControl::RunStop BatchRunControl::generateSubtitles()
 {
-    outputs_->ensureOutputFolder();
+    outputs_.ensureOutputFolder();
     setLastRunIncludedBurn(false);
-    const BatchRunPlan plan = makeRunPlan(selectedIDs_, {BatchRunPhase::recognize, BatchRunPhase::prepare});
+    const BatchRunPlan plan = makeRunPlan(list_.selectedIDs(), {BatchRunPhase::recognize, BatchRunPhase::prepare});
     return startRun(localized("批量字幕：生成字幕"), plan,
                     {RunStep{BatchRunPhase::recognize, std::nullopt, false, false},
                      RunStep{BatchRunPhase::prepare, std::nullopt, false, true}});
 }
 
-BatchSubtitleManager::RunStop BatchSubtitleManager::generateAndBurn()
+BatchRunControl::RunStop BatchRunControl::generateAndBurn()
 {
-    outputs_->ensureOutputFolder();
+    outputs_.ensureOutputFolder();
     setLastRunIncludedBurn(true);
     const BatchRunPlan plan =
-        makeRunPlan(selectedIDs_, {BatchRunPhase::recognize, BatchRunPhase::prepare, BatchRunPhase::burn});
+        makeRunPlan(list_.selectedIDs(), {BatchRunPhase::recognize, BatchRunPhase::prepare, BatchRunPhase::burn});
     return startRun(localized("批量字幕：生成字幕并压制视频"), plan,
                     {RunStep{BatchRunPhase::recognize, std::nullopt, false, false},
                      RunStep{BatchRunPhase::prepare, std::nullopt, false, true},
                      RunStep{BatchRunPhase::burn, std::nullopt, true, false}});
 }
 
-BatchSubtitleManager::RunStop BatchSubtitleManager::retryFailed(const QSet<QString> &ids)
+BatchRunControl::RunStop BatchRunControl::retryFailed(const QSet<QString> &ids)
 {
     if (ids.isEmpty())
         return nullptr;
-    outputs_->ensureOutputFolder();
-    const QList<BatchSubtitleItem> snapshot = items_;
+    outputs_.ensureOutputFolder();
+    const QList<BatchSubtitleItem> snapshot = list_.items();
     for (const BatchSubtitleItem &candidate : snapshot) {
         if (!ids.contains(candidate.relativePath) || !candidate.stage.isFailed())
             continue;
-        const BatchSubtitleStage stage = stageFromDisk(candidate, hasOriginalSubtitle(candidate.relativePath));
-        updateItem(candidate.relativePath, [&stage](BatchSubtitleItem &item) { item.stage = stage; });
+        const BatchSubtitleStage stage = list_.stageFromDisk(candidate);
+        list_.updateItem(candidate.relativePath, [&stage](BatchSubtitleItem &item) { item.stage = stage; });
     }
     QList<BatchRunPhase> phases{BatchRunPhase::recognize, BatchRunPhase::prepare};
     QList<RunStep> steps{RunStep{BatchRunPhase::recognize, ids, false, false},
@@ -267,38 +324,38 @@ BatchSubtitleManager::RunStop BatchSubtitleManager::retryFailed(const QSet<QStri
     return startRun(localized("批量字幕：重试失败项"), makeRunPlan(ids, phases), steps);
 }
 
-BatchSubtitleManager::RunStop BatchSubtitleManager::retryAllFailed()
+BatchRunControl::RunStop BatchRunControl::retryAllFailed()
 {
     QSet<QString> ids;
-    for (const BatchSubtitleItem &failed : failedItems())
+    for (const BatchSubtitleItem &failed : list_.failedItems())
         ids.insert(failed.relativePath);
     return retryFailed(ids);
 }
 
-BatchSubtitleManager::RunStop BatchSubtitleManager::reburnSelected()
+BatchRunControl::RunStop BatchRunControl::reburnSelected()
 {
-    outputs_->ensureOutputFolder();
+    outputs_.ensureOutputFolder();
     setLastRunIncludedBurn(true);
     QSet<QString> ids;
-    for (const BatchSubtitleItem &selected : selectedItems()) {
+    for (const BatchSubtitleItem &selected : list_.selectedItems()) {
         if (selected.stage.kind == BatchSubtitleStage::Kind::done)
             ids.insert(selected.relativePath);
     }
     if (ids.isEmpty())
         return nullptr;
-    for (const BatchSubtitleItem &selected : selectedItems()) {
+    for (const BatchSubtitleItem &selected : list_.selectedItems()) {
         if (ids.contains(selected.relativePath))
-            setStage(BatchSubtitleStage::Kind::translated, selected.relativePath);
+            list_.setStage(BatchSubtitleStage::Kind::translated, selected.relativePath);
     }
     return startRun(localized("批量字幕：重新压制"), makeRunPlan(ids, {BatchRunPhase::burn}),
                     {RunStep{BatchRunPhase::burn, ids, false, false}});
 }
 
-BatchSubtitleManager::RunStop BatchSubtitleManager::forceReprocessSelected()
+BatchRunControl::RunStop BatchRunControl::forceReprocessSelected()
 {
     QSet<QString> done;
     QSet<QString> all;
-    for (const BatchSubtitleItem &selected : selectedItems()) {
+    for (const BatchSubtitleItem &selected : list_.selectedItems()) {
         if (selected.stage.kind == BatchSubtitleStage::Kind::done)
             done.insert(selected.relativePath);
         if (selected.stage.kind == BatchSubtitleStage::Kind::done
@@ -307,7 +364,7 @@ BatchSubtitleManager::RunStop BatchSubtitleManager::forceReprocessSelected()
     }
     if (all.isEmpty())
         return nullptr;
-    outputs_->ensureOutputFolder();
+    outputs_.ensureOutputFolder();
     if (!done.isEmpty())
         setLastRunIncludedBurn(true);
     resetStagesForReprocess(all);
@@ -319,16 +376,16 @@ BatchSubtitleManager::RunStop BatchSubtitleManager::forceReprocessSelected()
                      RunStep{BatchRunPhase::burn, done, false, true}});
 }
 
-void BatchSubtitleManager::resetStagesForReprocess(const QSet<QString> &ids)
+void BatchRunControl::resetStagesForReprocess(const QSet<QString> &ids)
 {
-    const QList<BatchSubtitleItem> snapshot = items_;
+    const QList<BatchSubtitleItem> snapshot = list_.items();
     for (const BatchSubtitleItem &candidate : snapshot) {
         if (ids.contains(candidate.relativePath))
-            resetStage(candidate.relativePath, hasOriginalSubtitle(candidate.relativePath));
+            list_.resetStage(candidate.relativePath, list_.hasOriginalSubtitle(candidate.relativePath));
     }
 }
 
-void BatchSubtitleManager::togglePause()
+void BatchRunControl::togglePause()
 {
     if (pauseGate_.isPaused) {
         setQuotaNote(std::nullopt);
@@ -338,7 +395,7 @@ void BatchSubtitleManager::togglePause()
     }
 }
 
-void BatchSubtitleManager::stopCurrentRun()
+void BatchRunControl::stopCurrentRun()
 {
     if (!activeRun_ || activeRun_->isCancelled())
         return;
@@ -346,7 +403,7 @@ void BatchSubtitleManager::stopCurrentRun()
     Q_EMIT isStoppingChanged();
 }
 
-void BatchSubtitleManager::setPaused(bool paused)
+void BatchRunControl::setPaused(bool paused)
 {
     if (pauseGate_.isPaused == paused)
         return;
@@ -356,27 +413,28 @@ void BatchSubtitleManager::setPaused(bool paused)
 
 // --- the run body -----------------------------------------------------------------
 
-BatchSubtitleManager::RunStop BatchSubtitleManager::startRun(const QString &reason, const BatchRunPlan &plan,
-                                                             const QList<RunStep> &steps)
+BatchRunControl::RunStop BatchRunControl::startRun(const QString &reason, const BatchRunPlan &plan,
+                                                   const QList<RunStep> &steps)
 {
     auto stop = std::make_shared<BatchRunCancellation>();
     keepTask(performRun(reason, plan, steps, stop));
     return stop;
 }
 
-BatchTask BatchSubtitleManager::performRun(QString reason, BatchRunPlan plan, QList<RunStep> steps, RunStop stop)
+BatchTask BatchRunControl::performRun(QString reason, BatchRunPlan plan, QList<RunStep> steps, RunStop stop)
 {
-    sleepHold_ = runServices_.sleepInhibitor->begin(reason);
+    sleepHold_ = services_.sleepInhibitor->begin(reason);
     log(KlemvoLogger::Level::note,
-        QStringLiteral("开始跑批「") + reason + QStringLiteral("」：计划 ") + describe(plan) + QStringLiteral("\n设置：")
-            + describe(style_) + QStringLiteral("\n输出目录：")
-            + (outputs_->outputFolderURL().isEmpty() ? QStringLiteral("未定") : outputs_->outputFolderURL().toLocalFile()));
+        QStringLiteral("开始跑批「") + reason + QStringLiteral("」：计划 ") + describe(plan)
+            + QStringLiteral("\n设置：") + describe(list_.style()) + QStringLiteral("\n输出目录：")
+            + (outputs_.outputFolderURL().isEmpty() ? QStringLiteral("未定")
+                                                    : outputs_.outputFolderURL().toLocalFile()));
     setIsPreventingSleep(true);
     setIsRunning(true);
     activeRun_ = stop;
     setRunPlan(plan);
-    const int baselineDone = doneCount();
-    const int baselineFailed = failedCount();
+    const int baselineDone = list_.doneCount();
+    const int baselineFailed = list_.failedCount();
     QElapsedTimer clock;
     clock.start();
     setRunTranslatedCharacters(0);
@@ -385,9 +443,9 @@ BatchTask BatchSubtitleManager::performRun(QString reason, BatchRunPlan plan, QL
     // The folders the outputs go to, as they are now: the run reads and
     // writes only in these very directories.
     runFolders_.clear();
-    for (const BatchSubtitleItem &listed : std::as_const(items_))
-        runFolders_.note(outputs_->outputFolderPath(listed));
-    runTally_.burns = includesBurn_ && std::any_of(steps.cbegin(), steps.cend(), [](const RunStep &step) {
+    for (const BatchSubtitleItem &listed : std::as_const(list_.items()))
+        runFolders_.note(outputs_.outputFolderPath(listed));
+    runTally_.burns = list_.includesBurn() && std::any_of(steps.cbegin(), steps.cend(), [](const RunStep &step) {
                           return step.phase == BatchRunPhase::burn;
                       });
     const bool endsWithRecognition = !steps.isEmpty() && steps.last().phase == BatchRunPhase::recognize;
@@ -396,7 +454,7 @@ BatchTask BatchSubtitleManager::performRun(QString reason, BatchRunPlan plan, QL
     for (const RunStep &step : std::as_const(steps)) {
         if (step.stopIfCancelled && stop->isCancelled())
             break;
-        QSet<QString> ids = step.samePrevious ? previous : step.ids.value_or(selectedIDs_);
+        QSet<QString> ids = step.samePrevious ? previous : step.ids.value_or(list_.selectedIDs());
         previous = ids;
         switch (step.phase) {
         case BatchRunPhase::recognize:
@@ -426,22 +484,22 @@ BatchTask BatchSubtitleManager::performRun(QString reason, BatchRunPlan plan, QL
     dropFinishedTasksLater();
 }
 
-BatchRunSummary BatchSubtitleManager::makeRunSummary(int baselineDone, int baselineFailed, bool endsWithRecognition,
-                                                     bool wasStopped) const
+BatchRunSummary BatchRunControl::makeRunSummary(int baselineDone, int baselineFailed, bool endsWithRecognition,
+                                                bool wasStopped) const
 {
     BatchRunSummary summary;
     // A run that only recognises finishes a video by giving it its
     // subtitle; the others by bringing it to done.
-    summary.finished = endsWithRecognition ? runTally_.subtitled : std::max(0, doneCount() - baselineDone);
-    summary.failed = std::max(0, failedCount() - baselineFailed);
+    summary.finished = endsWithRecognition ? runTally_.subtitled : std::max(0, list_.doneCount() - baselineDone);
+    summary.failed = std::max(0, list_.failedCount() - baselineFailed);
     summary.skippedByLanguage = runTally_.skippedByLanguage;
     summary.translatedCharacters = runTranslatedCharacters_;
     summary.wasStopped = wasStopped;
-    summary.outputFolderName = lastComponent(outputs_->outputFolderURL());
+    summary.outputFolderName = lastComponent(outputs_.outputFolderURL());
     summary.subtitleFilesWritten = runTally_.subtitleFiles;
     summary.videosWritten = runTally_.videos;
     const QString outputFolder =
-        outputs_->outputFolderURL().isEmpty() ? QString() : QDir::cleanPath(outputs_->outputFolderURL().toLocalFile());
+        outputs_.outputFolderURL().isEmpty() ? QString() : QDir::cleanPath(outputs_.outputFolderURL().toLocalFile());
     bool inOutputFolder = false;
     bool besideSources = false;
     for (const QString &folder : runTally_.folders) {
@@ -458,17 +516,17 @@ BatchRunSummary BatchSubtitleManager::makeRunSummary(int baselineDone, int basel
     return summary;
 }
 
-bool BatchSubtitleManager::stopForReplacedFolder(const QString &relativePath, const QString &folder)
+bool BatchRunControl::stopForReplacedFolder(const QString &relativePath, const QString &folder)
 {
     if (!runFolders_.isReplaced(folder))
         return false;
     log(KlemvoLogger::Level::error, QStringLiteral("输出目录在跑批期间被移走或替换，停止跑批：") + folder);
-    setStage(BatchSubtitleStage::failed(BatchItemMessages::outputFolderReplaced()), relativePath);
+    list_.setStage(BatchSubtitleStage::failed(BatchItemMessages::outputFolderReplaced()), relativePath);
     stopCurrentRun();
     return true;
 }
 
-void BatchSubtitleManager::countWritten(const QString &path, bool isVideo)
+void BatchRunControl::countWritten(const QString &path, bool isVideo)
 {
     if (isVideo)
         ++runTally_.videos;
@@ -477,7 +535,7 @@ void BatchSubtitleManager::countWritten(const QString &path, bool isVideo)
     runTally_.folders.insert(QFileInfo(path).absolutePath());
 }
 
-void BatchSubtitleManager::endRun()
+void BatchRunControl::endRun()
 {
     // A stop ends the phases before they clear the item in hand; once the
     // run is over nothing is being worked on, so no row or queue line may
@@ -495,28 +553,27 @@ void BatchSubtitleManager::endRun()
         Q_EMIT isStoppingChanged();
 }
 
-BatchTask BatchSubtitleManager::notifyRunFinished(BatchRunSummary summary)
+BatchTask BatchRunControl::notifyRunFinished(BatchRunSummary summary)
 {
-    if (!runServices_.runNotices)
+    if (!services_.runNotices)
         co_return;
-    co_await BatchAwaiting::finished(runServices_.runNotices->runFinished(
-        summary.finished, summary.failed, summary.outputFolderName, summary.wasStopped, runServices_.appIsActive()));
+    co_await BatchAwaiting::finished(services_.runNotices->runFinished(
+        summary.finished, summary.failed, summary.outputFolderName, summary.wasStopped, services_.appIsActive()));
 }
 
-QList<BatchSubtitleItem> BatchSubtitleManager::phaseItems(const QSet<QString> &members,
-                                                          BatchSubtitleStage::Kind stage) const
+QList<BatchSubtitleItem> BatchRunControl::phaseItems(const QSet<QString> &members, BatchSubtitleStage::Kind stage) const
 {
     QList<BatchSubtitleItem> selection;
-    for (const BatchSubtitleItem &candidate : items_) {
+    for (const BatchSubtitleItem &candidate : list_.items()) {
         if (members.contains(candidate.relativePath) && candidate.stage.kind == stage)
             selection << candidate;
     }
-    if (style_.processingOrder == BatchProcessingOrder::durationAscending)
+    if (list_.style().processingOrder == BatchProcessingOrder::durationAscending)
         sortByProcessingOrder(selection);
     return selection;
 }
 
-BatchTask BatchSubtitleManager::waitAtGate(RunStop stop)
+BatchTask BatchRunControl::waitAtGate(RunStop stop)
 {
     while (pauseGate_.isPaused && !stop->isCancelled()) {
         // The video before the gate is finished and the next waits: while

@@ -1,8 +1,9 @@
 #include "batch/BatchOptions.h"
-#include "batch/BatchSubtitleManager.h"
+#include "batch/BatchRunControl.h"
 
 #include <QHash>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -36,14 +37,14 @@ bool finishedWith(BatchRunPhase phase, const BatchSubtitleStage &stage)
 
 } // namespace
 
-BatchRunPlan BatchSubtitleManager::makeRunPlan(const QSet<QString> &ids, const QList<BatchRunPhase> &phases,
-                                               const std::optional<QSet<QString>> &burnIDs)
+BatchRunPlan BatchRunControl::makeRunPlan(const QSet<QString> &ids, const QList<BatchRunPhase> &phases,
+                                          const std::optional<QSet<QString>> &burnIDs)
 {
-    outputs_->giveOutputsDistinctNames();
+    outputs_.giveOutputsDistinctNames();
     const QHash<QString, BatchSubtitleStage> stages =
-        stagesByPath(items_, [&ids](const QString &path) { return ids.contains(path); });
+        stagesByPath(list_.items(), [&ids](const QString &path) { return ids.contains(path); });
     BatchRunPlan plan;
-    plan.translates = style_.effectiveSubtitleMode() != BilingualDisplayMode::originalOnly;
+    plan.translates = list_.style().effectiveSubtitleMode() != BilingualDisplayMode::originalOnly;
     for (BatchRunPhase phase : phases) {
         BatchRunPlan::Phase planned{phase, {}};
         for (auto entry = stages.cbegin(); entry != stages.cend(); ++entry) {
@@ -56,13 +57,13 @@ BatchRunPlan BatchSubtitleManager::makeRunPlan(const QSet<QString> &ids, const Q
     return plan;
 }
 
-std::optional<BatchRunProgress> BatchSubtitleManager::runProgress() const
+std::optional<BatchRunProgress> BatchRunControl::runProgress() const
 {
     if (!runPlan_)
         return std::nullopt;
     if (runProgress_)
         return runProgress_;
-    const QHash<QString, BatchSubtitleStage> stages = stagesByPath(items_, [](const QString &) { return true; });
+    const QHash<QString, BatchSubtitleStage> stages = stagesByPath(list_.items(), [](const QString &) { return true; });
     BatchRunProgress progress;
     progress.translates = runPlan_->translates;
     for (const BatchRunPlan::Phase &phase : runPlan_->phases) {
@@ -78,12 +79,9 @@ std::optional<BatchRunProgress> BatchSubtitleManager::runProgress() const
     return progress;
 }
 
-void BatchSubtitleManager::moveCountsAlong(const QString &relativePath, const BatchSubtitleStage &from,
-                                           const BatchSubtitleStage &to)
+void BatchRunControl::moveProgressAlong(const QString &relativePath, const BatchSubtitleStage &from,
+                                        const BatchSubtitleStage &to)
 {
-    // The item changed is the first with its path: the one the counts read.
-    if (stageTally_)
-        stageTally_->move(from.kind, to.kind, selectedIDs_.contains(relativePath));
     if (!runProgress_ || !runPlan_)
         return;
     for (qsizetype k = 0; k < runPlan_->phases.size(); ++k) {
@@ -92,4 +90,20 @@ void BatchSubtitleManager::moveCountsAlong(const QString &relativePath, const Ba
         if (change != 0 && phase.members.contains(relativePath))
             runProgress_->rows[k].done += change;
     }
+}
+
+bool BatchRunControl::durationAscendingOrder(const BatchSubtitleItem &left, const BatchSubtitleItem &right)
+{
+    const bool leftKnown = left.durationSeconds > 0;
+    const bool rightKnown = right.durationSeconds > 0;
+    if (leftKnown != rightKnown)
+        return leftKnown;
+    if (leftKnown && left.durationSeconds != right.durationSeconds)
+        return left.durationSeconds < right.durationSeconds;
+    return left.relativePath < right.relativePath;
+}
+
+void BatchRunControl::sortByProcessingOrder(QList<BatchSubtitleItem> &items)
+{
+    std::stable_sort(items.begin(), items.end(), &BatchRunControl::durationAscendingOrder);
 }

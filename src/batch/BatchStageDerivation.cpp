@@ -201,19 +201,3 @@ int BatchSubtitleManager::itemsWithUnknownSize() const
     return int(std::count_if(items_.cbegin(), items_.cend(),
                              [](const BatchSubtitleItem &listed) { return !listed.hasKnownSize(); }));
 }
-
-bool BatchSubtitleManager::durationAscendingOrder(const BatchSubtitleItem &left, const BatchSubtitleItem &right)
-{
-    const bool leftKnown = left.durationSeconds > 0;
-    const bool rightKnown = right.durationSeconds > 0;
-    if (leftKnown != rightKnown)
-        return leftKnown;
-    if (leftKnown && left.durationSeconds != right.durationSeconds)
-        return left.durationSeconds < right.durationSeconds;
-    return left.relativePath < right.relativePath;
-}
-
-void BatchSubtitleManager::sortByProcessingOrder(QList<BatchSubtitleItem> &items)
-{
-    std::stable_sort(items.begin(), items.end(), &BatchSubtitleManager::durationAscendingOrder);
-}

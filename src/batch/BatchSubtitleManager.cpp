@@ -2,8 +2,11 @@
 
 #include "batch/BatchOptions.h"
 #include "batch/BatchOutputNaming.h"
+#include "media/MediaProbe.h"
+#include "media/ProbeErrorText.h"
 #include "services/Localization.h"
 #include "services/SettingsStore.h"
+#include "transcode/export/EditExportEnvironment.h"
 
 #include <algorithm>
 
@@ -77,6 +80,62 @@ private:
     const BatchSubtitleManager &manager_;
 };
 
+// The list as runs read and update it.
+class BatchSubtitleManager::RunListAccess final : public BatchRunControl::ListAccess {
+public:
+    explicit RunListAccess(BatchSubtitleManager &manager) : manager_(manager) {}
+    const QList<BatchSubtitleItem> &items() const override { return manager_.items(); }
+    const QSet<QString> &selectedIDs() const override { return manager_.selectedIDs(); }
+    QList<BatchSubtitleItem> selectedItems() const override { return manager_.selectedItems(); }
+    QList<BatchSubtitleItem> failedItems() const override { return manager_.failedItems(); }
+    int doneCount() const override { return manager_.doneCount(); }
+    int failedCount() const override { return manager_.failedCount(); }
+    const BatchSubtitleStyle &style() const override { return manager_.style(); }
+    bool includesBurn() const override { return manager_.includesBurn_; }
+    const QMap<QString, QUrl> &originalSRTURLs() const override { return manager_.originalSRTURLs(); }
+    void setOriginalSRTURLs(const QMap<QString, QUrl> &value) override { manager_.setOriginalSRTURLs(value); }
+    const QMap<QString, SubtitleTrackInfo> &embeddedSubtitleTracks() const override
+    {
+        return manager_.embeddedSubtitleTracks();
+    }
+    bool hasOriginalSubtitle(const QString &relativePath) const override
+    {
+        return manager_.hasOriginalSubtitle(relativePath);
+    }
+    BatchSubtitleStage stageFromDisk(const BatchSubtitleItem &item) const override
+    {
+        return manager_.stageFromDisk(item, manager_.hasOriginalSubtitle(item.relativePath));
+    }
+    std::optional<QUrl> siblingSubtitleURL(const BatchSubtitleItem &item) const override
+    {
+        return manager_.siblingSubtitleURL(item);
+    }
+    void updateItem(const QString &relativePath, const ItemChange &change) override
+    {
+        manager_.updateItem(relativePath, change);
+    }
+    void setStage(const BatchSubtitleStage &stage, const QString &relativePath) override
+    {
+        manager_.setStage(stage, relativePath);
+    }
+    void resetStage(const QString &relativePath, bool hasOriginalSubtitle) override
+    {
+        manager_.resetStage(relativePath, hasOriginalSubtitle);
+    }
+    void markTranslating(const QString &relativePath) override { manager_.markTranslating(relativePath); }
+    void markOriginalSubtitleMissing(const QString &relativePath) override
+    {
+        manager_.markOriginalSubtitleMissing(relativePath);
+    }
+    void failForMissingOutputLocation(const QString &relativePath) override
+    {
+        manager_.failForMissingOutputLocation(relativePath);
+    }
+
+private:
+    BatchSubtitleManager &manager_;
+};
+
 // The list as the intake reads and fills it.
 class BatchSubtitleManager::IntakeListAccess final : public BatchIntake::ListAccess {
 public:
@@ -89,7 +148,7 @@ public:
     void setFolderURL(const QUrl &value) override { manager_.setFolderURL(value); }
     const BatchSubtitleStyle &style() const override { return manager_.style(); }
     bool isBusy() const override { return manager_.isBusy(); }
-    void forgetLastRunSummary() override { manager_.setLastRunSummary(std::nullopt); }
+    void forgetLastRunSummary() override { manager_.run().setLastRunSummary(std::nullopt); }
     void forgetSubtitleSources() override
     {
         manager_.setOriginalSRTURLs({});
@@ -113,7 +172,7 @@ public:
         manager_.setProbedSiblingSRTs(keepListed(manager_.probedSiblingSRTs()));
         manager_.setProbedEmbeddedTracks(keepListed(manager_.probedEmbeddedTracks()));
     }
-    void clearActiveProgress() override { manager_.setActiveProgress(std::nullopt); }
+    void clearActiveProgress() override { manager_.run().setActiveProgress(std::nullopt); }
     BatchSubtitleStage stageFromDisk(const BatchSubtitleItem &item) const override
     {
         return manager_.stageFromDisk(item, manager_.hasOriginalSubtitle(item.relativePath));
@@ -155,7 +214,7 @@ BatchSubtitleManager::BatchSubtitleManager(Services services, QObject *parent)
           *readinessList_))
 {
     runServices_ = std::move(services);
-    completeRunServices();
+    completeServices();
     previewList_ = std::make_unique<PreviewListReading>(*this);
     stylePreview_ = std::make_unique<BatchStylePreview>(*previewList_, runServices_.grabFrame);
     if (!log_) {
@@ -172,16 +231,50 @@ BatchSubtitleManager::BatchSubtitleManager(Services services, QObject *parent)
     intakeList_ = std::make_unique<IntakeListAccess>(*this);
     intake_ = std::make_unique<BatchIntake>(BatchIntake::Services{log_, fileSystem_, runServices_.probe, openPanel_},
                                             *intakeList_, *outputs_, *stylePreview_);
+    runList_ = std::make_unique<RunListAccess>(*this);
+    Services &handed = runServices_;
+    run_ = std::make_unique<BatchRunControl>(
+        BatchRunControl::Services{log_, fileSystem_, defaults_, std::move(handed.makeRecognizer),
+                                  std::move(handed.makeDocument), std::move(handed.extractSubtitle),
+                                  std::move(handed.exportEditPlan), handed.proxies, std::move(handed.probeMedia),
+                                  handed.sleepInhibitor, handed.runNotices, std::move(handed.appIsActive)},
+        *runList_, *outputs_, *readiness_);
 }
 
 BatchSubtitleManager::~BatchSubtitleManager()
 {
-    // Frames of runs and previews go first: nothing delivered later for
-    // them reaches this manager. Exports' ffmpeg children end with the
-    // application's quit like every child process.
-    tasks_.clear();
-    // The intake, destroyed first of the parts, then stops its scan and
-    // waits for its probes.
+    // The run control, destroyed first of the parts, ends its runs' frames:
+    // nothing delivered later for them reaches this manager. The intake
+    // then stops its scan and waits for its probes.
+}
+
+void BatchSubtitleManager::completeServices()
+{
+    Services &services = runServices_;
+    if (!services.burnsInHardware) {
+        services.burnsInHardware = [] {
+            return EditExportEnvironment::application().encoders->profile(VideoEncoder::h264).isHardware;
+        };
+    }
+    if (!services.grabFrame) {
+        services.grabFrame = [](const QUrl &url, double position, double maxPixelSize) {
+            BatchStylePreview::FrameGrab grab;
+            try {
+                grab.image = MediaProbe::thumbnail(url, position, maxPixelSize);
+                if (!grab.image.isNull())
+                    return grab;
+            } catch (...) {
+                grab.error = probeErrorDescription(std::current_exception());
+            }
+            try {
+                if (auto image = MediaProbe::ffmpegThumbnail(url, position, maxPixelSize))
+                    grab.image = *image;
+            } catch (...) {
+                // The first grab's reason is the one shown.
+            }
+            return grab;
+        };
+    }
 }
 
 template <typename T>
@@ -204,7 +297,7 @@ void BatchSubtitleManager::setItems(const QList<BatchSubtitleItem> &value)
         return;
     items_ = value;
     stageTally_.reset();
-    runProgress_.reset();
+    run_->forgetProgress();
     Q_EMIT itemsChanged();
 }
 
@@ -213,23 +306,9 @@ void BatchSubtitleManager::setFolderURL(const QUrl &value)
     assign(folderURL_, value, &BatchSubtitleManager::folderURLChanged);
 }
 
-void BatchSubtitleManager::setActiveProgress(const std::optional<ActiveProgress> &value)
-{
-    assign(activeProgress_, value, &BatchSubtitleManager::activeProgressChanged);
-}
-
 void BatchSubtitleManager::setStyle(const BatchSubtitleStyle &value)
 {
     assign(style_, value, &BatchSubtitleManager::styleChanged);
-}
-
-void BatchSubtitleManager::setRunPlan(const std::optional<BatchRunPlan> &value)
-{
-    if (runPlan_ == value)
-        return;
-    runPlan_ = value;
-    runProgress_.reset();
-    Q_EMIT runPlanChanged();
 }
 
 void BatchSubtitleManager::setSelectedIDs(const QSet<QString> &value)
@@ -261,36 +340,6 @@ void BatchSubtitleManager::setProbedEmbeddedTracks(const QMap<QString, SubtitleT
     assign(probedEmbeddedTracks_, value, &BatchSubtitleManager::probedEmbeddedTracksChanged);
 }
 
-void BatchSubtitleManager::setRunTranslatedCharacters(int value)
-{
-    assign(runTranslatedCharacters_, value, &BatchSubtitleManager::runTranslatedCharactersChanged);
-}
-
-void BatchSubtitleManager::setLastRunSummary(const std::optional<BatchRunSummary> &value)
-{
-    assign(lastRunSummary_, value, &BatchSubtitleManager::lastRunSummaryChanged);
-}
-
-void BatchSubtitleManager::setIsPreventingSleep(bool value)
-{
-    assign(isPreventingSleep_, value, &BatchSubtitleManager::isPreventingSleepChanged);
-}
-
-void BatchSubtitleManager::setIsRunning(bool value)
-{
-    assign(isRunning_, value, &BatchSubtitleManager::isRunningChanged);
-}
-
-void BatchSubtitleManager::setQuotaNote(const std::optional<BatchContainerNote> &value)
-{
-    assign(quotaNote_, value, &BatchSubtitleManager::quotaNoteChanged);
-}
-
-void BatchSubtitleManager::setLastRunIncludedBurn(bool value)
-{
-    assign(lastRunIncludedBurn_, value, &BatchSubtitleManager::lastRunIncludedBurnChanged);
-}
-
 void BatchSubtitleManager::setIncludesBurn(bool value)
 {
     if (includesBurn_ == value)
@@ -302,7 +351,7 @@ void BatchSubtitleManager::setIncludesBurn(bool value)
 
 bool BatchSubtitleManager::isBusy() const
 {
-    if (isRunning_)
+    if (run_->isRunning())
         return true;
     return std::any_of(items_.cbegin(), items_.cend(), [](const BatchSubtitleItem &item) { return item.stage.isBusy(); });
 }

@@ -1,7 +1,7 @@
-#include "batch/BatchSubtitleManager.h"
+#include "batch/BatchRunControl.h"
 #include "services/Localization.h"
 
-QString BatchSubtitleManager::escapedMarkdown(const QString &text)
+QString BatchRunControl::escapedMarkdown(const QString &text)
 {
     static const QString punctuation = QStringLiteral("\\`*_{}[]()<>#+-.!|~\"'&:");
     QString escaped;
@@ -14,7 +14,7 @@ QString BatchSubtitleManager::escapedMarkdown(const QString &text)
     return escaped;
 }
 
-void BatchSubtitleManager::pauseForTranslationQuota(const QString &itemName, const QString &reason)
+void BatchRunControl::pauseForTranslationQuota(const QString &itemName, const QString &reason)
 {
     BatchContainerNote note;
     note.badge = localizedMessage("翻译额度/限流，已自动暂停");

@@ -189,8 +189,8 @@ TEST(BatchDistinctNames, ThePlanSettlesNamesThatClashUnderTheCurrentSettings)
     manager.setItems(items);
 
     const BatchRunPlan plan =
-        manager.makeRunPlan({items[0].relativePath, items[1].relativePath},
-                            {BatchRunPhase::recognize, BatchRunPhase::prepare, BatchRunPhase::burn});
+        manager.run().makeRunPlan({items[0].relativePath, items[1].relativePath},
+                                  {BatchRunPhase::recognize, BatchRunPhase::prepare, BatchRunPhase::burn});
     EXPECT_TRUE(clashes(writtenFiles(manager)).isEmpty()) << clashes(writtenFiles(manager)).join("\n").toStdString();
     EXPECT_EQ(manager.items()[0].stage, Kind::done);
     EXPECT_EQ(manager.items()[1].stage, Kind::pendingSRT);

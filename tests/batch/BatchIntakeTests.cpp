@@ -645,7 +645,7 @@ TEST(BatchIntake, DurationAndOrientationHelpers)
     };
     QList<BatchSubtitleItem> items{make("b", 30, 1080, 1080), make("unknown", 0, 0, 0), make("c", 10, 90, 160),
                                    make("a", 30, 160, 90), make("short", 59.9, 0, 1080)};
-    BatchSubtitleManager::sortByProcessingOrder(items);
+    BatchRunControl::sortByProcessingOrder(items);
     QStringList order;
     for (const BatchSubtitleItem &item : std::as_const(items))
         order << item.relativePath;
@@ -675,11 +675,11 @@ TEST(BatchIntake, TheSubfolderSwitchRescansOnlyWhenIdle)
     scanAndWait(manager, root.path());
     EXPECT_EQ(relativePaths(manager), (QStringList{"sub/inner.mp4", "top.mp4"}));
 
-    manager.setIsRunning(true);
+    manager.run().setIsRunning(true);
     manager.intake().setIncludeSubfolders(false);
     EXPECT_FALSE(manager.intake().includeSubfolders());
     EXPECT_EQ(manager.intake().scanState(), BatchIntake::ScanState::Kind::ready);
-    manager.setIsRunning(false);
+    manager.run().setIsRunning(false);
 
     manager.intake().setIncludeSubfolders(true);
     manager.intake().setIncludeSubfolders(false);

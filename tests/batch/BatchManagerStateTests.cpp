@@ -26,8 +26,8 @@ TEST(BatchManagerState, ANewManagerStartsEmptyWithSubfoldersAndBurnOn)
     BatchSubtitleManager manager;
     EXPECT_EQ(manager.intake().scanState(), BatchIntake::ScanState::Kind::idle);
     EXPECT_TRUE(manager.intake().includeSubfolders());
-    EXPECT_TRUE(manager.lastRunIncludedBurn());
-    EXPECT_FALSE(manager.pauseGate().isPaused);
+    EXPECT_TRUE(manager.run().lastRunIncludedBurn());
+    EXPECT_FALSE(manager.run().pauseGate().isPaused);
     EXPECT_TRUE(manager.items().isEmpty());
     EXPECT_EQ(manager.style(), BatchSubtitleStyle());
     EXPECT_EQ(manager.style().targetLanguageName, QStringLiteral("简体中文"));
@@ -39,8 +39,8 @@ TEST(BatchManagerState, SettersAnnounceOnlyRealChanges)
 {
     BatchSubtitleManager manager;
     QSignalSpy style(&manager, &BatchSubtitleManager::styleChanged);
-    QSignalSpy progress(&manager, &BatchSubtitleManager::activeProgressChanged);
-    QSignalSpy running(&manager, &BatchSubtitleManager::isRunningChanged);
+    QSignalSpy progress(&manager.run(), &BatchRunControl::activeProgressChanged);
+    QSignalSpy running(&manager.run(), &BatchRunControl::isRunningChanged);
     QSignalSpy maps(&manager, &BatchSubtitleManager::originalSRTURLsChanged);
     QSignalSpy items(&manager, &BatchSubtitleManager::itemsChanged);
 
@@ -53,15 +53,15 @@ TEST(BatchManagerState, SettersAnnounceOnlyRealChanges)
     EXPECT_EQ(style.count(), 1);
 
     // A fraction of 0 is a different progress from none.
-    const BatchSubtitleManager::ActiveProgress withoutFraction{QStringLiteral("a"), QStringLiteral("识别中"), std::nullopt};
-    BatchSubtitleManager::ActiveProgress atZero = withoutFraction;
+    const BatchRunControl::ActiveProgress withoutFraction{QStringLiteral("a"), QStringLiteral("识别中"), std::nullopt};
+    BatchRunControl::ActiveProgress atZero = withoutFraction;
     atZero.fraction = 0.0;
-    manager.setActiveProgress(withoutFraction);
-    manager.setActiveProgress(withoutFraction);
-    manager.setActiveProgress(atZero);
+    manager.run().setActiveProgress(withoutFraction);
+    manager.run().setActiveProgress(withoutFraction);
+    manager.run().setActiveProgress(atZero);
     EXPECT_EQ(progress.count(), 2);
 
-    manager.setIsRunning(false);
+    manager.run().setIsRunning(false);
     EXPECT_EQ(running.count(), 0);
     manager.setOriginalSRTURLs({});
     manager.setOriginalSRTURLs({{QStringLiteral("a"), QUrl::fromLocalFile(QStringLiteral("/v/a.srt"))}});

@@ -117,7 +117,7 @@ TEST(BatchReadiness, StartBlockReasonTakesTheFirstMatchingStep)
         manager.readiness().setWhisperCapability(c.capability);
         manager.readiness().setTranscribeOptions(c.options);
         manager.readiness().setTranscribeChoice(smallChoice);
-        manager.setIsRunning(c.running);
+        manager.run().setIsRunning(c.running);
         EXPECT_EQ(manager.readiness().startBlockReason(), c.expected) << c.name;
     }
 }

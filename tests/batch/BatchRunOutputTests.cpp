@@ -48,7 +48,7 @@ TEST(BatchRunOutputs, VideosWhoseNamesWouldClashEachKeepTheirOwnResults)
         }
     };
 
-    const auto stop = manager.generateAndBurn();
+    const auto stop = manager.run().generateAndBurn();
     ASSERT_TRUE(harness.waitForEnd(stop));
 
     QSet<QString> burned;
@@ -65,8 +65,8 @@ TEST(BatchRunOutputs, VideosWhoseNamesWouldClashEachKeepTheirOwnResults)
     }
     EXPECT_EQ(burned.size(), 3);
     EXPECT_TRUE(QFileInfo::exists(QDir(harness.outputFolder()).filePath(QStringLiteral("v.mp4.mov_字幕烧录.mp4"))));
-    ASSERT_TRUE(manager.lastRunSummary());
-    EXPECT_EQ(manager.lastRunSummary()->finished, 3);
+    ASSERT_TRUE(manager.run().lastRunSummary());
+    EXPECT_EQ(manager.run().lastRunSummary()->finished, 3);
 }
 
 TEST(BatchRunOutputs, AVideoWithALongNameBurnsUnderAShortenedName)
@@ -78,7 +78,7 @@ TEST(BatchRunOutputs, AVideoWithALongNameBurnsUnderAShortenedName)
     const QString name = QString(83, QChar(0x957F)) + QStringLiteral(".mp4");
     scanClips(harness, {name});
 
-    const auto stop = manager.generateAndBurn();
+    const auto stop = manager.run().generateAndBurn();
     ASSERT_TRUE(harness.waitForEnd(stop));
 
     EXPECT_EQ(harness.stage(name), BatchSubtitleStage(Kind::done)) << harness.stage(name).message.text().toStdString();
@@ -120,7 +120,7 @@ TEST(BatchRunOutputs, AnOutputFolderReplacedByALinkBetweenTwoVideosStopsTheRun)
         ASSERT_TRUE(QDir().rename(harness.outputFolder(), moved));
         ASSERT_TRUE(QFile::link(other, harness.outputFolder()));
     });
-    const auto stop = manager.generateAndBurn();
+    const auto stop = manager.run().generateAndBurn();
     ASSERT_TRUE(harness.waitForEnd(stop));
     ASSERT_TRUE(swapped);
 
@@ -132,9 +132,9 @@ TEST(BatchRunOutputs, AnOutputFolderReplacedByALinkBetweenTwoVideosStopsTheRun)
     AppLanguage::apply(AppLanguage::en);
     EXPECT_EQ(harness.stage(names[1]).message.text(), "The destination folder was moved or replaced during processing");
     AppLanguage::apply(AppLanguage::zhHans);
-    ASSERT_TRUE(manager.lastRunSummary());
-    EXPECT_TRUE(manager.lastRunSummary()->wasStopped);
-    EXPECT_EQ(manager.lastRunSummary()->finished, 1);
+    ASSERT_TRUE(manager.run().lastRunSummary());
+    EXPECT_TRUE(manager.run().lastRunSummary()->wasStopped);
+    EXPECT_EQ(manager.run().lastRunSummary()->finished, 1);
     // Everything in the other folder is as planted; nothing new came in.
     for (const QFileInfo &file : QDir(other).entryInfoList(QDir::Files | QDir::Hidden)) {
         SCOPED_TRACE(file.fileName().toStdString());
@@ -192,7 +192,7 @@ TEST(BatchRunOutputs, ABurnIntoAFullDiskSaysTheDiskIsFull)
     testsupport::writeFile(subtitle, "1\n00:00:00,000 --> 00:00:02,000\n译文：第一行字幕\n");
     ASSERT_TRUE(QFileInfo::exists(subtitle));
 
-    const auto stop = manager.generateAndBurn();
+    const auto stop = manager.run().generateAndBurn();
     ASSERT_TRUE(harness.waitForEnd(stop));
 
     EXPECT_EQ(harness.stage(QStringLiteral("clip.mp4")), BatchSubtitleStage::failed("生成视频失败：磁盘空间不足"))
@@ -228,7 +228,7 @@ TEST(BatchRunOutputs, ASubtitleWriteOntoAFullDiskSaysTheDiskIsFull)
     testsupport::writeFile(original, "1\n00:00:00,000 --> 00:00:02,000\nthe first line\n");
     manager.setOriginalSRTURLs({{QStringLiteral("clip.mp4"), QUrl::fromLocalFile(original)}});
 
-    const auto stop = manager.generateSubtitles();
+    const auto stop = manager.run().generateSubtitles();
     ASSERT_TRUE(harness.waitForEnd(stop));
 
     EXPECT_EQ(harness.stage(QStringLiteral("clip.mp4")), BatchSubtitleStage::failed("生成字幕失败：磁盘空间不足"))

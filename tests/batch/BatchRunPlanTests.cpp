@@ -37,25 +37,25 @@ TEST(BatchRunPlan, MembersFollowEachItemsStage)
                       item("d", Kind::done), item("f", BatchSubtitleStage::failed("x")), item("b", Kind::burning)});
     const QSet<QString> everything{"p", "r", "t", "d", "f", "b", "ghost"};
 
-    const BatchRunPlan plan = manager.makeRunPlan(everything, allPhases);
+    const BatchRunPlan plan = manager.run().makeRunPlan(everything, allPhases);
     EXPECT_EQ(phasesOf(plan), (QList<std::pair<Phase, QSet<QString>>>{{Phase::recognize, {"p"}},
                                                                        {Phase::prepare, {"p", "r"}},
                                                                        {Phase::burn, {"p", "r", "t"}}}));
     // Only prepare for an item that has its subtitle.
-    EXPECT_EQ(phasesOf(manager.makeRunPlan({"r"}, {Phase::recognize, Phase::prepare})),
+    EXPECT_EQ(phasesOf(manager.run().makeRunPlan({"r"}, {Phase::recognize, Phase::prepare})),
               (QList<std::pair<Phase, QSet<QString>>>{{Phase::prepare, {"r"}}}));
     // Finished, failed, busy and unknown ids join nothing: no phases at all.
-    EXPECT_TRUE(manager.makeRunPlan({"d", "f", "b", "ghost"}, allPhases).phases.isEmpty());
-    EXPECT_TRUE(manager.makeRunPlan({}, allPhases).phases.isEmpty());
+    EXPECT_TRUE(manager.run().makeRunPlan({"d", "f", "b", "ghost"}, allPhases).phases.isEmpty());
+    EXPECT_TRUE(manager.run().makeRunPlan({}, allPhases).phases.isEmpty());
     // The phases keep the asked order.
-    EXPECT_EQ(manager.makeRunPlan({"p"}, {Phase::burn, Phase::recognize}).phases.first().phase, Phase::burn);
+    EXPECT_EQ(manager.run().makeRunPlan({"p"}, {Phase::burn, Phase::recognize}).phases.first().phase, Phase::burn);
 }
 
 TEST(BatchRunPlan, BurnIDsLimitOnlyTheBurnPhase)
 {
     BatchSubtitleManager manager;
     manager.setItems({item("a", Kind::pendingSRT), item("b", Kind::srtReady)});
-    const BatchRunPlan plan = manager.makeRunPlan({"a", "b"}, allPhases, QSet<QString>{"b"});
+    const BatchRunPlan plan = manager.run().makeRunPlan({"a", "b"}, allPhases, QSet<QString>{"b"});
     EXPECT_EQ(phasesOf(plan), (QList<std::pair<Phase, QSet<QString>>>{
                                   {Phase::recognize, {"a"}}, {Phase::prepare, {"a", "b"}}, {Phase::burn, {"b"}}}));
 }
@@ -76,20 +76,20 @@ TEST(BatchRunPlan, TranslatesUnlessTheEffectiveModeIsOriginalOnly)
         style.subtitleMode = mode;
         style.splitTiming = timing;
         manager.setStyle(style);
-        EXPECT_EQ(manager.makeRunPlan({"a"}, allPhases).translates, translates);
+        EXPECT_EQ(manager.run().makeRunPlan({"a"}, allPhases).translates, translates);
     }
 }
 
 TEST(BatchRunPlan, ProgressCountsFinishedMembersFromLiveStages)
 {
     BatchSubtitleManager manager;
-    EXPECT_EQ(manager.runProgress(), std::nullopt);
+    EXPECT_EQ(manager.run().runProgress(), std::nullopt);
 
     manager.setItems({item("a", Kind::pendingSRT), item("b", Kind::pendingSRT), item("c", Kind::srtReady)});
-    manager.setRunPlan(manager.makeRunPlan({"a", "b", "c"}, allPhases));
+    manager.run().setRunPlan(manager.run().makeRunPlan({"a", "b", "c"}, allPhases));
     auto rows = [&] {
         QList<std::tuple<Phase, int, int>> found;
-        const std::optional<BatchRunProgress> progress = manager.runProgress();
+        const std::optional<BatchRunProgress> progress = manager.run().runProgress();
         for (const BatchRunProgress::Row &row : progress->rows)
             found.append({row.phase, row.done, row.total});
         return found;
@@ -107,7 +107,7 @@ TEST(BatchRunPlan, ProgressCountsFinishedMembersFromLiveStages)
     kept.removeLast();
     manager.setItems(kept);
     EXPECT_EQ(rows(), (Rows{{Phase::recognize, 2, 2}, {Phase::prepare, 2, 3}, {Phase::burn, 2, 3}}));
-    EXPECT_TRUE(manager.runProgress()->translates);
+    EXPECT_TRUE(manager.run().runProgress()->translates);
 }
 
 // The counts and the run progress are kept up to date item by item; after
@@ -146,9 +146,9 @@ TEST(BatchRunPlan, CountsKeptAlongMatchAFreshCountAfterRandomChanges)
         } else if (what == 1) {
             kept.setSelectedIDs(someOf(paths));
         } else if (what == 2) {
-            kept.setRunPlan(kept.makeRunPlan(someOf(paths), allPhases));
+            kept.run().setRunPlan(kept.run().makeRunPlan(someOf(paths), allPhases));
         } else if (what == 3) {
-            kept.setRunPlan(std::nullopt);
+            kept.run().setRunPlan(std::nullopt);
         } else {
             kept.setStage(stages[any(int(std::size(stages)))], paths[any(int(paths.size()))]);
         }
@@ -156,9 +156,9 @@ TEST(BatchRunPlan, CountsKeptAlongMatchAFreshCountAfterRandomChanges)
         BatchSubtitleManager fresh;
         fresh.setItems(kept.items());
         fresh.setSelectedIDs(kept.selectedIDs());
-        fresh.setRunPlan(kept.runPlan());
+        fresh.run().setRunPlan(kept.run().runPlan());
         SCOPED_TRACE(step);
-        ASSERT_EQ(kept.runProgress(), fresh.runProgress());
+        ASSERT_EQ(kept.run().runProgress(), fresh.run().runProgress());
         ASSERT_EQ(kept.doneCount(), fresh.doneCount());
         ASSERT_EQ(kept.failedCount(), fresh.failedCount());
         ASSERT_EQ(kept.failedCount(), kept.failedItems().size());

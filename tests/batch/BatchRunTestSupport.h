@@ -289,7 +289,7 @@ public:
         return item ? item->stage : BatchSubtitleStage::failed(QStringLiteral("not listed"));
     }
 
-    bool waitForEnd(const BatchSubtitleManager::RunStop &stop) const
+    bool waitForEnd(const BatchRunControl::RunStop &stop) const
     {
         return batchtest::waitFor([&] { return stop && stop->isFinished(); });
     }

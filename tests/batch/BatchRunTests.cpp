@@ -67,9 +67,9 @@ TEST(BatchRun, GenerateAndBurnTakesAFolderThroughEveryPhase)
     harness.addClips({QStringLiteral("a.mp4"), QStringLiteral("b.mp4"), QStringLiteral("c.mp4")});
     BatchSubtitleManager &manager = *harness.manager;
 
-    const auto stop = manager.generateAndBurn();
-    EXPECT_TRUE(manager.isRunning());
-    EXPECT_TRUE(manager.isPreventingSleep());
+    const auto stop = manager.run().generateAndBurn();
+    EXPECT_TRUE(manager.run().isRunning());
+    EXPECT_TRUE(manager.run().isPreventingSleep());
     ASSERT_TRUE(QTest::qWaitFor([&] { return login1.calls().size() == 1; }, 20000));
     EXPECT_EQ(login1.calls().first().why, "批量字幕：生成字幕并压制视频");
     EXPECT_EQ(login1.calls().first().what, "sleep:idle");
@@ -104,21 +104,21 @@ TEST(BatchRun, GenerateAndBurnTakesAFolderThroughEveryPhase)
     }
     EXPECT_TRUE(hiddenFiles(harness.outputFolder()).isEmpty()) << hiddenFiles(harness.outputFolder()).join(" ").toStdString();
 
-    EXPECT_FALSE(manager.isRunning());
-    EXPECT_FALSE(manager.isPreventingSleep());
-    EXPECT_FALSE(manager.runPlan());
-    ASSERT_TRUE(manager.lastRunSummary());
-    EXPECT_EQ(manager.lastRunSummary()->finished, 3);
-    EXPECT_EQ(manager.lastRunSummary()->failed, 0);
-    EXPECT_FALSE(manager.lastRunSummary()->wasStopped);
-    EXPECT_EQ(manager.lastRunSummary()->outputFolderName, BatchOutputNaming::outputFolderName());
+    EXPECT_FALSE(manager.run().isRunning());
+    EXPECT_FALSE(manager.run().isPreventingSleep());
+    EXPECT_FALSE(manager.run().runPlan());
+    ASSERT_TRUE(manager.run().lastRunSummary());
+    EXPECT_EQ(manager.run().lastRunSummary()->finished, 3);
+    EXPECT_EQ(manager.run().lastRunSummary()->failed, 0);
+    EXPECT_FALSE(manager.run().lastRunSummary()->wasStopped);
+    EXPECT_EQ(manager.run().lastRunSummary()->outputFolderName, BatchOutputNaming::outputFolderName());
     // Three recognised subtitles beside the videos, three translations and
     // three videos in the output folder.
-    EXPECT_EQ(manager.lastRunSummary()->subtitleFilesWritten, 6);
-    EXPECT_EQ(manager.lastRunSummary()->videosWritten, 3);
-    EXPECT_EQ(placeTexts(*manager.lastRunSummary()),
+    EXPECT_EQ(manager.run().lastRunSummary()->subtitleFilesWritten, 6);
+    EXPECT_EQ(manager.run().lastRunSummary()->videosWritten, 3);
+    EXPECT_EQ(placeTexts(*manager.run().lastRunSummary()),
               QStringList({QDir::toNativeSeparators(harness.outputFolder()), QStringLiteral("原视频所在目录")}));
-    EXPECT_FALSE(manager.activeProgress());
+    EXPECT_FALSE(manager.run().activeProgress());
     EXPECT_TRUE(harness.logged("开始跑批「批量字幕：生成字幕并压制视频」：计划 BatchRunPlan("));
     EXPECT_TRUE(harness.logged("跑批「批量字幕：生成字幕并压制视频」结束：BatchRunSummary(finished: 3"));
     ASSERT_EQ(harness.notices.size(), 1);
@@ -151,16 +151,16 @@ TEST(BatchRun, QuotaPauseResumesWithoutPayingTwiceAndAStopReturnsTheItem)
                                 .filePath(QStringLiteral("Trash/files/") + QFileInfo(mainPath).fileName());
     QFile::remove(trashed);
 
-    const auto stop = manager.generateSubtitles();
+    const auto stop = manager.run().generateSubtitles();
     for (int pause = 1; pause <= 2; ++pause) {
         SCOPED_TRACE(pause);
-        ASSERT_TRUE(batchtest::waitFor([&] { return manager.quotaNote().has_value(); }));
-        EXPECT_EQ(manager.quotaNote()->badge.text(), "翻译额度/限流，已自动暂停");
-        EXPECT_TRUE(manager.quotaNote()->detail.text().contains("talk"));
-        EXPECT_TRUE(manager.pauseGate().isPaused);
+        ASSERT_TRUE(batchtest::waitFor([&] { return manager.run().quotaNote().has_value(); }));
+        EXPECT_EQ(manager.run().quotaNote()->badge.text(), "翻译额度/限流，已自动暂停");
+        EXPECT_TRUE(manager.run().quotaNote()->detail.text().contains("talk"));
+        EXPECT_TRUE(manager.run().pauseGate().isPaused);
         EXPECT_EQ(harness.stage("talk.mp4"), BatchSubtitleStage(BatchSubtitleStage::Kind::translating));
-        manager.togglePause(); // 继续
-        EXPECT_FALSE(manager.quotaNote());
+        manager.run().togglePause(); // 继续
+        EXPECT_FALSE(manager.run().quotaNote());
     }
     ASSERT_TRUE(harness.waitForEnd(stop));
     // Subtitles were all this run was asked for.
@@ -173,10 +173,10 @@ TEST(BatchRun, QuotaPauseResumesWithoutPayingTwiceAndAStopReturnsTheItem)
     const int characters = QStringLiteral("Good morning everyone.Welcome to the meeting.Let us begin with the plan."
                                           "That is all for today.")
                                .size();
-    EXPECT_EQ(manager.runTranslatedCharacters(), characters);
-    ASSERT_TRUE(manager.lastRunSummary());
-    EXPECT_EQ(manager.lastRunSummary()->finished, 1);
-    EXPECT_EQ(manager.lastRunSummary()->translatedCharacters, characters);
+    EXPECT_EQ(manager.run().runTranslatedCharacters(), characters);
+    ASSERT_TRUE(manager.run().lastRunSummary());
+    EXPECT_EQ(manager.run().lastRunSummary()->finished, 1);
+    EXPECT_EQ(manager.run().lastRunSummary()->translatedCharacters, characters);
     EXPECT_TRUE(harness.logged(QStringLiteral("translatedCharacters: %1,").arg(characters)));
     const TimedTexts cues =
         SRTCodec::parse(QString::fromUtf8(testsupport::readFile(translatedSubtitlePath(manager, "talk.mp4"))));
@@ -204,8 +204,8 @@ TEST(BatchRun, QuotaPauseResumesWithoutPayingTwiceAndAStopReturnsTheItem)
     embedded.manager->setEmbeddedSubtitleTracks({{QStringLiteral("film.mp4"), track}});
     embedded.adapter->rateLimitedText = QStringLiteral("Let us begin with the plan.");
     embedded.adapter->rateLimitsLeft = 100;
-    const auto stopEmbedded = embedded.manager->generateSubtitles();
-    ASSERT_TRUE(batchtest::waitFor([&] { return embedded.manager->quotaNote().has_value(); }));
+    const auto stopEmbedded = embedded.manager->run().generateSubtitles();
+    ASSERT_TRUE(batchtest::waitFor([&] { return embedded.manager->run().quotaNote().has_value(); }));
     EXPECT_TRUE(QFileInfo::exists(extracted));
     stopEmbedded->cancel();
     ASSERT_TRUE(embedded.waitForEnd(stopEmbedded));
@@ -213,14 +213,14 @@ TEST(BatchRun, QuotaPauseResumesWithoutPayingTwiceAndAStopReturnsTheItem)
     EXPECT_TRUE(embedded.logged("film.mp4：translating → srtReady"));
     EXPECT_FALSE(QFileInfo::exists(extracted));
     EXPECT_FALSE(embedded.manager->isBusy());
-    EXPECT_FALSE(embedded.manager->quotaNote());
-    EXPECT_FALSE(embedded.manager->pauseGate().isPaused);
+    EXPECT_FALSE(embedded.manager->run().quotaNote());
+    EXPECT_FALSE(embedded.manager->run().pauseGate().isPaused);
     // Nothing finished or failed, and the stop still ends with a summary
     // and its notice.
-    ASSERT_TRUE(embedded.manager->lastRunSummary());
-    EXPECT_TRUE(embedded.manager->lastRunSummary()->wasStopped);
-    EXPECT_EQ(embedded.manager->lastRunSummary()->finished, 0);
-    EXPECT_EQ(embedded.manager->lastRunSummary()->subtitleFilesWritten, 0);
+    ASSERT_TRUE(embedded.manager->run().lastRunSummary());
+    EXPECT_TRUE(embedded.manager->run().lastRunSummary()->wasStopped);
+    EXPECT_EQ(embedded.manager->run().lastRunSummary()->finished, 0);
+    EXPECT_EQ(embedded.manager->run().lastRunSummary()->subtitleFilesWritten, 0);
     ASSERT_EQ(embedded.notices.size(), 1);
     EXPECT_TRUE(embedded.notices.first().wasStopped);
     EXPECT_TRUE(embedded.logged("wasStopped: true"));
@@ -266,7 +266,7 @@ TEST(BatchRun, SubtitlesBesideTheVideosAreReadInTheEncodingTheyWereSavedIn)
     }
     manager.setSelectedIDs(all);
 
-    const auto stop = manager.generateSubtitles();
+    const auto stop = manager.run().generateSubtitles();
     ASSERT_TRUE(harness.waitForEnd(stop));
     for (const Sibling &sibling : siblings) {
         SCOPED_TRACE(sibling.video.toStdString());
@@ -312,7 +312,7 @@ TEST(BatchRun, EachPhaseTakesTheVideosInTheChosenOrder)
             }
         };
 
-        const auto stop = manager.recognizeSubtitles();
+        const auto stop = manager.run().recognizeSubtitles();
         ASSERT_TRUE(harness.waitForEnd(stop));
         EXPECT_EQ(taken, c.expected);
     }
@@ -327,21 +327,21 @@ TEST(BatchRun, StopWaitsForTheRecognitionInHandAndPauseHoldsTheNext)
 
     // Pause while the first item is recognised: it finishes, the second
     // waits for 继续.
-    auto stop = manager.recognizeSubtitles();
+    auto stop = manager.run().recognizeSubtitles();
     ASSERT_TRUE(batchtest::waitFor([&] { return harness.recognition->started == 1; }));
     EXPECT_EQ(harness.stage("1.mp4"), BatchSubtitleStage(BatchSubtitleStage::Kind::generatingSRT));
-    manager.togglePause();
+    manager.run().togglePause();
     harness.recognition->release();
     ASSERT_TRUE(batchtest::waitFor([&] { return harness.stage("1.mp4").kind == BatchSubtitleStage::Kind::srtReady; }));
     // Paused between videos, none is in hand: the finished one's progress
     // is not shown as if it went on.
-    EXPECT_TRUE(batchtest::waitFor([&] { return !manager.activeProgress(); }, 20000))
-        << manager.activeProgress()->label.toStdString();
-    EXPECT_TRUE(manager.isPaused());
+    EXPECT_TRUE(batchtest::waitFor([&] { return !manager.run().activeProgress(); }, 20000))
+        << manager.run().activeProgress()->label.toStdString();
+    EXPECT_TRUE(manager.run().isPaused());
     QTest::qWait(600); // several gate polls
     EXPECT_EQ(harness.recognition->started, 1);
     EXPECT_EQ(harness.stage("2.mp4"), BatchSubtitleStage(BatchSubtitleStage::Kind::pendingSRT));
-    manager.togglePause();
+    manager.run().togglePause();
     ASSERT_TRUE(batchtest::waitFor([&] { return harness.recognition->started == 2; }));
 
     // Stop while the second one is recognised: the recognition goes on and
@@ -358,25 +358,25 @@ TEST(BatchRun, StopWaitsForTheRecognitionInHandAndPauseHoldsTheNext)
     EXPECT_EQ(harness.stage("3.mp4"), BatchSubtitleStage(BatchSubtitleStage::Kind::pendingSRT));
     EXPECT_EQ(harness.recognition->started, 2);
     EXPECT_TRUE(manager.failedItems().isEmpty());
-    ASSERT_TRUE(manager.lastRunSummary());
-    EXPECT_TRUE(manager.lastRunSummary()->wasStopped);
-    EXPECT_EQ(manager.lastRunSummary()->failed, 0);
-    EXPECT_EQ(manager.lastRunSummary()->finished, 2);
-    EXPECT_EQ(manager.lastRunSummary()->subtitleFilesWritten, 2);
+    ASSERT_TRUE(manager.run().lastRunSummary());
+    EXPECT_TRUE(manager.run().lastRunSummary()->wasStopped);
+    EXPECT_EQ(manager.run().lastRunSummary()->failed, 0);
+    EXPECT_EQ(manager.run().lastRunSummary()->finished, 2);
+    EXPECT_EQ(manager.run().lastRunSummary()->subtitleFilesWritten, 2);
     ASSERT_EQ(harness.notices.size(), 1);
     EXPECT_TRUE(harness.notices.first().wasStopped);
     EXPECT_EQ(harness.notices.first().succeeded, 2);
     EXPECT_EQ(harness.notices.first().failed, 0);
-    EXPECT_FALSE(manager.isRunning());
-    EXPECT_FALSE(manager.pauseGate().isPaused);
+    EXPECT_FALSE(manager.run().isRunning());
+    EXPECT_FALSE(manager.run().pauseGate().isPaused);
     // Nothing is in hand once the run has stopped: no row keeps a progress line.
-    EXPECT_FALSE(manager.activeProgress());
+    EXPECT_FALSE(manager.run().activeProgress());
     // The default backend is the on-device one.
     EXPECT_EQ(harness.recognition->siblingFlags, QList<bool>({false, false}));
 
     // A job cancelled from outside the run is no failure either: the video
     // waits for its subtitle again.
-    stop = manager.recognizeSubtitles();
+    stop = manager.run().recognizeSubtitles();
     ASSERT_TRUE(batchtest::waitFor([&] { return harness.recognition->cancel != nullptr; }));
     harness.recognition->cancel();
     ASSERT_TRUE(harness.waitForEnd(stop));
@@ -387,10 +387,10 @@ TEST(BatchRun, StopWaitsForTheRecognitionInHandAndPauseHoldsTheNext)
 TEST(BatchRun, RetryWithNothingToDoStartsNoRun)
 {
     RunHarness harness;
-    EXPECT_EQ(harness.manager->retryFailed({}), nullptr);
-    EXPECT_EQ(harness.manager->retryAllFailed(), nullptr);
-    EXPECT_EQ(harness.manager->forceReprocessSelected(), nullptr);
-    EXPECT_FALSE(harness.manager->isRunning());
+    EXPECT_EQ(harness.manager->run().retryFailed({}), nullptr);
+    EXPECT_EQ(harness.manager->run().retryAllFailed(), nullptr);
+    EXPECT_EQ(harness.manager->run().forceReprocessSelected(), nullptr);
+    EXPECT_FALSE(harness.manager->run().isRunning());
     EXPECT_TRUE(harness.logLines.isEmpty());
 }
 
@@ -398,17 +398,17 @@ TEST(BatchRun, RecognizeOnlyOverItemsWithSubtitlesStillLogsAndSaysItWroteNothing
 {
     RunHarness harness;
     harness.addClips({QStringLiteral("x.mp4")}, BatchSubtitleStage::Kind::srtReady);
-    const auto stop = harness.manager->recognizeSubtitles();
+    const auto stop = harness.manager->run().recognizeSubtitles();
     ASSERT_TRUE(harness.waitForEnd(stop));
     EXPECT_TRUE(harness.logged("开始跑批「批量字幕：识别字幕」：计划 BatchRunPlan(phases: []"));
     EXPECT_TRUE(harness.logged("跑批「批量字幕：识别字幕」结束：BatchRunSummary(finished: 0, failed: 0"));
-    ASSERT_TRUE(harness.manager->lastRunSummary());
-    EXPECT_EQ(harness.manager->lastRunSummary()->finished, 0);
-    EXPECT_EQ(harness.manager->lastRunSummary()->subtitleFilesWritten, 0);
-    EXPECT_TRUE(harness.manager->lastRunSummary()->outputPlaces.isEmpty());
+    ASSERT_TRUE(harness.manager->run().lastRunSummary());
+    EXPECT_EQ(harness.manager->run().lastRunSummary()->finished, 0);
+    EXPECT_EQ(harness.manager->run().lastRunSummary()->subtitleFilesWritten, 0);
+    EXPECT_TRUE(harness.manager->run().lastRunSummary()->outputPlaces.isEmpty());
     ASSERT_EQ(harness.notices.size(), 1);
     EXPECT_EQ(harness.notices.first().succeeded, 0);
-    EXPECT_FALSE(harness.manager->isPreventingSleep());
+    EXPECT_FALSE(harness.manager->run().isPreventingSleep());
     EXPECT_EQ(harness.recognition->started, 0);
 }
 
@@ -480,7 +480,7 @@ TEST(BatchRun, BurnReadsProxiesForOtherContainersRefusesUndecodableCodecsAndTras
     QFile::remove(trashed);
 
     DecodableCodecs decodable({QStringLiteral("H.264"), QStringLiteral("HEVC")});
-    const auto stop = manager.generateAndBurn();
+    const auto stop = manager.run().generateAndBurn();
     ASSERT_TRUE(harness.waitForEnd(stop));
 
     EXPECT_EQ(harness.stage("hevc.mkv"), BatchSubtitleStage(BatchSubtitleStage::Kind::done))
@@ -496,9 +496,9 @@ TEST(BatchRun, BurnReadsProxiesForOtherContainersRefusesUndecodableCodecsAndTras
                                          "仍可正常转换该文件）"));
     EXPECT_FALSE(QFileInfo::exists(burnedVideoPath(manager, QStringLiteral("old.mkv"))));
     EXPECT_TRUE(hiddenFiles(harness.outputFolder()).isEmpty());
-    ASSERT_TRUE(manager.lastRunSummary());
-    EXPECT_EQ(manager.lastRunSummary()->finished, 1);
-    EXPECT_EQ(manager.lastRunSummary()->failed, 1);
+    ASSERT_TRUE(manager.run().lastRunSummary());
+    EXPECT_EQ(manager.run().lastRunSummary()->finished, 1);
+    EXPECT_EQ(manager.run().lastRunSummary()->failed, 1);
 }
 
 TEST(BatchRun, BitratesFollowTheQualityChoiceAndThePictureHeight)
@@ -521,7 +521,7 @@ TEST(BatchRun, BitratesFollowTheQualityChoiceAndThePictureHeight)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.height);
-        const auto [video, audio] = BatchSubtitleManager::burnBitrates(c.quality, c.height);
+        const auto [video, audio] = BatchRunControl::burnBitrates(c.quality, c.height);
         EXPECT_EQ(video, c.video);
         EXPECT_EQ(audio, c.audio);
     }
@@ -532,7 +532,7 @@ TEST(BatchRun, AManagerGoneMidRunLeavesNothingBehindToCall)
     auto harness = std::make_unique<RunHarness>();
     harness->addClips({QStringLiteral("1.mp4")});
     harness->recognition->hold = true;
-    const auto stop = harness->manager->recognizeSubtitles();
+    const auto stop = harness->manager->run().recognizeSubtitles();
     ASSERT_TRUE(batchtest::waitFor([&] { return harness->recognition->started == 1; }));
     harness->manager.reset();
     // The stop button of a run whose manager is gone does nothing.
@@ -577,7 +577,7 @@ TEST(BatchRun, RecognitionOutcomesBecomeStagesAndNeverOverwriteASubtitleBesideTh
                 testsupport::writeFile(beside, "1\n00:00:00,000 --> 00:00:01,000\nThe user's own line\n");
             };
         }
-        const auto stop = harness.manager->recognizeSubtitles();
+        const auto stop = harness.manager->run().recognizeSubtitles();
         ASSERT_TRUE(harness.waitForEnd(stop));
         EXPECT_EQ(harness.recognition->siblingFlags, QList<bool>{c.sibling});
         const BatchSubtitleStage stage = harness.stage(QStringLiteral("clip.mp4"));
@@ -610,42 +610,42 @@ TEST(BatchRun, EntryPointsSetUpTheirItemsAndWhetherRetriesBurn)
 
     // Forcing only translated items: no burn, and the setting is kept.
     manager.setSelectedIDs({QStringLiteral("ready.mp4")});
-    manager.setLastRunIncludedBurn(false);
-    auto stop = manager.forceReprocessSelected();
+    manager.run().setLastRunIncludedBurn(false);
+    auto stop = manager.run().forceReprocessSelected();
     ASSERT_TRUE(stop);
-    ASSERT_TRUE(manager.runPlan());
+    ASSERT_TRUE(manager.run().runPlan());
     QList<BatchRunPhase> phases;
-    for (const BatchRunPlan::Phase &phase : manager.runPlan()->phases)
+    for (const BatchRunPlan::Phase &phase : manager.run().runPlan()->phases)
         phases << phase.phase;
     EXPECT_EQ(phases, QList<BatchRunPhase>({BatchRunPhase::prepare}));
-    EXPECT_FALSE(manager.lastRunIncludedBurn());
+    EXPECT_FALSE(manager.run().lastRunIncludedBurn());
     ASSERT_TRUE(harness.waitForEnd(stop));
     EXPECT_EQ(harness.stage("ready.mp4"), BatchSubtitleStage(BatchSubtitleStage::Kind::translated));
     EXPECT_TRUE(harness.logged("ready.mp4：translated → srtReady"));
 
     // Nothing done selected: no run, but a retry burns from now on.
-    EXPECT_EQ(manager.reburnSelected(), nullptr);
-    EXPECT_TRUE(manager.lastRunIncludedBurn());
+    EXPECT_EQ(manager.run().reburnSelected(), nullptr);
+    EXPECT_TRUE(manager.run().lastRunIncludedBurn());
 
     // A reburn puts done items back to translated first; with its subtitle
     // gone the burn fails that item, and a retry takes it through burn.
     manager.setSelectedIDs({QStringLiteral("done.mp4")});
-    stop = manager.reburnSelected();
+    stop = manager.run().reburnSelected();
     ASSERT_TRUE(stop);
     EXPECT_TRUE(harness.logged("done.mp4：done → translated"));
     ASSERT_TRUE(harness.waitForEnd(stop));
     const BatchSubtitleStage failed = harness.stage("done.mp4");
     ASSERT_TRUE(failed.isFailed());
     EXPECT_TRUE(failed.message.text().startsWith("生成视频失败：")) << failed.message.text().toStdString();
-    ASSERT_TRUE(manager.lastRunSummary());
-    EXPECT_EQ(manager.lastRunSummary()->failed, 1);
+    ASSERT_TRUE(manager.run().lastRunSummary());
+    EXPECT_EQ(manager.run().lastRunSummary()->failed, 1);
 
-    stop = manager.retryAllFailed();
+    stop = manager.run().retryAllFailed();
     ASSERT_TRUE(stop);
     // Its stage comes from disk first: no subtitle, no original, so it
     // waits for recognition, and the plan reaches burn.
-    ASSERT_TRUE(manager.runPlan());
-    EXPECT_EQ(manager.runPlan()->phases.size(), 3);
+    ASSERT_TRUE(manager.run().runPlan());
+    EXPECT_EQ(manager.run().runPlan()->phases.size(), 3);
     ASSERT_TRUE(harness.waitForEnd(stop));
     EXPECT_EQ(harness.stage("done.mp4"), BatchSubtitleStage(BatchSubtitleStage::Kind::done))
         << harness.stage("done.mp4").message.text().toStdString();
@@ -659,7 +659,7 @@ TEST(BatchRun, ARunWithoutBurningFinishesItsVideosAndSaysWhatItWrote)
     harness.addClips({QStringLiteral("a.mp4"), QStringLiteral("b.mp4")});
     manager.intake().setScanState(BatchIntake::ScanState::Kind::ready);
 
-    const auto stop = manager.generateSubtitles();
+    const auto stop = manager.run().generateSubtitles();
     ASSERT_TRUE(harness.waitForEnd(stop));
     for (const QString &video : {QStringLiteral("a.mp4"), QStringLiteral("b.mp4")}) {
         SCOPED_TRACE(video.toStdString());
@@ -670,8 +670,8 @@ TEST(BatchRun, ARunWithoutBurningFinishesItsVideosAndSaysWhatItWrote)
         EXPECT_FALSE(QFileInfo::exists(burnedVideoPath(manager, video)));
     }
     EXPECT_EQ(manager.doneCount(), 2);
-    ASSERT_TRUE(manager.lastRunSummary());
-    const BatchRunSummary summary = *manager.lastRunSummary();
+    ASSERT_TRUE(manager.run().lastRunSummary());
+    const BatchRunSummary summary = *manager.run().lastRunSummary();
     EXPECT_EQ(summary.headline(), QStringLiteral("处理完成 · 成功 2 个"));
     EXPECT_EQ(summary.subtitleFilesWritten, 4);
     EXPECT_EQ(summary.videosWritten, 0);
@@ -695,19 +695,19 @@ TEST(BatchRun, ARunWithoutBurningFinishesItsVideosAndSaysWhatItWrote)
     stopped.manager->setIncludesBurn(false);
     stopped.addClips({QStringLiteral("c.mp4"), QStringLiteral("d.mp4")});
     stopped.recognition->hold = true;
-    const auto stopping = stopped.manager->generateSubtitles();
+    const auto stopping = stopped.manager->run().generateSubtitles();
     ASSERT_TRUE(batchtest::waitFor([&] { return stopped.recognition->started == 1; }));
     stopping->cancel();
     stopped.recognition->release();
     ASSERT_TRUE(stopped.waitForEnd(stopping));
     EXPECT_EQ(stopped.stage("c.mp4"), BatchSubtitleStage(BatchSubtitleStage::Kind::srtReady));
     EXPECT_EQ(stopped.stage("d.mp4"), BatchSubtitleStage(BatchSubtitleStage::Kind::pendingSRT));
-    ASSERT_TRUE(stopped.manager->lastRunSummary());
-    EXPECT_TRUE(stopped.manager->lastRunSummary()->wasStopped);
-    EXPECT_EQ(stopped.manager->lastRunSummary()->finished, 0);
-    EXPECT_EQ(stopped.manager->lastRunSummary()->failed, 0);
-    EXPECT_EQ(stopped.manager->lastRunSummary()->subtitleFilesWritten, 1);
-    EXPECT_EQ(placeTexts(*stopped.manager->lastRunSummary()), QStringList({QStringLiteral("原视频所在目录")}));
+    ASSERT_TRUE(stopped.manager->run().lastRunSummary());
+    EXPECT_TRUE(stopped.manager->run().lastRunSummary()->wasStopped);
+    EXPECT_EQ(stopped.manager->run().lastRunSummary()->finished, 0);
+    EXPECT_EQ(stopped.manager->run().lastRunSummary()->failed, 0);
+    EXPECT_EQ(stopped.manager->run().lastRunSummary()->subtitleFilesWritten, 1);
+    EXPECT_EQ(placeTexts(*stopped.manager->run().lastRunSummary()), QStringList({QStringLiteral("原视频所在目录")}));
     ASSERT_EQ(stopped.notices.size(), 1);
     EXPECT_TRUE(stopped.notices.first().wasStopped);
 }
@@ -732,7 +732,7 @@ TEST(BatchRun, ACharacterLimitIsKeptAndLeavesNoPieceTooShortToRead)
                                      "2\n00:00:03,000 --> 00:00:05,500\n我们今天一起去公园里散步然后回家吃饭吧\n");
     manager.setOriginalSRTURLs({{QStringLiteral("portrait.mp4"), QUrl::fromLocalFile(original)}});
 
-    const auto stop = manager.generateSubtitles();
+    const auto stop = manager.run().generateSubtitles();
     ASSERT_TRUE(harness.waitForEnd(stop));
     const QString written = translatedSubtitlePath(manager, QStringLiteral("portrait.mp4"));
     const TimedTexts cues = SRTCodec::parse(QString::fromUtf8(testsupport::readFile(written)));

@@ -30,13 +30,13 @@ TEST(BatchTranslationQuota, PauseShowsOutsideTextsAsText)
     BatchSubtitleManager manager;
     const QString name = QStringLiteral("[x](https://e).mp4");
     const QString reason = QStringLiteral("**额度** <b>用完</b>");
-    manager.pauseForTranslationQuota(name, reason);
-    EXPECT_TRUE(manager.pauseGate().isPaused);
-    ASSERT_TRUE(manager.quotaNote().has_value());
-    EXPECT_EQ(manager.quotaNote()->badge.text(), QStringLiteral("翻译额度/限流，已自动暂停"));
+    manager.run().pauseForTranslationQuota(name, reason);
+    EXPECT_TRUE(manager.run().pauseGate().isPaused);
+    ASSERT_TRUE(manager.run().quotaNote().has_value());
+    EXPECT_EQ(manager.run().quotaNote()->badge.text(), QStringLiteral("翻译额度/限流，已自动暂停"));
 
     QTextDocument rendered;
-    rendered.setMarkdown(manager.quotaNote()->detail.text());
+    rendered.setMarkdown(manager.run().quotaNote()->detail.text());
     const QString shown = rendered.toPlainText();
     EXPECT_TRUE(shown.contains(QStringLiteral("「[x](https://e).mp4」翻译时撞上：**额度** <b>用完</b>。")))
         << shown.toStdString();

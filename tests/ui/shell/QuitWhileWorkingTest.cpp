@@ -183,9 +183,9 @@ TEST(QuitWhileWorking, ABatchRunCountsAsWork)
     klemvo.launch(LaunchRequest{});
     ASSERT_NE(klemvo.batchSubtitle(), nullptr);
     EXPECT_FALSE(klemvo.isWorkRunning());
-    klemvo.batchSubtitle()->setIsRunning(true);
+    klemvo.batchSubtitle()->run().setIsRunning(true);
     EXPECT_TRUE(klemvo.isWorkRunning());
-    klemvo.batchSubtitle()->setIsRunning(false);
+    klemvo.batchSubtitle()->run().setIsRunning(false);
     EXPECT_FALSE(klemvo.isWorkRunning());
 }
 

@@ -19,7 +19,7 @@ BatchItemListModel::BatchItemListModel(BatchSubtitleManager &manager, BatchTabSt
     frame_->follow(manager_, {&BatchSubtitleManager::styleChanged, &BatchSubtitleManager::embeddedSubtitleTracksChanged},
                    mark(&BatchItemListModel::relabelDirty_));
     frame_->follow(manager_, {&BatchSubtitleManager::selectedIDsChanged}, mark(&BatchItemListModel::selectionDirty_));
-    frame_->follow(manager_, {&BatchSubtitleManager::activeProgressChanged}, mark(&BatchItemListModel::activeDirty_));
+    frame_->follow(manager_.run(), {&BatchRunControl::activeProgressChanged}, mark(&BatchItemListModel::activeDirty_));
     // The tab's own changes answer a click or a key at once, with whatever
     // the manager changed meanwhile.
     for (auto signal : {&BatchTabState::filterChanged, &BatchTabState::searchTextChanged})
@@ -36,8 +36,8 @@ BatchItemListModel::BatchItemListModel(BatchSubtitleManager &manager, BatchTabSt
         stageTexts_.append(manager_.stageLabel(item));
     indexRows();
     selected_ = manager_.selectedIDs();
-    if (manager_.activeProgress())
-        activePath_ = manager_.activeProgress()->relativePath;
+    if (manager_.run().activeProgress())
+        activePath_ = manager_.run().activeProgress()->relativePath;
     focusedPath_ = state_.previewFocusID();
 }
 
@@ -74,7 +74,7 @@ BatchItemListModel::Row BatchItemListModel::row(int index) const
     made.busy = busy_.isBusy();
     // The manager may have moved on since the last frame; its progress
     // belongs on this row only while it names it.
-    const std::optional<BatchSubtitleManager::ActiveProgress> &active = manager_.activeProgress();
+    const std::optional<BatchRunControl::ActiveProgress> &active = manager_.run().activeProgress();
     if (activePath_ == shown.relativePath && active && active->relativePath == shown.relativePath)
         made.progress = active;
     return made;
@@ -134,8 +134,8 @@ void BatchItemListModel::syncItems(bool relabel)
         selected_ = manager_.selectedIDs();
         selectionDirty_ = false;
         activePath_.reset();
-        if (manager_.activeProgress())
-            activePath_ = manager_.activeProgress()->relativePath;
+        if (manager_.run().activeProgress())
+            activePath_ = manager_.run().activeProgress()->relativePath;
         activeDirty_ = false;
         endResetModel();
         return;
@@ -176,8 +176,8 @@ void BatchItemListModel::syncSelection()
 void BatchItemListModel::syncActive()
 {
     std::optional<QString> next;
-    if (manager_.activeProgress())
-        next = manager_.activeProgress()->relativePath;
+    if (manager_.run().activeProgress())
+        next = manager_.run().activeProgress()->relativePath;
     // A tick of the same item repaints that row alone.
     const bool moved = activePath_ != next;
     QList<int> heights;

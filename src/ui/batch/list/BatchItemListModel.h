@@ -32,7 +32,7 @@ public:
         bool selected = false;
         bool focused = false;
         bool busy = false;
-        std::optional<BatchSubtitleManager::ActiveProgress> progress; // only on the active row
+        std::optional<BatchRunControl::ActiveProgress> progress; // only on the active row
     };
 
     BatchItemListModel(BatchSubtitleManager &manager, BatchTabState &state, BatchBusyWatch &busy,

@@ -105,7 +105,9 @@ void BatchItemListView::retryItem(const QString &relativePath)
     const bool recognition = manager.readiness().needsRecognition(ids);
     manager.readiness().refreshLocalTranscribeOptions();
     const QList<LocalModelID> missing = manager.readiness().missingLocalModels(recognition, true);
-    const auto start = [&manager, &state = context_.state, ids] { state.setRunningTask(manager.retryFailed(ids)); };
+    const auto start = [&manager, &state = context_.state, ids] {
+        state.setRunningTask(manager.run().retryFailed(ids));
+    };
     if (!missing.isEmpty()) {
         BatchTabState::ModelGate gate;
         gate.models = missing;

@@ -33,7 +33,7 @@ BatchRunSummaryCard::BatchRunSummaryCard(BatchTabContext context, QWidget *paren
     connect(openFolder_, &QPushButton::clicked, this, [this] { context_.manager.outputs().revealOutputFolder(); });
     auto *close = new QPushButton(localized("关闭"), this);
     close->setObjectName(QStringLiteral("batchRunSummaryClose"));
-    connect(close, &QPushButton::clicked, this, [this] { context_.manager.setLastRunSummary(std::nullopt); });
+    connect(close, &QPushButton::clicked, this, [this] { context_.manager.run().setLastRunSummary(std::nullopt); });
     headlineRow->addWidget(openFolder_);
     headlineRow->addWidget(close);
     column->addLayout(headlineRow);
@@ -47,14 +47,15 @@ BatchRunSummaryCard::BatchRunSummaryCard(BatchTabContext context, QWidget *paren
     column->addWidget(note_);
 
     (new FrameRefresh(this, [this] { refresh(); }))
-        ->follow(context_.manager, {&BatchSubtitleManager::lastRunSummaryChanged, &BatchSubtitleManager::itemsChanged})
+        ->follow(context_.manager, {&BatchSubtitleManager::itemsChanged})
+        .follow(context_.manager.run(), {&BatchRunControl::lastRunSummaryChanged})
         .follow(context_.manager.outputs(), {&BatchOutputs::outputFolderURLChanged});
     refresh();
 }
 
 void BatchRunSummaryCard::refresh()
 {
-    const std::optional<BatchRunSummary> &summary = context_.manager.lastRunSummary();
+    const std::optional<BatchRunSummary> &summary = context_.manager.run().lastRunSummary();
     if (!summary)
         return;
     const ThemePalette &colors = batchstyle::palette();

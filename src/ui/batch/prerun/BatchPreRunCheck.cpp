@@ -24,11 +24,11 @@ BatchPreRunCheck::Operations BatchPreRunCheck::Operations::of(BatchSubtitleManag
         if (guarded)
             guarded->stylePreview().renderStylePreviewSamples(std::move(done));
     };
-    operations.generateAndBurn = [guarded]() -> BatchSubtitleManager::RunStop {
-        return guarded ? guarded->generateAndBurn() : nullptr;
+    operations.generateAndBurn = [guarded]() -> BatchRunControl::RunStop {
+        return guarded ? guarded->run().generateAndBurn() : nullptr;
     };
-    operations.reburnSelected = [guarded]() -> BatchSubtitleManager::RunStop {
-        return guarded ? guarded->reburnSelected() : nullptr;
+    operations.reburnSelected = [guarded]() -> BatchRunControl::RunStop {
+        return guarded ? guarded->run().reburnSelected() : nullptr;
     };
     return operations;
 }

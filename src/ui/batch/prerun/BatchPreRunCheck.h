@@ -30,8 +30,8 @@ public:
         std::function<void()> chooseOutputFolder;
         std::function<void(EstimateDone)> makeRunEstimate;
         std::function<void(SamplesDone)> renderStylePreviewSamples;
-        std::function<BatchSubtitleManager::RunStop()> generateAndBurn;
-        std::function<BatchSubtitleManager::RunStop()> reburnSelected;
+        std::function<BatchRunControl::RunStop()> generateAndBurn;
+        std::function<BatchRunControl::RunStop()> reburnSelected;
 
         static Operations of(BatchSubtitleManager &manager);
     };

@@ -9,7 +9,8 @@ BatchQueueListModel::BatchQueueListModel(BatchSubtitleManager &manager, QObject 
     : QAbstractListModel(parent), manager_(manager)
 {
     frame_ = new FrameRefresh(this, [this] { sync(); });
-    frame_->follow(manager_, {&BatchSubtitleManager::itemsChanged, &BatchSubtitleManager::activeProgressChanged});
+    frame_->follow(manager_, {&BatchSubtitleManager::itemsChanged})
+        .follow(manager_.run(), {&BatchRunControl::activeProgressChanged});
     // The stage texts also follow the subtitle mode, the target language
     // and which videos carry a subtitle track.
     frame_->follow(manager_, {&BatchSubtitleManager::styleChanged, &BatchSubtitleManager::embeddedSubtitleTracksChanged},
@@ -54,7 +55,7 @@ BatchQueueListModel::Row BatchQueueListModel::row(int index) const
     made.item = &shown_[index];
     made.number = index + 1;
     made.stageText = stageTexts_[index];
-    const std::optional<BatchSubtitleManager::ActiveProgress> &active = manager_.activeProgress();
+    const std::optional<BatchRunControl::ActiveProgress> &active = manager_.run().activeProgress();
     if (activePath_ == shown_[index].relativePath && active && active->relativePath == activePath_)
         made.progress = active;
     return made;
@@ -69,8 +70,8 @@ void BatchQueueListModel::sync()
 {
     QList<BatchSubtitleItem> next = BatchListRules::filteredItems(manager_.items(), filter_, QString());
     std::optional<QString> active;
-    if (manager_.activeProgress())
-        active = manager_.activeProgress()->relativePath;
+    if (manager_.run().activeProgress())
+        active = manager_.run().activeProgress()->relativePath;
     bool sameRows = next.size() == shown_.size();
     for (int index = 0; sameRows && index < next.size(); ++index)
         sameRows = next.at(index).relativePath == shown_.at(index).relativePath;

@@ -24,7 +24,7 @@ public:
         const BatchSubtitleItem *item = nullptr;
         int number = 0; // 1-based, along the filtered list
         QString stageText;
-        std::optional<BatchSubtitleManager::ActiveProgress> progress; // only on the active row
+        std::optional<BatchRunControl::ActiveProgress> progress; // only on the active row
     };
 
     explicit BatchQueueListModel(BatchSubtitleManager &manager, QObject *parent = nullptr);

@@ -155,9 +155,9 @@ BatchQueueWindowView::BatchQueueWindowView(BatchSubtitleManager &manager, std::s
     });
     (new FrameRefresh(this, [this] { refreshHeader(); }))
         ->follow(manager_, {&BatchSubtitleManager::itemsChanged, &BatchSubtitleManager::selectedIDsChanged,
-                            &BatchSubtitleManager::activeProgressChanged, &BatchSubtitleManager::folderURLChanged,
-                            &BatchSubtitleManager::styleChanged, &BatchSubtitleManager::pauseChanged,
-                            &BatchSubtitleManager::isRunningChanged});
+                            &BatchSubtitleManager::folderURLChanged, &BatchSubtitleManager::styleChanged})
+        .follow(manager_.run(), {&BatchRunControl::activeProgressChanged, &BatchRunControl::pauseChanged,
+                                 &BatchRunControl::isRunningChanged});
     refreshHeader();
 }
 
@@ -203,8 +203,8 @@ void BatchQueueWindowView::refreshHeader()
     setCount(failed_, localizedFormat("失败 %1$@", {QString::number(manager_.failedCount())}));
     setCount(ticked_, localizedFormat("已勾选 %1$@", {QString::number(manager_.selectedIDs().size())}));
 
-    const std::optional<BatchSubtitleManager::ActiveProgress> &active = manager_.activeProgress();
-    const bool paused = manager_.isRunning() && manager_.isPaused();
+    const std::optional<BatchRunControl::ActiveProgress> &active = manager_.run().activeProgress();
+    const bool paused = manager_.run().isRunning() && manager_.run().isPaused();
     const bool folder = !active && !paused && !manager_.folderURL().isEmpty();
     statusLine_->setVisible(active || paused || folder);
     if (active) {

@@ -1,5 +1,5 @@
 #include "ui/batch/run/BatchModelGateSheet.h"
-
+#include "batch/BatchSubtitleManager.h"
 #include "services/Localization.h"
 #include "ui/batch/tabkit/BatchTabStyle.h"
 #include "ui/subtitles/recognition/LocalModelDownloadPanel.h"

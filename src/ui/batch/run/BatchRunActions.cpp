@@ -31,7 +31,7 @@ void runBatchAction(BatchTabContext context, const std::function<void(BatchSubti
     operation(context.manager);
 }
 
-void startRunningTask(BatchTabContext context, const std::function<BatchSubtitleManager::RunStop()> &run)
+void startRunningTask(BatchTabContext context, const std::function<BatchRunControl::RunStop()> &run)
 {
     context.state.setRunningTask(run());
 }
@@ -49,7 +49,7 @@ void beginStartRun(BatchTabContext context)
         return;
     }
     BatchSubtitleManager &manager = context.manager;
-    startRunningTask(context, [&manager] { return manager.generateSubtitles(); });
+    startRunningTask(context, [&manager] { return manager.run().generateSubtitles(); });
 }
 
 void reburnPressed(BatchTabContext context)
@@ -61,7 +61,7 @@ void forceReprocessPressed(BatchTabContext context)
 {
     gated(context, false, true, [context] {
         BatchSubtitleManager &manager = context.manager;
-        startRunningTask(context, [&manager] { return manager.forceReprocessSelected(); });
+        startRunningTask(context, [&manager] { return manager.run().forceReprocessSelected(); });
     });
 }
 
@@ -69,7 +69,7 @@ void recognizeOnlyPressed(BatchTabContext context)
 {
     gated(context, true, false, [context] {
         BatchSubtitleManager &manager = context.manager;
-        startRunningTask(context, [&manager] { return manager.recognizeSubtitles(); });
+        startRunningTask(context, [&manager] { return manager.run().recognizeSubtitles(); });
     });
 }
 
@@ -80,18 +80,18 @@ void retryAllFailedPressed(BatchTabContext context)
         failed.insert(item.relativePath);
     gated(context, context.manager.readiness().needsRecognition(failed), true, [context] {
         BatchSubtitleManager &manager = context.manager;
-        startRunningTask(context, [&manager] { return manager.retryAllFailed(); });
+        startRunningTask(context, [&manager] { return manager.run().retryAllFailed(); });
     });
 }
 
 void togglePause(BatchTabContext context)
 {
-    context.manager.togglePause();
+    context.manager.run().togglePause();
 }
 
 void stopRun(BatchTabContext context)
 {
-    context.manager.stopCurrentRun();
+    context.manager.run().stopCurrentRun();
 }
 
 void recheckCapability(BatchTabContext context)

@@ -14,7 +14,7 @@ namespace BatchRunActions {
 // Calls one synchronous operation of the batch list.
 void runBatchAction(BatchTabContext context, const std::function<void(BatchSubtitleManager &)> &operation);
 // Starts a run and keeps its stop as the tab's running task.
-void startRunningTask(BatchTabContext context, const std::function<BatchSubtitleManager::RunStop()> &run);
+void startRunningTask(BatchTabContext context, const std::function<BatchRunControl::RunStop()> &run);
 
 // The start button: the missing offline models first (a gate), else the run.
 void startPressed(BatchTabContext context);

@@ -125,9 +125,9 @@ BatchRunControls::BatchRunControls(BatchTabContext context, bool guided, LocalMo
 
     BatchSubtitleManager &manager = context_.manager;
     (new FrameRefresh(this, [this] { refresh(); }))
-        ->follow(manager, {&BatchSubtitleManager::itemsChanged, &BatchSubtitleManager::selectedIDsChanged,
-                           &BatchSubtitleManager::isRunningChanged, &BatchSubtitleManager::pauseChanged,
-                           &BatchSubtitleManager::quotaNoteChanged, &BatchSubtitleManager::isPreventingSleepChanged})
+        ->follow(manager, {&BatchSubtitleManager::itemsChanged, &BatchSubtitleManager::selectedIDsChanged})
+        .follow(manager.run(), {&BatchRunControl::isRunningChanged, &BatchRunControl::pauseChanged,
+                                &BatchRunControl::quotaNoteChanged, &BatchRunControl::isPreventingSleepChanged})
         .follow(manager.intake(), {&BatchIntake::scanStateChanged})
         .follow(manager.outputs(), {&BatchOutputs::outputFolderURLChanged})
         .follow(manager.readiness(),
@@ -135,7 +135,7 @@ BatchRunControls::BatchRunControls(BatchTabContext context, bool guided, LocalMo
                  &BatchReadiness::transcribeOptionsChanged, &BatchReadiness::isCheckingWhisperCapabilityChanged});
     connect(&context_.busy, &BatchBusyWatch::busyChanged, this, &BatchRunControls::refresh);
     // A stop answers at once, as the button pressed.
-    connect(&manager, &BatchSubtitleManager::isStoppingChanged, this, &BatchRunControls::refresh);
+    connect(&manager.run(), &BatchRunControl::isStoppingChanged, this, &BatchRunControls::refresh);
     connect(&context_.state, &BatchTabState::includeBurnChanged, this, &BatchRunControls::refresh);
     connect(&context_.state, &BatchTabState::pendingModelGateChanged, this, &BatchRunControls::syncGateSheet);
     (new FrameRefresh(this, [this] { checkCapabilityWhenNeeded(); }))
@@ -175,15 +175,15 @@ void BatchRunControls::refresh()
     blockReason_->setVisible(reason.has_value());
     blockReason_->setText(reason.value_or(QString()));
 
-    const bool stopping = manager.isStopping();
-    const bool paused = manager.isPaused();
+    const bool stopping = manager.run().isStopping();
+    const bool paused = manager.run().isPaused();
     runDivider_->setVisible(busy);
     pause_->setVisible(busy && !stopping);
     pause_->setText(buttonText(paused ? localized("继续") : localized("暂停")));
     stop_->setVisible(busy);
     stop_->setText(stopping ? localized("正在停止…") : buttonText(localized("停止")));
     stop_->setEnabled(!stopping);
-    const std::optional<BatchContainerNote> &quota = manager.quotaNote();
+    const std::optional<BatchContainerNote> &quota = manager.run().quotaNote();
     quotaNote_->setVisible(busy && paused && quota.has_value());
     if (quota) {
         quotaBadge_->setText(quota->badge.text());
@@ -191,7 +191,7 @@ void BatchRunControls::refresh()
     }
     pausedNote_->setVisible(busy && paused && !quota.has_value());
     betweenItemsNote_->setVisible(busy);
-    sleepNote_->setVisible(busy && manager.isPreventingSleep());
+    sleepNote_->setVisible(busy && manager.run().isPreventingSleep());
 }
 
 void BatchRunControls::syncGateSheet()

@@ -63,8 +63,8 @@ QWidget *runSummaryBox(BatchTabContext context, const BatchTabSlots &sections, Q
     column->setContentsMargins(10, 10, 10, 10);
     column->setSpacing(6);
     column->addWidget(sections.runSummary(context, box));
-    const auto refresh = [box, &manager = context.manager] { box->setVisible(manager.lastRunSummary().has_value()); };
-    (new FrameRefresh(box, refresh))->follow(context.manager, {&BatchSubtitleManager::lastRunSummaryChanged});
+    const auto refresh = [box, &manager = context.manager] { box->setVisible(manager.run().lastRunSummary().has_value()); };
+    (new FrameRefresh(box, refresh))->follow(context.manager.run(), {&BatchRunControl::lastRunSummaryChanged});
     refresh();
     return box;
 }

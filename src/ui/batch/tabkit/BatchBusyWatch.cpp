@@ -6,7 +6,7 @@ BatchBusyWatch::BatchBusyWatch(BatchSubtitleManager &manager, QObject *parent)
     : QObject(parent), manager_(manager), busy_(manager.isBusy())
 {
     connect(&manager_, &BatchSubtitleManager::itemsChanged, this, &BatchBusyWatch::recompute);
-    connect(&manager_, &BatchSubtitleManager::isRunningChanged, this, &BatchBusyWatch::recompute);
+    connect(&manager_.run(), &BatchRunControl::isRunningChanged, this, &BatchBusyWatch::recompute);
 }
 
 void BatchBusyWatch::recompute()

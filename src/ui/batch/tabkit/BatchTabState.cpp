@@ -47,7 +47,7 @@ void BatchTabState::setIsCheckingTranslation(bool value)
     assign(isCheckingTranslation_, value, &BatchTabState::isCheckingTranslationChanged);
 }
 
-void BatchTabState::setRunningTask(const BatchSubtitleManager::RunStop &value)
+void BatchTabState::setRunningTask(const BatchRunControl::RunStop &value)
 {
     assign(runningTask_, value, &BatchTabState::runningTaskChanged);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "batch/BatchSubtitleManager.h"
+#include "batch/BatchRunControl.h"
+#include "batch/BatchStylePreview.h"
 #include "models/LocalModelCatalogue.h"
 #include "ui/batch/tabkit/ListFilter.h"
 #include "ui/batch/tabkit/PanelLayout.h"
@@ -61,8 +62,8 @@ public:
     void setIsCheckingTranslation(bool value);
     // The stop of the run this tab started last; replaced by the next run,
     // never cleared when a run ends.
-    const BatchSubtitleManager::RunStop &runningTask() const { return runningTask_; }
-    void setRunningTask(const BatchSubtitleManager::RunStop &value);
+    const BatchRunControl::RunStop &runningTask() const { return runningTask_; }
+    void setRunningTask(const BatchRunControl::RunStop &value);
     ListFilter::Value filter() const { return filter_; }
     void setFilter(ListFilter::Value value);
     const QString &searchText() const { return searchText_; }
@@ -140,7 +141,7 @@ private:
     std::optional<QString> translationCheckMessage_;
     bool translationCheckSucceeded_ = false;
     bool isCheckingTranslation_ = false;
-    BatchSubtitleManager::RunStop runningTask_;
+    BatchRunControl::RunStop runningTask_;
     ListFilter::Value filter_ = ListFilter::all;
     QString searchText_;
     VideoOrientation editingOrientation_ = VideoOrientation::landscape;

@@ -418,13 +418,13 @@ TEST(BatchListHeader, BusyDisablesBulkButtonsButNotExportOrQueue)
     EXPECT_FALSE(count->isHidden());
     EXPECT_EQ(count->text(), QStringLiteral("显示 1 / 2"));
     EXPECT_TRUE(selectAll->isEnabled());
-    manager.setIsRunning(true);
+    manager.run().setIsRunning(true);
     EXPECT_FALSE(selectAll->isEnabled());
     EXPECT_FALSE(header.findChild<QToolButton *>(QStringLiteral("batchSelectOnly"))->isEnabled());
     EXPECT_TRUE(exportButton->isEnabled());
     header.findChild<QToolButton *>(QStringLiteral("batchOpenQueue"))->click();
     EXPECT_EQ(queueOpened, 1);
-    manager.setIsRunning(false);
+    manager.run().setIsRunning(false);
 }
 
 TEST(BatchListHeader, TheFilterPickerShowsAFilterSetElsewhereAndSetsItsOwn)
@@ -505,11 +505,14 @@ TEST(BatchItemListModel, RepaintsChangedRowsAndResetsOnlyForMembership)
     EXPECT_EQ(changedRows(), QList<int>{2});
     EXPECT_TRUE(model.row(2).selected);
 
-    manager.setActiveProgress(BatchSubtitleManager::ActiveProgress{QStringLiteral("b.mp4"), QStringLiteral("识别"), 0.1});
+    manager.run().setActiveProgress(
+        BatchRunControl::ActiveProgress{QStringLiteral("b.mp4"), QStringLiteral("识别"), 0.1});
     EXPECT_EQ(changedRows(), QList<int>{1});
-    manager.setActiveProgress(BatchSubtitleManager::ActiveProgress{QStringLiteral("b.mp4"), QStringLiteral("识别"), 0.2});
+    manager.run().setActiveProgress(
+        BatchRunControl::ActiveProgress{QStringLiteral("b.mp4"), QStringLiteral("识别"), 0.2});
     EXPECT_EQ(changedRows(), QList<int>{1}); // a tick repaints the active row alone
-    manager.setActiveProgress(BatchSubtitleManager::ActiveProgress{QStringLiteral("c.mp4"), QStringLiteral("识别"), 0});
+    manager.run().setActiveProgress(
+        BatchRunControl::ActiveProgress{QStringLiteral("c.mp4"), QStringLiteral("识别"), 0});
     EXPECT_EQ(changedRows(), (QList<int>{1, 2}));
 
     tab.state->setPreviewFocusID(QStringLiteral("a.mp4"));
@@ -589,7 +592,7 @@ TEST_F(BatchItemRows, CheckboxLinksAndRemovalAreDisabledWhileBusyButRevealWorks)
     clickAt(view->rowGeometry(failed).checkbox.center());
     EXPECT_FALSE(manager.selectedIDs().contains(failed));
 
-    manager.setIsRunning(true);
+    manager.run().setIsRunning(true);
     const int listed = int(manager.items().size());
     clickAt(view->rowGeometry(failed).checkbox.center());
     clickAt(view->rowGeometry(failed).remove.center());
@@ -600,7 +603,7 @@ TEST_F(BatchItemRows, CheckboxLinksAndRemovalAreDisabledWhileBusyButRevealWorks)
     ASSERT_EQ(desktop->revealed.size(), 1);
     EXPECT_EQ(desktop->revealed[0], QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/videos/one-paragraph.mp4"))});
 
-    manager.setIsRunning(false);
+    manager.run().setIsRunning(false);
     clickAt(view->rowGeometry(failed).remove.center());
     EXPECT_EQ(manager.items().size(), listed - 1);
     EXPECT_FALSE(manager.listContainsItem(failed));
@@ -629,15 +632,15 @@ TEST_F(BatchItemRows, RetryWithMissingModelsSetsAGateAndStartsNothing)
     clickAt(view->rowGeometry(QStringLiteral("one-paragraph.mp4")).retry.center());
     ASSERT_TRUE(tab.state->pendingModelGate().has_value());
     EXPECT_TRUE(tab.state->pendingModelGate()->models.contains(LocalModelID::hymt2));
-    EXPECT_FALSE(manager.isRunning());
+    EXPECT_FALSE(manager.run().isRunning());
     EXPECT_FALSE(tab.state->runningTask());
 }
 
 TEST_F(BatchItemRows, Screenshot)
 {
     tab.manager->setItems(everyStage());
-    tab.manager->setActiveProgress(
-        BatchSubtitleManager::ActiveProgress{QStringLiteral("generating.mp4"), QStringLiteral("识别中"), 0.456});
+    tab.manager->run().setActiveProgress(
+        BatchRunControl::ActiveProgress{QStringLiteral("generating.mp4"), QStringLiteral("识别中"), 0.456});
     tab.manager->setSelectedIDs(idSet({"pending.mp4", "burning.mp4"}));
     tab.state->setPreviewFocusID(QStringLiteral("skipped.mp4"));
     view->resize(900, 760);
@@ -656,8 +659,8 @@ TEST(BatchStagedProgressPanel, FollowsThePlanAndThePause)
 
     BatchRunPlan plan;
     plan.phases = {{BatchRunPhase::recognize, idSet({"a.mp4", "b.mp4"})}};
-    manager.setRunPlan(plan);
-    manager.setIsRunning(true);
+    manager.run().setRunPlan(plan);
+    manager.run().setIsRunning(true);
     panel.show();
     ASSERT_TRUE(batchtest::waitFor([&] { return !panel.isHidden(); }));
     EXPECT_EQ(panel.stepSymbols(), QStringList{QStringLiteral("circle.inset.filled")});
@@ -665,37 +668,39 @@ TEST(BatchStagedProgressPanel, FollowsThePlanAndThePause)
     EXPECT_EQ(panel.findChild<QLabel *>(QStringLiteral("batchStagedOverall"))->text(), QStringLiteral("1 / 2 步"));
     EXPECT_TRUE(screenshot(panel, QStringLiteral("batch-staged-one-phase")));
 
-    QSignalSpy pauses(&manager, &BatchSubtitleManager::pauseChanged);
+    QSignalSpy pauses(&manager.run(), &BatchRunControl::pauseChanged);
     auto *paused = panel.findChild<QLabel *>(QStringLiteral("batchStagedPaused"));
     EXPECT_TRUE(paused->isHidden());
-    manager.togglePause();
+    manager.run().togglePause();
     EXPECT_EQ(pauses.size(), 1);
     EXPECT_TRUE(batchtest::waitFor([&] { return !paused->isHidden(); }));
-    manager.setActiveProgress(BatchSubtitleManager::ActiveProgress{QStringLiteral("b.mp4"), QStringLiteral("识别中"), 1.3});
+    manager.run().setActiveProgress(
+        BatchRunControl::ActiveProgress{QStringLiteral("b.mp4"), QStringLiteral("识别中"), 1.3});
     auto *percent = panel.findChild<QLabel *>(QStringLiteral("batchStagedPercent"));
     EXPECT_TRUE(batchtest::waitFor([&] { return percent->text() == QStringLiteral("130%"); }));
     EXPECT_TRUE(screenshot(panel, QStringLiteral("batch-staged-paused")));
-    manager.setActiveProgress(BatchSubtitleManager::ActiveProgress{QStringLiteral("b.mp4"), QStringLiteral("识别中"), {}});
+    manager.run().setActiveProgress(
+        BatchRunControl::ActiveProgress{QStringLiteral("b.mp4"), QStringLiteral("识别中"), {}});
     EXPECT_TRUE(batchtest::waitFor([&] { return percent->isHidden(); }));
     EXPECT_EQ(panel.findChild<QProgressBar *>()->maximum(), 0);
-    manager.togglePause();
+    manager.run().togglePause();
     EXPECT_EQ(pauses.size(), 2);
     EXPECT_TRUE(batchtest::waitFor([&] { return paused->isHidden(); }));
 
     plan.phases = {{BatchRunPhase::recognize, idSet({"a.mp4"})}, {BatchRunPhase::burn, idSet({"a.mp4"})}};
-    manager.setRunPlan(plan);
+    manager.run().setRunPlan(plan);
     QList<BatchSubtitleItem> items = manager.items();
     items[0].stage = Kind::done;
     manager.setItems(items);
-    manager.setActiveProgress(std::nullopt);
+    manager.run().setActiveProgress(std::nullopt);
     EXPECT_TRUE(batchtest::waitFor([&] {
         return panel.stepSymbols() == QStringList({"checkmark.circle.fill", "checkmark.circle.fill"});
     })) << panel.stepSymbols().join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(screenshot(panel, QStringLiteral("batch-staged-all-done")));
 
-    manager.togglePause();
-    manager.setIsRunning(false);
-    manager.setRunPlan(std::nullopt);
+    manager.run().togglePause();
+    manager.run().setIsRunning(false);
+    manager.run().setRunPlan(std::nullopt);
     EXPECT_TRUE(batchtest::waitFor([&] { return panel.isHidden(); }));
 }
 
@@ -706,23 +711,23 @@ TEST(BatchStagedProgressPanel, AQuotaPauseShowsAtOnceAndTheResumeClearsIt)
     manager.setItems({item(QStringLiteral("a.mp4"))});
     BatchRunPlan plan;
     plan.phases = {{BatchRunPhase::prepare, idSet({"a.mp4"})}};
-    manager.setRunPlan(plan);
-    manager.setIsRunning(true);
+    manager.run().setRunPlan(plan);
+    manager.run().setIsRunning(true);
     BatchStagedProgressPanel panel(tab.context());
     panel.show();
     auto *paused = panel.findChild<QLabel *>(QStringLiteral("batchStagedPaused"));
-    QSignalSpy pauses(&manager, &BatchSubtitleManager::pauseChanged);
+    QSignalSpy pauses(&manager.run(), &BatchRunControl::pauseChanged);
 
-    manager.pauseForTranslationQuota(QStringLiteral("a.mp4"), QStringLiteral("额度用完"));
+    manager.run().pauseForTranslationQuota(QStringLiteral("a.mp4"), QStringLiteral("额度用完"));
     EXPECT_EQ(pauses.size(), 1);
-    EXPECT_TRUE(manager.isPaused());
+    EXPECT_TRUE(manager.run().isPaused());
     EXPECT_TRUE(batchtest::waitFor([&] { return !paused->isHidden(); }));
-    EXPECT_TRUE(manager.quotaNote().has_value());
-    manager.togglePause(); // resuming drops the quota note too
+    EXPECT_TRUE(manager.run().quotaNote().has_value());
+    manager.run().togglePause(); // resuming drops the quota note too
     EXPECT_EQ(pauses.size(), 2);
     EXPECT_TRUE(batchtest::waitFor([&] { return paused->isHidden(); }));
-    EXPECT_FALSE(manager.quotaNote().has_value());
-    manager.setIsRunning(false);
+    EXPECT_FALSE(manager.run().quotaNote().has_value());
+    manager.run().setIsRunning(false);
 }
 
 TEST(BatchRunSummaryCard, ButtonsFollowTheOutputFolder)
@@ -732,7 +737,7 @@ TEST(BatchRunSummaryCard, ButtonsFollowTheOutputFolder)
     BatchRunSummary summary;
     summary.finished = 2;
     summary.wasStopped = true;
-    manager.setLastRunSummary(summary);
+    manager.run().setLastRunSummary(summary);
     BatchRunSummaryCard card(tab.context());
     card.resize(700, 140);
     card.show();
@@ -746,13 +751,13 @@ TEST(BatchRunSummaryCard, ButtonsFollowTheOutputFolder)
     EXPECT_FALSE(open->isEnabled());
     summary.wasStopped = false;
     summary.skippedByLanguage = 1;
-    manager.setLastRunSummary(summary);
+    manager.run().setLastRunSummary(summary);
     manager.outputs().setOutputFolderURL(QUrl::fromLocalFile(out.path()));
     EXPECT_TRUE(batchtest::waitFor([&] { return open->isEnabled(); }));
     EXPECT_TRUE(screenshot(card, QStringLiteral("batch-summary-clean")));
 
     card.findChild<QPushButton *>(QStringLiteral("batchRunSummaryClose"))->click();
-    EXPECT_EQ(manager.lastRunSummary(), std::nullopt);
+    EXPECT_EQ(manager.run().lastRunSummary(), std::nullopt);
 }
 
 TEST(BatchStatusSection, CountsFollowTheListAndTheSelection)
@@ -865,8 +870,8 @@ TEST(BatchStagedProgressPanel, KeepsItsHeightAsTheVideoInHandComesAndGoes)
     manager.setItems({item(QStringLiteral("a.mp4")), item(QStringLiteral("b.mp4"))});
     BatchRunPlan plan;
     plan.phases = {{BatchRunPhase::recognize, idSet({"a.mp4", "b.mp4"})}};
-    manager.setRunPlan(plan);
-    manager.setIsRunning(true);
+    manager.run().setRunPlan(plan);
+    manager.run().setIsRunning(true);
     QWidget host;
     auto *column = new QVBoxLayout(&host);
     auto *panel = new BatchStagedProgressPanel(tab.context(), &host);
@@ -881,20 +886,22 @@ TEST(BatchStagedProgressPanel, KeepsItsHeightAsTheVideoInHandComesAndGoes)
     ASSERT_TRUE(batchtest::waitFor([&] { return panel->height() == panel->sizeHint().height(); }));
     const int height = panel->height();
 
-    manager.setActiveProgress(BatchSubtitleManager::ActiveProgress{QStringLiteral("a.mp4"), QStringLiteral("识别中"), 0.5});
+    manager.run().setActiveProgress(
+        BatchRunControl::ActiveProgress{QStringLiteral("a.mp4"), QStringLiteral("识别中"), 0.5});
     ASSERT_TRUE(batchtest::waitFor([&] { return percent->isVisible(); }));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     EXPECT_EQ(panel->height(), height);
-    manager.setActiveProgress(BatchSubtitleManager::ActiveProgress{QStringLiteral("b.mp4"), QStringLiteral("识别中"), {}});
+    manager.run().setActiveProgress(
+        BatchRunControl::ActiveProgress{QStringLiteral("b.mp4"), QStringLiteral("识别中"), {}});
     ASSERT_TRUE(batchtest::waitFor([&] { return percent->isHidden() && panel->findChild<QProgressBar *>()->isVisible(); }));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     EXPECT_EQ(panel->height(), height) << "the indeterminate bar takes the capsule's room";
-    manager.setActiveProgress(std::nullopt);
+    manager.run().setActiveProgress(std::nullopt);
     ASSERT_TRUE(batchtest::waitFor([&] { return !panel->findChild<QProgressBar *>()->isVisible(); }));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     EXPECT_EQ(panel->height(), height);
-    manager.setIsRunning(false);
-    manager.setRunPlan(std::nullopt);
+    manager.run().setIsRunning(false);
+    manager.run().setRunPlan(std::nullopt);
 }
 
 TEST(BatchItemListView, RowsOutOfSightAreLaidOutLaterAndAScrollLaysThemOutAtOnce)
@@ -917,7 +924,7 @@ TEST(BatchItemListView, RowsOutOfSightAreLaidOutLaterAndAScrollLaysThemOutAtOnce
     const int plain = stride(50);
     ASSERT_GT(plain, 0);
     const auto activate = [&](int row) {
-        manager.setActiveProgress(BatchSubtitleManager::ActiveProgress{
+        manager.run().setActiveProgress(BatchRunControl::ActiveProgress{
             QStringLiteral("clip-%1.mp4").arg(row, 2, 10, QLatin1Char('0')), QStringLiteral("识别中"), 0.3});
         flushFrames(view);
     };
@@ -967,10 +974,10 @@ TEST(BatchMinimumDurationRow, StepperRangeAndBusy)
     EXPECT_EQ(seconds->maximum(), 300);
     seconds->setValue(12);
     EXPECT_EQ(manager.style().minimumDurationSeconds, 12.0);
-    manager.setIsRunning(true);
+    manager.run().setIsRunning(true);
     EXPECT_FALSE(enabled->isEnabled());
     EXPECT_FALSE(seconds->isEnabled());
-    manager.setIsRunning(false);
+    manager.run().setIsRunning(false);
 }
 
 // The processing order row offers both orders with the chosen one's help,
@@ -1012,9 +1019,9 @@ TEST(BatchProcessingOrderRow, WritesTheOrderAloneAndFollowsTheStyle)
     manager.setStyle(style);
     ASSERT_TRUE(batchtest::waitFor([&] { return picker->currentText() == QStringLiteral("跟列表一致"); }, 20000));
 
-    manager.setIsRunning(true);
+    manager.run().setIsRunning(true);
     ASSERT_TRUE(batchtest::waitFor([&] { return !picker->isEnabled(); }, 20000));
-    manager.setIsRunning(false);
+    manager.run().setIsRunning(false);
     ASSERT_TRUE(batchtest::waitFor([&] { return picker->isEnabled(); }, 20000));
 }
 

@@ -17,7 +17,7 @@ struct HandAnswered {
     int ensured = 0;
     int chosen = 0;
     QStringList runs;
-    QList<BatchSubtitleManager::RunStop> stops;
+    QList<BatchRunControl::RunStop> stops;
 
     BatchPreRunCheck::Operations operations()
     {
@@ -31,7 +31,7 @@ struct HandAnswered {
         return made;
     }
 
-    BatchSubtitleManager::RunStop run(const QString &name)
+    BatchRunControl::RunStop run(const QString &name)
     {
         runs << name;
         stops << std::make_shared<BatchRunCancellation>();

@@ -137,8 +137,8 @@ TEST_F(QueueWindow, TheActiveRowShowsItsProgressAndTheHeaderItsLabel)
 {
     fill();
     QSignalSpy repainted(&window->listModel(), &QAbstractItemModel::dataChanged);
-    manager->setActiveProgress(BatchSubtitleManager::ActiveProgress{QStringLiteral("第一季/b.mp4"),
-                                                                    QStringLiteral("压制中"), 0.456});
+    manager->run().setActiveProgress(
+        BatchRunControl::ActiveProgress{QStringLiteral("第一季/b.mp4"), QStringLiteral("压制中"), 0.456});
     ASSERT_TRUE(batchtest::waitFor([&] { return window->statusText() == QStringLiteral("压制中 · b.mp4"); }));
     const BatchQueueListModel &model = window->listModel();
     const int active = model.rowOf(QStringLiteral("第一季/b.mp4"));
@@ -151,8 +151,8 @@ TEST_F(QueueWindow, TheActiveRowShowsItsProgressAndTheHeaderItsLabel)
 
     // A tick repaints the active row alone.
     repainted.clear();
-    manager->setActiveProgress(BatchSubtitleManager::ActiveProgress{QStringLiteral("第一季/b.mp4"),
-                                                                    QStringLiteral("压制中"), std::nullopt});
+    manager->run().setActiveProgress(
+        BatchRunControl::ActiveProgress{QStringLiteral("第一季/b.mp4"), QStringLiteral("压制中"), std::nullopt});
     flushFrames(*window);
     ASSERT_EQ(repainted.size(), 1);
     EXPECT_EQ(repainted[0][0].toModelIndex().row(), active);
@@ -174,16 +174,16 @@ TEST_F(QueueWindow, TheActiveRowShowsItsProgressAndTheHeaderItsLabel)
 TEST_F(QueueWindow, APausedRunSaysSoAndNamesNoVideoOnceTheOneInHandIsFinished)
 {
     fill();
-    manager->setIsRunning(true);
-    manager->setActiveProgress(BatchSubtitleManager::ActiveProgress{QStringLiteral("a.mp4"),
-                                                                    QStringLiteral("生成视频中"), 0.4});
-    manager->togglePause();
-    ASSERT_TRUE(manager->isPaused());
+    manager->run().setIsRunning(true);
+    manager->run().setActiveProgress(
+        BatchRunControl::ActiveProgress{QStringLiteral("a.mp4"), QStringLiteral("生成视频中"), 0.4});
+    manager->run().togglePause();
+    ASSERT_TRUE(manager->run().isPaused());
     ASSERT_TRUE(batchtest::waitFor(
         [&] { return window->statusText() == QStringLiteral("生成视频中 · a.mp4  已暂停"); }, 20000))
         << window->statusText().toStdString();
 
-    manager->setActiveProgress(std::nullopt);
+    manager->run().setActiveProgress(std::nullopt);
     ASSERT_TRUE(batchtest::waitFor([&] { return window->statusText() == QStringLiteral("已暂停"); }, 20000))
         << window->statusText().toStdString();
     const BatchQueueListModel &model = window->listModel();
@@ -192,10 +192,10 @@ TEST_F(QueueWindow, APausedRunSaysSoAndNamesNoVideoOnceTheOneInHandIsFinished)
     EXPECT_TRUE(screenshot(QStringLiteral("batch-queue-paused")));
 
     // Going on, and the run's end, give the line back to the folder.
-    manager->togglePause();
+    manager->run().togglePause();
     ASSERT_TRUE(batchtest::waitFor([&] { return window->statusText() == QStringLiteral("/videos"); }, 20000));
-    manager->togglePause();
-    manager->setIsRunning(false);
+    manager->run().togglePause();
+    manager->run().setIsRunning(false);
     ASSERT_TRUE(batchtest::waitFor([&] { return window->statusText() == QStringLiteral("/videos"); }, 20000));
 }
 

@@ -301,7 +301,7 @@ protected:
         if (harness && harness->recognition->release)
             harness->recognition->release();
         if (harness)
-            harness->manager->stopCurrentRun();
+            harness->manager->run().stopCurrentRun();
         view.reset();
         if (harness)
             batchtest::waitFor([&] { return !harness->manager->isBusy(); });
@@ -388,7 +388,8 @@ TEST_F(RunColumn, PauseResumeAndStopAnswerAtOnceAndActBetweenItems)
     EXPECT_EQ(harness->recognition->release, nullptr);
 
     // A quota pause shows its note instead of the paused text.
-    manager().setQuotaNote(BatchContainerNote{QStringLiteral("额度用完"), QStringLiteral("**DeepL** 的额度用完了")});
+    manager().run().setQuotaNote(
+        BatchContainerNote{QStringLiteral("额度用完"), QStringLiteral("**DeepL** 的额度用完了")});
     ASSERT_TRUE(waitFor([&] { return find<QWidget>("batchQuotaNote") != nullptr; }));
     EXPECT_EQ(find<QLabel>("batchPausedNote"), nullptr);
     ASSERT_TRUE(screenshot(QStringLiteral("batch-run-paused-quota")));
@@ -412,10 +413,10 @@ TEST_F(RunColumn, PauseResumeAndStopAnswerAtOnceAndActBetweenItems)
     ASSERT_TRUE(waitFor([&] { return !manager().isBusy(); }));
     EXPECT_EQ(harness->stage(QStringLiteral("b.mp4")).kind, Kind::srtReady);
     EXPECT_EQ(find<QWidget>("batchRetryAllFailed"), nullptr);
-    EXPECT_FALSE(manager().isStopping());
+    EXPECT_FALSE(manager().run().isStopping());
     EXPECT_EQ(button("batchStop"), nullptr);
-    ASSERT_TRUE(manager().lastRunSummary());
-    EXPECT_TRUE(manager().lastRunSummary()->wasStopped);
+    ASSERT_TRUE(manager().run().lastRunSummary());
+    EXPECT_TRUE(manager().run().lastRunSummary()->wasStopped);
 }
 
 TEST_F(RunColumn, AStopWhilePausedEndsTheRun)
@@ -471,8 +472,8 @@ TEST_F(RunColumn, StopReachesTheRunFromANewTabAndAfterARecheck)
         ASSERT_TRUE(waitFor([&] { return !manager().isBusy(); }));
         EXPECT_EQ(harness->recognition->started, 2);
         EXPECT_EQ(harness->stage(second).kind, Kind::srtReady);
-        ASSERT_TRUE(manager().lastRunSummary());
-        EXPECT_TRUE(manager().lastRunSummary()->wasStopped);
+        ASSERT_TRUE(manager().run().lastRunSummary());
+        EXPECT_TRUE(manager().run().lastRunSummary()->wasStopped);
     }
 }
 
@@ -498,7 +499,7 @@ TEST_F(RunColumn, ATabMadeWhileTheRunStopsShowsItStopping)
     EXPECT_EQ(button("batchPause"), nullptr);
     // Nor does the pause reach a run that is stopping.
     BatchRunActions::togglePause(view->context());
-    EXPECT_FALSE(manager().isPaused());
+    EXPECT_FALSE(manager().run().isPaused());
     ASSERT_TRUE(drainPostedEvents());
     EXPECT_EQ(find<QLabel>("batchPausedNote"), nullptr);
 
@@ -507,7 +508,7 @@ TEST_F(RunColumn, ATabMadeWhileTheRunStopsShowsItStopping)
     ASSERT_TRUE(waitFor([&] { return button("batchStop") == nullptr; }));
     EXPECT_EQ(harness->recognition->started, 1);
     EXPECT_EQ(harness->stage(QStringLiteral("s2.mp4")).kind, Kind::pendingSRT);
-    EXPECT_FALSE(manager().isStopping());
+    EXPECT_FALSE(manager().run().isStopping());
 }
 
 TEST_F(RunColumn, ARunWithoutBurningShowsWhatItWroteAndFinishedRows)
@@ -517,7 +518,7 @@ TEST_F(RunColumn, ARunWithoutBurningShowsWhatItWroteAndFinishedRows)
     view->state().setIncludeBurn(false);
     ASSERT_TRUE(waitFor([&] { return button("batchStart") && button("batchStart")->isEnabled(); }));
     button("batchStart")->click();
-    ASSERT_TRUE(waitFor([&] { return !manager().isBusy() && manager().lastRunSummary(); }));
+    ASSERT_TRUE(waitFor([&] { return !manager().isBusy() && manager().run().lastRunSummary(); }));
     ASSERT_TRUE(waitFor([&] { return find<QWidget>("batchRunSummary") != nullptr; }));
     ASSERT_TRUE(drainPostedEvents());
 
@@ -868,7 +869,7 @@ TEST_F(GateColumn, AMissingModelOpensTheSheetWhichDownloadsThenStartsTheRun)
     ASSERT_TRUE(waitFor([&] { return harness->recognition->release != nullptr; }));
     EXPECT_FALSE(view->state().pendingModelGate());
     EXPECT_TRUE(LocalModelStore::isComplete(LocalModelID::senseVoice));
-    EXPECT_TRUE(manager().isRunning());
+    EXPECT_TRUE(manager().run().isRunning());
 }
 
 // A change of theme or language builds the tab again over the same
@@ -891,7 +892,7 @@ TEST_F(GateColumn, ADownloadUnderWayOutlivesARebuildOfTheTabAndStartsItsRun)
     ASSERT_TRUE(waitFor([&] { return sheetButton(QStringLiteral("取消下载")) != nullptr; }));
     hub.setChunkDelay(0);
     ASSERT_TRUE(waitFor([&] { return harness->recognition->release != nullptr; }));
-    EXPECT_TRUE(manager().isRunning());
+    EXPECT_TRUE(manager().run().isRunning());
     EXPECT_FALSE(view->state().pendingModelGate());
     EXPECT_FALSE(sheet() && sheet()->isVisible());
 }
@@ -926,7 +927,7 @@ TEST_F(GateColumn, EscapeDuringTheDownloadRunsNothingLaterAndCancelDownloadKeeps
     // wrongly continued into would have started once they are handled.
     ASSERT_TRUE(drainPostedEvents());
     ASSERT_FALSE(LocalModelStore::shared().isDownloading(LocalModelID::senseVoice));
-    EXPECT_FALSE(manager().isRunning());
+    EXPECT_FALSE(manager().run().isRunning());
     EXPECT_EQ(harness->recognition->started, 0);
 }
 

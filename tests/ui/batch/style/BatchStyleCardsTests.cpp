@@ -92,7 +92,7 @@ protected:
     void TearDown() override
     {
         widget.reset();
-        if (const BatchSubtitleManager::RunStop &run = state->runningTask())
+        if (const BatchRunControl::RunStop &run = state->runningTask())
             EXPECT_TRUE(harness->waitForEnd(run));
     }
 
@@ -458,13 +458,13 @@ TEST_F(StyleCards, OutputCardLocksAllButQualityWhileBusyAndExplainsWhereOutputsG
     EXPECT_FALSE(everyItemDone());
 
     chooseIn(find<QComboBox>("batchOutputLocation"), int(BatchOutputLocation::subfolder));
-    manager().setIsRunning(true);
+    manager().run().setIsRunning(true);
     for (const char *locked : {"batchOutputContainer", "batchNamingStyle", "batchOutputLocation", "batchChangeOutputFolder"})
         EXPECT_FALSE(find<QWidget>(locked)->isEnabled()) << locked;
     EXPECT_TRUE(quality->isEnabled());
     quality->segment(0)->click();
     EXPECT_EQ(manager().style().videoQuality, BatchVideoQuality::high);
-    manager().setIsRunning(false);
+    manager().run().setIsRunning(false);
 
     // "更改输出位置…" asks for a folder through the list.
     OpenPanelResult chosen;
@@ -493,14 +493,14 @@ TEST_F(StyleCards, FailedBannerNarrowsTheListAndRetriesEveryFailedItem)
     auto *onlyFailed = find<QPushButton>("batchShowOnlyFailed");
     auto *retry = find<QPushButton>("batchRetryAllFailed");
     state->setSearchText(QStringLiteral("a"));
-    manager().setIsRunning(true);
+    manager().run().setIsRunning(true);
     EXPECT_FALSE(retry->isEnabled());
     EXPECT_TRUE(onlyFailed->isEnabled());
     onlyFailed->click();
     onlyFailed->click();
     EXPECT_EQ(state->filter(), ListFilter::failed);
     EXPECT_EQ(state->searchText(), QStringLiteral("a"));
-    manager().setIsRunning(false);
+    manager().run().setIsRunning(false);
 
     // Missing models: the download sheet's gate, and no run.
     {
@@ -511,7 +511,7 @@ TEST_F(StyleCards, FailedBannerNarrowsTheListAndRetriesEveryFailedItem)
         retry->click();
         ASSERT_TRUE(state->pendingModelGate());
         EXPECT_TRUE(state->pendingModelGate()->models.contains(LocalModelID::hymt2));
-        EXPECT_FALSE(manager().isRunning());
+        EXPECT_FALSE(manager().run().isRunning());
         EXPECT_FALSE(state->runningTask());
         state->setPendingModelGate(std::nullopt);
         style.translationProviderID = TranslationProviderID::deepL;
@@ -519,7 +519,7 @@ TEST_F(StyleCards, FailedBannerNarrowsTheListAndRetriesEveryFailedItem)
     }
 
     // Nothing missing: the retry starts at once and mends both.
-    manager().setLastRunIncludedBurn(false);
+    manager().run().setLastRunIncludedBurn(false);
     retry->click();
     EXPECT_FALSE(state->pendingModelGate());
     ASSERT_TRUE(state->runningTask());

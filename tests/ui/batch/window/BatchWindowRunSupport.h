@@ -92,7 +92,7 @@ protected:
     {
         if (!app)
             return;
-        manager().stopCurrentRun();
+        manager().run().stopCurrentRun();
         waitFor([&] { return !manager().isBusy(); });
         app.reset();
     }
