@@ -7,15 +7,18 @@
 // temporary folder; the medians, the spread of the rounds' ratios and the
 // load are printed. Run on demand:
 //   bench_batch_burn
-#include "batch/BatchOutputNaming.h"
-#include "batch/BatchSubtitleManager.h"
 #include "BenchSupport.h"
+#include "batch/BatchOutputNaming.h"
+#include "batch/BatchOutputs.h"
+#include "batch/BatchRunControl.h"
+#include "batch/BatchSubtitleManager.h"
+#include "batch/BatchSubtitleServices.h"
 #include "services/AllocatorTuning.h"
 #include "services/ProcessRunner.h"
 #include "services/SleepInhibitor.h"
 #include "subtitles/SRTCodec.h"
-#include "transcode/export/EditExportEnvironment.h"
 #include "transcode/engine/VideoEncoderSelector.h"
+#include "transcode/export/EditExportEnvironment.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

@@ -17,13 +17,15 @@
 // the machine hits both alike; each prints its mean and fastest ratio.
 #include "PairedMeasure.h"
 
+#include "batch/BatchIntake.h"
 #include "batch/BatchSubtitleManager.h"
+#include "batch/BatchSubtitleServices.h"
 #include "services/SettingsStore.h"
-#include "ui/batch/tabkit/BatchBusyWatch.h"
 #include "ui/batch/list/BatchItemListView.h"
 #include "ui/batch/prerun/BatchPreRunCheck.h"
 #include "ui/batch/queue/BatchQueueWindowView.h"
 #include "ui/batch/tab/BatchSubtitleModeView.h"
+#include "ui/batch/tabkit/BatchBusyWatch.h"
 #include "ui/batch/tabkit/BatchTabState.h"
 #include "ui/batch/tabkit/FrameRefresh.h"
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "batch/BatchSubtitleManager.h"
 #include "ui/shell/ApplicationModel.h"
 
 #include <functional>
 #include <memory>
 
 class SubtitleState;
+struct BatchSubtitleServices;
 
 // The application model as main() makes it at launch: the shared ffmpeg
 // engine, the batch list over the desktop's services (the widget alerts and
@@ -22,7 +22,7 @@ struct StandardModel {
     // Overrides of the batch list's services (its open panel, recogniser,
     // documents, sleep inhibitor, reveal …), applied over the standard
     // ones, so a test runs the real window over fakes.
-    std::function<void(BatchSubtitleManager::Services &)> batchServices;
+    std::function<void(BatchSubtitleServices &)> batchServices;
 
     ApplicationModel make(std::function<QWidget *()> mainWindow) const;
     ApplicationModel::Factory factory() const;

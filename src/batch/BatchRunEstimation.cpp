@@ -6,6 +6,7 @@
 #include "services/Localization.h"
 #include "subtitles/SRTCodec.h"
 #include "subtitles/TextUnits.h"
+#include "transcode/export/EditExportEnvironment.h"
 #include "translation/SubtitleGrouping.h"
 
 #include <QDir>
@@ -66,6 +67,11 @@ BatchRunEstimation::BatchRunEstimation(Services services, const ListReading &lis
                                        QObject *parent)
     : QObject(parent), list_(list), outputs_(outputs), burnsInHardware_(std::move(services.burnsInHardware))
 {
+    if (!burnsInHardware_) {
+        burnsInHardware_ = [] {
+            return EditExportEnvironment::application().encoders->profile(VideoEncoder::h264).isHardware;
+        };
+    }
 }
 
 BatchRunEstimation::~BatchRunEstimation() = default;

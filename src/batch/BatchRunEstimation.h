@@ -39,7 +39,7 @@ public:
     struct Services {
         // Whether burns encode in hardware, for the time of a burn.
         // Blocking (the first answer may test-encode), so asked off the
-        // main thread.
+        // main thread; the export environment's encoder choice when empty.
         std::function<bool()> burnsInHardware;
     };
 

@@ -1,4 +1,7 @@
+#include "batch/BatchFileSystem.h"
+#include "batch/BatchIntake.h"
 #include "batch/BatchOutputNaming.h"
+#include "batch/BatchOutputs.h"
 #include "batch/BatchSubtitleManager.h"
 
 #include "services/Localization.h"

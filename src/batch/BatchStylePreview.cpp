@@ -2,6 +2,8 @@
 
 #include "batch/BatchOptions.h"
 #include "batch/BatchSubtitleFiles.h"
+#include "media/MediaProbe.h"
+#include "media/ProbeErrorText.h"
 #include "services/Localization.h"
 #include "subtitles/SubtitleState.h"
 #include "transcode/burn/SubtitleBurnRenderer.h"
@@ -50,8 +52,29 @@ const BatchSubtitleItem *findItem(const BatchStylePreview::ListReading &list, co
 } // namespace
 
 BatchStylePreview::BatchStylePreview(const ListReading &list, GrabFrame grabFrame, QObject *parent)
-    : QObject(parent), list_(list), grabFrame_(std::move(grabFrame))
+    : QObject(parent), list_(list), grabFrame_(grabFrame ? std::move(grabFrame) : standardGrabFrame())
 {
+}
+
+BatchStylePreview::GrabFrame BatchStylePreview::standardGrabFrame()
+{
+    return [](const QUrl &url, double position, double maxPixelSize) {
+        FrameGrab grab;
+        try {
+            grab.image = MediaProbe::thumbnail(url, position, maxPixelSize);
+            if (!grab.image.isNull())
+                return grab;
+        } catch (...) {
+            grab.error = probeErrorDescription(std::current_exception());
+        }
+        try {
+            if (auto image = MediaProbe::ffmpegThumbnail(url, position, maxPixelSize))
+                grab.image = *image;
+        } catch (...) {
+            // The first grab's reason is the one shown.
+        }
+        return grab;
+    };
 }
 
 BatchStylePreview::~BatchStylePreview()

@@ -65,6 +65,7 @@ public:
         virtual const BatchSubtitleStyle &style() const = 0;
     };
 
+    // `grabFrame` empty: the probe's thumbnail, then ffmpeg's.
     BatchStylePreview(const ListReading &list, GrabFrame grabFrame, QObject *parent = nullptr);
     ~BatchStylePreview() override;
 
@@ -108,6 +109,8 @@ private:
     void dropFinishedTasksLater();
 
     const ListReading &list_;
+    static GrabFrame standardGrabFrame();
+
     GrabFrame grabFrame_;
     QMap<QString, QImage> livePreviewFrames_;
     std::optional<LivePreviewSource> livePreviewSource_;

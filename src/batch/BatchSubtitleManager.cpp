@@ -1,12 +1,16 @@
 #include "batch/BatchSubtitleManager.h"
 
+#include "batch/BatchIntake.h"
 #include "batch/BatchOptions.h"
 #include "batch/BatchOutputNaming.h"
-#include "media/MediaProbe.h"
-#include "media/ProbeErrorText.h"
+#include "batch/BatchOutputs.h"
+#include "batch/BatchReadiness.h"
+#include "batch/BatchRunControl.h"
+#include "batch/BatchRunEstimation.h"
+#include "batch/BatchStylePreview.h"
+#include "batch/BatchSubtitleServices.h"
 #include "services/Localization.h"
 #include "services/SettingsStore.h"
-#include "transcode/export/EditExportEnvironment.h"
 
 #include <algorithm>
 
@@ -213,10 +217,8 @@ BatchSubtitleManager::BatchSubtitleManager(Services services, QObject *parent)
                                    std::move(services.siblingTranslationAvailability)},
           *readinessList_))
 {
-    runServices_ = std::move(services);
-    completeServices();
     previewList_ = std::make_unique<PreviewListReading>(*this);
-    stylePreview_ = std::make_unique<BatchStylePreview>(*previewList_, runServices_.grabFrame);
+    stylePreview_ = std::make_unique<BatchStylePreview>(*previewList_, std::move(services.grabFrame));
     if (!log_) {
         log_ = [](KlemvoLogger::Level level, const QString &message) {
             KlemvoLogger::batchSubtitle().log(level, message);
@@ -224,20 +226,19 @@ BatchSubtitleManager::BatchSubtitleManager(Services services, QObject *parent)
     }
     outputList_ = std::make_unique<OutputListAccess>(*this);
     outputs_ = std::make_unique<BatchOutputs>(
-        BatchOutputs::Services{log_, fileSystem_, openPanel_, alerts_, runServices_.reveal}, *outputList_);
+        BatchOutputs::Services{log_, fileSystem_, openPanel_, alerts_, std::move(services.reveal)}, *outputList_);
     estimationList_ = std::make_unique<EstimationListReading>(*this);
-    estimation_ = std::make_unique<BatchRunEstimation>(BatchRunEstimation::Services{runServices_.burnsInHardware},
+    estimation_ = std::make_unique<BatchRunEstimation>(BatchRunEstimation::Services{std::move(services.burnsInHardware)},
                                                        *estimationList_, *outputs_);
     intakeList_ = std::make_unique<IntakeListAccess>(*this);
-    intake_ = std::make_unique<BatchIntake>(BatchIntake::Services{log_, fileSystem_, runServices_.probe, openPanel_},
+    intake_ = std::make_unique<BatchIntake>(BatchIntake::Services{log_, fileSystem_, std::move(services.probe), openPanel_},
                                             *intakeList_, *outputs_, *stylePreview_);
     runList_ = std::make_unique<RunListAccess>(*this);
-    Services &handed = runServices_;
     run_ = std::make_unique<BatchRunControl>(
-        BatchRunControl::Services{log_, fileSystem_, defaults_, std::move(handed.makeRecognizer),
-                                  std::move(handed.makeDocument), std::move(handed.extractSubtitle),
-                                  std::move(handed.exportEditPlan), handed.proxies, std::move(handed.probeMedia),
-                                  handed.sleepInhibitor, handed.runNotices, std::move(handed.appIsActive)},
+        BatchRunControl::Services{log_, fileSystem_, defaults_, std::move(services.makeRecognizer),
+                                  std::move(services.makeDocument), std::move(services.extractSubtitle),
+                                  std::move(services.exportEditPlan), services.proxies, std::move(services.probeMedia),
+                                  services.sleepInhibitor, services.runNotices, std::move(services.appIsActive)},
         *runList_, *outputs_, *readiness_);
 }
 
@@ -248,33 +249,34 @@ BatchSubtitleManager::~BatchSubtitleManager()
     // then stops its scan and waits for its probes.
 }
 
-void BatchSubtitleManager::completeServices()
+BatchReadiness &BatchSubtitleManager::readiness() const
 {
-    Services &services = runServices_;
-    if (!services.burnsInHardware) {
-        services.burnsInHardware = [] {
-            return EditExportEnvironment::application().encoders->profile(VideoEncoder::h264).isHardware;
-        };
-    }
-    if (!services.grabFrame) {
-        services.grabFrame = [](const QUrl &url, double position, double maxPixelSize) {
-            BatchStylePreview::FrameGrab grab;
-            try {
-                grab.image = MediaProbe::thumbnail(url, position, maxPixelSize);
-                if (!grab.image.isNull())
-                    return grab;
-            } catch (...) {
-                grab.error = probeErrorDescription(std::current_exception());
-            }
-            try {
-                if (auto image = MediaProbe::ffmpegThumbnail(url, position, maxPixelSize))
-                    grab.image = *image;
-            } catch (...) {
-                // The first grab's reason is the one shown.
-            }
-            return grab;
-        };
-    }
+    return *readiness_;
+}
+
+BatchStylePreview &BatchSubtitleManager::stylePreview() const
+{
+    return *stylePreview_;
+}
+
+BatchOutputs &BatchSubtitleManager::outputs() const
+{
+    return *outputs_;
+}
+
+BatchIntake &BatchSubtitleManager::intake() const
+{
+    return *intake_;
+}
+
+BatchRunEstimation &BatchSubtitleManager::estimation() const
+{
+    return *estimation_;
+}
+
+BatchRunControl &BatchSubtitleManager::run() const
+{
+    return *run_;
 }
 
 template <typename T>

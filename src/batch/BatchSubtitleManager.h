@@ -1,35 +1,10 @@
 #pragma once
 
-#include "batch/BatchFileSystem.h"
-#include "batch/BatchIntake.h"
-#include "batch/BatchOutputs.h"
-#include "batch/BatchReadiness.h"
-#include "batch/BatchRecognizer.h"
-#include "batch/BatchRunControl.h"
-#include "batch/BatchRunEstimation.h"
-#include "batch/BatchRunNoticing.h"
-#include "batch/BatchRunTask.h"
 #include "batch/BatchStageTally.h"
-#include "batch/BatchStylePreview.h"
-#include "media/MediaMetadata.h"
-#include "transcode/export/EditExportEnvironment.h"
-#include "transcode/export/EditExportPlan.h"
-#include "transcode/engine/EmbeddedSubtitleExtraction.h"
-#include "services/ImportDialogs.h"
 #include "batch/BatchSubtitleTypes.h"
-#include "media/MediaCompatibility.h"
 #include "media/SubtitleTrackInfo.h"
-#include "recognition/TranscribeChoice.h"
-#include "recognition/TranscribeOptions.h"
-#include "sibling/TesselWhisperClient.h"
 #include "services/KlemvoLogger.h"
-#include "services/SleepInhibitor.h"
-#include "models/LocalModelCatalogue.h"
-#include "translation/TranslationAdapter.h"
-#include "translation/TranslationCredentialStoring.h"
 
-#include <QHash>
-#include <QImage>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -37,17 +12,21 @@
 #include <QString>
 #include <QUrl>
 
-#include <QFutureWatcher>
-#include <QThreadPool>
-
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
 
+class AlertPresenting;
+class BatchFileSystem;
+class BatchIntake;
+class BatchOutputs;
+class BatchReadiness;
+class BatchRunControl;
+class BatchRunEstimation;
+class BatchStylePreview;
+class OpenPanelPresenting;
 class SettingsStore;
-class ExportProxyProviding;
-class SubtitleState;
+struct BatchSubtitleServices;
 
 // The model of the batch list: the list and its selection, the settings of
 // the batch, the scanned folder and what was found about each video's
@@ -65,80 +44,22 @@ class BatchSubtitleManager final : public QObject {
 public:
     using LogFunction = std::function<void(KlemvoLogger::Level, const QString &)>;
 
-    // What the manager uses of the rest of the program. Empty members take
-    // the standard service.
-    struct Services {
-        LogFunction log; // the "batch-subtitle" logger
-        BatchFileSystem *fileSystem = nullptr;
-        BatchIntake::ProbeFunction probe; // probeVideo
-        // Without them no panel shows (nothing is chosen) and no alert asks.
-        OpenPanelPresenting *openPanel = nullptr;
-        AlertPresenting *alerts = nullptr;
-        // The typed settings store the backend flag is read from at every
-        // use; the standard store when empty.
-        SettingsStore *defaults = nullptr;
-        // Shows a folder in the file manager (or opens it), calling
-        // `failed` on the main thread when nothing could; without it the
-        // output folder cannot be revealed.
-        std::function<void(const QUrl &folder, std::function<void()> failed)> reveal;
-
-        // --- what runs use; empty members take the real thing ---
-        // The recogniser of one item: the sibling application's or the
-        // on-device one.
-        std::function<std::unique_ptr<BatchRecognizer>(bool sibling)> makeRecognizer;
-        // A fresh document with the translator, document translator and
-        // credential store a run translates with.
-        std::function<std::unique_ptr<SubtitleState>()> makeDocument;
-        std::function<QFuture<EmbeddedSubtitleExtraction>(const QUrl &video, qint64 streamIndex)> extractSubtitle;
-        std::function<QFuture<void>(const QUrl &source, const QUrl &destination, const EditExportPlan &plan,
-                                    bool optimizeForStreaming, EditExportHandleCallback onHandle,
-                                    EditExportProgressCallback onProgress)>
-            exportEditPlan;
-        // Whether burns encode in hardware, for the estimate of their time.
-        // Blocking (the first answer may test-encode), so asked off the
-        // main thread; the export environment's encoder choice when empty.
-        std::function<bool()> burnsInHardware;
-        // Proxies of sources the decoders cannot read as they are; the
-        // application's preview proxy cache when null.
-        ExportProxyProviding *proxies = nullptr;
-        // The probe with its in-process fallback; blocking, throws the
-        // fallback's error.
-        std::function<MediaMetadata(const QUrl &)> probeMedia;
-        // A frame `position` (a fraction) into the video, at most
-        // `maxPixelSize` on its longer side; blocking.
-        BatchStylePreview::GrabFrame grabFrame;
-        SleepInhibitor *sleepInhibitor = nullptr; // the system bus's when null
-        // Announces the end of a run; without it no notice is posted.
-        BatchRunNoticing *runNotices = nullptr;
-        std::function<bool()> appIsActive;
-        // Asks the sibling application what it can do; the sibling bridge
-        // when empty.
-        BatchReadiness::SiblingCapabilityProbe siblingCapabilityProbe;
-        // The on-device recognition menu; read through the model store when
-        // empty.
-        std::function<TranscribeOptions()> localTranscribeOptions;
-        // The adapter of each translation provider; the standard adapters
-        // when empty.
-        TranslationAdapterFactory translationAdapters;
-        // Where API keys are kept; the desktop keyring when empty.
-        TranslationCredentialStoring *credentials = nullptr;
-        // Whether the sibling application can run offline Hy-MT2
-        // translation: nothing when it can. Blocking, so it is called off
-        // the main thread; the sibling bridge when empty.
-        std::function<std::optional<TranslationError>()> siblingTranslationAvailability;
-    };
+    // What the list and its parts use of the rest of the program; see
+    // BatchSubtitleServices.h.
+    using Services = BatchSubtitleServices;
 
     explicit BatchSubtitleManager(QObject *parent = nullptr);
     explicit BatchSubtitleManager(Services services, QObject *parent = nullptr);
     ~BatchSubtitleManager() override;
 
-    // The parts, each with its own state and signals.
-    BatchReadiness &readiness() const { return *readiness_; }
-    BatchStylePreview &stylePreview() const { return *stylePreview_; }
-    BatchOutputs &outputs() const { return *outputs_; }
-    BatchIntake &intake() const { return *intake_; }
-    BatchRunEstimation &estimation() const { return *estimation_; }
-    BatchRunControl &run() const { return *run_; }
+    // The parts, each with its own state and signals; include the part's
+    // own header to use it.
+    BatchReadiness &readiness() const;
+    BatchStylePreview &stylePreview() const;
+    BatchOutputs &outputs() const;
+    BatchIntake &intake() const;
+    BatchRunEstimation &estimation() const;
+    BatchRunControl &run() const;
 
     // --- observed state -------------------------------------------------
     const QList<BatchSubtitleItem> &items() const { return items_; }
@@ -234,8 +155,6 @@ Q_SIGNALS:
     void includesBurnChanged();
 
 private:
-    // The manager's own defaults for what the parts other than runs use.
-    void completeServices();
     template <typename T> void assign(T &field, const T &value, void (BatchSubtitleManager::*changed)());
     // The counts views read once a frame while a run goes, worked out when
     // first asked for after the list or the selection changed, and from
@@ -262,9 +181,6 @@ private:
     QMap<QString, QUrl> probedSiblingSRTs_;
     QMap<QString, SubtitleTrackInfo> probedEmbeddedTracks_;
     bool includesBurn_ = true;
-    // What the assembly handed in, less what went to the parts: the
-    // estimate reads the burn encoder from it.
-    Services runServices_;
     class PreviewListReading;
     std::unique_ptr<PreviewListReading> previewList_;
     std::unique_ptr<BatchStylePreview> stylePreview_;

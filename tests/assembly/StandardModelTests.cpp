@@ -2,7 +2,9 @@
 #include "app/BatchSubtitle.h"
 #include "app/LaunchRequest.h"
 #include "assembly/StandardModel.h"
+#include "batch/BatchOutputs.h"
 #include "batch/BatchSubtitleManager.h"
+#include "batch/BatchSubtitleServices.h"
 #include "ui/shell/KlemvoApp.h"
 
 #include <QDBusConnection>

@@ -1,8 +1,10 @@
 #include "BatchTestSupport.h"
 #include "ModelTestEnvironment.h"
+#include "batch/BatchReadiness.h"
 #include "batch/BatchSubtitleManager.h"
-#include "services/TesselWhisperApp.h"
+#include "batch/BatchSubtitleServices.h"
 #include "services/SettingsStore.h"
+#include "services/TesselWhisperApp.h"
 
 #include <gtest/gtest.h>
 

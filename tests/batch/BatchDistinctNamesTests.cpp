@@ -1,9 +1,12 @@
 #include "BatchTestSupport.h"
 
+#include "batch/BatchIntake.h"
 #include "batch/BatchOutputs.h"
 
 #include "TestSupport.h"
 #include "batch/BatchOutputNaming.h"
+#include "batch/BatchRunControl.h"
+#include "batch/BatchSubtitleServices.h"
 
 #include <gtest/gtest.h>
 

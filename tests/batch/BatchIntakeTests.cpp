@@ -2,6 +2,10 @@
 
 #include "TestSupport.h"
 #include "WithoutReadOverride.h"
+#include "batch/BatchIntake.h"
+#include "batch/BatchOutputs.h"
+#include "batch/BatchRunControl.h"
+#include "batch/BatchSubtitleServices.h"
 #include "services/AppLanguage.h"
 #include "services/PrivateTemporaryFolder.h"
 

@@ -1,6 +1,10 @@
+#include "batch/BatchIntake.h"
+#include "batch/BatchReadiness.h"
+#include "batch/BatchRunControl.h"
 #include "batch/BatchSubtitleManager.h"
 
 #include "LogRecorder.h"
+#include "batch/BatchSubtitleServices.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,12 @@
 #include "BatchTestSupport.h"
 
 #include "TestSupport.h"
+#include "batch/BatchIntake.h"
 #include "batch/BatchOutputFiles.h"
+#include "batch/BatchOutputs.h"
+#include "batch/BatchRunControl.h"
+#include "batch/BatchSubtitleServices.h"
+#include "services/ImportDialogs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,9 @@
 #include "batch/BatchOutputNaming.h"
+#include "batch/BatchOutputs.h"
+#include "batch/BatchReadiness.h"
+#include "batch/BatchRunControl.h"
 #include "batch/BatchSubtitleManager.h"
+#include "batch/BatchSubtitleServices.h"
 #include "services/SettingsStore.h"
 
 #include "BatchTestSupport.h"

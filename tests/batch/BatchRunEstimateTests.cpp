@@ -1,7 +1,9 @@
+#include "batch/BatchOutputs.h"
 #include "batch/BatchRunEstimation.h"
 #include "batch/BatchSubtitleManager.h"
 
 #include "BatchTestSupport.h"
+#include "batch/BatchSubtitleServices.h"
 
 #include <gtest/gtest.h>
 

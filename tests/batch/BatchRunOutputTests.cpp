@@ -1,5 +1,9 @@
 #include "BatchRunTestSupport.h"
 
+#include "batch/BatchIntake.h"
+#include "batch/BatchOutputs.h"
+#include "batch/BatchRunControl.h"
+#include "batch/BatchSubtitleServices.h"
 #include "services/AppLanguage.h"
 
 #include "media/MediaProbe.h"

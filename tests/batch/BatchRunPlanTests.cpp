@@ -1,3 +1,5 @@
+#include "batch/BatchReadiness.h"
+#include "batch/BatchRunControl.h"
 #include "batch/BatchSubtitleManager.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,10 @@
 #include "BatchRunTestSupport.h"
 #include "LegacyEncoding.h"
 
+#include "batch/BatchIntake.h"
+#include "batch/BatchOutputs.h"
+#include "batch/BatchRunControl.h"
+#include "batch/BatchSubtitleServices.h"
 #include "media/FFmpegDecoders.h"
 #include "media/MediaProbe.h"
 #include "playback/PreviewProxyCache.h"

@@ -1,4 +1,6 @@
 #include "BatchRunTestSupport.h"
+#include "batch/BatchStylePreview.h"
+#include "batch/BatchSubtitleServices.h"
 
 #include <QImage>
 #include <QSignalSpy>

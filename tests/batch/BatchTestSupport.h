@@ -1,7 +1,10 @@
 #pragma once
 
 #include "batch/BatchFileSystem.h"
+#include "batch/BatchIntake.h"
 #include "batch/BatchSubtitleManager.h"
+#include "recognition/TranscribeOptions.h"
+#include "services/ImportDialogs.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

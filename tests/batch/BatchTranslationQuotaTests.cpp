@@ -1,3 +1,4 @@
+#include "batch/BatchRunControl.h"
 #include "batch/BatchSubtitleManager.h"
 #include "translation/TranslationError.h"
 

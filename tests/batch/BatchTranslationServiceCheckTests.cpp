@@ -1,7 +1,9 @@
 #include "BatchTestSupport.h"
 #include "ModelTestEnvironment.h"
 #include "batch/BatchSubtitleManager.h"
+#include "batch/BatchSubtitleServices.h"
 #include "services/SettingsStore.h"
+#include "translation/TranslationError.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,8 @@
 #include "ShellTestSupport.h"
 
 #include "app/TerminationSignals.h"
+#include "batch/BatchRunControl.h"
+#include "batch/BatchSubtitleServices.h"
 #include "ui/shell/KlemvoApp.h"
 #include "ui/shell/MainMenu.h"
 #include "ui/shell/MainWindow.h"

@@ -1,5 +1,6 @@
 #include "ui/batch/list/BatchFolderCard.h"
 
+#include "batch/BatchIntake.h"
 #include "batch/BatchSubtitleManager.h"
 #include "services/Localization.h"
 #include "ui/batch/tabkit/BatchBusyWatch.h"

@@ -1,5 +1,6 @@
 #include "ui/batch/list/BatchItemListModel.h"
 
+#include "batch/BatchSubtitleManager.h"
 #include "ui/batch/tabkit/BatchBusyWatch.h"
 #include "ui/batch/tabkit/BatchListRules.h"
 #include "ui/batch/tabkit/BatchTabState.h"

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "batch/BatchRunControl.h"
 #include "batch/BatchSubtitleTypes.h"
-#include "batch/BatchSubtitleManager.h"
 
 #include <QAbstractListModel>
 #include <QHash>
@@ -12,6 +12,7 @@
 #include <optional>
 
 class BatchBusyWatch;
+class BatchSubtitleManager;
 class BatchTabState;
 class FrameRefresh;
 

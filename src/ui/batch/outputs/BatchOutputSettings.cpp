@@ -1,6 +1,7 @@
 #include "ui/batch/outputs/BatchOutputSettings.h"
 
 #include "batch/BatchOptions.h"
+#include "batch/BatchOutputs.h"
 #include "batch/BatchSubtitleManager.h"
 #include "services/Localization.h"
 

@@ -1,6 +1,7 @@
 #include "ui/batch/outputs/BatchRunSummaryCard.h"
 
 #include "batch/BatchOutputs.h"
+#include "batch/BatchRunControl.h"
 #include "batch/BatchSubtitleManager.h"
 #include "services/Localization.h"
 #include "services/MarkdownText.h"

@@ -1,6 +1,7 @@
 #include "ui/batch/prerun/BatchPreRunCheck.h"
 
 #include "batch/BatchRunEstimation.h"
+#include "batch/BatchSubtitleManager.h"
 
 #include <QPointer>
 

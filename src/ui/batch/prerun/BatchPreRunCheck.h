@@ -1,11 +1,12 @@
 #pragma once
 
-#include "batch/BatchSubtitleManager.h"
 #include "ui/batch/tabkit/BatchTabState.h"
 
 #include <QObject>
 
 #include <functional>
+
+class BatchSubtitleManager;
 
 // The check before a run that burns subtitles into videos: makes sure the
 // outputs have somewhere to go, opens the check (by setting the tab's

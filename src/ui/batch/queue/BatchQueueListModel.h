@@ -1,6 +1,6 @@
 #pragma once
 
-#include "batch/BatchSubtitleManager.h"
+#include "batch/BatchRunControl.h"
 #include "ui/batch/tabkit/ListFilter.h"
 
 #include <QAbstractListModel>
@@ -10,6 +10,7 @@
 
 #include <optional>
 
+class BatchSubtitleManager;
 class FrameRefresh;
 
 // The rows of the queue window: every item of the batch its own filter

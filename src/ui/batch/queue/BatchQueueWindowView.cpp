@@ -1,6 +1,7 @@
 #include "ui/batch/queue/BatchQueueWindowView.h"
 
 #include "app/DesktopServices.h"
+#include "batch/BatchRunControl.h"
 #include "batch/BatchSubtitleManager.h"
 #include "services/Localization.h"
 #include "ui/batch/queue/BatchQueueListModel.h"

@@ -1,9 +1,10 @@
 #include "ui/batch/run/BatchActionMenu.h"
 
+#include "batch/BatchSubtitleManager.h"
 #include "services/Localization.h"
-#include "ui/batch/tabkit/BatchBusyWatch.h"
 #include "ui/batch/run/BatchRunActions.h"
 #include "ui/batch/run/BatchRunRules.h"
+#include "ui/batch/tabkit/BatchBusyWatch.h"
 #include "ui/batch/tabkit/BatchTabState.h"
 #include "ui/batch/tabkit/BatchTabStyle.h"
 #include "ui/batch/tabkit/FrameRefresh.h"

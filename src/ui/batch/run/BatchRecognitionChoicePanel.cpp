@@ -1,11 +1,12 @@
 #include "ui/batch/run/BatchRecognitionChoicePanel.h"
 
 #include "batch/BatchReadiness.h"
+#include "batch/BatchSubtitleManager.h"
 #include "models/LocalModelStore.h"
 #include "services/Localization.h"
-#include "ui/batch/tabkit/BatchBusyWatch.h"
 #include "ui/batch/run/BatchRunActions.h"
 #include "ui/batch/run/BatchRunRules.h"
+#include "ui/batch/tabkit/BatchBusyWatch.h"
 #include "ui/batch/tabkit/BatchTabState.h"
 #include "ui/batch/tabkit/BatchTabStyle.h"
 #include "ui/batch/tabkit/FrameRefresh.h"

@@ -1,6 +1,7 @@
 #include "ui/batch/run/BatchRunActions.h"
 
 #include "batch/BatchReadiness.h"
+#include "batch/BatchSubtitleManager.h"
 #include "ui/batch/prerun/BatchPreRunCheck.h"
 #include "ui/batch/tabkit/BatchTabState.h"
 

@@ -1,9 +1,11 @@
 #pragma once
 
-#include "batch/BatchSubtitleManager.h"
+#include "batch/BatchRunControl.h"
 #include "ui/batch/tabkit/BatchTabContext.h"
 
 #include <functional>
+
+class BatchSubtitleManager;
 
 // What the run column's buttons do. Runs are the batch list's own; the tab
 // keeps the stop of the one it started last, but Stop asks the list to stop

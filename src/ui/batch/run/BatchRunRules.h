@@ -1,11 +1,13 @@
 #pragma once
 
-#include "batch/BatchSubtitleManager.h"
+#include "batch/BatchReadiness.h"
 
 #include <QList>
 #include <QString>
 
 #include <optional>
+
+class BatchSubtitleManager;
 
 // What the run column decides from the batch list's counts and settings:
 // whether the start can be pressed, what the further actions offer, the

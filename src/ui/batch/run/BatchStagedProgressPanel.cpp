@@ -1,10 +1,11 @@
 #include "ui/batch/run/BatchStagedProgressPanel.h"
 
 #include "batch/BatchOptions.h"
+#include "batch/BatchRunControl.h"
 #include "batch/BatchSubtitleManager.h"
 #include "services/Localization.h"
-#include "ui/batch/tabkit/BatchBusyWatch.h"
 #include "ui/batch/run/BatchCapsuleBar.h"
+#include "ui/batch/tabkit/BatchBusyWatch.h"
 #include "ui/batch/tabkit/BatchListRules.h"
 #include "ui/batch/tabkit/BatchTabStyle.h"
 #include "ui/batch/tabkit/FrameRefresh.h"

@@ -1,14 +1,15 @@
 #include "ui/batch/tab/BatchSubtitleModeView.h"
 
+#include "batch/BatchIntake.h"
 #include "batch/BatchSubtitleManager.h"
 #include "services/SettingsStore.h"
-#include "ui/batch/tab/BatchClassicPanel.h"
 #include "ui/batch/list/BatchFolderCard.h"
-#include "ui/batch/tab/BatchGuidedPanel.h"
 #include "ui/batch/list/BatchSourceStates.h"
+#include "ui/batch/tab/BatchClassicPanel.h"
+#include "ui/batch/tab/BatchGuidedPanel.h"
+#include "ui/batch/tab/BatchTabSession.h"
 #include "ui/batch/tabkit/BatchTabState.h"
 #include "ui/batch/tabkit/BatchTabStyle.h"
-#include "ui/batch/tab/BatchTabSession.h"
 
 #include <QDialog>
 #include <QScrollArea>

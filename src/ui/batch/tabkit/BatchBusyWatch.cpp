@@ -1,5 +1,6 @@
 #include "ui/batch/tabkit/BatchBusyWatch.h"
 
+#include "batch/BatchRunControl.h"
 #include "batch/BatchSubtitleManager.h"
 
 BatchBusyWatch::BatchBusyWatch(BatchSubtitleManager &manager, QObject *parent)

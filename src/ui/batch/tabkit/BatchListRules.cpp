@@ -2,6 +2,7 @@
 
 #include "app/ThemePalette.h"
 #include "batch/BatchOptions.h"
+#include "batch/BatchOutputs.h"
 #include "batch/BatchReadiness.h"
 #include "batch/BatchSubtitleManager.h"
 #include "services/Localization.h"

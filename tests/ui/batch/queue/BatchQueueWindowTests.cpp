@@ -1,4 +1,5 @@
 #include "batch/BatchSubtitleManager.h"
+#include "batch/BatchSubtitleServices.h"
 #include "services/SettingsStore.h"
 #include "ui/batch/queue/BatchQueueListModel.h"
 #include "ui/batch/queue/BatchQueueRowDelegate.h"
