@@ -59,9 +59,6 @@ public:
     // What readiness asks of the rest of the program; empty members take the
     // standard service.
     struct Services {
-        // The typed settings store the backend flag is read from at every
-        // use; the standard store when null.
-        SettingsStore *defaults = nullptr;
         // Asks the sibling application what it can do; the sibling bridge
         // when empty.
         SiblingCapabilityProbe siblingCapabilityProbe;
@@ -79,7 +76,9 @@ public:
         std::function<std::optional<TranslationError>()> siblingTranslationAvailability;
     };
 
-    BatchReadiness(Services services, const ListReading &list, QObject *parent = nullptr);
+    // `defaults` is the typed settings store the backend flag is read from
+    // at every use; the standard store when null.
+    BatchReadiness(Services services, SettingsStore *defaults, const ListReading &list, QObject *parent = nullptr);
     ~BatchReadiness() override;
 
     // --- observed state -----------------------------------------------------

@@ -7,10 +7,10 @@
 #include "translation/DefaultTranslationAdapters.h"
 #include "translation/KeyringCredentialStore.h"
 
-BatchReadiness::BatchReadiness(Services services, const ListReading &list, QObject *parent)
+BatchReadiness::BatchReadiness(Services services, SettingsStore *defaults, const ListReading &list, QObject *parent)
     : QObject(parent),
       list_(list),
-      defaults_(services.defaults ? services.defaults : &SettingsStore::standard()),
+      defaults_(defaults ? defaults : &SettingsStore::standard()),
       siblingCapabilityProbe_(std::move(services.siblingCapabilityProbe)),
       localTranscribeOptions_(std::move(services.localTranscribeOptions)),
       translationAdapters_(std::move(services.translationAdapters)),

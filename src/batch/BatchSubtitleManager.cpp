@@ -210,12 +210,8 @@ BatchSubtitleManager::BatchSubtitleManager(Services services, QObject *parent)
       alerts_(services.alerts),
       defaults_(services.defaults ? services.defaults : &SettingsStore::standard()),
       readinessList_(std::make_unique<ReadinessListReading>(*this)),
-      readiness_(std::make_unique<BatchReadiness>(
-          BatchReadiness::Services{defaults_, std::move(services.siblingCapabilityProbe),
-                                   std::move(services.localTranscribeOptions),
-                                   std::move(services.translationAdapters), services.credentials,
-                                   std::move(services.siblingTranslationAvailability)},
-          *readinessList_))
+      readiness_(std::make_unique<BatchReadiness>(std::move(static_cast<BatchReadiness::Services &>(services)),
+                                                  defaults_, *readinessList_))
 {
     previewList_ = std::make_unique<PreviewListReading>(*this);
     stylePreview_ = std::make_unique<BatchStylePreview>(*previewList_, std::move(services.grabFrame));
@@ -228,18 +224,17 @@ BatchSubtitleManager::BatchSubtitleManager(Services services, QObject *parent)
     outputs_ = std::make_unique<BatchOutputs>(
         BatchOutputs::Services{log_, fileSystem_, openPanel_, alerts_, std::move(services.reveal)}, *outputList_);
     estimationList_ = std::make_unique<EstimationListReading>(*this);
-    estimation_ = std::make_unique<BatchRunEstimation>(BatchRunEstimation::Services{std::move(services.burnsInHardware)},
+    estimation_ = std::make_unique<BatchRunEstimation>(std::move(static_cast<BatchRunEstimation::Services &>(services)),
                                                        *estimationList_, *outputs_);
     intakeList_ = std::make_unique<IntakeListAccess>(*this);
     intake_ = std::make_unique<BatchIntake>(BatchIntake::Services{log_, fileSystem_, std::move(services.probe), openPanel_},
                                             *intakeList_, *outputs_, *stylePreview_);
     runList_ = std::make_unique<RunListAccess>(*this);
-    run_ = std::make_unique<BatchRunControl>(
-        BatchRunControl::Services{log_, fileSystem_, defaults_, std::move(services.makeRecognizer),
-                                  std::move(services.makeDocument), std::move(services.extractSubtitle),
-                                  std::move(services.exportEditPlan), services.proxies, std::move(services.probeMedia),
-                                  services.sleepInhibitor, services.runNotices, std::move(services.appIsActive)},
-        *runList_, *outputs_, *readiness_);
+    BatchRunControl::Services &runServices = services;
+    runServices.log = log_;
+    runServices.fileSystem = fileSystem_;
+    runServices.defaults = defaults_;
+    run_ = std::make_unique<BatchRunControl>(std::move(runServices), *runList_, *outputs_, *readiness_);
 }
 
 BatchSubtitleManager::~BatchSubtitleManager()
