@@ -3,6 +3,7 @@
 #include "batch/BatchOptions.h"
 #include "media/MediaProbe.h"
 #include "services/Localization.h"
+#include "services/ObservedField.h"
 #include "services/SettingsStore.h"
 #include "subtitles/SubtitleState.h"
 #include "transcode/export/EditExportSession.h"
@@ -142,15 +143,6 @@ BatchRunControl::~BatchRunControl()
     tasks_.clear();
 }
 
-template <typename T>
-void BatchRunControl::assign(T &field, const T &value, void (BatchRunControl::*changed)())
-{
-    if (field == value)
-        return;
-    field = value;
-    Q_EMIT(this->*changed)();
-}
-
 void BatchRunControl::log(KlemvoLogger::Level level, const QString &message) const
 {
     services_.log(level, message);
@@ -158,7 +150,7 @@ void BatchRunControl::log(KlemvoLogger::Level level, const QString &message) con
 
 void BatchRunControl::setActiveProgress(const std::optional<ActiveProgress> &value)
 {
-    assign(activeProgress_, value, &BatchRunControl::activeProgressChanged);
+    assignObserved(*this, activeProgress_, value, &BatchRunControl::activeProgressChanged);
 }
 
 void BatchRunControl::setRunPlan(const std::optional<BatchRunPlan> &value)
@@ -172,32 +164,32 @@ void BatchRunControl::setRunPlan(const std::optional<BatchRunPlan> &value)
 
 void BatchRunControl::setRunTranslatedCharacters(int value)
 {
-    assign(runTranslatedCharacters_, value, &BatchRunControl::runTranslatedCharactersChanged);
+    assignObserved(*this, runTranslatedCharacters_, value, &BatchRunControl::runTranslatedCharactersChanged);
 }
 
 void BatchRunControl::setLastRunSummary(const std::optional<BatchRunSummary> &value)
 {
-    assign(lastRunSummary_, value, &BatchRunControl::lastRunSummaryChanged);
+    assignObserved(*this, lastRunSummary_, value, &BatchRunControl::lastRunSummaryChanged);
 }
 
 void BatchRunControl::setIsPreventingSleep(bool value)
 {
-    assign(isPreventingSleep_, value, &BatchRunControl::isPreventingSleepChanged);
+    assignObserved(*this, isPreventingSleep_, value, &BatchRunControl::isPreventingSleepChanged);
 }
 
 void BatchRunControl::setIsRunning(bool value)
 {
-    assign(isRunning_, value, &BatchRunControl::isRunningChanged);
+    assignObserved(*this, isRunning_, value, &BatchRunControl::isRunningChanged);
 }
 
 void BatchRunControl::setQuotaNote(const std::optional<BatchContainerNote> &value)
 {
-    assign(quotaNote_, value, &BatchRunControl::quotaNoteChanged);
+    assignObserved(*this, quotaNote_, value, &BatchRunControl::quotaNoteChanged);
 }
 
 void BatchRunControl::setLastRunIncludedBurn(bool value)
 {
-    assign(lastRunIncludedBurn_, value, &BatchRunControl::lastRunIncludedBurnChanged);
+    assignObserved(*this, lastRunIncludedBurn_, value, &BatchRunControl::lastRunIncludedBurnChanged);
 }
 
 void BatchRunControl::completeServices(const BatchReadiness &readiness)

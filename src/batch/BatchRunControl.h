@@ -263,7 +263,6 @@ private:
     void dropFinishedTasksLater();
     std::unique_ptr<SubtitleState> makeDocument() const;
 
-    template <typename T> void assign(T &field, const T &value, void (BatchRunControl::*changed)());
     void log(KlemvoLogger::Level level, const QString &message) const;
     BatchFileSystem &fileSystem() const { return *services_.fileSystem; }
     ExportProxyProviding &proxies();

@@ -10,6 +10,7 @@
 #include "batch/BatchStylePreview.h"
 #include "batch/BatchSubtitleServices.h"
 #include "services/Localization.h"
+#include "services/ObservedField.h"
 #include "services/SettingsStore.h"
 
 #include <algorithm>
@@ -227,8 +228,9 @@ BatchSubtitleManager::BatchSubtitleManager(Services services, QObject *parent)
     estimation_ = std::make_unique<BatchRunEstimation>(std::move(static_cast<BatchRunEstimation::Services &>(services)),
                                                        *estimationList_, *outputs_);
     intakeList_ = std::make_unique<IntakeListAccess>(*this);
-    intake_ = std::make_unique<BatchIntake>(BatchIntake::Services{log_, fileSystem_, std::move(services.probe), openPanel_},
-                                            *intakeList_, *outputs_, *stylePreview_);
+    intake_ = std::make_unique<BatchIntake>(
+        BatchIntake::Services{log_, fileSystem_, std::move(services.probe), openPanel_}, *intakeList_, *outputs_,
+        *stylePreview_);
     runList_ = std::make_unique<RunListAccess>(*this);
     BatchRunControl::Services &runServices = services;
     runServices.log = log_;
@@ -274,15 +276,6 @@ BatchRunControl &BatchSubtitleManager::run() const
     return *run_;
 }
 
-template <typename T>
-void BatchSubtitleManager::assign(T &field, const T &value, void (BatchSubtitleManager::*changed)())
-{
-    if (field == value)
-        return;
-    field = value;
-    Q_EMIT(this->*changed)();
-}
-
 void BatchSubtitleManager::log(KlemvoLogger::Level level, const QString &message) const
 {
     log_(level, message);
@@ -300,12 +293,12 @@ void BatchSubtitleManager::setItems(const QList<BatchSubtitleItem> &value)
 
 void BatchSubtitleManager::setFolderURL(const QUrl &value)
 {
-    assign(folderURL_, value, &BatchSubtitleManager::folderURLChanged);
+    assignObserved(*this, folderURL_, value, &BatchSubtitleManager::folderURLChanged);
 }
 
 void BatchSubtitleManager::setStyle(const BatchSubtitleStyle &value)
 {
-    assign(style_, value, &BatchSubtitleManager::styleChanged);
+    assignObserved(*this, style_, value, &BatchSubtitleManager::styleChanged);
 }
 
 void BatchSubtitleManager::setSelectedIDs(const QSet<QString> &value)
@@ -319,22 +312,22 @@ void BatchSubtitleManager::setSelectedIDs(const QSet<QString> &value)
 
 void BatchSubtitleManager::setOriginalSRTURLs(const QMap<QString, QUrl> &value)
 {
-    assign(originalSRTURLs_, value, &BatchSubtitleManager::originalSRTURLsChanged);
+    assignObserved(*this, originalSRTURLs_, value, &BatchSubtitleManager::originalSRTURLsChanged);
 }
 
 void BatchSubtitleManager::setEmbeddedSubtitleTracks(const QMap<QString, SubtitleTrackInfo> &value)
 {
-    assign(embeddedSubtitleTracks_, value, &BatchSubtitleManager::embeddedSubtitleTracksChanged);
+    assignObserved(*this, embeddedSubtitleTracks_, value, &BatchSubtitleManager::embeddedSubtitleTracksChanged);
 }
 
 void BatchSubtitleManager::setProbedSiblingSRTs(const QMap<QString, QUrl> &value)
 {
-    assign(probedSiblingSRTs_, value, &BatchSubtitleManager::probedSiblingSRTsChanged);
+    assignObserved(*this, probedSiblingSRTs_, value, &BatchSubtitleManager::probedSiblingSRTsChanged);
 }
 
 void BatchSubtitleManager::setProbedEmbeddedTracks(const QMap<QString, SubtitleTrackInfo> &value)
 {
-    assign(probedEmbeddedTracks_, value, &BatchSubtitleManager::probedEmbeddedTracksChanged);
+    assignObserved(*this, probedEmbeddedTracks_, value, &BatchSubtitleManager::probedEmbeddedTracksChanged);
 }
 
 void BatchSubtitleManager::setIncludesBurn(bool value)

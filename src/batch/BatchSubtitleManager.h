@@ -155,7 +155,6 @@ Q_SIGNALS:
     void includesBurnChanged();
 
 private:
-    template <typename T> void assign(T &field, const T &value, void (BatchSubtitleManager::*changed)());
     // The counts views read once a frame while a run goes, worked out when
     // first asked for after the list or the selection changed, and from
     // then on moved along by each item update (with the run's progress).

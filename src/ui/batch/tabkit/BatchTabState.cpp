@@ -1,5 +1,6 @@
 #include "ui/batch/tabkit/BatchTabState.h"
 
+#include "services/ObservedField.h"
 #include "services/SettingsStore.h"
 
 const QString BatchTabState::layoutExpandedKey = QStringLiteral("batchSubtitle.expand.layout");
@@ -9,14 +10,6 @@ const QString BatchTabState::includeBurnKey = QStringLiteral("batchSubtitle.incl
 const QString BatchTabState::panelLayoutKey = QStringLiteral("batchSubtitle.panelLayout");
 
 BatchTabState::BatchTabState(SettingsStore &defaults, QObject *parent) : QObject(parent), defaults_(defaults) {}
-
-template <typename T> void BatchTabState::assign(T &field, const T &value, void (BatchTabState::*changed)())
-{
-    if (field == value)
-        return;
-    field = value;
-    Q_EMIT(this->*changed)();
-}
 
 bool BatchTabState::storedBool(const QString &key, bool fallback) const
 {
@@ -34,82 +27,82 @@ void BatchTabState::storeBool(const QString &key, bool fallback, bool value, voi
 
 void BatchTabState::setTranslationCheckMessage(const std::optional<QString> &value)
 {
-    assign(translationCheckMessage_, value, &BatchTabState::translationCheckMessageChanged);
+    assignObserved(*this, translationCheckMessage_, value, &BatchTabState::translationCheckMessageChanged);
 }
 
 void BatchTabState::setTranslationCheckSucceeded(bool value)
 {
-    assign(translationCheckSucceeded_, value, &BatchTabState::translationCheckSucceededChanged);
+    assignObserved(*this, translationCheckSucceeded_, value, &BatchTabState::translationCheckSucceededChanged);
 }
 
 void BatchTabState::setIsCheckingTranslation(bool value)
 {
-    assign(isCheckingTranslation_, value, &BatchTabState::isCheckingTranslationChanged);
+    assignObserved(*this, isCheckingTranslation_, value, &BatchTabState::isCheckingTranslationChanged);
 }
 
 void BatchTabState::setRunningTask(const BatchRunControl::RunStop &value)
 {
-    assign(runningTask_, value, &BatchTabState::runningTaskChanged);
+    assignObserved(*this, runningTask_, value, &BatchTabState::runningTaskChanged);
 }
 
 void BatchTabState::setFilter(ListFilter::Value value)
 {
-    assign(filter_, value, &BatchTabState::filterChanged);
+    assignObserved(*this, filter_, value, &BatchTabState::filterChanged);
 }
 
 void BatchTabState::setSearchText(const QString &value)
 {
-    assign(searchText_, value, &BatchTabState::searchTextChanged);
+    assignObserved(*this, searchText_, value, &BatchTabState::searchTextChanged);
 }
 
 void BatchTabState::setEditingOrientation(VideoOrientation value)
 {
-    assign(editingOrientation_, value, &BatchTabState::editingOrientationChanged);
+    assignObserved(*this, editingOrientation_, value, &BatchTabState::editingOrientationChanged);
 }
 
 void BatchTabState::setPreviewFocusID(const std::optional<QString> &value)
 {
-    assign(previewFocusID_, value, &BatchTabState::previewFocusIDChanged);
+    assignObserved(*this, previewFocusID_, value, &BatchTabState::previewFocusIDChanged);
 }
 
 void BatchTabState::setIsShowingActionHelp(bool value)
 {
-    assign(isShowingActionHelp_, value, &BatchTabState::isShowingActionHelpChanged);
+    assignObserved(*this, isShowingActionHelp_, value, &BatchTabState::isShowingActionHelpChanged);
 }
 
 void BatchTabState::setPendingBurnAction(const std::optional<PendingBurnAction> &value)
 {
-    assign(pendingBurnAction_, value, &BatchTabState::pendingBurnActionChanged);
+    assignObserved(*this, pendingBurnAction_, value, &BatchTabState::pendingBurnActionChanged);
 }
 
 void BatchTabState::setPendingModelGate(const std::optional<ModelGate> &value)
 {
-    assign(pendingModelGate_, value, &BatchTabState::pendingModelGateChanged);
+    assignObserved(*this, pendingModelGate_, value, &BatchTabState::pendingModelGateChanged);
 }
 
 void BatchTabState::setPreviewSamples(const QList<BatchStylePreview::StylePreviewSample> &value)
 {
-    assign(previewSamples_, value, &BatchTabState::previewSamplesChanged);
+    assignObserved(*this, previewSamples_, value, &BatchTabState::previewSamplesChanged);
 }
 
 void BatchTabState::setIsRenderingPreview(bool value)
 {
-    assign(isRenderingPreview_, value, &BatchTabState::isRenderingPreviewChanged);
+    assignObserved(*this, isRenderingPreview_, value, &BatchTabState::isRenderingPreviewChanged);
 }
 
 void BatchTabState::setRunEstimate(const std::optional<BatchRunEstimate> &value)
 {
-    assign(runEstimate_, value, &BatchTabState::runEstimateChanged);
+    assignObserved(*this, runEstimate_, value, &BatchTabState::runEstimateChanged);
 }
 
 void BatchTabState::setSkipPreviewThisSession(bool value)
 {
-    assign(skipPreviewThisSession_, value, &BatchTabState::skipPreviewThisSessionChanged);
+    assignObserved(*this, skipPreviewThisSession_, value, &BatchTabState::skipPreviewThisSessionChanged);
 }
 
 void BatchTabState::setStatsExportMessage(const std::optional<QString> &value)
 {
-    assign(statsExportMessage_, value, &BatchTabState::statsExportMessageChanged);
+    assignObserved(*this, statsExportMessage_, value, &BatchTabState::statsExportMessageChanged);
 }
 
 bool BatchTabState::isLayoutExpanded() const

@@ -133,7 +133,6 @@ Q_SIGNALS:
     void panelLayoutChanged();
 
 private:
-    template <typename T> void assign(T &field, const T &value, void (BatchTabState::*changed)());
     bool storedBool(const QString &key, bool fallback) const;
     void storeBool(const QString &key, bool fallback, bool value, void (BatchTabState::*changed)());
 
