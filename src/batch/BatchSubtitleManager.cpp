@@ -15,88 +15,34 @@
 
 #include <algorithm>
 
-// The list as the style previews read it.
-class BatchSubtitleManager::PreviewListReading final : public BatchStylePreview::ListReading {
+// The list as its parts see it: each part declares what it reads and
+// changes of the list, and this one adapter answers them all from the
+// list's own members.
+class BatchSubtitleManager::ListAdapter final : public BatchStylePreview::ListReading,
+                                                public BatchOutputs::ListAccess,
+                                                public BatchReadiness::ListReading,
+                                                public BatchRunEstimation::ListReading,
+                                                public BatchRunControl::ListAccess,
+                                                public BatchIntake::ListAccess {
 public:
-    explicit PreviewListReading(const BatchSubtitleManager &manager) : manager_(manager) {}
-    const QList<BatchSubtitleItem> &items() const override { return manager_.items(); }
-    const QSet<QString> &selectedIDs() const override { return manager_.selectedIDs(); }
-    const QMap<QString, QUrl> &originalSRTURLs() const override { return manager_.originalSRTURLs(); }
-    const BatchSubtitleStyle &style() const override { return manager_.style(); }
+    explicit ListAdapter(BatchSubtitleManager &manager) : manager_(manager) {}
 
-private:
-    const BatchSubtitleManager &manager_;
-};
-
-// The list as the outputs read and change it.
-class BatchSubtitleManager::OutputListAccess final : public BatchOutputs::ListAccess {
-public:
-    explicit OutputListAccess(BatchSubtitleManager &manager) : manager_(manager) {}
     const QList<BatchSubtitleItem> &items() const override { return manager_.items(); }
     void setItems(const QList<BatchSubtitleItem> &value) override { manager_.setItems(value); }
-    QList<BatchSubtitleItem> selectedItems() const override { return manager_.selectedItems(); }
-    const QUrl &folderURL() const override { return manager_.folderURL(); }
-    const BatchSubtitleStyle &style() const override { return manager_.style(); }
-    void setStyle(const BatchSubtitleStyle &value) override { manager_.setStyle(value); }
-    bool isBusy() const override { return manager_.isBusy(); }
-    BatchSubtitleStage stageFromDisk(const BatchSubtitleItem &item) const override
-    {
-        return manager_.stageFromDisk(item, manager_.hasOriginalSubtitle(item.relativePath));
-    }
-    void refreshStagesFromDisk() override { manager_.refreshStagesFromDisk(); }
-    void updateItems(const std::function<bool(const BatchSubtitleItem &)> &which,
-                     const std::function<void(BatchSubtitleItem &)> &change) override
-    {
-        manager_.updateItems(which, change);
-    }
-
-private:
-    BatchSubtitleManager &manager_;
-};
-
-// The list as readiness reads it.
-class BatchSubtitleManager::ReadinessListReading final : public BatchReadiness::ListReading {
-public:
-    explicit ReadinessListReading(const BatchSubtitleManager &manager) : manager_(manager) {}
-    const QList<BatchSubtitleItem> &items() const override { return manager_.items(); }
-    const QSet<QString> &selectedIDs() const override { return manager_.selectedIDs(); }
-    const BatchSubtitleStyle &style() const override { return manager_.style(); }
-    const BatchStageTally &stageTally() const override { return manager_.stageTally(); }
-    bool isBusy() const override { return manager_.isBusy(); }
-    bool hasOriginalSubtitle(const QString &relativePath) const override
-    {
-        return manager_.hasOriginalSubtitle(relativePath);
-    }
-
-private:
-    const BatchSubtitleManager &manager_;
-};
-
-// The list as the run estimate reads it.
-class BatchSubtitleManager::EstimationListReading final : public BatchRunEstimation::ListReading {
-public:
-    explicit EstimationListReading(const BatchSubtitleManager &manager) : manager_(manager) {}
-    const QList<BatchSubtitleItem> &items() const override { return manager_.items(); }
-    QList<BatchSubtitleItem> selectedItems() const override { return manager_.selectedItems(); }
-    const QMap<QString, QUrl> &originalSRTURLs() const override { return manager_.originalSRTURLs(); }
-    const BatchSubtitleStyle &style() const override { return manager_.style(); }
-
-private:
-    const BatchSubtitleManager &manager_;
-};
-
-// The list as runs read and update it.
-class BatchSubtitleManager::RunListAccess final : public BatchRunControl::ListAccess {
-public:
-    explicit RunListAccess(BatchSubtitleManager &manager) : manager_(manager) {}
-    const QList<BatchSubtitleItem> &items() const override { return manager_.items(); }
-    const QSet<QString> &selectedIDs() const override { return manager_.selectedIDs(); }
     QList<BatchSubtitleItem> selectedItems() const override { return manager_.selectedItems(); }
     QList<BatchSubtitleItem> failedItems() const override { return manager_.failedItems(); }
     int doneCount() const override { return manager_.doneCount(); }
     int failedCount() const override { return manager_.failedCount(); }
+    const QSet<QString> &selectedIDs() const override { return manager_.selectedIDs(); }
+    void setSelectedIDs(const QSet<QString> &value) override { manager_.setSelectedIDs(value); }
+    const QUrl &folderURL() const override { return manager_.folderURL(); }
+    void setFolderURL(const QUrl &value) override { manager_.setFolderURL(value); }
     const BatchSubtitleStyle &style() const override { return manager_.style(); }
+    void setStyle(const BatchSubtitleStyle &value) override { manager_.setStyle(value); }
     bool includesBurn() const override { return manager_.includesBurn_; }
+    bool isBusy() const override { return manager_.isBusy(); }
+    const BatchStageTally &stageTally() const override { return manager_.stageTally(); }
+
     const QMap<QString, QUrl> &originalSRTURLs() const override { return manager_.originalSRTURLs(); }
     void setOriginalSRTURLs(const QMap<QString, QUrl> &value) override { manager_.setOriginalSRTURLs(value); }
     const QMap<QString, SubtitleTrackInfo> &embeddedSubtitleTracks() const override
@@ -107,53 +53,15 @@ public:
     {
         return manager_.hasOriginalSubtitle(relativePath);
     }
-    BatchSubtitleStage stageFromDisk(const BatchSubtitleItem &item) const override
-    {
-        return manager_.stageFromDisk(item, manager_.hasOriginalSubtitle(item.relativePath));
-    }
     std::optional<QUrl> siblingSubtitleURL(const BatchSubtitleItem &item) const override
     {
         return manager_.siblingSubtitleURL(item);
     }
-    void updateItem(const QString &relativePath, const ItemChange &change) override
+    void recordProbedSubtitleSources(const QString &relativePath, const std::optional<QUrl> &siblingURL,
+                                     const std::optional<SubtitleTrackInfo> &embeddedTrack) override
     {
-        manager_.updateItem(relativePath, change);
+        manager_.recordProbedSubtitleSources(relativePath, siblingURL, embeddedTrack);
     }
-    void setStage(const BatchSubtitleStage &stage, const QString &relativePath) override
-    {
-        manager_.setStage(stage, relativePath);
-    }
-    void resetStage(const QString &relativePath, bool hasOriginalSubtitle) override
-    {
-        manager_.resetStage(relativePath, hasOriginalSubtitle);
-    }
-    void markTranslating(const QString &relativePath) override { manager_.markTranslating(relativePath); }
-    void markOriginalSubtitleMissing(const QString &relativePath) override
-    {
-        manager_.markOriginalSubtitleMissing(relativePath);
-    }
-    void failForMissingOutputLocation(const QString &relativePath) override
-    {
-        manager_.failForMissingOutputLocation(relativePath);
-    }
-
-private:
-    BatchSubtitleManager &manager_;
-};
-
-// The list as the intake reads and fills it.
-class BatchSubtitleManager::IntakeListAccess final : public BatchIntake::ListAccess {
-public:
-    explicit IntakeListAccess(BatchSubtitleManager &manager) : manager_(manager) {}
-    const QList<BatchSubtitleItem> &items() const override { return manager_.items(); }
-    void setItems(const QList<BatchSubtitleItem> &value) override { manager_.setItems(value); }
-    const QSet<QString> &selectedIDs() const override { return manager_.selectedIDs(); }
-    void setSelectedIDs(const QSet<QString> &value) override { manager_.setSelectedIDs(value); }
-    const QUrl &folderURL() const override { return manager_.folderURL(); }
-    void setFolderURL(const QUrl &value) override { manager_.setFolderURL(value); }
-    const BatchSubtitleStyle &style() const override { return manager_.style(); }
-    bool isBusy() const override { return manager_.isBusy(); }
-    void forgetLastRunSummary() override { manager_.run().setLastRunSummary(std::nullopt); }
     void forgetSubtitleSources() override
     {
         manager_.setOriginalSRTURLs({});
@@ -177,25 +85,48 @@ public:
         manager_.setProbedSiblingSRTs(keepListed(manager_.probedSiblingSRTs()));
         manager_.setProbedEmbeddedTracks(keepListed(manager_.probedEmbeddedTracks()));
     }
-    void clearActiveProgress() override { manager_.run().setActiveProgress(std::nullopt); }
+
     BatchSubtitleStage stageFromDisk(const BatchSubtitleItem &item) const override
     {
         return manager_.stageFromDisk(item, manager_.hasOriginalSubtitle(item.relativePath));
     }
-    std::optional<QUrl> siblingSubtitleURL(const BatchSubtitleItem &item) const override
-    {
-        return manager_.siblingSubtitleURL(item);
-    }
-    void recordProbedSubtitleSources(const QString &relativePath, const std::optional<QUrl> &siblingURL,
-                                     const std::optional<SubtitleTrackInfo> &embeddedTrack) override
-    {
-        manager_.recordProbedSubtitleSources(relativePath, siblingURL, embeddedTrack);
-    }
+    void refreshStagesFromDisk() override { manager_.refreshStagesFromDisk(); }
     void refreshDerivedState(const QString &relativePath, bool siblingSRTUnreadable, bool videoUndecodable) override
     {
         manager_.refreshDerivedState(relativePath, siblingSRTUnreadable, videoUndecodable);
     }
     void applyMinimumDuration() override { manager_.applyMinimumDuration(); }
+
+    void updateItem(const QString &relativePath, const ItemChange &change) override
+    {
+        manager_.updateItem(relativePath, change);
+    }
+    void updateItems(const std::function<bool(const BatchSubtitleItem &)> &which,
+                     const std::function<void(BatchSubtitleItem &)> &change) override
+    {
+        manager_.updateItems(which, change);
+    }
+    void setStage(const BatchSubtitleStage &stage, const QString &relativePath) override
+    {
+        manager_.setStage(stage, relativePath);
+    }
+    void resetStage(const QString &relativePath, bool hasOriginalSubtitle) override
+    {
+        manager_.resetStage(relativePath, hasOriginalSubtitle);
+    }
+    void markTranslating(const QString &relativePath) override { manager_.markTranslating(relativePath); }
+    void markOriginalSubtitleMissing(const QString &relativePath) override
+    {
+        manager_.markOriginalSubtitleMissing(relativePath);
+    }
+    void failForMissingOutputLocation(const QString &relativePath) override
+    {
+        manager_.failForMissingOutputLocation(relativePath);
+    }
+
+    // The run's own state the intake clears with the list.
+    void forgetLastRunSummary() override { manager_.run().setLastRunSummary(std::nullopt); }
+    void clearActiveProgress() override { manager_.run().setActiveProgress(std::nullopt); }
 
 private:
     BatchSubtitleManager &manager_;
@@ -210,33 +141,28 @@ BatchSubtitleManager::BatchSubtitleManager(Services services, QObject *parent)
       openPanel_(services.openPanel),
       alerts_(services.alerts),
       defaults_(services.defaults ? services.defaults : &SettingsStore::standard()),
-      readinessList_(std::make_unique<ReadinessListReading>(*this)),
+      listAdapter_(std::make_unique<ListAdapter>(*this)),
       readiness_(std::make_unique<BatchReadiness>(std::move(static_cast<BatchReadiness::Services &>(services)),
-                                                  defaults_, *readinessList_))
+                                                  defaults_, *listAdapter_))
 {
-    previewList_ = std::make_unique<PreviewListReading>(*this);
-    stylePreview_ = std::make_unique<BatchStylePreview>(*previewList_, std::move(services.grabFrame));
+    stylePreview_ = std::make_unique<BatchStylePreview>(*listAdapter_, std::move(services.grabFrame));
     if (!log_) {
         log_ = [](KlemvoLogger::Level level, const QString &message) {
             KlemvoLogger::batchSubtitle().log(level, message);
         };
     }
-    outputList_ = std::make_unique<OutputListAccess>(*this);
     outputs_ = std::make_unique<BatchOutputs>(
-        BatchOutputs::Services{log_, fileSystem_, openPanel_, alerts_, std::move(services.reveal)}, *outputList_);
-    estimationList_ = std::make_unique<EstimationListReading>(*this);
+        BatchOutputs::Services{log_, fileSystem_, openPanel_, alerts_, std::move(services.reveal)}, *listAdapter_);
     estimation_ = std::make_unique<BatchRunEstimation>(std::move(static_cast<BatchRunEstimation::Services &>(services)),
-                                                       *estimationList_, *outputs_);
-    intakeList_ = std::make_unique<IntakeListAccess>(*this);
+                                                       *listAdapter_, *outputs_);
     intake_ = std::make_unique<BatchIntake>(
-        BatchIntake::Services{log_, fileSystem_, std::move(services.probe), openPanel_}, *intakeList_, *outputs_,
+        BatchIntake::Services{log_, fileSystem_, std::move(services.probe), openPanel_}, *listAdapter_, *outputs_,
         *stylePreview_);
-    runList_ = std::make_unique<RunListAccess>(*this);
     BatchRunControl::Services &runServices = services;
     runServices.log = log_;
     runServices.fileSystem = fileSystem_;
     runServices.defaults = defaults_;
-    run_ = std::make_unique<BatchRunControl>(std::move(runServices), *runList_, *outputs_, *readiness_);
+    run_ = std::make_unique<BatchRunControl>(std::move(runServices), *listAdapter_, *outputs_, *readiness_);
 }
 
 BatchSubtitleManager::~BatchSubtitleManager()

@@ -180,23 +180,14 @@ private:
     QMap<QString, QUrl> probedSiblingSRTs_;
     QMap<QString, SubtitleTrackInfo> probedEmbeddedTracks_;
     bool includesBurn_ = true;
-    class PreviewListReading;
-    std::unique_ptr<PreviewListReading> previewList_;
+    // Answers every part's reading of the list; before the parts it serves.
+    class ListAdapter;
+    std::unique_ptr<ListAdapter> listAdapter_;
     std::unique_ptr<BatchStylePreview> stylePreview_;
-    class OutputListAccess;
-    std::unique_ptr<OutputListAccess> outputList_;
     std::unique_ptr<BatchOutputs> outputs_;
-    class ReadinessListReading;
-    std::unique_ptr<ReadinessListReading> readinessList_;
     std::unique_ptr<BatchReadiness> readiness_;
-    class EstimationListReading;
-    std::unique_ptr<EstimationListReading> estimationList_;
     std::unique_ptr<BatchRunEstimation> estimation_;
-    class IntakeListAccess;
-    std::unique_ptr<IntakeListAccess> intakeList_;
     std::unique_ptr<BatchIntake> intake_;
-    class RunListAccess;
-    std::unique_ptr<RunListAccess> runList_;
     // Last, so it goes first: the frames of its runs end before the parts
     // they fill, then the intake's scan stops.
     std::unique_ptr<BatchRunControl> run_;
