@@ -195,15 +195,6 @@ void BatchRunControl::setLastRunIncludedBurn(bool value)
 void BatchRunControl::completeServices(const BatchReadiness &readiness)
 {
     Services &services = services_;
-    if (!services.log) {
-        services.log = [](KlemvoLogger::Level level, const QString &message) {
-            KlemvoLogger::batchSubtitle().log(level, message);
-        };
-    }
-    if (!services.fileSystem)
-        services.fileSystem = &BatchFileSystem::standard();
-    if (!services.defaults)
-        services.defaults = &SettingsStore::standard();
     if (!services.makeRecognizer) {
         services.makeRecognizer = [](bool sibling) {
             return sibling ? BatchRecognizers::sibling() : BatchRecognizers::local();

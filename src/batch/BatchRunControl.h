@@ -88,13 +88,13 @@ public:
         virtual void failForMissingOutputLocation(const QString &relativePath) = 0;
     };
 
-    // What runs use of the rest of the program; empty members take the
-    // real thing.
+    // What runs use of the rest of the program. The log, the file system
+    // and the settings store are the list's own, always handed in; other
+    // empty members take the real thing.
     struct Services {
         LogFunction log; // the "batch-subtitle" logger
         BatchFileSystem *fileSystem = nullptr;
-        // The typed settings store read at every use; the standard store
-        // when null.
+        // The typed settings store read at every use.
         SettingsStore *defaults = nullptr;
         // The recogniser of one item: the sibling application's or the
         // on-device one.
