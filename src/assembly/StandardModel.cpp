@@ -63,7 +63,7 @@ ApplicationModel StandardModel::make(std::function<QWidget *()> mainWindow) cons
         batchServices(services);
 
     ApplicationModel model;
-    model.batchSubtitle = std::make_unique<BatchSubtitleManager>(services);
+    model.batchSubtitle = std::make_unique<BatchSubtitleManager>(std::move(services));
     AppState::Dependencies dependencies;
     dependencies.engine = FFmpegTranscodeEngine::shared();
     dependencies.batchSubtitle = std::make_unique<BatchSubtitleForwarding>(*model.batchSubtitle, batchViewInstalled);
