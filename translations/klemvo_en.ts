@@ -1169,8 +1169,12 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>{%1$@|%1$@ video|%1$@ videos}</translation>
     </message>
     <message>
-        <source>共 %1$@ 处匹配，当前第 %2$@ 处</source>
-        <translation>{%1$@|%1$@ match, showing number %2$@|%1$@ matches, showing number %2$@}</translation>
+        <source>共 %1$@ 处，在 %2$@ 条字幕里；当前第 %3$@ 条的原文</source>
+        <translation>{%1$@|%1$@ occurrence · subtitles with it: %2$@ · showing the original of subtitle %3$@|%1$@ occurrences · subtitles with them: %2$@ · showing the original of subtitle %3$@}</translation>
+    </message>
+    <message>
+        <source>共 %1$@ 处，在 %2$@ 条字幕里；当前第 %3$@ 条的译文</source>
+        <translation>{%1$@|%1$@ occurrence · subtitles with it: %2$@ · showing the translation of subtitle %3$@|%1$@ occurrences · subtitles with them: %2$@ · showing the translation of subtitle %3$@}</translation>
     </message>
     <message>
         <source>共 %1$@ 条</source>
@@ -1727,6 +1731,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>只在选中文件夹时生效；关掉则只收文件夹根目录下的视频，不往子目录里找</source>
         <translation>Applies only when you choose folders. When off, only videos directly inside the folder are added and subfolders are not searched.</translation>
+    </message>
+    <message>
+        <source>只在选中的 %1$@ 行里查找</source>
+        <translation>{%1$@|Only in the %1$@ selected row|Only in the %1$@ selected rows}</translation>
+    </message>
+    <message>
+        <source>只在选中的行里查找</source>
+        <translation>Only in the selected rows</translation>
     </message>
     <message>
         <source>只对这次打开 App 有效，重开就恢复抽检</source>
@@ -2561,8 +2573,8 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Paused. Finished videos are kept; click &quot;Resume&quot; to go on with the rest, or &quot;Stop&quot; to end this batch now.</translation>
     </message>
     <message>
-        <source>已替换 %1$@ 处</source>
-        <translation>Replaced %1$@</translation>
+        <source>已替换 %1$@ 处，在 %2$@ 条字幕里</source>
+        <translation>{%1$@|Replaced %1$@ occurrence · subtitles changed: %2$@|Replaced %1$@ occurrences · subtitles changed: %2$@}</translation>
     </message>
     <message>
         <source>已有同名字幕</source>
@@ -2685,6 +2697,10 @@ Click one of them to edit it here</translation>
     <message>
         <source>常用</source>
         <translation>Common</translation>
+    </message>
+    <message>
+        <source>平移后有 %1$@ 条字幕在视频结束（%2$@）之后才开始，播放时看不到</source>
+        <translation>{%1$@|After this shift %1$@ subtitle starts after the video ends (%2$@) and will never be seen|After this shift %1$@ subtitles start after the video ends (%2$@) and will never be seen}</translation>
     </message>
     <message>
         <source>平移方式</source>
@@ -5810,12 +5826,24 @@ Files still being read become ready by themselves; for files of unknown duration
 }</translation>
     </message>
     <message>
+        <source>选中的 %1$@ 行都没有问题</source>
+        <translation>{%1$@|The %1$@ selected row has no problems|None of the %1$@ selected rows has problems}</translation>
+    </message>
+    <message>
+        <source>选中的 %1$@ 行里有 %2$@ 行有问题</source>
+        <translation>{%1$@|Of the %1$@ selected row, rows with problems: %2$@|Of the %1$@ selected rows, rows with problems: %2$@}</translation>
+    </message>
+    <message>
         <source>选中的文件里有 %1$@ 个在当前设置下有画质或体积风险（列表里已逐条标注）。</source>
         <translation>{%1$@|%1$@ of the selected files risks quality or size with these settings (marked in the list).|%1$@ of the selected files risk quality or size with these settings (marked in the list).}</translation>
     </message>
     <message>
         <source>选中的每个文件都用这一个视频码率，不随各自原始码率变化</source>
         <translation>Every selected file uses this one video bitrate, whatever its own bitrate</translation>
+    </message>
+    <message>
+        <source>选中的行不会单独换算，整条时间轴一起换算。</source>
+        <translation>Selected rows are not converted on their own: the whole timeline is.</translation>
     </message>
     <message>
         <source>选中的视频都已完成或处于失败状态，没有可处理的条目</source>

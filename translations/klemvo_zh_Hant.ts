@@ -1168,8 +1168,12 @@
         <translation>共 %1$@ 個影片</translation>
     </message>
     <message>
-        <source>共 %1$@ 处匹配，当前第 %2$@ 处</source>
-        <translation>共 %1$@ 處匹配，目前第 %2$@ 處</translation>
+        <source>共 %1$@ 处，在 %2$@ 条字幕里；当前第 %3$@ 条的原文</source>
+        <translation>共 %1$@ 處，在 %2$@ 條字幕裡；目前第 %3$@ 條的原文</translation>
+    </message>
+    <message>
+        <source>共 %1$@ 处，在 %2$@ 条字幕里；当前第 %3$@ 条的译文</source>
+        <translation>共 %1$@ 處，在 %2$@ 條字幕裡；目前第 %3$@ 條的譯文</translation>
     </message>
     <message>
         <source>共 %1$@ 条</source>
@@ -1726,6 +1730,14 @@
     <message>
         <source>只在选中文件夹时生效；关掉则只收文件夹根目录下的视频，不往子目录里找</source>
         <translation>只在選取資料夾時生效；關掉則只收資料夾根目錄下的影片，不往子目錄裡找</translation>
+    </message>
+    <message>
+        <source>只在选中的 %1$@ 行里查找</source>
+        <translation>只在選取的 %1$@ 行裡尋找</translation>
+    </message>
+    <message>
+        <source>只在选中的行里查找</source>
+        <translation>只在選取的行裡尋找</translation>
     </message>
     <message>
         <source>只对这次打开 App 有效，重开就恢复抽检</source>
@@ -2560,8 +2572,8 @@
         <translation>已暫停。已完成的都保留著，點「繼續」接著跑剩下的；這時候點「停止」也能直接結束這一批。</translation>
     </message>
     <message>
-        <source>已替换 %1$@ 处</source>
-        <translation>已取代 %1$@ 處</translation>
+        <source>已替换 %1$@ 处，在 %2$@ 条字幕里</source>
+        <translation>已取代 %1$@ 處，在 %2$@ 條字幕裡</translation>
     </message>
     <message>
         <source>已有同名字幕</source>
@@ -2684,6 +2696,10 @@
     <message>
         <source>常用</source>
         <translation>常用</translation>
+    </message>
+    <message>
+        <source>平移后有 %1$@ 条字幕在视频结束（%2$@）之后才开始，播放时看不到</source>
+        <translation>平移後有 %1$@ 條字幕在影片結束（%2$@）之後才開始，播放時看不到</translation>
     </message>
     <message>
         <source>平移方式</source>
@@ -5804,12 +5820,24 @@
 </translation>
     </message>
     <message>
+        <source>选中的 %1$@ 行都没有问题</source>
+        <translation>選取的 %1$@ 行都沒有問題</translation>
+    </message>
+    <message>
+        <source>选中的 %1$@ 行里有 %2$@ 行有问题</source>
+        <translation>選取的 %1$@ 行裡有 %2$@ 行有問題</translation>
+    </message>
+    <message>
         <source>选中的文件里有 %1$@ 个在当前设置下有画质或体积风险（列表里已逐条标注）。</source>
         <translation>選取的檔案裡有 %1$@ 個在目前設定下有畫質或大小風險（清單裡已逐條標注）。</translation>
     </message>
     <message>
         <source>选中的每个文件都用这一个视频码率，不随各自原始码率变化</source>
         <translation>選取的每個檔案都用這一個影片位元率，不隨各自原始位元率變化</translation>
+    </message>
+    <message>
+        <source>选中的行不会单独换算，整条时间轴一起换算。</source>
+        <translation>選取的行不會單獨換算，整條時間軸一起換算。</translation>
     </message>
     <message>
         <source>选中的视频都已完成或处于失败状态，没有可处理的条目</source>

@@ -85,7 +85,7 @@ void SubtitleState::mergeCues(const QSet<QUuid> &ids)
         merged.removeAt(*it);
     merged.insert(std::min(position, merged.size()),
                   SubtitleCue::make(start, end, texts.join(u' '), translation));
-    setCues(merged);
+    storeRetimedCues(merged);
     setSelectedCueIDs({});
     setSelectionAnchorID(std::nullopt);
     registerUndo(std::move(before), actionName);
@@ -109,7 +109,7 @@ void SubtitleState::resplitCue(const SubtitleCue &cue)
     changed.removeAt(index);
     for (qsizetype i = 0; i < pieces.size(); ++i)
         changed.insert(index + i, SubtitleCue::make(pieces[i].start, pieces[i].end, pieces[i].text));
-    setCues(changed);
+    storeRetimedCues(changed);
     QSet<QUuid> selection = selectedCueIDs_;
     selection.remove(oldID);
     setSelectedCueIDs(selection);
@@ -149,7 +149,7 @@ void SubtitleState::splitCue(const QUuid &id, const QStringList &originalLines,
     changed.removeAt(index);
     for (qsizetype i = 0; i < pieces.size(); ++i)
         changed.insert(index + i, pieces[i]);
-    setCues(changed);
+    storeRetimedCues(changed);
     setSelectedCueIDs({});
     setSelectionAnchorID(std::nullopt);
     registerUndo(std::move(before), actionName);
@@ -180,7 +180,7 @@ void SubtitleState::pasteCues(const TimedTexts &texts, const std::optional<QUuid
         pasted.insert(cue.id);
         changed.insert(insertAt++, cue);
     }
-    setCues(changed);
+    storeRetimedCues(changed);
     setSelectedCueIDs(pasted);
     registerUndo(std::move(before), actionName);
 }
@@ -202,7 +202,7 @@ void SubtitleState::resplitAllLongCues()
 
     const QString actionName = localized("一键再分句");
     UndoSnapshot before = makeUndoSnapshot();
-    setCues(result);
+    storeRetimedCues(result);
     setSelectedCueIDs({});
     registerUndo(std::move(before), actionName);
 }
@@ -234,7 +234,7 @@ void SubtitleState::mergeAllIntoSentences()
 
     const QString actionName = localized("一键合句");
     UndoSnapshot before = makeUndoSnapshot();
-    setCues(result);
+    storeRetimedCues(result);
     setSelectedCueIDs({});
     registerUndo(std::move(before), actionName);
 }
@@ -294,7 +294,16 @@ std::optional<CueTimeEntryError> SubtitleState::updateCueStart(const QUuid &id, 
     const QString actionName = localized("修改开始时间");
     UndoSnapshot before = makeUndoSnapshot();
     cue.start = value;
-    replaceCue(index, cue);
+    // A start moved past a neighbour's takes the cue to its place in time.
+    const bool staysInPlace = (index == 0 || cues_[index - 1].start <= value)
+        && (index + 1 == cues_.size() || value <= cues_[index + 1].start);
+    if (staysInPlace) {
+        replaceCue(index, cue);
+    } else {
+        QList<SubtitleCue> changed = cues_;
+        changed[index] = cue;
+        storeRetimedCues(std::move(changed));
+    }
     registerUndo(std::move(before), actionName);
     return std::nullopt;
 }

@@ -1,6 +1,8 @@
 // The document's side of the cue list: which rows show, in which order, and
 // how clicks and arrow keys change the selection. Filter and sort change only
-// what the list shows; exports always use every cue in document order.
+// what the list shows; exports always use every cue in document order, which
+// every edit that sets start times keeps in time order. What a cue tool opens
+// on follows the selection.
 
 #include "subtitles/SubtitleState.h"
 
@@ -178,4 +180,26 @@ void SubtitleState::cueFilterDidChange(CueFilter previous)
     // An anchor on a row that still shows stays, selected or not.
     if (selectionAnchorID_ && !visible.contains(*selectionAnchorID_))
         setSelectionAnchorID(std::nullopt);
+}
+
+SubtitleState::ToolOpening SubtitleState::toolOpening() const
+{
+    qsizetype selectedRows = 0;
+    for (const QUuid &id : selectedCueIDs_) {
+        if (indexOfCue(id) >= 0 && ++selectedRows > 1)
+            return ToolOpening::selectedRows;
+    }
+    return selectedRows == 1 ? ToolOpening::currentCue : ToolOpening::allCues;
+}
+
+std::optional<QSet<QUuid>> SubtitleState::toolOpeningRows() const
+{
+    if (toolOpening() != ToolOpening::selectedRows)
+        return std::nullopt;
+    QSet<QUuid> rows;
+    for (const QUuid &id : selectedCueIDs_) {
+        if (indexOfCue(id) >= 0)
+            rows.insert(id);
+    }
+    return rows;
 }

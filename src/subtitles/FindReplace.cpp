@@ -87,6 +87,22 @@ public:
         return U_SUCCESS(status) && found;
     }
 
+    // How often the query occurs in the field, counted as a replacement
+    // takes them: left to right, never overlapping.
+    int count(const QString &field)
+    {
+        if (!matcher_)
+            return 0;
+        const icu::UnicodeString text = toICU(field);
+        matcher_->reset(text);
+        int found = 0;
+        UErrorCode status = U_ZERO_ERROR;
+        while (matcher_->find(status) && U_SUCCESS(status))
+            ++found;
+        matcher_->reset(icu::UnicodeString());
+        return U_SUCCESS(status) ? found : 0;
+    }
+
     // The field with every match replaced literally; the field unchanged
     // when the search cannot run.
     QString replacingAll(const QString &field, const QString &replacement)
@@ -141,7 +157,8 @@ QString SubtitleState::title(FindReplaceScope scope)
 QList<SubtitleState::FindReplaceMatch> SubtitleState::findMatches(const QString &query,
                                                                   FindReplaceScope scope,
                                                                   bool caseSensitive,
-                                                                  bool wholeWord) const
+                                                                  bool wholeWord,
+                                                                  const std::optional<QSet<QUuid>> &within) const
 {
     QList<FindReplaceMatch> matches;
     if (query.isEmpty())
@@ -149,6 +166,8 @@ QList<SubtitleState::FindReplaceMatch> SubtitleState::findMatches(const QString 
     LiteralSearch search(query, caseSensitive, wholeWord);
     // One match per field, however often the query occurs in it.
     for (const SubtitleCue &cue : cues_) {
+        if (within && !within->contains(cue.id))
+            continue;
         if (scope != FindReplaceScope::translated && search.matches(cue.text))
             matches.append(FindReplaceMatch{cue.id, false});
         if (scope != FindReplaceScope::original && cue.translatedText && search.matches(*cue.translatedText))
@@ -173,12 +192,49 @@ void SubtitleState::replaceMatch(const FindReplaceMatch &match, const QString &q
     registerUndo(std::move(before), name);
 }
 
-int SubtitleState::replaceAll(const QString &query, const QString &replacement, FindReplaceScope scope,
-                              bool caseSensitive, bool wholeWord)
+SubtitleState::FindReplaceTally SubtitleState::tallyMatches(const QList<FindReplaceMatch> &matches,
+                                                            const QString &query, bool caseSensitive,
+                                                            bool wholeWord) const
 {
-    const QList<FindReplaceMatch> matches = findMatches(query, scope, caseSensitive, wholeWord);
+    FindReplaceTally tally;
+    if (query.isEmpty())
+        return tally;
+    LiteralSearch search(query, caseSensitive, wholeWord);
+    QSet<QUuid> cues;
+    for (const FindReplaceMatch &match : matches) {
+        const qsizetype index = indexOfCue(match.cueID);
+        if (index < 0)
+            continue;
+        const SubtitleCue &cue = cues_[index];
+        if (match.inTranslated && !cue.translatedText)
+            continue;
+        const int occurrences = search.count(match.inTranslated ? *cue.translatedText : cue.text);
+        if (occurrences == 0)
+            continue;
+        ++tally.fields;
+        tally.occurrences += occurrences;
+        cues.insert(cue.id);
+    }
+    tally.cues = int(cues.size());
+    return tally;
+}
+
+int SubtitleState::replaceAll(const QString &query, const QString &replacement, FindReplaceScope scope,
+                              bool caseSensitive, bool wholeWord, const std::optional<QSet<QUuid>> &within)
+{
+    return replaceAllCounted(query, replacement, scope, caseSensitive, wholeWord, within).fields;
+}
+
+SubtitleState::FindReplaceTally SubtitleState::replaceAllCounted(const QString &query, const QString &replacement,
+                                                                 FindReplaceScope scope, bool caseSensitive,
+                                                                 bool wholeWord,
+                                                                 const std::optional<QSet<QUuid>> &within)
+{
+    const QList<FindReplaceMatch> matches = findMatches(query, scope, caseSensitive, wholeWord, within);
     if (matches.isEmpty())
-        return 0;
+        return {};
+    // Counted before the fields change: what was there is what was replaced.
+    const FindReplaceTally tally = tallyMatches(matches, query, caseSensitive, wholeWord);
     const QString name = localized("全部替换");
     UndoSnapshot before = makeUndoSnapshot();
     LiteralSearch search(query, caseSensitive, wholeWord);
@@ -191,5 +247,5 @@ int SubtitleState::replaceAll(const QString &query, const QString &replacement, 
     }
     setCues(rewritten);
     registerUndo(std::move(before), name);
-    return int(matches.size());
+    return tally;
 }

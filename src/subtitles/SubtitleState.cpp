@@ -285,6 +285,17 @@ qsizetype SubtitleState::indexOfCue(const QUuid &id) const
     return cuePositions_.value(id, -1);
 }
 
+void SubtitleState::storeRetimedCues(QList<SubtitleCue> cues)
+{
+    // A cue whose start an edit moves past a neighbour's moves with it: the
+    // list, the numbers its rows show under the time order and every export
+    // stay in time order, as a read SRT file is. Equal starts keep their order.
+    const auto byStart = [](const SubtitleCue &a, const SubtitleCue &b) { return a.start < b.start; };
+    if (!std::is_sorted(cues.cbegin(), cues.cend(), byStart))
+        std::stable_sort(cues.begin(), cues.end(), byStart);
+    setCues(cues);
+}
+
 void SubtitleState::replaceCue(qsizetype index, const SubtitleCue &cue)
 {
     assertMainThread();

@@ -110,6 +110,23 @@ public:
     static QString rawValue(FindReplaceScope scope);
     static QString title(FindReplaceScope scope);
 
+    // What a list of matches stands for: the matched fields (one per field
+    // of a cue, however often it holds the query), the occurrences of the
+    // query in them, and the cues they belong to.
+    struct FindReplaceTally {
+        int fields = 0;
+        int occurrences = 0;
+        int cues = 0;
+        friend bool operator==(const FindReplaceTally &, const FindReplaceTally &) = default;
+    };
+
+    // What a cue tool opens on, read from the selection as it opens.
+    enum class ToolOpening {
+        allCues,      // nothing selected
+        currentCue,   // one row: the current cue, where a "current and following" range starts
+        selectedRows, // several rows: those rows
+    };
+
     // One searched field of one cue that holds the query at least once.
     struct FindReplaceMatch {
         QUuid cueID;
@@ -352,6 +369,13 @@ public:
     // Selects the next (or previous) visible row; nothing when no row shows.
     std::optional<QUuid> moveSelection(bool down);
     void cueFilterDidChange(CueFilter previous);
+    // Every cue tool starts from this: with rows selected it opens on them,
+    // never on the whole document or on 0 s as if nothing were selected.
+    // Selected identifiers that name no cue do not count.
+    ToolOpening toolOpening() const;
+    // The rows a tool that works on a set of rows opens on: the selected
+    // ones when several are, nothing (every cue) otherwise.
+    std::optional<QSet<QUuid>> toolOpeningRows() const;
 
     // --- Timing checks -----------------------------------------------------
 
@@ -359,6 +383,19 @@ public:
     static QHash<CueIssue, int> countIssues(const IssueMap &issues);
     // Positions of the covered cues, ascending.
     QList<qsizetype> cueIndices(TimeShiftTarget target) const;
+    // The range the time-shift sheet opens on: every cue with nothing
+    // selected, the current cue and those after it with one row selected,
+    // the selected rows with several.
+    TimeShiftTarget openingTimeShiftTarget() const;
+    // Where the covered cues start now; nothing when the target covers none.
+    std::optional<double> earliestStart(TimeShiftTarget target) const;
+    // The offset a shift by `offset` really moves by (no covered start goes
+    // below 0), and the one that makes the range start at `start`.
+    std::optional<double> effectiveShiftOffset(TimeShiftTarget target, double offset) const;
+    std::optional<double> offsetToStartAt(TimeShiftTarget target, double start) const;
+    // How many covered cues a shift by `offset` would leave starting at or
+    // after `end` (the video's end), where nobody sees them.
+    int cuesShiftedPast(TimeShiftTarget target, double offset, double end) const;
     // Both return the number of cues moved; 0 when nothing was done. No
     // covered start goes below 0. Undoable.
     int shiftTimes(TimeShiftTarget target, double offset);
@@ -396,15 +433,26 @@ public:
 
     // The query is always a literal text, never a pattern; whole-word
     // matches stand between word boundaries.
+    // With `within`, only the cues with those identifiers are searched.
     QList<FindReplaceMatch> findMatches(const QString &query, FindReplaceScope scope,
-                                        bool caseSensitive, bool wholeWord) const;
+                                        bool caseSensitive, bool wholeWord,
+                                        const std::optional<QSet<QUuid>> &within = std::nullopt) const;
+    // Counts the occurrences and cues behind `matches` as the document holds
+    // them now.
+    FindReplaceTally tallyMatches(const QList<FindReplaceMatch> &matches, const QString &query,
+                                  bool caseSensitive, bool wholeWord) const;
     // Rewrites every occurrence in the matched field; the replacement is
     // inserted literally. Undoable, also when nothing changed.
     void replaceMatch(const FindReplaceMatch &match, const QString &query,
                       const QString &replacement, bool caseSensitive, bool wholeWord);
     // Returns the number of matched fields. Undoable as one step.
     int replaceAll(const QString &query, const QString &replacement, FindReplaceScope scope,
-                   bool caseSensitive, bool wholeWord);
+                   bool caseSensitive, bool wholeWord,
+                   const std::optional<QSet<QUuid>> &within = std::nullopt);
+    // The same, telling what it replaced: fields, occurrences and cues.
+    FindReplaceTally replaceAllCounted(const QString &query, const QString &replacement, FindReplaceScope scope,
+                                       bool caseSensitive, bool wholeWord,
+                                       const std::optional<QSet<QUuid>> &within = std::nullopt);
 
     // --- Document translation ------------------------------------------------
 
@@ -478,6 +526,8 @@ private:
     void setSplitting(bool splitting);
     // Replaces one cue where it stands (notifies `cueChanged`).
     void replaceCue(qsizetype index, const SubtitleCue &cue);
+    // Stores the cue list an edit that set start times made, in start order.
+    void storeRetimedCues(QList<SubtitleCue> cues);
 
     // The steps of a provider translation run.
     using TranslationDone = std::function<void()>;

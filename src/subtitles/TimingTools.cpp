@@ -107,7 +107,7 @@ QList<qsizetype> positionsWhere(const QList<SubtitleCue> &cues, Predicate wanted
 }
 
 // The earliest start among the cues at `positions` (not empty).
-double earliestStart(const QList<SubtitleCue> &cues, const QList<qsizetype> &positions)
+double earliestStartOf(const QList<SubtitleCue> &cues, const QList<qsizetype> &positions)
 {
     double earliest = cues[positions.first()].start;
     for (qsizetype position : positions)
@@ -259,20 +259,70 @@ QList<qsizetype> SubtitleState::cueIndices(TimeShiftTarget target) const
     return positions;
 }
 
-int SubtitleState::shiftTimes(TimeShiftTarget target, double offset)
+SubtitleState::TimeShiftTarget SubtitleState::openingTimeShiftTarget() const
+{
+    switch (toolOpening()) {
+    case ToolOpening::allCues:
+        break;
+    case ToolOpening::currentCue:
+        return TimeShiftTarget::currentAndAfter;
+    case ToolOpening::selectedRows:
+        return TimeShiftTarget::selected;
+    }
+    return TimeShiftTarget::all;
+}
+
+std::optional<double> SubtitleState::earliestStart(TimeShiftTarget target) const
+{
+    const QList<qsizetype> positions = cueIndices(target);
+    if (positions.isEmpty())
+        return std::nullopt;
+    return earliestStartOf(cues_, positions);
+}
+
+std::optional<double> SubtitleState::effectiveShiftOffset(TimeShiftTarget target, double offset) const
 {
     // An infinite or undefined offset would send every covered time to
     // infinity or 0; the sheet never means that.
     if (!std::isfinite(offset))
-        return 0;
-    const QList<qsizetype> positions = cueIndices(target);
-    if (positions.isEmpty())
-        return 0;
-    const double earliest = earliestStart(cues_, positions);
+        return std::nullopt;
+    const std::optional<double> earliest = earliestStart(target);
+    if (!earliest)
+        return std::nullopt;
     // No covered start goes below 0.
-    const double effective = offset <= -earliest ? -earliest : offset;
-    if (effective == 0)
+    return offset <= -*earliest ? -*earliest : offset;
+}
+
+std::optional<double> SubtitleState::offsetToStartAt(TimeShiftTarget target, double start) const
+{
+    const std::optional<double> earliest = earliestStart(target);
+    if (!earliest)
+        return std::nullopt;
+    const double newStart = (std::isnan(start) || start < 0) ? 0.0 : start;
+    return newStart - *earliest;
+}
+
+int SubtitleState::cuesShiftedPast(TimeShiftTarget target, double offset, double end) const
+{
+    const std::optional<double> effective = effectiveShiftOffset(target, offset);
+    // A shift that moves nothing pushes nothing anywhere.
+    if (!effective || *effective == 0 || !std::isfinite(end))
         return 0;
+    int past = 0;
+    for (qsizetype position : cueIndices(target)) {
+        if (std::max(0.0, cues_[position].start + *effective) >= end)
+            ++past;
+    }
+    return past;
+}
+
+int SubtitleState::shiftTimes(TimeShiftTarget target, double offset)
+{
+    const std::optional<double> moveBy = effectiveShiftOffset(target, offset);
+    if (!moveBy || *moveBy == 0)
+        return 0;
+    const double effective = *moveBy;
+    const QList<qsizetype> positions = cueIndices(target);
 
     const QString name = localized("平移时间");
     UndoSnapshot before = makeUndoSnapshot();
@@ -282,19 +332,15 @@ int SubtitleState::shiftTimes(TimeShiftTarget target, double offset)
         cue.start = std::max(0.0, cue.start + effective);
         cue.end = std::max(0.0, cue.end + effective);
     }
-    setCues(shifted);
+    storeRetimedCues(std::move(shifted));
     registerUndo(std::move(before), name);
     return int(positions.size());
 }
 
 int SubtitleState::shiftTimesToStartAt(TimeShiftTarget target, double start)
 {
-    const QList<qsizetype> positions = cueIndices(target);
-    if (positions.isEmpty())
-        return 0;
-    const double earliest = earliestStart(cues_, positions);
-    const double newStart = (std::isnan(start) || start < 0) ? 0.0 : start;
-    return shiftTimes(target, newStart - earliest);
+    const std::optional<double> offset = offsetToStartAt(target, start);
+    return offset ? shiftTimes(target, *offset) : 0;
 }
 
 std::optional<double> SubtitleState::frameRateConversionFactor(double source, double target)
@@ -323,9 +369,10 @@ int SubtitleState::convertFrameRate(double factor)
         cue.start = scaled(cue.start);
         cue.end = scaled(cue.end);
     }
-    setCues(converted);
+    const int count = int(converted.size());
+    storeRetimedCues(std::move(converted));
     registerUndo(std::move(before), name);
-    return int(converted.size());
+    return count;
 }
 
 SubtitleState::OverlapFix SubtitleState::fixOverlaps(double gap, const QString &actionName)

@@ -255,9 +255,11 @@ TEST(CueEditing, PastePlacesTheBlockAfterItsAnchor)
         {"nothing selected appends",
          {cue(0, 2, u"a"_qs), cue(2, 5, u"b"_qs)}, -1,
          {u"a"_qs, u"b"_qs, u"p1"_qs, u"p2"_qs}, {{0, 2}, {2, 5}, {5, 6}, {6.5, 8}}},
+        // The block starts where the anchor ends and keeps its timing; its
+        // cues take their places in time among the later ones they overlap.
         {"after a cue in the middle",
          {cue(0, 2, u"a"_qs), cue(2, 5, u"b"_qs), cue(5, 6, u"c"_qs)}, 0,
-         {u"a"_qs, u"p1"_qs, u"p2"_qs, u"b"_qs, u"c"_qs}, {{0, 2}, {2, 3}, {3.5, 5}, {2, 5}, {5, 6}}},
+         {u"a"_qs, u"p1"_qs, u"b"_qs, u"p2"_qs, u"c"_qs}, {{0, 2}, {2, 3}, {2, 5}, {3.5, 5}, {5, 6}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

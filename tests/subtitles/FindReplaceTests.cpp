@@ -179,4 +179,51 @@ TEST(FindReplace, ReplaceAllWithoutMatchesRecordsNothing)
     EXPECT_EQ(doc.cues()[0].text, u"cat"_qs);
 }
 
+// Occurrences, fields and cues are three counts; the rows searched may be a
+// selection.
+TEST(FindReplace, CountsOccurrencesFieldsAndCuesWithinTheRowsSearched)
+{
+    SubtitleState doc;
+    doc.setCues({cue(0, 1, u"猫 猫 猫"_qs, u"a cat"_qs), cue(1, 2, u"dog"_qs), cue(2, 3, u"猫"_qs, u"cat cat"_qs),
+                 cue(3, 4, u"小猫"_qs)});
+    const QList<QUuid> id = docfixtures::ids(doc.cues());
+    using Tally = SubtitleState::FindReplaceTally;
+    struct Case {
+        const char *name;
+        QString query;
+        Scope scope;
+        std::optional<QSet<QUuid>> within;
+        Tally tally;
+    };
+    const QList<Case> cases{
+        {"every row", u"猫"_qs, Scope::both, std::nullopt, {3, 5, 3}},
+        {"two selected rows", u"猫"_qs, Scope::both, QSet<QUuid>{id[0], id[1]}, {1, 3, 1}},
+        {"an empty selection", u"猫"_qs, Scope::both, QSet<QUuid>{}, {0, 0, 0}},
+        {"translations", u"cat"_qs, Scope::both, std::nullopt, {2, 3, 2}},
+        {"a letter twice in a field", u"a"_qs, Scope::both, QSet<QUuid>{id[0], id[2]}, {2, 4, 2}},
+        {"whole words", u"cat"_qs, Scope::translated, QSet<QUuid>{id[2]}, {1, 2, 1}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool wholeWord = QByteArray(c.name) == "whole words";
+        const QList<Match> matches = doc.findMatches(c.query, c.scope, false, wholeWord, c.within);
+        EXPECT_EQ(matches.size(), c.tally.fields);
+        EXPECT_EQ(doc.tallyMatches(matches, c.query, false, wholeWord), c.tally);
+        for (const Match &match : matches)
+            EXPECT_TRUE(!c.within || c.within->contains(match.cueID));
+    }
+
+    // Replacing within the selected rows leaves the others as they were, in one step.
+    const QList<SubtitleCue> before = doc.cues();
+    const Tally replaced =
+        doc.replaceAllCounted(u"猫"_qs, u"狗"_qs, Scope::both, false, false, QSet<QUuid>{id[2], id[3]});
+    EXPECT_EQ(replaced, (Tally{2, 2, 2}));
+    EXPECT_EQ(docfixtures::texts(doc.cues()), (QStringList{u"猫 猫 猫"_qs, u"dog"_qs, u"狗"_qs, u"小狗"_qs}));
+    EXPECT_EQ(doc.undoManager()->count(), 1);
+    doc.undoManager()->undo();
+    EXPECT_EQ(doc.cues(), before);
+    EXPECT_EQ(doc.replaceAll(u"猫"_qs, u"狗"_qs, Scope::both, false, false, QSet<QUuid>{id[1]}), 0);
+    EXPECT_EQ(doc.undoManager()->index(), 0);
+}
+
 } // namespace

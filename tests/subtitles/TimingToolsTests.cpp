@@ -179,19 +179,25 @@ TEST_F(ShiftTargets, ShiftByAnOffsetStopsAtZero)
 
 TEST_F(ShiftTargets, ShiftToANewStartKeepsSpacing)
 {
+    const auto startOf = [&](const char *text) {
+        return doc.cues()[docfixtures::texts(doc.cues()).indexOf(QString::fromLatin1(text))].start;
+    };
     select({4, 6});
     EXPECT_EQ(doc.shiftTimesToStartAt(Target::selected, -1), 2);
-    EXPECT_EQ(doc.cues()[4].start, 0);
-    EXPECT_EQ(doc.cues()[6].start, 2);
-    EXPECT_EQ(doc.cues()[5].start, 7); // not covered
+    EXPECT_EQ(startOf("4"), 0);
+    EXPECT_EQ(startOf("6"), 2);
+    EXPECT_EQ(startOf("5"), 7); // not covered
+    // The moved cues take their places in time; equal starts keep their order.
+    EXPECT_EQ(docfixtures::texts(doc.cues()).mid(0, 4), (QStringList{u"4"_qs, u"0"_qs, u"6"_qs, u"1"_qs}));
     EXPECT_EQ(doc.selectionCount(), 2);
 
-    EXPECT_EQ(doc.shiftTimesToStartAt(Target::currentAndAfter, 100), 8);
-    EXPECT_EQ(doc.cues()[4].start, 100);
-    EXPECT_EQ(doc.cues()[5].start, 107);
+    // The current cue, the first selected one, now comes first.
+    EXPECT_EQ(doc.shiftTimesToStartAt(Target::currentAndAfter, 100), 12);
+    EXPECT_EQ(startOf("4"), 100);
+    EXPECT_EQ(startOf("5"), 107);
     EXPECT_EQ(doc.shiftTimesToStartAt(Target::currentAndAfter, 100), 0);
-    EXPECT_EQ(doc.shiftTimesToStartAt(Target::currentAndAfter, nan), 8);
-    EXPECT_EQ(doc.cues()[4].start, 0);
+    EXPECT_EQ(doc.shiftTimesToStartAt(Target::currentAndAfter, nan), 12);
+    EXPECT_EQ(startOf("4"), 0);
     EXPECT_EQ(doc.undoManager()->count(), 3);
 }
 
@@ -245,10 +251,12 @@ TEST(TimingTools, FrameRateConversion)
             EXPECT_EQ(doc.cues(), before);
             EXPECT_EQ(doc.undoManager()->count(), 0);
         } else {
-            EXPECT_EQ(doc.cues()[0].start, 2);
-            EXPECT_EQ(doc.cues()[0].end, 4);
-            EXPECT_EQ(doc.cues()[1].start, 0); // below zero becomes zero
-            EXPECT_EQ(doc.cues()[1].end, 6);
+            // Below zero becomes zero, which puts "b" first in time.
+            EXPECT_EQ(docfixtures::texts(doc.cues()), (QStringList{u"b"_qs, u"a"_qs}));
+            EXPECT_EQ(doc.cues()[0].start, 0);
+            EXPECT_EQ(doc.cues()[0].end, 6);
+            EXPECT_EQ(doc.cues()[1].start, 2);
+            EXPECT_EQ(doc.cues()[1].end, 4);
             EXPECT_EQ(doc.undoManager()->undoText(), u"帧率转换"_qs);
         }
     }

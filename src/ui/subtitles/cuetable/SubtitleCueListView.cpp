@@ -126,7 +126,8 @@ void SubtitleCueListView::measureColumns(double latestEnd)
 {
     latestEnd_ = latestEnd;
     const SubtitleLayoutMetrics m = metrics();
-    numberWidth_ = SubtitleCueRow::numberWidth(m, model_->rowCount());
+    // The numbers are the document's, also when fewer rows show.
+    numberWidth_ = SubtitleCueRow::numberWidth(m, model_->subtitleState() ? model_->subtitleState()->cues().size() : 0);
     timesWidth_ = SubtitleCueRow::timesWidth(m, latestEnd);
 }
 

@@ -81,7 +81,9 @@ SubtitleCueRowInputs SubtitleCueTableModel::rowInputs(int row) const
     const SubtitleCue &cue = cueAt(row);
     SubtitleCueRowInputs inputs;
     inputs.cue = &cue;
-    inputs.number = row + 1;
+    // The cue's number in the document, whatever the filter hides or the
+    // sort moves: the number an export gives it.
+    inputs.number = int(positionAt(row)) + 1;
     inputs.isSelected = state.selectedCueIDs().contains(cue.id);
     inputs.isLast = cue.id == state.cues().constLast().id;
     inputs.charCount = state.basisCharacterCount(cue);
@@ -110,7 +112,7 @@ QVariant SubtitleCueTableModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         switch (Column(index.column())) {
         case numberColumn:
-            return QString::number(index.row() + 1);
+            return QString::number(positionAt(index.row()) + 1);
         case timeColumn:
             return timeRangeText(cue);
         case textColumn:

@@ -15,7 +15,8 @@ class SubtitleState;
 // next change.
 struct SubtitleCueRowInputs {
     const SubtitleCue *cue = nullptr;
-    // Position in the shown order, from 1.
+    // The cue's number in the document, from 1 (not its place in the
+    // filtered or sorted rows).
     int number = 0;
     bool isSelected = false;
     // The last cue of the document (not of the shown order): it has nothing

@@ -25,6 +25,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+#include <algorithm>
+
 namespace {
 
 // The threshold of re-splitting and merging, in characters.
@@ -113,37 +115,37 @@ QList<QWidget *> SubtitlePanelView::editCommands()
         button->setEnabled(count == 1);
         return button;
     });
-    // The chip takes no room at all without a selection.
-    auto chipScope = std::make_shared<QPointer<QWidget>>();
+    // The chip keeps its place and its width whatever is selected, so that
+    // selecting rows moves no command under the pointer: without a selection
+    // it reads zero and its button is disabled.
     const bool roomy = app_.subtitleLayoutDensity() == SubtitleLayoutDensity::roomy;
-    SubtitleSelectionScope *chip = scoped(
-        "subtitleSelectionChipScope", [this, metrics, tint, roomy, chipScope, guard](int count) -> QWidget * {
-            if (*chipScope)
-                (*chipScope)->setVisible(count > 0);
-            if (count <= 0)
-                return nullptr;
-            auto *row = new QWidget;
-            row->setObjectName(QStringLiteral("subtitleSelectionChip"));
-            auto *layout = new QHBoxLayout(row);
-            layout->setContentsMargins(0, 0, 0, 0);
-            layout->setSpacing(roomy ? 10 : 8);
-            auto *label = new QLabel(localizedFormat("已选 %1$@ 条", {QString::number(count)}), row);
-            label->setObjectName(QStringLiteral("subtitleSelectionCount"));
-            label->setTextFormat(Qt::PlainText);
-            label->setFont(viewstyle::systemFont(metrics.hintFont));
-            viewstyle::setTextColor(label, ThemePalette::current().textTertiary);
-            layout->addWidget(label, 0, Qt::AlignVCenter);
-            auto *clear = new SubtitleCommandButton(QStringLiteral("xmark.circle"), localized("取消选择"), metrics,
-                                                    tint, QString(), [guard] {
-                                                        if (guard)
-                                                            guard->clearSelection();
-                                                    });
-            clear->setObjectName(QStringLiteral("subtitleClearSelection"));
-            layout->addWidget(clear, 0, Qt::AlignVCenter);
-            return row;
-        });
-    *chipScope = chip;
-    chip->setVisible(document.selectionCount() > 0);
+    scoped("subtitleSelectionChipScope", [metrics, tint, roomy, guard](int count) -> QWidget * {
+        auto *row = new QWidget;
+        row->setObjectName(QStringLiteral("subtitleSelectionChip"));
+        auto *layout = new QHBoxLayout(row);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(roomy ? 10 : 8);
+        auto *label = new QLabel(localizedFormat("已选 %1$@ 条", {QString::number(count)}), row);
+        label->setObjectName(QStringLiteral("subtitleSelectionCount"));
+        label->setTextFormat(Qt::PlainText);
+        label->setFont(viewstyle::systemFont(metrics.hintFont));
+        viewstyle::setTextColor(label, count > 0 ? ThemePalette::current().textTertiary
+                                                 : ThemePalette::current().textQuaternary);
+        // As wide as the count of the largest document anyone selects.
+        const qsizetype cues = guard ? guard->cues().size() : 0;
+        const QString widest(std::max<qsizetype>(QString::number(cues).size(), 6), QLatin1Char('8'));
+        label->setFixedWidth(label->fontMetrics().horizontalAdvance(localizedFormat("已选 %1$@ 条", {widest})) + 1);
+        layout->addWidget(label, 0, Qt::AlignVCenter);
+        auto *clear = new SubtitleCommandButton(QStringLiteral("xmark.circle"), localized("取消选择"), metrics, tint,
+                                                QString(), [guard] {
+                                                    if (guard)
+                                                        guard->clearSelection();
+                                                });
+        clear->setObjectName(QStringLiteral("subtitleClearSelection"));
+        clear->setEnabled(count > 0);
+        layout->addWidget(clear, 0, Qt::AlignVCenter);
+        return row;
+    });
     scoped("subtitleSwapScope", [metrics, tint, guard](int count) -> QWidget * {
         auto *button = new SubtitleCommandButton(QStringLiteral("arrow.left.arrow.right"), localized("交换原文译文"),
                                                  metrics, tint, localized("对调选中行的原文和译文"), [guard] {

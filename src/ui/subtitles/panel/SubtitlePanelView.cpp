@@ -398,7 +398,11 @@ void SubtitlePanelView::presentPending()
     }
 
     flagSheet(shiftTimeKey, state.showShiftTimeSheet(),
-              [&] { return static_cast<QDialog *>(SubtitleShiftTimeSheet::present(document, this)); },
+              [&] {
+                  SubtitleShiftTimeSheet *sheet = SubtitleShiftTimeSheet::present(document, this);
+                  sheet->setMediaDuration(mediaDuration());
+                  return static_cast<QDialog *>(sheet);
+              },
               [guard] { if (guard) guard->setShowShiftTimeSheet(false); });
     flagSheet(fpsKey, state.showFPSConvertSheet(),
               [&] { return static_cast<QDialog *>(SubtitleFPSConvertSheet::present(document, this)); },
@@ -414,6 +418,18 @@ void SubtitlePanelView::presentPending()
         return static_cast<QDialog *>(SubtitleFindReplaceSheet::present(
             document, this, [this](const SubtitleState::FindReplaceMatch &match) { revealCue(match); }));
     }, [guard] { if (guard) guard->setShowFindReplaceSheet(false); });
+}
+
+std::optional<double> SubtitlePanelView::mediaDuration() const
+{
+    // As the application knows the file now: it may have been probed since
+    // the panel was made.
+    for (const MediaItem &current : app_.items())
+        if (current.id == item_.id && current.metadata && current.metadata->duration > 0)
+            return current.metadata->duration;
+    if (item_.metadata && item_.metadata->duration > 0)
+        return item_.metadata->duration;
+    return std::nullopt;
 }
 
 QDialog *SubtitlePanelView::makeExportSheet()

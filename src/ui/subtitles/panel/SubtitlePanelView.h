@@ -197,6 +197,8 @@ private:
     void presentTranslationClearAlert();
     void presentTimelineFixAlert();
     QDialog *makeExportSheet();
+    // The file's length as probed; nothing until it is known.
+    std::optional<double> mediaDuration() const;
     // Opens `sheet` window-modal over this window once, for `flag`; the
     // sheet's closing calls `closed`.
     void trackSheet(const QString &key, QDialog *sheet, std::function<void()> closed);

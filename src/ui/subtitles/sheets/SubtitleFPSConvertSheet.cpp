@@ -102,6 +102,11 @@ SubtitleFPSConvertSheet::SubtitleFPSConvertSheet(SubtitleState &state, std::func
     rows->addWidget(previewRow(localized("影响行数"), countValue_, "countValue", captions));
     SheetParts::alignColumn(captions, 96);
     preview->column()->addWidget(previewRows_);
+    // The whole timeline is rescaled: with rows selected the sheet says so
+    // rather than leave the user thinking only those move.
+    if (state.toolOpening() != SubtitleState::ToolOpening::allCues)
+        preview->column()->addWidget(SheetParts::wrappedText(localized("选中的行不会单独换算，整条时间轴一起换算。"), 11.5,
+                                                             theme.textSecondary, QStringLiteral("selectionNote")));
     column->addWidget(preview);
 
     hint_ = SheetParts::wrappedText(localized("字幕越往后偏差越大时，用它按帧率换算整条时间轴。"), 11,

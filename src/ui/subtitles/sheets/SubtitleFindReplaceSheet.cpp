@@ -74,6 +74,20 @@ SubtitleFindReplaceSheet::SubtitleFindReplaceSheet(SubtitleState &state, std::fu
     options->addStretch();
     column->addLayout(options);
 
+    // The rows selected now; several of them are what the search starts on.
+    for (qsizetype position : state.cueIndices(SubtitleState::TimeShiftTarget::selected))
+        selectionAtOpening_.insert(state.cues()[position].id);
+    withinSelection_ = new QCheckBox(
+        selectionAtOpening_.isEmpty()
+            ? localized("只在选中的行里查找")
+            : localizedFormat("只在选中的 %1$@ 行里查找", {QString::number(selectionAtOpening_.size())}));
+    withinSelection_->setObjectName(QStringLiteral("withinSelection"));
+    withinSelection_->setFont(viewstyle::systemFont(11.5));
+    viewstyle::setTextColor(withinSelection_, theme.textPrimary);
+    withinSelection_->setEnabled(!selectionAtOpening_.isEmpty());
+    withinSelection_->setChecked(state.toolOpening() == SubtitleState::ToolOpening::selectedRows);
+    column->addWidget(withinSelection_);
+
     status_ = ModelViewParts::text({}, 11.5, theme.textSecondary);
     status_->setObjectName(QStringLiteral("status"));
     column->addWidget(status_);
@@ -97,6 +111,7 @@ SubtitleFindReplaceSheet::SubtitleFindReplaceSheet(SubtitleState &state, std::fu
     connect(scope_, &SegmentedControl::currentIndexChanged, this, [this] { search(); });
     connect(caseSensitive_, &QCheckBox::toggled, this, [this] { search(); });
     connect(wholeWord_, &QCheckBox::toggled, this, [this] { search(); });
+    connect(withinSelection_, &QCheckBox::toggled, this, [this] { search(); });
     connect(findNext_, &QPushButton::clicked, this, [this] { findNext(); });
     connect(replace_, &QPushButton::clicked, this, [this] { replace(); });
     connect(replaceAll_, &QPushButton::clicked, this, [this] { replaceAll(); });
@@ -117,6 +132,13 @@ SubtitleFindReplaceSheet *SubtitleFindReplaceSheet::present(SubtitleState &state
     return sheet;
 }
 
+std::optional<QSet<QUuid>> SubtitleFindReplaceSheet::searchedRows() const
+{
+    if (withinSelection_->isChecked())
+        return selectionAtOpening_;
+    return std::nullopt;
+}
+
 SubtitleFindReplaceSheet::Scope SubtitleFindReplaceSheet::scope() const
 {
     return SubtitleState::allFindReplaceScopes[size_t(scope_->currentIndex())];
@@ -125,7 +147,8 @@ SubtitleFindReplaceSheet::Scope SubtitleFindReplaceSheet::scope() const
 void SubtitleFindReplaceSheet::search()
 {
     replacedMessage_.reset();
-    matches_ = state_ ? state_->findMatches(query_->text(), scope(), caseSensitive_->isChecked(), wholeWord_->isChecked())
+    matches_ = state_ ? state_->findMatches(query_->text(), scope(), caseSensitive_->isChecked(),
+                                            wholeWord_->isChecked(), searchedRows())
                       : QList<Match>{};
     currentIndex_ = 0;
     refresh();
@@ -156,9 +179,13 @@ void SubtitleFindReplaceSheet::replaceAll()
 {
     if (!state_)
         return;
-    const int replaced = state_->replaceAll(query_->text(), replacement_->text(), scope(), caseSensitive_->isChecked(),
-                                            wholeWord_->isChecked());
-    replacedMessage_ = localizedFormat("已替换 %1$@ 处", {QString::number(replaced)});
+    const SubtitleState::FindReplaceTally replaced =
+        state_->replaceAllCounted(query_->text(), replacement_->text(), scope(), caseSensitive_->isChecked(),
+                                  wholeWord_->isChecked(), searchedRows());
+    // Occurrences are 处, subtitles are 条: a field holding the query twice
+    // is two of the first and one of the second.
+    replacedMessage_ = localizedFormat("已替换 %1$@ 处，在 %2$@ 条字幕里",
+                                       {QString::number(replaced.occurrences), QString::number(replaced.cues)});
     matches_.clear();
     refresh();
 }
@@ -178,9 +205,18 @@ void SubtitleFindReplaceSheet::refresh()
         color = theme.success;
     } else if (query_->text().isEmpty()) {
         status.clear();
-    } else if (hasMatches) {
-        status = localizedFormat("共 %1$@ 处匹配，当前第 %2$@ 处",
-                                 {QString::number(matches_.size()), QString::number(currentIndex_ + 1)});
+    } else if (hasMatches && state_) {
+        const SubtitleState::FindReplaceTally tally =
+            state_->tallyMatches(matches_, query_->text(), caseSensitive_->isChecked(), wholeWord_->isChecked());
+        // The current match's subtitle, counted among the subtitles matched.
+        const Match &current = matches_[currentIndex_];
+        QSet<QUuid> before;
+        for (int i = 0; i <= currentIndex_; ++i)
+            before.insert(matches_[i].cueID);
+        const QStringList numbers{QString::number(tally.occurrences), QString::number(tally.cues),
+                                  QString::number(before.size())};
+        status = current.inTranslated ? localizedFormat("共 %1$@ 处，在 %2$@ 条字幕里；当前第 %3$@ 条的译文", numbers)
+                                      : localizedFormat("共 %1$@ 处，在 %2$@ 条字幕里；当前第 %3$@ 条的原文", numbers);
     } else {
         status = localized("未找到匹配项");
     }

@@ -5,6 +5,8 @@
 
 #include <QList>
 #include <QPointer>
+#include <QSet>
+#include <QUuid>
 
 #include <functional>
 #include <optional>
@@ -20,8 +22,9 @@ class SegmentedControl;
 // them. It searches on every change of the query, the scope or an option,
 // with no delay, and hands each match it moves to to `onReveal`, which the
 // host answers by selecting and showing the cue. Finding and replacing are
-// the document's operations. No button is the default: Return edits the
-// field; Escape closes.
+// the document's operations. With several rows selected as it opens it
+// searches only those rows (the rows are taken then: showing a match selects
+// it alone). No button is the default: Return edits the field; Escape closes.
 class SubtitleFindReplaceSheet : public DismissibleSheet {
     Q_OBJECT
 public:
@@ -40,6 +43,9 @@ public:
 
     const QList<Match> &matches() const { return matches_; }
     int currentIndex() const { return currentIndex_; }
+    // The rows searched: the rows selected as the sheet opened, or nothing
+    // for every cue.
+    std::optional<QSet<QUuid>> searchedRows() const;
 
 private:
     Scope scope() const;
@@ -55,11 +61,14 @@ private:
     QList<Match> matches_;
     int currentIndex_ = 0;
     std::optional<QString> replacedMessage_;
+    // Taken as the sheet opens.
+    QSet<QUuid> selectionAtOpening_;
     QLineEdit *query_ = nullptr;
     QLineEdit *replacement_ = nullptr;
     SegmentedControl *scope_ = nullptr;
     QCheckBox *caseSensitive_ = nullptr;
     QCheckBox *wholeWord_ = nullptr;
+    QCheckBox *withinSelection_ = nullptr;
     QLabel *status_ = nullptr;
     QPushButton *findNext_ = nullptr;
     QPushButton *replace_ = nullptr;

@@ -54,6 +54,21 @@ SubtitleQualityCheckSheet::SubtitleQualityCheckSheet(SubtitleState &state, std::
     summary->addWidget(summaryText, 1);
     column->addLayout(summary);
 
+    // The check covers the whole document (its filter shows every row with
+    // a problem); with rows selected it also says how those rows fare.
+    if (state.toolOpening() != SubtitleState::ToolOpening::allCues) {
+        const QList<qsizetype> selected = state.cueIndices(SubtitleState::TimeShiftTarget::selected);
+        qsizetype withIssues = 0;
+        for (qsizetype position : selected)
+            withIssues += issues_.contains(state.cues()[position].id) ? 1 : 0;
+        const QString rows = QString::number(selected.size());
+        QLabel *selection = SheetParts::wrappedText(
+            withIssues > 0 ? localizedFormat("选中的 %1$@ 行里有 %2$@ 行有问题", {rows, QString::number(withIssues)})
+                           : localizedFormat("选中的 %1$@ 行都没有问题", {rows}),
+            11.5, theme.textSecondary, QStringLiteral("selectionSummary"));
+        column->addWidget(selection);
+    }
+
     auto *box = new RoundedBox(8, theme.field, theme.border);
     box->setObjectName(QStringLiteral("issueBox"));
     box->column()->setContentsMargins(12, 12, 12, 12);

@@ -32,9 +32,10 @@ SubtitleShiftTimeSheet::SubtitleShiftTimeSheet(SubtitleState &state, std::functi
     viewstyle::setBackground(this, theme.panel);
     connect(&state, &QObject::destroyed, this, [this] { this->dismiss(); });
 
-    // With nothing selected there is no "current" cue to start from.
-    if (state.cueIndices(Target::currentAndAfter).isEmpty())
-        target_ = Target::all;
+    // The range follows the selection: every cue, the current one and those
+    // after it, or the selected rows.
+    target_ = state.openingTimeShiftTarget();
+    newStartFollowsTarget_ = state.toolOpening() != SubtitleState::ToolOpening::allCues;
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 20);
@@ -55,6 +56,12 @@ SubtitleShiftTimeSheet::SubtitleShiftTimeSheet(SubtitleState &state, std::functi
     QHBoxLayout *newStartLine = modeRow(newStartChoice_);
     newStartText_ = SheetParts::roundedField(zeroTime, QStringLiteral("newStartText"));
     newStartText_->setText(zeroTime);
+    if (newStartFollowsTarget_) {
+        if (const std::optional<double> start = state.earliestStart(target_))
+            newStartText_->setText(formatSRTTimestamp(*start));
+    }
+    // Typing a start ends the following.
+    connect(newStartText_, &QLineEdit::textEdited, this, [this] { newStartFollowsTarget_ = false; });
     newStartLine->addWidget(newStartText_, 1);
     modes->column()->addLayout(newStartLine);
 
@@ -86,14 +93,18 @@ SubtitleShiftTimeSheet::SubtitleShiftTimeSheet(SubtitleState &state, std::functi
     for (Target target : SubtitleState::allTimeShiftTargets) {
         auto *choice = new RadioLabel(SubtitleState::actionName(target));
         choice->setObjectName(QStringLiteral("target_") + SubtitleState::rawValue(target));
-        connect(choice, &QAbstractButton::clicked, this, [this, target] {
-            target_ = target;
-            refresh();
-        });
+        connect(choice, &QAbstractButton::clicked, this, [this, target] { chooseTarget(target); });
         targetChoices_.append({target, choice});
         targets->column()->addWidget(choice, 0, Qt::AlignLeft);
     }
     column->addWidget(targets);
+
+    pastEnd_ = SheetParts::wrappedText({}, 11.5, theme.warning, QStringLiteral("pastEndWarning"));
+    column->addWidget(pastEnd_);
+    // The warning follows what would be applied.
+    for (QLineEdit *field : {newStartText_, offsetText_})
+        connect(field, &QLineEdit::textChanged, this, [this] { refresh(); });
+    connect(offsetSign_, &SegmentedControl::currentIndexChanged, this, [this] { refresh(); });
 
     const CueToolSheet::Foot foot =
         CueToolSheet::addFoot(*this, *column, [this] { this->dismiss(); }, [this] { apply(); });
@@ -110,6 +121,35 @@ SubtitleShiftTimeSheet *SubtitleShiftTimeSheet::present(SubtitleState &state, QW
                                                         std::function<void()> onClosed)
 {
     return CueToolSheet::present<SubtitleShiftTimeSheet>(state, parent, std::move(onClosed));
+}
+
+void SubtitleShiftTimeSheet::setMediaDuration(std::optional<double> seconds)
+{
+    mediaDuration_ = seconds && *seconds > 0 ? seconds : std::nullopt;
+    refresh();
+}
+
+void SubtitleShiftTimeSheet::chooseTarget(Target target)
+{
+    target_ = target;
+    if (newStartFollowsTarget_ && state_) {
+        if (const std::optional<double> start = state_->earliestStart(target))
+            newStartText_->setText(formatSRTTimestamp(*start));
+    }
+    refresh();
+}
+
+std::optional<double> SubtitleShiftTimeSheet::pendingOffset() const
+{
+    if (!state_)
+        return std::nullopt;
+    const std::optional<double> seconds =
+        parseSRTTimestamp(mode_ == Mode::offset ? offsetText_->text() : newStartText_->text());
+    if (!seconds)
+        return std::nullopt;
+    if (mode_ == Mode::offset)
+        return offsetSign_->currentIndex() == 1 ? -*seconds : *seconds;
+    return state_->offsetToStartAt(target_, *seconds);
 }
 
 void SubtitleShiftTimeSheet::refresh()
@@ -131,6 +171,14 @@ void SubtitleShiftTimeSheet::refresh()
             targetCoversCues = count > 0;
     }
     confirm_->setEnabled(targetCoversCues);
+
+    int past = 0;
+    if (const std::optional<double> offset = pendingOffset(); offset && mediaDuration_ && state_)
+        past = state_->cuesShiftedPast(target_, *offset, *mediaDuration_);
+    pastEnd_->setVisible(past > 0);
+    if (past > 0)
+        pastEnd_->setText(localizedFormat("平移后有 %1$@ 条字幕在视频结束（%2$@）之后才开始，播放时看不到",
+                                          {QString::number(past), formatSRTTimestamp(*mediaDuration_)}));
 
     error_->setVisible(errorMessage_.has_value());
     if (errorMessage_)

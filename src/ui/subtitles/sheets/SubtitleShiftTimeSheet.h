@@ -20,6 +20,8 @@ class SegmentedControl;
 // start at a typed time or by a typed offset forwards or backwards. Each
 // range says how many cues it would move and is unavailable when it covers
 // none; the ranges, the clamping at 0 and the undo step are the document's.
+// It opens on the range the selection gives and, with rows selected, on the
+// time that range starts at now, so confirming at once moves nothing.
 // Return confirms, Escape cancels.
 class SubtitleShiftTimeSheet : public DismissibleSheet {
     Q_OBJECT
@@ -39,23 +41,35 @@ public:
     Mode mode() const { return mode_; }
     Target target() const { return target_; }
 
+    // The video's length: a shift that would start cues at or after it says
+    // how many, before it is applied. Unknown (the default): nothing is said.
+    void setMediaDuration(std::optional<double> seconds);
+
     // What "确定" does: a text that is not a time, or a shift that moves
     // nothing, leaves the sheet open with a message.
     void apply();
 
 private:
     void refresh();
+    void chooseTarget(Target target);
+    // The offset "确定" would shift by now; nothing while the text is not a time.
+    std::optional<double> pendingOffset() const;
 
     QPointer<SubtitleState> state_;
     Mode mode_ = Mode::newStart;
     Target target_ = Target::currentAndAfter;
     std::optional<QString> errorMessage_;
+    std::optional<double> mediaDuration_;
+    // With rows selected the new start shows where the chosen range starts,
+    // until the user types one.
+    bool newStartFollowsTarget_ = false;
     RadioLabel *newStartChoice_ = nullptr;
     RadioLabel *offsetChoice_ = nullptr;
     QLineEdit *newStartText_ = nullptr;
     QLineEdit *offsetText_ = nullptr;
     SegmentedControl *offsetSign_ = nullptr;
     QList<std::pair<Target, RadioLabel *>> targetChoices_;
+    QLabel *pastEnd_ = nullptr;
     QLabel *error_ = nullptr;
     QPushButton *confirm_ = nullptr;
 };

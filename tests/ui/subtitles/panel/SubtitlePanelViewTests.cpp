@@ -182,11 +182,14 @@ TEST_F(Panel, PasteInsertsAfterTheLastSelectedCueAsOneUndoableStep)
     select({1, 3});
     key(Qt::Key_V, Qt::ControlModifier);
     ASSERT_EQ(document.cues().size(), 8);
+    // The block starts where the fourth cue ends; the fifth, at 14 s, falls
+    // into it and keeps its place in time.
     EXPECT_EQ(document.cues()[4].text, u"甲"_qs);
     EXPECT_DOUBLE_EQ(document.cues()[4].start, 12.5);
-    EXPECT_DOUBLE_EQ(document.cues()[5].start, 14.5);
-    EXPECT_EQ(document.cues()[6].text, u"丙"_qs);
-    EXPECT_EQ(document.selectedCueIDs(), ids({4, 5, 6}));
+    EXPECT_EQ(document.cues()[5].text, u"第五句"_qs);
+    EXPECT_DOUBLE_EQ(document.cues()[6].start, 14.5);
+    EXPECT_EQ(document.cues()[7].text, u"丙"_qs);
+    EXPECT_EQ(document.selectedCueIDs(), ids({4, 6, 7}));
     EXPECT_FALSE(document.cues()[4].isMarked);
 
     key(Qt::Key_Z, Qt::ControlModifier);
@@ -588,9 +591,11 @@ TEST_F(Panel, TheFilterCountsOnlyWhileNarrowedAndDropsHiddenSelections)
 
 TEST_F(Panel, SelectionCommandsFollowTheNumberOfSelectedCues)
 {
+    // The chip stays in its place without a selection: reading zero, its
+    // button disabled.
     struct Case {
         std::vector<int> selected;
-        bool merge, split, swap, chip;
+        bool merge, split, swap, clear;
     };
     const Case cases[] = {{{}, false, false, false, false},
                           {{2}, false, true, true, true},
@@ -606,8 +611,8 @@ TEST_F(Panel, SelectionCommandsFollowTheNumberOfSelectedCues)
         ASSERT_TRUE(sheettest::waitFor([&] {
             QLabel *count = shown<QLabel>("subtitleSelectionCount");
             return shown<SubtitleCommandButton>("subtitleSwap") && shown<SubtitleCommandButton>("subtitleMergeSelected")
-                && shown<SubtitleCommandButton>("subtitleMergeSelected")->isEnabled() == c.merge
-                && (c.chip ? count && count->text() == chipText : !count);
+                && shown<SubtitleCommandButton>("subtitleMergeSelected")->isEnabled() == c.merge && count
+                && count->text() == chipText;
         }));
         auto *merge = shown<SubtitleCommandButton>("subtitleMergeSelected");
         auto *split = shown<SubtitleCommandButton>("subtitleSplitSelected");
@@ -616,9 +621,9 @@ TEST_F(Panel, SelectionCommandsFollowTheNumberOfSelectedCues)
         EXPECT_EQ(merge->isEnabled(), c.merge);
         EXPECT_EQ(split->isEnabled(), c.split);
         EXPECT_EQ(swap->isEnabled(), c.swap);
-        QLabel *count = shown<QLabel>("subtitleSelectionCount");
-        EXPECT_EQ(count != nullptr, c.chip);
-        EXPECT_EQ(shown<QWidget>("subtitleSelectionChipScope") != nullptr, c.chip);
+        auto *clear = shown<SubtitleCommandButton>("subtitleClearSelection");
+        ASSERT_NE(clear, nullptr);
+        EXPECT_EQ(clear->isEnabled(), c.clear);
     }
     auto *clear = shown<SubtitleCommandButton>("subtitleClearSelection");
     ASSERT_NE(clear, nullptr);

@@ -58,8 +58,9 @@ TEST(SubtitleFindReplaceSheet, SearchesAsTypedAndStepsThroughMatchesWithWrapArou
     EXPECT_FALSE(enabled(sheet, "replaceAll"));
     EXPECT_TRUE(reveals.seen.isEmpty());
 
+    // Occurrences are 处, subtitles 条: three subtitles hold "cat" four times.
     QTest::keyClicks(named<QLineEdit>(sheet, "query"), u"cat"_qs);
-    EXPECT_EQ(labelText(sheet, "status"), u"共 3 处匹配，当前第 1 处"_qs);
+    EXPECT_EQ(labelText(sheet, "status"), u"共 4 处，在 3 条字幕里；当前第 1 条的原文"_qs);
     EXPECT_EQ(reveals.seen.last(), (std::pair<qsizetype, bool>{0, false}));
     EXPECT_TRUE(sheettest::screenshot(sheet, u"find-replace-matches"_qs));
 
@@ -69,19 +70,20 @@ TEST(SubtitleFindReplaceSheet, SearchesAsTypedAndStepsThroughMatchesWithWrapArou
         click(sheet, "findNext");
         positions << labelText(sheet, "status");
     }
-    EXPECT_EQ(positions, (QStringList{u"共 3 处匹配，当前第 2 处"_qs, u"共 3 处匹配，当前第 3 处"_qs,
-                                      u"共 3 处匹配，当前第 1 处"_qs}));
+    EXPECT_EQ(positions, (QStringList{u"共 4 处，在 3 条字幕里；当前第 2 条的原文"_qs,
+                                      u"共 4 处，在 3 条字幕里；当前第 3 条的译文"_qs,
+                                      u"共 4 处，在 3 条字幕里；当前第 1 条的原文"_qs}));
     EXPECT_EQ(reveals.seen, (QList<std::pair<qsizetype, bool>>{{2, false}, {3, true}, {0, false}}));
 
     // Only the originals: the translation's match drops out.
     auto *scope = named<SegmentedControl>(sheet, "scope");
     EXPECT_EQ(scope->width(), 180);
     QTest::mouseClick(scope->segment(0), Qt::LeftButton);
-    EXPECT_EQ(labelText(sheet, "status"), u"共 2 处匹配，当前第 1 处"_qs);
+    EXPECT_EQ(labelText(sheet, "status"), u"共 3 处，在 2 条字幕里；当前第 1 条的原文"_qs);
     // Case counts now: "Cat" in the translation would not match anyway.
     QTest::mouseClick(scope->segment(2), Qt::LeftButton);
     named<QCheckBox>(sheet, "caseSensitive")->click();
-    EXPECT_EQ(labelText(sheet, "status"), u"共 2 处匹配，当前第 1 处"_qs);
+    EXPECT_EQ(labelText(sheet, "status"), u"共 3 处，在 2 条字幕里；当前第 1 条的原文"_qs);
     named<QLineEdit>(sheet, "query")->setText(u"zebra"_qs);
     EXPECT_EQ(labelText(sheet, "status"), u"未找到匹配项"_qs);
     EXPECT_FALSE(enabled(sheet, "findNext"));
@@ -114,17 +116,17 @@ TEST(SubtitleFindReplaceSheet, ReplaceStartsAgainFromTheFirstMatchLeft)
     reveals.seen.clear();
     click(sheet, "replace");
     EXPECT_EQ(docfixtures::texts(doc.cues()), (QStringList{u"cat"_qs, u"dog and dog"_qs, u"cat"_qs}));
-    EXPECT_EQ(labelText(sheet, "status"), u"共 2 处匹配，当前第 1 处"_qs);
+    EXPECT_EQ(labelText(sheet, "status"), u"共 2 处，在 2 条字幕里；当前第 1 条的原文"_qs);
     EXPECT_EQ(reveals.seen, (QList<std::pair<qsizetype, bool>>{{0, false}}));
     EXPECT_EQ(doc.undoManager()->undoText(), u"替换"_qs);
 
     // A replacement that holds the query keeps the count.
     named<QLineEdit>(sheet, "replacement")->setText(u"cats"_qs);
     click(sheet, "replace");
-    EXPECT_EQ(labelText(sheet, "status"), u"共 2 处匹配，当前第 1 处"_qs);
+    EXPECT_EQ(labelText(sheet, "status"), u"共 2 处，在 2 条字幕里；当前第 1 条的原文"_qs);
 }
 
-TEST(SubtitleFindReplaceSheet, ReplaceAllReportsFieldsAndKeepsItsLineUntilTheNextSearch)
+TEST(SubtitleFindReplaceSheet, ReplaceAllReportsOccurrencesAndCuesAndKeepsItsLineUntilTheNextSearch)
 {
     const ThemePalette &theme = ThemePalette::current();
     SubtitleState doc;
@@ -136,7 +138,7 @@ TEST(SubtitleFindReplaceSheet, ReplaceAllReportsFieldsAndKeepsItsLineUntilTheNex
     named<QLineEdit>(sheet, "replacement")->setText(u"dog"_qs);
     reveals.seen.clear();
     click(sheet, "replaceAll");
-    EXPECT_EQ(labelText(sheet, "status"), u"已替换 3 处"_qs);
+    EXPECT_EQ(labelText(sheet, "status"), u"已替换 4 处，在 2 条字幕里"_qs);
     EXPECT_EQ(sheettest::textColor(named<QLabel>(sheet, "status")), theme.success);
     EXPECT_FALSE(enabled(sheet, "findNext"));
     EXPECT_FALSE(enabled(sheet, "replace"));
@@ -150,12 +152,12 @@ TEST(SubtitleFindReplaceSheet, ReplaceAllReportsFieldsAndKeepsItsLineUntilTheNex
     // Nothing left: the second press reports 0 and records no step.
     const int steps = doc.undoManager()->count();
     click(sheet, "replaceAll");
-    EXPECT_EQ(labelText(sheet, "status"), u"已替换 0 处"_qs);
+    EXPECT_EQ(labelText(sheet, "status"), u"已替换 0 处，在 0 条字幕里"_qs);
     EXPECT_EQ(doc.undoManager()->count(), steps);
 
     // A new replacement keeps the line; a new option searches again.
     named<QLineEdit>(sheet, "replacement")->setText(u"bird"_qs);
-    EXPECT_EQ(labelText(sheet, "status"), u"已替换 0 处"_qs);
+    EXPECT_EQ(labelText(sheet, "status"), u"已替换 0 处，在 0 条字幕里"_qs);
     named<QCheckBox>(sheet, "wholeWord")->click();
     EXPECT_EQ(labelText(sheet, "status"), u"未找到匹配项"_qs);
     EXPECT_EQ(sheettest::textColor(named<QLabel>(sheet, "status")), theme.textSecondary);
@@ -184,7 +186,7 @@ TEST(SubtitleFindReplaceSheet, ReturnPressesNothingAndEscapeCloses)
     }
     for (QPushButton *button : sheet->findChildren<QPushButton *>())
         EXPECT_FALSE(button->isDefault()) << button->objectName().toStdString();
-    EXPECT_EQ(labelText(*sheet, "status"), u"共 2 处匹配，当前第 1 处"_qs);
+    EXPECT_EQ(labelText(*sheet, "status"), u"共 2 处，在 2 条字幕里；当前第 1 条的原文"_qs);
     EXPECT_EQ(doc.cues(), before);
     EXPECT_TRUE(sheet->isVisible());
 
