@@ -41,7 +41,7 @@ int writeAll(int fd, const QByteArray &bytes)
 
 } // namespace
 
-std::optional<QString> writeTextFileAtomically(const QString &path, const QString &text)
+std::optional<LocalizedMessage> writeTextFileAtomically(const QString &path, const QString &text)
 {
     // A short name of its own: the target's may already use every byte a
     // file name may have.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/LocalizedMessage.h"
+
 #include <QString>
 
 #include <optional>
@@ -7,4 +9,4 @@
 // Writes `text` as UTF-8 through a temporary sibling that replaces `path`
 // only once it is whole, so a failed write never leaves half a file behind.
 // The reason on failure.
-std::optional<QString> writeTextFileAtomically(const QString &path, const QString &text);
+std::optional<LocalizedMessage> writeTextFileAtomically(const QString &path, const QString &text);
