@@ -2,6 +2,7 @@
 
 #include "app/AppStateParts.h"
 #include "media/MediaFileScanner.h"
+#include "services/ListText.h"
 #include "services/ImportDialogs.h"
 #include "transcode/engine/TranscodeEngine.h"
 
@@ -183,10 +184,9 @@ void AppState::finishFolderScan(const QList<QUrl> &found, const QStringList &unr
         addFiles(found);
         return;
     }
-    const QString separator = localized("、");
     if (!unreadableFolders.isEmpty()) {
         showAlert(localized("Klemvo 无法处理选中的文件"),
-                  localizedFormat("打不开这些文件夹：%1$@。", {unreadableFolders.join(separator)}));
+                  localizedFormat("打不开这些文件夹：%1$@。", {listText(unreadableFolders)}));
         return;
     }
     QStringList names;
@@ -194,5 +194,5 @@ void AppState::finishFolderScan(const QList<QUrl> &found, const QStringList &unr
         names << lastPathComponent(folder);
     const QString scope = includeSubfoldersOnImport_ ? localized("及其子文件夹") : localized("（未包含子文件夹）");
     showAlert(localized("这个文件夹里没有可导入的视频"),
-              localizedFormat("「%1$@」%2$@里没有找到可导入的音视频文件。", {names.join(separator), scope}));
+              localizedFormat("「%1$@」%2$@里没有找到可导入的音视频文件。", {listText(names), scope}));
 }

@@ -95,7 +95,7 @@ BatchTask BatchRunControl::recognizeItem(BatchSubtitleItem item, BatchOutputs::S
         checked << RecognitionSanityCheck::Segment{segment.start, segment.end, segment.text};
         segments << TimedText{segment.start, segment.end, segment.text};
     }
-    if (const std::optional<QString> message = RecognitionSanityCheck::check(checked)) {
+    if (const std::optional<LocalizedMessage> message = RecognitionSanityCheck::check(checked)) {
         list_.setStage(BatchSubtitleStage::failed(*message), relativePath);
         co_return;
     }
@@ -115,7 +115,7 @@ BatchTask BatchRunControl::recognizeItem(BatchSubtitleItem item, BatchOutputs::S
     const QString path = destination.url.toLocalFile();
     if (stopForReplacedFolder(relativePath, QFileInfo(path).absolutePath()))
         co_return;
-    if (const std::optional<QString> error = writeTextFileAtomically(path, text)) {
+    if (const std::optional<LocalizedMessage> error = writeTextFileAtomically(path, text)) {
         list_.updateItem(relativePath,
                          [&error](BatchSubtitleItem &changed) { changed.markSubtitleWriteFailed(*error); });
         co_return;

@@ -122,7 +122,7 @@ public:
     // The item being worked on and the progress text of its row.
     struct ActiveProgress {
         QString relativePath;
-        QString label;
+        LocalizedMessage label; // written in the interface language when shown
         std::optional<double> fraction; // 0…1; nothing when the work reports none
         friend bool operator==(const ActiveProgress &, const ActiveProgress &) = default;
     };
@@ -159,7 +159,7 @@ public:
     // --- translation quota ------------------------------------------------
     // Shows why the run paused on a provider quota and closes the gate; the
     // note's detail is Markdown, so both filled-in texts are escaped.
-    void pauseForTranslationQuota(const QString &itemName, const QString &reason);
+    void pauseForTranslationQuota(const QString &itemName, const LocalizedMessage &reason);
     // Backslash-escapes every Markdown punctuation character, so outside
     // text cannot add links or markup to a formatted note.
     static QString escapedMarkdown(const QString &text);

@@ -16,7 +16,7 @@ TextRead readText(const QString &path)
     try {
         return {SubtitleFileReading::readSubtitleFile(path).text, {}};
     } catch (const SubtitleFileReadError &error) {
-        return {std::nullopt, error.localizedDescription()};
+        return {std::nullopt, error.description()};
     }
 }
 
@@ -36,7 +36,7 @@ Replacement replaceText(const QString &path, const QString &text)
     // a file name may have.
     const QString temporary = QFileInfo(path).dir().filePath(
         QStringLiteral(".klemvo-") + QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".tmp"));
-    if (const std::optional<QString> error = writeTextFileAtomically(temporary, text))
+    if (const std::optional<LocalizedMessage> error = writeTextFileAtomically(temporary, text))
         return {Replacement::Kind::writeFailed, *error};
     if (!trashIfPresent(path)) {
         QFile::remove(temporary);
@@ -44,7 +44,7 @@ Replacement replaceText(const QString &path, const QString &text)
     }
     QFile file(temporary);
     if (!file.rename(path)) {
-        const QString error = file.errorString();
+        const LocalizedMessage error = verbatimMessage(file.errorString());
         QFile::remove(temporary);
         return {Replacement::Kind::renameFailed, error};
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/LocalizedMessage.h"
+
 #include <QString>
 
 #include <optional>
@@ -14,7 +16,7 @@ namespace BatchSubtitleFiles {
 // or the reason it cannot be read.
 struct TextRead {
     std::optional<QString> text;
-    QString error;
+    LocalizedMessage error;
 };
 TextRead readText(const QString &path);
 
@@ -25,7 +27,7 @@ bool trashIfPresent(const QString &path);
 struct Replacement {
     enum class Kind { placed, writeFailed, oldFileStuck, renameFailed };
     Kind kind = Kind::placed;
-    QString error; // writeFailed, renameFailed: the system's reason
+    LocalizedMessage error; // writeFailed, renameFailed: the system's reason
 };
 // Writes `text` to a hidden temporary file beside `path`, moves an older
 // file at `path` to the Trash, then renames the temporary file onto

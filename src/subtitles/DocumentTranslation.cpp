@@ -108,7 +108,7 @@ void SubtitleState::applyTranslations(const QHash<QUuid, QString> &translations)
             continue;
         if (!replacedByRun_.contains(cue.id))
             replacedByRun_.insert(cue.id, cue.translatedText);
-        writtenByRuns_.insert(cue.id, *found);
+        writtenByRuns_[cue.id].insert(*found);
         cue.translatedText = *found;
     }
     setCues(translated);
@@ -140,7 +140,7 @@ int SubtitleState::handEditedTranslationCount() const
         if (!cue.translatedText)
             continue;
         const auto written = writtenByRuns_.constFind(cue.id);
-        if (written == writtenByRuns_.cend() || *written != *cue.translatedText)
+        if (written == writtenByRuns_.cend() || !written->contains(*cue.translatedText))
             ++count;
     }
     return count;

@@ -1,6 +1,7 @@
 #include "subtitles/SubtitleFileText.h"
 
 #include "services/Localization.h"
+#include "services/ListText.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ std::optional<QString> encodingNotice(const SubtitleFileText &file, const QStrin
     }
     if (affected == 0)
         return localized("文件里有无法识别的字节，已换成 �");
-    QString list = numbers.join(localized("、"));
+    QString list = listText(numbers);
     if (affected > kListedCues)
         list += QStringLiteral("…");
     return affected == 1 ? localizedFormat("第 %1$@ 条字幕里有无法识别的字节，已换成 �", {list})

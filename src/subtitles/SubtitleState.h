@@ -262,9 +262,9 @@ public:
 
     // At least one cue has a translation present, even an empty one.
     bool hasTranslation() const;
-    // Cues whose translation is not the one a translation run wrote there:
-    // typed, replaced, pasted or swapped in by the user. A new run would
-    // overwrite them.
+    // Cues whose translation is none a translation run wrote there: typed,
+    // replaced, pasted or swapped in by the user. A new run would overwrite
+    // them. A run's translation that undo brings back is not counted.
     int handEditedTranslationCount() const;
     // Edits made since the document was loaded, generated or emptied that
     // undo has not taken back.
@@ -596,8 +596,9 @@ private:
     // The translations the running run replaced, by cue, as they were before
     // its first write to that cue.
     QHash<QUuid, std::optional<QString>> replacedByRun_;
-    // The translation the last run wrote into each cue.
-    QHash<QUuid, QString> writtenByRuns_;
+    // Every translation a run wrote into each cue since the material was
+    // loaded: undo may bring back any of them, and none was typed.
+    QHash<QUuid, QSet<QString>> writtenByRuns_;
     std::optional<ChineseScriptConversion::Direction> usedScriptConversion_;
     ChineseScriptConversion::Mode chineseScriptMode_ = ChineseScriptConversion::Mode::glyphOnly;
     std::optional<LocalizedMessage> translationErrorMessage_;

@@ -83,8 +83,8 @@ QString makeText(const QList<SubtitleStatsRow> &rows)
     return QChar(0xFEFF) + lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
 }
 
-std::optional<QString> save(const QList<SubtitleStatsRow> &rows, const QString &suggestedName,
-                            SaveLocationChoosing &chooser)
+std::optional<LocalizedMessage> save(const QList<SubtitleStatsRow> &rows, const QString &suggestedName,
+                                     SaveLocationChoosing &chooser)
 {
     const SaveLocationRequest request{
         suggestedName, QStringLiteral("csv"), localized("保存"),
@@ -96,15 +96,15 @@ std::optional<QString> save(const QList<SubtitleStatsRow> &rows, const QString &
     // Written beside the target and moved over it only when complete.
     QSaveFile file(*path);
     if (!file.open(QIODevice::WriteOnly))
-        return localizedFormat("导出失败：%1$@", {file.errorString()});
+        return localizedMessageFormat("导出失败：%1$@", {verbatimMessage(file.errorString())});
     const QByteArray bytes = makeText(rows).toUtf8();
     if (file.write(bytes) != bytes.size()) {
         const QString reason = file.errorString();
         file.cancelWriting();
-        return localizedFormat("导出失败：%1$@", {reason});
+        return localizedMessageFormat("导出失败：%1$@", {verbatimMessage(reason)});
     }
     if (!file.commit())
-        return localizedFormat("导出失败：%1$@", {file.errorString()});
+        return localizedMessageFormat("导出失败：%1$@", {verbatimMessage(file.errorString())});
     return std::nullopt;
 }
 

@@ -71,6 +71,14 @@ QString TranslationLanguage::shownName(const QString &displayName)
     return displayName;
 }
 
+LocalizedMessage TranslationLanguage::shownNameMessage(const QString &displayName)
+{
+    for (const TranslationLanguage &language : all())
+        if (language.displayName == displayName && !language.sourceName.isEmpty())
+            return localizedMessage(language.sourceName);
+    return verbatimMessage(displayName);
+}
+
 std::optional<TranslationLanguage> TranslationLanguage::find(const QString &name)
 {
     for (const TranslationLanguage &language : all()) {

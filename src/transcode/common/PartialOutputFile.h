@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/LocalizedMessage.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -43,17 +45,17 @@ public:
     // can be made in the destination's folder (creates and removes the
     // partial once), and that folder is still the one meant. Nothing when
     // they can; otherwise the user-facing reason.
-    std::optional<QString> checkWritable() const;
+    std::optional<LocalizedMessage> checkWritable() const;
 
     // Moves the finished partial file over the destination in one step,
     // within the folder opened at the start. Returns the reason when that
     // fails or the folder is no longer the one meant (the partial is then
     // discarded).
-    std::optional<QString> commit();
+    std::optional<LocalizedMessage> commit();
     // The reason when the folder opened at the start is not (or no longer)
     // the one the destination's path names or was pinned to: moved away,
     // or swapped for a link. Asked before the partial is read by its path.
-    std::optional<QString> folderReplaced() const;
+    std::optional<LocalizedMessage> folderReplaced() const;
 
     // Deletes whatever the run left: a partial was never a usable file, and
     // moving it to a Trash on a full disk would free nothing. A file already

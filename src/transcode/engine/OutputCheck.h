@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/LocalizedMessage.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -69,8 +71,8 @@ QString lengthText(double seconds);
 // longer, unless a longest duration is asked; picture and sound starting as
 // far apart as asked, when asked);
 // otherwise the user-facing reason.
-std::optional<QString> mismatch(const Shape &expected, const QString &outputPath);
+std::optional<LocalizedMessage> mismatch(const Shape &expected, const QString &outputPath);
 
-QString missingVideoMessage();
+LocalizedMessage missingVideoMessage();
 
 } // namespace OutputCheck

@@ -37,7 +37,7 @@ TranscodeResult FFmpegTranscodeEngine::runMuxSoftSubtitles(const QUrl &source, c
         return TranscodeResult::failed(TranscodeFailure::transcode(TranscodeError::binaryMissing()));
     if (plan.cues.isEmpty())
         return TranscodeResult::failed(
-            TranscodeFailure::transcode(TranscodeError::unsupported(localized("没有可封装的字幕内容"))));
+            TranscodeFailure::transcode(TranscodeError::unsupported(localizedMessage("没有可封装的字幕内容"))));
     QString located;
     if (auto failure = prepare(source, destination, &located))
         return TranscodeResult::failed(*failure);
@@ -55,15 +55,15 @@ TranscodeResult FFmpegTranscodeEngine::runMuxSoftSubtitles(const QUrl &source, c
     const SubtitleSoftPlan within = CuesWithinMedia::clipped(plan, expected.duration);
     if (within.cues.isEmpty())
         return TranscodeResult::failed(
-            TranscodeFailure::transcode(TranscodeError::unsupported(localized("没有可封装的字幕内容"))));
+            TranscodeFailure::transcode(TranscodeError::unsupported(localizedMessage("没有可封装的字幕内容"))));
 
     const std::optional<QString> folder = PrivateTemporaryFolder::path();
     if (!folder)
-        return TranscodeResult::failed(TranscodeFailure::fileSystem(localized("无法创建临时文件夹")));
+        return TranscodeResult::failed(TranscodeFailure::fileSystem(localizedMessage("无法创建临时文件夹")));
     const QString subtitlePath = *folder + QLatin1Char('/')
                                  + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
                                  + QStringLiteral(".srt");
-    if (const std::optional<QString> reason =
+    if (const std::optional<LocalizedMessage> reason =
             writeTextFileAtomically(subtitlePath, SRTCodec::serialize(within.cues, within.markedIndices)))
         return TranscodeResult::failed(TranscodeFailure::fileSystem(reason.value()));
 

@@ -170,7 +170,7 @@ private:
     void runJob(const JobPointer &job);
     QFuture<TranscodeResult> dispatch(const TranscodeJob &job, HandleCallback onHandle, ProgressCallback onProgress);
     void finish(const QUuid &id, const std::optional<QueueJobError> &error, const QString &removedPartialPath = {},
-                const QString &notice = {});
+                const LocalizedMessage &notice = {});
     void adoptHandle(const QUuid &id, std::shared_ptr<TranscodeControlHandle> handle);
     void applyProgress(const QUuid &id, double seconds, std::optional<double> speedFactor, double baseDuration);
 

@@ -100,7 +100,7 @@ void BatchFolderCard::refresh()
                          || manager.intake().scanState().message.isEmpty();
     scanNotice_->setVisible(!readAll);
     if (!readAll)
-        scanNotice_->setText(manager.intake().scanState().message);
+        scanNotice_->setText(manager.intake().scanState().message.text());
 
     // Without a source the empty state below offers the ways in.
     controls_->setVisible(hasFolder || hasItems);

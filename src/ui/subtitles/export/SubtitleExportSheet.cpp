@@ -368,7 +368,7 @@ void SubtitleExportSheet::refresh()
     const bool queued = options.enqueuedMessage().has_value();
     startRow_->setVisible(!queued);
     resultRow_->setVisible(queued);
-    resultText_->setText(options.enqueuedMessage().value_or(QString()));
+    resultText_->setText(options.enqueuedMessage().value_or(LocalizedMessage()).text());
     revealButton_->setVisible(queued && options.lastExportedURL().has_value());
     SheetParts::outline(this);
     SheetParts::fitHeight(this, sheetWidth);
@@ -459,7 +459,8 @@ void SubtitleExportSheet::startExport()
     const bool optimize = services_.defaults ? optimizeForStreamingSetting(*services_.defaults)
                                              : optimizeForStreamingSetting();
     services_.queue->enqueue(std::make_shared<TranscodeJob>(item_, *destination, operation, optimize));
-    options_->setEnqueuedMessage(localizedFormat("已加入队列：%1$@", {QFileInfo(destination->path()).fileName()}));
+    options_->setEnqueuedMessage(
+        localizedMessageFormat("已加入队列：%1$@", {verbatimMessage(QFileInfo(destination->path()).fileName())}));
     options_->setLastExportedURL(*destination);
 }
 

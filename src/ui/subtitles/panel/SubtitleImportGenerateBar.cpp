@@ -341,7 +341,9 @@ void SubtitleImportGenerateBar::exportEntry(const SubtitleFileExport::Entry &ent
         const std::optional<double> duration =
             item_.metadata ? std::optional<double>(item_.metadata->duration) : std::nullopt;
         PromptsSaveLocation chooser(prompts(), videoFolder());
-        exportErrorMessage_ = SubtitleStatsCSV::save({state_->statisticsRow(fileName(), duration)}, proposed, chooser);
+        const std::optional<LocalizedMessage> failure =
+            SubtitleStatsCSV::save({state_->statisticsRow(fileName(), duration)}, proposed, chooser);
+        exportErrorMessage_ = failure ? std::optional<QString>(failure->text()) : std::nullopt;
         showMessages();
         return;
     }
@@ -349,8 +351,8 @@ void SubtitleImportGenerateBar::exportEntry(const SubtitleFileExport::Entry &ent
     const std::optional<QUrl> location = prompts().saveFile(localized("选择字幕文件的保存位置"), proposed, videoFolder());
     if (!location || !location->isLocalFile())
         return;
-    if (const std::optional<QString> failure = writeTextFileAtomically(location->toLocalFile(), text))
-        exportErrorMessage_ = localizedFormat("导出失败：%1$@", {*failure});
+    if (const std::optional<LocalizedMessage> failure = writeTextFileAtomically(location->toLocalFile(), text))
+        exportErrorMessage_ = localizedFormat("导出失败：%1$@", {failure->text()});
     else
         exportErrorMessage_.reset();
     showMessages();
