@@ -603,7 +603,7 @@ TEST(BatchIntake, VideosThatCannotBeReadAndAddedPathsThatAreNoFilesAreNamed)
     scanAndWait(manager, folder.filePath(QStringLiteral("scanned")));
     EXPECT_EQ(relativePaths(manager), QStringList{"a.mp4"});
     const QString scanned = QStringLiteral("有 1 个视频读不到（没有读权限），没有列出来：sub/locked.mp4");
-    EXPECT_EQ(manager.intake().scanState(), BatchIntake::ScanState::ready(scanned));
+    EXPECT_EQ(manager.intake().scanState(), BatchIntake::ScanState::ready(verbatimMessage(scanned)));
 
     manager.intake().addFiles({QUrl::fromLocalFile(good), QUrl::fromLocalFile(shut), QUrl::fromLocalFile(subfolder),
                       QUrl::fromLocalFile(folder.filePath(QStringLiteral("loose/missing.mp4")))});

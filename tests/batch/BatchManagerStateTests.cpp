@@ -77,7 +77,7 @@ TEST(BatchManagerState, SettersAnnounceOnlyRealChanges)
 TEST(BatchManagerState, DerivedCountsAndLabels)
 {
     BatchSubtitleManager manager;
-    manager.setItems({item("d1", Kind::done), item("f", BatchSubtitleStage::failed(QStringLiteral("坏了"))),
+    manager.setItems({item("d1", Kind::done), item("f", BatchSubtitleStage::failed(verbatimMessage(QStringLiteral("坏了")))),
                       item("d2", Kind::done)});
     EXPECT_EQ(manager.doneCount(), 2);
     ASSERT_EQ(manager.failedItems().size(), 1);
@@ -89,7 +89,7 @@ TEST(BatchManagerState, DerivedCountsAndLabels)
 
     BatchSubtitleItem translated = item("t", Kind::translated);
     EXPECT_EQ(manager.stageLabel(translated), QStringLiteral("已翻译，待压制"));
-    translated.skipNote = QStringLiteral("已经是中文");
+    translated.skipNote = verbatimMessage(QStringLiteral("已经是中文"));
     EXPECT_EQ(manager.stageLabel(translated), QStringLiteral("已就绪，待压制"));
 
     const BatchSubtitleItem ready = item("r", Kind::srtReady);
@@ -123,7 +123,7 @@ TEST(BatchManagerState, ItemUpdatesReachTheFirstMatchAndLogStageChanges)
     EXPECT_EQ(items.count(), 1);
 
     // A change that leaves the stage alone is not logged.
-    manager.updateItem(intro, [](BatchSubtitleItem &changed) { changed.skipNote = QStringLiteral("跳过"); });
+    manager.updateItem(intro, [](BatchSubtitleItem &changed) { changed.skipNote = verbatimMessage(QStringLiteral("跳过")); });
     EXPECT_EQ(items.count(), 2);
     // Marking a translating item translating again clears its notes, silently.
     manager.markTranslating(intro);

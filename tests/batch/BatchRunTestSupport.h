@@ -289,7 +289,7 @@ public:
     BatchSubtitleStage stage(const QString &relativePath) const
     {
         const BatchSubtitleItem *item = manager->item(relativePath);
-        return item ? item->stage : BatchSubtitleStage::failed(QStringLiteral("not listed"));
+        return item ? item->stage : BatchSubtitleStage::failed(verbatimMessage(QStringLiteral("not listed")));
     }
 
     bool waitForEnd(const BatchRunControl::RunStop &stop) const

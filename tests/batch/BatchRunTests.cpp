@@ -496,8 +496,8 @@ TEST(BatchRun, BurnReadsProxiesForOtherContainersRefusesUndecodableCodecsAndTras
     EXPECT_EQ(testsupport::readFile(trashed), "an earlier output");
 
     EXPECT_EQ(harness.stage("old.mkv"),
-              BatchSubtitleStage::failed("生成视频失败：视频编码 MPEG-4 系统无法解码，暂不支持字幕预览与烧录（转换 Tab "
-                                         "仍可正常转换该文件）"));
+              BatchSubtitleStage::failed(verbatimMessage("生成视频失败：视频编码 MPEG-4 系统无法解码，暂不支持字幕预览与烧录（转换 Tab "
+                                         "仍可正常转换该文件）")));
     EXPECT_FALSE(QFileInfo::exists(burnedVideoPath(manager, QStringLiteral("old.mkv"))));
     EXPECT_TRUE(hiddenFiles(harness.outputFolder()).isEmpty());
     ASSERT_TRUE(manager.run().lastRunSummary());

@@ -14,11 +14,11 @@ TEST(BatchTranslationQuota, OnlyQuotaAndRateLimitErrorsPause)
     };
     const Case cases[] = {
         {TranslationError::rateLimited(), true},
-        {TranslationError::server(402, QStringLiteral("pay")), true},
-        {TranslationError::server(429, QStringLiteral("slow")), true},
-        {TranslationError::server(456, QStringLiteral("quota")), true},
-        {TranslationError::server(529, QStringLiteral("busy")), true},
-        {TranslationError::server(500, QStringLiteral("oops")), false},
+        {TranslationError::server(402, verbatimMessage(QStringLiteral("pay"))), true},
+        {TranslationError::server(429, verbatimMessage(QStringLiteral("slow"))), true},
+        {TranslationError::server(456, verbatimMessage(QStringLiteral("quota"))), true},
+        {TranslationError::server(529, verbatimMessage(QStringLiteral("busy"))), true},
+        {TranslationError::server(500, verbatimMessage(QStringLiteral("oops"))), false},
         {TranslationError::missingCredentials(), false},
         {TranslationError::invalidResponse(), false},
     };

@@ -64,7 +64,7 @@ private:
 class ScriptedBuilder final : public SpeechPipelineBuilder {
 public:
     explicit ScriptedBuilder(PipelineScript &script) : script_(script) {}
-    std::optional<QString> unavailableReason() const override { return std::nullopt; }
+    std::optional<LocalizedMessage> unavailableReason() const override { return std::nullopt; }
     std::shared_ptr<SpeechPipeline> build(const SpeechPipelineConfig &config, QString &error) override
     {
         EXPECT_FALSE(config.downloadMissing);

@@ -293,10 +293,10 @@ TEST_F(SenseVoiceCutting, AFailedLoadLeavesNothingLoaded)
     const Case cases[] = {
         {"tokens missing", true, false, false, false, LocalAIError::modelMissing(LocalModelID::senseVoice), 0},
         {"detector not shipped", false, true, false, false,
-         LocalAIError::modelUnavailable(localized("多语增强组件缺失，请重新安装 Klemvo")), 0},
-        {"recognizer refused", false, false, true, false, LocalAIError::engine(recognizerFailed), 0},
+         LocalAIError::modelUnavailable(verbatimMessage(localized("多语增强组件缺失，请重新安装 Klemvo"))), 0},
+        {"recognizer refused", false, false, true, false, LocalAIError::engine(verbatimMessage(recognizerFailed)), 0},
         {"detector refused", false, false, false, true,
-         LocalAIError::engine(localized("多语增强的语音检测组件创建失败")), 1},
+         LocalAIError::engine(verbatimMessage(localized("多语增强的语音检测组件创建失败"))), 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -109,7 +109,7 @@ protected:
         WatchFolderManager::Services services;
         services.probe = probe ? probe : [](const QUrl &) { return clipMetadata(10); };
         services.probeFallback = [](const QUrl &) -> MediaMetadata {
-            throw TranscodeError::ffmpegFailed(QStringLiteral("fallback says no"));
+            throw TranscodeError::ffmpegFailed(verbatimMessage(QStringLiteral("fallback says no")));
         };
         return makeManager(engine, queue, std::move(services));
     }
@@ -131,7 +131,7 @@ TEST_F(WatchDispatchTest, ARetryFromTheQueueIsRecordedAndTheReservationCleared)
     const QString reserved = path(QStringLiteral("已压缩/a-tessel.mp4"));
     EXPECT_EQ(engine.run(0)->destination.toLocalFile(), reserved);
     EXPECT_TRUE(QFile::exists(reserved));
-    engine.run(0)->fail(TranscodeError::ffmpegFailed(QStringLiteral("boom")));
+    engine.run(0)->fail(TranscodeError::ffmpegFailed(verbatimMessage(QStringLiteral("boom"))));
     ASSERT_TRUE(watchtest::waitUntil([&] { return manager->lastFailure().has_value(); }));
     EXPECT_EQ(manager->failedKeys().size(), 1);
     EXPECT_FALSE(QFile::exists(reserved)) << "our empty reservation stays behind";

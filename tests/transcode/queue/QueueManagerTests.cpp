@@ -114,7 +114,7 @@ TEST_F(QueueManagerTest, RunsOneJobAtATimeInListOrderWithLateArrivalsAndRetriesI
     EXPECT_TRUE(a->status().is<TranscodeJobStatus::Queued>());
     EXPECT_TRUE(queue->isRunLoopActive());
 
-    waitForRun(1)->fail(TranscodeError::ffmpegFailed(QStringLiteral("boom")));
+    waitForRun(1)->fail(TranscodeError::ffmpegFailed(verbatimMessage(QStringLiteral("boom"))));
     auto runB = waitForRun(2);
     EXPECT_TRUE(a->status().is<TranscodeJobStatus::Failed>());
     EXPECT_TRUE(b->status().is<TranscodeJobStatus::Running>());
@@ -401,7 +401,7 @@ TEST_F(QueueManagerTest, WholeQueueProgress)
 
     a->setStatus(TranscodeJobStatus::succeeded(a->destinationURL(), 10));
     b->setStatus(TranscodeJobStatus::running(0.5, 1.0));
-    d->setStatus(TranscodeJobStatus::failed(QStringLiteral("no")));
+    d->setStatus(TranscodeJobStatus::failed(verbatimMessage(QStringLiteral("no"))));
     std::optional<QueueManager::RunProgress> progress = queue->runProgress();
     ASSERT_TRUE(progress);
     EXPECT_EQ(progress->currentIndex, 2);
@@ -473,7 +473,7 @@ TEST_F(QueueManagerTest, ClearFinishedKeepsFailedQueuedAndActiveJobsInOrder)
     QList<JobPointer> jobs;
     for (const char *name : {"failed", "succeeded", "queued", "cancelled", "running"})
         jobs << enqueue(QString::fromLatin1(name) + QStringLiteral(".mp4"));
-    jobs[0]->setStatus(TranscodeJobStatus::failed(QStringLiteral("x")));
+    jobs[0]->setStatus(TranscodeJobStatus::failed(verbatimMessage(QStringLiteral("x"))));
     jobs[1]->setStatus(TranscodeJobStatus::succeeded(jobs[1]->destinationURL(), 1));
     jobs[3]->setStatus(TranscodeJobStatus::cancelled());
     jobs[4]->setStatus(TranscodeJobStatus::running(0.3));
@@ -531,7 +531,7 @@ TEST_F(QueueManagerTest, CompressionSummaryMeasuresFinishedJobsAndEstimatesTheRe
                                                               output(QStringLiteral("d.mp4")), compress, false);
     queue->enqueue(broken);
     queue->enqueue(dropped);
-    broken->setStatus(TranscodeJobStatus::failed(QStringLiteral("no")));
+    broken->setStatus(TranscodeJobStatus::failed(verbatimMessage(QStringLiteral("no"))));
     dropped->setStatus(TranscodeJobStatus::cancelled());
     EXPECT_EQ(queue->compressionSummary(),
               (QueueManager::CompressionSummary{3, 25'000'000, 8'460'000 + 4'230'000, false}));
@@ -550,7 +550,7 @@ TEST_F(QueueManagerTest, TheCompletionActionRunsOnceWhenTheQueueRunsDryWithOnlyT
     const JobPointer late = enqueue(QStringLiteral("late.mp4"));
     first->writeOutput("ok");
     first->succeed();
-    waitForRun(2)->fail(TranscodeError::ffmpegFailed({}));
+    waitForRun(2)->fail(TranscodeError::ffmpegFailed(verbatimMessage({})));
     auto third = waitForRun(3);
     EXPECT_TRUE(completion->performed.empty());
     third->writeOutput("ok");
@@ -572,7 +572,7 @@ TEST_F(QueueManagerTest, TheCompletionActionRunsOnceWhenTheQueueRunsDryWithOnlyT
     // A requested run with nothing successful performs it with no outputs.
     queue->setCompletionActionRequested(true);
     enqueue(QStringLiteral("fails.mp4"));
-    waitForRun(5)->fail(TranscodeError::unsupported(QStringLiteral("no")));
+    waitForRun(5)->fail(TranscodeError::unsupported(verbatimMessage(QStringLiteral("no"))));
     waitForIdle();
     ASSERT_EQ(completion->performed.size(), 2u);
     EXPECT_TRUE(completion->performed[1].isEmpty());
@@ -688,7 +688,7 @@ protected:
         } else if (name.startsWith(QStringLiteral("vp9"))) {
             metadata.videoCodec = QStringLiteral("VP9");
         } else {
-            throw TranscodeError::ffmpegFailed(QStringLiteral("ffprobe says no"));
+            throw TranscodeError::ffmpegFailed(verbatimMessage(QStringLiteral("ffprobe says no")));
         }
         return metadata;
     }

@@ -148,11 +148,12 @@ QList<BatchSubtitleItem> everyStage()
     external.isExternal = true;
     external.url = QUrl::fromLocalFile(QStringLiteral("/home/me/Downloads/added.mp4"));
     BatchSubtitleItem skipped = item(QStringLiteral("skipped.mp4"), Kind::translated);
-    skipped.skipNote = QStringLiteral("原文已经是英语");
-    skipped.skipLanguageName = QStringLiteral("英语");
+    skipped.skipNote = verbatimMessage(QStringLiteral("原文已经是英语"));
+    skipped.skipLanguageName = verbatimMessage(QStringLiteral("英语"));
     BatchSubtitleItem noted = item(QStringLiteral("sub/noted.mkv"), Kind::done, 1080, 1920);
-    noted.containerNote = BatchContainerNote{QStringLiteral("MKV"), QStringLiteral("容器说明")};
-    noted.exportNote = BatchContainerNote{QStringLiteral("导出失败"), QStringLiteral("导出说明")};
+    noted.containerNote = BatchContainerNote{verbatimMessage(QStringLiteral("MKV")), verbatimMessage(QStringLiteral("容器说明"))};
+    noted.exportNote =
+        BatchContainerNote{verbatimMessage(QStringLiteral("导出失败")), verbatimMessage(QStringLiteral("导出说明"))};
     return {item(QStringLiteral("pending.mp4")),
             item(QStringLiteral("generating.mp4"), Kind::generatingSRT),
             external,
@@ -160,8 +161,8 @@ QList<BatchSubtitleItem> everyStage()
             skipped,
             item(QStringLiteral("burning.mp4"), Kind::burning),
             noted,
-            item(QStringLiteral("one-paragraph.mp4"), BatchSubtitleStage::failed(QStringLiteral("解码失败"))),
-            item(QStringLiteral("no-place.mp4"), BatchSubtitleStage::failed(noPlaceFailure()))};
+            item(QStringLiteral("one-paragraph.mp4"), BatchSubtitleStage::failed(verbatimMessage(QStringLiteral("解码失败")))),
+            item(QStringLiteral("no-place.mp4"), BatchSubtitleStage::failed(verbatimMessage(noPlaceFailure())))};
 }
 
 } // namespace
@@ -231,7 +232,7 @@ TEST(BatchListRules, OrientationLabelsAndStageColours)
         {Kind::pendingSRT, colors().warning},        {Kind::generatingSRT, colors().accent},
         {Kind::srtReady, colors().textSecondary},    {Kind::translating, colors().accent},
         {Kind::translated, colors().textSecondary},  {Kind::burning, colors().accent},
-        {Kind::done, colors().success},              {BatchSubtitleStage::failed(QStringLiteral("x")), colors().danger}};
+        {Kind::done, colors().success},              {BatchSubtitleStage::failed(verbatimMessage(QStringLiteral("x"))), colors().danger}};
     for (const auto &[stage, color] : stages)
         EXPECT_EQ(BatchListRules::stageColor(stage), color) << stage.debugText().toStdString();
 }
@@ -246,8 +247,8 @@ TEST(BatchListRules, RowLocationAndOutputFolderOffer)
     external.url = QUrl::fromLocalFile(QStringLiteral("/home/me/clips/added.mp4"));
     EXPECT_EQ(BatchListRules::locationText(external), QStringLiteral("/home/me/clips"));
 
-    EXPECT_TRUE(BatchListRules::offersOutputFolderChange(BatchSubtitleStage::failed(noPlaceFailure())));
-    EXPECT_FALSE(BatchListRules::offersOutputFolderChange(BatchSubtitleStage::failed(QStringLiteral("a\n\nb"))));
+    EXPECT_TRUE(BatchListRules::offersOutputFolderChange(BatchSubtitleStage::failed(verbatimMessage(noPlaceFailure()))));
+    EXPECT_FALSE(BatchListRules::offersOutputFolderChange(BatchSubtitleStage::failed(verbatimMessage(QStringLiteral("a\n\nb")))));
     EXPECT_FALSE(BatchListRules::offersOutputFolderChange(Kind::done));
 }
 
@@ -365,7 +366,7 @@ TEST(BatchListRules, StatusStripShowsConditionalCounts)
     };
     EXPECT_EQ(shown(), QStringList({"共 0 个视频", "已完成 0", "横屏 0", "竖屏 0", "已勾选 0"}));
     manager.setItems({item(QStringLiteral("a.mp4"), Kind::done), item(QStringLiteral("b.mp4"), Kind::pendingSRT, 0, 0),
-                      item(QStringLiteral("c.mp4"), BatchSubtitleStage::failed(QStringLiteral("x")), 720, 1280)});
+                      item(QStringLiteral("c.mp4"), BatchSubtitleStage::failed(verbatimMessage(QStringLiteral("x"))), 720, 1280)});
     manager.setSelectedIDs(idSet({"a.mp4"}));
     EXPECT_EQ(shown(), QStringList({"共 3 个视频", "已完成 1", "缺字幕 1", "失败 1", "横屏 1", "竖屏 1", "画幅未知 1",
                                     "已勾选 1"}));
@@ -375,9 +376,9 @@ TEST(BatchListHeader, BulkSelection)
 {
     Tab tab;
     BatchSubtitleManager &manager = *tab.manager;
-    manager.setItems({item(QStringLiteral("trip/a.mp4"), BatchSubtitleStage::failed(QStringLiteral("x"))),
+    manager.setItems({item(QStringLiteral("trip/a.mp4"), BatchSubtitleStage::failed(verbatimMessage(QStringLiteral("x")))),
                       item(QStringLiteral("trip/b.mp4")), item(QStringLiteral("home/c.mp4"),
-                      BatchSubtitleStage::failed(QStringLiteral("y"))), item(QStringLiteral("home/d.mp4"), Kind::done)});
+                      BatchSubtitleStage::failed(verbatimMessage(QStringLiteral("y")))), item(QStringLiteral("home/d.mp4"), Kind::done)});
     BatchListHeader header(tab.context(), nullptr, {});
     QSignalSpy changes(&manager, &BatchSubtitleManager::selectedIDsChanged);
 
@@ -450,7 +451,8 @@ TEST(BatchStatsExport, WritesTheGoldenFileThroughThePrompts)
     BatchStatsSaveLocation chooser(prompts);
 
     exportSubtitleStats(manager, *tab.state, chooser); // nothing ticked
-    EXPECT_EQ(tab.state->statsExportMessage(), QStringLiteral("还没有勾选任何条目，没有可统计的内容"));
+    EXPECT_EQ(tab.state->statsExportMessage().value_or(LocalizedMessage()).text(),
+              QStringLiteral("还没有勾选任何条目，没有可统计的内容"));
     EXPECT_TRUE(prompts->asked.isEmpty());
 
     manager.setItems({item(QStringLiteral("=1+1.mp4"), Kind::pendingSRT, 1920, 1080, 12.5),
@@ -461,7 +463,7 @@ TEST(BatchStatsExport, WritesTheGoldenFileThroughThePrompts)
                             QUrl::fromLocalFile(out.filePath(QStringLiteral("stats.csv")))};
     exportSubtitleStats(manager, *tab.state, chooser);
     ASSERT_TRUE(tab.state->statsExportMessage().has_value());
-    EXPECT_TRUE(tab.state->statsExportMessage()->startsWith(QStringLiteral("导出失败")));
+    EXPECT_TRUE(tab.state->statsExportMessage()->text().startsWith(QStringLiteral("导出失败")));
     exportSubtitleStats(manager, *tab.state, chooser);
     EXPECT_EQ(tab.state->statsExportMessage(), std::nullopt);
     ASSERT_EQ(prompts->asked.size(), 2);

@@ -55,10 +55,10 @@ protected:
         external.isExternal = true;
         external.url = QUrl::fromLocalFile(QStringLiteral("/home/me/下载/外部.mov"));
         manager->setFolderURL(QUrl::fromLocalFile(QStringLiteral("/videos")));
-        manager->setItems({video(QStringLiteral("a.mp4"), BatchSubtitleStage::failed(QStringLiteral("识别失败"))),
+        manager->setItems({video(QStringLiteral("a.mp4"), BatchSubtitleStage::failed(verbatimMessage(QStringLiteral("识别失败")))),
                            video(QStringLiteral("第一季/b.mp4"), Kind::done, 720, 1280),
                            video(QStringLiteral("c.mp4"), Kind::pendingSRT, 0, 0),
-                           video(QStringLiteral("d.mp4"), BatchSubtitleStage::failed(QStringLiteral("压制失败"))),
+                           video(QStringLiteral("d.mp4"), BatchSubtitleStage::failed(verbatimMessage(QStringLiteral("压制失败")))),
                            external});
         manager->setSelectedIDs({QStringLiteral("a.mp4"), QStringLiteral("c.mp4")});
         flushFrames(*window);

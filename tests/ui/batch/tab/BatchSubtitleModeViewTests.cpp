@@ -502,7 +502,7 @@ TEST_F(BatchTab, OnlyFailedShowsTheListAndLetsGoWhenNoFailureIsLeft)
         SCOPED_TRACE(scrollName);
         view->state().setPanelLayout(layout);
         view->state().setFilter(ListFilter::all);
-        manager->setStage(BatchSubtitleStage::failed(QStringLiteral("识别没有结果")), failed);
+        manager->setStage(BatchSubtitleStage::failed(verbatimMessage(QStringLiteral("识别没有结果"))), failed);
         flushFrames(*view);
         auto *scroll = find<QScrollArea>(scrollName);
         ASSERT_NE(scroll, nullptr);
@@ -659,7 +659,7 @@ TEST_F(BatchTab, TheListHalfOfAScannedFolderIsUsedFromTheTab)
 
     // The run ends with a failure and its summary.
     manager->run().setActiveProgress(std::nullopt);
-    manager->setStage(BatchSubtitleStage::failed(QStringLiteral("没地方放输出\n\n") + BatchItemMessages::noPlaceExplanation().text()),
+    manager->setStage(BatchSubtitleStage::failed(verbatimMessage(QStringLiteral("没地方放输出\n\n") + BatchItemMessages::noPlaceExplanation().text())),
                       portrait);
     manager->run().setIsRunning(false);
     manager->run().setRunPlan(std::nullopt);
