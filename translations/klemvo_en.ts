@@ -2193,6 +2193,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>The subtitle file is always made: burning needs it too.</translation>
     </message>
     <message>
+        <source>字幕文件所在的文件夹在处理期间被移走或替换，没有从中读取</source>
+        <translation>The subtitle file&apos;s folder was moved or replaced during processing; nothing was read from it</translation>
+    </message>
+    <message>
         <source>字幕文件超过 DeepL SRT 上传上限（%1$@ 字节）</source>
         <translation>{%1$@|The subtitle file exceeds DeepL&apos;s SRT upload limit (%1$@ byte)|The subtitle file exceeds DeepL&apos;s SRT upload limit (%1$@ bytes)}</translation>
     </message>
@@ -3849,6 +3853,10 @@ Click one of them to edit it here</translation>
         <translation>At least %1$@ s</translation>
     </message>
     <message>
+        <source>有 %1$@ 个不是普通文件（管道、设备或套接字），没有列出来：%2$@</source>
+        <translation>{%1$@|%1$@ item is not a regular file (a pipe, device or socket), so it is not listed: %2$@|%1$@ items are not regular files (pipes, devices or sockets), so they are not listed: %2$@}</translation>
+    </message>
+    <message>
         <source>有 %1$@ 个文件不存在，没有加入：%2$@</source>
         <translation>{%1$@|%1$@ file does not exist and was not added: %2$@|%1$@ files do not exist and were not added: %2$@}</translation>
     </message>
@@ -3861,6 +3869,10 @@ Click one of them to edit it here</translation>
         <translation>{%1$@|%1$@ folder could not be read, so the videos in it are not listed: %2$@|%1$@ folders could not be read, so the videos in them are not listed: %2$@}</translation>
     </message>
     <message>
+        <source>有 %1$@ 个文件所在的文件夹进不去（没有权限），没有列出来：%2$@</source>
+        <translation>{%1$@|%1$@ file is in a folder that cannot be opened (no permission), so it is not listed: %2$@|%1$@ files are in folders that cannot be opened (no permission), so they are not listed: %2$@}</translation>
+    </message>
+    <message>
         <source>有 %1$@ 个是文件夹，没有加入（整个文件夹请用「扫描文件夹…」）：%2$@</source>
         <translation>%1$@ are folders and were not added (use “Scan Folder…” for a whole folder): %2$@</translation>
     </message>
@@ -3871,6 +3883,10 @@ Click one of them to edit it here</translation>
     <message>
         <source>有 %1$@ 个视频还没有字幕、要先识别语音——**它们的字符数算不出来**（字幕还不存在），上面那个字符数不含这几个，实际翻译量会更多。识别本身的耗时也没算进去。</source>
         <translation>{%1$@|%1$@ video has no subtitles yet and needs speech recognition first — **its characters cannot be counted** (its subtitles do not exist yet), so the figure above leaves it out and the real amount will be larger. Recognition time is not counted either.|%1$@ videos have no subtitles yet and need speech recognition first — **their characters cannot be counted** (the subtitles do not exist yet), so the figure above leaves them out and the real amount will be larger. Recognition time is not counted either.}</translation>
+    </message>
+    <message>
+        <source>有 %1$@ 个链接指向的文件不存在，没有列出来：%2$@</source>
+        <translation>{%1$@|%1$@ link points to a file that does not exist, so it is not listed: %2$@|%1$@ links point to files that do not exist, so they are not listed: %2$@}</translation>
     </message>
     <message>
         <source>有 %1$@ 条译文是手动修改过的，重新翻译会用新的译文替换它们。替换后可以撤销。</source>
@@ -5169,6 +5185,10 @@ Click one of them to edit it here</translation>
     <message>
         <source>视频已内嵌软字幕</source>
         <translation>video with an embedded soft subtitle track</translation>
+    </message>
+    <message>
+        <source>视频所在的文件夹在处理期间被移走或替换，没有从中读取</source>
+        <translation>The video&apos;s folder was moved or replaced during processing; nothing was read from it</translation>
     </message>
     <message>
         <source>视频码率</source>

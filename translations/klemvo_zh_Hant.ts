@@ -2192,6 +2192,10 @@
         <translation>字幕檔案必定產生：壓制也要用它。</translation>
     </message>
     <message>
+        <source>字幕文件所在的文件夹在处理期间被移走或替换，没有从中读取</source>
+        <translation>字幕檔案所在的資料夾在處理期間被移走或取代，沒有從中讀取</translation>
+    </message>
+    <message>
         <source>字幕文件超过 DeepL SRT 上传上限（%1$@ 字节）</source>
         <translation>字幕檔案超過 DeepL SRT 上傳上限（%1$@ 位元組）</translation>
     </message>
@@ -3848,6 +3852,10 @@
         <translation>最短 %1$@ 秒</translation>
     </message>
     <message>
+        <source>有 %1$@ 个不是普通文件（管道、设备或套接字），没有列出来：%2$@</source>
+        <translation>有 %1$@ 個不是普通檔案（管道、設備或套接字），沒有列出來：%2$@</translation>
+    </message>
+    <message>
         <source>有 %1$@ 个文件不存在，没有加入：%2$@</source>
         <translation>有 %1$@ 個檔案不存在，沒有加入：%2$@</translation>
     </message>
@@ -3860,6 +3868,10 @@
         <translation>有 %1$@ 個資料夾讀不到，裡面的影片沒有列出來：%2$@</translation>
     </message>
     <message>
+        <source>有 %1$@ 个文件所在的文件夹进不去（没有权限），没有列出来：%2$@</source>
+        <translation>有 %1$@ 個檔案所在的資料夾進不去（沒有權限），沒有列出來：%2$@</translation>
+    </message>
+    <message>
         <source>有 %1$@ 个是文件夹，没有加入（整个文件夹请用「扫描文件夹…」）：%2$@</source>
         <translation>有 %1$@ 個是資料夾，沒有加入（整個資料夾請用「掃描資料夾…」）：%2$@</translation>
     </message>
@@ -3870,6 +3882,10 @@
     <message>
         <source>有 %1$@ 个视频还没有字幕、要先识别语音——**它们的字符数算不出来**（字幕还不存在），上面那个字符数不含这几个，实际翻译量会更多。识别本身的耗时也没算进去。</source>
         <translation>有 %1$@ 個影片還沒有字幕、要先辨識語音——**它們的字元數算不出來**（字幕還不存在），上面那個字元數不含這幾個，實際翻譯量會更多。辨識本身的耗時也沒算進去。</translation>
+    </message>
+    <message>
+        <source>有 %1$@ 个链接指向的文件不存在，没有列出来：%2$@</source>
+        <translation>有 %1$@ 個連結指向的檔案不存在，沒有列出來：%2$@</translation>
     </message>
     <message>
         <source>有 %1$@ 条译文是手动修改过的，重新翻译会用新的译文替换它们。替换后可以撤销。</source>
@@ -5168,6 +5184,10 @@
     <message>
         <source>视频已内嵌软字幕</source>
         <translation>影片已內嵌軟字幕</translation>
+    </message>
+    <message>
+        <source>视频所在的文件夹在处理期间被移走或替换，没有从中读取</source>
+        <translation>影片所在的資料夾在處理期間被移走或取代，沒有從中讀取</translation>
     </message>
     <message>
         <source>视频码率</source>

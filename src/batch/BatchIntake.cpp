@@ -3,9 +3,8 @@
 #include "batch/BatchOutputNaming.h"
 #include "batch/BatchOutputs.h"
 #include "batch/BatchStylePreview.h"
+#include "batch/BatchVideoCandidate.h"
 
-#include "media/MediaFileScanner.h"
-#include "media/TransportStreamSniffer.h"
 #include "services/Localization.h"
 
 #include <QDir>
@@ -28,26 +27,18 @@ struct BatchIntake::ScanRun {
     int finished = 0;
     QList<QUrl> filesAfter; // added once the scan is done (a drop of a folder and files)
     QStringList unreadableFolders; // below the folder, passed over by the listing
+    // Files under a video's name the listing left out, and why.
+    QList<std::pair<QString, BatchVideoCandidate::Verdict>> leftOutFiles;
     std::shared_ptr<std::atomic_bool> cancelled = std::make_shared<std::atomic_bool>(false);
 };
 
 namespace {
 
-bool isVideoFile(const QFileInfo &info)
-{
-    if (!info.exists() || info.isDir())
-        return false;
-    const QString extension = info.suffix().toLower();
-    if (!BatchIntake::mediaExtensions().contains(extension))
-        return false;
-    return extension != QStringLiteral("ts")
-           || looksLikeMPEGTransportStream(QUrl::fromLocalFile(info.absoluteFilePath()));
-}
-
 // What the listing of a scan found.
 struct Listing {
     std::optional<QList<QUrl>> files;
     QStringList unreadableFolders;
+    QList<std::pair<QString, BatchVideoCandidate::Verdict>> leftOutFiles;
 };
 
 // The first few names, "a、b/c…".
@@ -66,8 +57,47 @@ QString namedFew(const QStringList &names)
 struct LeftOut {
     QStringList unreadableFolders;
     QStringList unreadableVideos;
+    QStringList unreachable;
+    QStringList notRegularFiles;
+    QStringList danglingLinks;
     QStringList missing;
     QStringList folders;
+
+    // Files the same rules leave out, under the name they are shown by.
+    // False for a file that may be taken.
+    bool add(const QString &name, BatchVideoCandidate::Verdict verdict)
+    {
+        using Verdict = BatchVideoCandidate::Verdict;
+        switch (verdict) {
+        case Verdict::video:
+        case Verdict::notAVideo:
+            return false;
+        case Verdict::missing:
+            missing << name;
+            break;
+        case Verdict::unreachable:
+            unreachable << name;
+            break;
+        case Verdict::folder:
+            folders << name;
+            break;
+        case Verdict::notRegularFile:
+            notRegularFiles << name;
+            break;
+        case Verdict::danglingLink:
+            danglingLinks << name;
+            break;
+        case Verdict::unreadable:
+            unreadableVideos << name;
+            break;
+        }
+        return true;
+    }
+
+    QStringList names() const
+    {
+        return unreadableVideos + unreachable + notRegularFiles + danglingLinks + missing + folders;
+    }
 
     QString notice() const
     {
@@ -78,6 +108,15 @@ struct LeftOut {
         if (!unreadableVideos.isEmpty())
             sentences << localizedFormat("有 %1$@ 个视频读不到（没有读权限），没有列出来：%2$@",
                                          {QString::number(unreadableVideos.size()), namedFew(unreadableVideos)});
+        if (!unreachable.isEmpty())
+            sentences << localizedFormat("有 %1$@ 个文件所在的文件夹进不去（没有权限），没有列出来：%2$@",
+                                         {QString::number(unreachable.size()), namedFew(unreachable)});
+        if (!notRegularFiles.isEmpty())
+            sentences << localizedFormat("有 %1$@ 个不是普通文件（管道、设备或套接字），没有列出来：%2$@",
+                                         {QString::number(notRegularFiles.size()), namedFew(notRegularFiles)});
+        if (!danglingLinks.isEmpty())
+            sentences << localizedFormat("有 %1$@ 个链接指向的文件不存在，没有列出来：%2$@",
+                                         {QString::number(danglingLinks.size()), namedFew(danglingLinks)});
         if (!missing.isEmpty())
             sentences << localizedFormat("有 %1$@ 个文件不存在，没有加入：%2$@",
                                          {QString::number(missing.size()), namedFew(missing)});
@@ -250,7 +289,15 @@ void BatchIntake::setIncludeSubfolders(bool value)
 
 void BatchIntake::addExternalURLs(const QList<QUrl> &urls)
 {
-    const auto [folders, files] = MediaFileScanner::partition(urls);
+    // Everything dropped that is no folder goes to the files, also what
+    // cannot be looked at: adding names why it was not taken.
+    QList<QUrl> folders;
+    QList<QUrl> files;
+    for (const QUrl &url : urls) {
+        if (!url.isLocalFile())
+            continue;
+        (QFileInfo(url.toLocalFile()).isDir() ? folders : files) << url;
+    }
     if (!folders.isEmpty()) {
         scan(folders.first());
         if (scanRun_)
@@ -352,6 +399,7 @@ void BatchIntake::scan(const QUrl &folder)
         }
         run->files = *found;
         run->unreadableFolders = listed.unreadableFolders;
+        run->leftOutFiles = listed.leftOutFiles;
         run->results.resize(run->files.size());
         setScanProgress(ScanProgress{0, int(run->files.size())});
         if (run->files.isEmpty()) {
@@ -362,10 +410,11 @@ void BatchIntake::scan(const QUrl &folder)
             startNextProbe(run);
     });
     // In the manager's own pool, which it waits for when it goes.
-    listing->setFuture(QtConcurrent::run(&probePool_, [folder, prefix, suffixes, subfolders, cancelled = run->cancelled] {
+    listing->setFuture(QtConcurrent::run(&probePool_, [folder, prefix, suffixes, subfolders, cancelled = run->cancelled,
+                                                       fileSystem = &fileSystem()] {
         Listing listed;
         listed.files = collectMediaFiles(folder, prefix, suffixes, subfolders, [cancelled] { return cancelled->load(); },
-                                         &listed.unreadableFolders);
+                                         &listed.unreadableFolders, &listed.leftOutFiles, *fileSystem);
         return listed;
     }));
 }
@@ -401,18 +450,21 @@ void BatchIntake::finishScan(const std::shared_ptr<ScanRun> &run)
     LeftOut leftOut;
     for (const QString &folder : std::as_const(run->unreadableFolders))
         leftOut.unreadableFolders << BatchOutputNaming::relativePath(QUrl::fromLocalFile(folder), run->folder);
+    // In path order, as the listed videos are.
+    std::sort(run->leftOutFiles.begin(), run->leftOutFiles.end());
+    for (const auto &[path, verdict] : std::as_const(run->leftOutFiles))
+        leftOut.add(BatchOutputNaming::relativePath(QUrl::fromLocalFile(path), run->folder), verdict);
     QList<const std::optional<ProbeResult> *> madeResults;
     for (qsizetype index = 0; index < run->files.size(); ++index) {
         const QUrl &file = run->files[index];
-        // Gone since it was listed: nothing left to process.
-        if (!fileSystem().exists(file.toLocalFile()))
+        // Looked at again: the probes took a while. Gone since it was
+        // listed: nothing left to process; anything else that can no
+        // longer be read is named.
+        const BatchVideoCandidate::Verdict verdict = BatchVideoCandidate::examine(file.toLocalFile(), fileSystem());
+        if (verdict == BatchVideoCandidate::Verdict::missing)
             continue;
-        // Listed but not readable (no read permission): nothing could be
-        // recognised or burned from it.
-        if (!fileSystem().opensForReading(file.toLocalFile())) {
-            leftOut.unreadableVideos << BatchOutputNaming::relativePath(file, run->folder);
+        if (leftOut.add(BatchOutputNaming::relativePath(file, run->folder), verdict))
             continue;
-        }
         const std::optional<ProbeResult> &result = run->results[index];
         BatchSubtitleItem item;
         item.url = file;
@@ -457,8 +509,8 @@ void BatchIntake::finishScan(const std::shared_ptr<ScanRun> &run)
     scanRun_.reset();
     for (const QString &unreadable : std::as_const(run->unreadableFolders))
         log(KlemvoLogger::Level::error, QStringLiteral("扫描时读不到文件夹：") + unreadable);
-    for (const QString &unreadable : std::as_const(leftOut.unreadableVideos))
-        log(KlemvoLogger::Level::error, QStringLiteral("扫描时读不到视频：") + unreadable);
+    for (const QString &unreadable : leftOut.names())
+        log(KlemvoLogger::Level::error, QStringLiteral("扫描时略过：") + unreadable);
     logListSummary(QStringLiteral("扫描 ") + run->folder.toLocalFile() + QStringLiteral(" 完成"));
     if (!run->filesAfter.isEmpty())
         addFiles(run->filesAfter);
@@ -477,27 +529,19 @@ void BatchIntake::addFiles(const QList<QUrl> &urls)
             continue;
         const QString path = url.toLocalFile();
         const QFileInfo info(path);
-        if (!fileSystem().exists(path)) {
-            leftOut.missing << info.fileName();
+        // The same rules as a folder scan's, with the same reasons.
+        const BatchVideoCandidate::Verdict verdict = BatchVideoCandidate::examine(path, fileSystem());
+        if (leftOut.add(info.fileName(), verdict))
             continue;
-        }
-        if (info.isDir()) {
-            leftOut.folders << info.fileName();
-            continue;
-        }
         if (info.suffix().compare(QStringLiteral("srt"), Qt::CaseInsensitive) == 0) {
             subtitles.insert(info.completeBaseName().toLower(), url);
             continue;
         }
-        if (!isVideoFile(info) || listedPaths.contains(QDir::cleanPath(path)))
+        if (verdict != BatchVideoCandidate::Verdict::video || listedPaths.contains(QDir::cleanPath(path)))
             continue;
-        if (!fileSystem().opensForReading(path)) {
-            leftOut.unreadableVideos << info.fileName();
-            continue;
-        }
         videos << url;
     }
-    for (const QString &name : std::as_const(leftOut.missing) + leftOut.folders + leftOut.unreadableVideos)
+    for (const QString &name : leftOut.names())
         log(KlemvoLogger::Level::error, QStringLiteral("加入视频时略过：") + name);
     const quint64 generation = listGeneration_;
     const QString notice = leftOut.notice();

@@ -2,6 +2,7 @@
 
 #include "batch/BatchFileSystem.h"
 #include "batch/BatchSubtitleTypes.h"
+#include "batch/BatchVideoCandidate.h"
 #include "media/MediaCompatibility.h"
 #include "media/SubtitleTrackInfo.h"
 #include "services/ImportDialogs.h"
@@ -147,11 +148,15 @@ public:
     // folder (`excludedPrefix`, a path ending in "/") and, when suffixes are
     // given, burned outputs beside their sources. Nothing when the folder
     // cannot be read or `isCancelled` answers true. Blocking.
-    // Subfolders that cannot be read go to `unreadableFolders`.
-    static std::optional<QList<QUrl>> collectMediaFiles(const QUrl &folder, const QString &excludedPrefix,
-                                                        const QStringList &outputSuffixes, bool includeSubfolders,
-                                                        const std::function<bool()> &isCancelled = {},
-                                                        QStringList *unreadableFolders = nullptr);
+    // Subfolders that cannot be read go to `unreadableFolders`; files under
+    // a video's name that cannot be one (BatchVideoCandidate) go to
+    // `leftOutFiles` with the reason.
+    static std::optional<QList<QUrl>>
+    collectMediaFiles(const QUrl &folder, const QString &excludedPrefix, const QStringList &outputSuffixes,
+                      bool includeSubfolders, const std::function<bool()> &isCancelled = {},
+                      QStringList *unreadableFolders = nullptr,
+                      QList<std::pair<QString, BatchVideoCandidate::Verdict>> *leftOutFiles = nullptr,
+                      BatchFileSystem &fileSystem = BatchFileSystem::standard());
     // Duration, displayed size, decodability and embedded text track; a file
     // neither probe reads gives zeros and direct access. Blocking.
     static ProbeResult probeVideo(int index, const QUrl &url);

@@ -100,7 +100,11 @@ BatchTask BatchRunControl::prepareItem(BatchSubtitleItem item, BilingualDisplayM
                                        bool *stoppedInQuotaWait)
 {
     const QString relativePath = item.relativePath;
-    const BatchSubtitleLayout layout = list_.style().layout(item);
+    // Everything this video's subtitles are made with, as it stands when
+    // its turn starts: the settings stay live during a run, and a change
+    // reaches the next video, never half of this one.
+    const BatchSubtitleStyle style = list_.style();
+    const BatchSubtitleLayout layout = style.layout(item);
     const QString videoName = QFileInfo(item.url.toLocalFile()).fileName();
     const LocalizedMessage failurePrefix = workingMode == BilingualDisplayMode::originalOnly
                                                ? localizedMessage("生成字幕失败")
@@ -114,7 +118,8 @@ BatchTask BatchRunControl::prepareItem(BatchSubtitleItem item, BilingualDisplayM
         removeTemporarySubtitle(temporarySubtitle);
     };
 
-    if (stopForReplacedFolder(relativePath, outputs_.outputFolderPath(item)))
+    const QString outputFolder = outputs_.outputFolderPath(item, style.outputLocation);
+    if (stopForReplacedFolder(relativePath, outputFolder, BatchRunFolders::Role::output))
         co_return;
     list_.markTranslating(relativePath);
 
@@ -123,9 +128,15 @@ BatchTask BatchRunControl::prepareItem(BatchSubtitleItem item, BilingualDisplayM
         subtitlePath = found->toLocalFile();
     } else if (const auto track = list_.embeddedSubtitleTracks().constFind(relativePath);
                track != list_.embeddedSubtitleTracks().cend()) {
+        const qint64 stream = track->id;
+        const QFileInfo video(item.url.toLocalFile());
+        const std::optional<BatchPinnedFolder> videoFolder =
+            pinnedForReading(relativePath, video.absolutePath(), BatchRunFolders::Role::source);
+        if (!videoFolder)
+            co_return;
         setActiveProgress(ActiveProgress{relativePath, localized("正在提取内嵌字幕…"), std::nullopt});
-        const QFuture<EmbeddedSubtitleExtraction> extraction =
-            co_await BatchAwaiting::finished(services_.extractSubtitle(item.url, track->id));
+        const QFuture<EmbeddedSubtitleExtraction> extraction = co_await BatchAwaiting::finished(
+            services_.extractSubtitle(videoFolder->fileURL(video.fileName()), stream));
         EmbeddedSubtitleExtraction outcome;
         try {
             outcome = extraction.result();
@@ -144,18 +155,21 @@ BatchTask BatchRunControl::prepareItem(BatchSubtitleItem item, BilingualDisplayM
         co_return;
     }
 
-    if (stopForReplacedFolder(relativePath, QFileInfo(subtitlePath).absolutePath())) {
+    const QFileInfo subtitle(subtitlePath);
+    const std::optional<BatchPinnedFolder> subtitleFolder =
+        pinnedForReading(relativePath, subtitle.absolutePath(), BatchRunFolders::Role::subtitle);
+    if (!subtitleFolder) {
         removeTemporarySubtitle(temporarySubtitle);
         co_return;
     }
-    const BatchSubtitleFiles::TextRead read = BatchSubtitleFiles::readText(subtitlePath);
+    const BatchSubtitleFiles::TextRead read = BatchSubtitleFiles::readText(subtitleFolder->filePath(subtitle.fileName()));
     if (!read.text) {
         failWith(read.error);
         co_return;
     }
 
     std::unique_ptr<SubtitleState> document = makeDocument();
-    if (list_.style().splitTiming == BatchSplitTiming::beforeTranslation)
+    if (style.splitTiming == BatchSplitTiming::beforeTranslation)
         document->setMaxCharsPerCue(layout.maxCharsPerCue);
     try {
         document->loadSRTText(*read.text, videoName);
@@ -163,14 +177,19 @@ BatchTask BatchRunControl::prepareItem(BatchSubtitleItem item, BilingualDisplayM
         failWith(error.localizedDescription());
         co_return;
     }
-    if (list_.style().splitTiming == BatchSplitTiming::beforeTranslation
+    if (style.splitTiming == BatchSplitTiming::beforeTranslation
         && layout.splitTier != SentenceSplitter::Tier::original)
         document->setSplitTier(layout.splitTier);
 
     const QString mainName =
-        BatchOutputNaming::srtFileName(workingMode, layout.splitTier, layout.maxCharsPerCue, list_.style().splitTiming);
-    const QUrl mainURL = outputs_.outputURL(item, QString(), mainName);
+        BatchOutputNaming::srtFileName(workingMode, layout.splitTier, layout.maxCharsPerCue, style.splitTiming);
+    const QUrl mainURL = outputs_.outputURL(item, QString(), mainName, style.outputLocation);
     const QString mainPath = mainURL.toLocalFile();
+    // The write probe writes into the folder too.
+    if (stopForReplacedFolder(relativePath, QFileInfo(mainPath).absolutePath(), BatchRunFolders::Role::output)) {
+        removeTemporarySubtitle(temporarySubtitle);
+        co_return;
+    }
     if (const std::optional<QString> error = BatchOutputFiles::ensureWritableFolder(
             QUrl::fromLocalFile(QFileInfo(mainPath).absolutePath()), fileSystem())) {
         list_.updateItem(relativePath,
@@ -188,19 +207,18 @@ BatchTask BatchRunControl::prepareItem(BatchSubtitleItem item, BilingualDisplayM
         for (const SubtitleCue &cue : document->cues())
             texts << cue.text;
         if (const std::optional<QString> note =
-                SubtitleGrouping::sameLanguageNote(texts, list_.style().targetLanguageName)) {
-            const std::optional<TranslationLanguage> language =
-                TranslationLanguage::find(list_.style().targetLanguageName);
-            const QString languageName = language ? language->displayName : list_.style().targetLanguageName;
+                SubtitleGrouping::sameLanguageNote(texts, style.targetLanguageName)) {
+            const std::optional<TranslationLanguage> language = TranslationLanguage::find(style.targetLanguageName);
+            const QString languageName = language ? language->displayName : style.targetLanguageName;
             list_.updateItem(relativePath,
                              [&](BatchSubtitleItem &changed) { changed.setLanguageSkip(note, languageName); });
             ++runTally_.skippedByLanguage;
             exportMode = BilingualDisplayMode::originalOnly;
             skippedByLanguage = true;
         } else {
-            document->setSelectedProvider(list_.style().translationProviderID);
-            document->setTargetLanguageName(list_.style().targetLanguageName);
-            document->setChineseScriptMode(list_.style().chineseScriptMode);
+            document->setSelectedProvider(style.translationProviderID);
+            document->setTargetLanguageName(style.targetLanguageName);
+            document->setChineseScriptMode(style.chineseScriptMode);
             int characters = 0;
             for (const SubtitleCue &cue : document->cues())
                 characters += int(TextUnits::characterCount(cue.text));
@@ -242,14 +260,14 @@ BatchTask BatchRunControl::prepareItem(BatchSubtitleItem item, BilingualDisplayM
 
             if (const auto direction = document->usedScriptConversion()) {
                 setRunTranslatedCharacters(runTranslatedCharacters_ - characters);
-                const bool fallback = list_.style().chineseScriptMode == ChineseScriptConversion::Mode::idiomatic
-                    && (list_.style().translationProviderID == TranslationProviderID::deepL
-                        || list_.style().translationProviderID == TranslationProviderID::aliyun
-                        || list_.style().translationProviderID == TranslationProviderID::tencent
-                        || list_.style().translationProviderID == TranslationProviderID::youdao);
+                const bool fallback = style.chineseScriptMode == ChineseScriptConversion::Mode::idiomatic
+                    && (style.translationProviderID == TranslationProviderID::deepL
+                        || style.translationProviderID == TranslationProviderID::aliyun
+                        || style.translationProviderID == TranslationProviderID::tencent
+                        || style.translationProviderID == TranslationProviderID::youdao);
                 const BatchContainerNote note{fallback ? localizedMessage("简繁转换（已退回字形）")
                                                        : localizedMessage("简繁转换"),
-                                              conversionDetail(*direction, list_.style(), fallback)};
+                                              conversionDetail(*direction, style, fallback)};
                 list_.updateItem(relativePath, [&note](BatchSubtitleItem &changed) { changed.conversionNote = note; });
             }
 
@@ -272,7 +290,7 @@ BatchTask BatchRunControl::prepareItem(BatchSubtitleItem item, BilingualDisplayM
 
     QString mainText =
         SRTCodec::serialize(document->exportCueTuples(exportMode), document->markedCueIndices());
-    if (list_.style().splitTiming == BatchSplitTiming::afterTranslation
+    if (style.splitTiming == BatchSplitTiming::afterTranslation
         && (layout.splitTier != SentenceSplitter::Tier::original || layout.maxCharsPerCue)) {
         std::unique_ptr<SubtitleState> resplit = makeDocument();
         resplit->setMaxCharsPerCue(layout.maxCharsPerCue);
@@ -288,7 +306,7 @@ BatchTask BatchRunControl::prepareItem(BatchSubtitleItem item, BilingualDisplayM
     }
 
     // Translating takes a while: the folder is looked at again before writing.
-    if (stopForReplacedFolder(relativePath, QFileInfo(mainPath).absolutePath())) {
+    if (stopForReplacedFolder(relativePath, QFileInfo(mainPath).absolutePath(), BatchRunFolders::Role::output)) {
         removeTemporarySubtitle(temporarySubtitle);
         co_return;
     }
@@ -312,14 +330,14 @@ BatchTask BatchRunControl::prepareItem(BatchSubtitleItem item, BilingualDisplayM
 
     QList<LocalizedMessage> exportFailures;
     if (!skippedByLanguage) {
-        const std::set<BilingualDisplayMode> chosen = list_.style().effectiveAdditionalSRTModes();
+        const std::set<BilingualDisplayMode> chosen = style.effectiveAdditionalSRTModes();
         QList<BilingualDisplayMode> modes(chosen.cbegin(), chosen.cend());
         std::sort(modes.begin(), modes.end(),
                   [](BilingualDisplayMode left, BilingualDisplayMode right) { return rawValue(left) < rawValue(right); });
         for (const BilingualDisplayMode mode : std::as_const(modes)) {
-            const QString name = BatchOutputNaming::srtFileName(mode, layout.splitTier, layout.maxCharsPerCue,
-                                                                list_.style().splitTiming);
-            const QString path = outputs_.outputURL(item, QString(), name).toLocalFile();
+            const QString name =
+                BatchOutputNaming::srtFileName(mode, layout.splitTier, layout.maxCharsPerCue, style.splitTiming);
+            const QString path = outputs_.outputURL(item, QString(), name, style.outputLocation).toLocalFile();
             const QString fileName = QFileInfo(path).fileName();
             const QString text =
                 SRTCodec::serialize(document->exportCueTuples(mode), document->markedCueIndices());

@@ -20,6 +20,13 @@ BatchTask BatchRunControl::runRecognizePhase(QSet<QString> members, RunStop stop
         co_await waitAtGate(stop);
         if (stop->isCancelled())
             co_return;
+        // The look for a subtitle beside the video and the recognition both
+        // read the video's folder; the recogniser reads through it.
+        std::optional<BatchPinnedFolder> videoFolder =
+            pinnedForReading(item.relativePath, QFileInfo(item.url.toLocalFile()).absolutePath(),
+                             BatchRunFolders::Role::source);
+        if (!videoFolder)
+            co_return;
         if (const std::optional<QUrl> sibling = list_.siblingSubtitleURL(item)) {
             adoptSiblingSubtitle(*sibling, item.relativePath, false);
             continue;
@@ -30,12 +37,13 @@ BatchTask BatchRunControl::runRecognizePhase(QSet<QString> members, RunStop stop
             continue;
         }
         list_.setStage(BatchSubtitleStage::Kind::generatingSRT, item.relativePath);
-        co_await recognizeItem(item, *destination);
+        co_await recognizeItem(item, *destination, std::move(*videoFolder));
     }
     setActiveProgress(std::nullopt);
 }
 
-BatchTask BatchRunControl::recognizeItem(BatchSubtitleItem item, BatchOutputs::SubtitleDestination destination)
+BatchTask BatchRunControl::recognizeItem(BatchSubtitleItem item, BatchOutputs::SubtitleDestination destination,
+                                         BatchPinnedFolder videoFolder)
 {
     const BatchReadiness &readiness = readiness_;
     const bool sibling = readiness.usesSiblingBackend();
@@ -66,7 +74,8 @@ BatchTask BatchRunControl::recognizeItem(BatchSubtitleItem item, BatchOutputs::S
     // A stop waits for the video in hand, as in every phase: the user
     // asked for no more videos, not for this one's work to be thrown away.
     co_await BatchAwait<bool>([&](BatchAwait<bool>::Deliver deliver) {
-        recognizer->start(item.url, choice, [deliver] { deliver(true); });
+        recognizer->start(videoFolder.fileURL(QFileInfo(item.url.toLocalFile()).fileName()), choice,
+                          [deliver] { deliver(true); });
     });
     watcher.stop();
 
@@ -107,13 +116,18 @@ BatchTask BatchRunControl::recognizeItem(BatchSubtitleItem item, BatchOutputs::S
                                              document.markedCueIndices());
 
     // A subtitle put beside the video meanwhile wins: nothing beside a
-    // video is ever overwritten.
+    // video is ever overwritten. Recognising took a while: the folders are
+    // looked at again before the look and the write.
+    if (stopForReplacedFolder(relativePath, QFileInfo(item.url.toLocalFile()).absolutePath(),
+                              BatchRunFolders::Role::source))
+        co_return;
     if (const std::optional<QUrl> appeared = list_.siblingSubtitleURL(item)) {
         adoptSiblingSubtitle(*appeared, relativePath, true);
         co_return;
     }
     const QString path = destination.url.toLocalFile();
-    if (stopForReplacedFolder(relativePath, QFileInfo(path).absolutePath()))
+    if (stopForReplacedFolder(relativePath, QFileInfo(path).absolutePath(),
+                              destination.inOutputFolder ? BatchRunFolders::Role::output : BatchRunFolders::Role::source))
         co_return;
     if (const std::optional<QString> error = writeTextFileAtomically(path, text)) {
         list_.updateItem(relativePath,

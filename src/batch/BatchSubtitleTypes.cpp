@@ -169,4 +169,14 @@ LocalizedMessage outputFolderReplaced()
     return localizedMessage("目标文件夹在处理期间被移走或替换");
 }
 
+LocalizedMessage sourceFolderReplaced()
+{
+    return localizedMessage("视频所在的文件夹在处理期间被移走或替换，没有从中读取");
+}
+
+LocalizedMessage subtitleFolderReplaced()
+{
+    return localizedMessage("字幕文件所在的文件夹在处理期间被移走或替换，没有从中读取");
+}
+
 } // namespace BatchItemMessages

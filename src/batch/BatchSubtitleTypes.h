@@ -247,6 +247,9 @@ LocalizedMessage noPlaceForSubtitle();
 LocalizedMessage noPlaceForVideo();
 // The video codec cannot be decoded here, so nothing can be burned.
 LocalizedMessage undecodableVideo();
-// The output folder is no longer the one the run started with.
+// A folder is no longer the one the run started with: the output folder,
+// the video's own folder, or the folder of the subtitle file it reads.
 LocalizedMessage outputFolderReplaced();
+LocalizedMessage sourceFolderReplaced();
+LocalizedMessage subtitleFolderReplaced();
 } // namespace BatchItemMessages

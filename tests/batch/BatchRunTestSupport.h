@@ -47,6 +47,9 @@ struct RecognitionScript {
     // File names of videos whose next recognition fails with
     // `failureMessage` however it ends, each once.
     QSet<QString> failOnce;
+    // Called with the video as each job is handed it, while the path is
+    // good to read.
+    std::function<void(const QUrl &)> onStart;
 };
 
 class FakeRecognizer final : public BatchRecognizer {
@@ -56,6 +59,8 @@ public:
     void start(const QUrl &video, const std::optional<TranscribeChoice> &, std::function<void()> finished) override
     {
         ++script_->started;
+        if (script_->onStart)
+            script_->onStart(video);
         name_ = QFileInfo(video.toLocalFile()).fileName();
         finished_ = std::move(finished);
         if (script_->hold) {
@@ -105,6 +110,8 @@ struct AdapterScript {
     QList<QStringList> sentBatches;
     int rateLimitsLeft = 0;
     QString rateLimitedText;
+    // Called as each batch is sent, before it is answered.
+    std::function<void()> whileTranslating;
 };
 
 class FakeAdapter final : public TranslationAdapter {
@@ -116,6 +123,8 @@ public:
                                Completion completion) const override
     {
         script_->sentBatches << texts;
+        if (script_->whileTranslating)
+            script_->whileTranslating();
         if (script_->rateLimitsLeft > 0 && texts.contains(script_->rateLimitedText)) {
             --script_->rateLimitsLeft;
             completion(TranslationError::rateLimited());

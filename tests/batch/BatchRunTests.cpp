@@ -424,7 +424,9 @@ public:
     QFuture<QUrl> proxyForExport(const QUrl &source, const MediaMetadata &metadata,
                                  TranscodeEngine::HandleCallback onHandle) override
     {
-        requested << source;
+        // The file the path leads to as asked: the run hands over paths
+        // that go through the folder it pinned.
+        requested << QUrl::fromLocalFile(QFileInfo(source.toLocalFile()).canonicalFilePath());
         return cache_.proxyForExport(source, metadata, std::move(onHandle));
     }
     void releaseExport(const QUrl &proxy) override
@@ -489,7 +491,7 @@ TEST(BatchRun, BurnReadsProxiesForOtherContainersRefusesUndecodableCodecsAndTras
 
     EXPECT_EQ(harness.stage("hevc.mkv"), BatchSubtitleStage(BatchSubtitleStage::Kind::done))
         << harness.stage("hevc.mkv").message.text().toStdString();
-    ASSERT_EQ(proxies.requested, QList<QUrl>{QUrl::fromLocalFile(hevc)});
+    ASSERT_EQ(proxies.requested, QList<QUrl>{QUrl::fromLocalFile(QFileInfo(hevc).canonicalFilePath())});
     ASSERT_EQ(proxies.released.size(), 1);
     EXPECT_EQ(proxies.leases(proxies.released.first()), 0);
     EXPECT_EQ(MediaProbe::probe(QUrl::fromLocalFile(burned)).duration > 1.5, true);
