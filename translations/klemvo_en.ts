@@ -1646,11 +1646,11 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     </message>
     <message>
         <source>双语（原上译下）</source>
-        <translation>Bilingual (Original Above)</translation>
+        <translation>Both, Original Above</translation>
     </message>
     <message>
         <source>双语（译上原下）</source>
-        <translation>Bilingual (Translation Above)</translation>
+        <translation>Both, Translation Above</translation>
     </message>
     <message>
         <source>反过来：容器里有文本字幕轨就用它，没有才回退到同名 .srt。适合旁边那份 .srt 质量不如内嵌轨的素材。</source>
@@ -2227,6 +2227,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>There is nowhere to save the subtitles, so recognition did not start (no computing time spent).
 
 </translation>
+    </message>
+    <message>
+        <source>字幕烧录 → %1$@</source>
+        <translation>Burn-in Subtitles → %1$@</translation>
     </message>
     <message>
         <source>字幕生成成功但写入失败：%1$@
@@ -5637,6 +5641,10 @@ You can put an SRT file with the same name next to the video and import it again
     <message>
         <source>这一段会比你选的长很多</source>
         <translation>This part will be much longer than you chose</translation>
+    </message>
+    <message>
+        <source>这一轮是被「停止」结束的，没跑到的条目还留在列表里，点主按钮可以接着跑。</source>
+        <translation>This run was ended with Stop; the items it did not reach are still in the list — press the main button to continue.</translation>
     </message>
     <message>
         <source>这一轮是被「停止」结束的，没跑到的条目还留在列表里，点主按钮可以接着跑。字符数按送去翻译的原文算；额度重试会重复发送，服务商那边的实际扣费可能更高。</source>

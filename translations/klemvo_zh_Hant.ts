@@ -2228,6 +2228,10 @@
 </translation>
     </message>
     <message>
+        <source>字幕烧录 → %1$@</source>
+        <translation>字幕燒錄 → %1$@</translation>
+    </message>
+    <message>
         <source>字幕生成成功但写入失败：%1$@
 
 </source>
@@ -5636,6 +5640,10 @@
     <message>
         <source>这一段会比你选的长很多</source>
         <translation>這一段會比你選的長很多</translation>
+    </message>
+    <message>
+        <source>这一轮是被「停止」结束的，没跑到的条目还留在列表里，点主按钮可以接着跑。</source>
+        <translation>這一輪是被「停止」結束的，沒跑到的條目還留在清單裡，點主按鈕可以接著跑。</translation>
     </message>
     <message>
         <source>这一轮是被「停止」结束的，没跑到的条目还留在列表里，点主按钮可以接着跑。字符数按送去翻译的原文算；额度重试会重复发送，服务商那边的实际扣费可能更高。</source>

@@ -282,7 +282,8 @@ QList<QPair<QString, QString>> summaryFigures(const BatchRunSummary &summary)
     if (summary.videosWritten >= 1)
         written << localizedFormat("%1$@ 个视频", {number(summary.videosWritten)});
     figures.append({localized("写出"), written.join(localized("、"))});
-    figures.append({localized("送去翻译"), localizedFormat("%1$@ 字符", {number(summary.translatedCharacters)})});
+    if (summaryCountsTranslation(summary))
+        figures.append({localized("送去翻译"), localizedFormat("%1$@ 字符", {number(summary.translatedCharacters)})});
     if (summary.skippedByLanguage >= 1)
         figures.append({localized("跳过翻译"), localizedFormat("%1$@ 个视频", {number(summary.skippedByLanguage)})});
     if (summary.failed >= 1)
@@ -290,8 +291,16 @@ QList<QPair<QString, QString>> summaryFigures(const BatchRunSummary &summary)
     return figures;
 }
 
+bool summaryCountsTranslation(const BatchRunSummary &summary)
+{
+    return summary.translatedCharacters >= 1 || summary.skippedByLanguage >= 1;
+}
+
 QString summaryNote(const BatchRunSummary &summary)
 {
+    if (!summaryCountsTranslation(summary))
+        return summary.wasStopped ? localized("这一轮是被「停止」结束的，没跑到的条目还留在列表里，点主按钮可以接着跑。")
+                                  : QString();
     if (summary.wasStopped)
         return localized("这一轮是被「停止」结束的，没跑到的条目还留在列表里，点主按钮可以接着跑。"
                          "字符数按送去翻译的原文算；额度重试会重复发送，服务商那边的实际扣费可能更高。");

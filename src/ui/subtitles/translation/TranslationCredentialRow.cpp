@@ -9,10 +9,14 @@
 #include "ui/widgets/ViewStyle.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -98,13 +102,27 @@ TranslationCredentialRow::TranslationCredentialRow(TranslationProviderID provide
         newLine();
         picker_ = new QComboBox(fields);
         picker_->setObjectName(QStringLiteral("credentialModelPicker"));
-        picker_->setFixedWidth(130);
         picker_->setFont(viewstyle::systemFont(11.5));
+        // At least its usual width, and as wide as its longest choice
+        // ("默认（gemini-2.0-flash）"), so the chosen model is read whole.
+        picker_->setMinimumWidth(130);
+        picker_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        picker_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         picker_->addItem(TranslationCredentialDrafts::defaultModelLabel(provider),
                          TranslationCredentialDrafts::defaultModelValue);
         for (const QString &preset : TranslationCredentialDrafts::modelPresets(provider))
             picker_->addItem(preset, preset);
         picker_->addItem(localized("自定义…"), TranslationCredentialDrafts::customModelValue);
+        {
+            // The picker adds its frame and arrow to this room as its style
+            // draws them.
+            const QFontMetrics metrics = picker_->fontMetrics();
+            int widest = 0;
+            for (int index = 0; index < picker_->count(); ++index)
+                widest = std::max(widest, metrics.horizontalAdvance(picker_->itemText(index)));
+            picker_->setMinimumContentsLength(
+                int(std::ceil(double(widest) / metrics.horizontalAdvance(QLatin1Char('x')))));
+        }
         connect(picker_, &QComboBox::activated, this, [this](int index) {
             if (drafts_)
                 drafts_->setModelSelection(picker_->itemData(index).toString());
