@@ -510,11 +510,6 @@ Reading read(const QString &text)
     return Reading{std::move(cues), collector.skippedBlocks()};
 }
 
-TimedTexts parse(const QString &text)
-{
-    return read(text).cues;
-}
-
 // Room for the SRT text of `cues`, in UTF-16 code units: a block adds its
 // number, two timestamps, the arrow and line feeds to its text, well under
 // 48 units unless its times run past 100,000 hours (the text then grows).

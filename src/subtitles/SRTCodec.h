@@ -40,8 +40,6 @@ struct Reading {
 // A time before zero reads as 0, however its writer put the minus signs.
 // Throws SRTParseError::empty() when no cue comes out.
 [[nodiscard]] Reading read(const QString &text);
-// The cues of read(text).
-TimedTexts parse(const QString &text);
 
 // One block per cue, numbered from 1; the cue at a position in
 // `markedIndices` gets "00" appended to its number. Never writes a block a
