@@ -3901,8 +3901,8 @@ Click one of them to edit it here</translation>
         <translation>{%1$@|%1$@ line overlaps too much to adjust automatically. Please fix it by hand.|%1$@ lines overlap too much to adjust automatically. Please fix them by hand.}</translation>
     </message>
     <message>
-        <source>有的字幕文件里有内容**读不成字幕**，这些内容没有翻译，也没有压进视频；是哪个文件、几段，看对应条目上的「段没读成字幕」标记。</source>
-        <translation>Some subtitle files hold parts that **could not be read as subtitles**; those parts were not translated or burned into the videos. The “unreadable” badge on each item says which file and how many parts.</translation>
+        <source>有的字幕文件里有内容**读不成字幕**，这些内容没有翻译，也没有压进视频；是哪个文件、几段，把鼠标停在对应条目的「… 段没读成字幕」标记上就能看到。</source>
+        <translation>Some subtitle files hold parts that **could not be read as subtitles**; those parts were not translated or burned into the videos. Hover over the “… unreadable” badge of an item to see which file and how many parts.</translation>
     </message>
     <message>
         <source>有道智云</source>

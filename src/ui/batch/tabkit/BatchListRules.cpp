@@ -313,7 +313,7 @@ QString summaryNote(const BatchRunSummary &summary)
     // anything else the note explains.
     if (summary.unreadBlocks >= 1)
         return localized("有的字幕文件里有内容**读不成字幕**，这些内容没有翻译，也没有压进视频；是哪个文件、几段，"
-                         "看对应条目上的「段没读成字幕」标记。")
+                         "把鼠标停在对应条目的「… 段没读成字幕」标记上就能看到。")
                + paragraphBreak + countingNote(summary);
     return countingNote(summary);
 }

@@ -93,10 +93,16 @@ TEST_F(BatchWindowUnreadBlocks, TheCheckTheRowAndTheSummaryNameWhatWasLeftOut)
     QDialog *check = sheet();
     ASSERT_TRUE(waitFor([&] { return named<QLabel>(*check, QStringLiteral("batchPreRunUnreadBlocks")) != nullptr; }));
     EXPECT_TRUE(named<QLabel>(*check, QStringLiteral("batchPreRunUnreadBlocks"))->text().contains(u"1 段读不成字幕"_qs));
+    // Start is offered once the samples are drawn.
+    ASSERT_TRUE(waitFor([&] {
+        auto *start = named<QPushButton>(*check, QStringLiteral("batchPreRunStart"));
+        return start && start->isEnabled();
+    }));
     picture(*check, QStringLiteral("1-check"));
     QTest::mouseClick(named<QPushButton>(*check, QStringLiteral("batchPreRunStart")), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return sheet() == nullptr && manager().run().isRunning(); }));
-    ASSERT_TRUE(waitFor([&] { return !manager().isBusy() && manager().run().lastRunSummary(); }));
+    ASSERT_TRUE(waitFor([&] {
+        return sheet() == nullptr && !manager().isBusy() && manager().run().lastRunSummary().has_value();
+    }));
     EXPECT_EQ(stage("harbour.mp4").kind, Kind::done) << stage("harbour.mp4").message.text().toStdString();
     EXPECT_EQ(stage("stairs.mp4").kind, Kind::done) << stage("stairs.mp4").message.text().toStdString();
 
