@@ -247,6 +247,14 @@ A rescan skips the outputs Klemvo burned itself (an output suffix and a source v
         <translation>{%1$@|%1$@ audio track|%1$@ audio tracks}</translation>
     </message>
     <message>
+        <source>%1$@ 段</source>
+        <translation>{%1$@|%1$@ part|%1$@ parts}</translation>
+    </message>
+    <message>
+        <source>%1$@ 段没读成字幕</source>
+        <translation>{%1$@|%1$@ part unreadable|%1$@ parts unreadable}</translation>
+    </message>
+    <message>
         <source>%1$@ 秒</source>
         <translation>%1$@ s</translation>
     </message>
@@ -1233,6 +1241,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Others</translation>
     </message>
     <message>
+        <source>其余内容照常处理；把这几段的时间行修好后再跑一遍，就能补上。</source>
+        <translation>Everything else was processed as usual. Fix the time lines of these parts and run again to include them.</translation>
+    </message>
+    <message>
         <source>兼容性最广</source>
         <translation>Widest compatibility</translation>
     </message>
@@ -1381,6 +1393,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Forward 3 seconds</translation>
     </message>
     <message>
+        <source>剪贴板里有 %1$@ 段内容读不成字幕，没有粘贴</source>
+        <translation>{%1$@|%1$@ part of the clipboard could not be read as subtitles and was not pasted|%1$@ parts of the clipboard could not be read as subtitles and were not pasted}</translation>
+    </message>
+    <message>
+        <source>剪贴板里的字幕一段也读不成（时间行读不出来），没有粘贴</source>
+        <translation>None of the subtitles on the clipboard could be read (their time lines do not read); nothing was pasted</translation>
+    </message>
+    <message>
         <source>剪辑</source>
         <translation>Edit</translation>
     </message>
@@ -1469,6 +1489,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Burning re-encodes, so the container is chosen here. &quot;Follow source&quot; only applies to MP4 / MOV / M4V — other containers (MKV / AVI / WebM, …) are written as MP4 and the item says so.</translation>
     </message>
     <message>
+        <source>压制用的字幕「%1$@」里有 %2$@ 段内容读不成字幕（时间行读不出来，或上面没有时间行），没有压进视频。</source>
+        <translation>{%2$@|%2$@ part of the burned subtitles “%1$@” could not be read as subtitles (its time line does not read, or it has none) and was not burned into the video.|%2$@ parts of the burned subtitles “%1$@” could not be read as subtitles (their time lines do not read, or they have none) and were not burned into the video.}</translation>
+    </message>
+    <message>
         <source>压制视频</source>
         <translation>Burn video</translation>
     </message>
@@ -1523,6 +1547,18 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>原始合计 %1$@ → 预计 %2$@</source>
         <translation>Original total %1$@ → about %2$@</translation>
+    </message>
+    <message>
+        <source>原始字幕「%1$@」里有 %2$@ 段内容读不成字幕（时间行读不出来，或上面没有时间行），没有翻译，也不在做出来的字幕和视频里。</source>
+        <translation>{%2$@|%2$@ part of the original subtitles “%1$@” could not be read as subtitles (its time line does not read, or it has none): it was not translated and is not in the subtitles or video made from them.|%2$@ parts of the original subtitles “%1$@” could not be read as subtitles (their time lines do not read, or they have none): they were not translated and are not in the subtitles or video made from them.}</translation>
+    </message>
+    <message>
+        <source>原始字幕里有 %1$@ 段读不成字幕，条数和字符数都没算它们，处理时也会略过</source>
+        <translation>{%1$@|%1$@ part of the original subtitles cannot be read; it is not in the line and character counts and will be skipped when processing|%1$@ parts of the original subtitles cannot be read; they are not in the line and character counts and will be skipped when processing}</translation>
+    </message>
+    <message>
+        <source>原始字幕里有 **%1$@ 段读不成字幕**（%2$@），它们不会翻译，也不会压进视频；跑完后条目上会标出是哪个文件。想补上，先把这几段的时间行修好。</source>
+        <translation>{%1$@|**%1$@ part of the original subtitles cannot be read** (%2$@); it will not be translated or burned into the video. After the run the item says which file it is in. To include it, fix its time line first.|**%1$@ parts of the original subtitles cannot be read** (%2$@); they will not be translated or burned into the video. After the run the items say which files they are in. To include them, fix their time lines first.}</translation>
     </message>
     <message>
         <source>原始文件</source>
@@ -3901,6 +3937,10 @@ Click one of them to edit it here</translation>
         <translation>{%1$@|%1$@ line overlaps too much to adjust automatically. Please fix it by hand.|%1$@ lines overlap too much to adjust automatically. Please fix them by hand.}</translation>
     </message>
     <message>
+        <source>有的字幕文件里有内容**读不成字幕**，这些内容没有翻译，也没有压进视频；是哪个文件、几段，把鼠标停在对应条目的「… 段没读成字幕」标记上就能看到。</source>
+        <translation>Some subtitle files hold parts that **could not be read as subtitles**; those parts were not translated or burned into the videos. Hover over the “… unreadable” badge of an item to see which file and how many parts.</translation>
+    </message>
+    <message>
         <source>有道智云</source>
         <translation>Youdao AI Cloud</translation>
     </message>
@@ -4325,6 +4365,10 @@ Click one of them to edit it here</translation>
     <message>
         <source>没能把 API Key 保存到系统钥匙环：%1$@</source>
         <translation>Could not save the API key to the system keyring: %1$@</translation>
+    </message>
+    <message>
+        <source>没读成字幕</source>
+        <translation>Unreadable</translation>
     </message>
     <message>
         <source>沿着当前筛选/排序后看得见的行走；全文看左下角编辑框，或鼠标悬停</source>
@@ -5181,6 +5225,10 @@ Click one of them to edit it here</translation>
     <message>
         <source>视频与音频都跟随源文件码率，体积接近原片，重编码带来的画质损失最小。</source>
         <translation>Video and audio follow the source bitrates; the size stays close to the original and re-encoding loses the least quality.</translation>
+    </message>
+    <message>
+        <source>视频内嵌的字幕轨</source>
+        <translation>the video&apos;s own subtitle track</translation>
     </message>
     <message>
         <source>视频实际的帧率</source>

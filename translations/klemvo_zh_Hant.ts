@@ -246,6 +246,14 @@
         <translation>%1$@ 條音軌</translation>
     </message>
     <message>
+        <source>%1$@ 段</source>
+        <translation>%1$@ 段</translation>
+    </message>
+    <message>
+        <source>%1$@ 段没读成字幕</source>
+        <translation>%1$@ 段沒讀成字幕</translation>
+    </message>
+    <message>
         <source>%1$@ 秒</source>
         <translation>%1$@ 秒</translation>
     </message>
@@ -1232,6 +1240,10 @@
         <translation>其他</translation>
     </message>
     <message>
+        <source>其余内容照常处理；把这几段的时间行修好后再跑一遍，就能补上。</source>
+        <translation>其餘內容照常處理；把這幾段的時間行修好後再跑一遍，就能補上。</translation>
+    </message>
+    <message>
         <source>兼容性最广</source>
         <translation>相容性最廣</translation>
     </message>
@@ -1380,6 +1392,14 @@
         <translation>前進 3 秒</translation>
     </message>
     <message>
+        <source>剪贴板里有 %1$@ 段内容读不成字幕，没有粘贴</source>
+        <translation>剪貼簿裡有 %1$@ 段內容讀不成字幕，沒有貼上</translation>
+    </message>
+    <message>
+        <source>剪贴板里的字幕一段也读不成（时间行读不出来），没有粘贴</source>
+        <translation>剪貼簿裡的字幕一段也讀不成（時間行讀不出來），沒有貼上</translation>
+    </message>
+    <message>
         <source>剪辑</source>
         <translation>剪輯</translation>
     </message>
@@ -1468,6 +1488,10 @@
         <translation>壓制是重新編碼，容器由這裡決定。「跟隨原始檔案」只在 MP4 / MOV / M4V 上生效——其餘容器（MKV / AVI / WebM 等）一律按 MP4 輸出並在條目上標注。</translation>
     </message>
     <message>
+        <source>压制用的字幕「%1$@」里有 %2$@ 段内容读不成字幕（时间行读不出来，或上面没有时间行），没有压进视频。</source>
+        <translation>壓制用的字幕「%1$@」裡有 %2$@ 段內容讀不成字幕（時間行讀不出來，或上面沒有時間行），沒有壓進影片。</translation>
+    </message>
+    <message>
         <source>压制视频</source>
         <translation>壓制影片</translation>
     </message>
@@ -1522,6 +1546,18 @@
     <message>
         <source>原始合计 %1$@ → 预计 %2$@</source>
         <translation>原始合計 %1$@ → 預計 %2$@</translation>
+    </message>
+    <message>
+        <source>原始字幕「%1$@」里有 %2$@ 段内容读不成字幕（时间行读不出来，或上面没有时间行），没有翻译，也不在做出来的字幕和视频里。</source>
+        <translation>原始字幕「%1$@」裡有 %2$@ 段內容讀不成字幕（時間行讀不出來，或上面沒有時間行），沒有翻譯，也不在做出來的字幕和影片裡。</translation>
+    </message>
+    <message>
+        <source>原始字幕里有 %1$@ 段读不成字幕，条数和字符数都没算它们，处理时也会略过</source>
+        <translation>原始字幕裡有 %1$@ 段讀不成字幕，條數和字元數都沒算它們，處理時也會略過</translation>
+    </message>
+    <message>
+        <source>原始字幕里有 **%1$@ 段读不成字幕**（%2$@），它们不会翻译，也不会压进视频；跑完后条目上会标出是哪个文件。想补上，先把这几段的时间行修好。</source>
+        <translation>原始字幕裡有 **%1$@ 段讀不成字幕**（%2$@），它們不會翻譯，也不會壓進影片；跑完後條目上會標出是哪個檔案。想補上，先把這幾段的時間行修好。</translation>
     </message>
     <message>
         <source>原始文件</source>
@@ -3900,6 +3936,10 @@
         <translation>有 %1$@ 行重疊太多，無法自動調整，請手動修改。</translation>
     </message>
     <message>
+        <source>有的字幕文件里有内容**读不成字幕**，这些内容没有翻译，也没有压进视频；是哪个文件、几段，把鼠标停在对应条目的「… 段没读成字幕」标记上就能看到。</source>
+        <translation>有的字幕檔案裡有內容**讀不成字幕**，這些內容沒有翻譯，也沒有壓進影片；是哪個檔案、幾段，把滑鼠停在對應條目的「… 段沒讀成字幕」標記上就能看到。</translation>
+    </message>
+    <message>
         <source>有道智云</source>
         <translation>有道智雲</translation>
     </message>
@@ -4324,6 +4364,10 @@
     <message>
         <source>没能把 API Key 保存到系统钥匙环：%1$@</source>
         <translation>沒能把 API Key 儲存到系統鑰匙環：%1$@</translation>
+    </message>
+    <message>
+        <source>没读成字幕</source>
+        <translation>沒讀成字幕</translation>
     </message>
     <message>
         <source>沿着当前筛选/排序后看得见的行走；全文看左下角编辑框，或鼠标悬停</source>
@@ -5180,6 +5224,10 @@
     <message>
         <source>视频与音频都跟随源文件码率，体积接近原片，重编码带来的画质损失最小。</source>
         <translation>影片與音訊都跟隨來源檔案位元率，大小接近原片，重編碼帶來的畫質損失最小。</translation>
+    </message>
+    <message>
+        <source>视频内嵌的字幕轨</source>
+        <translation>影片內嵌的字幕軌</translation>
     </message>
     <message>
         <source>视频实际的帧率</source>

@@ -164,7 +164,11 @@ BatchTask BatchRunControl::burnItem(BatchSubtitleItem item, BilingualDisplayMode
             co_return;
         }
         try {
-            cues = SRTCodec::parse(*read.text);
+            SRTCodec::Reading reading = SRTCodec::read(*read.text);
+            // Usually the file the prepare phase wrote, but it may be one the
+            // user put or edited there.
+            noteUnreadBlocks(relativePath, verbatimMessage(subtitle.fileName()), reading.skippedBlocks, true);
+            cues = std::move(reading.cues);
         } catch (const SRTParseError &error) {
             fail(burnFailure(error.localizedDescription()));
             co_return;

@@ -124,8 +124,11 @@ BatchTask BatchRunControl::prepareItem(BatchSubtitleItem item, BilingualDisplayM
     list_.markTranslating(relativePath);
 
     QString subtitlePath;
+    // What the row calls the subtitle when some of it cannot be read.
+    LocalizedMessage subtitleName;
     if (const auto found = list_.originalSRTURLs().constFind(relativePath); found != list_.originalSRTURLs().cend()) {
         subtitlePath = found->toLocalFile();
+        subtitleName = verbatimMessage(QFileInfo(subtitlePath).fileName());
     } else if (const auto track = list_.embeddedSubtitleTracks().constFind(relativePath);
                track != list_.embeddedSubtitleTracks().cend()) {
         const qint64 stream = track->id;
@@ -150,6 +153,7 @@ BatchTask BatchRunControl::prepareItem(BatchSubtitleItem item, BilingualDisplayM
         }
         temporarySubtitle = outcome.srtPath;
         subtitlePath = *outcome.srtPath;
+        subtitleName = localizedMessage("视频内嵌的字幕轨");
     } else {
         list_.markOriginalSubtitleMissing(relativePath);
         co_return;
@@ -172,7 +176,7 @@ BatchTask BatchRunControl::prepareItem(BatchSubtitleItem item, BilingualDisplayM
     if (style.splitTiming == BatchSplitTiming::beforeTranslation)
         document->setMaxCharsPerCue(layout.maxCharsPerCue);
     try {
-        document->loadSRTText(*read.text, videoName);
+        noteUnreadBlocks(relativePath, subtitleName, document->loadSRTText(*read.text, videoName), false);
     } catch (const SRTParseError &error) {
         failWith(error.localizedDescription());
         co_return;
@@ -295,7 +299,8 @@ BatchTask BatchRunControl::prepareItem(BatchSubtitleItem item, BilingualDisplayM
         std::unique_ptr<SubtitleState> resplit = makeDocument();
         resplit->setMaxCharsPerCue(layout.maxCharsPerCue);
         try {
-            resplit->loadSRTText(mainText, videoName);
+            // The text this run just wrote: every block of it reads.
+            static_cast<void>(resplit->loadSRTText(mainText, videoName));
             if (layout.splitTier != SentenceSplitter::Tier::original)
                 resplit->setSplitTier(layout.splitTier);
             mainText = SRTCodec::serialize(resplit->exportCueTuples(BilingualDisplayMode::originalOnly),

@@ -115,6 +115,8 @@ QString describe(const BatchRunSummary &summary)
         QStringLiteral("subtitleFilesWritten: ") + QString::number(summary.subtitleFilesWritten),
         QStringLiteral("videosWritten: ") + QString::number(summary.videosWritten),
         QStringLiteral("outputPlaces: [") + placeTexts.join(QStringLiteral(", ")) + QLatin1Char(']'),
+        QStringLiteral("unreadBlocks: ") + QString::number(summary.unreadBlocks),
+        QStringLiteral("videosWithUnreadBlocks: ") + QString::number(summary.videosWithUnreadBlocks),
     };
     return QStringLiteral("BatchRunSummary(") + fields.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
@@ -501,7 +503,34 @@ BatchRunSummary BatchRunControl::makeRunSummary(int baselineDone, int baselineFa
         summary.outputPlaces << verbatimMessage(QDir::toNativeSeparators(outputFolder));
     if (besideSources)
         summary.outputPlaces << batchOptionTitleMessage(BatchOutputLocation::sourceFolder);
+    // As the items say now: an item read twice in a run counts once.
+    for (const BatchSubtitleItem &item : list_.items()) {
+        if (!runTally_.unreadItems.contains(item.relativePath))
+            continue;
+        const qsizetype blocks = (item.unreadOriginalBlocks ? item.unreadOriginalBlocks->count : 0)
+                                 + (item.unreadBurnedBlocks ? item.unreadBurnedBlocks->count : 0);
+        if (blocks > 0) {
+            summary.unreadBlocks += int(blocks);
+            ++summary.videosWithUnreadBlocks;
+        }
+    }
     return summary;
+}
+
+void BatchRunControl::noteUnreadBlocks(const QString &relativePath, const LocalizedMessage &source, qsizetype count,
+                                       bool burned)
+{
+    const std::optional<BatchUnreadBlocks> unread =
+        count > 0 ? std::optional<BatchUnreadBlocks>(BatchUnreadBlocks{source, count}) : std::nullopt;
+    list_.updateItem(relativePath, [&](BatchSubtitleItem &changed) {
+        (burned ? changed.unreadBurnedBlocks : changed.unreadOriginalBlocks) = unread;
+    });
+    if (count > 0) {
+        runTally_.unreadItems.insert(relativePath);
+        log(KlemvoLogger::Level::warn,
+            relativePath + QStringLiteral("：字幕「") + source.text() + QStringLiteral("」里有 ")
+                + QString::number(count) + QStringLiteral(" 段读不成字幕，已略过"));
+    }
 }
 
 void BatchRunControl::failForReplacedFolder(const QString &relativePath, const QString &folder,

@@ -303,12 +303,18 @@ private:
         int subtitleFiles = 0;
         int videos = 0;
         QSet<QString> folders;
+        // Items whose subtitles the run read with blocks left out.
+        QSet<QString> unreadItems;
     };
     RunTally runTally_;
     BatchRunFolders runFolders_;
     void failForReplacedFolder(const QString &relativePath, const QString &folder, BatchRunFolders::Role role);
     // A subtitle file or burned video the run placed at `path`.
     void countWritten(const QString &path, bool isVideo);
+    // What the reading of a subtitle for the item left out: kept on the
+    // item (as its original's or as the burned one's) and in the tally.
+    void noteUnreadBlocks(const QString &relativePath, const LocalizedMessage &source, qsizetype count,
+                          bool burned);
     BatchRunSummary makeRunSummary(int baselineDone, int baselineFailed, bool endsWithRecognition,
                                    bool wasStopped) const;
     // Gone with the run control: late reports from worker threads check it.

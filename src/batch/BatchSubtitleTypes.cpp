@@ -50,6 +50,32 @@ QString BatchSubtitleItem::resolutionLabel() const
     return QString::number(pixelWidth) + QChar(0x00D7) + QString::number(pixelHeight);
 }
 
+std::optional<BatchContainerNote> BatchSubtitleItem::unreadBlocksNote() const
+{
+    const qsizetype original = unreadOriginalBlocks ? unreadOriginalBlocks->count : 0;
+    const qsizetype burned = unreadBurnedBlocks ? unreadBurnedBlocks->count : 0;
+    if (original + burned < 1)
+        return std::nullopt;
+    LocalizedMessage detail;
+    if (original > 0)
+        detail = localizedMessageFormat(
+            "原始字幕「%1$@」里有 %2$@ 段内容读不成字幕（时间行读不出来，或上面没有时间行），没有翻译，"
+            "也不在做出来的字幕和视频里。",
+            {unreadOriginalBlocks->source, verbatimMessage(QString::number(original))});
+    if (burned > 0) {
+        const LocalizedMessage burnedDetail = localizedMessageFormat(
+            "压制用的字幕「%1$@」里有 %2$@ 段内容读不成字幕（时间行读不出来，或上面没有时间行），没有压进视频。",
+            {unreadBurnedBlocks->source, verbatimMessage(QString::number(burned))});
+        detail = original > 0 ? joinedMessage(joinedMessage(detail, verbatimMessage(QStringLiteral("\n\n"))), burnedDetail)
+                              : burnedDetail;
+    }
+    detail = joinedMessage(joinedMessage(detail, verbatimMessage(QStringLiteral("\n\n"))),
+                           localizedMessage("其余内容照常处理；把这几段的时间行修好后再跑一遍，就能补上。"));
+    return BatchContainerNote{
+        localizedMessageFormat("%1$@ 段没读成字幕", {verbatimMessage(QString::number(original + burned))}),
+        detail};
+}
+
 void BatchSubtitleItem::setLanguageSkip(const std::optional<QString> &note, const std::optional<QString> &languageName)
 {
     skipNote = note;

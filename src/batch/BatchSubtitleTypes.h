@@ -74,6 +74,14 @@ struct BatchContainerNote {
     }
 };
 
+// Blocks of a subtitle file a run read that gave no cue: everything made
+// from the file goes without them.
+struct BatchUnreadBlocks {
+    LocalizedMessage source; // the file's name, or the words for the video's own track
+    qsizetype count = 0;
+    friend bool operator==(const BatchUnreadBlocks &, const BatchUnreadBlocks &) = default;
+};
+
 // One video of the batch list. Its identity everywhere is relativePath.
 struct BatchSubtitleItem {
     QUrl url;
@@ -97,8 +105,14 @@ struct BatchSubtitleItem {
     std::optional<BatchContainerNote> originalSRTNote;
     std::optional<BatchContainerNote> exportNote;
     std::optional<BatchContainerNote> conversionNote;
+    // What the last preparing could not read of the original subtitle, and
+    // the last burn of the subtitle it burned.
+    std::optional<BatchUnreadBlocks> unreadOriginalBlocks;
+    std::optional<BatchUnreadBlocks> unreadBurnedBlocks;
 
     const QString &id() const { return relativePath; }
+    // The row's word on the two above; none when everything was read.
+    std::optional<BatchContainerNote> unreadBlocksNote() const;
     bool hasKnownSize() const { return pixelWidth >= 1 && pixelHeight >= 1; }
     // Portrait only with a known size; an unknown size lays out as landscape.
     bool isPortrait() const { return hasKnownSize() && pixelWidth < pixelHeight; }
@@ -215,6 +229,10 @@ struct BatchRunSummary {
     int subtitleFilesWritten = 0;
     int videosWritten = 0;
     QList<LocalizedMessage> outputPlaces;
+    // Blocks of the subtitle files the run read that gave no cue, and the
+    // videos they belong to; each video's row says which file.
+    int unreadBlocks = 0;
+    int videosWithUnreadBlocks = 0;
 
     QString headline() const;
     friend bool operator==(const BatchRunSummary &, const BatchRunSummary &) = default;
@@ -230,6 +248,10 @@ struct BatchRunEstimate {
     qint64 outputBytes = 0;
     std::optional<qint64> freeBytes;
     bool outputWritable = true;
+    // Blocks of the original subtitles waiting to be prepared that read as
+    // no cue, and the videos they belong to: the run will leave them out.
+    int unreadBlocks = 0;
+    int unreadBlockItemCount = 0;
     friend bool operator==(const BatchRunEstimate &, const BatchRunEstimate &) = default;
 };
 

@@ -50,12 +50,12 @@ void SubtitleState::loadRawSegments(const TimedTexts &segments,
     undoManager_->clear();
 }
 
-void SubtitleState::loadSRTText(const QString &text, const std::optional<QString> &fileName)
+qsizetype SubtitleState::loadSRTText(const QString &text, const std::optional<QString> &fileName)
 {
     // Parsing first: a rejected text leaves the document as it was.
-    const TimedTexts parsed = SRTCodec::parse(text);
+    const SRTCodec::Reading reading = SRTCodec::read(text);
 
-    setRawSegments(parsed);
+    setRawSegments(reading.cues);
     setRawSegmentsAreTranscribed(false);
     setRawSegmentsMergeAllowed(true);
     setSourceFileName(fileName);
@@ -66,6 +66,7 @@ void SubtitleState::loadSRTText(const QString &text, const std::optional<QString
         setCues({});
     forgetTranslationOutcome();
     undoManager_->clear();
+    return reading.skippedBlocks;
 }
 
 namespace {

@@ -290,8 +290,9 @@ public:
     void loadRawSegments(const TimedTexts &segments, const std::optional<QString> &fileName,
                          RecognitionSegmentation segmentation);
     // SRT text, never merged into sentences. Throws the reader's
-    // SRTParseError before anything of the document changes.
-    void loadSRTText(const QString &text, const std::optional<QString> &fileName);
+    // SRTParseError before anything of the document changes. Returns the
+    // blocks of the text that gave no cue, which the caller tells the user.
+    qsizetype loadSRTText(const QString &text, const std::optional<QString> &fileName);
     // Rebuilds the cues with the new tier, also when it is the current one.
     // Undoable.
     void setSplitTier(SentenceSplitter::Tier tier);

@@ -145,6 +145,24 @@ QStringView trimmedOfSpaces(QStringView text)
     return trimmedBy(text, [](char16_t c) { return isSpaceOrTab(c); });
 }
 
+bool isBlank(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t codePoint = text[i].unicode();
+        // Most lines start with something printable.
+        if (codePoint > 0x20 && codePoint < 0x7F)
+            return false;
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            codePoint = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
+        if (!isWhiteSpaceOrNewline(codePoint)
+            && !u_hasBinaryProperty(static_cast<UChar32>(codePoint), UCHAR_DEFAULT_IGNORABLE_CODE_POINT))
+            return false;
+    }
+    return true;
+}
+
 qsizetype overrideBlockLength(QStringView text, qsizetype at)
 {
     if (at < 0 || at + 1 >= text.size() || text[at] != u'{' || text[at + 1] != u'\\')

@@ -91,7 +91,7 @@ TEST(BatchRun, GenerateAndBurnTakesAFolderThroughEveryPhase)
         EXPECT_TRUE(QString::fromUtf8(testsupport::readFile(recognised)).contains("Hello there"));
         const QString translated = translatedSubtitlePath(manager, video);
         EXPECT_TRUE(translated.startsWith(harness.outputFolder()));
-        const TimedTexts cues = SRTCodec::parse(QString::fromUtf8(testsupport::readFile(translated)));
+        const TimedTexts cues = SRTCodec::read(QString::fromUtf8(testsupport::readFile(translated))).cues;
         ASSERT_FALSE(cues.isEmpty());
         EXPECT_TRUE(cues.first().text.startsWith("译文："));
         const QString burned = burnedVideoPath(manager, video);
@@ -183,7 +183,7 @@ TEST(BatchRun, QuotaPauseResumesWithoutPayingTwiceAndAStopReturnsTheItem)
     EXPECT_EQ(manager.run().lastRunSummary()->translatedCharacters, characters);
     EXPECT_TRUE(harness.logged(QStringLiteral("translatedCharacters: %1,").arg(characters)));
     const TimedTexts cues =
-        SRTCodec::parse(QString::fromUtf8(testsupport::readFile(translatedSubtitlePath(manager, "talk.mp4"))));
+        SRTCodec::read(QString::fromUtf8(testsupport::readFile(translatedSubtitlePath(manager, "talk.mp4")))).cues;
     ASSERT_EQ(cues.size(), 4);
     EXPECT_EQ(cues.at(2).text, "译文：Let us begin with the plan.");
     EXPECT_TRUE(QString::fromUtf8(testsupport::readFile(trashed)).contains("an earlier translation"));
@@ -279,7 +279,7 @@ TEST(BatchRun, SubtitlesBesideTheVideosAreReadInTheEncodingTheyWereSavedIn)
             << harness.stage(sibling.video).message.text().toStdString();
         const QByteArray written = testsupport::readFile(translatedSubtitlePath(manager, sibling.video));
         ASSERT_FALSE(written.isEmpty());
-        const TimedTexts cues = SRTCodec::parse(QString::fromUtf8(written));
+        const TimedTexts cues = SRTCodec::read(QString::fromUtf8(written)).cues;
         ASSERT_EQ(cues.size(), 1);
         EXPECT_TRUE(cues[0].text.contains(QStringLiteral("译文：") + sibling.text)) << cues[0].text.toStdString();
     }
@@ -741,7 +741,7 @@ TEST(BatchRun, ACharacterLimitIsKeptAndLeavesNoPieceTooShortToRead)
     const auto stop = manager.run().generateSubtitles();
     ASSERT_TRUE(harness.waitForEnd(stop));
     const QString written = translatedSubtitlePath(manager, QStringLiteral("portrait.mp4"));
-    const TimedTexts cues = SRTCodec::parse(QString::fromUtf8(testsupport::readFile(written)));
+    const TimedTexts cues = SRTCodec::read(QString::fromUtf8(testsupport::readFile(written))).cues;
     QStringList texts;
     for (const TimedText &cue : cues) {
         texts << cue.text;

@@ -392,7 +392,7 @@ TEST_F(FFmpegEngineRun, SoftSubtitleTrackInMP4AndMatroskaAndTheTemporarySRTIsGon
                                        QStringLiteral("0:s:0"), QStringLiteral("-c:s"), QStringLiteral("subrip"),
                                        QStringLiteral("file:") + back});
         // Timestamps may move by the audio's priming delay, with the picture.
-        const TimedTexts cues = SRTCodec::parse(QString::fromUtf8(testsupport::readFile(back)));
+        const TimedTexts cues = SRTCodec::read(QString::fromUtf8(testsupport::readFile(back))).cues;
         ASSERT_EQ(cues.size(), plan.cues.size()) << c.destination.toStdString();
         for (qsizetype i = 0; i < cues.size(); ++i) {
             EXPECT_EQ(cues[i].text, plan.cues[i].text);
@@ -434,7 +434,7 @@ TEST_F(FFmpegEngineRun, SoftSubtitleCuesEndWithTheVideo)
         testsupport::makeMediaFixture({QStringLiteral("-i"), QStringLiteral("file:") + output, QStringLiteral("-map"),
                                        QStringLiteral("0:s:0"), QStringLiteral("-c:s"), QStringLiteral("subrip"),
                                        QStringLiteral("file:") + back});
-        const TimedTexts cues = SRTCodec::parse(QString::fromUtf8(testsupport::readFile(back)));
+        const TimedTexts cues = SRTCodec::read(QString::fromUtf8(testsupport::readFile(back))).cues;
         ASSERT_EQ(cues.size(), 2);
         EXPECT_NEAR(cues[0].end, 1.5, 0.05);
         EXPECT_EQ(cues[1].text, QStringLiteral("跑出画面"));

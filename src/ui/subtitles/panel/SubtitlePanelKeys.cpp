@@ -110,16 +110,22 @@ void SubtitlePanelView::pasteCuesFromPasteboard()
 {
     if (!document_)
         return;
+    // The notice speaks of this paste only.
+    showPasteNotice(std::nullopt);
     const QString text = QGuiApplication::clipboard()->text();
     if (text.isEmpty())
         return;
-    TimedTexts parsed;
+    SRTCodec::Reading reading;
     try {
-        parsed = SRTCodec::parse(text);
+        reading = SRTCodec::read(text);
     } catch (const SRTParseError &) {
+        // Text with no time line anywhere was never meant as subtitles;
+        // text with one was, and hears why nothing came of it.
+        if (text.contains(QStringLiteral("-->")))
+            showPasteNotice(localizedMessage("剪贴板里的字幕一段也读不成（时间行读不出来），没有粘贴"));
         return;
     }
-    if (parsed.isEmpty())
+    if (reading.cues.isEmpty())
         return;
     std::optional<QUuid> anchor;
     const QList<SubtitleCue> &cues = document_->cues();
@@ -129,7 +135,10 @@ void SubtitlePanelView::pasteCuesFromPasteboard()
             anchor = cues[i].id;
             break;
         }
-    document_->pasteCues(parsed, anchor);
+    document_->pasteCues(reading.cues, anchor);
+    if (reading.skippedBlocks > 0)
+        showPasteNotice(localizedMessageFormat("剪贴板里有 %1$@ 段内容读不成字幕，没有粘贴",
+                                               {verbatimMessage(QString::number(reading.skippedBlocks))}));
 }
 
 // --- shortcuts ----------------------------------------------------------------------------

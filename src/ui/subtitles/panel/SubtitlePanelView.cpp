@@ -105,6 +105,9 @@ SubtitlePanelView::SubtitlePanelView(AppState &app, MediaItem item, SubtitleStat
     // on answering while it is cut into cues.
     document.setBackgroundSplitThreshold(kBackgroundSplitCharacters);
     connect(&document, &SubtitleState::cuesChanged, this, &SubtitlePanelView::refreshContent);
+    // The notice is about the paste that just happened; the next change of
+    // the cues (an undo, another paste, a new file) leaves it behind.
+    connect(&document, &SubtitleState::cuesChanged, this, [this] { showPasteNotice(std::nullopt); });
     connect(&document, &SubtitleState::isSplittingChanged, this, &SubtitlePanelView::refreshContent);
     // Whether a run would stay on this computer follows the texts, the
     // target, the mode and the provider.
@@ -160,6 +163,15 @@ void SubtitlePanelView::buildCueArea()
     host.onResplit = [this](const SubtitleCue &cue) { requestResplit(cue); };
     cueList_ = new SubtitleCueListView(document_, &app_, host, cueArea_);
     stack->addWidget(cueList_, 1);
+
+    pasteNotice_ = new QLabel(cueArea_);
+    pasteNotice_->setObjectName(QStringLiteral("subtitlePasteNotice"));
+    pasteNotice_->setTextFormat(Qt::PlainText);
+    pasteNotice_->setWordWrap(true);
+    pasteNotice_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    viewstyle::setTextColor(pasteNotice_, palette.warning);
+    pasteNotice_->hide();
+    stack->addWidget(pasteNotice_);
 
     hint_ = new QLabel(cueArea_);
     hint_->setObjectName(QStringLiteral("subtitleCueHint"));
@@ -251,6 +263,12 @@ void SubtitlePanelView::refreshErrorBlock()
     errorText_->setText(message ? message->text() : QString());
 }
 
+void SubtitlePanelView::showPasteNotice(const std::optional<LocalizedMessage> &notice)
+{
+    pasteNotice_->setText(notice ? notice->text() : QString());
+    pasteNotice_->setVisible(notice.has_value());
+}
+
 void SubtitlePanelView::refreshContent()
 {
     if (!document_)
@@ -276,6 +294,7 @@ void SubtitlePanelView::applyDensity()
     const int padding = roomy ? 14 : 12;
     column_->setContentsMargins(padding, padding, padding, padding);
     hint_->setFont(viewstyle::systemFont(roomy ? 11 : 10.5));
+    pasteNotice_->setFont(viewstyle::systemFont(roomy ? 11 : 10.5));
     update();
 }
 
