@@ -2,6 +2,7 @@
 
 #include "services/Localization.h"
 #include "ui/widgets/DialogPrompts.h"
+#include "ui/widgets/SheetParts.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -66,6 +67,8 @@ bool QuitGuard::askWithMessageBox(QWidget *parent, const Loss &loss)
     QPushButton *keep = box.addButton(localized("取消"), QMessageBox::RejectRole);
     box.setDefaultButton(keep);
     box.setEscapeButton(keep);
+    // Drawn like the application's other questions.
+    SheetParts::themeAlert(box);
     // The focus goes with the default, so Space does not quit either.
     keep->setFocus();
     box.exec();
