@@ -283,6 +283,14 @@ A rescan skips the outputs Klemvo burned itself (an output suffix and a source v
         <translation>%1$@.</translation>
     </message>
     <message>
+        <source>%1$@的字幕只在 Klemvo 里，退出后不会保留。要留下它们，请先用「导出字幕」存成文件。</source>
+        <translation>The subtitles of %1$@ exist only in Klemvo and are not kept after quitting. To keep them, save them to a file with “Export Subtitles” first.</translation>
+    </message>
+    <message>
+        <source>%1$@等 %2$@ 个文件</source>
+        <translation>{%2$@|%1$@ (%2$@ file in all)|%1$@ and others (%2$@ files in all)}</translation>
+    </message>
+    <message>
         <source>%1$@（%2$@）</source>
         <translation>%1$@ (%2$@)</translation>
     </message>
@@ -643,6 +651,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
     <message>
         <source>。整条**没有**判失败，因为重试会连翻译一起重跑、白花翻译额度。</source>
         <translation>. The item was **not** marked as failed, because a retry would translate again and spend translation quota for nothing.</translation>
+    </message>
+    <message>
+        <source>「%1$@」</source>
+        <translation>“%1$@”</translation>
     </message>
     <message>
         <source>「%1$@」%2$@。</source>
@@ -1025,6 +1037,10 @@ Dragging a folder in scans that folder.</translation>
     <message>
         <source>从列表移除</source>
         <translation>Remove from List</translation>
+    </message>
+    <message>
+        <source>从列表移除「%1$@」？</source>
+        <translation>Remove “%1$@” from the list?</translation>
     </message>
     <message>
         <source>从剪贴板粘贴字幕</source>
@@ -2297,6 +2313,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Subtitles not ready yet (recognise or extract them first); cue and character counts cannot be worked out yet</translation>
     </message>
     <message>
+        <source>字幕还没有导出，确定要退出吗？</source>
+        <translation>Subtitles have not been exported. Quit anyway?</translation>
+    </message>
+    <message>
         <source>字符</source>
         <translation>characters</translation>
     </message>
@@ -2605,6 +2625,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Ready, waiting to burn</translation>
     </message>
     <message>
+        <source>已打开「%1$@」，另外 %2$@ 个文件已加入「转换」的文件列表。</source>
+        <translation>{%2$@|Opened “%1$@”; %2$@ other file was added to the file list in Convert.|Opened “%1$@”; %2$@ other files were added to the file list in Convert.}</translation>
+    </message>
+    <message>
         <source>已是最新版本（%1$@）。</source>
         <translation>Klemvo is up to date (%1$@).</translation>
     </message>
@@ -2841,6 +2865,10 @@ Click one of them to edit it here</translation>
     <message>
         <source>当前列表里没有短于这个时长的视频</source>
         <translation>No video in the list is shorter than this</translation>
+    </message>
+    <message>
+        <source>当前字幕会被丢弃，且无法撤销；磁盘上的字幕文件不受影响。</source>
+        <translation>The current subtitles will be discarded, and this cannot be undone. Subtitle files on disk are not affected.</translation>
     </message>
     <message>
         <source>当前字幕形态是「仅原文」，这一批不调用翻译</source>
@@ -4133,6 +4161,10 @@ Click one of them to edit it here</translation>
         <translation>Landscape and portrait share these two (only size and bottom distance have two sets). Changing them does not make finished outputs unfinished — they change the picture, not the subtitle files; to burn again in the new style use &quot;Re-burn&quot;.</translation>
     </message>
     <message>
+        <source>正在保存到系统钥匙环…如果钥匙环请求解锁，解锁后才会保存。</source>
+        <translation>Saving to the system keyring… If the keyring asks to be unlocked, the key is saved once it is unlocked.</translation>
+    </message>
+    <message>
         <source>正在停止…</source>
         <translation>Stopping…</translation>
     </message>
@@ -5335,6 +5367,10 @@ Click one of them to edit it here</translation>
         <translation>Recognition returned no result</translation>
     </message>
     <message>
+        <source>识别生成的字幕还没有导出，会丢失，且无法撤销。</source>
+        <translation>The generated subtitles have not been exported; they will be lost, and this cannot be undone.</translation>
+    </message>
+    <message>
         <source>识别结果异常：%1$@–%2$@ 这一段是同一句话大段重复，是语音识别的「幻觉循环」（常见于识别语言判断错误、背景音乐或长时间静音）。结果没有写入，也没有拿去翻译。
 
 可以用 TesselWhisper 单独打开这个视频检查识别结果，或者自己准备一份同名 SRT 放在视频旁边，再重新导入。</source>
@@ -5725,6 +5761,10 @@ You can put an SRT file with the same name next to the video and import it again
     <message>
         <source>这个文件没有音轨</source>
         <translation>This file has no audio track</translation>
+    </message>
+    <message>
+        <source>这个文件的字幕（导入、生成或改过的）会随它一起丢失，且无法撤销。</source>
+        <translation>This file&apos;s subtitles (imported, generated or edited) will be lost with it, and this cannot be undone.</translation>
     </message>
     <message>
         <source>这个文件里没有可识别的音轨</source>

@@ -282,6 +282,14 @@
         <translation>%1$@。</translation>
     </message>
     <message>
+        <source>%1$@的字幕只在 Klemvo 里，退出后不会保留。要留下它们，请先用「导出字幕」存成文件。</source>
+        <translation>%1$@的字幕只在 Klemvo 裡，結束後不會保留。要留下它們，請先用「匯出字幕」存成檔案。</translation>
+    </message>
+    <message>
+        <source>%1$@等 %2$@ 个文件</source>
+        <translation>%1$@等 %2$@ 個檔案</translation>
+    </message>
+    <message>
         <source>%1$@（%2$@）</source>
         <translation>%1$@（%2$@）</translation>
     </message>
@@ -642,6 +650,10 @@
     <message>
         <source>。整条**没有**判失败，因为重试会连翻译一起重跑、白花翻译额度。</source>
         <translation>。整條**沒有**判失敗，因為重試會連翻譯一起重跑、白花翻譯額度。</translation>
+    </message>
+    <message>
+        <source>「%1$@」</source>
+        <translation>「%1$@」</translation>
     </message>
     <message>
         <source>「%1$@」%2$@。</source>
@@ -1024,6 +1036,10 @@
     <message>
         <source>从列表移除</source>
         <translation>從清單移除</translation>
+    </message>
+    <message>
+        <source>从列表移除「%1$@」？</source>
+        <translation>從清單移除「%1$@」？</translation>
     </message>
     <message>
         <source>从剪贴板粘贴字幕</source>
@@ -2296,6 +2312,10 @@
         <translation>字幕還沒就緒（要先辨識或擷取），條數和字元數暫時算不出來</translation>
     </message>
     <message>
+        <source>字幕还没有导出，确定要退出吗？</source>
+        <translation>字幕還沒有匯出，確定要結束嗎？</translation>
+    </message>
+    <message>
         <source>字符</source>
         <translation>字元</translation>
     </message>
@@ -2604,6 +2624,10 @@
         <translation>已就緒，待壓制</translation>
     </message>
     <message>
+        <source>已打开「%1$@」，另外 %2$@ 个文件已加入「转换」的文件列表。</source>
+        <translation>已開啟「%1$@」，另外 %2$@ 個檔案已加入「轉換」的檔案清單。</translation>
+    </message>
+    <message>
         <source>已是最新版本（%1$@）。</source>
         <translation>已是最新版本（%1$@）。</translation>
     </message>
@@ -2840,6 +2864,10 @@
     <message>
         <source>当前列表里没有短于这个时长的视频</source>
         <translation>目前清單裡沒有短於這個時長的影片</translation>
+    </message>
+    <message>
+        <source>当前字幕会被丢弃，且无法撤销；磁盘上的字幕文件不受影响。</source>
+        <translation>目前字幕會被丟棄，且無法復原；磁碟上的字幕檔案不受影響。</translation>
     </message>
     <message>
         <source>当前字幕形态是「仅原文」，这一批不调用翻译</source>
@@ -4132,6 +4160,10 @@
         <translation>橫竪屏共用這兩項（字級和底部距離才是分兩套的）。改完不會讓已壓好的成品變成未完成——它們不改變字幕檔案內容、只改變畫面，要按新樣式重出請用「重新壓制」。</translation>
     </message>
     <message>
+        <source>正在保存到系统钥匙环…如果钥匙环请求解锁，解锁后才会保存。</source>
+        <translation>正在儲存到系統鑰匙環…如果鑰匙環請求解鎖，解鎖後才會儲存。</translation>
+    </message>
+    <message>
         <source>正在停止…</source>
         <translation>正在停止…</translation>
     </message>
@@ -5334,6 +5366,10 @@
         <translation>辨識沒有返回結果</translation>
     </message>
     <message>
+        <source>识别生成的字幕还没有导出，会丢失，且无法撤销。</source>
+        <translation>辨識產生的字幕還沒有匯出，會丟失，且無法復原。</translation>
+    </message>
+    <message>
         <source>识别结果异常：%1$@–%2$@ 这一段是同一句话大段重复，是语音识别的「幻觉循环」（常见于识别语言判断错误、背景音乐或长时间静音）。结果没有写入，也没有拿去翻译。
 
 可以用 TesselWhisper 单独打开这个视频检查识别结果，或者自己准备一份同名 SRT 放在视频旁边，再重新导入。</source>
@@ -5724,6 +5760,10 @@
     <message>
         <source>这个文件没有音轨</source>
         <translation>這個檔案沒有音軌</translation>
+    </message>
+    <message>
+        <source>这个文件的字幕（导入、生成或改过的）会随它一起丢失，且无法撤销。</source>
+        <translation>這個檔案的字幕（匯入、產生或改過的）會隨它一起丟失，且無法復原。</translation>
     </message>
     <message>
         <source>这个文件里没有可识别的音轨</source>

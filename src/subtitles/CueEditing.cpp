@@ -264,7 +264,10 @@ void SubtitleState::updateCueText(const QUuid &id, const QString &text)
         return;
     SubtitleCue cue = cues_[index];
     cue.text = text;
+    if (cue == cues_[index])
+        return;
     replaceCue(index, cue);
+    typedIntoGeneration_ = materialGeneration_;
 }
 
 void SubtitleState::updateCueTranslation(const QUuid &id, const std::optional<QString> &text)
@@ -274,7 +277,10 @@ void SubtitleState::updateCueTranslation(const QUuid &id, const std::optional<QS
         return;
     SubtitleCue cue = cues_[index];
     cue.translatedText = text;
+    if (cue == cues_[index])
+        return;
     replaceCue(index, cue);
+    typedIntoGeneration_ = materialGeneration_;
 }
 
 std::optional<CueTimeEntryError> SubtitleState::updateCueStart(const QUuid &id, double seconds)

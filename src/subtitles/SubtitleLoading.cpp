@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QUndoStack>
 
+#include <algorithm>
 #include <utility>
 
 void SubtitleState::loadRawSegments(const TimedTexts &segments,
@@ -172,7 +173,24 @@ void SubtitleState::forgetTranslationOutcome()
     setUsedScriptConversion(std::nullopt);
 }
 
-bool SubtitleState::hasEditsSinceLoad() const { return !undoManager_->isClean(); }
+bool SubtitleState::hasEditsSinceLoad() const
+{
+    return !undoManager_->isClean() || typedIntoGeneration_ == materialGeneration_;
+}
+
+SubtitleState::DiscardLoss SubtitleState::discardLoss() const
+{
+    const bool translatedOrMarked = std::any_of(cues_.cbegin(), cues_.cend(), [](const SubtitleCue &cue) {
+        return cue.translatedText.has_value() || cue.isMarked;
+    });
+    if (translatedOrMarked)
+        return DiscardLoss::translationsOrMarks;
+    // Cues still being cut from loaded material are that material; a
+    // history alone, of a document with nothing in it, is not.
+    if (cues_.isEmpty() && rawSegments_.isEmpty() && !isSplitting_)
+        return DiscardLoss::nothing;
+    return hasEditsSinceLoad() ? DiscardLoss::edits : DiscardLoss::material;
+}
 
 void SubtitleState::clearTranslations()
 {

@@ -266,9 +266,17 @@ public:
     // typed, replaced, pasted or swapped in by the user. A new run would
     // overwrite them.
     int handEditedTranslationCount() const;
-    // Edits made since the document was loaded, generated or emptied that
-    // undo has not taken back.
+    // Edits made since the document was loaded, generated or emptied: the
+    // ones undo has not taken back, and any text typed into a cue (the
+    // editor's fields keep no undo step).
     bool hasEditsSinceLoad() const;
+    // What emptying or replacing the document now would lose, worst last:
+    // nothing at all, the material itself (imported or generated; nothing
+    // keeps a generated one anywhere else), edits made since, or
+    // translations and marks. Every command that throws a document away
+    // asks first unless this is `nothing`.
+    enum class DiscardLoss { nothing, material, edits, translationsOrMarks };
+    DiscardLoss discardLoss() const;
     // Whether the provider can rewrite Chinese wording for a region; with
     // one that cannot, an "idiomatic" Chinese-to-Chinese run stays local.
     static bool rewritesIdiomatically(TranslationProviderID provider);
@@ -605,6 +613,9 @@ private:
     // Counts the loads and resets: a run's failure is told only about the
     // material it ran on.
     quint64 materialGeneration_ = 0;
+    // The material a cue's text or translation was last typed into, by its
+    // generation: typing is no undo step, so the history cannot tell.
+    std::optional<quint64> typedIntoGeneration_;
     std::optional<TranslationError> lastTranslationError_;
     std::shared_ptr<SubtitleTranslator> translator_;
     std::shared_ptr<DeepLDocumentTranslator> documentTranslator_;

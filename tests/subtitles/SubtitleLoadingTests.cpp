@@ -429,4 +429,96 @@ TEST(SubtitleLoading, WhatChangesTheDocumentDuringABackgroundSplitIsNeverOverwri
     }
 }
 
+// What throwing the document away would lose, after every way of filling
+// it: the guard of every command that empties or replaces a document (and
+// of quitting) asks unless this is nothing.
+TEST(SubtitleLoading, WhatADiscardWouldLoseFollowsWhatTheDocumentHolds)
+{
+    using Loss = SubtitleState::DiscardLoss;
+    const QString file = srt({{1.0, 2.0, u"第一句。"_qs}, {3.0, 4.0, u"第二句。"_qs}});
+    const auto imported = [&](SubtitleState &doc) { doc.loadSRTText(file, u"clip.srt"_qs); };
+    const auto generated = [](SubtitleState &doc) {
+        doc.loadRawSegments({TimedText{1.0, 2.0, u"识别的。"_qs}}, u"clip.mp4"_qs, RecognitionSegmentation::original);
+    };
+    const struct {
+        const char *name;
+        std::function<void(SubtitleState &)> fill;
+        Loss loss;
+    } cases[] = {
+        {"a new document", [](SubtitleState &) {}, Loss::nothing},
+        {"an imported file, untouched", imported, Loss::material},
+        {"generated cues, untouched", generated, Loss::material},
+        {"text typed into a cue",
+         [&](SubtitleState &doc) {
+             imported(doc);
+             doc.updateCueText(doc.cues().first().id, u"改过的"_qs);
+         },
+         Loss::edits},
+        {"the same text typed again",
+         [&](SubtitleState &doc) {
+             imported(doc);
+             doc.updateCueText(doc.cues().first().id, doc.cues().first().text);
+         },
+         Loss::material},
+        {"a time shifted", [&](SubtitleState &doc) {
+             imported(doc);
+             doc.shiftTimes(SubtitleState::TimeShiftTarget::all, 1.0);
+         },
+         Loss::edits},
+        {"a shift undone", [&](SubtitleState &doc) {
+             imported(doc);
+             doc.shiftTimes(SubtitleState::TimeShiftTarget::all, 1.0);
+             doc.undoManager()->undo();
+         },
+         Loss::material},
+        {"every cue deleted", [&](SubtitleState &doc) {
+             imported(doc);
+             doc.deleteCue(doc.cues().at(1).id);
+             doc.deleteCue(doc.cues().at(0).id);
+         },
+         Loss::edits},
+        {"a translation typed", [&](SubtitleState &doc) {
+             generated(doc);
+             doc.updateCueTranslation(doc.cues().first().id, u"Typed"_qs);
+         },
+         Loss::translationsOrMarks},
+        {"a mark", [&](SubtitleState &doc) {
+             imported(doc);
+             doc.toggleMark(doc.cues().first().id);
+         },
+         Loss::translationsOrMarks},
+        {"typed, then another file loaded", [&](SubtitleState &doc) {
+             imported(doc);
+             doc.updateCueText(doc.cues().first().id, u"改过的"_qs);
+             generated(doc);
+         },
+         Loss::material},
+        {"typed, then emptied", [&](SubtitleState &doc) {
+             imported(doc);
+             doc.updateCueText(doc.cues().first().id, u"改过的"_qs);
+             doc.reset();
+         },
+         Loss::nothing},
+        {"pasted into an empty document", [](SubtitleState &doc) {
+             doc.pasteCues({TimedText{0.0, 1.0, u"贴进来的"_qs}});
+         },
+         Loss::edits},
+    };
+    for (const auto &sample : cases) {
+        SCOPED_TRACE(sample.name);
+        SubtitleState doc;
+        sample.fill(doc);
+        EXPECT_EQ(doc.discardLoss(), sample.loss);
+    }
+
+    // Material still being cut into cues on a worker is material already.
+    SubtitleState doc;
+    doc.setBackgroundSplitThreshold(1);
+    doc.loadSRTText(file, u"clip.srt"_qs);
+    ASSERT_TRUE(doc.isSplitting());
+    EXPECT_EQ(doc.discardLoss(), Loss::material);
+    ASSERT_TRUE(splitFinished(doc));
+    EXPECT_EQ(doc.discardLoss(), Loss::material);
+}
+
 } // namespace

@@ -203,19 +203,25 @@ bool SubtitleImportGenerateBar::mayReplace(const QString &title, const QString &
 {
     if (!state_)
         return false;
-    const QList<SubtitleCue> &cues = state_->cues();
-    const bool losesWork = std::any_of(cues.cbegin(), cues.cend(), [](const SubtitleCue &cue) {
-        return cue.translatedText.has_value() || cue.isMarked;
-    });
-    // Edits count as work too: loading, generating and emptying clear the
-    // history, so nothing of them could be taken back afterwards.
-    if (losesWork)
-        return prompts().confirmDestructive(title, localized("当前字幕里的译文和标记会丢失，且无法撤销。"),
-                                            confirmTitle, localized("取消"));
-    if (state_->hasEditsSinceLoad())
-        return prompts().confirmDestructive(title, localized("当前字幕里的改动会丢失，且无法撤销。"),
-                                            confirmTitle, localized("取消"));
-    return true;
+    // Neither loading nor emptying can be undone: whatever the document
+    // holds that the user brought in, generated or changed is asked about.
+    QString message;
+    switch (state_->discardLoss()) {
+    case SubtitleState::DiscardLoss::nothing:
+        return true;
+    case SubtitleState::DiscardLoss::material:
+        message = state_->rawSegmentsAreTranscribed()
+                      ? localized("识别生成的字幕还没有导出，会丢失，且无法撤销。")
+                      : localized("当前字幕会被丢弃，且无法撤销；磁盘上的字幕文件不受影响。");
+        break;
+    case SubtitleState::DiscardLoss::edits:
+        message = localized("当前字幕里的改动会丢失，且无法撤销。");
+        break;
+    case SubtitleState::DiscardLoss::translationsOrMarks:
+        message = localized("当前字幕里的译文和标记会丢失，且无法撤销。");
+        break;
+    }
+    return prompts().confirmDestructive(title, message, confirmTitle, localized("取消"));
 }
 
 // --- commands ------------------------------------------------------------------

@@ -86,8 +86,9 @@ private:
     // waits for cues still being made.
     void noticeImported(const SubtitleFileText &file, qsizetype skippedBlocks);
     bool usesSibling() const;
-    // Replacing or clearing a document with translations or marks loses
-    // them for good (loading clears the undo history): asked first.
+    // Replacing or clearing a document that holds anything the user
+    // imported, generated or edited loses it for good (loading clears the
+    // undo history): asked first, 取消 the default.
     bool mayReplace(const QString &title, const QString &confirmTitle);
     QString fileName() const;
     // The folder of the video, where its subtitle files are looked for and written.

@@ -164,6 +164,13 @@ TranslationCredentialRow::TranslationCredentialRow(TranslationProviderID provide
     failure_->setFont(viewstyle::systemFont(10.5));
     viewstyle::setTextColor(failure_, palette.danger);
     column->addWidget(failure_);
+    saving_ = new QLabel(localized("正在保存到系统钥匙环…如果钥匙环请求解锁，解锁后才会保存。"), this);
+    saving_->setObjectName(QStringLiteral("credentialSaveWaiting"));
+    saving_->setTextFormat(Qt::PlainText);
+    saving_->setWordWrap(true);
+    saving_->setFont(viewstyle::systemFont(10.5));
+    viewstyle::setTextColor(saving_, palette.textSecondary);
+    column->addWidget(saving_);
 
     connect(&state, &SubtitlePanelState::changed, this, &TranslationCredentialRow::refresh);
     connect(&drafts, &TranslationCredentialDrafts::statusChanged, this, &TranslationCredentialRow::refresh);
@@ -205,4 +212,5 @@ void TranslationCredentialRow::refresh()
     const std::optional<LocalizedMessage> failure = drafts_->failure();
     failure_->setText(failure ? failure->text() : QString());
     failure_->setVisible(failure.has_value());
+    saving_->setVisible(drafts_->isSaving());
 }
