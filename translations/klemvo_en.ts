@@ -1609,12 +1609,12 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Original TXT</translation>
     </message>
     <message>
-        <source>原文件 %1$@ 已经在 %2$@ 的上限以内，不用压缩：%3$@ 装不下它原来的流，按原来的码率重新编码</source>
-        <translation>The original file (%1$@) is already within the %2$@ limit, so it needs no compressing: %3$@ cannot hold its streams as they are, so it is re-encoded at its own bitrate.</translation>
-    </message>
-    <message>
         <source>原文件 %1$@ 已经在 %2$@ 的上限以内，不用压缩：只改分辨率，按它原来的码率重新编码</source>
         <translation>The original file (%1$@) is already within the %2$@ limit, so it needs no compressing: only its resolution changes, re-encoded at its own bitrate.</translation>
+    </message>
+    <message>
+        <source>原文件 %1$@ 已经在 %2$@ 的上限以内，不用压缩：它不是 %3$@ + AAC，按它原来的码率重新编码成 %3$@，不超过上限</source>
+        <translation>The original file (%1$@) is already within the %2$@ limit, so it needs no compressing: it is not %3$@ + AAC, so it is re-encoded into %3$@ at its own bitrate, within the limit.</translation>
     </message>
     <message>
         <source>原文件 %1$@ 已经在 %2$@ 的上限以内，不用压缩：音视频流原样复制，大小不变</source>
@@ -3957,6 +3957,10 @@ Click one of them to edit it here</translation>
         <translation>{%1$@|%1$@ link points to a file that does not exist, so it is not listed: %2$@|%1$@ links point to files that do not exist, so they are not listed: %2$@}</translation>
     </message>
     <message>
+        <source>有 %1$@ 条字幕的结束时间早于开始时间，已略去</source>
+        <translation>{%1$@|%1$@ subtitle ends before it starts and was left out|%1$@ subtitles end before they start and were left out}</translation>
+    </message>
+    <message>
         <source>有 %1$@ 条译文是手动修改过的，重新翻译会用新的译文替换它们。替换后可以撤销。</source>
         <translation>%1$@ translations were edited by hand. Translating again replaces them with new translations; you can undo this.</translation>
     </message>
@@ -5471,6 +5475,10 @@ You can put an SRT file with the same name next to the video and import it again
         <translation>Add line breaks to mark the split points</translation>
     </message>
     <message>
+        <source>读不出源文件或输出文件的时长，无法核对输出是否完整，请自行检查</source>
+        <translation>The length of the source or of the output cannot be read, so the output could not be checked for completeness. Please check it yourself.</translation>
+    </message>
+    <message>
         <source>读取中</source>
         <translation>Reading</translation>
     </message>
@@ -6148,6 +6156,10 @@ Files still being read become ready by themselves; for files of unknown duration
     <message>
         <source>重新编码</source>
         <translation>Re-encode</translation>
+    </message>
+    <message>
+        <source>重新编码后约 %1$@，超过了 %2$@ 的上限，已放弃这次输出</source>
+        <translation>The re-encoded file is about %1$@, above the %2$@ limit, so this output was dropped.</translation>
     </message>
     <message>
         <source>重试</source>

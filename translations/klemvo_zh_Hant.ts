@@ -1608,12 +1608,12 @@
         <translation>原文 TXT</translation>
     </message>
     <message>
-        <source>原文件 %1$@ 已经在 %2$@ 的上限以内，不用压缩：%3$@ 装不下它原来的流，按原来的码率重新编码</source>
-        <translation>原始檔案 %1$@ 已經在 %2$@ 的上限以內，不用壓縮：%3$@ 裝不下它原來的流，按原來的位元率重新編碼</translation>
-    </message>
-    <message>
         <source>原文件 %1$@ 已经在 %2$@ 的上限以内，不用压缩：只改分辨率，按它原来的码率重新编码</source>
         <translation>原始檔案 %1$@ 已經在 %2$@ 的上限以內，不用壓縮：只改解析度，按它原來的位元率重新編碼</translation>
+    </message>
+    <message>
+        <source>原文件 %1$@ 已经在 %2$@ 的上限以内，不用压缩：它不是 %3$@ + AAC，按它原来的码率重新编码成 %3$@，不超过上限</source>
+        <translation>原始檔案 %1$@ 已經在 %2$@ 的上限以內，不用壓縮：它不是 %3$@ + AAC，按它原來的位元率重新編碼成 %3$@，不超過上限</translation>
     </message>
     <message>
         <source>原文件 %1$@ 已经在 %2$@ 的上限以内，不用压缩：音视频流原样复制，大小不变</source>
@@ -3956,6 +3956,10 @@
         <translation>有 %1$@ 個連結指向的檔案不存在，沒有列出來：%2$@</translation>
     </message>
     <message>
+        <source>有 %1$@ 条字幕的结束时间早于开始时间，已略去</source>
+        <translation>有 %1$@ 條字幕的結束時間早於開始時間，已略去</translation>
+    </message>
+    <message>
         <source>有 %1$@ 条译文是手动修改过的，重新翻译会用新的译文替换它们。替换后可以撤销。</source>
         <translation>有 %1$@ 條譯文是手動修改過的，重新翻譯會用新的譯文取代它們。取代後可以復原。</translation>
     </message>
@@ -5470,6 +5474,10 @@
         <translation>請添加換行來設定拆分點</translation>
     </message>
     <message>
+        <source>读不出源文件或输出文件的时长，无法核对输出是否完整，请自行检查</source>
+        <translation>讀不出來源檔案或輸出檔案的時長，無法核對輸出是否完整，請自行檢查</translation>
+    </message>
+    <message>
         <source>读取中</source>
         <translation>讀取中</translation>
     </message>
@@ -6142,6 +6150,10 @@
     <message>
         <source>重新编码</source>
         <translation>重新編碼</translation>
+    </message>
+    <message>
+        <source>重新编码后约 %1$@，超过了 %2$@ 的上限，已放弃这次输出</source>
+        <translation>重新編碼後約 %1$@，超過了 %2$@ 的上限，已放棄這次輸出</translation>
     </message>
     <message>
         <source>重试</source>

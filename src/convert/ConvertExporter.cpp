@@ -300,7 +300,7 @@ TranscodeOperation ConvertExporter::reencodeOperation(const ConvertReencodePlan 
     if (plan.withinCap == ConvertReencodePlan::WithinCap::copyStreams)
         return TranscodeOperation::remux(container, plan.copiedStreams);
     return TranscodeOperation::compress(container, plan.estimate.targetVideoBitrateKbps, model_.reencodeTargetHeight(),
-                                        model_.videoEncoder());
+                                        model_.videoEncoder(), plan.largestOutputBytes);
 }
 
 void ConvertExporter::enqueueSingleReencode()

@@ -3,6 +3,7 @@
 #include "transcode/engine/Mp4HeaderShape.h"
 #include "transcode/common/StreamStartTimes.h"
 
+#include "media/MediaLength.h"
 #include "media/OutsideMedia.h"
 #include "services/Localization.h"
 
@@ -162,6 +163,10 @@ std::optional<Shape> read(const QString &absolutePath)
         shape.duration = double(context->duration) / AV_TIME_BASE;
     else
         shape.duration = longestStream;
+    // A container written to a pipe tells no length, nor do its tracks:
+    // measured from the packets, so what is held to it is bounded.
+    if (!(shape.duration > 0) && (shape.hasVideo || shape.hasAudio))
+        shape.duration = MediaLength::measured(context.get());
     if (!std::isfinite(shape.duration) || shape.duration < 0)
         shape.duration = 0;
     return shape;
@@ -237,32 +242,31 @@ QString missingVideoMessage()
     return localized("输出文件里没有画面");
 }
 
-std::optional<QString> mismatch(const Shape &expected, const QString &outputPath)
+namespace {
+
+std::optional<QString> writtenMismatch(const Shape &expected, const Shape &written, const QString &outputPath)
 {
-    const std::optional<Shape> written = read(outputPath);
-    if (!written)
-        return localized("输出文件无法读取");
-    if (expected.hasVideo && !written->hasVideo)
+    if (expected.hasVideo && !written.hasVideo)
         return missingVideoMessage();
-    if (expected.hasAudio && !written->hasAudio)
+    if (expected.hasAudio && !written.hasAudio)
         return localized("输出文件里没有声音");
-    if (expected.duration > 0 && written->duration > 0
-        && expected.duration - written->duration > tolerance(expected.duration)) {
+    if (expected.duration > 0 && written.duration > 0
+        && expected.duration - written.duration > tolerance(expected.duration)) {
         return localizedFormat("输出只有 %1$@，应为 %2$@：源文件可能不完整或读取中断",
-                               {lengthText(written->duration), lengthText(expected.duration)});
+                               {lengthText(written.duration), lengthText(expected.duration)});
     }
     // A transport stream tells only an estimate of where its sound ends (a
     // few frames early): a copy may run that much past it.
-    if (expected.longestDuration && *expected.longestDuration > 0 && written->duration > 0
-        && written->duration - *expected.longestDuration > std::max(1.0, tolerance(*expected.longestDuration))) {
+    if (expected.longestDuration && *expected.longestDuration > 0 && written.duration > 0
+        && written.duration - *expected.longestDuration > std::max(1.0, tolerance(*expected.longestDuration))) {
         return localizedFormat("输出长达 %1$@，应为 %2$@：有内容超出了源文件的长度",
-                               {lengthText(written->duration), lengthText(*expected.longestDuration)});
+                               {lengthText(written.duration), lengthText(*expected.longestDuration)});
     }
-    if (expected.pictureStartAfterSound && !written->videoStreams.isEmpty() && !written->audioStreams.isEmpty()) {
+    if (expected.pictureStartAfterSound && !written.videoStreams.isEmpty() && !written.audioStreams.isEmpty()) {
         // The header gives no Matroska track's start, so the streams are read.
         const QHash<int, double> starts = StreamStartTimes::read(outputPath);
-        const int picture = written->videoStreams.constFirst();
-        const int sound = written->audioStreams.constFirst();
+        const int picture = written.videoStreams.constFirst();
+        const int sound = written.audioStreams.constFirst();
         if (starts.contains(picture) && starts.contains(sound)) {
             const double off =
                 std::fabs(starts.value(picture) - starts.value(sound) - *expected.pictureStartAfterSound);
@@ -271,6 +275,31 @@ std::optional<QString> mismatch(const Shape &expected, const QString &outputPath
         }
     }
     return std::nullopt;
+}
+
+} // namespace
+
+QString uncheckedLengthNotice()
+{
+    return localized("读不出源文件或输出文件的时长，无法核对输出是否完整，请自行检查");
+}
+
+Verdict check(const Shape &expected, const QString &outputPath)
+{
+    Verdict verdict;
+    const std::optional<Shape> written = read(outputPath);
+    if (!written) {
+        verdict.mismatch = localized("输出文件无法读取");
+        return verdict;
+    }
+    verdict.mismatch = writtenMismatch(expected, *written, outputPath);
+    verdict.lengthUnchecked = !verdict.mismatch && !(expected.duration > 0 && written->duration > 0);
+    return verdict;
+}
+
+std::optional<QString> mismatch(const Shape &expected, const QString &outputPath)
+{
+    return check(expected, outputPath).mismatch;
 }
 
 } // namespace OutputCheck

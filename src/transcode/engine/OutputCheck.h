@@ -71,6 +71,18 @@ QString lengthText(double seconds);
 // otherwise the user-facing reason.
 std::optional<QString> mismatch(const Shape &expected, const QString &outputPath);
 
+// What the check of an output found: a reason to refuse it, or, for an
+// output taken, whether its length was left unchecked because neither the
+// source's expected length nor the output's own is known.
+struct Verdict {
+    std::optional<QString> mismatch;
+    bool lengthUnchecked = false;
+};
+Verdict check(const Shape &expected, const QString &outputPath);
+
+// Said beside "done" for an output whose length could not be checked.
+QString uncheckedLengthNotice();
+
 QString missingVideoMessage();
 
 } // namespace OutputCheck

@@ -52,10 +52,15 @@ TranscodeResult FFmpegTranscodeEngine::runMuxSoftSubtitles(const QUrl &source, c
         shape, shape ? shape->videoStreams + shape->audioStreams : QList<int>{}, std::nullopt);
     if (expected.duration > 0)
         expected.longestDuration = expected.duration;
-    const SubtitleSoftPlan within = CuesWithinMedia::clipped(plan, expected.duration);
-    if (within.cues.isEmpty())
-        return TranscodeResult::failed(
-            TranscodeFailure::transcode(TranscodeError::unsupported(localized("没有可封装的字幕内容"))));
+    int endsBeforeStart = 0;
+    const SubtitleSoftPlan within = CuesWithinMedia::clipped(plan, expected.duration, &endsBeforeStart);
+    const QString leftOut = endsBeforeStart > 0 ? CuesWithinMedia::endsBeforeStartNotice(endsBeforeStart) : QString();
+    if (within.cues.isEmpty()) {
+        QString reason = localized("没有可封装的字幕内容");
+        if (!leftOut.isEmpty())
+            reason += QLatin1Char('\n') + leftOut;
+        return TranscodeResult::failed(TranscodeFailure::transcode(TranscodeError::unsupported(reason)));
+    }
 
     const std::optional<QString> folder = PrivateTemporaryFolder::path();
     if (!folder)
@@ -82,5 +87,7 @@ TranscodeResult FFmpegTranscodeEngine::runMuxSoftSubtitles(const QUrl &source, c
                               wantsFastStart(optimizeForStreaming, destinationPath), tagPositions);
     TranscodeResult result = runIntoDestination(located, arguments, partial, expected, onHandle, onProgress);
     QFile::remove(subtitlePath);
+    if (result.succeeded() && !leftOut.isEmpty())
+        result.notice = result.notice.isEmpty() ? leftOut : leftOut + QLatin1Char('\n') + result.notice;
     return result;
 }

@@ -111,6 +111,8 @@ public:
     int unseenFinishedCount() const { return unseenFinishedCount_; }
     void setUnseenFinishedCount(int count);
 
+    // Called once for every job that ends, however it ends: run to success
+    // or failure, cancelled while it ran, or cancelled while it waited.
     const JobFinishedHandler &jobFinishedHandler() const { return jobFinishedHandler_; }
     void setJobFinishedHandler(JobFinishedHandler handler);
 
@@ -171,6 +173,9 @@ private:
     QFuture<TranscodeResult> dispatch(const TranscodeJob &job, HandleCallback onHandle, ProgressCallback onProgress);
     void finish(const QUuid &id, const std::optional<QueueJobError> &error, const QString &removedPartialPath = {},
                 const QString &notice = {});
+    // Every way a job ends passes here, so whoever follows it (the watch
+    // folders) learns of each end.
+    void announceEnded(const JobPointer &job);
     void adoptHandle(const QUuid &id, std::shared_ptr<TranscodeControlHandle> handle);
     void applyProgress(const QUuid &id, double seconds, std::optional<double> speedFactor, double baseDuration);
 

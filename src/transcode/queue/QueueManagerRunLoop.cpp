@@ -183,7 +183,8 @@ QFuture<TranscodeResult> QueueManager::dispatch(const TranscodeJob &job, HandleC
             },
             [&](const TranscodeOperation::Compress &compress) {
                 return engine_.compress(source, destination, compress.videoBitrateKbps, compress.targetHeight,
-                                        compress.videoEncoder, faststart, std::move(onHandle), std::move(onProgress));
+                                        compress.videoEncoder, faststart, std::move(onHandle), std::move(onProgress),
+                                        compress.largestOutputBytes);
             },
             [&](const TranscodeOperation::AudioExtract &extract) {
                 return engine_.extractAudio(source, destination, extract.audioStreamIndex, extract.format,
@@ -212,6 +213,12 @@ QFuture<TranscodeResult> QueueManager::dispatch(const TranscodeJob &job, HandleC
             },
         },
         job.operation().value);
+}
+
+void QueueManager::announceEnded(const JobPointer &job)
+{
+    if (jobFinishedHandler_)
+        jobFinishedHandler_(job);
 }
 
 void QueueManager::adoptHandle(const QUuid &id, std::shared_ptr<TranscodeControlHandle> handle)
@@ -276,8 +283,7 @@ void QueueManager::finish(const QUuid &id, const std::optional<QueueJobError> &e
                     + (notice.isEmpty() ? QString() : QStringLiteral("；") + notice));
             setUnseenFinishedCount(unseenFinishedCount_ + 1);
         }
-        if (jobFinishedHandler_)
-            jobFinishedHandler_(target);
+        announceEnded(target);
     }
     setActiveJobID(std::nullopt);
     setActiveHandle(nullptr);

@@ -364,18 +364,8 @@ TEST_F(ConvertWorkspaceTest, AFileWithinItsCapIsCopiedAndSaidToBeWithinIt)
         << noteTexts.join(QLatin1Char('|')).toStdString();
     QTest::qWait(50);
     EXPECT_TRUE(view->grab().save(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/convert-within-cap-single.png")));
-    // Copied, the picture keeps its codec whatever encoder is picked.
-    model().setVideoEncoder(VideoEncoder::hevc);
-    panel().rebuild();
-    QWidget *section = panel().findChild<QWidget *>(QStringLiteral("reencodeSection"));
-    ASSERT_TRUE(section);
-    QString summary;
-    if (auto *label = section->findChild<QLabel *>(QStringLiteral("mediaInfoSummary")))
-        summary = label->text();
-    else if (auto *elided = section->findChild<ElidedLabel *>(QStringLiteral("mediaInfoSummary")))
-        summary = elided->text();
-    EXPECT_TRUE(summary.contains(QStringLiteral("→ 160×120 H.264"))) << summary.toStdString();
 
+    // Copied as it is.
     const QString destination = dir.filePath("small-kept.mp4");
     prompts->saveAnswers << QUrl::fromLocalFile(destination);
     panel().exporter().performExport();
@@ -386,6 +376,32 @@ TEST_F(ConvertWorkspaceTest, AFileWithinItsCapIsCopiedAndSaidToBeWithinIt)
     EXPECT_TRUE(app->queue().jobs().first()->status().as<TranscodeJobStatus::Succeeded>());
     EXPECT_LE(QFileInfo(destination).size(), singleBytes + 1024) << "a cap never makes a file bigger";
     EXPECT_EQ(ffprobeEntry(destination, "stream=codec_name"), ffprobeEntry(single, "stream=codec_name"));
+
+    // With HEVC chosen an H.264 file within the cap is not what was asked
+    // for: it is re-encoded into HEVC at its own bitrate, and said so.
+    const QString h264 = givenFile(QStringLiteral("h264-within.mp4"), fakeVideo(1280, 720, 30, 5'000'000));
+    add({h264});
+    model().setVideoEncoder(VideoEncoder::hevc);
+    panel().rebuild();
+    QWidget *section = panel().findChild<QWidget *>(QStringLiteral("reencodeSection"));
+    ASSERT_TRUE(section);
+    QString summary;
+    if (auto *label = section->findChild<QLabel *>(QStringLiteral("mediaInfoSummary")))
+        summary = label->text();
+    else if (auto *elided = section->findChild<ElidedLabel *>(QStringLiteral("mediaInfoSummary")))
+        summary = elided->text();
+    EXPECT_TRUE(summary.contains(QStringLiteral("→ 1280×720 HEVC"))) << summary.toStdString();
+    noteTexts.clear();
+    note = panel().findChild<QWidget *>(QStringLiteral("reencodeWithinCapNote"));
+    ASSERT_TRUE(note);
+    for (QLabel *label : note->findChildren<QLabel *>())
+        noteTexts << label->text();
+    EXPECT_TRUE(noteTexts.contains(
+        QStringLiteral("原文件 5 MB 已经在 10 MB 的上限以内，不用压缩：它不是 HEVC + AAC，按它原来的码率重新编码成 HEVC，不超过上限")))
+        << noteTexts.join(QLatin1Char('|')).toStdString();
+    QTest::qWait(50);
+    EXPECT_TRUE(view->grab().save(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/convert-within-cap-other-codec.png")));
+    model().setVideoEncoder(VideoEncoder::h264);
 
     // Six of them: the plan weighs what they weigh.
     add(sources);
