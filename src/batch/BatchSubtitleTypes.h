@@ -114,6 +114,10 @@ struct BatchSubtitleItem {
     void markNoPlaceForVideo();
     void markSubtitleWriteFailed(const QString &errorDescription);
     void markTranslationOutputUnwritable(const QString &errorDescription);
+    // A same-name subtitle lies beside the video but cannot be read: the
+    // note that says so, and, for a video that waits for recognition, the
+    // failure that keeps it from being recognised into that file's name.
+    void markSiblingSubtitleUnreadable(const QString &fileName);
 
     friend bool operator==(const BatchSubtitleItem &, const BatchSubtitleItem &) = default;
 };
@@ -249,4 +253,7 @@ LocalizedMessage noPlaceForVideo();
 LocalizedMessage undecodableVideo();
 // The output folder is no longer the one the run started with.
 LocalizedMessage outputFolderReplaced();
+// A file beside the video holds the name its recognised subtitle would
+// take but cannot be read as its subtitle: nothing is recognised into it.
+LocalizedMessage subtitleNameTaken(const QString &fileName);
 } // namespace BatchItemMessages
