@@ -303,6 +303,10 @@ A rescan skips the outputs Klemvo burned itself (an output suffix and a source v
         <translation>%1$@ (same as source)</translation>
     </message>
     <message>
+        <source>%1$@（已经有同名文件，没有覆盖它）</source>
+        <translation>%1$@ (a file of that name already exists and was not overwritten)</translation>
+    </message>
+    <message>
         <source>%1$@（当前形态）</source>
         <translation>%1$@ (current form)</translation>
     </message>
@@ -675,6 +679,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
     <message>
         <source>「%1$@」已加入「转换」的文件列表。批量字幕只收拖到这里或在这里选择的视频。</source>
         <translation>“%1$@” was added to the file list in Convert. Batch Subtitles only takes videos dropped here or chosen here.</translation>
+    </message>
+    <message>
+        <source>「%1$@」已经存在，没有覆盖它，新文件没有写入</source>
+        <translation>“%1$@” already exists; it was not overwritten and the new file was not written</translation>
     </message>
     <message>
         <source>「%1$@」已被改名为「%2$@」，已自动跟随</source>
@@ -2283,6 +2291,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>字幕烧录 → %1$@</source>
         <translation>Burn-in Subtitles → %1$@</translation>
+    </message>
+    <message>
+        <source>字幕生成成功但写入失败：%1$@</source>
+        <translation>The subtitles were made but could not be written: %1$@</translation>
     </message>
     <message>
         <source>字幕生成成功但写入失败：%1$@
@@ -3957,6 +3969,10 @@ Click one of them to edit it here</translation>
         <translation>{%1$@|%1$@ link points to a file that does not exist, so it is not listed: %2$@|%1$@ links point to files that do not exist, so they are not listed: %2$@}</translation>
     </message>
     <message>
+        <source>有 %1$@ 份同名字幕读不到（没有读权限），没有采用，它们的视频也不做识别，免得覆盖它们：%2$@</source>
+        <translation>{%1$@|%1$@ same-name subtitle file cannot be read (no read permission); it was not used, and its video will not be recognised so as not to overwrite it: %2$@|%1$@ same-name subtitle files cannot be read (no read permission); they were not used, and their videos will not be recognised so as not to overwrite them: %2$@}</translation>
+    </message>
+    <message>
         <source>有 %1$@ 条字幕的结束时间早于开始时间，已略去</source>
         <translation>{%1$@|%1$@ subtitle ends before it starts and was left out|%1$@ subtitles end before they start and were left out}</translation>
     </message>
@@ -5279,6 +5295,10 @@ Click one of them to edit it here</translation>
         <translation>The video&apos;s folder was moved or replaced during processing; nothing was read from it</translation>
     </message>
     <message>
+        <source>视频旁边已经有「%1$@」，却不能当作它的字幕读取（比如没有读权限）。识别结果要写的正是这个文件名，为了不覆盖它，这一条不做识别。给它加上读权限后重新扫描，就会直接采用它；或者把它挪走、改名后重新扫描。</source>
+        <translation>“%1$@” already lies beside the video but cannot be read as its subtitles (for example, no read permission). Recognition would write to exactly this name, so this video is not recognised, to keep that file from being overwritten. Give it read permission and rescan to use it as it is, or move or rename it and rescan.</translation>
+    </message>
+    <message>
         <source>视频码率</source>
         <translation>Video bitrate</translation>
     </message>
@@ -5803,12 +5823,12 @@ You can put an SRT file with the same name next to the video and import it again
 
 两种解法：① 给这个 `.srt` 加上读权限（或把视频和它复制到自己的文件夹），再用上面的「扫描文件夹…」导入**整个文件夹**；② 在「加入视频…」的面板里把视频和一份能读的 `.srt` **一起选中**再加入。
 
-现在这一条按「缺字幕」处理，可以用 TesselWhisper 重新识别，但那会白跑一遍——字幕本来就在旁边。</source>
+在那之前这一条不做识别：识别结果要写的正是这个文件名，而它不是本程序写的，一律不覆盖。</source>
         <translation>There is a `.srt` of the same name beside this video, but **the current user may not read it** (it belongs to another user, or its permissions forbid reading).
 
 Two ways out: ① give the `.srt` read permission (or copy the video and it into a folder of your own), then import **the whole folder** with “Scan folder…” above; ② in the “Add videos…” panel, **select the video together with** a readable `.srt`.
 
-For now this item counts as “No subtitles”; TesselWhisper could recognise it again, but that would be wasted work — the subtitles are right beside it.</translation>
+Until then this video is not recognised: recognition would write to exactly this file&apos;s name, and a file this application did not write is never overwritten.</translation>
     </message>
     <message>
         <source>这几个按钮分别做什么、怎么选</source>

@@ -302,6 +302,10 @@
         <translation>%1$@（與源相同）</translation>
     </message>
     <message>
+        <source>%1$@（已经有同名文件，没有覆盖它）</source>
+        <translation>%1$@（已經有同名檔案，沒有覆蓋它）</translation>
+    </message>
+    <message>
         <source>%1$@（当前形态）</source>
         <translation>%1$@（目前形態）</translation>
     </message>
@@ -674,6 +678,10 @@
     <message>
         <source>「%1$@」已加入「转换」的文件列表。批量字幕只收拖到这里或在这里选择的视频。</source>
         <translation>「%1$@」已加入「轉換」的檔案清單。批次字幕只收拖到這裡或在這裡選擇的影片。</translation>
+    </message>
+    <message>
+        <source>「%1$@」已经存在，没有覆盖它，新文件没有写入</source>
+        <translation>「%1$@」已經存在，沒有覆蓋它，新檔案沒有寫入</translation>
     </message>
     <message>
         <source>「%1$@」已被改名为「%2$@」，已自动跟随</source>
@@ -2282,6 +2290,10 @@
     <message>
         <source>字幕烧录 → %1$@</source>
         <translation>字幕燒錄 → %1$@</translation>
+    </message>
+    <message>
+        <source>字幕生成成功但写入失败：%1$@</source>
+        <translation>字幕產生成功但寫入失敗：%1$@</translation>
     </message>
     <message>
         <source>字幕生成成功但写入失败：%1$@
@@ -3956,6 +3968,10 @@
         <translation>有 %1$@ 個連結指向的檔案不存在，沒有列出來：%2$@</translation>
     </message>
     <message>
+        <source>有 %1$@ 份同名字幕读不到（没有读权限），没有采用，它们的视频也不做识别，免得覆盖它们：%2$@</source>
+        <translation>有 %1$@ 份同名字幕讀不到（沒有讀權限），沒有採用，它們的影片也不做辨識，免得覆蓋它們：%2$@</translation>
+    </message>
+    <message>
         <source>有 %1$@ 条字幕的结束时间早于开始时间，已略去</source>
         <translation>有 %1$@ 條字幕的結束時間早於開始時間，已略去</translation>
     </message>
@@ -5278,6 +5294,10 @@
         <translation>影片所在的資料夾在處理期間被移走或取代，沒有從中讀取</translation>
     </message>
     <message>
+        <source>视频旁边已经有「%1$@」，却不能当作它的字幕读取（比如没有读权限）。识别结果要写的正是这个文件名，为了不覆盖它，这一条不做识别。给它加上读权限后重新扫描，就会直接采用它；或者把它挪走、改名后重新扫描。</source>
+        <translation>影片旁邊已經有「%1$@」，卻不能當作它的字幕讀取（比如沒有讀權限）。辨識結果要寫的正是這個檔名，為了不覆蓋它，這一條不做辨識。給它加上讀權限後重新掃描，就會直接採用它；或者把它挪走、改名後重新掃描。</translation>
+    </message>
+    <message>
         <source>视频码率</source>
         <translation>影片位元率</translation>
     </message>
@@ -5802,12 +5822,12 @@
 
 两种解法：① 给这个 `.srt` 加上读权限（或把视频和它复制到自己的文件夹），再用上面的「扫描文件夹…」导入**整个文件夹**；② 在「加入视频…」的面板里把视频和一份能读的 `.srt` **一起选中**再加入。
 
-现在这一条按「缺字幕」处理，可以用 TesselWhisper 重新识别，但那会白跑一遍——字幕本来就在旁边。</source>
+在那之前这一条不做识别：识别结果要写的正是这个文件名，而它不是本程序写的，一律不覆盖。</source>
         <translation>這個影片旁邊有同名的 `.srt`，但**目前使用者沒有讀它的權限**（檔案屬於別的使用者，或者權限設定不允許讀）。
 
 兩種解法：① 給這個 `.srt` 加上讀權限（或把影片和它複製到自己的資料夾），再用上面的「掃描資料夾…」匯入**整個資料夾**；② 在「加入影片…」的面板裡把影片和一份能讀的 `.srt` **一起選取**再加入。
 
-現在這一條按「缺字幕」處理，可以用 TesselWhisper 重新辨識，但那會白跑一遍——字幕本來就在旁邊。</translation>
+在那之前這一條不做辨識：辨識結果要寫的正是這個檔名，而它不是本程式寫的，一律不覆蓋。</translation>
     </message>
     <message>
         <source>这几个按钮分别做什么、怎么选</source>

@@ -7,7 +7,9 @@
 #include "media/ProbeErrorText.h"
 #include "media/TranscodeError.h"
 #include "playback/PreviewProxyCache.h"
+#include "services/FileSystemReason.h"
 #include "services/Localization.h"
+#include "services/OutputCommit.h"
 #include "subtitles/SRTCodec.h"
 #include "subtitles/SRTParseError.h"
 #include "transcode/export/EditExportSession.h"
@@ -19,6 +21,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <variant>
@@ -305,9 +309,16 @@ BatchTask BatchRunControl::burnItem(BatchSubtitleItem item, BilingualDisplayMode
                                     {verbatimMessage(QFileInfo(finalPath).fileName())}));
         co_return;
     }
-    QFile partial(partialPath);
-    if (!partial.rename(finalPath)) {
-        fail(burnFailure(partial.errorString()));
+    // The earlier output went to the Trash; what stands at the name now
+    // appeared meanwhile and is nobody's to replace. The finished partial
+    // goes then: it is no leftover of an interrupted burn.
+    if (const int error = OutputCommit::moveIntoPlace(partialPath, finalPath); error != 0) {
+        if (error == EEXIST) {
+            QFile::remove(partialPath);
+            fail(burnFailure(OutputCommit::refusal(finalPath)));
+        } else {
+            fail(burnFailure(fileSystemErrorReason(error)));
+        }
         co_return;
     }
     countWritten(finalPath, true);

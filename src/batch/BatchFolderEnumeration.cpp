@@ -144,17 +144,3 @@ BatchIntake::ProbeResult BatchIntake::probeVideo(int index, const QUrl &url)
     result.embeddedTrack = chooseEmbeddedSubtitleTrack(metadata.subtitleTracks, wantedLanguage);
     return result;
 }
-
-bool BatchIntake::hasUnreadableSiblingSRT(const QUrl &video) const
-{
-    const QString path = video.toLocalFile();
-    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    const QString stem = dot > slash ? path.left(dot) : path;
-    for (const char *extension : {".srt", ".SRT"}) {
-        const QString candidate = stem + QLatin1String(extension);
-        if (fileSystem().exists(candidate) && !fileSystem().opensForReading(candidate))
-            return true;
-    }
-    return false;
-}

@@ -60,6 +60,7 @@ struct LeftOut {
     QStringList unreachable;
     QStringList notRegularFiles;
     QStringList danglingLinks;
+    QStringList unreadableSubtitles;
     QStringList missing;
     QStringList folders;
 
@@ -117,6 +118,9 @@ struct LeftOut {
         if (!danglingLinks.isEmpty())
             sentences << localizedFormat("有 %1$@ 个链接指向的文件不存在，没有列出来：%2$@",
                                          {QString::number(danglingLinks.size()), namedFew(danglingLinks)});
+        if (!unreadableSubtitles.isEmpty())
+            sentences << localizedFormat("有 %1$@ 份同名字幕读不到（没有读权限），没有采用，它们的视频也不做识别，免得覆盖它们：%2$@",
+                                         {QString::number(unreadableSubtitles.size()), namedFew(unreadableSubtitles)});
         if (!missing.isEmpty())
             sentences << localizedFormat("有 %1$@ 个文件不存在，没有加入：%2$@",
                                          {QString::number(missing.size()), namedFew(missing)});
@@ -486,13 +490,25 @@ void BatchIntake::finishScan(const std::shared_ptr<ScanRun> &run)
         list_.recordProbedSubtitleSources(item.relativePath, list_.siblingSubtitleURL(item),
                                     result ? result->embeddedTrack : std::nullopt);
         deriveItem(item);
+        if (const std::optional<QString> unreadable = list_.unreadableSiblingSubtitle(item)) {
+            item.markSiblingSubtitleUnreadable(QFileInfo(*unreadable).fileName());
+            leftOut.unreadableSubtitles << BatchOutputNaming::relativePath(QUrl::fromLocalFile(*unreadable), run->folder);
+        }
         if (result && result->access == MediaCompatibility::DecoderAccess::unsupported
             && item.stage.kind != Kind::done)
             item.stage = BatchSubtitleStage::failed(BatchItemMessages::undecodableVideo());
     }
     list_.setItems(list);
-    for (qsizetype index = 0; index < externalCount; ++index)
+    for (qsizetype index = 0; index < externalCount; ++index) {
         deriveItem(list[index]);
+        // Still waiting for a subtitle: the one beside it is still in the way.
+        if (list[index].stage.kind != Kind::pendingSRT)
+            continue;
+        if (const std::optional<QString> unreadable = list_.unreadableSiblingSubtitle(list[index])) {
+            list[index].markSiblingSubtitleUnreadable(QFileInfo(*unreadable).fileName());
+            leftOut.unreadableSubtitles << QFileInfo(*unreadable).fileName();
+        }
+    }
     list_.setItems(list);
 
     outputs_.quarantineLeftoverPartials();
@@ -511,6 +527,8 @@ void BatchIntake::finishScan(const std::shared_ptr<ScanRun> &run)
         log(KlemvoLogger::Level::error, QStringLiteral("扫描时读不到文件夹：") + unreadable);
     for (const QString &unreadable : leftOut.names())
         log(KlemvoLogger::Level::error, QStringLiteral("扫描时略过：") + unreadable);
+    for (const QString &unreadable : std::as_const(leftOut.unreadableSubtitles))
+        log(KlemvoLogger::Level::error, QStringLiteral("扫描时读不到同名字幕：") + unreadable);
     logListSummary(QStringLiteral("扫描 ") + run->folder.toLocalFile() + QStringLiteral(" 完成"));
     if (!run->filesAfter.isEmpty())
         addFiles(run->filesAfter);
@@ -594,6 +612,7 @@ void BatchIntake::finishAddingFiles(quint64 listGeneration, const QList<QUrl> &v
     outputs_.refreshOutputFolderURL();
     // Names first: which subtitle beside a video is its own depends on them.
     outputs_.giveOutputsDistinctNames();
+    LeftOut unreadableSubtitles;
     for (qsizetype index = 0; index < made.size(); ++index) {
         const BatchSubtitleItem &item = *firstItem(list_.items(), made[index].relativePath);
         const QString stem = QFileInfo(item.url.toLocalFile()).completeBaseName().toLower();
@@ -603,7 +622,9 @@ void BatchIntake::finishAddingFiles(quint64 listGeneration, const QList<QUrl> &v
         else
             sibling = list_.siblingSubtitleURL(item);
         list_.recordProbedSubtitleSources(item.relativePath, sibling, madeResults[index].embeddedTrack);
-        const bool unreadable = !sibling && hasUnreadableSiblingSRT(item.url);
+        const std::optional<QString> unreadable = sibling ? std::nullopt : list_.unreadableSiblingSubtitle(item);
+        if (unreadable)
+            unreadableSubtitles.unreadableSubtitles << QFileInfo(*unreadable).fileName();
         list_.refreshDerivedState(item.relativePath, unreadable,
                             madeResults[index].access == MediaCompatibility::DecoderAccess::unsupported);
     }
@@ -617,7 +638,7 @@ void BatchIntake::finishAddingFiles(quint64 listGeneration, const QList<QUrl> &v
     list_.applyMinimumDuration();
     // What the last scan could not read still holds, with what this intake
     // (only this one) left out.
-    QStringList notices{scanNotice_, leftOutNotice};
+    QStringList notices{scanNotice_, leftOutNotice, unreadableSubtitles.notice()};
     notices.removeAll(QString());
     setScanState(ScanState::ready(notices.join(QLatin1Char('\n'))));
     logListSummary(QStringLiteral("加入 ") + QString::number(made.size()) + QStringLiteral(" 个视频之后"));

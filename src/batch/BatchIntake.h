@@ -110,8 +110,10 @@ public:
         virtual std::optional<QUrl> siblingSubtitleURL(const BatchSubtitleItem &item) const = 0;
         virtual void recordProbedSubtitleSources(const QString &relativePath, const std::optional<QUrl> &siblingURL,
                                                  const std::optional<SubtitleTrackInfo> &embeddedTrack) = 0;
+        // A same-name subtitle beside an item's video that cannot be read.
+        virtual std::optional<QString> unreadableSiblingSubtitle(const BatchSubtitleItem &item) const = 0;
         // The stage, notes and undecodable failure of a newly made item.
-        virtual void refreshDerivedState(const QString &relativePath, bool siblingSRTUnreadable,
+        virtual void refreshDerivedState(const QString &relativePath, const std::optional<QString> &unreadableSibling,
                                          bool videoUndecodable) = 0;
         virtual void applyMinimumDuration() = 0;
     };
@@ -160,8 +162,6 @@ public:
     // Duration, displayed size, decodability and embedded text track; a file
     // neither probe reads gives zeros and direct access. Blocking.
     static ProbeResult probeVideo(int index, const QUrl &url);
-    // A same-name subtitle exists beside the video but does not open.
-    bool hasUnreadableSiblingSRT(const QUrl &video) const;
 
     // --- intake -----------------------------------------------------------------
     // Open panel for video files, then adds them.

@@ -4,6 +4,7 @@
 #include "batch/BatchOutputNaming.h"
 #include "batch/BatchSubtitleFiles.h"
 #include "services/Localization.h"
+#include "services/OutputCommit.h"
 #include "subtitles/SRTCodec.h"
 #include "subtitles/SRTParseError.h"
 #include "subtitles/SubtitleState.h"
@@ -327,6 +328,12 @@ BatchTask BatchRunControl::prepareItem(BatchSubtitleItem item, BilingualDisplayM
             relativePath);
         removeTemporarySubtitle(temporarySubtitle);
         co_return;
+    case BatchSubtitleFiles::Replacement::Kind::refused:
+        list_.setStage(BatchSubtitleStage::failed(
+                           localizedMessageFormat("%1$@：%2$@", {failurePrefix, OutputCommit::refusal(mainPath)})),
+                       relativePath);
+        removeTemporarySubtitle(temporarySubtitle);
+        co_return;
     case BatchSubtitleFiles::Replacement::Kind::writeFailed:
     case BatchSubtitleFiles::Replacement::Kind::renameFailed:
         failWith(placed.error);
@@ -351,6 +358,9 @@ BatchTask BatchRunControl::prepareItem(BatchSubtitleItem item, BilingualDisplayM
                 countWritten(path, false);
             else if (extra.kind == BatchSubtitleFiles::Replacement::Kind::oldFileStuck)
                 exportFailures << localizedMessageFormat("%1$@（旧文件删不掉）",
+                                                         {verbatimMessage(escapedMarkdown(fileName))});
+            else if (extra.kind == BatchSubtitleFiles::Replacement::Kind::refused)
+                exportFailures << localizedMessageFormat("%1$@（已经有同名文件，没有覆盖它）",
                                                          {verbatimMessage(escapedMarkdown(fileName))});
             else if (extra.kind != BatchSubtitleFiles::Replacement::Kind::placed)
                 exportFailures << localizedMessageFormat("%1$@（%2$@）", {verbatimMessage(escapedMarkdown(fileName)),

@@ -1,9 +1,9 @@
 #include "batch/BatchRunControl.h"
 
 #include "batch/BatchSubtitleFiles.h"
-#include "services/AtomicTextFile.h"
 #include "recognition/TranscribeOptions.h"
 #include "services/Localization.h"
+#include "services/OutputCommit.h"
 #include "subtitles/RecognitionSanityCheck.h"
 #include "subtitles/RecognitionSegmentation.h"
 #include "subtitles/SRTCodec.h"
@@ -34,6 +34,14 @@ BatchTask BatchRunControl::runRecognizePhase(QSet<QString> members, RunStop stop
         const std::optional<BatchOutputs::SubtitleDestination> destination = outputs_.originalSubtitleDestination(item);
         if (!destination) {
             list_.failForMissingOutputLocation(item.relativePath);
+            continue;
+        }
+        // A file beside the video that holds the subtitle's name but cannot
+        // be read as it is never written over: no recognition is spent on it.
+        if (!destination->inOutputFolder && fileSystem().exists(destination->url.toLocalFile())) {
+            list_.setStage(BatchSubtitleStage::failed(BatchItemMessages::subtitleNameTaken(
+                               QFileInfo(destination->url.toLocalFile()).fileName())),
+                           item.relativePath);
             continue;
         }
         list_.setStage(BatchSubtitleStage::Kind::generatingSRT, item.relativePath);
@@ -129,9 +137,32 @@ BatchTask BatchRunControl::recognizeItem(BatchSubtitleItem item, BatchOutputs::S
     if (stopForReplacedFolder(relativePath, QFileInfo(path).absolutePath(),
                               destination.inOutputFolder ? BatchRunFolders::Role::output : BatchRunFolders::Role::source))
         co_return;
-    if (const std::optional<QString> error = writeTextFileAtomically(path, text)) {
+    // Beside the video nothing is moved away or written over; in the output
+    // folder an earlier run's subtitle of that name goes to the Trash first.
+    const BatchSubtitleFiles::Replacement placed = destination.inOutputFolder
+                                                       ? BatchSubtitleFiles::replaceText(path, text)
+                                                       : BatchSubtitleFiles::placeText(path, text);
+    switch (placed.kind) {
+    case BatchSubtitleFiles::Replacement::Kind::placed:
+        break;
+    case BatchSubtitleFiles::Replacement::Kind::refused:
+        list_.setStage(destination.inOutputFolder
+                           ? BatchSubtitleStage::failed(localizedMessageFormat(
+                                 "字幕生成成功但写入失败：%1$@", {OutputCommit::refusal(path)}))
+                           : BatchSubtitleStage::failed(
+                                 BatchItemMessages::subtitleNameTaken(QFileInfo(path).fileName())),
+                       relativePath);
+        co_return;
+    case BatchSubtitleFiles::Replacement::Kind::oldFileStuck:
+        list_.setStage(
+            BatchSubtitleStage::failed(localizedMessageFormat("旧的成品字幕删不掉，新文件无法就位：%1$@",
+                                                              {verbatimMessage(QFileInfo(path).fileName())})),
+            relativePath);
+        co_return;
+    case BatchSubtitleFiles::Replacement::Kind::writeFailed:
+    case BatchSubtitleFiles::Replacement::Kind::renameFailed:
         list_.updateItem(relativePath,
-                         [&error](BatchSubtitleItem &changed) { changed.markSubtitleWriteFailed(*error); });
+                         [&placed](BatchSubtitleItem &changed) { changed.markSubtitleWriteFailed(placed.error); });
         co_return;
     }
     countWritten(path, false);

@@ -123,6 +123,19 @@ void BatchSubtitleItem::markTranslationOutputUnwritable(const QString &errorDesc
                       BatchItemMessages::noPlaceExplanation()));
 }
 
+void BatchSubtitleItem::markSiblingSubtitleUnreadable(const QString &fileName)
+{
+    originalSRTNote = BatchContainerNote{
+        localizedMessage("同名字幕读不到"),
+        localizedMessage("这个视频旁边有同名的 `.srt`，但**当前用户没有读它的权限**（文件属于别的用户，"
+                         "或者权限设置不允许读）。\n\n两种解法：① 给这个 `.srt` 加上读权限（或把视频和它复制到"
+                         "自己的文件夹），再用上面的「扫描文件夹…」导入**整个文件夹**；② 在「加入视频…」的面板里"
+                         "把视频和一份能读的 `.srt` **一起选中**再加入。\n\n在那之前这一条不做识别：识别结果要写的"
+                         "正是这个文件名，而它不是本程序写的，一律不覆盖。")};
+    if (stage.kind == BatchSubtitleStage::Kind::pendingSRT)
+        stage = BatchSubtitleStage::failed(BatchItemMessages::subtitleNameTaken(fileName));
+}
+
 QString BatchSubtitleStyle::defaultTargetLanguageName()
 {
     const QList<TranslationLanguage> &languages = TranslationLanguage::all();
@@ -203,6 +216,14 @@ LocalizedMessage sourceFolderReplaced()
 LocalizedMessage subtitleFolderReplaced()
 {
     return localizedMessage("字幕文件所在的文件夹在处理期间被移走或替换，没有从中读取");
+}
+
+LocalizedMessage subtitleNameTaken(const QString &fileName)
+{
+    return localizedMessageFormat("视频旁边已经有「%1$@」，却不能当作它的字幕读取（比如没有读权限）。识别结果要写的正是这个"
+                                  "文件名，为了不覆盖它，这一条不做识别。给它加上读权限后重新扫描，就会直接采用它；或者把它"
+                                  "挪走、改名后重新扫描。",
+                                  {verbatimMessage(fileName)});
 }
 
 } // namespace BatchItemMessages

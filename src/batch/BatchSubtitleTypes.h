@@ -128,6 +128,10 @@ struct BatchSubtitleItem {
     void markNoPlaceForVideo();
     void markSubtitleWriteFailed(const QString &errorDescription);
     void markTranslationOutputUnwritable(const QString &errorDescription);
+    // A same-name subtitle lies beside the video but cannot be read: the
+    // note that says so, and, for a video that waits for recognition, the
+    // failure that keeps it from being recognised into that file's name.
+    void markSiblingSubtitleUnreadable(const QString &fileName);
 
     friend bool operator==(const BatchSubtitleItem &, const BatchSubtitleItem &) = default;
 };
@@ -274,4 +278,7 @@ LocalizedMessage undecodableVideo();
 LocalizedMessage outputFolderReplaced();
 LocalizedMessage sourceFolderReplaced();
 LocalizedMessage subtitleFolderReplaced();
+// A file beside the video holds the name its recognised subtitle would
+// take but cannot be read as its subtitle: nothing is recognised into it.
+LocalizedMessage subtitleNameTaken(const QString &fileName);
 } // namespace BatchItemMessages

@@ -2,6 +2,7 @@
 
 #include "transcode/common/StreamingSetting.h"
 #include "services/Localization.h"
+#include "services/OutputCommit.h"
 #include "services/TimeFormatting.h"
 #include "services/SettingsStore.h"
 #include "convert/ConvertSettingsModel.h"
@@ -16,6 +17,13 @@
 #include <algorithm>
 
 namespace {
+
+// A save dialog asks before it lets an existing file be picked: the file
+// there when it closed, and only that one, may be replaced.
+std::optional<OutputCommit::Replaceable> chosenFile(const QUrl &destination)
+{
+    return OutputCommit::chosenInSaveDialog(destination.toLocalFile());
+}
 
 QString remuxHelp()
 {
@@ -288,7 +296,7 @@ void ConvertExporter::enqueueSingleRemux()
     queue_.enqueue(std::make_shared<TranscodeJob>(
         item, *destination,
         TranscodeOperation::remux(model_.container(), model_.focusedRemuxPlan().streamIndices, range),
-        optimizeForStreaming()));
+        optimizeForStreaming(), chosenFile(*destination)));
     finish(localizedFormat("已加入队列：%1$@", {fileName(*destination)}));
 }
 
@@ -314,7 +322,7 @@ void ConvertExporter::enqueueSingleReencode()
         return;
     model_.setEnqueuedMessage(std::nullopt);
     queue_.enqueue(std::make_shared<TranscodeJob>(item, *destination, reencodeOperation(model_.reencodePlan(item)),
-                                                  optimizeForStreaming()));
+                                                  optimizeForStreaming(), chosenFile(*destination)));
     finish(localizedFormat("已加入队列：%1$@", {fileName(*destination)}));
 }
 
@@ -331,17 +339,22 @@ void ConvertExporter::enqueueSingleAudio()
     model_.setEnqueuedMessage(std::nullopt);
     queue_.enqueue(std::make_shared<TranscodeJob>(
         item, *destination, TranscodeOperation::audioExtract(int(plan.track->id), selectedAudioExportFormat()),
-        optimizeForStreaming()));
+        optimizeForStreaming(), chosenFile(*destination)));
     finish(localizedFormat("已加入队列：%1$@", {fileName(*destination)}));
 }
 
 namespace {
 
 // Every file of a batch gets its own name in the folder, numbered where
-// names meet one another or files already there.
+// names meet one another, files already there or the outputs of jobs
+// already in the queue (which would refuse to write over each other).
 class BatchNaming {
 public:
-    explicit BatchNaming(const QUrl &folder) : folder_(folder.toLocalFile()) {}
+    BatchNaming(const QUrl &folder, const QList<QueueManager::JobPointer> &queued) : folder_(folder.toLocalFile())
+    {
+        for (const QueueManager::JobPointer &job : queued)
+            reserved_.insert(job->destinationURL().toLocalFile());
+    }
     QUrl next(const MediaItem &item, const QString &extension)
     {
         const QUrl candidate = QUrl::fromLocalFile(QDir(folder_).filePath(outputName(item, QLatin1Char('.') + extension)));
@@ -374,7 +387,7 @@ void ConvertExporter::enqueueBatch(const QList<std::pair<MediaItem, Plan>> &pair
     if (!folder)
         return;
     model_.setEnqueuedMessage(std::nullopt);
-    BatchNaming naming(*folder);
+    BatchNaming naming(*folder, queue_.jobs());
     const bool streaming = optimizeForStreaming();
     for (const auto &[item, plan] : pairs)
         if (std::optional<TranscodeJobRecipe> recipe = makeJob(plan))

@@ -156,8 +156,10 @@ void WatchFolderManager::enqueueStableFile(const QString &path, const QString &k
         : target   ? TranscodeOperation::compress(preset.container(), bitrate, targetHeight, watchEncoder,
                                                   largestOutputBytes)
                    : TranscodeOperation::remux(preset.container(), {}, std::nullopt);
+    // The empty file that holds the name is the one thing its output may
+    // replace; anything written there meanwhile stays.
     auto job = std::make_shared<TranscodeJob>(item, QUrl::fromLocalFile(*output), operation,
-                                              services_.optimizeForStreaming());
+                                              services_.optimizeForStreaming(), reservations_.replaceable(*output));
     const QUuid jobID = job->id();
     queue_.enqueue(job);
 

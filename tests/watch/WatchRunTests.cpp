@@ -794,6 +794,35 @@ TEST_F(WatchRealRunTest, AnOutputFolderSwappedAsTheJobEndsIsNamedAndLeftClean)
               QStringList());
 }
 
+// The empty file that holds an output's name is the one thing the output
+// may replace: written into by someone else while the job waited, it is
+// theirs, and the job fails with the reason instead.
+TEST_F(WatchRealRunTest, AReservedNameSomeoneWroteIntoIsNotReplaced)
+{
+    ASSERT_TRUE(holdFFmpeg(Hold::beforeStart));
+    enable(WatchAction::remux(QStringLiteral("mp4")), false);
+    auto manager = makeManager(*heldEngine, *heldQueue);
+    ASSERT_TRUE(QFile::copy(fixture, path(QStringLiteral("待处理/c.mkv"))));
+    ASSERT_TRUE(watchtest::waitUntil([&] { return QFile::exists(reached); }, 60000));
+
+    const QString output = path(QStringLiteral("已压缩/c-tessel.mp4"));
+    ASSERT_EQ(QFileInfo(output).size(), 0) << "the name is held by an empty file";
+    {
+        QFile theirs(output);
+        ASSERT_TRUE(theirs.open(QIODevice::WriteOnly | QIODevice::Append));
+        theirs.write("someone else's output");
+    }
+    watchtest::makeFile(go);
+    ASSERT_TRUE(watchtest::waitUntil([&] { return manager->lastFailure().has_value(); }, 60000));
+
+    EXPECT_TRUE(manager->lastFailure()->message.contains(QStringLiteral("「c-tessel.mp4」已经存在")))
+        << manager->lastFailure()->message.toStdString();
+    EXPECT_EQ(testsupport::readFile(output), "someone else's output");
+    EXPECT_EQ(QDir(path(QStringLiteral("已压缩"))).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("c-tessel.mp4")})
+        << "no partial is left";
+}
+
 TEST_F(WatchRunFixture, FallsBackToPollingWhenEventsAreUnavailable)
 {
     enable(WatchAction::remux(QStringLiteral("mp4")), false);

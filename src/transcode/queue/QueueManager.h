@@ -8,6 +8,7 @@
 #include "transcode/queue/ExportProxyProviding.h"
 #include "transcode/queue/QueueCompletionAction.h"
 #include "transcode/queue/QueueJobError.h"
+#include "transcode/common/ReplaceableDestinations.h"
 #include "transcode/engine/TranscodeEngine.h"
 #include "transcode/queue/TranscodeJob.h"
 
@@ -197,4 +198,7 @@ private:
     // Raised by a cancel of the running job; a cut export checks it between
     // its stages.
     std::shared_ptr<std::atomic_bool> activeCancelFlag_;
+    // What the running job's output may replace at its destination, for
+    // as long as it runs.
+    std::unique_ptr<ReplaceableDestinations::Grant> activeGrant_;
 };

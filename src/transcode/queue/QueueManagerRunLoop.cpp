@@ -121,6 +121,9 @@ void QueueManager::runJob(const JobPointer &job)
             + QStringLiteral("，重试第 ") + QString::number(job->retryCount()) + QStringLiteral(" 次"));
 
     activeCancelFlag_ = std::make_shared<std::atomic_bool>(false);
+    if (job->replaceable())
+        activeGrant_ = std::make_unique<ReplaceableDestinations::Grant>(job->destinationURL().toLocalFile(),
+                                                                         *job->replaceable());
 
     const QPointer<QueueManager> self(this);
     HandleCallback onHandle = [self, id](std::shared_ptr<TranscodeControlHandle> handle) {
@@ -289,4 +292,5 @@ void QueueManager::finish(const QUuid &id, const std::optional<QueueJobError> &e
     setActiveHandle(nullptr);
     setCancelRequestedJobID(std::nullopt);
     activeCancelFlag_.reset();
+    activeGrant_.reset();
 }

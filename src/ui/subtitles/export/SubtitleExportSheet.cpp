@@ -3,6 +3,7 @@
 #include "app/DesktopServices.h"
 #include "app/ThemePalette.h"
 #include "services/Localization.h"
+#include "services/OutputCommit.h"
 #include "subtitles/SubtitleState.h"
 #include "transcode/export/CompositionBuildError.h"
 #include "transcode/common/OutputLocations.h"
@@ -420,6 +421,11 @@ void SubtitleExportSheet::startExport()
         prompts().saveFile(localizedFormat("选择导出视频的保存位置（%1$@）", {kind}),
                            proposedName(item_.url, burn, container),
                            QUrl::fromLocalFile(QFileInfo(item_.url.toLocalFile()).absolutePath()));
+    // The dialog asked before it let an existing file be picked: that file,
+    // and only that one, may be replaced.
+    const std::optional<OutputCommit::Replaceable> chosen =
+        destination && destination->isLocalFile() ? OutputCommit::chosenInSaveDialog(destination->toLocalFile())
+                                                  : std::nullopt;
     // The dialog ran its own event loop: the sheet or the document may be gone.
     if (!self || !document_ || !options_ || !destination || !destination->isLocalFile())
         return;
@@ -458,7 +464,7 @@ void SubtitleExportSheet::startExport()
     options_->setEnqueuedMessage(std::nullopt);
     const bool optimize = services_.defaults ? optimizeForStreamingSetting(*services_.defaults)
                                              : optimizeForStreamingSetting();
-    services_.queue->enqueue(std::make_shared<TranscodeJob>(item_, *destination, operation, optimize));
+    services_.queue->enqueue(std::make_shared<TranscodeJob>(item_, *destination, operation, optimize, chosen));
     options_->setEnqueuedMessage(localizedFormat("已加入队列：%1$@", {QFileInfo(destination->path()).fileName()}));
     options_->setLastExportedURL(*destination);
 }

@@ -355,7 +355,11 @@ void SubtitleImportGenerateBar::exportEntry(const SubtitleFileExport::Entry &ent
     const std::optional<QUrl> location = prompts().saveFile(localized("选择字幕文件的保存位置"), proposed, videoFolder());
     if (!location || !location->isLocalFile())
         return;
-    if (const std::optional<QString> failure = writeTextFileAtomically(location->toLocalFile(), text))
+    // The dialog asked before it let an existing file be picked: that file,
+    // and only that one, may be replaced.
+    const QString path = location->toLocalFile();
+    if (const std::optional<QString> failure =
+            writeTextFileAtomically(path, text, OutputCommit::chosenInSaveDialog(path)))
         exportErrorMessage_ = localizedFormat("导出失败：%1$@", {*failure});
     else
         exportErrorMessage_.reset();

@@ -237,6 +237,55 @@ TEST_F(ConvertWorkspaceTest, AnAudioBatchToMp3IsQueuedNamedAndRevealed)
     EXPECT_EQ(defaults->stringValue(QStringLiteral("convert.lastOutputDirectory")), output);
 }
 
+// A one-file export picked over an existing file in the save dialog (which
+// asked first) replaces that file; two batches into one folder, the second
+// queued before the first has written anything, never meet on a name.
+TEST_F(ConvertWorkspaceTest, AnExportReplacesOnlyTheFileChosenAndBatchesNeverShareAName)
+{
+    if (!testsupport::haveFFmpeg())
+        GTEST_SKIP() << "ffmpeg is not available";
+    QStringList sources;
+    for (const char *folder : {"one", "two"}) {
+        QDir(dir.path()).mkpath(QString::fromLatin1(folder));
+        const QString path = dir.filePath(QStringLiteral("%1/x.mov").arg(QString::fromLatin1(folder)));
+        testsupport::makeMediaFixture({"-f", "lavfi", "-i", "testsrc2=size=160x120:rate=10:duration=2", "-f", "lavfi",
+                                       "-i", "sine=duration=2", "-c:v", "libx264", "-preset", "ultrafast", "-c:a",
+                                       "aac", "-shortest", path});
+        sources << path;
+    }
+    const QString output = dir.filePath("out");
+    QDir().mkpath(output);
+    add(sources);
+    makeView();
+    model().selectMode(ConvertProcessingMode::audioOnly);
+    model().setAudioFormatOption(ConvertAudioFormatOption::mp3);
+    panel().rebuild();
+
+    prompts->folderAnswers << QUrl::fromLocalFile(output) << QUrl::fromLocalFile(output);
+    panel().exporter().performExport();
+    panel().exporter().performExport();
+    waitForQueueToRunDry();
+    QStringList written;
+    for (const auto &job : app->queue().jobs()) {
+        EXPECT_TRUE(job->status().is<TranscodeJobStatus::Succeeded>()) << job->status().logText().toStdString();
+        written << job->destinationURL().fileName();
+    }
+    written.sort();
+    EXPECT_EQ(written, (QStringList{"x-2.mp3", "x-3.mp3", "x-4.mp3", "x.mp3"}));
+
+    // One file, over a file of the user's picked in the dialog.
+    add({sources.first()});
+    const QString picked = QDir(output).filePath("picked.mp3");
+    testsupport::writeFile(picked, "the user's old file");
+    prompts->saveAnswers << QUrl::fromLocalFile(picked);
+    panel().exporter().performExport();
+    ASSERT_EQ(app->queue().jobs().size(), 5);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app->queue().jobs().last()->status().isFinished(); }, 120000));
+    EXPECT_TRUE(app->queue().jobs().last()->status().is<TranscodeJobStatus::Succeeded>())
+        << app->queue().jobs().last()->status().logText().toStdString();
+    EXPECT_EQ(ffprobeEntry(picked, "stream=codec_name"), QStringLiteral("mp3"));
+}
+
 TEST_F(ConvertWorkspaceTest, AOneFileReencodeAtHalfTheSizeAndTheRefusedCases)
 {
     if (!testsupport::haveFFmpeg())
