@@ -146,7 +146,7 @@ TEST(BatchRunStyleSnapshot, AVideoIsBurnedWholeInTheStyleItsBurnStartedWith)
         EXPECT_EQ(exports[0].destination, BatchOutputNaming::partialURL(QUrl::fromLocalFile(video)));
         EXPECT_TRUE(QFileInfo::exists(video)) << video.toStdString();
         SubtitleBurnPlan expected;
-        expected.cues = SRTCodec::parse(QString::fromUtf8(subtitleFor("old style")));
+        expected.cues = SRTCodec::read(QString::fromUtf8(subtitleFor("old style"))).cues;
         expected.fontSize = style.landscape.fontSize;
         expected.verticalPosition = style.landscape.verticalPosition;
         std::tie(expected.videoBitrate, expected.audioBitrate) =

@@ -48,7 +48,7 @@ TimedTexts subtitleTrack(const QString &output)
     testsupport::makeMediaFixture({QStringLiteral("-i"), QStringLiteral("file:") + output, QStringLiteral("-map"),
                                    QStringLiteral("0:s:0"), QStringLiteral("-c:s"), QStringLiteral("subrip"),
                                    QStringLiteral("file:") + back});
-    return SRTCodec::parse(QString::fromUtf8(testsupport::readFile(back)));
+    return SRTCodec::read(QString::fromUtf8(testsupport::readFile(back))).cues;
 }
 
 std::string describe(const TranscodeResult &result)
