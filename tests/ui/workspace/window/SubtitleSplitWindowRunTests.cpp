@@ -60,14 +60,17 @@ TEST_F(SubtitleSplitWindowRun, EveryCommandThatSplitsLargeMaterialLeavesTheWindo
     struct Case {
         const char *name;
         std::function<void()> run; // what the user does
-        const char *step;                                  // the undo step it leaves; nullptr: none
+        const char *step;          // the undo step it leaves; nullptr: none
+        // Long enough that the window handles events before it ends. An
+        // import at the whole-line tier only copies the lines into cues.
+        bool lengthy = true;
     };
     const QList<Case> cases{
         {"import",
          [this] {
              document()->loadSRTText(SRTCodec::serialize({{0, 600, oneLongLine(600'000)}}), QStringLiteral("b.srt"));
          },
-         nullptr},
+         nullptr, false},
         {"tier change",
          [this] {
              auto *tiers = shown<SegmentedControl>("subtitleSplitTier");
@@ -88,7 +91,10 @@ TEST_F(SubtitleSplitWindowRun, EveryCommandThatSplitsLargeMaterialLeavesTheWindo
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         loadLargeDocument();
-        QTest::mouseClick(panel()->commandBar()->tab(SubtitleCommandCategory::edit), Qt::LeftButton);
+        // The 编辑 group open (a click on the open one closes it).
+        if (SubtitleCommandTab *edit = panel()->commandBar()->tab(SubtitleCommandCategory::edit); !edit->isActive())
+            QTest::mouseClick(edit, Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return shown<SubtitleCommandButton>("subtitleResplitAll") != nullptr; }));
         SubtitleState *doc = document();
         const qsizetype before = doc->cues().size();
 
@@ -104,7 +110,8 @@ TEST_F(SubtitleSplitWindowRun, EveryCommandThatSplitsLargeMaterialLeavesTheWindo
             window(), [&splittingWhenHandled, watched] { splittingWhenHandled = watched && watched->isSplitting(); },
             Qt::QueuedConnection);
         ASSERT_TRUE(waitFor([&] { return splittingWhenHandled.has_value(); }));
-        EXPECT_TRUE(*splittingWhenHandled) << "an event was handled while the cues were being made";
+        if (c.lengthy)
+            EXPECT_TRUE(*splittingWhenHandled) << "an event was handled while the cues were being made";
         screenshot(QStringLiteral("split-%1-busy").arg(++shot));
 
         ASSERT_TRUE(waitFor([&] { return !doc->isSplitting(); }));
