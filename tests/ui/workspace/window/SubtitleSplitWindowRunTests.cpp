@@ -101,7 +101,7 @@ TEST_F(SubtitleSplitWindowRun, EveryCommandThatSplitsLargeMaterialLeavesTheWindo
         c.run();
         // The command has returned with the cues still being made, and the
         // panel says so where the user looks.
-        ASSERT_TRUE(doc->isSplitting());
+        EXPECT_TRUE(doc->isSplitting());
         EXPECT_EQ(panel()->hintLabel()->text(), u"正在切分字幕…"_qs);
         // The window goes on handling what comes in meanwhile.
         std::optional<bool> splittingWhenHandled;
