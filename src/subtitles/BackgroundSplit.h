@@ -34,6 +34,10 @@ public:
     // `stop` is set (what it returns then is dropped).
     using Work = std::function<QList<SubtitleCue>(const std::atomic_bool *stop)>;
 
+    // Material of this many code units or more is split here by every
+    // window that waits for it; below it a split takes a few milliseconds.
+    static constexpr qsizetype largeMaterial = 100'000;
+
     explicit BackgroundSplit(QObject *parent = nullptr);
     ~BackgroundSplit() override;
 
