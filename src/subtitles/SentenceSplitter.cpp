@@ -51,10 +51,10 @@ bool isAsciiDigit(QStringView character)
 
 bool stopped(const std::atomic_bool *stop) { return stop && stop->load(std::memory_order_relaxed); }
 
+// The count the cue list shows and every threshold is held to.
 qsizetype shownCount(QStringView text)
 {
-    const CueCharacters characters(text);
-    return characters.shown(0, characters.size());
+    return TextUnits::shownCharacterCount(text);
 }
 
 // The last characters of a text, read from its end only.
