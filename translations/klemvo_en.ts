@@ -231,6 +231,14 @@ A rescan skips the outputs Klemvo burned itself (an output suffix and a source v
         <translation>{%1$@|%1$@ subtitle got no translation|%1$@ subtitles got no translation}</translation>
     </message>
     <message>
+        <source>%1$@ 条字幕没有文字，已略过</source>
+        <translation>{%1$@|%1$@ subtitle has no text and was skipped|%1$@ subtitles have no text and were skipped}</translation>
+    </message>
+    <message>
+        <source>%1$@ 条字幕没有译文，按原文导出</source>
+        <translation>{%1$@|%1$@ subtitle has no translation and was exported as the original|%1$@ subtitles have no translation and were exported as the original}</translation>
+    </message>
+    <message>
         <source>%1$@ 条字幕轨</source>
         <translation>Subtitle tracks: %1$@</translation>
     </message>
@@ -325,6 +333,10 @@ A rescan skips the outputs Klemvo burned itself (an output suffix and a source v
     <message>
         <source>%1$@：原文与目标语言只差简繁，已在本机直接转换，没有调用翻译服务、不消耗任何额度。注意只转字形、不换用词——「檔案」会变成「档案」而不是「文件」，「隨身碟」会变成「随身碟」而不是「U盘」。</source>
         <translation>%1$@: the original and the target language differ only in Simplified versus Traditional script, so the text was converted on this computer without calling a translation service or using any quota. Only the characters change, not the wording — “檔案” becomes “档案”, not “文件”, and “隨身碟” becomes “随身碟”, not “U盘”.</translation>
+    </message>
+    <message>
+        <source>%1$@；%2$@</source>
+        <translation>%1$@; %2$@</translation>
     </message>
     <message>
         <source>%lld/%lld</source>
@@ -2599,6 +2611,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>已加入队列：%1$@</source>
         <translation>Added to the queue: %1$@</translation>
+    </message>
+    <message>
+        <source>已加入队列：%1$@（%2$@）</source>
+        <translation>Added to the queue: %1$@ (%2$@)</translation>
     </message>
     <message>
         <source>已勾选 %1$@</source>
@@ -5829,6 +5845,10 @@ You can put an SRT file with the same name next to the video and import it again
 Two ways out: ① give the `.srt` read permission (or copy the video and it into a folder of your own), then import **the whole folder** with “Scan folder…” above; ② in the “Add videos…” panel, **select the video together with** a readable `.srt`.
 
 Until then this video is not recognised: recognition would write to exactly this file&apos;s name, and a file this application did not write is never overwritten.</translation>
+    </message>
+    <message>
+        <source>这份字幕还没有译文，无法导出译文。请先翻译，或改为导出原文。</source>
+        <translation>These subtitles have no translation yet, so no translation can be exported. Translate them first, or export the original text instead.</translation>
     </message>
     <message>
         <source>这几个按钮分别做什么、怎么选</source>

@@ -230,6 +230,14 @@
         <translation>%1$@ 條字幕沒有拿到譯文</translation>
     </message>
     <message>
+        <source>%1$@ 条字幕没有文字，已略过</source>
+        <translation>%1$@ 條字幕沒有文字，已略過</translation>
+    </message>
+    <message>
+        <source>%1$@ 条字幕没有译文，按原文导出</source>
+        <translation>%1$@ 條字幕沒有譯文，按原文匯出</translation>
+    </message>
+    <message>
         <source>%1$@ 条字幕轨</source>
         <translation>%1$@ 條字幕軌</translation>
     </message>
@@ -324,6 +332,10 @@
     <message>
         <source>%1$@：原文与目标语言只差简繁，已在本机直接转换，没有调用翻译服务、不消耗任何额度。注意只转字形、不换用词——「檔案」会变成「档案」而不是「文件」，「隨身碟」会变成「随身碟」而不是「U盘」。</source>
         <translation>%1$@：原文與目標語言只差簡繁，已在本機直接轉換，沒有調用翻譯服務、不消耗任何額度。注意只轉字形、不換用詞——「檔案」會變成「檔案」而不是「檔案」，「隨身碟」會變成「隨身碟」而不是「U盤」。</translation>
+    </message>
+    <message>
+        <source>%1$@；%2$@</source>
+        <translation>%1$@；%2$@</translation>
     </message>
     <message>
         <source>%lld/%lld</source>
@@ -2598,6 +2610,10 @@
     <message>
         <source>已加入队列：%1$@</source>
         <translation>已加加入佇列列：%1$@</translation>
+    </message>
+    <message>
+        <source>已加入队列：%1$@（%2$@）</source>
+        <translation>已加加入佇列列：%1$@（%2$@）</translation>
     </message>
     <message>
         <source>已勾选 %1$@</source>
@@ -5828,6 +5844,10 @@
 兩種解法：① 給這個 `.srt` 加上讀權限（或把影片和它複製到自己的資料夾），再用上面的「掃描資料夾…」匯入**整個資料夾**；② 在「加入影片…」的面板裡把影片和一份能讀的 `.srt` **一起選取**再加入。
 
 在那之前這一條不做辨識：辨識結果要寫的正是這個檔名，而它不是本程式寫的，一律不覆蓋。</translation>
+    </message>
+    <message>
+        <source>这份字幕还没有译文，无法导出译文。请先翻译，或改为导出原文。</source>
+        <translation>這份字幕還沒有譯文，無法匯出譯文。請先翻譯，或改為匯出原文。</translation>
     </message>
     <message>
         <source>这几个按钮分别做什么、怎么选</source>

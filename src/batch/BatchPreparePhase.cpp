@@ -1,5 +1,6 @@
 #include "batch/BatchRunControl.h"
 
+#include "batch/BatchDocumentSplit.h"
 #include "batch/BatchOutputFiles.h"
 #include "batch/BatchOutputNaming.h"
 #include "batch/BatchSubtitleFiles.h"
@@ -77,7 +78,10 @@ std::optional<BatchRecognizer::ProgressLabel> BatchRunControl::translationProgre
 
 std::unique_ptr<SubtitleState> BatchRunControl::makeDocument() const
 {
-    return services_.makeDocument();
+    std::unique_ptr<SubtitleState> document = services_.makeDocument();
+    // A long subtitle is cut into cues without holding up the window.
+    BatchDocumentSplit::useWorker(*document);
+    return document;
 }
 
 BatchTask BatchRunControl::runPreparePhase(QSet<QString> members, RunStop stop)
@@ -182,9 +186,12 @@ BatchTask BatchRunControl::prepareItem(BatchSubtitleItem item, BilingualDisplayM
         failWith(error.localizedDescription());
         co_return;
     }
+    co_await BatchDocumentSplit::cuesMade(*document);
     if (style.splitTiming == BatchSplitTiming::beforeTranslation
-        && layout.splitTier != SentenceSplitter::Tier::original)
+        && layout.splitTier != SentenceSplitter::Tier::original) {
         document->setSplitTier(layout.splitTier);
+        co_await BatchDocumentSplit::cuesMade(*document);
+    }
 
     const QString mainName =
         BatchOutputNaming::srtFileName(workingMode, layout.splitTier, layout.maxCharsPerCue, style.splitTiming);
@@ -299,15 +306,22 @@ BatchTask BatchRunControl::prepareItem(BatchSubtitleItem item, BilingualDisplayM
         && (layout.splitTier != SentenceSplitter::Tier::original || layout.maxCharsPerCue)) {
         std::unique_ptr<SubtitleState> resplit = makeDocument();
         resplit->setMaxCharsPerCue(layout.maxCharsPerCue);
+        bool loaded = true;
         try {
             // The text this run just wrote: every block of it reads.
             static_cast<void>(resplit->loadSRTText(mainText, videoName));
-            if (layout.splitTier != SentenceSplitter::Tier::original)
-                resplit->setSplitTier(layout.splitTier);
-            mainText = SRTCodec::serialize(resplit->exportCueTuples(BilingualDisplayMode::originalOnly),
-                                           resplit->markedCueIndices());
         } catch (const SRTParseError &) {
             // The text as translated stays.
+            loaded = false;
+        }
+        if (loaded) {
+            co_await BatchDocumentSplit::cuesMade(*resplit);
+            if (layout.splitTier != SentenceSplitter::Tier::original) {
+                resplit->setSplitTier(layout.splitTier);
+                co_await BatchDocumentSplit::cuesMade(*resplit);
+            }
+            mainText = SRTCodec::serialize(resplit->exportCueTuples(BilingualDisplayMode::originalOnly),
+                                           resplit->markedCueIndices());
         }
     }
 

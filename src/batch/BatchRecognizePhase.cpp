@@ -1,5 +1,6 @@
 #include "batch/BatchRunControl.h"
 
+#include "batch/BatchDocumentSplit.h"
 #include "batch/BatchSubtitleFiles.h"
 #include "recognition/TranscribeOptions.h"
 #include "services/Localization.h"
@@ -118,10 +119,11 @@ BatchTask BatchRunControl::recognizeItem(BatchSubtitleItem item, BatchOutputs::S
     }
 
     const QString videoName = QFileInfo(item.url.toLocalFile()).fileName();
-    SubtitleState document;
-    document.loadRawSegments(segments, videoName, storedRecognitionSegmentation(*services_.defaults));
-    const QString text = SRTCodec::serialize(document.exportCueTuples(BilingualDisplayMode::originalOnly),
-                                             document.markedCueIndices());
+    const std::unique_ptr<SubtitleState> document = makeDocument();
+    document->loadRawSegments(segments, videoName, storedRecognitionSegmentation(*services_.defaults));
+    co_await BatchDocumentSplit::cuesMade(*document);
+    const QString text = SRTCodec::serialize(document->exportCueTuples(BilingualDisplayMode::originalOnly),
+                                             document->markedCueIndices());
 
     // A subtitle put beside the video meanwhile wins: nothing beside a
     // video is ever overwritten. Recognising took a while: the folders are

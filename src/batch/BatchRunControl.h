@@ -269,6 +269,8 @@ private:
     void keepTask(BatchTask task);
     // Called last by a kept task.
     void dropFinishedTasksLater();
+    // Every document of a run comes from here: it cuts large material into
+    // cues on the worker, so each load or tier change is waited for.
     std::unique_ptr<SubtitleState> makeDocument() const;
 
     void log(KlemvoLogger::Level level, const QString &message) const;

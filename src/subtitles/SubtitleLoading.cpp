@@ -93,13 +93,34 @@ void SubtitleState::rebuildCuesFromSegments()
     BackgroundSplit::Request request{rawSegments_, splitTier_, maxCharsPerCue_.value_or(0),
                                      !maxCharsPerCue_.has_value(),
                                      rawSegmentsAreTranscribed_ && rawSegmentsMergeAllowed_};
-    if (!backgroundSplitThreshold_ || materialSize(rawSegments_) < *backgroundSplitThreshold_) {
-        setCues(BackgroundSplit::cues(request));
+    runSplit(
+        materialSize(rawSegments_),
+        [request = std::move(request)](const std::atomic_bool *stop) { return BackgroundSplit::cues(request, stop); },
+        [this](QList<SubtitleCue> cues) {
+            setCues(cues);
+            return true;
+        },
+        std::nullopt);
+}
+
+void SubtitleState::runSplit(qsizetype material, SplitWork work, SplitLanding land, std::optional<PendingUndo> undo)
+{
+    cancelBackgroundSplit();
+    if (!backgroundSplitThreshold_ || material < *backgroundSplitThreshold_) {
+        if (land(work(nullptr)) && undo)
+            registerUndo(std::move(undo->before), undo->actionName);
         return;
     }
+    pendingUndo_ = std::move(undo);
     setSplitting(true);
-    backgroundSplit_->start(std::move(request),
-                            [this](QList<SubtitleCue> cues) { finishBackgroundSplit(std::move(cues)); });
+    backgroundSplit_->start(std::move(work), [this, land = std::move(land)](QList<SubtitleCue> cues) {
+        const bool changed = land(std::move(cues));
+        // Read after landing: a tier change made meanwhile joined its step.
+        std::optional<PendingUndo> undo = std::exchange(pendingUndo_, std::nullopt);
+        setSplitting(false);
+        if (changed && undo)
+            registerUndo(std::move(undo->before), undo->actionName);
+    });
 }
 
 void SubtitleState::setBackgroundSplitThreshold(std::optional<qsizetype> characters)
@@ -110,17 +131,8 @@ void SubtitleState::setBackgroundSplitThreshold(std::optional<qsizetype> charact
 void SubtitleState::cancelBackgroundSplit()
 {
     backgroundSplit_->cancel();
-    pendingTierUndo_.reset();
+    pendingUndo_.reset();
     setSplitting(false);
-}
-
-void SubtitleState::finishBackgroundSplit(QList<SubtitleCue> cues)
-{
-    setCues(cues);
-    std::optional<PendingUndo> undo = std::exchange(pendingTierUndo_, std::nullopt);
-    setSplitting(false);
-    if (undo)
-        registerUndo(std::move(undo->before), undo->actionName);
 }
 
 void SubtitleState::setSplitTier(SentenceSplitter::Tier tier)
@@ -133,15 +145,15 @@ void SubtitleState::setSplitTier(SentenceSplitter::Tier tier)
     std::optional<UndoSnapshot> before;
     if (!isSplitting_)
         before = makeUndoSnapshot();
-    else if (pendingTierUndo_)
-        before = pendingTierUndo_->before;
+    else if (pendingUndo_)
+        before = pendingUndo_->before;
     assignSplitTier(tier);
     rebuildCuesFromSegments();
     setSelectedCueIDs({});
     if (!before)
         return;
     if (isSplitting_)
-        pendingTierUndo_ = PendingUndo{std::move(*before), actionName};
+        pendingUndo_ = PendingUndo{std::move(*before), actionName};
     else
         registerUndo(std::move(*before), actionName);
 }

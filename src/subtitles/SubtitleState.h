@@ -9,6 +9,7 @@
 #include "subtitles/SubtitleBurnPlan.h"
 #include "subtitles/SubtitleCue.h"
 #include "subtitles/SubtitleEmphasisStyle.h"
+#include "subtitles/SubtitleExportCues.h"
 #include "subtitles/SubtitleFontChoice.h"
 #include "subtitles/SubtitleOutputMode.h"
 #include "subtitles/SubtitleStatsRow.h"
@@ -24,6 +25,7 @@
 #include <QUuid>
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -312,11 +314,14 @@ public:
     void reset();
 
     // From now on, material of at least `characters` code units is split on
-    // a worker thread: a load, a tier change or a rebuild returns at once,
-    // `isSplitting` holds until the cues arrive, and a load empties the cue
-    // list meanwhile. A new load, a reset, a tier change or an undo drops
-    // the split under way; a tier change undoes as one step once its cues
-    // are in. Absent (the default): every split runs where it is asked for.
+    // a worker thread: a load, a tier change, a rebuild and the commands
+    // that cut or join cues (re-splitting one or all long cues, merging all
+    // into sentences) return at once, `isSplitting` holds until the cues
+    // arrive, and a load empties the cue list meanwhile. A new load, a
+    // reset, a tier change or an undo drops the split under way; a command
+    // undoes as one step once its cues are in, and its cues are dropped when
+    // the list they were made from was changed meanwhile. Absent (the
+    // default): every split runs where it is asked for.
     void setBackgroundSplitThreshold(std::optional<qsizetype> characters);
     bool isSplitting() const { return isSplitting_; }
     void clearTranslations();
@@ -329,6 +334,8 @@ public:
     void toggleMark(const QUuid &id);
     void deleteCue(const QUuid &id);
     void mergeCues(const QSet<QUuid> &ids);
+    // The commands that re-split or merge the whole list, or re-split one
+    // cue, do nothing while cues are being made.
     void resplitCue(const SubtitleCue &cue);
     void splitCue(const QUuid &id, const QStringList &originalLines,
                   const std::optional<QStringList> &translatedLines = std::nullopt);
@@ -364,6 +371,9 @@ public:
     // Position in cues() of the first cue with the identifier, or -1. Looked
     // up in an index rebuilt once after each new cue list.
     qsizetype indexOfCue(const QUuid &id) const;
+    // Whether re-splitting would cut the cue: it shows at least
+    // resplitTargetMaxChars characters (formatting markup left out).
+    bool needsResplit(const SubtitleCue &cue) const;
     // Characters a viewer reads of the cue's text on the current basis
     // (formatting markup left out; 0 for a missing translation).
     qsizetype basisCharacterCount(const SubtitleCue &cue) const;
@@ -427,11 +437,17 @@ public:
     // the document's punctuation options applied.
     QString displayText(const SubtitleCue &cue, BilingualDisplayMode mode) const;
     static QString removingAllPunctuation(const QString &text);
-    // One timed text per cue, in document order, also for empty texts.
+    // What every export writes: one timed text per cue, in document order,
+    // also for empty texts, with what the mode could not fill (cues without
+    // the translation it asks for, cues that show nothing).
+    SubtitleExportCues exportCues(BilingualDisplayMode mode) const;
+    // The texts of exportCues.
     TimedTexts exportCueTuples(BilingualDisplayMode mode) const;
     QSet<int> markedCueIndices() const;
     // Display texts separated by one empty line; no numbers, no times.
     QString plainText(BilingualDisplayMode mode) const;
+    // The same of texts exportCues made.
+    static QString plainText(const TimedTexts &exported);
     // The first cue with start <= seconds < end.
     std::optional<qsizetype> cueIndex(double seconds) const;
     std::optional<QString> previewText(double seconds) const;
@@ -531,7 +547,23 @@ private:
     // Drops the split under way in the background, and the undo step it
     // was to register.
     void cancelBackgroundSplit();
-    void finishBackgroundSplit(QList<SubtitleCue> cues);
+    // Every command that makes cues by cutting or joining texts goes through
+    // here: `work` makes them from copies it holds, on the worker thread
+    // when the material (`material` code units) reaches the background
+    // threshold and at once otherwise, and `land` applies them on the main
+    // thread, answering whether it changed the document; then `undo` (or
+    // the step a tier change made meanwhile joined to it) is registered.
+    // While the worker runs `isSplitting` holds and the call has returned.
+    using SplitWork = std::function<QList<SubtitleCue>(const std::atomic_bool *stop)>;
+    using SplitLanding = std::function<bool(QList<SubtitleCue> cues)>;
+    struct PendingUndo {
+        UndoSnapshot before;
+        QString actionName;
+    };
+    void runSplit(qsizetype material, SplitWork work, SplitLanding land, std::optional<PendingUndo> undo);
+    // The whole cue list replaced by what `work` makes of it, as one step
+    // named `actionName`; the selection is emptied.
+    void replaceCuesBySplit(SplitWork work, const QString &actionName);
     void setSplitting(bool splitting);
     // Replaces one cue where it stands (notifies `cueChanged`).
     void replaceCue(qsizetype index, const SubtitleCue &cue);
@@ -630,10 +662,6 @@ private:
     BackgroundSplit *backgroundSplit_ = nullptr;
     std::optional<qsizetype> backgroundSplitThreshold_;
     bool isSplitting_ = false;
-    // The step a tier change registers once its cues are in.
-    struct PendingUndo {
-        UndoSnapshot before;
-        QString actionName;
-    };
-    std::optional<PendingUndo> pendingTierUndo_;
+    // The step the split under way registers once its cues are in.
+    std::optional<PendingUndo> pendingUndo_;
 };

@@ -118,7 +118,25 @@ qsizetype characterCount(QStringView text)
         }
         return count;
     }
-    return characters(text).size();
+    icu::BreakIterator *iterator = characterIterator();
+    if (!iterator)
+        return characters(text).size();
+    // Counted as the iterator goes, without holding a view per character.
+    UErrorCode status = U_ZERO_ERROR;
+    UText source = UTEXT_INITIALIZER;
+    utext_openUChars(&source, reinterpret_cast<const UChar *>(text.utf16()), text.size(), &status);
+    iterator->setText(&source, status);
+    if (U_FAILURE(status)) {
+        utext_close(&source);
+        return characters(text).size();
+    }
+    qsizetype count = 0;
+    iterator->first();
+    while (iterator->next() != icu::BreakIterator::DONE)
+        ++count;
+    iterator->setText(icu::UnicodeString());
+    utext_close(&source);
+    return count;
 }
 
 bool isWhiteSpaceOrNewline(char32_t codePoint)

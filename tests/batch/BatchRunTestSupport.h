@@ -250,15 +250,18 @@ public:
             return std::make_unique<FakeRecognizer>(recognitionScript);
         };
         auto adapterScript = adapter;
-        services.makeDocument = [adapterScript] {
-            auto factory = [adapterScript](TranslationProviderID) -> std::shared_ptr<const TranslationAdapter> {
-                return std::make_shared<FakeAdapter>(adapterScript);
+        // A test may make the run's documents itself.
+        if (!services.makeDocument) {
+            services.makeDocument = [adapterScript] {
+                auto factory = [adapterScript](TranslationProviderID) -> std::shared_ptr<const TranslationAdapter> {
+                    return std::make_shared<FakeAdapter>(adapterScript);
+                };
+                // One attempt per batch, so each rate limit reaches the run.
+                auto sleep = [](std::uint64_t, std::function<void()> wake) { QTimer::singleShot(0, wake); };
+                return std::make_unique<SubtitleState>(std::make_shared<BatchingSubtitleTranslator>(factory, 1, sleep),
+                                                       nullptr, std::make_shared<KeyOnlyStore>());
             };
-            // One attempt per batch, so each rate limit reaches the run.
-            auto sleep = [](std::uint64_t, std::function<void()> wake) { QTimer::singleShot(0, wake); };
-            return std::make_unique<SubtitleState>(std::make_shared<BatchingSubtitleTranslator>(factory, 1, sleep),
-                                                   nullptr, std::make_shared<KeyOnlyStore>());
-        };
+        }
         services.runNotices = &recordedNotices;
         if (!services.appIsActive)
             services.appIsActive = [] { return false; };

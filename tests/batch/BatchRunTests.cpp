@@ -754,3 +754,74 @@ TEST(BatchRun, ACharacterLimitIsKeptAndLeavesNoPieceTooShortToRead)
     EXPECT_DOUBLE_EQ(cues.first().start, 0.0);
     EXPECT_DOUBLE_EQ(cues.last().end, 5.5);
 }
+
+namespace {
+
+// `characters` Chinese characters in no repeating pattern, without a space
+// or a mark: what a subtitle written as one line gives.
+QString longLine(int characters)
+{
+    QString text;
+    text.reserve(characters);
+    quint32 state = 7;
+    for (int i = 0; i < characters; ++i) {
+        state = state * 1664525u + 1013904223u;
+        text += QChar(0x4E00 + int(state >> 16) % 5000);
+    }
+    return text;
+}
+
+} // namespace
+
+// A run's documents cut a long subtitle into cues on the worker, recognised
+// or read from beside the video, and what it writes is what the same cut
+// gives at once.
+TEST(BatchRun, ALongSubtitleIsCutIntoCuesOnTheWorker)
+{
+    auto workerSplits = std::make_shared<int>(0);
+    BatchSubtitleManager::Services services;
+    services.makeDocument = [workerSplits] {
+        auto document = std::make_unique<SubtitleState>();
+        SubtitleState *made = document.get();
+        QObject::connect(made, &SubtitleState::isSplittingChanged, made, [workerSplits, made] {
+            if (made->isSplitting())
+                ++*workerSplits;
+        });
+        return document;
+    };
+    RunHarness harness(services);
+    BatchSubtitleManager &manager = *harness.manager;
+    manager.setIncludesBurn(false);
+    BatchSubtitleStyle style = manager.style();
+    style.subtitleMode = BilingualDisplayMode::originalOnly;
+    manager.setStyle(style);
+    const QString spoken = longLine(150'000);
+    harness.recognition->segments = {{0.0, 2.0, spoken, {}, {}, {}}};
+    harness.addClips({QStringLiteral("wide.mp4")});
+    harness.addClips({QStringLiteral("portrait.mp4")}, BatchSubtitleStage::Kind::srtReady);
+    QList<BatchSubtitleItem> items = manager.items();
+    items.last().pixelWidth = 180;
+    items.last().pixelHeight = 320;
+    manager.setItems(items);
+    const QString written = longLine(200'000);
+    const QString original = QDir(harness.videoFolder()).filePath(QStringLiteral("portrait.srt"));
+    testsupport::writeFile(original, SRTCodec::serializeUtf8({{0, 600, written}}));
+    manager.setOriginalSRTURLs({{QStringLiteral("portrait.mp4"), QUrl::fromLocalFile(original)}});
+    manager.intake().setScanState(BatchIntake::ScanState::Kind::ready);
+
+    const auto stop = manager.run().generateSubtitles();
+    ASSERT_TRUE(harness.waitForEnd(stop));
+    for (const QString &video : {QStringLiteral("wide.mp4"), QStringLiteral("portrait.mp4")})
+        EXPECT_EQ(harness.stage(video), BatchSubtitleStage(BatchSubtitleStage::Kind::done))
+            << video.toStdString() << ": " << harness.stage(video).message.text().toStdString();
+    // The recognised speech, then its subtitle and the one beside the
+    // portrait video, each read into a document of the run.
+    EXPECT_EQ(*workerSplits, 3);
+
+    const TimedTexts cues =
+        SRTCodec::parse(QString::fromUtf8(testsupport::readFile(translatedSubtitlePath(manager, "portrait.mp4"))));
+    const TimedTexts atOnce = SentenceSplitter::split({{0, 600, written}}, SentenceSplitter::Tier::original, 14, false, false);
+    ASSERT_EQ(cues.size(), atOnce.size());
+    EXPECT_EQ(cues.first().text, atOnce.first().text);
+    EXPECT_EQ(cues.last().text, atOnce.last().text);
+}

@@ -414,6 +414,12 @@ void SubtitleExportSheet::startExport()
             }
         }
     }
+    // The texts the video will show, read now like everything else.
+    const SubtitleExportCues exported = document_->exportCues(document_->bilingualDisplayMode());
+    if (const std::optional<LocalizedMessage> refused = exported.refusal(SubtitleExportKind::video)) {
+        prompts().notice(localized("现在还不能导出"), refused->text());
+        return;
+    }
     const QString container = options_->container();
     const QString kind = burn ? localized("字幕已烧录进画面") : localized("视频已内嵌软字幕");
     QPointer<SubtitleExportSheet> self(this);
@@ -457,7 +463,7 @@ void SubtitleExportSheet::startExport()
         operation = TranscodeOperation::edit(plan, container);
     } else {
         SubtitleSoftPlan plan;
-        plan.cues = document_->exportCueTuples(document_->bilingualDisplayMode());
+        plan.cues = exported.cues;
         plan.markedIndices = document_->markedCueIndices();
         operation = TranscodeOperation::subtitle(plan, container);
     }
@@ -465,7 +471,10 @@ void SubtitleExportSheet::startExport()
     const bool optimize = services_.defaults ? optimizeForStreamingSetting(*services_.defaults)
                                              : optimizeForStreamingSetting();
     services_.queue->enqueue(std::make_shared<TranscodeJob>(item_, *destination, operation, optimize, chosen));
-    options_->setEnqueuedMessage(localizedFormat("已加入队列：%1$@", {QFileInfo(destination->path()).fileName()}));
+    const QString queuedName = QFileInfo(destination->path()).fileName();
+    const std::optional<LocalizedMessage> shortfall = exported.shortfall();
+    options_->setEnqueuedMessage(shortfall ? localizedFormat("已加入队列：%1$@（%2$@）", {queuedName, shortfall->text()})
+                                           : localizedFormat("已加入队列：%1$@", {queuedName}));
     options_->setLastExportedURL(*destination);
 }
 

@@ -173,8 +173,13 @@ void SubtitleImportGenerateBar::showMessages()
     importMessage_->setVisible(import.has_value());
     const ThemePalette &palette = ThemePalette::current();
     viewstyle::setTextColor(importMessage_, importErrorMessage_ ? palette.danger : palette.warning);
-    exportMessage_->setText(exportErrorMessage_.value_or(QString()));
-    exportMessage_->setVisible(exportErrorMessage_.has_value());
+    // A failure outranks what the last written export could not fill.
+    const std::optional<QString> exported =
+        exportErrorMessage_ ? exportErrorMessage_
+                            : (exportNotice_ ? std::optional<QString>(exportNotice_->text()) : std::nullopt);
+    exportMessage_->setText(exported.value_or(QString()));
+    exportMessage_->setVisible(exported.has_value());
+    viewstyle::setTextColor(exportMessage_, exportErrorMessage_ ? palette.danger : palette.warning);
 }
 
 bool SubtitleImportGenerateBar::usesSibling() const
@@ -348,10 +353,18 @@ void SubtitleImportGenerateBar::exportEntry(const SubtitleFileExport::Entry &ent
             item_.metadata ? std::optional<double>(item_.metadata->duration) : std::nullopt;
         PromptsSaveLocation chooser(prompts(), videoFolder());
         exportErrorMessage_ = SubtitleStatsCSV::save({state_->statisticsRow(fileName(), duration)}, proposed, chooser);
+        exportNotice_.reset();
         showMessages();
         return;
     }
-    const QString text = SubtitleFileExport::text(*state_, entry);
+    const SubtitleFileExport::Made made = SubtitleFileExport::make(*state_, entry);
+    if (made.refusal) {
+        // Said before a location is asked for: there is nothing to save.
+        exportErrorMessage_ = made.refusal->text();
+        exportNotice_.reset();
+        showMessages();
+        return;
+    }
     const std::optional<QUrl> location = prompts().saveFile(localized("选择字幕文件的保存位置"), proposed, videoFolder());
     if (!location || !location->isLocalFile())
         return;
@@ -359,10 +372,13 @@ void SubtitleImportGenerateBar::exportEntry(const SubtitleFileExport::Entry &ent
     // and only that one, may be replaced.
     const QString path = location->toLocalFile();
     if (const std::optional<QString> failure =
-            writeTextFileAtomically(path, text, OutputCommit::chosenInSaveDialog(path)))
+            writeTextFileAtomically(path, *made.text, OutputCommit::chosenInSaveDialog(path))) {
         exportErrorMessage_ = localizedFormat("导出失败：%1$@", {*failure});
-    else
+        exportNotice_.reset();
+    } else {
         exportErrorMessage_.reset();
+        exportNotice_ = made.shortfall;
+    }
     showMessages();
 }
 

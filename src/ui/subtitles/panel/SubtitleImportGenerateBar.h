@@ -57,6 +57,8 @@ public:
 
     const std::optional<QString> &importErrorMessage() const { return importErrorMessage_; }
     const std::optional<QString> &exportErrorMessage() const { return exportErrorMessage_; }
+    // What the last written export could not fill.
+    const std::optional<LocalizedMessage> &exportNotice() const { return exportNotice_; }
     // How the last imported file was read, when the user should know it.
     const std::optional<QString> &importNotice() const { return importNotice_; }
 
@@ -117,6 +119,7 @@ private:
     };
     std::optional<PendingNotice> noticeAfterSplit_;
     std::optional<QString> exportErrorMessage_;
+    std::optional<LocalizedMessage> exportNotice_;
     QPointer<TesselWhisperClient> siblingClient_;
     QPointer<TesselWhisperSheet> siblingSheet_;
     QPointer<LocalTranscribeSheet> localSheet_;

@@ -255,12 +255,14 @@ void SubtitlePanelView::refreshShortcuts()
     const int selected = document.selectionCount();
     const bool editing = document.isEditingText();
     const bool hasCues = !document.cues().isEmpty();
+    // Cues being made would overwrite an edit made meanwhile, or be dropped for it.
+    const bool splitting = document.isSplitting();
     const auto enable = [this](Shortcut which, bool enabled) { shortcut(which)->setEnabled(enabled); };
-    enable(Shortcut::mergeSelected, selected >= 2);
-    enable(Shortcut::splitSelected, selected == 1);
+    enable(Shortcut::mergeSelected, selected >= 2 && !splitting);
+    enable(Shortcut::splitSelected, selected == 1 && !splitting);
     enable(Shortcut::selectAll, !editing && hasCues);
     enable(Shortcut::copy, selected > 0 && !editing);
-    enable(Shortcut::paste, !editing && hasCues);
+    enable(Shortcut::paste, !editing && hasCues && !splitting);
     enable(Shortcut::find, !editing && hasCues);
     enable(Shortcut::locateAtPlayhead, hasCues);
     enable(Shortcut::seekToSelected, selected == 1);

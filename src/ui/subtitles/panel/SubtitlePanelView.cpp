@@ -5,6 +5,7 @@
 #include "app/ThemePalette.h"
 #include "playback/MediaPlayer.h"
 #include "services/Localization.h"
+#include "subtitles/BackgroundSplit.h"
 #include "ui/subtitles/sheets/ManualSplitSheet.h"
 #include "ui/widgets/RoundedBox.h"
 #include "ui/widgets/SheetParts.h"
@@ -35,10 +36,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// Material past this many code units is cut into cues off the main thread;
-// below it a split takes a few milliseconds.
-constexpr qsizetype kBackgroundSplitCharacters = 100'000;
 
 const QString signupKey = QStringLiteral("providerSignup");
 const QString apiSettingsKey = QStringLiteral("apiSettings");
@@ -103,7 +100,7 @@ SubtitlePanelView::SubtitlePanelView(AppState &app, MediaItem item, SubtitleStat
     });
     // Material this large is split on a worker thread, so the window goes
     // on answering while it is cut into cues.
-    document.setBackgroundSplitThreshold(kBackgroundSplitCharacters);
+    document.setBackgroundSplitThreshold(BackgroundSplit::largeMaterial);
     connect(&document, &SubtitleState::cuesChanged, this, &SubtitlePanelView::refreshContent);
     // The notice is about the paste that just happened; the next change of
     // the cues (an undo, another paste, a new file) leaves it behind.

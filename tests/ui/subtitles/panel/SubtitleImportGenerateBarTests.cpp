@@ -660,6 +660,52 @@ TEST(SubtitleImportGenerateBar, ExportsEveryEntryUnderItsProposedName)
     EXPECT_EQ(fixture.doc.bilingualDisplayMode(), BilingualDisplayMode::bilingual);
 }
 
+// A file named for a translation the document does not have is not written;
+// one that had to fall back or leave cues out says how many, where the bar
+// reports its exports.
+TEST(SubtitleImportGenerateBar, AnExportSaysWhatItCouldNotFillAndATranslationFileWithoutOneIsRefused)
+{
+    BarFixture fixture;
+    fixture.make();
+    fixture.doc.setCues({SubtitleCue::make(0, 1, u"甲"_qs), SubtitleCue::make(1, 2, u"乙"_qs),
+                         SubtitleCue::make(2, 3, u"丙"_qs)});
+    const QList<SubtitleFileExport::Entry> entries = SubtitleFileExport::entries();
+    const QString refusal = u"这份字幕还没有译文，无法导出译文。请先翻译，或改为导出原文。"_qs;
+    for (const SubtitleFileExport::Entry &entry : entries) {
+        if (entry.format == SubtitleFileExport::Format::statistics || entry.mode == BilingualDisplayMode::originalOnly)
+            continue;
+        SCOPED_TRACE(entry.title.toStdString());
+        const QString path = fixture.dir.filePath(QStringLiteral("out.") + entry.extension);
+        fixture.prompts->asked.clear();
+        fixture.prompts->saveAnswers = {QUrl::fromLocalFile(path)};
+        fixture.bar->exportEntry(entry);
+        EXPECT_TRUE(fixture.prompts->asked.isEmpty()) << "nothing to save, so no location is asked";
+        EXPECT_FALSE(QFile::exists(path));
+        EXPECT_EQ(fixture.message("exportMessage"), refusal);
+    }
+    EXPECT_TRUE(sheettest::screenshot(fixture.window, QStringLiteral("import-bar-export-refused")));
+
+    // Partly translated, one original empty: both files are written and say
+    // what they could not fill.
+    fixture.doc.setCues({SubtitleCue::make(0, 1, u"甲"_qs), SubtitleCue::make(1, 2, QString(), u"B"_qs),
+                         SubtitleCue::make(2, 3, u"丙"_qs)});
+    struct Written {
+        qsizetype entry;
+        qsizetype blocks;
+        QString notice;
+    };
+    for (const Written &expected : {Written{0, 2, u"1 条字幕没有文字，已略过"_qs},
+                                    Written{1, 3, u"2 条字幕没有译文，按原文导出"_qs}}) {
+        const QString path = fixture.dir.filePath(QStringLiteral("written%1.srt").arg(expected.entry));
+        fixture.prompts->saveAnswers = {QUrl::fromLocalFile(path)};
+        fixture.bar->exportEntry(entries[expected.entry]);
+        EXPECT_EQ(textOf(path).count(u" --> "_qs), expected.blocks);
+        EXPECT_FALSE(fixture.bar->exportErrorMessage());
+        EXPECT_EQ(fixture.message("exportMessage"), expected.notice);
+    }
+    EXPECT_TRUE(sheettest::screenshot(fixture.window, QStringLiteral("import-bar-export-shortfall")));
+}
+
 TEST(SubtitleImportGenerateBar, AFailedExportSaysWhyUntilTheNextSuccess)
 {
     BarFixture fixture;
