@@ -155,7 +155,7 @@ std::optional<QString> BatchStylePreview::firstCueText(const QString &path, cons
 {
     TimedTexts segments;
     try {
-        segments = SRTCodec::parse(SubtitleFileReading::readSubtitleFile(path).text);
+        segments = SRTCodec::read(SubtitleFileReading::readSubtitleFile(path).text).cues;
     } catch (...) {
         // An unreadable subtitle gives the sample sentence.
         return std::nullopt;

@@ -819,7 +819,7 @@ TEST(BatchRun, ALongSubtitleIsCutIntoCuesOnTheWorker)
     EXPECT_EQ(*workerSplits, 3);
 
     const TimedTexts cues =
-        SRTCodec::parse(QString::fromUtf8(testsupport::readFile(translatedSubtitlePath(manager, "portrait.mp4"))));
+        SRTCodec::read(QString::fromUtf8(testsupport::readFile(translatedSubtitlePath(manager, "portrait.mp4")))).cues;
     const TimedTexts atOnce = SentenceSplitter::split({{0, 600, written}}, SentenceSplitter::Tier::original, 14, false, false);
     ASSERT_EQ(cues.size(), atOnce.size());
     EXPECT_EQ(cues.first().text, atOnce.first().text);
