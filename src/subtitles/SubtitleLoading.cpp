@@ -32,6 +32,7 @@ void SubtitleState::loadRawSegments(const TimedTexts &segments,
         raw.append(TimedText{segment.start, end, text.toString()});
     }
 
+    endJobsOfMaterial();
     setRawSegments(raw);
     setRawSegmentsAreTranscribed(true);
     // Recognised text without any sentence-final mark gives no cue to merge
@@ -45,7 +46,6 @@ void SubtitleState::loadRawSegments(const TimedTexts &segments,
     // The cues of what was loaded before are no longer the document's.
     if (isSplitting_)
         setCues({});
-    forgetTranslationOutcome();
     // Undo must never bring back the cues of what was loaded before.
     undoManager_->clear();
 }
@@ -55,6 +55,7 @@ void SubtitleState::loadSRTText(const QString &text, const std::optional<QString
     // Parsing first: a rejected text leaves the document as it was.
     const TimedTexts parsed = SRTCodec::parse(text);
 
+    endJobsOfMaterial();
     setRawSegments(parsed);
     setRawSegmentsAreTranscribed(false);
     setRawSegmentsMergeAllowed(true);
@@ -64,7 +65,6 @@ void SubtitleState::loadSRTText(const QString &text, const std::optional<QString
     rebuildCuesFromSegments();
     if (isSplitting_)
         setCues({});
-    forgetTranslationOutcome();
     undoManager_->clear();
 }
 
@@ -146,7 +146,7 @@ void SubtitleState::setSplitTier(SentenceSplitter::Tier tier)
 
 void SubtitleState::reset()
 {
-    cancelBackgroundSplit();
+    endJobsOfMaterial();
     setCues({});
     setRawSegments({});
     setRawSegmentsAreTranscribed(false);
@@ -155,20 +155,24 @@ void SubtitleState::reset()
     setSelectedCueIDs({});
     assignSplitTier(SentenceSplitter::Tier::original);
     clearTranslations();
-    forgetTranslationOutcome();
-    if (translationProgress_)
-        setTranslationProgress(std::nullopt);
     undoManager_->clear();
+}
+
+void SubtitleState::endJobsOfMaterial()
+{
+    cancelBackgroundSplit();
+    endTranslationRun();
+    forgetTranslationOutcome();
 }
 
 void SubtitleState::forgetTranslationOutcome()
 {
-    ++materialGeneration_;
     writtenByRuns_.clear();
     replacedByRun_.clear();
     setTranslationErrorMessage(std::nullopt);
     setLastTranslationError(std::nullopt);
     setUsedScriptConversion(std::nullopt);
+    setTranslationNotice(std::nullopt);
 }
 
 bool SubtitleState::hasEditsSinceLoad() const { return !undoManager_->isClean(); }
