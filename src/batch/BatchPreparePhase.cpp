@@ -247,9 +247,13 @@ BatchTask BatchRunControl::prepareItem(BatchSubtitleItem item, BilingualDisplayM
                         || list_.style().translationProviderID == TranslationProviderID::aliyun
                         || list_.style().translationProviderID == TranslationProviderID::tencent
                         || list_.style().translationProviderID == TranslationProviderID::youdao);
+                LocalizedMessage detail = conversionDetail(*direction, list_.style(), fallback);
+                // What the conversion left as it was, as the run said it.
+                if (const std::optional<LocalizedMessage> &left = document->translationNotice())
+                    detail = joinedMessage(detail, joinedMessage(verbatimMessage(QStringLiteral("\n\n")), *left));
                 const BatchContainerNote note{fallback ? localizedMessage("简繁转换（已退回字形）")
                                                        : localizedMessage("简繁转换"),
-                                              conversionDetail(*direction, list_.style(), fallback)};
+                                              detail};
                 list_.updateItem(relativePath, [&note](BatchSubtitleItem &changed) { changed.conversionNote = note; });
             }
 
