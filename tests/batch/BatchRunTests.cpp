@@ -302,6 +302,11 @@ TEST(BatchRun, SubtitlesBesideTheVideosAreReadInTheEncodingTheyWereSavedIn)
         all.insert(sibling.video);
     }
     manager.setSelectedIDs(all);
+    // Into English, so every text goes through the service: into Chinese
+    // with glyphs only, the Chinese ones would be converted here instead.
+    BatchSubtitleStyle style = manager.style();
+    style.targetLanguageName = QStringLiteral("English");
+    manager.setStyle(style);
 
     const auto stop = manager.run().generateSubtitles();
     ASSERT_TRUE(harness.waitForEnd(stop));
