@@ -227,6 +227,10 @@ A rescan skips the outputs Klemvo burned itself (an output suffix and a source v
         <translation>{%1$@|%1$@ cue passes|All %1$@ cues pass}</translation>
     </message>
     <message>
+        <source>%1$@ 条字幕在翻译期间被改动过，保留了改动，没有写入译文</source>
+        <translation>{%1$@|%1$@ subtitle was changed during the translation; your change was kept and no translation was written into it|%1$@ subtitles were changed during the translation; your changes were kept and no translations were written into them}</translation>
+    </message>
+    <message>
         <source>%1$@ 条字幕没有拿到译文</source>
         <translation>{%1$@|%1$@ subtitle got no translation|%1$@ subtitles got no translation}</translation>
     </message>
@@ -237,6 +241,10 @@ A rescan skips the outputs Klemvo burned itself (an output suffix and a source v
     <message>
         <source>%1$@ 条字幕没有译文，按原文导出</source>
         <translation>{%1$@|%1$@ subtitle has no translation and was exported as the original|%1$@ subtitles have no translation and were exported as the original}</translation>
+    </message>
+    <message>
+        <source>%1$@ 条字幕没有需要转换的字形，保持原样</source>
+        <translation>{%1$@|%1$@ subtitle had no characters to convert and was left as it is|%1$@ subtitles had no characters to convert and were left as they are}</translation>
     </message>
     <message>
         <source>%1$@ 条字幕轨</source>

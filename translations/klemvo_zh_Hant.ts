@@ -226,6 +226,10 @@
         <translation>%1$@ 條字幕全部通過</translation>
     </message>
     <message>
+        <source>%1$@ 条字幕在翻译期间被改动过，保留了改动，没有写入译文</source>
+        <translation>%1$@ 條字幕在翻譯期間被改動過，保留了改動，沒有寫入譯文</translation>
+    </message>
+    <message>
         <source>%1$@ 条字幕没有拿到译文</source>
         <translation>%1$@ 條字幕沒有拿到譯文</translation>
     </message>
@@ -236,6 +240,10 @@
     <message>
         <source>%1$@ 条字幕没有译文，按原文导出</source>
         <translation>%1$@ 條字幕沒有譯文，按原文匯出</translation>
+    </message>
+    <message>
+        <source>%1$@ 条字幕没有需要转换的字形，保持原样</source>
+        <translation>%1$@ 條字幕沒有需要轉換的字形，保持原樣</translation>
     </message>
     <message>
         <source>%1$@ 条字幕轨</source>

@@ -277,9 +277,13 @@ BatchTask BatchRunControl::prepareItem(BatchSubtitleItem item, BilingualDisplayM
                         || style.translationProviderID == TranslationProviderID::aliyun
                         || style.translationProviderID == TranslationProviderID::tencent
                         || style.translationProviderID == TranslationProviderID::youdao);
+                LocalizedMessage detail = conversionDetail(*direction, style, fallback);
+                // What the conversion left as it was, as the run said it.
+                if (const std::optional<LocalizedMessage> &left = document->translationNotice())
+                    detail = joinedMessage(detail, joinedMessage(verbatimMessage(QStringLiteral("\n\n")), *left));
                 const BatchContainerNote note{fallback ? localizedMessage("简繁转换（已退回字形）")
                                                        : localizedMessage("简繁转换"),
-                                              conversionDetail(*direction, style, fallback)};
+                                              detail};
                 list_.updateItem(relativePath, [&note](BatchSubtitleItem &changed) { changed.conversionNote = note; });
             }
 

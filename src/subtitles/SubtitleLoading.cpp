@@ -33,6 +33,7 @@ void SubtitleState::loadRawSegments(const TimedTexts &segments,
         raw.append(TimedText{segment.start, end, text.toString()});
     }
 
+    endJobsOfMaterial();
     setRawSegments(raw);
     setRawSegmentsAreTranscribed(true);
     // Recognised text without any sentence-final mark gives no cue to merge
@@ -46,7 +47,6 @@ void SubtitleState::loadRawSegments(const TimedTexts &segments,
     // The cues of what was loaded before are no longer the document's.
     if (isSplitting_)
         setCues({});
-    forgetTranslationOutcome();
     // Undo must never bring back the cues of what was loaded before.
     undoManager_->clear();
 }
@@ -56,6 +56,7 @@ qsizetype SubtitleState::loadSRTText(const QString &text, const std::optional<QS
     // Parsing first: a rejected text leaves the document as it was.
     const SRTCodec::Reading reading = SRTCodec::read(text);
 
+    endJobsOfMaterial();
     setRawSegments(reading.cues);
     setRawSegmentsAreTranscribed(false);
     setRawSegmentsMergeAllowed(true);
@@ -65,7 +66,6 @@ qsizetype SubtitleState::loadSRTText(const QString &text, const std::optional<QS
     rebuildCuesFromSegments();
     if (isSplitting_)
         setCues({});
-    forgetTranslationOutcome();
     undoManager_->clear();
     return reading.skippedBlocks;
 }
@@ -160,7 +160,7 @@ void SubtitleState::setSplitTier(SentenceSplitter::Tier tier)
 
 void SubtitleState::reset()
 {
-    cancelBackgroundSplit();
+    endJobsOfMaterial();
     setCues({});
     setRawSegments({});
     setRawSegmentsAreTranscribed(false);
@@ -169,10 +169,14 @@ void SubtitleState::reset()
     setSelectedCueIDs({});
     assignSplitTier(SentenceSplitter::Tier::original);
     clearTranslations();
-    forgetTranslationOutcome();
-    if (translationProgress_)
-        setTranslationProgress(std::nullopt);
     undoManager_->clear();
+}
+
+void SubtitleState::endJobsOfMaterial()
+{
+    cancelBackgroundSplit();
+    endTranslationRun();
+    forgetTranslationOutcome();
 }
 
 void SubtitleState::forgetTranslationOutcome()
@@ -183,6 +187,7 @@ void SubtitleState::forgetTranslationOutcome()
     setTranslationErrorMessage(std::nullopt);
     setLastTranslationError(std::nullopt);
     setUsedScriptConversion(std::nullopt);
+    setTranslationNotice(std::nullopt);
 }
 
 bool SubtitleState::hasEditsSinceLoad() const

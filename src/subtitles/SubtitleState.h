@@ -236,6 +236,11 @@ public:
     void setTranslationErrorMessage(const std::optional<LocalizedMessage> &message);
     const std::optional<TranslationError> &lastTranslationError() const { return lastTranslationError_; }
     void setLastTranslationError(const std::optional<TranslationError> &error);
+    // The last run's closing line: what it left as it was (cues changed
+    // while it ran, cues without characters to convert). Cleared when a run
+    // starts and when other material is loaded.
+    const std::optional<LocalizedMessage> &translationNotice() const { return translationNotice_; }
+    void setTranslationNotice(const std::optional<LocalizedMessage> &notice);
     const TimedTexts &rawSegments() const { return rawSegments_; }
     void setRawSegments(const TimedTexts &segments);
     SentenceSplitter::Tier splitTier() const { return splitTier_; }
@@ -311,6 +316,11 @@ public:
     void rebuildCuesFromSegments();
     // Empties the document; the display, list and translation settings stay.
     // Clears the undo history.
+    //
+    // Loading, emptying and closing the document all end every job working
+    // on its material: the translation run (no further request is sent and
+    // nothing it returns lands, not even its progress) and the split on the
+    // worker thread.
     void reset();
 
     // From now on, material of at least `characters` code units is split on
@@ -486,7 +496,10 @@ public:
     // DeepL, in batches otherwise. Reports through the document's fields
     // only. `finished` runs on the main thread when the run is over (before
     // this call returns when there is nothing to wait for). Cancelling the
-    // returned flag keeps what was translated so far.
+    // returned flag keeps what was translated so far. A cue is written only
+    // while its text and translation are still what the run found; cues
+    // changed meanwhile keep the change and are counted in the closing line
+    // (translationNotice).
     std::shared_ptr<TranslationCancellation> translate(std::function<void()> finished = {});
     // The running translation's flag stays with the document, not with the
     // view that started it: views are made anew on every mode switch, and a
@@ -528,6 +541,7 @@ Q_SIGNALS:
     void chineseScriptModeChanged();
     void translationErrorMessageChanged();
     void lastTranslationErrorChanged();
+    void translationNoticeChanged();
     void rawSegmentsChanged();
     void splitTierChanged();
     void rawSegmentsAreTranscribedChanged();
@@ -584,10 +598,26 @@ private:
                             const TranslationCredentials &credentials,
                             const std::shared_ptr<TranslationCancellation> &cancellation,
                             TranslationDone done);
+    // The material is replaced or emptied: the jobs working on it end, and
+    // what the last run said and wrote is forgotten. Every load and reset
+    // passes through here.
+    void endJobsOfMaterial();
     // New material: what the last run said and wrote was about the old one.
     void forgetTranslationOutcome();
-    // Writes translations onto the cues they name, in one change, and
-    // remembers what each cue held before the run and what the run wrote.
+    // The run under way ends at once: its flag is raised (the request in
+    // flight is aborted and no other is sent), its progress goes, and
+    // nothing it reports later is taken.
+    void endTranslationRun();
+    // Whether `cancellation` is the flag of the run under way; the callbacks
+    // of a run that was ended or replaced do nothing.
+    bool isRunningTranslation(const std::shared_ptr<TranslationCancellation> &cancellation) const;
+    // Remembers the cues as the run reads them to send them, to be found
+    // unchanged when their translations come back.
+    void noteFoundByRun(const QList<SubtitleCue> &cues);
+    // Writes translations onto the cues they name, in one change, where a
+    // cue is still as the run found it; the others are left alone and
+    // counted. Remembers what each cue held before the run and what the run
+    // wrote.
     void applyTranslations(const QHash<QUuid, QString> &translations);
     // The end of a run that wrote anything: one undo step brings back every
     // translation it replaced, and nothing else.
@@ -637,6 +667,15 @@ private:
     // The translations the running run replaced, by cue, as they were before
     // its first write to that cue.
     QHash<QUuid, std::optional<QString>> replacedByRun_;
+    // Each cue of the running run as the run found it, or as its own last
+    // write left it: a write goes only where the cue still is so.
+    struct FoundCue {
+        QString text;
+        std::optional<QString> translatedText;
+    };
+    QHash<QUuid, FoundCue> foundByRun_;
+    // Cues changed or removed while the running run waited for them.
+    QSet<QUuid> leftAloneByRun_;
     // The translation the last run wrote into each cue.
     QHash<QUuid, QString> writtenByRuns_;
     std::optional<ChineseScriptConversion::Direction> usedScriptConversion_;
@@ -648,6 +687,7 @@ private:
     // The material a cue's text or translation was last typed into, by its
     // generation: typing is no undo step, so the history cannot tell.
     std::optional<quint64> typedIntoGeneration_;
+    std::optional<LocalizedMessage> translationNotice_;
     std::optional<TranslationError> lastTranslationError_;
     std::shared_ptr<SubtitleTranslator> translator_;
     std::shared_ptr<DeepLDocumentTranslator> documentTranslator_;

@@ -230,6 +230,39 @@ TEST(BatchRun, QuotaPauseResumesWithoutPayingTwiceAndAStopReturnsTheItem)
     EXPECT_TRUE(embedded.logged("wasStopped: true"));
 }
 
+// 只转字形 into Traditional Chinese: a bilingual subtitle is converted on
+// this computer, never sent, and the item's note says how many cues had
+// nothing to convert.
+TEST(BatchRun, CharactersOnlyConvertsABilingualSubtitleWithoutTheService)
+{
+    RunHarness harness;
+    BatchSubtitleManager &manager = *harness.manager;
+    harness.addClips({QStringLiteral("talk.mp4")}, BatchSubtitleStage::Kind::srtReady);
+    const QString original = QDir(harness.videoFolder()).filePath(QStringLiteral("talk.srt"));
+    testsupport::writeFile(original, "1\n00:00:00,000 --> 00:00:01,000\n我们明天去公园散步吧\nLet's go for a walk tomorrow\n\n"
+                                     "2\n00:00:01,000 --> 00:00:02,000\n后来发现头发变长了\nLater my hair had grown\n\n"
+                                     "3\n00:00:02,000 --> 00:00:03,000\nThe end\n");
+    manager.setOriginalSRTURLs({{QStringLiteral("talk.mp4"), QUrl::fromLocalFile(original)}});
+    BatchSubtitleStyle style = manager.style();
+    style.targetLanguageName = QStringLiteral("繁體中文");
+    style.chineseScriptMode = ChineseScriptConversion::Mode::glyphOnly;
+    manager.setStyle(style);
+
+    const auto stop = manager.run().generateSubtitles();
+    ASSERT_TRUE(harness.waitForEnd(stop));
+    EXPECT_EQ(harness.stage("talk.mp4"), BatchSubtitleStage(BatchSubtitleStage::Kind::done))
+        << harness.stage("talk.mp4").message.text().toStdString();
+    EXPECT_TRUE(harness.adapter->sentBatches.isEmpty()) << "the bilingual subtitle went to the service";
+    EXPECT_EQ(manager.run().runTranslatedCharacters(), 0);
+    const BatchSubtitleItem *item = manager.item(QStringLiteral("talk.mp4"));
+    ASSERT_TRUE(item && item->conversionNote);
+    EXPECT_TRUE(item->conversionNote->detail.text().contains(u"1 条字幕没有需要转换的字形，保持原样"))
+        << item->conversionNote->detail.text().toStdString();
+    const QString written = QString::fromUtf8(testsupport::readFile(translatedSubtitlePath(manager, "talk.mp4")));
+    EXPECT_TRUE(written.contains(u"我們明天去公園散步吧")) << written.toStdString();
+    EXPECT_TRUE(written.contains(u"Let's go for a walk tomorrow")) << written.toStdString();
+}
+
 // Subtitles saved beside the videos by other programs come in every
 // encoding; the batch reads them as the single-file import does.
 TEST(BatchRun, SubtitlesBesideTheVideosAreReadInTheEncodingTheyWereSavedIn)
@@ -269,6 +302,11 @@ TEST(BatchRun, SubtitlesBesideTheVideosAreReadInTheEncodingTheyWereSavedIn)
         all.insert(sibling.video);
     }
     manager.setSelectedIDs(all);
+    // Into English, so every text goes through the service: into Chinese
+    // with glyphs only, the Chinese ones would be converted here instead.
+    BatchSubtitleStyle style = manager.style();
+    style.targetLanguageName = QStringLiteral("English");
+    manager.setStyle(style);
 
     const auto stop = manager.run().generateSubtitles();
     ASSERT_TRUE(harness.waitForEnd(stop));

@@ -113,6 +113,7 @@ SubtitlePanelView::SubtitlePanelView(AppState &app, MediaItem item, SubtitleStat
         connect(&document, changed, this, [this] { refreshNoteCall_->schedule(); });
     connect(&document, &SubtitleState::cueChanged, this, [this] { refreshNoteCall_->schedule(); });
     connect(&document, &SubtitleState::translationErrorMessageChanged, this, &SubtitlePanelView::refreshErrorBlock);
+    connect(&document, &SubtitleState::translationNoticeChanged, this, &SubtitlePanelView::refreshErrorBlock);
     connect(&document, &SubtitleState::selectedProviderChanged, this, &SubtitlePanelView::loadCredentialDrafts);
     applyDensity();
     refreshContent();
@@ -224,6 +225,7 @@ void SubtitlePanelView::buildCommandStrip()
     line->setFixedHeight(1);
     block->addWidget(line);
     auto *content = new QWidget(errorBlock_);
+    errorRow_ = content;
     auto *row = new QHBoxLayout(content);
     const bool roomy = app_.subtitleLayoutDensity() == SubtitleLayoutDensity::roomy;
     row->setContentsMargins(roomy ? 12 : 10, roomy ? 10 : 8, roomy ? 12 : 10, roomy ? 10 : 8);
@@ -242,6 +244,16 @@ void SubtitlePanelView::buildCommandStrip()
     viewstyle::setTextColor(errorText_, palette.danger);
     row->addWidget(errorText_, 1);
     block->addWidget(content);
+    // What the last run left as it was: news, not a failure.
+    noticeText_ = new QLabel(errorBlock_);
+    noticeText_->setObjectName(QStringLiteral("subtitleTranslationNoticeText"));
+    noticeText_->setTextFormat(Qt::PlainText);
+    noticeText_->setWordWrap(true);
+    noticeText_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    noticeText_->setFont(viewstyle::systemFont(metrics.hintFont + 0.5));
+    noticeText_->setContentsMargins(roomy ? 12 : 10, roomy ? 8 : 6, roomy ? 12 : 10, roomy ? 8 : 6);
+    viewstyle::setTextColor(noticeText_, palette.textSecondary);
+    block->addWidget(noticeText_);
     stripBox_->column()->addWidget(errorBlock_);
     // Made over a panel on screen, the new bar shows at once rather than on
     // the next turn of the event loop.
@@ -256,8 +268,12 @@ void SubtitlePanelView::refreshErrorBlock()
         return;
     // Written now, in the interface language of this panel.
     const std::optional<LocalizedMessage> &message = document_->translationErrorMessage();
-    errorBlock_->setVisible(message.has_value());
+    const std::optional<LocalizedMessage> &notice = document_->translationNotice();
+    errorBlock_->setVisible(message.has_value() || notice.has_value());
+    errorRow_->setVisible(message.has_value());
     errorText_->setText(message ? message->text() : QString());
+    noticeText_->setVisible(notice.has_value());
+    noticeText_->setText(notice ? notice->text() : QString());
 }
 
 void SubtitlePanelView::showPasteNotice(const std::optional<LocalizedMessage> &notice)

@@ -92,7 +92,8 @@ public:
     SubtitleCueListView *cueList() const { return cueList_; }
     SubtitleCommandBar *commandBar() const { return commandBar_; }
     QWidget *commandStripBox() const;
-    // The separator and the error line under the bar.
+    // The separator, the error line and the last run's closing line under
+    // the bar.
     QWidget *translationErrorBlock() const { return errorBlock_; }
     QLabel *hintLabel() const { return hint_; }
     // What the last paste could not read of the clipboard; hidden when it
@@ -229,6 +230,8 @@ private:
     QWidget *errorBlock_ = nullptr;
     QLabel *errorText_ = nullptr;
     QLabel *errorIcon_ = nullptr;
+    QWidget *errorRow_ = nullptr;
+    QLabel *noticeText_ = nullptr;
     SubtitleCueListView *cueList_ = nullptr;
     QLabel *hint_ = nullptr;
     QLabel *pasteNotice_ = nullptr;

@@ -68,6 +68,9 @@ public:
         document = std::make_unique<SubtitleState>(batch, documentTranslator, store);
         document->setCues({SubtitleCue::make(0.5, 2.0, u"第一句"_qs), SubtitleCue::make(3.0, 5.0, u"第二句"_qs),
                            SubtitleCue::make(6.0, 8.0, u"第三句"_qs)});
+        // Into English: a run the provider is asked for. Into Chinese with
+        // glyphs only, these cues would be converted on this computer.
+        document->setTargetLanguageName(u"English"_qs);
         window = std::make_unique<QWidget>();
         column = new QVBoxLayout(window.get());
         window->resize(1100, 700);
@@ -552,6 +555,10 @@ TEST_F(Translation, TheNoteOfALocalConversionSaysNothingIsSent)
     EXPECT_EQ(note(), u"字幕内容将发送至你选择的翻译服务商"_qs);
 
     document->setTargetLanguageName(TranslationLanguage::find(u"繁體中文"_qs)->displayName);
+    ASSERT_TRUE(waitFor([&] { return note() == u"简繁转换在这台电脑上完成，字幕内容不会发送给翻译服务商"_qs; }))
+        << note().toStdString();
+    // Already in the target script: glyphs only still sends nothing.
+    document->setTargetLanguageName(TranslationLanguage::find(u"简体中文"_qs)->displayName);
     ASSERT_TRUE(waitFor([&] { return note() == u"简繁转换在这台电脑上完成，字幕内容不会发送给翻译服务商"_qs; }))
         << note().toStdString();
     // Idiomatic wording with a provider that rewrites it goes out again.
