@@ -95,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     TimedTexts cues;
     try {
-        cues = SRTCodec::parse(text);
+        cues = SRTCodec::read(text).cues;
     } catch (const SRTParseError &error) {
         require(error.kind() == SRTParseError::Kind::empty, "the reader only throws empty");
         return 0;

@@ -228,8 +228,24 @@ A rescan skips the outputs Klemvo burned itself (an output suffix and a source v
         <translation>{%1$@|%1$@ cue passes|All %1$@ cues pass}</translation>
     </message>
     <message>
+        <source>%1$@ 条字幕在翻译期间被改动过，保留了改动，没有写入译文</source>
+        <translation>{%1$@|%1$@ subtitle was changed during the translation; your change was kept and no translation was written into it|%1$@ subtitles were changed during the translation; your changes were kept and no translations were written into them}</translation>
+    </message>
+    <message>
         <source>%1$@ 条字幕没有拿到译文</source>
         <translation>{%1$@|%1$@ subtitle got no translation|%1$@ subtitles got no translation}</translation>
+    </message>
+    <message>
+        <source>%1$@ 条字幕没有文字，已略过</source>
+        <translation>{%1$@|%1$@ subtitle has no text and was skipped|%1$@ subtitles have no text and were skipped}</translation>
+    </message>
+    <message>
+        <source>%1$@ 条字幕没有译文，按原文导出</source>
+        <translation>{%1$@|%1$@ subtitle has no translation and was exported as the original|%1$@ subtitles have no translation and were exported as the original}</translation>
+    </message>
+    <message>
+        <source>%1$@ 条字幕没有需要转换的字形，保持原样</source>
+        <translation>{%1$@|%1$@ subtitle had no characters to convert and was left as it is|%1$@ subtitles had no characters to convert and were left as they are}</translation>
     </message>
     <message>
         <source>%1$@ 条字幕轨</source>
@@ -246,6 +262,14 @@ A rescan skips the outputs Klemvo burned itself (an output suffix and a source v
     <message>
         <source>%1$@ 条音轨</source>
         <translation>{%1$@|%1$@ audio track|%1$@ audio tracks}</translation>
+    </message>
+    <message>
+        <source>%1$@ 段</source>
+        <translation>{%1$@|%1$@ part|%1$@ parts}</translation>
+    </message>
+    <message>
+        <source>%1$@ 段没读成字幕</source>
+        <translation>{%1$@|%1$@ part unreadable|%1$@ parts unreadable}</translation>
     </message>
     <message>
         <source>%1$@ 秒</source>
@@ -276,6 +300,14 @@ A rescan skips the outputs Klemvo burned itself (an output suffix and a source v
         <translation>%1$@.</translation>
     </message>
     <message>
+        <source>%1$@的字幕只在 Klemvo 里，退出后不会保留。要留下它们，请先用「导出字幕」存成文件。</source>
+        <translation>The subtitles of %1$@ exist only in Klemvo and are not kept after quitting. To keep them, save them to a file with “Export Subtitles” first.</translation>
+    </message>
+    <message>
+        <source>%1$@等 %2$@ 个文件</source>
+        <translation>{%2$@|%1$@ (%2$@ file in all)|%1$@ and others (%2$@ files in all)}</translation>
+    </message>
+    <message>
         <source>%1$@（%2$@）</source>
         <translation>%1$@ (%2$@)</translation>
     </message>
@@ -286,6 +318,10 @@ A rescan skips the outputs Klemvo burned itself (an output suffix and a source v
     <message>
         <source>%1$@（与源相同）</source>
         <translation>%1$@ (same as source)</translation>
+    </message>
+    <message>
+        <source>%1$@（已经有同名文件，没有覆盖它）</source>
+        <translation>%1$@ (a file of that name already exists and was not overwritten)</translation>
     </message>
     <message>
         <source>%1$@（当前形态）</source>
@@ -306,6 +342,10 @@ A rescan skips the outputs Klemvo burned itself (an output suffix and a source v
     <message>
         <source>%1$@：原文与目标语言只差简繁，已在本机直接转换，没有调用翻译服务、不消耗任何额度。注意只转字形、不换用词——「檔案」会变成「档案」而不是「文件」，「隨身碟」会变成「随身碟」而不是「U盘」。</source>
         <translation>%1$@: the original and the target language differ only in Simplified versus Traditional script, so the text was converted on this computer without calling a translation service or using any quota. Only the characters change, not the wording — “檔案” becomes “档案”, not “文件”, and “隨身碟” becomes “随身碟”, not “U盘”.</translation>
+    </message>
+    <message>
+        <source>%1$@；%2$@</source>
+        <translation>%1$@; %2$@</translation>
     </message>
     <message>
         <source>%lld/%lld</source>
@@ -638,6 +678,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>. The item was **not** marked as failed, because a retry would translate again and spend translation quota for nothing.</translation>
     </message>
     <message>
+        <source>「%1$@」</source>
+        <translation>“%1$@”</translation>
+    </message>
+    <message>
         <source>「%1$@」%2$@。</source>
         <translation>“%1$@”: %2$@.</translation>
     </message>
@@ -656,6 +700,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
     <message>
         <source>「%1$@」已加入「转换」的文件列表。批量字幕只收拖到这里或在这里选择的视频。</source>
         <translation>“%1$@” was added to the file list in Convert. Batch Subtitles only takes videos dropped here or chosen here.</translation>
+    </message>
+    <message>
+        <source>「%1$@」已经存在，没有覆盖它，新文件没有写入</source>
+        <translation>“%1$@” already exists; it was not overwritten and the new file was not written</translation>
     </message>
     <message>
         <source>「%1$@」已被改名为「%2$@」，已自动跟随</source>
@@ -1020,6 +1068,10 @@ Dragging a folder in scans that folder.</translation>
         <translation>Remove from List</translation>
     </message>
     <message>
+        <source>从列表移除「%1$@」？</source>
+        <translation>Remove “%1$@” from the list?</translation>
+    </message>
+    <message>
         <source>从剪贴板粘贴字幕</source>
         <translation>Paste subtitles from the clipboard</translation>
     </message>
@@ -1234,6 +1286,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Others</translation>
     </message>
     <message>
+        <source>其余内容照常处理；把这几段的时间行修好后再跑一遍，就能补上。</source>
+        <translation>Everything else was processed as usual. Fix the time lines of these parts and run again to include them.</translation>
+    </message>
+    <message>
         <source>兼容性最广</source>
         <translation>Widest compatibility</translation>
     </message>
@@ -1382,6 +1438,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Forward 3 seconds</translation>
     </message>
     <message>
+        <source>剪贴板里有 %1$@ 段内容读不成字幕，没有粘贴</source>
+        <translation>{%1$@|%1$@ part of the clipboard could not be read as subtitles and was not pasted|%1$@ parts of the clipboard could not be read as subtitles and were not pasted}</translation>
+    </message>
+    <message>
+        <source>剪贴板里的字幕一段也读不成（时间行读不出来），没有粘贴</source>
+        <translation>None of the subtitles on the clipboard could be read (their time lines do not read); nothing was pasted</translation>
+    </message>
+    <message>
         <source>剪辑</source>
         <translation>Edit</translation>
     </message>
@@ -1470,6 +1534,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Burning re-encodes, so the container is chosen here. &quot;Follow source&quot; only applies to MP4 / MOV / M4V — other containers (MKV / AVI / WebM, …) are written as MP4 and the item says so.</translation>
     </message>
     <message>
+        <source>压制用的字幕「%1$@」里有 %2$@ 段内容读不成字幕（时间行读不出来，或上面没有时间行），没有压进视频。</source>
+        <translation>{%2$@|%2$@ part of the burned subtitles “%1$@” could not be read as subtitles (its time line does not read, or it has none) and was not burned into the video.|%2$@ parts of the burned subtitles “%1$@” could not be read as subtitles (their time lines do not read, or they have none) and were not burned into the video.}</translation>
+    </message>
+    <message>
         <source>压制视频</source>
         <translation>Burn video</translation>
     </message>
@@ -1526,6 +1594,18 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Original total %1$@ → about %2$@</translation>
     </message>
     <message>
+        <source>原始字幕「%1$@」里有 %2$@ 段内容读不成字幕（时间行读不出来，或上面没有时间行），没有翻译，也不在做出来的字幕和视频里。</source>
+        <translation>{%2$@|%2$@ part of the original subtitles “%1$@” could not be read as subtitles (its time line does not read, or it has none): it was not translated and is not in the subtitles or video made from them.|%2$@ parts of the original subtitles “%1$@” could not be read as subtitles (their time lines do not read, or they have none): they were not translated and are not in the subtitles or video made from them.}</translation>
+    </message>
+    <message>
+        <source>原始字幕里有 %1$@ 段读不成字幕，条数和字符数都没算它们，处理时也会略过</source>
+        <translation>{%1$@|%1$@ part of the original subtitles cannot be read; it is not in the line and character counts and will be skipped when processing|%1$@ parts of the original subtitles cannot be read; they are not in the line and character counts and will be skipped when processing}</translation>
+    </message>
+    <message>
+        <source>原始字幕里有 **%1$@ 段读不成字幕**（%2$@），它们不会翻译，也不会压进视频；跑完后条目上会标出是哪个文件。想补上，先把这几段的时间行修好。</source>
+        <translation>{%1$@|**%1$@ part of the original subtitles cannot be read** (%2$@); it will not be translated or burned into the video. After the run the item says which file it is in. To include it, fix its time line first.|**%1$@ parts of the original subtitles cannot be read** (%2$@); they will not be translated or burned into the video. After the run the items say which files they are in. To include them, fix their time lines first.}</translation>
+    </message>
+    <message>
         <source>原始文件</source>
         <translation>Original files</translation>
     </message>
@@ -1558,12 +1638,12 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Original TXT</translation>
     </message>
     <message>
-        <source>原文件 %1$@ 已经在 %2$@ 的上限以内，不用压缩：%3$@ 装不下它原来的流，按原来的码率重新编码</source>
-        <translation>The original file (%1$@) is already within the %2$@ limit, so it needs no compressing: %3$@ cannot hold its streams as they are, so it is re-encoded at its own bitrate.</translation>
-    </message>
-    <message>
         <source>原文件 %1$@ 已经在 %2$@ 的上限以内，不用压缩：只改分辨率，按它原来的码率重新编码</source>
         <translation>The original file (%1$@) is already within the %2$@ limit, so it needs no compressing: only its resolution changes, re-encoded at its own bitrate.</translation>
+    </message>
+    <message>
+        <source>原文件 %1$@ 已经在 %2$@ 的上限以内，不用压缩：它不是 %3$@ + AAC，按它原来的码率重新编码成 %3$@，不超过上限</source>
+        <translation>The original file (%1$@) is already within the %2$@ limit, so it needs no compressing: it is not %3$@ + AAC, so it is re-encoded into %3$@ at its own bitrate, within the limit.</translation>
     </message>
     <message>
         <source>原文件 %1$@ 已经在 %2$@ 的上限以内，不用压缩：音视频流原样复制，大小不变</source>
@@ -1647,11 +1727,11 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     </message>
     <message>
         <source>双语（原上译下）</source>
-        <translation>Bilingual (Original Above)</translation>
+        <translation>Both, Original Above</translation>
     </message>
     <message>
         <source>双语（译上原下）</source>
-        <translation>Bilingual (Translation Above)</translation>
+        <translation>Both, Translation Above</translation>
     </message>
     <message>
         <source>反过来：容器里有文本字幕轨就用它，没有才回退到同名 .srt。适合旁边那份 .srt 质量不如内嵌轨的素材。</source>
@@ -2194,6 +2274,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>The subtitle file is always made: burning needs it too.</translation>
     </message>
     <message>
+        <source>字幕文件所在的文件夹在处理期间被移走或替换，没有从中读取</source>
+        <translation>The subtitle file&apos;s folder was moved or replaced during processing; nothing was read from it</translation>
+    </message>
+    <message>
         <source>字幕文件超过 DeepL SRT 上传上限（%1$@ 字节）</source>
         <translation>{%1$@|The subtitle file exceeds DeepL&apos;s SRT upload limit (%1$@ byte)|The subtitle file exceeds DeepL&apos;s SRT upload limit (%1$@ bytes)}</translation>
     </message>
@@ -2226,6 +2310,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
 </translation>
     </message>
     <message>
+        <source>字幕烧录 → %1$@</source>
+        <translation>Burn-in Subtitles → %1$@</translation>
+    </message>
+    <message>
+        <source>字幕生成成功但写入失败：%1$@</source>
+        <translation>The subtitles were made but could not be written: %1$@</translation>
+    </message>
+    <message>
         <source>字幕生成成功但写入失败：%1$@
 
 </source>
@@ -2252,6 +2344,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>字幕还没就绪（要先识别或提取），条数和字符数暂时算不出来</source>
         <translation>Subtitles not ready yet (recognise or extract them first); cue and character counts cannot be worked out yet</translation>
+    </message>
+    <message>
+        <source>字幕还没有导出，确定要退出吗？</source>
+        <translation>Subtitles have not been exported. Quit anyway?</translation>
     </message>
     <message>
         <source>字符</source>
@@ -2526,6 +2622,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Added to the queue: %1$@</translation>
     </message>
     <message>
+        <source>已加入队列：%1$@（%2$@）</source>
+        <translation>Added to the queue: %1$@ (%2$@)</translation>
+    </message>
+    <message>
         <source>已勾选 %1$@</source>
         <translation>Ticked %1$@</translation>
     </message>
@@ -2560,6 +2660,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>已就绪，待压制</source>
         <translation>Ready, waiting to burn</translation>
+    </message>
+    <message>
+        <source>已打开「%1$@」，另外 %2$@ 个文件已加入「转换」的文件列表。</source>
+        <translation>{%2$@|Opened “%1$@”; %2$@ other file was added to the file list in Convert.|Opened “%1$@”; %2$@ other files were added to the file list in Convert.}</translation>
     </message>
     <message>
         <source>已是最新版本（%1$@）。</source>
@@ -2799,6 +2903,10 @@ Click one of them to edit it here}</translation>
     <message>
         <source>当前列表里没有短于这个时长的视频</source>
         <translation>No video in the list is shorter than this</translation>
+    </message>
+    <message>
+        <source>当前字幕会被丢弃，且无法撤销；磁盘上的字幕文件不受影响。</source>
+        <translation>The current subtitles will be discarded, and this cannot be undone. Subtitle files on disk are not affected.</translation>
     </message>
     <message>
         <source>当前字幕形态是「仅原文」，这一批不调用翻译</source>
@@ -3851,6 +3959,10 @@ Click one of them to edit it here}</translation>
         <translation>At least %1$@ s</translation>
     </message>
     <message>
+        <source>有 %1$@ 个不是普通文件（管道、设备或套接字），没有列出来：%2$@</source>
+        <translation>{%1$@|%1$@ item is not a regular file (a pipe, device or socket), so it is not listed: %2$@|%1$@ items are not regular files (pipes, devices or sockets), so they are not listed: %2$@}</translation>
+    </message>
+    <message>
         <source>有 %1$@ 个文件不存在，没有加入：%2$@</source>
         <translation>{%1$@|%1$@ file does not exist and was not added: %2$@|%1$@ files do not exist and were not added: %2$@}</translation>
     </message>
@@ -3861,6 +3973,10 @@ Click one of them to edit it here}</translation>
     <message>
         <source>有 %1$@ 个文件夹读不到，里面的视频没有列出来：%2$@</source>
         <translation>{%1$@|%1$@ folder could not be read, so the videos in it are not listed: %2$@|%1$@ folders could not be read, so the videos in them are not listed: %2$@}</translation>
+    </message>
+    <message>
+        <source>有 %1$@ 个文件所在的文件夹进不去（没有权限），没有列出来：%2$@</source>
+        <translation>{%1$@|%1$@ file is in a folder that cannot be opened (no permission), so it is not listed: %2$@|%1$@ files are in folders that cannot be opened (no permission), so they are not listed: %2$@}</translation>
     </message>
     <message>
         <source>有 %1$@ 个是文件夹，没有加入（整个文件夹请用「扫描文件夹…」）：%2$@</source>
@@ -3875,12 +3991,28 @@ Click one of them to edit it here}</translation>
         <translation>{%1$@|%1$@ video has no subtitles yet and needs speech recognition first — **its characters cannot be counted** (its subtitles do not exist yet), so the figure above leaves it out and the real amount will be larger. Recognition time is not counted either.|%1$@ videos have no subtitles yet and need speech recognition first — **their characters cannot be counted** (the subtitles do not exist yet), so the figure above leaves them out and the real amount will be larger. Recognition time is not counted either.}</translation>
     </message>
     <message>
+        <source>有 %1$@ 个链接指向的文件不存在，没有列出来：%2$@</source>
+        <translation>{%1$@|%1$@ link points to a file that does not exist, so it is not listed: %2$@|%1$@ links point to files that do not exist, so they are not listed: %2$@}</translation>
+    </message>
+    <message>
+        <source>有 %1$@ 份同名字幕读不到（没有读权限），没有采用，它们的视频也不做识别，免得覆盖它们：%2$@</source>
+        <translation>{%1$@|%1$@ same-name subtitle file cannot be read (no read permission); it was not used, and its video will not be recognised so as not to overwrite it: %2$@|%1$@ same-name subtitle files cannot be read (no read permission); they were not used, and their videos will not be recognised so as not to overwrite them: %2$@}</translation>
+    </message>
+    <message>
+        <source>有 %1$@ 条字幕的结束时间早于开始时间，已略去</source>
+        <translation>{%1$@|%1$@ subtitle ends before it starts and was left out|%1$@ subtitles end before they start and were left out}</translation>
+    </message>
+    <message>
         <source>有 %1$@ 条译文是手动修改过的，重新翻译会用新的译文替换它们。替换后可以撤销。</source>
         <translation>{%1$@|%1$@ translation was edited by hand. Translating again replaces it with a new translation; you can undo this.|%1$@ translations were edited by hand. Translating again replaces them with new translations; you can undo this.}</translation>
     </message>
     <message>
         <source>有 %1$@ 行重叠太多，无法自动调整，请手动修改。</source>
         <translation>{%1$@|%1$@ line overlaps too much to adjust automatically. Please fix it by hand.|%1$@ lines overlap too much to adjust automatically. Please fix them by hand.}</translation>
+    </message>
+    <message>
+        <source>有的字幕文件里有内容**读不成字幕**，这些内容没有翻译，也没有压进视频；是哪个文件、几段，把鼠标停在对应条目的「… 段没读成字幕」标记上就能看到。</source>
+        <translation>Some subtitle files hold parts that **could not be read as subtitles**; those parts were not translated or burned into the videos. Hover over the “… unreadable” badge of an item to see which file and how many parts.</translation>
     </message>
     <message>
         <source>有道智云</source>
@@ -4073,6 +4205,10 @@ Click one of them to edit it here}</translation>
     <message>
         <source>横竖屏共用这两项（字号和底部距离才是分两套的）。改完不会让已压好的成品变成未完成——它们不改变字幕文件内容、只改变画面，要按新样式重出请用「重新压制」。</source>
         <translation>Landscape and portrait share these two (only size and bottom distance have two sets). Changing them does not make finished outputs unfinished — they change the picture, not the subtitle files; to burn again in the new style use &quot;Re-burn&quot;.</translation>
+    </message>
+    <message>
+        <source>正在保存到系统钥匙环…如果钥匙环请求解锁，解锁后才会保存。</source>
+        <translation>Saving to the system keyring… If the keyring asks to be unlocked, the key is saved once it is unlocked.</translation>
     </message>
     <message>
         <source>正在停止…</source>
@@ -4307,6 +4443,10 @@ Click one of them to edit it here}</translation>
     <message>
         <source>没能把 API Key 保存到系统钥匙环：%1$@</source>
         <translation>Could not save the API key to the system keyring: %1$@</translation>
+    </message>
+    <message>
+        <source>没读成字幕</source>
+        <translation>Unreadable</translation>
     </message>
     <message>
         <source>沿着当前筛选/排序后看得见的行走；全文看左下角编辑框，或鼠标悬停</source>
@@ -5165,12 +5305,24 @@ Click one of them to edit it here}</translation>
         <translation>Video and audio follow the source bitrates; the size stays close to the original and re-encoding loses the least quality.</translation>
     </message>
     <message>
+        <source>视频内嵌的字幕轨</source>
+        <translation>the video&apos;s own subtitle track</translation>
+    </message>
+    <message>
         <source>视频实际的帧率</source>
         <translation>Video frame rate</translation>
     </message>
     <message>
         <source>视频已内嵌软字幕</source>
         <translation>video with an embedded soft subtitle track</translation>
+    </message>
+    <message>
+        <source>视频所在的文件夹在处理期间被移走或替换，没有从中读取</source>
+        <translation>The video&apos;s folder was moved or replaced during processing; nothing was read from it</translation>
+    </message>
+    <message>
+        <source>视频旁边已经有「%1$@」，却不能当作它的字幕读取（比如没有读权限）。识别结果要写的正是这个文件名，为了不覆盖它，这一条不做识别。给它加上读权限后重新扫描，就会直接采用它；或者把它挪走、改名后重新扫描。</source>
+        <translation>“%1$@” already lies beside the video but cannot be read as its subtitles (for example, no read permission). Recognition would write to exactly this name, so this video is not recognised, to keep that file from being overwritten. Give it read permission and rescan to use it as it is, or move or rename it and rescan.</translation>
     </message>
     <message>
         <source>视频码率</source>
@@ -5263,6 +5415,10 @@ Click one of them to edit it here}</translation>
     <message>
         <source>识别没有返回结果</source>
         <translation>Recognition returned no result</translation>
+    </message>
+    <message>
+        <source>识别生成的字幕还没有导出，会丢失，且无法撤销。</source>
+        <translation>The generated subtitles have not been exported; they will be lost, and this cannot be undone.</translation>
     </message>
     <message>
         <source>识别结果异常：%1$@–%2$@ 这一段是同一句话大段重复，是语音识别的「幻觉循环」（常见于识别语言判断错误、背景音乐或长时间静音）。结果没有写入，也没有拿去翻译。
@@ -5363,6 +5519,10 @@ You can put an SRT file with the same name next to the video and import it again
     <message>
         <source>请添加换行来设置拆分点</source>
         <translation>Add line breaks to mark the split points</translation>
+    </message>
+    <message>
+        <source>读不出源文件或输出文件的时长，无法核对输出是否完整，请自行检查</source>
+        <translation>The length of the source or of the output cannot be read, so the output could not be checked for completeness. Please check it yourself.</translation>
     </message>
     <message>
         <source>读取中</source>
@@ -5621,6 +5781,10 @@ You can put an SRT file with the same name next to the video and import it again
         <translation>This part will be much longer than you chose</translation>
     </message>
     <message>
+        <source>这一轮是被「停止」结束的，没跑到的条目还留在列表里，点主按钮可以接着跑。</source>
+        <translation>This run was ended with Stop; the items it did not reach are still in the list — press the main button to continue.</translation>
+    </message>
+    <message>
         <source>这一轮是被「停止」结束的，没跑到的条目还留在列表里，点主按钮可以接着跑。字符数按送去翻译的原文算；额度重试会重复发送，服务商那边的实际扣费可能更高。</source>
         <translation>This run was ended with Stop; the items it did not reach are still in the list — press the main button to continue. Characters are counted from the source text sent for translation; quota retries send text again, so the provider may bill more.</translation>
     </message>
@@ -5653,6 +5817,10 @@ You can put an SRT file with the same name next to the video and import it again
         <translation>This file has no audio track</translation>
     </message>
     <message>
+        <source>这个文件的字幕（导入、生成或改过的）会随它一起丢失，且无法撤销。</source>
+        <translation>This file&apos;s subtitles (imported, generated or edited) will be lost with it, and this cannot be undone.</translation>
+    </message>
+    <message>
         <source>这个文件里没有可识别的音轨</source>
         <translation>This file has no audio track that can be recognized</translation>
     </message>
@@ -5681,12 +5849,16 @@ You can put an SRT file with the same name next to the video and import it again
 
 两种解法：① 给这个 `.srt` 加上读权限（或把视频和它复制到自己的文件夹），再用上面的「扫描文件夹…」导入**整个文件夹**；② 在「加入视频…」的面板里把视频和一份能读的 `.srt` **一起选中**再加入。
 
-现在这一条按「缺字幕」处理，可以用 TesselWhisper 重新识别，但那会白跑一遍——字幕本来就在旁边。</source>
+在那之前这一条不做识别：识别结果要写的正是这个文件名，而它不是本程序写的，一律不覆盖。</source>
         <translation>There is a `.srt` of the same name beside this video, but **the current user may not read it** (it belongs to another user, or its permissions forbid reading).
 
 Two ways out: ① give the `.srt` read permission (or copy the video and it into a folder of your own), then import **the whole folder** with “Scan folder…” above; ② in the “Add videos…” panel, **select the video together with** a readable `.srt`.
 
-For now this item counts as “No subtitles”; TesselWhisper could recognise it again, but that would be wasted work — the subtitles are right beside it.</translation>
+Until then this video is not recognised: recognition would write to exactly this file&apos;s name, and a file this application did not write is never overwritten.</translation>
+    </message>
+    <message>
+        <source>这份字幕还没有译文，无法导出译文。请先翻译，或改为导出原文。</source>
+        <translation>These subtitles have no translation yet, so no translation can be exported. Translate them first, or export the original text instead.</translation>
     </message>
     <message>
         <source>这几个按钮分别做什么、怎么选</source>
@@ -6034,6 +6206,10 @@ Files still being read become ready by themselves; for files of unknown duration
     <message>
         <source>重新编码</source>
         <translation>Re-encode</translation>
+    </message>
+    <message>
+        <source>重新编码后约 %1$@，超过了 %2$@ 的上限，已放弃这次输出</source>
+        <translation>The re-encoded file is about %1$@, above the %2$@ limit, so this output was dropped.</translation>
     </message>
     <message>
         <source>重试</source>

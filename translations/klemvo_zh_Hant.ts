@@ -226,8 +226,24 @@
         <translation>%1$@ 條字幕全部通過</translation>
     </message>
     <message>
+        <source>%1$@ 条字幕在翻译期间被改动过，保留了改动，没有写入译文</source>
+        <translation>%1$@ 條字幕在翻譯期間被改動過，保留了改動，沒有寫入譯文</translation>
+    </message>
+    <message>
         <source>%1$@ 条字幕没有拿到译文</source>
         <translation>%1$@ 條字幕沒有拿到譯文</translation>
+    </message>
+    <message>
+        <source>%1$@ 条字幕没有文字，已略过</source>
+        <translation>%1$@ 條字幕沒有文字，已略過</translation>
+    </message>
+    <message>
+        <source>%1$@ 条字幕没有译文，按原文导出</source>
+        <translation>%1$@ 條字幕沒有譯文，按原文匯出</translation>
+    </message>
+    <message>
+        <source>%1$@ 条字幕没有需要转换的字形，保持原样</source>
+        <translation>%1$@ 條字幕沒有需要轉換的字形，保持原樣</translation>
     </message>
     <message>
         <source>%1$@ 条字幕轨</source>
@@ -244,6 +260,14 @@
     <message>
         <source>%1$@ 条音轨</source>
         <translation>%1$@ 條音軌</translation>
+    </message>
+    <message>
+        <source>%1$@ 段</source>
+        <translation>%1$@ 段</translation>
+    </message>
+    <message>
+        <source>%1$@ 段没读成字幕</source>
+        <translation>%1$@ 段沒讀成字幕</translation>
     </message>
     <message>
         <source>%1$@ 秒</source>
@@ -274,6 +298,14 @@
         <translation>%1$@。</translation>
     </message>
     <message>
+        <source>%1$@的字幕只在 Klemvo 里，退出后不会保留。要留下它们，请先用「导出字幕」存成文件。</source>
+        <translation>%1$@的字幕只在 Klemvo 裡，結束後不會保留。要留下它們，請先用「匯出字幕」存成檔案。</translation>
+    </message>
+    <message>
+        <source>%1$@等 %2$@ 个文件</source>
+        <translation>%1$@等 %2$@ 個檔案</translation>
+    </message>
+    <message>
         <source>%1$@（%2$@）</source>
         <translation>%1$@（%2$@）</translation>
     </message>
@@ -284,6 +316,10 @@
     <message>
         <source>%1$@（与源相同）</source>
         <translation>%1$@（與源相同）</translation>
+    </message>
+    <message>
+        <source>%1$@（已经有同名文件，没有覆盖它）</source>
+        <translation>%1$@（已經有同名檔案，沒有覆蓋它）</translation>
     </message>
     <message>
         <source>%1$@（当前形态）</source>
@@ -304,6 +340,10 @@
     <message>
         <source>%1$@：原文与目标语言只差简繁，已在本机直接转换，没有调用翻译服务、不消耗任何额度。注意只转字形、不换用词——「檔案」会变成「档案」而不是「文件」，「隨身碟」会变成「随身碟」而不是「U盘」。</source>
         <translation>%1$@：原文與目標語言只差簡繁，已在本機直接轉換，沒有調用翻譯服務、不消耗任何額度。注意只轉字形、不換用詞——「檔案」會變成「檔案」而不是「檔案」，「隨身碟」會變成「隨身碟」而不是「U盤」。</translation>
+    </message>
+    <message>
+        <source>%1$@；%2$@</source>
+        <translation>%1$@；%2$@</translation>
     </message>
     <message>
         <source>%lld/%lld</source>
@@ -636,6 +676,10 @@
         <translation>。整條**沒有**判失敗，因為重試會連翻譯一起重跑、白花翻譯額度。</translation>
     </message>
     <message>
+        <source>「%1$@」</source>
+        <translation>「%1$@」</translation>
+    </message>
+    <message>
         <source>「%1$@」%2$@。</source>
         <translation>「%1$@」%2$@。</translation>
     </message>
@@ -654,6 +698,10 @@
     <message>
         <source>「%1$@」已加入「转换」的文件列表。批量字幕只收拖到这里或在这里选择的视频。</source>
         <translation>「%1$@」已加入「轉換」的檔案清單。批次字幕只收拖到這裡或在這裡選擇的影片。</translation>
+    </message>
+    <message>
+        <source>「%1$@」已经存在，没有覆盖它，新文件没有写入</source>
+        <translation>「%1$@」已經存在，沒有覆蓋它，新檔案沒有寫入</translation>
     </message>
     <message>
         <source>「%1$@」已被改名为「%2$@」，已自动跟随</source>
@@ -1018,6 +1066,10 @@
         <translation>從清單移除</translation>
     </message>
     <message>
+        <source>从列表移除「%1$@」？</source>
+        <translation>從清單移除「%1$@」？</translation>
+    </message>
+    <message>
         <source>从剪贴板粘贴字幕</source>
         <translation>從剪貼簿貼上字幕</translation>
     </message>
@@ -1232,6 +1284,10 @@
         <translation>其他</translation>
     </message>
     <message>
+        <source>其余内容照常处理；把这几段的时间行修好后再跑一遍，就能补上。</source>
+        <translation>其餘內容照常處理；把這幾段的時間行修好後再跑一遍，就能補上。</translation>
+    </message>
+    <message>
         <source>兼容性最广</source>
         <translation>相容性最廣</translation>
     </message>
@@ -1380,6 +1436,14 @@
         <translation>前進 3 秒</translation>
     </message>
     <message>
+        <source>剪贴板里有 %1$@ 段内容读不成字幕，没有粘贴</source>
+        <translation>剪貼簿裡有 %1$@ 段內容讀不成字幕，沒有貼上</translation>
+    </message>
+    <message>
+        <source>剪贴板里的字幕一段也读不成（时间行读不出来），没有粘贴</source>
+        <translation>剪貼簿裡的字幕一段也讀不成（時間行讀不出來），沒有貼上</translation>
+    </message>
+    <message>
         <source>剪辑</source>
         <translation>剪輯</translation>
     </message>
@@ -1468,6 +1532,10 @@
         <translation>壓制是重新編碼，容器由這裡決定。「跟隨原始檔案」只在 MP4 / MOV / M4V 上生效——其餘容器（MKV / AVI / WebM 等）一律按 MP4 輸出並在條目上標注。</translation>
     </message>
     <message>
+        <source>压制用的字幕「%1$@」里有 %2$@ 段内容读不成字幕（时间行读不出来，或上面没有时间行），没有压进视频。</source>
+        <translation>壓制用的字幕「%1$@」裡有 %2$@ 段內容讀不成字幕（時間行讀不出來，或上面沒有時間行），沒有壓進影片。</translation>
+    </message>
+    <message>
         <source>压制视频</source>
         <translation>壓制影片</translation>
     </message>
@@ -1524,6 +1592,18 @@
         <translation>原始合計 %1$@ → 預計 %2$@</translation>
     </message>
     <message>
+        <source>原始字幕「%1$@」里有 %2$@ 段内容读不成字幕（时间行读不出来，或上面没有时间行），没有翻译，也不在做出来的字幕和视频里。</source>
+        <translation>原始字幕「%1$@」裡有 %2$@ 段內容讀不成字幕（時間行讀不出來，或上面沒有時間行），沒有翻譯，也不在做出來的字幕和影片裡。</translation>
+    </message>
+    <message>
+        <source>原始字幕里有 %1$@ 段读不成字幕，条数和字符数都没算它们，处理时也会略过</source>
+        <translation>原始字幕裡有 %1$@ 段讀不成字幕，條數和字元數都沒算它們，處理時也會略過</translation>
+    </message>
+    <message>
+        <source>原始字幕里有 **%1$@ 段读不成字幕**（%2$@），它们不会翻译，也不会压进视频；跑完后条目上会标出是哪个文件。想补上，先把这几段的时间行修好。</source>
+        <translation>原始字幕裡有 **%1$@ 段讀不成字幕**（%2$@），它們不會翻譯，也不會壓進影片；跑完後條目上會標出是哪個檔案。想補上，先把這幾段的時間行修好。</translation>
+    </message>
+    <message>
         <source>原始文件</source>
         <translation>原始檔案</translation>
     </message>
@@ -1556,12 +1636,12 @@
         <translation>原文 TXT</translation>
     </message>
     <message>
-        <source>原文件 %1$@ 已经在 %2$@ 的上限以内，不用压缩：%3$@ 装不下它原来的流，按原来的码率重新编码</source>
-        <translation>原始檔案 %1$@ 已經在 %2$@ 的上限以內，不用壓縮：%3$@ 裝不下它原來的流，按原來的位元率重新編碼</translation>
-    </message>
-    <message>
         <source>原文件 %1$@ 已经在 %2$@ 的上限以内，不用压缩：只改分辨率，按它原来的码率重新编码</source>
         <translation>原始檔案 %1$@ 已經在 %2$@ 的上限以內，不用壓縮：只改解析度，按它原來的位元率重新編碼</translation>
+    </message>
+    <message>
+        <source>原文件 %1$@ 已经在 %2$@ 的上限以内，不用压缩：它不是 %3$@ + AAC，按它原来的码率重新编码成 %3$@，不超过上限</source>
+        <translation>原始檔案 %1$@ 已經在 %2$@ 的上限以內，不用壓縮：它不是 %3$@ + AAC，按它原來的位元率重新編碼成 %3$@，不超過上限</translation>
     </message>
     <message>
         <source>原文件 %1$@ 已经在 %2$@ 的上限以内，不用压缩：音视频流原样复制，大小不变</source>
@@ -2192,6 +2272,10 @@
         <translation>字幕檔案必定產生：壓制也要用它。</translation>
     </message>
     <message>
+        <source>字幕文件所在的文件夹在处理期间被移走或替换，没有从中读取</source>
+        <translation>字幕檔案所在的資料夾在處理期間被移走或取代，沒有從中讀取</translation>
+    </message>
+    <message>
         <source>字幕文件超过 DeepL SRT 上传上限（%1$@ 字节）</source>
         <translation>字幕檔案超過 DeepL SRT 上傳上限（%1$@ 位元組）</translation>
     </message>
@@ -2224,6 +2308,14 @@
 </translation>
     </message>
     <message>
+        <source>字幕烧录 → %1$@</source>
+        <translation>字幕燒錄 → %1$@</translation>
+    </message>
+    <message>
+        <source>字幕生成成功但写入失败：%1$@</source>
+        <translation>字幕產生成功但寫入失敗：%1$@</translation>
+    </message>
+    <message>
         <source>字幕生成成功但写入失败：%1$@
 
 </source>
@@ -2250,6 +2342,10 @@
     <message>
         <source>字幕还没就绪（要先识别或提取），条数和字符数暂时算不出来</source>
         <translation>字幕還沒就緒（要先辨識或擷取），條數和字元數暫時算不出來</translation>
+    </message>
+    <message>
+        <source>字幕还没有导出，确定要退出吗？</source>
+        <translation>字幕還沒有匯出，確定要結束嗎？</translation>
     </message>
     <message>
         <source>字符</source>
@@ -2524,6 +2620,10 @@
         <translation>已加加入佇列列：%1$@</translation>
     </message>
     <message>
+        <source>已加入队列：%1$@（%2$@）</source>
+        <translation>已加加入佇列列：%1$@（%2$@）</translation>
+    </message>
+    <message>
         <source>已勾选 %1$@</source>
         <translation>已勾選 %1$@</translation>
     </message>
@@ -2558,6 +2658,10 @@
     <message>
         <source>已就绪，待压制</source>
         <translation>已就緒，待壓制</translation>
+    </message>
+    <message>
+        <source>已打开「%1$@」，另外 %2$@ 个文件已加入「转换」的文件列表。</source>
+        <translation>已開啟「%1$@」，另外 %2$@ 個檔案已加入「轉換」的檔案清單。</translation>
     </message>
     <message>
         <source>已是最新版本（%1$@）。</source>
@@ -2796,6 +2900,10 @@
     <message>
         <source>当前列表里没有短于这个时长的视频</source>
         <translation>目前清單裡沒有短於這個時長的影片</translation>
+    </message>
+    <message>
+        <source>当前字幕会被丢弃，且无法撤销；磁盘上的字幕文件不受影响。</source>
+        <translation>目前字幕會被丟棄，且無法復原；磁碟上的字幕檔案不受影響。</translation>
     </message>
     <message>
         <source>当前字幕形态是「仅原文」，这一批不调用翻译</source>
@@ -3848,6 +3956,10 @@
         <translation>最短 %1$@ 秒</translation>
     </message>
     <message>
+        <source>有 %1$@ 个不是普通文件（管道、设备或套接字），没有列出来：%2$@</source>
+        <translation>有 %1$@ 個不是普通檔案（管道、設備或套接字），沒有列出來：%2$@</translation>
+    </message>
+    <message>
         <source>有 %1$@ 个文件不存在，没有加入：%2$@</source>
         <translation>有 %1$@ 個檔案不存在，沒有加入：%2$@</translation>
     </message>
@@ -3858,6 +3970,10 @@
     <message>
         <source>有 %1$@ 个文件夹读不到，里面的视频没有列出来：%2$@</source>
         <translation>有 %1$@ 個資料夾讀不到，裡面的影片沒有列出來：%2$@</translation>
+    </message>
+    <message>
+        <source>有 %1$@ 个文件所在的文件夹进不去（没有权限），没有列出来：%2$@</source>
+        <translation>有 %1$@ 個檔案所在的資料夾進不去（沒有權限），沒有列出來：%2$@</translation>
     </message>
     <message>
         <source>有 %1$@ 个是文件夹，没有加入（整个文件夹请用「扫描文件夹…」）：%2$@</source>
@@ -3872,12 +3988,28 @@
         <translation>有 %1$@ 個影片還沒有字幕、要先辨識語音——**它們的字元數算不出來**（字幕還不存在），上面那個字元數不含這幾個，實際翻譯量會更多。辨識本身的耗時也沒算進去。</translation>
     </message>
     <message>
+        <source>有 %1$@ 个链接指向的文件不存在，没有列出来：%2$@</source>
+        <translation>有 %1$@ 個連結指向的檔案不存在，沒有列出來：%2$@</translation>
+    </message>
+    <message>
+        <source>有 %1$@ 份同名字幕读不到（没有读权限），没有采用，它们的视频也不做识别，免得覆盖它们：%2$@</source>
+        <translation>有 %1$@ 份同名字幕讀不到（沒有讀權限），沒有採用，它們的影片也不做辨識，免得覆蓋它們：%2$@</translation>
+    </message>
+    <message>
+        <source>有 %1$@ 条字幕的结束时间早于开始时间，已略去</source>
+        <translation>有 %1$@ 條字幕的結束時間早於開始時間，已略去</translation>
+    </message>
+    <message>
         <source>有 %1$@ 条译文是手动修改过的，重新翻译会用新的译文替换它们。替换后可以撤销。</source>
         <translation>有 %1$@ 條譯文是手動修改過的，重新翻譯會用新的譯文取代它們。取代後可以復原。</translation>
     </message>
     <message>
         <source>有 %1$@ 行重叠太多，无法自动调整，请手动修改。</source>
         <translation>有 %1$@ 行重疊太多，無法自動調整，請手動修改。</translation>
+    </message>
+    <message>
+        <source>有的字幕文件里有内容**读不成字幕**，这些内容没有翻译，也没有压进视频；是哪个文件、几段，把鼠标停在对应条目的「… 段没读成字幕」标记上就能看到。</source>
+        <translation>有的字幕檔案裡有內容**讀不成字幕**，這些內容沒有翻譯，也沒有壓進影片；是哪個檔案、幾段，把滑鼠停在對應條目的「… 段沒讀成字幕」標記上就能看到。</translation>
     </message>
     <message>
         <source>有道智云</source>
@@ -4070,6 +4202,10 @@
     <message>
         <source>横竖屏共用这两项（字号和底部距离才是分两套的）。改完不会让已压好的成品变成未完成——它们不改变字幕文件内容、只改变画面，要按新样式重出请用「重新压制」。</source>
         <translation>橫竪屏共用這兩項（字級和底部距離才是分兩套的）。改完不會讓已壓好的成品變成未完成——它們不改變字幕檔案內容、只改變畫面，要按新樣式重出請用「重新壓制」。</translation>
+    </message>
+    <message>
+        <source>正在保存到系统钥匙环…如果钥匙环请求解锁，解锁后才会保存。</source>
+        <translation>正在儲存到系統鑰匙環…如果鑰匙環請求解鎖，解鎖後才會儲存。</translation>
     </message>
     <message>
         <source>正在停止…</source>
@@ -4304,6 +4440,10 @@
     <message>
         <source>没能把 API Key 保存到系统钥匙环：%1$@</source>
         <translation>沒能把 API Key 儲存到系統鑰匙環：%1$@</translation>
+    </message>
+    <message>
+        <source>没读成字幕</source>
+        <translation>沒讀成字幕</translation>
     </message>
     <message>
         <source>沿着当前筛选/排序后看得见的行走；全文看左下角编辑框，或鼠标悬停</source>
@@ -5162,12 +5302,24 @@
         <translation>影片與音訊都跟隨來源檔案位元率，大小接近原片，重編碼帶來的畫質損失最小。</translation>
     </message>
     <message>
+        <source>视频内嵌的字幕轨</source>
+        <translation>影片內嵌的字幕軌</translation>
+    </message>
+    <message>
         <source>视频实际的帧率</source>
         <translation>影片實際的影格率</translation>
     </message>
     <message>
         <source>视频已内嵌软字幕</source>
         <translation>影片已內嵌軟字幕</translation>
+    </message>
+    <message>
+        <source>视频所在的文件夹在处理期间被移走或替换，没有从中读取</source>
+        <translation>影片所在的資料夾在處理期間被移走或取代，沒有從中讀取</translation>
+    </message>
+    <message>
+        <source>视频旁边已经有「%1$@」，却不能当作它的字幕读取（比如没有读权限）。识别结果要写的正是这个文件名，为了不覆盖它，这一条不做识别。给它加上读权限后重新扫描，就会直接采用它；或者把它挪走、改名后重新扫描。</source>
+        <translation>影片旁邊已經有「%1$@」，卻不能當作它的字幕讀取（比如沒有讀權限）。辨識結果要寫的正是這個檔名，為了不覆蓋它，這一條不做辨識。給它加上讀權限後重新掃描，就會直接採用它；或者把它挪走、改名後重新掃描。</translation>
     </message>
     <message>
         <source>视频码率</source>
@@ -5260,6 +5412,10 @@
     <message>
         <source>识别没有返回结果</source>
         <translation>辨識沒有返回結果</translation>
+    </message>
+    <message>
+        <source>识别生成的字幕还没有导出，会丢失，且无法撤销。</source>
+        <translation>辨識產生的字幕還沒有匯出，會丟失，且無法復原。</translation>
     </message>
     <message>
         <source>识别结果异常：%1$@–%2$@ 这一段是同一句话大段重复，是语音识别的「幻觉循环」（常见于识别语言判断错误、背景音乐或长时间静音）。结果没有写入，也没有拿去翻译。
@@ -5360,6 +5516,10 @@
     <message>
         <source>请添加换行来设置拆分点</source>
         <translation>請添加換行來設定拆分點</translation>
+    </message>
+    <message>
+        <source>读不出源文件或输出文件的时长，无法核对输出是否完整，请自行检查</source>
+        <translation>讀不出來源檔案或輸出檔案的時長，無法核對輸出是否完整，請自行檢查</translation>
     </message>
     <message>
         <source>读取中</source>
@@ -5618,6 +5778,10 @@
         <translation>這一段會比你選的長很多</translation>
     </message>
     <message>
+        <source>这一轮是被「停止」结束的，没跑到的条目还留在列表里，点主按钮可以接着跑。</source>
+        <translation>這一輪是被「停止」結束的，沒跑到的條目還留在清單裡，點主按鈕可以接著跑。</translation>
+    </message>
+    <message>
         <source>这一轮是被「停止」结束的，没跑到的条目还留在列表里，点主按钮可以接着跑。字符数按送去翻译的原文算；额度重试会重复发送，服务商那边的实际扣费可能更高。</source>
         <translation>這一輪是被「停止」結束的，沒跑到的條目還留在清單裡，點主按鈕可以接著跑。字元數按送去翻譯的原文算；額度重試會重複發送，服務商那邊的實際扣費可能更高。</translation>
     </message>
@@ -5650,6 +5814,10 @@
         <translation>這個檔案沒有音軌</translation>
     </message>
     <message>
+        <source>这个文件的字幕（导入、生成或改过的）会随它一起丢失，且无法撤销。</source>
+        <translation>這個檔案的字幕（匯入、產生或改過的）會隨它一起丟失，且無法復原。</translation>
+    </message>
+    <message>
         <source>这个文件里没有可识别的音轨</source>
         <translation>這個檔案裡沒有可辨識的音軌</translation>
     </message>
@@ -5678,12 +5846,16 @@
 
 两种解法：① 给这个 `.srt` 加上读权限（或把视频和它复制到自己的文件夹），再用上面的「扫描文件夹…」导入**整个文件夹**；② 在「加入视频…」的面板里把视频和一份能读的 `.srt` **一起选中**再加入。
 
-现在这一条按「缺字幕」处理，可以用 TesselWhisper 重新识别，但那会白跑一遍——字幕本来就在旁边。</source>
+在那之前这一条不做识别：识别结果要写的正是这个文件名，而它不是本程序写的，一律不覆盖。</source>
         <translation>這個影片旁邊有同名的 `.srt`，但**目前使用者沒有讀它的權限**（檔案屬於別的使用者，或者權限設定不允許讀）。
 
 兩種解法：① 給這個 `.srt` 加上讀權限（或把影片和它複製到自己的資料夾），再用上面的「掃描資料夾…」匯入**整個資料夾**；② 在「加入影片…」的面板裡把影片和一份能讀的 `.srt` **一起選取**再加入。
 
-現在這一條按「缺字幕」處理，可以用 TesselWhisper 重新辨識，但那會白跑一遍——字幕本來就在旁邊。</translation>
+在那之前這一條不做辨識：辨識結果要寫的正是這個檔名，而它不是本程式寫的，一律不覆蓋。</translation>
+    </message>
+    <message>
+        <source>这份字幕还没有译文，无法导出译文。请先翻译，或改为导出原文。</source>
+        <translation>這份字幕還沒有譯文，無法匯出譯文。請先翻譯，或改為匯出原文。</translation>
     </message>
     <message>
         <source>这几个按钮分别做什么、怎么选</source>
@@ -6026,6 +6198,10 @@
     <message>
         <source>重新编码</source>
         <translation>重新編碼</translation>
+    </message>
+    <message>
+        <source>重新编码后约 %1$@，超过了 %2$@ 的上限，已放弃这次输出</source>
+        <translation>重新編碼後約 %1$@，超過了 %2$@ 的上限，已放棄這次輸出</translation>
     </message>
     <message>
         <source>重试</source>

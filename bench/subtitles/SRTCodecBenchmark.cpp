@@ -25,7 +25,7 @@ void parseText(benchmark::State &state)
 {
     const QString text = QString::fromUtf8(fileBytes());
     for (auto _ : state) {
-        const TimedTexts parsed = SRTCodec::parse(text);
+        const TimedTexts parsed = SRTCodec::read(text).cues;
         benchmark::DoNotOptimize(parsed.size());
     }
     state.counters["fileMiB"] = fileBytes().size() / 1048576.0;
@@ -35,7 +35,7 @@ void parseText(benchmark::State &state)
 void readFileBytes(benchmark::State &state)
 {
     for (auto _ : state) {
-        const TimedTexts parsed = SRTCodec::parse(QString::fromUtf8(fileBytes()));
+        const TimedTexts parsed = SRTCodec::read(QString::fromUtf8(fileBytes())).cues;
         benchmark::DoNotOptimize(parsed.size());
     }
 }

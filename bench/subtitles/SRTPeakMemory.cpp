@@ -70,7 +70,7 @@ int main(int argc, char **argv)
         const qint64 size = file.size();
         QString text = QString::fromUtf8(file.readAll());
         file.close();
-        const TimedTexts cues = SRTCodec::parse(text);
+        const TimedTexts cues = SRTCodec::read(text).cues;
         text.clear();
         text.squeeze();
         report("read", size, before, cues.size(), timer);

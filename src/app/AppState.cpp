@@ -275,6 +275,12 @@ SubtitleState *AppState::subtitleState(const QUuid &id)
     return state.get();
 }
 
+SubtitleState *AppState::existingSubtitleState(const QUuid &id) const
+{
+    const auto found = subtitleStates_.constFind(id);
+    return found != subtitleStates_.constEnd() ? found->get() : nullptr;
+}
+
 EditState &AppState::editState(const QUuid &id, double duration)
 {
     auto found = editStates_.constFind(id);

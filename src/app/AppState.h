@@ -172,6 +172,10 @@ public:
     // The one entry of every import: files join at once, folders are
     // walked in the background.
     void importURLs(const QList<QUrl> &urls);
+    // New files join the list. In the cut and subtitle workspaces, which
+    // show one file, the first of `urls` is opened there (also when it was
+    // listed before) and a notice names how many others went to the convert
+    // list; elsewhere the selection follows the usual rules.
     void addFiles(const QList<QUrl> &urls);
     // Cancels a running scan; only the newest scan imports anything.
     void scanFolders(const QList<QUrl> &folders, bool includeSubfolders);
@@ -201,6 +205,8 @@ public:
     // The subtitle document of an item, made on first request and kept,
     // also after the item leaves the list.
     SubtitleState *subtitleState(const QUuid &id);
+    // The document of an item when one was made; never makes one.
+    SubtitleState *existingSubtitleState(const QUuid &id) const;
     // The cut-editing state of an item; `duration` counts only when the
     // state is made.
     EditState &editState(const QUuid &id, double duration);
@@ -268,6 +274,7 @@ private:
     void setScanningImportFolders(bool value);
     void clearPendingRequest();
     void loadFocusedItem();
+    void openInWorkspace(const QList<QUrl> &urls, const QList<QUuid> &added);
     void loadDetailsThrottled(const QUuid &id);
     void loadDetails(const QUuid &id);
     void finishDetailLoad(const QUuid &id, const QUrl &url, const DetailLoadResult &result);

@@ -108,8 +108,6 @@ void AppState::addFiles(const QList<QUrl> &urls)
         known.insert(url);
         fresh.append(url);
     }
-    if (fresh.isEmpty())
-        return;
 
     QList<QUuid> ids;
     for (const QUrl &url : fresh) {
@@ -120,14 +118,42 @@ void AppState::addFiles(const QList<QUrl> &urls)
         setItems(grown);
     }
 
-    if (mode_ == Mode::convert && ids.size() >= 2)
+    if (mode_ == Mode::edit || mode_ == Mode::subtitles)
+        openInWorkspace(urls, ids);
+    else if (mode_ == Mode::convert && ids.size() >= 2)
         selectItems(ids);
-    else if (!selectedID_)
+    else if (!ids.isEmpty() && !selectedID_)
         selectItem(ids.first());
 
     detailLoadsPending_ += static_cast<int>(ids.size());
     for (const QUuid &id : ids)
         QMetaObject::invokeMethod(this, [this, id] { loadDetailsThrottled(id); }, Qt::QueuedConnection);
+}
+
+void AppState::openInWorkspace(const QList<QUrl> &urls, const QList<QUuid> &added)
+{
+    // The first file asked for, also one listed before: the user picked it.
+    std::optional<MediaItem> opened;
+    for (const QUrl &url : urls) {
+        for (const MediaItem &item : items_) {
+            if (item.url == url) {
+                opened = item;
+                break;
+            }
+        }
+        if (opened)
+            break;
+    }
+    if (!opened)
+        return;
+    selectItem(opened->id);
+    // The workspace shows one file; the others are only in the convert list.
+    const qsizetype others = added.size() - (added.contains(opened->id) ? 1 : 0);
+    if (others > 0 && !isShowingHome_)
+        setHandoverNotice(localizedFormat("已打开「%1$@」，另外 %2$@ 个文件已加入「转换」的文件列表。",
+                                          {lastPathComponent(opened->url), QString::number(others)}));
+    else
+        setHandoverNotice(std::nullopt);
 }
 
 void AppState::scanFolders(const QList<QUrl> &folders, bool includeSubfolders)

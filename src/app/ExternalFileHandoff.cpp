@@ -65,6 +65,12 @@ ExternalFileIntake::Partition ExternalFileHandoff::handle(AppState &app, const Q
                 }
             }
         }
+        // The cut and subtitle workspaces show one file: the import opened
+        // the first there and named where the others went.
+        const bool showsOneFile = request == AppState::ExternalRequest::open
+                                  && (app.mode() == AppState::Mode::edit || app.mode() == AppState::Mode::subtitles);
+        if (showsOneFile && ids.size() > 1)
+            ids = {ids.first()};
         if (!ids.isEmpty()) {
             app.setSelectedIDs(QSet<QUuid>(ids.cbegin(), ids.cend()));
             app.setSelectedID(ids.first());

@@ -8,7 +8,9 @@
 #include "media/TranscodeError.h"
 #include "playback/PreviewProxyCache.h"
 #include "playback/PreviewProxyError.h"
+#include "services/FileSystemReason.h"
 #include "services/Localization.h"
+#include "services/OutputCommit.h"
 #include "subtitles/SRTCodec.h"
 #include "subtitles/SRTParseError.h"
 #include "transcode/export/EditExportSession.h"
@@ -20,6 +22,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <variant>
@@ -116,48 +120,80 @@ BatchTask BatchRunControl::burnItem(BatchSubtitleItem item, BilingualDisplayMode
     const auto fail = [this, &relativePath](const LocalizedMessage &message) {
         list_.setStage(BatchSubtitleStage::failed(message), relativePath);
     };
-    const BatchSubtitleLayout layout = list_.style().layout(item);
-    const auto finalVideoURL = [this, &item, mode] {
-        return outputs_.outputURL(
-            item, BatchOutputNaming::videoSuffix(mode, list_.style().namingStyle, outputs_.languageTag()),
-            BatchOutputNaming::outputExtension(item.relativePath, list_.style().outputContainer));
-    };
+    // Everything this video is burned with, as it stands when its burn
+    // starts: the style controls stay live during a run, and a change
+    // reaches the next video, never half of this one.
+    const BatchSubtitleStyle style = list_.style();
+    const BatchSubtitleLayout layout = style.layout(item);
+    const QString finalPath =
+        outputs_
+            .outputURL(item,
+                       BatchOutputNaming::videoSuffix(mode, style.namingStyle,
+                                                      BatchOutputNaming::languageTag(style.targetLanguageName)),
+                       BatchOutputNaming::outputExtension(item.relativePath, style.outputContainer),
+                       style.outputLocation)
+            .toLocalFile();
+    const QString outputFolder = QFileInfo(finalPath).absolutePath();
+    const QFileInfo video(item.url.toLocalFile());
+    const QString videoFolder = video.absolutePath();
 
-    const QString checkedFolder = QFileInfo(finalVideoURL().toLocalFile()).absolutePath();
-    if (stopForReplacedFolder(relativePath, checkedFolder))
+    if (stopForReplacedFolder(relativePath, outputFolder, BatchRunFolders::Role::output))
         co_return;
-    if (BatchOutputFiles::ensureWritableFolder(QUrl::fromLocalFile(checkedFolder), fileSystem())) {
+    if (BatchOutputFiles::ensureWritableFolder(QUrl::fromLocalFile(outputFolder), fileSystem())) {
         list_.updateItem(relativePath, [](BatchSubtitleItem &changed) { changed.markNoPlaceForVideo(); });
         co_return;
     }
     list_.setStage(BatchSubtitleStage::Kind::burning, relativePath);
 
     // The subtitle file the prepare phase wrote for this mode.
-    const QString subtitlePath =
+    const QFileInfo subtitle(
         outputs_
             .outputURL(item, QString(),
-                       BatchOutputNaming::srtFileName(mode, layout.splitTier, layout.maxCharsPerCue,
-                                                      list_.style().splitTiming))
-            .toLocalFile();
-    if (stopForReplacedFolder(relativePath, QFileInfo(subtitlePath).absolutePath()))
-        co_return;
+                       BatchOutputNaming::srtFileName(mode, layout.splitTier, layout.maxCharsPerCue, style.splitTiming),
+                       style.outputLocation)
+            .toLocalFile());
     TimedTexts cues;
-    const BatchSubtitleFiles::TextRead read = BatchSubtitleFiles::readText(subtitlePath);
-    if (!read.text) {
-        fail(burnFailure(read.error));
-        co_return;
+    {
+        const std::optional<BatchPinnedFolder> subtitleFolder =
+            pinnedForReading(relativePath, subtitle.absolutePath(), BatchRunFolders::Role::output);
+        if (!subtitleFolder)
+            co_return;
+        const BatchSubtitleFiles::TextRead read =
+            BatchSubtitleFiles::readText(subtitleFolder->filePath(subtitle.fileName()));
+        if (!read.text) {
+            fail(burnFailure(read.error));
+            co_return;
+        }
+        try {
+            SRTCodec::Reading reading = SRTCodec::read(*read.text);
+            // Usually the file the prepare phase wrote, but it may be one the
+            // user put or edited there.
+            noteUnreadBlocks(relativePath, verbatimMessage(subtitle.fileName()), reading.skippedBlocks, true);
+            cues = std::move(reading.cues);
+        } catch (const SRTParseError &error) {
+            fail(burnFailure(error.description()));
+            co_return;
+        }
     }
-    try {
-        cues = SRTCodec::parse(*read.text);
-    } catch (const SRTParseError &error) {
-        fail(burnFailure(error.description()));
-        co_return;
-    }
+
+    EditExportPlan plan;
+    SubtitleBurnPlan burn;
+    burn.cues = cues;
+    burn.fontSize = layout.fontSize;
+    burn.verticalPosition = layout.verticalPosition;
+    std::tie(burn.videoBitrate, burn.audioBitrate) = burnBitrates(style.videoQuality, item.pixelHeight);
+    burn.fontChoice = style.fontChoice;
+    burn.emphasis = style.emphasis;
+    plan.subtitleBurn = burn;
 
     double duration = item.durationSeconds;
     if (duration <= 0) {
-        const QFuture<ProbeOutcome> probed =
-            co_await BatchAwaiting::finished(probeOffMainThread(services_.probeMedia, item.url));
+        const std::optional<BatchPinnedFolder> source =
+            pinnedForReading(relativePath, videoFolder, BatchRunFolders::Role::source);
+        if (!source)
+            co_return;
+        const QFuture<ProbeOutcome> probed = co_await BatchAwaiting::finished(
+            probeOffMainThread(services_.probeMedia, source->fileURL(video.fileName())));
         const ProbeOutcome outcome = probed.result();
         if (const auto *metadata = std::get_if<MediaMetadata>(&outcome))
             duration = metadata->duration;
@@ -166,39 +202,35 @@ BatchTask BatchRunControl::burnItem(BatchSubtitleItem item, BilingualDisplayMode
             co_return;
         }
     }
-
-    EditExportPlan plan;
     plan.keptRanges = {EditExportPlan::Range{0, duration}};
-    SubtitleBurnPlan burn;
-    burn.cues = cues;
-    burn.fontSize = layout.fontSize;
-    burn.verticalPosition = layout.verticalPosition;
-    std::tie(burn.videoBitrate, burn.audioBitrate) = burnBitrates(list_.style().videoQuality, item.pixelHeight);
-    burn.fontChoice = list_.style().fontChoice;
-    burn.emphasis = list_.style().emphasis;
-    plan.subtitleBurn = burn;
 
-    // The style may have changed while the subtitle was read.
-    const QString finalPath = finalVideoURL().toLocalFile();
     const QString partialPath = BatchOutputNaming::partialURL(QUrl::fromLocalFile(finalPath)).toLocalFile();
-    if (const std::optional<QString> error = fileSystem().makeFolder(QFileInfo(finalPath).absolutePath())) {
+    // The probe took a while; making the folder and clearing a stale partial
+    // write into it.
+    if (video.absoluteFilePath() == QFileInfo(partialPath).absoluteFilePath()) {
+        fail(burnFailure(localizedMessage("输出路径不能和源文件相同，请选择另一个位置或文件名")));
+        co_return;
+    }
+    if (stopForReplacedFolder(relativePath, outputFolder, BatchRunFolders::Role::output))
+        co_return;
+    if (const std::optional<QString> error = fileSystem().makeFolder(outputFolder)) {
         fail(burnFailure(verbatimMessage(*error)));
         co_return;
     }
     if (QFileInfo::exists(partialPath))
         QFile::remove(partialPath);
 
-    if (QFileInfo(item.url.toLocalFile()).absoluteFilePath() == QFileInfo(partialPath).absoluteFilePath()) {
-        fail(burnFailure(localizedMessage("输出路径不能和源文件相同，请选择另一个位置或文件名")));
+    // The video is read through its folder as the run found it, from the
+    // probe to the end of the export.
+    std::optional<BatchPinnedFolder> source = pinnedForReading(relativePath, videoFolder, BatchRunFolders::Role::source);
+    if (!source)
         co_return;
-    }
-
+    const QUrl sourceURL = source->fileURL(video.fileName());
     const std::weak_ptr<char> alive = alive_;
-    MediaCompatibility::Source source{item.url, false};
-    const QString extension = QFileInfo(item.url.toLocalFile()).suffix().toLower();
-    if (!directExtensions().contains(extension)) {
+    MediaCompatibility::Source exported{sourceURL, false};
+    if (!directExtensions().contains(video.suffix().toLower())) {
         const QFuture<ProbeOutcome> probed =
-            co_await BatchAwaiting::finished(probeOffMainThread(services_.probeMedia, item.url));
+            co_await BatchAwaiting::finished(probeOffMainThread(services_.probeMedia, sourceURL));
         const ProbeOutcome outcome = probed.result();
         if (const auto *reason = std::get_if<LocalizedMessage>(&outcome)) {
             fail(burnFailure(*reason));
@@ -212,11 +244,13 @@ BatchTask BatchRunControl::burnItem(BatchSubtitleItem item, BilingualDisplayMode
             fail(burnFailure(MediaCompatibility::CompatibilityError::unsupported(metadata.videoCodec).description()));
             co_return;
         case MediaCompatibility::DecoderAccess::remux: {
+            if (stopForReplacedFolder(relativePath, videoFolder, BatchRunFolders::Role::source))
+                co_return;
             setActiveProgress(ActiveProgress{relativePath, localizedMessage("准备视频中"), std::nullopt});
             const QFuture<QUrl> proxied = co_await BatchAwaiting::finished(
-                proxies().proxyForExport(item.url, metadata, [](std::shared_ptr<TranscodeControlHandle>) {}));
+                proxies().proxyForExport(sourceURL, metadata, [](std::shared_ptr<TranscodeControlHandle>) {}));
             try {
-                source = MediaCompatibility::Source{proxied.result(), true};
+                exported = MediaCompatibility::Source{proxied.result(), true};
             } catch (...) {
                 fail(burnFailure(proxyErrorText(std::current_exception())));
                 co_return;
@@ -239,22 +273,25 @@ BatchTask BatchRunControl::burnItem(BatchSubtitleItem item, BilingualDisplayMode
     };
     // Probing and preparing took a while. The export itself writes only into
     // the folder the run found, however its path leads by then.
-    const QString outputFolder = QFileInfo(partialPath).absolutePath();
-    if (stopForReplacedFolder(relativePath, outputFolder)) {
-        if (source.isProxy)
-            proxies().releaseExport(source.url);
+    const bool replaced = (!exported.isProxy
+                           && stopForReplacedFolder(relativePath, videoFolder, BatchRunFolders::Role::source))
+                          || stopForReplacedFolder(relativePath, outputFolder, BatchRunFolders::Role::output);
+    if (replaced) {
+        if (exported.isProxy)
+            proxies().releaseExport(exported.url);
         co_return;
     }
     if (const std::optional<PinnedOutputFolders::Identity> found = runFolders_.identity(outputFolder))
         PinnedOutputFolders::pin(partialPath, *found);
-    QFuture<void> exported = co_await BatchAwaiting::finished(services_.exportEditPlan(
-        source.url, QUrl::fromLocalFile(partialPath), plan, optimizeForStreaming,
+    QFuture<void> finished = co_await BatchAwaiting::finished(services_.exportEditPlan(
+        exported.url, QUrl::fromLocalFile(partialPath), plan, optimizeForStreaming,
         [](std::shared_ptr<TranscodeControlHandle>) {}, onProgress));
     PinnedOutputFolders::unpin(partialPath);
-    if (source.isProxy)
-        proxies().releaseExport(source.url);
+    source.reset();
+    if (exported.isProxy)
+        proxies().releaseExport(exported.url);
     try {
-        exported.waitForFinished();
+        finished.waitForFinished();
     } catch (...) {
         fail(burnFailure(EditExportSession::errorMessage(std::current_exception())));
         co_return;
@@ -262,16 +299,23 @@ BatchTask BatchRunControl::burnItem(BatchSubtitleItem item, BilingualDisplayMode
 
     // The burn took a while: nothing is put in place through a folder
     // swapped meanwhile.
-    if (stopForReplacedFolder(relativePath, QFileInfo(finalPath).absolutePath()))
+    if (stopForReplacedFolder(relativePath, outputFolder, BatchRunFolders::Role::output))
         co_return;
     if (!BatchSubtitleFiles::trashIfPresent(finalPath)) {
         fail(localizedMessageFormat("旧的成品视频删不掉，新文件无法就位：%1$@",
                                     {verbatimMessage(QFileInfo(finalPath).fileName())}));
         co_return;
     }
-    QFile partial(partialPath);
-    if (!partial.rename(finalPath)) {
-        fail(burnFailure(verbatimMessage(partial.errorString())));
+    // The earlier output went to the Trash; what stands at the name now
+    // appeared meanwhile and is nobody's to replace. The finished partial
+    // goes then: it is no leftover of an interrupted burn.
+    if (const int error = OutputCommit::moveIntoPlace(partialPath, finalPath); error != 0) {
+        if (error == EEXIST) {
+            QFile::remove(partialPath);
+            fail(burnFailure(OutputCommit::refusal(finalPath)));
+        } else {
+            fail(burnFailure(fileSystemErrorReason(error)));
+        }
         co_return;
     }
     countWritten(finalPath, true);

@@ -88,11 +88,12 @@ bool BatchIntake::isGeneratedOutput(const QUrl &file, const QStringList &suffixe
     return false;
 }
 
-std::optional<QList<QUrl>> BatchIntake::collectMediaFiles(const QUrl &folder, const QString &excludedPrefix,
-                                                                   const QStringList &outputSuffixes,
-                                                                   bool includeSubfolders,
-                                                                   const std::function<bool()> &isCancelled,
-                                                                   QStringList *unreadableFolders)
+std::optional<QList<QUrl>>
+BatchIntake::collectMediaFiles(const QUrl &folder, const QString &excludedPrefix, const QStringList &outputSuffixes,
+                               bool includeSubfolders, const std::function<bool()> &isCancelled,
+                               QStringList *unreadableFolders,
+                               QList<std::pair<QString, BatchVideoCandidate::Verdict>> *leftOutFiles,
+                               BatchFileSystem &fileSystem)
 {
     MediaFileScanner::WalkExclusions exclusions;
     exclusions.pathPrefix = excludedPrefix;
@@ -101,6 +102,16 @@ std::optional<QList<QUrl>> BatchIntake::collectMediaFiles(const QUrl &folder, co
             return isGeneratedOutput(file, outputSuffixes);
         };
     }
+    // The rules files added one by one meet too.
+    exclusions.takesFile = [leftOutFiles, &fileSystem](const QUrl &file) {
+        const QString path = file.toLocalFile();
+        using Verdict = BatchVideoCandidate::Verdict;
+        const Verdict verdict = BatchVideoCandidate::examine(path, fileSystem);
+        // A file gone since the folder was read is no longer there to name.
+        if (verdict != Verdict::video && verdict != Verdict::notAVideo && verdict != Verdict::missing && leftOutFiles)
+            leftOutFiles->append({path, verdict});
+        return verdict == Verdict::video;
+    };
     return MediaFileScanner::collectMediaFiles(folder, mediaExtensions(), includeSubfolders, isCancelled,
                                                exclusions, unreadableFolders);
 }
@@ -132,18 +143,4 @@ BatchIntake::ProbeResult BatchIntake::probeVideo(int index, const QUrl &url)
     result.access = MediaCompatibility::access(metadata);
     result.embeddedTrack = chooseEmbeddedSubtitleTrack(metadata.subtitleTracks, wantedLanguage);
     return result;
-}
-
-bool BatchIntake::hasUnreadableSiblingSRT(const QUrl &video) const
-{
-    const QString path = video.toLocalFile();
-    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    const QString stem = dot > slash ? path.left(dot) : path;
-    for (const char *extension : {".srt", ".SRT"}) {
-        const QString candidate = stem + QLatin1String(extension);
-        if (fileSystem().exists(candidate) && !fileSystem().opensForReading(candidate))
-            return true;
-    }
-    return false;
 }

@@ -3,9 +3,8 @@
 #include "batch/BatchOutputNaming.h"
 #include "batch/BatchOutputs.h"
 #include "batch/BatchStylePreview.h"
+#include "batch/BatchVideoCandidate.h"
 
-#include "media/MediaFileScanner.h"
-#include "media/TransportStreamSniffer.h"
 #include "services/Localization.h"
 #include "services/ListText.h"
 
@@ -30,26 +29,18 @@ struct BatchIntake::ScanRun {
     int finished = 0;
     QList<QUrl> filesAfter; // added once the scan is done (a drop of a folder and files)
     QStringList unreadableFolders; // below the folder, passed over by the listing
+    // Files under a video's name the listing left out, and why.
+    QList<std::pair<QString, BatchVideoCandidate::Verdict>> leftOutFiles;
     std::shared_ptr<std::atomic_bool> cancelled = std::make_shared<std::atomic_bool>(false);
 };
 
 namespace {
 
-bool isVideoFile(const QFileInfo &info)
-{
-    if (!info.exists() || info.isDir())
-        return false;
-    const QString extension = info.suffix().toLower();
-    if (!BatchIntake::mediaExtensions().contains(extension))
-        return false;
-    return extension != QStringLiteral("ts")
-           || looksLikeMPEGTransportStream(QUrl::fromLocalFile(info.absoluteFilePath()));
-}
-
 // What the listing of a scan found.
 struct Listing {
     std::optional<QList<QUrl>> files;
     QStringList unreadableFolders;
+    QList<std::pair<QString, BatchVideoCandidate::Verdict>> leftOutFiles;
 };
 
 // The first few names, "a、b/c…", with the list mark of the interface
@@ -86,8 +77,48 @@ LocalizedMessage onePerLine(const std::vector<LocalizedMessage> &messages)
 struct LeftOut {
     QStringList unreadableFolders;
     QStringList unreadableVideos;
+    QStringList unreachable;
+    QStringList notRegularFiles;
+    QStringList danglingLinks;
+    QStringList unreadableSubtitles;
     QStringList missing;
     QStringList folders;
+
+    // Files the same rules leave out, under the name they are shown by.
+    // False for a file that may be taken.
+    bool add(const QString &name, BatchVideoCandidate::Verdict verdict)
+    {
+        using Verdict = BatchVideoCandidate::Verdict;
+        switch (verdict) {
+        case Verdict::video:
+        case Verdict::notAVideo:
+            return false;
+        case Verdict::missing:
+            missing << name;
+            break;
+        case Verdict::unreachable:
+            unreachable << name;
+            break;
+        case Verdict::folder:
+            folders << name;
+            break;
+        case Verdict::notRegularFile:
+            notRegularFiles << name;
+            break;
+        case Verdict::danglingLink:
+            danglingLinks << name;
+            break;
+        case Verdict::unreadable:
+            unreadableVideos << name;
+            break;
+        }
+        return true;
+    }
+
+    QStringList names() const
+    {
+        return unreadableVideos + unreachable + notRegularFiles + danglingLinks + missing + folders;
+    }
 
     LocalizedMessage notice() const
     {
@@ -99,6 +130,19 @@ struct LeftOut {
         if (!unreadableVideos.isEmpty())
             sentences.push_back(localizedMessageFormat("有 %1$@ 个视频读不到（没有读权限），没有列出来：%2$@",
                                                        {count(unreadableVideos), namedFew(unreadableVideos)}));
+        if (!unreachable.isEmpty())
+            sentences.push_back(localizedMessageFormat("有 %1$@ 个文件所在的文件夹进不去（没有权限），没有列出来：%2$@",
+                                                       {count(unreachable), namedFew(unreachable)}));
+        if (!notRegularFiles.isEmpty())
+            sentences.push_back(localizedMessageFormat("有 %1$@ 个不是普通文件（管道、设备或套接字），没有列出来：%2$@",
+                                                       {count(notRegularFiles), namedFew(notRegularFiles)}));
+        if (!danglingLinks.isEmpty())
+            sentences.push_back(localizedMessageFormat("有 %1$@ 个链接指向的文件不存在，没有列出来：%2$@",
+                                                       {count(danglingLinks), namedFew(danglingLinks)}));
+        if (!unreadableSubtitles.isEmpty())
+            sentences.push_back(localizedMessageFormat(
+                "有 %1$@ 份同名字幕读不到（没有读权限），没有采用，它们的视频也不做识别，免得覆盖它们：%2$@",
+                {count(unreadableSubtitles), namedFew(unreadableSubtitles)}));
         if (!missing.isEmpty())
             sentences.push_back(
                 localizedMessageFormat("有 %1$@ 个文件不存在，没有加入：%2$@", {count(missing), namedFew(missing)}));
@@ -272,7 +316,15 @@ void BatchIntake::setIncludeSubfolders(bool value)
 
 void BatchIntake::addExternalURLs(const QList<QUrl> &urls)
 {
-    const auto [folders, files] = MediaFileScanner::partition(urls);
+    // Everything dropped that is no folder goes to the files, also what
+    // cannot be looked at: adding names why it was not taken.
+    QList<QUrl> folders;
+    QList<QUrl> files;
+    for (const QUrl &url : urls) {
+        if (!url.isLocalFile())
+            continue;
+        (QFileInfo(url.toLocalFile()).isDir() ? folders : files) << url;
+    }
     if (!folders.isEmpty()) {
         scan(folders.first());
         if (scanRun_)
@@ -374,6 +426,7 @@ void BatchIntake::scan(const QUrl &folder)
         }
         run->files = *found;
         run->unreadableFolders = listed.unreadableFolders;
+        run->leftOutFiles = listed.leftOutFiles;
         run->results.resize(run->files.size());
         setScanProgress(ScanProgress{0, int(run->files.size())});
         if (run->files.isEmpty()) {
@@ -384,10 +437,11 @@ void BatchIntake::scan(const QUrl &folder)
             startNextProbe(run);
     });
     // In the manager's own pool, which it waits for when it goes.
-    listing->setFuture(QtConcurrent::run(&probePool_, [folder, prefix, suffixes, subfolders, cancelled = run->cancelled] {
+    listing->setFuture(QtConcurrent::run(&probePool_, [folder, prefix, suffixes, subfolders, cancelled = run->cancelled,
+                                                       fileSystem = &fileSystem()] {
         Listing listed;
         listed.files = collectMediaFiles(folder, prefix, suffixes, subfolders, [cancelled] { return cancelled->load(); },
-                                         &listed.unreadableFolders);
+                                         &listed.unreadableFolders, &listed.leftOutFiles, *fileSystem);
         return listed;
     }));
 }
@@ -423,18 +477,21 @@ void BatchIntake::finishScan(const std::shared_ptr<ScanRun> &run)
     LeftOut leftOut;
     for (const QString &folder : std::as_const(run->unreadableFolders))
         leftOut.unreadableFolders << BatchOutputNaming::relativePath(QUrl::fromLocalFile(folder), run->folder);
+    // In path order, as the listed videos are.
+    std::sort(run->leftOutFiles.begin(), run->leftOutFiles.end());
+    for (const auto &[path, verdict] : std::as_const(run->leftOutFiles))
+        leftOut.add(BatchOutputNaming::relativePath(QUrl::fromLocalFile(path), run->folder), verdict);
     QList<const std::optional<ProbeResult> *> madeResults;
     for (qsizetype index = 0; index < run->files.size(); ++index) {
         const QUrl &file = run->files[index];
-        // Gone since it was listed: nothing left to process.
-        if (!fileSystem().exists(file.toLocalFile()))
+        // Looked at again: the probes took a while. Gone since it was
+        // listed: nothing left to process; anything else that can no
+        // longer be read is named.
+        const BatchVideoCandidate::Verdict verdict = BatchVideoCandidate::examine(file.toLocalFile(), fileSystem());
+        if (verdict == BatchVideoCandidate::Verdict::missing)
             continue;
-        // Listed but not readable (no read permission): nothing could be
-        // recognised or burned from it.
-        if (!fileSystem().opensForReading(file.toLocalFile())) {
-            leftOut.unreadableVideos << BatchOutputNaming::relativePath(file, run->folder);
+        if (leftOut.add(BatchOutputNaming::relativePath(file, run->folder), verdict))
             continue;
-        }
         const std::optional<ProbeResult> &result = run->results[index];
         BatchSubtitleItem item;
         item.url = file;
@@ -456,13 +513,25 @@ void BatchIntake::finishScan(const std::shared_ptr<ScanRun> &run)
         list_.recordProbedSubtitleSources(item.relativePath, list_.siblingSubtitleURL(item),
                                     result ? result->embeddedTrack : std::nullopt);
         deriveItem(item);
+        if (const std::optional<QString> unreadable = list_.unreadableSiblingSubtitle(item)) {
+            item.markSiblingSubtitleUnreadable(QFileInfo(*unreadable).fileName());
+            leftOut.unreadableSubtitles << BatchOutputNaming::relativePath(QUrl::fromLocalFile(*unreadable), run->folder);
+        }
         if (result && result->access == MediaCompatibility::DecoderAccess::unsupported
             && item.stage.kind != Kind::done)
             item.stage = BatchSubtitleStage::failed(BatchItemMessages::undecodableVideo());
     }
     list_.setItems(list);
-    for (qsizetype index = 0; index < externalCount; ++index)
+    for (qsizetype index = 0; index < externalCount; ++index) {
         deriveItem(list[index]);
+        // Still waiting for a subtitle: the one beside it is still in the way.
+        if (list[index].stage.kind != Kind::pendingSRT)
+            continue;
+        if (const std::optional<QString> unreadable = list_.unreadableSiblingSubtitle(list[index])) {
+            list[index].markSiblingSubtitleUnreadable(QFileInfo(*unreadable).fileName());
+            leftOut.unreadableSubtitles << QFileInfo(*unreadable).fileName();
+        }
+    }
     list_.setItems(list);
 
     outputs_.quarantineLeftoverPartials();
@@ -479,8 +548,10 @@ void BatchIntake::finishScan(const std::shared_ptr<ScanRun> &run)
     scanRun_.reset();
     for (const QString &unreadable : std::as_const(run->unreadableFolders))
         log(KlemvoLogger::Level::error, QStringLiteral("扫描时读不到文件夹：") + unreadable);
-    for (const QString &unreadable : std::as_const(leftOut.unreadableVideos))
-        log(KlemvoLogger::Level::error, QStringLiteral("扫描时读不到视频：") + unreadable);
+    for (const QString &unreadable : leftOut.names())
+        log(KlemvoLogger::Level::error, QStringLiteral("扫描时略过：") + unreadable);
+    for (const QString &unreadable : std::as_const(leftOut.unreadableSubtitles))
+        log(KlemvoLogger::Level::error, QStringLiteral("扫描时读不到同名字幕：") + unreadable);
     logListSummary(QStringLiteral("扫描 ") + run->folder.toLocalFile() + QStringLiteral(" 完成"));
     if (!run->filesAfter.isEmpty())
         addFiles(run->filesAfter);
@@ -499,27 +570,19 @@ void BatchIntake::addFiles(const QList<QUrl> &urls)
             continue;
         const QString path = url.toLocalFile();
         const QFileInfo info(path);
-        if (!fileSystem().exists(path)) {
-            leftOut.missing << info.fileName();
+        // The same rules as a folder scan's, with the same reasons.
+        const BatchVideoCandidate::Verdict verdict = BatchVideoCandidate::examine(path, fileSystem());
+        if (leftOut.add(info.fileName(), verdict))
             continue;
-        }
-        if (info.isDir()) {
-            leftOut.folders << info.fileName();
-            continue;
-        }
         if (info.suffix().compare(QStringLiteral("srt"), Qt::CaseInsensitive) == 0) {
             subtitles.insert(info.completeBaseName().toLower(), url);
             continue;
         }
-        if (!isVideoFile(info) || listedPaths.contains(QDir::cleanPath(path)))
+        if (verdict != BatchVideoCandidate::Verdict::video || listedPaths.contains(QDir::cleanPath(path)))
             continue;
-        if (!fileSystem().opensForReading(path)) {
-            leftOut.unreadableVideos << info.fileName();
-            continue;
-        }
         videos << url;
     }
-    for (const QString &name : std::as_const(leftOut.missing) + leftOut.folders + leftOut.unreadableVideos)
+    for (const QString &name : leftOut.names())
         log(KlemvoLogger::Level::error, QStringLiteral("加入视频时略过：") + name);
     const quint64 generation = listGeneration_;
     const LocalizedMessage notice = leftOut.notice();
@@ -572,6 +635,7 @@ void BatchIntake::finishAddingFiles(quint64 listGeneration, const QList<QUrl> &v
     outputs_.refreshOutputFolderURL();
     // Names first: which subtitle beside a video is its own depends on them.
     outputs_.giveOutputsDistinctNames();
+    LeftOut unreadableSubtitles;
     for (qsizetype index = 0; index < made.size(); ++index) {
         const BatchSubtitleItem &item = *firstItem(list_.items(), made[index].relativePath);
         const QString stem = QFileInfo(item.url.toLocalFile()).completeBaseName().toLower();
@@ -581,7 +645,9 @@ void BatchIntake::finishAddingFiles(quint64 listGeneration, const QList<QUrl> &v
         else
             sibling = list_.siblingSubtitleURL(item);
         list_.recordProbedSubtitleSources(item.relativePath, sibling, madeResults[index].embeddedTrack);
-        const bool unreadable = !sibling && hasUnreadableSiblingSRT(item.url);
+        const std::optional<QString> unreadable = sibling ? std::nullopt : list_.unreadableSiblingSubtitle(item);
+        if (unreadable)
+            unreadableSubtitles.unreadableSubtitles << QFileInfo(*unreadable).fileName();
         list_.refreshDerivedState(item.relativePath, unreadable,
                             madeResults[index].access == MediaCompatibility::DecoderAccess::unsupported);
     }
@@ -595,7 +661,7 @@ void BatchIntake::finishAddingFiles(quint64 listGeneration, const QList<QUrl> &v
     list_.applyMinimumDuration();
     // What the last scan could not read still holds, with what this intake
     // (only this one) left out.
-    setScanState(ScanState::ready(onePerLine({scanNotice_, leftOutNotice})));
+    setScanState(ScanState::ready(onePerLine({scanNotice_, leftOutNotice, unreadableSubtitles.notice()})));
     logListSummary(QStringLiteral("加入 ") + QString::number(made.size()) + QStringLiteral(" 个视频之后"));
 }
 

@@ -2,6 +2,7 @@
 
 #include "batch/BatchFileSystem.h"
 #include "batch/BatchSubtitleTypes.h"
+#include "batch/BatchVideoCandidate.h"
 #include "media/MediaCompatibility.h"
 #include "media/SubtitleTrackInfo.h"
 #include "services/ImportDialogs.h"
@@ -110,8 +111,10 @@ public:
         virtual std::optional<QUrl> siblingSubtitleURL(const BatchSubtitleItem &item) const = 0;
         virtual void recordProbedSubtitleSources(const QString &relativePath, const std::optional<QUrl> &siblingURL,
                                                  const std::optional<SubtitleTrackInfo> &embeddedTrack) = 0;
+        // A same-name subtitle beside an item's video that cannot be read.
+        virtual std::optional<QString> unreadableSiblingSubtitle(const BatchSubtitleItem &item) const = 0;
         // The stage, notes and undecodable failure of a newly made item.
-        virtual void refreshDerivedState(const QString &relativePath, bool siblingSRTUnreadable,
+        virtual void refreshDerivedState(const QString &relativePath, const std::optional<QString> &unreadableSibling,
                                          bool videoUndecodable) = 0;
         virtual void applyMinimumDuration() = 0;
     };
@@ -148,16 +151,18 @@ public:
     // folder (`excludedPrefix`, a path ending in "/") and, when suffixes are
     // given, burned outputs beside their sources. Nothing when the folder
     // cannot be read or `isCancelled` answers true. Blocking.
-    // Subfolders that cannot be read go to `unreadableFolders`.
-    static std::optional<QList<QUrl>> collectMediaFiles(const QUrl &folder, const QString &excludedPrefix,
-                                                        const QStringList &outputSuffixes, bool includeSubfolders,
-                                                        const std::function<bool()> &isCancelled = {},
-                                                        QStringList *unreadableFolders = nullptr);
+    // Subfolders that cannot be read go to `unreadableFolders`; files under
+    // a video's name that cannot be one (BatchVideoCandidate) go to
+    // `leftOutFiles` with the reason.
+    static std::optional<QList<QUrl>>
+    collectMediaFiles(const QUrl &folder, const QString &excludedPrefix, const QStringList &outputSuffixes,
+                      bool includeSubfolders, const std::function<bool()> &isCancelled = {},
+                      QStringList *unreadableFolders = nullptr,
+                      QList<std::pair<QString, BatchVideoCandidate::Verdict>> *leftOutFiles = nullptr,
+                      BatchFileSystem &fileSystem = BatchFileSystem::standard());
     // Duration, displayed size, decodability and embedded text track; a file
     // neither probe reads gives zeros and direct access. Blocking.
     static ProbeResult probeVideo(int index, const QUrl &url);
-    // A same-name subtitle exists beside the video but does not open.
-    bool hasUnreadableSiblingSRT(const QUrl &video) const;
 
     // --- intake -----------------------------------------------------------------
     // Open panel for video files, then adds them.

@@ -83,6 +83,9 @@ void BatchSubtitleManager::markTranslating(const QString &relativePath)
         item.skipNote.reset();
         item.skipLanguageName.reset();
         item.conversionNote.reset();
+        // Read again now, and the subtitle a burn reads is written anew.
+        item.unreadOriginalBlocks.reset();
+        item.unreadBurnedBlocks.reset();
     });
 }
 

@@ -70,7 +70,13 @@ QString BatchOutputs::recognisedSubtitleName(const BatchSubtitleItem &item)
 QUrl BatchOutputs::outputURL(const BatchSubtitleItem &item, const QString &suffix,
                                      const QString &pathExtension) const
 {
-    const QString folder = outputFolderPath(item);
+    return outputURL(item, suffix, pathExtension, list_.style().outputLocation);
+}
+
+QUrl BatchOutputs::outputURL(const BatchSubtitleItem &item, const QString &suffix, const QString &pathExtension,
+                             BatchOutputLocation location) const
+{
+    const QString folder = outputFolderPath(item, location);
     if (folder.isEmpty())
         return {};
     // A burned video (the names with a suffix) is written under its

@@ -1,10 +1,11 @@
 #include "batch/BatchOutputFiles.h"
 
+#include "services/AtomicTextFile.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QUuid>
 
 #include <fcntl.h>
@@ -95,11 +96,9 @@ void appendLeftoverNotes(const QStringList &names, const QUrl &folder)
         ::close(descriptor);
         return;
     }
-    QSaveFile notes(notesPath);
-    if (!notes.open(QIODevice::WriteOnly))
-        return;
-    notes.write(QByteArray(leftoverExplanation) + lines);
-    notes.commit();
+    // A new notes file only: whatever stands under the name and cannot be
+    // appended to (a link, a file without write permission) stays.
+    writeTextFileAtomically(notesPath, QString::fromUtf8(QByteArray(leftoverExplanation) + lines));
 }
 
 } // namespace BatchOutputFiles

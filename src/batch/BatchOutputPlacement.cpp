@@ -86,7 +86,12 @@ BatchOutputs::originalSubtitleDestination(const BatchSubtitleItem &item) const
 
 QString BatchOutputs::outputFolderPath(const BatchSubtitleItem &item) const
 {
-    if (list_.style().outputLocation == BatchOutputLocation::sourceFolder)
+    return outputFolderPath(item, list_.style().outputLocation);
+}
+
+QString BatchOutputs::outputFolderPath(const BatchSubtitleItem &item, BatchOutputLocation location) const
+{
+    if (location == BatchOutputLocation::sourceFolder)
         return folderOf(item.url);
     QString base;
     if (!outputFolderURL_.isEmpty()) {

@@ -95,8 +95,11 @@ public:
     // Beside the video when its folder is writable, else below a writable
     // output folder (keeping the item's subfolder); nothing otherwise.
     std::optional<SubtitleDestination> originalSubtitleDestination(const BatchSubtitleItem &item) const;
-    // The folder that takes an item's subtitle files and burned video.
+    // The folder that takes an item's subtitle files and burned video; by
+    // the style's output location, or by the one given (a run's own copy of
+    // the style).
     QString outputFolderPath(const BatchSubtitleItem &item) const;
+    QString outputFolderPath(const BatchSubtitleItem &item, BatchOutputLocation location) const;
     QString outputDescription() const;
     QString namingExample() const;
     bool outputFolderExists() const;
@@ -115,6 +118,8 @@ public:
     // The name of the subtitle recognition writes beside the video.
     static QString recognisedSubtitleName(const BatchSubtitleItem &item);
     QUrl outputURL(const BatchSubtitleItem &item, const QString &suffix, const QString &pathExtension) const;
+    QUrl outputURL(const BatchSubtitleItem &item, const QString &suffix, const QString &pathExtension,
+                   BatchOutputLocation location) const;
     // The language tag of the current target language (output names).
     QString languageTag() const;
     // The video suffixes an output of this mode may carry.

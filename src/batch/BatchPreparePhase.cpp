@@ -1,10 +1,12 @@
 #include "batch/BatchRunControl.h"
 
+#include "batch/BatchDocumentSplit.h"
 #include "batch/BatchOutputFiles.h"
 #include "batch/BatchOutputNaming.h"
 #include "batch/BatchSubtitleFiles.h"
 #include "services/ListText.h"
 #include "services/Localization.h"
+#include "services/OutputCommit.h"
 #include "subtitles/SRTCodec.h"
 #include "subtitles/SRTParseError.h"
 #include "subtitles/SubtitleState.h"
@@ -79,7 +81,10 @@ std::optional<BatchRecognizer::ProgressLabel> BatchRunControl::translationProgre
 
 std::unique_ptr<SubtitleState> BatchRunControl::makeDocument() const
 {
-    return services_.makeDocument();
+    std::unique_ptr<SubtitleState> document = services_.makeDocument();
+    // A long subtitle is cut into cues without holding up the window.
+    BatchDocumentSplit::useWorker(*document);
+    return document;
 }
 
 BatchTask BatchRunControl::runPreparePhase(QSet<QString> members, RunStop stop)
@@ -103,7 +108,11 @@ BatchTask BatchRunControl::prepareItem(BatchSubtitleItem item, BilingualDisplayM
                                        bool *stoppedInQuotaWait)
 {
     const QString relativePath = item.relativePath;
-    const BatchSubtitleLayout layout = list_.style().layout(item);
+    // Everything this video's subtitles are made with, as it stands when
+    // its turn starts: the settings stay live during a run, and a change
+    // reaches the next video, never half of this one.
+    const BatchSubtitleStyle style = list_.style();
+    const BatchSubtitleLayout layout = style.layout(item);
     const QString videoName = QFileInfo(item.url.toLocalFile()).fileName();
     const LocalizedMessage failurePrefix = workingMode == BilingualDisplayMode::originalOnly
                                                ? localizedMessage("生成字幕失败")
@@ -117,18 +126,28 @@ BatchTask BatchRunControl::prepareItem(BatchSubtitleItem item, BilingualDisplayM
         removeTemporarySubtitle(temporarySubtitle);
     };
 
-    if (stopForReplacedFolder(relativePath, outputs_.outputFolderPath(item)))
+    const QString outputFolder = outputs_.outputFolderPath(item, style.outputLocation);
+    if (stopForReplacedFolder(relativePath, outputFolder, BatchRunFolders::Role::output))
         co_return;
     list_.markTranslating(relativePath);
 
     QString subtitlePath;
+    // What the row calls the subtitle when some of it cannot be read.
+    LocalizedMessage subtitleName;
     if (const auto found = list_.originalSRTURLs().constFind(relativePath); found != list_.originalSRTURLs().cend()) {
         subtitlePath = found->toLocalFile();
+        subtitleName = verbatimMessage(QFileInfo(subtitlePath).fileName());
     } else if (const auto track = list_.embeddedSubtitleTracks().constFind(relativePath);
                track != list_.embeddedSubtitleTracks().cend()) {
+        const qint64 stream = track->id;
+        const QFileInfo video(item.url.toLocalFile());
+        const std::optional<BatchPinnedFolder> videoFolder =
+            pinnedForReading(relativePath, video.absolutePath(), BatchRunFolders::Role::source);
+        if (!videoFolder)
+            co_return;
         setActiveProgress(ActiveProgress{relativePath, localizedMessage("正在提取内嵌字幕…"), std::nullopt});
-        const QFuture<EmbeddedSubtitleExtraction> extraction =
-            co_await BatchAwaiting::finished(services_.extractSubtitle(item.url, track->id));
+        const QFuture<EmbeddedSubtitleExtraction> extraction = co_await BatchAwaiting::finished(
+            services_.extractSubtitle(videoFolder->fileURL(video.fileName()), stream));
         EmbeddedSubtitleExtraction outcome;
         try {
             outcome = extraction.result();
@@ -143,38 +162,50 @@ BatchTask BatchRunControl::prepareItem(BatchSubtitleItem item, BilingualDisplayM
         }
         temporarySubtitle = outcome.srtPath;
         subtitlePath = *outcome.srtPath;
+        subtitleName = localizedMessage("视频内嵌的字幕轨");
     } else {
         list_.markOriginalSubtitleMissing(relativePath);
         co_return;
     }
 
-    if (stopForReplacedFolder(relativePath, QFileInfo(subtitlePath).absolutePath())) {
+    const QFileInfo subtitle(subtitlePath);
+    const std::optional<BatchPinnedFolder> subtitleFolder =
+        pinnedForReading(relativePath, subtitle.absolutePath(), BatchRunFolders::Role::subtitle);
+    if (!subtitleFolder) {
         removeTemporarySubtitle(temporarySubtitle);
         co_return;
     }
-    const BatchSubtitleFiles::TextRead read = BatchSubtitleFiles::readText(subtitlePath);
+    const BatchSubtitleFiles::TextRead read = BatchSubtitleFiles::readText(subtitleFolder->filePath(subtitle.fileName()));
     if (!read.text) {
         failWith(read.error);
         co_return;
     }
 
     std::unique_ptr<SubtitleState> document = makeDocument();
-    if (list_.style().splitTiming == BatchSplitTiming::beforeTranslation)
+    if (style.splitTiming == BatchSplitTiming::beforeTranslation)
         document->setMaxCharsPerCue(layout.maxCharsPerCue);
     try {
-        document->loadSRTText(*read.text, videoName);
+        noteUnreadBlocks(relativePath, subtitleName, document->loadSRTText(*read.text, videoName), false);
     } catch (const SRTParseError &error) {
         failWith(error.description());
         co_return;
     }
-    if (list_.style().splitTiming == BatchSplitTiming::beforeTranslation
-        && layout.splitTier != SentenceSplitter::Tier::original)
+    co_await BatchDocumentSplit::cuesMade(*document);
+    if (style.splitTiming == BatchSplitTiming::beforeTranslation
+        && layout.splitTier != SentenceSplitter::Tier::original) {
         document->setSplitTier(layout.splitTier);
+        co_await BatchDocumentSplit::cuesMade(*document);
+    }
 
     const QString mainName =
-        BatchOutputNaming::srtFileName(workingMode, layout.splitTier, layout.maxCharsPerCue, list_.style().splitTiming);
-    const QUrl mainURL = outputs_.outputURL(item, QString(), mainName);
+        BatchOutputNaming::srtFileName(workingMode, layout.splitTier, layout.maxCharsPerCue, style.splitTiming);
+    const QUrl mainURL = outputs_.outputURL(item, QString(), mainName, style.outputLocation);
     const QString mainPath = mainURL.toLocalFile();
+    // The write probe writes into the folder too.
+    if (stopForReplacedFolder(relativePath, QFileInfo(mainPath).absolutePath(), BatchRunFolders::Role::output)) {
+        removeTemporarySubtitle(temporarySubtitle);
+        co_return;
+    }
     if (const std::optional<QString> error = BatchOutputFiles::ensureWritableFolder(
             QUrl::fromLocalFile(QFileInfo(mainPath).absolutePath()), fileSystem())) {
         list_.updateItem(relativePath,
@@ -194,20 +225,19 @@ BatchTask BatchRunControl::prepareItem(BatchSubtitleItem item, BilingualDisplayM
         for (const SubtitleCue &cue : document->cues())
             texts << cue.text;
         if (const std::optional<LocalizedMessage> note =
-                SubtitleGrouping::sameLanguageNote(texts, list_.style().targetLanguageName)) {
-            const std::optional<TranslationLanguage> language =
-                TranslationLanguage::find(list_.style().targetLanguageName);
-            const LocalizedMessage languageName = TranslationLanguage::shownNameMessage(
-                language ? language->displayName : list_.style().targetLanguageName);
+                SubtitleGrouping::sameLanguageNote(texts, style.targetLanguageName)) {
+            const std::optional<TranslationLanguage> language = TranslationLanguage::find(style.targetLanguageName);
+            const LocalizedMessage languageName =
+                TranslationLanguage::shownNameMessage(language ? language->displayName : style.targetLanguageName);
             list_.updateItem(relativePath,
                              [&](BatchSubtitleItem &changed) { changed.setLanguageSkip(note, languageName); });
             ++runTally_.skippedByLanguage;
             exportMode = BilingualDisplayMode::originalOnly;
             skippedByLanguage = true;
         } else {
-            document->setSelectedProvider(list_.style().translationProviderID);
-            document->setTargetLanguageName(list_.style().targetLanguageName);
-            document->setChineseScriptMode(list_.style().chineseScriptMode);
+            document->setSelectedProvider(style.translationProviderID);
+            document->setTargetLanguageName(style.targetLanguageName);
+            document->setChineseScriptMode(style.chineseScriptMode);
             int characters = 0;
             for (const SubtitleCue &cue : document->cues())
                 characters += int(TextUnits::characterCount(cue.text));
@@ -249,14 +279,18 @@ BatchTask BatchRunControl::prepareItem(BatchSubtitleItem item, BilingualDisplayM
 
             if (const auto direction = document->usedScriptConversion()) {
                 setRunTranslatedCharacters(runTranslatedCharacters_ - characters);
-                const bool fallback = list_.style().chineseScriptMode == ChineseScriptConversion::Mode::idiomatic
-                    && (list_.style().translationProviderID == TranslationProviderID::deepL
-                        || list_.style().translationProviderID == TranslationProviderID::aliyun
-                        || list_.style().translationProviderID == TranslationProviderID::tencent
-                        || list_.style().translationProviderID == TranslationProviderID::youdao);
+                const bool fallback = style.chineseScriptMode == ChineseScriptConversion::Mode::idiomatic
+                    && (style.translationProviderID == TranslationProviderID::deepL
+                        || style.translationProviderID == TranslationProviderID::aliyun
+                        || style.translationProviderID == TranslationProviderID::tencent
+                        || style.translationProviderID == TranslationProviderID::youdao);
+                LocalizedMessage detail = conversionDetail(*direction, style, fallback);
+                // What the conversion left as it was, as the run said it.
+                if (const std::optional<LocalizedMessage> &left = document->translationNotice())
+                    detail = joinedMessage(detail, joinedMessage(verbatimMessage(QStringLiteral("\n\n")), *left));
                 const BatchContainerNote note{fallback ? localizedMessage("简繁转换（已退回字形）")
                                                        : localizedMessage("简繁转换"),
-                                              conversionDetail(*direction, list_.style(), fallback)};
+                                              detail};
                 list_.updateItem(relativePath, [&note](BatchSubtitleItem &changed) { changed.conversionNote = note; });
             }
 
@@ -279,23 +313,31 @@ BatchTask BatchRunControl::prepareItem(BatchSubtitleItem item, BilingualDisplayM
 
     QString mainText =
         SRTCodec::serialize(document->exportCueTuples(exportMode), document->markedCueIndices());
-    if (list_.style().splitTiming == BatchSplitTiming::afterTranslation
+    if (style.splitTiming == BatchSplitTiming::afterTranslation
         && (layout.splitTier != SentenceSplitter::Tier::original || layout.maxCharsPerCue)) {
         std::unique_ptr<SubtitleState> resplit = makeDocument();
         resplit->setMaxCharsPerCue(layout.maxCharsPerCue);
+        bool loaded = true;
         try {
-            resplit->loadSRTText(mainText, videoName);
-            if (layout.splitTier != SentenceSplitter::Tier::original)
-                resplit->setSplitTier(layout.splitTier);
-            mainText = SRTCodec::serialize(resplit->exportCueTuples(BilingualDisplayMode::originalOnly),
-                                           resplit->markedCueIndices());
+            // The text this run just wrote: every block of it reads.
+            static_cast<void>(resplit->loadSRTText(mainText, videoName));
         } catch (const SRTParseError &) {
             // The text as translated stays.
+            loaded = false;
+        }
+        if (loaded) {
+            co_await BatchDocumentSplit::cuesMade(*resplit);
+            if (layout.splitTier != SentenceSplitter::Tier::original) {
+                resplit->setSplitTier(layout.splitTier);
+                co_await BatchDocumentSplit::cuesMade(*resplit);
+            }
+            mainText = SRTCodec::serialize(resplit->exportCueTuples(BilingualDisplayMode::originalOnly),
+                                           resplit->markedCueIndices());
         }
     }
 
     // Translating takes a while: the folder is looked at again before writing.
-    if (stopForReplacedFolder(relativePath, QFileInfo(mainPath).absolutePath())) {
+    if (stopForReplacedFolder(relativePath, QFileInfo(mainPath).absolutePath(), BatchRunFolders::Role::output)) {
         removeTemporarySubtitle(temporarySubtitle);
         co_return;
     }
@@ -311,6 +353,12 @@ BatchTask BatchRunControl::prepareItem(BatchSubtitleItem item, BilingualDisplayM
             relativePath);
         removeTemporarySubtitle(temporarySubtitle);
         co_return;
+    case BatchSubtitleFiles::Replacement::Kind::refused:
+        list_.setStage(BatchSubtitleStage::failed(
+                           localizedMessageFormat("%1$@：%2$@", {failurePrefix, OutputCommit::refusal(mainPath)})),
+                       relativePath);
+        removeTemporarySubtitle(temporarySubtitle);
+        co_return;
     case BatchSubtitleFiles::Replacement::Kind::writeFailed:
     case BatchSubtitleFiles::Replacement::Kind::renameFailed:
         failWith(placed.error);
@@ -319,14 +367,14 @@ BatchTask BatchRunControl::prepareItem(BatchSubtitleItem item, BilingualDisplayM
 
     QList<LocalizedMessage> exportFailures;
     if (!skippedByLanguage) {
-        const std::set<BilingualDisplayMode> chosen = list_.style().effectiveAdditionalSRTModes();
+        const std::set<BilingualDisplayMode> chosen = style.effectiveAdditionalSRTModes();
         QList<BilingualDisplayMode> modes(chosen.cbegin(), chosen.cend());
         std::sort(modes.begin(), modes.end(),
                   [](BilingualDisplayMode left, BilingualDisplayMode right) { return rawValue(left) < rawValue(right); });
         for (const BilingualDisplayMode mode : std::as_const(modes)) {
-            const QString name = BatchOutputNaming::srtFileName(mode, layout.splitTier, layout.maxCharsPerCue,
-                                                                list_.style().splitTiming);
-            const QString path = outputs_.outputURL(item, QString(), name).toLocalFile();
+            const QString name =
+                BatchOutputNaming::srtFileName(mode, layout.splitTier, layout.maxCharsPerCue, style.splitTiming);
+            const QString path = outputs_.outputURL(item, QString(), name, style.outputLocation).toLocalFile();
             const QString fileName = QFileInfo(path).fileName();
             const QString text =
                 SRTCodec::serialize(document->exportCueTuples(mode), document->markedCueIndices());
@@ -335,6 +383,9 @@ BatchTask BatchRunControl::prepareItem(BatchSubtitleItem item, BilingualDisplayM
                 countWritten(path, false);
             else if (extra.kind == BatchSubtitleFiles::Replacement::Kind::oldFileStuck)
                 exportFailures << localizedMessageFormat("%1$@（旧文件删不掉）",
+                                                         {verbatimMessage(escapedMarkdown(fileName))});
+            else if (extra.kind == BatchSubtitleFiles::Replacement::Kind::refused)
+                exportFailures << localizedMessageFormat("%1$@（已经有同名文件，没有覆盖它）",
                                                          {verbatimMessage(escapedMarkdown(fileName))});
             else if (extra.kind != BatchSubtitleFiles::Replacement::Kind::placed)
                 exportFailures << localizedMessageFormat("%1$@（%2$@）", {verbatimMessage(escapedMarkdown(fileName)),

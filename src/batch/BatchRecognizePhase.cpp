@@ -1,9 +1,10 @@
 #include "batch/BatchRunControl.h"
 
+#include "batch/BatchDocumentSplit.h"
 #include "batch/BatchSubtitleFiles.h"
-#include "services/AtomicTextFile.h"
 #include "recognition/TranscribeOptions.h"
 #include "services/Localization.h"
+#include "services/OutputCommit.h"
 #include "subtitles/RecognitionSanityCheck.h"
 #include "subtitles/RecognitionSegmentation.h"
 #include "subtitles/SRTCodec.h"
@@ -20,6 +21,13 @@ BatchTask BatchRunControl::runRecognizePhase(QSet<QString> members, RunStop stop
         co_await waitAtGate(stop);
         if (stop->isCancelled())
             co_return;
+        // The look for a subtitle beside the video and the recognition both
+        // read the video's folder; the recogniser reads through it.
+        std::optional<BatchPinnedFolder> videoFolder =
+            pinnedForReading(item.relativePath, QFileInfo(item.url.toLocalFile()).absolutePath(),
+                             BatchRunFolders::Role::source);
+        if (!videoFolder)
+            co_return;
         if (const std::optional<QUrl> sibling = list_.siblingSubtitleURL(item)) {
             adoptSiblingSubtitle(*sibling, item.relativePath, false);
             continue;
@@ -29,13 +37,22 @@ BatchTask BatchRunControl::runRecognizePhase(QSet<QString> members, RunStop stop
             list_.failForMissingOutputLocation(item.relativePath);
             continue;
         }
+        // A file beside the video that holds the subtitle's name but cannot
+        // be read as it is never written over: no recognition is spent on it.
+        if (!destination->inOutputFolder && fileSystem().exists(destination->url.toLocalFile())) {
+            list_.setStage(BatchSubtitleStage::failed(BatchItemMessages::subtitleNameTaken(
+                               QFileInfo(destination->url.toLocalFile()).fileName())),
+                           item.relativePath);
+            continue;
+        }
         list_.setStage(BatchSubtitleStage::Kind::generatingSRT, item.relativePath);
-        co_await recognizeItem(item, *destination);
+        co_await recognizeItem(item, *destination, std::move(*videoFolder));
     }
     setActiveProgress(std::nullopt);
 }
 
-BatchTask BatchRunControl::recognizeItem(BatchSubtitleItem item, BatchOutputs::SubtitleDestination destination)
+BatchTask BatchRunControl::recognizeItem(BatchSubtitleItem item, BatchOutputs::SubtitleDestination destination,
+                                         BatchPinnedFolder videoFolder)
 {
     const BatchReadiness &readiness = readiness_;
     const bool sibling = readiness.usesSiblingBackend();
@@ -66,7 +83,8 @@ BatchTask BatchRunControl::recognizeItem(BatchSubtitleItem item, BatchOutputs::S
     // A stop waits for the video in hand, as in every phase: the user
     // asked for no more videos, not for this one's work to be thrown away.
     co_await BatchAwait<bool>([&](BatchAwait<bool>::Deliver deliver) {
-        recognizer->start(item.url, choice, [deliver] { deliver(true); });
+        recognizer->start(videoFolder.fileURL(QFileInfo(item.url.toLocalFile()).fileName()), choice,
+                          [deliver] { deliver(true); });
     });
     watcher.stop();
 
@@ -101,23 +119,52 @@ BatchTask BatchRunControl::recognizeItem(BatchSubtitleItem item, BatchOutputs::S
     }
 
     const QString videoName = QFileInfo(item.url.toLocalFile()).fileName();
-    SubtitleState document;
-    document.loadRawSegments(segments, videoName, storedRecognitionSegmentation(*services_.defaults));
-    const QString text = SRTCodec::serialize(document.exportCueTuples(BilingualDisplayMode::originalOnly),
-                                             document.markedCueIndices());
+    const std::unique_ptr<SubtitleState> document = makeDocument();
+    document->loadRawSegments(segments, videoName, storedRecognitionSegmentation(*services_.defaults));
+    co_await BatchDocumentSplit::cuesMade(*document);
+    const QString text = SRTCodec::serialize(document->exportCueTuples(BilingualDisplayMode::originalOnly),
+                                             document->markedCueIndices());
 
     // A subtitle put beside the video meanwhile wins: nothing beside a
-    // video is ever overwritten.
+    // video is ever overwritten. Recognising took a while: the folders are
+    // looked at again before the look and the write.
+    if (stopForReplacedFolder(relativePath, QFileInfo(item.url.toLocalFile()).absolutePath(),
+                              BatchRunFolders::Role::source))
+        co_return;
     if (const std::optional<QUrl> appeared = list_.siblingSubtitleURL(item)) {
         adoptSiblingSubtitle(*appeared, relativePath, true);
         co_return;
     }
     const QString path = destination.url.toLocalFile();
-    if (stopForReplacedFolder(relativePath, QFileInfo(path).absolutePath()))
+    if (stopForReplacedFolder(relativePath, QFileInfo(path).absolutePath(),
+                              destination.inOutputFolder ? BatchRunFolders::Role::output : BatchRunFolders::Role::source))
         co_return;
-    if (const std::optional<LocalizedMessage> error = writeTextFileAtomically(path, text)) {
+    // Beside the video nothing is moved away or written over; in the output
+    // folder an earlier run's subtitle of that name goes to the Trash first.
+    const BatchSubtitleFiles::Replacement placed = destination.inOutputFolder
+                                                       ? BatchSubtitleFiles::replaceText(path, text)
+                                                       : BatchSubtitleFiles::placeText(path, text);
+    switch (placed.kind) {
+    case BatchSubtitleFiles::Replacement::Kind::placed:
+        break;
+    case BatchSubtitleFiles::Replacement::Kind::refused:
+        list_.setStage(destination.inOutputFolder
+                           ? BatchSubtitleStage::failed(localizedMessageFormat(
+                                 "字幕生成成功但写入失败：%1$@", {OutputCommit::refusal(path)}))
+                           : BatchSubtitleStage::failed(
+                                 BatchItemMessages::subtitleNameTaken(QFileInfo(path).fileName())),
+                       relativePath);
+        co_return;
+    case BatchSubtitleFiles::Replacement::Kind::oldFileStuck:
+        list_.setStage(
+            BatchSubtitleStage::failed(localizedMessageFormat("旧的成品字幕删不掉，新文件无法就位：%1$@",
+                                                              {verbatimMessage(QFileInfo(path).fileName())})),
+            relativePath);
+        co_return;
+    case BatchSubtitleFiles::Replacement::Kind::writeFailed:
+    case BatchSubtitleFiles::Replacement::Kind::renameFailed:
         list_.updateItem(relativePath,
-                         [&error](BatchSubtitleItem &changed) { changed.markSubtitleWriteFailed(*error); });
+                         [&placed](BatchSubtitleItem &changed) { changed.markSubtitleWriteFailed(placed.error); });
         co_return;
     }
     countWritten(path, false);

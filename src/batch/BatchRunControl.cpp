@@ -115,6 +115,8 @@ QString describe(const BatchRunSummary &summary)
         QStringLiteral("subtitleFilesWritten: ") + QString::number(summary.subtitleFilesWritten),
         QStringLiteral("videosWritten: ") + QString::number(summary.videosWritten),
         QStringLiteral("outputPlaces: [") + placeTexts.join(QStringLiteral(", ")) + QLatin1Char(']'),
+        QStringLiteral("unreadBlocks: ") + QString::number(summary.unreadBlocks),
+        QStringLiteral("videosWithUnreadBlocks: ") + QString::number(summary.videosWithUnreadBlocks),
     };
     return QStringLiteral("BatchRunSummary(") + fields.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
@@ -423,11 +425,16 @@ BatchTask BatchRunControl::performRun(QString reason, BatchRunPlan plan, QList<R
     setRunTranslatedCharacters(0);
     setLastRunSummary(std::nullopt);
     runTally_ = RunTally{};
-    // The folders the outputs go to, as they are now: the run reads and
-    // writes only in these very directories.
+    // The folders the run reads from and writes to, as they are now: the
+    // videos' own folders, those of the subtitles it reads and the output
+    // folders. It reads and writes only in these very directories.
     runFolders_.clear();
-    for (const BatchSubtitleItem &listed : std::as_const(list_.items()))
+    for (const BatchSubtitleItem &listed : std::as_const(list_.items())) {
         runFolders_.note(outputs_.outputFolderPath(listed));
+        runFolders_.note(QFileInfo(listed.url.toLocalFile()).absolutePath());
+    }
+    for (const QUrl &subtitle : std::as_const(list_.originalSRTURLs()))
+        runFolders_.note(QFileInfo(subtitle.toLocalFile()).absolutePath());
     runTally_.burns = list_.includesBurn() && std::any_of(steps.cbegin(), steps.cend(), [](const RunStep &step) {
                           return step.phase == BatchRunPhase::burn;
                       });
@@ -496,17 +503,72 @@ BatchRunSummary BatchRunControl::makeRunSummary(int baselineDone, int baselineFa
         summary.outputPlaces << verbatimMessage(QDir::toNativeSeparators(outputFolder));
     if (besideSources)
         summary.outputPlaces << batchOptionTitleMessage(BatchOutputLocation::sourceFolder);
+    // As the items say now: an item read twice in a run counts once.
+    for (const BatchSubtitleItem &item : list_.items()) {
+        if (!runTally_.unreadItems.contains(item.relativePath))
+            continue;
+        const qsizetype blocks = (item.unreadOriginalBlocks ? item.unreadOriginalBlocks->count : 0)
+                                 + (item.unreadBurnedBlocks ? item.unreadBurnedBlocks->count : 0);
+        if (blocks > 0) {
+            summary.unreadBlocks += int(blocks);
+            ++summary.videosWithUnreadBlocks;
+        }
+    }
     return summary;
 }
 
-bool BatchRunControl::stopForReplacedFolder(const QString &relativePath, const QString &folder)
+void BatchRunControl::noteUnreadBlocks(const QString &relativePath, const LocalizedMessage &source, qsizetype count,
+                                       bool burned)
+{
+    const std::optional<BatchUnreadBlocks> unread =
+        count > 0 ? std::optional<BatchUnreadBlocks>(BatchUnreadBlocks{source, count}) : std::nullopt;
+    list_.updateItem(relativePath, [&](BatchSubtitleItem &changed) {
+        (burned ? changed.unreadBurnedBlocks : changed.unreadOriginalBlocks) = unread;
+    });
+    if (count > 0) {
+        runTally_.unreadItems.insert(relativePath);
+        log(KlemvoLogger::Level::warn,
+            relativePath + QStringLiteral("：字幕「") + source.text() + QStringLiteral("」里有 ")
+                + QString::number(count) + QStringLiteral(" 段读不成字幕，已略过"));
+    }
+}
+
+void BatchRunControl::failForReplacedFolder(const QString &relativePath, const QString &folder,
+                                            BatchRunFolders::Role role)
+{
+    switch (role) {
+    case BatchRunFolders::Role::source:
+        log(KlemvoLogger::Level::error, QStringLiteral("视频所在的文件夹在跑批期间被移走或替换，停止跑批：") + folder);
+        list_.setStage(BatchSubtitleStage::failed(BatchItemMessages::sourceFolderReplaced()), relativePath);
+        break;
+    case BatchRunFolders::Role::subtitle:
+        log(KlemvoLogger::Level::error, QStringLiteral("字幕文件所在的文件夹在跑批期间被移走或替换，停止跑批：") + folder);
+        list_.setStage(BatchSubtitleStage::failed(BatchItemMessages::subtitleFolderReplaced()), relativePath);
+        break;
+    case BatchRunFolders::Role::output:
+        log(KlemvoLogger::Level::error, QStringLiteral("输出目录在跑批期间被移走或替换，停止跑批：") + folder);
+        list_.setStage(BatchSubtitleStage::failed(BatchItemMessages::outputFolderReplaced()), relativePath);
+        break;
+    }
+    stopCurrentRun();
+}
+
+bool BatchRunControl::stopForReplacedFolder(const QString &relativePath, const QString &folder,
+                                            BatchRunFolders::Role role)
 {
     if (!runFolders_.isReplaced(folder))
         return false;
-    log(KlemvoLogger::Level::error, QStringLiteral("输出目录在跑批期间被移走或替换，停止跑批：") + folder);
-    list_.setStage(BatchSubtitleStage::failed(BatchItemMessages::outputFolderReplaced()), relativePath);
-    stopCurrentRun();
+    failForReplacedFolder(relativePath, folder, role);
     return true;
+}
+
+std::optional<BatchPinnedFolder> BatchRunControl::pinnedForReading(const QString &relativePath, const QString &folder,
+                                                                   BatchRunFolders::Role role)
+{
+    std::optional<BatchPinnedFolder> pinned = runFolders_.openForReading(folder);
+    if (!pinned)
+        failForReplacedFolder(relativePath, folder, role);
+    return pinned;
 }
 
 void BatchRunControl::countWritten(const QString &path, bool isVideo)

@@ -182,8 +182,15 @@ public:
     // --- folders ---------------------------------------------------------------
     // Before an item's files are read or written in `folder`: when the
     // folder is no longer the one the run found there, the item fails with
-    // the reason and the run stops; true then.
-    bool stopForReplacedFolder(const QString &relativePath, const QString &folder);
+    // the reason (whose folder it was) and the run stops; true then.
+    bool stopForReplacedFolder(const QString &relativePath, const QString &folder,
+                               BatchRunFolders::Role role);
+    // Before an item reads in `folder`: the folder the run found there, held
+    // open to read through for as long as the result lives; when the path
+    // leads elsewhere now, the item fails and the run stops as above, and
+    // nothing is given.
+    std::optional<BatchPinnedFolder> pinnedForReading(const QString &relativePath, const QString &folder,
+                                                      BatchRunFolders::Role role);
 
     // Shortest first; unknown durations last; then by relative path.
     static bool durationAscendingOrder(const BatchSubtitleItem &left, const BatchSubtitleItem &right);
@@ -250,7 +257,8 @@ private:
     QList<BatchSubtitleItem> phaseItems(const QSet<QString> &members, BatchSubtitleStage::Kind stage) const;
     BatchTask waitAtGate(RunStop stop);
     BatchTask runRecognizePhase(QSet<QString> members, RunStop stop);
-    BatchTask recognizeItem(BatchSubtitleItem item, BatchOutputs::SubtitleDestination destination);
+    BatchTask recognizeItem(BatchSubtitleItem item, BatchOutputs::SubtitleDestination destination,
+                            BatchPinnedFolder videoFolder);
     void adoptSiblingSubtitle(const QUrl &subtitle, const QString &relativePath, bool resultDiscarded);
     BatchTask runPreparePhase(QSet<QString> members, RunStop stop);
     BatchTask prepareItem(BatchSubtitleItem item, BilingualDisplayMode workingMode, RunStop stop,
@@ -261,6 +269,8 @@ private:
     void keepTask(BatchTask task);
     // Called last by a kept task.
     void dropFinishedTasksLater();
+    // Every document of a run comes from here: it cuts large material into
+    // cues on the worker, so each load or tier change is waited for.
     std::unique_ptr<SubtitleState> makeDocument() const;
 
     void log(KlemvoLogger::Level level, const QString &message) const;
@@ -295,11 +305,18 @@ private:
         int subtitleFiles = 0;
         int videos = 0;
         QSet<QString> folders;
+        // Items whose subtitles the run read with blocks left out.
+        QSet<QString> unreadItems;
     };
     RunTally runTally_;
     BatchRunFolders runFolders_;
+    void failForReplacedFolder(const QString &relativePath, const QString &folder, BatchRunFolders::Role role);
     // A subtitle file or burned video the run placed at `path`.
     void countWritten(const QString &path, bool isVideo);
+    // What the reading of a subtitle for the item left out: kept on the
+    // item (as its original's or as the burned one's) and in the tally.
+    void noteUnreadBlocks(const QString &relativePath, const LocalizedMessage &source, qsizetype count,
+                          bool burned);
     BatchRunSummary makeRunSummary(int baselineDone, int baselineFailed, bool endsWithRecognition,
                                    bool wasStopped) const;
     // Gone with the run control: late reports from worker threads check it.

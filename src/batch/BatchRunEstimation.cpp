@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -83,16 +84,17 @@ std::optional<BatchRunEstimation::SubtitleMeasure> BatchRunEstimation::measureSu
     const BatchSubtitleFiles::TextRead read = BatchSubtitleFiles::readText(srt.toLocalFile());
     if (!read.text)
         return std::nullopt;
-    TimedTexts cues;
+    SRTCodec::Reading reading;
     try {
-        cues = SRTCodec::parse(*read.text);
+        reading = SRTCodec::read(*read.text);
     } catch (const std::exception &) {
         return std::nullopt;
     }
-    if (cues.isEmpty())
+    if (reading.cues.isEmpty())
         return std::nullopt;
     SubtitleMeasure measure;
-    for (const TimedText &cue : cues) {
+    measure.unreadBlocks = int(std::min<qsizetype>(reading.skippedBlocks, std::numeric_limits<int>::max()));
+    for (const TimedText &cue : std::as_const(reading.cues)) {
         measure.texts << cue.text;
         measure.characters += int(TextUnits::characterCount(cue.text));
         measure.shownCharacters += int(TextUnits::shownCharacterCount(cue.text));
@@ -104,12 +106,12 @@ void BatchRunEstimation::makeRunEstimate(std::function<void(const BatchRunEstima
 {
     const QList<BatchSubtitleItem> selection = list_.selectedItems();
     const bool translates = runTranslates(list_.style());
+    // Also without a translation: what of them cannot be read is said
+    // before the run.
     QMap<QString, QUrl> toRead;
-    if (translates) {
-        for (const BatchSubtitleItem &item : selection) {
-            if (item.stage.kind == Kind::srtReady)
-                toRead.insert(item.relativePath, list_.originalSRTURLs().value(item.relativePath));
-        }
+    for (const BatchSubtitleItem &item : selection) {
+        if (item.stage.kind == Kind::srtReady)
+            toRead.insert(item.relativePath, list_.originalSRTURLs().value(item.relativePath));
     }
     // The encoder is asked only when there is a burn to time: its first
     // answer may test-encode.
@@ -131,6 +133,11 @@ void BatchRunEstimation::makeRunEstimate(std::function<void(const BatchRunEstima
                 if (item.durationSeconds > 0)
                     estimate.burnSeconds += item.durationSeconds * burnFactor(item, reading.hardware);
                 estimate.outputBytes += estimatedOutputBytes(item);
+            }
+            if (const auto measure = measures.constFind(item.relativePath);
+                measure != measures.constEnd() && measure->unreadBlocks > 0) {
+                estimate.unreadBlocks += measure->unreadBlocks;
+                ++estimate.unreadBlockItemCount;
             }
             if (!translates)
                 continue;
@@ -250,6 +257,11 @@ SubtitleStatsRow BatchRunEstimation::subtitleStatsRow(const BatchSubtitleItem &i
         row.note = localized("译文已经在磁盘上了，这一轮不会再花翻译字符");
     } else {
         row.note = localized("按当前阶段不计入这一轮（处理中或已失败）；重试时仍会按字符数计费");
+    }
+    if (measure->unreadBlocks > 0) {
+        const QString unread = localizedFormat("原始字幕里有 %1$@ 段读不成字幕，条数和字符数都没算它们，处理时也会略过",
+                                               {QString::number(measure->unreadBlocks)});
+        row.note = row.note.isEmpty() ? unread : row.note + localized("；") + unread;
     }
     return row;
 }

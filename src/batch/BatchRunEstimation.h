@@ -66,6 +66,8 @@ public:
         // (formatting markup left out).
         int characters = 0;
         int shownCharacters = 0;
+        // Blocks of the file that gave no cue, counted in none of the above.
+        int unreadBlocks = 0;
     };
     static std::optional<SubtitleMeasure> measureSubtitle(const QUrl &srt);
 

@@ -26,7 +26,7 @@ QMap<QString, Value> withEntry(QMap<QString, Value> map, const QString &key, con
 
 } // namespace
 
-std::optional<QUrl> BatchSubtitleManager::siblingSubtitleURL(const BatchSubtitleItem &item) const
+QStringList BatchSubtitleManager::siblingSubtitleCandidates(const BatchSubtitleItem &item) const
 {
     const QFileInfo info(item.url.toLocalFile());
     const QDir folder = info.dir();
@@ -39,13 +39,30 @@ std::optional<QUrl> BatchSubtitleManager::siblingSubtitleURL(const BatchSubtitle
         if (!candidates.contains(stem + QLatin1String(extension)))
             candidates << stem + QLatin1String(extension);
     }
-    for (const QString &candidate : std::as_const(candidates)) {
-        // What another item of the list writes is that item's subtitle.
+    // What another item of the list writes is that item's subtitle.
+    candidates.removeIf([&](const QString &candidate) {
         const QString owner = outputs_->outputOwner(QDir::cleanPath(candidate));
-        if (!owner.isEmpty() && owner != item.relativePath)
-            continue;
+        return !owner.isEmpty() && owner != item.relativePath;
+    });
+    return candidates;
+}
+
+std::optional<QUrl> BatchSubtitleManager::siblingSubtitleURL(const BatchSubtitleItem &item) const
+{
+    for (const QString &candidate : siblingSubtitleCandidates(item)) {
         if (fileSystem().exists(candidate) && fileSystem().opensForReading(candidate))
             return QUrl::fromLocalFile(candidate);
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> BatchSubtitleManager::unreadableSiblingSubtitle(const BatchSubtitleItem &item) const
+{
+    if (siblingSubtitleURL(item))
+        return std::nullopt;
+    for (const QString &candidate : siblingSubtitleCandidates(item)) {
+        if (fileSystem().exists(candidate))
+            return candidate;
     }
     return std::nullopt;
 }
@@ -148,21 +165,14 @@ void BatchSubtitleManager::refreshStagesFromDisk()
     setItems(refreshed);
 }
 
-void BatchSubtitleManager::refreshDerivedState(const QString &relativePath, bool siblingSRTUnreadable,
-                                               bool videoUndecodable)
+void BatchSubtitleManager::refreshDerivedState(const QString &relativePath,
+                                               const std::optional<QString> &unreadableSibling, bool videoUndecodable)
 {
     updateItem(relativePath, [&](BatchSubtitleItem &item) {
         item.stage = stageFromDisk(item, hasOriginalSubtitle(item.relativePath));
         item.containerNote = outputs_->containerNote(item, item.stage.kind == BatchSubtitleStage::Kind::done);
-        if (siblingSRTUnreadable) {
-            item.originalSRTNote = BatchContainerNote{
-                localizedMessage("同名字幕读不到"),
-                localizedMessage("这个视频旁边有同名的 `.srt`，但**当前用户没有读它的权限**（文件属于别的用户，"
-                          "或者权限设置不允许读）。\n\n两种解法：① 给这个 `.srt` 加上读权限（或把视频和它复制到"
-                          "自己的文件夹），再用上面的「扫描文件夹…」导入**整个文件夹**；② 在「加入视频…」的面板里"
-                          "把视频和一份能读的 `.srt` **一起选中**再加入。\n\n现在这一条按「缺字幕」处理，可以用 "
-                          "TesselWhisper 重新识别，但那会白跑一遍——字幕本来就在旁边。")};
-        }
+        if (unreadableSibling)
+            item.markSiblingSubtitleUnreadable(QFileInfo(*unreadableSibling).fileName());
         if (videoUndecodable && item.stage.kind != BatchSubtitleStage::Kind::done)
             item.stage = BatchSubtitleStage::failed(BatchItemMessages::undecodableVideo());
     });

@@ -5,7 +5,10 @@
 #include "media/MediaProbe.h"
 #include "media/ProbeErrorText.h"
 #include "services/Localization.h"
-#include "subtitles/SubtitleState.h"
+#include "subtitles/BackgroundSplit.h"
+#include "subtitles/SRTCodec.h"
+#include "subtitles/SentenceSplitter.h"
+#include "subtitles/SubtitleFileReading.h"
 #include "transcode/burn/SubtitleBurnRenderer.h"
 
 #include <QFile>
@@ -13,6 +16,8 @@
 #include <QPainter>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <tuple>
 
 namespace {
 
@@ -52,7 +57,8 @@ const BatchSubtitleItem *findItem(const BatchStylePreview::ListReading &list, co
 } // namespace
 
 BatchStylePreview::BatchStylePreview(const ListReading &list, GrabFrame grabFrame, QObject *parent)
-    : QObject(parent), list_(list), grabFrame_(grabFrame ? std::move(grabFrame) : standardGrabFrame())
+    : QObject(parent), list_(list), grabFrame_(grabFrame ? std::move(grabFrame) : standardGrabFrame()),
+      sampleSplit_(new BackgroundSplit(this))
 {
 }
 
@@ -127,34 +133,54 @@ void BatchStylePreview::dropFinishedTasksLater()
     QTimer::singleShot(0, this, [this] { tasks_.remove_if([](const BatchTask &task) { return task.isDone(); }); });
 }
 
+std::optional<QString> BatchStylePreview::subtitlePath(const BatchSubtitleItem &item) const
+{
+    const auto found = list_.originalSRTURLs().constFind(item.relativePath);
+    if (found == list_.originalSRTURLs().cend())
+        return std::nullopt;
+    return found->toLocalFile();
+}
+
+BatchStylePreview::CueCut BatchStylePreview::cueCut(const BatchSubtitleLayout &layout) const
+{
+    // Cut as the run cuts before translating; after translating it cuts the
+    // translation, so the original is shown as loaded.
+    if (list_.style().splitTiming == BatchSplitTiming::beforeTranslation)
+        return CueCut{layout.splitTier, layout.maxCharsPerCue};
+    return CueCut{SentenceSplitter::Tier::original, std::nullopt};
+}
+
+std::optional<QString> BatchStylePreview::firstCueText(const QString &path, const CueCut &cut,
+                                                      const std::atomic_bool *stop)
+{
+    TimedTexts segments;
+    try {
+        segments = SRTCodec::read(SubtitleFileReading::readSubtitleFile(path).text).cues;
+    } catch (...) {
+        // An unreadable subtitle gives the sample sentence.
+        return std::nullopt;
+    }
+    const BackgroundSplit::Request request{segments, cut.tier, cut.maxChars.value_or(0), !cut.maxChars.has_value(),
+                                           false};
+    for (const TimedText &cue : SentenceSplitter::split(request.segments, request.tier, request.maxChars,
+                                                        request.automatic, request.mergeSentences, stop)) {
+        if (!cue.text.trimmed().isEmpty())
+            return cue.text;
+    }
+    return std::nullopt;
+}
+
 std::pair<QString, bool> BatchStylePreview::sampleCueText(const BatchSubtitleItem &item,
                                                              const BatchSubtitleLayout &layout) const
 {
-    QString text = sampleSentence();
-    bool textIsSample = true;
-    if (const auto found = list_.originalSRTURLs().constFind(item.relativePath); found != list_.originalSRTURLs().cend()) {
-        const QString path = found->toLocalFile();
-        if (const BatchSubtitleFiles::TextRead read = BatchSubtitleFiles::readText(path); read.text) {
-            SubtitleState document;
-            const bool before = list_.style().splitTiming == BatchSplitTiming::beforeTranslation;
-            if (before)
-                document.setMaxCharsPerCue(layout.maxCharsPerCue);
-            try {
-                document.loadSRTText(*read.text, QFileInfo(path).fileName());
-                if (before && layout.splitTier != SentenceSplitter::Tier::original)
-                    document.setSplitTier(layout.splitTier);
-                for (const SubtitleCue &cue : document.cues()) {
-                    if (!cue.text.trimmed().isEmpty()) {
-                        text = cue.text;
-                        textIsSample = false;
-                        break;
-                    }
-                }
-            } catch (...) {
-                // An unreadable subtitle gives the sample sentence.
-            }
-        }
-    }
+    const std::optional<QString> path = subtitlePath(item);
+    return shownText(path ? firstCueText(*path, cueCut(layout)) : std::nullopt);
+}
+
+std::pair<QString, bool> BatchStylePreview::shownText(const std::optional<QString> &cueText) const
+{
+    const QString text = cueText.value_or(sampleSentence());
+    const bool textIsSample = !cueText.has_value();
     switch (list_.style().effectiveSubtitleMode()) {
     case BilingualDisplayMode::bilingual:
         return {text + QLatin1Char('\n') + sampleSecondRowText, true};
@@ -164,6 +190,11 @@ std::pair<QString, bool> BatchStylePreview::sampleCueText(const BatchSubtitleIte
         break;
     }
     return {text, textIsSample};
+}
+
+bool BatchStylePreview::isLarge(const QString &path)
+{
+    return QFileInfo(path).size() >= BackgroundSplit::largeMaterial;
 }
 
 std::optional<QImage> BatchStylePreview::composeStyleSample(const QImage &frame, const BatchSubtitleLayout &layout,
@@ -221,7 +252,14 @@ BatchTask BatchStylePreview::renderStylePreviewSample(BatchSubtitleItem item, Vi
                                                          std::shared_ptr<StylePreviewSample> sample)
 {
     const BatchSubtitleLayout layout = orientation == VideoOrientation::portrait ? list_.style().portrait : list_.style().landscape;
-    const auto [text, textIsSample] = sampleCueText(item, layout);
+    std::optional<QString> cueText;
+    if (const std::optional<QString> path = subtitlePath(item)) {
+        // Cut on the worker, as every split of a long subtitle is.
+        const QFuture<std::optional<QString>> cut = QtConcurrent::run(
+            [path = *path, how = cueCut(layout)] { return firstCueText(path, how); });
+        cueText = (co_await BatchAwaiting::finished(cut)).result();
+    }
+    const auto [text, textIsSample] = shownText(cueText);
     sample->orientation = orientation;
     sample->sourceName = item.relativePath;
     sample->textIsSample = textIsSample;
@@ -236,9 +274,31 @@ BatchTask BatchStylePreview::renderStylePreviewSample(BatchSubtitleItem item, Vi
         sample->failureReason = localizedMessage("字幕合成失败");
 }
 
+void BatchStylePreview::startSampleText(const BatchSubtitleItem &item, const QString &path, const CueCut &cut)
+{
+    const QString relativePath = item.relativePath;
+    sampleSplit_->start(
+        [path, cut](const std::atomic_bool *stop) {
+            QList<SubtitleCue> first;
+            if (const std::optional<QString> text = firstCueText(path, cut, stop))
+                first.append(SubtitleCue::make(0, 0, *text));
+            return first;
+        },
+        [this, relativePath](QList<SubtitleCue> first) {
+            if (!livePreviewSource_ || livePreviewSource_->sourceName != relativePath)
+                return;
+            LivePreviewSource source = *livePreviewSource_;
+            std::tie(source.cueText, source.textIsSample) =
+                shownText(first.isEmpty() ? std::nullopt : std::optional<QString>(first.first().text));
+            setLivePreviewSource(source);
+        });
+}
+
 void BatchStylePreview::loadLivePreview(VideoOrientation orientation,
                                            const std::optional<QString> &focusedRelativePath)
 {
+    // What was being cut for the last request is not this one's.
+    sampleSplit_->cancel();
     const BatchSubtitleItem *candidate = nullptr;
     if (focusedRelativePath)
         candidate = findItem(list_, *focusedRelativePath);
@@ -256,7 +316,18 @@ void BatchStylePreview::loadLivePreview(VideoOrientation orientation,
     }
     const VideoOrientation own = orientationOf(*candidate);
     const BatchSubtitleLayout &layout = own == VideoOrientation::portrait ? list_.style().portrait : list_.style().landscape;
-    const auto [text, textIsSample] = sampleCueText(*candidate, layout);
+    const std::optional<QString> path = subtitlePath(*candidate);
+    std::pair<QString, bool> shown = shownText(std::nullopt);
+    if (path && isLarge(*path)) {
+        // A long subtitle is cut on the worker; meanwhile the preview keeps
+        // what it showed of this item, or the sample sentence.
+        if (livePreviewSource_ && livePreviewSource_->sourceName == candidate->relativePath)
+            shown = {livePreviewSource_->cueText, livePreviewSource_->textIsSample};
+        startSampleText(*candidate, *path, cueCut(layout));
+    } else if (path) {
+        shown = shownText(firstCueText(*path, cueCut(layout)));
+    }
+    const auto [text, textIsSample] = shown;
     const QString key = candidate->relativePath + QLatin1Char('|') + rawValue(own);
     if (const auto cached = livePreviewFrames_.constFind(key); cached != livePreviewFrames_.cend()) {
         setLivePreviewSource(LivePreviewSource{own, candidate->relativePath, *cached, text, textIsSample});

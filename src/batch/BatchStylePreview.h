@@ -2,6 +2,7 @@
 
 #include "batch/BatchRunTask.h"
 #include "batch/BatchSubtitleTypes.h"
+#include "subtitles/SentenceSplitter.h"
 
 #include <QImage>
 #include <QList>
@@ -10,6 +11,8 @@
 #include <QSet>
 #include <QString>
 #include <QUrl>
+
+#include <atomic>
 
 #include <functional>
 #include <list>
@@ -22,6 +25,8 @@
 // before a run. Reads the list through a narrow view; owns only its frames.
 //
 // Main thread only; frames are grabbed off it.
+class BackgroundSplit;
+
 class BatchStylePreview final : public QObject {
     Q_OBJECT
 public:
@@ -82,14 +87,18 @@ public:
     // One sample per orientation among the selection (landscape first),
     // handed to `done` on the main thread.
     void renderStylePreviewSamples(std::function<void(QList<StylePreviewSample>)> done);
-    // The cue to draw for an item and whether it is the sample sentence.
+    // The cue to draw for an item and whether it is the sample sentence,
+    // made where it is called. The previews make it on the worker for a
+    // long subtitle.
     std::pair<QString, bool> sampleCueText(const BatchSubtitleItem &item, const BatchSubtitleLayout &layout) const;
     // The frame with the text drawn as a burn at the frame's size would
     // draw it; nothing when the frame is empty.
     std::optional<QImage> composeStyleSample(const QImage &frame, const BatchSubtitleLayout &layout,
                                              const QString &text) const;
     // Fills livePreviewSource for the orientation being edited and the
-    // focused item (grabbing its frame once).
+    // focused item (grabbing its frame once). The cue of a long subtitle is
+    // cut on the worker and arrives in livePreviewSource later; until then
+    // the preview keeps what it showed of the item.
     void loadLivePreview(VideoOrientation orientation, const std::optional<QString> &focusedRelativePath);
 
 Q_SIGNALS:
@@ -98,6 +107,23 @@ Q_SIGNALS:
     void isLoadingLivePreviewFrameChanged();
 
 private:
+    // How a run cuts an item's subtitle under a layout.
+    struct CueCut {
+        SentenceSplitter::Tier tier = SentenceSplitter::Tier::original;
+        std::optional<int> maxChars;
+    };
+    std::optional<QString> subtitlePath(const BatchSubtitleItem &item) const;
+    CueCut cueCut(const BatchSubtitleLayout &layout) const;
+    // The first cue with something to show of the file as cut; none when
+    // it does not read or shows nothing. Any thread.
+    static std::optional<QString> firstCueText(const QString &path, const CueCut &cut,
+                                               const std::atomic_bool *stop = nullptr);
+    // Long enough to be cut on the worker.
+    static bool isLarge(const QString &path);
+    // What the preview draws for a cue's text (none: the sample sentence).
+    std::pair<QString, bool> shownText(const std::optional<QString> &cueText) const;
+    void startSampleText(const BatchSubtitleItem &item, const QString &path, const CueCut &cut);
+
     BatchTask renderSamples(std::function<void(QList<StylePreviewSample>)> done);
     BatchTask renderStylePreviewSample(BatchSubtitleItem item, VideoOrientation orientation,
                                        std::shared_ptr<StylePreviewSample> sample);
@@ -116,4 +142,6 @@ private:
     std::optional<LivePreviewSource> livePreviewSource_;
     bool isLoadingLivePreviewFrame_ = false;
     std::list<BatchTask> tasks_;
+    // Cuts the live preview's cue of a long subtitle.
+    BackgroundSplit *sampleSplit_ = nullptr;
 };

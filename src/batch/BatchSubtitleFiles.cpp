@@ -1,6 +1,8 @@
 #include "batch/BatchSubtitleFiles.h"
 
 #include "services/AtomicTextFile.h"
+#include "services/FileSystemReason.h"
+#include "services/OutputCommit.h"
 #include "services/FreedesktopTrash.h"
 #include "subtitles/SubtitleFileReading.h"
 
@@ -8,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
+
+#include <cerrno>
 
 namespace BatchSubtitleFiles {
 
@@ -30,7 +34,9 @@ bool trashIfPresent(const QString &path)
     return !after.exists() && !after.isSymLink();
 }
 
-Replacement replaceText(const QString &path, const QString &text)
+namespace {
+
+Replacement writeBeside(const QString &path, const QString &text, bool trashEarlier)
 {
     // Named apart from the target, whose name may already use all the bytes
     // a file name may have.
@@ -38,17 +44,29 @@ Replacement replaceText(const QString &path, const QString &text)
         QStringLiteral(".klemvo-") + QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".tmp"));
     if (const std::optional<LocalizedMessage> error = writeTextFileAtomically(temporary, text))
         return {Replacement::Kind::writeFailed, *error};
-    if (!trashIfPresent(path)) {
+    if (trashEarlier && !trashIfPresent(path)) {
         QFile::remove(temporary);
         return {Replacement::Kind::oldFileStuck, {}};
     }
-    QFile file(temporary);
-    if (!file.rename(path)) {
-        const LocalizedMessage error = verbatimMessage(file.errorString());
+    if (const int error = OutputCommit::moveIntoPlace(temporary, path); error != 0) {
         QFile::remove(temporary);
-        return {Replacement::Kind::renameFailed, error};
+        if (error == EEXIST)
+            return {Replacement::Kind::refused, {}};
+        return {Replacement::Kind::renameFailed, fileSystemErrorReason(error)};
     }
     return {};
+}
+
+} // namespace
+
+Replacement replaceText(const QString &path, const QString &text)
+{
+    return writeBeside(path, text, true);
+}
+
+Replacement placeText(const QString &path, const QString &text)
+{
+    return writeBeside(path, text, false);
 }
 
 } // namespace BatchSubtitleFiles

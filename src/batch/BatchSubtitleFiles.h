@@ -7,8 +7,9 @@
 #include <optional>
 
 // How the runs put their text outputs on disk: written whole beside the
-// target first, an older file moved to the Trash, then the new one renamed
-// into place, so a failed write never costs the old file.
+// target first, an older output moved to the Trash, then the new one given
+// its name only while the name is free, so a failed write never costs the
+// old file and nothing that appears meanwhile is written over.
 namespace BatchSubtitleFiles {
 
 // A subtitle file read whole by the same reader as the single-file import
@@ -25,13 +26,19 @@ TextRead readText(const QString &path);
 bool trashIfPresent(const QString &path);
 
 struct Replacement {
-    enum class Kind { placed, writeFailed, oldFileStuck, renameFailed };
+    // refused: a file stands at the path (it appeared after the old one
+    // went to the Trash, or, for placeText, it was there), and stays.
+    enum class Kind { placed, writeFailed, oldFileStuck, renameFailed, refused };
     Kind kind = Kind::placed;
     LocalizedMessage error; // writeFailed, renameFailed: the system's reason
 };
 // Writes `text` to a hidden temporary file beside `path`, moves an older
-// file at `path` to the Trash, then renames the temporary file onto
-// `path`. The temporary file never outlives a failure.
+// file at `path` to the Trash (a run's earlier output of that name, which
+// a rerun replaces), then gives the temporary file the name `path` without
+// replacing anything. The temporary file never outlives a failure.
 Replacement replaceText(const QString &path, const QString &text);
+// The same for a name that is not a run's own: a file at `path` is never
+// moved away or replaced, and the write is refused.
+Replacement placeText(const QString &path, const QString &text);
 
 } // namespace BatchSubtitleFiles

@@ -91,9 +91,14 @@ public:
         return manager_.stageFromDisk(item, manager_.hasOriginalSubtitle(item.relativePath));
     }
     void refreshStagesFromDisk() override { manager_.refreshStagesFromDisk(); }
-    void refreshDerivedState(const QString &relativePath, bool siblingSRTUnreadable, bool videoUndecodable) override
+    std::optional<QString> unreadableSiblingSubtitle(const BatchSubtitleItem &item) const override
     {
-        manager_.refreshDerivedState(relativePath, siblingSRTUnreadable, videoUndecodable);
+        return manager_.unreadableSiblingSubtitle(item);
+    }
+    void refreshDerivedState(const QString &relativePath, const std::optional<QString> &unreadableSibling,
+                             bool videoUndecodable) override
+    {
+        manager_.refreshDerivedState(relativePath, unreadableSibling, videoUndecodable);
     }
     void applyMinimumDuration() override { manager_.applyMinimumDuration(); }
 

@@ -122,13 +122,17 @@ public:
     void markOriginalSubtitleMissing(const QString &relativePath);
     void failForMissingOutputLocation(const QString &relativePath);
     // The stage from disk, the container note, the unreadable-subtitle note
-    // and the undecodable failure of a newly made item, logged like any
-    // item update.
-    void refreshDerivedState(const QString &relativePath, bool siblingSRTUnreadable, bool videoUndecodable);
+    // (with its failure for a video that waits for recognition) and the
+    // undecodable failure of a newly made item, logged like any item update.
+    void refreshDerivedState(const QString &relativePath, const std::optional<QString> &unreadableSibling,
+                             bool videoUndecodable);
 
     // --- stages from disk and subtitle sources ----------------------------
     // The readable same-name subtitle beside an item's video.
     std::optional<QUrl> siblingSubtitleURL(const BatchSubtitleItem &item) const;
+    // When none is readable: the path of a same-name subtitle that stands
+    // there but cannot be read (no read permission, or no file at all).
+    std::optional<QString> unreadableSiblingSubtitle(const BatchSubtitleItem &item) const;
     void recordProbedSubtitleSources(const QString &relativePath, const std::optional<QUrl> &siblingURL,
                                      const std::optional<SubtitleTrackInfo> &embeddedTrack);
     void applySubtitleSourcePreference(const QString &relativePath);
@@ -155,6 +159,9 @@ Q_SIGNALS:
     void includesBurnChanged();
 
 private:
+    // The same-name subtitle names beside an item's video, in the order
+    // they are looked at, without those another listed item writes.
+    QStringList siblingSubtitleCandidates(const BatchSubtitleItem &item) const;
     // The counts views read once a frame while a run goes, worked out when
     // first asked for after the list or the selection changed, and from
     // then on moved along by each item update (with the run's progress).

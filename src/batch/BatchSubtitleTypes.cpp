@@ -45,6 +45,32 @@ QString BatchSubtitleItem::resolutionLabel() const
     return QString::number(pixelWidth) + QChar(0x00D7) + QString::number(pixelHeight);
 }
 
+std::optional<BatchContainerNote> BatchSubtitleItem::unreadBlocksNote() const
+{
+    const qsizetype original = unreadOriginalBlocks ? unreadOriginalBlocks->count : 0;
+    const qsizetype burned = unreadBurnedBlocks ? unreadBurnedBlocks->count : 0;
+    if (original + burned < 1)
+        return std::nullopt;
+    LocalizedMessage detail;
+    if (original > 0)
+        detail = localizedMessageFormat(
+            "原始字幕「%1$@」里有 %2$@ 段内容读不成字幕（时间行读不出来，或上面没有时间行），没有翻译，"
+            "也不在做出来的字幕和视频里。",
+            {unreadOriginalBlocks->source, verbatimMessage(QString::number(original))});
+    if (burned > 0) {
+        const LocalizedMessage burnedDetail = localizedMessageFormat(
+            "压制用的字幕「%1$@」里有 %2$@ 段内容读不成字幕（时间行读不出来，或上面没有时间行），没有压进视频。",
+            {unreadBurnedBlocks->source, verbatimMessage(QString::number(burned))});
+        detail = original > 0 ? joinedMessage(joinedMessage(detail, verbatimMessage(QStringLiteral("\n\n"))), burnedDetail)
+                              : burnedDetail;
+    }
+    detail = joinedMessage(joinedMessage(detail, verbatimMessage(QStringLiteral("\n\n"))),
+                           localizedMessage("其余内容照常处理；把这几段的时间行修好后再跑一遍，就能补上。"));
+    return BatchContainerNote{
+        localizedMessageFormat("%1$@ 段没读成字幕", {verbatimMessage(QString::number(original + burned))}),
+        detail};
+}
+
 void BatchSubtitleItem::setLanguageSkip(const std::optional<LocalizedMessage> &note,
                                         const std::optional<LocalizedMessage> &languageName)
 {
@@ -91,6 +117,19 @@ void BatchSubtitleItem::markTranslationOutputUnwritable(const LocalizedMessage &
         joinedMessage(localizedMessageFormat("输出目录建不出来或写不进去，翻译没有开始（额度一点没花）：%1$@\n\n",
                                              {errorDescription}),
                       BatchItemMessages::noPlaceExplanation()));
+}
+
+void BatchSubtitleItem::markSiblingSubtitleUnreadable(const QString &fileName)
+{
+    originalSRTNote = BatchContainerNote{
+        localizedMessage("同名字幕读不到"),
+        localizedMessage("这个视频旁边有同名的 `.srt`，但**当前用户没有读它的权限**（文件属于别的用户，"
+                         "或者权限设置不允许读）。\n\n两种解法：① 给这个 `.srt` 加上读权限（或把视频和它复制到"
+                         "自己的文件夹），再用上面的「扫描文件夹…」导入**整个文件夹**；② 在「加入视频…」的面板里"
+                         "把视频和一份能读的 `.srt` **一起选中**再加入。\n\n在那之前这一条不做识别：识别结果要写的"
+                         "正是这个文件名，而它不是本程序写的，一律不覆盖。")};
+    if (stage.kind == BatchSubtitleStage::Kind::pendingSRT)
+        stage = BatchSubtitleStage::failed(BatchItemMessages::subtitleNameTaken(fileName));
 }
 
 QString BatchSubtitleStyle::defaultTargetLanguageName()
@@ -163,6 +202,24 @@ LocalizedMessage undecodableVideo()
 LocalizedMessage outputFolderReplaced()
 {
     return localizedMessage("目标文件夹在处理期间被移走或替换");
+}
+
+LocalizedMessage sourceFolderReplaced()
+{
+    return localizedMessage("视频所在的文件夹在处理期间被移走或替换，没有从中读取");
+}
+
+LocalizedMessage subtitleFolderReplaced()
+{
+    return localizedMessage("字幕文件所在的文件夹在处理期间被移走或替换，没有从中读取");
+}
+
+LocalizedMessage subtitleNameTaken(const QString &fileName)
+{
+    return localizedMessageFormat("视频旁边已经有「%1$@」，却不能当作它的字幕读取（比如没有读权限）。识别结果要写的正是这个"
+                                  "文件名，为了不覆盖它，这一条不做识别。给它加上读权限后重新扫描，就会直接采用它；或者把它"
+                                  "挪走、改名后重新扫描。",
+                                  {verbatimMessage(fileName)});
 }
 
 } // namespace BatchItemMessages

@@ -70,6 +70,14 @@ struct BatchContainerNote {
     }
 };
 
+// Blocks of a subtitle file a run read that gave no cue: everything made
+// from the file goes without them.
+struct BatchUnreadBlocks {
+    LocalizedMessage source; // the file's name, or the words for the video's own track
+    qsizetype count = 0;
+    friend bool operator==(const BatchUnreadBlocks &, const BatchUnreadBlocks &) = default;
+};
+
 // One video of the batch list. Its identity everywhere is relativePath.
 struct BatchSubtitleItem {
     QUrl url;
@@ -95,8 +103,14 @@ struct BatchSubtitleItem {
     std::optional<BatchContainerNote> originalSRTNote;
     std::optional<BatchContainerNote> exportNote;
     std::optional<BatchContainerNote> conversionNote;
+    // What the last preparing could not read of the original subtitle, and
+    // the last burn of the subtitle it burned.
+    std::optional<BatchUnreadBlocks> unreadOriginalBlocks;
+    std::optional<BatchUnreadBlocks> unreadBurnedBlocks;
 
     const QString &id() const { return relativePath; }
+    // The row's word on the two above; none when everything was read.
+    std::optional<BatchContainerNote> unreadBlocksNote() const;
     bool hasKnownSize() const { return pixelWidth >= 1 && pixelHeight >= 1; }
     // Portrait only with a known size; an unknown size lays out as landscape.
     bool isPortrait() const { return hasKnownSize() && pixelWidth < pixelHeight; }
@@ -113,6 +127,10 @@ struct BatchSubtitleItem {
     void markNoPlaceForVideo();
     void markSubtitleWriteFailed(const LocalizedMessage &errorDescription);
     void markTranslationOutputUnwritable(const LocalizedMessage &errorDescription);
+    // A same-name subtitle lies beside the video but cannot be read: the
+    // note that says so, and, for a video that waits for recognition, the
+    // failure that keeps it from being recognised into that file's name.
+    void markSiblingSubtitleUnreadable(const QString &fileName);
 
     friend bool operator==(const BatchSubtitleItem &, const BatchSubtitleItem &) = default;
 };
@@ -214,6 +232,10 @@ struct BatchRunSummary {
     int subtitleFilesWritten = 0;
     int videosWritten = 0;
     QList<LocalizedMessage> outputPlaces;
+    // Blocks of the subtitle files the run read that gave no cue, and the
+    // videos they belong to; each video's row says which file.
+    int unreadBlocks = 0;
+    int videosWithUnreadBlocks = 0;
 
     QString headline() const;
     friend bool operator==(const BatchRunSummary &, const BatchRunSummary &) = default;
@@ -229,6 +251,10 @@ struct BatchRunEstimate {
     qint64 outputBytes = 0;
     std::optional<qint64> freeBytes;
     bool outputWritable = true;
+    // Blocks of the original subtitles waiting to be prepared that read as
+    // no cue, and the videos they belong to: the run will leave them out.
+    int unreadBlocks = 0;
+    int unreadBlockItemCount = 0;
     friend bool operator==(const BatchRunEstimate &, const BatchRunEstimate &) = default;
 };
 
@@ -246,6 +272,12 @@ LocalizedMessage noPlaceForSubtitle();
 LocalizedMessage noPlaceForVideo();
 // The video codec cannot be decoded here, so nothing can be burned.
 LocalizedMessage undecodableVideo();
-// The output folder is no longer the one the run started with.
+// A folder is no longer the one the run started with: the output folder,
+// the video's own folder, or the folder of the subtitle file it reads.
 LocalizedMessage outputFolderReplaced();
+LocalizedMessage sourceFolderReplaced();
+LocalizedMessage subtitleFolderReplaced();
+// A file beside the video holds the name its recognised subtitle would
+// take but cannot be read as its subtitle: nothing is recognised into it.
+LocalizedMessage subtitleNameTaken(const QString &fileName);
 } // namespace BatchItemMessages

@@ -2,6 +2,7 @@
 
 #include "transcode/common/StreamingSetting.h"
 #include "services/Localization.h"
+#include "services/OutputCommit.h"
 #include "services/TimeFormatting.h"
 #include "services/SettingsStore.h"
 #include "convert/ConvertSettingsModel.h"
@@ -17,6 +18,13 @@
 #include <vector>
 
 namespace {
+
+// A save dialog asks before it lets an existing file be picked: the file
+// there when it closed, and only that one, may be replaced.
+std::optional<OutputCommit::Replaceable> chosenFile(const QUrl &destination)
+{
+    return OutputCommit::chosenInSaveDialog(destination.toLocalFile());
+}
 
 QString remuxHelp()
 {
@@ -289,7 +297,7 @@ void ConvertExporter::enqueueSingleRemux()
     queue_.enqueue(std::make_shared<TranscodeJob>(
         item, *destination,
         TranscodeOperation::remux(model_.container(), model_.focusedRemuxPlan().streamIndices, range),
-        optimizeForStreaming()));
+        optimizeForStreaming(), chosenFile(*destination)));
     finish(localizedMessageFormat("已加入队列：%1$@", {verbatimMessage(fileName(*destination))}));
 }
 
@@ -301,7 +309,7 @@ TranscodeOperation ConvertExporter::reencodeOperation(const ConvertReencodePlan 
     if (plan.withinCap == ConvertReencodePlan::WithinCap::copyStreams)
         return TranscodeOperation::remux(container, plan.copiedStreams);
     return TranscodeOperation::compress(container, plan.estimate.targetVideoBitrateKbps, model_.reencodeTargetHeight(),
-                                        model_.videoEncoder());
+                                        model_.videoEncoder(), plan.largestOutputBytes);
 }
 
 void ConvertExporter::enqueueSingleReencode()
@@ -315,7 +323,7 @@ void ConvertExporter::enqueueSingleReencode()
         return;
     model_.setEnqueuedMessage(std::nullopt);
     queue_.enqueue(std::make_shared<TranscodeJob>(item, *destination, reencodeOperation(model_.reencodePlan(item)),
-                                                  optimizeForStreaming()));
+                                                  optimizeForStreaming(), chosenFile(*destination)));
     finish(localizedMessageFormat("已加入队列：%1$@", {verbatimMessage(fileName(*destination))}));
 }
 
@@ -332,17 +340,22 @@ void ConvertExporter::enqueueSingleAudio()
     model_.setEnqueuedMessage(std::nullopt);
     queue_.enqueue(std::make_shared<TranscodeJob>(
         item, *destination, TranscodeOperation::audioExtract(int(plan.track->id), selectedAudioExportFormat()),
-        optimizeForStreaming()));
+        optimizeForStreaming(), chosenFile(*destination)));
     finish(localizedMessageFormat("已加入队列：%1$@", {verbatimMessage(fileName(*destination))}));
 }
 
 namespace {
 
 // Every file of a batch gets its own name in the folder, numbered where
-// names meet one another or files already there.
+// names meet one another, files already there or the outputs of jobs
+// already in the queue (which would refuse to write over each other).
 class BatchNaming {
 public:
-    explicit BatchNaming(const QUrl &folder) : folder_(folder.toLocalFile()) {}
+    BatchNaming(const QUrl &folder, const QList<QueueManager::JobPointer> &queued) : folder_(folder.toLocalFile())
+    {
+        for (const QueueManager::JobPointer &job : queued)
+            reserved_.insert(job->destinationURL().toLocalFile());
+    }
     QUrl next(const MediaItem &item, const QString &extension)
     {
         const QUrl candidate = QUrl::fromLocalFile(QDir(folder_).filePath(outputName(item, QLatin1Char('.') + extension)));
@@ -379,7 +392,7 @@ void ConvertExporter::enqueueBatch(const QList<std::pair<MediaItem, Plan>> &pair
     if (!folder)
         return;
     model_.setEnqueuedMessage(std::nullopt);
-    BatchNaming naming(*folder);
+    BatchNaming naming(*folder, queue_.jobs());
     const bool streaming = optimizeForStreaming();
     for (const auto &[item, plan] : pairs)
         if (std::optional<TranscodeJobRecipe> recipe = makeJob(plan))

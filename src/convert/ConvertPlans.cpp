@@ -5,6 +5,7 @@
 #include "services/Localization.h"
 #include "transcode/common/AudioExportFormat.h"
 #include "transcode/queue/QueueManager.h"
+#include "transcode/engine/StreamCopyCheck.h"
 #include "transcode/engine/TranscodeEngine.h"
 
 #include <QFileInfo>
@@ -102,26 +103,23 @@ ConvertRemuxPlan ConvertRemuxPlan::make(const MediaItem &item, const QString &co
 
 namespace {
 
-// A file that a cap leaves as it is keeps its size: its streams copied when
-// the container takes them and no new height is asked for, else re-encoded
-// at its own bitrate, unless that too would make it bigger.
+// A file that a cap leaves as it is keeps its size: copied only when its
+// streams already are what the compression writes (the chosen picture
+// codec, AAC sound) in a container that takes them and no new height is
+// asked for; else re-encoded into the chosen codec at its own bitrate, held
+// to the cap, unless even that would make it bigger.
 void keepWithinCap(ConvertReencodePlan &plan, const MediaMetadata &metadata, double capMB,
-                   std::optional<int> targetHeight, const QString &container, const TranscodeEngine &engine)
+                   std::optional<int> targetHeight, VideoEncoder encoder, const QString &container,
+                   const TranscodeEngine &engine)
 {
     const QString size = fileSizeText(metadata.fileSize);
-    const QString cap = fileSizeText(CompressionEstimator::targetBytes(metadata.fileSize,
-                                                                        CompressionEstimator::Target::cap(capMB)));
-    const bool newHeight = targetHeight && qint64(*targetHeight) != metadata.height;
-    QStringList audioCodecs;
-    for (const AudioTrackInfo &track : metadata.audioTracks)
-        audioCodecs << track.codec;
-    const bool copyable = engine.remuxCapability(metadata.videoCodec, audioCodecs, container).isCompatible();
-    if (!newHeight && copyable) {
+    const qint64 capBytes =
+        CompressionEstimator::targetBytes(metadata.fileSize, CompressionEstimator::Target::cap(capMB));
+    const QString cap = fileSizeText(capBytes);
+    if (const std::optional<QList<int>> streams =
+            streamsKeptAsTheyAre(engine, metadata, encoder, targetHeight, container)) {
         plan.withinCap = ConvertReencodePlan::WithinCap::copyStreams;
-        if (metadata.videoStreamIndex)
-            plan.copiedStreams << int(*metadata.videoStreamIndex);
-        for (const AudioTrackInfo &track : metadata.audioTracks)
-            plan.copiedStreams << int(track.id);
+        plan.copiedStreams = *streams;
         plan.estimate.estimatedOutputBytes = metadata.fileSize;
         if (metadata.videoBitrateKbps)
             plan.estimate.targetVideoBitrateKbps = clampedInt(*metadata.videoBitrateKbps);
@@ -135,17 +133,27 @@ void keepWithinCap(ConvertReencodePlan &plan, const MediaMetadata &metadata, dou
         return;
     }
     plan.withinCap = ConvertReencodePlan::WithinCap::ownBitrate;
-    plan.note = newHeight ? localizedFormat("原文件 %1$@ 已经在 %2$@ 的上限以内，不用压缩：只改分辨率，按它原来的码率重新编码",
-                                            {size, cap})
-                          : localizedFormat("原文件 %1$@ 已经在 %2$@ 的上限以内，不用压缩：%3$@ 装不下它原来的流，按原来的码率重新编码",
-                                            {size, cap, container.toUpper()});
+    plan.largestOutputBytes = capBytes;
+    // Its own bitrate at most, where the file tells it.
+    if (metadata.videoBitrateKbps && *metadata.videoBitrateKbps > 0)
+        plan.estimate.targetVideoBitrateKbps =
+            std::min(plan.estimate.targetVideoBitrateKbps, clampedInt(*metadata.videoBitrateKbps));
+    // H.264 or HEVC with AAC fits every container offered, so a file of
+    // those codecs is re-encoded only for a new height.
+    if (targetHeight && qint64(*targetHeight) != metadata.height)
+        plan.note = localizedFormat("原文件 %1$@ 已经在 %2$@ 的上限以内，不用压缩：只改分辨率，按它原来的码率重新编码",
+                                    {size, cap});
+    else
+        plan.note = localizedFormat(
+            "原文件 %1$@ 已经在 %2$@ 的上限以内，不用压缩：它不是 %3$@ + AAC，按它原来的码率重新编码成 %3$@，不超过上限",
+            {size, cap, VideoEncoders::displayName(encoder)});
 }
 
 } // namespace
 
 ConvertReencodePlan ConvertReencodePlan::make(const MediaItem &item, const ConvertReencodeTarget &target,
-                                              std::optional<int> targetHeight, const QString &container,
-                                              const TranscodeEngine &engine)
+                                              std::optional<int> targetHeight, VideoEncoder encoder,
+                                              const QString &container, const TranscodeEngine &engine)
 {
     ConvertReencodePlan plan;
     if (!item.metadata) {
@@ -169,7 +177,7 @@ ConvertReencodePlan ConvertReencodePlan::make(const MediaItem &item, const Conve
         if (!(metadata.duration > 0))
             plan.blockedReason = localized("时长未知，按体积反推不出目标码率");
         else if (plan.estimate.keepsSourceSize)
-            keepWithinCap(plan, metadata, target.capMB, targetHeight, container, engine);
+            keepWithinCap(plan, metadata, target.capMB, targetHeight, encoder, container, engine);
         break;
     }
     case ConvertReencodeTarget::Kind::manualKbps:

@@ -3,6 +3,7 @@
 #include "media/AudioTrackInfo.h"
 #include "media/MediaItem.h"
 #include "transcode/engine/CompressionEstimator.h"
+#include "transcode/engine/VideoEncoder.h"
 #include "media/RemuxCapability.h"
 #include "convert/ConvertPlanInputs.h"
 #include "convert/ConvertRowBadge.h"
@@ -43,7 +44,8 @@ struct ConvertReencodePlan {
     enum class WithinCap {
         no,          // compressed to its target
         copyStreams, // its picture and sound copied into the container
-        ownBitrate,  // re-encoded at its own bitrate (the container cannot take its streams, or a new height)
+        ownBitrate,  // re-encoded into the chosen codec at its own bitrate, held to the cap (its streams
+                     // are not what was chosen, the container cannot take them, or a new height)
     };
 
     CompressionEstimator::Estimate estimate;
@@ -52,13 +54,14 @@ struct ConvertReencodePlan {
     std::optional<QString> blockedReason; // the export skips the file
     WithinCap withinCap = WithinCap::no;
     QList<int> copiedStreams;    // for copyStreams: the picture, then every sound
+    std::optional<qint64> largestOutputBytes; // for ownBitrate: the cap the output is held to
     std::optional<QString> note; // why a file within its cap is kept at its size
 
-    // `container` and `engine` decide whether a file within its cap can be
-    // copied as it is.
+    // `encoder`, `container` and `engine` decide whether a file within its
+    // cap can be copied as it is.
     static ConvertReencodePlan make(const MediaItem &item, const ConvertReencodeTarget &target,
-                                    std::optional<int> targetHeight, const QString &container,
-                                    const TranscodeEngine &engine);
+                                    std::optional<int> targetHeight, VideoEncoder encoder,
+                                    const QString &container, const TranscodeEngine &engine);
 
     QList<ConvertRowBadge> badges() const;
 };

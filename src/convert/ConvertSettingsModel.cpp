@@ -444,7 +444,8 @@ ConvertRemuxPlan ConvertSettingsModel::remuxPlan(const MediaItem &item) const
 
 ConvertReencodePlan ConvertSettingsModel::reencodePlan(const MediaItem &item) const
 {
-    return ConvertReencodePlan::make(item, reencodeTarget(), reencodeTargetHeight_, reencodeContainer_, engine_);
+    return ConvertReencodePlan::make(item, reencodeTarget(), reencodeTargetHeight_, videoEncoder_, reencodeContainer_,
+                                     engine_);
 }
 
 ConvertAudioExtractPlan ConvertSettingsModel::audioPlan(const MediaItem &item) const

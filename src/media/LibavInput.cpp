@@ -1,11 +1,10 @@
 #include "media/LibavInput.h"
 
 #include "media/MediaFrameworkError.h"
+#include "media/MediaLength.h"
 #include "media/MediaProbe.h"
 #include "media/OutsideMedia.h"
 
-
-#include <cmath>
 #include <mutex>
 
 extern "C" {
@@ -88,12 +87,19 @@ Transform displayTransform(const AVStream *stream)
     return transform;
 }
 
-double durationSeconds(const AVFormatContext *context)
+double durationSeconds(AVFormatContext *context)
 {
-    if (context->duration == AV_NOPTS_VALUE || context->duration <= 0)
+    return MediaLength::of(context);
+}
+
+double measuredLength(const QString &absolutePath)
+{
+    try {
+        const FormatContext context = openInput(QUrl::fromLocalFile(absolutePath));
+        return MediaLength::measured(context.get());
+    } catch (const MediaFrameworkError &) {
         return 0;
-    const double seconds = double(context->duration) / AV_TIME_BASE;
-    return std::isfinite(seconds) ? seconds : 0;
+    }
 }
 
 } // namespace libav

@@ -49,7 +49,13 @@ struct Transform {
 };
 Transform displayTransform(const AVStream *stream);
 
-// The container's duration in seconds; 0 when unknown.
-double durationSeconds(const AVFormatContext *context);
+// The file's length in seconds: the container's, else measured from its
+// packets (MediaLength), after which the context is at the end of the file;
+// 0 when unknown.
+double durationSeconds(AVFormatContext *context);
+
+// The length of the file at `absolutePath` measured from its packets, for a
+// report that left it out; 0 when the file cannot be read or tells none.
+double measuredLength(const QString &absolutePath);
 
 } // namespace libav

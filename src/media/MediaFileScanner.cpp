@@ -75,6 +75,11 @@ public:
             const QUrl url = QUrl::fromLocalFile(path);
             if (exclusions_.skipsFile && exclusions_.skipsFile(url))
                 continue;
+            if (exclusions_.takesFile) {
+                if (exclusions_.takesFile(url))
+                    kept_ << url;
+                continue;
+            }
             // A FIFO or device under a media name would block whoever opens it.
             if (!OutsideMedia::isRegularFile(url.toLocalFile()))
                 continue;

@@ -33,6 +33,10 @@ struct WalkExclusions {
     // Asked for a file of an allowed extension before its content is
     // sniffed; true leaves the file out.
     std::function<bool(const QUrl &)> skipsFile;
+    // When set, decides in place of the walk's own checks (a regular file,
+    // a ".ts" that is a transport stream) whether a file the exclusions
+    // above leave is kept, so a caller can say why it left one out.
+    std::function<bool(const QUrl &)> takesFile;
 };
 
 // Walks `folder` for files whose lower-case extension is allowed, skipping

@@ -1,6 +1,7 @@
 #include "media/MediaProbe.h"
 
 #include "media/CodecDisplayName.h"
+#include "media/LibavInput.h"
 #include "media/NumberText.h"
 #include "media/OutsideMedia.h"
 #include "media/ProbeHelperPool.h"
@@ -152,7 +153,20 @@ MediaMetadata probeWithFFprobe(const QUrl &url)
     const ProcessResult result = ProcessRunner::run(*ffprobe, probeArguments(path), ProcessRunner::probeTimeLimit);
     if (result.exitCode != 0 || result.standardOutput.isEmpty())
         throw TranscodeError::ffmpegFailed(verbatimMessage(strictUtf8(result.standardError)));
-    return metadataOfReport(result.standardOutput, url);
+    MediaMetadata metadata = metadataOfReport(result.standardOutput, url);
+    // ffprobe leaves out a length the container does not state; the helper
+    // measures it from the packets, and so does this path.
+    if (!(metadata.duration > 0))
+        metadata.duration = measuredDuration(url);
+    return metadata;
+}
+
+double measuredDuration(const QUrl &url)
+{
+    const std::optional<QString> path = absoluteLocalPath(url);
+    if (!path || OutsideMedia::refusal(*path))
+        return 0;
+    return libav::measuredLength(*path);
 }
 
 std::optional<FFprobeOutput::Stream> primaryVideoStream(const FFprobeOutput &output)

@@ -59,6 +59,12 @@ MediaMetadata probeWithHelper(ProbeHelperPool &pool, const QUrl &url);
 // non-zero exit or empty output, DecodingError when the report is malformed.
 MediaMetadata probeWithFFprobe(const QUrl &url);
 
+// The file's length measured from its packets (the end of its last picture
+// or sound packet), for a report that states none, as a container written to
+// a pipe does; 0 when the file cannot be read or tells none. The probe
+// helper's reports already hold it.
+double measuredDuration(const QUrl &url);
+
 // The seven ffprobe arguments for a file (absolute path last).
 QStringList probeArguments(const QString &absolutePath);
 

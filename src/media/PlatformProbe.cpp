@@ -84,7 +84,6 @@ MediaMetadata probeWithLibav(const QUrl &url)
     const AVStream *audio = libav::firstStream(context.get(), AVMEDIA_TYPE_AUDIO);
 
     MediaMetadata m;
-    m.duration = libav::durationSeconds(context.get());
     if (video) {
         const libav::Transform t = libav::displayTransform(video);
         const double w = video->codecpar->width;
@@ -96,6 +95,8 @@ MediaMetadata probeWithLibav(const QUrl &url)
     }
     if (audio)
         m.audioCodec = codecLabel(audio);
+    // Last: a length the container does not state is read from the packets.
+    m.duration = libav::durationSeconds(context.get());
     m.fileSize = fileSize(url);
     const QString extension = lowerExtension(url.fileName());
     m.sourceFileExtension = extension;

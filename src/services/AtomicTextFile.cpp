@@ -41,7 +41,8 @@ int writeAll(int fd, const QByteArray &bytes)
 
 } // namespace
 
-std::optional<LocalizedMessage> writeTextFileAtomically(const QString &path, const QString &text)
+std::optional<LocalizedMessage> writeTextFileAtomically(const QString &path, const QString &text,
+                                                        const std::optional<OutputCommit::Replaceable> &replaceable)
 {
     // A short name of its own: the target's may already use every byte a
     // file name may have.
@@ -51,20 +52,22 @@ std::optional<LocalizedMessage> writeTextFileAtomically(const QString &path, con
     const int fd = ::open(temporaryName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0)
         return fileSystemErrorReason(errno);
-    // A file that is replaced keeps its permissions.
+    // The file the user chose to replace keeps its permissions.
     struct stat existing {};
-    if (::stat(QFile::encodeName(path).constData(), &existing) == 0 && S_ISREG(existing.st_mode))
+    if (replaceable && ::stat(QFile::encodeName(path).constData(), &existing) == 0 && S_ISREG(existing.st_mode))
         ::fchmod(fd, existing.st_mode & 07777);
     int error = writeAll(fd, text.toUtf8());
     if (error == 0 && ::fsync(fd) != 0 && errno != EINVAL && errno != EROFS)
         error = errno;
     if (::close(fd) != 0 && error == 0 && errno != EINTR)
         error = errno;
-    if (error == 0 && ::rename(temporaryName.constData(), QFile::encodeName(path).constData()) != 0)
-        error = errno;
     if (error != 0) {
         ::unlink(temporaryName.constData());
         return fileSystemErrorReason(error);
+    }
+    if (const int placed = OutputCommit::moveIntoPlace(temporary, path, replaceable); placed != 0) {
+        ::unlink(temporaryName.constData());
+        return OutputCommit::reason(placed, path);
     }
     return std::nullopt;
 }

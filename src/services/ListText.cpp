@@ -26,3 +26,15 @@ LocalizedMessage listMessage(const QStringList &items)
         messages.push_back(verbatimMessage(item));
     return listMessage(messages);
 }
+
+LocalizedMessage linesMessage(const std::vector<LocalizedMessage> &messages)
+{
+    LocalizedMessage joined;
+    for (const LocalizedMessage &message : messages) {
+        if (message.isEmpty())
+            continue;
+        joined = joined.isEmpty() ? message
+                                  : localizedMessageFormat("%1$@\n%2$@", {joined, message});
+    }
+    return joined;
+}

@@ -17,3 +17,6 @@ QString listText(const QStringList &items);
 // keeps outside text (file names) as it came.
 LocalizedMessage listMessage(const std::vector<LocalizedMessage> &items);
 LocalizedMessage listMessage(const QStringList &items);
+
+// Messages one per line, empty ones left out; written when shown.
+LocalizedMessage linesMessage(const std::vector<LocalizedMessage> &messages);

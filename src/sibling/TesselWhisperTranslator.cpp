@@ -4,6 +4,9 @@
 #include "services/Localization.h"
 #include "sibling/SiblingJobPoll.h"
 
+#include <QDir>
+#include <QFile>
+
 namespace TesselWhisperTranslator {
 
 namespace {
@@ -74,6 +77,18 @@ TranslateOutcome translate(const QStringList &texts, const QString &targetLangua
     const SiblingJobPoll::Outcome outcome =
         SiblingJobPoll::wait(*dir, job.jobID, *environment.clock, {launchLimit, translateStallLimit, 0.4},
                              runCancelled);
+    if (outcome.ending == SiblingJobPoll::Ending::cancelled) {
+        // The run this batch belonged to has ended (cancelled, or its
+        // document replaced or closed): the sibling is told to stop, so it
+        // works on nothing nobody waits for and is free for the next job,
+        // and is given a moment to say so before its folder goes.
+        QFile marker(QDir(*dir).filePath(QString::fromLatin1(TesselWhisperDetector::cancelFileName)));
+        if (marker.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            marker.close();
+        SiblingJobPoll::wait(*dir, job.jobID, *environment.clock, {cancelGrace, cancelGrace, 0.4}, {});
+        TesselWhisperDetector::removeJobDirectory(*dir);
+        return Cancelled{};
+    }
     if (outcome.ending == SiblingJobPoll::Ending::unreadableResult)
         return fail(failure(localizedMessage("TesselWhisper 写回的翻译结果无法读取，Hy-MT2 翻译已放弃这一批")));
     if (outcome.ending != SiblingJobPoll::Ending::result)

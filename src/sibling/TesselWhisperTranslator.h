@@ -33,6 +33,8 @@ using Availability = std::variant<LocalizedMessage, TranslationError>;
 inline constexpr double launchLimit = 20;
 inline constexpr double translateStallLimit = 180;
 inline constexpr double capabilityStallLimit = 20;
+// How long a cancelled job waits for the sibling to confirm it stopped.
+inline constexpr double cancelGrace = 5;
 
 TranslateOutcome translate(const QStringList &texts, const QString &targetLanguage,
                            const TranslationCancellationToken &cancellation, SiblingEnvironment environment = {});

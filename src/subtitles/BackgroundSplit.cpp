@@ -22,6 +22,12 @@ QList<SubtitleCue> BackgroundSplit::cues(const Request &request, const std::atom
 
 void BackgroundSplit::start(Request request, Done done)
 {
+    start([request = std::move(request)](const std::atomic_bool *stop) { return cues(request, stop); },
+          std::move(done));
+}
+
+void BackgroundSplit::start(Work work, Done done)
+{
     cancel();
     auto stop = std::make_shared<std::atomic_bool>(false);
     stop_ = stop;
@@ -36,7 +42,7 @@ void BackgroundSplit::start(Request request, Done done)
         done(watcher->result());
     });
     watcher->setFuture(
-        QtConcurrent::run([request = std::move(request), stop] { return cues(request, stop.get()); }));
+        QtConcurrent::run([work = std::move(work), stop] { return work(stop.get()); }));
 }
 
 void BackgroundSplit::cancel()

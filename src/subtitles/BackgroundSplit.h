@@ -12,10 +12,11 @@
 #include <functional>
 #include <memory>
 
-// Runs the sentence splitter over a document's material on a worker thread
-// and hands the fresh cues back on the thread that asked, as plain values.
-// One run at a time: a new run or a cancel drops the one under way, whose
-// cues never arrive; the worker stops soon after. Destroying it cancels.
+// Makes a document's cues on a worker thread: the sentence splitter over
+// its material, or any other cutting or joining of a copy of its cues, and
+// hands them back on the thread that asked, as plain values. One run at a
+// time: a new run or a cancel drops the one under way, whose cues never
+// arrive; the worker stops soon after. Destroying it cancels.
 class BackgroundSplit : public QObject {
     Q_OBJECT
 
@@ -29,11 +30,19 @@ public:
         bool mergeSentences = false;
     };
     using Done = std::function<void(QList<SubtitleCue> cues)>;
+    // Runs on the worker over copies it holds; it should give up soon once
+    // `stop` is set (what it returns then is dropped).
+    using Work = std::function<QList<SubtitleCue>(const std::atomic_bool *stop)>;
+
+    // Material of this many code units or more is split here by every
+    // window that waits for it; below it a split takes a few milliseconds.
+    static constexpr qsizetype largeMaterial = 100'000;
 
     explicit BackgroundSplit(QObject *parent = nullptr);
     ~BackgroundSplit() override;
 
     void start(Request request, Done done);
+    void start(Work work, Done done);
     void cancel();
     bool isRunning() const { return watcher_ != nullptr; }
 

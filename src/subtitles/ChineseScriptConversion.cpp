@@ -21,6 +21,12 @@ constexpr double kMinimumHanShare = 0.5;
 constexpr qsizetype kForeignLineLetters = 8;
 // More foreign lines than this share means the texts are mixed languages.
 constexpr double kMaximumForeignShare = 0.1;
+// Texts whose letters are less Han than this are another language with a
+// few Chinese words in it.
+constexpr double kMinimumChineseWritingShare = 0.1;
+// Kana or Hangul this plentiful beside the Han characters is Japanese or
+// Korean writing.
+constexpr double kMaximumKanaHangulPerHan = 0.5;
 
 char32_t firstCodePoint(QStringView character)
 {
@@ -59,6 +65,16 @@ qsizetype hanCount(const QList<QStringView> &letters)
             ++count;
     }
     return count;
+}
+
+bool isKanaOrHangul(char32_t codePoint)
+{
+    return (codePoint >= 0x3040 && codePoint <= 0x30FF) // hiragana, katakana
+        || (codePoint >= 0x31F0 && codePoint <= 0x31FF) // katakana extensions
+        || (codePoint >= 0xFF66 && codePoint <= 0xFF9D) // half-width katakana
+        || (codePoint >= 0x1100 && codePoint <= 0x11FF) // Hangul jamo
+        || (codePoint >= 0x3130 && codePoint <= 0x318F) // compatibility jamo
+        || (codePoint >= 0xAC00 && codePoint <= 0xD7AF); // Hangul syllables
 }
 
 bool isForeignLine(QStringView line)
@@ -153,6 +169,24 @@ std::optional<Direction> direction(const QStringList &texts, const QString &targ
     return direction(texts, targetLanguageID, mode, defaultLanguageIdentifier());
 }
 
+bool holdsChineseWriting(const QStringList &texts)
+{
+    qsizetype letters = 0;
+    qsizetype han = 0;
+    qsizetype kanaOrHangul = 0;
+    for (const QString &text : texts) {
+        for (QStringView letter : lettersOf(text)) {
+            ++letters;
+            if (containsHanCharacter(letter))
+                ++han;
+            else if (isKanaOrHangul(firstCodePoint(letter)))
+                ++kanaOrHangul;
+        }
+    }
+    return han > 0 && double(han) >= kMinimumChineseWritingShare * double(letters)
+        && double(kanaOrHangul) < kMaximumKanaHangulPerHan * double(han);
+}
+
 std::optional<Direction> direction(const QStringList &texts, const QString &targetLanguageID, Mode mode,
                                    const LanguageIdentifier &identifier)
 {
@@ -164,17 +198,18 @@ std::optional<Direction> direction(const QStringList &texts, const QString &targ
     else
         return std::nullopt;
 
+    // Glyphs only promises that nothing goes to a service: Chinese writing
+    // is converted here however little there is of it, whatever else the
+    // texts hold and whether or not anything changes; other text passes
+    // through the conversion as it is.
+    if (mode == Mode::glyphOnly)
+        return holdsChineseWriting(texts) ? std::optional<Direction>(candidate) : std::nullopt;
+
     QStringList lines;
     for (const QString &text : texts) {
         const QStringView trimmed = TextUnits::trimmed(text);
-        if (trimmed.isEmpty())
-            continue;
-        // Whoever chose glyphs only asked for the Chinese lines to change on
-        // this computer: the foreign lines stay as they are and are no reason
-        // to hand the whole document to a service.
-        if (mode == Mode::glyphOnly && isForeignLine(trimmed))
-            continue;
-        lines.append(trimmed.toString());
+        if (!trimmed.isEmpty())
+            lines.append(trimmed.toString());
     }
     const QString sample = lines.join(u'\n');
     if (TextUnits::characterCount(sample) < kMinimumSampleCharacters)

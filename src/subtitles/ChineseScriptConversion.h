@@ -42,12 +42,21 @@ QString transformIdentifier(Direction direction);
 std::optional<Direction> direction(const QStringList &texts, const QString &targetLanguageID);
 std::optional<Direction> direction(const QStringList &texts, const QString &targetLanguageID,
                                    const LanguageIdentifier &identifier);
-// The same decision for a run in `mode`: with glyphs only, lines of foreign
-// text are left out of the decision (they pass through the conversion
-// unchanged), so a Chinese document with a few foreign lines stays local.
+// The same decision for a run in `mode`. With glyphs only, whoever chose
+// it asked for the Chinese writing to change on this computer and for
+// nothing to go to a service: any texts that hold Chinese writing get the
+// target's script (bilingual cues, texts already in that script, Chinese
+// with lines in other languages, a few words), and only texts without it,
+// a translation into Chinese rather than a change of script, get nothing.
 std::optional<Direction> direction(const QStringList &texts, const QString &targetLanguageID, Mode mode);
 std::optional<Direction> direction(const QStringList &texts, const QString &targetLanguageID, Mode mode,
                                    const LanguageIdentifier &identifier);
+
+// Whether the texts are written in Chinese, at least in part: Han
+// characters make up at least a tenth of their letters (a bilingual cue's
+// Chinese line does; a name in an English text does not), and Japanese kana
+// and Korean Hangul together stay under half as many as the Han characters.
+bool holdsChineseWriting(const QStringList &texts);
 
 // Nothing when the transform cannot be created or applied.
 std::optional<QString> convert(const QString &text, Direction direction);

@@ -48,16 +48,22 @@ CueCharacters::CueCharacters(QStringView text)
     };
 
     qsizetype plainFrom = 0;
-    for (qsizetype at = 0; at + 1 < text.size();) {
-        if (text[at] != u'{' || text[at + 1] != u'\\') {
+    // An override block's opening without a closing brace after it means
+    // none can close later either, so the text is read about once.
+    bool blocksMayFollow = true;
+    for (qsizetype at = 0; at < text.size();) {
+        qsizetype length = 0;
+        if (text[at] == u'<') {
+            length = TextUnits::formattingTagLength(text, at);
+        } else if (blocksMayFollow && text[at] == u'{') {
+            length = TextUnits::overrideBlockLength(text, at);
+            if (length == 0 && at + 1 < text.size() && text[at + 1] == u'\\')
+                blocksMayFollow = false;
+        }
+        if (length == 0) {
             ++at;
             continue;
         }
-        // An opening without a closing brace after it means none can close
-        // later either: the scan ends, so the text is read once.
-        const qsizetype length = TextUnits::overrideBlockLength(text, at);
-        if (length == 0)
-            break;
         addCharacters(plainFrom, at);
         blockUnits.push_back(qsizetype(bounds_.size()));
         bounds_.push_back(at);

@@ -6,9 +6,10 @@
 #include <vector>
 
 // The text of one cue as the sentence splitter counts and cuts it: a row of
-// user-perceived characters, each styling override block ("{\an8}") kept
-// whole as one unit that shows nothing, so a block is never cut, never read
-// as a mark and never counted. Positions are unit indices. Built once in
+// user-perceived characters, each piece of markup that players apply and
+// never show (a styling override block "{\an8}", a formatting tag "<i>" or
+// "<font color=red>") kept whole as one unit that shows nothing, so markup
+// is never cut, never read as a mark or a space and never counted. Positions are unit indices. Built once in
 // time proportional to the text; every count after that is constant time.
 // A view: the text must outlive it.
 class CueCharacters {
@@ -22,7 +23,7 @@ public:
         return text_.mid(bounds_[size_t(from)], bounds_[size_t(to)] - bounds_[size_t(from)]);
     }
 
-    // The characters in [from, to) that show: override blocks left out.
+    // The characters in [from, to) that show: markup left out.
     qsizetype shown(qsizetype from, qsizetype to) const
     {
         if (blocksBefore_.empty())
@@ -53,15 +54,15 @@ public:
     Piece piece(qsizetype from, qsizetype to) const;
     // The characters a piece shows once trimmed.
     qsizetype shown(const Piece &piece) const { return shown(piece.first, piece.last); }
-    // A piece's text: trimmed of blanks at both ends, the override blocks
-    // among them kept.
+    // A piece's text: trimmed of blanks at both ends, the markup among them
+    // kept.
     QString text(const Piece &piece) const;
 
 private:
     QStringView text_;
     // Where unit i begins in the text; one more entry for the end.
     std::vector<qsizetype> bounds_;
-    // How many of the units before i are override blocks; empty when the
-    // text holds none.
+    // How many of the units before i are markup; empty when the text holds
+    // none.
     std::vector<qsizetype> blocksBefore_;
 };

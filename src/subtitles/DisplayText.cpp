@@ -5,7 +5,10 @@
 
 #include "subtitles/SubtitleState.h"
 
+#include "subtitles/SubtitleExportCues.h"
 #include "subtitles/TextUnits.h"
+
+#include "services/Localization.h"
 
 namespace {
 
@@ -48,46 +51,84 @@ QString SubtitleState::removingAllPunctuation(const QString &text)
     return lines.join(u'\n');
 }
 
-QString SubtitleState::displayText(const SubtitleCue &cue, BilingualDisplayMode mode) const
-{
-    QString original = cue.text;
-    if (hideAllPunctuation_) {
-        original = removingAllPunctuation(cue.text);
-    } else if (hideTrailingPunctuation_ && !cue.text.isEmpty()) {
-        // One mark only: a second one before it stays.
-        const QList<QStringView> characters = TextUnits::characters(cue.text);
-        if (!characters.isEmpty() && trailingPunctuationSet().contains(characters.last().toString()))
-            original.chop(characters.last().size());
-    }
+namespace {
 
-    // The trailing option never touches the translation. A translation of
-    // spaces only still counts as one.
+// A cue's two texts as a viewer gets them; the translation is absent when
+// the cue has none to show.
+struct ShownTexts {
+    QString original;
     std::optional<QString> translation;
-    if (cue.translatedText)
-        translation = hideAllPunctuation_ ? removingAllPunctuation(*cue.translatedText) : *cue.translatedText;
-    if (!translation || translation->isEmpty())
-        return original;
+};
 
+QString combined(const ShownTexts &texts, BilingualDisplayMode mode)
+{
+    if (!texts.translation)
+        return texts.original;
     switch (mode) {
     case BilingualDisplayMode::bilingual:
-        return original + u'\n' + *translation;
+        return texts.original + u'\n' + *texts.translation;
     case BilingualDisplayMode::bilingualTranslatedFirst:
-        return *translation + u'\n' + original;
+        return *texts.translation + u'\n' + texts.original;
     case BilingualDisplayMode::originalOnly:
-        return original;
+        return texts.original;
     case BilingualDisplayMode::translatedOnly:
-        return *translation;
+        return *texts.translation;
     }
-    return original;
+    return texts.original;
+}
+
+ShownTexts shownTexts(const SubtitleCue &cue, bool hideAll, bool hideTrailing)
+{
+    ShownTexts texts{cue.text, std::nullopt};
+    if (hideAll) {
+        texts.original = SubtitleState::removingAllPunctuation(cue.text);
+    } else if (hideTrailing && !cue.text.isEmpty()) {
+        // One mark only: a second one before it stays.
+        const QList<QStringView> characters = TextUnits::characters(cue.text);
+        if (!characters.isEmpty() && SubtitleState::trailingPunctuationSet().contains(characters.last().toString()))
+            texts.original.chop(characters.last().size());
+    }
+    // The trailing option never touches the translation. A translation of
+    // spaces only still counts as one.
+    if (cue.translatedText) {
+        QString translation = hideAll ? SubtitleState::removingAllPunctuation(*cue.translatedText) : *cue.translatedText;
+        if (!translation.isEmpty())
+            texts.translation = std::move(translation);
+    }
+    return texts;
+}
+
+} // namespace
+
+QString SubtitleState::displayText(const SubtitleCue &cue, BilingualDisplayMode mode) const
+{
+    return combined(shownTexts(cue, hideAllPunctuation_, hideTrailingPunctuation_), mode);
+}
+
+SubtitleExportCues SubtitleState::exportCues(BilingualDisplayMode mode) const
+{
+    SubtitleExportCues made;
+    made.mode = mode;
+    made.cues.reserve(cues_.size());
+    for (const SubtitleCue &cue : cues_) {
+        const ShownTexts texts = shownTexts(cue, hideAllPunctuation_, hideTrailingPunctuation_);
+        QString text = combined(texts, mode);
+        if (made.asksForTranslation()) {
+            if (texts.translation)
+                ++made.translated;
+            else if (!TextUnits::trimmed(texts.original).isEmpty())
+                ++made.withOriginalText;
+        }
+        if (TextUnits::trimmed(text).isEmpty())
+            ++made.leftOut;
+        made.cues.append(TimedText{cue.start, cue.end, std::move(text)});
+    }
+    return made;
 }
 
 TimedTexts SubtitleState::exportCueTuples(BilingualDisplayMode mode) const
 {
-    TimedTexts tuples;
-    tuples.reserve(cues_.size());
-    for (const SubtitleCue &cue : cues_)
-        tuples.append(TimedText{cue.start, cue.end, displayText(cue, mode)});
-    return tuples;
+    return exportCues(mode).cues;
 }
 
 QSet<int> SubtitleState::markedCueIndices() const
@@ -102,10 +143,15 @@ QSet<int> SubtitleState::markedCueIndices() const
 
 QString SubtitleState::plainText(BilingualDisplayMode mode) const
 {
+    return plainText(exportCues(mode).cues);
+}
+
+QString SubtitleState::plainText(const TimedTexts &exported)
+{
     QStringList texts;
-    texts.reserve(cues_.size());
-    for (const SubtitleCue &cue : cues_)
-        texts.append(displayText(cue, mode));
+    texts.reserve(exported.size());
+    for (const TimedText &cue : exported)
+        texts.append(cue.text);
     return texts.join(QStringLiteral("\n\n"));
 }
 
@@ -140,4 +186,28 @@ SubtitleBurnPlan SubtitleState::makeBurnPlan() const
     plan.fontChoice = fontChoice_;
     plan.emphasis = emphasis_;
     return plan;
+}
+
+std::optional<LocalizedMessage> SubtitleExportCues::refusal(SubtitleExportKind kind) const
+{
+    if (cues.isEmpty() || translated > 0 || !asksForTranslation())
+        return std::nullopt;
+    if (kind == SubtitleExportKind::video && mode != BilingualDisplayMode::translatedOnly)
+        return std::nullopt;
+    return localizedMessage("这份字幕还没有译文，无法导出译文。请先翻译，或改为导出原文。");
+}
+
+std::optional<LocalizedMessage> SubtitleExportCues::shortfall() const
+{
+    std::optional<LocalizedMessage> untranslated;
+    std::optional<LocalizedMessage> empty;
+    if (withOriginalText > 0)
+        untranslated = localizedMessageFormat("%1$@ 条字幕没有译文，按原文导出",
+                                              {verbatimMessage(QString::number(withOriginalText))});
+    if (leftOut > 0)
+        empty = localizedMessageFormat("%1$@ 条字幕没有文字，已略过",
+                                       {verbatimMessage(QString::number(leftOut))});
+    if (untranslated && empty)
+        return localizedMessageFormat("%1$@；%2$@", {*untranslated, *empty});
+    return untranslated ? untranslated : empty;
 }

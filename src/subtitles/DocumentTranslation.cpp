@@ -3,7 +3,8 @@
 // cue-by-cue fallback, or batch translation for every other provider. It
 // reports only through the document's fields; results are applied by cue
 // identifier to the list as it is when they arrive, since the user may edit
-// meanwhile.
+// meanwhile, and only to cues the user has not changed since the run read
+// them.
 
 #include "subtitles/SubtitleState.h"
 
@@ -97,19 +98,64 @@ void SubtitleState::reportTranslationProgress(int done, int total)
     setTranslationProgress(TranslationProgress{done, total});
 }
 
+bool SubtitleState::isRunningTranslation(const std::shared_ptr<TranslationCancellation> &cancellation) const
+{
+    return cancellation && runningTranslation_ == cancellation;
+}
+
+void SubtitleState::endTranslationRun()
+{
+    loadingTranslationCredentials_ = false;
+    if (runningTranslation_) {
+        runningTranslation_->cancel();
+        runningTranslation_.reset();
+        replacedByRun_.clear();
+        foundByRun_.clear();
+        leftAloneByRun_.clear();
+        Q_EMIT isTranslatingChanged();
+    }
+    if (translationProgress_)
+        setTranslationProgress(std::nullopt);
+}
+
+void SubtitleState::noteFoundByRun(const QList<SubtitleCue> &cues)
+{
+    for (const SubtitleCue &cue : cues)
+        foundByRun_.insert(cue.id, FoundCue{cue.text, cue.translatedText});
+}
+
 void SubtitleState::applyTranslations(const QHash<QUuid, QString> &translations)
 {
     if (translations.isEmpty())
         return;
     QList<SubtitleCue> translated = cues_;
+    qsizetype present = 0;
     for (SubtitleCue &cue : translated) {
         const auto found = translations.constFind(cue.id);
         if (found == translations.cend())
             continue;
+        ++present;
+        // What the user typed, replaced, split, swapped or undid while the
+        // run waited stays: the translation was made for a cue that is no
+        // longer there.
+        const auto seen = foundByRun_.find(cue.id);
+        if (seen == foundByRun_.end() || seen->text != cue.text || seen->translatedText != cue.translatedText) {
+            leftAloneByRun_.insert(cue.id);
+            continue;
+        }
         if (!replacedByRun_.contains(cue.id))
             replacedByRun_.insert(cue.id, cue.translatedText);
         writtenByRuns_[cue.id].insert(*found);
         cue.translatedText = *found;
+        seen->translatedText = *found;
+    }
+    // Cues removed meanwhile (deleted, merged, split into new ones) were
+    // changed too.
+    if (present < translations.size()) {
+        for (auto it = translations.cbegin(); it != translations.cend(); ++it) {
+            if (indexOfCue(it.key()) < 0 && foundByRun_.contains(it.key()))
+                leftAloneByRun_.insert(it.key());
+        }
     }
     setCues(translated);
 }
@@ -167,10 +213,26 @@ std::shared_ptr<TranslationCancellation> SubtitleState::translate(std::function<
     Q_EMIT isTranslatingChanged();
     QPointer<SubtitleState> self(this);
     replacedByRun_.clear();
-    TranslationDone done = [self, cancellation, finished = std::move(finished)] {
-        // Only this run's own end lets go of its flag.
-        if (self && self->runningTranslation_ == cancellation) {
+    foundByRun_.clear();
+    leftAloneByRun_.clear();
+    noteFoundByRun(cues_);
+    // Filled by the local road: cues the conversion did not change.
+    auto unchanged = std::make_shared<int>(0);
+    TranslationDone done = [self, cancellation, unchanged, finished = std::move(finished)] {
+        // Only this run's own end lets go of its flag; a run ended by new
+        // material has nothing left to say.
+        if (self && self->isRunningTranslation(cancellation)) {
             self->registerTranslationRunUndo();
+            const int leftAlone = int(self->leftAloneByRun_.size());
+            if (leftAlone > 0)
+                self->setTranslationNotice(localizedMessageFormat(
+                    "%1$@ 条字幕在翻译期间被改动过，保留了改动，没有写入译文",
+                    {verbatimMessage(QString::number(leftAlone))}));
+            else if (*unchanged > 0)
+                self->setTranslationNotice(localizedMessageFormat(
+                    "%1$@ 条字幕没有需要转换的字形，保持原样", {verbatimMessage(QString::number(*unchanged))}));
+            self->foundByRun_.clear();
+            self->leftAloneByRun_.clear();
             self->runningTranslation_.reset();
             Q_EMIT self->isTranslatingChanged();
         }
@@ -178,13 +240,20 @@ std::shared_ptr<TranslationCancellation> SubtitleState::translate(std::function<
             finished();
     };
     setUsedScriptConversion(std::nullopt);
+    setTranslationNotice(std::nullopt);
 
     if (const std::optional<ChineseScriptConversion::Direction> direction = localScriptConversion()) {
+        // No service is made or asked: the Chinese writing changes here and
+        // everything else stays as it is.
         setTranslationErrorMessage(std::nullopt);
         setLastTranslationError(std::nullopt);
         QHash<QUuid, QString> converted;
-        for (const SubtitleCue &cue : cues_)
-            converted.insert(cue.id, ChineseScriptConversion::convert(cue.text, *direction).value_or(cue.text));
+        for (const SubtitleCue &cue : cues_) {
+            const QString text = ChineseScriptConversion::convert(cue.text, *direction).value_or(cue.text);
+            if (text == cue.text)
+                ++*unchanged;
+            converted.insert(cue.id, text);
+        }
         applyTranslations(converted);
         setUsedScriptConversion(direction);
         done();
@@ -201,7 +270,7 @@ std::shared_ptr<TranslationCancellation> SubtitleState::translate(std::function<
     QPointer<SubtitleState> document(this);
     credentialStore_->loadTranslationCredentials(
         provider, [document, provider, cancellation, done](const TranslationCredentialsLoad &stored) {
-            if (!document) {
+            if (!document || !document->isRunningTranslation(cancellation)) {
                 done();
                 return;
             }
@@ -249,14 +318,15 @@ void SubtitleState::translateWholeDocument(const TranslationCredentials &credent
                                            TranslationDone done)
 {
     setTranslationProgress(TranslationProgress{0, int(cues_.size())});
-    // The callbacks hold the document weakly: a closed document drops them.
+    // The callbacks hold the document weakly: a closed document drops them,
+    // and so does one whose material was replaced since.
     QPointer<SubtitleState> document(this);
-    auto progress = [document](int doneCount, int total) {
-        if (document)
+    auto progress = [document, cancellation](int doneCount, int total) {
+        if (document && document->isRunningTranslation(cancellation))
             document->reportTranslationProgress(doneCount, total);
     };
     auto completion = [document, credentials, cancellation, done](DeepLDocumentTranslator::Result result) {
-        if (!document) {
+        if (!document || !document->isRunningTranslation(cancellation)) {
             done();
             return;
         }
@@ -271,7 +341,12 @@ void SubtitleState::translateWholeDocument(const TranslationCredentials &credent
             KlemvoLogger::translation().log(KlemvoLogger::Level::note,
                                             QStringLiteral("DeepL Document API 不可用，落回逐条翻译：") + *reason);
             doc.setTranslationProgress(std::nullopt);
-            const QList<SubtitleCue> all = doc.cues();
+            QList<SubtitleCue> all;
+            for (const SubtitleCue &cue : doc.cues()) {
+                if (!doc.leftAloneByRun_.contains(cue.id))
+                    all.append(cue);
+            }
+            doc.noteFoundByRun(all);
             doc.setTranslationProgress(TranslationProgress{0, int(all.size())});
             doc.translateInBatches(all, credentials, cancellation, done);
             return;
@@ -279,9 +354,10 @@ void SubtitleState::translateWholeDocument(const TranslationCredentials &credent
 
         // Cues the service did not name keep whatever translation they had.
         doc.applyTranslations(std::get<DeepLDocumentTranslator::Translations>(result));
+        // Cues the user changed meanwhile are left as they are here too.
         QList<SubtitleCue> missing;
         for (const SubtitleCue &cue : doc.cues()) {
-            if (!cue.translatedText)
+            if (!cue.translatedText && !doc.leftAloneByRun_.contains(cue.id))
                 missing.append(cue);
         }
         if (missing.isEmpty()) {
@@ -292,6 +368,7 @@ void SubtitleState::translateWholeDocument(const TranslationCredentials &credent
         KlemvoLogger::translation().log(KlemvoLogger::Level::note,
                                         QStringLiteral("DeepL 文档翻译有 ") + QString::number(missing.size())
                                             + QStringLiteral(" 条没分到译文，用逐条 Text API 补翻"));
+        doc.noteFoundByRun(missing);
         doc.setTranslationProgress(TranslationProgress{0, int(missing.size())});
         doc.translateInBatches(missing, credentials, cancellation, done);
     };
@@ -309,12 +386,13 @@ void SubtitleState::translateInBatches(const QList<SubtitleCue> &cues, const Tra
                                        TranslationDone done)
 {
     QPointer<SubtitleState> document(this);
-    auto progress = [document](int doneCount, int total) {
-        if (document)
+    auto progress = [document, cancellation](int doneCount, int total) {
+        if (document && document->isRunningTranslation(cancellation))
             document->reportTranslationProgress(doneCount, total);
     };
-    auto completion = [document, cancellation, done, material = materialGeneration_](SubtitleTranslator::Result result) {
-        if (!document) {
+    auto completion = [document, cancellation, done](SubtitleTranslator::Result result) {
+        // Material loaded over since: nothing of this run is about it.
+        if (!document || !document->isRunningTranslation(cancellation)) {
             done();
             return;
         }
@@ -323,8 +401,7 @@ void SubtitleState::translateInBatches(const QList<SubtitleCue> &cues, const Tra
         // What was translated before a cancellation is kept.
         doc.applyTranslations(result.translations);
         doc.setTranslationProgress(std::nullopt);
-        // Failures of material loaded over since say nothing about this one.
-        if (!cancelled && result.failedCount > 0 && material == doc.materialGeneration_) {
+        if (!cancelled && result.failedCount > 0) {
             LocalizedMessage reason = localizedMessage("未知错误");
             if (result.lastError && !result.lastError->description().isEmpty())
                 reason = result.lastError->description();

@@ -143,12 +143,13 @@ std::optional<double> readTime(QStringView piece)
     return std::max(*seconds, 0.0);
 }
 
-// A line with nothing to read on it ends a block, whatever white space it
-// holds: many writers leave a space, a tab or a no-break space there. The
-// writer leaves the same lines out of a text, so a text reads back whole.
+// A line with nothing to read on it ends a block, whatever it holds that
+// shows as nothing: many writers leave a space, a tab, a no-break space, a
+// byte order mark or a zero-width space there. The writer leaves the same
+// lines out of a text, so a text reads back whole.
 bool isBlankLine(QStringView line)
 {
-    return TextUnits::trimmed(line).isEmpty();
+    return TextUnits::isBlank(line);
 }
 
 // The length of the "H:M:S" or "H:M:S,F" at the start of `text`, in digits
@@ -217,11 +218,23 @@ std::optional<CueTimes> readTimeLine(QStringView line)
     return CueTimes{*start, *end};
 }
 
+bool readsAsTimeLine(QStringView line)
+{
+    return line.contains(kArrow) && readTimeLine(line).has_value();
+}
+
+// Digits, with whatever shows as nothing around them (spaces, or the byte
+// order mark of a file pasted onto the end of another).
 bool isCueNumber(QStringView line)
 {
-    const QStringView digits = TextUnits::trimmedOfSpaces(line);
-    return !digits.isEmpty()
-        && std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    const auto isDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    const auto first = std::find_if(line.begin(), line.end(), isDigit);
+    if (first == line.end())
+        return false;
+    const auto end = std::find_if_not(first, line.end(), isDigit);
+    const qsizetype from = first - line.begin();
+    const qsizetype to = end - line.begin();
+    return TextUnits::isBlank(line.left(from)) && TextUnits::isBlank(line.mid(to));
 }
 
 // Turns the blocks of a text, in order, into cues. A block with a time line
@@ -237,6 +250,10 @@ public:
         if (lines[0].contains(kArrow))
             timeIndex = 0;
         else if (lines.size() > 1 && lines[1].contains(kArrow))
+            timeIndex = 1;
+        // A first line with an arrow that is no time line, over one that
+        // is: the first is the cue's number line, whatever it says.
+        if (timeIndex == 0 && lines.size() > 1 && readsAsTimeLine(lines[1]) && !readTimeLine(lines[0]))
             timeIndex = 1;
         if (numberAlone_) {
             numberAlone_ = false;
@@ -422,7 +439,7 @@ void writeBlocks(const TimedTexts &cues, const QSet<int> &markedIndices, Append 
     for (qsizetype i = 0; i < cues.size(); ++i) {
         const TimedText &cue = cues[i];
         const QString text = writableText(cue.text);
-        if (TextUnits::trimmed(text).isEmpty())
+        if (TextUnits::isBlank(text))
             continue;
         if (number > 0)
             append(u"\n");
@@ -451,16 +468,32 @@ Reading read(const QString &text)
     CueCollector collector;
     BlockLines block;
     // Blocks are the runs of lines between blank lines; any number of blank
-    // lines stand between two blocks.
+    // lines stand between two blocks. A time line also starts a block where
+    // its writer left out the blank line before it, and takes the cue number
+    // right above it along: it is the next cue's, not the end of the text
+    // before. Only the line under a block's first line may be its time
+    // line without that: the first line is the number line, whatever it says.
     LineReader reader(body);
     QStringView line;
     while (reader.next(line)) {
-        if (!isBlankLine(line)) {
-            block.append(line);
-        } else if (!block.isEmpty()) {
+        if (isBlankLine(line)) {
+            if (!block.isEmpty()) {
+                collector.add(block);
+                block.clear();
+            }
+            continue;
+        }
+        if (!block.isEmpty() && (block.size() > 1 || readsAsTimeLine(block[0])) && readsAsTimeLine(line)) {
+            const bool numbered = block.size() > 1 && isCueNumber(block.last());
+            const QStringView number = numbered ? block.last() : QStringView();
+            if (numbered)
+                block.removeLast();
             collector.add(block);
             block.clear();
+            if (numbered)
+                block.append(number);
         }
+        block.append(line);
     }
     if (!block.isEmpty())
         collector.add(block);
@@ -475,11 +508,6 @@ Reading read(const QString &text)
     if (!std::is_sorted(cues.cbegin(), cues.cend(), byStart))
         std::stable_sort(cues.begin(), cues.end(), byStart);
     return Reading{std::move(cues), collector.skippedBlocks()};
-}
-
-TimedTexts parse(const QString &text)
-{
-    return read(text).cues;
 }
 
 // Room for the SRT text of `cues`, in UTF-16 code units: a block adds its

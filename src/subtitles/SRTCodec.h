@@ -15,6 +15,9 @@
 // Pure functions; any thread.
 namespace SRTCodec {
 
+// What a text gave: the cues, and how much of it gave none. A reader of
+// text the user handed in has only this to go on, and says what the count
+// says: there is no way to the cues that leaves it behind.
 struct Reading {
     // Sorted by start (stable).
     TimedTexts cues;
@@ -25,24 +28,25 @@ struct Reading {
     qsizetype skippedBlocks = 0;
 };
 
-// Blocks are separated by any number of lines with nothing but white space
-// on them. A block's time line is its first line when that holds "-->",
-// else its second; the number line, when there is one, is not read. The end
-// time is read up to its last digit, so what a writer puts after it is left
-// out. A block without a time line continues the text of the cue before it,
-// unless it is a cue number alone: that is the number of the time line after
-// it, or, without one there, skipped.
+// Blocks are separated by any number of lines with nothing on them that
+// shows (white space, a byte order mark, a zero-width space...). A time line
+// starts a new block even without a blank line before it, together with
+// the cue number right above it. A block's time line is its first line when
+// that holds "-->", else its second; the number line, when there is one, is
+// not read. The end time is read up to its last digit, so what a writer puts
+// after it is left out. A block without a time line continues the text of
+// the cue before it, unless it is a cue number alone: that is the number of
+// the time line after it, or, without one there, skipped.
 // A time before zero reads as 0, however its writer put the minus signs.
 // Throws SRTParseError::empty() when no cue comes out.
-Reading read(const QString &text);
-// The cues of read(text).
-TimedTexts parse(const QString &text);
+[[nodiscard]] Reading read(const QString &text);
 
 // One block per cue, numbered from 1; the cue at a position in
 // `markedIndices` gets "00" appended to its number. Never writes a block a
-// reader would split wrongly: empty lines inside a text are left out, and a
-// cue with nothing but white space is not written at all (the numbers stay
-// consecutive).
+// reader would split wrongly: lines with nothing that shows inside a text are
+// left out, and a cue with nothing that shows is not written at all (the
+// numbers stay consecutive). A text line that is itself a whole time line
+// cannot be told from one in SRT; every reader starts a cue there.
 QString serialize(const TimedTexts &cues, const QSet<int> &markedIndices = {});
 // The same text as UTF-8, the encoding of SRT files, without holding the
 // whole text a second time on the way.

@@ -3,6 +3,7 @@
 #include "services/Localization.h"
 #include "subtitles/CueCharacters.h"
 #include "subtitles/EvenLengthCut.h"
+#include "subtitles/FormattingTags.h"
 #include "subtitles/TextUnits.h"
 
 #include <QStringView>
@@ -50,10 +51,10 @@ bool isAsciiDigit(QStringView character)
 
 bool stopped(const std::atomic_bool *stop) { return stop && stop->load(std::memory_order_relaxed); }
 
+// The count the cue list shows and every threshold is held to.
 qsizetype shownCount(QStringView text)
 {
-    const CueCharacters characters(text);
-    return characters.shown(0, characters.size());
+    return TextUnits::shownCharacterCount(text);
 }
 
 // The last characters of a text, read from its end only.
@@ -320,7 +321,9 @@ std::optional<TimedTexts> splitCue(const TimedText &cue, bool byClause, int limi
     pieces = readablePieces(characters, pieces, limit);
     if (pieces.size() <= 1)
         return TimedTexts{cue};
-    return texts(characters, pieces, blocks);
+    TimedTexts result = texts(characters, pieces, blocks);
+    FormattingTags::balance(result);
+    return result;
 }
 
 // The words of a text cut at every space; runs of spaces leave no empty word.
@@ -524,9 +527,11 @@ TimedTexts splitAtPunctuation(const QString &text, const QSet<QString> &marks, d
 {
     const CueCharacters characters(text);
     const QList<Piece> pieces = clausePieces(characters, marks);
-    if (pieces.size() >= 2)
-        return texts(characters, timed(characters, pieces, start, end));
-    return {TimedText{start, end, text}};
+    if (pieces.size() < 2)
+        return {TimedText{start, end, text}};
+    TimedTexts result = texts(characters, timed(characters, pieces, start, end));
+    FormattingTags::balance(result);
+    return result;
 }
 
 TimedTexts splitByLength(const QString &text, int maxChars, double start, double end)
@@ -534,9 +539,11 @@ TimedTexts splitByLength(const QString &text, int maxChars, double start, double
     const CueCharacters characters(text);
     const QList<Piece> pieces =
         keptPieces(characters, EvenLengthCut::cut(characters, 0, characters.size(), maxChars));
-    if (pieces.size() >= 2)
-        return texts(characters, timed(characters, pieces, start, end));
-    return {TimedText{start, end, text}};
+    if (pieces.size() < 2)
+        return {TimedText{start, end, text}};
+    TimedTexts result = texts(characters, timed(characters, pieces, start, end));
+    FormattingTags::balance(result);
+    return result;
 }
 
 TimedTexts distributeByCharacters(const QStringList &pieces, const QString &text, double start,
@@ -556,13 +563,19 @@ TimedTexts distributeByCharacters(const QStringList &pieces, const QString &text
     return result;
 }
 
-TimedTexts resplit(const TimedText &cue, int maxChars)
+namespace {
+
+// The pieces of a re-split before their formatting tags are balanced.
+TimedTexts resplitPieces(const TimedText &cue, int maxChars, const std::atomic_bool *stop)
 {
+    if (stopped(stop))
+        return {cue};
     const qsizetype length = shownCount(cue.text);
     if (length < maxChars)
         return {cue};
     if (!leadingOverrideBlocks(cue.text).first.isEmpty())
-        return keepingLeadingBlocks(cue, [maxChars](const TimedText &part) { return resplit(part, maxChars); });
+        return keepingLeadingBlocks(
+            cue, [maxChars, stop](const TimedText &part) { return resplitPieces(part, maxChars, stop); });
 
     const QStringList words = spaceSeparatedWords(cue.text);
     TimedTexts halves;
@@ -585,9 +598,18 @@ TimedTexts resplit(const TimedText &cue, int maxChars)
         if (halfLength < maxChars || halfLength >= length)
             result.append(half);
         else
-            result.append(resplit(half, maxChars));
+            result.append(resplitPieces(half, maxChars, stop));
     }
     return result;
+}
+
+} // namespace
+
+TimedTexts resplit(const TimedText &cue, int maxChars, const std::atomic_bool *stop)
+{
+    TimedTexts pieces = resplitPieces(cue, maxChars, stop);
+    FormattingTags::balance(pieces);
+    return pieces;
 }
 
 std::optional<qsizetype> conjunctionSplitIndex(const QStringList &words)

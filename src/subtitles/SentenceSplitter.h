@@ -13,7 +13,10 @@
 // Turns raw timed texts into cues: merges speech fragments into sentences,
 // cuts at clause punctuation and at a length limit, sharing each cue's time
 // among its pieces by their characters. Every count is in user-perceived
-// characters. Stateless; any thread. Input order is kept, nothing is sorted.
+// characters a viewer reads: markup (formatting tags, override blocks) is
+// never counted and never cut, and every piece of a cut cue carries the
+// formatting open where it stands. Stateless; any thread. Input order is
+// kept, nothing is sorted.
 namespace SentenceSplitter {
 
 // The split tier; its raw value is the Chinese label settings store.
@@ -42,8 +45,9 @@ TimedTexts split(const TimedTexts &segments, Tier tier, int maxChars, bool autom
                  bool mergeSentences, const std::atomic_bool *stop = nullptr);
 // Whether any of the texts ends a sentence.
 bool containsSentenceEnding(const QStringList &texts);
-// Cuts one cue that has `maxChars` characters or more, on demand.
-TimedTexts resplit(const TimedText &cue, int maxChars);
+// Cuts one cue that has `maxChars` characters or more, on demand. When
+// `stop` is set while it works, what comes back is of no use.
+TimedTexts resplit(const TimedText &cue, int maxChars, const std::atomic_bool *stop = nullptr);
 
 // The steps of the operations above.
 TimedTexts mergeIntoSentences(const TimedTexts &segments);

@@ -33,11 +33,17 @@ QString proposedName(const QString &mediaFileName, const Entry &entry)
     return QFileInfo(mediaFileName).completeBaseName() + entry.suffix + QLatin1Char('.') + entry.extension;
 }
 
-QString text(const SubtitleState &state, const Entry &entry)
+Made make(const SubtitleState &state, const Entry &entry)
 {
-    if (entry.format == Format::srt)
-        return SRTCodec::serialize(state.exportCueTuples(entry.mode), state.markedCueIndices());
-    return state.plainText(entry.mode);
+    const SubtitleExportCues exported = state.exportCues(entry.mode);
+    Made made;
+    made.refusal = exported.refusal(SubtitleExportKind::file);
+    if (made.refusal)
+        return made;
+    made.shortfall = exported.shortfall();
+    made.text = entry.format == Format::srt ? SRTCodec::serialize(exported.cues, state.markedCueIndices())
+                                            : SubtitleState::plainText(exported.cues);
+    return made;
 }
 
 } // namespace SubtitleFileExport

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "services/LocalizedMessage.h"
 #include "subtitles/BilingualDisplayMode.h"
 
+#include <QList>
 #include <QString>
 
-#include <QList>
+#include <optional>
 
 class SubtitleState;
 
@@ -31,8 +33,15 @@ QList<Entry> entries();
 // suffix, a point and the extension: "movie.part1.mkv" → "movie.part1_原文.srt".
 QString proposedName(const QString &mediaFileName, const Entry &entry);
 
-// What an SRT or plain-text entry writes: SRT blocks with marked cues
-// numbered "N00", or the display texts separated by empty lines.
-QString text(const SubtitleState &state, const Entry &entry);
+// What an SRT or plain-text entry writes (SRT blocks with marked cues
+// numbered "N00", or the display texts separated by empty lines), or why
+// it writes nothing, and what it could not fill.
+struct Made {
+    // None when the entry is refused.
+    std::optional<QString> text;
+    std::optional<LocalizedMessage> refusal;
+    std::optional<LocalizedMessage> shortfall;
+};
+Made make(const SubtitleState &state, const Entry &entry);
 
 } // namespace SubtitleFileExport

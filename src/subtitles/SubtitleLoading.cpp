@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QUndoStack>
 
+#include <algorithm>
 #include <utility>
 
 void SubtitleState::loadRawSegments(const TimedTexts &segments,
@@ -32,6 +33,7 @@ void SubtitleState::loadRawSegments(const TimedTexts &segments,
         raw.append(TimedText{segment.start, end, text.toString()});
     }
 
+    endJobsOfMaterial();
     setRawSegments(raw);
     setRawSegmentsAreTranscribed(true);
     // Recognised text without any sentence-final mark gives no cue to merge
@@ -45,17 +47,17 @@ void SubtitleState::loadRawSegments(const TimedTexts &segments,
     // The cues of what was loaded before are no longer the document's.
     if (isSplitting_)
         setCues({});
-    forgetTranslationOutcome();
     // Undo must never bring back the cues of what was loaded before.
     undoManager_->clear();
 }
 
-void SubtitleState::loadSRTText(const QString &text, const std::optional<QString> &fileName)
+qsizetype SubtitleState::loadSRTText(const QString &text, const std::optional<QString> &fileName)
 {
     // Parsing first: a rejected text leaves the document as it was.
-    const TimedTexts parsed = SRTCodec::parse(text);
+    const SRTCodec::Reading reading = SRTCodec::read(text);
 
-    setRawSegments(parsed);
+    endJobsOfMaterial();
+    setRawSegments(reading.cues);
     setRawSegmentsAreTranscribed(false);
     setRawSegmentsMergeAllowed(true);
     setSourceFileName(fileName);
@@ -64,8 +66,8 @@ void SubtitleState::loadSRTText(const QString &text, const std::optional<QString
     rebuildCuesFromSegments();
     if (isSplitting_)
         setCues({});
-    forgetTranslationOutcome();
     undoManager_->clear();
+    return reading.skippedBlocks;
 }
 
 namespace {
@@ -91,13 +93,34 @@ void SubtitleState::rebuildCuesFromSegments()
     BackgroundSplit::Request request{rawSegments_, splitTier_, maxCharsPerCue_.value_or(0),
                                      !maxCharsPerCue_.has_value(),
                                      rawSegmentsAreTranscribed_ && rawSegmentsMergeAllowed_};
-    if (!backgroundSplitThreshold_ || materialSize(rawSegments_) < *backgroundSplitThreshold_) {
-        setCues(BackgroundSplit::cues(request));
+    runSplit(
+        materialSize(rawSegments_),
+        [request = std::move(request)](const std::atomic_bool *stop) { return BackgroundSplit::cues(request, stop); },
+        [this](QList<SubtitleCue> cues) {
+            setCues(cues);
+            return true;
+        },
+        std::nullopt);
+}
+
+void SubtitleState::runSplit(qsizetype material, SplitWork work, SplitLanding land, std::optional<PendingUndo> undo)
+{
+    cancelBackgroundSplit();
+    if (!backgroundSplitThreshold_ || material < *backgroundSplitThreshold_) {
+        if (land(work(nullptr)) && undo)
+            registerUndo(std::move(undo->before), undo->actionName);
         return;
     }
+    pendingUndo_ = std::move(undo);
     setSplitting(true);
-    backgroundSplit_->start(std::move(request),
-                            [this](QList<SubtitleCue> cues) { finishBackgroundSplit(std::move(cues)); });
+    backgroundSplit_->start(std::move(work), [this, land = std::move(land)](QList<SubtitleCue> cues) {
+        const bool changed = land(std::move(cues));
+        // Read after landing: a tier change made meanwhile joined its step.
+        std::optional<PendingUndo> undo = std::exchange(pendingUndo_, std::nullopt);
+        setSplitting(false);
+        if (changed && undo)
+            registerUndo(std::move(undo->before), undo->actionName);
+    });
 }
 
 void SubtitleState::setBackgroundSplitThreshold(std::optional<qsizetype> characters)
@@ -108,17 +131,8 @@ void SubtitleState::setBackgroundSplitThreshold(std::optional<qsizetype> charact
 void SubtitleState::cancelBackgroundSplit()
 {
     backgroundSplit_->cancel();
-    pendingTierUndo_.reset();
+    pendingUndo_.reset();
     setSplitting(false);
-}
-
-void SubtitleState::finishBackgroundSplit(QList<SubtitleCue> cues)
-{
-    setCues(cues);
-    std::optional<PendingUndo> undo = std::exchange(pendingTierUndo_, std::nullopt);
-    setSplitting(false);
-    if (undo)
-        registerUndo(std::move(undo->before), undo->actionName);
 }
 
 void SubtitleState::setSplitTier(SentenceSplitter::Tier tier)
@@ -131,22 +145,22 @@ void SubtitleState::setSplitTier(SentenceSplitter::Tier tier)
     std::optional<UndoSnapshot> before;
     if (!isSplitting_)
         before = makeUndoSnapshot();
-    else if (pendingTierUndo_)
-        before = pendingTierUndo_->before;
+    else if (pendingUndo_)
+        before = pendingUndo_->before;
     assignSplitTier(tier);
     rebuildCuesFromSegments();
     setSelectedCueIDs({});
     if (!before)
         return;
     if (isSplitting_)
-        pendingTierUndo_ = PendingUndo{std::move(*before), actionName};
+        pendingUndo_ = PendingUndo{std::move(*before), actionName};
     else
         registerUndo(std::move(*before), actionName);
 }
 
 void SubtitleState::reset()
 {
-    cancelBackgroundSplit();
+    endJobsOfMaterial();
     setCues({});
     setRawSegments({});
     setRawSegmentsAreTranscribed(false);
@@ -155,10 +169,14 @@ void SubtitleState::reset()
     setSelectedCueIDs({});
     assignSplitTier(SentenceSplitter::Tier::original);
     clearTranslations();
-    forgetTranslationOutcome();
-    if (translationProgress_)
-        setTranslationProgress(std::nullopt);
     undoManager_->clear();
+}
+
+void SubtitleState::endJobsOfMaterial()
+{
+    cancelBackgroundSplit();
+    endTranslationRun();
+    forgetTranslationOutcome();
 }
 
 void SubtitleState::forgetTranslationOutcome()
@@ -169,9 +187,27 @@ void SubtitleState::forgetTranslationOutcome()
     setTranslationErrorMessage(std::nullopt);
     setLastTranslationError(std::nullopt);
     setUsedScriptConversion(std::nullopt);
+    setTranslationNotice(std::nullopt);
 }
 
-bool SubtitleState::hasEditsSinceLoad() const { return !undoManager_->isClean(); }
+bool SubtitleState::hasEditsSinceLoad() const
+{
+    return !undoManager_->isClean() || typedIntoGeneration_ == materialGeneration_;
+}
+
+SubtitleState::DiscardLoss SubtitleState::discardLoss() const
+{
+    const bool translatedOrMarked = std::any_of(cues_.cbegin(), cues_.cend(), [](const SubtitleCue &cue) {
+        return cue.translatedText.has_value() || cue.isMarked;
+    });
+    if (translatedOrMarked)
+        return DiscardLoss::translationsOrMarks;
+    // Cues still being cut from loaded material are that material; a
+    // history alone, of a document with nothing in it, is not.
+    if (cues_.isEmpty() && rawSegments_.isEmpty() && !isSplitting_)
+        return DiscardLoss::nothing;
+    return hasEditsSinceLoad() ? DiscardLoss::edits : DiscardLoss::material;
+}
 
 void SubtitleState::clearTranslations()
 {

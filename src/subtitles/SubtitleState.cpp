@@ -27,7 +27,14 @@ SubtitleState::SubtitleState(std::shared_ptr<SubtitleTranslator> translator,
 {
 }
 
-SubtitleState::~SubtitleState() = default;
+SubtitleState::~SubtitleState()
+{
+    // A closed document's run sends nothing more; its callbacks hold the
+    // document weakly and find it gone. The split worker goes with its
+    // owner, the document.
+    if (runningTranslation_)
+        runningTranslation_->cancel();
+}
 
 void SubtitleState::assertMainThread() const
 {
@@ -186,6 +193,11 @@ void SubtitleState::setTranslationErrorMessage(const std::optional<LocalizedMess
 void SubtitleState::setLastTranslationError(const std::optional<TranslationError> &error)
 {
     assign(lastTranslationError_, error, &SubtitleState::lastTranslationErrorChanged);
+}
+
+void SubtitleState::setTranslationNotice(const std::optional<LocalizedMessage> &notice)
+{
+    assign(translationNotice_, notice, &SubtitleState::translationNoticeChanged);
 }
 
 void SubtitleState::setRawSegments(const TimedTexts &segments)

@@ -9,6 +9,7 @@
 #include "subtitles/SubtitleBurnPlan.h"
 #include "subtitles/SubtitleCue.h"
 #include "subtitles/SubtitleEmphasisStyle.h"
+#include "subtitles/SubtitleExportCues.h"
 #include "subtitles/SubtitleFontChoice.h"
 #include "subtitles/SubtitleOutputMode.h"
 #include "subtitles/SubtitleStatsRow.h"
@@ -24,6 +25,7 @@
 #include <QUuid>
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -234,6 +236,11 @@ public:
     void setTranslationErrorMessage(const std::optional<LocalizedMessage> &message);
     const std::optional<TranslationError> &lastTranslationError() const { return lastTranslationError_; }
     void setLastTranslationError(const std::optional<TranslationError> &error);
+    // The last run's closing line: what it left as it was (cues changed
+    // while it ran, cues without characters to convert). Cleared when a run
+    // starts and when other material is loaded.
+    const std::optional<LocalizedMessage> &translationNotice() const { return translationNotice_; }
+    void setTranslationNotice(const std::optional<LocalizedMessage> &notice);
     const TimedTexts &rawSegments() const { return rawSegments_; }
     void setRawSegments(const TimedTexts &segments);
     SentenceSplitter::Tier splitTier() const { return splitTier_; }
@@ -266,9 +273,17 @@ public:
     // replaced, pasted or swapped in by the user. A new run would overwrite
     // them. A run's translation that undo brings back is not counted.
     int handEditedTranslationCount() const;
-    // Edits made since the document was loaded, generated or emptied that
-    // undo has not taken back.
+    // Edits made since the document was loaded, generated or emptied: the
+    // ones undo has not taken back, and any text typed into a cue (the
+    // editor's fields keep no undo step).
     bool hasEditsSinceLoad() const;
+    // What emptying or replacing the document now would lose, worst last:
+    // nothing at all, the material itself (imported or generated; nothing
+    // keeps a generated one anywhere else), edits made since, or
+    // translations and marks. Every command that throws a document away
+    // asks first unless this is `nothing`.
+    enum class DiscardLoss { nothing, material, edits, translationsOrMarks };
+    DiscardLoss discardLoss() const;
     // Whether the provider can rewrite Chinese wording for a region; with
     // one that cannot, an "idiomatic" Chinese-to-Chinese run stays local.
     static bool rewritesIdiomatically(TranslationProviderID provider);
@@ -290,8 +305,9 @@ public:
     void loadRawSegments(const TimedTexts &segments, const std::optional<QString> &fileName,
                          RecognitionSegmentation segmentation);
     // SRT text, never merged into sentences. Throws the reader's
-    // SRTParseError before anything of the document changes.
-    void loadSRTText(const QString &text, const std::optional<QString> &fileName);
+    // SRTParseError before anything of the document changes. Returns the
+    // blocks of the text that gave no cue, which the caller tells the user.
+    qsizetype loadSRTText(const QString &text, const std::optional<QString> &fileName);
     // Rebuilds the cues with the new tier, also when it is the current one.
     // Undoable.
     void setSplitTier(SentenceSplitter::Tier tier);
@@ -300,14 +316,22 @@ public:
     void rebuildCuesFromSegments();
     // Empties the document; the display, list and translation settings stay.
     // Clears the undo history.
+    //
+    // Loading, emptying and closing the document all end every job working
+    // on its material: the translation run (no further request is sent and
+    // nothing it returns lands, not even its progress) and the split on the
+    // worker thread.
     void reset();
 
     // From now on, material of at least `characters` code units is split on
-    // a worker thread: a load, a tier change or a rebuild returns at once,
-    // `isSplitting` holds until the cues arrive, and a load empties the cue
-    // list meanwhile. A new load, a reset, a tier change or an undo drops
-    // the split under way; a tier change undoes as one step once its cues
-    // are in. Absent (the default): every split runs where it is asked for.
+    // a worker thread: a load, a tier change, a rebuild and the commands
+    // that cut or join cues (re-splitting one or all long cues, merging all
+    // into sentences) return at once, `isSplitting` holds until the cues
+    // arrive, and a load empties the cue list meanwhile. A new load, a
+    // reset, a tier change or an undo drops the split under way; a command
+    // undoes as one step once its cues are in, and its cues are dropped when
+    // the list they were made from was changed meanwhile. Absent (the
+    // default): every split runs where it is asked for.
     void setBackgroundSplitThreshold(std::optional<qsizetype> characters);
     bool isSplitting() const { return isSplitting_; }
     void clearTranslations();
@@ -320,6 +344,8 @@ public:
     void toggleMark(const QUuid &id);
     void deleteCue(const QUuid &id);
     void mergeCues(const QSet<QUuid> &ids);
+    // The commands that re-split or merge the whole list, or re-split one
+    // cue, do nothing while cues are being made.
     void resplitCue(const SubtitleCue &cue);
     void splitCue(const QUuid &id, const QStringList &originalLines,
                   const std::optional<QStringList> &translatedLines = std::nullopt);
@@ -355,6 +381,9 @@ public:
     // Position in cues() of the first cue with the identifier, or -1. Looked
     // up in an index rebuilt once after each new cue list.
     qsizetype indexOfCue(const QUuid &id) const;
+    // Whether re-splitting would cut the cue: it shows at least
+    // resplitTargetMaxChars characters (formatting markup left out).
+    bool needsResplit(const SubtitleCue &cue) const;
     // Characters a viewer reads of the cue's text on the current basis
     // (formatting markup left out; 0 for a missing translation).
     qsizetype basisCharacterCount(const SubtitleCue &cue) const;
@@ -418,11 +447,17 @@ public:
     // the document's punctuation options applied.
     QString displayText(const SubtitleCue &cue, BilingualDisplayMode mode) const;
     static QString removingAllPunctuation(const QString &text);
-    // One timed text per cue, in document order, also for empty texts.
+    // What every export writes: one timed text per cue, in document order,
+    // also for empty texts, with what the mode could not fill (cues without
+    // the translation it asks for, cues that show nothing).
+    SubtitleExportCues exportCues(BilingualDisplayMode mode) const;
+    // The texts of exportCues.
     TimedTexts exportCueTuples(BilingualDisplayMode mode) const;
     QSet<int> markedCueIndices() const;
     // Display texts separated by one empty line; no numbers, no times.
     QString plainText(BilingualDisplayMode mode) const;
+    // The same of texts exportCues made.
+    static QString plainText(const TimedTexts &exported);
     // The first cue with start <= seconds < end.
     std::optional<qsizetype> cueIndex(double seconds) const;
     std::optional<QString> previewText(double seconds) const;
@@ -461,7 +496,10 @@ public:
     // DeepL, in batches otherwise. Reports through the document's fields
     // only. `finished` runs on the main thread when the run is over (before
     // this call returns when there is nothing to wait for). Cancelling the
-    // returned flag keeps what was translated so far.
+    // returned flag keeps what was translated so far. A cue is written only
+    // while its text and translation are still what the run found; cues
+    // changed meanwhile keep the change and are counted in the closing line
+    // (translationNotice).
     std::shared_ptr<TranslationCancellation> translate(std::function<void()> finished = {});
     // The running translation's flag stays with the document, not with the
     // view that started it: views are made anew on every mode switch, and a
@@ -503,6 +541,7 @@ Q_SIGNALS:
     void chineseScriptModeChanged();
     void translationErrorMessageChanged();
     void lastTranslationErrorChanged();
+    void translationNoticeChanged();
     void rawSegmentsChanged();
     void splitTierChanged();
     void rawSegmentsAreTranscribedChanged();
@@ -522,7 +561,23 @@ private:
     // Drops the split under way in the background, and the undo step it
     // was to register.
     void cancelBackgroundSplit();
-    void finishBackgroundSplit(QList<SubtitleCue> cues);
+    // Every command that makes cues by cutting or joining texts goes through
+    // here: `work` makes them from copies it holds, on the worker thread
+    // when the material (`material` code units) reaches the background
+    // threshold and at once otherwise, and `land` applies them on the main
+    // thread, answering whether it changed the document; then `undo` (or
+    // the step a tier change made meanwhile joined to it) is registered.
+    // While the worker runs `isSplitting` holds and the call has returned.
+    using SplitWork = std::function<QList<SubtitleCue>(const std::atomic_bool *stop)>;
+    using SplitLanding = std::function<bool(QList<SubtitleCue> cues)>;
+    struct PendingUndo {
+        UndoSnapshot before;
+        QString actionName;
+    };
+    void runSplit(qsizetype material, SplitWork work, SplitLanding land, std::optional<PendingUndo> undo);
+    // The whole cue list replaced by what `work` makes of it, as one step
+    // named `actionName`; the selection is emptied.
+    void replaceCuesBySplit(SplitWork work, const QString &actionName);
     void setSplitting(bool splitting);
     // Replaces one cue where it stands (notifies `cueChanged`).
     void replaceCue(qsizetype index, const SubtitleCue &cue);
@@ -543,10 +598,26 @@ private:
                             const TranslationCredentials &credentials,
                             const std::shared_ptr<TranslationCancellation> &cancellation,
                             TranslationDone done);
+    // The material is replaced or emptied: the jobs working on it end, and
+    // what the last run said and wrote is forgotten. Every load and reset
+    // passes through here.
+    void endJobsOfMaterial();
     // New material: what the last run said and wrote was about the old one.
     void forgetTranslationOutcome();
-    // Writes translations onto the cues they name, in one change, and
-    // remembers what each cue held before the run and what the run wrote.
+    // The run under way ends at once: its flag is raised (the request in
+    // flight is aborted and no other is sent), its progress goes, and
+    // nothing it reports later is taken.
+    void endTranslationRun();
+    // Whether `cancellation` is the flag of the run under way; the callbacks
+    // of a run that was ended or replaced do nothing.
+    bool isRunningTranslation(const std::shared_ptr<TranslationCancellation> &cancellation) const;
+    // Remembers the cues as the run reads them to send them, to be found
+    // unchanged when their translations come back.
+    void noteFoundByRun(const QList<SubtitleCue> &cues);
+    // Writes translations onto the cues they name, in one change, where a
+    // cue is still as the run found it; the others are left alone and
+    // counted. Remembers what each cue held before the run and what the run
+    // wrote.
     void applyTranslations(const QHash<QUuid, QString> &translations);
     // The end of a run that wrote anything: one undo step brings back every
     // translation it replaced, and nothing else.
@@ -596,6 +667,15 @@ private:
     // The translations the running run replaced, by cue, as they were before
     // its first write to that cue.
     QHash<QUuid, std::optional<QString>> replacedByRun_;
+    // Each cue of the running run as the run found it, or as its own last
+    // write left it: a write goes only where the cue still is so.
+    struct FoundCue {
+        QString text;
+        std::optional<QString> translatedText;
+    };
+    QHash<QUuid, FoundCue> foundByRun_;
+    // Cues changed or removed while the running run waited for them.
+    QSet<QUuid> leftAloneByRun_;
     // Every translation a run wrote into each cue since the material was
     // loaded: undo may bring back any of them, and none was typed.
     QHash<QUuid, QSet<QString>> writtenByRuns_;
@@ -605,6 +685,10 @@ private:
     // Counts the loads and resets: a run's failure is told only about the
     // material it ran on.
     quint64 materialGeneration_ = 0;
+    // The material a cue's text or translation was last typed into, by its
+    // generation: typing is no undo step, so the history cannot tell.
+    std::optional<quint64> typedIntoGeneration_;
+    std::optional<LocalizedMessage> translationNotice_;
     std::optional<TranslationError> lastTranslationError_;
     std::shared_ptr<SubtitleTranslator> translator_;
     std::shared_ptr<DeepLDocumentTranslator> documentTranslator_;
@@ -619,10 +703,6 @@ private:
     BackgroundSplit *backgroundSplit_ = nullptr;
     std::optional<qsizetype> backgroundSplitThreshold_;
     bool isSplitting_ = false;
-    // The step a tier change registers once its cues are in.
-    struct PendingUndo {
-        UndoSnapshot before;
-        QString actionName;
-    };
-    std::optional<PendingUndo> pendingTierUndo_;
+    // The step the split under way registers once its cues are in.
+    std::optional<PendingUndo> pendingUndo_;
 };

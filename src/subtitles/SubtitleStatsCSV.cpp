@@ -1,10 +1,9 @@
 #include "subtitles/SubtitleStatsCSV.h"
 
+#include "services/AtomicTextFile.h"
 #include "services/Localization.h"
 #include "services/TimeFormatting.h"
 #include "subtitles/SaveLocationChoosing.h"
-
-#include <QSaveFile>
 
 #include <cmath>
 
@@ -93,18 +92,12 @@ std::optional<LocalizedMessage> save(const QList<SubtitleStatsRow> &rows, const 
     if (!path || path->isEmpty())
         return std::nullopt;
 
-    // Written beside the target and moved over it only when complete.
-    QSaveFile file(*path);
-    if (!file.open(QIODevice::WriteOnly))
-        return localizedMessageFormat("导出失败：%1$@", {verbatimMessage(file.errorString())});
-    const QByteArray bytes = makeText(rows).toUtf8();
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return localizedMessageFormat("导出失败：%1$@", {verbatimMessage(reason)});
-    }
-    if (!file.commit())
-        return localizedMessageFormat("导出失败：%1$@", {verbatimMessage(file.errorString())});
+    // Written beside the target and moved into place only when complete;
+    // the dialog asked before it let an existing file be picked, and that
+    // file is the only one replaced.
+    if (const std::optional<LocalizedMessage> failure =
+            writeTextFileAtomically(*path, makeText(rows), OutputCommit::chosenInSaveDialog(*path)))
+        return localizedMessageFormat("导出失败：%1$@", {*failure});
     return std::nullopt;
 }
 

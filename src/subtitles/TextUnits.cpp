@@ -118,7 +118,25 @@ qsizetype characterCount(QStringView text)
         }
         return count;
     }
-    return characters(text).size();
+    icu::BreakIterator *iterator = characterIterator();
+    if (!iterator)
+        return characters(text).size();
+    // Counted as the iterator goes, without holding a view per character.
+    UErrorCode status = U_ZERO_ERROR;
+    UText source = UTEXT_INITIALIZER;
+    utext_openUChars(&source, reinterpret_cast<const UChar *>(text.utf16()), text.size(), &status);
+    iterator->setText(&source, status);
+    if (U_FAILURE(status)) {
+        utext_close(&source);
+        return characters(text).size();
+    }
+    qsizetype count = 0;
+    iterator->first();
+    while (iterator->next() != icu::BreakIterator::DONE)
+        ++count;
+    iterator->setText(icu::UnicodeString());
+    utext_close(&source);
+    return count;
 }
 
 bool isWhiteSpaceOrNewline(char32_t codePoint)
@@ -143,6 +161,24 @@ QStringView trimmed(QStringView text)
 QStringView trimmedOfSpaces(QStringView text)
 {
     return trimmedBy(text, [](char16_t c) { return isSpaceOrTab(c); });
+}
+
+bool isBlank(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t codePoint = text[i].unicode();
+        // Most lines start with something printable.
+        if (codePoint > 0x20 && codePoint < 0x7F)
+            return false;
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            codePoint = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
+        if (!isWhiteSpaceOrNewline(codePoint)
+            && !u_hasBinaryProperty(static_cast<UChar32>(codePoint), UCHAR_DEFAULT_IGNORABLE_CODE_POINT))
+            return false;
+    }
+    return true;
 }
 
 qsizetype overrideBlockLength(QStringView text, qsizetype at)

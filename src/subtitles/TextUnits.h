@@ -23,6 +23,12 @@ bool isSpaceOrTab(char32_t codePoint);
 QStringView trimmed(QStringView text);
 QStringView trimmedOfSpaces(QStringView text);
 
+// Nothing a viewer sees: only white space, line breaks and characters that
+// are drawn as nothing (a byte order mark, a zero-width space or joiner, a
+// direction mark, a variation selector), which editors leave on lines that
+// look empty. Empty text is blank too.
+bool isBlank(QStringView text);
+
 // A styling override block such as "{\an8}" or "{\pos(10,20)}": a brace
 // and a backslash, up to the next closing brace. Players apply it and show
 // none of it. Its length in code units when one starts at `at`, else 0.

@@ -123,6 +123,14 @@ void OutputReservations::add(const QString &path, int folderFd, const QString &n
     entries_.insert(path, Entry{std::move(open), key, name, device, inode, writeJournalEntry(path, device, inode)});
 }
 
+std::optional<OutputCommit::Replaceable> OutputReservations::replaceable(const QString &path) const
+{
+    const auto entry = entries_.constFind(path);
+    if (entry == entries_.cend())
+        return std::nullopt;
+    return OutputCommit::Replaceable{OutputCommit::FileIdentity{entry->device, entry->inode}, true};
+}
+
 void OutputReservations::release(const QString &path)
 {
     const auto entry = entries_.find(path);

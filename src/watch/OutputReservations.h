@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/OutputCommit.h"
 #include "watch/WatchPathRules.h"
 
 #include <QHash>
@@ -44,6 +45,10 @@ public:
     void clear();
 
     bool contains(const QString &path) const { return entries_.contains(path); }
+    // The reservation at `path` as the one file its job's output may
+    // replace, and only while it is still empty; nothing for a path not
+    // reserved here.
+    std::optional<OutputCommit::Replaceable> replaceable(const QString &path) const;
 
     // At quit, after every job has stopped: every reservation of this
     // process still empty is removed, wherever its folder is now.

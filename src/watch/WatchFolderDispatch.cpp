@@ -23,6 +23,7 @@
 #include <QFuture>
 #include <QtConcurrent>
 
+#include <algorithm>
 #include <cerrno>
 
 #include <sys/stat.h>
@@ -30,6 +31,11 @@
 
 using watchfile::baseName;
 using watchfile::lastComponent;
+
+namespace {
+// A watch preset compresses into H.264.
+constexpr VideoEncoder watchEncoder = VideoEncoder::h264;
+} // namespace
 
 // --- dispatch and completion --------------------------------------------------------------
 
@@ -102,10 +108,12 @@ void WatchFolderManager::enqueueStableFile(const QString &path, const QString &k
         targetHeight = cap->targetHeight;
     }
     int bitrate = 0;
-    // A file already within its cap is copied as it is where the container
-    // takes its picture and sound and no new height is asked for: a cap
-    // never makes a file bigger.
+    // A file already within its cap is copied as it is only where its
+    // streams already are what the compression writes (H.264, AAC) and the
+    // container takes them; otherwise it is re-encoded at its own bitrate,
+    // held to the cap rather than below its own size.
     std::optional<QList<int>> keptAsItIs;
+    std::optional<qint64> largestOutputBytes;
     if (target) {
         const CompressionEstimator::Estimate estimate = CompressionEstimator::estimate(
             metadata.fileSize, *target, targetHeight, static_cast<int>(metadata.height), metadata.duration,
@@ -117,18 +125,14 @@ void WatchFolderManager::enqueueStableFile(const QString &path, const QString &k
             return;
         }
         bitrate = estimate.targetVideoBitrateKbps;
-        QStringList audioCodecs;
-        for (const AudioTrackInfo &track : metadata.audioTracks)
-            audioCodecs << track.codec;
-        if (estimate.keepsSourceSize && (!targetHeight || qint64(*targetHeight) == metadata.height)
-            && engine_.remuxCapability(metadata.videoCodec, audioCodecs, preset.container()).isCompatible()) {
-            QList<int> streams;
-            if (metadata.videoStreamIndex)
-                streams << int(*metadata.videoStreamIndex);
-            for (const AudioTrackInfo &track : metadata.audioTracks)
-                streams << int(track.id);
-            if (!streams.isEmpty())
-                keptAsItIs = streams;
+        if (estimate.keepsSourceSize) {
+            keptAsItIs =
+                streamsKeptAsTheyAre(engine_, metadata, watchEncoder, targetHeight, preset.container());
+            if (!keptAsItIs) {
+                largestOutputBytes = CompressionEstimator::targetBytes(metadata.fileSize, *target);
+                if (metadata.videoBitrateKbps && *metadata.videoBitrateKbps > 0)
+                    bitrate = int(std::min<qint64>(bitrate, *metadata.videoBitrateKbps));
+            }
         }
     }
 
@@ -150,10 +154,13 @@ void WatchFolderManager::enqueueStableFile(const QString &path, const QString &k
     item.metadata = metadata;
     const TranscodeOperation operation =
         keptAsItIs ? TranscodeOperation::remux(preset.container(), *keptAsItIs, std::nullopt)
-        : target   ? TranscodeOperation::compress(preset.container(), bitrate, targetHeight, VideoEncoder::h264)
+        : target   ? TranscodeOperation::compress(preset.container(), bitrate, targetHeight, watchEncoder,
+                                                  largestOutputBytes)
                    : TranscodeOperation::remux(preset.container(), {}, std::nullopt);
+    // The empty file that holds the name is the one thing its output may
+    // replace; anything written there meanwhile stays.
     auto job = std::make_shared<TranscodeJob>(item, QUrl::fromLocalFile(*output), operation,
-                                              services_.optimizeForStreaming());
+                                              services_.optimizeForStreaming(), reservations_.replaceable(*output));
     const QUuid jobID = job->id();
     queue_.enqueue(job);
 

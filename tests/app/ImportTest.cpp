@@ -463,6 +463,71 @@ TEST(Import, NewFilesJoinTheSelectionByTheWorkspaceRules)
     }));
 }
 
+// The cut and subtitle workspaces show one file: whatever way files come in
+// while one of them is on screen (the open dialog, a drop, a folder's walk),
+// the first file asked for is opened there, also when it was listed before,
+// and the others are named as gone to the convert list.
+TEST(Import, AnImportIntoAOneFileWorkspaceOpensTheFirstFileThere)
+{
+    struct Entry {
+        const char *name;
+        QStringList files;      // imported, in order
+        bool asFolder = false;  // the files arrive through a folder's walk
+        QString opened;
+        std::optional<QString> notice;
+    };
+    const QList<Entry> entries = {
+        {"one new file", {QStringLiteral("new.mp4")}, false, QStringLiteral("new.mp4"), std::nullopt},
+        {"a file listed before", {QStringLiteral("listed.mp4")}, false, QStringLiteral("listed.mp4"), std::nullopt},
+        {"three new files", {QStringLiteral("n1.mp4"), QStringLiteral("n2.mp4"), QStringLiteral("n3.mp4")}, false,
+         QStringLiteral("n1.mp4"), QStringLiteral("已打开「n1.mp4」，另外 2 个文件已加入「转换」的文件列表。")},
+        {"a listed file first, then a new one", {QStringLiteral("listed.mp4"), QStringLiteral("new.mp4")}, false,
+         QStringLiteral("listed.mp4"), QStringLiteral("已打开「listed.mp4」，另外 1 个文件已加入「转换」的文件列表。")},
+        {"a folder", {QStringLiteral("dir/f1.mp4"), QStringLiteral("dir/f2.mp4")}, true, QStringLiteral("f1.mp4"),
+         QStringLiteral("已打开「f1.mp4」，另外 1 个文件已加入「转换」的文件列表。")},
+    };
+    for (const AppState::Mode mode : {AppState::Mode::subtitles, AppState::Mode::edit}) {
+        for (const Entry &entry : entries) {
+            SCOPED_TRACE(AppState::modeName(mode).toStdString() + ", " + entry.name);
+            Harness h;
+            AppState &app = h.make();
+            for (const char *name : {"open.mp4", "listed.mp4"})
+                touch(h.path(QLatin1String(name)));
+            app.importURLs({fileUrl(h.path(QStringLiteral("open.mp4"))), fileUrl(h.path(QStringLiteral("listed.mp4")))});
+            app.selectItem(app.items().first().id);
+            app.enterMode(mode);
+            QList<QUrl> urls;
+            for (const QString &file : entry.files) {
+                touch(h.path(file));
+                urls << fileUrl(h.path(file));
+            }
+            if (entry.asFolder)
+                urls = {fileUrl(h.path(QStringLiteral("dir")))};
+
+            app.importURLs(urls);
+            ASSERT_TRUE(waitFor([&] { return !app.isScanningImportFolders(); }));
+
+            const std::optional<MediaItem> shown = app.selectedItem();
+            ASSERT_TRUE(shown);
+            EXPECT_EQ(shown->url.fileName(), entry.opened);
+            EXPECT_EQ(app.selectedIDs(), QSet<QUuid>{shown->id}) << "one file, not a selection of several";
+            EXPECT_EQ(h.playback->currentID(), shown->id);
+            EXPECT_EQ(app.handoverNotice(), entry.notice);
+            EXPECT_EQ(app.mode(), mode);
+        }
+    }
+
+    // The convert workspace keeps its own rule: one new file leaves the focus.
+    Harness h;
+    AppState &app = h.make();
+    touch(h.path(QStringLiteral("a.mp4")));
+    touch(h.path(QStringLiteral("b.mp4")));
+    app.importURLs({fileUrl(h.path(QStringLiteral("a.mp4")))});
+    app.importURLs({fileUrl(h.path(QStringLiteral("b.mp4")))});
+    EXPECT_EQ(app.selectedItem()->url.fileName(), QStringLiteral("a.mp4"));
+    EXPECT_FALSE(app.handoverNotice());
+}
+
 TEST(Import, ImportLogsOneMessageNamingEveryURL)
 {
     Harness h;

@@ -4,6 +4,7 @@
 #include "ui/widgets/ElidedLabel.h"
 
 #include <QAbstractButton>
+#include <QBoxLayout>
 #include <QByteArray>
 #include <QAbstractScrollArea>
 #include <QCheckBox>
@@ -175,6 +176,37 @@ std::optional<QString> comboFault(const QComboBox &combo)
     return std::nullopt;
 }
 
+// The layout that holds `widget` directly, searched from `layout` down.
+const QLayout *holdingLayout(const QLayout *layout, const QWidget &widget)
+{
+    if (!layout)
+        return nullptr;
+    for (int index = 0; index < layout->count(); ++index) {
+        QLayoutItem *item = layout->itemAt(index);
+        if (item->widget() == &widget)
+            return layout;
+        if (const QLayout *found = holdingLayout(item->layout(), widget))
+            return found;
+    }
+    return nullptr;
+}
+
+// The width that stretches beside `widget` in its own row take: room the
+// row has but does not give the widget.
+int spareRoomBeside(const QWidget &widget)
+{
+    const QWidget *parent = widget.parentWidget();
+    const auto *row = qobject_cast<const QBoxLayout *>(holdingLayout(parent ? parent->layout() : nullptr, widget));
+    if (!row || (row->direction() != QBoxLayout::LeftToRight && row->direction() != QBoxLayout::RightToLeft))
+        return 0;
+    int spare = 0;
+    for (int index = 0; index < row->count(); ++index)
+        if (QSpacerItem *spacer = row->itemAt(index)->spacerItem();
+            spacer && (spacer->sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag))
+            spare += spacer->geometry().width() - spacer->sizeHint().width();
+    return spare;
+}
+
 std::optional<QString> elidedFault(const ElidedLabel &label)
 {
     const QString shown = label.displayedText();
@@ -189,6 +221,11 @@ std::optional<QString> elidedFault(const ElidedLabel &label)
             return QStringLiteral("%1: «%2» is shortened to «%3», not only in «%4»")
                 .arg(describe(label), label.text(), shown, label.shortenable());
     }
+    // A text is shortened only when its row has no room left to give it.
+    if (const int spare = spareRoomBeside(label); spare > slack)
+        return QStringLiteral("%1: «%2» is shortened to «%3» while its row leaves %4 px empty")
+            .arg(describe(label), label.text(), shown)
+            .arg(spare);
     if (label.toolTip() == label.text())
         return std::nullopt;
     return QStringLiteral("%1: «%2» is shortened to «%3» without a tooltip telling it")

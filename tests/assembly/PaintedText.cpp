@@ -148,6 +148,9 @@ bool isShortenedProgramText(const QString &text)
     const QString kept = text.left(ellipsis).trimmed();
     if (kept.isEmpty())
         return false;
+    // A text of ours that ends in an ellipsis of its own ("平移时间…").
+    if (programTexts().contains(text.trimmed()))
+        return false;
     static const QRegularExpression figures(QStringLiteral("^[0-9:.,/ →-]+$"));
     if (figures.match(kept).hasMatch())
         return true;

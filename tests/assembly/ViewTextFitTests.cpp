@@ -4,6 +4,7 @@
 
 #include "app/AppState.h"
 #include "app/LaunchRequest.h"
+#include "app/SubtitleCommandStripSettings.h"
 #include "assembly/ApplicationViews.h"
 #include "batch/BatchIntake.h"
 #include "batch/BatchSubtitleManager.h"
@@ -12,6 +13,11 @@
 #include "subtitles/SubtitleState.h"
 #include "transcode/queue/QueueManager.h"
 #include "transcode/queue/TranscodeJob.h"
+#include "transcode/export/EditExportPlan.h"
+#include "transcode/engine/VideoEncoder.h"
+#include "transcode/common/AudioExportFormat.h"
+#include "services/Localization.h"
+#include "translation/TranslationProviderID.h"
 #include "ui/playback/PlaybackTransportBar.h"
 #include "ui/shell/KlemvoApp.h"
 #include "ui/shell/MainWindow.h"
@@ -25,6 +31,8 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDialog>
+#include <QLabel>
+#include <QPushButton>
 #include <QDir>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -224,15 +232,43 @@ TEST_P(ViewTextFit, EveryViewShowsItsTextsWhole)
     transport->togglePlaybackSettings();
     settle();
 
-    // The queue's popover while a file with a long name is being made.
+    // The queue's popover with a row of every kind of job: a file with a
+    // long name being made, short names, a failure with its reason, a cut,
+    // a plain burn and a soft-subtitle export.
     MediaItem source = MediaItem::make(QUrl::fromLocalFile(media->filePath(QStringLiteral("talk.mp4"))));
-    auto job = std::make_shared<TranscodeJob>(
-        source,
-        QUrl::fromLocalFile(media->filePath(QStringLiteral("a-rather-long-holiday-recording-from-the-coast-clip30.mp4"))),
-        TranscodeOperation::remux(QStringLiteral("mp4"), {}), false);
-    state().queue().enqueue(job);
-    // Set before the loop gets its turn, so the loop never runs it.
-    job->setStatus(TranscodeJobStatus::paused(0.4));
+    source.metadata = state().items().first().metadata;
+    auto queued = [&](const QString &name, TranscodeOperation operation, TranscodeJobStatus status) {
+        auto job = std::make_shared<TranscodeJob>(source, QUrl::fromLocalFile(media->filePath(name)),
+                                                  std::move(operation), false);
+        state().queue().enqueue(job);
+        // Set before the loop gets its turn, so the loop runs none of them.
+        job->setStatus(std::move(status));
+        return job;
+    };
+    const double length = source.metadata ? source.metadata->duration : 3;
+    SubtitleBurnPlan burn;
+    burn.cues = {TimedText{0.2, 1.2, QStringLiteral("大家好")}};
+    EditExportPlan plainBurn;
+    plainBurn.keptRanges = {{0, length}};
+    plainBurn.subtitleBurn = burn;
+    EditExportPlan cut;
+    cut.keptRanges = {{0, 1}, {2, length}};
+    const QList<std::shared_ptr<TranscodeJob>> jobs{
+        queued(QStringLiteral("a-rather-long-holiday-recording-from-the-coast-clip30.mp4"),
+               TranscodeOperation::remux(QStringLiteral("mp4"), {}), TranscodeJobStatus::paused(0.4)),
+        queued(QStringLiteral("big.mp4"),
+               TranscodeOperation::compress(QStringLiteral("mkv"), 2400, 720, VideoEncoder::hevc),
+               TranscodeJobStatus::failed(localized("源文件无法读取或已损坏"))),
+        queued(QStringLiteral("talk.m4a"),
+               TranscodeOperation::audioExtract(1, AudioExportFormat::aac(192)), TranscodeJobStatus::paused(0)),
+        queued(QStringLiteral("talk-cut.mov"), TranscodeOperation::edit(cut, QStringLiteral("mov")),
+               TranscodeJobStatus::paused(0)),
+        queued(QStringLiteral("talk_subtitled.mp4"), TranscodeOperation::edit(plainBurn, QStringLiteral("mp4")),
+               TranscodeJobStatus::paused(0)),
+        queued(QStringLiteral("talk-soft.mkv"),
+               TranscodeOperation::subtitle(SubtitleSoftPlan{burn.cues, {}}, QStringLiteral("mkv")),
+               TranscodeJobStatus::paused(0)),
+    };
     enter(AppState::Mode::convert);
     state().setQueuePopoverPresented(true);
     QWidget *queuePopover = nullptr;
@@ -244,13 +280,25 @@ TEST_P(ViewTextFit, EveryViewShowsItsTextsWhole)
     }));
     check(QStringLiteral("queue"), *queuePopover);
     state().setQueuePopoverPresented(false);
-    state().queue().remove(job->id());
+    for (const std::shared_ptr<TranscodeJob> &job : jobs)
+        state().queue().remove(job->id());
     settle();
     // The batch tab's other arrangement.
     state().defaults().setString(QStringLiteral("batchSubtitle.panelLayout"), QStringLiteral("classic"));
     enter(AppState::Mode::convert);
     enter(AppState::Mode::batchSubtitles);
     check(QStringLiteral("batch-classic"), window());
+    // The translation service's check, answered by a keyring this test has
+    // not got: its message sits beside the pickers.
+    {
+        auto *checkButton = window().findChild<QPushButton *>(QStringLiteral("batchCheckTranslation"));
+        ASSERT_NE(checkButton, nullptr);
+        checkButton->click();
+        auto *message = window().findChild<QLabel *>(QStringLiteral("batchTranslationCheckMessage"));
+        ASSERT_NE(message, nullptr);
+        ASSERT_TRUE(waitFor([&] { return message->isVisible() && checkButton->isEnabled(); }));
+        check(QStringLiteral("batch-service-check"), window());
+    }
 
     // The subtitle mode before a video is chosen sketches its editor.
     state().setSelectedID(std::nullopt);
@@ -278,6 +326,22 @@ TEST_P(ViewTextFit, EveryViewShowsItsTextsWhole)
                        SubtitleCue::make(1.4, 2.6, QStringLiteral("今天天气很好，我们出去走走"),
                                          QStringLiteral("The weather is fine today, let's go for a walk"))});
     check(QStringLiteral("subtitles-cues"), window());
+    // Every tab of the command strip over those cues: the translation tab
+    // holds the service and target-language boxes.
+    {
+        const std::shared_ptr<SubtitleCommandStripSettings> strip =
+            SubtitleCommandStripSettings::shared(state().defaults());
+        for (SubtitleCommandCategory category : subtitlecommandcategory::allCategories) {
+            if (strip->category() != category)
+                strip->tap(category);
+            if (strip->isCollapsed())
+                strip->tap(category);
+            check(QStringLiteral("subtitles-tab-") + subtitlecommandcategory::rawValue(category), window());
+        }
+        strip->tap(SubtitleCommandCategory::edit);
+        if (strip->isCollapsed())
+            strip->tap(SubtitleCommandCategory::edit);
+    }
     {
         // A long document: 100,000 cues running past 100 hours, its last
         // rows in view.
@@ -313,6 +377,17 @@ TEST_P(ViewTextFit, EveryViewShowsItsTextsWhole)
         (panel->panelState().*sheet.show)(false);
         closeDialogs();
     }
+    // The API sheet of every service: each shows its own fields and choices.
+    const TranslationProviderID chosen = document->selectedProvider();
+    for (TranslationProviderID provider : allTranslationProviderIDs) {
+        document->setSelectedProvider(provider);
+        panel->panelState().setShowAPISettingsSheet(true);
+        EXPECT_GE(checkDialogs(QStringLiteral("apiSettings-") + rawValue(provider)), 1)
+            << rawValue(provider).toStdString() << ": the API sheet did not open";
+        panel->panelState().setShowAPISettingsSheet(false);
+        closeDialogs();
+    }
+    document->setSelectedProvider(chosen);
     panel->panelState().setManualSplitTarget(document->cues().last());
     EXPECT_GE(checkDialogs(QStringLiteral("manualSplit")), 1) << "the split sheet did not open";
     panel->panelState().setManualSplitTarget(std::nullopt);

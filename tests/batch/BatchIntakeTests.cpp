@@ -573,14 +573,18 @@ TEST(BatchIntake, AddedFilesAreDeduplicatedNamedUniquelyAndNoteUnreadableSubtitl
     EXPECT_EQ(relativePaths(manager), (QStringList{"clip.mp4", "vp9.webm", "clip-2.mp4", "Talk.mp4"}));
     EXPECT_EQ(manager.outputs().outputFolderURL(), QUrl::fromLocalFile(folder.filePath("one/Klemvo 批量字幕输出")));
 
+    // The subtitle it cannot read holds the name recognition would write:
+    // the video is not offered for it, and the notice names the file.
     const BatchSubtitleItem &noted = itemAt(manager, "clip-2.mp4");
-    EXPECT_EQ(noted.stage, Kind::pendingSRT);
+    EXPECT_EQ(noted.stage, BatchSubtitleStage::failed(BatchItemMessages::subtitleNameTaken(QStringLiteral("clip.srt"))));
     ASSERT_TRUE(noted.originalSRTNote.has_value());
     EXPECT_EQ(noted.originalSRTNote->badge.text(), QStringLiteral("同名字幕读不到"));
+    EXPECT_TRUE(manager.intake().scanState().message.contains(QStringLiteral("同名字幕读不到（没有读权限）")))
+        << manager.intake().scanState().message.toStdString();
     EXPECT_EQ(itemAt(manager, "clip.mp4").originalSRTNote, std::nullopt);
     EXPECT_EQ(manager.originalSRTURLs().value("Talk.mp4"), QUrl::fromLocalFile(pickedSubtitle));
     EXPECT_EQ(itemAt(manager, "vp9.webm").stage, BatchSubtitleStage::failed(BatchItemMessages::undecodableVideo()));
-    EXPECT_EQ(manager.selectedIDs(), (QSet<QString>{"clip.mp4", "clip-2.mp4", "Talk.mp4"}));
+    EXPECT_EQ(manager.selectedIDs(), (QSet<QString>{"clip.mp4", "Talk.mp4"}));
 }
 
 // What an intake cannot take is named in the scan's notice, never listed as

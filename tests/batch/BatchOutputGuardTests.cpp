@@ -137,10 +137,10 @@ TEST(BatchOutputGuard, RealPermissionsAsAnUnprivilegedUser)
         EXPECT_TRUE(BatchOutputFiles::ensureWritableFolder(QUrl::fromLocalFile(root.filePath("readonly"))).has_value());
         EXPECT_EQ(BatchOutputFiles::ensureWritableFolder(QUrl::fromLocalFile(root.filePath("open/Klemvo 批量字幕输出"))),
                   std::nullopt);
-        EXPECT_TRUE(manager.intake().hasUnreadableSiblingSRT(QUrl::fromLocalFile(root.filePath("readonly/talk.mp4"))));
         BatchSubtitleItem item;
         item.url = QUrl::fromLocalFile(root.filePath("readonly/talk.mp4"));
         item.relativePath = QStringLiteral("talk.mp4");
+        EXPECT_EQ(manager.unreadableSiblingSubtitle(item), root.filePath("readonly/talk.srt"));
         EXPECT_EQ(manager.siblingSubtitleURL(item), std::nullopt);
         return;
     }

@@ -47,6 +47,9 @@ struct RecognitionScript {
     // File names of videos whose next recognition fails with
     // `failureMessage` however it ends, each once.
     QSet<QString> failOnce;
+    // Called with the video as each job is handed it, while the path is
+    // good to read.
+    std::function<void(const QUrl &)> onStart;
 };
 
 class FakeRecognizer final : public BatchRecognizer {
@@ -56,6 +59,8 @@ public:
     void start(const QUrl &video, const std::optional<TranscribeChoice> &, std::function<void()> finished) override
     {
         ++script_->started;
+        if (script_->onStart)
+            script_->onStart(video);
         name_ = QFileInfo(video.toLocalFile()).fileName();
         finished_ = std::move(finished);
         if (script_->hold) {
@@ -105,6 +110,8 @@ struct AdapterScript {
     QList<QStringList> sentBatches;
     int rateLimitsLeft = 0;
     QString rateLimitedText;
+    // Called as each batch is sent, before it is answered.
+    std::function<void()> whileTranslating;
 };
 
 class FakeAdapter final : public TranslationAdapter {
@@ -116,6 +123,8 @@ public:
                                Completion completion) const override
     {
         script_->sentBatches << texts;
+        if (script_->whileTranslating)
+            script_->whileTranslating();
         if (script_->rateLimitsLeft > 0 && texts.contains(script_->rateLimitedText)) {
             --script_->rateLimitsLeft;
             completion(TranslationError::rateLimited());
@@ -241,15 +250,18 @@ public:
             return std::make_unique<FakeRecognizer>(recognitionScript);
         };
         auto adapterScript = adapter;
-        services.makeDocument = [adapterScript] {
-            auto factory = [adapterScript](TranslationProviderID) -> std::shared_ptr<const TranslationAdapter> {
-                return std::make_shared<FakeAdapter>(adapterScript);
+        // A test may make the run's documents itself.
+        if (!services.makeDocument) {
+            services.makeDocument = [adapterScript] {
+                auto factory = [adapterScript](TranslationProviderID) -> std::shared_ptr<const TranslationAdapter> {
+                    return std::make_shared<FakeAdapter>(adapterScript);
+                };
+                // One attempt per batch, so each rate limit reaches the run.
+                auto sleep = [](std::uint64_t, std::function<void()> wake) { QTimer::singleShot(0, wake); };
+                return std::make_unique<SubtitleState>(std::make_shared<BatchingSubtitleTranslator>(factory, 1, sleep),
+                                                       nullptr, std::make_shared<KeyOnlyStore>());
             };
-            // One attempt per batch, so each rate limit reaches the run.
-            auto sleep = [](std::uint64_t, std::function<void()> wake) { QTimer::singleShot(0, wake); };
-            return std::make_unique<SubtitleState>(std::make_shared<BatchingSubtitleTranslator>(factory, 1, sleep),
-                                                   nullptr, std::make_shared<KeyOnlyStore>());
-        };
+        }
         services.runNotices = &recordedNotices;
         if (!services.appIsActive)
             services.appIsActive = [] { return false; };

@@ -91,7 +91,7 @@ TEST(BatchRun, GenerateAndBurnTakesAFolderThroughEveryPhase)
         EXPECT_TRUE(QString::fromUtf8(testsupport::readFile(recognised)).contains("Hello there"));
         const QString translated = translatedSubtitlePath(manager, video);
         EXPECT_TRUE(translated.startsWith(harness.outputFolder()));
-        const TimedTexts cues = SRTCodec::parse(QString::fromUtf8(testsupport::readFile(translated)));
+        const TimedTexts cues = SRTCodec::read(QString::fromUtf8(testsupport::readFile(translated))).cues;
         ASSERT_FALSE(cues.isEmpty());
         EXPECT_TRUE(cues.first().text.startsWith("译文："));
         const QString burned = burnedVideoPath(manager, video);
@@ -183,7 +183,7 @@ TEST(BatchRun, QuotaPauseResumesWithoutPayingTwiceAndAStopReturnsTheItem)
     EXPECT_EQ(manager.run().lastRunSummary()->translatedCharacters, characters);
     EXPECT_TRUE(harness.logged(QStringLiteral("translatedCharacters: %1,").arg(characters)));
     const TimedTexts cues =
-        SRTCodec::parse(QString::fromUtf8(testsupport::readFile(translatedSubtitlePath(manager, "talk.mp4"))));
+        SRTCodec::read(QString::fromUtf8(testsupport::readFile(translatedSubtitlePath(manager, "talk.mp4")))).cues;
     ASSERT_EQ(cues.size(), 4);
     EXPECT_EQ(cues.at(2).text, "译文：Let us begin with the plan.");
     EXPECT_TRUE(QString::fromUtf8(testsupport::readFile(trashed)).contains("an earlier translation"));
@@ -230,6 +230,39 @@ TEST(BatchRun, QuotaPauseResumesWithoutPayingTwiceAndAStopReturnsTheItem)
     EXPECT_TRUE(embedded.logged("wasStopped: true"));
 }
 
+// 只转字形 into Traditional Chinese: a bilingual subtitle is converted on
+// this computer, never sent, and the item's note says how many cues had
+// nothing to convert.
+TEST(BatchRun, CharactersOnlyConvertsABilingualSubtitleWithoutTheService)
+{
+    RunHarness harness;
+    BatchSubtitleManager &manager = *harness.manager;
+    harness.addClips({QStringLiteral("talk.mp4")}, BatchSubtitleStage::Kind::srtReady);
+    const QString original = QDir(harness.videoFolder()).filePath(QStringLiteral("talk.srt"));
+    testsupport::writeFile(original, "1\n00:00:00,000 --> 00:00:01,000\n我们明天去公园散步吧\nLet's go for a walk tomorrow\n\n"
+                                     "2\n00:00:01,000 --> 00:00:02,000\n后来发现头发变长了\nLater my hair had grown\n\n"
+                                     "3\n00:00:02,000 --> 00:00:03,000\nThe end\n");
+    manager.setOriginalSRTURLs({{QStringLiteral("talk.mp4"), QUrl::fromLocalFile(original)}});
+    BatchSubtitleStyle style = manager.style();
+    style.targetLanguageName = QStringLiteral("繁體中文");
+    style.chineseScriptMode = ChineseScriptConversion::Mode::glyphOnly;
+    manager.setStyle(style);
+
+    const auto stop = manager.run().generateSubtitles();
+    ASSERT_TRUE(harness.waitForEnd(stop));
+    EXPECT_EQ(harness.stage("talk.mp4"), BatchSubtitleStage(BatchSubtitleStage::Kind::done))
+        << harness.stage("talk.mp4").message.text().toStdString();
+    EXPECT_TRUE(harness.adapter->sentBatches.isEmpty()) << "the bilingual subtitle went to the service";
+    EXPECT_EQ(manager.run().runTranslatedCharacters(), 0);
+    const BatchSubtitleItem *item = manager.item(QStringLiteral("talk.mp4"));
+    ASSERT_TRUE(item && item->conversionNote);
+    EXPECT_TRUE(item->conversionNote->detail.text().contains(u"1 条字幕没有需要转换的字形，保持原样"))
+        << item->conversionNote->detail.text().toStdString();
+    const QString written = QString::fromUtf8(testsupport::readFile(translatedSubtitlePath(manager, "talk.mp4")));
+    EXPECT_TRUE(written.contains(u"我們明天去公園散步吧")) << written.toStdString();
+    EXPECT_TRUE(written.contains(u"Let's go for a walk tomorrow")) << written.toStdString();
+}
+
 // Subtitles saved beside the videos by other programs come in every
 // encoding; the batch reads them as the single-file import does.
 TEST(BatchRun, SubtitlesBesideTheVideosAreReadInTheEncodingTheyWereSavedIn)
@@ -269,6 +302,11 @@ TEST(BatchRun, SubtitlesBesideTheVideosAreReadInTheEncodingTheyWereSavedIn)
         all.insert(sibling.video);
     }
     manager.setSelectedIDs(all);
+    // Into English, so every text goes through the service: into Chinese
+    // with glyphs only, the Chinese ones would be converted here instead.
+    BatchSubtitleStyle style = manager.style();
+    style.targetLanguageName = QStringLiteral("English");
+    manager.setStyle(style);
 
     const auto stop = manager.run().generateSubtitles();
     ASSERT_TRUE(harness.waitForEnd(stop));
@@ -279,7 +317,7 @@ TEST(BatchRun, SubtitlesBesideTheVideosAreReadInTheEncodingTheyWereSavedIn)
             << harness.stage(sibling.video).message.text().toStdString();
         const QByteArray written = testsupport::readFile(translatedSubtitlePath(manager, sibling.video));
         ASSERT_FALSE(written.isEmpty());
-        const TimedTexts cues = SRTCodec::parse(QString::fromUtf8(written));
+        const TimedTexts cues = SRTCodec::read(QString::fromUtf8(written)).cues;
         ASSERT_EQ(cues.size(), 1);
         EXPECT_TRUE(cues[0].text.contains(QStringLiteral("译文：") + sibling.text)) << cues[0].text.toStdString();
     }
@@ -424,7 +462,9 @@ public:
     QFuture<QUrl> proxyForExport(const QUrl &source, const MediaMetadata &metadata,
                                  TranscodeEngine::HandleCallback onHandle) override
     {
-        requested << source;
+        // The file the path leads to as asked: the run hands over paths
+        // that go through the folder it pinned.
+        requested << QUrl::fromLocalFile(QFileInfo(source.toLocalFile()).canonicalFilePath());
         return cache_.proxyForExport(source, metadata, std::move(onHandle));
     }
     void releaseExport(const QUrl &proxy) override
@@ -489,7 +529,7 @@ TEST(BatchRun, BurnReadsProxiesForOtherContainersRefusesUndecodableCodecsAndTras
 
     EXPECT_EQ(harness.stage("hevc.mkv"), BatchSubtitleStage(BatchSubtitleStage::Kind::done))
         << harness.stage("hevc.mkv").message.text().toStdString();
-    ASSERT_EQ(proxies.requested, QList<QUrl>{QUrl::fromLocalFile(hevc)});
+    ASSERT_EQ(proxies.requested, QList<QUrl>{QUrl::fromLocalFile(QFileInfo(hevc).canonicalFilePath())});
     ASSERT_EQ(proxies.released.size(), 1);
     EXPECT_EQ(proxies.leases(proxies.released.first()), 0);
     EXPECT_EQ(MediaProbe::probe(QUrl::fromLocalFile(burned)).duration > 1.5, true);
@@ -739,7 +779,7 @@ TEST(BatchRun, ACharacterLimitIsKeptAndLeavesNoPieceTooShortToRead)
     const auto stop = manager.run().generateSubtitles();
     ASSERT_TRUE(harness.waitForEnd(stop));
     const QString written = translatedSubtitlePath(manager, QStringLiteral("portrait.mp4"));
-    const TimedTexts cues = SRTCodec::parse(QString::fromUtf8(testsupport::readFile(written)));
+    const TimedTexts cues = SRTCodec::read(QString::fromUtf8(testsupport::readFile(written))).cues;
     QStringList texts;
     for (const TimedText &cue : cues) {
         texts << cue.text;
@@ -751,4 +791,75 @@ TEST(BatchRun, ACharacterLimitIsKeptAndLeavesNoPieceTooShortToRead)
     ASSERT_FALSE(cues.isEmpty());
     EXPECT_DOUBLE_EQ(cues.first().start, 0.0);
     EXPECT_DOUBLE_EQ(cues.last().end, 5.5);
+}
+
+namespace {
+
+// `characters` Chinese characters in no repeating pattern, without a space
+// or a mark: what a subtitle written as one line gives.
+QString longLine(int characters)
+{
+    QString text;
+    text.reserve(characters);
+    quint32 state = 7;
+    for (int i = 0; i < characters; ++i) {
+        state = state * 1664525u + 1013904223u;
+        text += QChar(0x4E00 + int(state >> 16) % 5000);
+    }
+    return text;
+}
+
+} // namespace
+
+// A run's documents cut a long subtitle into cues on the worker, recognised
+// or read from beside the video, and what it writes is what the same cut
+// gives at once.
+TEST(BatchRun, ALongSubtitleIsCutIntoCuesOnTheWorker)
+{
+    auto workerSplits = std::make_shared<int>(0);
+    BatchSubtitleManager::Services services;
+    services.makeDocument = [workerSplits] {
+        auto document = std::make_unique<SubtitleState>();
+        SubtitleState *made = document.get();
+        QObject::connect(made, &SubtitleState::isSplittingChanged, made, [workerSplits, made] {
+            if (made->isSplitting())
+                ++*workerSplits;
+        });
+        return document;
+    };
+    RunHarness harness(services);
+    BatchSubtitleManager &manager = *harness.manager;
+    manager.setIncludesBurn(false);
+    BatchSubtitleStyle style = manager.style();
+    style.subtitleMode = BilingualDisplayMode::originalOnly;
+    manager.setStyle(style);
+    const QString spoken = longLine(150'000);
+    harness.recognition->segments = {{0.0, 2.0, spoken, {}, {}, {}}};
+    harness.addClips({QStringLiteral("wide.mp4")});
+    harness.addClips({QStringLiteral("portrait.mp4")}, BatchSubtitleStage::Kind::srtReady);
+    QList<BatchSubtitleItem> items = manager.items();
+    items.last().pixelWidth = 180;
+    items.last().pixelHeight = 320;
+    manager.setItems(items);
+    const QString written = longLine(200'000);
+    const QString original = QDir(harness.videoFolder()).filePath(QStringLiteral("portrait.srt"));
+    testsupport::writeFile(original, SRTCodec::serializeUtf8({{0, 600, written}}));
+    manager.setOriginalSRTURLs({{QStringLiteral("portrait.mp4"), QUrl::fromLocalFile(original)}});
+    manager.intake().setScanState(BatchIntake::ScanState::Kind::ready);
+
+    const auto stop = manager.run().generateSubtitles();
+    ASSERT_TRUE(harness.waitForEnd(stop));
+    for (const QString &video : {QStringLiteral("wide.mp4"), QStringLiteral("portrait.mp4")})
+        EXPECT_EQ(harness.stage(video), BatchSubtitleStage(BatchSubtitleStage::Kind::done))
+            << video.toStdString() << ": " << harness.stage(video).message.text().toStdString();
+    // The recognised speech, then its subtitle and the one beside the
+    // portrait video, each read into a document of the run.
+    EXPECT_EQ(*workerSplits, 3);
+
+    const TimedTexts cues =
+        SRTCodec::read(QString::fromUtf8(testsupport::readFile(translatedSubtitlePath(manager, "portrait.mp4")))).cues;
+    const TimedTexts atOnce = SentenceSplitter::split({{0, 600, written}}, SentenceSplitter::Tier::original, 14, false, false);
+    ASSERT_EQ(cues.size(), atOnce.size());
+    EXPECT_EQ(cues.first().text, atOnce.first().text);
+    EXPECT_EQ(cues.last().text, atOnce.last().text);
 }

@@ -1,6 +1,7 @@
 #include "BatchRunTestSupport.h"
 #include "batch/BatchStylePreview.h"
 #include "batch/BatchSubtitleServices.h"
+#include "subtitles/SRTCodec.h"
 
 #include <QImage>
 #include <QSignalSpy>
@@ -228,4 +229,49 @@ TEST(BatchStylePreview, LivePreviewFollowsTheFocusedItemAndCachesItsFrame)
     EXPECT_EQ(frames->grabs, grabs);
     EXPECT_EQ(loading.count(), 0);
     EXPECT_EQ(manager.stylePreview().livePreviewSource()->frame.size(), QSize(800, 450));
+}
+
+// A long subtitle's cue is cut on the worker: the live preview returns at
+// once, keeps what it showed until the cue is cut, and a change of the
+// character limit cuts it again the same way.
+TEST(BatchStylePreview, ALongSubtitlesCueIsCutOnTheWorkerForTheLivePreview)
+{
+    auto frames = std::make_shared<FrameSource>();
+    BatchSubtitleManager::Services services;
+    services.grabFrame = [frames](const QUrl &url, double, double maxPixelSize) { return frames->grab(url, maxPixelSize); };
+    RunHarness harness(services);
+    BatchSubtitleManager &manager = *harness.manager;
+    manager.setItems({listed("portrait.mp4", 1080, 1920)});
+    BatchSubtitleStyle style = manager.style();
+    style.subtitleMode = BilingualDisplayMode::originalOnly;
+    style.splitTiming = BatchSplitTiming::beforeTranslation;
+    style.portrait.maxCharsPerCue = 14;
+    manager.setStyle(style);
+    QString line;
+    for (int i = 0; i < 200'000; ++i)
+        line += QChar(0x4E00 + (i * 7919) % 5000);
+    const QString subtitle = harness.folder.filePath(QStringLiteral("portrait.srt"));
+    testsupport::writeFile(subtitle, SRTCodec::serializeUtf8({{0, 600, line}}));
+    manager.setOriginalSRTURLs({{"portrait.mp4", QUrl::fromLocalFile(subtitle)}});
+    const auto firstPiece = [&](int limit) {
+        return SentenceSplitter::split({{0, 600, line}}, SentenceSplitter::Tier::original, limit, false, false).first().text;
+    };
+    BatchStylePreview &preview = manager.stylePreview();
+    const auto shown = [&] { return preview.livePreviewSource() ? preview.livePreviewSource()->cueText : QString(); };
+
+    preview.loadLivePreview(VideoOrientation::portrait, QStringLiteral("portrait.mp4"));
+    ASSERT_TRUE(preview.livePreviewSource());
+    EXPECT_EQ(preview.livePreviewSource()->sourceName, "portrait.mp4");
+    EXPECT_TRUE(preview.livePreviewSource()->textIsSample) << "returned before the cue was cut";
+    ASSERT_TRUE(batchtest::waitFor([&] { return shown() == firstPiece(14); }));
+    EXPECT_FALSE(preview.livePreviewSource()->textIsSample);
+
+    style.portrait.maxCharsPerCue = 10;
+    manager.setStyle(style);
+    preview.loadLivePreview(VideoOrientation::portrait, QStringLiteral("portrait.mp4"));
+    EXPECT_EQ(shown(), firstPiece(14));
+    ASSERT_TRUE(batchtest::waitFor([&] { return shown() == firstPiece(10); }));
+    // What the pre-run check draws is cut the same way.
+    EXPECT_EQ(preview.sampleCueText(*manager.item("portrait.mp4"), style.portrait),
+              std::make_pair(firstPiece(10), false));
 }

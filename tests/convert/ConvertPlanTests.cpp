@@ -181,7 +181,7 @@ TEST(ConvertReencodePlan, EstimatesManualBitratesAndBlocksUnknownDurations)
     // 100 kbps on 720p: the floor message, unless the output would outgrow the source.
     MediaMetadata big = video("mp4", {audio(1, "AAC")});
     const ConvertReencodePlan floor =
-        ConvertReencodePlan::make(probed("/v/a.mp4", big), ConvertReencodeTarget::manual(100), std::nullopt, "mp4", tables());
+        ConvertReencodePlan::make(probed("/v/a.mp4", big), ConvertReencodeTarget::manual(100), std::nullopt, VideoEncoder::h264, "mp4", tables());
     EXPECT_EQ(floor.estimate.targetVideoBitrateKbps, 150);
     EXPECT_EQ(floor.estimate.estimatedOutputBytes, qint64((150 + 128) * 1000 * 60 / 8));
     EXPECT_EQ(floor.estimate.riskMessage,
@@ -192,7 +192,7 @@ TEST(ConvertReencodePlan, EstimatesManualBitratesAndBlocksUnknownDurations)
     MediaMetadata small = video("mp4", {audio(1, "AAC")});
     small.fileSize = 1'000'000; // the estimate of 2,085,000 bytes is larger
     const ConvertReencodePlan larger =
-        ConvertReencodePlan::make(probed("/v/a.mp4", small), ConvertReencodeTarget::manual(100), std::nullopt, "mp4", tables());
+        ConvertReencodePlan::make(probed("/v/a.mp4", small), ConvertReencodeTarget::manual(100), std::nullopt, VideoEncoder::h264, "mp4", tables());
     EXPECT_EQ(larger.estimate.riskMessage,
               QStringLiteral("目标码率下预计输出约 2.1 MB，比原文件（1 MB）还大，压缩没有意义"));
 
@@ -200,28 +200,28 @@ TEST(ConvertReencodePlan, EstimatesManualBitratesAndBlocksUnknownDurations)
     uhd.height = 2160;
     uhd.fileSize = 5'000'000'000;
     const ConvertReencodePlan scaled =
-        ConvertReencodePlan::make(probed("/v/a.mp4", uhd), ConvertReencodeTarget::manual(3000), 1080, "mp4", tables());
+        ConvertReencodePlan::make(probed("/v/a.mp4", uhd), ConvertReencodeTarget::manual(3000), 1080, VideoEncoder::h264, "mp4", tables());
     EXPECT_EQ(scaled.estimate.riskMessage,
               QStringLiteral("画质风险高：3000 kbps 远低于 1080p 建议下限 4000 kbps，画面会明显模糊"));
     const ConvertReencodePlan enough =
-        ConvertReencodePlan::make(probed("/v/a.mp4", uhd), ConvertReencodeTarget::manual(4000), 1080, "mp4", tables());
+        ConvertReencodePlan::make(probed("/v/a.mp4", uhd), ConvertReencodeTarget::manual(4000), 1080, VideoEncoder::h264, "mp4", tables());
     EXPECT_FALSE(enough.estimate.isRisky);
 
     // Duration 0: a ratio cannot be turned into a bitrate, a manual bitrate can.
     MediaMetadata noDuration = video("mp4");
     noDuration.duration = 0;
     const ConvertReencodePlan ratio =
-        ConvertReencodePlan::make(probed("/v/a.mp4", noDuration), ConvertReencodeTarget::ratio(50), std::nullopt, "mp4", tables());
+        ConvertReencodePlan::make(probed("/v/a.mp4", noDuration), ConvertReencodeTarget::ratio(50), std::nullopt, VideoEncoder::h264, "mp4", tables());
     EXPECT_EQ(ratio.blockedReason, QStringLiteral("时长未知，按体积反推不出目标码率"));
     EXPECT_EQ(ratio.estimate.riskMessage, QStringLiteral("时长未知，无法估算"));
     noDuration.duration = std::nan("");
     const ConvertReencodePlan manual =
-        ConvertReencodePlan::make(probed("/v/a.mp4", noDuration), ConvertReencodeTarget::manual(2000), std::nullopt, "mp4", tables());
+        ConvertReencodePlan::make(probed("/v/a.mp4", noDuration), ConvertReencodeTarget::manual(2000), std::nullopt, VideoEncoder::h264, "mp4", tables());
     EXPECT_FALSE(manual.blockedReason);
     EXPECT_EQ(manual.estimate.estimatedOutputBytes, 0);
 
     const ConvertReencodePlan pending = ConvertReencodePlan::make(MediaItem::make(QUrl::fromLocalFile("/v/p.mp4")),
-                                                                  ConvertReencodeTarget::ratio(50), std::nullopt, "mp4", tables());
+                                                                  ConvertReencodeTarget::ratio(50), std::nullopt, VideoEncoder::h264, "mp4", tables());
     EXPECT_EQ(pending.blockedReason, QStringLiteral("媒体信息还在读取中"));
     EXPECT_EQ(pending.estimate.riskMessage, QStringLiteral("元数据尚未读取完成"));
 }
@@ -239,7 +239,7 @@ TEST(ConvertReencodePlan, ManualBitratesCountEverySoundTrack)
     };
     for (const Case &c : {Case{{}, 0}, Case{{audio(1, "AAC")}, 128}, Case{thirty, 30 * 16}}) {
         const ConvertReencodePlan plan = ConvertReencodePlan::make(probed("/v/a.mp4", video("mp4", c.tracks)),
-                                                                   ConvertReencodeTarget::manual(2000), std::nullopt,
+                                                                   ConvertReencodeTarget::manual(2000), std::nullopt, VideoEncoder::h264,
                                                                    "mp4", tables());
         EXPECT_EQ(plan.estimate.estimatedOutputBytes, (2000 + c.soundKbps) * 1000 * 60 / 8) << c.tracks.size();
     }
@@ -251,17 +251,23 @@ TEST(ConvertReencodePlan, ManualBitratesCountEverySoundTrack)
 TEST(ConvertReencodePlan, AFileWithinItsCapIsKeptAtItsSize)
 {
     using WithinCap = ConvertReencodePlan::WithinCap;
-    auto clip = [](const QString &codec, qint64 bytes, qint64 height) {
-        MediaMetadata metadata = video("mp4", {audio(1, "AAC"), audio(2, "AAC")});
+    auto clip = [](const QString &codec, qint64 bytes, qint64 height, const QString &sound = QStringLiteral("AAC")) {
+        MediaMetadata metadata = video("mp4", {audio(1, sound), audio(2, "AAC")});
         metadata.videoCodec = codec;
         metadata.fileSize = bytes;
         metadata.height = height;
         metadata.duration = 10;
         return metadata;
     };
+    const QString copied = QStringLiteral("原文件 66 KB 已经在 10 MB 的上限以内，不用压缩：音视频流原样复制，大小不变");
+    const auto recoded = [](const char *size, const char *codec) {
+        return QStringLiteral("原文件 %1 已经在 10 MB 的上限以内，不用压缩：它不是 %2 + AAC，按它原来的码率重新编码成 %2，不超过上限")
+            .arg(QString::fromUtf8(size), QString::fromUtf8(codec));
+    };
     struct Case {
         const char *name;
         MediaMetadata metadata;
+        VideoEncoder encoder;
         QString container;
         std::optional<int> height;
         WithinCap expected;
@@ -269,22 +275,32 @@ TEST(ConvertReencodePlan, AFileWithinItsCapIsKeptAtItsSize)
         std::optional<QString> blocked;
     };
     const QList<Case> cases{
-        {"copied into mp4", clip("H.264", 66'000, 720), "mp4", std::nullopt, WithinCap::copyStreams,
-         QStringLiteral("原文件 66 KB 已经在 10 MB 的上限以内，不用压缩：音视频流原样复制，大小不变"), std::nullopt},
-        {"copied into mkv at its own height", clip("H.264", 66'000, 720), "mkv", 720, WithinCap::copyStreams,
-         QStringLiteral("原文件 66 KB 已经在 10 MB 的上限以内，不用压缩：音视频流原样复制，大小不变"), std::nullopt},
-        {"a new height is re-encoded", clip("H.264", 5'000'000, 1080), "mp4", 720, WithinCap::ownBitrate,
+        {"copied into mp4", clip("H.264", 66'000, 720), VideoEncoder::h264, "mp4", std::nullopt,
+         WithinCap::copyStreams, copied, std::nullopt},
+        {"copied into mkv at its own height", clip("H.264", 66'000, 720), VideoEncoder::h264, "mkv", 720,
+         WithinCap::copyStreams, copied, std::nullopt},
+        {"HEVC copied when HEVC is chosen", clip("HEVC", 66'000, 720), VideoEncoder::hevc, "mp4", std::nullopt,
+         WithinCap::copyStreams, copied, std::nullopt},
+        {"a new height is re-encoded", clip("H.264", 5'000'000, 1080), VideoEncoder::h264, "mp4", 720,
+         WithinCap::ownBitrate,
          QStringLiteral("原文件 5 MB 已经在 10 MB 的上限以内，不用压缩：只改分辨率，按它原来的码率重新编码"), std::nullopt},
-        {"mp4 cannot take the picture", clip("WMV2", 5'000'000, 720), "mp4", std::nullopt, WithinCap::ownBitrate,
-         QStringLiteral("原文件 5 MB 已经在 10 MB 的上限以内，不用压缩：MP4 装不下它原来的流，按原来的码率重新编码"),
-         std::nullopt},
-        {"even the floors would grow it", clip("WMV2", 66'000, 720), "mp4", std::nullopt, WithinCap::no, std::nullopt,
+        {"HEVC re-encoded when H.264 is chosen", clip("HEVC", 5'000'000, 720), VideoEncoder::h264, "mkv",
+         std::nullopt, WithinCap::ownBitrate, recoded("5 MB", "H.264"), std::nullopt},
+        {"H.264 re-encoded when HEVC is chosen", clip("H.264", 5'000'000, 720), VideoEncoder::hevc, "mp4",
+         std::nullopt, WithinCap::ownBitrate, recoded("5 MB", "HEVC"), std::nullopt},
+        {"VP9 with Opus re-encoded into mkv", clip("VP9", 5'000'000, 720, QStringLiteral("Opus")), VideoEncoder::h264,
+         "mkv", std::nullopt, WithinCap::ownBitrate, recoded("5 MB", "H.264"), std::nullopt},
+        {"H.264 with MP3 sound re-encoded", clip("H.264", 5'000'000, 720, QStringLiteral("MP3")), VideoEncoder::h264,
+         "mkv", std::nullopt, WithinCap::ownBitrate, recoded("5 MB", "H.264"), std::nullopt},
+        {"mp4 cannot take the picture", clip("WMV2", 5'000'000, 720), VideoEncoder::h264, "mp4", std::nullopt,
+         WithinCap::ownBitrate, recoded("5 MB", "H.264"), std::nullopt},
+        {"even the floors would grow it", clip("WMV2", 66'000, 720), VideoEncoder::h264, "mp4", std::nullopt,
+         WithinCap::no, std::nullopt,
          QStringLiteral("原文件 66 KB 已经在 10 MB 的上限以内，不用压缩；重新编码到最低码率也会比它大，所以跳过")},
     };
     for (const Case &c : cases) {
-        const ConvertReencodePlan plan = ConvertReencodePlan::make(probed("/v/a.mp4", c.metadata),
-                                                                   ConvertReencodeTarget::cap(10), c.height,
-                                                                   c.container, tables());
+        const ConvertReencodePlan plan = ConvertReencodePlan::make(
+            probed("/v/a.mp4", c.metadata), ConvertReencodeTarget::cap(10), c.height, c.encoder, c.container, tables());
         EXPECT_EQ(plan.withinCap, c.expected) << c.name;
         EXPECT_EQ(plan.note, c.note) << c.name;
         EXPECT_EQ(plan.blockedReason, c.blocked) << c.name;
@@ -293,18 +309,22 @@ TEST(ConvertReencodePlan, AFileWithinItsCapIsKeptAtItsSize)
             EXPECT_EQ(plan.copiedStreams, (QList<int>{0, 1, 2})) << c.name;
             EXPECT_EQ(plan.estimate.estimatedOutputBytes, c.metadata.fileSize) << c.name;
         }
-        if (c.expected == WithinCap::ownBitrate)
+        if (c.expected == WithinCap::ownBitrate) {
             EXPECT_LE(plan.estimate.estimatedOutputBytes, c.metadata.fileSize) << c.name;
+            EXPECT_EQ(plan.largestOutputBytes, 10'000'000) << c.name;
+        } else {
+            EXPECT_EQ(plan.largestOutputBytes, std::nullopt) << c.name;
+        }
     }
 
     // A cap below the file compresses it as before.
     const ConvertReencodePlan above = ConvertReencodePlan::make(
-        probed("/v/a.mp4", clip("H.264", 50'000'000, 720)), ConvertReencodeTarget::cap(10), std::nullopt, "mp4", tables());
+        probed("/v/a.mp4", clip("H.264", 50'000'000, 720)), ConvertReencodeTarget::cap(10), std::nullopt, VideoEncoder::h264, "mp4", tables());
     EXPECT_EQ(above.withinCap, WithinCap::no);
     EXPECT_EQ(above.note, std::nullopt);
     const QList<ConvertRowBadge> badges =
         ConvertReencodePlan::make(probed("/v/a.mp4", cases.first().metadata), ConvertReencodeTarget::cap(10),
-                                  std::nullopt, "mp4", tables())
+                                  std::nullopt, VideoEncoder::h264, "mp4", tables())
             .badges();
     ASSERT_EQ(badges.size(), 2);
     EXPECT_EQ(badges.at(1).text, QStringLiteral("不用压缩"));
@@ -333,7 +353,7 @@ TEST(ConvertRowBadges, SayWhatHappensToEachFile)
     const MediaItem pending = MediaItem::make(QUrl::fromLocalFile("/v/p.mkv"));
     for (const QList<ConvertRowBadge> &badges :
          {ConvertRemuxPlan::make(pending, "mkv", ConvertRemuxAudioSelection::all(), tables()).badges(),
-          ConvertReencodePlan::make(pending, ConvertReencodeTarget::ratio(50), std::nullopt, "mp4", tables()).badges(),
+          ConvertReencodePlan::make(pending, ConvertReencodeTarget::ratio(50), std::nullopt, VideoEncoder::h264, "mp4", tables()).badges(),
           ConvertAudioExtractPlan::make(pending, ConvertAudioTrackPick::defaultTrack(), std::nullopt).badges()}) {
         ASSERT_EQ(badges.size(), 1);
         EXPECT_EQ(badges.first().text, QStringLiteral("读取中"));

@@ -120,7 +120,9 @@ TEST(ChineseScriptDirection, ForeignLineShare)
     EXPECT_EQ(decide(lines, kTraditional), Direction::toTraditional);
 }
 
-TEST(ChineseScriptDirection, GlyphsOnlyLeavesForeignLinesOutOfTheDecision)
+// Glyphs only converts whatever holds Chinese writing, on this computer;
+// only texts without it (a translation into Chinese) are left to a service.
+TEST(ChineseScriptDirection, GlyphsOnlyConvertsWhateverHoldsChineseWriting)
 {
     // Three English lines of ten: too mixed to stay local when the wording is
     // to be rewritten, but glyphs only converts the Chinese lines regardless.
@@ -145,6 +147,22 @@ TEST(ChineseScriptDirection, GlyphsOnlyLeavesForeignLinesOutOfTheDecision)
         {"English, glyphs only", english, Mode::glyphOnly, std::nullopt},
         {"Japanese, glyphs only", japanese, Mode::glyphOnly, std::nullopt},
         {"Chinese, glyphs only", kSimplifiedLines, Mode::glyphOnly, Direction::toTraditional},
+        {"bilingual cues, glyphs only",
+         {u"我们明天去公园散步吧\nLet's go for a walk in the park tomorrow"_qs,
+          u"后来发现头发变长了\nLater I found my hair had grown"_qs},
+         Mode::glyphOnly, Direction::toTraditional},
+        {"bilingual cues, idiomatic",
+         {u"我们明天去公园散步吧\nLet's go for a walk in the park tomorrow"_qs,
+          u"后来发现头发变长了\nLater I found my hair had grown"_qs},
+         Mode::idiomatic, std::nullopt},
+        {"already Traditional, glyphs only", kTraditionalLines, Mode::glyphOnly, Direction::toTraditional},
+        {"already Traditional, idiomatic", kTraditionalLines, Mode::idiomatic, std::nullopt},
+        {"two characters, glyphs only", {u"软件"_qs}, Mode::glyphOnly, Direction::toTraditional},
+        {"an English text with a Chinese name, glyphs only",
+         {u"We flew to Beijing and walked along 长安街 for an hour before the rain started"_qs}, Mode::glyphOnly,
+         std::nullopt},
+        {"Korean, glyphs only", {u"오늘 날씨가 정말 좋네요"_qs, u"大韓民國"_qs}, Mode::glyphOnly, std::nullopt},
+        {"blank and symbols only, glyphs only", {u"  "_qs, u"♪♪"_qs, u"123"_qs}, Mode::glyphOnly, std::nullopt},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -2,6 +2,7 @@
 #include "TimedTextPrinting.h"
 
 #include "subtitles/SubtitleState.h"
+#include "subtitles/TextUnits.h"
 
 #include <QSignalSpy>
 #include <QUndoStack>
@@ -368,6 +369,65 @@ TEST(CueEditing, MergeAllKeepsCuesThatTakeNoPart)
     ASSERT_EQ(doc.cues().size(), 2);
     EXPECT_EQ(doc.cues()[0], untouched);
     EXPECT_TRUE(doc.selectedCueIDs().isEmpty());
+}
+
+// Every length test of the cue list counts what a viewer reads, and every
+// cut carries the formatting open where each piece stands.
+TEST(CueEditing, TheThresholdCountsWhatAViewerReadsAndPiecesKeepTheirFormatting)
+{
+    auto chars = [](int count) { return QString(count, QChar(0x5B57)); }; // 字
+    const QString tagged85 = u"<i>"_qs + chars(85) + u"</i>"_qs;
+    const QString tagged95 = u"<i>"_qs + chars(95) + u"</i>"_qs;
+    struct Case {
+        const char *name;
+        QList<SubtitleCue> cues;
+        std::function<void(SubtitleState &)> operation;
+        QStringList expected;
+    };
+    const QList<Case> cases{
+        {"a cue under the threshold once its tags are left out is not long",
+         {cue(0, 10, tagged85, u"kept"_qs)}, [](SubtitleState &doc) { doc.resplitAllLongCues(); }, {tagged85}},
+        {"a long one is cut into balanced pieces",
+         {cue(0, 10, tagged95)}, [](SubtitleState &doc) { doc.resplitAllLongCues(); },
+         {u"<i>"_qs + chars(47) + u"</i>"_qs, u"<i>"_qs + chars(48) + u"</i>"_qs}},
+        {"one cue re-split", {cue(0, 10, tagged95)},
+         [](SubtitleState &doc) { doc.resplitCue(doc.cues()[0]); },
+         {u"<i>"_qs + chars(47) + u"</i>"_qs, u"<i>"_qs + chars(48) + u"</i>"_qs}},
+        {"neighbours join while what shows stays under the threshold",
+         {cue(0, 1, u"<i>"_qs + chars(40) + u"</i>"_qs), cue(1, 2, u"<i>"_qs + chars(40) + u"</i>"_qs)},
+         [](SubtitleState &doc) { doc.mergeAllIntoSentences(); },
+         {u"<i>"_qs + chars(40) + u"</i> <i>"_qs + chars(40) + u"</i>"_qs}},
+        {"lines split by hand", {cue(0, 4, u"<b><i>abc def ghi</i></b>"_qs, u"<font color=red>x y</font>"_qs)},
+         [](SubtitleState &doc) {
+             doc.splitCue(doc.cues()[0].id, {u"<b><i>abc def"_qs, u"ghi</i></b>"_qs},
+                          QStringList{u"<font color=red>x"_qs, u"y</font>"_qs});
+         },
+         {u"<b><i>abc def</i></b>"_qs, u"<b><i>ghi</i></b>"_qs}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SubtitleState doc;
+        doc.setCues(c.cues);
+        for (const SubtitleCue &each : c.cues)
+            EXPECT_EQ(doc.needsResplit(each), TextUnits::shownCharacterCount(each.text) >= 90);
+        const QUuid firstID = c.cues.first().id;
+        c.operation(doc);
+        EXPECT_EQ(texts(doc.cues()), c.expected);
+        if (c.expected.size() == 1 && c.cues.size() == 1) {
+            // Not long: kept as it was, its translation with it.
+            EXPECT_EQ(doc.cues()[0].id, firstID);
+            EXPECT_EQ(doc.cues()[0].translatedText, u"kept"_qs);
+        }
+    }
+    SubtitleState doc;
+    doc.setCues({cue(0, 4, u"<b><i>abc def ghi</i></b>"_qs, u"<font color=red>x y</font>"_qs)});
+    doc.splitCue(doc.cues()[0].id, {u"<b><i>abc def"_qs, u"ghi</i></b>"_qs},
+                 QStringList{u"<font color=red>x"_qs, u"y</font>"_qs});
+    ASSERT_EQ(doc.cues().size(), 2);
+    EXPECT_EQ(doc.cues()[0].translatedText, u"<font color=red>x</font>"_qs);
+    EXPECT_EQ(doc.cues()[1].translatedText, u"<font color=red>y</font>"_qs);
+    // Time is still shared by the words typed, not by the tags added.
+    EXPECT_DOUBLE_EQ(doc.cues()[0].end, 2 * 4.0 / 3);
 }
 
 TEST(CueEditing, SwapTwiceLeavesAnEmptyTranslation)

@@ -154,7 +154,7 @@ TEST(CueToolRules, EditsThatSetTimesKeepTheDocumentAndItsExportInTimeOrder)
         for (const TimedText &text : doc.exportCueTuples(srt.mode))
             written.append(text.text);
         QStringList readBack;
-        for (const TimedText &text : SRTCodec::parse(SubtitleFileExport::text(doc, srt)))
+        for (const TimedText &text : SRTCodec::read(SubtitleFileExport::make(doc, srt).text.value_or(QString())).cues)
             readBack.append(text.text);
         EXPECT_EQ(readBack, written);
 

@@ -2,11 +2,14 @@
 #include "SubtitleDocumentFixtures.h"
 
 #include "services/AppLanguage.h"
+#include "services/Localization.h"
 #include "subtitles/SubtitleState.h"
 #include "translation/TranslationLanguage.h"
 #include "translation/TranslationCancellation.h"
 
+#include <QCoreApplication>
 #include <QTemporaryFile>
+#include <QThreadPool>
 #include <QUndoStack>
 
 #include "StandardErrorCapture.h"
@@ -618,9 +621,264 @@ TEST(DocumentTranslation, ClosingTheDocumentDropsTheRun)
         doc.translate([&] { ++finished; });
     }
     ASSERT_EQ(batch->calls.size(), 1);
+    EXPECT_TRUE(batch->calls[0].cancellation->isCancelled()) << "a closed document's run goes on sending";
     batch->calls[0].progress(1, 1);
     batch->calls[0].completion(SubtitleTranslator::Result{});
     EXPECT_EQ(finished, 1);
+}
+
+// A run writes a cue only while the cue is as the run found it: whatever
+// the user did to a cue while the run waited stays, and the run's closing
+// line counts those cues. Times and marks are no change to the words.
+TEST(DocumentTranslation, ACueChangedWhileTheRunWaitsKeepsTheChange)
+{
+    struct Case {
+        const char *name;
+        // Done to the cue "c1" while the run waits; `before` runs before the run starts.
+        std::function<void(SubtitleState &, const QUuid &)> meanwhile;
+        QStringList expected; // translations in list order after the run, "-" for none
+        int leftAlone;
+        std::function<void(SubtitleState &, const QUuid &)> before = {};
+    };
+    const QList<Case> cases{
+        {"its translation typed", [](SubtitleState &d, const QUuid &id) { d.updateCueTranslation(id, u"typed"_qs); },
+         {u"T:c0"_qs, u"typed"_qs, u"T:c2"_qs}, 1},
+        {"its translation typed and erased again",
+         [](SubtitleState &d, const QUuid &id) {
+             d.updateCueTranslation(id, u"typed"_qs);
+             d.updateCueTranslation(id, std::nullopt);
+         },
+         {u"T:c0"_qs, u"T:c1"_qs, u"T:c2"_qs}, 0},
+        {"its original edited", [](SubtitleState &d, const QUuid &id) { d.updateCueText(id, u"c1 edited"_qs); },
+         {u"T:c0"_qs, u"-"_qs, u"T:c2"_qs}, 1},
+        {"its original edited and typed back",
+         [](SubtitleState &d, const QUuid &id) {
+             d.updateCueText(id, u"x"_qs);
+             d.updateCueText(id, u"c1"_qs);
+         },
+         {u"T:c0"_qs, u"T:c1"_qs, u"T:c2"_qs}, 0},
+        {"replaced by 全部替换",
+         [](SubtitleState &d, const QUuid &) {
+             d.replaceAll(u"c1"_qs, u"C1"_qs, SubtitleState::FindReplaceScope::original, true, false);
+         },
+         {u"T:c0"_qs, u"-"_qs, u"T:c2"_qs}, 1},
+        {"deleted", [](SubtitleState &d, const QUuid &id) { d.deleteCue(id); }, {u"T:c0"_qs, u"T:c2"_qs}, 1},
+        {"deleted and the delete undone",
+         [](SubtitleState &d, const QUuid &id) {
+             d.deleteCue(id);
+             d.undoManager()->undo();
+         },
+         {u"T:c0"_qs, u"T:c1"_qs, u"T:c2"_qs}, 0},
+        {"split in two", [](SubtitleState &d, const QUuid &id) { d.splitCue(id, {u"c"_qs, u"1"_qs}); },
+         {u"T:c0"_qs, u"-"_qs, u"-"_qs, u"T:c2"_qs}, 1},
+        {"merged with the next",
+         [](SubtitleState &d, const QUuid &id) { d.mergeCues({id, d.cues()[2].id}); }, {u"T:c0"_qs, u"-"_qs}, 2},
+        {"an earlier change undone",
+         [](SubtitleState &d, const QUuid &) { d.undoManager()->undo(); }, {u"T:c0"_qs, u"-"_qs, u"T:c2"_qs}, 1,
+         [](SubtitleState &d, const QUuid &) {
+             d.replaceAll(u"c1"_qs, u"c1!"_qs, SubtitleState::FindReplaceScope::original, true, false);
+         }},
+        {"moved and marked",
+         [](SubtitleState &d, const QUuid &id) {
+             d.updateCueStart(id, 1.25);
+             d.toggleMark(id);
+         },
+         {u"T:c0"_qs, u"T:c1"_qs, u"T:c2"_qs}, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        h.setCues(3);
+        h.doc.setTargetLanguageName(u"English"_qs);
+        h.doc.setSelectedProvider(Provider::openAI);
+        h.setKey(Provider::openAI);
+        const QUuid id = h.doc.cues()[1].id;
+        if (c.before)
+            c.before(h.doc, id);
+        EXPECT_FALSE(h.run());
+        ASSERT_EQ(h.batch->calls.size(), 1);
+        c.meanwhile(h.doc, id);
+        // The service answers for every cue it was sent.
+        fakes::BatchTranslator::Call &call = h.batch->calls[0];
+        SubtitleTranslator::Result result;
+        for (const SubtitleTranslator::Item &item : call.items)
+            result.translations.insert(item.id, u"T:"_qs + item.text);
+        call.completion(result);
+
+        QStringList translations;
+        for (const SubtitleCue &x : h.doc.cues())
+            translations.append(x.translatedText.value_or(u"-"_qs));
+        EXPECT_EQ(translations, c.expected);
+        EXPECT_FALSE(h.doc.isTranslating());
+        if (c.leftAlone > 0)
+            EXPECT_EQ(shown(h.doc.translationNotice()),
+                      localizedFormat("%1$@ 条字幕在翻译期间被改动过，保留了改动，没有写入译文",
+                                      {QString::number(c.leftAlone)}));
+        else
+            EXPECT_EQ(h.doc.translationNotice(), std::nullopt);
+    }
+}
+
+// The typed translation survives the run and its undo; the closing line is
+// written in the language it is shown in, counted forms included, and the
+// next run starts without it.
+TEST(DocumentTranslation, TheClosingLineCountsWhatTheRunLeftAlone)
+{
+    Harness h;
+    h.setCues(3);
+    h.doc.setTargetLanguageName(u"English"_qs);
+    h.doc.setSelectedProvider(Provider::openAI);
+    h.setKey(Provider::openAI);
+    const auto translations = [&] {
+        QStringList texts;
+        for (const SubtitleCue &x : h.doc.cues())
+            texts.append(x.translatedText.value_or(u"-"_qs));
+        return texts;
+    };
+    EXPECT_FALSE(h.run());
+    h.doc.updateCueTranslation(h.doc.cues()[0].id, u"typed"_qs);
+    SubtitleTranslator::Result result;
+    for (const SubtitleTranslator::Item &item : h.batch->calls[0].items)
+        result.translations.insert(item.id, u"T:"_qs + item.text);
+    h.batch->calls[0].completion(result);
+    EXPECT_EQ(translations(), (QStringList{u"typed"_qs, u"T:c1"_qs, u"T:c2"_qs}));
+    h.doc.undoManager()->undo();
+    EXPECT_EQ(translations(), (QStringList{u"typed"_qs, u"-"_qs, u"-"_qs}));
+
+    {
+        struct Interface {
+            Interface() { AppLanguage::apply(AppLanguage::en); }
+            ~Interface() { AppLanguage::apply(AppLanguage::zhHans); }
+        } english;
+        EXPECT_EQ(shown(h.doc.translationNotice()),
+                  u"1 subtitle was changed during the translation; your change was kept and no translation was "
+                  "written into it"_qs);
+        h.doc.setTranslationNotice(localizedMessageFormat("%1$@ 条字幕在翻译期间被改动过，保留了改动，没有写入译文",
+                                                          {verbatimMessage(u"2"_qs)}));
+        EXPECT_EQ(shown(h.doc.translationNotice()),
+                  u"2 subtitles were changed during the translation; your changes were kept and no translations "
+                  "were written into them"_qs);
+    }
+
+    h.batch->script = translateAll;
+    EXPECT_TRUE(h.run());
+    EXPECT_EQ(h.doc.translationNotice(), std::nullopt);
+}
+
+// Loading other material, generating, emptying: every job working on the old
+// material ends there, whatever stage it is at, and nothing it reports
+// afterwards lands: no progress, no failure, no translation, no cues. A run
+// started on the new material keeps its own progress.
+TEST(DocumentTranslation, EveryJobOfTheMaterialEndsWhenTheMaterialIsReplaced)
+{
+    const QString oldSRT = u"1\n00:00:00,000 --> 00:00:01,000\nold one\n\n2\n00:00:01,000 --> 00:00:02,000\nold two\n"_qs;
+    const QString newSRT = u"1\n00:00:00,000 --> 00:00:01,000\nnew one\n"_qs;
+    struct Action {
+        const char *name;
+        std::function<void(SubtitleState &)> replace;
+        QStringList texts; // the cues afterwards
+    };
+    const QList<Action> actions{
+        {"导入 SRT", [&](SubtitleState &d) { d.loadSRTText(newSRT, u"new.srt"_qs); }, {u"new one"_qs}},
+        {"生成字幕",
+         [](SubtitleState &d) {
+             d.loadRawSegments({TimedText{0, 1, u"new one"_qs}}, u"clip.mp4"_qs, RecognitionSegmentation::original);
+         },
+         {u"new one"_qs}},
+        {"清空", [](SubtitleState &d) { d.reset(); }, {}},
+    };
+    enum class Job { keyring, batches, documentService, fallbackBatches, split };
+    const std::pair<Job, const char *> jobs[] = {
+        {Job::keyring, "the run waiting for the keyring"},
+        {Job::batches, "the run's batches in flight"},
+        {Job::documentService, "the run at DeepL's document service"},
+        {Job::fallbackBatches, "the run's cue-by-cue fallback"},
+        {Job::split, "the split on the worker thread"},
+    };
+    for (const Action &action : actions) {
+        for (const auto &[job, jobName] : jobs) {
+            SCOPED_TRACE(std::string(action.name) + " during " + jobName);
+            Harness h;
+            h.doc.loadSRTText(oldSRT, u"old.srt"_qs);
+            h.doc.setTargetLanguageName(u"English"_qs);
+            const bool deepL = job == Job::documentService || job == Job::fallbackBatches;
+            h.doc.setSelectedProvider(deepL ? Provider::deepL : Provider::openAI);
+            h.setKey(deepL ? Provider::deepL : Provider::openAI);
+            h.credentials->answerLater = job == Job::keyring;
+            if (job == Job::fallbackBatches)
+                h.document->script = [](fakes::DocumentTranslator::Call &call) {
+                    call.completion(DeepLDocumentTranslator::UnavailableReason(u"busy"_qs));
+                };
+            if (job == Job::split) {
+                h.doc.setBackgroundSplitThreshold(1'000);
+                h.doc.loadSRTText(u"1\n00:00:00,000 --> 00:10:00,000\n"_qs + QString(50'000, u'长') + u"\n"_qs,
+                                  u"long.srt"_qs);
+                ASSERT_TRUE(h.doc.isSplitting());
+            } else {
+                EXPECT_FALSE(h.run());
+                ASSERT_TRUE(h.doc.isTranslating());
+            }
+            const std::shared_ptr<TranslationCancellation> oldRun = h.cancellation;
+
+            action.replace(h.doc);
+            EXPECT_FALSE(h.doc.isTranslating());
+            EXPECT_FALSE(h.doc.isSplitting());
+            EXPECT_EQ(h.doc.translationProgress(), std::nullopt);
+            if (job != Job::split)
+                EXPECT_TRUE(oldRun->isCancelled()) << "the translator was not told to stop";
+
+            // A run of the new material, holding its progress.
+            h.batch->script = nullptr;
+            h.document->script = nullptr;
+            h.credentials->answerLater = false;
+            const qsizetype batchCallsBefore = h.batch->calls.size();
+            const qsizetype documentCallsBefore = h.document->calls.size();
+            if (!action.texts.isEmpty()) {
+                h.doc.setSelectedProvider(Provider::openAI);
+                h.setKey(Provider::openAI);
+                EXPECT_FALSE(h.run());
+                ASSERT_EQ(h.batch->calls.size(), batchCallsBefore + 1);
+                h.batch->calls.last().progress(0, 1);
+            }
+            const std::optional<Progress> newProgress = h.doc.translationProgress();
+
+            // Whatever the old run still reports lands nowhere.
+            SubtitleTranslator::Result late;
+            late.failedCount = 1;
+            late.lastError = TranslationError::rateLimited();
+            switch (job) {
+            case Job::keyring:
+                h.credentials->answerAll();
+                break;
+            case Job::batches:
+            case Job::fallbackBatches: {
+                fakes::BatchTranslator::Call &old = h.batch->calls[0];
+                for (const SubtitleTranslator::Item &item : old.items)
+                    late.translations.insert(item.id, u"late"_qs);
+                old.progress(1, 2);
+                old.completion(late);
+                break;
+            }
+            case Job::documentService:
+                h.document->calls[0].progress(2, 2);
+                h.document->calls[0].completion(DeepLDocumentTranslator::UnavailableReason(u"cancelled"_qs));
+                break;
+            case Job::split:
+                ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(60000));
+                QCoreApplication::sendPostedEvents();
+                QCoreApplication::processEvents();
+                break;
+            }
+            EXPECT_EQ(h.batch->calls.size(), batchCallsBefore + (action.texts.isEmpty() ? 0 : 1))
+                << "the old run sent more";
+            EXPECT_EQ(h.document->calls.size(), documentCallsBefore);
+            EXPECT_EQ(h.doc.translationProgress(), newProgress);
+            EXPECT_EQ(h.doc.isTranslating(), !action.texts.isEmpty());
+            EXPECT_EQ(h.doc.translationErrorMessage(), std::nullopt);
+            EXPECT_EQ(docfixtures::texts(h.doc.cues()), action.texts);
+            EXPECT_FALSE(h.doc.hasTranslation());
+        }
+    }
 }
 
 // The DeepL road: the document service first, then cue by cue for whatever

@@ -36,7 +36,6 @@ TEST_P(SRTParseTable, ReadsAsSpecified)
     const SRTCodec::Reading reading = SRTCodec::read(c.input);
     EXPECT_EQ(reading.cues, c.expected);
     EXPECT_EQ(reading.skippedBlocks, c.skipped);
-    EXPECT_EQ(SRTCodec::parse(c.input), c.expected);
 }
 
 const QString kValid = QStringLiteral("9\n00:00:09,000 --> 00:00:10,000\nok");
@@ -125,10 +124,52 @@ INSTANTIATE_TEST_SUITE_P(
                   u"1\n-aa:00:00 --> 00:00:02,000\nA\n\n2\n00:00:01- --> 00:00:02,000\nB\n\n"
                   "3\n00:0-1:00 --> 00:00:02,000\nC\n\n4\n\u2212 --> 00:00:02,000\nD\n\n"_qs + kValid,
                   {kValidCue}, 4},
+        ParseCase{"a time line after text starts a cue, with the number above it",
+                  u"1\n00:00:01,000 --> 00:00:02,000\nA\n2\n00:00:03,000 --> 00:00:04,000\nB\n"
+                  "3\n00:00:05,000 --> 00:00:06,000\nC"_qs,
+                  {{1.0, 2.0, u"A"_qs}, {3.0, 4.0, u"B"_qs}, {5.0, 6.0, u"C"_qs}}},
+        ParseCase{"a time line without a number after text starts a cue",
+                  u"1\n00:00:01,000 --> 00:00:02,000\nA\n00:00:03,000 --> 00:00:04,000\nB"_qs,
+                  {{1.0, 2.0, u"A"_qs}, {3.0, 4.0, u"B"_qs}}},
+        ParseCase{"lines without blank ones between them, ended by carriage returns",
+                  u"1\r\n00:00:01,000 --> 00:00:02,000\r\nA\r\n2\r\n00:00:03,000 --> 00:00:04,000\r\nB\r\n"_qs,
+                  {{1.0, 2.0, u"A"_qs}, {3.0, 4.0, u"B"_qs}}},
+        ParseCase{"text that looks like a number stays text unless a time line follows it",
+                  u"1\n00:00:01,000 --> 00:00:02,000\nA\n42\n\n2\n00:00:03,000 --> 00:00:04,000\n2\n7 up\n"
+                  "3\n00:00:05,000 --> 00:00:06,000\nC\n99\n00:00:07,000 --> 00:00:08,000\nD\n7 up\n"
+                  "00:00:09,000 --> 00:00:10,000\nE"_qs,
+                  {{1.0, 2.0, u"A\n42"_qs}, {3.0, 4.0, u"2\n7 up"_qs}, {5.0, 6.0, u"C"_qs},
+                   {7.0, 8.0, u"D\n7 up"_qs}, {9.0, 10.0, u"E"_qs}}},
+        ParseCase{"an arrow in a text that is no whole time line stays text",
+                  u"1\n00:00:01,000 --> 00:00:02,000\nsee 1 --> 2\n00:01 --> 00:02\n2\n0:0:3 --> later\nB"_qs,
+                  {{1.0, 2.0, u"see 1 --> 2\n00:01 --> 00:02\n2\n0:0:3 --> later\nB"_qs}}},
+        ParseCase{"a line of invisible characters ends a block",
+                  u"1\n00:00:01,000 --> 00:00:02,000\nA\n\u200B\n2\n00:00:03,000 --> 00:00:04,000\nB\n\uFEFF\n"
+                  "3\n00:00:05,000 --> 00:00:06,000\nC\n \u2060\u200D\t\nstill C\n\u200E\n"_qs + kValid,
+                  {{1.0, 2.0, u"A"_qs}, {3.0, 4.0, u"B"_qs}, {5.0, 6.0, u"C\nstill C"_qs}, kValidCue}},
+        ParseCase{"a byte order mark glued to a cue number",
+                  u"1\n00:00:01,000 --> 00:00:02,000\nA\n\uFEFF2\n00:00:03,000 --> 00:00:04,000\nB"_qs,
+                  {{1.0, 2.0, u"A"_qs}, {3.0, 4.0, u"B"_qs}}},
+        ParseCase{"a first line with an arrow above a time line is the number line",
+                  u"1 --> 2\n00:00:01,000 --> 00:00:02,000\nA"_qs, {{1.0, 2.0, u"A"_qs}}},
+        ParseCase{"a time line right after a time line leaves the first without text",
+                  u"1\n00:00:01,000 --> 00:00:02,000\n00:00:03,000 --> 00:00:04,000\nB"_qs,
+                  {{3.0, 4.0, u"B"_qs}}},
         ParseCase{"times that cannot be written are rejected",
                   u"1\ninf:0:0 --> 0:0:1\nA\n\n2\n0:0:1 --> 0:0:nan\nB\n\n3\n0:0:1e300 --> 0:0:2\nC\n\n"_qs
                       + kValid,
                   {kValidCue}, 3}));
+
+// Fifty cues written one after the other without a blank line between
+// them, as some programs write them.
+QString unseparatedCues(const QString &lineEnd)
+{
+    QString text;
+    for (int i = 0; i < 50; ++i)
+        text += QString::number(i + 1) + lineEnd + formatSRTTimestamp(i * 2.0) + u" --> "_qs
+            + formatSRTTimestamp(i * 2.0 + 1.5) + lineEnd + u"Line %1 of fifty"_qs.arg(i + 1) + lineEnd;
+    return text;
+}
 
 // ffmpeg's reader as referee on files written loosely by hand or by other
 // programs: the cues it finds, written out by ffmpeg as SRT, read as the
@@ -138,6 +179,13 @@ TEST(SRTCodecParse, FindsTheCuesFFmpegFinds)
     if (!testsupport::haveFFmpeg())
         GTEST_SKIP() << "ffmpeg is not installed";
     const QString files[] = {
+        unseparatedCues(u"\n"_qs),
+        unseparatedCues(u"\r\n"_qs),
+        u"1\n00:00:01,000 --> 00:00:02,000\nA\n42\n\n2\n00:00:03,000 --> 00:00:04,000\nB\n"
+        "3\n00:00:05,000 --> 00:00:06,000\n2\nseven up\n00:00:07,000 --> 00:00:08,000\nD\n"_qs,
+        u"1\n00:00:01,000 --> 00:00:02,000\nA\n99\n00:00:03,000 --> 00:00:04,000\nB\n"_qs,
+        u"1\n00:00:01,000 --> 00:00:02,000\nsee 1 --> 2\nB\n2\n00:00:03,000 --> 00:00:04,000\nC\n"_qs,
+        u"1\n00:00:01,000 --> 00:00:02,000\n00:00:03,000 --> 00:00:04,000\nB\n"_qs,
         u"1\n00:00:01,000 --> 00:00:02,000\nA\n \n2\n00:00:03,000 --> 00:00:04,000\nB\n\t\n"
         "3\n00:00:05,000 --> 00:00:06,000\nC\n\u00A0\n4\n00:00:07,000 --> 00:00:08,000\nD\n"_qs,
         u"1\n00:00:01,000 --> 00:00:02,000\nA\n\n\n2\n00:00:03,000 --> 00:00:04,000\nB\n\n\n\n\n"
@@ -172,7 +220,7 @@ TEST(SRTCodecParse, ThrowsEmptyWhenNothingIsUsable)
                               u"1\n00:00:01,000 --> 00:00:02,000\n   "_qs};
     for (const QString &input : inputs) {
         try {
-            SRTCodec::parse(input);
+            static_cast<void>(SRTCodec::read(input));
             ADD_FAILURE() << "no error for " << input.toStdString();
         } catch (const SRTParseError &error) {
             EXPECT_EQ(error.kind(), SRTParseError::Kind::empty);
@@ -217,20 +265,24 @@ TEST(SRTCodecSerialize, NeverWritesABlockThatReadsBackWrongly)
                           {4.0, 5.0, u" \n\t"_qs},
                           {5.0, 6.0, u"C\n\nD\n  \nE"_qs},
                           {6.0, 7.0, u"F\r\rG\r\nH"_qs},
-                          {7.0, 8.0, u"\nI\n"_qs}};
+                          {7.0, 8.0, u"\nI\n"_qs},
+                          {8.0, 9.0, u"\u200B"_qs},
+                          {9.0, 10.0, u"J\n\uFEFF\nK"_qs}};
     const QString text = SRTCodec::serialize(cues, {2, 6});
     EXPECT_EQ(text,
               u"1\n00:00:01,000 --> 00:00:02,000\nA\n\n"
               "200\n00:00:03,000 --> 00:00:04,000\nB\n\n"
               "3\n00:00:05,000 --> 00:00:06,000\nC\nD\nE\n\n"
               "4\n00:00:06,000 --> 00:00:07,000\nF\nG\nH\n\n"
-              "500\n00:00:07,000 --> 00:00:08,000\nI\n"_qs);
+              "500\n00:00:07,000 --> 00:00:08,000\nI\n\n"
+              "6\n00:00:09,000 --> 00:00:10,000\nJ\nK\n"_qs);
     const TimedTexts expected{{1.0, 2.0, u"A"_qs},
                               {3.0, 4.0, u"B"_qs},
                               {5.0, 6.0, u"C\nD\nE"_qs},
                               {6.0, 7.0, u"F\nG\nH"_qs},
-                              {7.0, 8.0, u"I"_qs}};
-    EXPECT_EQ(SRTCodec::parse(text), expected);
+                              {7.0, 8.0, u"I"_qs},
+                              {9.0, 10.0, u"J\nK"_qs}};
+    EXPECT_EQ(SRTCodec::read(text).cues, expected);
 }
 
 TEST(SRTCodecSerialize, Utf8BytesMatchTheText)
@@ -253,7 +305,7 @@ TEST(SRTCodecRoundTrip, KeepsTimesAndTextsExceptTrailingWhiteSpace)
     const TimedTexts cues{{0.001, 1.999, u"  leading spaces stay"_qs},
                           {3661.5, 3662.25, u"两行\nsecond line  "_qs},
                           {360000.0, 360001.0, u"last  "_qs}};
-    const TimedTexts back = SRTCodec::parse(SRTCodec::serialize(cues, {1}));
+    const TimedTexts back = SRTCodec::read(SRTCodec::serialize(cues, {1})).cues;
     ASSERT_EQ(back.size(), 3);
     for (qsizetype i = 0; i < back.size(); ++i) {
         EXPECT_EQ(std::llround(back[i].start * 1000), std::llround(cues[i].start * 1000));
@@ -277,7 +329,7 @@ TEST(SRTCodecRoundTrip, HundredThousandCuesAllComeBack)
                          .arg(QChar(0x4E00 + i % 20'000))
                          .arg(i % 13)});
     }
-    const TimedTexts back = SRTCodec::parse(SRTCodec::serialize(cues, {}));
+    const TimedTexts back = SRTCodec::read(SRTCodec::serialize(cues, {})).cues;
     ASSERT_EQ(back.size(), count);
     for (int i = 0; i < count; ++i) {
         ASSERT_EQ(std::llround(back[i].start * 1000), std::llround(cues[i].start * 1000)) << i;

@@ -418,6 +418,60 @@ TEST(SentenceSplitterSplit, OverrideBlocksShowNothingStayWholeAndStyleEveryPiece
                 {25.0 * 61 / 60, 61, u"{\\an8}because it was raining hard outside"_qs}});
 }
 
+// What a viewer reads is counted; the tags a player applies are not, and
+// every piece of a cut cue is styled as its part of the cue was.
+TEST(SentenceSplitterSplit, FormattingTagsAreNotCountedAndEveryPieceCarriesTheOpenOnes)
+{
+    const QString ten = u"一二三四五六七八九十"_qs;
+    const QString nine = u"甲乙丙丁戊己庚辛壬"_qs;
+    struct Case {
+        const char *name;
+        TimedText cue;
+        Tier tier;
+        int maxChars; // 0: automatic
+        TimedTexts expected;
+    };
+    const QList<Case> cases{
+        {"italics around 19 characters at cap 10", {0, 19, u"<i>"_qs + ten + nine + u"</i>"_qs}, Tier::original, 10,
+         {{0, 10, u"<i>"_qs + ten + u"</i>"_qs}, {10, 19, u"<i>"_qs + nine + u"</i>"_qs}}},
+        {"tags do not fill the cap", {0, 10, u"<i>"_qs + ten + u"</i>"_qs}, Tier::original, 10,
+         {{0, 10, u"<i>"_qs + ten + u"</i>"_qs}}},
+        {"nested tags close innermost first", {0, 19, u"<b><i>"_qs + ten + nine + u"</i></b>"_qs}, Tier::original, 10,
+         {{0, 10, u"<b><i>"_qs + ten + u"</i></b>"_qs}, {10, 19, u"<b><i>"_qs + nine + u"</i></b>"_qs}}},
+        {"a font tag is reopened as written and its space is no cut",
+         {0, 21, u"<font color=\"#ffff00\">alpha beta gamma</font> delta"_qs}, Tier::original, 11,
+         {{0, 10, u"<font color=\"#ffff00\">alpha beta</font>"_qs},
+          {10, 21, u"<font color=\"#ffff00\">gamma</font> delta"_qs}}},
+        {"a tag closed at the cut stays with its words", {0, 21, u"<i>alpha beta</i> gamma delta"_qs}, Tier::original,
+         11, {{0, 10, u"<i>alpha beta</i>"_qs}, {10, 21, u"gamma delta"_qs}}},
+        {"a tag opened at the cut goes with its words", {0, 21, u"alpha beta <i>gamma delta</i>"_qs},
+         Tier::original, 11, {{0, 10, u"alpha beta"_qs}, {10, 21, u"<i>gamma delta</i>"_qs}}},
+        {"clauses", {0, 5, u"<i>你好，世界</i>"_qs}, Tier::sentence, 0,
+         {{0, 3, u"<i>你好，</i>"_qs}, {3, 5, u"<i>世界</i>"_qs}}},
+        {"after the override blocks every piece opens with",
+         {0, 21, u"{\\an8}<i>alpha beta gamma delta</i>"_qs}, Tier::original, 11,
+         {{0, 10, u"{\\an8}<i>alpha beta</i>"_qs}, {10, 21, u"{\\an8}<i>gamma delta</i>"_qs}}},
+        {"tags in capitals", {0, 21, u"<I>alpha beta gamma delta</I>"_qs}, Tier::original, 11,
+         {{0, 10, u"<I>alpha beta</I>"_qs}, {10, 21, u"<I>gamma delta</I>"_qs}}},
+        {"a tag the text never closes stays open at its end", {0, 21, u"<i>alpha beta gamma delta"_qs},
+         Tier::original, 11, {{0, 10, u"<i>alpha beta</i>"_qs}, {10, 21, u"<i>gamma delta"_qs}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        expectCues(SentenceSplitter::split({c.cue}, c.tier, c.maxChars, c.maxChars == 0, false), c.expected);
+    }
+
+    // Re-splitting counts and carries the same way.
+    expectCues(SentenceSplitter::resplit({0, 20, u"<i>"_qs + repeated(u"字"_qs, 30) + u"</i>"_qs}, 20),
+               {{0, 10, u"<i>"_qs + repeated(u"字"_qs, 15) + u"</i>"_qs},
+                {10, 20, u"<i>"_qs + repeated(u"字"_qs, 15) + u"</i>"_qs}});
+    expectCues(SentenceSplitter::resplit(
+                   {0, 60, u"<i>we stayed at home all day because it was raining hard outside</i>"_qs}, 40),
+               {{0, 25, u"<i>we stayed at home all day</i>"_qs},
+                {25, 60, u"<i>because it was raining hard outside</i>"_qs}});
+    EXPECT_EQ(SentenceSplitter::resplit({0, 1, u"<i>"_qs + repeated(u"字"_qs, 19) + u"</i>"_qs}, 20).size(), 1);
+}
+
 TEST(SentenceSplitterTime, DistributesByCharacters)
 {
     expectCues(SentenceSplitter::distributeByCharacters({u"abc"_qs, u"d"_qs}, u"abcd"_qs, 10, 14),

@@ -160,14 +160,14 @@ TEST(SubtitleFileReading, BrokenBytesInUtf8BecomeReplacementCharactersTheNoticeN
         EXPECT_FALSE(decoded.legacyEncoding);
         EXPECT_EQ(decoded.replacedSequences, test.replaced);
         TimedTexts cues;
-        ASSERT_NO_THROW(cues = SRTCodec::parse(decoded.text));
+        ASSERT_NO_THROW(cues = SRTCodec::read(decoded.text).cues);
         ASSERT_EQ(cues.size(), 3);
         QStringList texts;
         for (const TimedText &cue : cues)
             texts << cue.text;
         EXPECT_EQ(decoded.notice(texts), test.notice);
     }
-    EXPECT_EQ(SRTCodec::parse(SubtitleFileReading::decode(cases[0].bytes).text)[1].text,
+    EXPECT_EQ(SRTCodec::read(SubtitleFileReading::decode(cases[0].bytes).text).cues[1].text,
               QStringLiteral("天气很好\uFFFD"));
     // Clean Unicode needs no word.
     EXPECT_FALSE(SubtitleFileReading::decode(simplified.toUtf8()).notice({}));

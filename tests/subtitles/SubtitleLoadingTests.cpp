@@ -388,6 +388,103 @@ TEST(SubtitleLoading, ATierChangeSplitOnAWorkerIsOneUndoStepOnceItsCuesAreIn)
     EXPECT_EQ(doc.splitTier(), Tier::original);
 }
 
+// Every command that cuts or joins cues takes the same road for large
+// material: it returns with the cues still being made, and what lands is
+// what the same command makes at once, as the same one undo step.
+TEST(SubtitleLoading, EveryCommandThatSplitsLargeMaterialRunsOnTheWorker)
+{
+    const QString longLine = oneLongLine(20'000);
+    // Short pieces without a sentence end, to be joined.
+    TimedTexts fragments;
+    for (int i = 0; i < 400; ++i)
+        fragments.append(TimedText{i * 1.0, i + 0.9, oneLongLine(4 + i % 5)});
+    using Step = std::function<void(SubtitleState &)>;
+    struct Case {
+        const char *name;
+        Step setUp;   // at once, before the command
+        Step command; // what the user asked for
+        const char *step; // the undo step it leaves; nullptr: none
+    };
+    const QList<Case> cases{
+        {"import", [](SubtitleState &) {},
+         [&](SubtitleState &doc) { doc.loadSRTText(srt({TimedText{0, 600, longLine}}), u"long.srt"_qs); }, nullptr},
+        {"generate", [](SubtitleState &) {},
+         [&](SubtitleState &doc) {
+             doc.loadRawSegments({TimedText{0, 600, longLine + u"。"_qs}}, u"clip.mp4"_qs,
+                                 RecognitionSegmentation::mergeSentences);
+         },
+         nullptr},
+        {"tier change", [&](SubtitleState &doc) { doc.loadSRTText(srt({TimedText{0, 600, longLine}}), std::nullopt); },
+         [](SubtitleState &doc) { doc.setSplitTier(Tier::all); }, "切换断句档位"},
+        {"一键再分句",
+         [&](SubtitleState &doc) {
+             doc.setCues({cue(0, 1, u"短句"_qs, u"kept"_qs), cue(1, 600, longLine), cue(600, 601, u"又一句"_qs)});
+         },
+         [](SubtitleState &doc) { doc.resplitAllLongCues(); }, "一键再分句"},
+        {"再次分句 of one cue", [&](SubtitleState &doc) { doc.setCues({cue(0, 1, u"短句"_qs), cue(1, 600, longLine)}); },
+         [](SubtitleState &doc) { doc.resplitCue(doc.cues()[1]); }, "再次分句"},
+        {"一键合句",
+         [&](SubtitleState &doc) {
+             QList<SubtitleCue> cues;
+             for (const TimedText &fragment : fragments)
+                 cues.append(cue(fragment.start, fragment.end, fragment.text));
+             doc.setCues(cues);
+         },
+         [](SubtitleState &doc) { doc.mergeAllIntoSentences(); }, "一键合句"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SubtitleState atOnce;
+        SubtitleState background;
+        for (SubtitleState *doc : {&atOnce, &background}) {
+            doc->setMaxCharsPerCue(14);
+            c.setUp(*doc);
+            ASSERT_FALSE(doc->isSplitting());
+            doc->undoManager()->clear();
+        }
+        background.setBackgroundSplitThreshold(1'000);
+        c.command(atOnce);
+        ASSERT_FALSE(atOnce.isSplitting());
+
+        QSignalSpy cuesChanged(&background, &SubtitleState::cuesChanged);
+        c.command(background);
+        // Returned with the work still under way, and said so.
+        EXPECT_TRUE(background.isSplitting());
+        EXPECT_EQ(background.undoManager()->count(), 0);
+        ASSERT_TRUE(splitFinished(background));
+        EXPECT_EQ(textsOf(background.cues()), textsOf(atOnce.cues()));
+        EXPECT_GT(background.cues().size(), 1);
+        EXPECT_EQ(background.undoManager()->count(), atOnce.undoManager()->count());
+        EXPECT_EQ(background.undoManager()->count(), c.step ? 1 : 0);
+        if (c.step) {
+            EXPECT_EQ(background.undoManager()->undoText(), QString::fromUtf8(c.step));
+            background.undoManager()->undo();
+            atOnce.undoManager()->undo();
+            EXPECT_EQ(textsOf(background.cues()), textsOf(atOnce.cues()));
+        }
+    }
+}
+
+// A command's cues made from a list that changed meanwhile are dropped, and
+// a command asked for while cues are being made does nothing.
+TEST(SubtitleLoading, ACommandsCuesNeverOverwriteAnEditMadeWhileTheyWereMade)
+{
+    SubtitleState doc;
+    doc.setBackgroundSplitThreshold(1'000);
+    doc.setCues({cue(0, 1, u"短句"_qs), cue(1, 600, oneLongLine(20'000))});
+    doc.resplitAllLongCues();
+    ASSERT_TRUE(doc.isSplitting());
+    doc.mergeAllIntoSentences();
+    doc.resplitCue(doc.cues()[1]);
+    doc.updateCueText(doc.cues()[0].id, u"改过的"_qs);
+    const QList<SubtitleCue> edited = doc.cues();
+    ASSERT_TRUE(splitFinished(doc));
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(60000));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(doc.cues(), edited);
+    EXPECT_EQ(doc.undoManager()->count(), 0);
+}
+
 TEST(SubtitleLoading, WhatChangesTheDocumentDuringABackgroundSplitIsNeverOverwritten)
 {
     const QString large = srt({TimedText{0, 600, oneLongLine(50'000)}});
@@ -427,6 +524,98 @@ TEST(SubtitleLoading, WhatChangesTheDocumentDuringABackgroundSplitIsNeverOverwri
         QCoreApplication::processEvents();
         EXPECT_EQ(textsOf(doc.cues()), c.expected);
     }
+}
+
+// What throwing the document away would lose, after every way of filling
+// it: the guard of every command that empties or replaces a document (and
+// of quitting) asks unless this is nothing.
+TEST(SubtitleLoading, WhatADiscardWouldLoseFollowsWhatTheDocumentHolds)
+{
+    using Loss = SubtitleState::DiscardLoss;
+    const QString file = srt({{1.0, 2.0, u"第一句。"_qs}, {3.0, 4.0, u"第二句。"_qs}});
+    const auto imported = [&](SubtitleState &doc) { doc.loadSRTText(file, u"clip.srt"_qs); };
+    const auto generated = [](SubtitleState &doc) {
+        doc.loadRawSegments({TimedText{1.0, 2.0, u"识别的。"_qs}}, u"clip.mp4"_qs, RecognitionSegmentation::original);
+    };
+    const struct {
+        const char *name;
+        std::function<void(SubtitleState &)> fill;
+        Loss loss;
+    } cases[] = {
+        {"a new document", [](SubtitleState &) {}, Loss::nothing},
+        {"an imported file, untouched", imported, Loss::material},
+        {"generated cues, untouched", generated, Loss::material},
+        {"text typed into a cue",
+         [&](SubtitleState &doc) {
+             imported(doc);
+             doc.updateCueText(doc.cues().first().id, u"改过的"_qs);
+         },
+         Loss::edits},
+        {"the same text typed again",
+         [&](SubtitleState &doc) {
+             imported(doc);
+             doc.updateCueText(doc.cues().first().id, doc.cues().first().text);
+         },
+         Loss::material},
+        {"a time shifted", [&](SubtitleState &doc) {
+             imported(doc);
+             doc.shiftTimes(SubtitleState::TimeShiftTarget::all, 1.0);
+         },
+         Loss::edits},
+        {"a shift undone", [&](SubtitleState &doc) {
+             imported(doc);
+             doc.shiftTimes(SubtitleState::TimeShiftTarget::all, 1.0);
+             doc.undoManager()->undo();
+         },
+         Loss::material},
+        {"every cue deleted", [&](SubtitleState &doc) {
+             imported(doc);
+             doc.deleteCue(doc.cues().at(1).id);
+             doc.deleteCue(doc.cues().at(0).id);
+         },
+         Loss::edits},
+        {"a translation typed", [&](SubtitleState &doc) {
+             generated(doc);
+             doc.updateCueTranslation(doc.cues().first().id, u"Typed"_qs);
+         },
+         Loss::translationsOrMarks},
+        {"a mark", [&](SubtitleState &doc) {
+             imported(doc);
+             doc.toggleMark(doc.cues().first().id);
+         },
+         Loss::translationsOrMarks},
+        {"typed, then another file loaded", [&](SubtitleState &doc) {
+             imported(doc);
+             doc.updateCueText(doc.cues().first().id, u"改过的"_qs);
+             generated(doc);
+         },
+         Loss::material},
+        {"typed, then emptied", [&](SubtitleState &doc) {
+             imported(doc);
+             doc.updateCueText(doc.cues().first().id, u"改过的"_qs);
+             doc.reset();
+         },
+         Loss::nothing},
+        {"pasted into an empty document", [](SubtitleState &doc) {
+             doc.pasteCues({TimedText{0.0, 1.0, u"贴进来的"_qs}});
+         },
+         Loss::edits},
+    };
+    for (const auto &sample : cases) {
+        SCOPED_TRACE(sample.name);
+        SubtitleState doc;
+        sample.fill(doc);
+        EXPECT_EQ(doc.discardLoss(), sample.loss);
+    }
+
+    // Material still being cut into cues on a worker is material already.
+    SubtitleState doc;
+    doc.setBackgroundSplitThreshold(1);
+    doc.loadSRTText(file, u"clip.srt"_qs);
+    ASSERT_TRUE(doc.isSplitting());
+    EXPECT_EQ(doc.discardLoss(), Loss::material);
+    ASSERT_TRUE(splitFinished(doc));
+    EXPECT_EQ(doc.discardLoss(), Loss::material);
 }
 
 } // namespace

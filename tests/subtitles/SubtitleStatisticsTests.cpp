@@ -67,6 +67,8 @@ TEST(SubtitleStatistics, CountsUserPerceivedCharactersAndKeepsAMissingDuration)
 TEST(SubtitleStatistics, CharactersLeaveOutMarkupTheEstimateDoesNot)
 {
     SubtitleState doc;
+    // Into English: a translation the service is sent, not a change of script.
+    doc.setTargetLanguageName(QStringLiteral("English"));
     doc.setCues({cue(0, 1, QStringLiteral("{\\an8}<i>你好</i>")), cue(1, 2, QStringLiteral("<b>ab</b>"))});
     const SubtitleStatsRow row = doc.statisticsRow(QStringLiteral("clip.mp4"), 2.0);
     EXPECT_EQ(row.characters, 4);

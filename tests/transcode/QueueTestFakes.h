@@ -129,7 +129,8 @@ public:
         return start(QStringLiteral("remux"), source, destination, std::move(onHandle), std::move(onProgress));
     }
     QFuture<TranscodeResult> compress(const QUrl &source, const QUrl &destination, int, std::optional<int>,
-                                      VideoEncoder, bool, HandleCallback onHandle, ProgressCallback onProgress) override
+                                      VideoEncoder, bool, HandleCallback onHandle, ProgressCallback onProgress,
+                                      std::optional<qint64> = std::nullopt) override
     {
         return start(QStringLiteral("compress"), source, destination, std::move(onHandle), std::move(onProgress));
     }

@@ -168,6 +168,104 @@ TEST_F(WatchDispatchTest, ACancelRemovesOnlyOurOwnEmptyReservation)
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("已压缩/b-tessel.mp4"))));
 }
 
+// However a job ends (done, failed, cancelled while it ran or while it
+// waited behind another), and whether or not the watch was switched off in
+// the meantime: it leaves the files in work, and its file is handled as the
+// rules say (moved and remembered when done; remembered as failed and taken
+// again once failures are cleared otherwise).
+TEST_F(WatchDispatchTest, AJobEndingInAnyWayIsCountedAndHandledWhetherTheWatchIsOnOrOff)
+{
+    enum class End { succeeded, failed, cancelledRunning, cancelledWaiting };
+    struct Case {
+        const char *name;
+        End end;
+    };
+    const Case ends[] = {{"done", End::succeeded},
+                         {"failed", End::failed},
+                         {"cancelled while running", End::cancelledRunning},
+                         {"cancelled while waiting", End::cancelledWaiting}};
+    for (const Case &c : ends) {
+        for (const bool switchedOff : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (switchedOff ? ", watch switched off" : ", watch on"));
+            QTemporaryDir workspace;
+            enable(WatchAction::remux(QStringLiteral("mp4")), true, workspace.path());
+            queuetest::FakeEngine engine;
+            QueueManager queue{engine};
+            WatchFolderManager::Services services;
+            services.probe = [](const QUrl &) { return clipMetadata(10); };
+            services.probeFallback = [](const QUrl &) -> MediaMetadata { throw TranscodeError::ffmpegFailed({}); };
+            auto manager = makeManager(engine, queue, std::move(services));
+            ASSERT_TRUE(manager->isActive());
+
+            // Another export runs first, so the watch's job waits behind it.
+            const QString other = workspace.filePath(QStringLiteral("elsewhere.mp4"));
+            queue.enqueue(std::make_shared<TranscodeJob>(MediaItem::make(QUrl::fromLocalFile(other)),
+                                                         QUrl::fromLocalFile(workspace.filePath(QStringLiteral("out.mp4"))),
+                                                         TranscodeOperation::remux(QStringLiteral("mp4"), {}), false));
+            ASSERT_TRUE(watchtest::waitUntil([&] { return engine.count() == 1; }));
+            const QString source = workspace.filePath(QStringLiteral("待处理/a.mp4"));
+            watchtest::makeFile(source);
+            ASSERT_TRUE(watchtest::waitUntil([&] { return queue.jobs().size() == 2; }));
+            const QUuid watchJob = queue.jobs().last()->id();
+            EXPECT_EQ(manager->inFlightKeys().size(), 1);
+
+            if (switchedOff) {
+                manager->setEnabled(false);
+                ASSERT_FALSE(manager->isActive());
+            }
+            if (c.end == End::cancelledWaiting) {
+                queue.cancel(watchJob);
+            } else {
+                engine.run(0)->succeed();
+                ASSERT_TRUE(watchtest::waitUntil([&] { return engine.count() == 2; }));
+                if (c.end == End::succeeded) {
+                    engine.run(1)->writeOutput("converted");
+                    engine.run(1)->succeed();
+                } else if (c.end == End::failed) {
+                    engine.run(1)->fail(TranscodeError::ffmpegFailed(QStringLiteral("boom")));
+                } else {
+                    queue.cancel(watchJob);
+                }
+            }
+            ASSERT_TRUE(watchtest::waitUntil([&] { return !queue.job(watchJob)->status().isActive()
+                                                          && !queue.job(watchJob)->status().is<TranscodeJobStatus::Queued>(); }));
+            ASSERT_TRUE(watchtest::waitUntil([&] { return manager->inFlightKeys().isEmpty(); }))
+                << "still counted as in progress";
+            EXPECT_TRUE(manager->inFlight().isEmpty());
+            if (c.end == End::succeeded) {
+                EXPECT_EQ(manager->processedKeys().size(), 1);
+                EXPECT_TRUE(QFile::exists(workspace.filePath(QStringLiteral("已处理/a.mp4"))));
+                EXPECT_FALSE(QFile::exists(source));
+            } else {
+                EXPECT_EQ(manager->failedKeys().size(), 1);
+                ASSERT_TRUE(manager->lastFailure());
+                EXPECT_EQ(manager->lastFailure()->message,
+                          c.end == End::failed ? QStringLiteral("boom") : QStringLiteral("已取消，不会自动重试"));
+                EXPECT_TRUE(QFile::exists(source));
+                EXPECT_FALSE(QFile::exists(workspace.filePath(QStringLiteral("已压缩/a-tessel.mp4"))))
+                    << "the empty name reserved for it stays behind";
+            }
+
+            // Switched on again, and failures cleared: a failed or cancelled
+            // file is taken again (a converted one has left the inbox).
+            if (switchedOff)
+                manager->setEnabled(true);
+            engine.run(0)->succeed();
+            if (c.end != End::succeeded) {
+                const int runs = engine.count();
+                const qsizetype jobs = queue.jobs().size();
+                manager->clearFailures();
+                ASSERT_TRUE(watchtest::waitUntil([&] { return queue.jobs().size() == jobs + 1; }));
+                EXPECT_EQ(manager->inFlightKeys().size(), 1);
+                ASSERT_TRUE(watchtest::waitUntil([&] { return engine.count() == runs + 1; }));
+                engine.run(runs)->writeOutput("converted");
+                engine.run(runs)->succeed();
+                ASSERT_TRUE(watchtest::waitUntil([&] { return manager->processedKeys().size() == 1; }));
+            }
+        }
+    }
+}
+
 // Quitting with a job still waiting in the queue: the name reserved for it
 // goes while still empty, so the next start writes under that very name;
 // a reserved file something already wrote into stays.
@@ -292,16 +390,27 @@ TEST_F(WatchDispatchTest, AFileWithinItsCapIsCopiedAsItIs)
     small.audioTracks = {sound};
     MediaMetadata large = small;
     large.fileSize = 50'000'000;
+    // Within the cap but not what a compression writes (H.264 and AAC).
+    MediaMetadata hevc = small;
+    hevc.videoCodec = QStringLiteral("HEVC");
+    MediaMetadata vp9 = small;
+    vp9.videoCodec = QStringLiteral("VP9");
+    vp9.audioTracks.first().codec = QStringLiteral("Opus");
     struct Case {
         const char *name;
         WatchAction preset;
         MediaMetadata metadata;
         bool copied;
+        std::optional<qint64> largestOutputBytes = std::nullopt;
     };
     const Case cases[] = {
         {"within the cap", WatchAction::compressCap(10, QStringLiteral("mp4")), small, true},
-        {"within the cap, a new height", WatchAction::compressCap(10, QStringLiteral("mp4"), 120), small, false},
+        {"within the cap, a new height", WatchAction::compressCap(10, QStringLiteral("mp4"), 120), small, false,
+         10'000'000},
         {"above the cap", WatchAction::compressCap(10, QStringLiteral("mp4")), large, false},
+        {"HEVC within the cap", WatchAction::compressCap(10, QStringLiteral("mp4")), hevc, false, 10'000'000},
+        {"VP9 and Opus within the cap, into mkv", WatchAction::compressCap(10, QStringLiteral("mkv")), vp9, false,
+         10'000'000},
     };
     for (const Case &c : cases) {
         QTemporaryDir workspace;
@@ -316,7 +425,10 @@ TEST_F(WatchDispatchTest, AFileWithinItsCapIsCopiedAsItIs)
             ASSERT_TRUE(operation.as<TranscodeOperation::Remux>()) << c.name;
             EXPECT_EQ(operation.as<TranscodeOperation::Remux>()->streamIndices, (QList<int>{0, 1})) << c.name;
         } else {
-            EXPECT_TRUE(operation.as<TranscodeOperation::Compress>()) << c.name;
+            const auto *compress = operation.as<TranscodeOperation::Compress>();
+            ASSERT_TRUE(compress) << c.name;
+            EXPECT_EQ(compress->videoEncoder, VideoEncoder::h264) << c.name;
+            EXPECT_EQ(compress->largestOutputBytes, c.largestOutputBytes) << c.name;
         }
     }
 }
@@ -680,6 +792,35 @@ TEST_F(WatchRealRunTest, AnOutputFolderSwappedAsTheJobEndsIsNamedAndLeftClean)
               QStringList());
     EXPECT_EQ(QDir(elsewhere).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
               QStringList());
+}
+
+// The empty file that holds an output's name is the one thing the output
+// may replace: written into by someone else while the job waited, it is
+// theirs, and the job fails with the reason instead.
+TEST_F(WatchRealRunTest, AReservedNameSomeoneWroteIntoIsNotReplaced)
+{
+    ASSERT_TRUE(holdFFmpeg(Hold::beforeStart));
+    enable(WatchAction::remux(QStringLiteral("mp4")), false);
+    auto manager = makeManager(*heldEngine, *heldQueue);
+    ASSERT_TRUE(QFile::copy(fixture, path(QStringLiteral("待处理/c.mkv"))));
+    ASSERT_TRUE(watchtest::waitUntil([&] { return QFile::exists(reached); }, 60000));
+
+    const QString output = path(QStringLiteral("已压缩/c-tessel.mp4"));
+    ASSERT_EQ(QFileInfo(output).size(), 0) << "the name is held by an empty file";
+    {
+        QFile theirs(output);
+        ASSERT_TRUE(theirs.open(QIODevice::WriteOnly | QIODevice::Append));
+        theirs.write("someone else's output");
+    }
+    watchtest::makeFile(go);
+    ASSERT_TRUE(watchtest::waitUntil([&] { return manager->lastFailure().has_value(); }, 60000));
+
+    EXPECT_TRUE(manager->lastFailure()->message.contains(QStringLiteral("「c-tessel.mp4」已经存在")))
+        << manager->lastFailure()->message.toStdString();
+    EXPECT_EQ(testsupport::readFile(output), "someone else's output");
+    EXPECT_EQ(QDir(path(QStringLiteral("已压缩"))).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("c-tessel.mp4")})
+        << "no partial is left";
 }
 
 TEST_F(WatchRunFixture, FallsBackToPollingWhenEventsAreUnavailable)

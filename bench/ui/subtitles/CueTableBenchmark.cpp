@@ -115,7 +115,7 @@ void BM_LoadToFirstPaintAgainstReadingTheSRT(benchmark::State &state)
                 view = showTable(*doc);
                 paintNow(*view);
             } else {
-                parsed = SRTCodec::parse(readText(workspace->longFile));
+                parsed = SRTCodec::read(readText(workspace->longFile)).cues;
                 benchmark::DoNotOptimize(parsed.size());
             }
         });

@@ -1,6 +1,7 @@
 #include "ProbeReport.h"
 
 #include "media/ListReadingDemuxers.h"
+#include "media/MediaLength.h"
 
 #include <cinttypes>
 #include <cmath>
@@ -234,13 +235,20 @@ void writeStream(JsonWriter &json, const AVStream *stream)
     json.endObject();
 }
 
-void writeFormat(JsonWriter &json, const AVFormatContext *context)
+void writeFormat(JsonWriter &json, AVFormatContext *context)
 {
     json.beginObject("format");
     json.string("format_name", context->iformat->name);
-    if (context->duration != AV_NOPTS_VALUE) {
-        // Seconds as ffprobe computes and prints them.
-        const double seconds = double(context->duration) * av_q2d(AV_TIME_BASE_Q);
+    // Seconds as ffprobe computes and prints them. Where ffprobe leaves the
+    // length out (a container written to a pipe states none), it is
+    // measured from the packets: a file whose length is unknown would be
+    // taken for one of no length by everything that bounds or checks by it.
+    double seconds = 0;
+    if (context->duration != AV_NOPTS_VALUE)
+        seconds = double(context->duration) * av_q2d(AV_TIME_BASE_Q);
+    else
+        seconds = MediaLength::measured(context);
+    if (context->duration != AV_NOPTS_VALUE || seconds > 0) {
         char text[64];
         std::snprintf(text, sizeof text, "%f", seconds);
         json.string("duration", text);
@@ -260,7 +268,7 @@ struct ContextCloser {
 
 } // namespace
 
-std::string reportOf(const AVFormatContext *context)
+std::string reportOf(AVFormatContext *context)
 {
     JsonWriter json;
     json.beginObject();

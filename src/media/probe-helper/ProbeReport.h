@@ -12,7 +12,8 @@ struct AVFormatContext;
 // container its demuxer name, duration, size and bit rate. Fields ffprobe
 // leaves out (unknown values) are left out the same way, and strings are
 // checked and replaced as ffprobe checks them, so both reports decode to
-// the same values.
+// the same values; only a length the container does not state is measured
+// here, as the ffprobe path measures it after its report.
 namespace ProbeReport {
 
 struct Outcome {
@@ -25,7 +26,8 @@ struct Outcome {
 // writes the report.
 Outcome probeFile(std::string_view absolutePath);
 
-// The report of an opened, analysed file.
-std::string reportOf(const AVFormatContext *context);
+// The report of an opened, analysed file. A length the container does not
+// state is measured after the streams are written, reading on to the end.
+std::string reportOf(AVFormatContext *context);
 
 } // namespace ProbeReport

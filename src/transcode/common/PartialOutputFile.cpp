@@ -4,8 +4,10 @@
 #include "services/KlemvoLogger.h"
 #include "services/Localization.h"
 #include "services/NewPrivateFile.h"
+#include "services/OutputCommit.h"
 #include "transcode/common/OutputLocations.h"
 #include "transcode/common/PinnedOutputFolders.h"
+#include "transcode/common/ReplaceableDestinations.h"
 
 #include <QDir>
 #include <QFile>
@@ -111,6 +113,18 @@ std::optional<LocalizedMessage> PartialOutputFile::checkWritable() const
         return OutputLocations::fileSystemReason(ENAMETOOLONG);
     if (const std::optional<LocalizedMessage> replaced = folderReplaced())
         return replaced;
+    // A file in the way now would refuse the commit after all the work.
+    struct stat there {};
+    const QByteArray destinationBytes = QFile::encodeName(destinationName);
+    const bool occupied = folderFd_ >= 0
+                              ? ::fstatat(folderFd_, destinationBytes.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0
+                              : ::lstat(QFile::encodeName(destinationPath_).constData(), &there) == 0;
+    if (occupied) {
+        const std::optional<OutputCommit::Replaceable> granted = ReplaceableDestinations::find(destinationPath_);
+        if (!granted || static_cast<quint64>(there.st_dev) != granted->file.device
+            || static_cast<quint64>(there.st_ino) != granted->file.inode)
+            return OutputCommit::refusal(destinationPath_).text();
+    }
     const int fd = ::open(QFile::encodeName(partialPath_).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
         return OutputLocations::fileSystemReason(errno);
@@ -125,20 +139,21 @@ std::optional<LocalizedMessage> PartialOutputFile::commit()
         discard();
         return replaced;
     }
-    // rename(2) replaces the destination atomically; QFile::rename would
-    // refuse to replace it. Within the folder opened at the start: a partial
-    // that went elsewhere through a swapped link is not found there.
+    // Within the folder opened at the start: a partial that went elsewhere
+    // through a swapped link is not found there. What stands at the
+    // destination stays, unless the job's maker was granted that very file.
     const QByteArray partialName = QFile::encodeName(QFileInfo(partialPath_).fileName());
     const QByteArray destinationName = QFile::encodeName(QFileInfo(destinationPath_).fileName());
-    const int renamed = folderFd_ >= 0
-                            ? ::renameat(folderFd_, partialName.constData(), folderFd_, destinationName.constData())
-                            : std::rename(QFile::encodeName(partialPath_).constData(),
-                                          QFile::encodeName(destinationPath_).constData());
-    if (renamed == 0) {
+    const std::optional<OutputCommit::Replaceable> replaceable = ReplaceableDestinations::find(destinationPath_);
+    const int error = folderFd_ >= 0
+                          ? OutputCommit::moveIntoPlace(folderFd_, partialName, folderFd_, destinationName, replaceable)
+                          : OutputCommit::moveIntoPlace(partialPath_, destinationPath_, replaceable);
+    if (error == 0) {
         forget();
         return std::nullopt;
     }
-    const LocalizedMessage reason = OutputLocations::fileSystemReason(errno);
+    const LocalizedMessage reason =
+        error == EEXIST ? OutputCommit::refusal(destinationPath_) : OutputLocations::fileSystemReason(error);
     discard();
     return reason;
 }

@@ -9,7 +9,8 @@
 
 // Where an ffmpeg run writes before its result is known: a hidden file
 // beside the destination, so a failed or cancelled run never replaces or
-// deletes a file that already stood at the destination. The format is
+// deletes a file that already stood at the destination, and a finished one
+// replaces only what the job was granted. The format is
 // named explicitly because the partial name has no telling extension.
 //
 // The destination's folder is opened when the run begins and the commit
@@ -43,14 +44,17 @@ public:
 
     // Before any work: whether both the partial and the destination names
     // can be made in the destination's folder (creates and removes the
-    // partial once), and that folder is still the one meant. Nothing when
-    // they can; otherwise the user-facing reason.
+    // partial once), that folder is still the one meant, and no file stands
+    // at the destination that the commit would refuse to replace. Nothing
+    // when all hold; otherwise the user-facing reason.
     std::optional<LocalizedMessage> checkWritable() const;
 
-    // Moves the finished partial file over the destination in one step,
-    // within the folder opened at the start. Returns the reason when that
-    // fails or the folder is no longer the one meant (the partial is then
-    // discarded).
+    // Moves the finished partial file to the destination in one step,
+    // within the folder opened at the start. A file already there is never
+    // replaced, unless it is the one granted for this destination
+    // (ReplaceableDestinations). Returns the reason when that fails, a file
+    // stands in the way or the folder is no longer the one meant (the
+    // partial is then discarded, the file in the way left alone).
     std::optional<LocalizedMessage> commit();
     // The reason when the folder opened at the start is not (or no longer)
     // the one the destination's path names or was pinned to: moved away,

@@ -31,9 +31,10 @@ TranscodeOperation TranscodeOperation::remux(QString container, QList<int> strea
 }
 
 TranscodeOperation TranscodeOperation::compress(QString container, int videoBitrateKbps,
-                                                std::optional<int> targetHeight, VideoEncoder videoEncoder)
+                                                std::optional<int> targetHeight, VideoEncoder videoEncoder,
+                                                std::optional<qint64> largestOutputBytes)
 {
-    return {Compress{std::move(container), videoBitrateKbps, targetHeight, videoEncoder}};
+    return {Compress{std::move(container), videoBitrateKbps, targetHeight, videoEncoder, largestOutputBytes}};
 }
 
 TranscodeOperation TranscodeOperation::audioExtract(int audioStreamIndex, AudioExportFormat format)
@@ -65,9 +66,13 @@ QString TranscodeOperation::logText() const
                     .arg(remux.container, integerList(remux.streamIndices), range);
             },
             [](const Compress &compress) {
-                return QStringLiteral("compress(container: %1, videoBitrateKbps: %2, targetHeight: %3, videoEncoder: %4)")
-                    .arg(compress.container, QString::number(compress.videoBitrateKbps),
-                         optionalInteger(compress.targetHeight), VideoEncoders::rawValue(compress.videoEncoder));
+                QString text =
+                    QStringLiteral("compress(container: %1, videoBitrateKbps: %2, targetHeight: %3, videoEncoder: %4")
+                        .arg(compress.container, QString::number(compress.videoBitrateKbps),
+                             optionalInteger(compress.targetHeight), VideoEncoders::rawValue(compress.videoEncoder));
+                if (compress.largestOutputBytes)
+                    text += QStringLiteral(", largestOutputBytes: %1").arg(*compress.largestOutputBytes);
+                return QString(text + QLatin1Char(')'));
             },
             [](const AudioExtract &extract) {
                 return QStringLiteral("audioExtract(audioStreamIndex: %1, format: %2)")

@@ -27,6 +27,10 @@ struct TranscodeOperation {
         int videoBitrateKbps = 0;
         std::optional<int> targetHeight;
         VideoEncoder videoEncoder = VideoEncoder::h264;
+        // The most the output may hold; nothing: it must come out smaller
+        // than the source. A file already within a size cap is re-encoded
+        // into the chosen codec up to the cap, not below its own size.
+        std::optional<qint64> largestOutputBytes;
         bool operator==(const Compress &) const = default;
     };
     struct AudioExtract {
@@ -50,7 +54,8 @@ struct TranscodeOperation {
     static TranscodeOperation remux(QString container, QList<int> streamIndices,
                                     std::optional<ConvertTimeRange> timeRange = std::nullopt);
     static TranscodeOperation compress(QString container, int videoBitrateKbps, std::optional<int> targetHeight,
-                                       VideoEncoder videoEncoder);
+                                       VideoEncoder videoEncoder,
+                                       std::optional<qint64> largestOutputBytes = std::nullopt);
     static TranscodeOperation audioExtract(int audioStreamIndex, AudioExportFormat format);
     static TranscodeOperation edit(EditExportPlan plan, QString container);
     static TranscodeOperation subtitle(SubtitleSoftPlan plan, QString container);

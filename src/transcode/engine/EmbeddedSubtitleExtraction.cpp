@@ -90,9 +90,11 @@ QStringList embeddedSubtitleExtractionArguments(const QString &videoPath, qint64
 
 bool hasReadableSubtitleText(const QString &srtText)
 {
+    // Only whether anything can be read is asked here: the caller reads
+    // the file again and says what of it could not be.
     TimedTexts cues;
     try {
-        cues = SRTCodec::parse(srtText);
+        cues = SRTCodec::read(srtText).cues;
     } catch (...) {
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include "media/MediaDisplayText.h"
 #include "media/OutsideMedia.h"
+#include "services/ListText.h"
 #include "services/Localization.h"
 #include "services/ProcessRunner.h"
 #include "transcode/engine/CompressionEstimator.h"
@@ -36,6 +37,12 @@ QList<int> compressedStreams(const std::optional<OutputCheck::Shape> &shape)
 LocalizedMessage FFmpegTranscodeEngine::notSmallerMessage()
 {
     return localizedMessage("压缩后的文件没有比原文件小，已放弃这次输出");
+}
+
+LocalizedMessage FFmpegTranscodeEngine::aboveLimitMessage(qint64 writtenBytes, qint64 largestBytes)
+{
+    return localizedMessageFormat("重新编码后约 %1$@，超过了 %2$@ 的上限，已放弃这次输出",
+                                  {verbatimMessage(fileSizeText(writtenBytes)), verbatimMessage(fileSizeText(largestBytes))});
 }
 
 FFmpegTranscodeEngine::Tools FFmpegTranscodeEngine::Tools::application()
@@ -104,11 +111,12 @@ QFuture<TranscodeResult> FFmpegTranscodeEngine::remux(const QUrl &source, const 
 QFuture<TranscodeResult> FFmpegTranscodeEngine::compress(const QUrl &source, const QUrl &destination,
                                                          int videoBitrateKbps, std::optional<int> targetHeight,
                                                          VideoEncoder encoder, bool optimizeForStreaming,
-                                                         HandleCallback onHandle, ProgressCallback onProgress)
+                                                         HandleCallback onHandle, ProgressCallback onProgress,
+                                                         std::optional<qint64> largestOutputBytes)
 {
     return QtConcurrent::run(&pool_, [=, this] {
         return runCompress(source, destination, videoBitrateKbps, targetHeight, encoder, optimizeForStreaming,
-                           onHandle, onProgress);
+                           onHandle, onProgress, largestOutputBytes);
     });
 }
 
@@ -184,7 +192,8 @@ TranscodeResult FFmpegTranscodeEngine::runIntoDestination(const QString &ffmpeg,
     }
     // ffmpeg exits 0 for outputs that lack what was asked (no picture after
     // a seek past the only keyframe, a source that ended early).
-    if (const std::optional<LocalizedMessage> mismatch = OutputCheck::mismatch(expected, partial.partialPath())) {
+    const OutputCheck::Verdict verdict = OutputCheck::check(expected, partial.partialPath());
+    if (const std::optional<LocalizedMessage> &mismatch = verdict.mismatch) {
         partial.discard();
         // Exit 0 after a trailer that could not be written: ffmpeg named why.
         const LocalizedMessage reason = knownFailureCause(decodeStrictUtf8(result.standardError)).value_or(*mismatch);
@@ -193,15 +202,26 @@ TranscodeResult FFmpegTranscodeEngine::runIntoDestination(const QString &ffmpeg,
         failed.removedPartialPath = partial.partialPath();
         return failed;
     }
+    std::vector<LocalizedMessage> notices;
+    if (verdict.lengthUnchecked)
+        notices.push_back(OutputCheck::uncheckedLengthNotice());
     LocalizedMessage notice;
     if (sizePlan) {
         const qint64 written = QFileInfo(partial.partialPath()).size();
         // A compression that saved nothing is no result worth a place
-        // beside the source.
-        if (sizePlan->sourceBytes > 0 && written >= sizePlan->sourceBytes) {
+        // beside the source; a file re-encoded within its cap (into the
+        // chosen codec) is held to the cap instead.
+        std::optional<LocalizedMessage> refused;
+        if (sizePlan->largestBytes) {
+            if (written > *sizePlan->largestBytes)
+                refused = aboveLimitMessage(written, *sizePlan->largestBytes);
+        } else if (sizePlan->sourceBytes > 0 && written >= sizePlan->sourceBytes) {
+            refused = notSmallerMessage();
+        }
+        if (refused) {
             partial.discard();
-            TranscodeResult failed = TranscodeResult::failed(
-                TranscodeFailure::transcode(TranscodeError::ffmpegFailed(notSmallerMessage())));
+            TranscodeResult failed =
+                TranscodeResult::failed(TranscodeFailure::transcode(TranscodeError::ffmpegFailed(*refused)));
             failed.removedPartialPath = partial.partialPath();
             return failed;
         }
@@ -215,8 +235,9 @@ TranscodeResult FFmpegTranscodeEngine::runIntoDestination(const QString &ffmpeg,
         return TranscodeResult::failed(
             TranscodeFailure::fileSystem(localizedMessageFormat("无法把输出文件移到目标位置：%1$@", {reason.value()})));
     }
+    notices.push_back(notice);
     TranscodeResult succeeded = TranscodeResult::success();
-    succeeded.notice = notice;
+    succeeded.notice = linesMessage(notices);
     return succeeded;
 }
 
@@ -279,7 +300,8 @@ TranscodeResult FFmpegTranscodeEngine::runRemux(const QUrl &source, const QUrl &
 TranscodeResult FFmpegTranscodeEngine::runCompress(const QUrl &source, const QUrl &destination, int videoBitrateKbps,
                                                    std::optional<int> targetHeight, VideoEncoder encoder,
                                                    bool optimizeForStreaming, const HandleCallback &onHandle,
-                                                   const ProgressCallback &onProgress)
+                                                   const ProgressCallback &onProgress,
+                                                   std::optional<qint64> largestOutputBytes)
 {
     QString ffmpeg;
     if (auto failure = prepare(source, destination, &ffmpeg))
@@ -299,6 +321,7 @@ TranscodeResult FFmpegTranscodeEngine::runCompress(const QUrl &source, const QUr
     sizePlan.sourceBytes = QFileInfo(sourcePath).size();
     sizePlan.plannedBytes =
         CompressionEstimator::bitrates(videoBitrateKbps, !audioOnly, audioTracks).bytesOver(expected.duration);
+    sizePlan.largestBytes = largestOutputBytes;
 
     PartialOutputFile partial(destinationPath);
     const QStringList arguments = compressArguments(sourcePath, partial.outputArguments(), videoBitrateKbps,

@@ -51,7 +51,8 @@ public:
     QFuture<TranscodeResult> compress(const QUrl &source, const QUrl &destination, int videoBitrateKbps,
                                       std::optional<int> targetHeight, VideoEncoder encoder,
                                       bool optimizeForStreaming, HandleCallback onHandle,
-                                      ProgressCallback onProgress) override;
+                                      ProgressCallback onProgress,
+                                      std::optional<qint64> largestOutputBytes = std::nullopt) override;
     QFuture<TranscodeResult> extractAudio(const QUrl &source, const QUrl &destination, int audioStreamIndex,
                                           const AudioExportFormat &format, HandleCallback onHandle,
                                           ProgressCallback onProgress) override;
@@ -70,7 +71,8 @@ public:
                              const HandleCallback &onHandle, const ProgressCallback &onProgress);
     TranscodeResult runCompress(const QUrl &source, const QUrl &destination, int videoBitrateKbps,
                                 std::optional<int> targetHeight, VideoEncoder encoder, bool optimizeForStreaming,
-                                const HandleCallback &onHandle, const ProgressCallback &onProgress);
+                                const HandleCallback &onHandle, const ProgressCallback &onProgress,
+                                std::optional<qint64> largestOutputBytes = std::nullopt);
     TranscodeResult runExtractAudio(const QUrl &source, const QUrl &destination, int audioStreamIndex,
                                     const AudioExportFormat &format, const HandleCallback &onHandle,
                                     const ProgressCallback &onProgress);
@@ -98,6 +100,9 @@ public:
     static std::optional<LocalizedMessage> knownFailureCause(const QString &standardError);
     // Why a compression that grew the file, or kept its size, was dropped.
     static LocalizedMessage notSmallerMessage();
+    // Why a re-encode allowed up to a size (a file within its cap) that came
+    // out above it was dropped.
+    static LocalizedMessage aboveLimitMessage(qint64 writtenBytes, qint64 largestBytes);
     static QStringList hevcProbeArguments(const QString &sourcePath);
     static bool wantsFastStart(bool optimizeForStreaming, const QString &destinationPath);
     static bool wantsHEVCTags(const QString &destinationPath);
@@ -123,10 +128,12 @@ private:
     // Runs ffmpeg into the partial file and finishes: commit when ffmpeg
     // succeeded and the output holds what `expected` asks, else delete.
     // A compression's output is weighed too: not smaller than the source
-    // is a failure, far above its plan a success with a notice.
+    // (above the largest size allowed, when one is) is a failure, far above
+    // its plan a success with a notice.
     struct SizePlan {
         qint64 sourceBytes = 0;
         qint64 plannedBytes = 0;
+        std::optional<qint64> largestBytes;
     };
     TranscodeResult runIntoDestination(const QString &ffmpeg, const QStringList &arguments,
                                        class PartialOutputFile &partial, const OutputCheck::Shape &expected,

@@ -3,6 +3,7 @@
 #include "transcode/engine/Mp4HeaderShape.h"
 #include "transcode/common/StreamStartTimes.h"
 
+#include "media/MediaLength.h"
 #include "media/OutsideMedia.h"
 #include "services/Localization.h"
 
@@ -162,6 +163,10 @@ std::optional<Shape> read(const QString &absolutePath)
         shape.duration = double(context->duration) / AV_TIME_BASE;
     else
         shape.duration = longestStream;
+    // A container written to a pipe tells no length, nor do its tracks:
+    // measured from the packets, so what is held to it is bounded.
+    if (!(shape.duration > 0) && (shape.hasVideo || shape.hasAudio))
+        shape.duration = MediaLength::measured(context.get());
     if (!std::isfinite(shape.duration) || shape.duration < 0)
         shape.duration = 0;
     return shape;
@@ -237,34 +242,33 @@ LocalizedMessage missingVideoMessage()
     return localizedMessage("输出文件里没有画面");
 }
 
-std::optional<LocalizedMessage> mismatch(const Shape &expected, const QString &outputPath)
+namespace {
+
+std::optional<LocalizedMessage> writtenMismatch(const Shape &expected, const Shape &written, const QString &outputPath)
 {
-    const std::optional<Shape> written = read(outputPath);
-    if (!written)
-        return localizedMessage("输出文件无法读取");
-    if (expected.hasVideo && !written->hasVideo)
+    if (expected.hasVideo && !written.hasVideo)
         return missingVideoMessage();
-    if (expected.hasAudio && !written->hasAudio)
+    if (expected.hasAudio && !written.hasAudio)
         return localizedMessage("输出文件里没有声音");
-    if (expected.duration > 0 && written->duration > 0
-        && expected.duration - written->duration > tolerance(expected.duration)) {
+    if (expected.duration > 0 && written.duration > 0
+        && expected.duration - written.duration > tolerance(expected.duration)) {
         return localizedMessageFormat("输出只有 %1$@，应为 %2$@：源文件可能不完整或读取中断",
-                                      {verbatimMessage(lengthText(written->duration)),
+                                      {verbatimMessage(lengthText(written.duration)),
                                        verbatimMessage(lengthText(expected.duration))});
     }
     // A transport stream tells only an estimate of where its sound ends (a
     // few frames early): a copy may run that much past it.
-    if (expected.longestDuration && *expected.longestDuration > 0 && written->duration > 0
-        && written->duration - *expected.longestDuration > std::max(1.0, tolerance(*expected.longestDuration))) {
+    if (expected.longestDuration && *expected.longestDuration > 0 && written.duration > 0
+        && written.duration - *expected.longestDuration > std::max(1.0, tolerance(*expected.longestDuration))) {
         return localizedMessageFormat("输出长达 %1$@，应为 %2$@：有内容超出了源文件的长度",
-                                      {verbatimMessage(lengthText(written->duration)),
+                                      {verbatimMessage(lengthText(written.duration)),
                                        verbatimMessage(lengthText(*expected.longestDuration))});
     }
-    if (expected.pictureStartAfterSound && !written->videoStreams.isEmpty() && !written->audioStreams.isEmpty()) {
+    if (expected.pictureStartAfterSound && !written.videoStreams.isEmpty() && !written.audioStreams.isEmpty()) {
         // The header gives no Matroska track's start, so the streams are read.
         const QHash<int, double> starts = StreamStartTimes::read(outputPath);
-        const int picture = written->videoStreams.constFirst();
-        const int sound = written->audioStreams.constFirst();
+        const int picture = written.videoStreams.constFirst();
+        const int sound = written.audioStreams.constFirst();
         if (starts.contains(picture) && starts.contains(sound)) {
             const double off =
                 std::fabs(starts.value(picture) - starts.value(sound) - *expected.pictureStartAfterSound);
@@ -274,6 +278,31 @@ std::optional<LocalizedMessage> mismatch(const Shape &expected, const QString &o
         }
     }
     return std::nullopt;
+}
+
+} // namespace
+
+LocalizedMessage uncheckedLengthNotice()
+{
+    return localizedMessage("读不出源文件或输出文件的时长，无法核对输出是否完整，请自行检查");
+}
+
+Verdict check(const Shape &expected, const QString &outputPath)
+{
+    Verdict verdict;
+    const std::optional<Shape> written = read(outputPath);
+    if (!written) {
+        verdict.mismatch = localizedMessage("输出文件无法读取");
+        return verdict;
+    }
+    verdict.mismatch = writtenMismatch(expected, *written, outputPath);
+    verdict.lengthUnchecked = !verdict.mismatch && !(expected.duration > 0 && written->duration > 0);
+    return verdict;
+}
+
+std::optional<LocalizedMessage> mismatch(const Shape &expected, const QString &outputPath)
+{
+    return check(expected, outputPath).mismatch;
 }
 
 } // namespace OutputCheck

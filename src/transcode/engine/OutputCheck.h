@@ -73,6 +73,18 @@ QString lengthText(double seconds);
 // otherwise the user-facing reason.
 std::optional<LocalizedMessage> mismatch(const Shape &expected, const QString &outputPath);
 
+// What the check of an output found: a reason to refuse it, or, for an
+// output taken, whether its length was left unchecked because neither the
+// source's expected length nor the output's own is known.
+struct Verdict {
+    std::optional<LocalizedMessage> mismatch;
+    bool lengthUnchecked = false;
+};
+Verdict check(const Shape &expected, const QString &outputPath);
+
+// Said beside "done" for an output whose length could not be checked.
+LocalizedMessage uncheckedLengthNotice();
+
 LocalizedMessage missingVideoMessage();
 
 } // namespace OutputCheck

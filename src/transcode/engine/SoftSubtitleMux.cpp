@@ -3,6 +3,7 @@
 #include "transcode/engine/FFmpegTranscodeEngine.h"
 
 #include "services/AtomicTextFile.h"
+#include "services/ListText.h"
 #include "services/Localization.h"
 #include "subtitles/SRTCodec.h"
 #include "subtitles/SubtitleSoftPlan.h"
@@ -52,10 +53,14 @@ TranscodeResult FFmpegTranscodeEngine::runMuxSoftSubtitles(const QUrl &source, c
         shape, shape ? shape->videoStreams + shape->audioStreams : QList<int>{}, std::nullopt);
     if (expected.duration > 0)
         expected.longestDuration = expected.duration;
-    const SubtitleSoftPlan within = CuesWithinMedia::clipped(plan, expected.duration);
-    if (within.cues.isEmpty())
-        return TranscodeResult::failed(
-            TranscodeFailure::transcode(TranscodeError::unsupported(localizedMessage("没有可封装的字幕内容"))));
+    int endsBeforeStart = 0;
+    const SubtitleSoftPlan within = CuesWithinMedia::clipped(plan, expected.duration, &endsBeforeStart);
+    const LocalizedMessage leftOut =
+        endsBeforeStart > 0 ? CuesWithinMedia::endsBeforeStartNotice(endsBeforeStart) : LocalizedMessage();
+    if (within.cues.isEmpty()) {
+        return TranscodeResult::failed(TranscodeFailure::transcode(
+            TranscodeError::unsupported(linesMessage({localizedMessage("没有可封装的字幕内容"), leftOut}))));
+    }
 
     const std::optional<QString> folder = PrivateTemporaryFolder::path();
     if (!folder)
@@ -82,5 +87,7 @@ TranscodeResult FFmpegTranscodeEngine::runMuxSoftSubtitles(const QUrl &source, c
                               wantsFastStart(optimizeForStreaming, destinationPath), tagPositions);
     TranscodeResult result = runIntoDestination(located, arguments, partial, expected, onHandle, onProgress);
     QFile::remove(subtitlePath);
+    if (result.succeeded())
+        result.notice = linesMessage({leftOut, result.notice});
     return result;
 }

@@ -2,8 +2,12 @@
 
 #include "media/MediaMetadata.h"
 #include "media/RemuxCapability.h"
+#include "transcode/engine/VideoEncoder.h"
 
+#include <QList>
 #include <QString>
+
+#include <optional>
 
 class TranscodeEngine;
 
@@ -13,3 +17,13 @@ class TranscodeEngine;
 // refused up front instead of by the muxer.
 RemuxCapability streamCopyCapability(const TranscodeEngine &engine, const MediaMetadata &metadata,
                                      const QString &container);
+
+// The streams to copy when a compression to `encoder` may leave a file as
+// it is (one already within its size cap): its picture is already in that
+// codec and its sound in AAC, as a compression writes them, no new height
+// is asked for and the container takes both. Then the picture, then every
+// sound; otherwise nothing, and the file is re-encoded. A file in another
+// codec is never handed back in it, whatever its size.
+std::optional<QList<int>> streamsKeptAsTheyAre(const TranscodeEngine &engine, const MediaMetadata &metadata,
+                                               VideoEncoder encoder, std::optional<int> targetHeight,
+                                               const QString &container);

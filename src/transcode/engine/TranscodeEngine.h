@@ -54,11 +54,13 @@ public:
                                            ProgressCallback onProgress) = 0;
 
     // Re-encodes the first video stream at the bitrate, scaled to the height
-    // when one is given, with AAC audio.
+    // when one is given, with AAC audio. The output must come out smaller
+    // than the source, or, with `largestOutputBytes`, hold no more than that.
     virtual QFuture<TranscodeResult> compress(const QUrl &source, const QUrl &destination,
                                               int videoBitrateKbps, std::optional<int> targetHeight,
                                               VideoEncoder encoder, bool optimizeForStreaming,
-                                              HandleCallback onHandle, ProgressCallback onProgress) = 0;
+                                              HandleCallback onHandle, ProgressCallback onProgress,
+                                              std::optional<qint64> largestOutputBytes = std::nullopt) = 0;
 
     // Writes one audio stream (its index among all streams) in the format.
     virtual QFuture<TranscodeResult> extractAudio(const QUrl &source, const QUrl &destination,

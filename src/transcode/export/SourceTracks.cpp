@@ -2,6 +2,7 @@
 
 #include "media/DecodingError.h"
 #include "media/FFprobeOutput.h"
+#include "media/MediaProbe.h"
 #include "media/NumberText.h"
 #include "media/OutsideMedia.h"
 #include "media/ProbeHelperPool.h"
@@ -114,9 +115,13 @@ SourceTracks SourceTracks::load(const QString &ffprobe, const QString &absoluteP
     const QString errorText = decodeStrictUtf8(result.standardError);
     if (result.exitCode != 0 || result.endedBySignal)
         throw TranscodeError::ffmpegFailed(FFmpegTranscodeEngine::failureMessage(errorText));
-    const std::optional<SourceTracks> tracks = parse(result.standardOutput);
+    std::optional<SourceTracks> tracks = parse(result.standardOutput);
     if (!tracks)
         throw TranscodeError::ffmpegFailed(FFmpegTranscodeEngine::failureMessage(errorText));
+    // ffprobe leaves out a length the container does not state (the
+    // helper's report holds it measured).
+    if (!(tracks->duration > 0))
+        tracks->duration = MediaProbe::measuredDuration(QUrl::fromLocalFile(absolutePath));
     return *tracks;
 }
 

@@ -196,7 +196,9 @@ void QueueManager::cancel(const QUuid &id)
         if (activeHandle_)
             activeHandle_->cancel();
     } else if (target->status().is<TranscodeJobStatus::Queued>()) {
+        // It never ran, yet it has ended as surely as a cancelled run.
         target->setStatus(TranscodeJobStatus::cancelled());
+        announceEnded(target);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "transcode/queue/ExportProxyProviding.h"
 #include "transcode/queue/QueueCompletionAction.h"
 #include "transcode/queue/QueueJobError.h"
+#include "transcode/common/ReplaceableDestinations.h"
 #include "transcode/engine/TranscodeEngine.h"
 #include "transcode/queue/TranscodeJob.h"
 
@@ -111,6 +112,8 @@ public:
     int unseenFinishedCount() const { return unseenFinishedCount_; }
     void setUnseenFinishedCount(int count);
 
+    // Called once for every job that ends, however it ends: run to success
+    // or failure, cancelled while it ran, or cancelled while it waited.
     const JobFinishedHandler &jobFinishedHandler() const { return jobFinishedHandler_; }
     void setJobFinishedHandler(JobFinishedHandler handler);
 
@@ -171,6 +174,9 @@ private:
     QFuture<TranscodeResult> dispatch(const TranscodeJob &job, HandleCallback onHandle, ProgressCallback onProgress);
     void finish(const QUuid &id, const std::optional<QueueJobError> &error, const QString &removedPartialPath = {},
                 const LocalizedMessage &notice = {});
+    // Every way a job ends passes here, so whoever follows it (the watch
+    // folders) learns of each end.
+    void announceEnded(const JobPointer &job);
     void adoptHandle(const QUuid &id, std::shared_ptr<TranscodeControlHandle> handle);
     void applyProgress(const QUuid &id, double seconds, std::optional<double> speedFactor, double baseDuration);
 
@@ -192,4 +198,7 @@ private:
     // Raised by a cancel of the running job; a cut export checks it between
     // its stages.
     std::shared_ptr<std::atomic_bool> activeCancelFlag_;
+    // What the running job's output may replace at its destination, for
+    // as long as it runs.
+    std::unique_ptr<ReplaceableDestinations::Grant> activeGrant_;
 };

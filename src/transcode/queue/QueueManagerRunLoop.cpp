@@ -121,6 +121,9 @@ void QueueManager::runJob(const JobPointer &job)
             + QStringLiteral("，重试第 ") + QString::number(job->retryCount()) + QStringLiteral(" 次"));
 
     activeCancelFlag_ = std::make_shared<std::atomic_bool>(false);
+    if (job->replaceable())
+        activeGrant_ = std::make_unique<ReplaceableDestinations::Grant>(job->destinationURL().toLocalFile(),
+                                                                         *job->replaceable());
 
     const QPointer<QueueManager> self(this);
     HandleCallback onHandle = [self, id](std::shared_ptr<TranscodeControlHandle> handle) {
@@ -183,7 +186,8 @@ QFuture<TranscodeResult> QueueManager::dispatch(const TranscodeJob &job, HandleC
             },
             [&](const TranscodeOperation::Compress &compress) {
                 return engine_.compress(source, destination, compress.videoBitrateKbps, compress.targetHeight,
-                                        compress.videoEncoder, faststart, std::move(onHandle), std::move(onProgress));
+                                        compress.videoEncoder, faststart, std::move(onHandle), std::move(onProgress),
+                                        compress.largestOutputBytes);
             },
             [&](const TranscodeOperation::AudioExtract &extract) {
                 return engine_.extractAudio(source, destination, extract.audioStreamIndex, extract.format,
@@ -212,6 +216,12 @@ QFuture<TranscodeResult> QueueManager::dispatch(const TranscodeJob &job, HandleC
             },
         },
         job.operation().value);
+}
+
+void QueueManager::announceEnded(const JobPointer &job)
+{
+    if (jobFinishedHandler_)
+        jobFinishedHandler_(job);
 }
 
 void QueueManager::adoptHandle(const QUuid &id, std::shared_ptr<TranscodeControlHandle> handle)
@@ -276,11 +286,11 @@ void QueueManager::finish(const QUuid &id, const std::optional<QueueJobError> &e
                     + (notice.isEmpty() ? QString() : QStringLiteral("；") + notice.text()));
             setUnseenFinishedCount(unseenFinishedCount_ + 1);
         }
-        if (jobFinishedHandler_)
-            jobFinishedHandler_(target);
+        announceEnded(target);
     }
     setActiveJobID(std::nullopt);
     setActiveHandle(nullptr);
     setCancelRequestedJobID(std::nullopt);
     activeCancelFlag_.reset();
+    activeGrant_.reset();
 }

@@ -1,13 +1,15 @@
 #include "transcode/queue/TranscodeJob.h"
 
 TranscodeJob::TranscodeJob(MediaItem sourceItem, QUrl destinationURL, TranscodeOperation operation,
-                           bool optimizeForStreaming, QObject *parent)
+                           bool optimizeForStreaming, std::optional<OutputCommit::Replaceable> replaceable,
+                           QObject *parent)
     : QObject(parent),
       id_(QUuid::createUuid()),
       sourceItem_(std::move(sourceItem)),
       destinationURL_(std::move(destinationURL)),
       operation_(std::move(operation)),
-      optimizeForStreaming_(optimizeForStreaming)
+      optimizeForStreaming_(optimizeForStreaming),
+      replaceable_(std::move(replaceable))
 {
 }
 

@@ -2,6 +2,7 @@
 
 #include "playback/PlaybackController.h"
 #include "services/Localization.h"
+#include "services/OutputCommit.h"
 #include "services/SettingsStore.h"
 #include "transcode/export/CompositionBuilder.h"
 #include "transcode/engine/FFmpegTranscodeEngine.h"
@@ -305,6 +306,9 @@ void EditPanelView::exportCut()
                                     QUrl::fromLocalFile(QFileInfo(item_.url.toLocalFile()).absolutePath()));
     if (!destination || !destination->isLocalFile())
         return;
+    // The dialog asked before it let an existing file be picked: that file,
+    // and only that one, may be replaced.
+    const std::optional<OutputCommit::Replaceable> chosen = OutputCommit::chosenInSaveDialog(destination->toLocalFile());
     if (OutputLocations::refersToSameFile(*destination, item_.url)) {
         services_.prompts->notice(localized("不能覆盖源文件"),
                                   localized("输出路径不能和源文件相同，请选择另一个位置或文件名"));
@@ -314,7 +318,7 @@ void EditPanelView::exportCut()
     const bool optimize = services_.defaults ? optimizeForStreamingSetting(*services_.defaults)
                                              : optimizeForStreamingSetting();
     services_.queue->enqueue(std::make_shared<TranscodeJob>(
-        item_, *destination, TranscodeOperation::edit(editState_.makeExportPlan(), container_), optimize));
+        item_, *destination, TranscodeOperation::edit(editState_.makeExportPlan(), container_), optimize, chosen));
     enqueuedMessage_ = localizedFormat("已加入队列：%1$@", {QFileInfo(destination->path()).fileName()});
     refreshMessages();
 }

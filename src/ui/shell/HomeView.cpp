@@ -347,14 +347,6 @@ void HomeView::open(AppState &app, AppState::Mode mode, const QList<QUrl> &urls)
         batch->addExternalURLs(urls);
         return;
     }
+    // The subtitle workspace opens the first file itself.
     app.importURLs(urls);
-    if (mode != AppState::Mode::subtitles)
-        return;
-    const QUrl first = QUrl::fromLocalFile(QFileInfo(urls.first().toLocalFile()).absoluteFilePath());
-    for (const MediaItem &item : app.items()) {
-        if (QUrl::fromLocalFile(QFileInfo(item.url.toLocalFile()).absoluteFilePath()) == first) {
-            app.selectItem(item.id);
-            return;
-        }
-    }
 }

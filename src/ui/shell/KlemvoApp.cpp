@@ -11,6 +11,7 @@
 #include "services/DiagnosticSession.h"
 #include "services/KlemvoLogger.h"
 #include "services/Localization.h"
+#include "subtitles/SubtitleState.h"
 #include "translation/OfflineTranslatorActivity.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/shell/QuitGuard.h"
@@ -127,10 +128,10 @@ void KlemvoApp::launch(const LaunchRequest &request)
     }
     entry.deliver(request.files, request.request);
 
-    std::function<bool()> ask = options_.askToQuit;
+    std::function<bool(const QuitGuard::Loss &)> ask = options_.askToQuit;
     if (!ask)
-        ask = [this] { return QuitGuard::askWithMessageBox(mainWindow()); };
-    quitGuard_ = std::make_unique<QuitGuard>([this] { return isWorkRunning(); }, std::move(ask));
+        ask = [this](const QuitGuard::Loss &loss) { return QuitGuard::askWithMessageBox(mainWindow(), loss); };
+    quitGuard_ = std::make_unique<QuitGuard>([this] { return quitWouldLose(); }, std::move(ask));
     windows_ = std::make_unique<WindowScenes>(*model_.appState, options_.views);
     windows_->setMainWindowQuitsApplication(options_.mainWindowQuitsApplication);
     windows_->setQuitGuard([this] { return quitGuard_->mayQuit(); });
@@ -173,6 +174,20 @@ bool KlemvoApp::isWorkRunning() const
     if (model_.appState && model_.appState->queue().isRunLoopActive())
         return true;
     return model_.batchSubtitle && model_.batchSubtitle->isBusy();
+}
+
+QuitGuard::Loss KlemvoApp::quitWouldLose() const
+{
+    QuitGuard::Loss loss;
+    loss.workRunning = isWorkRunning();
+    if (!model_.appState)
+        return loss;
+    for (const MediaItem &item : model_.appState->items()) {
+        const SubtitleState *document = model_.appState->existingSubtitleState(item.id);
+        if (document && document->discardLoss() != SubtitleState::DiscardLoss::nothing)
+            loss.subtitleFiles << item.url.fileName();
+    }
+    return loss;
 }
 
 void KlemvoApp::quit()

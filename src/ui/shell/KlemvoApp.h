@@ -5,6 +5,7 @@
 #include "app/LaunchRequest.h"
 #include "app/QuitSequence.h"
 #include "ui/shell/ApplicationModel.h"
+#include "ui/shell/QuitGuard.h"
 #include "ui/shell/ShellViews.h"
 
 #include <QDBusConnection>
@@ -19,7 +20,6 @@
 class ApplicationBusObject;
 class AutomationBusObject;
 class MainWindow;
-class QuitGuard;
 class WindowScenes;
 
 // The application itself: it owns the one AppState and the windows, takes
@@ -41,9 +41,9 @@ public:
         // Off in tests that run inside a test program.
         bool startsDiagnosticSession = true;
         bool mainWindowQuitsApplication = true;
-        // The question before quitting while work runs, true for "退出";
+        // The question before quitting would lose work, true for "退出";
         // a warning box over the main window when empty.
-        std::function<bool()> askToQuit;
+        std::function<bool(const QuitGuard::Loss &)> askToQuit;
     };
 
     enum class Role {
@@ -77,6 +77,10 @@ public:
     // A conversion in the queue or a batch run is going: quitting now
     // would stop it and lose its unfinished outputs.
     bool isWorkRunning() const;
+    // Everything quitting now would lose: running work, and the subtitle
+    // documents of every listed file (not only the one shown) that hold
+    // something imported, generated or edited.
+    QuitGuard::Loss quitWouldLose() const;
 
     void bringToFront();
 

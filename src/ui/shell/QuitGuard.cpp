@@ -2,12 +2,15 @@
 
 #include "services/Localization.h"
 #include "ui/widgets/DialogPrompts.h"
+#include "ui/widgets/SheetParts.h"
 
 #include <QMessageBox>
 #include <QPushButton>
 
-QuitGuard::QuitGuard(std::function<bool()> workRunning, std::function<bool()> ask)
-    : workRunning_(std::move(workRunning))
+#include <algorithm>
+
+QuitGuard::QuitGuard(std::function<Loss()> wouldLose, std::function<bool(const Loss &)> ask)
+    : wouldLose_(std::move(wouldLose))
     , ask_(std::move(ask))
 {
 }
@@ -18,35 +21,56 @@ bool QuitGuard::mayQuit()
         return true;
     if (asking_)
         return false;
-    if (!workRunning_ || !workRunning_())
-        return true;
-    if (!ask_)
+    const Loss loss = wouldLose_ ? wouldLose_() : Loss{};
+    if (loss.isEmpty() || !ask_)
         return true;
     asking_ = true;
-    const bool yes = ask_();
+    const bool yes = ask_(loss);
     asking_ = false;
     agreed_ = yes;
     return yes;
 }
 
-QString QuitGuard::questionTitle()
+QString QuitGuard::questionTitle(const Loss &loss)
 {
-    return localized("仍有任务在进行，确定要退出吗？");
+    if (loss.workRunning)
+        return localized("仍有任务在进行，确定要退出吗？");
+    return localized("字幕还没有导出，确定要退出吗？");
 }
 
-QString QuitGuard::questionMessage()
+QString QuitGuard::questionMessage(const Loss &loss)
 {
-    return localized("转换或批量字幕还没有完成。退出会停止这些任务，并删除未完成的输出文件。");
+    QStringList paragraphs;
+    if (loss.workRunning)
+        paragraphs << localized("转换或批量字幕还没有完成。退出会停止这些任务，并删除未完成的输出文件。");
+    if (!loss.subtitleFiles.isEmpty()) {
+        // A long list would push the buttons off the screen: the first few
+        // name the rest by their number.
+        constexpr qsizetype named = 3;
+        QStringList quoted;
+        for (qsizetype i = 0; i < std::min(named, loss.subtitleFiles.size()); ++i)
+            quoted << localizedFormat("「%1$@」", {loss.subtitleFiles.at(i)});
+        QString files = quoted.join(localized("、"));
+        if (loss.subtitleFiles.size() > named)
+            files = localizedFormat("%1$@等 %2$@ 个文件", {files, QString::number(loss.subtitleFiles.size())});
+        paragraphs << localizedFormat("%1$@的字幕只在 Klemvo 里，退出后不会保留。要留下它们，请先用「导出字幕」存成文件。",
+                                      {files});
+    }
+    return paragraphs.join(QStringLiteral("\n\n"));
 }
 
-bool QuitGuard::askWithMessageBox(QWidget *parent)
+bool QuitGuard::askWithMessageBox(QWidget *parent, const Loss &loss)
 {
     QMessageBox box(parent);
-    preparePlainWarning(box, QStringLiteral("quitWhileWorkingPrompt"), questionTitle(), questionMessage());
+    preparePlainWarning(box, QStringLiteral("quitWhileWorkingPrompt"), questionTitle(loss), questionMessage(loss));
     QPushButton *quit = box.addButton(localized("退出"), QMessageBox::DestructiveRole);
     QPushButton *keep = box.addButton(localized("取消"), QMessageBox::RejectRole);
     box.setDefaultButton(keep);
     box.setEscapeButton(keep);
+    // Drawn like the application's other questions.
+    SheetParts::themeAlert(box);
+    // The focus goes with the default, so Space does not quit either.
+    keep->setFocus();
     box.exec();
     return box.clickedButton() == quit;
 }

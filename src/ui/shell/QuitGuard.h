@@ -1,22 +1,34 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
 class QWidget;
 
 // Quitting stops a running conversion or batch run and deletes its
-// unfinished outputs. Before the quit command or closing the main window
-// quits while such work runs, the user is asked, once: a yes holds for the
-// rest of that quit, so the windows closed on the way out do not ask
-// again. A termination signal never comes here (the session is ending and
-// nobody is there to answer). Main thread.
+// unfinished outputs, and throws away every file's subtitle document (they
+// live in memory only). Before the quit command or closing the main window
+// quits while either would lose something, the user is asked, once: a yes
+// holds for the rest of that quit, so the windows closed on the way out do
+// not ask again. A termination signal never comes here (the session is
+// ending and nobody is there to answer). Main thread.
 class QuitGuard {
 public:
-    // `workRunning` tells whether anything would be lost; `ask` puts the
+    // What quitting now would lose.
+    struct Loss {
+        // A conversion or a batch run is going.
+        bool workRunning = false;
+        // The files whose subtitles were imported, generated or edited and
+        // would be gone, in list order.
+        QStringList subtitleFiles;
+        bool isEmpty() const { return !workRunning && subtitleFiles.isEmpty(); }
+    };
+
+    // `wouldLose` tells what quitting now would lose; `ask` puts the
     // question and answers true for "退出".
-    QuitGuard(std::function<bool()> workRunning, std::function<bool()> ask);
+    QuitGuard(std::function<Loss()> wouldLose, std::function<bool(const Loss &)> ask);
 
     // Whether quitting may go ahead now.
     bool mayQuit();
@@ -24,13 +36,13 @@ public:
 
     // The question as a warning box over `parent`: "退出" and "取消", with
     // 取消 the default, so Return (or Esc) keeps the work.
-    static bool askWithMessageBox(QWidget *parent);
-    static QString questionTitle();
-    static QString questionMessage();
+    static bool askWithMessageBox(QWidget *parent, const Loss &loss);
+    static QString questionTitle(const Loss &loss);
+    static QString questionMessage(const Loss &loss);
 
 private:
-    std::function<bool()> workRunning_;
-    std::function<bool()> ask_;
+    std::function<Loss()> wouldLose_;
+    std::function<bool(const Loss &)> ask_;
     bool agreed_ = false;
     // A second request while the question is open (the window closed from
     // the desktop's task bar) is refused rather than asked again on top.

@@ -9,7 +9,9 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
+class Prompts;
 class QLabel;
 class QShortcut;
 class QVBoxLayout;
@@ -71,8 +73,13 @@ public:
     void handleRowTap(const QUuid &id, Qt::KeyboardModifiers modifiers);
 
     // The context menu's two commands, for the row they were opened on.
+    // Removing a file whose subtitles were imported, generated or edited
+    // asks first: a file added again gets a document of its own, so the
+    // removed one's would be out of reach.
     void revealItem(const QUuid &id);
     void removeItem(const QUuid &id);
+    // The questions; dialogs over this view's window when none is set.
+    void setPrompts(std::shared_ptr<Prompts> prompts) { prompts_ = std::move(prompts); }
 
 private:
     void rebuildRows();
@@ -82,6 +89,7 @@ private:
 
     AppState &app_;
     RevealFunction reveal_;
+    std::shared_ptr<Prompts> prompts_;
     QLabel *header_ = nullptr;
     QVBoxLayout *rowsLayout_ = nullptr;
     QLabel *version_ = nullptr;

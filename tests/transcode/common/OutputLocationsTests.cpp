@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "transcode/common/OutputLocations.h"
 #include "transcode/common/PartialOutputFile.h"
+#include "transcode/common/ReplaceableDestinations.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,16 +51,37 @@ TEST(OutputLocations, SameFileMeansTheSameFileNotTheSameSpelling)
                                                   fileUrl(folder + QStringLiteral("/sub/../gone.mkv"))));
 }
 
-TEST(PartialOutputFile, CommitReplacesTheDestinationInOneStep)
+TEST(PartialOutputFile, CommitTakesTheNameOnlyWhenFreeOrGranted)
 {
     const QString folder = transcodetest::makeScratchFolder(QStringLiteral("partial-commit"));
     const QString destination = folder + QStringLiteral("/out.mp4");
-    testsupport::writeFile(destination, "old");
-    PartialOutputFile partial(destination);
-    testsupport::writeFile(partial.partialPath(), "new");
-    EXPECT_FALSE(partial.commit().has_value());
-    EXPECT_EQ(testsupport::readFile(destination), QByteArray("new"));
-    EXPECT_EQ(transcodetest::filesUnder(folder), QStringList{QStringLiteral("out.mp4")});
+    {
+        PartialOutputFile partial(destination);
+        EXPECT_EQ(partial.checkWritable(), std::nullopt);
+        testsupport::writeFile(partial.partialPath(), "new");
+        // Appeared while the run worked: nobody's to replace.
+        testsupport::writeFile(destination, "theirs");
+        const std::optional<QString> refused = partial.commit();
+        ASSERT_TRUE(refused.has_value());
+        EXPECT_TRUE(refused->contains(QStringLiteral("「out.mp4」已经存在"))) << refused->toStdString();
+        EXPECT_EQ(testsupport::readFile(destination), QByteArray("theirs"));
+        EXPECT_EQ(transcodetest::filesUnder(folder), QStringList{QStringLiteral("out.mp4")});
+        // And before any work, the same file refuses the run at once.
+        PartialOutputFile next(destination);
+        EXPECT_TRUE(next.checkWritable().has_value());
+    }
+    {
+        // The file granted for this destination is replaced in one step.
+        const ReplaceableDestinations::Grant grant(destination, *OutputCommit::chosenInSaveDialog(destination));
+        PartialOutputFile partial(destination);
+        EXPECT_EQ(partial.checkWritable(), std::nullopt);
+        testsupport::writeFile(partial.partialPath(), "new");
+        EXPECT_FALSE(partial.commit().has_value());
+        EXPECT_EQ(testsupport::readFile(destination), QByteArray("new"));
+        EXPECT_EQ(transcodetest::filesUnder(folder), QStringList{QStringLiteral("out.mp4")});
+    }
+    // The grant ended with its job.
+    EXPECT_EQ(ReplaceableDestinations::find(destination), std::nullopt);
 }
 
 TEST(PartialOutputFile, DiscardDeletesThePartialAndLeavesTheDestination)

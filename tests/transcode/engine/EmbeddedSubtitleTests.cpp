@@ -128,8 +128,8 @@ TEST_F(EmbeddedSubtitleExtractionTest, ExtractedTrackMatchesItsSource)
     ASSERT_TRUE(result.srtPath.has_value());
     EXPECT_TRUE(QFileInfo(*result.srtPath).fileName().startsWith(QStringLiteral("KlemvoEmbeddedSubtitle-")));
     EXPECT_TRUE(result.srtPath->startsWith(transcodetest::temporaryFolder()));
-    EXPECT_EQ(SRTCodec::parse(QString::fromUtf8(testsupport::readFile(*result.srtPath))),
-              SRTCodec::parse(QString::fromUtf8(source)));
+    EXPECT_EQ(SRTCodec::read(QString::fromUtf8(testsupport::readFile(*result.srtPath))).cues,
+              SRTCodec::read(QString::fromUtf8(source)).cues);
     QFile::remove(*result.srtPath);
 }
 

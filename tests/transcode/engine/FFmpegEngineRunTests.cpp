@@ -2,9 +2,11 @@
 #include "TranscodeTestSandbox.h"
 
 #include "TestSupport.h"
+#include "services/OutputCommit.h"
 #include "services/ProcessRunner.h"
 #include "subtitles/SRTCodec.h"
 #include "subtitles/SubtitleSoftPlan.h"
+#include "transcode/common/ReplaceableDestinations.h"
 #include "transcode/engine/FFmpegTranscodeEngine.h"
 #include "transcode/engine/HEVCStreamProbe.h"
 
@@ -204,6 +206,7 @@ TEST_F(FFmpegEngineRun, HEVCStreamsAreFoundInProcessOrByFFprobeAndWithoutEitherT
     for (const Case &c : cases) {
         FFmpegTranscodeEngine engine(c.tools, std::make_shared<SoftwareVideoEncoderSelector>());
         const QString output = path(QStringLiteral("out.mov"));
+        QFile::remove(output); // each case writes a new file
         const TranscodeResult result =
             waitFor(engine.remux(fileUrl(path(QStringLiteral("hevc.mkv"))), fileUrl(output), {0}, std::nullopt, false, {}, {}));
         ASSERT_TRUE(result.succeeded()) << c.name << ": " << describe(result);
@@ -392,7 +395,7 @@ TEST_F(FFmpegEngineRun, SoftSubtitleTrackInMP4AndMatroskaAndTheTemporarySRTIsGon
                                        QStringLiteral("0:s:0"), QStringLiteral("-c:s"), QStringLiteral("subrip"),
                                        QStringLiteral("file:") + back});
         // Timestamps may move by the audio's priming delay, with the picture.
-        const TimedTexts cues = SRTCodec::parse(QString::fromUtf8(testsupport::readFile(back)));
+        const TimedTexts cues = SRTCodec::read(QString::fromUtf8(testsupport::readFile(back))).cues;
         ASSERT_EQ(cues.size(), plan.cues.size()) << c.destination.toStdString();
         for (qsizetype i = 0; i < cues.size(); ++i) {
             EXPECT_EQ(cues[i].text, plan.cues[i].text);
@@ -434,7 +437,7 @@ TEST_F(FFmpegEngineRun, SoftSubtitleCuesEndWithTheVideo)
         testsupport::makeMediaFixture({QStringLiteral("-i"), QStringLiteral("file:") + output, QStringLiteral("-map"),
                                        QStringLiteral("0:s:0"), QStringLiteral("-c:s"), QStringLiteral("subrip"),
                                        QStringLiteral("file:") + back});
-        const TimedTexts cues = SRTCodec::parse(QString::fromUtf8(testsupport::readFile(back)));
+        const TimedTexts cues = SRTCodec::read(QString::fromUtf8(testsupport::readFile(back))).cues;
         ASSERT_EQ(cues.size(), 2);
         EXPECT_NEAR(cues[0].end, 1.5, 0.05);
         EXPECT_EQ(cues[1].text, QStringLiteral("跑出画面"));
@@ -467,6 +470,8 @@ TEST_F(FFmpegEngineRun, SoftSubtitleMuxHandsFFmpegTheMarkedNumbersAndCleansUpAft
     testsupport::writeFile(source, "not really a movie");
     const QString destination = path(QStringLiteral("out.mp4"));
     testsupport::writeFile(destination, "an earlier output");
+    // Chosen to be replaced, as a save dialog's pick: only a finished run may.
+    const ReplaceableDestinations::Grant chosen(destination, *OutputCommit::chosenInSaveDialog(destination));
     SubtitleSoftPlan plan;
     plan.cues = {{1, 2, QStringLiteral("A")}, {3, 4, QStringLiteral("B")}, {5, 6, QStringLiteral("C")}};
     plan.markedIndices = {2};
@@ -544,6 +549,8 @@ TEST_F(FFmpegEngineRun, AFailedRunLeavesAnEarlierFileAtTheDestinationAlone)
     testsupport::writeFile(source, QByteArray(4096, '\x07'));
     const QString destination = path(QStringLiteral("out.mp4"));
     testsupport::writeFile(destination, "an earlier output");
+    // Chosen to be replaced, as a save dialog's pick: only a finished run may.
+    const ReplaceableDestinations::Grant chosen(destination, *OutputCommit::chosenInSaveDialog(destination));
     const TranscodeResult result =
         waitFor(engine->remux(fileUrl(source), fileUrl(destination), {}, std::nullopt, false, {}, {}));
     ASSERT_FALSE(result.succeeded());

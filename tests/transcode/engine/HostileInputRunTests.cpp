@@ -9,7 +9,9 @@
 #include "media/MediaProbe.h"
 #include "media/TranscodeCapabilities.h"
 #include "media/TranscodeError.h"
+#include "services/OutputCommit.h"
 #include "services/ProcessRunner.h"
+#include "transcode/common/ReplaceableDestinations.h"
 #include "transcode/engine/CompressionEstimator.h"
 #include "transcode/engine/FFmpegTranscodeEngine.h"
 #include "transcode/common/PartialOutputFile.h"
@@ -195,6 +197,8 @@ TEST_F(HostileInput, AFullDiskIsNamedAndItsPartialDeletedNotTrashed)
     transcodetest::makeH264Clip(source, 1);
     const QString destination = path(QStringLiteral("earlier.mkv"));
     testsupport::writeFile(destination, "an earlier good file");
+    // Chosen to be replaced, as a save dialog's pick: only a finished run may.
+    const ReplaceableDestinations::Grant chosen(destination, *OutputCommit::chosenInSaveDialog(destination));
     const QStringList trashBefore = transcodetest::filesUnder(transcodetest::trashFilesFolder());
 
     const TranscodeResult result =

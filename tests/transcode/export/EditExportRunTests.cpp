@@ -2,7 +2,9 @@
 #include "TranscodeTestSandbox.h"
 
 #include "TestSupport.h"
+#include "services/OutputCommit.h"
 #include "services/ProcessRunner.h"
+#include "transcode/common/ReplaceableDestinations.h"
 #include "transcode/export/CompositionBuildError.h"
 #include "transcode/export/EditExportSession.h"
 #include "transcode/burn/SubtitleBurnError.h"
@@ -443,6 +445,7 @@ TEST_F(EditExportRunTest, BurnedCuesEndWithTheVideo)
          {QList<EditExportPlan::Range>{{0, 3}}, QList<EditExportPlan::Range>{{0, 100}}}) {
         SCOPED_TRACE(ranges.constFirst().end);
         const QString destination = output(QStringLiteral("burned-past.mkv"));
+        QFile::remove(destination); // each case writes a new file
         ASSERT_EQ(exportPlan(fixture("black.mp4"), destination, burn(ranges, cues)), QString());
         EXPECT_NEAR(durationOf(destination), 3.0, 0.15);
         EXPECT_NEAR(pictureFrames(destination), 75, 3);
@@ -533,6 +536,7 @@ TEST_F(EditExportRunTest, APictureStartingAfterItsSoundStaysInSyncInEveryContain
         for (const Case &test : cases) {
             SCOPED_TRACE(container.toStdString() + ": " + test.name);
             const QString destination = output(QStringLiteral("synced.mp4"));
+            QFile::remove(destination); // each case writes a new file
             ASSERT_EQ(exportPlan(source, destination, cut(test.ranges)), QString());
             const Marks marks = marksOf(destination, folder);
             double kept = 0;
@@ -551,6 +555,7 @@ TEST_F(EditExportRunTest, APictureStartingAfterItsSoundStaysInSyncInEveryContain
         SCOPED_TRACE(container.toStdString() + ": only sound before the picture");
         for (const EditExportPlan &plan : {cut({{0, 0.8}}), burn({{0, 0.8}}, {})}) {
             const QString destination = output(QStringLiteral("sound-only-stretch.mkv"));
+            QFile::remove(destination); // each case writes a new file
             ASSERT_EQ(exportPlan(source, destination, plan), QString());
             EXPECT_NEAR(pictureFrames(destination), 20, 2) << "0.8 s of black at 25 fps";
             EXPECT_EQ(brightPixels(frameAt(destination, 0.4), 0, 120, 40), 0);
@@ -593,6 +598,7 @@ TEST_F(EditExportRunTest, ARangePastTheEndOfOneStreamIsFilledAsOneBeforeItsStart
                 SCOPED_TRACE(sourceContainer.toStdString() + " to " + destinationContainer.toStdString() + ", "
                              + test.name + (burned ? ", burned" : ""));
                 const QString destination = output(QStringLiteral("filled.") + destinationContainer);
+                QFile::remove(destination); // each case writes a new file
                 const EditExportPlan plan = burned ? burn(test.ranges, {}) : cut(test.ranges);
                 ASSERT_EQ(exportPlan(source, destination, plan), QString());
                 EXPECT_NEAR(durationOf(destination), test.duration, 0.15);
@@ -693,6 +699,7 @@ TEST_F(EditExportRunTest, BurningKeepsTheSourceFrameCount)
         ASSERT_GT(sourceFrames, 0);
         const double whole = durationOf(test.source);
         const QString destination = output(QStringLiteral("frames.mp4"));
+        QFile::remove(destination); // each case writes a new file
         ASSERT_EQ(exportPlan(test.source, destination, burn({{0, whole}}, test.cues)), QString());
         EXPECT_EQ(videoFrames(destination), sourceFrames);
         if (test.cueOnLastPicture) {
@@ -726,6 +733,7 @@ TEST_F(EditExportRunTest, TheWholeFileKeepsItsOwnRateAndEveryPicture)
     for (const Case &test : cases) {
         SCOPED_TRACE(test.name);
         const QString destination = output(QStringLiteral("whole.mp4"));
+        QFile::remove(destination); // each case writes a new file
         ASSERT_EQ(exportPlan(source, destination, test.plan), QString());
         EXPECT_EQ(videoFrames(destination), sourceFrames);
         EXPECT_EQ(streamEntry(destination, QStringLiteral("v:0"), QStringLiteral("r_frame_rate")),
@@ -905,6 +913,8 @@ TEST_F(EditExportRunTest, CancelDuringTheRunKeepsTheOldFileAndDeletesThePartial)
 {
     const QString destination = output(QStringLiteral("existing.mp4"));
     testsupport::writeFile(destination, "keep me");
+    // Chosen to be replaced, as a save dialog's pick: only a finished run may.
+    const ReplaceableDestinations::Grant chosen(destination, *OutputCommit::chosenInSaveDialog(destination));
     const QStringList trashBefore = transcodetest::filesUnder(transcodetest::trashFilesFolder());
 
     Observer observer;
@@ -957,6 +967,7 @@ TEST_F(EditExportRunTest, ACutPastTheOnlyKeyframeStillHasItsPicture)
     for (const EditExportPlan &plan : {cut({{3, 4.5}}), burn({{3, 4.5}}, {{0.2, 1.0, QStringLiteral("关键帧")}})}) {
         SCOPED_TRACE(plan.subtitleBurn ? "burn" : "plain");
         const QString destination = output(QStringLiteral("late.mp4"));
+        QFile::remove(destination); // each case writes a new file
         ASSERT_EQ(exportPlan(source, destination, plan), QString());
         EXPECT_EQ(streamEntry(destination, QStringLiteral("v:0"), QStringLiteral("codec_name")), QStringLiteral("h264"));
         const QString frames = probe(destination, {QStringLiteral("-count_frames"), QStringLiteral("-select_streams"),

@@ -159,7 +159,9 @@ TEST_F(QueueManagerTest, RunsOneJobAtATimeInListOrderWithLateArrivalsAndRetriesI
 // ---------------------------------------------------------------------------
 // Cancel
 
-TEST_F(QueueManagerTest, ACancelledQueuedJobNeverRunsAndNobodyIsTold)
+// A job cancelled while it waits has ended as surely as a cancelled run:
+// whoever follows the queue's jobs (the watch folders) is told, once.
+TEST_F(QueueManagerTest, ACancelledQueuedJobNeverRunsAndIsAnnouncedAsEnded)
 {
     const JobPointer a = enqueue(QStringLiteral("a.mp4"));
     const JobPointer b = enqueue(QStringLiteral("b.mp4"));
@@ -167,11 +169,13 @@ TEST_F(QueueManagerTest, ACancelledQueuedJobNeverRunsAndNobodyIsTold)
 
     queue->cancel(b->id());
     EXPECT_TRUE(b->status().is<TranscodeJobStatus::Cancelled>());
+    EXPECT_EQ(finishedJobs, QStringList{"b.mp4"});
+    queue->cancel(b->id());
     runA->succeed();
     waitForIdle();
 
     EXPECT_EQ(engine.count(), 1);
-    EXPECT_EQ(finishedJobs, QStringList{"a.mp4"});
+    EXPECT_EQ(finishedJobs, (QStringList{"b.mp4", "a.mp4"}));
     EXPECT_EQ(queue->unseenFinishedCount(), 1);
 
     // A finished job only gets the log line.

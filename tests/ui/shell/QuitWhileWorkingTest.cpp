@@ -45,7 +45,7 @@ public:
         options.makeModel = harness.factory();
         options.startsDiagnosticSession = false;
         options.mainWindowQuitsApplication = true;
-        options.askToQuit = [this] {
+        options.askToQuit = [this](const QuitGuard::Loss &) {
             ++asked;
             return !answers.isEmpty() && answers.takeFirst();
         };
@@ -231,7 +231,7 @@ TEST(QuitWhileWorking, TheQuestionKeepsTheWorkUnlessQuitIsChosen)
             sample.answer(*box);
         });
         poll.start(20);
-        EXPECT_EQ(QuitGuard::askWithMessageBox(nullptr), sample.quits);
+        EXPECT_EQ(QuitGuard::askWithMessageBox(nullptr, QuitGuard::Loss{true, {}}), sample.quits);
         poll.stop();
         EXPECT_TRUE(answered);
         EXPECT_EQ(title, QStringLiteral("仍有任务在进行，确定要退出吗？"));

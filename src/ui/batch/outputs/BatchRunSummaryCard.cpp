@@ -107,5 +107,7 @@ void BatchRunSummaryCard::refresh()
         rows->addLayout(placeRow);
     }
     figures_->addWidget(figuresBox_);
-    note_->setText(markdownText(BatchListRules::summaryNote(*summary)));
+    const QString note = BatchListRules::summaryNote(*summary);
+    note_->setVisible(!note.isEmpty());
+    note_->setText(markdownText(note));
 }

@@ -256,6 +256,9 @@ BatchPreRunCheckSheet::BatchPreRunCheckSheet(Actions actions, QWidget *parent)
     pendingRecognition_ = batchstyle::explanation({}, 10.5, colors.warning, estimateBlock_);
     pendingRecognition_->setObjectName(QStringLiteral("batchPreRunPendingRecognition"));
     estimate->addWidget(pendingRecognition_);
+    unreadBlocks_ = batchstyle::explanation({}, 10.5, colors.warning, estimateBlock_);
+    unreadBlocks_->setObjectName(QStringLiteral("batchPreRunUnreadBlocks"));
+    estimate->addWidget(unreadBlocks_);
     estimate->addWidget(wrapping(localized("耗时和体积的系数是在本机实测出来的（720p / 1080p / 4K 各真跑过一遍），但仍然是粗估：换机器、换素材复杂度都会差；翻译和识别的网络耗时完全没算在内。"),
                                  10, colors.textQuaternary, estimateBlock_));
     stack->addWidget(estimateBlock_);
@@ -462,6 +465,12 @@ void BatchPreRunCheckSheet::syncEstimate()
         pendingRecognition_->setText(markdownText(localizedFormat(
             "有 %1$@ 个视频还没有字幕、要先识别语音——**它们的字符数算不出来**（字幕还不存在），上面那个字符数不含这几个，实际翻译量会更多。识别本身的耗时也没算进去。",
             {QString::number(shown.pendingRecognitionCount)})));
+    unreadBlocks_->setVisible(shown.unreadBlocks > 0);
+    if (shown.unreadBlocks > 0)
+        unreadBlocks_->setText(markdownText(localizedFormat(
+            "原始字幕里有 **%1$@ 段读不成字幕**（%2$@），它们不会翻译，也不会压进视频；跑完后条目上会标出是哪个文件。想补上，先把这几段的时间行修好。",
+            {QString::number(shown.unreadBlocks),
+             localizedFormat("%1$@ 个视频", {QString::number(shown.unreadBlockItemCount)})})));
 }
 
 void BatchPreRunCheckSheet::syncFooter()

@@ -87,6 +87,7 @@ private:
     QLabel *lowSpace_;
     QLabel *languageSkipped_;
     QLabel *pendingRecognition_;
+    QLabel *unreadBlocks_;
     QWidget *settingsDivider_;
     QWidget *settingsGrid_;
     QGridLayout *settingsCells_;

@@ -118,8 +118,11 @@ QWidget *translationControls(BatchTabContext context, QWidget *parent)
 {
     auto *controls = new QWidget(parent);
     controls->setObjectName(QStringLiteral("batchTranslationControls"));
+    auto *column = new QVBoxLayout(controls);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
     QHBoxLayout *layout = row(10);
-    controls->setLayout(layout);
+    column->addLayout(layout);
 
     layout->addWidget(pickerTitle(localized("翻译引擎"), controls));
     auto *provider = new QComboBox(controls);
@@ -141,12 +144,15 @@ QWidget *translationControls(BatchTabContext context, QWidget *parent)
     auto *check = new QPushButton(controls);
     check->setObjectName(QStringLiteral("batchCheckTranslation"));
     layout->addWidget(check);
+    // The check's answer goes under the pickers, as wide as they are: a
+    // reason (the keyring's, a server's) is read whole, never cut off.
     QLabel *message = batchstyle::label({}, 11, batchstyle::palette().success, controls);
     message->setObjectName(QStringLiteral("batchTranslationCheckMessage"));
     message->setWordWrap(true);
-    message->setMaximumHeight(message->fontMetrics().lineSpacing() * 2 + 2);
-    message->setMaximumWidth(260);
-    layout->addWidget(message);
+    QSizePolicy wrapping(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    wrapping.setHeightForWidth(true);
+    message->setSizePolicy(wrapping);
+    column->addWidget(message);
 
     QObject::connect(provider, &QComboBox::activated, controls, [provider, context](int index) {
         const auto id = TranslationProviderID(provider->itemData(index).toInt());

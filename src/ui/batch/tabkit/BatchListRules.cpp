@@ -44,6 +44,19 @@ QString number(int value)
     return QString::number(value);
 }
 
+// How the run's characters are counted, and how a stopped run goes on.
+QString countingNote(const BatchRunSummary &summary)
+{
+    if (!BatchListRules::summaryCountsTranslation(summary))
+        return summary.wasStopped ? localized("这一轮是被「停止」结束的，没跑到的条目还留在列表里，点主按钮可以接着跑。")
+                                  : QString();
+    if (summary.wasStopped)
+        return localized("这一轮是被「停止」结束的，没跑到的条目还留在列表里，点主按钮可以接着跑。"
+                         "字符数按送去翻译的原文算；额度重试会重复发送，服务商那边的实际扣费可能更高。");
+    return localized("字符数按**送去翻译的原文**算，跟开跑前预估是同一个口径，可以直接对照。"
+                     "额度重试会重复发送，服务商那边的实际扣费可能更高。");
+}
+
 } // namespace
 
 QList<BatchSubtitleItem> filteredItems(const QList<BatchSubtitleItem> &items, ListFilter::Value filter,
@@ -172,6 +185,7 @@ QList<Badge> badges(const BatchSubtitleItem &item)
     };
     note(item.containerNote, colors().warning);
     note(item.originalSRTNote, colors().warning);
+    note(item.unreadBlocksNote(), colors().warning);
     note(item.conversionNote, colors().textSecondary);
     note(item.exportNote, colors().danger);
     return made;
@@ -268,7 +282,8 @@ QList<StripEntry> statusStrip(const BatchSubtitleManager &manager)
 
 QColor summaryHeadlineColor(const BatchRunSummary &summary)
 {
-    return summary.failed > 0 || summary.wasStopped ? colors().warning : colors().success;
+    return summary.failed > 0 || summary.wasStopped || summary.unreadBlocks > 0 ? colors().warning
+                                                                                 : colors().success;
 }
 
 QList<QPair<QString, QString>> summaryFigures(const BatchRunSummary &summary)
@@ -283,21 +298,35 @@ QList<QPair<QString, QString>> summaryFigures(const BatchRunSummary &summary)
     if (summary.videosWritten >= 1)
         written << localizedFormat("%1$@ 个视频", {number(summary.videosWritten)});
     figures.append({localized("写出"), listText(written)});
-    figures.append({localized("送去翻译"), localizedFormat("%1$@ 字符", {number(summary.translatedCharacters)})});
+    if (summaryCountsTranslation(summary))
+        figures.append({localized("送去翻译"), localizedFormat("%1$@ 字符", {number(summary.translatedCharacters)})});
     if (summary.skippedByLanguage >= 1)
         figures.append({localized("跳过翻译"), localizedFormat("%1$@ 个视频", {number(summary.skippedByLanguage)})});
     if (summary.failed >= 1)
         figures.append({localized("失败"), localizedFormat("%1$@ 个视频", {number(summary.failed)})});
+    if (summary.unreadBlocks >= 1)
+        figures.append({localized("没读成字幕"),
+                        localizedFormat("%1$@（%2$@）", {localizedFormat("%1$@ 段", {number(summary.unreadBlocks)}),
+                                                       localizedFormat("%1$@ 个视频",
+                                                                       {number(summary.videosWithUnreadBlocks)})})});
     return figures;
+}
+
+bool summaryCountsTranslation(const BatchRunSummary &summary)
+{
+    return summary.translatedCharacters >= 1 || summary.skippedByLanguage >= 1;
 }
 
 QString summaryNote(const BatchRunSummary &summary)
 {
-    if (summary.wasStopped)
-        return localized("这一轮是被「停止」结束的，没跑到的条目还留在列表里，点主按钮可以接着跑。"
-                         "字符数按送去翻译的原文算；额度重试会重复发送，服务商那边的实际扣费可能更高。");
-    return localized("字符数按**送去翻译的原文**算，跟开跑前预估是同一个口径，可以直接对照。"
-                     "额度重试会重复发送，服务商那边的实际扣费可能更高。");
+    // Said first: content left out is lost from what was made, unlike
+    // anything else the note explains.
+    const QString counting = countingNote(summary);
+    if (summary.unreadBlocks >= 1)
+        return localized("有的字幕文件里有内容**读不成字幕**，这些内容没有翻译，也没有压进视频；是哪个文件、几段，"
+                         "把鼠标停在对应条目的「… 段没读成字幕」标记上就能看到。")
+               + (counting.isEmpty() ? QString() : paragraphBreak + counting);
+    return counting;
 }
 
 void setMinimumDurationEnabled(BatchSubtitleManager &manager, bool enabled)

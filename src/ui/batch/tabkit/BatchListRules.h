@@ -96,7 +96,11 @@ QList<StripEntry> statusStrip(const BatchSubtitleManager &manager);
 // The run summary card.
 QColor summaryHeadlineColor(const BatchRunSummary &summary);
 QList<QPair<QString, QString>> summaryFigures(const BatchRunSummary &summary);
-QString summaryNote(const BatchRunSummary &summary); // with **bold** marks
+// Whether the run sent anything to a translation service or meant to (it
+// skipped videos by their language): only then are characters counted.
+bool summaryCountsTranslation(const BatchRunSummary &summary);
+// With **bold** marks; empty when there is nothing to explain.
+QString summaryNote(const BatchRunSummary &summary);
 
 // The minimum-duration switch: on starts at 8 s, off forgets the value;
 // every change unticks what is now too short.

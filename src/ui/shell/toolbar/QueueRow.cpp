@@ -54,6 +54,15 @@ QLabel *plainLabel(QWidget *parent)
     return label;
 }
 
+// A wrapped text that never widens its row: a message without spaces is
+// cut at the row's edge, and the row grows by the lines the rest takes.
+QSizePolicy wrappingPolicy()
+{
+    QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    return policy;
+}
+
 QFont smallerFont(const QFont &base, qreal points)
 {
     QFont font = base;
@@ -116,9 +125,13 @@ QueueRow::QueueRow(std::shared_ptr<TranscodeJob> job, QueueManager &queue, AppSt
     titleLine->addStretch(1);
     column->addLayout(titleLine);
 
-    summary_ = new ElidedLabel({}, content_);
+    // What the job makes is told whole: the output's container ends the
+    // line, so a narrow row wraps it rather than cut it off.
+    summary_ = plainLabel(content_);
     summary_->setObjectName(QStringLiteral("summary"));
-    summary_->setTextColor(color(&ThemePalette::textTertiary));
+    summary_->setWordWrap(true);
+    summary_->setSizePolicy(wrappingPolicy());
+    summary_->setStyleSheet(textColorStyle(&ThemePalette::textTertiary));
     column->addWidget(summary_);
 
     progressLine_ = new QWidget(content_);
@@ -150,12 +163,8 @@ QueueRow::QueueRow(std::shared_ptr<TranscodeJob> job, QueueManager &queue, AppSt
     failure_ = plainLabel(content_);
     failure_->setObjectName(QStringLiteral("failure"));
     failure_->setWordWrap(true);
-    // A message without spaces is cut at the row's edge rather than widen
-    // it. The whole reason is shown, on as many lines as it takes: the row
-    // grows with it, so no line is ever cut through.
-    QSizePolicy failurePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    failurePolicy.setHeightForWidth(true);
-    failure_->setSizePolicy(failurePolicy);
+    // The whole reason is shown, on as many lines as it takes.
+    failure_->setSizePolicy(wrappingPolicy());
     failure_->setStyleSheet(textColorStyle(&ThemePalette::danger));
     column->addWidget(failure_);
 
@@ -188,7 +197,9 @@ void QueueRow::refresh()
     badge_->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 4px; padding: 1px 6px; }")
                               .arg(rgbaText(badgeColor), rgbaText(badgeGround)));
 
-    summary_->setText(operationSummary(job_->operation()));
+    const std::optional<MediaMetadata> &metadata = job_->sourceItem().metadata;
+    summary_->setText(operationSummary(job_->operation(),
+                                       metadata ? std::optional<double>(metadata->duration) : std::nullopt));
 
     progressLine_->setVisible(status.isActive());
     if (status.isActive()) {

@@ -61,7 +61,10 @@ public:
 
     // What the row shows, derived from the job at every change.
     static StatusBadge statusBadge(const TranscodeJobStatus &status);
-    static QString operationSummary(const TranscodeOperation &operation);
+    // `sourceDuration`, when known, tells a burn that keeps the whole source
+    // from a cut.
+    static QString operationSummary(const TranscodeOperation &operation,
+                                    std::optional<double> sourceDuration = std::nullopt);
     static std::optional<QString> compressionResultLine(const TranscodeJob &job);
     // Left to right.
     static QList<Action> actions(const TranscodeJob &job);
@@ -84,7 +87,7 @@ private:
     convertui::RowContent *content_ = nullptr;
     ElidedLabel *title_ = nullptr;
     QLabel *badge_ = nullptr;
-    ElidedLabel *summary_ = nullptr;
+    QLabel *summary_ = nullptr;
     QWidget *progressLine_ = nullptr;
     QProgressBar *progressBar_ = nullptr;
     QLabel *percent_ = nullptr;

@@ -74,7 +74,20 @@ QueueRow::StatusBadge QueueRow::statusBadge(const TranscodeJobStatus &status)
                       status.value);
 }
 
-QString QueueRow::operationSummary(const TranscodeOperation &operation)
+namespace {
+
+// A plan that keeps every second of its source as it is: only what it
+// burns in changes the picture.
+bool keepsWholeSource(const EditExportPlan &plan, std::optional<double> sourceDuration)
+{
+    constexpr double tolerance = 0.05;
+    return sourceDuration && plan.keptRanges.size() == 1 && plan.keptRanges.first().start <= tolerance
+        && plan.keptRanges.first().end >= *sourceDuration - tolerance && plan.volume == 1.0 && !plan.isMuted;
+}
+
+} // namespace
+
+QString QueueRow::operationSummary(const TranscodeOperation &operation, std::optional<double> sourceDuration)
 {
     return std::visit(
         Overloaded{
@@ -99,9 +112,12 @@ QString QueueRow::operationSummary(const TranscodeOperation &operation)
             [](const TranscodeOperation::AudioExtract &extract) -> QString {
                 return localized("提取音频 → ") + audioFormatLabel(extract.format);
             },
-            [](const TranscodeOperation::Edit &edit) -> QString {
-                return edit.plan.subtitleBurn ? localizedFormat("剪辑 + 字幕烧录 → %1$@", {edit.container.toUpper()})
-                                              : localizedFormat("剪辑导出 → %1$@", {edit.container.toUpper()});
+            [sourceDuration](const TranscodeOperation::Edit &edit) -> QString {
+                const QString container = edit.container.toUpper();
+                if (!edit.plan.subtitleBurn)
+                    return localizedFormat("剪辑导出 → %1$@", {container});
+                return keepsWholeSource(edit.plan, sourceDuration) ? localizedFormat("字幕烧录 → %1$@", {container})
+                                                                   : localizedFormat("剪辑 + 字幕烧录 → %1$@", {container});
             },
             [](const TranscodeOperation::Subtitle &subtitle) -> QString {
                 return localizedFormat("软字幕封装 → %1$@", {subtitle.container.toUpper()});

@@ -91,9 +91,12 @@ QueueView::QueueView(QueueManager &queue, AppState &app, QueueRow::RevealFunctio
     progressPercent_->setObjectName(QStringLiteral("progressPercent"));
     progressLine->addWidget(progressCounts_);
     progressLine->addWidget(progressOutcome_);
-    progressLine->addWidget(progressCurrent_, 1);
+    progressLine->addStretch(1);
     progressLine->addWidget(progressPercent_);
     progressColumn->addLayout(progressLine);
+    // The file being made has a line of its own: beside the counts a
+    // narrow popover left it no room even for a short name.
+    progressColumn->addWidget(progressCurrent_);
     progressBar_ = new QProgressBar(progressBlock_);
     progressBar_->setObjectName(QStringLiteral("progressBar"));
     progressBar_->setRange(0, 1000);

@@ -3,7 +3,6 @@
 #include "services/Localization.h"
 #include "services/TimeFormatting.h"
 #include "subtitles/SubtitleState.h"
-#include "subtitles/TextUnits.h"
 
 #include <algorithm>
 
@@ -88,7 +87,7 @@ SubtitleCueRowInputs SubtitleCueTableModel::rowInputs(int row) const
     inputs.isLast = cue.id == state.cues().constLast().id;
     inputs.charCount = state.basisCharacterCount(cue);
     // Counted as re-splitting counts, so the action shows only where it acts.
-    inputs.needsResplit = TextUnits::characterCount(cue.text) >= state.resplitTargetMaxChars();
+    inputs.needsResplit = state.needsResplit(cue);
     inputs.charsPerSecond = state.charsPerSecond(cue);
     return inputs;
 }

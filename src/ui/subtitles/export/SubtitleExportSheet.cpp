@@ -3,6 +3,7 @@
 #include "app/DesktopServices.h"
 #include "app/ThemePalette.h"
 #include "services/Localization.h"
+#include "services/OutputCommit.h"
 #include "subtitles/SubtitleState.h"
 #include "transcode/export/CompositionBuildError.h"
 #include "transcode/common/OutputLocations.h"
@@ -413,6 +414,12 @@ void SubtitleExportSheet::startExport()
             }
         }
     }
+    // The texts the video will show, read now like everything else.
+    const SubtitleExportCues exported = document_->exportCues(document_->bilingualDisplayMode());
+    if (const std::optional<LocalizedMessage> refused = exported.refusal(SubtitleExportKind::video)) {
+        prompts().notice(localized("现在还不能导出"), refused->text());
+        return;
+    }
     const QString container = options_->container();
     const QString kind = burn ? localized("字幕已烧录进画面") : localized("视频已内嵌软字幕");
     QPointer<SubtitleExportSheet> self(this);
@@ -420,6 +427,11 @@ void SubtitleExportSheet::startExport()
         prompts().saveFile(localizedFormat("选择导出视频的保存位置（%1$@）", {kind}),
                            proposedName(item_.url, burn, container),
                            QUrl::fromLocalFile(QFileInfo(item_.url.toLocalFile()).absolutePath()));
+    // The dialog asked before it let an existing file be picked: that file,
+    // and only that one, may be replaced.
+    const std::optional<OutputCommit::Replaceable> chosen =
+        destination && destination->isLocalFile() ? OutputCommit::chosenInSaveDialog(destination->toLocalFile())
+                                                  : std::nullopt;
     // The dialog ran its own event loop: the sheet or the document may be gone.
     if (!self || !document_ || !options_ || !destination || !destination->isLocalFile())
         return;
@@ -451,16 +463,19 @@ void SubtitleExportSheet::startExport()
         operation = TranscodeOperation::edit(plan, container);
     } else {
         SubtitleSoftPlan plan;
-        plan.cues = document_->exportCueTuples(document_->bilingualDisplayMode());
+        plan.cues = exported.cues;
         plan.markedIndices = document_->markedCueIndices();
         operation = TranscodeOperation::subtitle(plan, container);
     }
     options_->setEnqueuedMessage(std::nullopt);
     const bool optimize = services_.defaults ? optimizeForStreamingSetting(*services_.defaults)
                                              : optimizeForStreamingSetting();
-    services_.queue->enqueue(std::make_shared<TranscodeJob>(item_, *destination, operation, optimize));
-    options_->setEnqueuedMessage(
-        localizedMessageFormat("已加入队列：%1$@", {verbatimMessage(QFileInfo(destination->path()).fileName())}));
+    services_.queue->enqueue(std::make_shared<TranscodeJob>(item_, *destination, operation, optimize, chosen));
+    const LocalizedMessage queuedName = verbatimMessage(QFileInfo(destination->path()).fileName());
+    const std::optional<LocalizedMessage> shortfall = exported.shortfall();
+    options_->setEnqueuedMessage(shortfall
+                                     ? localizedMessageFormat("已加入队列：%1$@（%2$@）", {queuedName, *shortfall})
+                                     : localizedMessageFormat("已加入队列：%1$@", {queuedName}));
     options_->setLastExportedURL(*destination);
 }
 

@@ -168,13 +168,16 @@ void SubtitleImportGenerateBar::refreshStyleHelp()
 void SubtitleImportGenerateBar::showMessages()
 {
     // A failure outranks the notice of how the last good import was read.
-    const std::optional<QString> &import = importErrorMessage_ ? importErrorMessage_ : importNotice_;
+    const std::optional<QString> import = written(importErrorMessage_ ? importErrorMessage_ : importNotice_);
     importMessage_->setText(import.value_or(QString()));
     importMessage_->setVisible(import.has_value());
     const ThemePalette &palette = ThemePalette::current();
     viewstyle::setTextColor(importMessage_, importErrorMessage_ ? palette.danger : palette.warning);
-    exportMessage_->setText(exportErrorMessage_.value_or(QString()));
-    exportMessage_->setVisible(exportErrorMessage_.has_value());
+    // A failure outranks what the last written export could not fill.
+    const std::optional<QString> exported = written(exportErrorMessage_ ? exportErrorMessage_ : exportNotice_);
+    exportMessage_->setText(exported.value_or(QString()));
+    exportMessage_->setVisible(exported.has_value());
+    viewstyle::setTextColor(exportMessage_, exportErrorMessage_ ? palette.danger : palette.warning);
 }
 
 bool SubtitleImportGenerateBar::usesSibling() const
@@ -203,19 +206,25 @@ bool SubtitleImportGenerateBar::mayReplace(const QString &title, const QString &
 {
     if (!state_)
         return false;
-    const QList<SubtitleCue> &cues = state_->cues();
-    const bool losesWork = std::any_of(cues.cbegin(), cues.cend(), [](const SubtitleCue &cue) {
-        return cue.translatedText.has_value() || cue.isMarked;
-    });
-    // Edits count as work too: loading, generating and emptying clear the
-    // history, so nothing of them could be taken back afterwards.
-    if (losesWork)
-        return prompts().confirmDestructive(title, localized("当前字幕里的译文和标记会丢失，且无法撤销。"),
-                                            confirmTitle, localized("取消"));
-    if (state_->hasEditsSinceLoad())
-        return prompts().confirmDestructive(title, localized("当前字幕里的改动会丢失，且无法撤销。"),
-                                            confirmTitle, localized("取消"));
-    return true;
+    // Neither loading nor emptying can be undone: whatever the document
+    // holds that the user brought in, generated or changed is asked about.
+    QString message;
+    switch (state_->discardLoss()) {
+    case SubtitleState::DiscardLoss::nothing:
+        return true;
+    case SubtitleState::DiscardLoss::material:
+        message = state_->rawSegmentsAreTranscribed()
+                      ? localized("识别生成的字幕还没有导出，会丢失，且无法撤销。")
+                      : localized("当前字幕会被丢弃，且无法撤销；磁盘上的字幕文件不受影响。");
+        break;
+    case SubtitleState::DiscardLoss::edits:
+        message = localized("当前字幕里的改动会丢失，且无法撤销。");
+        break;
+    case SubtitleState::DiscardLoss::translationsOrMarks:
+        message = localized("当前字幕里的译文和标记会丢失，且无法撤销。");
+        break;
+    }
+    return prompts().confirmDestructive(title, message, confirmTitle, localized("取消"));
 }
 
 // --- commands ------------------------------------------------------------------
@@ -256,10 +265,10 @@ void SubtitleImportGenerateBar::importSRT()
             noticeImported(file, skippedBlocks);
         }
     } catch (const SubtitleFileReadError &error) {
-        importErrorMessage_ = localizedFormat("导入失败：%1$@", {error.localizedDescription()});
+        importErrorMessage_ = localizedMessageFormat("导入失败：%1$@", {error.description()});
         importNotice_.reset();
     } catch (const SRTParseError &error) {
-        importErrorMessage_ = localizedFormat("导入失败：%1$@", {error.localizedDescription()});
+        importErrorMessage_ = localizedMessageFormat("导入失败：%1$@", {error.description()});
         importNotice_.reset();
     }
     showMessages();
@@ -270,7 +279,7 @@ void SubtitleImportGenerateBar::noticeImported(const SubtitleFileText &file, qsi
     QStringList cueTexts;
     for (const SubtitleCue &cue : state_->cues())
         cueTexts << cue.text;
-    importNotice_ = file.notice(cueTexts, skippedBlocks);
+    importNotice_ = file.noticeMessage(cueTexts, skippedBlocks);
 }
 
 void SubtitleImportGenerateBar::generate()
@@ -341,20 +350,33 @@ void SubtitleImportGenerateBar::exportEntry(const SubtitleFileExport::Entry &ent
         const std::optional<double> duration =
             item_.metadata ? std::optional<double>(item_.metadata->duration) : std::nullopt;
         PromptsSaveLocation chooser(prompts(), videoFolder());
-        const std::optional<LocalizedMessage> failure =
-            SubtitleStatsCSV::save({state_->statisticsRow(fileName(), duration)}, proposed, chooser);
-        exportErrorMessage_ = failure ? std::optional<QString>(failure->text()) : std::nullopt;
+        exportErrorMessage_ = SubtitleStatsCSV::save({state_->statisticsRow(fileName(), duration)}, proposed, chooser);
+        exportNotice_.reset();
         showMessages();
         return;
     }
-    const QString text = SubtitleFileExport::text(*state_, entry);
+    const SubtitleFileExport::Made made = SubtitleFileExport::make(*state_, entry);
+    if (made.refusal) {
+        // Said before a location is asked for: there is nothing to save.
+        exportErrorMessage_ = made.refusal;
+        exportNotice_.reset();
+        showMessages();
+        return;
+    }
     const std::optional<QUrl> location = prompts().saveFile(localized("选择字幕文件的保存位置"), proposed, videoFolder());
     if (!location || !location->isLocalFile())
         return;
-    if (const std::optional<LocalizedMessage> failure = writeTextFileAtomically(location->toLocalFile(), text))
-        exportErrorMessage_ = localizedFormat("导出失败：%1$@", {failure->text()});
-    else
+    // The dialog asked before it let an existing file be picked: that file,
+    // and only that one, may be replaced.
+    const QString path = location->toLocalFile();
+    if (const std::optional<LocalizedMessage> failure =
+            writeTextFileAtomically(path, *made.text, OutputCommit::chosenInSaveDialog(path))) {
+        exportErrorMessage_ = localizedMessageFormat("导出失败：%1$@", {*failure});
+        exportNotice_.reset();
+    } else {
         exportErrorMessage_.reset();
+        exportNotice_ = made.shortfall;
+    }
     showMessages();
 }
 

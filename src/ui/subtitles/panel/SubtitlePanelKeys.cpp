@@ -110,16 +110,22 @@ void SubtitlePanelView::pasteCuesFromPasteboard()
 {
     if (!document_)
         return;
+    // The notice speaks of this paste only.
+    showPasteNotice(std::nullopt);
     const QString text = QGuiApplication::clipboard()->text();
     if (text.isEmpty())
         return;
-    TimedTexts parsed;
+    SRTCodec::Reading reading;
     try {
-        parsed = SRTCodec::parse(text);
+        reading = SRTCodec::read(text);
     } catch (const SRTParseError &) {
+        // Text with no time line anywhere was never meant as subtitles;
+        // text with one was, and hears why nothing came of it.
+        if (text.contains(QStringLiteral("-->")))
+            showPasteNotice(localizedMessage("剪贴板里的字幕一段也读不成（时间行读不出来），没有粘贴"));
         return;
     }
-    if (parsed.isEmpty())
+    if (reading.cues.isEmpty())
         return;
     std::optional<QUuid> anchor;
     const QList<SubtitleCue> &cues = document_->cues();
@@ -129,7 +135,10 @@ void SubtitlePanelView::pasteCuesFromPasteboard()
             anchor = cues[i].id;
             break;
         }
-    document_->pasteCues(parsed, anchor);
+    document_->pasteCues(reading.cues, anchor);
+    if (reading.skippedBlocks > 0)
+        showPasteNotice(localizedMessageFormat("剪贴板里有 %1$@ 段内容读不成字幕，没有粘贴",
+                                               {verbatimMessage(QString::number(reading.skippedBlocks))}));
 }
 
 // --- shortcuts ----------------------------------------------------------------------------
@@ -246,12 +255,14 @@ void SubtitlePanelView::refreshShortcuts()
     const int selected = document.selectionCount();
     const bool editing = document.isEditingText();
     const bool hasCues = !document.cues().isEmpty();
+    // Cues being made would overwrite an edit made meanwhile, or be dropped for it.
+    const bool splitting = document.isSplitting();
     const auto enable = [this](Shortcut which, bool enabled) { shortcut(which)->setEnabled(enabled); };
-    enable(Shortcut::mergeSelected, selected >= 2);
-    enable(Shortcut::splitSelected, selected == 1);
+    enable(Shortcut::mergeSelected, selected >= 2 && !splitting);
+    enable(Shortcut::splitSelected, selected == 1 && !splitting);
     enable(Shortcut::selectAll, !editing && hasCues);
     enable(Shortcut::copy, selected > 0 && !editing);
-    enable(Shortcut::paste, !editing && hasCues);
+    enable(Shortcut::paste, !editing && hasCues && !splitting);
     enable(Shortcut::find, !editing && hasCues);
     enable(Shortcut::locateAtPlayhead, hasCues);
     enable(Shortcut::seekToSelected, selected == 1);

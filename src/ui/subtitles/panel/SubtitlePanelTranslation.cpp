@@ -123,7 +123,20 @@ void SubtitlePanelView::openProviderSignup()
 void SubtitlePanelView::saveAndCloseAPISettings()
 {
     drafts_->save();
-    state_->setShowAPISettingsSheet(false);
+    // Hy-MT2 shows no credential fields, so nothing of the keyring's
+    // answer would show either.
+    if (document_->selectedProvider() == TranslationProviderID::hymt2) {
+        state_->setShowAPISettingsSheet(false);
+        return;
+    }
+    // The sheet goes once the keyring has stored the drafts: while it waits
+    // (for an unlock, say) the sheet says so, and a refusal stays in sight.
+    QPointer<SubtitlePanelState> state(state_);
+    QPointer<TranslationCredentialDrafts> drafts(drafts_);
+    drafts_->afterPendingSaves([state, drafts] {
+        if (state && drafts && !drafts->failure())
+            state->setShowAPISettingsSheet(false);
+    });
 }
 
 void SubtitlePanelView::downloadHyMT2FromSettings()

@@ -5,6 +5,7 @@
 #include "app/ThemePalette.h"
 #include "playback/MediaPlayer.h"
 #include "services/Localization.h"
+#include "subtitles/BackgroundSplit.h"
 #include "ui/subtitles/sheets/ManualSplitSheet.h"
 #include "ui/widgets/RoundedBox.h"
 #include "ui/widgets/SheetParts.h"
@@ -35,10 +36,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// Material past this many code units is cut into cues off the main thread;
-// below it a split takes a few milliseconds.
-constexpr qsizetype kBackgroundSplitCharacters = 100'000;
 
 const QString signupKey = QStringLiteral("providerSignup");
 const QString apiSettingsKey = QStringLiteral("apiSettings");
@@ -103,8 +100,11 @@ SubtitlePanelView::SubtitlePanelView(AppState &app, MediaItem item, SubtitleStat
     });
     // Material this large is split on a worker thread, so the window goes
     // on answering while it is cut into cues.
-    document.setBackgroundSplitThreshold(kBackgroundSplitCharacters);
+    document.setBackgroundSplitThreshold(BackgroundSplit::largeMaterial);
     connect(&document, &SubtitleState::cuesChanged, this, &SubtitlePanelView::refreshContent);
+    // The notice is about the paste that just happened; the next change of
+    // the cues (an undo, another paste, a new file) leaves it behind.
+    connect(&document, &SubtitleState::cuesChanged, this, [this] { showPasteNotice(std::nullopt); });
     connect(&document, &SubtitleState::isSplittingChanged, this, &SubtitlePanelView::refreshContent);
     // Whether a run would stay on this computer follows the texts, the
     // target, the mode and the provider.
@@ -113,6 +113,7 @@ SubtitlePanelView::SubtitlePanelView(AppState &app, MediaItem item, SubtitleStat
         connect(&document, changed, this, [this] { refreshNoteCall_->schedule(); });
     connect(&document, &SubtitleState::cueChanged, this, [this] { refreshNoteCall_->schedule(); });
     connect(&document, &SubtitleState::translationErrorMessageChanged, this, &SubtitlePanelView::refreshErrorBlock);
+    connect(&document, &SubtitleState::translationNoticeChanged, this, &SubtitlePanelView::refreshErrorBlock);
     connect(&document, &SubtitleState::selectedProviderChanged, this, &SubtitlePanelView::loadCredentialDrafts);
     applyDensity();
     refreshContent();
@@ -160,6 +161,15 @@ void SubtitlePanelView::buildCueArea()
     host.onResplit = [this](const SubtitleCue &cue) { requestResplit(cue); };
     cueList_ = new SubtitleCueListView(document_, &app_, host, cueArea_);
     stack->addWidget(cueList_, 1);
+
+    pasteNotice_ = new QLabel(cueArea_);
+    pasteNotice_->setObjectName(QStringLiteral("subtitlePasteNotice"));
+    pasteNotice_->setTextFormat(Qt::PlainText);
+    pasteNotice_->setWordWrap(true);
+    pasteNotice_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    viewstyle::setTextColor(pasteNotice_, palette.warning);
+    pasteNotice_->hide();
+    stack->addWidget(pasteNotice_);
 
     hint_ = new QLabel(cueArea_);
     hint_->setObjectName(QStringLiteral("subtitleCueHint"));
@@ -215,6 +225,7 @@ void SubtitlePanelView::buildCommandStrip()
     line->setFixedHeight(1);
     block->addWidget(line);
     auto *content = new QWidget(errorBlock_);
+    errorRow_ = content;
     auto *row = new QHBoxLayout(content);
     const bool roomy = app_.subtitleLayoutDensity() == SubtitleLayoutDensity::roomy;
     row->setContentsMargins(roomy ? 12 : 10, roomy ? 10 : 8, roomy ? 12 : 10, roomy ? 10 : 8);
@@ -233,6 +244,16 @@ void SubtitlePanelView::buildCommandStrip()
     viewstyle::setTextColor(errorText_, palette.danger);
     row->addWidget(errorText_, 1);
     block->addWidget(content);
+    // What the last run left as it was: news, not a failure.
+    noticeText_ = new QLabel(errorBlock_);
+    noticeText_->setObjectName(QStringLiteral("subtitleTranslationNoticeText"));
+    noticeText_->setTextFormat(Qt::PlainText);
+    noticeText_->setWordWrap(true);
+    noticeText_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    noticeText_->setFont(viewstyle::systemFont(metrics.hintFont + 0.5));
+    noticeText_->setContentsMargins(roomy ? 12 : 10, roomy ? 8 : 6, roomy ? 12 : 10, roomy ? 8 : 6);
+    viewstyle::setTextColor(noticeText_, palette.textSecondary);
+    block->addWidget(noticeText_);
     stripBox_->column()->addWidget(errorBlock_);
     // Made over a panel on screen, the new bar shows at once rather than on
     // the next turn of the event loop.
@@ -247,8 +268,18 @@ void SubtitlePanelView::refreshErrorBlock()
         return;
     // Written now, in the interface language of this panel.
     const std::optional<LocalizedMessage> &message = document_->translationErrorMessage();
-    errorBlock_->setVisible(message.has_value());
+    const std::optional<LocalizedMessage> &notice = document_->translationNotice();
+    errorBlock_->setVisible(message.has_value() || notice.has_value());
+    errorRow_->setVisible(message.has_value());
     errorText_->setText(message ? message->text() : QString());
+    noticeText_->setVisible(notice.has_value());
+    noticeText_->setText(notice ? notice->text() : QString());
+}
+
+void SubtitlePanelView::showPasteNotice(const std::optional<LocalizedMessage> &notice)
+{
+    pasteNotice_->setText(notice ? notice->text() : QString());
+    pasteNotice_->setVisible(notice.has_value());
 }
 
 void SubtitlePanelView::refreshContent()
@@ -276,6 +307,7 @@ void SubtitlePanelView::applyDensity()
     const int padding = roomy ? 14 : 12;
     column_->setContentsMargins(padding, padding, padding, padding);
     hint_->setFont(viewstyle::systemFont(roomy ? 11 : 10.5));
+    pasteNotice_->setFont(viewstyle::systemFont(roomy ? 11 : 10.5));
     update();
 }
 

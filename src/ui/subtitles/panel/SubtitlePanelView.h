@@ -3,6 +3,7 @@
 #include "app/SubtitleCommandStripSettings.h"
 #include "app/SubtitleLayoutMetrics.h"
 #include "media/MediaItem.h"
+#include "services/LocalizedMessage.h"
 #include "subtitles/SubtitleCue.h"
 #include "subtitles/SubtitleState.h"
 #include "translation/TranslationProviderID.h"
@@ -16,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class AppState;
 class CoalescedCall;
@@ -90,9 +92,13 @@ public:
     SubtitleCueListView *cueList() const { return cueList_; }
     SubtitleCommandBar *commandBar() const { return commandBar_; }
     QWidget *commandStripBox() const;
-    // The separator and the error line under the bar.
+    // The separator, the error line and the last run's closing line under
+    // the bar.
     QWidget *translationErrorBlock() const { return errorBlock_; }
     QLabel *hintLabel() const { return hint_; }
+    // What the last paste could not read of the clipboard; hidden when it
+    // read everything, and again once the cues change.
+    QLabel *pasteNotice() const { return pasteNotice_; }
     QLabel *importPrompt() const { return importPrompt_; }
     QAction *shortcut(Shortcut which) const { return shortcuts_[static_cast<int>(which)]; }
 
@@ -106,7 +112,8 @@ public:
     // marked cues numbered with "00" appended) onto the clipboard.
     void copySelectedCuesAsSRT();
     // SRT text from the clipboard as new cues after the last selected cue
-    // (or at the end), as one undoable step; anything else is ignored.
+    // (or at the end), as one undoable step; text without a time line is
+    // ignored. Blocks that read as no cue are named in the paste notice.
     void pasteCuesFromPasteboard();
     void mergeSelectedCues();
     void splitSelectedCue();
@@ -188,6 +195,7 @@ private:
     void refreshShortcuts();
     void refreshContent();
     void refreshErrorBlock();
+    void showPasteNotice(const std::optional<LocalizedMessage> &notice);
     void applyDensity();
     void loadCredentialDrafts();
     QDialog *makeHyMT2DownloadSheet();
@@ -222,8 +230,11 @@ private:
     QWidget *errorBlock_ = nullptr;
     QLabel *errorText_ = nullptr;
     QLabel *errorIcon_ = nullptr;
+    QWidget *errorRow_ = nullptr;
+    QLabel *noticeText_ = nullptr;
     SubtitleCueListView *cueList_ = nullptr;
     QLabel *hint_ = nullptr;
+    QLabel *pasteNotice_ = nullptr;
     QWidget *importArea_ = nullptr;
     QLabel *importPrompt_ = nullptr;
     QList<QAction *> shortcuts_;

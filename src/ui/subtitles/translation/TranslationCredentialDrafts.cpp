@@ -200,6 +200,8 @@ void TranslationCredentialDrafts::save()
     saves_->enqueue(document_->selectedProvider(),
                     TranslationCredentials{state.apiKeyDraft(), state.appIDDraft(), state.baseURLDraft(),
                                            state.modelDraft()});
+    // Saved no longer: saving, until the keyring answers.
+    Q_EMIT statusChanged();
 }
 
 void TranslationCredentialDrafts::afterPendingSaves(std::function<void()> action)
@@ -232,15 +234,20 @@ void TranslationCredentialDrafts::setModelSelection(const QString &value)
 
 bool TranslationCredentialDrafts::isSaved() const
 {
-    if (!document_ || !state_ || state_->apiKeyDraft().isEmpty())
+    if (!document_ || !state_ || state_->apiKeyDraft().isEmpty() || isSaving())
         return false;
     const auto found = outcomes_.constFind(document_->selectedProvider());
     return found != outcomes_.constEnd() && !found->has_value();
 }
 
+bool TranslationCredentialDrafts::isSaving() const
+{
+    return document_ && saves_->latest(document_->selectedProvider()).has_value();
+}
+
 std::optional<LocalizedMessage> TranslationCredentialDrafts::failure() const
 {
-    if (!document_)
+    if (!document_ || isSaving())
         return std::nullopt;
     return outcomes_.value(document_->selectedProvider());
 }

@@ -29,7 +29,9 @@ class TranslationCredentialStoring;
 // anew on a mode switch loses no keystroke.
 //
 // Whether the drafts are known to be stored ("已保存") follows the last load
-// or save of the provider shown; a failed one keeps the store's reason.
+// or save of the provider shown; a failed one keeps the store's reason. A
+// save the keyring has not answered yet (it may be waiting for the user to
+// unlock it) is neither: it is saving.
 class TranslationCredentialDrafts : public QObject {
     Q_OBJECT
 public:
@@ -65,10 +67,13 @@ public:
     // shows the name field.
     void setModelSelection(const QString &value);
 
-    // The drafts hold a key, and the last load or save of this provider
-    // succeeded.
+    // The drafts hold a key, the last load or save of this provider
+    // succeeded, and no later save of it is still on its way.
     bool isSaved() const;
-    // Why the last load or save of this provider failed.
+    // A save of this provider waits for the keyring's answer.
+    bool isSaving() const;
+    // Why the last load or save of this provider failed; nothing while a
+    // later save is on its way.
     std::optional<LocalizedMessage> failure() const;
 
 Q_SIGNALS:

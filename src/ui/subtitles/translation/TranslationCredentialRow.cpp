@@ -9,10 +9,14 @@
 #include "ui/widgets/ViewStyle.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -98,13 +102,27 @@ TranslationCredentialRow::TranslationCredentialRow(TranslationProviderID provide
         newLine();
         picker_ = new QComboBox(fields);
         picker_->setObjectName(QStringLiteral("credentialModelPicker"));
-        picker_->setFixedWidth(130);
         picker_->setFont(viewstyle::systemFont(11.5));
+        // At least its usual width, and as wide as its longest choice
+        // ("默认（gemini-2.0-flash）"), so the chosen model is read whole.
+        picker_->setMinimumWidth(130);
+        picker_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        picker_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         picker_->addItem(TranslationCredentialDrafts::defaultModelLabel(provider),
                          TranslationCredentialDrafts::defaultModelValue);
         for (const QString &preset : TranslationCredentialDrafts::modelPresets(provider))
             picker_->addItem(preset, preset);
         picker_->addItem(localized("自定义…"), TranslationCredentialDrafts::customModelValue);
+        {
+            // The picker adds its frame and arrow to this room as its style
+            // draws them.
+            const QFontMetrics metrics = picker_->fontMetrics();
+            int widest = 0;
+            for (int index = 0; index < picker_->count(); ++index)
+                widest = std::max(widest, metrics.horizontalAdvance(picker_->itemText(index)));
+            picker_->setMinimumContentsLength(
+                int(std::ceil(double(widest) / metrics.horizontalAdvance(QLatin1Char('x')))));
+        }
         connect(picker_, &QComboBox::activated, this, [this](int index) {
             if (drafts_)
                 drafts_->setModelSelection(picker_->itemData(index).toString());
@@ -146,6 +164,13 @@ TranslationCredentialRow::TranslationCredentialRow(TranslationProviderID provide
     failure_->setFont(viewstyle::systemFont(10.5));
     viewstyle::setTextColor(failure_, palette.danger);
     column->addWidget(failure_);
+    saving_ = new QLabel(localized("正在保存到系统钥匙环…如果钥匙环请求解锁，解锁后才会保存。"), this);
+    saving_->setObjectName(QStringLiteral("credentialSaveWaiting"));
+    saving_->setTextFormat(Qt::PlainText);
+    saving_->setWordWrap(true);
+    saving_->setFont(viewstyle::systemFont(10.5));
+    viewstyle::setTextColor(saving_, palette.textSecondary);
+    column->addWidget(saving_);
 
     connect(&state, &SubtitlePanelState::changed, this, &TranslationCredentialRow::refresh);
     connect(&drafts, &TranslationCredentialDrafts::statusChanged, this, &TranslationCredentialRow::refresh);
@@ -187,4 +212,5 @@ void TranslationCredentialRow::refresh()
     const std::optional<LocalizedMessage> failure = drafts_->failure();
     failure_->setText(failure ? failure->text() : QString());
     failure_->setVisible(failure.has_value());
+    saving_->setVisible(drafts_->isSaving());
 }

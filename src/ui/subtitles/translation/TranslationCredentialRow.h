@@ -17,7 +17,8 @@ class TranslationCredentialDrafts;
 // alone for the others. The box spans the sheet and each text field takes a
 // line of it. Every edit is saved at once. Keys are masked. Under
 // the box, in the danger colour, why the keyring refused the last load or
-// save.
+// save, or, while a save waits for the keyring (to be unlocked, say), that
+// it is waiting.
 class TranslationCredentialRow : public QWidget {
     Q_OBJECT
 public:
@@ -31,6 +32,7 @@ public:
     QLineEdit *modelNameField() const { return modelName_; }
     QComboBox *modelPicker() const { return picker_; }
     QLabel *failureLabel() const { return failure_; }
+    QLabel *savingLabel() const { return saving_; }
 
 private:
     QLineEdit *field(const QString &placeholder, int width, bool masked, const char *name);
@@ -45,4 +47,5 @@ private:
     QLineEdit *modelName_ = nullptr;
     QComboBox *picker_ = nullptr;
     QLabel *failure_ = nullptr;
+    QLabel *saving_ = nullptr;
 };

@@ -320,6 +320,20 @@ TEST(BatchListRules, SummaryCardTexts)
     stopped.wasStopped = true;
     EXPECT_EQ(BatchListRules::summaryHeadlineColor(stopped), colors().warning);
     EXPECT_FALSE(BatchListRules::summaryNote(stopped).contains(QStringLiteral("**")));
+
+    // A run that sent nothing to translate counts no characters: no "0
+    // characters sent", and no note on how they are counted.
+    BatchRunSummary untranslated;
+    untranslated.finished = 2;
+    untranslated.videosWritten = 2;
+    QStringList labels;
+    for (const auto &[label, value] : BatchListRules::summaryFigures(untranslated))
+        labels << label;
+    EXPECT_EQ(labels, (QStringList{QStringLiteral("耗时"), QStringLiteral("写出")}));
+    EXPECT_TRUE(BatchListRules::summaryNote(untranslated).isEmpty());
+    untranslated.wasStopped = true;
+    EXPECT_FALSE(BatchListRules::summaryNote(untranslated).isEmpty());
+    EXPECT_FALSE(BatchListRules::summaryNote(untranslated).contains(QStringLiteral("字符")));
 }
 
 TEST(BatchListRules, MinimumDuration)

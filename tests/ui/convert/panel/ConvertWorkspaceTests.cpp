@@ -237,6 +237,55 @@ TEST_F(ConvertWorkspaceTest, AnAudioBatchToMp3IsQueuedNamedAndRevealed)
     EXPECT_EQ(defaults->stringValue(QStringLiteral("convert.lastOutputDirectory")), output);
 }
 
+// A one-file export picked over an existing file in the save dialog (which
+// asked first) replaces that file; two batches into one folder, the second
+// queued before the first has written anything, never meet on a name.
+TEST_F(ConvertWorkspaceTest, AnExportReplacesOnlyTheFileChosenAndBatchesNeverShareAName)
+{
+    if (!testsupport::haveFFmpeg())
+        GTEST_SKIP() << "ffmpeg is not available";
+    QStringList sources;
+    for (const char *folder : {"one", "two"}) {
+        QDir(dir.path()).mkpath(QString::fromLatin1(folder));
+        const QString path = dir.filePath(QStringLiteral("%1/x.mov").arg(QString::fromLatin1(folder)));
+        testsupport::makeMediaFixture({"-f", "lavfi", "-i", "testsrc2=size=160x120:rate=10:duration=2", "-f", "lavfi",
+                                       "-i", "sine=duration=2", "-c:v", "libx264", "-preset", "ultrafast", "-c:a",
+                                       "aac", "-shortest", path});
+        sources << path;
+    }
+    const QString output = dir.filePath("out");
+    QDir().mkpath(output);
+    add(sources);
+    makeView();
+    model().selectMode(ConvertProcessingMode::audioOnly);
+    model().setAudioFormatOption(ConvertAudioFormatOption::mp3);
+    panel().rebuild();
+
+    prompts->folderAnswers << QUrl::fromLocalFile(output) << QUrl::fromLocalFile(output);
+    panel().exporter().performExport();
+    panel().exporter().performExport();
+    waitForQueueToRunDry();
+    QStringList written;
+    for (const auto &job : app->queue().jobs()) {
+        EXPECT_TRUE(job->status().is<TranscodeJobStatus::Succeeded>()) << job->status().logText().toStdString();
+        written << job->destinationURL().fileName();
+    }
+    written.sort();
+    EXPECT_EQ(written, (QStringList{"x-2.mp3", "x-3.mp3", "x-4.mp3", "x.mp3"}));
+
+    // One file, over a file of the user's picked in the dialog.
+    add({sources.first()});
+    const QString picked = QDir(output).filePath("picked.mp3");
+    testsupport::writeFile(picked, "the user's old file");
+    prompts->saveAnswers << QUrl::fromLocalFile(picked);
+    panel().exporter().performExport();
+    ASSERT_EQ(app->queue().jobs().size(), 5);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app->queue().jobs().last()->status().isFinished(); }, 120000));
+    EXPECT_TRUE(app->queue().jobs().last()->status().is<TranscodeJobStatus::Succeeded>())
+        << app->queue().jobs().last()->status().logText().toStdString();
+    EXPECT_EQ(ffprobeEntry(picked, "stream=codec_name"), QStringLiteral("mp3"));
+}
+
 TEST_F(ConvertWorkspaceTest, AOneFileReencodeAtHalfTheSizeAndTheRefusedCases)
 {
     if (!testsupport::haveFFmpeg())
@@ -364,18 +413,8 @@ TEST_F(ConvertWorkspaceTest, AFileWithinItsCapIsCopiedAndSaidToBeWithinIt)
         << noteTexts.join(QLatin1Char('|')).toStdString();
     QTest::qWait(50);
     EXPECT_TRUE(view->grab().save(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/convert-within-cap-single.png")));
-    // Copied, the picture keeps its codec whatever encoder is picked.
-    model().setVideoEncoder(VideoEncoder::hevc);
-    panel().rebuild();
-    QWidget *section = panel().findChild<QWidget *>(QStringLiteral("reencodeSection"));
-    ASSERT_TRUE(section);
-    QString summary;
-    if (auto *label = section->findChild<QLabel *>(QStringLiteral("mediaInfoSummary")))
-        summary = label->text();
-    else if (auto *elided = section->findChild<ElidedLabel *>(QStringLiteral("mediaInfoSummary")))
-        summary = elided->text();
-    EXPECT_TRUE(summary.contains(QStringLiteral("→ 160×120 H.264"))) << summary.toStdString();
 
+    // Copied as it is.
     const QString destination = dir.filePath("small-kept.mp4");
     prompts->saveAnswers << QUrl::fromLocalFile(destination);
     panel().exporter().performExport();
@@ -386,6 +425,32 @@ TEST_F(ConvertWorkspaceTest, AFileWithinItsCapIsCopiedAndSaidToBeWithinIt)
     EXPECT_TRUE(app->queue().jobs().first()->status().as<TranscodeJobStatus::Succeeded>());
     EXPECT_LE(QFileInfo(destination).size(), singleBytes + 1024) << "a cap never makes a file bigger";
     EXPECT_EQ(ffprobeEntry(destination, "stream=codec_name"), ffprobeEntry(single, "stream=codec_name"));
+
+    // With HEVC chosen an H.264 file within the cap is not what was asked
+    // for: it is re-encoded into HEVC at its own bitrate, and said so.
+    const QString h264 = givenFile(QStringLiteral("h264-within.mp4"), fakeVideo(1280, 720, 30, 5'000'000));
+    add({h264});
+    model().setVideoEncoder(VideoEncoder::hevc);
+    panel().rebuild();
+    QWidget *section = panel().findChild<QWidget *>(QStringLiteral("reencodeSection"));
+    ASSERT_TRUE(section);
+    QString summary;
+    if (auto *label = section->findChild<QLabel *>(QStringLiteral("mediaInfoSummary")))
+        summary = label->text();
+    else if (auto *elided = section->findChild<ElidedLabel *>(QStringLiteral("mediaInfoSummary")))
+        summary = elided->text();
+    EXPECT_TRUE(summary.contains(QStringLiteral("→ 1280×720 HEVC"))) << summary.toStdString();
+    noteTexts.clear();
+    note = panel().findChild<QWidget *>(QStringLiteral("reencodeWithinCapNote"));
+    ASSERT_TRUE(note);
+    for (QLabel *label : note->findChildren<QLabel *>())
+        noteTexts << label->text();
+    EXPECT_TRUE(noteTexts.contains(
+        QStringLiteral("原文件 5 MB 已经在 10 MB 的上限以内，不用压缩：它不是 HEVC + AAC，按它原来的码率重新编码成 HEVC，不超过上限")))
+        << noteTexts.join(QLatin1Char('|')).toStdString();
+    QTest::qWait(50);
+    EXPECT_TRUE(view->grab().save(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/convert-within-cap-other-codec.png")));
+    model().setVideoEncoder(VideoEncoder::h264);
 
     // Six of them: the plan weighs what they weigh.
     add(sources);

@@ -416,6 +416,30 @@ TEST(QueueRowTexts, OperationSummaries)
     };
     for (const Case &row : cases)
         EXPECT_EQ(QueueRow::operationSummary(row.operation), QString::fromUtf8(row.text));
+
+    // A burn is called a cut only when it leaves something of its source
+    // out or changes its sound.
+    const struct {
+        QList<EditExportPlan::Range> kept;
+        double volume;
+        std::optional<double> sourceDuration;
+        const char *text;
+    } burns[] = {
+        {{{0, 12}}, 1.0, 12.0, "字幕烧录 → MP4"},
+        {{{0, 11.98}}, 1.0, 12.0, "字幕烧录 → MP4"},
+        {{{0, 8}}, 1.0, 12.0, "剪辑 + 字幕烧录 → MP4"},
+        {{{0, 4}, {6, 12}}, 1.0, 12.0, "剪辑 + 字幕烧录 → MP4"},
+        {{{0, 12}}, 1.5, 12.0, "剪辑 + 字幕烧录 → MP4"},
+        {{{0, 12}}, 1.0, std::nullopt, "剪辑 + 字幕烧录 → MP4"},
+    };
+    for (const auto &burn : burns) {
+        EditExportPlan plan;
+        plan.keptRanges = burn.kept;
+        plan.volume = burn.volume;
+        plan.subtitleBurn = SubtitleBurnPlan{};
+        EXPECT_EQ(QueueRow::operationSummary(TranscodeOperation::edit(plan, QStringLiteral("mp4")), burn.sourceDuration),
+                  QString::fromUtf8(burn.text));
+    }
 }
 
 TEST_F(QueueViewTest, CompressionResultLineAndSavingsLine)

@@ -403,6 +403,33 @@ TEST_F(ExportSheet, ACustomBitrateTheEncoderDoesNotTakeIsRefusedWithTheReason)
     EXPECT_EQ(prompts->kinds(), QStringList{u"saveFile"_qs});
 }
 
+// A video of translations only needs a translation; in a bilingual display
+// the originals go out, and the result line says how many had none.
+TEST_F(ExportSheet, AVideoOfTranslationsOnlyNeedsOneAndTheResultSaysWhatWentOutUntranslated)
+{
+    document.setCues({SubtitleCue::make(0.5, 2.0, u"第一句字幕"_qs), SubtitleCue::make(2.5, 4.0, u"第二句字幕"_qs)});
+    showPanel(dir.filePath(QStringLiteral("talk.mp4")));
+    ASSERT_NE(openSheet(), nullptr);
+    for (const SubtitleOutputMode output : {SubtitleOutputMode::burn, SubtitleOutputMode::softSubtitle}) {
+        document.setOutputMode(output);
+        document.setBilingualDisplayMode(BilingualDisplayMode::translatedOnly);
+        prompts->asked.clear();
+        click("exportStartButton");
+        ASSERT_EQ(prompts->kinds(), QStringList{u"notice"_qs}) << "no save dialog first";
+        EXPECT_EQ(prompts->asked[0].message, u"这份字幕还没有译文，无法导出译文。请先翻译，或改为导出原文。"_qs);
+    }
+    EXPECT_TRUE(app->queue().jobs().isEmpty());
+
+    document.setOutputMode(SubtitleOutputMode::burn);
+    document.setBilingualDisplayMode(BilingualDisplayMode::bilingual);
+    prompts->saveAnswers << QUrl::fromLocalFile(dir.filePath(QStringLiteral("talk_字幕烧录.mp4")));
+    click("exportStartButton");
+    ASSERT_EQ(app->queue().jobs().size(), 1);
+    EXPECT_EQ(sheettest::labelText(*sheet(), "exportResultMessage"),
+              u"已加入队列：talk_字幕烧录.mp4（2 条字幕没有译文，按原文导出）"_qs);
+    shoot("subtitle-export-sheet-untranslated");
+}
+
 TEST_F(ExportSheet, TheResultLineLeadsToTheQueueAndTheFolder)
 {
     const QString source = dir.filePath(QStringLiteral("talk.mkv"));

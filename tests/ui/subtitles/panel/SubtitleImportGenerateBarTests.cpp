@@ -175,6 +175,8 @@ TEST(SubtitleImportGenerateBar, ImportsSRTFilesInAnyCommonEncoding)
     for (const Case &test : cases) {
         SCOPED_TRACE(test.name);
         fixture.openPanel.answers << fixture.file(QString::fromLatin1(test.name), test.bytes);
+        // Each file replaces the one before: yes.
+        fixture.prompts->confirmAnswers = {true};
         fixture.bar->importSRT();
         ASSERT_EQ(fixture.doc.cues().size(), test.cues);
         EXPECT_EQ(fixture.doc.cues().first().text, test.firstText);
@@ -190,6 +192,7 @@ TEST(SubtitleImportGenerateBar, ImportsSRTFilesInAnyCommonEncoding)
     EXPECT_EQ(sheettest::textColor(label), ThemePalette::current().warning);
     EXPECT_TRUE(sheettest::screenshot(fixture.window, QStringLiteral("import-bar-notice")));
     // The notice belongs to the imported file: it goes with the document.
+    fixture.prompts->confirmAnswers = {true};
     fixture.bar->clear();
     EXPECT_FALSE(fixture.bar->importNotice());
     EXPECT_EQ(sheettest::named<QLabel>(*fixture.bar, "importMessage"), nullptr);
@@ -264,6 +267,9 @@ TEST(SubtitleImportGenerateBar, AFailedImportSaysWhyAndKeepsTheCues)
     fixture.bar->importSRT();
     EXPECT_TRUE(fixture.bar->importErrorMessage());
     EXPECT_TRUE(sheettest::screenshot(fixture.window, QStringLiteral("import-bar-error")));
+    // A file that cannot be imported asks nothing; a good one over these cues does.
+    EXPECT_TRUE(fixture.prompts->asked.isEmpty());
+    fixture.prompts->confirmAnswers = {true};
     fixture.openPanel.answers << fixture.file(QStringLiteral("clip.zh.srt"), chinese.toUtf8());
     fixture.bar->importSRT();
     EXPECT_FALSE(fixture.bar->importErrorMessage());
@@ -300,11 +306,12 @@ TEST(SubtitleImportGenerateBar, ReplacingTranslatedOrMarkedCuesAsksFirst)
     EXPECT_EQ(fixture.doc.cues().first().text, QStringLiteral("标记的"));
     EXPECT_FALSE(fixture.bar->importErrorMessage());
 
-    // Plain cues go without a question.
+    // An empty document goes without a question.
+    fixture.doc.setCues({});
     const qsizetype asked = fixture.prompts->asked.size();
-    fixture.doc.setCues({SubtitleCue::make(0, 1, QStringLiteral("普通"))});
-    fixture.bar->clear();
-    EXPECT_TRUE(fixture.doc.cues().isEmpty());
+    fixture.openPanel.answers << fixture.file(QStringLiteral("clip.zh.srt"), chinese.toUtf8());
+    fixture.bar->importSRT();
+    EXPECT_EQ(fixture.doc.cues().size(), 3);
     EXPECT_EQ(fixture.prompts->asked.size(), asked);
 }
 
@@ -343,15 +350,98 @@ TEST(SubtitleImportGenerateBar, ReplacingAnEditedDocumentAsksFirst)
         EXPECT_FALSE(sheettest::named<QWidget>(fixture.window, "localTranscribeSheet"));
     }
 
-    // Undone back to the file as loaded, nothing is lost: no question.
+    // Undone back to the file as loaded, the edits are gone but the file's
+    // cues are not: still asked, about the cues themselves.
     BarFixture fixture;
     fixture.make();
     fixture.doc.loadSRTText(chinese, QStringLiteral("clip.zh.srt"));
     fixture.doc.shiftTimes(SubtitleState::TimeShiftTarget::all, 2.0);
     fixture.doc.undoManager()->undo();
+    fixture.prompts->confirmAnswers = {true};
     fixture.bar->clear();
-    EXPECT_TRUE(fixture.prompts->asked.isEmpty());
+    ASSERT_EQ(fixture.prompts->kinds(), QStringList{QStringLiteral("confirm")});
+    EXPECT_EQ(fixture.prompts->asked.first().message,
+              QStringLiteral("当前字幕会被丢弃，且无法撤销；磁盘上的字幕文件不受影响。"));
     EXPECT_TRUE(fixture.doc.cues().isEmpty());
+}
+
+// Every command of the bar that throws the document away, over every kind of
+// document the user brought in or changed: asked first, 取消 the safe
+// default, and a 取消 leaves the document exactly as it was. Only an empty
+// document goes without a question.
+TEST(SubtitleImportGenerateBar, EveryCommandThatThrowsADocumentAwayAsksFirst)
+{
+    struct Action {
+        const char *name;
+        QString title;
+        std::function<void(BarFixture &)> run;
+    };
+    const QList<Action> actions = {
+        {"清空", QStringLiteral("清空当前字幕？"), [](BarFixture &f) { f.bar->clear(); }},
+        {"导入 SRT", QStringLiteral("替换当前字幕？"),
+         [](BarFixture &f) {
+             f.openPanel.answers << f.file(QStringLiteral("other.srt"), srt({QStringLiteral("别的")}).toUtf8());
+             f.bar->importSRT();
+         }},
+        {"生成字幕 on this computer", QStringLiteral("替换当前字幕？"), [](BarFixture &f) { f.bar->generate(); }},
+        {"生成字幕 through the sibling", QStringLiteral("替换当前字幕？"),
+         [](BarFixture &f) {
+             f.harness.defaults.setBool(TesselWhisperApp::backendSettingKey, true);
+             f.bar->generate();
+         }},
+    };
+    struct Document {
+        const char *name;
+        std::function<void(SubtitleState &)> fill;
+        std::optional<QString> message; // none: nothing to lose, no question
+    };
+    const QString edits = QStringLiteral("当前字幕里的改动会丢失，且无法撤销。");
+    const QList<Document> documents = {
+        {"empty", [](SubtitleState &) {}, std::nullopt},
+        {"imported, untouched",
+         [](SubtitleState &doc) { doc.loadSRTText(chinese, QStringLiteral("clip.zh.srt")); },
+         QStringLiteral("当前字幕会被丢弃，且无法撤销；磁盘上的字幕文件不受影响。")},
+        {"generated, untouched",
+         [](SubtitleState &doc) {
+             doc.loadRawSegments({{0, 1, QStringLiteral("识别的")}}, QStringLiteral("clip.mp4"),
+                                 RecognitionSegmentation::original);
+         },
+         QStringLiteral("识别生成的字幕还没有导出，会丢失，且无法撤销。")},
+        {"text typed into a cue",
+         [](SubtitleState &doc) {
+             doc.loadSRTText(chinese, QStringLiteral("clip.zh.srt"));
+             doc.updateCueText(doc.cues().first().id, QStringLiteral("手改的"));
+         },
+         edits},
+        {"a translation typed",
+         [](SubtitleState &doc) {
+             doc.loadSRTText(chinese, QStringLiteral("clip.zh.srt"));
+             doc.updateCueTranslation(doc.cues().first().id, QStringLiteral("Typed"));
+         },
+         QStringLiteral("当前字幕里的译文和标记会丢失，且无法撤销。")},
+    };
+    for (const Action &action : actions) {
+        for (const Document &document : documents) {
+            SCOPED_TRACE(std::string(action.name) + " over " + document.name);
+            BarFixture fixture;
+            fixture.make();
+            document.fill(fixture.doc);
+            const QList<SubtitleCue> before = fixture.doc.cues();
+            fixture.prompts->confirmAnswers = {false};
+            action.run(fixture);
+            if (!document.message) {
+                EXPECT_TRUE(fixture.prompts->asked.isEmpty());
+                continue;
+            }
+            ASSERT_EQ(fixture.prompts->kinds(), QStringList{QStringLiteral("confirm")});
+            EXPECT_TRUE(fixture.prompts->asked.first().destructive) << "Return would throw the document away";
+            EXPECT_EQ(fixture.prompts->asked.first().title, action.title);
+            EXPECT_EQ(fixture.prompts->asked.first().message, *document.message);
+            EXPECT_EQ(fixture.doc.cues(), before);
+            EXPECT_FALSE(fixture.bar->localSheet());
+            EXPECT_FALSE(fixture.bar->siblingSheet());
+        }
+    }
 }
 
 TEST(SubtitleImportGenerateBar, ShowsItsDocumentCommandsOnlyWithCues)
@@ -383,6 +473,7 @@ TEST(SubtitleImportGenerateBar, ShowsItsDocumentCommandsOnlyWithCues)
         EXPECT_NE(fixture.button("importSRT")->sizeHint().height(), height);
         EXPECT_TRUE(fixture.button("clear"));
 
+        fixture.prompts->confirmAnswers = {true};
         fixture.bar->clear();
         EXPECT_FALSE(fixture.button("clear"));
     }
@@ -497,6 +588,8 @@ TEST(SubtitleImportGenerateBar, OnlyTheCurrentSiblingRunChangesTheSheetOrTheDocu
         SCOPED_TRACE(status);
         fixture.bar->siblingSheet()->reject();
         const QList<SubtitleCue> before = fixture.doc.cues();
+        // Over the generated cues: asked, and yes.
+        fixture.prompts->confirmAnswers = {true};
         fixture.bar->generate();
         ASSERT_TRUE(sheettest::waitFor([&] { return fixture.siblings.last()->launched(); }));
         std::shared_ptr<sheettest::ScriptedSibling> run = fixture.siblings.last();
@@ -531,6 +624,9 @@ TEST(SubtitleImportGenerateBar, ExportsEveryEntryUnderItsProposedName)
     BarFixture fixture(QStringLiteral("movie.part1.mkv"));
     fixture.make();
     fixture.doc.setCues(exportCues());
+    // Translated into English, as the cues are: the statistics count what a
+    // service would be sent.
+    fixture.doc.setTargetLanguageName(QStringLiteral("English"));
     const QList<SubtitleFileExport::Entry> entries = SubtitleFileExport::entries();
     const QStringList golden{QStringLiteral("original.srt"), QStringLiteral("translated.srt"),
                              QStringLiteral("bilingual.srt"), QStringLiteral("bilingual-translated-first.srt"),
@@ -565,6 +661,52 @@ TEST(SubtitleImportGenerateBar, ExportsEveryEntryUnderItsProposedName)
     EXPECT_EQ(fixture.prompts->asked.first().message, QStringLiteral("选择字幕文件的保存位置"));
     // Exports never touch the document's own display mode.
     EXPECT_EQ(fixture.doc.bilingualDisplayMode(), BilingualDisplayMode::bilingual);
+}
+
+// A file named for a translation the document does not have is not written;
+// one that had to fall back or leave cues out says how many, where the bar
+// reports its exports.
+TEST(SubtitleImportGenerateBar, AnExportSaysWhatItCouldNotFillAndATranslationFileWithoutOneIsRefused)
+{
+    BarFixture fixture;
+    fixture.make();
+    fixture.doc.setCues({SubtitleCue::make(0, 1, u"甲"_qs), SubtitleCue::make(1, 2, u"乙"_qs),
+                         SubtitleCue::make(2, 3, u"丙"_qs)});
+    const QList<SubtitleFileExport::Entry> entries = SubtitleFileExport::entries();
+    const QString refusal = u"这份字幕还没有译文，无法导出译文。请先翻译，或改为导出原文。"_qs;
+    for (const SubtitleFileExport::Entry &entry : entries) {
+        if (entry.format == SubtitleFileExport::Format::statistics || entry.mode == BilingualDisplayMode::originalOnly)
+            continue;
+        SCOPED_TRACE(entry.title.toStdString());
+        const QString path = fixture.dir.filePath(QStringLiteral("out.") + entry.extension);
+        fixture.prompts->asked.clear();
+        fixture.prompts->saveAnswers = {QUrl::fromLocalFile(path)};
+        fixture.bar->exportEntry(entry);
+        EXPECT_TRUE(fixture.prompts->asked.isEmpty()) << "nothing to save, so no location is asked";
+        EXPECT_FALSE(QFile::exists(path));
+        EXPECT_EQ(fixture.message("exportMessage"), refusal);
+    }
+    EXPECT_TRUE(sheettest::screenshot(fixture.window, QStringLiteral("import-bar-export-refused")));
+
+    // Partly translated, one original empty: both files are written and say
+    // what they could not fill.
+    fixture.doc.setCues({SubtitleCue::make(0, 1, u"甲"_qs), SubtitleCue::make(1, 2, QString(), u"B"_qs),
+                         SubtitleCue::make(2, 3, u"丙"_qs)});
+    struct Written {
+        qsizetype entry;
+        qsizetype blocks;
+        QString notice;
+    };
+    for (const Written &expected : {Written{0, 2, u"1 条字幕没有文字，已略过"_qs},
+                                    Written{1, 3, u"2 条字幕没有译文，按原文导出"_qs}}) {
+        const QString path = fixture.dir.filePath(QStringLiteral("written%1.srt").arg(expected.entry));
+        fixture.prompts->saveAnswers = {QUrl::fromLocalFile(path)};
+        fixture.bar->exportEntry(entries[expected.entry]);
+        EXPECT_EQ(textOf(path).count(u" --> "_qs), expected.blocks);
+        EXPECT_FALSE(fixture.bar->exportErrorMessage());
+        EXPECT_EQ(fixture.message("exportMessage"), expected.notice);
+    }
+    EXPECT_TRUE(sheettest::screenshot(fixture.window, QStringLiteral("import-bar-export-shortfall")));
 }
 
 TEST(SubtitleImportGenerateBar, AFailedExportSaysWhyUntilTheNextSuccess)

@@ -68,6 +68,9 @@ public:
         document = std::make_unique<SubtitleState>(batch, documentTranslator, store);
         document->setCues({SubtitleCue::make(0.5, 2.0, u"第一句"_qs), SubtitleCue::make(3.0, 5.0, u"第二句"_qs),
                            SubtitleCue::make(6.0, 8.0, u"第三句"_qs)});
+        // Into English: a run the provider is asked for. Into Chinese with
+        // glyphs only, these cues would be converted on this computer.
+        document->setTargetLanguageName(u"English"_qs);
         window = std::make_unique<QWidget>();
         column = new QVBoxLayout(window.get());
         window->resize(1100, 700);
@@ -331,6 +334,90 @@ TEST_F(Translation, ARefusingKeyringHidesTheBadgeAndSaysWhy)
     EXPECT_EQ(store->records.value(Provider::openAI).apiKey, u"sk-1"_qs);
 }
 
+// A keyring that has not answered yet (its unlock prompt still open) has
+// stored nothing: every way a save starts (typing, the model picker, 保存)
+// shows "saving", never 已保存, until the keyring says it stored the key; the
+// prompt cancelled, the sheet says the key was not saved and stays open.
+TEST_F(Translation, AKeyringStillWaitingIsNeverCalledSaved)
+{
+    const auto pickPreset = [this] {
+        QComboBox *picker = inSheet<QComboBox>("subtitleAPISettingsSheet", "credentialModelPicker");
+        const int index = picker->findText(u"gpt-4o"_qs);
+        picker->setCurrentIndex(index);
+        Q_EMIT picker->activated(index);
+    };
+    const auto pressSave = [this] {
+        QTest::mouseClick(inSheet<QPushButton>("subtitleAPISettingsSheet", "apiSettingsSave"), Qt::LeftButton);
+    };
+    const struct {
+        const char *name;
+        std::function<void()> start;
+        bool pressesSave;
+    } moments[] = {
+        {"typing the key", [this] { QTest::keyClicks(settingsField("credentialAPIKey"), u"-2"_qs); }, false},
+        {"choosing a model", pickPreset, false},
+        {"保存", pressSave, true},
+    };
+    const QString refusal = u"系统钥匙环已锁定，API Key 没能保存：请先解锁钥匙环再试"_qs;
+    int step = 0;
+    for (const auto &moment : moments) {
+        for (const bool cancelled : {true, false}) {
+            SCOPED_TRACE(std::string(moment.name) + (cancelled ? ", prompt cancelled" : ", unlocked"));
+            store->answerLater = false;
+            store->refusal.reset();
+            store->records.insert(Provider::openAI, {u"sk-1"_qs, {}, {}, {}});
+            document->setSelectedProvider(Provider::openAI);
+            if (!panel)
+                makePanel();
+            panel->hide();
+            panel->show();
+            if (!sheet("subtitleAPISettingsSheet"))
+                openSettings();
+            ASSERT_TRUE(waitFor([&] { return inSheet<QWidget>("subtitleAPISettingsSheet", "subtitleSavedBadge"); }))
+                << "a stored key shows as saved";
+
+            // The keyring asks to be unlocked and waits.
+            store->answerLater = true;
+            moment.start();
+            ASSERT_EQ(store->held.size(), 1);
+            EXPECT_FALSE(inSheet<QWidget>("subtitleAPISettingsSheet", "subtitleSavedBadge"));
+            EXPECT_FALSE(shown<QWidget>("subtitleSavedBadge")) << "the strip's badge";
+            QLabel *waiting = inSheet<QLabel>("subtitleAPISettingsSheet", "credentialSaveWaiting");
+            ASSERT_TRUE(waiting) << "the sheet does not say it is waiting";
+            EXPECT_EQ(waiting->text(), u"正在保存到系统钥匙环…如果钥匙环请求解锁，解锁后才会保存。"_qs);
+            EXPECT_FALSE(inSheet<QLabel>("subtitleAPISettingsSheet", "credentialSaveFailure"));
+            if (moment.pressesSave) {
+                EXPECT_TRUE(sheet("subtitleAPISettingsSheet")) << "closed before the keyring stored anything";
+            }
+            sheettest::screenshot(*sheet("subtitleAPISettingsSheet"), u"api-settings-waiting-%1"_qs.arg(step));
+
+            if (cancelled)
+                store->refusal = refusal;
+            store->answerAll();
+            // The sheet fits its height on the next turn.
+            QCoreApplication::processEvents();
+            if (cancelled) {
+                QLabel *failure = inSheet<QLabel>("subtitleAPISettingsSheet", "credentialSaveFailure");
+                ASSERT_TRUE(failure);
+                EXPECT_EQ(failure->text(), refusal);
+                EXPECT_FALSE(inSheet<QWidget>("subtitleAPISettingsSheet", "subtitleSavedBadge"));
+                EXPECT_FALSE(shown<QWidget>("subtitleSavedBadge"));
+                EXPECT_FALSE(inSheet<QLabel>("subtitleAPISettingsSheet", "credentialSaveWaiting"));
+                EXPECT_TRUE(sheet("subtitleAPISettingsSheet")) << "a refusal left out of sight";
+                sheettest::screenshot(*sheet("subtitleAPISettingsSheet"), u"api-settings-refused-%1"_qs.arg(step));
+            } else if (moment.pressesSave) {
+                EXPECT_TRUE(waitFor([&] { return !sheet("subtitleAPISettingsSheet"); }));
+                EXPECT_TRUE(shown<QWidget>("subtitleSavedBadge"));
+            } else {
+                EXPECT_TRUE(inSheet<QWidget>("subtitleAPISettingsSheet", "subtitleSavedBadge"));
+                EXPECT_FALSE(inSheet<QLabel>("subtitleAPISettingsSheet", "credentialSaveWaiting"));
+                sheettest::screenshot(*sheet("subtitleAPISettingsSheet"), u"api-settings-saved-%1"_qs.arg(step));
+            }
+            ++step;
+        }
+    }
+}
+
 TEST_F(Translation, ADamagedStoredKeyIsNamedBesideTheFieldsAndTypingReplacesIt)
 {
     const QString damaged = u"钥匙环里保存的 API Key 已损坏，无法读取：请重新填写，保存后会替换它"_qs;
@@ -470,6 +557,10 @@ TEST_F(Translation, TheNoteOfALocalConversionSaysNothingIsSent)
     EXPECT_EQ(note(), u"字幕内容将发送至你选择的翻译服务商"_qs);
 
     document->setTargetLanguageName(TranslationLanguage::find(u"繁體中文"_qs)->displayName);
+    ASSERT_TRUE(waitFor([&] { return note() == u"简繁转换在这台电脑上完成，字幕内容不会发送给翻译服务商"_qs; }))
+        << note().toStdString();
+    // Already in the target script: glyphs only still sends nothing.
+    document->setTargetLanguageName(TranslationLanguage::find(u"简体中文"_qs)->displayName);
     ASSERT_TRUE(waitFor([&] { return note() == u"简繁转换在这台电脑上完成，字幕内容不会发送给翻译服务商"_qs; }))
         << note().toStdString();
     // Idiomatic wording with a provider that rewrites it goes out again.

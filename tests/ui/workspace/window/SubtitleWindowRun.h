@@ -204,6 +204,7 @@ protected:
             model.appState = std::make_unique<AppState>(std::move(deps));
             return model;
         };
+        adjust(options);
         app = std::make_unique<KlemvoApp>(options);
         *running = app.get();
         ASSERT_EQ(app->claim(LaunchRequest{}), KlemvoApp::Role::primary);
@@ -216,6 +217,8 @@ protected:
     }
 
     void TearDown() override { app.reset(); }
+    // A run's own choices over the application's options.
+    virtual void adjust(KlemvoApp::Options &) {}
 
     MainWindow *window() const { return app->mainWindow(); }
     AppState &model() const { return *app->appState(); }

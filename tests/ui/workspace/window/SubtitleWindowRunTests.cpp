@@ -87,6 +87,13 @@ TEST_F(SubtitleWindowRun, AVideoDroppedOnTheSubtitleCardIsSubtitledEditedAndExpo
         if (action->objectName() == QStringLiteral("provider.") + rawValue(TranslationProviderID::customOpenAICompatible))
             action->trigger();
     ASSERT_EQ(doc->selectedProvider(), TranslationProviderID::customOpenAICompatible);
+    // Into English: into Chinese with 只转字形 these cues would be converted on this computer.
+    auto *languages = shown<Dropdown>("subtitleTargetLanguageDropdown");
+    languages->rebuildMenu();
+    for (QAction *action : languages->menu()->actions())
+        if (action->objectName() == QStringLiteral("language.en"))
+            action->trigger();
+    ASSERT_EQ(doc->targetLanguageName(), QStringLiteral("English"));
     QTest::mouseClick(shown<SubtitleCommandButton>("subtitleAPISettings"), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return settingsSheet() != nullptr; }));
     QDialog *settings = settingsSheet();

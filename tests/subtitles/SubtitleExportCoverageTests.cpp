@@ -1,0 +1,130 @@
+// Every export of a document says what it could not fill, and one named for
+// a translation it does not have is not made: over the file entries (SRT
+// and plain text) and the video exports, the four text modes, and documents
+// translated fully, partly, not at all, and with empty originals.
+#include "SubtitleDocumentFixtures.h"
+
+#include "services/Localization.h"
+#include "subtitles/SRTCodec.h"
+#include "subtitles/SubtitleFileExport.h"
+#include "subtitles/SubtitleState.h"
+
+#include <gtest/gtest.h>
+
+using docfixtures::cue;
+using Mode = BilingualDisplayMode;
+
+namespace {
+
+struct Document {
+    const char *name;
+    QList<SubtitleCue> cues;
+};
+
+QList<Document> documents()
+{
+    return {
+        {"fully translated", {cue(0, 1, u"甲"_qs, u"A"_qs), cue(1, 2, u"乙"_qs, u"B"_qs), cue(2, 3, u"丙"_qs, u"C"_qs)}},
+        {"partly translated", {cue(0, 1, u"甲"_qs, u"A"_qs), cue(1, 2, u"乙"_qs), cue(2, 3, u"丙"_qs, QString())}},
+        {"not translated", {cue(0, 1, u"甲"_qs), cue(1, 2, u"乙"_qs), cue(2, 3, u"丙"_qs)}},
+        {"empty originals", {cue(0, 1, u"甲"_qs, u"A"_qs), cue(1, 2, QString(), u"B"_qs), cue(2, 3, u"  "_qs)}},
+    };
+}
+
+// The blocks an SRT text holds.
+qsizetype blocks(const QString &srt) { return srt.count(u" --> "_qs); }
+
+} // namespace
+
+TEST(SubtitleExportCoverage, EveryExportSaysWhatItCouldNotFillAndNoneIsMadeOfATranslationThatIsNotThere)
+{
+    struct Expected {
+        const char *document;
+        Mode mode;
+        int translated;
+        int withOriginalText;
+        int leftOut;
+        bool fileRefused;
+        bool videoRefused;
+        const char *shortfall; // nullptr: nothing to say
+    };
+    const QList<Expected> table{
+        {"fully translated", Mode::originalOnly, 0, 0, 0, false, false, nullptr},
+        {"fully translated", Mode::translatedOnly, 3, 0, 0, false, false, nullptr},
+        {"fully translated", Mode::bilingual, 3, 0, 0, false, false, nullptr},
+        {"fully translated", Mode::bilingualTranslatedFirst, 3, 0, 0, false, false, nullptr},
+        {"partly translated", Mode::originalOnly, 0, 0, 0, false, false, nullptr},
+        {"partly translated", Mode::translatedOnly, 1, 2, 0, false, false, "2 条字幕没有译文，按原文导出"},
+        {"partly translated", Mode::bilingual, 1, 2, 0, false, false, "2 条字幕没有译文，按原文导出"},
+        {"partly translated", Mode::bilingualTranslatedFirst, 1, 2, 0, false, false, "2 条字幕没有译文，按原文导出"},
+        {"not translated", Mode::originalOnly, 0, 0, 0, false, false, nullptr},
+        // A translation file without a translation is no such file; a video
+        // in a bilingual display shows the originals, as its preview does.
+        {"not translated", Mode::translatedOnly, 0, 3, 0, true, true, "3 条字幕没有译文，按原文导出"},
+        {"not translated", Mode::bilingual, 0, 3, 0, true, false, "3 条字幕没有译文，按原文导出"},
+        {"not translated", Mode::bilingualTranslatedFirst, 0, 3, 0, true, false, "3 条字幕没有译文，按原文导出"},
+        {"empty originals", Mode::originalOnly, 0, 0, 2, false, false, "2 条字幕没有文字，已略过"},
+        {"empty originals", Mode::translatedOnly, 2, 0, 1, false, false, "1 条字幕没有文字，已略过"},
+        {"empty originals", Mode::bilingual, 2, 0, 1, false, false, "1 条字幕没有文字，已略过"},
+        {"empty originals", Mode::bilingualTranslatedFirst, 2, 0, 1, false, false, "1 条字幕没有文字，已略过"},
+    };
+    const QList<SubtitleFileExport::Entry> entries = SubtitleFileExport::entries();
+    for (const Document &document : documents()) {
+        SubtitleState doc;
+        doc.setCues(document.cues);
+        for (const Expected &row : table) {
+            if (QString::fromUtf8(row.document) != QString::fromUtf8(document.name))
+                continue;
+            SCOPED_TRACE(std::string(document.name) + " / " + rawValue(row.mode).toStdString());
+            const SubtitleExportCues exported = doc.exportCues(row.mode);
+            EXPECT_EQ(exported.cues, doc.exportCueTuples(row.mode));
+            EXPECT_EQ(exported.translated, row.translated);
+            EXPECT_EQ(exported.withOriginalText, row.withOriginalText);
+            EXPECT_EQ(exported.leftOut, row.leftOut);
+            EXPECT_EQ(exported.refusal(SubtitleExportKind::video).has_value(), row.videoRefused);
+            const std::optional<LocalizedMessage> shortfall = exported.shortfall();
+            EXPECT_EQ(shortfall ? shortfall->text() : QString(), row.shortfall ? QString::fromUtf8(row.shortfall) : QString());
+
+            // Both file entries of the mode: refused with the reason, or
+            // written with exactly the blocks the counts promise.
+            for (const SubtitleFileExport::Entry &entry : entries) {
+                if (entry.format == SubtitleFileExport::Format::statistics || entry.mode != row.mode)
+                    continue;
+                SCOPED_TRACE(entry.title.toStdString());
+                const SubtitleFileExport::Made made = SubtitleFileExport::make(doc, entry);
+                if (row.fileRefused) {
+                    EXPECT_FALSE(made.text);
+                    ASSERT_TRUE(made.refusal);
+                    EXPECT_EQ(made.refusal->text(), u"这份字幕还没有译文，无法导出译文。请先翻译，或改为导出原文。"_qs);
+                    continue;
+                }
+                EXPECT_FALSE(made.refusal);
+                ASSERT_TRUE(made.text);
+                EXPECT_EQ(made.shortfall, shortfall);
+                if (entry.format == SubtitleFileExport::Format::srt) {
+                    EXPECT_EQ(*made.text, SRTCodec::serialize(exported.cues, doc.markedCueIndices()));
+                    EXPECT_EQ(blocks(*made.text), exported.cues.size() - row.leftOut);
+                } else {
+                    EXPECT_EQ(*made.text, doc.plainText(row.mode));
+                }
+            }
+        }
+    }
+}
+
+TEST(SubtitleExportCoverage, BothShortfallsAreSaidTogether)
+{
+    SubtitleState doc;
+    doc.setCues({cue(0, 1, u"甲"_qs, u"A"_qs), cue(1, 2, u"乙"_qs), cue(2, 3, QString())});
+    const SubtitleExportCues exported = doc.exportCues(Mode::translatedOnly);
+    ASSERT_TRUE(exported.shortfall());
+    EXPECT_EQ(exported.shortfall()->text(), u"1 条字幕没有译文，按原文导出；1 条字幕没有文字，已略过"_qs);
+    // Hiding all punctuation can empty a translation: then it is missing.
+    doc.setCues({cue(0, 1, u"甲"_qs, u"！"_qs)});
+    doc.setHideAllPunctuation(true);
+    EXPECT_TRUE(doc.exportCues(Mode::translatedOnly).refusal(SubtitleExportKind::video));
+    // A document without cues is refused nothing and short of nothing.
+    doc.setCues({});
+    EXPECT_FALSE(doc.exportCues(Mode::translatedOnly).refusal(SubtitleExportKind::file));
+    EXPECT_FALSE(doc.exportCues(Mode::translatedOnly).shortfall());
+}

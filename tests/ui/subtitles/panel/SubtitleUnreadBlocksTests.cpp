@@ -1,0 +1,153 @@
+#include "FakeMediaPlayer.h"
+#include "ScriptedPrompts.h"
+#include "ShellHarness.h"
+#include "SheetTestKit.h"
+#include "TestSupport.h"
+
+#include "app/AppState.h"
+#include "app/ThemePalette.h"
+#include "services/ImportDialogs.h"
+#include "subtitles/SubtitleState.h"
+#include "ui/subtitles/panel/SubtitleImportGenerateBar.h"
+#include "ui/subtitles/panel/SubtitlePanelView.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUndoStack>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+// Every reader of SRT text the user hands the subtitle workspace says what
+// of it could not be placed: an imported file and a pasted clipboard alike.
+namespace {
+
+// Three cues, the second with an end time that does not read.
+const QString withUnreadBlock = u"1\n00:00:01,000 --> 00:00:02,000\n甲\n\n"
+                                "2\n00:00:03,000 --> soon\n乙\n\n"
+                                "3\n00:00:05,000 --> 00:00:06,000\n丙\n"_qs;
+
+class OnePathOpenPanel final : public OpenPanelPresenting {
+public:
+    std::optional<OpenPanelResult> runModal(const OpenPanelRequest &) override
+    {
+        return OpenPanelResult{{QUrl::fromLocalFile(path)}, std::nullopt};
+    }
+    QString path;
+};
+
+// The subtitle panel of one file, with its import bar above it, over a
+// document that already holds one cue.
+struct Workspace {
+    shelltest::ModelHarness harness;
+    std::unique_ptr<AppState> app = harness.make();
+    QTemporaryDir dir;
+    SubtitleState document;
+    FakeMediaPlayer player;
+    OnePathOpenPanel openPanel;
+    QWidget window;
+    SubtitleImportGenerateBar *bar = nullptr;
+    SubtitlePanelView *panel = nullptr;
+
+    Workspace()
+    {
+        document.setCues({SubtitleCue::make(0.0, 0.5, u"原有的一句"_qs)});
+        document.setRawSegments({{0.0, 0.5, u"原有的一句"_qs}});
+        const MediaItem item = MediaItem::make(QUrl::fromLocalFile(dir.filePath(QStringLiteral("clip.mp4"))));
+        auto *column = new QVBoxLayout(&window);
+        SubtitleImportGenerateBar::Services services;
+        services.openPanel = &openPanel;
+        services.prompts = std::make_shared<testsupport::ScriptedPrompts>();
+        services.defaults = &harness.defaults;
+        bar = new SubtitleImportGenerateBar(*app, item, document, services, &window);
+        column->addWidget(bar);
+        panel = new SubtitlePanelView(*app, item, document, &player, nullptr, &window);
+        column->addWidget(panel, 1);
+        window.resize(900, 560);
+        window.show();
+    }
+    ~Workspace() { sheettest::rejectOpenDialogs(); }
+
+    // The visible text of the label of that name; empty when hidden.
+    QString shownText(const char *name) const
+    {
+        for (QLabel *label : window.findChildren<QLabel *>(QString::fromLatin1(name)))
+            if (label->isVisibleTo(&window))
+                return label->text();
+        return {};
+    }
+};
+
+struct Reader {
+    const char *name;
+    // Hands the text to the reader; the cues the document has afterwards
+    // besides the one it had.
+    std::function<void(Workspace &, const QString &)> read;
+    const char *noticeLabel;
+    QString notice;
+    qsizetype cuesAfter;
+};
+
+} // namespace
+
+TEST(SubtitleUnreadBlocks, EveryReaderSaysWhatItCouldNotPlace)
+{
+    const QList<Reader> readers{
+        {"import",
+         [](Workspace &workspace, const QString &text) {
+             workspace.openPanel.path = workspace.dir.filePath(QStringLiteral("loose.srt"));
+             testsupport::writeFile(workspace.openPanel.path, text.toUtf8());
+             workspace.bar->importSRT();
+         },
+         "importMessage", u"文件里有 1 段内容读不成字幕，没有导入"_qs, 2},
+        {"paste",
+         [](Workspace &workspace, const QString &text) {
+             QGuiApplication::clipboard()->setText(text);
+             workspace.panel->pasteCuesFromPasteboard();
+         },
+         "subtitlePasteNotice", u"剪贴板里有 1 段内容读不成字幕，没有粘贴"_qs, 3},
+    };
+    for (const Reader &reader : readers) {
+        SCOPED_TRACE(reader.name);
+        Workspace workspace;
+        reader.read(workspace, withUnreadBlock);
+        ASSERT_EQ(workspace.document.cues().size(), reader.cuesAfter);
+        EXPECT_EQ(workspace.document.cues().last().text, u"丙"_qs);
+        EXPECT_EQ(workspace.shownText(reader.noticeLabel), reader.notice);
+
+        // Text that reads whole says nothing, and clears what was said.
+        reader.read(workspace, u"1\n00:00:07,000 --> 00:00:08,000\n丁\n"_qs);
+        EXPECT_EQ(workspace.shownText(reader.noticeLabel), QString());
+    }
+}
+
+TEST(SubtitleUnreadBlocks, ThePasteNoticeLastsUntilTheCuesChangeAndSaysWhenNothingCameOfIt)
+{
+    Workspace workspace;
+    QGuiApplication::clipboard()->setText(withUnreadBlock);
+    workspace.panel->pasteCuesFromPasteboard();
+    const QLabel *notice = workspace.panel->pasteNotice();
+    ASSERT_TRUE(notice->isVisibleTo(&workspace.window));
+    // A notice, not a failure.
+    EXPECT_EQ(sheettest::textColor(notice), ThemePalette::current().warning);
+    EXPECT_TRUE(sheettest::screenshot(workspace.window, QStringLiteral("subtitle-paste-notice")));
+    workspace.document.undoManager()->undo();
+    EXPECT_EQ(workspace.document.cues().size(), 1);
+    EXPECT_FALSE(notice->isVisibleTo(&workspace.window));
+
+    // SRT none of whose blocks reads: nothing is pasted, and the panel says
+    // so; text with no time line at all is no subtitle and passes in silence.
+    QGuiApplication::clipboard()->setText(u"1\n00:01,000 --> 00:02,000\n甲\n\n2\n00:00:03,000 --> soon\n乙\n"_qs);
+    workspace.panel->pasteCuesFromPasteboard();
+    EXPECT_EQ(workspace.document.cues().size(), 1);
+    EXPECT_EQ(workspace.shownText("subtitlePasteNotice"), u"剪贴板里的字幕一段也读不成（时间行读不出来），没有粘贴"_qs);
+    QGuiApplication::clipboard()->setText(u"只是一句话"_qs);
+    workspace.panel->pasteCuesFromPasteboard();
+    EXPECT_EQ(workspace.document.cues().size(), 1);
+    EXPECT_EQ(workspace.shownText("subtitlePasteNotice"), QString());
+}
