@@ -93,6 +93,12 @@ A rescan skips the outputs Klemvo burned itself (an output suffix and a source v
         <translation> ↓%1$@%% · saves about %2$@</translation>
     </message>
     <message>
+        <source>%1$@
+%2$@</source>
+        <translation>%1$@
+%2$@</translation>
+    </message>
+    <message>
         <source>%1$@ / %2$@</source>
         <translation>%1$@ / %2$@</translation>
     </message>

@@ -150,8 +150,9 @@ void AppState::openInWorkspace(const QList<QUrl> &urls, const QList<QUuid> &adde
     // The workspace shows one file; the others are only in the convert list.
     const qsizetype others = added.size() - (added.contains(opened->id) ? 1 : 0);
     if (others > 0 && !isShowingHome_)
-        setHandoverNotice(localizedFormat("已打开「%1$@」，另外 %2$@ 个文件已加入「转换」的文件列表。",
-                                          {lastPathComponent(opened->url), QString::number(others)}));
+        setHandoverNotice(localizedMessageFormat("已打开「%1$@」，另外 %2$@ 个文件已加入「转换」的文件列表。",
+                                                 {verbatimMessage(lastPathComponent(opened->url)),
+                                                  verbatimMessage(QString::number(others))}));
     else
         setHandoverNotice(std::nullopt);
 }

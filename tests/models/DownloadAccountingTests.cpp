@@ -127,17 +127,17 @@ TEST(DownloadIssue, MessagesAndCodes)
     EXPECT_EQ(LocalDownloadIssue::serverUnavailable(503).logCode(), "http503");
     EXPECT_EQ(LocalDownloadIssue::requestRejected(404).logCode(), "rejected404");
     EXPECT_EQ(LocalDownloadIssue::of(Kind::resumeRangeExpired).logCode(), "http416-resume");
-    EXPECT_EQ(retryNotice(2, 4, LocalDownloadIssue::serverUnavailable(503)), "下载服务器暂时不可用（HTTP 503），正在重试 2/4…");
-    EXPECT_EQ(retryNotice(1, 4, LocalDownloadIssue::of(Kind::network)), "网络不稳定，正在重试 1/4…");
-    EXPECT_EQ(retryNotice(2, 4, LocalDownloadIssue::of(Kind::notConnected)), "连不上网络，正在重试 2/4…");
+    EXPECT_EQ(retryNotice(2, 4, LocalDownloadIssue::serverUnavailable(503)).text(), "下载服务器暂时不可用（HTTP 503），正在重试 2/4…");
+    EXPECT_EQ(retryNotice(1, 4, LocalDownloadIssue::of(Kind::network)).text(), "网络不稳定，正在重试 1/4…");
+    EXPECT_EQ(retryNotice(2, 4, LocalDownloadIssue::of(Kind::notConnected)).text(), "连不上网络，正在重试 2/4…");
     // No connection and an unstable one say different things.
     EXPECT_EQ(LocalDownloadIssue::of(Kind::network).message(),
               "网络连接不稳定，多次重试后仍未成功。请检查网络后点「重试」，已下好的文件不会重下。");
     EXPECT_EQ(LocalDownloadIssue::of(Kind::notConnected).message(),
               "连不上网络：两个下载源都无法连接。请确认这台电脑已联网后点「重试」，已下好的文件不会重下。");
     EXPECT_EQ(LocalDownloadIssue::of(Kind::notConnected).logCode(), "offline");
-    EXPECT_EQ(retryNotice(0, 4, LocalDownloadIssue::of(Kind::resumeRangeExpired)), "续传位置已失效，正在从头重新下载这个文件…");
-    EXPECT_EQ(retryNotice(3, 4, LocalDownloadIssue::of(Kind::unknown)), "下载出错，正在重试 3/4…");
+    EXPECT_EQ(retryNotice(0, 4, LocalDownloadIssue::of(Kind::resumeRangeExpired)).text(), "续传位置已失效，正在从头重新下载这个文件…");
+    EXPECT_EQ(retryNotice(3, 4, LocalDownloadIssue::of(Kind::unknown)).text(), "下载出错，正在重试 3/4…");
 }
 
 TEST(DownloadIssue, ParsesRangeAndRetryHeaders)

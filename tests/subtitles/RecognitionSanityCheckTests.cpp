@@ -73,7 +73,7 @@ TEST(RecognitionSanityCheck, TesselWhisperCountsAsInstalledByItsDesktopEntry)
     if (TesselWhisperApp::isInstalled())
         GTEST_SKIP() << "TesselWhisper is installed system-wide here";
     const QString loop = repeatedToBytes(u"Thank you for watching. "_qs, 400);
-    EXPECT_FALSE(RecognitionSanityCheck::check({{0, 5, loop}})->contains(u"TesselWhisper"_qs));
+    EXPECT_FALSE(RecognitionSanityCheck::check({{0, 5, loop}})->text().contains(u"TesselWhisper"_qs));
 
     ASSERT_TRUE(QDir().mkpath(applications));
     QFile file(entry);
@@ -81,7 +81,7 @@ TEST(RecognitionSanityCheck, TesselWhisperCountsAsInstalledByItsDesktopEntry)
     file.write("[Desktop Entry]\nType=Application\nName=TesselWhisper\nExec=tesselwhisper\n");
     file.close();
     EXPECT_TRUE(TesselWhisperApp::isInstalled());
-    EXPECT_TRUE(RecognitionSanityCheck::check({{0, 5, loop}})->contains(u"TesselWhisper"_qs));
+    EXPECT_TRUE(RecognitionSanityCheck::check({{0, 5, loop}})->text().contains(u"TesselWhisper"_qs));
     QFile::remove(entry);
 }
 

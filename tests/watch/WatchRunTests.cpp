@@ -4,6 +4,7 @@
 #include "watch/OutputReservations.h"
 
 #include "media/MediaProbe.h"
+#include "services/AppLanguage.h"
 #include "services/ProcessRunner.h"
 #include "services/SettingsStore.h"
 #include "transcode/engine/FFmpegTranscodeEngine.h"
@@ -24,6 +25,8 @@
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -370,7 +373,14 @@ TEST_F(WatchDispatchTest, RefusalsBeforeAnythingIsReserved)
         auto manager = makeFakeManager([metadata](const QUrl &) { return metadata; });
         watchtest::makeFile(workspace.filePath(QStringLiteral("待处理/c.mp4")));
         ASSERT_TRUE(watchtest::waitUntil([&] { return manager->lastFailure().has_value(); })) << c.name;
-        EXPECT_EQ(manager->lastFailure()->message, c.message) << c.name;
+        EXPECT_EQ(manager->lastFailure()->message.text(), c.message) << c.name;
+        // Written in the language it is read in, not the one it was made in.
+        AppLanguage::apply(AppLanguage::en);
+        const QString english = manager->lastFailure()->message.text();
+        EXPECT_FALSE(std::any_of(english.cbegin(), english.cend(),
+                                 [](QChar character) { return character.unicode() >= 0x3000; }))
+            << english.toStdString();
+        AppLanguage::apply(AppLanguage::zhHans);
         EXPECT_EQ(manager->failedKeys().size(), 1) << c.name;
         EXPECT_TRUE(QDir(workspace.filePath(QStringLiteral("已压缩"))).isEmpty()) << c.name;
         EXPECT_TRUE(queue.jobs().isEmpty()) << c.name;

@@ -123,7 +123,7 @@ std::optional<LocalizedMessage> PartialOutputFile::checkWritable() const
         const std::optional<OutputCommit::Replaceable> granted = ReplaceableDestinations::find(destinationPath_);
         if (!granted || static_cast<quint64>(there.st_dev) != granted->file.device
             || static_cast<quint64>(there.st_ino) != granted->file.inode)
-            return OutputCommit::refusal(destinationPath_).text();
+            return OutputCommit::refusal(destinationPath_);
     }
     const int fd = ::open(QFile::encodeName(partialPath_).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
