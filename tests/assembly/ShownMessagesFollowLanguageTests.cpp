@@ -255,6 +255,11 @@ TEST_F(ShownMessages, MessagesMadeInChineseAreShownInEnglishAfterTheSwitch)
     ASSERT_TRUE(checkMessage);
     EXPECT_FALSE(hasChinese(checkMessage->text())) << checkMessage->text().toStdString();
 
+    // For a look at the English rows: the batch list and the queue.
+    QDir().mkpath(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/screenshots"));
+    window().grab().save(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/screenshots/messages-en-batch.png"));
+    queuePopover()->grab().save(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/screenshots/messages-en-queue.png"));
+
     // Nothing on screen, painted rows included, keeps a Chinese word.
     QStringList left;
     for (QWidget *root : {&window(), queuePopover()}) {

@@ -5,6 +5,7 @@
 
 #include "LogRecorder.h"
 #include "batch/BatchSubtitleServices.h"
+#include "services/LocalizedMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +58,7 @@ TEST(BatchManagerState, SettersAnnounceOnlyRealChanges)
     EXPECT_EQ(style.count(), 1);
 
     // A fraction of 0 is a different progress from none.
-    const BatchRunControl::ActiveProgress withoutFraction{QStringLiteral("a"), QStringLiteral("识别中"), std::nullopt};
+    const BatchRunControl::ActiveProgress withoutFraction{QStringLiteral("a"), localizedMessage("识别中"), std::nullopt};
     BatchRunControl::ActiveProgress atZero = withoutFraction;
     atZero.fraction = 0.0;
     manager.run().setActiveProgress(withoutFraction);
@@ -129,9 +130,9 @@ TEST(BatchManagerState, ItemUpdatesReachTheFirstMatchAndLogStageChanges)
     manager.markTranslating(intro);
     EXPECT_EQ(manager.items()[0].skipNote, std::nullopt);
 
-    manager.updateItem(intro, [](BatchSubtitleItem &changed) { changed.markFailed(QStringLiteral("额度用完")); });
+    manager.updateItem(intro, [](BatchSubtitleItem &changed) { changed.markFailed(localizedMessage("额度用完")); });
     // The same failure again logs nothing.
-    manager.updateItem(intro, [](BatchSubtitleItem &changed) { changed.markFailed(QStringLiteral("额度用完")); });
+    manager.updateItem(intro, [](BatchSubtitleItem &changed) { changed.markFailed(localizedMessage("额度用完")); });
     manager.resetStage(intro, true);
     manager.setStage(Kind::done, QStringLiteral("missing"));
     manager.failForMissingOutputLocation(QStringLiteral("other"));

@@ -378,7 +378,7 @@ TEST(BatchRun, StopWaitsForTheRecognitionInHandAndPauseHoldsTheNext)
     // Paused between videos, none is in hand: the finished one's progress
     // is not shown as if it went on.
     EXPECT_TRUE(batchtest::waitFor([&] { return !manager.run().activeProgress(); }, 20000))
-        << manager.run().activeProgress()->label.toStdString();
+        << manager.run().activeProgress()->label.text().toStdString();
     EXPECT_TRUE(manager.run().isPaused());
     QTest::qWait(600); // several gate polls
     EXPECT_EQ(harness.recognition->started, 1);

@@ -31,7 +31,7 @@ TEST(BatchTranslationQuota, PauseShowsOutsideTextsAsText)
     BatchSubtitleManager manager;
     const QString name = QStringLiteral("[x](https://e).mp4");
     const QString reason = QStringLiteral("**额度** <b>用完</b>");
-    manager.run().pauseForTranslationQuota(name, reason);
+    manager.run().pauseForTranslationQuota(name, verbatimMessage(reason));
     EXPECT_TRUE(manager.run().pauseGate().isPaused);
     ASSERT_TRUE(manager.run().quotaNote().has_value());
     EXPECT_EQ(manager.run().quotaNote()->badge.text(), QStringLiteral("翻译额度/限流，已自动暂停"));

@@ -104,7 +104,7 @@ TEST(ConvertRemuxPlan, DecidesStreamsSubtitlesAndRedundancy)
         if (!c.item.metadata)
             EXPECT_EQ(plan.capability, RemuxCapability::incompatible(verbatimMessage(QStringLiteral("元数据尚未读取完成"))));
         else
-            EXPECT_TRUE(plan.capability.isCompatible()) << c.name << plan.capability.reason.toStdString();
+            EXPECT_TRUE(plan.capability.isCompatible()) << c.name << plan.capability.reason.text().toStdString();
     }
 
     // Two subtitle tracks MP4 cannot take.

@@ -54,7 +54,7 @@ TEST(SiblingClient, TranscribesASineClipThroughTheStandIn)
     TesselWhisperClient client(standInEnvironment("transcribe", SiblingClock::system(), false));
     transcribe(client, clip, TranscribeChoice{"whisperCpp", "small", "auto"});
 
-    ASSERT_EQ(client.phase().kind, Kind::succeeded) << client.phase().message.value_or("").toStdString();
+    ASSERT_EQ(client.phase().kind, Kind::succeeded) << client.phase().message.value_or(LocalizedMessage()).text().toStdString();
     ASSERT_EQ(client.segments().size(), 2);
     EXPECT_EQ(client.segments()[1].text, "wave");
     EXPECT_EQ(client.segments()[1].speaker, "S1");
@@ -74,7 +74,7 @@ TEST(SiblingClient, SegmentsEndWithTheAudioHandedOver)
     TesselWhisperClient client(standInEnvironment("pastTheEnd", SiblingClock::system(), false));
     transcribe(client, clip);
 
-    ASSERT_EQ(client.phase().kind, Kind::succeeded) << client.phase().message.value_or("").toStdString();
+    ASSERT_EQ(client.phase().kind, Kind::succeeded) << client.phase().message.value_or(LocalizedMessage()).text().toStdString();
     const QList<TesselWhisperContract::Segment> segments = client.segments();
     ASSERT_EQ(segments.size(), 2); // those starting at the end or later are gone
     EXPECT_EQ(segments[0].end, 0.5);
@@ -189,7 +189,7 @@ TEST(SiblingClient, AResultCaughtWhileBeingWrittenIsReadOnTheNextPass)
     };
     TesselWhisperClient client(standInEnvironment("silent", clock));
     transcribe(client, clip);
-    EXPECT_EQ(client.phase().kind, Kind::succeeded) << client.phase().message.value_or("").toStdString();
+    EXPECT_EQ(client.phase().kind, Kind::succeeded) << client.phase().message.value_or(LocalizedMessage()).text().toStdString();
     EXPECT_GE(ticks, 5);
 }
 
@@ -255,8 +255,8 @@ TEST(SiblingClient, FailedAudioPreparationKeepsNoFolder)
     TesselWhisperClient client(standInEnvironment("transcribe", std::make_shared<FakeClock>()));
     transcribe(client, "/nonexistent/片段 1.mp4");
     EXPECT_EQ(client.phase().kind, Kind::failed);
-    EXPECT_TRUE(client.phase().message->startsWith("音频抽取失败："));
-    EXPECT_TRUE(client.phase().message->contains("片段 1.mp4"));
+    EXPECT_TRUE(client.phase().message->text().startsWith("音频抽取失败："));
+    EXPECT_TRUE(client.phase().message->text().contains("片段 1.mp4"));
     EXPECT_TRUE(jobFolders().isEmpty());
 }
 

@@ -174,7 +174,7 @@ TEST_F(WatchManagerTest, ClearFailuresAndTheActivityList)
     EXPECT_FALSE(manager->recentActivity().first().isFailure);
 
     for (int i = 0; i < 40; ++i)
-        manager->recordActivity(QStringLiteral("f%1").arg(i), QStringLiteral("m"), i % 2 == 0);
+        manager->recordActivity(QStringLiteral("f%1").arg(i), verbatimMessage(QStringLiteral("m")), i % 2 == 0);
     EXPECT_EQ(manager->recentActivity().size(), 30);
     EXPECT_EQ(manager->recentActivity().first().filename, QStringLiteral("f39"));
 }
@@ -221,7 +221,7 @@ TEST(WatchFolderManagerHelpers, FailureSummary)
     EXPECT_FALSE(WatchFolderManager::watchFailureSummary(0, std::nullopt));
     EXPECT_EQ(WatchFolderManager::watchFailureSummary(1, std::nullopt),
               QStringLiteral("有 1 个文件处理失败，已跳过不再重试"));
-    WatchFolderManager::Activity last{QUuid::createUuid(), QStringLiteral("a.mov"), QStringLiteral("坏了"), true, {}};
+    WatchFolderManager::Activity last{QUuid::createUuid(), QStringLiteral("a.mov"), verbatimMessage(QStringLiteral("坏了")), true, {}};
     EXPECT_EQ(WatchFolderManager::watchFailureSummary(2, last),
               QStringLiteral("有 2 个文件处理失败，已跳过不再重试 · 最近：a.mov —— 坏了"));
 }

@@ -225,7 +225,7 @@ TEST_F(WatchDispatchTest, AJobEndingInAnyWayIsCountedAndHandledWhetherTheWatchIs
                     engine.run(1)->writeOutput("converted");
                     engine.run(1)->succeed();
                 } else if (c.end == End::failed) {
-                    engine.run(1)->fail(TranscodeError::ffmpegFailed(QStringLiteral("boom")));
+                    engine.run(1)->fail(TranscodeError::ffmpegFailed(verbatimMessage(QStringLiteral("boom"))));
                 } else {
                     queue.cancel(watchJob);
                 }
@@ -672,8 +672,8 @@ TEST_F(WatchRealRunTest, ConvertsMirrorsAndMovesWithoutOverwriting)
     const auto movedMessages = [&] {
         QStringList messages;
         for (const auto &activity : manager->recentActivity()) {
-            if (activity.filename == QStringLiteral("c.mkv") && activity.message.startsWith(QStringLiteral("原始文件")))
-                messages << activity.message;
+            if (activity.filename == QStringLiteral("c.mkv") && activity.message.text().startsWith(QStringLiteral("原始文件")))
+                messages << activity.message.text();
         }
         messages.sort();
         return messages.join(QLatin1Char('|')).toStdString();
@@ -700,7 +700,7 @@ TEST_F(WatchRealRunTest, ANameAtTheLimitGivesUpCharactersForItsSuffix)
     writeInChunks(inbox);
     ASSERT_TRUE(watchtest::waitUntil([&] { return manager->processedKeys().size() == 1 || manager->lastFailure(); },
                                      60000));
-    ASSERT_FALSE(manager->lastFailure()) << manager->lastFailure()->message.toStdString();
+    ASSERT_FALSE(manager->lastFailure()) << manager->lastFailure()->message.text().toStdString();
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("已压缩/") + QString(81, QChar(0x957F)) + QStringLiteral("-tessel.mp4"))));
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("已处理/") + stem + QStringLiteral(".mkv"))));
 }
@@ -715,7 +715,7 @@ TEST_F(WatchRealRunTest, PartialDownloadsWaitAndUnreadableFilesFailUntilCleared)
 
     ASSERT_TRUE(watchtest::waitUntil([&] { return manager->lastFailure().has_value(); }, 60000));
     EXPECT_EQ(manager->lastFailure()->filename, QStringLiteral("bad.mp4"));
-    EXPECT_TRUE(manager->lastFailure()->message.startsWith(QStringLiteral("读取媒体信息失败：")));
+    EXPECT_TRUE(manager->lastFailure()->message.text().startsWith(QStringLiteral("读取媒体信息失败：")));
     EXPECT_TRUE(queue->jobs().isEmpty());
     EXPECT_FALSE(manager->pending().contains(download));
 
@@ -762,7 +762,7 @@ TEST_F(WatchRealRunTest, AnOutputFolderSwappedForALinkReceivesNothing)
     for (const char *name : {"c.mkv", "d.mkv"}) {
         const auto activity = activityFor(*manager, QString::fromLatin1(name));
         ASSERT_TRUE(activity) << name;
-        EXPECT_TRUE(activity->message.contains(QStringLiteral("目标文件夹在处理期间被移走或替换"))) << activity->message.toStdString();
+        EXPECT_TRUE(activity->message.text().contains(QStringLiteral("目标文件夹在处理期间被移走或替换"))) << activity->message.text().toStdString();
     }
     // The real folders keep no empty file that looks like an output.
     for (const char *folder : {"x-moved", "y-moved"}) {
@@ -796,8 +796,8 @@ TEST_F(WatchRealRunTest, AnOutputFolderSwappedAsTheJobEndsIsNamedAndLeftClean)
     ASSERT_TRUE(watchtest::waitUntil([&] { return manager->lastFailure().has_value(); }, 60000));
 
     EXPECT_EQ(manager->lastFailure()->filename, QStringLiteral("c.mkv"));
-    EXPECT_TRUE(manager->lastFailure()->message.contains(QStringLiteral("目标文件夹在处理期间被移走或替换")))
-        << manager->lastFailure()->message.toStdString();
+    EXPECT_TRUE(manager->lastFailure()->message.text().contains(QStringLiteral("目标文件夹在处理期间被移走或替换")))
+        << manager->lastFailure()->message.text().toStdString();
     EXPECT_EQ(QDir(real).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
               QStringList());
     EXPECT_EQ(QDir(elsewhere).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
@@ -825,8 +825,8 @@ TEST_F(WatchRealRunTest, AReservedNameSomeoneWroteIntoIsNotReplaced)
     watchtest::makeFile(go);
     ASSERT_TRUE(watchtest::waitUntil([&] { return manager->lastFailure().has_value(); }, 60000));
 
-    EXPECT_TRUE(manager->lastFailure()->message.contains(QStringLiteral("「c-tessel.mp4」已经存在")))
-        << manager->lastFailure()->message.toStdString();
+    EXPECT_TRUE(manager->lastFailure()->message.text().contains(QStringLiteral("「c-tessel.mp4」已经存在")))
+        << manager->lastFailure()->message.text().toStdString();
     EXPECT_EQ(testsupport::readFile(output), "someone else's output");
     EXPECT_EQ(QDir(path(QStringLiteral("已压缩"))).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("c-tessel.mp4")})

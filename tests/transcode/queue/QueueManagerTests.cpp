@@ -452,7 +452,7 @@ TEST_F(QueueManagerTest, EndedRunsCountOutcomesApart)
                 job->setStatus(S::succeeded(job->destinationURL(), 10));
                 break;
             case 'f':
-                job->setStatus(S::failed(QStringLiteral("no")));
+                job->setStatus(S::failed(verbatimMessage(QStringLiteral("no"))));
                 break;
             case 'c':
                 job->setStatus(S::cancelled());
@@ -601,7 +601,7 @@ TEST_F(QueueManagerTest, ACompressionFarAboveItsTargetSucceedsWithItsNotice)
     const JobPointer job = enqueue(QStringLiteral("small.mp4"),
                                    TranscodeOperation::compress(QStringLiteral("mp4"), 800, std::nullopt, VideoEncoder::h264));
     TranscodeResult farAbove = TranscodeResult::success();
-    farAbove.notice = QStringLiteral("输出约 9 MB，比目标（约 5 MB）大不少：这个文件压不到所选的大小");
+    farAbove.notice = verbatimMessage(QStringLiteral("输出约 9 MB，比目标（约 5 MB）大不少：这个文件压不到所选的大小"));
     waitForRun(1)->end(farAbove);
     waitForIdle();
     const auto *succeeded = job->status().as<TranscodeJobStatus::Succeeded>();
@@ -609,7 +609,7 @@ TEST_F(QueueManagerTest, ACompressionFarAboveItsTargetSucceedsWithItsNotice)
     EXPECT_EQ(succeeded->notice, farAbove.notice);
     const QStringList lines = logs.messagesStartingWith(QStringLiteral("job ") + job->shortID());
     ASSERT_EQ(lines.size(), 1);
-    EXPECT_TRUE(lines.first().endsWith(farAbove.notice)) << lines.first().toStdString();
+    EXPECT_TRUE(lines.first().endsWith(farAbove.notice.text())) << lines.first().toStdString();
 }
 
 // ---------------------------------------------------------------------------

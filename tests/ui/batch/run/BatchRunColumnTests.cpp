@@ -548,7 +548,7 @@ TEST_F(RunColumn, SettingWritesClearTheCheckMessageAndRefreshStagesAsEachNeeds)
     // A "done" item with nothing on disk goes back once stages are refreshed.
     auto markDoneWithMessage = [&] {
         manager().setStage(BatchSubtitleStage::Kind::done, QStringLiteral("a.mp4"));
-        view->state().setTranslationCheckMessage(QStringLiteral("可用"));
+        view->state().setTranslationCheckMessage(localizedMessage("可用"));
     };
     struct Write {
         const char *name;
