@@ -133,7 +133,7 @@ TEST(PartialOutputFile, NamesAreCutByBytesToFitTheFileSystem)
         EXPECT_EQ(partial.checkWritable().value_or(LocalizedMessage()).text().toStdString(), std::string());
     }
     const PartialOutputFile tooLong(folder + QLatin1Char('/') + QString(90, QChar(0x4E2D)) + QStringLiteral(".mp4"));
-    EXPECT_EQ(tooLong.checkWritable(), QStringLiteral("文件名太长"));
+    EXPECT_EQ(tooLong.checkWritable().value_or(LocalizedMessage()).text(), QStringLiteral("文件名太长"));
     const PartialOutputFile nowhere(folder + QStringLiteral("/missing/out.mp4"));
     EXPECT_EQ(nowhere.checkWritable(), QStringLiteral("目标文件夹不存在"));
     EXPECT_TRUE(QDir(folder).isEmpty()) << "the check leaves nothing behind";

@@ -489,7 +489,7 @@ TEST_F(HostileInput, CompressionSharesOneSoundBudgetAndNeverGrowsTheFile)
     const TranscodeResult result =
         waitFor(engine->compress(fileUrl(thin), fileUrl(grown), 18, std::nullopt, VideoEncoder::h264, false, {}, {}));
     ASSERT_FALSE(result.succeeded());
-    EXPECT_EQ(failureText(result), FFmpegTranscodeEngine::notSmallerMessage());
+    EXPECT_EQ(failureText(result), FFmpegTranscodeEngine::notSmallerMessage().text());
     EXPECT_FALSE(QFileInfo::exists(grown));
 }
 

@@ -564,7 +564,7 @@ TEST_F(QueueManagerTest, TheCompletionActionRunsOnceWhenTheQueueRunsDryWithOnlyT
     ASSERT_EQ(completion->performed.size(), 1u);
     EXPECT_EQ(completion->performed[0], (QList<QUrl>{good->destinationURL(), late->destinationURL()}));
     EXPECT_FALSE(queue->completionActionRequested());
-    EXPECT_EQ(bad->status().as<TranscodeJobStatus::Failed>()->message, QStringLiteral("ffmpeg 执行失败"));
+    EXPECT_EQ(bad->status().as<TranscodeJobStatus::Failed>()->message.text(), QStringLiteral("ffmpeg 执行失败"));
     EXPECT_EQ(good->status().as<TranscodeJobStatus::Succeeded>()->fileSize, 2);
 
     // Without a new request the next run does nothing at its end.
