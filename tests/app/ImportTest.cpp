@@ -512,7 +512,8 @@ TEST(Import, AnImportIntoAOneFileWorkspaceOpensTheFirstFileThere)
             EXPECT_EQ(shown->url.fileName(), entry.opened);
             EXPECT_EQ(app.selectedIDs(), QSet<QUuid>{shown->id}) << "one file, not a selection of several";
             EXPECT_EQ(h.playback->currentID(), shown->id);
-            EXPECT_EQ(app.handoverNotice(), entry.notice);
+            const std::optional<LocalizedMessage> &notice = app.handoverNotice();
+            EXPECT_EQ(notice ? std::optional<QString>(notice->text()) : std::nullopt, entry.notice);
             EXPECT_EQ(app.mode(), mode);
         }
     }

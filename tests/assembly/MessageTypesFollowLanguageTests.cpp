@@ -22,6 +22,7 @@
 #include "subtitles/ChineseScriptConversion.h"
 #include "subtitles/RecognitionSanityCheck.h"
 #include "subtitles/SRTParseError.h"
+#include "subtitles/SubtitleSoftPlan.h"
 #include "subtitles/SubtitleFileReading.h"
 #include "transcode/burn/SubtitleBurnError.h"
 #include "transcode/common/PartialOutputFile.h"
@@ -94,12 +95,12 @@ TEST_F(MessageTypes, AMessageMadeInChineseReadsInTheLanguageItIsShownIn)
              const TranscodeResult result = FFmpegTranscodeEngine::sharedInstance().runMuxSoftSubtitles(
                  source, QUrl::fromLocalFile(folder.filePath(QStringLiteral("out.mkv"))), SubtitleSoftPlan{},
                  QStringLiteral("mkv"), false, {}, {});
-             return result.failure ? QueueJobError::fromFailure(*result.failure).description() : LocalizedMessage();
+             return result.failure ? QueueJobError::fromFailure(*result.failure).description : LocalizedMessage();
          }},
         {"the failed status of a queued job",
          [] {
-             const TranscodeJobStatus status = TranscodeJobStatus::failed(verbatimMessage(
-                 QueueJobError::fromException(std::make_exception_ptr(SubtitleBurnError::noVideoTrack())).description));
+             const TranscodeJobStatus status = TranscodeJobStatus::failed(
+                 QueueJobError::fromException(std::make_exception_ptr(SubtitleBurnError::noVideoTrack())).description);
              return status.as<TranscodeJobStatus::Failed>()->message;
          }},
         {"a success with a notice",

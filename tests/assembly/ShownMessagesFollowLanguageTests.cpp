@@ -12,6 +12,7 @@
 #include "app/LaunchRequest.h"
 #include "assembly/ApplicationViews.h"
 #include "batch/BatchIntake.h"
+#include "batch/BatchRunControl.h"
 #include "batch/BatchSubtitleManager.h"
 #include "media/MediaItem.h"
 #include "services/AppLanguage.h"

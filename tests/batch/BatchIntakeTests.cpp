@@ -623,7 +623,7 @@ TEST(BatchIntake, VideosThatCannotBeReadAndAddedPathsThatAreNoFilesAreNamed)
     const QString more = touch(folder.filePath(QStringLiteral("loose/more.mp4")));
     manager.intake().addFiles({QUrl::fromLocalFile(more)});
     ASSERT_TRUE(waitFor([&] { return manager.items().size() == 3; }));
-    EXPECT_EQ(manager.intake().scanState().message, scanned);
+    EXPECT_EQ(manager.intake().scanState().message.text(), scanned);
 }
 
 TEST(BatchIntake, DroppedFoldersAndFiles)
@@ -735,7 +735,7 @@ TEST(BatchIntake, AScanNamesTheFoldersItCouldNotReadAndDropsFilesThatWentAway)
         scanAndWait(manager, root.path());
         EXPECT_EQ(relativePaths(manager), (QStringList{"a.mp4", "open/c.mp4"}));
         EXPECT_EQ(manager.intake().scanState().kind, BatchIntake::ScanState::Kind::ready);
-        EXPECT_EQ(manager.intake().scanState().message, "有 2 个文件夹读不到，里面的视频没有列出来：locked、open/shut");
+        EXPECT_EQ(manager.intake().scanState().message.text(), "有 2 个文件夹读不到，里面的视频没有列出来：locked、open/shut");
 
         // Files added later leave the notice standing; a scan that reads
         // everything clears it.

@@ -296,7 +296,7 @@ TEST(ConvertedWhisperEngineShared, ThisPlatformReportsTheModelsUnavailable)
         audio, "/m/turbo", "/m/tokenizer", std::nullopt, {}, {}, {});
     ASSERT_TRUE(result.error.has_value());
     EXPECT_EQ(result.error->kind, LocalAIError::Kind::modelUnavailable);
-    EXPECT_EQ(result.error->errorDescription(), LocalModels::unavailableReason(LocalModelID::coreMLLargeV3Turbo));
+    EXPECT_EQ(result.error->description(), LocalModels::unavailableReason(LocalModelID::coreMLLargeV3Turbo));
 }
 
 } // namespace

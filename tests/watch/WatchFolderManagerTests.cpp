@@ -99,7 +99,7 @@ TEST_F(WatchManagerTest, StatusFollowsTheWorkspaceAndTheSwitch)
     manager->chooseWorkspace();
     EXPECT_TRUE(manager->isActive());
     ASSERT_FALSE(manager->recentActivity().isEmpty());
-    EXPECT_EQ(manager->recentActivity().first().message, QStringLiteral("无法记住该文件夹"));
+    EXPECT_EQ(manager->recentActivity().first().message.text(), QStringLiteral("无法记住该文件夹"));
     EXPECT_EQ(manager->recentActivity().first().filename, QStringLiteral("file.txt"));
     EXPECT_TRUE(manager->recentActivity().first().isFailure);
     EXPECT_FALSE(manager->lastFailure());
@@ -133,7 +133,7 @@ TEST_F(WatchManagerTest, StartFollowsRenamesAndStopsOnMissingFolders)
         EXPECT_EQ(manager->config().inbox.name, QStringLiteral("Inbox"));
         EXPECT_EQ(WatchFolderConfig::load(defaults).inbox.name, QStringLiteral("Inbox"));
         ASSERT_FALSE(manager->recentActivity().isEmpty());
-        EXPECT_EQ(manager->recentActivity().first().message,
+        EXPECT_EQ(manager->recentActivity().first().message.text(),
                   QStringLiteral("「待处理」已被改名为「Inbox」，已自动跟随"));
         EXPECT_FALSE(manager->recentActivity().first().isFailure);
     }
@@ -170,7 +170,7 @@ TEST_F(WatchManagerTest, ClearFailuresAndTheActivityList)
     EXPECT_TRUE(WatchFolderConfig::load(defaults).failedKeys.isEmpty());
     ASSERT_EQ(manager->recentActivity().size(), 1);
     EXPECT_EQ(manager->recentActivity().first().filename, QStringLiteral("—"));
-    EXPECT_EQ(manager->recentActivity().first().message, QStringLiteral("已清空失败记录，将重新尝试这些文件"));
+    EXPECT_EQ(manager->recentActivity().first().message.text(), QStringLiteral("已清空失败记录，将重新尝试这些文件"));
     EXPECT_FALSE(manager->recentActivity().first().isFailure);
 
     for (int i = 0; i < 40; ++i)

@@ -151,7 +151,7 @@ TEST_F(WatchDispatchTest, ARetryFromTheQueueIsRecordedAndTheReservationCleared)
     EXPECT_EQ(WatchFolderConfig::load(defaults).processedKeys.size(), 1);
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("已处理/a.mp4"))));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("待处理/a.mp4"))));
-    EXPECT_EQ(activityFor(*manager, QStringLiteral("a.mp4"))->message,
+    EXPECT_EQ(activityFor(*manager, QStringLiteral("a.mp4"))->message.text(),
               QStringLiteral("原始文件已移到「已处理/a.mp4」"));
 }
 
@@ -166,7 +166,7 @@ TEST_F(WatchDispatchTest, ACancelRemovesOnlyOurOwnEmptyReservation)
     EXPECT_EQ(engine.run(0)->destination.fileName(), QStringLiteral("b-tessel 2.mp4"));
     queue.cancel(queue.jobs().first()->id());
     ASSERT_TRUE(watchtest::waitUntil([&] { return manager->lastFailure().has_value(); }));
-    EXPECT_EQ(manager->lastFailure()->message, QStringLiteral("已取消，不会自动重试"));
+    EXPECT_EQ(manager->lastFailure()->message.text(), QStringLiteral("已取消，不会自动重试"));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("已压缩/b-tessel 2.mp4"))));
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("已压缩/b-tessel.mp4"))));
 }
@@ -242,7 +242,7 @@ TEST_F(WatchDispatchTest, AJobEndingInAnyWayIsCountedAndHandledWhetherTheWatchIs
             } else {
                 EXPECT_EQ(manager->failedKeys().size(), 1);
                 ASSERT_TRUE(manager->lastFailure());
-                EXPECT_EQ(manager->lastFailure()->message,
+                EXPECT_EQ(manager->lastFailure()->message.text(),
                           c.end == End::failed ? QStringLiteral("boom") : QStringLiteral("已取消，不会自动重试"));
                 EXPECT_TRUE(QFile::exists(source));
                 EXPECT_FALSE(QFile::exists(workspace.filePath(QStringLiteral("已压缩/a-tessel.mp4"))))
@@ -462,7 +462,7 @@ TEST_F(WatchDispatchTest, AVanishedWorkspaceStopsItsJobAndTheWatchResumesWhenItR
               QStringLiteral("工作区「w」已不存在或无法访问，自动处理已暂停；文件夹回来后会自动继续"));
     ASSERT_TRUE(watchtest::waitUntil([&] { return engine.run(0)->future.isFinished(); })) << "the job still runs";
     EXPECT_TRUE(engine.run(0)->handle->calls.contains(QStringLiteral("cancel")));
-    EXPECT_EQ(manager->recentActivity().first().message,
+    EXPECT_EQ(manager->recentActivity().first().message.text(),
               QStringLiteral("监控的文件夹已不存在或无法访问，已停止 1 个进行中的任务"));
     EXPECT_TRUE(manager->failedKeys().isEmpty()) << "the file is not given up";
     EXPECT_FALSE(manager->lastFailure());
@@ -503,7 +503,7 @@ TEST_F(WatchDispatchTest, FoldersGoneFromAWorkspaceThatStaysGiveOneAccount)
         return !manager->isActive() && !manager->isWorkspaceMissing() && manager->statusText() == paused;
     })) << manager->statusText().toStdString();
     ASSERT_EQ(manager->recentActivity().size(), before + 1);
-    EXPECT_EQ(manager->recentActivity().first().message,
+    EXPECT_EQ(manager->recentActivity().first().message.text(),
               QStringLiteral("监控的文件夹已不存在或无法访问，自动处理已暂停"));
 }
 
@@ -560,7 +560,7 @@ TEST_F(WatchDispatchTest, AFileThatNeverSettlesIsGivenUp)
         return activityFor(*manager, QStringLiteral("growing.mp4")).has_value();
     }));
     const auto activity = activityFor(*manager, QStringLiteral("growing.mp4"));
-    EXPECT_EQ(activity->message, QStringLiteral("文件持续在写入超过 30 分钟，已放弃自动处理"));
+    EXPECT_EQ(activity->message.text(), QStringLiteral("文件持续在写入超过 30 分钟，已放弃自动处理"));
     EXPECT_TRUE(activity->isFailure);
     EXPECT_FALSE(manager->lastFailure());
     EXPECT_TRUE(manager->failedKeys().isEmpty());

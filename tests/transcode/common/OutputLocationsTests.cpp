@@ -135,7 +135,7 @@ TEST(PartialOutputFile, NamesAreCutByBytesToFitTheFileSystem)
     const PartialOutputFile tooLong(folder + QLatin1Char('/') + QString(90, QChar(0x4E2D)) + QStringLiteral(".mp4"));
     EXPECT_EQ(tooLong.checkWritable().value_or(LocalizedMessage()).text(), QStringLiteral("文件名太长"));
     const PartialOutputFile nowhere(folder + QStringLiteral("/missing/out.mp4"));
-    EXPECT_EQ(nowhere.checkWritable(), QStringLiteral("目标文件夹不存在"));
+    EXPECT_EQ(nowhere.checkWritable().value_or(LocalizedMessage()).text(), QStringLiteral("目标文件夹不存在"));
     EXPECT_TRUE(QDir(folder).isEmpty()) << "the check leaves nothing behind";
 }
 

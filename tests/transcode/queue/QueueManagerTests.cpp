@@ -778,10 +778,10 @@ TEST_F(QueueCutExportTest, RefusalsFailTheJobWithTheirMessage)
     waitForIdle();
 
     EXPECT_EQ(engine.count(), 0);
-    EXPECT_EQ(vp9->status().as<TranscodeJobStatus::Failed>()->message,
+    EXPECT_EQ(vp9->status().as<TranscodeJobStatus::Failed>()->message.text(),
               QStringLiteral("视频编码 VP9 系统无法解码，暂不支持字幕预览与烧录（转换 Tab 仍可正常转换该文件）"));
-    EXPECT_EQ(unreadable->status().as<TranscodeJobStatus::Failed>()->message, QStringLiteral("无法读取该媒体文件"));
-    EXPECT_EQ(ontoItself->status().as<TranscodeJobStatus::Failed>()->message,
+    EXPECT_EQ(unreadable->status().as<TranscodeJobStatus::Failed>()->message.text(), QStringLiteral("无法读取该媒体文件"));
+    EXPECT_EQ(ontoItself->status().as<TranscodeJobStatus::Failed>()->message.text(),
               QStringLiteral("输出路径不能和源文件相同，请选择另一个位置或文件名"));
     EXPECT_TRUE(proxies->requested.isEmpty());
     EXPECT_EQ(queue->unseenFinishedCount(), 3);

@@ -523,13 +523,13 @@ TEST(BatchItemListModel, RepaintsChangedRowsAndResetsOnlyForMembership)
     EXPECT_TRUE(model.row(2).selected);
 
     manager.run().setActiveProgress(
-        BatchRunControl::ActiveProgress{QStringLiteral("b.mp4"), QStringLiteral("识别"), 0.1});
+        BatchRunControl::ActiveProgress{QStringLiteral("b.mp4"), localizedMessage("识别"), 0.1});
     EXPECT_EQ(changedRows(), QList<int>{1});
     manager.run().setActiveProgress(
-        BatchRunControl::ActiveProgress{QStringLiteral("b.mp4"), QStringLiteral("识别"), 0.2});
+        BatchRunControl::ActiveProgress{QStringLiteral("b.mp4"), localizedMessage("识别"), 0.2});
     EXPECT_EQ(changedRows(), QList<int>{1}); // a tick repaints the active row alone
     manager.run().setActiveProgress(
-        BatchRunControl::ActiveProgress{QStringLiteral("c.mp4"), QStringLiteral("识别"), 0});
+        BatchRunControl::ActiveProgress{QStringLiteral("c.mp4"), verbatimMessage(QStringLiteral("识别")), 0});
     EXPECT_EQ(changedRows(), (QList<int>{1, 2}));
 
     tab.state->setPreviewFocusID(QStringLiteral("a.mp4"));
@@ -657,7 +657,7 @@ TEST_F(BatchItemRows, Screenshot)
 {
     tab.manager->setItems(everyStage());
     tab.manager->run().setActiveProgress(
-        BatchRunControl::ActiveProgress{QStringLiteral("generating.mp4"), QStringLiteral("识别中"), 0.456});
+        BatchRunControl::ActiveProgress{QStringLiteral("generating.mp4"), verbatimMessage(QStringLiteral("识别中")), 0.456});
     tab.manager->setSelectedIDs(idSet({"pending.mp4", "burning.mp4"}));
     tab.state->setPreviewFocusID(QStringLiteral("skipped.mp4"));
     view->resize(900, 760);
@@ -692,12 +692,12 @@ TEST(BatchStagedProgressPanel, FollowsThePlanAndThePause)
     EXPECT_EQ(pauses.size(), 1);
     EXPECT_TRUE(batchtest::waitFor([&] { return !paused->isHidden(); }));
     manager.run().setActiveProgress(
-        BatchRunControl::ActiveProgress{QStringLiteral("b.mp4"), QStringLiteral("识别中"), 1.3});
+        BatchRunControl::ActiveProgress{QStringLiteral("b.mp4"), verbatimMessage(QStringLiteral("识别中")), 1.3});
     auto *percent = panel.findChild<QLabel *>(QStringLiteral("batchStagedPercent"));
     EXPECT_TRUE(batchtest::waitFor([&] { return percent->text() == QStringLiteral("130%"); }));
     EXPECT_TRUE(screenshot(panel, QStringLiteral("batch-staged-paused")));
     manager.run().setActiveProgress(
-        BatchRunControl::ActiveProgress{QStringLiteral("b.mp4"), QStringLiteral("识别中"), {}});
+        BatchRunControl::ActiveProgress{QStringLiteral("b.mp4"), verbatimMessage(QStringLiteral("识别中")), {}});
     EXPECT_TRUE(batchtest::waitFor([&] { return percent->isHidden(); }));
     EXPECT_EQ(panel.findChild<QProgressBar *>()->maximum(), 0);
     manager.run().togglePause();
@@ -735,7 +735,7 @@ TEST(BatchStagedProgressPanel, AQuotaPauseShowsAtOnceAndTheResumeClearsIt)
     auto *paused = panel.findChild<QLabel *>(QStringLiteral("batchStagedPaused"));
     QSignalSpy pauses(&manager.run(), &BatchRunControl::pauseChanged);
 
-    manager.run().pauseForTranslationQuota(QStringLiteral("a.mp4"), QStringLiteral("额度用完"));
+    manager.run().pauseForTranslationQuota(QStringLiteral("a.mp4"), verbatimMessage(QStringLiteral("额度用完")));
     EXPECT_EQ(pauses.size(), 1);
     EXPECT_TRUE(manager.run().isPaused());
     EXPECT_TRUE(batchtest::waitFor([&] { return !paused->isHidden(); }));
@@ -904,12 +904,12 @@ TEST(BatchStagedProgressPanel, KeepsItsHeightAsTheVideoInHandComesAndGoes)
     const int height = panel->height();
 
     manager.run().setActiveProgress(
-        BatchRunControl::ActiveProgress{QStringLiteral("a.mp4"), QStringLiteral("识别中"), 0.5});
+        BatchRunControl::ActiveProgress{QStringLiteral("a.mp4"), verbatimMessage(QStringLiteral("识别中")), 0.5});
     ASSERT_TRUE(batchtest::waitFor([&] { return percent->isVisible(); }));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     EXPECT_EQ(panel->height(), height);
     manager.run().setActiveProgress(
-        BatchRunControl::ActiveProgress{QStringLiteral("b.mp4"), QStringLiteral("识别中"), {}});
+        BatchRunControl::ActiveProgress{QStringLiteral("b.mp4"), verbatimMessage(QStringLiteral("识别中")), {}});
     ASSERT_TRUE(batchtest::waitFor([&] { return percent->isHidden() && panel->findChild<QProgressBar *>()->isVisible(); }));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     EXPECT_EQ(panel->height(), height) << "the indeterminate bar takes the capsule's room";
