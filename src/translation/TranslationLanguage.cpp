@@ -73,9 +73,9 @@ QString TranslationLanguage::shownName(const QString &displayName)
 
 LocalizedMessage TranslationLanguage::shownNameMessage(const QString &displayName)
 {
-    for (const TranslationLanguage &language : all())
-        if (language.displayName == displayName && !language.sourceName.isEmpty())
-            return localizedMessage(language.sourceName);
+    // The name may have been written in any interface language since.
+    if (const std::optional<TranslationLanguage> language = find(displayName); language && !language->sourceName.isEmpty())
+        return localizedMessage(language->sourceName);
     return verbatimMessage(displayName);
 }
 

@@ -156,7 +156,7 @@ TEST_F(MessageTypes, AMessageMadeInChineseReadsInTheLanguageItIsShownIn)
              return TranslationError::server(-1, localizedMessage("Hy-MT2 离线翻译模型还没下载（约 1.1 GB），开始处理时会先下载"))
                  .description();
          }},
-        {"a language the provider lacks", [] { return TranslationError::unsupportedLanguage(QStringLiteral("英语")).description(); }},
+        {"a language the provider lacks", [] { return TranslationError::unsupportedLanguage(QStringLiteral("粤语")).description(); }},
         {"a provider's name", [] { return TranslationProviderInfo::nameMessage(TranslationProviderID::baidu); }},
         // Batch rows and their inner reasons, lists of names.
         {"a batch row's failure with its inner reason",

@@ -236,12 +236,15 @@ TEST_F(ShownMessages, MessagesMadeInChineseAreShownInEnglishAfterTheSwitch)
     // The switch.
     state().setAppLanguage(AppLanguage(AppLanguage::en));
     settle();
+    state().setQueuePopoverPresented(false);
+    settle();
     state().setQueuePopoverPresented(true);
     ASSERT_TRUE(waitFor([&] { return queueFailure() != nullptr && shown<QLabel>(window(), "batchScanNotice"); }));
     settle();
 
     const auto ownWordsOnly = [](QString text) {
-        for (const char *name : {"讲座.mp4", "讲座.srt", "讲座"})
+        // The user's files, and the output folder the run made on disk.
+        for (const char *name : {"讲座.mp4", "讲座.srt", "讲座", "批量字幕输出"})
             text.remove(QString::fromUtf8(name));
         return text;
     };

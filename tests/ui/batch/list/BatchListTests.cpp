@@ -942,7 +942,7 @@ TEST(BatchItemListView, RowsOutOfSightAreLaidOutLaterAndAScrollLaysThemOutAtOnce
     ASSERT_GT(plain, 0);
     const auto activate = [&](int row) {
         manager.run().setActiveProgress(BatchRunControl::ActiveProgress{
-            QStringLiteral("clip-%1.mp4").arg(row, 2, 10, QLatin1Char('0')), QStringLiteral("识别中"), 0.3});
+            QStringLiteral("clip-%1.mp4").arg(row, 2, 10, QLatin1Char('0')), verbatimMessage(QStringLiteral("识别中")), 0.3});
         flushFrames(view);
     };
 
