@@ -317,7 +317,8 @@ TEST_F(SenseVoiceCutting, AFailedLoadLeavesNothingLoaded)
         fake.setFailures(c.recognizerFails, c.detectorFails);
         const LocalEngineResult result = run(engine, std::vector<float>(2'048, 0.5f));
         ASSERT_TRUE(result.error.has_value());
-        EXPECT_EQ(*result.error, c.error);
+        EXPECT_EQ(result.error->kind, c.error.kind);
+        EXPECT_EQ(result.error->description().text(), c.error.description().text());
         EXPECT_EQ(engine.loadedLanguage(), std::nullopt);
         const ScriptedSherpaStats stats = fake.stats();
         EXPECT_EQ(stats.recognizersCreated, c.recognizersLeftToDestroy);

@@ -131,7 +131,8 @@ TEST(SiblingClient, TimeLimitsOnTheInjectedClock)
         auto clock = std::make_shared<FakeClock>();
         TesselWhisperClient client(standInEnvironment(c.scenario, clock));
         transcribe(client, clip);
-        EXPECT_EQ(client.phase(), TesselWhisperPhase::failed(verbatimMessage(c.message))) << c.scenario;
+        EXPECT_EQ(client.phase().kind, TesselWhisperPhase::Kind::failed) << c.scenario;
+        EXPECT_EQ(client.phase().message.value_or(LocalizedMessage()).text(), c.message) << c.scenario;
         EXPECT_GE(clock->elapsed(), c.minElapsed) << c.scenario;
         EXPECT_LT(clock->elapsed(), c.minElapsed + 1) << c.scenario;
         EXPECT_TRUE(jobFolders().isEmpty()) << c.scenario;
@@ -160,7 +161,7 @@ TEST(SiblingClient, StallLimitIsStrict)
         if (age == 150.0)
             EXPECT_EQ(client.phase().kind, Kind::succeeded);
         else
-            EXPECT_EQ(client.phase(), TesselWhisperPhase::failed(verbatimMessage("TesselWhisper 长时间无响应，可能已卡死")));
+            EXPECT_EQ(client.phase(), TesselWhisperPhase::failed(localizedMessage("TesselWhisper 长时间无响应，可能已卡死")));
         EXPECT_TRUE(jobFolders().isEmpty());
     }
 }
@@ -244,7 +245,7 @@ TEST(SiblingClient, AResultNameThatIsNeverReadEndsTheJobAtOnce)
         TesselWhisperClient client(standInEnvironment("silent", clock));
         transcribe(client, clip);
         EXPECT_TRUE(placed);
-        EXPECT_EQ(client.phase(), TesselWhisperPhase::failed(verbatimMessage("TesselWhisper 写回的结果文件无法读取，这次生成已中止")));
+        EXPECT_EQ(client.phase(), TesselWhisperPhase::failed(localizedMessage("TesselWhisper 写回的结果文件无法读取，这次生成已中止")));
         EXPECT_LT(clock->elapsed(), 5) << "waited for the stall limit";
         EXPECT_TRUE(jobFolders().isEmpty());
     }
