@@ -373,6 +373,7 @@ void SingleFileWorkspace::subtitleLayout(QVBoxLayout *column, const MediaItem &i
     // The export sheet the panel presents for "压制视频" asks through the workspace's dialogs.
     SubtitlePanelView::ExportServices exportServices;
     exportServices.prompts = services_.prompts;
+    exportServices.desktop = services_.desktop;
     exportServices.switchToQueue = [this] { openQueue(); };
     subtitlePanel_->setExportServices(std::move(exportServices));
     row->addWidget(subtitlePanel_, 1);

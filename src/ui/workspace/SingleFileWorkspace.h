@@ -15,6 +15,7 @@
 
 class WorkspaceSessionKeeper;
 class AppState;
+class DesktopServices;
 class EditPanelView;
 class PlaybackTransportBar;
 class Prompts;
@@ -61,6 +62,8 @@ public:
         std::function<void(const QString &)> openWindow;
         std::function<void(const QString &)> closeWindow;
         std::shared_ptr<Prompts> prompts; // dialogs over this window when null
+        // Where the export sheet shows a finished file; the session's desktop when null.
+        std::shared_ptr<DesktopServices> desktop;
         SettingsStore *defaults = nullptr; // the application's settings when null
         SubtitleImportGenerateBar::Services importBar;
         // Keeps each file's subtitle panel state (export options, drafts)
