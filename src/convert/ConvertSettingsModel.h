@@ -128,7 +128,6 @@ public:
     const QString &trimEndText() const { return trimEndText_; }
     void setTrimEndText(const QString &text);
     const std::optional<double> &snappedStart() const { return snappedStart_; }
-    bool isProbingKeyframe() const { return isProbingKeyframe_; }
 
     // --- presets ---------------------------------------------------------------------
     ConvertPreset currentPreset() const;
