@@ -25,7 +25,6 @@ public:
 
     QProgressBar *progressBar() const { return bar_; }
     QLabel *countLabel() const { return count_; }
-    SubtitleCommandButton *cancelButton() const { return cancel_; }
 
 private:
     void refresh();

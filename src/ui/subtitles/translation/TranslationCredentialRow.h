@@ -25,9 +25,6 @@ public:
     TranslationCredentialRow(TranslationProviderID provider, SubtitlePanelState &state,
                              TranslationCredentialDrafts &drafts, QWidget *parent = nullptr);
 
-    // Null where the provider's row has no such field.
-    QComboBox *modelPicker() const { return picker_; }
-
 private:
     QLineEdit *field(const QString &placeholder, int width, bool masked, const char *name);
     void refresh();
