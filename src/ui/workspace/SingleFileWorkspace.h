@@ -34,7 +34,7 @@ class PreviewViewState;
 
 // The shell of the edit and subtitle modes, which work on one file at a
 // time. From the selection it shows a notice for several selected files, the
-// empty or placeholder workspace for none, or the file's workspace: its
+// empty workspace for none (the subtitle mode's empty editor), or the file's workspace: its
 // preview (the edit stage, or the subtitle preview box with the transport
 // bar and the cue editor under it), a summary line with the mode's commands,
 // and the mode's panel (the cut panel, or the subtitle side panel). Files it

@@ -34,6 +34,7 @@
 #include <cmath>
 
 using namespace convertui;
+using colorrole::color;
 
 namespace {
 

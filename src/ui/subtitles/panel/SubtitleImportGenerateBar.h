@@ -57,8 +57,6 @@ public:
 
     const std::optional<QString> &importErrorMessage() const { return importErrorMessage_; }
     const std::optional<QString> &exportErrorMessage() const { return exportErrorMessage_; }
-    // What the last written export could not fill.
-    const std::optional<LocalizedMessage> &exportNotice() const { return exportNotice_; }
     // How the last imported file was read, when the user should know it.
     const std::optional<QString> &importNotice() const { return importNotice_; }
 

@@ -26,7 +26,6 @@ public:
                                   const SubtitleLayoutMetrics &metrics, bool roomy, QWidget *parent = nullptr);
 
     Dropdown *dropdown() const { return dropdown_; }
-    QLineEdit *customField() const { return field_; }
 
     // The dropdown's menu content.
     void fillMenu(QMenu &menu);

@@ -23,11 +23,8 @@ public:
                                 std::function<void()> translateAll, std::function<void()> cancel,
                                 QWidget *parent = nullptr);
 
-    SubtitleCommandButton *translateAllButton() const { return button_; }
-    QWidget *progressRow() const { return row_; }
     QProgressBar *progressBar() const { return bar_; }
     QLabel *countLabel() const { return count_; }
-    SubtitleCommandButton *cancelButton() const { return cancel_; }
 
 private:
     void refresh();
