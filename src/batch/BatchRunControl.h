@@ -7,6 +7,7 @@
 #include "batch/BatchRunFolders.h"
 #include "batch/BatchRunNoticing.h"
 #include "batch/BatchRunTask.h"
+#include "batch/BatchRunValues.h"
 #include "batch/BatchSubtitleTypes.h"
 #include "media/MediaMetadata.h"
 #include "media/SubtitleTrackInfo.h"
@@ -34,13 +35,6 @@
 class SettingsStore;
 class ExportProxyProviding;
 class SubtitleState;
-
-// The pause flag the run loops look at before each item; one per run
-// control, shared by reference. Main thread only.
-class RunPauseGate final {
-public:
-    bool isPaused = false;
-};
 
 // The runs of the batch list: their entry points and bodies (recognise,
 // prepare and burn), the plan and progress of the run under way, the pause
@@ -119,13 +113,7 @@ public:
         std::function<bool()> appIsActive;
     };
 
-    // The item being worked on and the progress text of its row.
-    struct ActiveProgress {
-        QString relativePath;
-        QString label;
-        std::optional<double> fraction; // 0…1; nothing when the work reports none
-        friend bool operator==(const ActiveProgress &, const ActiveProgress &) = default;
-    };
+    using ActiveProgress = BatchActiveProgress;
 
     BatchRunControl(Services services, ListAccess &list, BatchOutputs &outputs, const BatchReadiness &readiness,
                     QObject *parent = nullptr);
@@ -200,7 +188,7 @@ public:
     // Each entry point starts its run and returns its stop: cancelling it
     // stops the run before its next item; the item in hand is finished in
     // every phase. One run at a time is the caller's rule.
-    using RunStop = std::shared_ptr<BatchRunCancellation>;
+    using RunStop = BatchRunStop;
     RunStop recognizeSubtitles();
     RunStop generateSubtitles();
     RunStop generateAndBurn();

@@ -1,5 +1,6 @@
 #include "ui/batch/list/BatchItemListModel.h"
 
+#include "batch/BatchRunControl.h"
 #include "batch/BatchSubtitleManager.h"
 #include "ui/batch/tabkit/BatchBusyWatch.h"
 #include "ui/batch/tabkit/BatchListRules.h"
@@ -75,7 +76,7 @@ BatchItemListModel::Row BatchItemListModel::row(int index) const
     made.busy = busy_.isBusy();
     // The manager may have moved on since the last frame; its progress
     // belongs on this row only while it names it.
-    const std::optional<BatchRunControl::ActiveProgress> &active = manager_.run().activeProgress();
+    const std::optional<BatchActiveProgress> &active = manager_.run().activeProgress();
     if (activePath_ == shown.relativePath && active && active->relativePath == shown.relativePath)
         made.progress = active;
     return made;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "batch/BatchRunControl.h"
+#include "batch/BatchRunValues.h"
 #include "batch/BatchSubtitleTypes.h"
 
 #include <QAbstractListModel>
@@ -33,7 +33,7 @@ public:
         bool selected = false;
         bool focused = false;
         bool busy = false;
-        std::optional<BatchRunControl::ActiveProgress> progress; // only on the active row
+        std::optional<BatchActiveProgress> progress; // only on the active row
     };
 
     BatchItemListModel(BatchSubtitleManager &manager, BatchTabState &state, BatchBusyWatch &busy,

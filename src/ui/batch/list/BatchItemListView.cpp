@@ -1,7 +1,9 @@
 #include "ui/batch/list/BatchItemListView.h"
 
 #include "app/DesktopServices.h"
+#include "batch/BatchOutputs.h"
 #include "batch/BatchReadiness.h"
+#include "batch/BatchRunControl.h"
 #include "batch/BatchSubtitleManager.h"
 #include "services/Localization.h"
 #include "ui/batch/tabkit/BatchBusyWatch.h"

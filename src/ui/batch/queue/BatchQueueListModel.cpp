@@ -57,7 +57,7 @@ BatchQueueListModel::Row BatchQueueListModel::row(int index) const
     made.item = &shown_[index];
     made.number = index + 1;
     made.stageText = stageTexts_[index];
-    const std::optional<BatchRunControl::ActiveProgress> &active = manager_.run().activeProgress();
+    const std::optional<BatchActiveProgress> &active = manager_.run().activeProgress();
     if (activePath_ == shown_[index].relativePath && active && active->relativePath == activePath_)
         made.progress = active;
     return made;

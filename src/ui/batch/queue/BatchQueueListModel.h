@@ -1,6 +1,6 @@
 #pragma once
 
-#include "batch/BatchRunControl.h"
+#include "batch/BatchRunValues.h"
 #include "ui/batch/tabkit/ListFilter.h"
 
 #include <QAbstractListModel>
@@ -25,7 +25,7 @@ public:
         const BatchSubtitleItem *item = nullptr;
         int number = 0; // 1-based, along the filtered list
         QString stageText;
-        std::optional<BatchRunControl::ActiveProgress> progress; // only on the active row
+        std::optional<BatchActiveProgress> progress; // only on the active row
     };
 
     explicit BatchQueueListModel(BatchSubtitleManager &manager, QObject *parent = nullptr);

@@ -204,7 +204,7 @@ void BatchQueueWindowView::refreshHeader()
     setCount(failed_, localizedFormat("失败 %1$@", {QString::number(manager_.failedCount())}));
     setCount(ticked_, localizedFormat("已勾选 %1$@", {QString::number(manager_.selectedIDs().size())}));
 
-    const std::optional<BatchRunControl::ActiveProgress> &active = manager_.run().activeProgress();
+    const std::optional<BatchActiveProgress> &active = manager_.run().activeProgress();
     const bool paused = manager_.run().isRunning() && manager_.run().isPaused();
     const bool folder = !active && !paused && !manager_.folderURL().isEmpty();
     statusLine_->setVisible(active || paused || folder);

@@ -1,4 +1,6 @@
 #include "ui/batch/run/BatchModelGateSheet.h"
+
+#include "batch/BatchReadiness.h"
 #include "batch/BatchSubtitleManager.h"
 #include "services/Localization.h"
 #include "ui/batch/tabkit/BatchTabStyle.h"

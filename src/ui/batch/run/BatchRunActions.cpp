@@ -1,6 +1,7 @@
 #include "ui/batch/run/BatchRunActions.h"
 
 #include "batch/BatchReadiness.h"
+#include "batch/BatchRunControl.h"
 #include "batch/BatchSubtitleManager.h"
 #include "ui/batch/prerun/BatchPreRunCheck.h"
 #include "ui/batch/tabkit/BatchTabState.h"
@@ -32,7 +33,7 @@ void runBatchAction(BatchTabContext context, const std::function<void(BatchSubti
     operation(context.manager);
 }
 
-void startRunningTask(BatchTabContext context, const std::function<BatchRunControl::RunStop()> &run)
+void startRunningTask(BatchTabContext context, const std::function<BatchRunStop()> &run)
 {
     context.state.setRunningTask(run());
 }

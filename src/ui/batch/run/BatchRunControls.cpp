@@ -3,6 +3,7 @@
 #include "batch/BatchIntake.h"
 #include "batch/BatchOutputs.h"
 #include "batch/BatchReadiness.h"
+#include "batch/BatchRunControl.h"
 #include "batch/BatchSubtitleManager.h"
 #include "services/Localization.h"
 #include "services/MarkdownText.h"

@@ -268,7 +268,7 @@ void BatchStagedProgressPanel::refresh()
 
 void BatchStagedProgressPanel::refreshActive()
 {
-    const std::optional<BatchRunControl::ActiveProgress> &active = context_.manager.run().activeProgress();
+    const std::optional<BatchActiveProgress> &active = context_.manager.run().activeProgress();
     currentBlock_->setVisible(active.has_value());
     if (!active)
         return;

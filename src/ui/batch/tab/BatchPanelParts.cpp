@@ -1,6 +1,7 @@
 #include "ui/batch/tab/BatchPanelParts.h"
 
 #include "batch/BatchOutputs.h"
+#include "batch/BatchRunControl.h"
 #include "batch/BatchSubtitleManager.h"
 #include "services/Localization.h"
 #include "ui/batch/tab/BatchCollapsibleCard.h"

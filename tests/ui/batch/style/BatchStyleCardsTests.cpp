@@ -92,7 +92,7 @@ protected:
     void TearDown() override
     {
         widget.reset();
-        if (const BatchRunControl::RunStop &run = state->runningTask())
+        if (const BatchRunStop &run = state->runningTask())
             EXPECT_TRUE(harness->waitForEnd(run));
     }
 
