@@ -32,8 +32,9 @@
 #include <optional>
 #include <utility>
 
-class SettingsStore;
+class BatchDiskStages;
 class ExportProxyProviding;
+class SettingsStore;
 class SubtitleState;
 
 // The runs of the batch list: their entry points and bodies (recognise,
@@ -69,8 +70,6 @@ public:
         virtual void setOriginalSRTURLs(const QMap<QString, QUrl> &value) = 0;
         virtual const QMap<QString, SubtitleTrackInfo> &embeddedSubtitleTracks() const = 0;
         virtual bool hasOriginalSubtitle(const QString &relativePath) const = 0;
-        // The stage an item's files on disk give it.
-        virtual BatchSubtitleStage stageFromDisk(const BatchSubtitleItem &item) const = 0;
         // The readable same-name subtitle beside an item's video.
         virtual std::optional<QUrl> siblingSubtitleURL(const BatchSubtitleItem &item) const = 0;
         // Item updates, each stage change logged.
@@ -115,8 +114,8 @@ public:
 
     using ActiveProgress = BatchActiveProgress;
 
-    BatchRunControl(Services services, ListAccess &list, BatchOutputs &outputs, const BatchReadiness &readiness,
-                    QObject *parent = nullptr);
+    BatchRunControl(Services services, ListAccess &list, BatchOutputs &outputs, BatchDiskStages &stages,
+                    const BatchReadiness &readiness, QObject *parent = nullptr);
     ~BatchRunControl() override;
 
     // --- observed state -------------------------------------------------
@@ -267,6 +266,7 @@ private:
 
     ListAccess &list_;
     BatchOutputs &outputs_;
+    BatchDiskStages &stages_;
     const BatchReadiness &readiness_;
     Services services_;
 
