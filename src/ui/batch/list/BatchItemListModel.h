@@ -12,6 +12,7 @@
 #include <optional>
 
 class BatchBusyWatch;
+class BatchRunControl;
 class BatchSubtitleManager;
 class BatchTabState;
 class FrameRefresh;
@@ -36,7 +37,7 @@ public:
         std::optional<BatchActiveProgress> progress; // only on the active row
     };
 
-    BatchItemListModel(BatchSubtitleManager &manager, BatchTabState &state, BatchBusyWatch &busy,
+    BatchItemListModel(BatchSubtitleManager &manager, BatchRunControl &run, BatchTabState &state, BatchBusyWatch &busy,
                        QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -66,6 +67,7 @@ private:
     void repaintAll();
 
     BatchSubtitleManager &manager_;
+    BatchRunControl &run_;
     BatchTabState &state_;
     BatchBusyWatch &busy_;
     QList<BatchSubtitleItem> visible_;

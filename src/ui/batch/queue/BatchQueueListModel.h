@@ -10,6 +10,7 @@
 
 #include <optional>
 
+class BatchRunControl;
 class BatchSubtitleManager;
 class FrameRefresh;
 
@@ -28,7 +29,7 @@ public:
         std::optional<BatchActiveProgress> progress; // only on the active row
     };
 
-    explicit BatchQueueListModel(BatchSubtitleManager &manager, QObject *parent = nullptr);
+    BatchQueueListModel(BatchSubtitleManager &manager, BatchRunControl &run, QObject *parent = nullptr);
 
     ListFilter::Value filter() const { return filter_; }
     void setFilter(ListFilter::Value filter);
@@ -48,6 +49,7 @@ private:
     void repaint(int row);
 
     BatchSubtitleManager &manager_;
+    BatchRunControl &run_;
     ListFilter::Value filter_ = ListFilter::all;
     QList<BatchSubtitleItem> shown_;
     QList<QString> stageTexts_;

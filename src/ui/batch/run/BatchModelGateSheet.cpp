@@ -37,7 +37,7 @@ void BatchModelGateSheet::ready()
     quiet_ = true;
     if (context_.state.pendingModelGate() && context_.state.pendingModelGate()->id == gate_.id)
         context_.state.setPendingModelGate(std::nullopt);
-    context_.manager.readiness().refreshLocalTranscribeOptions();
+    context_.readiness.refreshLocalTranscribeOptions();
     accept();
     if (action)
         action();
