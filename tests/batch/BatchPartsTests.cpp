@@ -3,6 +3,7 @@
 
 #include "BatchTestSupport.h"
 #include "FakeBatchList.h"
+#include "InMemoryCredentialStore.h"
 
 #include "TestSupport.h"
 #include "batch/BatchDiskStages.h"
@@ -10,7 +11,10 @@
 #include "batch/BatchIntake.h"
 #include "batch/BatchOutputNaming.h"
 #include "batch/BatchOutputs.h"
+#include "batch/BatchReadiness.h"
+#include "batch/BatchRunControl.h"
 #include "batch/BatchStylePreview.h"
+#include "services/SettingsStore.h"
 
 #include <gtest/gtest.h>
 
@@ -224,4 +228,118 @@ TEST(BatchIntake, TellsTheListWhatARunMustForgetWithoutReachingTheRun)
     EXPECT_EQ(cleared.count(), 1);
     EXPECT_TRUE(list.listed.isEmpty());
     EXPECT_TRUE(list.folder.isEmpty());
+}
+
+namespace {
+
+// Readiness over a list, asking nothing of the desktop: its own settings
+// file, credentials in memory, a sibling that never answers and an
+// on-device menu with one ready model.
+struct ReadinessHarness {
+    QTemporaryDir folder;
+    SettingsStore defaults{QDir(folder.path()).filePath(QStringLiteral("defaults.json"))};
+    testsupport::InMemoryCredentialStore credentials;
+    BatchReadiness readiness;
+
+    explicit ReadinessHarness(const BatchReadiness::ListReading &list)
+        : readiness(
+              [this] {
+                  BatchReadiness::Services services;
+                  services.siblingCapabilityProbe = [](BatchReadiness::SiblingCapabilityAnswer) {};
+                  services.localTranscribeOptions = &readyFakeRecognition;
+                  services.credentials = &credentials;
+                  services.siblingTranslationAvailability = [] { return std::optional<TranslationError>(); };
+                  return services;
+              }(),
+              &defaults, list)
+    {
+    }
+};
+
+} // namespace
+
+TEST(BatchReadiness, WhatTheSelectionLacksReadFromTheListAlone)
+{
+    FakeBatchList list;
+    ReadinessHarness harness(list);
+    BatchReadiness &readiness = harness.readiness;
+
+    const auto listOf = [&](std::initializer_list<std::pair<const char *, BatchSubtitleStage>> rows) {
+        list.listed.clear();
+        list.selected.clear();
+        for (const auto &[name, stage] : rows) {
+            BatchSubtitleItem item = videoItem(QStringLiteral("/v"), QString::fromUtf8(name));
+            item.stage = stage;
+            list.listed << item;
+            list.selected.insert(item.relativePath);
+        }
+    };
+    const BatchSubtitleStage failed = BatchSubtitleStage::failed(QStringLiteral("坏了"));
+
+    listOf({{"done.mp4", Kind::done}});
+    EXPECT_TRUE(readiness.startBlockReason()->contains(QStringLiteral("强制重新处理")));
+    listOf({{"failed.mp4", failed}});
+    EXPECT_EQ(readiness.startBlockReason(), QStringLiteral("选中的视频都已完成或处于失败状态，没有可处理的条目"));
+    listOf({{"ready.mp4", Kind::srtReady}, {"done.mp4", Kind::done}});
+    EXPECT_EQ(readiness.startBlockReason(), std::nullopt);
+    EXPECT_EQ(readiness.selectedActionableCount(), 1);
+    EXPECT_EQ(readiness.selectedBurnableCount(), 1);
+    // While the list is busy the run under way is the only word.
+    list.busy = true;
+    listOf({{"done.mp4", Kind::done}});
+    EXPECT_EQ(readiness.startBlockReason(), std::nullopt);
+    list.busy = false;
+    list.selected.clear();
+    EXPECT_EQ(readiness.startBlockReason(), QStringLiteral("先在上面的列表里勾选要处理的视频"));
+
+    // Recognition is needed for a video waiting for its subtitle, or one
+    // that failed with no original to fall back on.
+    listOf({{"waiting.mp4", Kind::pendingSRT}, {"failed.mp4", failed}, {"kept.mp4", failed}, {"ready.mp4", Kind::srtReady}});
+    list.originals.insert(QStringLiteral("kept.mp4"), QUrl::fromLocalFile(QStringLiteral("/v/kept.srt")));
+    EXPECT_TRUE(readiness.needsRecognition({QStringLiteral("waiting.mp4")}));
+    EXPECT_TRUE(readiness.needsRecognition({QStringLiteral("failed.mp4")}));
+    EXPECT_FALSE(readiness.needsRecognition({QStringLiteral("kept.mp4"), QStringLiteral("ready.mp4")}));
+    EXPECT_EQ(readiness.selectedMissingSubtitleCount(), 1);
+}
+
+TEST(BatchRunControl, ProgressCountsThePlanOverTheListItReads)
+{
+    StagesFixture fixture;
+    fixture.add(QStringLiteral("a.mp4"), Kind::pendingSRT);
+    fixture.add(QStringLiteral("b.mp4"), Kind::srtReady);
+    fixture.add(QStringLiteral("c.mp4"), Kind::translated);
+    ReadinessHarness readiness(fixture.list);
+    BatchRunControl::Services services;
+    services.log = &quiet;
+    services.fileSystem = &BatchFileSystem::standard();
+    services.defaults = &readiness.defaults;
+    BatchRunControl run(std::move(services), fixture.list, fixture.outputs, fixture.stages, readiness.readiness);
+
+    const QSet<QString> all{QStringLiteral("a.mp4"), QStringLiteral("b.mp4"), QStringLiteral("c.mp4")};
+    run.setRunPlan(run.makeRunPlan(all, {BatchRunPhase::recognize, BatchRunPhase::prepare, BatchRunPhase::burn}));
+    const auto counts = [&run] {
+        QList<std::pair<int, int>> rows;
+        for (const BatchRunProgress::Row &row : run.runProgress()->rows)
+            rows << std::pair{row.done, row.total};
+        return rows;
+    };
+    using Counts = QList<std::pair<int, int>>;
+    ASSERT_TRUE(run.runProgress());
+    EXPECT_EQ(counts(), (Counts{{0, 1}, {0, 2}, {0, 3}}));
+
+    // The list tells of one item's move; the counts follow without a walk.
+    fixture.list.listed[0].stage = Kind::srtReady;
+    run.moveProgressAlong(QStringLiteral("a.mp4"), Kind::pendingSRT, Kind::srtReady);
+    EXPECT_EQ(counts(), (Counts{{1, 1}, {0, 2}, {0, 3}}));
+
+    // A replaced list is counted again; a member no longer listed is done.
+    fixture.list.listed.removeLast();
+    run.forgetProgress();
+    EXPECT_EQ(counts(), (Counts{{1, 1}, {0, 2}, {1, 3}}));
+
+    // Nothing runs: the pause button pauses nothing.
+    QSignalSpy paused(&run, &BatchRunControl::pauseChanged);
+    run.togglePause();
+    EXPECT_FALSE(run.isPaused());
+    EXPECT_EQ(paused.count(), 0);
 }

@@ -4,6 +4,7 @@
 #include "batch/BatchIntake.h"
 #include "batch/BatchOutputs.h"
 #include "batch/BatchReadiness.h"
+#include "batch/BatchRunControl.h"
 #include "batch/BatchRunEstimation.h"
 #include "batch/BatchStageTally.h"
 #include "batch/BatchStylePreview.h"
@@ -30,7 +31,8 @@ class FakeBatchList final : public BatchOutputs::ListAccess,
                             public BatchIntake::ListAccess,
                             public BatchStylePreview::ListReading,
                             public BatchReadiness::ListReading,
-                            public BatchRunEstimation::ListReading {
+                            public BatchRunEstimation::ListReading,
+                            public BatchRunControl::ListAccess {
 public:
     using ItemChange = BatchDiskStages::ItemChange;
 
@@ -42,6 +44,7 @@ public:
     bool busy = false;
     bool ready = true;
     QMap<QString, QUrl> originals;
+    QMap<QString, SubtitleTrackInfo> tracks;
     // What the part did to the list.
     int itemsSet = 0;
     int stylesSet = 0;
@@ -81,6 +84,19 @@ public:
         return tally;
     }
     const QMap<QString, QUrl> &originalSRTURLs() const override { return originals; }
+    void setOriginalSRTURLs(const QMap<QString, QUrl> &value) override { originals = value; }
+    const QMap<QString, SubtitleTrackInfo> &embeddedSubtitleTracks() const override { return tracks; }
+    QList<BatchSubtitleItem> failedItems() const override
+    {
+        QList<BatchSubtitleItem> failed;
+        for (const BatchSubtitleItem &item : listed) {
+            if (item.stage.isFailed())
+                failed << item;
+        }
+        return failed;
+    }
+    int doneCount() const override { return stageTally().count({BatchSubtitleStage::Kind::done}); }
+    int failedCount() const override { return stageTally().count({BatchSubtitleStage::Kind::failed}); }
     bool hasOriginalSubtitle(const QString &relativePath) const override { return originals.contains(relativePath); }
 
     void updateItem(const QString &relativePath, const ItemChange &change) override
@@ -101,6 +117,28 @@ public:
                 updatedPaths << item.relativePath;
             }
         }
+    }
+
+    void setStage(const BatchSubtitleStage &stage, const QString &relativePath) override
+    {
+        updateItem(relativePath, [&stage](BatchSubtitleItem &item) { item.stage = stage; });
+    }
+    void resetStage(const QString &relativePath, bool hasOriginalSubtitle) override
+    {
+        setStage(hasOriginalSubtitle ? BatchSubtitleStage::Kind::srtReady : BatchSubtitleStage::Kind::pendingSRT,
+                 relativePath);
+    }
+    void markTranslating(const QString &relativePath) override
+    {
+        setStage(BatchSubtitleStage::Kind::translating, relativePath);
+    }
+    void markOriginalSubtitleMissing(const QString &relativePath) override
+    {
+        setStage(BatchSubtitleStage::Kind::pendingSRT, relativePath);
+    }
+    void failForMissingOutputLocation(const QString &relativePath) override
+    {
+        updateItem(relativePath, [](BatchSubtitleItem &item) { item.markNoPlaceForSubtitle(); });
     }
 
     // The subtitle sources the intake finds and forgets; kept as plain
