@@ -57,8 +57,8 @@ TEST(BatchManagerState, SettersAnnounceOnlyRealChanges)
     EXPECT_EQ(style.count(), 1);
 
     // A fraction of 0 is a different progress from none.
-    const BatchRunControl::ActiveProgress withoutFraction{QStringLiteral("a"), QStringLiteral("识别中"), std::nullopt};
-    BatchRunControl::ActiveProgress atZero = withoutFraction;
+    const BatchActiveProgress withoutFraction{QStringLiteral("a"), QStringLiteral("识别中"), std::nullopt};
+    BatchActiveProgress atZero = withoutFraction;
     atZero.fraction = 0.0;
     manager.run().setActiveProgress(withoutFraction);
     manager.run().setActiveProgress(withoutFraction);

@@ -130,10 +130,10 @@ struct Tab {
         services.log = [](KlemvoLogger::Level, const QString &) {};
         manager = std::make_unique<BatchSubtitleManager>(services);
         state = std::make_unique<BatchTabState>(defaults);
-        busy = std::make_unique<BatchBusyWatch>(*manager);
+        busy = std::make_unique<BatchBusyWatch>(*manager, manager->run());
         check = std::make_unique<BatchPreRunCheck>(*state, BatchPreRunCheck::Operations::of(*manager));
     }
-    BatchTabContext context() { return {*manager, *state, *check, *busy}; }
+    BatchTabContext context() { return BatchTabContext::of(*manager, *state, *check, *busy); }
 };
 
 const QString noPlaceFailure()
@@ -372,7 +372,7 @@ TEST(BatchListRules, StatusStripShowsConditionalCounts)
     BatchSubtitleManager &manager = *tab.manager;
     const auto shown = [&] {
         QStringList texts;
-        for (const auto &entry : BatchListRules::statusStrip(manager))
+        for (const auto &entry : BatchListRules::statusStrip(manager, manager.readiness()))
             if (entry.shown)
                 texts << entry.text;
         return texts;
@@ -463,7 +463,7 @@ TEST(BatchStatsExport, WritesTheGoldenFileThroughThePrompts)
     auto prompts = std::make_shared<testsupport::ScriptedPrompts>();
     BatchStatsSaveLocation chooser(prompts);
 
-    exportSubtitleStats(manager, *tab.state, chooser); // nothing ticked
+    exportSubtitleStats(manager, manager.estimation(), *tab.state, chooser); // nothing ticked
     EXPECT_EQ(tab.state->statsExportMessage(), QStringLiteral("还没有勾选任何条目，没有可统计的内容"));
     EXPECT_TRUE(prompts->asked.isEmpty());
 
@@ -473,10 +473,10 @@ TEST(BatchStatsExport, WritesTheGoldenFileThroughThePrompts)
     // A location that cannot be written, then a good one.
     prompts->saveAnswers = {QUrl::fromLocalFile(out.filePath(QStringLiteral("missing/stats.csv"))),
                             QUrl::fromLocalFile(out.filePath(QStringLiteral("stats.csv")))};
-    exportSubtitleStats(manager, *tab.state, chooser);
+    exportSubtitleStats(manager, manager.estimation(), *tab.state, chooser);
     ASSERT_TRUE(tab.state->statsExportMessage().has_value());
     EXPECT_TRUE(tab.state->statsExportMessage()->startsWith(QStringLiteral("导出失败")));
-    exportSubtitleStats(manager, *tab.state, chooser);
+    exportSubtitleStats(manager, manager.estimation(), *tab.state, chooser);
     EXPECT_EQ(tab.state->statsExportMessage(), std::nullopt);
     ASSERT_EQ(prompts->asked.size(), 2);
     EXPECT_EQ(prompts->asked[1].proposedName, QStringLiteral("批量字幕_字幕统计.csv"));
@@ -495,7 +495,7 @@ TEST(BatchItemListModel, RepaintsChangedRowsAndResetsOnlyForMembership)
     Tab tab;
     BatchSubtitleManager &manager = *tab.manager;
     manager.setItems({item(QStringLiteral("a.mp4")), item(QStringLiteral("b.mp4")), item(QStringLiteral("c.mp4"))});
-    BatchItemListModel model(manager, *tab.state, *tab.busy);
+    BatchItemListModel model(manager, manager.run(), *tab.state, *tab.busy);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
@@ -521,13 +521,13 @@ TEST(BatchItemListModel, RepaintsChangedRowsAndResetsOnlyForMembership)
     EXPECT_TRUE(model.row(2).selected);
 
     manager.run().setActiveProgress(
-        BatchRunControl::ActiveProgress{QStringLiteral("b.mp4"), QStringLiteral("识别"), 0.1});
+        BatchActiveProgress{QStringLiteral("b.mp4"), QStringLiteral("识别"), 0.1});
     EXPECT_EQ(changedRows(), QList<int>{1});
     manager.run().setActiveProgress(
-        BatchRunControl::ActiveProgress{QStringLiteral("b.mp4"), QStringLiteral("识别"), 0.2});
+        BatchActiveProgress{QStringLiteral("b.mp4"), QStringLiteral("识别"), 0.2});
     EXPECT_EQ(changedRows(), QList<int>{1}); // a tick repaints the active row alone
     manager.run().setActiveProgress(
-        BatchRunControl::ActiveProgress{QStringLiteral("c.mp4"), QStringLiteral("识别"), 0});
+        BatchActiveProgress{QStringLiteral("c.mp4"), QStringLiteral("识别"), 0});
     EXPECT_EQ(changedRows(), (QList<int>{1, 2}));
 
     tab.state->setPreviewFocusID(QStringLiteral("a.mp4"));
@@ -655,7 +655,7 @@ TEST_F(BatchItemRows, Screenshot)
 {
     tab.manager->setItems(everyStage());
     tab.manager->run().setActiveProgress(
-        BatchRunControl::ActiveProgress{QStringLiteral("generating.mp4"), QStringLiteral("识别中"), 0.456});
+        BatchActiveProgress{QStringLiteral("generating.mp4"), QStringLiteral("识别中"), 0.456});
     tab.manager->setSelectedIDs(idSet({"pending.mp4", "burning.mp4"}));
     tab.state->setPreviewFocusID(QStringLiteral("skipped.mp4"));
     view->resize(900, 760);
@@ -690,12 +690,12 @@ TEST(BatchStagedProgressPanel, FollowsThePlanAndThePause)
     EXPECT_EQ(pauses.size(), 1);
     EXPECT_TRUE(batchtest::waitFor([&] { return !paused->isHidden(); }));
     manager.run().setActiveProgress(
-        BatchRunControl::ActiveProgress{QStringLiteral("b.mp4"), QStringLiteral("识别中"), 1.3});
+        BatchActiveProgress{QStringLiteral("b.mp4"), QStringLiteral("识别中"), 1.3});
     auto *percent = panel.findChild<QLabel *>(QStringLiteral("batchStagedPercent"));
     EXPECT_TRUE(batchtest::waitFor([&] { return percent->text() == QStringLiteral("130%"); }));
     EXPECT_TRUE(screenshot(panel, QStringLiteral("batch-staged-paused")));
     manager.run().setActiveProgress(
-        BatchRunControl::ActiveProgress{QStringLiteral("b.mp4"), QStringLiteral("识别中"), {}});
+        BatchActiveProgress{QStringLiteral("b.mp4"), QStringLiteral("识别中"), {}});
     EXPECT_TRUE(batchtest::waitFor([&] { return percent->isHidden(); }));
     EXPECT_EQ(panel.findChild<QProgressBar *>()->maximum(), 0);
     manager.run().togglePause();
@@ -902,12 +902,12 @@ TEST(BatchStagedProgressPanel, KeepsItsHeightAsTheVideoInHandComesAndGoes)
     const int height = panel->height();
 
     manager.run().setActiveProgress(
-        BatchRunControl::ActiveProgress{QStringLiteral("a.mp4"), QStringLiteral("识别中"), 0.5});
+        BatchActiveProgress{QStringLiteral("a.mp4"), QStringLiteral("识别中"), 0.5});
     ASSERT_TRUE(batchtest::waitFor([&] { return percent->isVisible(); }));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     EXPECT_EQ(panel->height(), height);
     manager.run().setActiveProgress(
-        BatchRunControl::ActiveProgress{QStringLiteral("b.mp4"), QStringLiteral("识别中"), {}});
+        BatchActiveProgress{QStringLiteral("b.mp4"), QStringLiteral("识别中"), {}});
     ASSERT_TRUE(batchtest::waitFor([&] { return percent->isHidden() && panel->findChild<QProgressBar *>()->isVisible(); }));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     EXPECT_EQ(panel->height(), height) << "the indeterminate bar takes the capsule's room";
@@ -939,7 +939,7 @@ TEST(BatchItemListView, RowsOutOfSightAreLaidOutLaterAndAScrollLaysThemOutAtOnce
     const int plain = stride(50);
     ASSERT_GT(plain, 0);
     const auto activate = [&](int row) {
-        manager.run().setActiveProgress(BatchRunControl::ActiveProgress{
+        manager.run().setActiveProgress(BatchActiveProgress{
             QStringLiteral("clip-%1.mp4").arg(row, 2, 10, QLatin1Char('0')), QStringLiteral("识别中"), 0.3});
         flushFrames(view);
     };

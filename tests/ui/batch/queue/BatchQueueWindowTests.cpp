@@ -44,7 +44,7 @@ protected:
         services.log = [](KlemvoLogger::Level, const QString &) {};
         manager = std::make_unique<BatchSubtitleManager>(services);
         desktop = std::make_shared<testsupport::RecordingDesktopServices>();
-        window = std::make_unique<BatchQueueWindowView>(*manager, desktop);
+        window = std::make_unique<BatchQueueWindowView>(*manager, manager->run(), desktop);
         window->resize(720, 560);
         window->show();
     }
@@ -139,7 +139,7 @@ TEST_F(QueueWindow, TheActiveRowShowsItsProgressAndTheHeaderItsLabel)
     fill();
     QSignalSpy repainted(&window->listModel(), &QAbstractItemModel::dataChanged);
     manager->run().setActiveProgress(
-        BatchRunControl::ActiveProgress{QStringLiteral("第一季/b.mp4"), QStringLiteral("压制中"), 0.456});
+        BatchActiveProgress{QStringLiteral("第一季/b.mp4"), QStringLiteral("压制中"), 0.456});
     ASSERT_TRUE(batchtest::waitFor([&] { return window->statusText() == QStringLiteral("压制中 · b.mp4"); }));
     const BatchQueueListModel &model = window->listModel();
     const int active = model.rowOf(QStringLiteral("第一季/b.mp4"));
@@ -153,7 +153,7 @@ TEST_F(QueueWindow, TheActiveRowShowsItsProgressAndTheHeaderItsLabel)
     // A tick repaints the active row alone.
     repainted.clear();
     manager->run().setActiveProgress(
-        BatchRunControl::ActiveProgress{QStringLiteral("第一季/b.mp4"), QStringLiteral("压制中"), std::nullopt});
+        BatchActiveProgress{QStringLiteral("第一季/b.mp4"), QStringLiteral("压制中"), std::nullopt});
     flushFrames(*window);
     ASSERT_EQ(repainted.size(), 1);
     EXPECT_EQ(repainted[0][0].toModelIndex().row(), active);
@@ -177,7 +177,7 @@ TEST_F(QueueWindow, APausedRunSaysSoAndNamesNoVideoOnceTheOneInHandIsFinished)
     fill();
     manager->run().setIsRunning(true);
     manager->run().setActiveProgress(
-        BatchRunControl::ActiveProgress{QStringLiteral("a.mp4"), QStringLiteral("生成视频中"), 0.4});
+        BatchActiveProgress{QStringLiteral("a.mp4"), QStringLiteral("生成视频中"), 0.4});
     manager->run().togglePause();
     ASSERT_TRUE(manager->run().isPaused());
     ASSERT_TRUE(batchtest::waitFor(

@@ -651,7 +651,7 @@ TEST_F(BatchTab, TheListHalfOfAScannedFolderIsUsedFromTheTab)
     manager->run().setIsRunning(true);
     manager->setStage(BatchSubtitleStage::Kind::srtReady, first);
     manager->setStage(BatchSubtitleStage::Kind::generatingSRT, portrait);
-    manager->run().setActiveProgress(BatchRunControl::ActiveProgress{portrait, QStringLiteral("识别中"), 0.42});
+    manager->run().setActiveProgress(BatchActiveProgress{portrait, QStringLiteral("识别中"), 0.42});
     flushFrames(*view);
     ASSERT_NE(find<QWidget>("batchStagedProgress"), nullptr);
     EXPECT_FALSE(find<QPushButton>("batchSelectAll")->isEnabled());
