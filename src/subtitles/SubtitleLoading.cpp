@@ -33,13 +33,30 @@ void SubtitleState::loadRawSegments(const TimedTexts &segments,
         raw.append(TimedText{segment.start, end, text.toString()});
     }
 
-    endJobsOfMaterial();
-    setRawSegments(raw);
-    setRawSegmentsAreTranscribed(true);
     // Recognised text without any sentence-final mark gives no cue to merge
     // up to, so it is never merged.
-    setRawSegmentsMergeAllowed(segmentation == RecognitionSegmentation::mergeSentences
-                               && SentenceSplitter::containsSentenceEnding(receivedTexts));
+    replaceMaterial(raw, true,
+                    segmentation == RecognitionSegmentation::mergeSentences
+                        && SentenceSplitter::containsSentenceEnding(receivedTexts),
+                    fileName);
+}
+
+qsizetype SubtitleState::loadSRTText(const QString &text, const std::optional<QString> &fileName)
+{
+    // Parsing first: a rejected text leaves the document as it was.
+    const SRTCodec::Reading reading = SRTCodec::read(text);
+
+    replaceMaterial(reading.cues, false, true, fileName);
+    return reading.skippedBlocks;
+}
+
+void SubtitleState::replaceMaterial(const TimedTexts &raw, bool transcribed, bool mergeAllowed,
+                                    const std::optional<QString> &fileName)
+{
+    endJobsOfMaterial();
+    setRawSegments(raw);
+    setRawSegmentsAreTranscribed(transcribed);
+    setRawSegmentsMergeAllowed(mergeAllowed);
     setSourceFileName(fileName);
     setSelectedCueIDs({});
     assignSplitTier(SentenceSplitter::Tier::original);
@@ -49,25 +66,6 @@ void SubtitleState::loadRawSegments(const TimedTexts &segments,
         setCues({});
     // Undo must never bring back the cues of what was loaded before.
     undoManager_->clear();
-}
-
-qsizetype SubtitleState::loadSRTText(const QString &text, const std::optional<QString> &fileName)
-{
-    // Parsing first: a rejected text leaves the document as it was.
-    const SRTCodec::Reading reading = SRTCodec::read(text);
-
-    endJobsOfMaterial();
-    setRawSegments(reading.cues);
-    setRawSegmentsAreTranscribed(false);
-    setRawSegmentsMergeAllowed(true);
-    setSourceFileName(fileName);
-    setSelectedCueIDs({});
-    assignSplitTier(SentenceSplitter::Tier::original);
-    rebuildCuesFromSegments();
-    if (isSplitting_)
-        setCues({});
-    undoManager_->clear();
-    return reading.skippedBlocks;
 }
 
 namespace {
@@ -160,16 +158,9 @@ void SubtitleState::setSplitTier(SentenceSplitter::Tier tier)
 
 void SubtitleState::reset()
 {
-    endJobsOfMaterial();
-    setCues({});
-    setRawSegments({});
-    setRawSegmentsAreTranscribed(false);
-    setRawSegmentsMergeAllowed(true);
-    setSourceFileName(std::nullopt);
-    setSelectedCueIDs({});
-    assignSplitTier(SentenceSplitter::Tier::original);
-    clearTranslations();
-    undoManager_->clear();
+    replaceMaterial({}, false, true, std::nullopt);
+    if (translator_)
+        translator_->clearCache();
 }
 
 void SubtitleState::endJobsOfMaterial()
@@ -207,19 +198,6 @@ SubtitleState::DiscardLoss SubtitleState::discardLoss() const
     if (cues_.isEmpty() && rawSegments_.isEmpty() && !isSplitting_)
         return DiscardLoss::nothing;
     return hasEditsSinceLoad() ? DiscardLoss::edits : DiscardLoss::material;
-}
-
-void SubtitleState::clearTranslations()
-{
-    if (hasTranslation()) {
-        QList<SubtitleCue> cleared = cues_;
-        for (SubtitleCue &cue : cleared)
-            cue.translatedText.reset();
-        setCues(cleared);
-    }
-    if (translator_)
-        translator_->clearCache();
-    setTranslationErrorMessage(std::nullopt);
 }
 
 SubtitleState::UndoSnapshot SubtitleState::makeUndoSnapshot() const

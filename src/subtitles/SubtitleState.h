@@ -334,7 +334,6 @@ public:
     // default): every split runs where it is asked for.
     void setBackgroundSplitThreshold(std::optional<qsizetype> characters);
     bool isSplitting() const { return isSplitting_; }
-    void clearTranslations();
     UndoSnapshot makeUndoSnapshot() const;
     // Puts the snapshot's cues, selection and tier back.
     void restoreUndoSnapshot(const UndoSnapshot &snapshot);
@@ -598,6 +597,12 @@ private:
                             const TranslationCredentials &credentials,
                             const std::shared_ptr<TranslationCancellation> &cancellation,
                             TranslationDone done);
+    // Every load and reset passes through here, so that nothing of the
+    // material before stays: its jobs and what the last run said end, and
+    // the selection, the tier and the undo history go. The cues are rebuilt
+    // from `raw` (emptied while a split on the worker makes them).
+    void replaceMaterial(const TimedTexts &raw, bool transcribed, bool mergeAllowed,
+                         const std::optional<QString> &fileName);
     // The material is replaced or emptied: the jobs working on it end, and
     // what the last run said and wrote is forgotten. Every load and reset
     // passes through here.
