@@ -8,7 +8,6 @@
 #include "subtitles/SRTCodec.h"
 #include "subtitles/SubtitleUndoCommand.h"
 #include "subtitles/TextUnits.h"
-#include "translation/SubtitleTranslator.h"
 
 #include <QStringList>
 #include <QUndoStack>
@@ -51,9 +50,11 @@ qsizetype SubtitleState::loadSRTText(const QString &text, const std::optional<QS
 }
 
 void SubtitleState::replaceMaterial(const TimedTexts &raw, bool transcribed, bool mergeAllowed,
-                                    const std::optional<QString> &fileName)
+                                    const std::optional<QString> &fileName, bool emptying)
 {
-    endJobsOfMaterial();
+    cancelBackgroundSplit();
+    ++materialGeneration_;
+    Q_EMIT materialReplaced(emptying);
     setRawSegments(raw);
     setRawSegmentsAreTranscribed(transcribed);
     setRawSegmentsMergeAllowed(mergeAllowed);
@@ -158,27 +159,7 @@ void SubtitleState::setSplitTier(SentenceSplitter::Tier tier)
 
 void SubtitleState::reset()
 {
-    replaceMaterial({}, false, true, std::nullopt);
-    if (translator_)
-        translator_->clearCache();
-}
-
-void SubtitleState::endJobsOfMaterial()
-{
-    cancelBackgroundSplit();
-    endTranslationRun();
-    forgetTranslationOutcome();
-}
-
-void SubtitleState::forgetTranslationOutcome()
-{
-    ++materialGeneration_;
-    writtenByRuns_.clear();
-    replacedByRun_.clear();
-    setTranslationErrorMessage(std::nullopt);
-    setLastTranslationError(std::nullopt);
-    setUsedScriptConversion(std::nullopt);
-    setTranslationNotice(std::nullopt);
+    replaceMaterial({}, false, true, std::nullopt, true);
 }
 
 bool SubtitleState::hasEditsSinceLoad() const
@@ -218,4 +199,9 @@ void SubtitleState::restoreUndoSnapshot(const UndoSnapshot &snapshot)
 void SubtitleState::registerUndo(UndoSnapshot before, const QString &actionName)
 {
     undoManager_->push(new SubtitleUndoCommand(this, std::move(before), actionName));
+}
+
+void SubtitleState::registerCuesUndo(QList<SubtitleCue> before, const QString &actionName)
+{
+    registerUndo(UndoSnapshot{std::move(before), selectedCueIDs_, splitTier_}, actionName);
 }

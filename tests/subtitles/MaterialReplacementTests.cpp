@@ -31,8 +31,8 @@ struct Document {
         TranslationCredentials key;
         key.apiKey = u"secret"_qs;
         credentials->records.insert(Provider::openAI, key);
-        doc.setTargetLanguageName(u"English"_qs);
-        doc.setSelectedProvider(Provider::openAI);
+        doc.translationRun().setTargetLanguageName(u"English"_qs);
+        doc.translationRun().setSelectedProvider(Provider::openAI);
     }
 
     std::shared_ptr<fakes::BatchTranslator> batch;
@@ -53,7 +53,7 @@ struct Observed {
     SentenceSplitter::Tier tier = SentenceSplitter::Tier::original;
     bool splitting = false;
     bool translating = false;
-    std::optional<SubtitleState::TranslationProgress> progress;
+    std::optional<SubtitleTranslationRun::TranslationProgress> progress;
     std::optional<QString> error;
     std::optional<TranslationError> lastError;
     std::optional<QString> notice;
@@ -82,12 +82,12 @@ Observed observe(const SubtitleState &doc)
                     doc.selectionCount(),
                     doc.splitTier(),
                     doc.isSplitting(),
-                    doc.isTranslating(),
-                    doc.translationProgress(),
-                    shown(doc.translationErrorMessage()),
-                    doc.lastTranslationError(),
-                    shown(doc.translationNotice()),
-                    doc.usedScriptConversion(),
+                    doc.translationRun().isTranslating(),
+                    doc.translationRun().translationProgress(),
+                    shown(doc.translationRun().translationErrorMessage()),
+                    doc.translationRun().lastTranslationError(),
+                    shown(doc.translationRun().translationNotice()),
+                    doc.translationRun().usedScriptConversion(),
                     doc.undoManager()->canUndo(),
                     doc.undoManager()->canRedo(),
                     doc.hasEditsSinceLoad(),
@@ -162,10 +162,10 @@ TEST(MaterialReplacement, ALoadLeavesNothingOfTheDocumentBefore)
          }},
         {"a translation run in flight",
          [](Document &d) {
-             d.doc.translate();
-             ASSERT_TRUE(d.doc.isTranslating());
+             d.doc.translationRun().translate();
+             ASSERT_TRUE(d.doc.translationRun().isTranslating());
              d.batch->calls.last().progress(1, 2);
-             ASSERT_TRUE(d.doc.translationProgress().has_value());
+             ASSERT_TRUE(d.doc.translationRun().translationProgress().has_value());
          }},
         {"a failed run's error",
          [](Document &d) {
@@ -175,10 +175,10 @@ TEST(MaterialReplacement, ALoadLeavesNothingOfTheDocumentBefore)
                  failed.lastError = TranslationError::rateLimited();
                  call.completion(failed);
              };
-             d.doc.translate();
+             d.doc.translationRun().translate();
              d.batch->script = nullptr;
-             ASSERT_TRUE(d.doc.translationErrorMessage().has_value());
-             ASSERT_TRUE(d.doc.lastTranslationError().has_value());
+             ASSERT_TRUE(d.doc.translationRun().translationErrorMessage().has_value());
+             ASSERT_TRUE(d.doc.translationRun().lastTranslationError().has_value());
          }},
         {"a run's closing line and its translations",
          [](Document &d) {
@@ -189,16 +189,16 @@ TEST(MaterialReplacement, ALoadLeavesNothingOfTheDocumentBefore)
                      result.translations.insert(item.id, u"T"_qs);
                  call.completion(result);
              };
-             d.doc.translate();
+             d.doc.translationRun().translate();
              d.batch->script = nullptr;
-             ASSERT_TRUE(d.doc.translationNotice().has_value());
+             ASSERT_TRUE(d.doc.translationRun().translationNotice().has_value());
              ASSERT_TRUE(d.doc.hasTranslation());
          }},
         {"a local script conversion",
          [](Document &d) {
-             d.doc.setTargetLanguageName(u"繁體中文"_qs);
-             d.doc.translate();
-             ASSERT_TRUE(d.doc.usedScriptConversion().has_value());
+             d.doc.translationRun().setTargetLanguageName(u"繁體中文"_qs);
+             d.doc.translationRun().translate();
+             ASSERT_TRUE(d.doc.translationRun().usedScriptConversion().has_value());
          }},
         {"a selection",
          [](Document &d) {
@@ -230,7 +230,7 @@ TEST(MaterialReplacement, ALoadLeavesNothingOfTheDocumentBefore)
             before.leave(d);
             if (::testing::Test::HasFatalFailure())
                 return;
-            d.doc.setTargetLanguageName(u"English"_qs);
+            d.doc.translationRun().setTargetLanguageName(u"English"_qs);
 
             load.load(d.doc);
             EXPECT_EQ(observe(d.doc), expected);

@@ -35,13 +35,13 @@ TEST(SubtitleState, NewDocumentHasEveryDefault)
     EXPECT_EQ(doc.bilingualDisplayMode(), BilingualDisplayMode::bilingual);
     EXPECT_EQ(doc.fontChoice(), SubtitleFontChoice::bundled);
     EXPECT_EQ(doc.emphasis(), SubtitleEmphasisStyle::whiteShadow);
-    EXPECT_EQ(doc.selectedProvider(), TranslationProviderID::deepL);
-    EXPECT_EQ(doc.targetLanguageName(), u"简体中文"_qs);
-    EXPECT_EQ(doc.translationProgress(), std::nullopt);
-    EXPECT_EQ(doc.usedScriptConversion(), std::nullopt);
-    EXPECT_EQ(doc.chineseScriptMode(), ChineseScriptConversion::Mode::glyphOnly);
-    EXPECT_EQ(doc.translationErrorMessage(), std::nullopt);
-    EXPECT_EQ(doc.lastTranslationError(), std::nullopt);
+    EXPECT_EQ(doc.translationRun().selectedProvider(), TranslationProviderID::deepL);
+    EXPECT_EQ(doc.translationRun().targetLanguageName(), u"简体中文"_qs);
+    EXPECT_EQ(doc.translationRun().translationProgress(), std::nullopt);
+    EXPECT_EQ(doc.translationRun().usedScriptConversion(), std::nullopt);
+    EXPECT_EQ(doc.translationRun().chineseScriptMode(), ChineseScriptConversion::Mode::glyphOnly);
+    EXPECT_EQ(doc.translationRun().translationErrorMessage(), std::nullopt);
+    EXPECT_EQ(doc.translationRun().lastTranslationError(), std::nullopt);
     EXPECT_TRUE(doc.rawSegments().isEmpty());
     EXPECT_EQ(doc.splitTier(), SentenceSplitter::Tier::original);
     EXPECT_FALSE(doc.rawSegmentsAreTranscribed());
@@ -118,24 +118,6 @@ TEST(SubtitleState, SettersNotifyOnlyOnRealChange)
          [](S &d) { d.setFontChoice(SubtitleFontChoice::kaitiSC); }},
         {"emphasis", &S::emphasisChanged, [](S &d) { d.setEmphasis(SubtitleEmphasisStyle::whiteShadow); },
          [](S &d) { d.setEmphasis(SubtitleEmphasisStyle::yellowShadow); }},
-        {"selectedProvider", &S::selectedProviderChanged,
-         [](S &d) { d.setSelectedProvider(TranslationProviderID::deepL); },
-         [](S &d) { d.setSelectedProvider(TranslationProviderID::gemini); }},
-        {"targetLanguageName", &S::targetLanguageNameChanged,
-         [](S &d) { d.setTargetLanguageName(u"简体中文"_qs); },
-         [](S &d) { d.setTargetLanguageName(u"English"_qs); }},
-        {"usedScriptConversion", &S::usedScriptConversionChanged,
-         [](S &d) { d.setUsedScriptConversion(std::nullopt); },
-         [](S &d) { d.setUsedScriptConversion(ChineseScriptConversion::Direction::toTraditional); }},
-        {"chineseScriptMode", &S::chineseScriptModeChanged,
-         [](S &d) { d.setChineseScriptMode(ChineseScriptConversion::Mode::glyphOnly); },
-         [](S &d) { d.setChineseScriptMode(ChineseScriptConversion::Mode::idiomatic); }},
-        {"translationErrorMessage", &S::translationErrorMessageChanged,
-         [](S &d) { d.setTranslationErrorMessage(std::nullopt); },
-         [](S &d) { d.setTranslationErrorMessage(verbatimMessage(u"x"_qs)); }},
-        {"lastTranslationError", &S::lastTranslationErrorChanged,
-         [](S &d) { d.setLastTranslationError(std::nullopt); },
-         [](S &d) { d.setLastTranslationError(TranslationError::rateLimited()); }},
         {"rawSegments", &S::rawSegmentsChanged, [](S &d) { d.setRawSegments({}); },
          [](S &d) { d.setRawSegments({TimedText{0, 1, u"a"_qs}}); }},
         {"splitTier", &S::splitTierChanged, [](S &d) { d.assignSplitTier(SentenceSplitter::Tier::original); },
@@ -186,15 +168,6 @@ TEST(SubtitleState, EqualCueListAndSelectionNotifyNobody)
     EXPECT_EQ(selectionSpy.count(), 1);
     EXPECT_EQ(countSpy.count(), 0);
     EXPECT_EQ(doc.selectionCount(), 1);
-}
-
-TEST(SubtitleState, TranslationProgressNotifiesOnEveryWrite)
-{
-    SubtitleState doc;
-    QSignalSpy spy(&doc, &SubtitleState::translationProgressChanged);
-    doc.setTranslationProgress(SubtitleState::TranslationProgress{0, 3});
-    doc.setTranslationProgress(SubtitleState::TranslationProgress{0, 3});
-    EXPECT_EQ(spy.count(), 2);
 }
 
 TEST(SubtitleState, HasTranslationCountsAnEmptyTranslation)

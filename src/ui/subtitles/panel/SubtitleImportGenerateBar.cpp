@@ -352,7 +352,8 @@ void SubtitleImportGenerateBar::exportEntry(const SubtitleFileExport::Entry &ent
         const std::optional<double> duration =
             item_.metadata ? std::optional<double>(item_.metadata->duration) : std::nullopt;
         PromptsSaveLocation chooser(prompts(), videoFolder());
-        exportErrorMessage_ = SubtitleStatsCSV::save({state_->statisticsRow(fileName(), duration)}, proposed, chooser);
+        exportErrorMessage_ =
+            SubtitleStatsCSV::save({state_->translationRun().statisticsRow(fileName(), duration)}, proposed, chooser);
         exportNotice_.reset();
         showMessages();
         return;

@@ -626,7 +626,7 @@ TEST(SubtitleImportGenerateBar, ExportsEveryEntryUnderItsProposedName)
     fixture.doc.setCues(exportCues());
     // Translated into English, as the cues are: the statistics count what a
     // service would be sent.
-    fixture.doc.setTargetLanguageName(QStringLiteral("English"));
+    fixture.doc.translationRun().setTargetLanguageName(QStringLiteral("English"));
     const QList<SubtitleFileExport::Entry> entries = SubtitleFileExport::entries();
     const QStringList golden{QStringLiteral("original.srt"), QStringLiteral("translated.srt"),
                              QStringLiteral("bilingual.srt"), QStringLiteral("bilingual-translated-first.srt"),
