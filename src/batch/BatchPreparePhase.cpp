@@ -305,7 +305,7 @@ BatchTask BatchRunControl::prepareItem(BatchSubtitleItem item, BilingualDisplayM
     }
 
     QString mainText =
-        SRTCodec::serialize(document->exportCueTuples(exportMode), document->markedCueIndices());
+        SRTCodec::serialize(document->burnStyle().exportCueTuples(exportMode), document->markedCueIndices());
     if (style.splitTiming == BatchSplitTiming::afterTranslation
         && (layout.splitTier != SentenceSplitter::Tier::original || layout.maxCharsPerCue)) {
         std::unique_ptr<SubtitleState> resplit = makeDocument();
@@ -324,7 +324,7 @@ BatchTask BatchRunControl::prepareItem(BatchSubtitleItem item, BilingualDisplayM
                 resplit->setSplitTier(layout.splitTier);
                 co_await BatchDocumentSplit::cuesMade(*resplit);
             }
-            mainText = SRTCodec::serialize(resplit->exportCueTuples(BilingualDisplayMode::originalOnly),
+            mainText = SRTCodec::serialize(resplit->burnStyle().exportCueTuples(BilingualDisplayMode::originalOnly),
                                            resplit->markedCueIndices());
         }
     }
@@ -370,7 +370,7 @@ BatchTask BatchRunControl::prepareItem(BatchSubtitleItem item, BilingualDisplayM
             const QString path = outputs_.outputURL(item, QString(), name, style.outputLocation).toLocalFile();
             const QString fileName = QFileInfo(path).fileName();
             const QString text =
-                SRTCodec::serialize(document->exportCueTuples(mode), document->markedCueIndices());
+                SRTCodec::serialize(document->burnStyle().exportCueTuples(mode), document->markedCueIndices());
             const BatchSubtitleFiles::Replacement extra = BatchSubtitleFiles::replaceText(path, text);
             if (extra.kind == BatchSubtitleFiles::Replacement::Kind::placed)
                 countWritten(path, false);

@@ -18,7 +18,8 @@ SubtitleState::SubtitleState(std::shared_ptr<SubtitleTranslator> translator,
       backgroundSplit_(new BackgroundSplit(this)),
       translationRun_(std::make_unique<SubtitleTranslationRun>(*this, std::move(translator),
                                                                std::move(documentTranslator),
-                                                               std::move(credentialStore)))
+                                                               std::move(credentialStore))),
+      burnStyle_(std::make_unique<SubtitleBurnStyle>(*this))
 {
     connect(this, &SubtitleState::materialReplaced, translationRun_.get(), &SubtitleTranslationRun::materialReplaced);
 }
@@ -58,20 +59,8 @@ void SubtitleState::setSourceFileName(const std::optional<QString> &name)
     assign(sourceFileName_, name, &SubtitleState::sourceFileNameChanged);
 }
 
-void SubtitleState::setFontSize(double size)
-{
-    assign(fontSize_, size, &SubtitleState::fontSizeChanged);
-}
 
-void SubtitleState::setHideTrailingPunctuation(bool hide)
-{
-    assign(hideTrailingPunctuation_, hide, &SubtitleState::hideTrailingPunctuationChanged);
-}
 
-void SubtitleState::setHideAllPunctuation(bool hide)
-{
-    assign(hideAllPunctuation_, hide, &SubtitleState::hideAllPunctuationChanged);
-}
 
 void SubtitleState::setOutputMode(SubtitleOutputMode mode)
 {
@@ -99,10 +88,6 @@ void SubtitleState::setResplitTargetMaxChars(int maxChars)
     assign(resplitTargetMaxChars_, maxChars, &SubtitleState::resplitTargetMaxCharsChanged);
 }
 
-void SubtitleState::setVerticalPosition(double position)
-{
-    assign(verticalPosition_, position, &SubtitleState::verticalPositionChanged);
-}
 
 void SubtitleState::setPreviewVisible(bool visible)
 {
@@ -135,22 +120,6 @@ void SubtitleState::setBilingualDisplayMode(BilingualDisplayMode mode)
 {
     assign(bilingualDisplayMode_, mode, &SubtitleState::bilingualDisplayModeChanged);
 }
-
-void SubtitleState::setFontChoice(SubtitleFontChoice choice)
-{
-    assign(fontChoice_, choice, &SubtitleState::fontChoiceChanged);
-}
-
-void SubtitleState::setEmphasis(SubtitleEmphasisStyle style)
-{
-    assign(emphasis_, style, &SubtitleState::emphasisChanged);
-}
-
-
-
-
-
-
 
 
 
@@ -272,4 +241,25 @@ void SubtitleState::replaceCue(qsizetype index, const SubtitleCue &cue)
     cues_[index] = cue;
     ++cuesRevision_;
     Q_EMIT cueChanged(index);
+}
+
+QSet<int> SubtitleState::markedCueIndices() const
+{
+    QSet<int> marked;
+    for (qsizetype i = 0; i < cues_.size(); ++i) {
+        if (cues_[i].isMarked)
+            marked.insert(int(i));
+    }
+    return marked;
+}
+
+std::optional<qsizetype> SubtitleState::cueIndex(double seconds) const
+{
+    // Start included, end excluded: at the boundary of two abutting cues the
+    // later one shows; where cues overlap the earlier in the list wins.
+    for (qsizetype i = 0; i < cues_.size(); ++i) {
+        if (cues_[i].start <= seconds && seconds < cues_[i].end)
+            return i;
+    }
+    return std::nullopt;
 }

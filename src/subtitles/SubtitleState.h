@@ -6,11 +6,9 @@
 #include "subtitles/ChineseScriptConversion.h"
 #include "subtitles/RecognitionSegmentation.h"
 #include "subtitles/SentenceSplitter.h"
-#include "subtitles/SubtitleBurnPlan.h"
+#include "subtitles/SubtitleBurnStyle.h"
 #include "subtitles/SubtitleCue.h"
-#include "subtitles/SubtitleEmphasisStyle.h"
-#include "subtitles/SubtitleExportCues.h"
-#include "subtitles/SubtitleFontChoice.h"
+#include "subtitles/DisplayedCues.h"
 #include "subtitles/SubtitleOutputMode.h"
 #include "subtitles/SubtitleTranslationRun.h"
 #include "subtitles/TimedText.h"
@@ -36,17 +34,18 @@ class SubtitleTranslator;
 class TranslationCredentialStoring;
 
 // One file's subtitles as the user edits them: the loaded material, the cues
-// built from it, their translations and marks, the cue list's view options
-// and the burn-in look. Beside it, with its own state and signals, the
-// translation of the document (translationRun): it reads and writes the cues
-// through the TranslatableCues side and learns of new material through
-// `materialReplaced`; the document never calls into it.
+// built from it, their translations and marks, and the cue list's view
+// options. Beside it, each with its own state and signals, its parts: the
+// translation (translationRun), which reads and writes the cues through the
+// TranslatableCues side and learns of new material through
+// `materialReplaced`, and the look of the subtitles (burnStyle), which reads
+// them through the DisplayedCues side. The document never calls into a part.
 //
 // An observable model confined to the main thread: every setter stores the
 // value and emits its change signal only when the value differs from the
 // stored one. The operations live in several source files, one per concern
 // (loading and undo, cue editing, the cue list, ...).
-class SubtitleState : public QObject, public TranslatableCues {
+class SubtitleState : public QObject, public TranslatableCues, public DisplayedCues {
     Q_OBJECT
 
 public:
@@ -168,12 +167,6 @@ public:
     void setCues(const QList<SubtitleCue> &cues) override;
     const std::optional<QString> &sourceFileName() const { return sourceFileName_; }
     void setSourceFileName(const std::optional<QString> &name);
-    double fontSize() const { return fontSize_; }
-    void setFontSize(double size);
-    bool hideTrailingPunctuation() const { return hideTrailingPunctuation_; }
-    void setHideTrailingPunctuation(bool hide);
-    bool hideAllPunctuation() const { return hideAllPunctuation_; }
-    void setHideAllPunctuation(bool hide);
     SubtitleOutputMode outputMode() const { return outputMode_; }
     void setOutputMode(SubtitleOutputMode mode);
     bool isEditingText() const { return isEditingText_; }
@@ -186,8 +179,6 @@ public:
     void syncSelectionCount();
     int resplitTargetMaxChars() const { return resplitTargetMaxChars_; }
     void setResplitTargetMaxChars(int maxChars);
-    double verticalPosition() const { return verticalPosition_; }
-    void setVerticalPosition(double position);
     bool isPreviewVisible() const { return isPreviewVisible_; }
     void setPreviewVisible(bool visible);
     CueSortColumn cueSortColumn() const { return cueSortColumn_; }
@@ -199,12 +190,8 @@ public:
     CueFilter cueFilter() const { return cueFilter_; }
     // Always prunes the selection afterwards (cueFilterDidChange).
     void setCueFilter(CueFilter filter);
-    BilingualDisplayMode bilingualDisplayMode() const { return bilingualDisplayMode_; }
+    BilingualDisplayMode bilingualDisplayMode() const override { return bilingualDisplayMode_; }
     void setBilingualDisplayMode(BilingualDisplayMode mode);
-    SubtitleFontChoice fontChoice() const { return fontChoice_; }
-    void setFontChoice(SubtitleFontChoice choice);
-    SubtitleEmphasisStyle emphasis() const { return emphasis_; }
-    void setEmphasis(SubtitleEmphasisStyle style);
     const TimedTexts &rawSegments() const { return rawSegments_; }
     void setRawSegments(const TimedTexts &segments);
     SentenceSplitter::Tier splitTier() const { return splitTier_; }
@@ -227,6 +214,8 @@ public:
     QUndoStack *undoManager() const { return undoManager_; }
     SubtitleTranslationRun &translationRun() { return *translationRun_; }
     const SubtitleTranslationRun &translationRun() const { return *translationRun_; }
+    SubtitleBurnStyle &burnStyle() { return *burnStyle_; }
+    const SubtitleBurnStyle &burnStyle() const { return *burnStyle_; }
 
     // --- Queries ---------------------------------------------------------
 
@@ -387,32 +376,11 @@ public:
     // under the caller's (already localized) name.
     OverlapFix fixOverlaps(double gap, const QString &actionName);
 
-    // --- Display text and export plans --------------------------------------
+    // --- Cues by time ------------------------------------------------------
 
-    // "。！？.!?，," (one character each).
-    static const QSet<QString> &trailingPunctuationSet();
-    // The 40 marks that "hide all punctuation" removes.
-    static const QSet<QString> &allPunctuationSet();
-    // The text every preview and export shows for the cue under `mode`, with
-    // the document's punctuation options applied.
-    QString displayText(const SubtitleCue &cue, BilingualDisplayMode mode) const;
-    static QString removingAllPunctuation(const QString &text);
-    // What every export writes: one timed text per cue, in document order,
-    // also for empty texts, with what the mode could not fill (cues without
-    // the translation it asks for, cues that show nothing).
-    SubtitleExportCues exportCues(BilingualDisplayMode mode) const;
-    // The texts of exportCues.
-    TimedTexts exportCueTuples(BilingualDisplayMode mode) const;
     QSet<int> markedCueIndices() const;
-    // Display texts separated by one empty line; no numbers, no times.
-    QString plainText(BilingualDisplayMode mode) const;
-    // The same of texts exportCues made.
-    static QString plainText(const TimedTexts &exported);
     // The first cue with start <= seconds < end.
-    std::optional<qsizetype> cueIndex(double seconds) const;
-    std::optional<QString> previewText(double seconds) const;
-    // Output size and bitrates are left to the caller.
-    SubtitleBurnPlan makeBurnPlan() const;
+    std::optional<qsizetype> cueIndex(double seconds) const override;
 
     // --- Find and replace ----------------------------------------------------
 
@@ -445,23 +413,17 @@ Q_SIGNALS:
     // length and every other cue; `cuesChanged` does not fire.
     void cueChanged(qsizetype index);
     void sourceFileNameChanged();
-    void fontSizeChanged();
-    void hideTrailingPunctuationChanged();
-    void hideAllPunctuationChanged();
     void outputModeChanged();
     void isEditingTextChanged();
     void selectedCueIDsChanged();
     void selectionCountChanged();
     void resplitTargetMaxCharsChanged();
-    void verticalPositionChanged();
     void isPreviewVisibleChanged();
     void cueSortColumnChanged();
     void cueSortAscendingChanged();
     void cueCharCountBasisChanged();
     void cueFilterChanged();
     void bilingualDisplayModeChanged();
-    void fontChoiceChanged();
-    void emphasisChanged();
     void rawSegmentsChanged();
     void splitTierChanged();
     void rawSegmentsAreTranscribedChanged();
@@ -527,23 +489,17 @@ private:
     };
     mutable std::optional<VisibleRowsMemo> visibleRowsMemo_;
     std::optional<QString> sourceFileName_;
-    double fontSize_ = 28;
-    bool hideTrailingPunctuation_ = false;
-    bool hideAllPunctuation_ = false;
     SubtitleOutputMode outputMode_ = SubtitleOutputMode::burn;
     bool isEditingText_ = false;
     QSet<QUuid> selectedCueIDs_;
     int selectionCount_ = 0;
     int resplitTargetMaxChars_ = 90;
-    double verticalPosition_ = 0.04;
     bool isPreviewVisible_ = true;
     CueSortColumn cueSortColumn_ = CueSortColumn::time;
     bool cueSortAscending_ = true;
     CueTextBasis cueCharCountBasis_ = CueTextBasis::original;
     CueFilter cueFilter_ = CueFilter::all;
     BilingualDisplayMode bilingualDisplayMode_ = BilingualDisplayMode::bilingual;
-    SubtitleFontChoice fontChoice_ = SubtitleFontChoice::bundled;
-    SubtitleEmphasisStyle emphasis_ = SubtitleEmphasisStyle::whiteShadow;
     // Counts the loads and resets: a run's failure is told only about the
     // material it ran on.
     quint64 materialGeneration_ = 0;
@@ -565,4 +521,5 @@ private:
     // Last, so that it goes first: a closed document's run sends nothing
     // more while the document is still whole.
     std::unique_ptr<SubtitleTranslationRun> translationRun_;
+    std::unique_ptr<SubtitleBurnStyle> burnStyle_;
 };

@@ -261,7 +261,7 @@ TEST(SubtitleLoading, ResetEmptiesTheDocumentAndKeepsTheSettings)
     const QUuid anchor = doc.cues().first().id;
     doc.selectCue(anchor, false, false);
     doc.updateCueTranslation(anchor, u"A"_qs);
-    doc.setFontSize(40);
+    doc.burnStyle().setFontSize(40);
     doc.setMaxCharsPerCue(12);
     doc.translationRun().setSelectedProvider(TranslationProviderID::gemini);
     doc.translationRun().setTranslationProgress(SubtitleTranslationRun::TranslationProgress{1, 2});
@@ -283,7 +283,7 @@ TEST(SubtitleLoading, ResetEmptiesTheDocumentAndKeepsTheSettings)
     EXPECT_EQ(translator->cacheClears, 1);
 
     EXPECT_EQ(doc.selectionAnchorID(), anchor);
-    EXPECT_EQ(doc.fontSize(), 40);
+    EXPECT_EQ(doc.burnStyle().fontSize(), 40);
     EXPECT_EQ(doc.maxCharsPerCue(), 12);
     EXPECT_EQ(doc.translationRun().selectedProvider(), TranslationProviderID::gemini);
     // What the last run said was about the material that is gone.

@@ -228,9 +228,9 @@ TEST_F(Sections, TheAppearanceGroupWritesTheDocumentOnlyWithNewValues)
 
     // Hiding all punctuation dims the trailing switch and keeps its value.
     trailing->click();
-    EXPECT_TRUE(document.hideTrailingPunctuation());
+    EXPECT_TRUE(document.burnStyle().hideTrailingPunctuation());
     all->click();
-    EXPECT_TRUE(document.hideAllPunctuation());
+    EXPECT_TRUE(document.burnStyle().hideAllPunctuation());
     EXPECT_FALSE(trailing->isEnabled());
     EXPECT_TRUE(trailing->isChecked());
     auto *dim = qobject_cast<QGraphicsOpacityEffect *>(trailing->graphicsEffect());
@@ -238,7 +238,7 @@ TEST_F(Sections, TheAppearanceGroupWritesTheDocumentOnlyWithNewValues)
     EXPECT_DOUBLE_EQ(dim->opacity(), 0.45);
     EXPECT_TRUE(sheettest::screenshot(*panel, QStringLiteral("subtitle-panel-appearance-all-punctuation")));
     QTest::mouseClick(trailing, Qt::LeftButton);
-    EXPECT_TRUE(document.hideTrailingPunctuation());
+    EXPECT_TRUE(document.burnStyle().hideTrailingPunctuation());
     all->click();
     EXPECT_TRUE(trailing->isEnabled());
     EXPECT_TRUE(trailing->isChecked());
@@ -246,25 +246,25 @@ TEST_F(Sections, TheAppearanceGroupWritesTheDocumentOnlyWithNewValues)
 
     // A finer position than the slider's step survives the slider being set
     // to the step it shows.
-    document.setVerticalPosition(0.0453);
+    document.burnStyle().setVerticalPosition(0.0453);
     EXPECT_EQ(position->value(), 45);
     EXPECT_EQ(sheettest::labelText(*panel, "subtitlePositionValue"), u"离底边 4%"_qs);
-    QSignalSpy moved(&document, &SubtitleState::verticalPositionChanged);
+    QSignalSpy moved(&document.burnStyle(), &SubtitleBurnStyle::verticalPositionChanged);
     position->setValue(45);
     EXPECT_EQ(moved.count(), 0);
-    EXPECT_DOUBLE_EQ(document.verticalPosition(), 0.0453);
+    EXPECT_DOUBLE_EQ(document.burnStyle().verticalPosition(), 0.0453);
     position->setValue(290);
-    EXPECT_DOUBLE_EQ(document.verticalPosition(), 0.29);
+    EXPECT_DOUBLE_EQ(document.burnStyle().verticalPosition(), 0.29);
     EXPECT_EQ(sheettest::labelText(*panel, "subtitlePositionValue"), u"离底边 29%"_qs);
     position->setValue(position->maximum() + 100);
-    EXPECT_DOUBLE_EQ(document.verticalPosition(), 0.5);
+    EXPECT_DOUBLE_EQ(document.burnStyle().verticalPosition(), 0.5);
     EXPECT_EQ(position->minimum(), 20);
 
-    QSignalSpy resized(&document, &SubtitleState::fontSizeChanged);
-    size->setValue(int(std::lround(document.fontSize() * 10)));
+    QSignalSpy resized(&document.burnStyle(), &SubtitleBurnStyle::fontSizeChanged);
+    size->setValue(int(std::lround(document.burnStyle().fontSize() * 10)));
     EXPECT_EQ(resized.count(), 0);
     size->setValue(127);
-    EXPECT_DOUBLE_EQ(document.fontSize(), 12.7);
+    EXPECT_DOUBLE_EQ(document.burnStyle().fontSize(), 12.7);
     EXPECT_EQ(sheettest::labelText(*panel, "subtitleFontSizeValue"), u"12"_qs);
     EXPECT_EQ(size->minimum(), 120);
     EXPECT_EQ(size->maximum(), 600);
