@@ -10,7 +10,7 @@
 class QLabel;
 class QProgressBar;
 class SubtitleCommandButton;
-class SubtitleState;
+class SubtitleTranslationRun;
 
 // The start of a whole-document translation and, while the document reports
 // progress, its progress row in its place: a bar, "done/total" as reported
@@ -19,7 +19,7 @@ class SubtitleState;
 class SubtitleTranslateAllControl : public QWidget {
     Q_OBJECT
 public:
-    SubtitleTranslateAllControl(SubtitleState &document, const SubtitleLayoutMetrics &metrics,
+    SubtitleTranslateAllControl(SubtitleTranslationRun &translation, const SubtitleLayoutMetrics &metrics,
                                 std::function<void()> translateAll, std::function<void()> cancel,
                                 QWidget *parent = nullptr);
 
@@ -29,7 +29,7 @@ public:
 private:
     void refresh();
 
-    QPointer<SubtitleState> document_;
+    QPointer<SubtitleTranslationRun> translation_;
     SubtitleCommandButton *button_ = nullptr;
     QWidget *row_ = nullptr;
     QProgressBar *bar_ = nullptr;
