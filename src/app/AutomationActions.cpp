@@ -6,7 +6,6 @@
 #include "services/Localization.h"
 #include "services/ProcessRunner.h"
 #include "transcode/engine/CompressionEstimator.h"
-#include "transcode/engine/FFmpegTranscodeEngine.h"
 #include "transcode/common/OutputLocations.h"
 #include "transcode/engine/StreamCopyCheck.h"
 #include "transcode/engine/TranscodeEngine.h"
@@ -156,10 +155,10 @@ QString AutomationActionError::name() const
     return QStringLiteral("unreadableFormat");
 }
 
-Environment Environment::standard()
+Environment Environment::standard(std::shared_ptr<TranscodeEngine> engine)
 {
     Environment environment;
-    environment.engine = FFmpegTranscodeEngine::shared();
+    environment.engine = std::move(engine);
     environment.probe = [](const QUrl &url) { return MediaProbe::probe(url); };
     environment.probeFallback = [](const QUrl &url) { return MediaProbe::probeWithLibav(url); };
     environment.store = &AutomationOutputStore::standard();

@@ -62,9 +62,9 @@ struct Environment {
     const AutomationOutputStore *store = nullptr;
     std::function<bool()> optimizeForStreaming;
 
-    // The shared ffmpeg engine, the media probe, the standard store and the
-    // stored streaming setting.
-    static Environment standard();
+    // `engine`, the media probe, the standard store and the stored
+    // streaming setting.
+    static Environment standard(std::shared_ptr<TranscodeEngine> engine);
 };
 
 // Output names: "<name without extension>-tessel.<container>" and

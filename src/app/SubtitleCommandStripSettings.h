@@ -47,8 +47,6 @@ public:
     // lives while someone holds it, and the next one reads the store anew.
     static std::shared_ptr<SubtitleCommandStripSettings> shared(SettingsStore &defaults);
 
-    // As stored, unrepaired; "edit" when nothing is stored.
-    const QString &categoryRaw() const { return categoryRaw_; }
     // The stored category, or edit when the stored text names none.
     SubtitleCommandCategory category() const;
     bool isCollapsed() const { return isCollapsed_; }

@@ -5,6 +5,7 @@
 #include "assembly/BatchViews.h"
 #include "assembly/StandardModel.h"
 #include "assembly/SubtitleDocuments.h"
+#include "transcode/engine/FFmpegTranscodeEngine.h"
 #include "ui/convert/panel/ConvertModeView.h"
 #include "ui/shell/toolbar/QueueView.h"
 #include "ui/playback/FloatingPreviewView.h"
@@ -42,6 +43,7 @@ KlemvoApp::Options applicationOptions(std::shared_ptr<DesktopServices> desktop, 
     // window the shell opens and closes.
     SingleFileWorkspace::Services workspace;
     workspace.overlay = overlay;
+    workspace.desktop = desktop;
     workspace.openWindow = [windows = options.views.windows](const QString &id) { windows->open(id); };
     workspace.closeWindow = [windows = options.views.windows](const QString &id) { windows->close(id); };
     if (singleFile)
@@ -52,15 +54,20 @@ KlemvoApp::Options applicationOptions(std::shared_ptr<DesktopServices> desktop, 
         return new FloatingPreviewView(app, overlay);
     };
     // The convert page's choices outlive the page a theme or language change makes anew.
-    options.views.convert = [windows = options.views.windows, overlay,
+    options.views.convert = [windows = options.views.windows, overlay, desktop,
                              keeper = std::make_shared<WorkspaceSessionKeeper>(AppState::Mode::convert)](AppState &app) -> QWidget * {
         ConvertModeView::Services convert;
         convert.keeper = keeper;
+        convert.desktop = desktop;
         convert.openSettings = [windows] { windows->open(QStringLiteral("settings")); };
         convert.subtitleOverlay = overlay;
         return new ConvertModeView(app, std::move(convert));
     };
-    options.views.preferences = PreferencesView::factory();
+    options.views.preferences = PreferencesView::factory([desktop] {
+        PreferencesView::Services preferences;
+        preferences.desktop = desktop;
+        return preferences;
+    });
     // The batch tab and the batch window work on the batch list the
     // application makes at launch, before it makes any window; a view asked
     // for earlier has nothing to show.
@@ -68,7 +75,13 @@ KlemvoApp::Options applicationOptions(std::shared_ptr<DesktopServices> desktop, 
                [running] { return running() ? running()->batchSubtitle() : nullptr; }}
         .install(options.views);
     // The model those views show, each file's subtitle document with a
-    // translator of its own.
-    options.makeModel = StandardModel{makeSubtitleDocuments(), static_cast<bool>(options.views.batchSubtitles)}.factory();
+    // translator of its own; the queue and the automation actions on the
+    // bus convert with one engine.
+    const std::shared_ptr<TranscodeEngine> engine = FFmpegTranscodeEngine::shared();
+    StandardModel model{makeSubtitleDocuments(), static_cast<bool>(options.views.batchSubtitles)};
+    model.desktop = desktop;
+    model.engine = engine;
+    options.makeModel = model.factory();
+    options.automation = [engine] { return AutomationActions::Environment::standard(engine); };
     return options;
 }

@@ -9,7 +9,8 @@
 class DesktopServices;
 
 // The application's windows as main() runs them: every area's views over the
-// desktop's services, and each file's subtitle document. `running` answers
+// desktop's services, each file's subtitle document, and the automation
+// actions over the queue's engine. `running` answers
 // the application once it exists: the batch views work on its batch list,
 // and a view asked for before that shows nothing. `singleFile`, when given,
 // adjusts the edit and subtitle workspaces' services (their prompts,

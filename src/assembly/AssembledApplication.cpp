@@ -15,11 +15,16 @@
 #include <cstdio>
 #include <utility>
 
-AssembledApplication::AssembledApplication(std::shared_ptr<DesktopServices> desktop)
+AssembledApplication::AssembledApplication(std::shared_ptr<DesktopServices> desktop,
+                                           std::function<void(KlemvoApp::Options &)> adjust)
+    : desktop_(std::move(desktop))
 {
     // The views answer the application once it exists.
     auto running = std::make_shared<KlemvoApp *>(nullptr);
-    app_ = std::make_unique<KlemvoApp>(applicationOptions(std::move(desktop), [running] { return *running; }));
+    KlemvoApp::Options options = applicationOptions(desktop_, [running] { return *running; });
+    if (adjust)
+        adjust(options);
+    app_ = std::make_unique<KlemvoApp>(std::move(options));
     *running = app_.get();
 }
 
@@ -52,5 +57,5 @@ void AssembledApplication::show(const LaunchRequest &request)
     for (InstalledSpeechEngines::Release &release : InstalledSpeechEngines::install())
         app_->quitSequence().addRelease(release.name, std::move(release.run));
     app_->launch(request);
-    installModelServices(*app_->appState(), [app = app_.get()]() -> QWidget * { return app->mainWindow(); });
+    installModelServices(*app_->appState(), desktop_, [app = app_.get()]() -> QWidget * { return app->mainWindow(); });
 }

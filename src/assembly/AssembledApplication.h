@@ -3,6 +3,7 @@
 #include "app/LaunchRequest.h"
 #include "ui/shell/KlemvoApp.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -14,7 +15,11 @@ class DesktopServices;
 // main() makes one after the QApplication and shows it.
 class AssembledApplication {
 public:
-    explicit AssembledApplication(std::shared_ptr<DesktopServices> desktop);
+    // `adjust` changes the options before the application is made, so a
+    // test runs it inside a test program (a bus of its own, a main window
+    // whose closing does not quit).
+    explicit AssembledApplication(std::shared_ptr<DesktopServices> desktop,
+                                  std::function<void(KlemvoApp::Options &)> adjust = {});
 
     // The single-instance claim: nothing when this process goes on as
     // Klemvo, otherwise the exit status (another instance took the files,
@@ -27,5 +32,6 @@ public:
     KlemvoApp &app() { return *app_; }
 
 private:
+    std::shared_ptr<DesktopServices> desktop_;
     std::unique_ptr<KlemvoApp> app_;
 };

@@ -9,8 +9,9 @@
 #include <memory>
 #include <utility>
 
-void installModelServices(AppState &app, std::function<QWidget *()> mainWindow)
+void installModelServices(AppState &app, std::shared_ptr<DesktopServices> desktop,
+                          std::function<QWidget *()> mainWindow)
 {
     app.watchFolder().setFolderChooser(workspaceFolderChooser(std::move(mainWindow)));
-    app.queue().setCompletionAction(std::make_shared<ConvertCompletionAction>());
+    app.queue().setCompletionAction(std::make_shared<ConvertCompletionAction>(nullptr, std::move(desktop)));
 }

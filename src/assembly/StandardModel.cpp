@@ -54,8 +54,11 @@ ApplicationModel StandardModel::make(std::function<QWidget *()> mainWindow) cons
     services.alerts = alerts.get();
     services.openPanel = openPanel.get();
     services.defaults = &SettingsStore::standard();
-    services.reveal = [](const QUrl &folder, std::function<void()> failed) {
-        DesktopServices::standard()->revealFolder(folder, std::move(failed));
+    services.reveal = [desktop = desktop](const QUrl &folder, std::function<void()> failed) {
+        if (desktop)
+            desktop->revealFolder(folder, std::move(failed));
+        else if (failed)
+            failed();
     };
     static DesktopBatchRunNotice runNotices;
     services.runNotices = &runNotices;
@@ -65,7 +68,7 @@ ApplicationModel StandardModel::make(std::function<QWidget *()> mainWindow) cons
     ApplicationModel model;
     model.batchSubtitle = std::make_unique<BatchSubtitleManager>(std::move(services));
     AppState::Dependencies dependencies;
-    dependencies.engine = FFmpegTranscodeEngine::shared();
+    dependencies.engine = engine ? engine : FFmpegTranscodeEngine::shared();
     dependencies.batchSubtitle = std::make_unique<BatchSubtitleForwarding>(*model.batchSubtitle, batchViewInstalled);
     dependencies.makeSubtitleState = makeSubtitleState;
     model.appState = std::make_unique<AppState>(std::move(dependencies));

@@ -1,5 +1,6 @@
 #include "batch/BatchIntake.h"
 
+#include "batch/BatchDiskStages.h"
 #include "batch/BatchOutputNaming.h"
 #include "batch/BatchOutputs.h"
 #include "batch/BatchStylePreview.h"
@@ -190,8 +191,8 @@ const BatchSubtitleItem *firstItem(const QList<BatchSubtitleItem> &items, const 
 
 } // namespace
 
-BatchIntake::BatchIntake(Services services, ListAccess &list, BatchOutputs &outputs, BatchStylePreview &stylePreview,
-                         QObject *parent)
+BatchIntake::BatchIntake(Services services, ListAccess &list, BatchOutputs &outputs, BatchDiskStages &stages,
+                         BatchStylePreview &stylePreview, QObject *parent)
     : QObject(parent),
       log_(std::move(services.log)),
       fileSystem_(services.fileSystem ? services.fileSystem : &BatchFileSystem::standard()),
@@ -199,6 +200,7 @@ BatchIntake::BatchIntake(Services services, ListAccess &list, BatchOutputs &outp
       openPanel_(services.openPanel),
       list_(list),
       outputs_(outputs),
+      stages_(stages),
       stylePreview_(stylePreview)
 {
     // A scan probes at most six files at once.
@@ -258,7 +260,7 @@ bool BatchIntake::sameStemVideoBeside(const QUrl &video) const
 
 void BatchIntake::deriveItem(BatchSubtitleItem &made) const
 {
-    made.stage = list_.stageFromDisk(made);
+    made.stage = stages_.stageFromDisk(made);
     made.containerNote = outputs_.containerNote(made, made.stage.kind == BatchSubtitleStage::Kind::done);
 }
 
@@ -372,7 +374,7 @@ void BatchIntake::resetList(ListReset reset)
     outputs_.setOutputFolderURL(QUrl());
     if (everything) {
         outputs_.setCustomOutputFolderURL(QUrl());
-        list_.clearActiveProgress();
+        Q_EMIT listCleared();
     }
     scanNotice_ = {};
 }
@@ -389,7 +391,7 @@ void BatchIntake::scan(const QUrl &folder)
     // Another folder's list starts without the last run's summary, which
     // told about videos that are no longer listed.
     if (folder != list_.folderURL())
-        list_.forgetLastRunSummary();
+        Q_EMIT scanOfAnotherFolderStarted();
     list_.setFolderURL(folder);
     outputs_.refreshOutputFolderURL();
     const QString outputBase = !outputs_.outputFolderURL().isEmpty()
@@ -634,7 +636,7 @@ void BatchIntake::finishAddingFiles(quint64 listGeneration, const QList<QUrl> &v
     list_.setItems(list_.items() + made);
     outputs_.refreshOutputFolderURL();
     // Names first: which subtitle beside a video is its own depends on them.
-    outputs_.giveOutputsDistinctNames();
+    stages_.giveOutputsDistinctNames();
     LeftOut unreadableSubtitles;
     for (qsizetype index = 0; index < made.size(); ++index) {
         const BatchSubtitleItem &item = *firstItem(list_.items(), made[index].relativePath);
@@ -648,7 +650,7 @@ void BatchIntake::finishAddingFiles(quint64 listGeneration, const QList<QUrl> &v
         const std::optional<QString> unreadable = sibling ? std::nullopt : list_.unreadableSiblingSubtitle(item);
         if (unreadable)
             unreadableSubtitles.unreadableSubtitles << QFileInfo(*unreadable).fileName();
-        list_.refreshDerivedState(item.relativePath, unreadable,
+        stages_.refreshDerivedState(item.relativePath, unreadable,
                             madeResults[index].access == MediaCompatibility::DecoderAccess::unsupported);
     }
     outputs_.quarantineLeftoverPartials();

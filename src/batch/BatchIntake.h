@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 
+class BatchDiskStages;
 class BatchOutputs;
 class BatchStylePreview;
 
@@ -98,24 +99,16 @@ public:
         virtual const BatchSubtitleStyle &style() const = 0;
         // A run is going or some item is recognising, preparing or burning.
         virtual bool isBusy() const = 0;
-        // Another folder's list drops the summary of the last run.
-        virtual void forgetLastRunSummary() = 0;
         // The found and probed subtitles of every item, or of those no
         // longer listed.
         virtual void forgetSubtitleSources() = 0;
         virtual void forgetSubtitleSourcesOfUnlisted() = 0;
-        virtual void clearActiveProgress() = 0;
-        // The stage an item's files on disk give it.
-        virtual BatchSubtitleStage stageFromDisk(const BatchSubtitleItem &item) const = 0;
         // The readable same-name subtitle beside an item's video.
         virtual std::optional<QUrl> siblingSubtitleURL(const BatchSubtitleItem &item) const = 0;
         virtual void recordProbedSubtitleSources(const QString &relativePath, const std::optional<QUrl> &siblingURL,
                                                  const std::optional<SubtitleTrackInfo> &embeddedTrack) = 0;
         // A same-name subtitle beside an item's video that cannot be read.
         virtual std::optional<QString> unreadableSiblingSubtitle(const BatchSubtitleItem &item) const = 0;
-        // The stage, notes and undecodable failure of a newly made item.
-        virtual void refreshDerivedState(const QString &relativePath, const std::optional<QString> &unreadableSibling,
-                                         bool videoUndecodable) = 0;
         virtual void applyMinimumDuration() = 0;
     };
 
@@ -127,8 +120,8 @@ public:
         OpenPanelPresenting *openPanel = nullptr;
     };
 
-    BatchIntake(Services services, ListAccess &list, BatchOutputs &outputs, BatchStylePreview &stylePreview,
-                QObject *parent = nullptr);
+    BatchIntake(Services services, ListAccess &list, BatchOutputs &outputs, BatchDiskStages &stages,
+                BatchStylePreview &stylePreview, QObject *parent = nullptr);
     // Cancels a scan and waits for the probes still running.
     ~BatchIntake() override;
 
@@ -176,8 +169,8 @@ public:
     // then the files are added.
     void addExternalURLs(const QList<QUrl> &urls);
     // Scans a folder: a scan already running is cancelled and its results
-    // dropped; another folder than the listed one drops the last run's
-    // summary. Finishes on the main thread later (scanState ready or failed).
+    // dropped; another folder than the listed one is announced with
+    // scanOfAnotherFolderStarted(). Finishes on the main thread later (scanState ready or failed).
     void scan(const QUrl &folder);
     // Adds single files; finishes on the main thread later (scanState ready).
     void addFiles(const QList<QUrl> &urls);
@@ -185,7 +178,8 @@ public:
     // to the list without a folder (idle, no progress, no items, selection,
     // found subtitles or folders). Nothing happens when no scan runs.
     void stopScan();
-    // Cancels a scan and empties the list, selection, folders and maps.
+    // Cancels a scan and empties the list, selection, folders and maps;
+    // announced with listCleared().
     void clearList();
     void logListSummary(const QString &prefix) const;
 
@@ -193,6 +187,12 @@ Q_SIGNALS:
     void scanStateChanged();
     void scanProgressChanged();
     void includeSubfoldersChanged();
+    // A scan of another folder than the listed one started: what the last
+    // run did was done to videos no longer listed.
+    void scanOfAnotherFolderStarted();
+    // The list was emptied with its choices: nothing listed is being worked
+    // on any more.
+    void listCleared();
 
 private:
     struct ScanRun;
@@ -216,6 +216,7 @@ private:
     OpenPanelPresenting *openPanel_;
     ListAccess &list_;
     BatchOutputs &outputs_;
+    BatchDiskStages &stages_;
     BatchStylePreview &stylePreview_;
     QThreadPool probePool_;
     std::shared_ptr<ScanRun> scanRun_; // the scan under way

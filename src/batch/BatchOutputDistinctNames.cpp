@@ -109,33 +109,3 @@ QHash<QString, QString> BatchOutputs::assignDistinctOutputNames(QList<BatchSubti
         byPath.insert(owner.key(), list[owner.value()].relativePath);
     return byPath;
 }
-
-void BatchOutputs::giveOutputsDistinctNames()
-{
-    // A run under way writes under the names it started with.
-    if (list_.isBusy())
-        return;
-    QList<BatchSubtitleItem> list = list_.items();
-    settleOutputNames(list);
-    using Kind = BatchSubtitleStage::Kind;
-    bool changed = false;
-    for (qsizetype index = 0; index < list.size(); ++index) {
-        BatchSubtitleItem &renamed = list[index];
-        if (renamed.outputNameClash == list_.items()[index].outputNameClash)
-            continue;
-        changed = true;
-        if (renamed.outputNameClash > 0) {
-            log(KlemvoLogger::Level::note,
-                renamed.relativePath + QStringLiteral("：成品名和列表里别的视频重了，改用「")
-                    + outputFileName(renamed, QString()) + QStringLiteral("」开头的名字"));
-        }
-        // Files found under the old name may be another item's.
-        const Kind kind = renamed.stage.kind;
-        if (kind == Kind::pendingSRT || kind == Kind::srtReady || kind == Kind::translated || kind == Kind::done) {
-            renamed.stage = list_.stageFromDisk(renamed);
-            renamed.containerNote = containerNote(renamed, renamed.stage.kind == Kind::done);
-        }
-    }
-    if (changed)
-        list_.setItems(list);
-}

@@ -48,20 +48,5 @@ void BatchOutputs::chooseOutputFolder()
         list_.setStyle(changed);
     }
     refreshOutputFolderURL();
-    list_.refreshStagesFromDisk();
-    clearOutputPlaceFailures();
-}
-
-void BatchOutputs::clearOutputPlaceFailures()
-{
-    if (list_.isBusy() || !isOutputLocationWritable() || !everyPendingItemHasASubtitlePlace())
-        return;
-    const QString explanation = BatchItemMessages::noPlaceExplanation().text();
-    list_.updateItems(
-        [&explanation](const BatchSubtitleItem &listed) {
-            return listed.stage.isFailed() && listed.stage.message.text().contains(explanation);
-        },
-        [this](BatchSubtitleItem &changed) {
-            changed.stage = list_.stageFromDisk(changed);
-        });
+    Q_EMIT outputFolderChosen();
 }

@@ -31,12 +31,12 @@ class BatchOutputs final : public QObject {
 public:
     using LogFunction = std::function<void(KlemvoLogger::Level, const QString &)>;
 
-    // What the outputs read of the list and hand back to it.
+    // What the outputs read of the list, and the one setting they change
+    // (a chosen folder takes outputs out of the videos' own folders).
     class ListAccess {
     public:
         virtual ~ListAccess() = default;
         virtual const QList<BatchSubtitleItem> &items() const = 0;
-        virtual void setItems(const QList<BatchSubtitleItem> &value) = 0;
         // The selected items in list order.
         virtual QList<BatchSubtitleItem> selectedItems() const = 0;
         // The scanned folder; empty when none.
@@ -45,13 +45,6 @@ public:
         virtual void setStyle(const BatchSubtitleStyle &value) = 0;
         // A run is going or some item is recognising, preparing or burning.
         virtual bool isBusy() const = 0;
-        // The stage an item's files on disk give it.
-        virtual BatchSubtitleStage stageFromDisk(const BatchSubtitleItem &item) const = 0;
-        // Re-derives idle items' stages after the place of outputs changed.
-        virtual void refreshStagesFromDisk() = 0;
-        // Applies `change` to every listed item `which` picks, logged.
-        virtual void updateItems(const std::function<bool(const BatchSubtitleItem &)> &which,
-                                 const std::function<void(BatchSubtitleItem &)> &change) = 0;
     };
 
     struct Services {
@@ -138,9 +131,6 @@ public:
     // The item that writes the file at `cleanPath` as the names were last
     // settled; empty when none does.
     QString outputOwner(const QString &cleanPath) const { return outputOwners_.value(cleanPath); }
-    // Settles the names over the list itself, unless work is under way;
-    // items whose names change read their stage from disk again.
-    void giveOutputsDistinctNames();
     // Moves partial videos of interrupted burns into the leftover folder;
     // never while work is under way (a running burn's partial is live).
     void quarantineLeftoverPartials();
@@ -149,16 +139,21 @@ public:
     // Before a run: asks for an output folder when outputs or a recognised
     // subtitle would have nowhere to go. Never stops the run.
     void ensureOutputFolder();
+    // Asks for the folder outputs go to; once a chosen one is in place,
+    // announces it with outputFolderChosen().
     void chooseOutputFolder();
-    // Gives items that failed for lack of a place their stage back.
-    void clearOutputPlaceFailures();
+    // Every selected video still waiting for its subtitle has somewhere to
+    // put the one recognition writes.
+    bool everyPendingItemHasASubtitlePlace() const;
 
 Q_SIGNALS:
     void outputFolderURLChanged();
     void customOutputFolderURLChanged();
+    // The user chose an output folder and it is the place of outputs now:
+    // what is on disk there may finish videos or mend their failures.
+    void outputFolderChosen();
 
 private:
-    bool everyPendingItemHasASubtitlePlace() const;
     void log(KlemvoLogger::Level level, const QString &message) const;
     BatchFileSystem &fileSystem() const { return *fileSystem_; }
 

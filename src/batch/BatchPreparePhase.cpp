@@ -64,7 +64,7 @@ LocalizedMessage conversionDetail(ChineseScriptConversion::Direction direction, 
 
 std::optional<BatchRecognizer::ProgressLabel> BatchRunControl::translationProgressLabel(const SubtitleState &document)
 {
-    const auto &progress = document.translationProgress();
+    const auto &progress = document.translationRun().translationProgress();
     if (!progress)
         return std::nullopt;
     if (progress->done < 1 || progress->total < 1) {
@@ -235,9 +235,9 @@ BatchTask BatchRunControl::prepareItem(BatchSubtitleItem item, BilingualDisplayM
             exportMode = BilingualDisplayMode::originalOnly;
             skippedByLanguage = true;
         } else {
-            document->setSelectedProvider(style.translationProviderID);
-            document->setTargetLanguageName(style.targetLanguageName);
-            document->setChineseScriptMode(style.chineseScriptMode);
+            document->translationRun().setSelectedProvider(style.translationProviderID);
+            document->translationRun().setTargetLanguageName(style.targetLanguageName);
+            document->translationRun().setChineseScriptMode(style.chineseScriptMode);
             int characters = 0;
             for (const SubtitleCue &cue : document->cues())
                 characters += int(TextUnits::characterCount(cue.text));
@@ -252,10 +252,10 @@ BatchTask BatchRunControl::prepareItem(BatchSubtitleItem item, BilingualDisplayM
             for (int pauses = 0;; ++pauses) {
                 watcher.start(300);
                 co_await BatchAwait<bool>([translating](BatchAwait<bool>::Deliver deliver) {
-                    translating->translate([deliver] { deliver(true); });
+                    translating->translationRun().translate([deliver] { deliver(true); });
                 });
                 watcher.stop();
-                const std::optional<TranslationError> error = document->lastTranslationError();
+                const std::optional<TranslationError> error = document->translationRun().lastTranslationError();
                 if (!error || !error->isQuotaOrRateLimit() || pauses == 20)
                     break;
                 const LocalizedMessage description = error->description();
@@ -273,11 +273,11 @@ BatchTask BatchRunControl::prepareItem(BatchSubtitleItem item, BilingualDisplayM
                     co_return;
                 }
                 setQuotaNote(std::nullopt);
-                document->setTranslationErrorMessage(std::nullopt);
-                document->setLastTranslationError(std::nullopt);
+                document->translationRun().setTranslationErrorMessage(std::nullopt);
+                document->translationRun().setLastTranslationError(std::nullopt);
             }
 
-            if (const auto direction = document->usedScriptConversion()) {
+            if (const auto direction = document->translationRun().usedScriptConversion()) {
                 setRunTranslatedCharacters(runTranslatedCharacters_ - characters);
                 const bool fallback = style.chineseScriptMode == ChineseScriptConversion::Mode::idiomatic
                     && (style.translationProviderID == TranslationProviderID::deepL
@@ -286,7 +286,7 @@ BatchTask BatchRunControl::prepareItem(BatchSubtitleItem item, BilingualDisplayM
                         || style.translationProviderID == TranslationProviderID::youdao);
                 LocalizedMessage detail = conversionDetail(*direction, style, fallback);
                 // What the conversion left as it was, as the run said it.
-                if (const std::optional<LocalizedMessage> &left = document->translationNotice())
+                if (const std::optional<LocalizedMessage> &left = document->translationRun().translationNotice())
                     detail = joinedMessage(detail, joinedMessage(verbatimMessage(QStringLiteral("\n\n")), *left));
                 const BatchContainerNote note{fallback ? localizedMessage("简繁转换（已退回字形）")
                                                        : localizedMessage("简繁转换"),
@@ -299,8 +299,8 @@ BatchTask BatchRunControl::prepareItem(BatchSubtitleItem item, BilingualDisplayM
                 if (!cue.translatedText && needsTranslation(cue.text))
                     ++missing;
             }
-            if (document->translationErrorMessage() || missing > 0) {
-                const std::optional<LocalizedMessage> &reported = document->translationErrorMessage();
+            if (document->translationRun().translationErrorMessage() || missing > 0) {
+                const std::optional<LocalizedMessage> &reported = document->translationRun().translationErrorMessage();
                 list_.setStage(reported ? BatchSubtitleStage::failed(*reported)
                                         : BatchSubtitleStage::failed(localizedMessageFormat(
                                             "%1$@ 条字幕没有拿到译文", {verbatimMessage(QString::number(missing))})),
@@ -312,7 +312,7 @@ BatchTask BatchRunControl::prepareItem(BatchSubtitleItem item, BilingualDisplayM
     }
 
     QString mainText =
-        SRTCodec::serialize(document->exportCueTuples(exportMode), document->markedCueIndices());
+        SRTCodec::serialize(document->burnStyle().exportCueTuples(exportMode), document->markedCueIndices());
     if (style.splitTiming == BatchSplitTiming::afterTranslation
         && (layout.splitTier != SentenceSplitter::Tier::original || layout.maxCharsPerCue)) {
         std::unique_ptr<SubtitleState> resplit = makeDocument();
@@ -331,7 +331,7 @@ BatchTask BatchRunControl::prepareItem(BatchSubtitleItem item, BilingualDisplayM
                 resplit->setSplitTier(layout.splitTier);
                 co_await BatchDocumentSplit::cuesMade(*resplit);
             }
-            mainText = SRTCodec::serialize(resplit->exportCueTuples(BilingualDisplayMode::originalOnly),
+            mainText = SRTCodec::serialize(resplit->burnStyle().exportCueTuples(BilingualDisplayMode::originalOnly),
                                            resplit->markedCueIndices());
         }
     }
@@ -377,7 +377,7 @@ BatchTask BatchRunControl::prepareItem(BatchSubtitleItem item, BilingualDisplayM
             const QString path = outputs_.outputURL(item, QString(), name, style.outputLocation).toLocalFile();
             const QString fileName = QFileInfo(path).fileName();
             const QString text =
-                SRTCodec::serialize(document->exportCueTuples(mode), document->markedCueIndices());
+                SRTCodec::serialize(document->burnStyle().exportCueTuples(mode), document->markedCueIndices());
             const BatchSubtitleFiles::Replacement extra = BatchSubtitleFiles::replaceText(path, text);
             if (extra.kind == BatchSubtitleFiles::Replacement::Kind::placed)
                 countWritten(path, false);

@@ -122,7 +122,7 @@ BatchTask BatchRunControl::recognizeItem(BatchSubtitleItem item, BatchOutputs::S
     const std::unique_ptr<SubtitleState> document = makeDocument();
     document->loadRawSegments(segments, videoName, storedRecognitionSegmentation(*services_.defaults));
     co_await BatchDocumentSplit::cuesMade(*document);
-    const QString text = SRTCodec::serialize(document->exportCueTuples(BilingualDisplayMode::originalOnly),
+    const QString text = SRTCodec::serialize(document->burnStyle().exportCueTuples(BilingualDisplayMode::originalOnly),
                                              document->markedCueIndices());
 
     // A subtitle put beside the video meanwhile wins: nothing beside a

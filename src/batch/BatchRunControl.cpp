@@ -1,5 +1,6 @@
 #include "batch/BatchRunControl.h"
 
+#include "batch/BatchDiskStages.h"
 #include "batch/BatchOptions.h"
 #include "media/MediaProbe.h"
 #include "services/Localization.h"
@@ -130,9 +131,14 @@ std::optional<QString> lastComponent(const QUrl &folder)
 
 } // namespace
 
-BatchRunControl::BatchRunControl(Services services, ListAccess &list, BatchOutputs &outputs,
+BatchRunControl::BatchRunControl(Services services, ListAccess &list, BatchOutputs &outputs, BatchDiskStages &stages,
                                  const BatchReadiness &readiness, QObject *parent)
-    : QObject(parent), list_(list), outputs_(outputs), readiness_(readiness), services_(std::move(services))
+    : QObject(parent),
+      list_(list),
+      outputs_(outputs),
+      stages_(stages),
+      readiness_(readiness),
+      services_(std::move(services))
 {
     completeServices(readiness);
 }
@@ -296,7 +302,7 @@ BatchRunControl::RunStop BatchRunControl::retryFailed(const QSet<QString> &ids)
     for (const BatchSubtitleItem &candidate : snapshot) {
         if (!ids.contains(candidate.relativePath) || !candidate.stage.isFailed())
             continue;
-        const BatchSubtitleStage stage = list_.stageFromDisk(candidate);
+        const BatchSubtitleStage stage = stages_.stageFromDisk(candidate);
         list_.updateItem(candidate.relativePath, [&stage](BatchSubtitleItem &item) { item.stage = stage; });
     }
     QList<BatchRunPhase> phases{BatchRunPhase::recognize, BatchRunPhase::prepare};

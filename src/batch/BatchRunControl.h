@@ -7,6 +7,7 @@
 #include "batch/BatchRunFolders.h"
 #include "batch/BatchRunNoticing.h"
 #include "batch/BatchRunTask.h"
+#include "batch/BatchRunValues.h"
 #include "batch/BatchSubtitleTypes.h"
 #include "media/MediaMetadata.h"
 #include "media/SubtitleTrackInfo.h"
@@ -31,16 +32,10 @@
 #include <optional>
 #include <utility>
 
-class SettingsStore;
+class BatchDiskStages;
 class ExportProxyProviding;
+class SettingsStore;
 class SubtitleState;
-
-// The pause flag the run loops look at before each item; one per run
-// control, shared by reference. Main thread only.
-class RunPauseGate final {
-public:
-    bool isPaused = false;
-};
 
 // The runs of the batch list: their entry points and bodies (recognise,
 // prepare and burn), the plan and progress of the run under way, the pause
@@ -75,8 +70,6 @@ public:
         virtual void setOriginalSRTURLs(const QMap<QString, QUrl> &value) = 0;
         virtual const QMap<QString, SubtitleTrackInfo> &embeddedSubtitleTracks() const = 0;
         virtual bool hasOriginalSubtitle(const QString &relativePath) const = 0;
-        // The stage an item's files on disk give it.
-        virtual BatchSubtitleStage stageFromDisk(const BatchSubtitleItem &item) const = 0;
         // The readable same-name subtitle beside an item's video.
         virtual std::optional<QUrl> siblingSubtitleURL(const BatchSubtitleItem &item) const = 0;
         // Item updates, each stage change logged.
@@ -119,16 +112,10 @@ public:
         std::function<bool()> appIsActive;
     };
 
-    // The item being worked on and the progress text of its row.
-    struct ActiveProgress {
-        QString relativePath;
-        LocalizedMessage label; // written in the interface language when shown
-        std::optional<double> fraction; // 0…1; nothing when the work reports none
-        friend bool operator==(const ActiveProgress &, const ActiveProgress &) = default;
-    };
+    using ActiveProgress = BatchActiveProgress;
 
-    BatchRunControl(Services services, ListAccess &list, BatchOutputs &outputs, const BatchReadiness &readiness,
-                    QObject *parent = nullptr);
+    BatchRunControl(Services services, ListAccess &list, BatchOutputs &outputs, BatchDiskStages &stages,
+                    const BatchReadiness &readiness, QObject *parent = nullptr);
     ~BatchRunControl() override;
 
     // --- observed state -------------------------------------------------
@@ -200,7 +187,7 @@ public:
     // Each entry point starts its run and returns its stop: cancelling it
     // stops the run before its next item; the item in hand is finished in
     // every phase. One run at a time is the caller's rule.
-    using RunStop = std::shared_ptr<BatchRunCancellation>;
+    using RunStop = BatchRunStop;
     RunStop recognizeSubtitles();
     RunStop generateSubtitles();
     RunStop generateAndBurn();
@@ -279,6 +266,7 @@ private:
 
     ListAccess &list_;
     BatchOutputs &outputs_;
+    BatchDiskStages &stages_;
     const BatchReadiness &readiness_;
     Services services_;
 

@@ -1,3 +1,4 @@
+#include "batch/BatchDiskStages.h"
 #include "batch/BatchOptions.h"
 #include "batch/BatchRunControl.h"
 
@@ -40,7 +41,7 @@ bool finishedWith(BatchRunPhase phase, const BatchSubtitleStage &stage)
 BatchRunPlan BatchRunControl::makeRunPlan(const QSet<QString> &ids, const QList<BatchRunPhase> &phases,
                                           const std::optional<QSet<QString>> &burnIDs)
 {
-    outputs_.giveOutputsDistinctNames();
+    stages_.giveOutputsDistinctNames();
     const QHash<QString, BatchSubtitleStage> stages =
         stagesByPath(list_.items(), [&ids](const QString &path) { return ids.contains(path); });
     BatchRunPlan plan;

@@ -152,19 +152,3 @@ BatchAwait<QFuture<T>> finished(QFuture<T> future)
 }
 
 } // namespace BatchAwaiting
-
-// The stop of one run: the batch tab cancels it; the phases look at it
-// before each item and let the item in hand finish. Main thread only.
-class BatchRunCancellation {
-public:
-    bool isCancelled() const { return cancelled_; }
-    void cancel() { cancelled_ = true; }
-
-    // The run body has ended (set by the manager).
-    bool isFinished() const { return finished_; }
-    void markFinished() { finished_ = true; }
-
-private:
-    bool cancelled_ = false;
-    bool finished_ = false;
-};

@@ -1,6 +1,5 @@
+#include "batch/BatchDiskStages.h"
 #include "batch/BatchFileSystem.h"
-#include "batch/BatchIntake.h"
-#include "batch/BatchOutputNaming.h"
 #include "batch/BatchOutputs.h"
 #include "batch/BatchSubtitleManager.h"
 
@@ -130,52 +129,9 @@ void BatchSubtitleManager::applySubtitleSourcePreference()
     refreshStagesFromDisk();
 }
 
-BatchSubtitleStage BatchSubtitleManager::stageFromDisk(const BatchSubtitleItem &item, bool hasOriginalSubtitle) const
-{
-    const BilingualDisplayMode mode = style_.effectiveSubtitleMode();
-    const BatchSubtitleLayout &layout = style_.layout(item);
-    const QUrl subtitle = outputs_->outputURL(
-        item, QString(),
-        BatchOutputNaming::srtFileName(mode, layout.splitTier, layout.maxCharsPerCue, style_.splitTiming));
-    // Without burning, the subtitle files are the whole output.
-    if (!subtitle.isEmpty() && fileSystem().exists(subtitle.toLocalFile()))
-        return !includesBurn_ || outputs_->existingOutputVideo(item, mode) ? BatchSubtitleStage::Kind::done
-                                                                 : BatchSubtitleStage::Kind::translated;
-    return hasOriginalSubtitle ? BatchSubtitleStage::Kind::srtReady : BatchSubtitleStage::Kind::pendingSRT;
-}
-
 void BatchSubtitleManager::refreshStagesFromDisk()
 {
-    // A changed setting can make two items' names meet.
-    outputs_->giveOutputsDistinctNames();
-    if (intake_->scanState().kind != BatchIntake::ScanState::Kind::ready || isBusy())
-        return;
-    using Kind = BatchSubtitleStage::Kind;
-    // One pass over a copy and one change of the list: a setting change
-    // over thousands of videos costs one derivation per video, not a copy
-    // of the list per changed video.
-    QList<BatchSubtitleItem> refreshed = items_;
-    for (BatchSubtitleItem &item : refreshed) {
-        const Kind kind = item.stage.kind;
-        if (kind != Kind::pendingSRT && kind != Kind::srtReady && kind != Kind::translated && kind != Kind::done)
-            continue;
-        item.stage = stageFromDisk(item, hasOriginalSubtitle(item.relativePath));
-        item.containerNote = outputs_->containerNote(item, item.stage.kind == Kind::done);
-    }
-    setItems(refreshed);
-}
-
-void BatchSubtitleManager::refreshDerivedState(const QString &relativePath,
-                                               const std::optional<QString> &unreadableSibling, bool videoUndecodable)
-{
-    updateItem(relativePath, [&](BatchSubtitleItem &item) {
-        item.stage = stageFromDisk(item, hasOriginalSubtitle(item.relativePath));
-        item.containerNote = outputs_->containerNote(item, item.stage.kind == BatchSubtitleStage::Kind::done);
-        if (unreadableSibling)
-            item.markSiblingSubtitleUnreadable(QFileInfo(*unreadableSibling).fileName());
-        if (videoUndecodable && item.stage.kind != BatchSubtitleStage::Kind::done)
-            item.stage = BatchSubtitleStage::failed(BatchItemMessages::undecodableVideo());
-    });
+    diskStages_->refreshStagesFromDisk();
 }
 
 void BatchSubtitleManager::applyMinimumDuration()

@@ -1,5 +1,6 @@
 #include "batch/BatchSubtitleManager.h"
 
+#include "batch/BatchDiskStages.h"
 #include "batch/BatchIntake.h"
 #include "batch/BatchOptions.h"
 #include "batch/BatchOutputNaming.h"
@@ -23,7 +24,8 @@ class BatchSubtitleManager::ListAdapter final : public BatchStylePreview::ListRe
                                                 public BatchReadiness::ListReading,
                                                 public BatchRunEstimation::ListReading,
                                                 public BatchRunControl::ListAccess,
-                                                public BatchIntake::ListAccess {
+                                                public BatchIntake::ListAccess,
+                                                public BatchDiskStages::ListAccess {
 public:
     explicit ListAdapter(BatchSubtitleManager &manager) : manager_(manager) {}
 
@@ -41,6 +43,10 @@ public:
     void setStyle(const BatchSubtitleStyle &value) override { manager_.setStyle(value); }
     bool includesBurn() const override { return manager_.includesBurn_; }
     bool isBusy() const override { return manager_.isBusy(); }
+    bool isListReady() const override
+    {
+        return manager_.intake_->scanState().kind == BatchIntake::ScanState::Kind::ready;
+    }
     const BatchStageTally &stageTally() const override { return manager_.stageTally(); }
 
     const QMap<QString, QUrl> &originalSRTURLs() const override { return manager_.originalSRTURLs(); }
@@ -86,19 +92,9 @@ public:
         manager_.setProbedEmbeddedTracks(keepListed(manager_.probedEmbeddedTracks()));
     }
 
-    BatchSubtitleStage stageFromDisk(const BatchSubtitleItem &item) const override
-    {
-        return manager_.stageFromDisk(item, manager_.hasOriginalSubtitle(item.relativePath));
-    }
-    void refreshStagesFromDisk() override { manager_.refreshStagesFromDisk(); }
     std::optional<QString> unreadableSiblingSubtitle(const BatchSubtitleItem &item) const override
     {
         return manager_.unreadableSiblingSubtitle(item);
-    }
-    void refreshDerivedState(const QString &relativePath, const std::optional<QString> &unreadableSibling,
-                             bool videoUndecodable) override
-    {
-        manager_.refreshDerivedState(relativePath, unreadableSibling, videoUndecodable);
     }
     void applyMinimumDuration() override { manager_.applyMinimumDuration(); }
 
@@ -129,10 +125,6 @@ public:
         manager_.failForMissingOutputLocation(relativePath);
     }
 
-    // The run's own state the intake clears with the list.
-    void forgetLastRunSummary() override { manager_.run().setLastRunSummary(std::nullopt); }
-    void clearActiveProgress() override { manager_.run().setActiveProgress(std::nullopt); }
-
 private:
     BatchSubtitleManager &manager_;
 };
@@ -158,16 +150,25 @@ BatchSubtitleManager::BatchSubtitleManager(Services services, QObject *parent)
     }
     outputs_ = std::make_unique<BatchOutputs>(
         BatchOutputs::Services{log_, fileSystem_, openPanel_, alerts_, std::move(services.reveal)}, *listAdapter_);
+    diskStages_ = std::make_unique<BatchDiskStages>(log_, *fileSystem_, *listAdapter_, *outputs_);
     estimation_ = std::make_unique<BatchRunEstimation>(std::move(static_cast<BatchRunEstimation::Services &>(services)),
                                                        *listAdapter_, *outputs_);
     intake_ = std::make_unique<BatchIntake>(
         BatchIntake::Services{log_, fileSystem_, std::move(services.probe), openPanel_}, *listAdapter_, *outputs_,
-        *stylePreview_);
+        *diskStages_, *stylePreview_);
     BatchRunControl::Services &runServices = services;
     runServices.log = log_;
     runServices.fileSystem = fileSystem_;
     runServices.defaults = defaults_;
-    run_ = std::make_unique<BatchRunControl>(std::move(runServices), *listAdapter_, *outputs_, *readiness_);
+    run_ = std::make_unique<BatchRunControl>(std::move(runServices), *listAdapter_, *outputs_, *diskStages_,
+                                             *readiness_);
+
+    // The list ties its parts: none of them calls through the list to
+    // reach another.
+    connect(outputs_.get(), &BatchOutputs::outputFolderChosen, this, [this] { diskStages_->afterOutputFolderChosen(); });
+    connect(intake_.get(), &BatchIntake::scanOfAnotherFolderStarted, this,
+            [this] { run_->setLastRunSummary(std::nullopt); });
+    connect(intake_.get(), &BatchIntake::listCleared, this, [this] { run_->setActiveProgress(std::nullopt); });
 }
 
 BatchSubtitleManager::~BatchSubtitleManager()
@@ -205,6 +206,11 @@ BatchRunEstimation &BatchSubtitleManager::estimation() const
 BatchRunControl &BatchSubtitleManager::run() const
 {
     return *run_;
+}
+
+BatchDiskStages &BatchSubtitleManager::diskStages() const
+{
+    return *diskStages_;
 }
 
 void BatchSubtitleManager::log(KlemvoLogger::Level level, const QString &message) const

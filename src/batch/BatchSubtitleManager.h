@@ -17,6 +17,7 @@
 #include <optional>
 
 class AlertPresenting;
+class BatchDiskStages;
 class BatchFileSystem;
 class BatchIntake;
 class BatchOutputs;
@@ -60,6 +61,7 @@ public:
     BatchIntake &intake() const;
     BatchRunEstimation &estimation() const;
     BatchRunControl &run() const;
+    BatchDiskStages &diskStages() const;
 
     // --- observed state -------------------------------------------------
     const QList<BatchSubtitleItem> &items() const { return items_; }
@@ -121,11 +123,6 @@ public:
     void markTranslating(const QString &relativePath);
     void markOriginalSubtitleMissing(const QString &relativePath);
     void failForMissingOutputLocation(const QString &relativePath);
-    // The stage from disk, the container note, the unreadable-subtitle note
-    // (with its failure for a video that waits for recognition) and the
-    // undecodable failure of a newly made item, logged like any item update.
-    void refreshDerivedState(const QString &relativePath, const std::optional<QString> &unreadableSibling,
-                             bool videoUndecodable);
 
     // --- stages from disk and subtitle sources ----------------------------
     // The readable same-name subtitle beside an item's video.
@@ -138,9 +135,8 @@ public:
     void applySubtitleSourcePreference(const QString &relativePath);
     // After the source preference changed: every probed item, then stages.
     void applySubtitleSourcePreference();
-    BatchSubtitleStage stageFromDisk(const BatchSubtitleItem &item, bool hasOriginalSubtitle) const;
     // Re-derives idle items' stages and container notes (not while busy or
-    // scanning).
+    // scanning); see BatchDiskStages.
     void refreshStagesFromDisk();
     void applyMinimumDuration();
     int itemsBelowMinimumDuration() const;
@@ -192,6 +188,7 @@ private:
     std::unique_ptr<ListAdapter> listAdapter_;
     std::unique_ptr<BatchStylePreview> stylePreview_;
     std::unique_ptr<BatchOutputs> outputs_;
+    std::unique_ptr<BatchDiskStages> diskStages_;
     std::unique_ptr<BatchReadiness> readiness_;
     std::unique_ptr<BatchRunEstimation> estimation_;
     std::unique_ptr<BatchIntake> intake_;

@@ -1,10 +1,10 @@
 #include "convert/ColorRole.h"
 
-namespace convertui {
+namespace colorrole {
 
 QColor color(ColorRole role)
 {
     return ThemePalette::current().*role;
 }
 
-} // namespace convertui
+} // namespace colorrole

@@ -4,13 +4,13 @@
 
 #include <QColor>
 
-namespace convertui {
-
 // A colour of the theme palette, named by its field
 // (`&ThemePalette::accent`), so it follows the palette in force.
 using ColorRole = QColor ThemePalette::*;
 
+namespace colorrole {
+
 // The role's colour in the palette in force.
 QColor color(ColorRole role);
 
-} // namespace convertui
+} // namespace colorrole

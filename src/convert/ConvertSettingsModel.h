@@ -69,7 +69,6 @@ public:
     // A new list of ids reloads the last-used preset; new tracks of the
     // focused file keep the chosen track valid.
     void setSelection(const MediaItem &item, const QList<MediaItem> &items);
-    const std::optional<ConvertProcessingMode> &initialMode() const { return initialMode_; }
     void setInitialMode(const std::optional<ConvertProcessingMode> &mode);
     // The panel is shown: applies the last-used preset and the initial mode.
     void appear();
@@ -130,7 +129,6 @@ public:
     const QString &trimEndText() const { return trimEndText_; }
     void setTrimEndText(const QString &text);
     const std::optional<double> &snappedStart() const { return snappedStart_; }
-    bool isProbingKeyframe() const { return isProbingKeyframe_; }
 
     // --- presets ---------------------------------------------------------------------
     ConvertPreset currentPreset() const;

@@ -10,7 +10,7 @@
 // and the text, with an optional quieter note under it.
 struct ConvertStatus {
     QString symbol; // "checkmark.circle.fill", "info.circle.fill", "exclamationmark.triangle.fill", "clock", …
-    convertui::ColorRole tint = &ThemePalette::success;
+    ColorRole tint = &ThemePalette::success;
     QString text;
     std::optional<QString> note;
 

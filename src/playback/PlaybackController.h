@@ -39,7 +39,6 @@ public:
     const std::optional<QUrl> &currentURL() const { return currentURL_; }
     bool isShowingCompositionPreview() const { return isShowingCompositionPreview_; }
     const ProxyPhase &proxyPhase() const { return proxyPhase_; }
-    bool hasProxyTask() const { return proxyTask_ != nullptr; }
     const std::shared_ptr<TranscodeControlHandle> &proxyHandle() const { return proxyHandle_; }
 
     // True when the item needs a proxy (probed, and only a remux lets the

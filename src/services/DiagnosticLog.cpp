@@ -152,7 +152,6 @@ DiagnosticLog &DiagnosticLog::shared()
 
 DiagnosticLog::DiagnosticLog(QString directory)
     : directory_(std::move(directory)),
-      createdAt_(QDateTime::currentDateTime()),
       file_(std::make_unique<FileState>())
 {
     worker_ = std::thread([this] { workerLoop(); });

@@ -36,7 +36,6 @@ public:
     DiagnosticLog &operator=(const DiagnosticLog &) = delete;
 
     QString directory() const { return directory_; }
-    QDateTime createdAt() const { return createdAt_; }
 
     // Time stamp and thread label ("main"/"bg") are taken at the call.
     void append(KlemvoLogger::Level level, const QString &category, const QString &message);
@@ -83,7 +82,6 @@ private:
     void prune(qint64 nowEpochMilliseconds);
 
     QString directory_;
-    QDateTime createdAt_;
     std::unique_ptr<FileState> file_;
     bool publishesCrashDescriptor_ = false;
 

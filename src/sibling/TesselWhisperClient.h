@@ -77,7 +77,6 @@ public:
     const TesselWhisperPhase &phase() const { return phase_; }
     const QList<TesselWhisperContract::Segment> &segments() const { return segments_; }
     const std::optional<TranscribeOptions> &transcribeOptions() const { return transcribeOptions_; }
-    const std::optional<QString> &usedEngine() const { return usedEngine_; }
     const std::optional<QString> &usedModel() const { return usedModel_; }
     const std::optional<QString> &detectedLanguage() const { return detectedLanguage_; }
     const std::optional<QString> &jobDir() const { return jobDir_; }

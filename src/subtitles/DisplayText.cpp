@@ -3,7 +3,9 @@
 // applied. Exports always take every cue in document order; the cue list's
 // filter and sort never reach them.
 
-#include "subtitles/SubtitleState.h"
+#include "subtitles/SubtitleBurnStyle.h"
+
+#include "subtitles/DisplayedCues.h"
 
 #include "subtitles/SubtitleExportCues.h"
 #include "subtitles/TextUnits.h"
@@ -22,20 +24,20 @@ QSet<QString> characterSet(const char16_t *characters)
 
 } // namespace
 
-const QSet<QString> &SubtitleState::trailingPunctuationSet()
+const QSet<QString> &SubtitleBurnStyle::trailingPunctuationSet()
 {
     static const QSet<QString> set = characterSet(u"。！？.!?，,");
     return set;
 }
 
-const QSet<QString> &SubtitleState::allPunctuationSet()
+const QSet<QString> &SubtitleBurnStyle::allPunctuationSet()
 {
     static const QSet<QString> set = characterSet(
         u"。，、；：？！…—～·「」『』《》（）【】〈〉“”‘’.,;:?!\"()[]{}");
     return set;
 }
 
-QString SubtitleState::removingAllPunctuation(const QString &text)
+QString SubtitleBurnStyle::removingAllPunctuation(const QString &text)
 {
     QString kept;
     kept.reserve(text.size());
@@ -81,17 +83,18 @@ ShownTexts shownTexts(const SubtitleCue &cue, bool hideAll, bool hideTrailing)
 {
     ShownTexts texts{cue.text, std::nullopt};
     if (hideAll) {
-        texts.original = SubtitleState::removingAllPunctuation(cue.text);
+        texts.original = SubtitleBurnStyle::removingAllPunctuation(cue.text);
     } else if (hideTrailing && !cue.text.isEmpty()) {
         // One mark only: a second one before it stays.
         const QList<QStringView> characters = TextUnits::characters(cue.text);
-        if (!characters.isEmpty() && SubtitleState::trailingPunctuationSet().contains(characters.last().toString()))
+        if (!characters.isEmpty() && SubtitleBurnStyle::trailingPunctuationSet().contains(characters.last().toString()))
             texts.original.chop(characters.last().size());
     }
     // The trailing option never touches the translation. A translation of
     // spaces only still counts as one.
     if (cue.translatedText) {
-        QString translation = hideAll ? SubtitleState::removingAllPunctuation(*cue.translatedText) : *cue.translatedText;
+        QString translation =
+            hideAll ? SubtitleBurnStyle::removingAllPunctuation(*cue.translatedText) : *cue.translatedText;
         if (!translation.isEmpty())
             texts.translation = std::move(translation);
     }
@@ -100,17 +103,17 @@ ShownTexts shownTexts(const SubtitleCue &cue, bool hideAll, bool hideTrailing)
 
 } // namespace
 
-QString SubtitleState::displayText(const SubtitleCue &cue, BilingualDisplayMode mode) const
+QString SubtitleBurnStyle::displayText(const SubtitleCue &cue, BilingualDisplayMode mode) const
 {
     return combined(shownTexts(cue, hideAllPunctuation_, hideTrailingPunctuation_), mode);
 }
 
-SubtitleExportCues SubtitleState::exportCues(BilingualDisplayMode mode) const
+SubtitleExportCues SubtitleBurnStyle::exportCues(BilingualDisplayMode mode) const
 {
     SubtitleExportCues made;
     made.mode = mode;
-    made.cues.reserve(cues_.size());
-    for (const SubtitleCue &cue : cues_) {
+    made.cues.reserve(document_.cues().size());
+    for (const SubtitleCue &cue : document_.cues()) {
         const ShownTexts texts = shownTexts(cue, hideAllPunctuation_, hideTrailingPunctuation_);
         QString text = combined(texts, mode);
         if (made.asksForTranslation()) {
@@ -126,27 +129,17 @@ SubtitleExportCues SubtitleState::exportCues(BilingualDisplayMode mode) const
     return made;
 }
 
-TimedTexts SubtitleState::exportCueTuples(BilingualDisplayMode mode) const
+TimedTexts SubtitleBurnStyle::exportCueTuples(BilingualDisplayMode mode) const
 {
     return exportCues(mode).cues;
 }
 
-QSet<int> SubtitleState::markedCueIndices() const
-{
-    QSet<int> marked;
-    for (qsizetype i = 0; i < cues_.size(); ++i) {
-        if (cues_[i].isMarked)
-            marked.insert(int(i));
-    }
-    return marked;
-}
-
-QString SubtitleState::plainText(BilingualDisplayMode mode) const
+QString SubtitleBurnStyle::plainText(BilingualDisplayMode mode) const
 {
     return plainText(exportCues(mode).cues);
 }
 
-QString SubtitleState::plainText(const TimedTexts &exported)
+QString SubtitleBurnStyle::plainText(const TimedTexts &exported)
 {
     QStringList texts;
     texts.reserve(exported.size());
@@ -155,29 +148,18 @@ QString SubtitleState::plainText(const TimedTexts &exported)
     return texts.join(QStringLiteral("\n\n"));
 }
 
-std::optional<qsizetype> SubtitleState::cueIndex(double seconds) const
+std::optional<QString> SubtitleBurnStyle::previewText(double seconds) const
 {
-    // Start included, end excluded: at the boundary of two abutting cues the
-    // later one shows; where cues overlap the earlier in the list wins.
-    for (qsizetype i = 0; i < cues_.size(); ++i) {
-        if (cues_[i].start <= seconds && seconds < cues_[i].end)
-            return i;
-    }
-    return std::nullopt;
-}
-
-std::optional<QString> SubtitleState::previewText(double seconds) const
-{
-    const std::optional<qsizetype> index = cueIndex(seconds);
+    const std::optional<qsizetype> index = document_.cueIndex(seconds);
     if (!index)
         return std::nullopt;
-    return displayText(cues_[*index], bilingualDisplayMode_);
+    return displayText(document_.cues()[*index], document_.bilingualDisplayMode());
 }
 
-SubtitleBurnPlan SubtitleState::makeBurnPlan() const
+SubtitleBurnPlan SubtitleBurnStyle::makeBurnPlan() const
 {
     SubtitleBurnPlan plan;
-    plan.cues = exportCueTuples(bilingualDisplayMode_);
+    plan.cues = exportCueTuples(document_.bilingualDisplayMode());
     plan.fontSize = fontSize_;
     plan.verticalPosition = verticalPosition_;
     plan.targetHeight = std::nullopt;

@@ -1,16 +1,17 @@
 // Translating a whole document. A run takes one of three roads: a local
 // Simplified/Traditional conversion, DeepL's document service with a
 // cue-by-cue fallback, or batch translation for every other provider. It
-// reports only through the document's fields; results are applied by cue
+// reports only through the run's own fields; results are applied by cue
 // identifier to the list as it is when they arrive, since the user may edit
 // meanwhile, and only to cues the user has not changed since the run read
 // them.
 
-#include "subtitles/SubtitleState.h"
+#include "subtitles/SubtitleTranslationRun.h"
 
 #include "services/KlemvoLogger.h"
 #include "services/Localization.h"
 #include "subtitles/TextUnits.h"
+#include "subtitles/TranslatableCues.h"
 #include "translation/DeepLDocumentTranslator.h"
 #include "translation/SubtitleTranslator.h"
 #include "translation/TranslationCredentialStoring.h"
@@ -19,7 +20,7 @@
 
 #include <QPointer>
 
-bool SubtitleState::rewritesIdiomatically(TranslationProviderID provider)
+bool SubtitleTranslationRun::rewritesIdiomatically(TranslationProviderID provider)
 {
     switch (provider) {
     case TranslationProviderID::openAI:
@@ -37,11 +38,11 @@ bool SubtitleState::rewritesIdiomatically(TranslationProviderID provider)
     return false;
 }
 
-std::optional<ChineseScriptConversion::Direction> SubtitleState::localScriptConversion() const
+std::optional<ChineseScriptConversion::Direction> SubtitleTranslationRun::localScriptConversion() const
 {
     QStringList texts;
-    texts.reserve(cues_.size());
-    for (const SubtitleCue &cue : cues_)
+    texts.reserve(document_.cues().size());
+    for (const SubtitleCue &cue : document_.cues())
         texts.append(cue.text);
     // The target's row id decides, never its name: the name was written in
     // whatever interface language the table was made in.
@@ -56,20 +57,21 @@ std::optional<ChineseScriptConversion::Direction> SubtitleState::localScriptConv
     return std::nullopt;
 }
 
-SubtitleStatsRow SubtitleState::statisticsRow(const QString &fileName, std::optional<double> durationSeconds) const
+SubtitleStatsRow SubtitleTranslationRun::statisticsRow(const QString &fileName,
+                                                       std::optional<double> durationSeconds) const
 {
     // What viewers read, and what a translation sends: the texts whole,
     // markup included, since the services bill for every character.
     qsizetype shown = 0;
     qsizetype sent = 0;
-    for (const SubtitleCue &cue : cues_) {
+    for (const SubtitleCue &cue : document_.cues()) {
         shown += TextUnits::shownCharacterCount(cue.text);
         sent += TextUnits::characterCount(cue.text);
     }
     SubtitleStatsRow row;
     row.fileName = fileName;
     row.durationSeconds = durationSeconds;
-    row.cueCount = int(cues_.size());
+    row.cueCount = int(document_.cues().size());
     row.characters = int(shown);
     if (localScriptConversion()) {
         row.translationCharacters = 0;
@@ -93,17 +95,17 @@ QList<SubtitleTranslator::Item> itemsFor(const QList<SubtitleCue> &cues)
 
 } // namespace
 
-void SubtitleState::reportTranslationProgress(int done, int total)
+void SubtitleTranslationRun::reportTranslationProgress(int done, int total)
 {
     setTranslationProgress(TranslationProgress{done, total});
 }
 
-bool SubtitleState::isRunningTranslation(const std::shared_ptr<TranslationCancellation> &cancellation) const
+bool SubtitleTranslationRun::isRunningTranslation(const std::shared_ptr<TranslationCancellation> &cancellation) const
 {
     return cancellation && runningTranslation_ == cancellation;
 }
 
-void SubtitleState::endTranslationRun()
+void SubtitleTranslationRun::endTranslationRun()
 {
     loadingTranslationCredentials_ = false;
     if (runningTranslation_) {
@@ -118,17 +120,17 @@ void SubtitleState::endTranslationRun()
         setTranslationProgress(std::nullopt);
 }
 
-void SubtitleState::noteFoundByRun(const QList<SubtitleCue> &cues)
+void SubtitleTranslationRun::noteFoundByRun(const QList<SubtitleCue> &cues)
 {
     for (const SubtitleCue &cue : cues)
         foundByRun_.insert(cue.id, FoundCue{cue.text, cue.translatedText});
 }
 
-void SubtitleState::applyTranslations(const QHash<QUuid, QString> &translations)
+void SubtitleTranslationRun::applyTranslations(const QHash<QUuid, QString> &translations)
 {
     if (translations.isEmpty())
         return;
-    QList<SubtitleCue> translated = cues_;
+    QList<SubtitleCue> translated = document_.cues();
     qsizetype present = 0;
     for (SubtitleCue &cue : translated) {
         const auto found = translations.constFind(cue.id);
@@ -153,21 +155,21 @@ void SubtitleState::applyTranslations(const QHash<QUuid, QString> &translations)
     // changed too.
     if (present < translations.size()) {
         for (auto it = translations.cbegin(); it != translations.cend(); ++it) {
-            if (indexOfCue(it.key()) < 0 && foundByRun_.contains(it.key()))
+            if (document_.indexOfCue(it.key()) < 0 && foundByRun_.contains(it.key()))
                 leftAloneByRun_.insert(it.key());
         }
     }
-    setCues(translated);
+    document_.setCues(translated);
 }
 
-void SubtitleState::registerTranslationRunUndo()
+void SubtitleTranslationRun::registerTranslationRunUndo()
 {
     if (replacedByRun_.isEmpty())
         return;
     // Only what the run wrote goes back: edits made while it ran stay.
-    UndoSnapshot before = makeUndoSnapshot();
+    QList<SubtitleCue> before = document_.cues();
     bool changed = false;
-    for (SubtitleCue &cue : before.cues) {
+    for (SubtitleCue &cue : before) {
         const auto replaced = replacedByRun_.constFind(cue.id);
         if (replaced == replacedByRun_.cend() || cue.translatedText == *replaced)
             continue;
@@ -176,13 +178,13 @@ void SubtitleState::registerTranslationRunUndo()
     }
     replacedByRun_.clear();
     if (changed)
-        registerUndo(std::move(before), localized("翻译全部"));
+        document_.registerCuesUndo(std::move(before), localized("翻译全部"));
 }
 
-int SubtitleState::handEditedTranslationCount() const
+int SubtitleTranslationRun::handEditedTranslationCount() const
 {
     int count = 0;
-    for (const SubtitleCue &cue : cues_) {
+    for (const SubtitleCue &cue : document_.cues()) {
         if (!cue.translatedText)
             continue;
         const auto written = writtenByRuns_.constFind(cue.id);
@@ -192,18 +194,18 @@ int SubtitleState::handEditedTranslationCount() const
     return count;
 }
 
-void SubtitleState::cancelTranslation()
+void SubtitleTranslationRun::cancelTranslation()
 {
     if (runningTranslation_)
         runningTranslation_->cancel();
 }
 
-std::shared_ptr<TranslationCancellation> SubtitleState::translate(std::function<void()> finished)
+std::shared_ptr<TranslationCancellation> SubtitleTranslationRun::translate(std::function<void()> finished)
 {
     auto cancellation = std::make_shared<TranslationCancellation>();
 
     // A provider run of this document is still under way.
-    if (cues_.isEmpty() || translationProgress_ || loadingTranslationCredentials_) {
+    if (document_.cues().isEmpty() || translationProgress_ || loadingTranslationCredentials_) {
         if (finished)
             finished();
         return cancellation;
@@ -211,11 +213,11 @@ std::shared_ptr<TranslationCancellation> SubtitleState::translate(std::function<
 
     runningTranslation_ = cancellation;
     Q_EMIT isTranslatingChanged();
-    QPointer<SubtitleState> self(this);
+    QPointer<SubtitleTranslationRun> self(this);
     replacedByRun_.clear();
     foundByRun_.clear();
     leftAloneByRun_.clear();
-    noteFoundByRun(cues_);
+    noteFoundByRun(document_.cues());
     // Filled by the local road: cues the conversion did not change.
     auto unchanged = std::make_shared<int>(0);
     TranslationDone done = [self, cancellation, unchanged, finished = std::move(finished)] {
@@ -248,7 +250,7 @@ std::shared_ptr<TranslationCancellation> SubtitleState::translate(std::function<
         setTranslationErrorMessage(std::nullopt);
         setLastTranslationError(std::nullopt);
         QHash<QUuid, QString> converted;
-        for (const SubtitleCue &cue : cues_) {
+        for (const SubtitleCue &cue : document_.cues()) {
             const QString text = ChineseScriptConversion::convert(cue.text, *direction).value_or(cue.text);
             if (text == cue.text)
                 ++*unchanged;
@@ -265,27 +267,27 @@ std::shared_ptr<TranslationCancellation> SubtitleState::translate(std::function<
         translateWithCredentials(provider, TranslationCredentials{}, cancellation, std::move(done));
         return cancellation;
     }
-    // The keyring answers later; the callback holds the document weakly.
+    // The keyring answers later; the callback holds the run weakly.
     loadingTranslationCredentials_ = true;
-    QPointer<SubtitleState> document(this);
+    QPointer<SubtitleTranslationRun> run(this);
     credentialStore_->loadTranslationCredentials(
-        provider, [document, provider, cancellation, done](const TranslationCredentialsLoad &stored) {
-            if (!document || !document->isRunningTranslation(cancellation)) {
+        provider, [run, provider, cancellation, done](const TranslationCredentialsLoad &stored) {
+            if (!run || !run->isRunningTranslation(cancellation)) {
                 done();
                 return;
             }
-            document->loadingTranslationCredentials_ = false;
+            run->loadingTranslationCredentials_ = false;
             if (cancellation->isCancelled()) {
                 done();
                 return;
             }
-            document->translateWithCredentials(provider, stored.record().value_or(TranslationCredentials{}),
+            run->translateWithCredentials(provider, stored.record().value_or(TranslationCredentials{}),
                                                cancellation, done, stored.failure());
         });
     return cancellation;
 }
 
-void SubtitleState::translateWithCredentials(TranslationProviderID provider,
+void SubtitleTranslationRun::translateWithCredentials(TranslationProviderID provider,
                                              const TranslationCredentials &credentials,
                                              const std::shared_ptr<TranslationCancellation> &cancellation,
                                              TranslationDone done, const std::optional<LocalizedMessage> &storeFailure)
@@ -307,32 +309,32 @@ void SubtitleState::translateWithCredentials(TranslationProviderID provider,
     if (provider == TranslationProviderID::deepL) {
         translateWholeDocument(credentials, cancellation, std::move(done));
     } else {
-        const QList<SubtitleCue> all = cues_;
+        const QList<SubtitleCue> all = document_.cues();
         setTranslationProgress(TranslationProgress{0, int(all.size())});
         translateInBatches(all, credentials, cancellation, std::move(done));
     }
 }
 
-void SubtitleState::translateWholeDocument(const TranslationCredentials &credentials,
+void SubtitleTranslationRun::translateWholeDocument(const TranslationCredentials &credentials,
                                            const std::shared_ptr<TranslationCancellation> &cancellation,
                                            TranslationDone done)
 {
-    setTranslationProgress(TranslationProgress{0, int(cues_.size())});
-    // The callbacks hold the document weakly: a closed document drops them,
+    setTranslationProgress(TranslationProgress{0, int(document_.cues().size())});
+    // The callbacks hold the run weakly: a closed document drops them,
     // and so does one whose material was replaced since.
-    QPointer<SubtitleState> document(this);
-    auto progress = [document, cancellation](int doneCount, int total) {
-        if (document && document->isRunningTranslation(cancellation))
-            document->reportTranslationProgress(doneCount, total);
+    QPointer<SubtitleTranslationRun> run(this);
+    auto progress = [run, cancellation](int doneCount, int total) {
+        if (run && run->isRunningTranslation(cancellation))
+            run->reportTranslationProgress(doneCount, total);
     };
-    auto completion = [document, credentials, cancellation, done](DeepLDocumentTranslator::Result result) {
-        if (!document || !document->isRunningTranslation(cancellation)) {
+    auto completion = [run, credentials, cancellation, done](DeepLDocumentTranslator::Result result) {
+        if (!run || !run->isRunningTranslation(cancellation)) {
             done();
             return;
         }
-        SubtitleState &doc = *document;
+        SubtitleTranslationRun &self = *run;
         if (cancellation->isCancelled()) {
-            doc.setTranslationProgress(std::nullopt);
+            self.setTranslationProgress(std::nullopt);
             done();
             return;
         }
@@ -340,74 +342,75 @@ void SubtitleState::translateWholeDocument(const TranslationCredentials &credent
         if (const auto *reason = std::get_if<DeepLDocumentTranslator::UnavailableReason>(&result)) {
             KlemvoLogger::translation().log(KlemvoLogger::Level::note,
                                             QStringLiteral("DeepL Document API 不可用，落回逐条翻译：") + *reason);
-            doc.setTranslationProgress(std::nullopt);
+            self.setTranslationProgress(std::nullopt);
             QList<SubtitleCue> all;
-            for (const SubtitleCue &cue : doc.cues()) {
-                if (!doc.leftAloneByRun_.contains(cue.id))
+            for (const SubtitleCue &cue : self.document_.cues()) {
+                if (!self.leftAloneByRun_.contains(cue.id))
                     all.append(cue);
             }
-            doc.noteFoundByRun(all);
-            doc.setTranslationProgress(TranslationProgress{0, int(all.size())});
-            doc.translateInBatches(all, credentials, cancellation, done);
+            self.noteFoundByRun(all);
+            self.setTranslationProgress(TranslationProgress{0, int(all.size())});
+            self.translateInBatches(all, credentials, cancellation, done);
             return;
         }
 
         // Cues the service did not name keep whatever translation they had.
-        doc.applyTranslations(std::get<DeepLDocumentTranslator::Translations>(result));
+        self.applyTranslations(std::get<DeepLDocumentTranslator::Translations>(result));
         // Cues the user changed meanwhile are left as they are here too.
         QList<SubtitleCue> missing;
-        for (const SubtitleCue &cue : doc.cues()) {
-            if (!cue.translatedText && !doc.leftAloneByRun_.contains(cue.id))
+        for (const SubtitleCue &cue : self.document_.cues()) {
+            if (!cue.translatedText && !self.leftAloneByRun_.contains(cue.id))
                 missing.append(cue);
         }
         if (missing.isEmpty()) {
-            doc.setTranslationProgress(std::nullopt);
+            self.setTranslationProgress(std::nullopt);
             done();
             return;
         }
         KlemvoLogger::translation().log(KlemvoLogger::Level::note,
                                         QStringLiteral("DeepL 文档翻译有 ") + QString::number(missing.size())
                                             + QStringLiteral(" 条没分到译文，用逐条 Text API 补翻"));
-        doc.noteFoundByRun(missing);
-        doc.setTranslationProgress(TranslationProgress{0, int(missing.size())});
-        doc.translateInBatches(missing, credentials, cancellation, done);
+        self.noteFoundByRun(missing);
+        self.setTranslationProgress(TranslationProgress{0, int(missing.size())});
+        self.translateInBatches(missing, credentials, cancellation, done);
     };
 
     if (!documentTranslator_) {
         completion(DeepLDocumentTranslator::UnavailableReason(QStringLiteral("no document translator")));
         return;
     }
-    documentTranslator_->translate(cues_, targetLanguageName_, credentials.apiKey, progress, cancellation,
+    documentTranslator_->translate(document_.cues(), targetLanguageName_, credentials.apiKey, progress, cancellation,
                                    completion);
 }
 
-void SubtitleState::translateInBatches(const QList<SubtitleCue> &cues, const TranslationCredentials &credentials,
-                                       const std::shared_ptr<TranslationCancellation> &cancellation,
-                                       TranslationDone done)
+void SubtitleTranslationRun::translateInBatches(const QList<SubtitleCue> &cues,
+                                                const TranslationCredentials &credentials,
+                                                const std::shared_ptr<TranslationCancellation> &cancellation,
+                                                TranslationDone done)
 {
-    QPointer<SubtitleState> document(this);
-    auto progress = [document, cancellation](int doneCount, int total) {
-        if (document && document->isRunningTranslation(cancellation))
-            document->reportTranslationProgress(doneCount, total);
+    QPointer<SubtitleTranslationRun> run(this);
+    auto progress = [run, cancellation](int doneCount, int total) {
+        if (run && run->isRunningTranslation(cancellation))
+            run->reportTranslationProgress(doneCount, total);
     };
-    auto completion = [document, cancellation, done](SubtitleTranslator::Result result) {
+    auto completion = [run, cancellation, done](SubtitleTranslator::Result result) {
         // Material loaded over since: nothing of this run is about it.
-        if (!document || !document->isRunningTranslation(cancellation)) {
+        if (!run || !run->isRunningTranslation(cancellation)) {
             done();
             return;
         }
-        SubtitleState &doc = *document;
+        SubtitleTranslationRun &self = *run;
         const bool cancelled = cancellation->isCancelled();
         // What was translated before a cancellation is kept.
-        doc.applyTranslations(result.translations);
-        doc.setTranslationProgress(std::nullopt);
+        self.applyTranslations(result.translations);
+        self.setTranslationProgress(std::nullopt);
         if (!cancelled && result.failedCount > 0) {
             LocalizedMessage reason = localizedMessage("未知错误");
             if (result.lastError && !result.lastError->description().isEmpty())
                 reason = result.lastError->description();
-            doc.setTranslationErrorMessage(localizedMessageFormat(
+            self.setTranslationErrorMessage(localizedMessageFormat(
                 "%1$@ 条翻译失败：%2$@", {verbatimMessage(QString::number(result.failedCount)), reason}));
-            doc.setLastTranslationError(result.lastError);
+            self.setLastTranslationError(result.lastError);
         }
         done();
     };

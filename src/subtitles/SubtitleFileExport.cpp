@@ -35,14 +35,14 @@ QString proposedName(const QString &mediaFileName, const Entry &entry)
 
 Made make(const SubtitleState &state, const Entry &entry)
 {
-    const SubtitleExportCues exported = state.exportCues(entry.mode);
+    const SubtitleExportCues exported = state.burnStyle().exportCues(entry.mode);
     Made made;
     made.refusal = exported.refusal(SubtitleExportKind::file);
     if (made.refusal)
         return made;
     made.shortfall = exported.shortfall();
     made.text = entry.format == Format::srt ? SRTCodec::serialize(exported.cues, state.markedCueIndices())
-                                            : SubtitleState::plainText(exported.cues);
+                                            : SubtitleBurnStyle::plainText(exported.cues);
     return made;
 }
 

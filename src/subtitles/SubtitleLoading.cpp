@@ -8,7 +8,6 @@
 #include "subtitles/SRTCodec.h"
 #include "subtitles/SubtitleUndoCommand.h"
 #include "subtitles/TextUnits.h"
-#include "translation/SubtitleTranslator.h"
 
 #include <QStringList>
 #include <QUndoStack>
@@ -33,13 +32,32 @@ void SubtitleState::loadRawSegments(const TimedTexts &segments,
         raw.append(TimedText{segment.start, end, text.toString()});
     }
 
-    endJobsOfMaterial();
-    setRawSegments(raw);
-    setRawSegmentsAreTranscribed(true);
     // Recognised text without any sentence-final mark gives no cue to merge
     // up to, so it is never merged.
-    setRawSegmentsMergeAllowed(segmentation == RecognitionSegmentation::mergeSentences
-                               && SentenceSplitter::containsSentenceEnding(receivedTexts));
+    replaceMaterial(raw, true,
+                    segmentation == RecognitionSegmentation::mergeSentences
+                        && SentenceSplitter::containsSentenceEnding(receivedTexts),
+                    fileName);
+}
+
+qsizetype SubtitleState::loadSRTText(const QString &text, const std::optional<QString> &fileName)
+{
+    // Parsing first: a rejected text leaves the document as it was.
+    const SRTCodec::Reading reading = SRTCodec::read(text);
+
+    replaceMaterial(reading.cues, false, true, fileName);
+    return reading.skippedBlocks;
+}
+
+void SubtitleState::replaceMaterial(const TimedTexts &raw, bool transcribed, bool mergeAllowed,
+                                    const std::optional<QString> &fileName, bool emptying)
+{
+    cancelBackgroundSplit();
+    ++materialGeneration_;
+    Q_EMIT materialReplaced(emptying);
+    setRawSegments(raw);
+    setRawSegmentsAreTranscribed(transcribed);
+    setRawSegmentsMergeAllowed(mergeAllowed);
     setSourceFileName(fileName);
     setSelectedCueIDs({});
     assignSplitTier(SentenceSplitter::Tier::original);
@@ -49,25 +67,6 @@ void SubtitleState::loadRawSegments(const TimedTexts &segments,
         setCues({});
     // Undo must never bring back the cues of what was loaded before.
     undoManager_->clear();
-}
-
-qsizetype SubtitleState::loadSRTText(const QString &text, const std::optional<QString> &fileName)
-{
-    // Parsing first: a rejected text leaves the document as it was.
-    const SRTCodec::Reading reading = SRTCodec::read(text);
-
-    endJobsOfMaterial();
-    setRawSegments(reading.cues);
-    setRawSegmentsAreTranscribed(false);
-    setRawSegmentsMergeAllowed(true);
-    setSourceFileName(fileName);
-    setSelectedCueIDs({});
-    assignSplitTier(SentenceSplitter::Tier::original);
-    rebuildCuesFromSegments();
-    if (isSplitting_)
-        setCues({});
-    undoManager_->clear();
-    return reading.skippedBlocks;
 }
 
 namespace {
@@ -160,34 +159,7 @@ void SubtitleState::setSplitTier(SentenceSplitter::Tier tier)
 
 void SubtitleState::reset()
 {
-    endJobsOfMaterial();
-    setCues({});
-    setRawSegments({});
-    setRawSegmentsAreTranscribed(false);
-    setRawSegmentsMergeAllowed(true);
-    setSourceFileName(std::nullopt);
-    setSelectedCueIDs({});
-    assignSplitTier(SentenceSplitter::Tier::original);
-    clearTranslations();
-    undoManager_->clear();
-}
-
-void SubtitleState::endJobsOfMaterial()
-{
-    cancelBackgroundSplit();
-    endTranslationRun();
-    forgetTranslationOutcome();
-}
-
-void SubtitleState::forgetTranslationOutcome()
-{
-    ++materialGeneration_;
-    writtenByRuns_.clear();
-    replacedByRun_.clear();
-    setTranslationErrorMessage(std::nullopt);
-    setLastTranslationError(std::nullopt);
-    setUsedScriptConversion(std::nullopt);
-    setTranslationNotice(std::nullopt);
+    replaceMaterial({}, false, true, std::nullopt, true);
 }
 
 bool SubtitleState::hasEditsSinceLoad() const
@@ -209,19 +181,6 @@ SubtitleState::DiscardLoss SubtitleState::discardLoss() const
     return hasEditsSinceLoad() ? DiscardLoss::edits : DiscardLoss::material;
 }
 
-void SubtitleState::clearTranslations()
-{
-    if (hasTranslation()) {
-        QList<SubtitleCue> cleared = cues_;
-        for (SubtitleCue &cue : cleared)
-            cue.translatedText.reset();
-        setCues(cleared);
-    }
-    if (translator_)
-        translator_->clearCache();
-    setTranslationErrorMessage(std::nullopt);
-}
-
 SubtitleState::UndoSnapshot SubtitleState::makeUndoSnapshot() const
 {
     return UndoSnapshot{cues_, selectedCueIDs_, splitTier_};
@@ -240,4 +199,9 @@ void SubtitleState::restoreUndoSnapshot(const UndoSnapshot &snapshot)
 void SubtitleState::registerUndo(UndoSnapshot before, const QString &actionName)
 {
     undoManager_->push(new SubtitleUndoCommand(this, std::move(before), actionName));
+}
+
+void SubtitleState::registerCuesUndo(QList<SubtitleCue> before, const QString &actionName)
+{
+    registerUndo(UndoSnapshot{std::move(before), selectedCueIDs_, splitTier_}, actionName);
 }

@@ -3,10 +3,6 @@
 #include "subtitles/BackgroundSplit.h"
 
 #include "services/Localization.h"
-#include "translation/DeepLDocumentTranslator.h"
-#include "translation/SubtitleTranslator.h"
-#include "translation/TranslationCredentialStoring.h"
-#include "translation/TranslationLanguage.h"
 
 #include <QThread>
 #include <QUndoStack>
@@ -18,23 +14,18 @@ SubtitleState::SubtitleState(std::shared_ptr<SubtitleTranslator> translator,
                              std::shared_ptr<TranslationCredentialStoring> credentialStore,
                              QObject *parent)
     : QObject(parent),
-      targetLanguageName_(TranslationLanguage::all().first().displayName),
-      translator_(std::move(translator)),
-      documentTranslator_(std::move(documentTranslator)),
-      credentialStore_(std::move(credentialStore)),
       undoManager_(new QUndoStack(this)),
-      backgroundSplit_(new BackgroundSplit(this))
+      backgroundSplit_(new BackgroundSplit(this)),
+      translationRun_(std::make_unique<SubtitleTranslationRun>(*this, std::move(translator),
+                                                               std::move(documentTranslator),
+                                                               std::move(credentialStore))),
+      burnStyle_(std::make_unique<SubtitleBurnStyle>(*this))
 {
+    connect(this, &SubtitleState::materialReplaced, translationRun_.get(), &SubtitleTranslationRun::materialReplaced);
 }
 
-SubtitleState::~SubtitleState()
-{
-    // A closed document's run sends nothing more; its callbacks hold the
-    // document weakly and find it gone. The split worker goes with its
-    // owner, the document.
-    if (runningTranslation_)
-        runningTranslation_->cancel();
-}
+// The split worker goes with its owner, the document.
+SubtitleState::~SubtitleState() = default;
 
 void SubtitleState::assertMainThread() const
 {
@@ -68,20 +59,8 @@ void SubtitleState::setSourceFileName(const std::optional<QString> &name)
     assign(sourceFileName_, name, &SubtitleState::sourceFileNameChanged);
 }
 
-void SubtitleState::setFontSize(double size)
-{
-    assign(fontSize_, size, &SubtitleState::fontSizeChanged);
-}
 
-void SubtitleState::setHideTrailingPunctuation(bool hide)
-{
-    assign(hideTrailingPunctuation_, hide, &SubtitleState::hideTrailingPunctuationChanged);
-}
 
-void SubtitleState::setHideAllPunctuation(bool hide)
-{
-    assign(hideAllPunctuation_, hide, &SubtitleState::hideAllPunctuationChanged);
-}
 
 void SubtitleState::setOutputMode(SubtitleOutputMode mode)
 {
@@ -109,10 +88,6 @@ void SubtitleState::setResplitTargetMaxChars(int maxChars)
     assign(resplitTargetMaxChars_, maxChars, &SubtitleState::resplitTargetMaxCharsChanged);
 }
 
-void SubtitleState::setVerticalPosition(double position)
-{
-    assign(verticalPosition_, position, &SubtitleState::verticalPositionChanged);
-}
 
 void SubtitleState::setPreviewVisible(bool visible)
 {
@@ -146,59 +121,7 @@ void SubtitleState::setBilingualDisplayMode(BilingualDisplayMode mode)
     assign(bilingualDisplayMode_, mode, &SubtitleState::bilingualDisplayModeChanged);
 }
 
-void SubtitleState::setFontChoice(SubtitleFontChoice choice)
-{
-    assign(fontChoice_, choice, &SubtitleState::fontChoiceChanged);
-}
 
-void SubtitleState::setEmphasis(SubtitleEmphasisStyle style)
-{
-    assign(emphasis_, style, &SubtitleState::emphasisChanged);
-}
-
-void SubtitleState::setSelectedProvider(TranslationProviderID provider)
-{
-    assign(selectedProvider_, provider, &SubtitleState::selectedProviderChanged);
-}
-
-void SubtitleState::setTargetLanguageName(const QString &name)
-{
-    assign(targetLanguageName_, name, &SubtitleState::targetLanguageNameChanged);
-}
-
-void SubtitleState::setTranslationProgress(const std::optional<TranslationProgress> &progress)
-{
-    // The progress display follows every report, repeated values included.
-    assertMainThread();
-    translationProgress_ = progress;
-    Q_EMIT translationProgressChanged();
-}
-
-void SubtitleState::setUsedScriptConversion(
-    const std::optional<ChineseScriptConversion::Direction> &direction)
-{
-    assign(usedScriptConversion_, direction, &SubtitleState::usedScriptConversionChanged);
-}
-
-void SubtitleState::setChineseScriptMode(ChineseScriptConversion::Mode mode)
-{
-    assign(chineseScriptMode_, mode, &SubtitleState::chineseScriptModeChanged);
-}
-
-void SubtitleState::setTranslationErrorMessage(const std::optional<LocalizedMessage> &message)
-{
-    assign(translationErrorMessage_, message, &SubtitleState::translationErrorMessageChanged);
-}
-
-void SubtitleState::setLastTranslationError(const std::optional<TranslationError> &error)
-{
-    assign(lastTranslationError_, error, &SubtitleState::lastTranslationErrorChanged);
-}
-
-void SubtitleState::setTranslationNotice(const std::optional<LocalizedMessage> &notice)
-{
-    assign(translationNotice_, notice, &SubtitleState::translationNoticeChanged);
-}
 
 void SubtitleState::setRawSegments(const TimedTexts &segments)
 {
@@ -318,4 +241,25 @@ void SubtitleState::replaceCue(qsizetype index, const SubtitleCue &cue)
     cues_[index] = cue;
     ++cuesRevision_;
     Q_EMIT cueChanged(index);
+}
+
+QSet<int> SubtitleState::markedCueIndices() const
+{
+    QSet<int> marked;
+    for (qsizetype i = 0; i < cues_.size(); ++i) {
+        if (cues_[i].isMarked)
+            marked.insert(int(i));
+    }
+    return marked;
+}
+
+std::optional<qsizetype> SubtitleState::cueIndex(double seconds) const
+{
+    // Start included, end excluded: at the boundary of two abutting cues the
+    // later one shows; where cues overlap the earlier in the list wins.
+    for (qsizetype i = 0; i < cues_.size(); ++i) {
+        if (cues_[i].start <= seconds && seconds < cues_[i].end)
+            return i;
+    }
+    return std::nullopt;
 }

@@ -6,16 +6,13 @@
 #include "subtitles/ChineseScriptConversion.h"
 #include "subtitles/RecognitionSegmentation.h"
 #include "subtitles/SentenceSplitter.h"
-#include "subtitles/SubtitleBurnPlan.h"
+#include "subtitles/SubtitleBurnStyle.h"
 #include "subtitles/SubtitleCue.h"
-#include "subtitles/SubtitleEmphasisStyle.h"
-#include "subtitles/SubtitleExportCues.h"
-#include "subtitles/SubtitleFontChoice.h"
+#include "subtitles/DisplayedCues.h"
 #include "subtitles/SubtitleOutputMode.h"
-#include "subtitles/SubtitleStatsRow.h"
+#include "subtitles/SubtitleTranslationRun.h"
 #include "subtitles/TimedText.h"
-#include "translation/TranslationError.h"
-#include "translation/TranslationProviderID.h"
+#include "subtitles/TranslatableCues.h"
 
 #include <QHash>
 #include <QList>
@@ -34,19 +31,21 @@ class BackgroundSplit;
 class DeepLDocumentTranslator;
 class QUndoStack;
 class SubtitleTranslator;
-class TranslationCancellation;
 class TranslationCredentialStoring;
-struct TranslationCredentials;
 
 // One file's subtitles as the user edits them: the loaded material, the cues
-// built from it, their translations and marks, the cue list's view options,
-// the burn-in look and the state of the last translation.
+// built from it, their translations and marks, and the cue list's view
+// options. Beside it, each with its own state and signals, its parts: the
+// translation (translationRun), which reads and writes the cues through the
+// TranslatableCues side and learns of new material through
+// `materialReplaced`, and the look of the subtitles (burnStyle), which reads
+// them through the DisplayedCues side. The document never calls into a part.
 //
 // An observable model confined to the main thread: every setter stores the
 // value and emits its change signal only when the value differs from the
 // stored one. The operations live in several source files, one per concern
 // (loading and undo, cue editing, the cue list, ...).
-class SubtitleState : public QObject {
+class SubtitleState : public QObject, public TranslatableCues, public DisplayedCues {
     Q_OBJECT
 
 public:
@@ -149,16 +148,7 @@ public:
         SentenceSplitter::Tier splitTier = SentenceSplitter::Tier::original;
     };
 
-    struct TranslationProgress {
-        int done = 0;
-        int total = 0;
-        friend bool operator==(const TranslationProgress &, const TranslationProgress &) = default;
-    };
-
-    // A missing collaborator behaves as a provider that is not available:
-    // no translator translates nothing (with the "unreadable reply" error),
-    // no document translator sends every cue to the batch translator, and no
-    // credential store knows no credentials.
+    // The collaborators are the translation's (see SubtitleTranslationRun).
     explicit SubtitleState(std::shared_ptr<SubtitleTranslator> translator = {},
                            std::shared_ptr<DeepLDocumentTranslator> documentTranslator = {},
                            std::shared_ptr<TranslationCredentialStoring> credentialStore = {},
@@ -173,16 +163,10 @@ public:
     // notifies `cueChanged` with its position instead. Observers that show
     // every cue listen to both. Keep no copy of the list: a held copy makes
     // the next edit copy every cue.
-    const QList<SubtitleCue> &cues() const { return cues_; }
-    void setCues(const QList<SubtitleCue> &cues);
+    const QList<SubtitleCue> &cues() const override { return cues_; }
+    void setCues(const QList<SubtitleCue> &cues) override;
     const std::optional<QString> &sourceFileName() const { return sourceFileName_; }
     void setSourceFileName(const std::optional<QString> &name);
-    double fontSize() const { return fontSize_; }
-    void setFontSize(double size);
-    bool hideTrailingPunctuation() const { return hideTrailingPunctuation_; }
-    void setHideTrailingPunctuation(bool hide);
-    bool hideAllPunctuation() const { return hideAllPunctuation_; }
-    void setHideAllPunctuation(bool hide);
     SubtitleOutputMode outputMode() const { return outputMode_; }
     void setOutputMode(SubtitleOutputMode mode);
     bool isEditingText() const { return isEditingText_; }
@@ -195,8 +179,6 @@ public:
     void syncSelectionCount();
     int resplitTargetMaxChars() const { return resplitTargetMaxChars_; }
     void setResplitTargetMaxChars(int maxChars);
-    double verticalPosition() const { return verticalPosition_; }
-    void setVerticalPosition(double position);
     bool isPreviewVisible() const { return isPreviewVisible_; }
     void setPreviewVisible(bool visible);
     CueSortColumn cueSortColumn() const { return cueSortColumn_; }
@@ -208,39 +190,8 @@ public:
     CueFilter cueFilter() const { return cueFilter_; }
     // Always prunes the selection afterwards (cueFilterDidChange).
     void setCueFilter(CueFilter filter);
-    BilingualDisplayMode bilingualDisplayMode() const { return bilingualDisplayMode_; }
+    BilingualDisplayMode bilingualDisplayMode() const override { return bilingualDisplayMode_; }
     void setBilingualDisplayMode(BilingualDisplayMode mode);
-    SubtitleFontChoice fontChoice() const { return fontChoice_; }
-    void setFontChoice(SubtitleFontChoice choice);
-    SubtitleEmphasisStyle emphasis() const { return emphasis_; }
-    void setEmphasis(SubtitleEmphasisStyle style);
-    TranslationProviderID selectedProvider() const { return selectedProvider_; }
-    void setSelectedProvider(TranslationProviderID provider);
-    const QString &targetLanguageName() const { return targetLanguageName_; }
-    void setTargetLanguageName(const QString &name);
-    // Present only while a provider run of this document is under way.
-    const std::optional<TranslationProgress> &translationProgress() const { return translationProgress_; }
-    // Notifies on every assignment, equal values included.
-    void setTranslationProgress(const std::optional<TranslationProgress> &progress);
-    const std::optional<ChineseScriptConversion::Direction> &usedScriptConversion() const
-    {
-        return usedScriptConversion_;
-    }
-    void setUsedScriptConversion(const std::optional<ChineseScriptConversion::Direction> &direction);
-    ChineseScriptConversion::Mode chineseScriptMode() const { return chineseScriptMode_; }
-    void setChineseScriptMode(ChineseScriptConversion::Mode mode);
-    // Kept as what happened, written in the interface language when shown.
-    // It belongs to the material it was made for: loading other material
-    // clears it.
-    const std::optional<LocalizedMessage> &translationErrorMessage() const { return translationErrorMessage_; }
-    void setTranslationErrorMessage(const std::optional<LocalizedMessage> &message);
-    const std::optional<TranslationError> &lastTranslationError() const { return lastTranslationError_; }
-    void setLastTranslationError(const std::optional<TranslationError> &error);
-    // The last run's closing line: what it left as it was (cues changed
-    // while it ran, cues without characters to convert). Cleared when a run
-    // starts and when other material is loaded.
-    const std::optional<LocalizedMessage> &translationNotice() const { return translationNotice_; }
-    void setTranslationNotice(const std::optional<LocalizedMessage> &notice);
     const TimedTexts &rawSegments() const { return rawSegments_; }
     void setRawSegments(const TimedTexts &segments);
     SentenceSplitter::Tier splitTier() const { return splitTier_; }
@@ -258,21 +209,18 @@ public:
 
     // --- Collaborators (not observed) ------------------------------------
 
-    const std::shared_ptr<SubtitleTranslator> &translator() const { return translator_; }
-    const std::shared_ptr<DeepLDocumentTranslator> &documentTranslator() const { return documentTranslator_; }
-    const std::shared_ptr<TranslationCredentialStoring> &credentialStore() const { return credentialStore_; }
     // The document's own history: undo and redo here never touch another
     // document. The panel drives it (undo, redo, canUndo, undoText, ...).
     QUndoStack *undoManager() const { return undoManager_; }
+    SubtitleTranslationRun &translationRun() { return *translationRun_; }
+    const SubtitleTranslationRun &translationRun() const { return *translationRun_; }
+    SubtitleBurnStyle &burnStyle() { return *burnStyle_; }
+    const SubtitleBurnStyle &burnStyle() const { return *burnStyle_; }
 
     // --- Queries ---------------------------------------------------------
 
     // At least one cue has a translation present, even an empty one.
     bool hasTranslation() const;
-    // Cues whose translation is none a translation run wrote there: typed,
-    // replaced, pasted or swapped in by the user. A new run would overwrite
-    // them. A run's translation that undo brings back is not counted.
-    int handEditedTranslationCount() const;
     // Edits made since the document was loaded, generated or emptied: the
     // ones undo has not taken back, and any text typed into a cue (the
     // editor's fields keep no undo step).
@@ -284,18 +232,6 @@ public:
     // asks first unless this is `nothing`.
     enum class DiscardLoss { nothing, material, edits, translationsOrMarks };
     DiscardLoss discardLoss() const;
-    // Whether the provider can rewrite Chinese wording for a region; with
-    // one that cannot, an "idiomatic" Chinese-to-Chinese run stays local.
-    static bool rewritesIdiomatically(TranslationProviderID provider);
-    // The Simplified/Traditional conversion a translation run would do on
-    // this computer instead of asking the provider; nothing when the run
-    // goes to the provider.
-    std::optional<ChineseScriptConversion::Direction> localScriptConversion() const;
-    // The statistics table's row for this document: cues, characters of the
-    // original texts, and what a translation would send (nothing when it
-    // stays a local conversion, which the note says).
-    SubtitleStatsRow statisticsRow(const QString &fileName, std::optional<double> durationSeconds) const;
-
     // --- Loading, split tiers and undo -----------------------------------
 
     // Recognised speech. Each segment's end is raised to its start when it
@@ -334,10 +270,13 @@ public:
     // default): every split runs where it is asked for.
     void setBackgroundSplitThreshold(std::optional<qsizetype> characters);
     bool isSplitting() const { return isSplitting_; }
-    void clearTranslations();
     UndoSnapshot makeUndoSnapshot() const;
     // Puts the snapshot's cues, selection and tier back.
     void restoreUndoSnapshot(const UndoSnapshot &snapshot);
+    // Records one undoable step: `before` comes back on undo, the state of
+    // that moment on redo, alternating under `actionName`.
+    void registerUndo(UndoSnapshot before, const QString &actionName);
+    void registerCuesUndo(QList<SubtitleCue> before, const QString &actionName) override;
 
     // --- Cue editing ------------------------------------------------------
 
@@ -380,7 +319,7 @@ public:
     static std::optional<bool> cuePassesFilter(const SubtitleCue &cue, CueFilter filter);
     // Position in cues() of the first cue with the identifier, or -1. Looked
     // up in an index rebuilt once after each new cue list.
-    qsizetype indexOfCue(const QUuid &id) const;
+    qsizetype indexOfCue(const QUuid &id) const override;
     // Whether re-splitting would cut the cue: it shows at least
     // resplitTargetMaxChars characters (formatting markup left out).
     bool needsResplit(const SubtitleCue &cue) const;
@@ -437,32 +376,11 @@ public:
     // under the caller's (already localized) name.
     OverlapFix fixOverlaps(double gap, const QString &actionName);
 
-    // --- Display text and export plans --------------------------------------
+    // --- Cues by time ------------------------------------------------------
 
-    // "。！？.!?，," (one character each).
-    static const QSet<QString> &trailingPunctuationSet();
-    // The 40 marks that "hide all punctuation" removes.
-    static const QSet<QString> &allPunctuationSet();
-    // The text every preview and export shows for the cue under `mode`, with
-    // the document's punctuation options applied.
-    QString displayText(const SubtitleCue &cue, BilingualDisplayMode mode) const;
-    static QString removingAllPunctuation(const QString &text);
-    // What every export writes: one timed text per cue, in document order,
-    // also for empty texts, with what the mode could not fill (cues without
-    // the translation it asks for, cues that show nothing).
-    SubtitleExportCues exportCues(BilingualDisplayMode mode) const;
-    // The texts of exportCues.
-    TimedTexts exportCueTuples(BilingualDisplayMode mode) const;
     QSet<int> markedCueIndices() const;
-    // Display texts separated by one empty line; no numbers, no times.
-    QString plainText(BilingualDisplayMode mode) const;
-    // The same of texts exportCues made.
-    static QString plainText(const TimedTexts &exported);
     // The first cue with start <= seconds < end.
-    std::optional<qsizetype> cueIndex(double seconds) const;
-    std::optional<QString> previewText(double seconds) const;
-    // Output size and bitrates are left to the caller.
-    SubtitleBurnPlan makeBurnPlan() const;
+    std::optional<qsizetype> cueIndex(double seconds) const override;
 
     // --- Find and replace ----------------------------------------------------
 
@@ -489,59 +407,23 @@ public:
                                        bool caseSensitive, bool wholeWord,
                                        const std::optional<QSet<QUuid>> &within = std::nullopt);
 
-    // --- Document translation ------------------------------------------------
-
-    // Fills the cues' translations in the target language: locally when only
-    // the Chinese script changes, through DeepL's document service for
-    // DeepL, in batches otherwise. Reports through the document's fields
-    // only. `finished` runs on the main thread when the run is over (before
-    // this call returns when there is nothing to wait for). Cancelling the
-    // returned flag keeps what was translated so far. A cue is written only
-    // while its text and translation are still what the run found; cues
-    // changed meanwhile keep the change and are counted in the closing line
-    // (translationNotice).
-    std::shared_ptr<TranslationCancellation> translate(std::function<void()> finished = {});
-    // The running translation's flag stays with the document, not with the
-    // view that started it: views are made anew on every mode switch, and a
-    // cancel from the new one must still reach the run.
-    bool isTranslating() const { return runningTranslation_ != nullptr; }
-    // Raises the running translation's flag: the request in flight is
-    // aborted, translations already written stay. Nothing without a run.
-    void cancelTranslation();
-    void reportTranslationProgress(int done, int total);
-
 Q_SIGNALS:
     void cuesChanged();
     // The cue at `index` was replaced where it stands: the list keeps its
     // length and every other cue; `cuesChanged` does not fire.
     void cueChanged(qsizetype index);
     void sourceFileNameChanged();
-    void fontSizeChanged();
-    void hideTrailingPunctuationChanged();
-    void hideAllPunctuationChanged();
     void outputModeChanged();
     void isEditingTextChanged();
     void selectedCueIDsChanged();
     void selectionCountChanged();
     void resplitTargetMaxCharsChanged();
-    void verticalPositionChanged();
     void isPreviewVisibleChanged();
     void cueSortColumnChanged();
     void cueSortAscendingChanged();
     void cueCharCountBasisChanged();
     void cueFilterChanged();
     void bilingualDisplayModeChanged();
-    void fontChoiceChanged();
-    void emphasisChanged();
-    void selectedProviderChanged();
-    void targetLanguageNameChanged();
-    void translationProgressChanged();
-    void isTranslatingChanged();
-    void usedScriptConversionChanged();
-    void chineseScriptModeChanged();
-    void translationErrorMessageChanged();
-    void lastTranslationErrorChanged();
-    void translationNoticeChanged();
     void rawSegmentsChanged();
     void splitTierChanged();
     void rawSegmentsAreTranscribedChanged();
@@ -549,15 +431,15 @@ Q_SIGNALS:
     void maxCharsPerCueChanged();
     void selectionAnchorIDChanged();
     void isSplittingChanged();
+    // The material was replaced (a load) or emptied (a reset): the jobs of
+    // the old material end. Sent before anything of the document changes.
+    void materialReplaced(bool emptied);
 
 private:
     template <typename T>
     void assign(T &field, const T &value, void (SubtitleState::*changed)());
     void assertMainThread() const;
 
-    // Records one undoable step: `before` comes back on undo, the state of
-    // that moment on redo, alternating under `actionName`.
-    void registerUndo(UndoSnapshot before, const QString &actionName);
     // Drops the split under way in the background, and the undo step it
     // was to register.
     void cancelBackgroundSplit();
@@ -584,45 +466,12 @@ private:
     // Stores the cue list an edit that set start times made, in start order.
     void storeRetimedCues(QList<SubtitleCue> cues);
 
-    // The steps of a provider translation run.
-    using TranslationDone = std::function<void()>;
-    // `storeFailure`: why the credential store could not be read; told
-    // instead of "no key" when the provider needs one.
-    void translateWithCredentials(TranslationProviderID provider, const TranslationCredentials &credentials,
-                                  const std::shared_ptr<TranslationCancellation> &cancellation,
-                                  TranslationDone done, const std::optional<LocalizedMessage> &storeFailure = std::nullopt);
-    void translateWholeDocument(const TranslationCredentials &credentials,
-                                const std::shared_ptr<TranslationCancellation> &cancellation,
-                                TranslationDone done);
-    void translateInBatches(const QList<SubtitleCue> &cues,
-                            const TranslationCredentials &credentials,
-                            const std::shared_ptr<TranslationCancellation> &cancellation,
-                            TranslationDone done);
-    // The material is replaced or emptied: the jobs working on it end, and
-    // what the last run said and wrote is forgotten. Every load and reset
-    // passes through here.
-    void endJobsOfMaterial();
-    // New material: what the last run said and wrote was about the old one.
-    void forgetTranslationOutcome();
-    // The run under way ends at once: its flag is raised (the request in
-    // flight is aborted and no other is sent), its progress goes, and
-    // nothing it reports later is taken.
-    void endTranslationRun();
-    // Whether `cancellation` is the flag of the run under way; the callbacks
-    // of a run that was ended or replaced do nothing.
-    bool isRunningTranslation(const std::shared_ptr<TranslationCancellation> &cancellation) const;
-    // Remembers the cues as the run reads them to send them, to be found
-    // unchanged when their translations come back.
-    void noteFoundByRun(const QList<SubtitleCue> &cues);
-    // Writes translations onto the cues they name, in one change, where a
-    // cue is still as the run found it; the others are left alone and
-    // counted. Remembers what each cue held before the run and what the run
-    // wrote.
-    void applyTranslations(const QHash<QUuid, QString> &translations);
-    // The end of a run that wrote anything: one undo step brings back every
-    // translation it replaced, and nothing else.
-    void registerTranslationRunUndo();
-
+    // Every load and reset passes through here, so that nothing of the
+    // material before stays: its jobs and what the last run said end, and
+    // the selection, the tier and the undo history go. The cues are rebuilt
+    // from `raw` (emptied while a split on the worker makes them).
+    void replaceMaterial(const TimedTexts &raw, bool transcribed, bool mergeAllowed,
+                         const std::optional<QString> &fileName, bool emptying = false);
     QList<SubtitleCue> cues_;
     // Identifier → first position; rebuilt on the first lookup after the
     // list was replaced.
@@ -640,59 +489,23 @@ private:
     };
     mutable std::optional<VisibleRowsMemo> visibleRowsMemo_;
     std::optional<QString> sourceFileName_;
-    double fontSize_ = 28;
-    bool hideTrailingPunctuation_ = false;
-    bool hideAllPunctuation_ = false;
     SubtitleOutputMode outputMode_ = SubtitleOutputMode::burn;
     bool isEditingText_ = false;
     QSet<QUuid> selectedCueIDs_;
     int selectionCount_ = 0;
     int resplitTargetMaxChars_ = 90;
-    double verticalPosition_ = 0.04;
     bool isPreviewVisible_ = true;
     CueSortColumn cueSortColumn_ = CueSortColumn::time;
     bool cueSortAscending_ = true;
     CueTextBasis cueCharCountBasis_ = CueTextBasis::original;
     CueFilter cueFilter_ = CueFilter::all;
     BilingualDisplayMode bilingualDisplayMode_ = BilingualDisplayMode::bilingual;
-    SubtitleFontChoice fontChoice_ = SubtitleFontChoice::bundled;
-    SubtitleEmphasisStyle emphasis_ = SubtitleEmphasisStyle::whiteShadow;
-    TranslationProviderID selectedProvider_ = TranslationProviderID::deepL;
-    QString targetLanguageName_;
-    std::optional<TranslationProgress> translationProgress_;
-    // The provider's credentials are being read for a run about to start.
-    bool loadingTranslationCredentials_ = false;
-    // The flag of the run under way; cleared when that run ends.
-    std::shared_ptr<TranslationCancellation> runningTranslation_;
-    // The translations the running run replaced, by cue, as they were before
-    // its first write to that cue.
-    QHash<QUuid, std::optional<QString>> replacedByRun_;
-    // Each cue of the running run as the run found it, or as its own last
-    // write left it: a write goes only where the cue still is so.
-    struct FoundCue {
-        QString text;
-        std::optional<QString> translatedText;
-    };
-    QHash<QUuid, FoundCue> foundByRun_;
-    // Cues changed or removed while the running run waited for them.
-    QSet<QUuid> leftAloneByRun_;
-    // Every translation a run wrote into each cue since the material was
-    // loaded: undo may bring back any of them, and none was typed.
-    QHash<QUuid, QSet<QString>> writtenByRuns_;
-    std::optional<ChineseScriptConversion::Direction> usedScriptConversion_;
-    ChineseScriptConversion::Mode chineseScriptMode_ = ChineseScriptConversion::Mode::glyphOnly;
-    std::optional<LocalizedMessage> translationErrorMessage_;
     // Counts the loads and resets: a run's failure is told only about the
     // material it ran on.
     quint64 materialGeneration_ = 0;
     // The material a cue's text or translation was last typed into, by its
     // generation: typing is no undo step, so the history cannot tell.
     std::optional<quint64> typedIntoGeneration_;
-    std::optional<LocalizedMessage> translationNotice_;
-    std::optional<TranslationError> lastTranslationError_;
-    std::shared_ptr<SubtitleTranslator> translator_;
-    std::shared_ptr<DeepLDocumentTranslator> documentTranslator_;
-    std::shared_ptr<TranslationCredentialStoring> credentialStore_;
     QUndoStack *undoManager_ = nullptr;
     TimedTexts rawSegments_;
     SentenceSplitter::Tier splitTier_ = SentenceSplitter::Tier::original;
@@ -705,4 +518,8 @@ private:
     bool isSplitting_ = false;
     // The step the split under way registers once its cues are in.
     std::optional<PendingUndo> pendingUndo_;
+    // Last, so that it goes first: a closed document's run sends nothing
+    // more while the document is still whole.
+    std::unique_ptr<SubtitleTranslationRun> translationRun_;
+    std::unique_ptr<SubtitleBurnStyle> burnStyle_;
 };

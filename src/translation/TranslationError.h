@@ -36,8 +36,6 @@ public:
     Kind kind() const { return kind_; }
     // The payload of unsupportedLanguage.
     const QString &languageName() const { return text_; }
-    int expected() const { return first_; }
-    int got() const { return second_; }
     int statusCode() const { return first_; }
     // The payload message of server, in the interface language now.
     QString message() const { return message_.text(); }

@@ -1,30 +1,40 @@
+#include "PrivateBus.h"
 #include "RecordingDesktopServices.h"
 #include "ScriptedPrompts.h"
 #include "TestSupport.h"
 #include "app/AppState.h"
+#include "app/KlemvoBus.h"
 #include "app/LaunchRequest.h"
-#include "assembly/ApplicationViews.h"
+#include "assembly/AssembledApplication.h"
 #include "assembly/BatchViews.h"
-#include "assembly/ModelServices.h"
+#include "batch/BatchOutputs.h"
 #include "batch/BatchSubtitleManager.h"
+#include "models/LocalModelCatalogue.h"
+#include "services/Localization.h"
 #include "ui/batch/tab/BatchSubtitleModeView.h"
 #include "ui/shell/KlemvoApp.h"
 #include "ui/shell/MainWindow.h"
+#include "ui/settings/LocalModelsSettingsSection.h"
 #include "ui/shell/WindowScenes.h"
 #include "watch/WatchFolderManager.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QDir>
 #include <QFileDialog>
 #include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -43,39 +53,39 @@ bool waitFor(const std::function<bool()> &condition)
     return QTest::qWaitFor(condition, 60000);
 }
 
-// The application as main() assembles it, on no session bus, over a desktop
-// that only records, with the model's desktop services installed as main()
-// installs them.
-class AssembledApplication : public ::testing::Test {
+// The application main() shows, through its own show(), on no session bus
+// and over a desktop that only records.
+class ShownApplication : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        auto running = std::make_shared<KlemvoApp *>(nullptr);
-        options = applicationOptions(desktop, [running] { return *running; });
-        options.bus = QDBusConnection(QStringLiteral("klemvo-no-bus"));
-        options.startsDiagnosticSession = false;
-        options.mainWindowQuitsApplication = false;
-        app = std::make_unique<KlemvoApp>(options);
-        *running = app.get();
-        app->launch(LaunchRequest{});
-        installModelServices(*app->appState(), [this]() -> QWidget * { return app->mainWindow(); });
+        klemvo = std::make_unique<AssembledApplication>(desktop, [this](KlemvoApp::Options &made) {
+            made.bus = QDBusConnection(QStringLiteral("klemvo-no-bus"));
+            made.startsDiagnosticSession = false;
+            made.mainWindowQuitsApplication = false;
+            options = made;
+        });
+        klemvo->show(LaunchRequest{});
+        app = &klemvo->app();
         ASSERT_TRUE(waitFor([&] { return app->mainWindow() && app->mainWindow()->isVisible(); }));
     }
 
-    void TearDown() override { app.reset(); }
+    void TearDown() override { klemvo.reset(); }
 
     AppState &state() const { return *app->appState(); }
 
     std::shared_ptr<testsupport::RecordingDesktopServices> desktop =
         std::make_shared<testsupport::RecordingDesktopServices>();
+    // The options the application was made with, as the assembly filled them.
     KlemvoApp::Options options;
-    std::unique_ptr<KlemvoApp> app;
+    std::unique_ptr<AssembledApplication> klemvo;
+    KlemvoApp *app = nullptr;
 };
 
 // Every slot of the main window and of its other windows gets the view of
 // the area that owns it, not the empty stand-in the chrome makes for a slot
 // nobody filled.
-TEST_F(AssembledApplication, FillsEveryWindowSlotWithItsView)
+TEST_F(ShownApplication, FillsEveryWindowSlotWithItsView)
 {
     struct Slot {
         const char *name;
@@ -117,7 +127,7 @@ TEST_F(AssembledApplication, FillsEveryWindowSlotWithItsView)
 
 // Every section of the batch tab, as the application assembles the tab,
 // makes a real part over the live tab's context.
-TEST_F(AssembledApplication, FillsEveryBatchTabSlotWithItsView)
+TEST_F(ShownApplication, FillsEveryBatchTabSlotWithItsView)
 {
     ASSERT_NE(app->batchSubtitle(), nullptr);
     std::unique_ptr<QWidget> made(options.views.batchSubtitles(state()));
@@ -166,7 +176,7 @@ TEST_F(AssembledApplication, FillsEveryBatchTabSlotWithItsView)
 
 // The watch folders' chooser opens over the window whose button asked, and
 // holds that window (not the whole application) until it is answered.
-TEST_F(AssembledApplication, FolderChooserIsModalOverTheAskingWindow)
+TEST_F(ShownApplication, FolderChooserIsModalOverTheAskingWindow)
 {
     QWidget *settings = app->windows()->open(QStringLiteral("settings"));
     ASSERT_NE(settings, nullptr);
@@ -221,6 +231,79 @@ TEST_F(AssembledApplication, FolderChooserIsModalOverTheAskingWindow)
         EXPECT_EQ(parentWindow, asking.window);
         EXPECT_EQ(modality, Qt::WindowModal);
     }
+}
+
+// Every way the application reaches the file manager goes to the desktop
+// main() hands in, not to one a view or the model picks for itself.
+TEST_F(ShownApplication, ReachesTheFileManagerOnlyThroughTheDesktopItWasGiven)
+{
+    QTemporaryDir outputs;
+    ASSERT_TRUE(outputs.isValid());
+    std::unique_ptr<QWidget> preferences(options.views.preferences(state()));
+    ASSERT_NE(preferences, nullptr);
+
+    struct Path {
+        const char *name;
+        std::function<void()> take;
+        std::function<bool()> recorded;
+    };
+    const Path paths[] = {
+        {"the batch list's output folder",
+         [&] {
+             app->batchSubtitle()->outputs().setOutputFolderURL(QUrl::fromLocalFile(outputs.path()));
+             app->batchSubtitle()->outputs().revealOutputFolder();
+         },
+         [&] { return desktop->revealedFolders.contains(QUrl::fromLocalFile(outputs.path())); }},
+        {"the settings' models folder",
+         [&] {
+             auto *section = preferences->findChild<LocalModelsSettingsSection *>();
+             ASSERT_NE(section, nullptr);
+             QPushButton *reveal = nullptr;
+             for (QPushButton *button : section->findChildren<QPushButton *>())
+                 if (button->text() == localized("在文件管理器中显示"))
+                     reveal = button;
+             ASSERT_NE(reveal, nullptr);
+             reveal->click();
+         },
+         [&] {
+             return std::any_of(desktop->revealed.cbegin(), desktop->revealed.cend(), [](const QList<QUrl> &files) {
+                 return files == QList<QUrl>{QUrl::fromLocalFile(LocalModels::modelsRootPath())};
+             });
+         }},
+    };
+    for (const Path &path : paths) {
+        SCOPED_TRACE(path.name);
+        ASSERT_NE(app->batchSubtitle(), nullptr);
+        path.take();
+        EXPECT_TRUE(path.recorded()) << "went past the desktop it was given";
+    }
+}
+
+// The automation actions answer on the bus the application claims, over the
+// engine the assembly hands them: without it the application offers none.
+TEST(AssembledAutomation, AnswersOnTheBusTheApplicationClaims)
+{
+    testsupport::PrivateBus bus;
+    ASSERT_TRUE(bus.isRunning()) << "dbus-daemon did not start";
+    AssembledApplication klemvo(std::make_shared<testsupport::RecordingDesktopServices>(),
+                                [&](KlemvoApp::Options &options) {
+                                    options.bus = bus.connect(QStringLiteral("klemvo"));
+                                    options.startsDiagnosticSession = false;
+                                    options.mainWindowQuitsApplication = false;
+                                });
+    ASSERT_EQ(klemvo.claim(LaunchRequest{}), std::nullopt);
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QDBusMessage call = QDBusMessage::createMethodCall(KlemvoBus::serviceName, KlemvoBus::automationPath,
+                                                       KlemvoBus::automationInterface, QStringLiteral("Remux"));
+    call.setArguments({folder.filePath(QStringLiteral("missing.mp4")), QStringLiteral("mp4")});
+    QDBusPendingCall pending = bus.connect(QStringLiteral("caller")).asyncCall(call, 60000);
+    ASSERT_TRUE(waitFor([&] { return pending.isFinished(); }));
+    const QDBusMessage reply = pending.reply();
+    ASSERT_EQ(reply.type(), QDBusMessage::ErrorMessage);
+    // The action's own failure, not the bus saying nobody is there.
+    EXPECT_TRUE(reply.errorName().startsWith(KlemvoBus::errorPrefix)) << reply.errorName().toStdString();
 }
 
 } // namespace

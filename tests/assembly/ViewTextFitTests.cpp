@@ -378,16 +378,16 @@ TEST_P(ViewTextFit, EveryViewShowsItsTextsWhole)
         closeDialogs();
     }
     // The API sheet of every service: each shows its own fields and choices.
-    const TranslationProviderID chosen = document->selectedProvider();
+    const TranslationProviderID chosen = document->translationRun().selectedProvider();
     for (TranslationProviderID provider : allTranslationProviderIDs) {
-        document->setSelectedProvider(provider);
+        document->translationRun().setSelectedProvider(provider);
         panel->panelState().setShowAPISettingsSheet(true);
         EXPECT_GE(checkDialogs(QStringLiteral("apiSettings-") + rawValue(provider)), 1)
             << rawValue(provider).toStdString() << ": the API sheet did not open";
         panel->panelState().setShowAPISettingsSheet(false);
         closeDialogs();
     }
-    document->setSelectedProvider(chosen);
+    document->translationRun().setSelectedProvider(chosen);
     panel->panelState().setManualSplitTarget(document->cues().last());
     EXPECT_GE(checkDialogs(QStringLiteral("manualSplit")), 1) << "the split sheet did not open";
     panel->panelState().setManualSplitTarget(std::nullopt);

@@ -304,7 +304,7 @@ public:
         return item ? item->stage : BatchSubtitleStage::failed(verbatimMessage(QStringLiteral("not listed")));
     }
 
-    bool waitForEnd(const BatchRunControl::RunStop &stop) const
+    bool waitForEnd(const BatchRunStop &stop) const
     {
         return batchtest::waitFor([&] { return stop && stop->isFinished(); });
     }

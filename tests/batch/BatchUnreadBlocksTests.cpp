@@ -56,7 +56,7 @@ struct BatchReader {
     const char *name;
     // Puts the text where this reader reads it, for the clip v.mp4 of the
     // harness, and starts the run that reads it.
-    std::function<BatchRunControl::RunStop(RunHarness &, const QString &text)> run;
+    std::function<BatchRunStop(RunHarness &, const QString &text)> run;
     // What the row names as the subtitle (none: the finished subtitle's
     // file name), and whether it is the one burned.
     QString source;

@@ -78,7 +78,7 @@ TEST(DocumentSiblingJob, TheSiblingsJobEndsWithTheRun)
          true},
         {"清空", [](std::unique_ptr<SubtitleState> &d) { d->reset(); }, true},
         {"closing the document", [](std::unique_ptr<SubtitleState> &d) { d.reset(); }, true},
-        {"取消", [](std::unique_ptr<SubtitleState> &d) { d->cancelTranslation(); }, false},
+        {"取消", [](std::unique_ptr<SubtitleState> &d) { d->translationRun().cancelTranslation(); }, false},
     };
     for (const Ending &ending : endings) {
         SCOPED_TRACE(ending.name);
@@ -96,23 +96,23 @@ TEST(DocumentSiblingJob, TheSiblingsJobEndsWithTheRun)
         auto document = std::make_unique<SubtitleState>(translator, nullptr,
                                                         std::make_shared<testsupport::InMemoryCredentialStore>());
         document->loadSRTText(QStringLiteral("1\n00:00:00,000 --> 00:00:01,000\nold\n"), QStringLiteral("a.srt"));
-        document->setSelectedProvider(TranslationProviderID::hymt2);
-        document->setTargetLanguageName(QStringLiteral("English"));
+        document->translationRun().setSelectedProvider(TranslationProviderID::hymt2);
+        document->translationRun().setTargetLanguageName(QStringLiteral("English"));
         bool finished = false;
-        document->translate([&] { finished = true; });
+        document->translationRun().translate([&] { finished = true; });
         ASSERT_TRUE(waitUntil([] { return runningJobHas("progress.json"); })) << "the sibling never started";
 
         ending.end(document);
         if (document && ending.atOnce) {
-            EXPECT_FALSE(document->isTranslating());
-            EXPECT_EQ(document->translationProgress(), std::nullopt);
+            EXPECT_FALSE(document->translationRun().isTranslating());
+            EXPECT_EQ(document->translationRun().translationProgress(), std::nullopt);
         }
         ASSERT_TRUE(waitUntil([&] { return finished; })) << "the run went on";
         ASSERT_TRUE(waitUntil([] { return jobFolders().isEmpty(); })) << "the sibling's job was left running";
         if (document) {
-            EXPECT_FALSE(document->isTranslating());
-            EXPECT_EQ(document->translationProgress(), std::nullopt);
-            EXPECT_EQ(document->translationErrorMessage(), std::nullopt);
+            EXPECT_FALSE(document->translationRun().isTranslating());
+            EXPECT_EQ(document->translationRun().translationProgress(), std::nullopt);
+            EXPECT_EQ(document->translationRun().translationErrorMessage(), std::nullopt);
             EXPECT_FALSE(document->hasTranslation());
         }
     }

@@ -151,7 +151,7 @@ TEST(CueToolRules, EditsThatSetTimesKeepTheDocumentAndItsExportInTimeOrder)
         const SubtitleFileExport::Entry srt = SubtitleFileExport::entries().first();
         ASSERT_EQ(srt.format, SubtitleFileExport::Format::srt);
         QStringList written;
-        for (const TimedText &text : doc.exportCueTuples(srt.mode))
+        for (const TimedText &text : doc.burnStyle().exportCueTuples(srt.mode))
             written.append(text.text);
         QStringList readBack;
         for (const TimedText &text : SRTCodec::read(SubtitleFileExport::make(doc, srt).text.value_or(QString())).cues)

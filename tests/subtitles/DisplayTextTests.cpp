@@ -15,12 +15,12 @@ namespace {
 
 TEST(DisplayText, PunctuationSets)
 {
-    EXPECT_EQ(SubtitleState::trailingPunctuationSet().size(), 8);
-    EXPECT_EQ(SubtitleState::allPunctuationSet().size(), 40);
-    EXPECT_TRUE(SubtitleState::allPunctuationSet().contains(u"\""_qs));
-    EXPECT_TRUE(SubtitleState::allPunctuationSet().contains(u"…"_qs));
-    EXPECT_FALSE(SubtitleState::allPunctuationSet().contains(u"'"_qs));
-    EXPECT_FALSE(SubtitleState::trailingPunctuationSet().contains(u"」"_qs));
+    EXPECT_EQ(SubtitleBurnStyle::trailingPunctuationSet().size(), 8);
+    EXPECT_EQ(SubtitleBurnStyle::allPunctuationSet().size(), 40);
+    EXPECT_TRUE(SubtitleBurnStyle::allPunctuationSet().contains(u"\""_qs));
+    EXPECT_TRUE(SubtitleBurnStyle::allPunctuationSet().contains(u"…"_qs));
+    EXPECT_FALSE(SubtitleBurnStyle::allPunctuationSet().contains(u"'"_qs));
+    EXPECT_FALSE(SubtitleBurnStyle::trailingPunctuationSet().contains(u"」"_qs));
 }
 
 TEST(DisplayText, PunctuationOptions)
@@ -53,9 +53,9 @@ TEST(DisplayText, PunctuationOptions)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         SubtitleState doc;
-        doc.setHideTrailingPunctuation(c.trailing);
-        doc.setHideAllPunctuation(c.all);
-        EXPECT_EQ(doc.displayText(cue(0, 1, c.text, c.translation), Mode::bilingual), c.expected);
+        doc.burnStyle().setHideTrailingPunctuation(c.trailing);
+        doc.burnStyle().setHideAllPunctuation(c.all);
+        EXPECT_EQ(doc.burnStyle().displayText(cue(0, 1, c.text, c.translation), Mode::bilingual), c.expected);
     }
 }
 
@@ -80,12 +80,12 @@ TEST(DisplayText, Modes)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         SubtitleState doc;
-        doc.setHideAllPunctuation(c.hideAll);
+        doc.burnStyle().setHideAllPunctuation(c.hideAll);
         const SubtitleCue x = cue(0, 1, u"原"_qs, c.translation);
-        EXPECT_EQ(doc.displayText(x, Mode::bilingual), c.bilingual);
-        EXPECT_EQ(doc.displayText(x, Mode::bilingualTranslatedFirst), c.translatedFirst);
-        EXPECT_EQ(doc.displayText(x, Mode::originalOnly), c.originalOnly);
-        EXPECT_EQ(doc.displayText(x, Mode::translatedOnly), c.translatedOnly);
+        EXPECT_EQ(doc.burnStyle().displayText(x, Mode::bilingual), c.bilingual);
+        EXPECT_EQ(doc.burnStyle().displayText(x, Mode::bilingualTranslatedFirst), c.translatedFirst);
+        EXPECT_EQ(doc.burnStyle().displayText(x, Mode::originalOnly), c.originalOnly);
+        EXPECT_EQ(doc.burnStyle().displayText(x, Mode::translatedOnly), c.translatedOnly);
     }
 }
 
@@ -97,11 +97,11 @@ TEST(DisplayText, ExportListsIgnoreTheCueListView)
     doc.setCueFilter(SubtitleState::CueFilter::marked);
     doc.setCueSortAscending(false);
 
-    EXPECT_EQ(doc.exportCueTuples(Mode::translatedOnly),
+    EXPECT_EQ(doc.burnStyle().exportCueTuples(Mode::translatedOnly),
               (TimedTexts{TimedText{0, 1, u"a"_qs}, TimedText{1, 2, QString()}, TimedText{2, 3, u"C"_qs},
                           TimedText{3, 4, u"D"_qs}}));
     EXPECT_EQ(doc.markedCueIndices(), (QSet<int>{0, 3}));
-    EXPECT_EQ(doc.plainText(Mode::originalOnly), u"A\n\n\n\nC\n\nD"_qs);
+    EXPECT_EQ(doc.burnStyle().plainText(Mode::originalOnly), u"A\n\n\n\nC\n\nD"_qs);
 
 }
 
@@ -111,7 +111,8 @@ TEST(DisplayText, MarkedPositionsNumberTheSRT)
     doc.setCues({cue(0, 1, u"A"_qs, std::nullopt, true), cue(1, 2, u"B"_qs), cue(2, 3, u"C"_qs),
                  cue(3, 4, u"D"_qs, std::nullopt, true)});
     EXPECT_EQ(doc.markedCueIndices(), (QSet<int>{0, 3}));
-    const QString srt = SRTCodec::serialize(doc.exportCueTuples(Mode::originalOnly), doc.markedCueIndices());
+    const QString srt =
+        SRTCodec::serialize(doc.burnStyle().exportCueTuples(Mode::originalOnly), doc.markedCueIndices());
     EXPECT_TRUE(srt.startsWith(u"100\n"_qs)) << srt.toStdString();
     EXPECT_TRUE(srt.contains(u"\n2\n"_qs)) << srt.toStdString();
     EXPECT_TRUE(srt.contains(u"\n400\n"_qs)) << srt.toStdString();
@@ -120,14 +121,14 @@ TEST(DisplayText, MarkedPositionsNumberTheSRT)
 TEST(DisplayText, PlainTextAndEmptyDocument)
 {
     SubtitleState doc;
-    EXPECT_TRUE(doc.exportCueTuples(Mode::bilingual).isEmpty());
+    EXPECT_TRUE(doc.burnStyle().exportCueTuples(Mode::bilingual).isEmpty());
     EXPECT_TRUE(doc.markedCueIndices().isEmpty());
-    EXPECT_EQ(doc.plainText(Mode::bilingual), QString());
+    EXPECT_EQ(doc.burnStyle().plainText(Mode::bilingual), QString());
     EXPECT_EQ(doc.cueIndex(0), std::nullopt);
 
     doc.setCues({cue(0, 1, u"A"_qs, u"x"_qs), cue(1, 2, u"B"_qs)});
-    EXPECT_EQ(doc.plainText(Mode::originalOnly), u"A\n\nB"_qs);
-    EXPECT_EQ(doc.plainText(Mode::bilingual), u"A\nx\n\nB"_qs);
+    EXPECT_EQ(doc.burnStyle().plainText(Mode::originalOnly), u"A\n\nB"_qs);
+    EXPECT_EQ(doc.burnStyle().plainText(Mode::bilingual), u"A\nx\n\nB"_qs);
 }
 
 TEST(DisplayText, CueShownAtATime)
@@ -146,19 +147,19 @@ TEST(DisplayText, CueShownAtATime)
         {std::numeric_limits<double>::quiet_NaN(), std::nullopt},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(doc.previewText(c.seconds), c.preview) << c.seconds;
+        EXPECT_EQ(doc.burnStyle().previewText(c.seconds), c.preview) << c.seconds;
     EXPECT_EQ(doc.cueIndex(2.0), 1);
 
     // An empty display text is still a text to show.
-    doc.setHideAllPunctuation(true);
-    EXPECT_EQ(doc.previewText(10.5), QString());
+    doc.burnStyle().setHideAllPunctuation(true);
+    EXPECT_EQ(doc.burnStyle().previewText(10.5), QString());
 }
 
 TEST(DisplayText, BurnPlanOfANewDocument)
 {
     SubtitleState doc;
     doc.setCues({cue(0, 1, u"原"_qs, u"T"_qs)});
-    const SubtitleBurnPlan plan = doc.makeBurnPlan();
+    const SubtitleBurnPlan plan = doc.burnStyle().makeBurnPlan();
     EXPECT_EQ(plan.cues, (TimedTexts{TimedText{0, 1, u"原\nT"_qs}}));
     EXPECT_EQ(plan.fontSize, 28);
     EXPECT_EQ(plan.verticalPosition, 0.04);
@@ -168,12 +169,12 @@ TEST(DisplayText, BurnPlanOfANewDocument)
     EXPECT_EQ(plan.fontChoice, SubtitleFontChoice::bundled);
     EXPECT_EQ(plan.emphasis, SubtitleEmphasisStyle::whiteShadow);
 
-    doc.setFontSize(36);
-    doc.setVerticalPosition(0.1);
-    doc.setFontChoice(SubtitleFontChoice::songtiSC);
-    doc.setEmphasis(SubtitleEmphasisStyle::whiteTranslucent);
+    doc.burnStyle().setFontSize(36);
+    doc.burnStyle().setVerticalPosition(0.1);
+    doc.burnStyle().setFontChoice(SubtitleFontChoice::songtiSC);
+    doc.burnStyle().setEmphasis(SubtitleEmphasisStyle::whiteTranslucent);
     doc.setBilingualDisplayMode(Mode::originalOnly);
-    const SubtitleBurnPlan styled = doc.makeBurnPlan();
+    const SubtitleBurnPlan styled = doc.burnStyle().makeBurnPlan();
     EXPECT_EQ(styled.cues, (TimedTexts{TimedText{0, 1, u"原"_qs}}));
     EXPECT_EQ(styled.fontSize, 36);
     EXPECT_EQ(styled.verticalPosition, 0.1);

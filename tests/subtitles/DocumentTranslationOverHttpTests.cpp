@@ -172,28 +172,28 @@ TEST(DocumentTranslationOverHttp, ReplacingTheMaterialStopsTheRequests)
             std::unique_ptr<SubtitleState> &doc = loopback.document;
             // 200 cues: ten batches of 20, or one document.
             doc->loadSRTText(numberedSRT(200, u"old"_qs), u"a.srt"_qs);
-            doc->setTargetLanguageName(u"English"_qs);
-            doc->setSelectedProvider(job.provider);
+            doc->translationRun().setTargetLanguageName(u"English"_qs);
+            doc->translationRun().setSelectedProvider(job.provider);
             bool finished = false;
-            doc->translate([&] { finished = true; });
+            doc->translationRun().translate([&] { finished = true; });
             // Waiting on the second batch, or between two looks at the document.
             const bool chat = job.provider != Provider::deepL;
             ASSERT_TRUE(waitUntil([&] { return chat ? services.chatRequests() >= 2 : services.documentRequests() >= 3; }));
-            ASSERT_TRUE(doc->translationProgress().has_value());
+            ASSERT_TRUE(doc->translationRun().translationProgress().has_value());
 
             action.replace(doc);
             const int sent = services.server.requestCount();
             if (doc) {
-                EXPECT_FALSE(doc->isTranslating());
-                EXPECT_EQ(doc->translationProgress(), std::nullopt);
+                EXPECT_FALSE(doc->translationRun().isTranslating());
+                EXPECT_EQ(doc->translationRun().translationProgress(), std::nullopt);
             }
             services.release();
             // Once the run has ended it can send nothing.
             ASSERT_TRUE(waitUntil([&] { return finished; })) << "the old run went on";
             EXPECT_EQ(services.server.requestCount(), sent) << "requests after the material was replaced";
             if (doc) {
-                EXPECT_EQ(doc->translationProgress(), std::nullopt);
-                EXPECT_EQ(doc->translationErrorMessage(), std::nullopt);
+                EXPECT_EQ(doc->translationRun().translationProgress(), std::nullopt);
+                EXPECT_EQ(doc->translationRun().translationErrorMessage(), std::nullopt);
                 EXPECT_FALSE(doc->hasTranslation());
             }
         }
@@ -252,20 +252,22 @@ TEST(DocumentTranslationOverHttp, CharactersOnlyAsksNoService)
             for (qsizetype i = 0; i < c.texts.size(); ++i)
                 cues.append(SubtitleCue::make(double(i), i + 0.8, c.texts[i]));
             doc.setCues(cues);
-            doc.setSelectedProvider(provider);
-            doc.setTargetLanguageName(c.target);
-            doc.setChineseScriptMode(ChineseScriptConversion::Mode::glyphOnly);
+            doc.translationRun().setSelectedProvider(provider);
+            doc.translationRun().setTargetLanguageName(c.target);
+            doc.translationRun().setChineseScriptMode(ChineseScriptConversion::Mode::glyphOnly);
 
             bool finished = false;
-            doc.translate([&] { finished = true; });
+            doc.translationRun().translate([&] { finished = true; });
             EXPECT_TRUE(finished) << "a characters-only run waits for nothing";
             QStringList translations;
             for (const SubtitleCue &cue : doc.cues())
                 translations.append(cue.translatedText.value_or(u"<none>"_qs));
             EXPECT_EQ(translations, c.expected);
-            EXPECT_TRUE(doc.usedScriptConversion().has_value());
-            EXPECT_EQ(doc.translationErrorMessage(), std::nullopt);
-            EXPECT_EQ(doc.translationNotice() ? std::optional<QString>(doc.translationNotice()->text()) : std::nullopt,
+            EXPECT_TRUE(doc.translationRun().usedScriptConversion().has_value());
+            EXPECT_EQ(doc.translationRun().translationErrorMessage(), std::nullopt);
+            EXPECT_EQ(doc.translationRun().translationNotice()
+                          ? std::optional<QString>(doc.translationRun().translationNotice()->text())
+                          : std::nullopt,
                       c.unchanged > 0 ? std::optional<QString>(localizedFormat(
                                             "%1$@ 条字幕没有需要转换的字形，保持原样", {QString::number(c.unchanged)}))
                                       : std::nullopt);

@@ -19,7 +19,7 @@
 #include <unistd.h>
 
 using docfixtures::cue;
-using Progress = SubtitleState::TranslationProgress;
+using Progress = SubtitleTranslationRun::TranslationProgress;
 using Provider = TranslationProviderID;
 
 namespace {
@@ -44,8 +44,8 @@ struct Harness {
           credentials(std::make_shared<fakes::CredentialStore>()),
           doc(batch, document, credentials)
     {
-        QObject::connect(&doc, &SubtitleState::translationProgressChanged,
-                         [this] { progress.append(doc.translationProgress()); });
+        QObject::connect(&doc.translationRun(), &SubtitleTranslationRun::translationProgressChanged,
+                         [this] { progress.append(doc.translationRun().translationProgress()); });
     }
 
     void setKey(Provider provider, const QString &key = u"secret"_qs)
@@ -68,7 +68,7 @@ struct Harness {
     bool run()
     {
         finishedCount = 0;
-        cancellation = doc.translate([this] { ++finishedCount; });
+        cancellation = doc.translationRun().translate([this] { ++finishedCount; });
         return finishedCount == 1;
     }
 
@@ -101,13 +101,13 @@ TEST(DocumentTranslation, NothingToDo)
     // A second call while a run is under way.
     h.setCues(2);
     h.setKey(Provider::gemini);
-    h.doc.setSelectedProvider(Provider::gemini);
-    h.doc.setTranslationProgress(Progress{1, 2});
-    h.doc.setUsedScriptConversion(ChineseScriptConversion::Direction::toSimplified);
+    h.doc.translationRun().setSelectedProvider(Provider::gemini);
+    h.doc.translationRun().setTranslationProgress(Progress{1, 2});
+    h.doc.translationRun().setUsedScriptConversion(ChineseScriptConversion::Direction::toSimplified);
     EXPECT_TRUE(h.run());
     EXPECT_TRUE(h.batch->calls.isEmpty());
-    EXPECT_EQ(h.doc.usedScriptConversion(), ChineseScriptConversion::Direction::toSimplified);
-    EXPECT_EQ(h.doc.translationProgress(), (Progress{1, 2}));
+    EXPECT_EQ(h.doc.translationRun().usedScriptConversion(), ChineseScriptConversion::Direction::toSimplified);
+    EXPECT_EQ(h.doc.translationRun().translationProgress(), (Progress{1, 2}));
 }
 
 TEST(DocumentTranslation, ChineseScriptConversionStaysLocal)
@@ -133,10 +133,10 @@ TEST(DocumentTranslation, ChineseScriptConversionStaysLocal)
         for (qsizetype i = 0; i < kSimplifiedLines.size(); ++i)
             cues.append(cue(i, i + 1, kSimplifiedLines[i]));
         h.doc.setCues(cues);
-        h.doc.setTargetLanguageName(u"繁體中文"_qs);
-        h.doc.setChineseScriptMode(c.mode);
-        h.doc.setSelectedProvider(c.provider);
-        h.doc.setTranslationErrorMessage(verbatimMessage(u"old"_qs));
+        h.doc.translationRun().setTargetLanguageName(u"繁體中文"_qs);
+        h.doc.translationRun().setChineseScriptMode(c.mode);
+        h.doc.translationRun().setSelectedProvider(c.provider);
+        h.doc.translationRun().setTranslationErrorMessage(verbatimMessage(u"old"_qs));
         h.batch->script = translateAll;
 
         EXPECT_TRUE(h.run());
@@ -145,13 +145,13 @@ TEST(DocumentTranslation, ChineseScriptConversionStaysLocal)
             for (const SubtitleCue &x : h.doc.cues())
                 translations.append(x.translatedText.value_or(u"<none>"_qs));
             EXPECT_EQ(translations, kTraditionalLines);
-            EXPECT_EQ(h.doc.usedScriptConversion(), ChineseScriptConversion::Direction::toTraditional);
-            EXPECT_EQ(h.doc.translationErrorMessage(), std::nullopt);
+            EXPECT_EQ(h.doc.translationRun().usedScriptConversion(), ChineseScriptConversion::Direction::toTraditional);
+            EXPECT_EQ(h.doc.translationRun().translationErrorMessage(), std::nullopt);
             EXPECT_EQ(h.credentials->loads, 0);
             EXPECT_TRUE(h.batch->calls.isEmpty() && h.document->calls.isEmpty());
             EXPECT_TRUE(h.progress.isEmpty());
         } else {
-            EXPECT_EQ(h.doc.usedScriptConversion(), std::nullopt);
+            EXPECT_EQ(h.doc.translationRun().usedScriptConversion(), std::nullopt);
             EXPECT_EQ(h.credentials->loads, 1);
         }
     }
@@ -167,9 +167,9 @@ TEST(DocumentTranslation, GlyphsOnlyConvertsAMixedDocumentLocally)
         cues.append(cue(i, i + 1, kSimplifiedLines[i]));
     cues.append(cue(4, 5, u"This is an English line"_qs));
     h.doc.setCues(cues);
-    h.doc.setTargetLanguageName(u"繁體中文"_qs);
-    h.doc.setChineseScriptMode(ChineseScriptConversion::Mode::glyphOnly);
-    h.doc.setSelectedProvider(Provider::deepL);
+    h.doc.translationRun().setTargetLanguageName(u"繁體中文"_qs);
+    h.doc.translationRun().setChineseScriptMode(ChineseScriptConversion::Mode::glyphOnly);
+    h.doc.translationRun().setSelectedProvider(Provider::deepL);
     h.batch->script = translateAll;
 
     EXPECT_TRUE(h.run());
@@ -177,8 +177,8 @@ TEST(DocumentTranslation, GlyphsOnlyConvertsAMixedDocumentLocally)
     for (const SubtitleCue &x : h.doc.cues())
         translations.append(x.translatedText.value_or(u"<none>"_qs));
     EXPECT_EQ(translations, kTraditionalLines + QStringList{u"This is an English line"_qs});
-    EXPECT_EQ(h.doc.usedScriptConversion(), ChineseScriptConversion::Direction::toTraditional);
-    EXPECT_EQ(h.doc.translationErrorMessage(), std::nullopt);
+    EXPECT_EQ(h.doc.translationRun().usedScriptConversion(), ChineseScriptConversion::Direction::toTraditional);
+    EXPECT_EQ(h.doc.translationRun().translationErrorMessage(), std::nullopt);
     EXPECT_EQ(h.credentials->loads, 0);
     EXPECT_TRUE(h.batch->calls.isEmpty() && h.document->calls.isEmpty());
 }
@@ -218,20 +218,20 @@ TEST(DocumentTranslation, GlyphsOnlyStaysLocalInEveryInterfaceLanguage)
                     for (qsizetype i = 0; i < target.lines.size(); ++i)
                         cues.append(cue(i, i + 1, target.lines[i]));
                     h.doc.setCues(cues);
-                    h.doc.setTargetLanguageName(name);
-                    h.doc.setChineseScriptMode(ChineseScriptConversion::Mode::glyphOnly);
-                    h.doc.setSelectedProvider(Provider::deepL);
+                    h.doc.translationRun().setTargetLanguageName(name);
+                    h.doc.translationRun().setChineseScriptMode(ChineseScriptConversion::Mode::glyphOnly);
+                    h.doc.translationRun().setSelectedProvider(Provider::deepL);
                     if (withKey)
                         h.setKey(Provider::deepL);
                     h.batch->script = translateAll;
 
                     EXPECT_TRUE(h.run());
-                    EXPECT_EQ(h.doc.usedScriptConversion(), target.direction);
+                    EXPECT_EQ(h.doc.translationRun().usedScriptConversion(), target.direction);
                     QStringList translations;
                     for (const SubtitleCue &x : h.doc.cues())
                         translations.append(x.translatedText.value_or(u"<none>"_qs));
                     EXPECT_EQ(translations, target.converted);
-                    EXPECT_EQ(h.doc.translationErrorMessage(), std::nullopt);
+                    EXPECT_EQ(h.doc.translationRun().translationErrorMessage(), std::nullopt);
                     EXPECT_EQ(h.credentials->loads, 0);
                     EXPECT_TRUE(h.batch->calls.isEmpty() && h.document->calls.isEmpty());
                 }
@@ -247,8 +247,8 @@ TEST(DocumentTranslation, ARunIsOneUndoStepAndTypedTranslationsAreCounted)
 {
     Harness h;
     h.setCues(3);
-    h.doc.setTargetLanguageName(u"English"_qs);
-    h.doc.setSelectedProvider(Provider::openAI);
+    h.doc.translationRun().setTargetLanguageName(u"English"_qs);
+    h.doc.translationRun().setSelectedProvider(Provider::openAI);
     h.setKey(Provider::openAI);
     h.batch->script = translateAll;
     const auto translations = [&] {
@@ -260,18 +260,18 @@ TEST(DocumentTranslation, ARunIsOneUndoStepAndTypedTranslationsAreCounted)
 
     EXPECT_TRUE(h.run());
     EXPECT_EQ(translations(), (QStringList{u"T:c0"_qs, u"T:c1"_qs, u"T:c2"_qs}));
-    EXPECT_EQ(h.doc.handEditedTranslationCount(), 0);
+    EXPECT_EQ(h.doc.translationRun().handEditedTranslationCount(), 0);
     EXPECT_EQ(h.doc.undoManager()->count(), 1);
 
     h.doc.updateCueTranslation(h.doc.cues()[1].id, u"mine"_qs);
-    EXPECT_EQ(h.doc.handEditedTranslationCount(), 1);
+    EXPECT_EQ(h.doc.translationRun().handEditedTranslationCount(), 1);
     EXPECT_TRUE(h.run());
     EXPECT_EQ(translations(), (QStringList{u"T:c0"_qs, u"T:c1"_qs, u"T:c2"_qs}));
-    EXPECT_EQ(h.doc.handEditedTranslationCount(), 0);
+    EXPECT_EQ(h.doc.translationRun().handEditedTranslationCount(), 0);
 
     h.doc.undoManager()->undo();
     EXPECT_EQ(translations(), (QStringList{u"T:c0"_qs, u"mine"_qs, u"T:c2"_qs}));
-    EXPECT_EQ(h.doc.handEditedTranslationCount(), 1);
+    EXPECT_EQ(h.doc.translationRun().handEditedTranslationCount(), 1);
     h.doc.undoManager()->redo();
     EXPECT_EQ(translations(), (QStringList{u"T:c0"_qs, u"T:c1"_qs, u"T:c2"_qs}));
     h.doc.undoManager()->undo();
@@ -295,8 +295,8 @@ TEST(DocumentTranslation, ARunIsOneUndoStepAndTypedTranslationsAreCounted)
     for (qsizetype i = 0; i < kSimplifiedLines.size(); ++i)
         cues.append(cue(i, i + 1, kSimplifiedLines[i]));
     local.doc.setCues(cues);
-    local.doc.setTargetLanguageName(u"繁體中文"_qs);
-    local.doc.setChineseScriptMode(ChineseScriptConversion::Mode::glyphOnly);
+    local.doc.translationRun().setTargetLanguageName(u"繁體中文"_qs);
+    local.doc.translationRun().setChineseScriptMode(ChineseScriptConversion::Mode::glyphOnly);
     EXPECT_TRUE(local.run());
     ASSERT_TRUE(local.doc.hasTranslation());
     local.doc.undoManager()->undo();
@@ -310,27 +310,27 @@ TEST(DocumentTranslation, AFailureBelongsToTheMaterialItWasMadeFor)
 {
     Harness h;
     h.doc.loadSRTText(u"1\n00:00:00,000 --> 00:00:01,000\nfirst\n"_qs, u"a.srt"_qs);
-    h.doc.setTargetLanguageName(u"English"_qs);
-    h.doc.setSelectedProvider(Provider::openAI);
+    h.doc.translationRun().setTargetLanguageName(u"English"_qs);
+    h.doc.translationRun().setSelectedProvider(Provider::openAI);
     h.setKey(Provider::openAI);
     SubtitleTranslator::Result failed;
     failed.failedCount = 1;
     failed.lastError = TranslationError::rateLimited();
     h.batch->script = [&](fakes::BatchTranslator::Call &call) { call.completion(failed); };
     EXPECT_TRUE(h.run());
-    ASSERT_TRUE(h.doc.translationErrorMessage().has_value());
+    ASSERT_TRUE(h.doc.translationRun().translationErrorMessage().has_value());
 
     h.doc.loadSRTText(u"1\n00:00:00,000 --> 00:00:01,000\nsecond\n"_qs, u"b.srt"_qs);
-    EXPECT_EQ(h.doc.translationErrorMessage(), std::nullopt);
-    EXPECT_EQ(h.doc.lastTranslationError(), std::nullopt);
+    EXPECT_EQ(h.doc.translationRun().translationErrorMessage(), std::nullopt);
+    EXPECT_EQ(h.doc.translationRun().lastTranslationError(), std::nullopt);
 
     // A run that ends after the next import says nothing about it.
     h.batch->script = nullptr;
     EXPECT_FALSE(h.run());
     h.doc.loadSRTText(u"1\n00:00:00,000 --> 00:00:01,000\nthird\n"_qs, u"c.srt"_qs);
     h.batch->calls.last().completion(failed);
-    EXPECT_EQ(h.doc.translationErrorMessage(), std::nullopt);
-    EXPECT_FALSE(h.doc.isTranslating());
+    EXPECT_EQ(h.doc.translationRun().translationErrorMessage(), std::nullopt);
+    EXPECT_FALSE(h.doc.translationRun().isTranslating());
 }
 
 // A failure keeps what happened and is written in the interface language of
@@ -339,8 +339,8 @@ TEST(DocumentTranslation, AFailureIsWrittenInTheLanguageItIsShownIn)
 {
     Harness h;
     h.setCues(6);
-    h.doc.setTargetLanguageName(u"English"_qs);
-    h.doc.setSelectedProvider(Provider::openAI);
+    h.doc.translationRun().setTargetLanguageName(u"English"_qs);
+    h.doc.translationRun().setSelectedProvider(Provider::openAI);
     h.setKey(Provider::openAI);
     h.batch->script = [&](fakes::BatchTranslator::Call &call) {
         SubtitleTranslator::Result result;
@@ -355,14 +355,15 @@ TEST(DocumentTranslation, AFailureIsWrittenInTheLanguageItIsShownIn)
             ~Traditional() { AppLanguage::apply(AppLanguage::zhHans); }
         } traditional;
         EXPECT_TRUE(h.run());
-        ASSERT_TRUE(h.doc.translationErrorMessage().has_value());
-        EXPECT_EQ(h.doc.translationErrorMessage()->text(), u"6 條翻譯失敗：無法連接到 127.0.0.1（連接被拒絕）"_qs);
+        ASSERT_TRUE(h.doc.translationRun().translationErrorMessage().has_value());
+        EXPECT_EQ(h.doc.translationRun().translationErrorMessage()->text(),
+                  u"6 條翻譯失敗：無法連接到 127.0.0.1（連接被拒絕）"_qs);
     }
     struct English {
         English() { AppLanguage::apply(AppLanguage::en); }
         ~English() { AppLanguage::apply(AppLanguage::zhHans); }
     } english;
-    const QString shown = h.doc.translationErrorMessage()->text();
+    const QString shown = h.doc.translationRun().translationErrorMessage()->text();
     EXPECT_TRUE(shown.contains(u"127.0.0.1"_qs)) << shown.toStdString();
     for (const QChar c : shown)
         EXPECT_NE(c.script(), QChar::Script_Han) << shown.toStdString();
@@ -383,15 +384,15 @@ TEST(DocumentTranslation, MissingKeyStopsTheRun)
         SCOPED_TRACE(rawValue(c.provider).toStdString());
         Harness h;
         h.setCues(2);
-        h.doc.setTargetLanguageName(u"English"_qs);
-        h.doc.setSelectedProvider(c.provider);
-        h.doc.setLastTranslationError(TranslationError::rateLimited());
+        h.doc.translationRun().setTargetLanguageName(u"English"_qs);
+        h.doc.translationRun().setSelectedProvider(c.provider);
+        h.doc.translationRun().setLastTranslationError(TranslationError::rateLimited());
         // A stored record with an empty key counts as no key.
         h.setKey(c.provider, QString());
         EXPECT_TRUE(h.run());
-        EXPECT_EQ(shown(h.doc.translationErrorMessage()), c.message);
-        EXPECT_EQ(h.doc.lastTranslationError(), TranslationError::rateLimited());
-        EXPECT_EQ(h.doc.translationProgress(), std::nullopt);
+        EXPECT_EQ(shown(h.doc.translationRun().translationErrorMessage()), c.message);
+        EXPECT_EQ(h.doc.translationRun().lastTranslationError(), TranslationError::rateLimited());
+        EXPECT_EQ(h.doc.translationRun().translationProgress(), std::nullopt);
         EXPECT_TRUE(h.batch->calls.isEmpty() && h.document->calls.isEmpty());
         EXPECT_FALSE(h.doc.hasTranslation());
     }
@@ -402,19 +403,19 @@ TEST(DocumentTranslation, AnUnreadableKeyringIsToldNotTakenForAMissingKey)
     const QString reason = u"没能从系统钥匙环读取 API Key：钥匙环已锁定"_qs;
     Harness h;
     h.setCues(2);
-    h.doc.setTargetLanguageName(u"English"_qs);
+    h.doc.translationRun().setTargetLanguageName(u"English"_qs);
     h.credentials->unreadable = reason;
-    h.doc.setSelectedProvider(Provider::openAI);
+    h.doc.translationRun().setSelectedProvider(Provider::openAI);
     EXPECT_TRUE(h.run());
-    EXPECT_EQ(shown(h.doc.translationErrorMessage()), reason);
+    EXPECT_EQ(shown(h.doc.translationRun().translationErrorMessage()), reason);
     EXPECT_TRUE(h.batch->calls.isEmpty());
 
     // The offline model needs no key, so an unreadable keyring is no reason
     // to stop it.
-    h.doc.setSelectedProvider(Provider::hymt2);
+    h.doc.translationRun().setSelectedProvider(Provider::hymt2);
     h.batch->script = translateAll;
     EXPECT_TRUE(h.run());
-    EXPECT_EQ(h.doc.translationErrorMessage(), std::nullopt);
+    EXPECT_EQ(h.doc.translationRun().translationErrorMessage(), std::nullopt);
     ASSERT_EQ(h.batch->calls.size(), 1);
 }
 
@@ -422,8 +423,8 @@ TEST(DocumentTranslation, OfflineModelNeedsNoKey)
 {
     Harness h;
     h.setCues(3);
-    h.doc.setTargetLanguageName(u"English"_qs);
-    h.doc.setSelectedProvider(Provider::hymt2);
+    h.doc.translationRun().setTargetLanguageName(u"English"_qs);
+    h.doc.translationRun().setSelectedProvider(Provider::hymt2);
     h.batch->script = translateAll;
     EXPECT_TRUE(h.run());
     ASSERT_EQ(h.batch->calls.size(), 1);
@@ -438,12 +439,12 @@ TEST(DocumentTranslation, BatchRoadSendsEveryCueAndAppliesResults)
     h.setCues(3);
     h.doc.updateCueTranslation(h.doc.cues()[1].id, u"old"_qs);
     h.doc.updateCueText(h.doc.cues()[2].id, QString());
-    h.doc.setTargetLanguageName(u"English"_qs);
-    h.doc.setSelectedProvider(Provider::baidu);
+    h.doc.translationRun().setTargetLanguageName(u"English"_qs);
+    h.doc.translationRun().setSelectedProvider(Provider::baidu);
     // An API key without an app identifier: the adapter decides.
     h.setKey(Provider::baidu);
-    h.doc.setTranslationErrorMessage(verbatimMessage(u"stale"_qs));
-    h.doc.setLastTranslationError(TranslationError::invalidResponse());
+    h.doc.translationRun().setTranslationErrorMessage(verbatimMessage(u"stale"_qs));
+    h.doc.translationRun().setLastTranslationError(TranslationError::invalidResponse());
     h.batch->script = translateAll;
 
     EXPECT_TRUE(h.run());
@@ -461,8 +462,8 @@ TEST(DocumentTranslation, BatchRoadSendsEveryCueAndAppliesResults)
     EXPECT_EQ(h.doc.cues()[1].translatedText, u"T:c1"_qs);
     EXPECT_EQ(h.doc.cues()[2].translatedText, u"T:"_qs);
     EXPECT_EQ(h.progress, (QList<std::optional<Progress>>{Progress{0, 3}, Progress{3, 3}, std::nullopt}));
-    EXPECT_EQ(h.doc.translationErrorMessage(), std::nullopt);
-    EXPECT_EQ(h.doc.lastTranslationError(), std::nullopt);
+    EXPECT_EQ(h.doc.translationRun().translationErrorMessage(), std::nullopt);
+    EXPECT_EQ(h.doc.translationRun().lastTranslationError(), std::nullopt);
     // The whole run is one step.
     EXPECT_EQ(h.doc.undoManager()->count(), 1);
 }
@@ -485,8 +486,8 @@ TEST(DocumentTranslation, FailedBatchesReachTheUser)
         SCOPED_TRACE(c.name);
         Harness h;
         h.setCues(4);
-        h.doc.setTargetLanguageName(u"English"_qs);
-        h.doc.setSelectedProvider(Provider::openAI);
+        h.doc.translationRun().setTargetLanguageName(u"English"_qs);
+        h.doc.translationRun().setSelectedProvider(Provider::openAI);
         h.setKey(Provider::openAI);
         h.batch->script = [&](fakes::BatchTranslator::Call &call) {
             SubtitleTranslator::Result result;
@@ -497,9 +498,9 @@ TEST(DocumentTranslation, FailedBatchesReachTheUser)
         };
         EXPECT_TRUE(h.run());
         EXPECT_EQ(h.doc.cues()[0].translatedText, u"first"_qs);
-        EXPECT_EQ(shown(h.doc.translationErrorMessage()), c.message);
-        EXPECT_EQ(h.doc.lastTranslationError(), c.message ? c.error : std::nullopt);
-        EXPECT_EQ(h.doc.translationProgress(), std::nullopt);
+        EXPECT_EQ(shown(h.doc.translationRun().translationErrorMessage()), c.message);
+        EXPECT_EQ(h.doc.translationRun().lastTranslationError(), c.message ? c.error : std::nullopt);
+        EXPECT_EQ(h.doc.translationRun().translationProgress(), std::nullopt);
     }
 }
 
@@ -507,13 +508,13 @@ TEST(DocumentTranslation, CancelledBatchKeepsWhatWasTranslated)
 {
     Harness h;
     h.setCues(4);
-    h.doc.setTargetLanguageName(u"English"_qs);
-    h.doc.setSelectedProvider(Provider::gemini);
+    h.doc.translationRun().setTargetLanguageName(u"English"_qs);
+    h.doc.translationRun().setSelectedProvider(Provider::gemini);
     h.setKey(Provider::gemini);
     // The run waits; the caller cancels half way.
     h.batch->script = [](fakes::BatchTranslator::Call &call) { call.progress(2, 4); };
     EXPECT_FALSE(h.run());
-    EXPECT_EQ(h.doc.translationProgress(), (Progress{2, 4}));
+    EXPECT_EQ(h.doc.translationRun().translationProgress(), (Progress{2, 4}));
 
     h.cancellation->cancel();
     fakes::BatchTranslator::Call &call = h.batch->calls[0];
@@ -529,38 +530,38 @@ TEST(DocumentTranslation, CancelledBatchKeepsWhatWasTranslated)
     EXPECT_EQ(h.doc.cues()[0].translatedText, u"a"_qs);
     EXPECT_EQ(h.doc.cues()[1].translatedText, u"b"_qs);
     EXPECT_EQ(h.doc.cues()[2].translatedText, std::nullopt);
-    EXPECT_EQ(h.doc.translationProgress(), std::nullopt);
-    EXPECT_EQ(h.doc.translationErrorMessage(), std::nullopt);
-    EXPECT_EQ(h.doc.lastTranslationError(), std::nullopt);
+    EXPECT_EQ(h.doc.translationRun().translationProgress(), std::nullopt);
+    EXPECT_EQ(h.doc.translationRun().translationErrorMessage(), std::nullopt);
+    EXPECT_EQ(h.doc.translationRun().lastTranslationError(), std::nullopt);
 }
 
 TEST(DocumentTranslation, TheDocumentHoldsTheRunsCancelSoAnyViewCanStopIt)
 {
     Harness h;
     h.setCues(3);
-    h.doc.setTargetLanguageName(u"English"_qs);
-    h.doc.setSelectedProvider(Provider::openAI);
+    h.doc.translationRun().setTargetLanguageName(u"English"_qs);
+    h.doc.translationRun().setSelectedProvider(Provider::openAI);
     h.setKey(Provider::openAI);
     // The keyring answers late: the run is under way before any progress.
     h.credentials->answerLater = true;
     h.batch->script = [](fakes::BatchTranslator::Call &call) { call.progress(1, 3); };
     int changes = 0;
-    QObject::connect(&h.doc, &SubtitleState::isTranslatingChanged, [&] { ++changes; });
+    QObject::connect(&h.doc.translationRun(), &SubtitleTranslationRun::isTranslatingChanged, [&] { ++changes; });
 
-    EXPECT_FALSE(h.doc.isTranslating());
-    h.doc.cancelTranslation(); // nothing to stop
+    EXPECT_FALSE(h.doc.translationRun().isTranslating());
+    h.doc.translationRun().cancelTranslation(); // nothing to stop
     EXPECT_FALSE(h.run());
-    EXPECT_TRUE(h.doc.isTranslating());
+    EXPECT_TRUE(h.doc.translationRun().isTranslating());
     // A second start while the first waits is no second run and keeps the first's flag.
     const std::shared_ptr<TranslationCancellation> first = h.cancellation;
-    h.doc.translate();
-    EXPECT_TRUE(h.doc.isTranslating());
+    h.doc.translationRun().translate();
+    EXPECT_TRUE(h.doc.translationRun().isTranslating());
     h.credentials->answerAll();
     ASSERT_EQ(h.batch->calls.size(), 1);
 
     // Whoever asks the document to stop (not the caller that kept the
     // returned flag) reaches the translator of this very run.
-    h.doc.cancelTranslation();
+    h.doc.translationRun().cancelTranslation();
     EXPECT_TRUE(first->isCancelled());
     fakes::BatchTranslator::Call &call = h.batch->calls[0];
     EXPECT_TRUE(call.cancellation->isCancelled());
@@ -568,16 +569,16 @@ TEST(DocumentTranslation, TheDocumentHoldsTheRunsCancelSoAnyViewCanStopIt)
     partial.translations.insert(call.items[0].id, u"a"_qs);
     call.completion(partial);
     EXPECT_EQ(h.finishedCount, 1);
-    EXPECT_FALSE(h.doc.isTranslating());
+    EXPECT_FALSE(h.doc.translationRun().isTranslating());
     EXPECT_EQ(changes, 2);
     EXPECT_EQ(h.doc.cues()[0].translatedText, u"a"_qs);
-    EXPECT_EQ(h.doc.translationErrorMessage(), std::nullopt);
+    EXPECT_EQ(h.doc.translationRun().translationErrorMessage(), std::nullopt);
 
     // A new run gets a new flag, not the cancelled one.
     h.batch->script = translateAll;
-    h.doc.translate();
+    h.doc.translationRun().translate();
     h.credentials->answerAll();
-    EXPECT_FALSE(h.doc.isTranslating());
+    EXPECT_FALSE(h.doc.translationRun().isTranslating());
     EXPECT_EQ(h.doc.cues()[2].translatedText, u"T:c2"_qs);
 }
 
@@ -585,8 +586,8 @@ TEST(DocumentTranslation, ResultsGoToTheCuesAsTheyAreWhenTheyArrive)
 {
     Harness h;
     h.setCues(3);
-    h.doc.setTargetLanguageName(u"English"_qs);
-    h.doc.setSelectedProvider(Provider::openAI);
+    h.doc.translationRun().setTargetLanguageName(u"English"_qs);
+    h.doc.translationRun().setSelectedProvider(Provider::openAI);
     h.setKey(Provider::openAI);
     EXPECT_FALSE(h.run());
     // Meanwhile the user deletes one cue and pastes another.
@@ -616,9 +617,9 @@ TEST(DocumentTranslation, ClosingTheDocumentDropsTheRun)
     {
         SubtitleState doc(batch, nullptr, store);
         doc.setCues({cue(0, 1, u"a"_qs)});
-        doc.setTargetLanguageName(u"English"_qs);
-        doc.setSelectedProvider(Provider::openAI);
-        doc.translate([&] { ++finished; });
+        doc.translationRun().setTargetLanguageName(u"English"_qs);
+        doc.translationRun().setSelectedProvider(Provider::openAI);
+        doc.translationRun().translate([&] { ++finished; });
     }
     ASSERT_EQ(batch->calls.size(), 1);
     EXPECT_TRUE(batch->calls[0].cancellation->isCancelled()) << "a closed document's run goes on sending";
@@ -689,8 +690,8 @@ TEST(DocumentTranslation, ACueChangedWhileTheRunWaitsKeepsTheChange)
         SCOPED_TRACE(c.name);
         Harness h;
         h.setCues(3);
-        h.doc.setTargetLanguageName(u"English"_qs);
-        h.doc.setSelectedProvider(Provider::openAI);
+        h.doc.translationRun().setTargetLanguageName(u"English"_qs);
+        h.doc.translationRun().setSelectedProvider(Provider::openAI);
         h.setKey(Provider::openAI);
         const QUuid id = h.doc.cues()[1].id;
         if (c.before)
@@ -709,13 +710,13 @@ TEST(DocumentTranslation, ACueChangedWhileTheRunWaitsKeepsTheChange)
         for (const SubtitleCue &x : h.doc.cues())
             translations.append(x.translatedText.value_or(u"-"_qs));
         EXPECT_EQ(translations, c.expected);
-        EXPECT_FALSE(h.doc.isTranslating());
+        EXPECT_FALSE(h.doc.translationRun().isTranslating());
         if (c.leftAlone > 0)
-            EXPECT_EQ(shown(h.doc.translationNotice()),
+            EXPECT_EQ(shown(h.doc.translationRun().translationNotice()),
                       localizedFormat("%1$@ 条字幕在翻译期间被改动过，保留了改动，没有写入译文",
                                       {QString::number(c.leftAlone)}));
         else
-            EXPECT_EQ(h.doc.translationNotice(), std::nullopt);
+            EXPECT_EQ(h.doc.translationRun().translationNotice(), std::nullopt);
     }
 }
 
@@ -726,8 +727,8 @@ TEST(DocumentTranslation, TheClosingLineCountsWhatTheRunLeftAlone)
 {
     Harness h;
     h.setCues(3);
-    h.doc.setTargetLanguageName(u"English"_qs);
-    h.doc.setSelectedProvider(Provider::openAI);
+    h.doc.translationRun().setTargetLanguageName(u"English"_qs);
+    h.doc.translationRun().setSelectedProvider(Provider::openAI);
     h.setKey(Provider::openAI);
     const auto translations = [&] {
         QStringList texts;
@@ -750,19 +751,19 @@ TEST(DocumentTranslation, TheClosingLineCountsWhatTheRunLeftAlone)
             Interface() { AppLanguage::apply(AppLanguage::en); }
             ~Interface() { AppLanguage::apply(AppLanguage::zhHans); }
         } english;
-        EXPECT_EQ(shown(h.doc.translationNotice()),
+        EXPECT_EQ(shown(h.doc.translationRun().translationNotice()),
                   u"1 subtitle was changed during the translation; your change was kept and no translation was "
                   "written into it"_qs);
-        h.doc.setTranslationNotice(localizedMessageFormat("%1$@ 条字幕在翻译期间被改动过，保留了改动，没有写入译文",
-                                                          {verbatimMessage(u"2"_qs)}));
-        EXPECT_EQ(shown(h.doc.translationNotice()),
+        h.doc.translationRun().setTranslationNotice(localizedMessageFormat(
+            "%1$@ 条字幕在翻译期间被改动过，保留了改动，没有写入译文", {verbatimMessage(u"2"_qs)}));
+        EXPECT_EQ(shown(h.doc.translationRun().translationNotice()),
                   u"2 subtitles were changed during the translation; your changes were kept and no translations "
                   "were written into them"_qs);
     }
 
     h.batch->script = translateAll;
     EXPECT_TRUE(h.run());
-    EXPECT_EQ(h.doc.translationNotice(), std::nullopt);
+    EXPECT_EQ(h.doc.translationRun().translationNotice(), std::nullopt);
 }
 
 // Loading other material, generating, emptying: every job working on the old
@@ -800,9 +801,9 @@ TEST(DocumentTranslation, EveryJobOfTheMaterialEndsWhenTheMaterialIsReplaced)
             SCOPED_TRACE(std::string(action.name) + " during " + jobName);
             Harness h;
             h.doc.loadSRTText(oldSRT, u"old.srt"_qs);
-            h.doc.setTargetLanguageName(u"English"_qs);
+            h.doc.translationRun().setTargetLanguageName(u"English"_qs);
             const bool deepL = job == Job::documentService || job == Job::fallbackBatches;
-            h.doc.setSelectedProvider(deepL ? Provider::deepL : Provider::openAI);
+            h.doc.translationRun().setSelectedProvider(deepL ? Provider::deepL : Provider::openAI);
             h.setKey(deepL ? Provider::deepL : Provider::openAI);
             h.credentials->answerLater = job == Job::keyring;
             if (job == Job::fallbackBatches)
@@ -816,14 +817,14 @@ TEST(DocumentTranslation, EveryJobOfTheMaterialEndsWhenTheMaterialIsReplaced)
                 ASSERT_TRUE(h.doc.isSplitting());
             } else {
                 EXPECT_FALSE(h.run());
-                ASSERT_TRUE(h.doc.isTranslating());
+                ASSERT_TRUE(h.doc.translationRun().isTranslating());
             }
             const std::shared_ptr<TranslationCancellation> oldRun = h.cancellation;
 
             action.replace(h.doc);
-            EXPECT_FALSE(h.doc.isTranslating());
+            EXPECT_FALSE(h.doc.translationRun().isTranslating());
             EXPECT_FALSE(h.doc.isSplitting());
-            EXPECT_EQ(h.doc.translationProgress(), std::nullopt);
+            EXPECT_EQ(h.doc.translationRun().translationProgress(), std::nullopt);
             if (job != Job::split)
                 EXPECT_TRUE(oldRun->isCancelled()) << "the translator was not told to stop";
 
@@ -834,13 +835,13 @@ TEST(DocumentTranslation, EveryJobOfTheMaterialEndsWhenTheMaterialIsReplaced)
             const qsizetype batchCallsBefore = h.batch->calls.size();
             const qsizetype documentCallsBefore = h.document->calls.size();
             if (!action.texts.isEmpty()) {
-                h.doc.setSelectedProvider(Provider::openAI);
+                h.doc.translationRun().setSelectedProvider(Provider::openAI);
                 h.setKey(Provider::openAI);
                 EXPECT_FALSE(h.run());
                 ASSERT_EQ(h.batch->calls.size(), batchCallsBefore + 1);
                 h.batch->calls.last().progress(0, 1);
             }
-            const std::optional<Progress> newProgress = h.doc.translationProgress();
+            const std::optional<Progress> newProgress = h.doc.translationRun().translationProgress();
 
             // Whatever the old run still reports lands nowhere.
             SubtitleTranslator::Result late;
@@ -872,9 +873,9 @@ TEST(DocumentTranslation, EveryJobOfTheMaterialEndsWhenTheMaterialIsReplaced)
             EXPECT_EQ(h.batch->calls.size(), batchCallsBefore + (action.texts.isEmpty() ? 0 : 1))
                 << "the old run sent more";
             EXPECT_EQ(h.document->calls.size(), documentCallsBefore);
-            EXPECT_EQ(h.doc.translationProgress(), newProgress);
-            EXPECT_EQ(h.doc.isTranslating(), !action.texts.isEmpty());
-            EXPECT_EQ(h.doc.translationErrorMessage(), std::nullopt);
+            EXPECT_EQ(h.doc.translationRun().translationProgress(), newProgress);
+            EXPECT_EQ(h.doc.translationRun().isTranslating(), !action.texts.isEmpty());
+            EXPECT_EQ(h.doc.translationRun().translationErrorMessage(), std::nullopt);
             EXPECT_EQ(docfixtures::texts(h.doc.cues()), action.texts);
             EXPECT_FALSE(h.doc.hasTranslation());
         }
@@ -888,8 +889,8 @@ protected:
     void SetUp() override
     {
         h.setCues(100);
-        h.doc.setTargetLanguageName(u"Deutsch"_qs);
-        h.doc.setSelectedProvider(Provider::deepL);
+        h.doc.translationRun().setTargetLanguageName(u"Deutsch"_qs);
+        h.doc.translationRun().setSelectedProvider(Provider::deepL);
         h.setKey(Provider::deepL, u"key:fx"_qs);
         h.batch->script = translateAll;
     }
@@ -935,7 +936,7 @@ TEST_F(DeepLRoad, MissingCuesAreFilledInCueByCue)
     EXPECT_TRUE(logged.contains(u"DeepL 文档翻译有 2 条没分到译文，用逐条 Text API 补翻"_qs))
         << logged.toStdString();
     EXPECT_TRUE(logged.contains(u"NOTE"_qs));
-    EXPECT_EQ(h.doc.translationErrorMessage(), std::nullopt);
+    EXPECT_EQ(h.doc.translationRun().translationErrorMessage(), std::nullopt);
 }
 
 TEST_F(DeepLRoad, EarlierTranslationsTheServiceLeftOutAreKept)
@@ -952,7 +953,7 @@ TEST_F(DeepLRoad, EarlierTranslationsTheServiceLeftOutAreKept)
     EXPECT_TRUE(h.run());
     EXPECT_EQ(h.doc.cues()[3].translatedText, u"kept"_qs);
     EXPECT_TRUE(h.batch->calls.isEmpty());
-    EXPECT_EQ(h.doc.translationProgress(), std::nullopt);
+    EXPECT_EQ(h.doc.translationRun().translationProgress(), std::nullopt);
 }
 
 TEST_F(DeepLRoad, AnUnavailableServiceFallsBackToEveryCue)
@@ -983,13 +984,13 @@ TEST_F(DeepLRoad, CancellationDropsTheDocumentResult)
     EXPECT_EQ(h.finishedCount, 1);
     EXPECT_FALSE(h.doc.hasTranslation());
     EXPECT_TRUE(h.batch->calls.isEmpty());
-    EXPECT_EQ(h.doc.translationProgress(), std::nullopt);
+    EXPECT_EQ(h.doc.translationRun().translationProgress(), std::nullopt);
 }
 
 TEST_F(DeepLRoad, FallbackReadsProviderAndTargetAtItsStart)
 {
     EXPECT_FALSE(h.run());
-    h.doc.setTargetLanguageName(u"Français"_qs);
+    h.doc.translationRun().setTargetLanguageName(u"Français"_qs);
     h.document->calls[0].completion(DeepLDocumentTranslator::UnavailableReason(u"time-out"_qs));
     ASSERT_EQ(h.batch->calls.size(), 1);
     EXPECT_EQ(h.batch->calls[0].targetLanguageName, u"Français"_qs);

@@ -76,8 +76,8 @@ TEST(SubtitleExportCoverage, EveryExportSaysWhatItCouldNotFillAndNoneIsMadeOfATr
             if (QString::fromUtf8(row.document) != QString::fromUtf8(document.name))
                 continue;
             SCOPED_TRACE(std::string(document.name) + " / " + rawValue(row.mode).toStdString());
-            const SubtitleExportCues exported = doc.exportCues(row.mode);
-            EXPECT_EQ(exported.cues, doc.exportCueTuples(row.mode));
+            const SubtitleExportCues exported = doc.burnStyle().exportCues(row.mode);
+            EXPECT_EQ(exported.cues, doc.burnStyle().exportCueTuples(row.mode));
             EXPECT_EQ(exported.translated, row.translated);
             EXPECT_EQ(exported.withOriginalText, row.withOriginalText);
             EXPECT_EQ(exported.leftOut, row.leftOut);
@@ -105,7 +105,7 @@ TEST(SubtitleExportCoverage, EveryExportSaysWhatItCouldNotFillAndNoneIsMadeOfATr
                     EXPECT_EQ(*made.text, SRTCodec::serialize(exported.cues, doc.markedCueIndices()));
                     EXPECT_EQ(blocks(*made.text), exported.cues.size() - row.leftOut);
                 } else {
-                    EXPECT_EQ(*made.text, doc.plainText(row.mode));
+                    EXPECT_EQ(*made.text, doc.burnStyle().plainText(row.mode));
                 }
             }
         }
@@ -116,15 +116,15 @@ TEST(SubtitleExportCoverage, BothShortfallsAreSaidTogether)
 {
     SubtitleState doc;
     doc.setCues({cue(0, 1, u"甲"_qs, u"A"_qs), cue(1, 2, u"乙"_qs), cue(2, 3, QString())});
-    const SubtitleExportCues exported = doc.exportCues(Mode::translatedOnly);
+    const SubtitleExportCues exported = doc.burnStyle().exportCues(Mode::translatedOnly);
     ASSERT_TRUE(exported.shortfall());
     EXPECT_EQ(exported.shortfall()->text(), u"1 条字幕没有译文，按原文导出；1 条字幕没有文字，已略过"_qs);
     // Hiding all punctuation can empty a translation: then it is missing.
     doc.setCues({cue(0, 1, u"甲"_qs, u"！"_qs)});
-    doc.setHideAllPunctuation(true);
-    EXPECT_TRUE(doc.exportCues(Mode::translatedOnly).refusal(SubtitleExportKind::video));
+    doc.burnStyle().setHideAllPunctuation(true);
+    EXPECT_TRUE(doc.burnStyle().exportCues(Mode::translatedOnly).refusal(SubtitleExportKind::video));
     // A document without cues is refused nothing and short of nothing.
     doc.setCues({});
-    EXPECT_FALSE(doc.exportCues(Mode::translatedOnly).refusal(SubtitleExportKind::file));
-    EXPECT_FALSE(doc.exportCues(Mode::translatedOnly).shortfall());
+    EXPECT_FALSE(doc.burnStyle().exportCues(Mode::translatedOnly).refusal(SubtitleExportKind::file));
+    EXPECT_FALSE(doc.burnStyle().exportCues(Mode::translatedOnly).shortfall());
 }

@@ -261,13 +261,13 @@ TEST(SubtitleLoading, ResetEmptiesTheDocumentAndKeepsTheSettings)
     const QUuid anchor = doc.cues().first().id;
     doc.selectCue(anchor, false, false);
     doc.updateCueTranslation(anchor, u"A"_qs);
-    doc.setFontSize(40);
+    doc.burnStyle().setFontSize(40);
     doc.setMaxCharsPerCue(12);
-    doc.setSelectedProvider(TranslationProviderID::gemini);
-    doc.setTranslationProgress(SubtitleState::TranslationProgress{1, 2});
-    doc.setTranslationErrorMessage(verbatimMessage(u"failed"_qs));
-    doc.setLastTranslationError(TranslationError::rateLimited());
-    doc.setUsedScriptConversion(ChineseScriptConversion::Direction::toSimplified);
+    doc.translationRun().setSelectedProvider(TranslationProviderID::gemini);
+    doc.translationRun().setTranslationProgress(SubtitleTranslationRun::TranslationProgress{1, 2});
+    doc.translationRun().setTranslationErrorMessage(verbatimMessage(u"failed"_qs));
+    doc.translationRun().setLastTranslationError(TranslationError::rateLimited());
+    doc.translationRun().setUsedScriptConversion(ChineseScriptConversion::Direction::toSimplified);
 
     doc.reset();
     EXPECT_TRUE(doc.cues().isEmpty());
@@ -278,17 +278,17 @@ TEST(SubtitleLoading, ResetEmptiesTheDocumentAndKeepsTheSettings)
     EXPECT_TRUE(doc.selectedCueIDs().isEmpty());
     EXPECT_EQ(doc.selectionCount(), 0);
     EXPECT_EQ(doc.splitTier(), Tier::original);
-    EXPECT_EQ(doc.translationProgress(), std::nullopt);
-    EXPECT_EQ(doc.translationErrorMessage(), std::nullopt);
+    EXPECT_EQ(doc.translationRun().translationProgress(), std::nullopt);
+    EXPECT_EQ(doc.translationRun().translationErrorMessage(), std::nullopt);
     EXPECT_EQ(translator->cacheClears, 1);
 
     EXPECT_EQ(doc.selectionAnchorID(), anchor);
-    EXPECT_EQ(doc.fontSize(), 40);
+    EXPECT_EQ(doc.burnStyle().fontSize(), 40);
     EXPECT_EQ(doc.maxCharsPerCue(), 12);
-    EXPECT_EQ(doc.selectedProvider(), TranslationProviderID::gemini);
+    EXPECT_EQ(doc.translationRun().selectedProvider(), TranslationProviderID::gemini);
     // What the last run said was about the material that is gone.
-    EXPECT_EQ(doc.lastTranslationError(), std::nullopt);
-    EXPECT_EQ(doc.usedScriptConversion(), std::nullopt);
+    EXPECT_EQ(doc.translationRun().lastTranslationError(), std::nullopt);
+    EXPECT_EQ(doc.translationRun().usedScriptConversion(), std::nullopt);
 }
 
 TEST(SubtitleLoading, ManualLimitReachesTheSplitter)

@@ -18,30 +18,30 @@ TEST(SubtitleState, NewDocumentHasEveryDefault)
     SubtitleState doc;
     EXPECT_TRUE(doc.cues().isEmpty());
     EXPECT_EQ(doc.sourceFileName(), std::nullopt);
-    EXPECT_EQ(doc.fontSize(), 28);
-    EXPECT_FALSE(doc.hideTrailingPunctuation());
-    EXPECT_FALSE(doc.hideAllPunctuation());
+    EXPECT_EQ(doc.burnStyle().fontSize(), 28);
+    EXPECT_FALSE(doc.burnStyle().hideTrailingPunctuation());
+    EXPECT_FALSE(doc.burnStyle().hideAllPunctuation());
     EXPECT_EQ(doc.outputMode(), SubtitleOutputMode::burn);
     EXPECT_FALSE(doc.isEditingText());
     EXPECT_TRUE(doc.selectedCueIDs().isEmpty());
     EXPECT_EQ(doc.selectionCount(), 0);
     EXPECT_EQ(doc.resplitTargetMaxChars(), 90);
-    EXPECT_EQ(doc.verticalPosition(), 0.04);
+    EXPECT_EQ(doc.burnStyle().verticalPosition(), 0.04);
     EXPECT_TRUE(doc.isPreviewVisible());
     EXPECT_EQ(doc.cueSortColumn(), SubtitleState::CueSortColumn::time);
     EXPECT_TRUE(doc.cueSortAscending());
     EXPECT_EQ(doc.cueCharCountBasis(), SubtitleState::CueTextBasis::original);
     EXPECT_EQ(doc.cueFilter(), SubtitleState::CueFilter::all);
     EXPECT_EQ(doc.bilingualDisplayMode(), BilingualDisplayMode::bilingual);
-    EXPECT_EQ(doc.fontChoice(), SubtitleFontChoice::bundled);
-    EXPECT_EQ(doc.emphasis(), SubtitleEmphasisStyle::whiteShadow);
-    EXPECT_EQ(doc.selectedProvider(), TranslationProviderID::deepL);
-    EXPECT_EQ(doc.targetLanguageName(), u"简体中文"_qs);
-    EXPECT_EQ(doc.translationProgress(), std::nullopt);
-    EXPECT_EQ(doc.usedScriptConversion(), std::nullopt);
-    EXPECT_EQ(doc.chineseScriptMode(), ChineseScriptConversion::Mode::glyphOnly);
-    EXPECT_EQ(doc.translationErrorMessage(), std::nullopt);
-    EXPECT_EQ(doc.lastTranslationError(), std::nullopt);
+    EXPECT_EQ(doc.burnStyle().fontChoice(), SubtitleFontChoice::bundled);
+    EXPECT_EQ(doc.burnStyle().emphasis(), SubtitleEmphasisStyle::whiteShadow);
+    EXPECT_EQ(doc.translationRun().selectedProvider(), TranslationProviderID::deepL);
+    EXPECT_EQ(doc.translationRun().targetLanguageName(), u"简体中文"_qs);
+    EXPECT_EQ(doc.translationRun().translationProgress(), std::nullopt);
+    EXPECT_EQ(doc.translationRun().usedScriptConversion(), std::nullopt);
+    EXPECT_EQ(doc.translationRun().chineseScriptMode(), ChineseScriptConversion::Mode::glyphOnly);
+    EXPECT_EQ(doc.translationRun().translationErrorMessage(), std::nullopt);
+    EXPECT_EQ(doc.translationRun().lastTranslationError(), std::nullopt);
     EXPECT_TRUE(doc.rawSegments().isEmpty());
     EXPECT_EQ(doc.splitTier(), SentenceSplitter::Tier::original);
     EXPECT_FALSE(doc.rawSegmentsAreTranscribed());
@@ -83,11 +83,6 @@ TEST(SubtitleState, SettersNotifyOnlyOnRealChange)
          [=](S &d) { d.setCues({someCue}); }},
         {"sourceFileName", &S::sourceFileNameChanged, [](S &d) { d.setSourceFileName(std::nullopt); },
          [](S &d) { d.setSourceFileName(u"a.srt"_qs); }},
-        {"fontSize", &S::fontSizeChanged, [](S &d) { d.setFontSize(28); }, [](S &d) { d.setFontSize(30); }},
-        {"hideTrailingPunctuation", &S::hideTrailingPunctuationChanged,
-         [](S &d) { d.setHideTrailingPunctuation(false); }, [](S &d) { d.setHideTrailingPunctuation(true); }},
-        {"hideAllPunctuation", &S::hideAllPunctuationChanged, [](S &d) { d.setHideAllPunctuation(false); },
-         [](S &d) { d.setHideAllPunctuation(true); }},
         {"outputMode", &S::outputModeChanged, [](S &d) { d.setOutputMode(SubtitleOutputMode::burn); },
          [](S &d) { d.setOutputMode(SubtitleOutputMode::softSubtitle); }},
         {"isEditingText", &S::isEditingTextChanged, [](S &d) { d.setEditingText(false); },
@@ -98,8 +93,6 @@ TEST(SubtitleState, SettersNotifyOnlyOnRealChange)
          [=](S &d) { d.setSelectedCueIDs({someID}); }},
         {"resplitTargetMaxChars", &S::resplitTargetMaxCharsChanged, [](S &d) { d.setResplitTargetMaxChars(90); },
          [](S &d) { d.setResplitTargetMaxChars(40); }},
-        {"verticalPosition", &S::verticalPositionChanged, [](S &d) { d.setVerticalPosition(0.04); },
-         [](S &d) { d.setVerticalPosition(0.1); }},
         {"isPreviewVisible", &S::isPreviewVisibleChanged, [](S &d) { d.setPreviewVisible(true); },
          [](S &d) { d.setPreviewVisible(false); }},
         {"cueSortColumn", &S::cueSortColumnChanged, [](S &d) { d.setCueSortColumn(S::CueSortColumn::time); },
@@ -114,28 +107,6 @@ TEST(SubtitleState, SettersNotifyOnlyOnRealChange)
         {"bilingualDisplayMode", &S::bilingualDisplayModeChanged,
          [](S &d) { d.setBilingualDisplayMode(BilingualDisplayMode::bilingual); },
          [](S &d) { d.setBilingualDisplayMode(BilingualDisplayMode::originalOnly); }},
-        {"fontChoice", &S::fontChoiceChanged, [](S &d) { d.setFontChoice(SubtitleFontChoice::bundled); },
-         [](S &d) { d.setFontChoice(SubtitleFontChoice::kaitiSC); }},
-        {"emphasis", &S::emphasisChanged, [](S &d) { d.setEmphasis(SubtitleEmphasisStyle::whiteShadow); },
-         [](S &d) { d.setEmphasis(SubtitleEmphasisStyle::yellowShadow); }},
-        {"selectedProvider", &S::selectedProviderChanged,
-         [](S &d) { d.setSelectedProvider(TranslationProviderID::deepL); },
-         [](S &d) { d.setSelectedProvider(TranslationProviderID::gemini); }},
-        {"targetLanguageName", &S::targetLanguageNameChanged,
-         [](S &d) { d.setTargetLanguageName(u"简体中文"_qs); },
-         [](S &d) { d.setTargetLanguageName(u"English"_qs); }},
-        {"usedScriptConversion", &S::usedScriptConversionChanged,
-         [](S &d) { d.setUsedScriptConversion(std::nullopt); },
-         [](S &d) { d.setUsedScriptConversion(ChineseScriptConversion::Direction::toTraditional); }},
-        {"chineseScriptMode", &S::chineseScriptModeChanged,
-         [](S &d) { d.setChineseScriptMode(ChineseScriptConversion::Mode::glyphOnly); },
-         [](S &d) { d.setChineseScriptMode(ChineseScriptConversion::Mode::idiomatic); }},
-        {"translationErrorMessage", &S::translationErrorMessageChanged,
-         [](S &d) { d.setTranslationErrorMessage(std::nullopt); },
-         [](S &d) { d.setTranslationErrorMessage(verbatimMessage(u"x"_qs)); }},
-        {"lastTranslationError", &S::lastTranslationErrorChanged,
-         [](S &d) { d.setLastTranslationError(std::nullopt); },
-         [](S &d) { d.setLastTranslationError(TranslationError::rateLimited()); }},
         {"rawSegments", &S::rawSegmentsChanged, [](S &d) { d.setRawSegments({}); },
          [](S &d) { d.setRawSegments({TimedText{0, 1, u"a"_qs}}); }},
         {"splitTier", &S::splitTierChanged, [](S &d) { d.assignSplitTier(SentenceSplitter::Tier::original); },
@@ -186,15 +157,6 @@ TEST(SubtitleState, EqualCueListAndSelectionNotifyNobody)
     EXPECT_EQ(selectionSpy.count(), 1);
     EXPECT_EQ(countSpy.count(), 0);
     EXPECT_EQ(doc.selectionCount(), 1);
-}
-
-TEST(SubtitleState, TranslationProgressNotifiesOnEveryWrite)
-{
-    SubtitleState doc;
-    QSignalSpy spy(&doc, &SubtitleState::translationProgressChanged);
-    doc.setTranslationProgress(SubtitleState::TranslationProgress{0, 3});
-    doc.setTranslationProgress(SubtitleState::TranslationProgress{0, 3});
-    EXPECT_EQ(spy.count(), 2);
 }
 
 TEST(SubtitleState, HasTranslationCountsAnEmptyTranslation)

@@ -39,10 +39,10 @@ TEST(SubtitleStatistics, EstimateIsZeroOnlyWhenTheRunWouldStayLocal)
         for (qsizetype i = 0; i < simplifiedLines.size(); ++i)
             cues << cue(double(i), double(i + 1), simplifiedLines[i]);
         doc.setCues(cues);
-        doc.setTargetLanguageName(test.target);
-        doc.setChineseScriptMode(test.mode);
-        doc.setSelectedProvider(test.provider);
-        const SubtitleStatsRow row = doc.statisticsRow(QStringLiteral("clip.mp4"), 12.5);
+        doc.translationRun().setTargetLanguageName(test.target);
+        doc.translationRun().setChineseScriptMode(test.mode);
+        doc.translationRun().setSelectedProvider(test.provider);
+        const SubtitleStatsRow row = doc.translationRun().statisticsRow(QStringLiteral("clip.mp4"), 12.5);
         EXPECT_EQ(row.fileName, QStringLiteral("clip.mp4"));
         EXPECT_EQ(row.durationSeconds, 12.5);
         EXPECT_EQ(row.cueCount, 4);
@@ -57,7 +57,7 @@ TEST(SubtitleStatistics, CountsUserPerceivedCharactersAndKeepsAMissingDuration)
     SubtitleState doc;
     // A family emoji is one character of several code points.
     doc.setCues({cue(0, 1, QStringLiteral("ok 👨‍👩‍👧")), cue(1, 2, QStringLiteral("é"))});
-    const SubtitleStatsRow row = doc.statisticsRow(QStringLiteral("movie.part1.mkv"), std::nullopt);
+    const SubtitleStatsRow row = doc.translationRun().statisticsRow(QStringLiteral("movie.part1.mkv"), std::nullopt);
     EXPECT_EQ(row.characters, 5);
     EXPECT_EQ(row.durationSeconds, std::nullopt);
 }
@@ -68,9 +68,9 @@ TEST(SubtitleStatistics, CharactersLeaveOutMarkupTheEstimateDoesNot)
 {
     SubtitleState doc;
     // Into English: a translation the service is sent, not a change of script.
-    doc.setTargetLanguageName(QStringLiteral("English"));
+    doc.translationRun().setTargetLanguageName(QStringLiteral("English"));
     doc.setCues({cue(0, 1, QStringLiteral("{\\an8}<i>你好</i>")), cue(1, 2, QStringLiteral("<b>ab</b>"))});
-    const SubtitleStatsRow row = doc.statisticsRow(QStringLiteral("clip.mp4"), 2.0);
+    const SubtitleStatsRow row = doc.translationRun().statisticsRow(QStringLiteral("clip.mp4"), 2.0);
     EXPECT_EQ(row.characters, 4);
     EXPECT_EQ(row.translationCharacters, 15 + 9);
 }

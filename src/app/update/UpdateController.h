@@ -45,7 +45,6 @@ public:
     void allowLoopbackHttpForTesting();
 
     QUrl feed() const { return feed_; }
-    QString currentVersion() const { return currentVersion_; }
 
     // False while a check is running.
     bool canCheckForUpdates() const;

@@ -34,8 +34,6 @@ public:
     };
     const QList<Picture> &pictures() const { return pictures_; }
 
-    // The band's size: every picture's size, even on both sides.
-    QSize pictureSize() const { return sequence_.band().size(); }
     // One image of the sequence as a packed yuva420p picture (Y, U, V,
     // then alpha), its colours un-premultiplied as ffmpeg expects.
     QByteArray picture(qsizetype image) const;

@@ -17,9 +17,6 @@ public:
 
     std::optional<Snapshot> parseProgressLine(const QString &line);
 
-    std::optional<double> outTimeSeconds() const { return outTimeSeconds_; }
-    std::optional<double> speedFactor() const { return speedFactor_; }
-
     // The whole text must be a number in the C locale, as strtod reads it.
     static std::optional<double> parseNumber(const QString &text);
     // ffmpeg pads its key=value output with spaces and tabs only.

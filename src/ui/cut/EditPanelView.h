@@ -108,7 +108,6 @@ public:
 
     // --- parts, for the host and for tests -------------------------------------
     CutFilmStrip *filmStrip() const { return strip_; }
-    QPushButton *splitButton() const { return splitButton_; }
     QPushButton *deleteButton() const { return deleteButton_; }
     QPushButton *exportButton() const { return exportButton_; }
     QAction *undoAction() const { return undoAction_; }

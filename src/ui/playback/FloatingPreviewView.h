@@ -18,7 +18,6 @@ class FloatingPreviewView : public QWidget {
 public:
     FloatingPreviewView(AppState &app, SubtitleOverlayFactory subtitleOverlay = {}, QWidget *parent = nullptr);
 
-    bool isAdjustingSubtitlePosition() const { return isAdjustingSubtitlePosition_; }
     void setAdjustingSubtitlePosition(bool adjusting);
     // The host window this view watches, once shown in one.
     QWidget *hostWindow() const { return host_; }

@@ -49,9 +49,7 @@ public:
 
     bool isPlaying() const { return isPlaying_; }
     bool hasTimeObserver() const { return timer_ != nullptr; }
-    bool isShowingPlaybackSettings() const { return showPlaybackSettings_; }
     const QList<PlayerAudioTrack> &audioOptions() const { return audioOptions_; }
-    const std::optional<PlayerAudioTrack> &selectedAudioOption() const { return selectedAudioOption_; }
     QToolButton *button(int number) const; // 1…8, left to right
     QFrame *settingsPopup() const { return popup_; }
 

@@ -80,12 +80,13 @@ private:
     bool pending_ = false;
 };
 
-void standardExport(AppState &app, std::function<void()> finished, QWidget *window)
+void standardExport(AppState &app, std::function<void()> finished, QWidget *window,
+                    std::shared_ptr<DesktopServices> desktop)
 {
     auto exporter = std::make_shared<DiagnosticReportExporter>();
     auto ui = std::make_shared<PromptsDiagnosticReportUi>(
         std::make_shared<DialogPrompts>([window = QPointer<QWidget>(window)]() -> QWidget * { return window; }),
-        DesktopServices::standard());
+        std::move(desktop));
     QPointer<AppState> model(&app);
     exporter->exportReport(
         [model] { return model ? diagnosticAppFacts(*model) : DiagnosticAppFacts{}; }, ui,
@@ -118,15 +119,17 @@ PreferencesView::PreferencesView(AppState &app, Services services, QWidget *pare
         services_.updater = &AppUpdater::shared();
     if (!services_.updatePrompt)
         services_.updatePrompt = std::make_shared<MessageBoxUpdatePrompt>(this);
+    if (!services_.desktop)
+        services_.desktop = DesktopServices::standard();
     if (!services_.exportLog)
         services_.exportLog = [this](AppState &model, std::function<void()> finished) {
-            standardExport(model, std::move(finished), window());
+            standardExport(model, std::move(finished), window(), services_.desktop);
         };
     if (!services_.localModels)
         services_.localModels = [this](AppState &) -> QWidget * {
             // The application's one store, so downloads started here show everywhere.
             modelPrompts_ = std::make_shared<DialogPrompts>([this]() -> QWidget * { return window(); });
-            return new LocalModelsSettingsSection(LocalModelStore::shared(), *modelPrompts_, DesktopServices::standard());
+            return new LocalModelsSettingsSection(LocalModelStore::shared(), *modelPrompts_, services_.desktop);
         };
     if (!services_.versionTexts)
         services_.versionTexts = [] { return std::pair{AppInfo::shortVersion(), AppInfo::buildNumber()}; };

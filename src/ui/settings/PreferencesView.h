@@ -13,6 +13,7 @@
 
 class AppState;
 class AppUpdater;
+class DesktopServices;
 class Prompts;
 class QLabel;
 class QPushButton;
@@ -40,6 +41,8 @@ public:
         std::function<void()> openNotificationSettings; // the desktop's notification settings
         AppUpdater *updater = nullptr;                  // AppUpdater::shared()
         std::shared_ptr<UpdatePrompt> updatePrompt;     // message boxes
+        // Shows the exported log and the models' folder; DesktopServices::standard().
+        std::shared_ptr<DesktopServices> desktop;
         // Starts the log export; `finished` runs on the main thread at its end.
         std::function<void(AppState &, std::function<void()> finished)> exportLog;
         // The local-models group (the offline models over the shared store).

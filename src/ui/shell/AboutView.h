@@ -85,7 +85,6 @@ public:
     // The divider under each row; none under the last.
     QList<QWidget *> dividers() const { return dividers_; }
     LicenseNoticeSheet *presentedSheet() const { return sheet_; }
-    QLabel *versionLabel() const { return version_; }
 
     // Presents the notice sheet of the component at `index`.
     void select(int index);

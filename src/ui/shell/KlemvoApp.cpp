@@ -67,10 +67,13 @@ KlemvoApp::Role KlemvoApp::claim(const LaunchRequest &request)
                 reportActionWithoutFiles();
         },
         [this] { bringToFront(); }, this);
-    automation_ = new AutomationBusObject(options_.automation, this);
+    QList<QPair<QString, QObject *>> objects{{KlemvoBus::applicationPath, application_}};
+    if (options_.automation) {
+        automation_ = new AutomationBusObject(options_.automation, this);
+        objects.append({KlemvoBus::automationPath, automation_});
+    }
 
-    const SingleInstance::Claim claimed = SingleInstance::claim(
-        bus_, {{KlemvoBus::applicationPath, application_}, {KlemvoBus::automationPath, automation_}});
+    const SingleInstance::Claim claimed = SingleInstance::claim(bus_, objects);
     switch (claimed) {
     case SingleInstance::Claim::primary:
         return Role::primary;

@@ -37,7 +37,9 @@ public:
         ShellViews views;
         // The model a launch makes; needed before launch().
         ApplicationModel::Factory makeModel;
-        std::function<AutomationActions::Environment()> automation = &AutomationActions::Environment::standard;
+        // What the automation actions on the bus convert with; none offers
+        // no automation.
+        std::function<AutomationActions::Environment()> automation;
         // Off in tests that run inside a test program.
         bool startsDiagnosticSession = true;
         bool mainWindowQuitsApplication = true;
@@ -69,6 +71,7 @@ public:
     WindowScenes *windows() const { return windows_.get(); }
     MainWindow *mainWindow() const;
     QuitSequence &quitSequence() { return quit_; }
+    // None before claim() and when the options offer no automation.
     AutomationBusObject *automation() const { return automation_; }
     const QString &forwardError() const { return forwardError_; }
 

@@ -32,7 +32,6 @@ public:
 
     // Whether quitting may go ahead now.
     bool mayQuit();
-    bool hasAgreed() const { return agreed_; }
 
     // The question as a warning box over `parent`: "退出" and "取消", with
     // 取消 the default, so Return (or Esc) keeps the work.

@@ -27,7 +27,6 @@ public:
     QUuid itemID() const { return id_; }
     bool isSelected() const { return selected_; }
     void setSelected(bool selected);
-    ElidedLabel *nameLabel() const { return name_; }
 
 Q_SIGNALS:
     void clicked(Qt::KeyboardModifiers modifiers);
@@ -66,7 +65,6 @@ public:
     QString headerText() const;
     QList<SidebarRow *> rows() const;
     SidebarRow *row(const QUuid &id) const { return rowsByID_.value(id); }
-    QLabel *versionLabel() const { return version_; }
 
     // A click on a row with these modifiers: Shift extends (adding with
     // Ctrl as well), Ctrl toggles, anything else selects only that file.

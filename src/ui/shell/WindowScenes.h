@@ -39,8 +39,6 @@ public:
     WindowScenes(AppState &app, ShellViews views, QObject *parent = nullptr);
     ~WindowScenes() override;
 
-    // The scenes in declaration order.
-    const QList<Scene> &scenes() const { return scenes_; }
     const Scene *scene(const QString &id) const;
 
     // Brings the window forward, making it first when it does not exist.

@@ -4,7 +4,6 @@
 #include "ui/widgets/SymbolIcon.h"
 #include "ui/widgets/ViewStyle.h"
 
-#include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -20,13 +19,9 @@ QFont titleFont(const ControlMetrics &metrics)
 PrimaryButton::PrimaryButton(const QString &icon, const QString &title,
                                              const ControlMetrics &metrics, const QString &help,
                                              std::function<void()> action, QWidget *parent)
-    : QAbstractButton(parent), icon_(icon), metrics_(metrics)
+    : PaintedButton(parent), icon_(icon), metrics_(metrics)
 {
-    setText(title);
-    setToolTip(help);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    if (action)
-        connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
+    setCommand(title, help, std::move(action));
 }
 
 QSize PrimaryButton::sizeHint() const
@@ -37,13 +32,6 @@ QSize PrimaryButton::sizeHint() const
     return QSizeF(std::ceil(width + 2 * (metrics_.commandHorizontalPadding + 4)),
                   std::ceil(height + 2 * metrics_.commandVerticalPadding))
         .toSize();
-}
-
-bool PrimaryButton::event(QEvent *event)
-{
-    if (event->type() == QEvent::EnabledChange)
-        update();
-    return QAbstractButton::event(event);
 }
 
 void PrimaryButton::paintEvent(QPaintEvent *)

@@ -1,15 +1,14 @@
 #pragma once
 
 #include "app/ControlMetrics.h"
-
-#include <QAbstractButton>
+#include "ui/widgets/PaintedButton.h"
 
 #include <functional>
 
 // The filled call to action: white symbol and semibold title on the accent
 // colour, which fades to 0.4 while the button (or a container) is disabled.
 // No hover look.
-class PrimaryButton : public QAbstractButton {
+class PrimaryButton : public PaintedButton {
     Q_OBJECT
 public:
     PrimaryButton(const QString &icon, const QString &title, const ControlMetrics &metrics,
@@ -20,10 +19,8 @@ public:
     static constexpr double disabledOpacity = 0.4;
 
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
-    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:

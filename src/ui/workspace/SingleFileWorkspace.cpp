@@ -19,7 +19,7 @@
 #include "ui/subtitles/commands/SubtitleHintPopoverButton.h"
 #include "ui/subtitles/panel/SubtitlePanelView.h"
 #include "ui/widgets/PrimaryButton.h"
-#include "ui/subtitles/placeholder/SubtitleWorkspacePlaceholder.h"
+#include "ui/subtitles/emptyeditor/SubtitleEmptyEditorView.h"
 #include "ui/widgets/DialogPrompts.h"
 #include "ui/widgets/ElidedLabel.h"
 #include "ui/widgets/FlowLayout.h"
@@ -208,7 +208,7 @@ void SingleFileWorkspace::refresh()
                                               localized("精确截取、分割和调整视频片段"), localized("选择视频…"), false},
                                              [this](bool multiple) { app_.presentOpenPanel(multiple); });
         } else {
-            content = container(new SubtitleWorkspacePlaceholder(app_));
+            content = container(new SubtitleEmptyEditorView(app_));
         }
         break;
     case Area::loading:
@@ -373,6 +373,7 @@ void SingleFileWorkspace::subtitleLayout(QVBoxLayout *column, const MediaItem &i
     // The export sheet the panel presents for "压制视频" asks through the workspace's dialogs.
     SubtitlePanelView::ExportServices exportServices;
     exportServices.prompts = services_.prompts;
+    exportServices.desktop = services_.desktop;
     exportServices.switchToQueue = [this] { openQueue(); };
     subtitlePanel_->setExportServices(std::move(exportServices));
     row->addWidget(subtitlePanel_, 1);

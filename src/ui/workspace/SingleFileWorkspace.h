@@ -15,6 +15,7 @@
 
 class WorkspaceSessionKeeper;
 class AppState;
+class DesktopServices;
 class EditPanelView;
 class PlaybackTransportBar;
 class Prompts;
@@ -33,7 +34,7 @@ class PreviewViewState;
 
 // The shell of the edit and subtitle modes, which work on one file at a
 // time. From the selection it shows a notice for several selected files, the
-// empty or placeholder workspace for none, or the file's workspace: its
+// empty workspace for none (the subtitle mode's empty editor), or the file's workspace: its
 // preview (the edit stage, or the subtitle preview box with the transport
 // bar and the cue editor under it), a summary line with the mode's commands,
 // and the mode's panel (the cut panel, or the subtitle side panel). Files it
@@ -61,6 +62,8 @@ public:
         std::function<void(const QString &)> openWindow;
         std::function<void(const QString &)> closeWindow;
         std::shared_ptr<Prompts> prompts; // dialogs over this window when null
+        // Where the export sheet shows a finished file; the session's desktop when null.
+        std::shared_ptr<DesktopServices> desktop;
         SettingsStore *defaults = nullptr; // the application's settings when null
         SubtitleImportGenerateBar::Services importBar;
         // Keeps each file's subtitle panel state (export options, drafts)

@@ -352,7 +352,7 @@ TEST_F(PreviewPictureTest, TheLiveSubtitleTurnsWithThePicture)
     player->setFrame(plain);
     player->setPosition(1);
     SubtitleState *document = app->subtitleState(chosen.id);
-    document->setFontSize(60);
+    document->burnStyle().setFontSize(60);
     SubtitlePreviewBox *box = showBox();
     EXPECT_FALSE(box->picture()->frame()->overlay()) << "no cues, no layer";
 

@@ -84,7 +84,7 @@ protected:
         options.startsDiagnosticSession = false;
         options.mainWindowQuitsApplication = false;
         options.automation = [this] {
-            AutomationActions::Environment environment = AutomationActions::Environment::standard();
+            AutomationActions::Environment environment = AutomationActions::Environment::standard(FFmpegTranscodeEngine::shared());
             environment.store = store.get();
             return environment;
         };

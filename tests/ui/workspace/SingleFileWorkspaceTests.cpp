@@ -23,7 +23,7 @@
 #include "ui/subtitles/panel/SubtitleImportGenerateBar.h"
 #include "ui/subtitles/panel/SubtitlePanelView.h"
 #include "ui/widgets/PrimaryButton.h"
-#include "ui/subtitles/placeholder/SubtitleWorkspacePlaceholder.h"
+#include "ui/subtitles/emptyeditor/SubtitleEmptyEditorView.h"
 #include "ui/widgets/ElidedLabel.h"
 #include "ui/widgets/ViewStyle.h"
 #include "workspace/PreviewViewState.h"
@@ -218,9 +218,9 @@ TEST_F(WorkspaceTest, TheModeAreaFollowsTheSelectionInBothKinds)
                     QTest::mouseClick(empty->chooseButton(), Qt::LeftButton);
                     ASSERT_FALSE(openPanel->requests.empty());
                     EXPECT_FALSE(openPanel->requests.back().allowsMultipleSelection) << "one file to cut";
-                    EXPECT_FALSE(view->findChild<SubtitleWorkspacePlaceholder *>());
+                    EXPECT_FALSE(view->findChild<SubtitleEmptyEditorView *>());
                 } else {
-                    EXPECT_TRUE(view->findChild<SubtitleWorkspacePlaceholder *>());
+                    EXPECT_TRUE(view->findChild<SubtitleEmptyEditorView *>());
                     EXPECT_FALSE(view->findChild<EmptyWorkspaceView *>());
                 }
             }

@@ -67,10 +67,10 @@ BatchFolderCard::BatchFolderCard(BatchTabContext context, QWidget *parent) : QWi
     BatchSubtitleManager &manager = context_.manager;
     // The switch goes through the list's setter, which rescans on a change.
     connect(includeSubfolders_, &QCheckBox::toggled, this, [this](bool on) {
-        if (on != context_.manager.intake().includeSubfolders())
-            context_.manager.intake().setIncludeSubfolders(on);
+        if (on != context_.intake.includeSubfolders())
+            context_.intake.setIncludeSubfolders(on);
     });
-    BatchIntake &intake = manager.intake();
+    BatchIntake &intake = context_.intake;
     connect(rescan_, &QPushButton::clicked, &intake, &BatchIntake::rescan);
     connect(chooseFolder_, &QPushButton::clicked, &intake, &BatchIntake::chooseFolder);
     connect(addVideos_, &QPushButton::clicked, &intake, &BatchIntake::addVideos);
@@ -96,21 +96,21 @@ void BatchFolderCard::refresh()
         addedCount_->setText(localizedFormat("直接加入的 %1$@ 个视频（没有绑定文件夹）",
                                              {QString::number(manager.items().size())}));
 
-    const bool readAll = manager.intake().scanState().kind != BatchIntake::ScanState::Kind::ready
-                         || manager.intake().scanState().message.isEmpty();
+    const bool readAll = context_.intake.scanState().kind != BatchIntake::ScanState::Kind::ready
+                         || context_.intake.scanState().message.isEmpty();
     scanNotice_->setVisible(!readAll);
     if (!readAll)
-        scanNotice_->setText(manager.intake().scanState().message.text());
+        scanNotice_->setText(context_.intake.scanState().message.text());
 
     // Without a source the empty state below offers the ways in.
     controls_->setVisible(hasFolder || hasItems);
     const bool busy = manager.isBusy();
-    const bool scanning = manager.intake().scanState().kind == BatchIntake::ScanState::Kind::scanning;
+    const bool scanning = context_.intake.scanState().kind == BatchIntake::ScanState::Kind::scanning;
     includeSubfolders_->setVisible(hasFolder);
     includeSubfolders_->setEnabled(!busy && !scanning);
     {
         const QSignalBlocker quiet(includeSubfolders_);
-        includeSubfolders_->setChecked(manager.intake().includeSubfolders());
+        includeSubfolders_->setChecked(context_.intake.includeSubfolders());
     }
     rescan_->setVisible(hasFolder);
     rescan_->setEnabled(!busy && !scanning);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "batch/BatchRunControl.h"
+#include "batch/BatchRunValues.h"
 #include "batch/BatchSubtitleTypes.h"
 
 #include <QAbstractListModel>
@@ -12,6 +12,7 @@
 #include <optional>
 
 class BatchBusyWatch;
+class BatchRunControl;
 class BatchSubtitleManager;
 class BatchTabState;
 class FrameRefresh;
@@ -33,10 +34,10 @@ public:
         bool selected = false;
         bool focused = false;
         bool busy = false;
-        std::optional<BatchRunControl::ActiveProgress> progress; // only on the active row
+        std::optional<BatchActiveProgress> progress; // only on the active row
     };
 
-    BatchItemListModel(BatchSubtitleManager &manager, BatchTabState &state, BatchBusyWatch &busy,
+    BatchItemListModel(BatchSubtitleManager &manager, BatchRunControl &run, BatchTabState &state, BatchBusyWatch &busy,
                        QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -66,6 +67,7 @@ private:
     void repaintAll();
 
     BatchSubtitleManager &manager_;
+    BatchRunControl &run_;
     BatchTabState &state_;
     BatchBusyWatch &busy_;
     QList<BatchSubtitleItem> visible_;

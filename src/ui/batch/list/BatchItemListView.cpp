@@ -1,7 +1,9 @@
 #include "ui/batch/list/BatchItemListView.h"
 
 #include "app/DesktopServices.h"
+#include "batch/BatchOutputs.h"
 #include "batch/BatchReadiness.h"
+#include "batch/BatchRunControl.h"
 #include "batch/BatchSubtitleManager.h"
 #include "services/Localization.h"
 #include "ui/batch/tabkit/BatchBusyWatch.h"
@@ -19,7 +21,7 @@ BatchItemListView::BatchItemListView(BatchTabContext context, std::shared_ptr<De
     : BatchRowListView(parent), context_(context), desktop_(std::move(desktop))
 {
     setObjectName(QStringLiteral("batchItemList"));
-    model_ = new BatchItemListModel(context.manager, context.state, context.busy, this);
+    model_ = new BatchItemListModel(context.manager, context.run, context.state, context.busy, this);
     delegate_ = new BatchItemDelegate(*model_, this);
     setModel(model_);
     setItemDelegate(delegate_);
@@ -71,7 +73,7 @@ void BatchItemListView::activate(const QString &relativePath, BatchItemDelegate:
         return;
     case BatchItemDelegate::Hit::changeOutputFolder:
         if (!busy)
-            context_.manager.outputs().chooseOutputFolder();
+            context_.outputs.chooseOutputFolder();
         return;
     case BatchItemDelegate::Hit::row:
         focusPreview(relativePath);
@@ -100,13 +102,12 @@ void BatchItemListView::focusPreview(const QString &relativePath)
 
 void BatchItemListView::retryItem(const QString &relativePath)
 {
-    BatchSubtitleManager &manager = context_.manager;
     const QSet<QString> ids{relativePath};
-    const bool recognition = manager.readiness().needsRecognition(ids);
-    manager.readiness().refreshLocalTranscribeOptions();
-    const QList<LocalModelID> missing = manager.readiness().missingLocalModels(recognition, true);
-    const auto start = [&manager, &state = context_.state, ids] {
-        state.setRunningTask(manager.run().retryFailed(ids));
+    const bool recognition = context_.readiness.needsRecognition(ids);
+    context_.readiness.refreshLocalTranscribeOptions();
+    const QList<LocalModelID> missing = context_.readiness.missingLocalModels(recognition, true);
+    const auto start = [&run = context_.run, &state = context_.state, ids] {
+        state.setRunningTask(run.retryFailed(ids));
     };
     if (!missing.isEmpty()) {
         BatchTabState::ModelGate gate;

@@ -18,7 +18,6 @@ public:
     BatchItemListView(BatchTabContext context, std::shared_ptr<DesktopServices> desktop, QWidget *parent = nullptr);
 
     BatchItemListModel &listModel() const { return *model_; }
-    BatchItemDelegate &delegate() const { return *delegate_; }
     // Where the row of an item lies in the viewport; empty when not shown.
     QRect rowRect(const QString &relativePath) const;
     BatchItemDelegate::Geometry rowGeometry(const QString &relativePath) const;

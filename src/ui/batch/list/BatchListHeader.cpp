@@ -1,5 +1,6 @@
 #include "ui/batch/list/BatchListHeader.h"
 
+#include "batch/BatchRunEstimation.h"
 #include "batch/BatchSubtitleManager.h"
 #include "services/Localization.h"
 #include "ui/batch/tabkit/BatchBusyWatch.h"
@@ -146,7 +147,7 @@ void BatchListHeader::selectOnlyUnfinished()
 void BatchListHeader::exportSubtitleStats()
 {
     if (saveLocation_)
-        ::exportSubtitleStats(context_.manager, context_.state, *saveLocation_);
+        ::exportSubtitleStats(context_.manager, context_.estimation, context_.state, *saveLocation_);
 }
 
 void BatchListHeader::refresh()

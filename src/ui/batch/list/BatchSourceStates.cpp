@@ -63,8 +63,8 @@ BatchEmptyState::BatchEmptyState(BatchTabContext context, QWidget *parent) : QWi
     buttons->addStretch(1);
     column->addSpacing(4);
     column->addLayout(buttons);
-    connect(chooseFolder, &QPushButton::clicked, &context.manager.intake(), &BatchIntake::chooseFolder);
-    connect(addVideos, &QPushButton::clicked, &context.manager.intake(), &BatchIntake::addVideos);
+    connect(chooseFolder, &QPushButton::clicked, &context.intake, &BatchIntake::chooseFolder);
+    connect(addVideos, &QPushButton::clicked, &context.intake, &BatchIntake::addVideos);
 
     QLabel *tip = batchstyle::label(localized("也可以直接把视频拖进这个窗口——只想转几个的时候不必先整理出一个文件夹。\n"
                                               "拖文件夹进来则等于扫描那个文件夹。"),
@@ -103,14 +103,14 @@ BatchScanningState::BatchScanningState(BatchTabContext context, QWidget *parent)
     column->addWidget(note);
     column->addStretch(1);
 
-    connect(cancel, &QPushButton::clicked, &context_.manager.intake(), &BatchIntake::stopScan);
-    (new FrameRefresh(this, [this] { refresh(); }))->follow(context_.manager.intake(), {&BatchIntake::scanProgressChanged});
+    connect(cancel, &QPushButton::clicked, &context_.intake, &BatchIntake::stopScan);
+    (new FrameRefresh(this, [this] { refresh(); }))->follow(context_.intake, {&BatchIntake::scanProgressChanged});
     refresh();
 }
 
 void BatchScanningState::refresh()
 {
-    const std::optional<BatchIntake::ScanProgress> &progress = context_.manager.intake().scanProgress();
+    const std::optional<BatchIntake::ScanProgress> &progress = context_.intake.scanProgress();
     const bool counted = progress && progress->total >= 1;
     spinner_->setVisible(!counted);
     bar_->setVisible(counted);
@@ -148,13 +148,13 @@ BatchScanFailedState::BatchScanFailedState(BatchTabContext context, QWidget *par
     buttons->addStretch(1);
     column->addLayout(buttons);
     column->addStretch(1);
-    connect(retry, &QPushButton::clicked, &context_.manager.intake(), &BatchIntake::rescan);
-    connect(clear, &QPushButton::clicked, &context_.manager.intake(), &BatchIntake::clearList);
-    (new FrameRefresh(this, [this] { refresh(); }))->follow(context_.manager.intake(), {&BatchIntake::scanStateChanged});
+    connect(retry, &QPushButton::clicked, &context_.intake, &BatchIntake::rescan);
+    connect(clear, &QPushButton::clicked, &context_.intake, &BatchIntake::clearList);
+    (new FrameRefresh(this, [this] { refresh(); }))->follow(context_.intake, {&BatchIntake::scanStateChanged});
     refresh();
 }
 
 void BatchScanFailedState::refresh()
 {
-    message_->setText(context_.manager.intake().scanState().message.text());
+    message_->setText(context_.intake.scanState().message.text());
 }

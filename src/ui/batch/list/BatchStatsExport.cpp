@@ -20,9 +20,10 @@ std::optional<QString> BatchStatsSaveLocation::chooseSaveLocation(const SaveLoca
     return chosen->toLocalFile();
 }
 
-void exportSubtitleStats(const BatchSubtitleManager &manager, BatchTabState &state, SaveLocationChoosing &chooser)
+void exportSubtitleStats(const BatchSubtitleManager &manager, const BatchRunEstimation &estimation, BatchTabState &state,
+                         SaveLocationChoosing &chooser)
 {
-    const QList<SubtitleStatsRow> rows = manager.estimation().subtitleStatsRows();
+    const QList<SubtitleStatsRow> rows = estimation.subtitleStatsRows();
     if (rows.isEmpty()) {
         state.setStatsExportMessage(localizedMessage("还没有勾选任何条目，没有可统计的内容"));
         return;

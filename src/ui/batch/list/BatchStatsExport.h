@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class BatchRunEstimation;
 class BatchSubtitleManager;
 class BatchTabState;
 class Prompts;
@@ -21,4 +22,5 @@ private:
 // Writes the statistics of the ticked items as CSV and leaves the outcome
 // in the tab state: a reason, or nothing once a file was written or the
 // user cancelled.
-void exportSubtitleStats(const BatchSubtitleManager &manager, BatchTabState &state, SaveLocationChoosing &chooser);
+void exportSubtitleStats(const BatchSubtitleManager &manager, const BatchRunEstimation &estimation, BatchTabState &state,
+                         SaveLocationChoosing &chooser);

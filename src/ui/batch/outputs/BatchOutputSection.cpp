@@ -133,12 +133,12 @@ BatchOutputSection::BatchOutputSection(BatchTabContext context, QWidget *parent)
     openFolder_ = new QPushButton(localized("打开输出文件夹"), folderLine_);
     openFolder_->setObjectName(QStringLiteral("batchOpenOutputFolder"));
     connect(openFolder_, &QPushButton::clicked, this, [this] {
-        BatchRunActions::runBatchAction(context_, [](BatchSubtitleManager &manager) { manager.outputs().revealOutputFolder(); });
+        BatchRunActions::runBatchAction(context_, [this](BatchSubtitleManager &) { context_.outputs.revealOutputFolder(); });
     });
     changeFolder_ = new QPushButton(localized("更改输出位置…"), folderLine_);
     changeFolder_->setObjectName(QStringLiteral("batchChangeOutputFolder"));
     connect(changeFolder_, &QPushButton::clicked, this, [this] {
-        BatchRunActions::runBatchAction(context_, [](BatchSubtitleManager &manager) { manager.outputs().chooseOutputFolder(); });
+        BatchRunActions::runBatchAction(context_, [this](BatchSubtitleManager &) { context_.outputs.chooseOutputFolder(); });
     });
     buttons->addWidget(openFolder_);
     buttons->addWidget(changeFolder_);
@@ -148,7 +148,7 @@ BatchOutputSection::BatchOutputSection(BatchTabContext context, QWidget *parent)
     for (auto signal : {&BatchSubtitleManager::styleChanged, &BatchSubtitleManager::folderURLChanged})
         connect(&context_.manager, signal, this, &BatchOutputSection::refresh);
     for (auto signal : {&BatchOutputs::outputFolderURLChanged, &BatchOutputs::customOutputFolderURLChanged})
-        connect(&context_.manager.outputs(), signal, this, &BatchOutputSection::refresh);
+        connect(&context_.outputs, signal, this, &BatchOutputSection::refresh);
     // The folder appears on disk when the first output lands.
     (new FrameRefresh(this, [this] { refresh(); }))->follow(context_.manager, {&BatchSubtitleManager::itemsChanged});
     connect(&context_.busy, &BatchBusyWatch::busyChanged, this, &BatchOutputSection::refresh);
@@ -169,11 +169,11 @@ void BatchOutputSection::refresh()
     for (QWidget *locked : {static_cast<QWidget *>(container_), static_cast<QWidget *>(naming_),
                             static_cast<QWidget *>(location_), static_cast<QWidget *>(changeFolder_)})
         locked->setEnabled(!busy);
-    namingExample_->setText(manager.outputs().namingExample());
-    description_->setText(manager.outputs().outputDescription());
+    namingExample_->setText(context_.outputs.namingExample());
+    description_->setText(context_.outputs.outputDescription());
     description_->setToolTip(outputDescriptionTooltip(style.outputLocation));
-    folderLine_->setVisible(showsOutputFolderLine(manager));
-    const bool exists = manager.outputs().outputFolderExists();
+    folderLine_->setVisible(showsOutputFolderLine(manager, context_.outputs));
+    const bool exists = context_.outputs.outputFolderExists();
     openFolder_->setEnabled(exists);
     openFolder_->setToolTip(openFolderTooltip(exists));
 }

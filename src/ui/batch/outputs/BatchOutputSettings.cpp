@@ -1,5 +1,6 @@
 #include "ui/batch/outputs/BatchOutputSettings.h"
 
+#include "batch/BatchDiskStages.h"
 #include "batch/BatchOptions.h"
 #include "batch/BatchOutputs.h"
 #include "batch/BatchSubtitleManager.h"
@@ -15,7 +16,7 @@ template <typename Change> void changeStyle(BatchTabContext context, Change chan
     change(style);
     context.manager.setStyle(style);
     if (refreshesStages)
-        context.manager.refreshStagesFromDisk();
+        context.diskStages.refreshStagesFromDisk();
 }
 
 } // namespace
@@ -68,9 +69,9 @@ QString outputDescriptionTooltip(BatchOutputLocation location)
     return text;
 }
 
-bool showsOutputFolderLine(const BatchSubtitleManager &manager)
+bool showsOutputFolderLine(const BatchSubtitleManager &manager, const BatchOutputs &outputs)
 {
-    return manager.style().outputLocation != BatchOutputLocation::sourceFolder && !manager.outputs().outputFolderURL().isEmpty();
+    return manager.style().outputLocation != BatchOutputLocation::sourceFolder && !outputs.outputFolderURL().isEmpty();
 }
 
 QString openFolderTooltip(bool folderExists)

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+class BatchOutputs;
 class BatchSubtitleManager;
 
 // What the output card writes and explains. Quality changes only how a
@@ -27,7 +28,7 @@ QString namingTooltip();
 QString outputDescriptionTooltip(BatchOutputLocation location);
 // The open / change folder line: outputs go to a folder of their own and
 // that folder is known.
-bool showsOutputFolderLine(const BatchSubtitleManager &manager);
+bool showsOutputFolderLine(const BatchSubtitleManager &manager, const BatchOutputs &outputs);
 // The tooltip of "打开输出文件夹": why it cannot be used yet, or none.
 QString openFolderTooltip(bool folderExists);
 

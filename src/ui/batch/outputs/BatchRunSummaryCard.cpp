@@ -32,10 +32,10 @@ BatchRunSummaryCard::BatchRunSummaryCard(BatchTabContext context, QWidget *paren
     headlineRow->addStretch(1);
     openFolder_ = new QPushButton(localized("打开输出文件夹"), this);
     openFolder_->setObjectName(QStringLiteral("batchRunSummaryOpenFolder"));
-    connect(openFolder_, &QPushButton::clicked, this, [this] { context_.manager.outputs().revealOutputFolder(); });
+    connect(openFolder_, &QPushButton::clicked, this, [this] { context_.outputs.revealOutputFolder(); });
     auto *close = new QPushButton(localized("关闭"), this);
     close->setObjectName(QStringLiteral("batchRunSummaryClose"));
-    connect(close, &QPushButton::clicked, this, [this] { context_.manager.run().setLastRunSummary(std::nullopt); });
+    connect(close, &QPushButton::clicked, this, [this] { context_.run.setLastRunSummary(std::nullopt); });
     headlineRow->addWidget(openFolder_);
     headlineRow->addWidget(close);
     column->addLayout(headlineRow);
@@ -50,21 +50,21 @@ BatchRunSummaryCard::BatchRunSummaryCard(BatchTabContext context, QWidget *paren
 
     (new FrameRefresh(this, [this] { refresh(); }))
         ->follow(context_.manager, {&BatchSubtitleManager::itemsChanged})
-        .follow(context_.manager.run(), {&BatchRunControl::lastRunSummaryChanged})
-        .follow(context_.manager.outputs(), {&BatchOutputs::outputFolderURLChanged});
+        .follow(context_.run, {&BatchRunControl::lastRunSummaryChanged})
+        .follow(context_.outputs, {&BatchOutputs::outputFolderURLChanged});
     refresh();
 }
 
 void BatchRunSummaryCard::refresh()
 {
-    const std::optional<BatchRunSummary> &summary = context_.manager.run().lastRunSummary();
+    const std::optional<BatchRunSummary> &summary = context_.run.lastRunSummary();
     if (!summary)
         return;
     const ThemePalette &colors = batchstyle::palette();
     headline_->setText(summary->headline());
     viewstyle::setTextColor(headline_, BatchListRules::summaryHeadlineColor(*summary));
-    openFolder_->setVisible(!context_.manager.outputs().outputFolderURL().isEmpty());
-    openFolder_->setEnabled(context_.manager.outputs().outputFolderExists());
+    openFolder_->setVisible(!context_.outputs.outputFolderURL().isEmpty());
+    openFolder_->setEnabled(context_.outputs.outputFolderExists());
 
     // The folder's state changes under the card; the figures and the note
     // only with a new summary, and the row is small enough to remake then.

@@ -1,5 +1,7 @@
 #include "ui/batch/prerun/BatchPreRunCheck.h"
 
+#include "batch/BatchOutputs.h"
+#include "batch/BatchRunControl.h"
 #include "batch/BatchRunEstimation.h"
 #include "batch/BatchSubtitleManager.h"
 
@@ -25,10 +27,10 @@ BatchPreRunCheck::Operations BatchPreRunCheck::Operations::of(BatchSubtitleManag
         if (guarded)
             guarded->stylePreview().renderStylePreviewSamples(std::move(done));
     };
-    operations.generateAndBurn = [guarded]() -> BatchRunControl::RunStop {
+    operations.generateAndBurn = [guarded]() -> BatchRunStop {
         return guarded ? guarded->run().generateAndBurn() : nullptr;
     };
-    operations.reburnSelected = [guarded]() -> BatchRunControl::RunStop {
+    operations.reburnSelected = [guarded]() -> BatchRunStop {
         return guarded ? guarded->run().reburnSelected() : nullptr;
     };
     return operations;

@@ -31,8 +31,8 @@ public:
         std::function<void()> chooseOutputFolder;
         std::function<void(EstimateDone)> makeRunEstimate;
         std::function<void(SamplesDone)> renderStylePreviewSamples;
-        std::function<BatchRunControl::RunStop()> generateAndBurn;
-        std::function<BatchRunControl::RunStop()> reburnSelected;
+        std::function<BatchRunStop()> generateAndBurn;
+        std::function<BatchRunStop()> reburnSelected;
 
         static Operations of(BatchSubtitleManager &manager);
     };

@@ -7,12 +7,12 @@
 
 #include <utility>
 
-BatchQueueListModel::BatchQueueListModel(BatchSubtitleManager &manager, QObject *parent)
-    : QAbstractListModel(parent), manager_(manager)
+BatchQueueListModel::BatchQueueListModel(BatchSubtitleManager &manager, BatchRunControl &run, QObject *parent)
+    : QAbstractListModel(parent), manager_(manager), run_(run)
 {
     frame_ = new FrameRefresh(this, [this] { sync(); });
     frame_->follow(manager_, {&BatchSubtitleManager::itemsChanged})
-        .follow(manager_.run(), {&BatchRunControl::activeProgressChanged});
+        .follow(run_, {&BatchRunControl::activeProgressChanged});
     // The stage texts also follow the subtitle mode, the target language
     // and which videos carry a subtitle track.
     frame_->follow(manager_, {&BatchSubtitleManager::styleChanged, &BatchSubtitleManager::embeddedSubtitleTracksChanged},
@@ -57,7 +57,7 @@ BatchQueueListModel::Row BatchQueueListModel::row(int index) const
     made.item = &shown_[index];
     made.number = index + 1;
     made.stageText = stageTexts_[index];
-    const std::optional<BatchRunControl::ActiveProgress> &active = manager_.run().activeProgress();
+    const std::optional<BatchActiveProgress> &active = run_.activeProgress();
     if (activePath_ == shown_[index].relativePath && active && active->relativePath == activePath_)
         made.progress = active;
     return made;
@@ -72,8 +72,8 @@ void BatchQueueListModel::sync()
 {
     QList<BatchSubtitleItem> next = BatchListRules::filteredItems(manager_.items(), filter_, QString());
     std::optional<QString> active;
-    if (manager_.run().activeProgress())
-        active = manager_.run().activeProgress()->relativePath;
+    if (run_.activeProgress())
+        active = run_.activeProgress()->relativePath;
     bool sameRows = next.size() == shown_.size();
     for (int index = 0; sameRows && index < next.size(); ++index)
         sameRows = next.at(index).relativePath == shown_.at(index).relativePath;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "batch/BatchRunControl.h"
+#include "batch/BatchRunValues.h"
 #include "ui/batch/tabkit/ListFilter.h"
 
 #include <QAbstractListModel>
@@ -10,6 +10,7 @@
 
 #include <optional>
 
+class BatchRunControl;
 class BatchSubtitleManager;
 class FrameRefresh;
 
@@ -25,10 +26,10 @@ public:
         const BatchSubtitleItem *item = nullptr;
         int number = 0; // 1-based, along the filtered list
         QString stageText;
-        std::optional<BatchRunControl::ActiveProgress> progress; // only on the active row
+        std::optional<BatchActiveProgress> progress; // only on the active row
     };
 
-    explicit BatchQueueListModel(BatchSubtitleManager &manager, QObject *parent = nullptr);
+    BatchQueueListModel(BatchSubtitleManager &manager, BatchRunControl &run, QObject *parent = nullptr);
 
     ListFilter::Value filter() const { return filter_; }
     void setFilter(ListFilter::Value filter);
@@ -48,6 +49,7 @@ private:
     void repaint(int row);
 
     BatchSubtitleManager &manager_;
+    BatchRunControl &run_;
     ListFilter::Value filter_ = ListFilter::all;
     QList<BatchSubtitleItem> shown_;
     QList<QString> stageTexts_;

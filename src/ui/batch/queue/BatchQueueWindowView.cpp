@@ -48,9 +48,9 @@ private:
 
 } // namespace
 
-BatchQueueWindowView::BatchQueueWindowView(BatchSubtitleManager &manager, std::shared_ptr<DesktopServices> desktop,
-                                           QWidget *parent)
-    : QWidget(parent), manager_(manager), desktop_(std::move(desktop))
+BatchQueueWindowView::BatchQueueWindowView(BatchSubtitleManager &manager, BatchRunControl &run,
+                                           std::shared_ptr<DesktopServices> desktop, QWidget *parent)
+    : QWidget(parent), manager_(manager), run_(run), desktop_(std::move(desktop))
 {
     setObjectName(QStringLiteral("batchQueueWindow"));
     setMinimumSize(520, 320);
@@ -133,7 +133,7 @@ BatchQueueWindowView::BatchQueueWindowView(BatchSubtitleManager &manager, std::s
     empty->addStretch(1);
     body_->addWidget(emptyState_);
 
-    model_ = new BatchQueueListModel(manager_, this);
+    model_ = new BatchQueueListModel(manager_, run_, this);
     auto *list = new QueueList(*this, this);
     list_ = list;
     list_->setObjectName(QStringLiteral("batchQueueList"));
@@ -157,7 +157,7 @@ BatchQueueWindowView::BatchQueueWindowView(BatchSubtitleManager &manager, std::s
     (new FrameRefresh(this, [this] { refreshHeader(); }))
         ->follow(manager_, {&BatchSubtitleManager::itemsChanged, &BatchSubtitleManager::selectedIDsChanged,
                             &BatchSubtitleManager::folderURLChanged, &BatchSubtitleManager::styleChanged})
-        .follow(manager_.run(), {&BatchRunControl::activeProgressChanged, &BatchRunControl::pauseChanged,
+        .follow(run_, {&BatchRunControl::activeProgressChanged, &BatchRunControl::pauseChanged,
                                  &BatchRunControl::isRunningChanged});
     refreshHeader();
 }
@@ -204,8 +204,8 @@ void BatchQueueWindowView::refreshHeader()
     setCount(failed_, localizedFormat("失败 %1$@", {QString::number(manager_.failedCount())}));
     setCount(ticked_, localizedFormat("已勾选 %1$@", {QString::number(manager_.selectedIDs().size())}));
 
-    const std::optional<BatchRunControl::ActiveProgress> &active = manager_.run().activeProgress();
-    const bool paused = manager_.run().isRunning() && manager_.run().isPaused();
+    const std::optional<BatchActiveProgress> &active = run_.activeProgress();
+    const bool paused = run_.isRunning() && run_.isPaused();
     const bool folder = !active && !paused && !manager_.folderURL().isEmpty();
     statusLine_->setVisible(active || paused || folder);
     if (active) {

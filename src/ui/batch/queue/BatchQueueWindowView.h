@@ -6,6 +6,7 @@
 #include <memory>
 
 class BatchQueueListModel;
+class BatchRunControl;
 class BatchSubtitleManager;
 class DesktopServices;
 class ElidedLabel;
@@ -22,7 +23,7 @@ class QStackedLayout;
 class BatchQueueWindowView final : public QWidget {
     Q_OBJECT
 public:
-    BatchQueueWindowView(BatchSubtitleManager &manager, std::shared_ptr<DesktopServices> desktop,
+    BatchQueueWindowView(BatchSubtitleManager &manager, BatchRunControl &run, std::shared_ptr<DesktopServices> desktop,
                          QWidget *parent = nullptr);
 
     BatchQueueListModel &listModel() const { return *model_; }
@@ -38,6 +39,7 @@ private:
     void refreshHeader();
 
     BatchSubtitleManager &manager_;
+    BatchRunControl &run_;
     std::shared_ptr<DesktopServices> desktop_;
     BatchQueueListModel *model_;
     QListView *list_;

@@ -1,5 +1,6 @@
 #include "ui/batch/run/BatchActionMenu.h"
 
+#include "batch/BatchReadiness.h"
 #include "batch/BatchSubtitleManager.h"
 #include "services/Localization.h"
 #include "ui/batch/run/BatchRunActions.h"
@@ -99,7 +100,7 @@ QToolButton *moreActionsButton(BatchTabContext context, QWidget *parent)
     const QList<QAction *> actions = {reburn, force, recognize};
     const auto refresh = [actions, context] {
         const QList<BatchRunRules::MoreActionItem> items = BatchRunRules::moreActions(
-            BatchRunRules::Selection::of(context.manager, context.busy.isBusy(), context.state.includeBurn()));
+            BatchRunRules::Selection::of(context.readiness, context.busy.isBusy(), context.state.includeBurn()));
         for (int index = 0; index < actions.size(); ++index) {
             actions.at(index)->setText(items.at(index).title);
             actions.at(index)->setEnabled(items.at(index).enabled);
@@ -109,7 +110,7 @@ QToolButton *moreActionsButton(BatchTabContext context, QWidget *parent)
     QObject::connect(menu, &QMenu::aboutToShow, button, refresh);
     (new FrameRefresh(button, refresh))
         ->follow(context.manager, {&BatchSubtitleManager::itemsChanged, &BatchSubtitleManager::selectedIDsChanged})
-        .follow(context.manager.readiness(), {&BatchReadiness::whisperCapabilityChanged});
+        .follow(context.readiness, {&BatchReadiness::whisperCapabilityChanged});
     QObject::connect(&context.busy, &BatchBusyWatch::busyChanged, button, refresh);
     refresh();
     return button;

@@ -1,5 +1,6 @@
 #include "ui/batch/run/BatchContentSettings.h"
 
+#include "batch/BatchDiskStages.h"
 #include "batch/BatchReadiness.h"
 #include "batch/BatchSubtitleManager.h"
 #include "services/Localization.h"
@@ -61,7 +62,7 @@ void chooseSubtitleMode(BatchTabContext context, BilingualDisplayMode mode)
     style.subtitleMode = mode;
     context.manager.setStyle(style);
     context.state.setTranslationCheckMessage(std::nullopt);
-    context.manager.refreshStagesFromDisk();
+    context.diskStages.refreshStagesFromDisk();
 }
 
 QWidget *subtitleModePicker(BatchTabContext context, QWidget *parent)
@@ -196,7 +197,7 @@ QWidget *runPlanBox(BatchTabContext context, QWidget *parent)
     }
     const auto refresh = [lines, context] {
         const QList<BatchRunRules::Line> plan = BatchRunRules::runPlanLines(
-            context.manager.style(), context.state.includeBurn(), context.manager.readiness().selectedMissingSubtitleCount());
+            context.manager.style(), context.state.includeBurn(), context.readiness.selectedMissingSubtitleCount());
         for (int index = 0; index < lines.size(); ++index) {
             QLabel *line = lines.at(index);
             line->setVisible(index < plan.size());

@@ -1,4 +1,6 @@
 #include "ui/batch/run/BatchModelGateSheet.h"
+
+#include "batch/BatchReadiness.h"
 #include "batch/BatchSubtitleManager.h"
 #include "services/Localization.h"
 #include "ui/batch/tabkit/BatchTabStyle.h"
@@ -35,7 +37,7 @@ void BatchModelGateSheet::ready()
     quiet_ = true;
     if (context_.state.pendingModelGate() && context_.state.pendingModelGate()->id == gate_.id)
         context_.state.setPendingModelGate(std::nullopt);
-    context_.manager.readiness().refreshLocalTranscribeOptions();
+    context_.readiness.refreshLocalTranscribeOptions();
     accept();
     if (action)
         action();

@@ -73,10 +73,10 @@ BatchRecognitionChoicePanel::BatchRecognitionChoicePanel(BatchTabContext context
     BatchSubtitleManager &manager = context_.manager;
     (new FrameRefresh(this, [this] { refresh(); }))
         ->follow(manager, {&BatchSubtitleManager::itemsChanged, &BatchSubtitleManager::selectedIDsChanged})
-        .follow(manager.readiness(),
+        .follow(context_.readiness,
                 {&BatchReadiness::isCheckingWhisperCapabilityChanged, &BatchReadiness::whisperCapabilityChanged});
     (new FrameRefresh(this, [this] { rebuildPickers(); }))
-        ->follow(manager.readiness(), {&BatchReadiness::transcribeOptionsChanged, &BatchReadiness::transcribeChoiceChanged});
+        ->follow(context_.readiness, {&BatchReadiness::transcribeOptionsChanged, &BatchReadiness::transcribeChoiceChanged});
     connect(&models, &LocalModelStore::revisionChanged, this, &BatchRecognitionChoicePanel::rebuildPickers);
     connect(&context_.busy, &BatchBusyWatch::busyChanged, this, &BatchRecognitionChoicePanel::refresh);
     rebuildPickers();
@@ -84,7 +84,7 @@ BatchRecognitionChoicePanel::BatchRecognitionChoicePanel(BatchTabContext context
 
 void BatchRecognitionChoicePanel::rebuildPickers()
 {
-    const BatchReadiness &readiness = context_.manager.readiness();
+    const BatchReadiness &readiness = context_.readiness;
     const std::optional<TranscribeChoice> shown = pickers_ ? std::optional(pickers_->choice()) : std::nullopt;
     if (!readiness.transcribeOptions() || !readiness.transcribeChoice()) {
         delete pickers_;
@@ -94,7 +94,7 @@ void BatchRecognitionChoicePanel::rebuildPickers()
         pickers_->setObjectName(QStringLiteral("batchTranscribePickers"));
         pickerSlot_->addWidget(pickers_);
         connect(pickers_, &TranscribeChoicePickers::choiceChanged, this, [this](const TranscribeChoice &choice) {
-            context_.manager.readiness().setTranscribeChoice(choice);
+            context_.readiness.setTranscribeChoice(choice);
             choice.save(context_.state.defaults());
         });
     }
@@ -103,10 +103,9 @@ void BatchRecognitionChoicePanel::rebuildPickers()
 
 void BatchRecognitionChoicePanel::refresh()
 {
-    const BatchSubtitleManager &manager = context_.manager;
-    const BatchReadiness &readiness = manager.readiness();
+    const BatchReadiness &readiness = context_.readiness;
     const bool sibling = readiness.usesSiblingBackend();
-    const bool needed = manager.readiness().selectedMissingSubtitleCount() >= 1;
+    const bool needed = context_.readiness.selectedMissingSubtitleCount() >= 1;
     const std::optional<SiblingCapabilityOutcome> &outcome = readiness.whisperCapability();
     if (readiness.isCheckingWhisperCapability())
         form_ = Form::checking;

@@ -1,6 +1,7 @@
 #include "ui/batch/run/BatchRunActions.h"
 
 #include "batch/BatchReadiness.h"
+#include "batch/BatchRunControl.h"
 #include "batch/BatchSubtitleManager.h"
 #include "ui/batch/prerun/BatchPreRunCheck.h"
 #include "ui/batch/tabkit/BatchTabState.h"
@@ -12,7 +13,7 @@ namespace {
 // Asks for the missing models before `action`, or runs it at once.
 void gated(BatchTabContext context, bool forRecognition, bool forTranslation, std::function<void()> action)
 {
-    BatchReadiness &readiness = context.manager.readiness();
+    BatchReadiness &readiness = context.readiness;
     readiness.refreshLocalTranscribeOptions();
     const QList<LocalModelID> missing = readiness.missingLocalModels(forRecognition, forTranslation);
     if (missing.isEmpty()) {
@@ -32,14 +33,14 @@ void runBatchAction(BatchTabContext context, const std::function<void(BatchSubti
     operation(context.manager);
 }
 
-void startRunningTask(BatchTabContext context, const std::function<BatchRunControl::RunStop()> &run)
+void startRunningTask(BatchTabContext context, const std::function<BatchRunStop()> &run)
 {
     context.state.setRunningTask(run());
 }
 
 void startPressed(BatchTabContext context)
 {
-    const bool recognises = context.manager.readiness().selectedMissingSubtitleCount() > 0;
+    const bool recognises = context.readiness.selectedMissingSubtitleCount() > 0;
     gated(context, recognises, true, [context] { beginStartRun(context); });
 }
 
@@ -49,8 +50,7 @@ void beginStartRun(BatchTabContext context)
         context.preRunCheck.requestBurn(BatchTabState::PendingBurnAction::prepareAndBurn);
         return;
     }
-    BatchSubtitleManager &manager = context.manager;
-    startRunningTask(context, [&manager] { return manager.run().generateSubtitles(); });
+    startRunningTask(context, [&run = context.run] { return run.generateSubtitles(); });
 }
 
 void reburnPressed(BatchTabContext context)
@@ -61,16 +61,14 @@ void reburnPressed(BatchTabContext context)
 void forceReprocessPressed(BatchTabContext context)
 {
     gated(context, false, true, [context] {
-        BatchSubtitleManager &manager = context.manager;
-        startRunningTask(context, [&manager] { return manager.run().forceReprocessSelected(); });
+            startRunningTask(context, [&run = context.run] { return run.forceReprocessSelected(); });
     });
 }
 
 void recognizeOnlyPressed(BatchTabContext context)
 {
     gated(context, true, false, [context] {
-        BatchSubtitleManager &manager = context.manager;
-        startRunningTask(context, [&manager] { return manager.run().recognizeSubtitles(); });
+            startRunningTask(context, [&run = context.run] { return run.recognizeSubtitles(); });
     });
 }
 
@@ -79,25 +77,24 @@ void retryAllFailedPressed(BatchTabContext context)
     QSet<QString> failed;
     for (const BatchSubtitleItem &item : context.manager.failedItems())
         failed.insert(item.relativePath);
-    gated(context, context.manager.readiness().needsRecognition(failed), true, [context] {
-        BatchSubtitleManager &manager = context.manager;
-        startRunningTask(context, [&manager] { return manager.run().retryAllFailed(); });
+    gated(context, context.readiness.needsRecognition(failed), true, [context] {
+            startRunningTask(context, [&run = context.run] { return run.retryAllFailed(); });
     });
 }
 
 void togglePause(BatchTabContext context)
 {
-    context.manager.run().togglePause();
+    context.run.togglePause();
 }
 
 void stopRun(BatchTabContext context)
 {
-    context.manager.run().stopCurrentRun();
+    context.run.stopCurrentRun();
 }
 
 void recheckCapability(BatchTabContext context)
 {
-    context.manager.readiness().recheckWhisperCapability();
+    context.readiness.recheckWhisperCapability();
 }
 
 } // namespace BatchRunActions

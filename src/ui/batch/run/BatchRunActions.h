@@ -1,6 +1,6 @@
 #pragma once
 
-#include "batch/BatchRunControl.h"
+#include "batch/BatchRunValues.h"
 #include "ui/batch/tabkit/BatchTabContext.h"
 
 #include <functional>
@@ -16,7 +16,7 @@ namespace BatchRunActions {
 // Calls one synchronous operation of the batch list.
 void runBatchAction(BatchTabContext context, const std::function<void(BatchSubtitleManager &)> &operation);
 // Starts a run and keeps its stop as the tab's running task.
-void startRunningTask(BatchTabContext context, const std::function<BatchRunControl::RunStop()> &run);
+void startRunningTask(BatchTabContext context, const std::function<BatchRunStop()> &run);
 
 // The start button: the missing offline models first (a gate), else the run.
 void startPressed(BatchTabContext context);

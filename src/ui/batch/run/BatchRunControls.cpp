@@ -3,6 +3,7 @@
 #include "batch/BatchIntake.h"
 #include "batch/BatchOutputs.h"
 #include "batch/BatchReadiness.h"
+#include "batch/BatchRunControl.h"
 #include "batch/BatchSubtitleManager.h"
 #include "services/Localization.h"
 #include "services/MarkdownText.h"
@@ -128,16 +129,16 @@ BatchRunControls::BatchRunControls(BatchTabContext context, bool guided, LocalMo
     BatchSubtitleManager &manager = context_.manager;
     (new FrameRefresh(this, [this] { refresh(); }))
         ->follow(manager, {&BatchSubtitleManager::itemsChanged, &BatchSubtitleManager::selectedIDsChanged})
-        .follow(manager.run(), {&BatchRunControl::isRunningChanged, &BatchRunControl::pauseChanged,
+        .follow(context_.run, {&BatchRunControl::isRunningChanged, &BatchRunControl::pauseChanged,
                                 &BatchRunControl::quotaNoteChanged, &BatchRunControl::isPreventingSleepChanged})
-        .follow(manager.intake(), {&BatchIntake::scanStateChanged})
-        .follow(manager.outputs(), {&BatchOutputs::outputFolderURLChanged})
-        .follow(manager.readiness(),
+        .follow(context_.intake, {&BatchIntake::scanStateChanged})
+        .follow(context_.outputs, {&BatchOutputs::outputFolderURLChanged})
+        .follow(context_.readiness,
                 {&BatchReadiness::whisperCapabilityChanged, &BatchReadiness::transcribeChoiceChanged,
                  &BatchReadiness::transcribeOptionsChanged, &BatchReadiness::isCheckingWhisperCapabilityChanged});
     connect(&context_.busy, &BatchBusyWatch::busyChanged, this, &BatchRunControls::refresh);
     // A stop answers at once, as the button pressed.
-    connect(&manager.run(), &BatchRunControl::isStoppingChanged, this, &BatchRunControls::refresh);
+    connect(&context_.run, &BatchRunControl::isStoppingChanged, this, &BatchRunControls::refresh);
     connect(&context_.state, &BatchTabState::includeBurnChanged, this, &BatchRunControls::refresh);
     connect(&context_.state, &BatchTabState::pendingModelGateChanged, this, &BatchRunControls::syncGateSheet);
     (new FrameRefresh(this, [this] { checkCapabilityWhenNeeded(); }))
@@ -157,35 +158,34 @@ void BatchRunControls::checkCapabilityWhenNeeded()
 {
     if (!isVisible())
         return;
-    const int missing = context_.manager.readiness().selectedMissingSubtitleCount();
+    const int missing = context_.readiness.selectedMissingSubtitleCount();
     if (missing == checkedForMissing_)
         return;
     checkedForMissing_ = missing;
-    context_.manager.readiness().checkWhisperCapabilityIfNeeded();
+    context_.readiness.checkWhisperCapabilityIfNeeded();
 }
 
 void BatchRunControls::refresh()
 {
-    BatchSubtitleManager &manager = context_.manager;
     const bool busy = context_.busy.isBusy();
     const BatchRunRules::Selection selection =
-        BatchRunRules::Selection::of(manager, busy, context_.state.includeBurn());
+        BatchRunRules::Selection::of(context_.readiness, busy, context_.state.includeBurn());
     start_->setText(buttonText(
         localizedFormat("开始处理（%1$@ 个）", {QString::number(BatchRunRules::startCount(selection))})));
     start_->setEnabled(!BatchRunRules::startDisabled(selection));
-    const std::optional<QString> reason = manager.readiness().startBlockReason();
+    const std::optional<QString> reason = context_.readiness.startBlockReason();
     blockReason_->setVisible(reason.has_value());
     blockReason_->setText(reason.value_or(QString()));
 
-    const bool stopping = manager.run().isStopping();
-    const bool paused = manager.run().isPaused();
+    const bool stopping = context_.run.isStopping();
+    const bool paused = context_.run.isPaused();
     runDivider_->setVisible(busy);
     pause_->setVisible(busy && !stopping);
     pause_->setText(buttonText(paused ? localized("继续") : localized("暂停")));
     stop_->setVisible(busy);
     stop_->setText(stopping ? localized("正在停止…") : buttonText(localized("停止")));
     stop_->setEnabled(!stopping);
-    const std::optional<BatchContainerNote> &quota = manager.run().quotaNote();
+    const std::optional<BatchContainerNote> &quota = context_.run.quotaNote();
     quotaNote_->setVisible(busy && paused && quota.has_value());
     if (quota) {
         quotaBadge_->setText(quota->badge.text());
@@ -193,7 +193,7 @@ void BatchRunControls::refresh()
     }
     pausedNote_->setVisible(busy && paused && !quota.has_value());
     betweenItemsNote_->setVisible(busy);
-    sleepNote_->setVisible(busy && manager.run().isPreventingSleep());
+    sleepNote_->setVisible(busy && context_.run.isPreventingSleep());
 }
 
 void BatchRunControls::syncGateSheet()

@@ -22,7 +22,6 @@ class BatchRunControls final : public QWidget {
 public:
     BatchRunControls(BatchTabContext context, bool guided, LocalModelStore &models, QWidget *parent = nullptr);
 
-    BatchModelGateSheet *gateSheet() const { return gateSheet_; }
 
 protected:
     void showEvent(QShowEvent *event) override;

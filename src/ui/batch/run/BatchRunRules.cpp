@@ -22,17 +22,17 @@ QStringList counted(int count) { return {QString::number(count)}; }
 
 } // namespace
 
-Selection Selection::of(const BatchSubtitleManager &manager, bool busy, bool includeBurn)
+Selection Selection::of(const BatchReadiness &readiness, bool busy, bool includeBurn)
 {
     Selection made;
     made.busy = busy;
-    made.actionable = manager.readiness().selectedActionableCount();
-    made.unprepared = manager.readiness().selectedUnpreparedCount();
-    made.missingSubtitles = manager.readiness().selectedMissingSubtitleCount();
-    made.done = manager.readiness().selectedDoneCount();
-    made.burnable = manager.readiness().selectedBurnableCount();
-    made.capability = manager.readiness().whisperCapability();
-    made.chosenModelReady = manager.readiness().isChosenModelReady();
+    made.actionable = readiness.selectedActionableCount();
+    made.unprepared = readiness.selectedUnpreparedCount();
+    made.missingSubtitles = readiness.selectedMissingSubtitleCount();
+    made.done = readiness.selectedDoneCount();
+    made.burnable = readiness.selectedBurnableCount();
+    made.capability = readiness.whisperCapability();
+    made.chosenModelReady = readiness.isChosenModelReady();
     made.includeBurn = includeBurn;
     return made;
 }

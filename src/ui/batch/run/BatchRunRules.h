@@ -26,7 +26,7 @@ struct Selection {
     bool chosenModelReady = false;
     bool includeBurn = true;
 
-    static Selection of(const BatchSubtitleManager &manager, bool busy, bool includeBurn);
+    static Selection of(const BatchReadiness &readiness, bool busy, bool includeBurn);
 };
 
 // The number on the start button: what a start would work on.

@@ -126,11 +126,11 @@ BatchStagedProgressPanel::BatchStagedProgressPanel(BatchTabContext context, QWid
     BatchSubtitleManager &manager = context_.manager;
     (new FrameRefresh(this, [this] { refresh(); }))
         ->follow(manager, {&BatchSubtitleManager::itemsChanged})
-        .follow(manager.run(), {&BatchRunControl::runPlanChanged, &BatchRunControl::isRunningChanged,
+        .follow(context_.run, {&BatchRunControl::runPlanChanged, &BatchRunControl::isRunningChanged,
                                 &BatchRunControl::pauseChanged});
     connect(&context_.busy, &BatchBusyWatch::busyChanged, this, &BatchStagedProgressPanel::refresh);
     activeRefresh_ = new FrameRefresh(this, [this] { refreshActive(); });
-    activeRefresh_->follow(manager.run(), {&BatchRunControl::activeProgressChanged});
+    activeRefresh_->follow(context_.run, {&BatchRunControl::activeProgressChanged});
     refresh();
 }
 
@@ -197,8 +197,7 @@ void BatchStagedProgressPanel::rebuildSteps(int count)
 
 void BatchStagedProgressPanel::refresh()
 {
-    const BatchSubtitleManager &manager = context_.manager;
-    const std::optional<BatchRunProgress> progress = manager.run().runProgress();
+    const std::optional<BatchRunProgress> progress = context_.run.runProgress();
     const bool shown = context_.busy.isBusy() && progress && !progress->rows.isEmpty();
     setVisible(shown);
     if (!shown) {
@@ -216,7 +215,7 @@ void BatchStagedProgressPanel::refresh()
     const QString stageIndex = localizedFormat("阶段 %1$@ / %2$@", {QString::number(current + 1), QString::number(rows)});
     batchstyle::setSteadyText(stageIndex_, stageIndex, batchstyle::widestCount(stageIndex, rows));
     batchstyle::setSteadyText(phaseTitle_, phaseTitle(progress->rows[current].phase, progress->translates));
-    paused_->setVisible(manager.run().isPaused());
+    paused_->setVisible(context_.run.isPaused());
     for (int k = 0; k < rows; ++k) {
         const BatchRunProgress::Row &row = progress->rows[k];
         Step &step = steps_[k];
@@ -268,7 +267,7 @@ void BatchStagedProgressPanel::refresh()
 
 void BatchStagedProgressPanel::refreshActive()
 {
-    const std::optional<BatchRunControl::ActiveProgress> &active = context_.manager.run().activeProgress();
+    const std::optional<BatchActiveProgress> &active = context_.run.activeProgress();
     currentBlock_->setVisible(active.has_value());
     if (!active)
         return;

@@ -1,5 +1,6 @@
 #include "ui/batch/run/BatchStatusSection.h"
 
+#include "batch/BatchReadiness.h"
 #include "batch/BatchSubtitleManager.h"
 #include "ui/batch/tabkit/BatchListRules.h"
 #include "ui/batch/run/BatchPanelLayoutPicker.h"
@@ -32,7 +33,7 @@ BatchStatusSection::BatchStatusSection(BatchTabContext context, QWidget *parent)
     column->setSpacing(6);
     auto *strip = new QHBoxLayout;
     strip->setSpacing(12);
-    const QList<BatchListRules::StripEntry> entries = BatchListRules::statusStrip(context_.manager);
+    const QList<BatchListRules::StripEntry> entries = BatchListRules::statusStrip(context_.manager, context_.readiness);
     for (int index = 0; index < entries.size(); ++index) {
         QLabel *count = batchstyle::label({}, 12.5, entries[index].color, this,
                                           entries[index].semibold ? QFont::DemiBold : QFont::Normal);
@@ -65,7 +66,7 @@ QStringList BatchStatusSection::shownCounts() const
 
 void BatchStatusSection::refresh()
 {
-    const QList<BatchListRules::StripEntry> entries = BatchListRules::statusStrip(context_.manager);
+    const QList<BatchListRules::StripEntry> entries = BatchListRules::statusStrip(context_.manager, context_.readiness);
     // Every count is at most the number of videos: each keeps that room,
     // so a run's counts moving on do not shift the strip.
     const qsizetype most = context_.manager.items().size();

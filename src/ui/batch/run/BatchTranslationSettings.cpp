@@ -1,5 +1,7 @@
 #include "ui/batch/run/BatchTranslationSettings.h"
 
+#include "batch/BatchDiskStages.h"
+#include "batch/BatchReadiness.h"
 #include "batch/BatchSubtitleManager.h"
 #include "services/Localization.h"
 #include "translation/TranslationLanguage.h"
@@ -90,7 +92,7 @@ void chooseTargetLanguage(BatchTabContext context, const QString &displayName)
     style.targetLanguageName = displayName;
     context.manager.setStyle(style);
     context.state.setTranslationCheckMessage(std::nullopt);
-    context.manager.refreshStagesFromDisk();
+    context.diskStages.refreshStagesFromDisk();
 }
 
 void chooseScriptMode(BatchTabContext context, ChineseScriptConversion::Mode mode)
@@ -105,7 +107,7 @@ void checkTranslation(BatchTabContext context)
     BatchTabState *state = &context.state;
     state->setIsCheckingTranslation(true);
     const QPointer<BatchTabState> alive(state);
-    context.manager.readiness().checkTranslationService([alive](std::optional<TranslationError> error) {
+    context.readiness.checkTranslationService([alive](std::optional<TranslationError> error) {
         if (!alive)
             return;
         alive->setIsCheckingTranslation(false);

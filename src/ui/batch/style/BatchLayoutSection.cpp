@@ -1,6 +1,7 @@
 #include "ui/batch/style/BatchLayoutSection.h"
 
 #include "batch/BatchOptions.h"
+#include "batch/BatchStylePreview.h"
 #include "batch/BatchSubtitleManager.h"
 #include "services/Localization.h"
 #include "ui/batch/style/BatchLayoutSettings.h"
@@ -67,7 +68,7 @@ BatchLayoutSection::BatchLayoutSection(BatchTabContext context, QWidget *parent)
     connect(&state, &BatchTabState::editingOrientationChanged, this, &BatchLayoutSection::refresh);
     for (auto signal : {&BatchStylePreview::livePreviewSourceChanged,
                         &BatchStylePreview::isLoadingLivePreviewFrameChanged})
-        connect(&manager.stylePreview(), signal, this, &BatchLayoutSection::syncPreview);
+        connect(&context_.stylePreview, signal, this, &BatchLayoutSection::syncPreview);
     // What the list loads for the preview: the key's parts.
     for (auto signal : {&BatchSubtitleManager::styleChanged, &BatchSubtitleManager::selectedIDsChanged})
         connect(&manager, signal, this, [this] { loader_.schedule(); });
@@ -202,11 +203,11 @@ void BatchLayoutSection::syncPreview()
 {
     const BatchSubtitleManager &manager = context_.manager;
     BatchLivePreviewPicture::Inputs inputs;
-    inputs.source = manager.stylePreview().livePreviewSource();
+    inputs.source = context_.stylePreview.livePreviewSource();
     inputs.layout = BatchLayoutSettings::editedLayout(manager, context_.state);
     inputs.fontChoice = manager.style().fontChoice;
     inputs.emphasis = manager.style().emphasis;
-    preview_->setInputs(inputs, manager.stylePreview().isLoadingLivePreviewFrame());
+    preview_->setInputs(inputs, context_.stylePreview.isLoadingLivePreviewFrame());
 }
 
 void BatchLayoutSection::loadPreview()
@@ -218,5 +219,5 @@ void BatchLayoutSection::loadPreview()
         return;
     reloadOnNextLoad_ = false;
     loadedKey_ = key;
-    context_.manager.stylePreview().loadLivePreview(context_.state.editingOrientation(), context_.state.previewFocusID());
+    context_.stylePreview.loadLivePreview(context_.state.editingOrientation(), context_.state.previewFocusID());
 }

@@ -1,5 +1,6 @@
 #include "ui/batch/style/BatchLayoutSettings.h"
 
+#include "batch/BatchDiskStages.h"
 #include "batch/BatchOptions.h"
 #include "batch/BatchSubtitleManager.h"
 #include "services/Localization.h"
@@ -70,13 +71,13 @@ void chooseEmphasis(BatchTabContext context, SubtitleEmphasisStyle emphasis)
 void chooseSplitTiming(BatchTabContext context, BatchSplitTiming timing)
 {
     changeStyle(context, [timing](BatchSubtitleStyle &style) { style.splitTiming = timing; });
-    context.manager.refreshStagesFromDisk();
+    context.diskStages.refreshStagesFromDisk();
 }
 
 void chooseSplitTier(BatchTabContext context, SentenceSplitter::Tier tier)
 {
     changeEditedLayout(context, [tier](BatchSubtitleLayout &layout) { layout.splitTier = tier; });
-    context.manager.refreshStagesFromDisk();
+    context.diskStages.refreshStagesFromDisk();
 }
 
 void setLimitsCueLength(BatchTabContext context, bool limits)
@@ -84,7 +85,7 @@ void setLimitsCueLength(BatchTabContext context, bool limits)
     changeEditedLayout(context, [limits](BatchSubtitleLayout &layout) {
         layout.maxCharsPerCue = limits ? std::optional<int>(tickedCueLength) : std::nullopt;
     });
-    context.manager.refreshStagesFromDisk();
+    context.diskStages.refreshStagesFromDisk();
 }
 
 void setMaxCharsPerCue(BatchTabContext context, int maxChars)
@@ -92,7 +93,7 @@ void setMaxCharsPerCue(BatchTabContext context, int maxChars)
     changeEditedLayout(context, [maxChars](BatchSubtitleLayout &layout) {
         layout.maxCharsPerCue = std::clamp(maxChars, minimumCueLength, maximumCueLength);
     });
-    context.manager.refreshStagesFromDisk();
+    context.diskStages.refreshStagesFromDisk();
 }
 
 QString fontSizeReadout(double fontSize)

@@ -1,6 +1,7 @@
 #include "ui/batch/tab/BatchPanelParts.h"
 
 #include "batch/BatchOutputs.h"
+#include "batch/BatchRunControl.h"
 #include "batch/BatchSubtitleManager.h"
 #include "services/Localization.h"
 #include "ui/batch/tab/BatchCollapsibleCard.h"
@@ -63,8 +64,8 @@ QWidget *runSummaryBox(BatchTabContext context, const BatchTabSlots &sections, Q
     column->setContentsMargins(10, 10, 10, 10);
     column->setSpacing(6);
     column->addWidget(sections.runSummary(context, box));
-    const auto refresh = [box, &manager = context.manager] { box->setVisible(manager.run().lastRunSummary().has_value()); };
-    (new FrameRefresh(box, refresh))->follow(context.manager.run(), {&BatchRunControl::lastRunSummaryChanged});
+    const auto refresh = [box, &run = context.run] { box->setVisible(run.lastRunSummary().has_value()); };
+    (new FrameRefresh(box, refresh))->follow(context.run, {&BatchRunControl::lastRunSummaryChanged});
     refresh();
     return box;
 }
@@ -162,13 +163,13 @@ BatchCollapsibleCard *outputCard(BatchTabContext context, const BatchTabSlots &s
         localized("输出设置"), [&state] { return state.isOutputExpanded(); },
         [&state](bool open) { state.setIsOutputExpanded(open); }, content, parent);
     card->setObjectName(QStringLiteral("batchOutputCard"));
-    const auto refresh = [card, &manager = context.manager, summary = sections.outputSummary] {
-        card->setSummary(summary ? summary(manager) : QString());
+    const auto refresh = [card, &manager = context.manager, &outputs = context.outputs, summary = sections.outputSummary] {
+        card->setSummary(summary ? summary(manager, outputs) : QString());
     };
     // The summary names the output place, which follows the list's folders.
     (new FrameRefresh(card, refresh))
         ->follow(context.manager, {&BatchSubtitleManager::styleChanged, &BatchSubtitleManager::folderURLChanged})
-        .follow(context.manager.outputs(),
+        .follow(context.outputs,
                 {&BatchOutputs::outputFolderURLChanged, &BatchOutputs::customOutputFolderURLChanged});
     QObject::connect(&state, &BatchTabState::isOutputExpandedChanged, card, &BatchCollapsibleCard::syncExpanded);
     refresh();

@@ -44,12 +44,12 @@ BatchSubtitleModeView::BatchSubtitleModeView(BatchSubtitleManager &manager, Serv
     root_->setContentsMargins(0, 0, 0, 0);
     root_->setSpacing(0);
 
-    connect(&manager_.intake(), &BatchIntake::scanStateChanged, this, &BatchSubtitleModeView::sync);
+    connect(&context().intake, &BatchIntake::scanStateChanged, this, &BatchSubtitleModeView::sync);
     connect(&manager_, &BatchSubtitleManager::folderURLChanged, this, &BatchSubtitleModeView::sync);
     // Of the list, only whether there is any decides what the tab shows; a
     // run changes the list thousands of times without changing that.
     connect(&manager_, &BatchSubtitleManager::itemsChanged, this, [this] {
-        if (hasListContent(manager_) != hadListContent_)
+        if (hasListContent(manager_, context().intake) != hadListContent_)
             sync();
     });
     connect(&state(), &BatchTabState::panelLayoutChanged, this, &BatchSubtitleModeView::sync);
@@ -66,9 +66,9 @@ BatchSubtitleModeView::~BatchSubtitleModeView()
     delete content_;
 }
 
-bool BatchSubtitleModeView::hasListContent(const BatchSubtitleManager &manager)
+bool BatchSubtitleModeView::hasListContent(const BatchSubtitleManager &manager, const BatchIntake &intake)
 {
-    return manager.intake().scanState().kind == ScanKind::ready
+    return intake.scanState().kind == ScanKind::ready
            && (!manager.items().isEmpty() || !manager.folderURL().isEmpty());
 }
 
@@ -89,7 +89,7 @@ BatchTabContext BatchSubtitleModeView::context() const
 
 void BatchSubtitleModeView::sync()
 {
-    hadListContent_ = hasListContent(manager_);
+    hadListContent_ = hasListContent(manager_, context().intake);
     const bool guided = state().panelLayout() == PanelLayout::guided && hadListContent_;
     if (content_ && guided == showsGuided_) {
         if (!guided)
@@ -141,7 +141,7 @@ void BatchSubtitleModeView::syncClassicContent()
     if (!classicSlot_)
         return;
     ClassicContent wanted = ClassicContent::emptyState;
-    switch (manager_.intake().scanState().kind) {
+    switch (context().intake.scanState().kind) {
     case ScanKind::idle:
         break;
     case ScanKind::scanning:
@@ -151,7 +151,7 @@ void BatchSubtitleModeView::syncClassicContent()
         wanted = ClassicContent::scanFailed;
         break;
     case ScanKind::ready:
-        wanted = hasListContent(manager_) ? ClassicContent::panel : ClassicContent::emptyState;
+        wanted = hasListContent(manager_, context().intake) ? ClassicContent::panel : ClassicContent::emptyState;
         break;
     }
     if (classicCurrent_ && wanted == classicContent_)

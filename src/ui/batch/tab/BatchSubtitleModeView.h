@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+class BatchIntake;
 class BatchSubtitleManager;
 class BatchTabSession;
 class BatchTabState;
@@ -46,7 +47,7 @@ public:
     ~BatchSubtitleModeView() override;
 
     // A scan has finished with items or a folder (which may hold no video).
-    static bool hasListContent(const BatchSubtitleManager &manager);
+    static bool hasListContent(const BatchSubtitleManager &manager, const BatchIntake &intake);
 
     // What a tab built in this one's place goes on with.
     const std::shared_ptr<BatchTabSession> &session() const { return session_; }

@@ -10,7 +10,7 @@ BatchTabSession::BatchTabSession(BatchSubtitleManager &manager, SettingsStore &d
     : manager_(manager)
 {
     state_ = std::make_unique<BatchTabState>(defaults);
-    busy_ = std::make_unique<BatchBusyWatch>(manager_);
+    busy_ = std::make_unique<BatchBusyWatch>(manager_, manager_.run());
     preRunCheck_ = std::make_unique<BatchPreRunCheck>(*state_,
                                                 checkOperations.value_or(BatchPreRunCheck::Operations::of(manager_)));
     filterReset_ = std::make_unique<BatchListFilterReset>(manager_, *state_);
@@ -26,5 +26,5 @@ BatchTabSession::~BatchTabSession() = default;
 
 BatchTabContext BatchTabSession::context() const
 {
-    return {manager_, *state_, *preRunCheck_, *busy_};
+    return BatchTabContext::of(manager_, *state_, *preRunCheck_, *busy_);
 }

@@ -3,11 +3,11 @@
 #include "batch/BatchRunControl.h"
 #include "batch/BatchSubtitleManager.h"
 
-BatchBusyWatch::BatchBusyWatch(BatchSubtitleManager &manager, QObject *parent)
+BatchBusyWatch::BatchBusyWatch(BatchSubtitleManager &manager, BatchRunControl &run, QObject *parent)
     : QObject(parent), manager_(manager), busy_(manager.isBusy())
 {
     connect(&manager_, &BatchSubtitleManager::itemsChanged, this, &BatchBusyWatch::recompute);
-    connect(&manager_.run(), &BatchRunControl::isRunningChanged, this, &BatchBusyWatch::recompute);
+    connect(&run, &BatchRunControl::isRunningChanged, this, &BatchBusyWatch::recompute);
 }
 
 void BatchBusyWatch::recompute()

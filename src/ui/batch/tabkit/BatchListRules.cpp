@@ -262,9 +262,9 @@ double StagedProgress::overallFraction() const
     return double(doneSteps()) / double(std::max(totalSteps(), 1));
 }
 
-QList<StripEntry> statusStrip(const BatchSubtitleManager &manager)
+QList<StripEntry> statusStrip(const BatchSubtitleManager &manager, const BatchReadiness &readiness)
 {
-    const int missing = manager.readiness().missingSubtitleCount();
+    const int missing = readiness.missingSubtitleCount();
     const int failed = manager.failedCount();
     const int unknown = manager.itemsWithUnknownSize();
     return {
@@ -354,12 +354,12 @@ QString minimumDurationCaption(const BatchSubtitleManager &manager)
                            {number(below)});
 }
 
-QString outputSummary(const BatchSubtitleManager &manager)
+QString outputSummary(const BatchSubtitleManager &manager, const BatchOutputs &outputs)
 {
     const BatchSubtitleStyle &style = manager.style();
     return BatchTabTexts::joined({batchOptionTitle(style.videoQuality), batchOptionTitle(style.outputContainer),
                                   batchOptionTitle(style.namingStyle), batchOptionTitle(style.outputLocation),
-                                  manager.outputs().outputDescription()});
+                                  outputs.outputDescription()});
 }
 
 QString statsFileName(const BatchSubtitleManager &manager)

@@ -10,6 +10,8 @@
 
 #include <optional>
 
+class BatchOutputs;
+class BatchReadiness;
 class BatchSubtitleManager;
 
 // What the batch list, its rows and the counts above it show and do,
@@ -91,7 +93,7 @@ struct StripEntry {
     QString tooltip;
     bool semibold = false;
 };
-QList<StripEntry> statusStrip(const BatchSubtitleManager &manager);
+QList<StripEntry> statusStrip(const BatchSubtitleManager &manager, const BatchReadiness &readiness);
 
 // The run summary card.
 QColor summaryHeadlineColor(const BatchRunSummary &summary);
@@ -109,7 +111,7 @@ void setMinimumDurationSeconds(BatchSubtitleManager &manager, int seconds);
 QString minimumDurationCaption(const BatchSubtitleManager &manager);
 
 // Quality · container · naming · location · where the outputs go.
-QString outputSummary(const BatchSubtitleManager &manager);
+QString outputSummary(const BatchSubtitleManager &manager, const BatchOutputs &outputs);
 
 // "<folder | 批量字幕>_字幕统计.csv".
 QString statsFileName(const BatchSubtitleManager &manager);

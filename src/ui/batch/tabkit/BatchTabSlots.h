@@ -44,7 +44,7 @@ struct BatchTabSlots {
     // The contents of the layout and output cards, and the output card's summary.
     Section layoutSection;
     Section outputSection;
-    std::function<QString(const BatchSubtitleManager &manager)> outputSummary;
+    std::function<QString(const BatchSubtitleManager &manager, const BatchOutputs &outputs)> outputSummary;
     // The processing order and minimum duration rows of the rules card.
     Section processingOrderRow;
     Section minimumDurationRow;

@@ -40,7 +40,7 @@ void BatchTabState::setIsCheckingTranslation(bool value)
     assignObserved(*this, isCheckingTranslation_, value, &BatchTabState::isCheckingTranslationChanged);
 }
 
-void BatchTabState::setRunningTask(const BatchRunControl::RunStop &value)
+void BatchTabState::setRunningTask(const BatchRunStop &value)
 {
     assignObserved(*this, runningTask_, value, &BatchTabState::runningTaskChanged);
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "batch/BatchRunControl.h"
+#include "batch/BatchRunValues.h"
 #include "batch/BatchStylePreview.h"
+#include "batch/BatchSubtitleTypes.h"
 #include "models/LocalModelCatalogue.h"
 #include "ui/batch/tabkit/ListFilter.h"
 #include "ui/batch/tabkit/PanelLayout.h"
@@ -63,8 +64,8 @@ public:
     void setIsCheckingTranslation(bool value);
     // The stop of the run this tab started last; replaced by the next run,
     // never cleared when a run ends.
-    const BatchRunControl::RunStop &runningTask() const { return runningTask_; }
-    void setRunningTask(const BatchRunControl::RunStop &value);
+    const BatchRunStop &runningTask() const { return runningTask_; }
+    void setRunningTask(const BatchRunStop &value);
     ListFilter::Value filter() const { return filter_; }
     void setFilter(ListFilter::Value value);
     const QString &searchText() const { return searchText_; }
@@ -141,7 +142,7 @@ private:
     std::optional<LocalizedMessage> translationCheckMessage_;
     bool translationCheckSucceeded_ = false;
     bool isCheckingTranslation_ = false;
-    BatchRunControl::RunStop runningTask_;
+    BatchRunStop runningTask_;
     ListFilter::Value filter_ = ListFilter::all;
     QString searchText_;
     VideoOrientation editingOrientation_ = VideoOrientation::landscape;

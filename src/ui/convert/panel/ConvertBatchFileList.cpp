@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 namespace convertui {
+using colorrole::color;
 using viewstyle::rgbaText;
 using viewstyle::textColorStyle;
 namespace {

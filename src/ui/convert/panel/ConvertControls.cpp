@@ -10,6 +10,7 @@
 #include <QPainterPath>
 
 namespace convertui {
+using colorrole::color;
 using viewstyle::rgbaText;
 using viewstyle::textColorStyle;
 using viewstyle::withAlpha;

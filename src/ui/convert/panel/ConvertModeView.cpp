@@ -34,6 +34,7 @@
 #include <cmath>
 
 using namespace convertui;
+using colorrole::color;
 
 namespace {
 
@@ -167,8 +168,8 @@ QWidget *ConvertModeView::watchFolderStripSlot(QWidget *parent)
     convertui::WatchFolderStrip::Actions actions;
     actions.openSettings = services_.openSettings;
     actions.openQueue = [this] { app_.setQueuePopoverPresented(true); };
-    actions.openFolder = [](const QString &folder) {
-        DesktopServices::standard()->openFolder(QUrl::fromLocalFile(folder));
+    actions.openFolder = [desktop = services_.desktop](const QString &folder) {
+        (desktop ? desktop : DesktopServices::standard())->openFolder(QUrl::fromLocalFile(folder));
     };
     auto *strip = new convertui::WatchFolderStrip(app_.watchFolder(), std::move(actions), parent);
     strip->setObjectName(QStringLiteral("watchFolderStrip"));

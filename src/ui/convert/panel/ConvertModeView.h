@@ -16,6 +16,7 @@
 #include <optional>
 
 class AppState;
+class DesktopServices;
 class WorkspaceSessionKeeper;
 struct ConvertPageSession;
 class ConvertSettingsModel;
@@ -35,6 +36,7 @@ public:
         std::shared_ptr<Prompts> prompts;    // dialogs over this view's window when null
         SettingsStore *defaults = nullptr;    // SettingsStore::standard() when null
         std::function<void()> openSettings;  // the settings window, for the watch-folder strip
+        std::shared_ptr<DesktopServices> desktop; // opens the watch folder's inbox; the session's desktop when null
         SubtitleOverlayFactory subtitleOverlay; // the file's subtitles over its preview
         // Keeps the page's choices across a rebuild of the view (a theme or
         // language change); the view keeps them only while it lives when null.

@@ -19,6 +19,7 @@
 #include <cmath>
 
 using namespace convertui;
+using colorrole::color;
 using viewstyle::rgbaText;
 using viewstyle::textColorStyle;
 using namespace settingsview;

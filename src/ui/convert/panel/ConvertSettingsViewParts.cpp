@@ -17,6 +17,7 @@
 #include <cmath>
 
 using namespace convertui;
+using colorrole::color;
 using viewstyle::rgbaText;
 using viewstyle::textColorStyle;
 

@@ -18,6 +18,7 @@
 #include <cmath>
 
 using namespace convertui;
+using colorrole::color;
 using viewstyle::rgbaText;
 using viewstyle::textColorStyle;
 using namespace settingsview;

@@ -21,6 +21,7 @@
 #include <cmath>
 
 namespace convertui {
+using colorrole::color;
 using viewstyle::rgbaText;
 using viewstyle::textColorStyle;
 

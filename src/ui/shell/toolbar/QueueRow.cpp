@@ -75,6 +75,7 @@ QFont smallerFont(const QFont &base, qreal points)
 } // namespace convertui
 
 using namespace convertui;
+using colorrole::color;
 using viewstyle::rgbaText;
 using viewstyle::textColorStyle;
 

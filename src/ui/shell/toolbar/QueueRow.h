@@ -36,7 +36,7 @@ public:
 
     struct StatusBadge {
         QString text;
-        convertui::ColorRole color;
+        ColorRole color;
         bool operator==(const StatusBadge &) const = default;
     };
 

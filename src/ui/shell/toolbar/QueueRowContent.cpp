@@ -50,7 +50,6 @@ QueueRow::Action action(QueueRow::ActionKind kind)
 
 QueueRow::StatusBadge QueueRow::statusBadge(const TranscodeJobStatus &status)
 {
-    using convertui::ColorRole;
     return std::visit(Overloaded{
                           [](const TranscodeJobStatus::Queued &) {
                               return StatusBadge{localized("等待中"), &ThemePalette::textTertiary};

@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 using namespace convertui;
+using colorrole::color;
 using viewstyle::rgbaText;
 using viewstyle::textColorStyle;
 

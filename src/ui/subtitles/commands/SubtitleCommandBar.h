@@ -52,8 +52,6 @@ public:
     // The items shown now, null while folded.
     QWidget *group() const { return group_; }
     QWidget *pinnedArea() const { return pinned_; }
-    // The shown category's note, null when it has none or the bar is folded.
-    QLabel *noteLabel() const { return note_; }
     // Writes the shown category's note again, in place.
     void refreshNote();
 

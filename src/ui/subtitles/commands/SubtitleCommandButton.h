@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/SubtitleLayoutMetrics.h"
+#include "ui/widgets/PaintedButton.h"
 
-#include <QAbstractButton>
 #include <QColor>
 
 #include <functional>
@@ -12,7 +12,7 @@
 // container around it) it draws in the quaternary text colour and runs
 // nothing. The pointer is followed while disabled too, so enabling the
 // button under a resting pointer highlights it at once.
-class SubtitleCommandButton : public QAbstractButton {
+class SubtitleCommandButton : public PaintedButton {
     Q_OBJECT
 public:
     SubtitleCommandButton(const QString &icon, const QString &title, const SubtitleLayoutMetrics &metrics,
@@ -21,21 +21,17 @@ public:
 
     const QString &iconName() const { return icon_; }
     const SubtitleLayoutMetrics &metrics() const { return metrics_; }
-    bool isHovering() const { return isHovering_; }
-    bool isHighlighted() const { return isHovering_ && isEnabled(); }
+    bool isHighlighted() const { return isHovering() && isEnabled(); }
     // The colour icon and title are drawn in now.
     QColor currentTint() const;
 
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
-    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
     QString icon_;
     SubtitleLayoutMetrics metrics_;
     QColor tint_;
-    bool isHovering_ = false;
 };

@@ -1,7 +1,7 @@
 #include "ui/subtitles/commands/SubtitleCommandMenu.h"
 
-#include "ui/subtitles/commands/SubtitleCommandHover.h"
 #include "ui/subtitles/commands/SubtitleCommandLabel.h"
+#include "ui/widgets/PointerHover.h"
 
 #include <QPainter>
 
@@ -20,7 +20,7 @@ QSize SubtitleCommandMenu::sizeHint() const
 
 bool SubtitleCommandMenu::event(QEvent *event)
 {
-    if (subtitlecommandhover::follow(*event, isHovering_))
+    if (pointerhover::follow(*event, isHovering_))
         update();
     return QToolButton::event(event);
 }

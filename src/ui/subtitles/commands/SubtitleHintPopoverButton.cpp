@@ -1,7 +1,6 @@
 #include "ui/subtitles/commands/SubtitleHintPopoverButton.h"
 
 #include "app/ThemePalette.h"
-#include "ui/subtitles/commands/SubtitleCommandHover.h"
 #include "ui/widgets/SymbolIcon.h"
 #include "ui/widgets/ViewStyle.h"
 
@@ -41,10 +40,9 @@ private:
 SubtitleHintPopoverButton::SubtitleHintPopoverButton(const QString &text, bool isWarning,
                                                      const SubtitleLayoutMetrics &metrics,
                                                      const QString &accessibilityName, QWidget *parent)
-    : QAbstractButton(parent), text_(text), isWarning_(isWarning), metrics_(metrics)
+    : PaintedButton(parent), text_(text), isWarning_(isWarning), metrics_(metrics)
 {
     setAccessibleName(accessibilityName);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(this, &QAbstractButton::clicked, this, &SubtitleHintPopoverButton::present);
 }
 
@@ -87,19 +85,12 @@ void SubtitleHintPopoverButton::present()
     update();
 }
 
-bool SubtitleHintPopoverButton::event(QEvent *event)
-{
-    if (subtitlecommandhover::follow(*event, isHovering_))
-        update();
-    return QAbstractButton::event(event);
-}
-
 void SubtitleHintPopoverButton::paintEvent(QPaintEvent *)
 {
     const ThemePalette &palette = ThemePalette::current();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (isHovering_)
+    if (isHovering())
         viewstyle::fillRounded(painter, rect(), 6, viewstyle::withAlpha(palette.controlActive, 0.5));
     const double side = metrics_.parameterFont + 1;
     const QColor colour = isWarning_ ? palette.danger : palette.textTertiary;

@@ -415,7 +415,7 @@ void SubtitleExportSheet::startExport()
         }
     }
     // The texts the video will show, read now like everything else.
-    const SubtitleExportCues exported = document_->exportCues(document_->bilingualDisplayMode());
+    const SubtitleExportCues exported = document_->burnStyle().exportCues(document_->bilingualDisplayMode());
     if (const std::optional<LocalizedMessage> refused = exported.refusal(SubtitleExportKind::video)) {
         prompts().notice(localized("现在还不能导出"), refused->text());
         return;
@@ -453,7 +453,7 @@ void SubtitleExportSheet::startExport()
             prompts().notice(localized("现在还不能导出"), CompositionBuildError::emptyResult().errorDescription());
             return;
         }
-        SubtitleBurnPlan subtitles = document_->makeBurnPlan();
+        SubtitleBurnPlan subtitles = document_->burnStyle().makeBurnPlan();
         subtitles.targetHeight = SubtitleExportOptions::targetHeight(options_->resolutionOption());
         subtitles.videoBitrate =
             SubtitleExportOptions::bitrateOption(options_->videoBitrateMode(), options_->customVideoBitrateKbps());

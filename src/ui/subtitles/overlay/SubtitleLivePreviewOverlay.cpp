@@ -24,13 +24,15 @@ SubtitleLivePreviewOverlay::SubtitleLivePreviewOverlay(SubtitleState &state, Med
     timer_.setInterval(refreshInterval);
     connect(&timer_, &QTimer::timeout, this, &SubtitleLivePreviewOverlay::refresh);
     // What the text is made of changes: look it up again at once.
-    for (auto signal : {&SubtitleState::cuesChanged, &SubtitleState::bilingualDisplayModeChanged,
-                        &SubtitleState::hideTrailingPunctuationChanged, &SubtitleState::hideAllPunctuationChanged})
+    for (auto signal : {&SubtitleState::cuesChanged, &SubtitleState::bilingualDisplayModeChanged})
         connect(&state, signal, this, &SubtitleLivePreviewOverlay::refresh);
+    for (auto signal :
+         {&SubtitleBurnStyle::hideTrailingPunctuationChanged, &SubtitleBurnStyle::hideAllPunctuationChanged})
+        connect(&state.burnStyle(), signal, this, &SubtitleLivePreviewOverlay::refresh);
     connect(&state, &SubtitleState::cueChanged, this, &SubtitleLivePreviewOverlay::cueEdited);
-    for (auto signal : {&SubtitleState::fontSizeChanged, &SubtitleState::fontChoiceChanged,
-                        &SubtitleState::emphasisChanged, &SubtitleState::verticalPositionChanged})
-        connect(&state, signal, this, &SubtitleLivePreviewOverlay::restyle);
+    for (auto signal : {&SubtitleBurnStyle::fontSizeChanged, &SubtitleBurnStyle::fontChoiceChanged,
+                        &SubtitleBurnStyle::emphasisChanged, &SubtitleBurnStyle::verticalPositionChanged})
+        connect(&state.burnStyle(), signal, this, &SubtitleLivePreviewOverlay::restyle);
     refresh();
 }
 
@@ -60,7 +62,7 @@ void SubtitleLivePreviewOverlay::display(std::optional<qsizetype> index)
     shownIndex_ = index;
     std::optional<QString> text;
     if (index && state_)
-        text = state_->displayText(state_->cues().at(*index), state_->bilingualDisplayMode());
+        text = state_->burnStyle().displayText(state_->cues().at(*index), state_->bilingualDisplayMode());
     if (text == shownText_)
         return;
     shownText_ = std::move(text);
@@ -92,8 +94,9 @@ void SubtitleLivePreviewOverlay::paintOverlay(QPainter &painter, const QSizeF &p
 {
     if (!shownText_ || !state_)
         return;
-    SubtitleBurnRenderer::paintCues(painter, pictureSize, {*shownText_}, state_->fontChoice(), state_->emphasis(),
-                                    state_->fontSize(), state_->verticalPosition(), minimumPointSize);
+    SubtitleBurnRenderer::paintCues(painter, pictureSize, {*shownText_}, state_->burnStyle().fontChoice(),
+                                    state_->burnStyle().emphasis(), state_->burnStyle().fontSize(),
+                                    state_->burnStyle().verticalPosition(), minimumPointSize);
 }
 
 void SubtitleLivePreviewOverlay::showEvent(QShowEvent *event)
@@ -115,7 +118,7 @@ void SubtitleLivePreviewOverlay::mousePressEvent(QMouseEvent *event)
         QWidget::mousePressEvent(event);
         return;
     }
-    dragAnchor_ = state_->verticalPosition();
+    dragAnchor_ = state_->burnStyle().verticalPosition();
     dragStartY_ = event->position().y();
     event->accept();
 }
@@ -128,7 +131,7 @@ void SubtitleLivePreviewOverlay::mouseMoveEvent(QMouseEvent *event)
     }
     // Up raises the subtitle: the position counts from the bottom edge.
     const double moved = (dragStartY_ - event->position().y()) / height();
-    state_->setVerticalPosition(std::clamp(*dragAnchor_ + moved, lowestPosition, highestPosition));
+    state_->burnStyle().setVerticalPosition(std::clamp(*dragAnchor_ + moved, lowestPosition, highestPosition));
     event->accept();
 }
 

@@ -39,7 +39,6 @@ public:
     // documents or player.
     static SubtitleOverlayFactory factory();
 
-    bool isAdjustable() const { return adjustable_; }
     // The text drawn now; nothing while no cue covers the player's time.
     const std::optional<QString> &shownText() const { return shownText_; }
     // Reads the player's time now, as each tick does.

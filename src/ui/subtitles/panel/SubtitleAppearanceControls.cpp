@@ -148,12 +148,12 @@ QList<QWidget *> make(SubtitleState &document, const SubtitleLayoutMetrics &metr
 
     // 2, 3. Punctuation: hiding all of it supersedes the trailing rule, whose
     // own value is kept for when it applies again.
-    QCheckBox *trailing = toggle(localized("隐藏句末标点"), document.hideTrailingPunctuation(), metrics);
+    QCheckBox *trailing = toggle(localized("隐藏句末标点"), document.burnStyle().hideTrailingPunctuation(), metrics);
     trailing->setObjectName(QStringLiteral("subtitleHideTrailingPunctuation"));
     trailing->setToolTip(localized("只影响显示和导出，关掉即恢复原文"));
     auto *dim = new QGraphicsOpacityEffect(trailing);
     trailing->setGraphicsEffect(dim);
-    QCheckBox *all = toggle(localized("隐藏所有标点"), document.hideAllPunctuation(), metrics);
+    QCheckBox *all = toggle(localized("隐藏所有标点"), document.burnStyle().hideAllPunctuation(), metrics);
     all->setObjectName(QStringLiteral("subtitleHideAllPunctuation"));
     all->setToolTip(localized("隐藏字幕里的标点（保留 don't、well-known 里的撇号和连字符），关掉即恢复"));
     auto syncPunctuation = [trailing, all, dim, guard] {
@@ -161,22 +161,23 @@ QList<QWidget *> make(SubtitleState &document, const SubtitleLayoutMetrics &metr
             return;
         const QSignalBlocker quietTrailing(trailing);
         const QSignalBlocker quietAll(all);
-        trailing->setChecked(guard->hideTrailingPunctuation());
-        all->setChecked(guard->hideAllPunctuation());
-        trailing->setEnabled(!guard->hideAllPunctuation());
-        dim->setOpacity(guard->hideAllPunctuation() ? dimmedOpacity : 1.0);
+        trailing->setChecked(guard->burnStyle().hideTrailingPunctuation());
+        all->setChecked(guard->burnStyle().hideAllPunctuation());
+        trailing->setEnabled(!guard->burnStyle().hideAllPunctuation());
+        dim->setOpacity(guard->burnStyle().hideAllPunctuation() ? dimmedOpacity : 1.0);
     };
     syncPunctuation();
     QObject::connect(trailing, &QCheckBox::toggled, trailing, [guard](bool on) {
-        if (guard && guard->hideTrailingPunctuation() != on)
-            guard->setHideTrailingPunctuation(on);
+        if (guard && guard->burnStyle().hideTrailingPunctuation() != on)
+            guard->burnStyle().setHideTrailingPunctuation(on);
     });
     QObject::connect(all, &QCheckBox::toggled, all, [guard](bool on) {
-        if (guard && guard->hideAllPunctuation() != on)
-            guard->setHideAllPunctuation(on);
+        if (guard && guard->burnStyle().hideAllPunctuation() != on)
+            guard->burnStyle().setHideAllPunctuation(on);
     });
-    QObject::connect(&document, &SubtitleState::hideTrailingPunctuationChanged, trailing, syncPunctuation);
-    QObject::connect(&document, &SubtitleState::hideAllPunctuationChanged, trailing, syncPunctuation);
+    QObject::connect(&document.burnStyle(), &SubtitleBurnStyle::hideTrailingPunctuationChanged, trailing,
+                     syncPunctuation);
+    QObject::connect(&document.burnStyle(), &SubtitleBurnStyle::hideAllPunctuationChanged, trailing, syncPunctuation);
     items.append(trailing);
     items.append(all);
 
@@ -197,10 +198,10 @@ QList<QWidget *> make(SubtitleState &document, const SubtitleLayoutMetrics &metr
     positionLayout->addWidget(text(localized("字幕位置"), labelFont, palette.textSecondary));
     QSlider *position = slider(sliderPosition(minimumPosition, positionScale),
                                sliderPosition(maximumPosition, positionScale),
-                               sliderPosition(document.verticalPosition(), positionScale));
+                               sliderPosition(document.burnStyle().verticalPosition(), positionScale));
     position->setObjectName(QStringLiteral("subtitlePositionSlider"));
     positionLayout->addWidget(position);
-    QLabel *positionValue = text(positionValueText(document.verticalPosition()), roomy ? 11 : 10.5,
+    QLabel *positionValue = text(positionValueText(document.burnStyle().verticalPosition()), roomy ? 11 : 10.5,
                                  palette.textTertiary, positionValueText(0.88));
     positionValue->setObjectName(QStringLiteral("subtitlePositionValue"));
     positionLayout->addWidget(positionValue);
@@ -214,10 +215,10 @@ QList<QWidget *> make(SubtitleState &document, const SubtitleLayoutMetrics &metr
     sizeLayout->setSpacing(int(metrics.controlInnerSpacing));
     sizeLayout->addWidget(text(localized("字号"), labelFont, palette.textSecondary));
     QSlider *size = slider(sliderPosition(minimumFontSize, fontSizeScale), sliderPosition(maximumFontSize, fontSizeScale),
-                           sliderPosition(document.fontSize(), fontSizeScale));
+                           sliderPosition(document.burnStyle().fontSize(), fontSizeScale));
     size->setObjectName(QStringLiteral("subtitleFontSizeSlider"));
     sizeLayout->addWidget(size);
-    QLabel *sizeValue = text(fontSizeValueText(document.fontSize()), labelFont, palette.textSecondary,
+    QLabel *sizeValue = text(fontSizeValueText(document.burnStyle().fontSize()), labelFont, palette.textSecondary,
                              fontSizeValueText(maximumFontSize));
     sizeValue->setObjectName(QStringLiteral("subtitleFontSizeValue"));
     sizeLayout->addWidget(sizeValue);
@@ -227,22 +228,23 @@ QList<QWidget *> make(SubtitleState &document, const SubtitleLayoutMetrics &metr
     // A slider step the document already stands on writes nothing, so the
     // finer value it may hold (a drag in the preview) is kept.
     QObject::connect(position, &QSlider::valueChanged, position, [guard](int value) {
-        if (guard && sliderPosition(guard->verticalPosition(), positionScale) != value)
-            guard->setVerticalPosition(double(value) / positionScale);
+        if (guard && sliderPosition(guard->burnStyle().verticalPosition(), positionScale) != value)
+            guard->burnStyle().setVerticalPosition(double(value) / positionScale);
     });
-    QObject::connect(&document, &SubtitleState::verticalPositionChanged, position, [position, positionValue, guard] {
-        const QSignalBlocker quiet(position);
-        position->setValue(sliderPosition(guard->verticalPosition(), positionScale));
-        positionValue->setText(positionValueText(guard->verticalPosition()));
-    });
+    QObject::connect(&document.burnStyle(), &SubtitleBurnStyle::verticalPositionChanged, position,
+                     [position, positionValue, guard] {
+                         const QSignalBlocker quiet(position);
+                         position->setValue(sliderPosition(guard->burnStyle().verticalPosition(), positionScale));
+                         positionValue->setText(positionValueText(guard->burnStyle().verticalPosition()));
+                     });
     QObject::connect(size, &QSlider::valueChanged, size, [guard](int value) {
-        if (guard && sliderPosition(guard->fontSize(), fontSizeScale) != value)
-            guard->setFontSize(double(value) / fontSizeScale);
+        if (guard && sliderPosition(guard->burnStyle().fontSize(), fontSizeScale) != value)
+            guard->burnStyle().setFontSize(double(value) / fontSizeScale);
     });
-    QObject::connect(&document, &SubtitleState::fontSizeChanged, size, [size, sizeValue, guard] {
+    QObject::connect(&document.burnStyle(), &SubtitleBurnStyle::fontSizeChanged, size, [size, sizeValue, guard] {
         const QSignalBlocker quiet(size);
-        size->setValue(sliderPosition(guard->fontSize(), fontSizeScale));
-        sizeValue->setText(fontSizeValueText(guard->fontSize()));
+        size->setValue(sliderPosition(guard->burnStyle().fontSize(), fontSizeScale));
+        sizeValue->setText(fontSizeValueText(guard->burnStyle().fontSize()));
     });
     items.append(rows);
     return items;

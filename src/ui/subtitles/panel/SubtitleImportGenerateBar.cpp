@@ -53,8 +53,10 @@ SubtitleImportGenerateBar::SubtitleImportGenerateBar(AppState &app, MediaItem it
         noticeImported(pending.file, pending.skippedBlocks);
         showMessages();
     });
-    connect(&state, &SubtitleState::fontChoiceChanged, this, &SubtitleImportGenerateBar::refreshStyleHelp);
-    connect(&state, &SubtitleState::emphasisChanged, this, &SubtitleImportGenerateBar::refreshStyleHelp);
+    connect(&state.burnStyle(), &SubtitleBurnStyle::fontChoiceChanged, this,
+            &SubtitleImportGenerateBar::refreshStyleHelp);
+    connect(&state.burnStyle(), &SubtitleBurnStyle::emphasisChanged, this,
+            &SubtitleImportGenerateBar::refreshStyleHelp);
     connect(&app, &AppState::subtitleLayoutDensityChanged, this, &SubtitleImportGenerateBar::rebuild);
 }
 
@@ -161,8 +163,9 @@ void SubtitleImportGenerateBar::refreshStyleHelp()
 {
     if (!state_ || !styleButton_)
         return;
-    styleButton_->setToolTip(localizedFormat("当前：%1$@ · %2$@。点击修改字体和描边",
-                                             {title(state_->fontChoice()), title(state_->emphasis())}));
+    styleButton_->setToolTip(
+        localizedFormat("当前：%1$@ · %2$@。点击修改字体和描边",
+                        {title(state_->burnStyle().fontChoice()), title(state_->burnStyle().emphasis())}));
 }
 
 void SubtitleImportGenerateBar::showMessages()
@@ -334,7 +337,7 @@ void SubtitleImportGenerateBar::showStyle()
 {
     if (!state_ || stylePopover_)
         return;
-    auto *popover = new SubtitleStylePopover(*state_, this);
+    auto *popover = new SubtitleStylePopover(state_->burnStyle(), this);
     stylePopover_ = popover;
     popover->presentBelow(styleButton_);
 }
@@ -350,7 +353,8 @@ void SubtitleImportGenerateBar::exportEntry(const SubtitleFileExport::Entry &ent
         const std::optional<double> duration =
             item_.metadata ? std::optional<double>(item_.metadata->duration) : std::nullopt;
         PromptsSaveLocation chooser(prompts(), videoFolder());
-        exportErrorMessage_ = SubtitleStatsCSV::save({state_->statisticsRow(fileName(), duration)}, proposed, chooser);
+        exportErrorMessage_ =
+            SubtitleStatsCSV::save({state_->translationRun().statisticsRow(fileName(), duration)}, proposed, chooser);
         exportNotice_.reset();
         showMessages();
         return;

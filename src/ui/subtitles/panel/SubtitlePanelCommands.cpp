@@ -205,11 +205,11 @@ QList<QWidget *> SubtitlePanelView::translationCommands()
     const SubtitleLayoutMetrics metrics = this->metrics();
     const bool roomy = app_.subtitleLayoutDensity() == SubtitleLayoutDensity::roomy;
     QList<QWidget *> items;
-    items.append(SubtitleProviderDropdown::make(*document_, metrics));
-    auto *language = new SubtitleTargetLanguageControl(*document_, *state_, metrics, roomy);
+    items.append(SubtitleProviderDropdown::make(document_->translationRun(), metrics));
+    auto *language = new SubtitleTargetLanguageControl(document_->translationRun(), *state_, metrics, roomy);
     language->setObjectName(QStringLiteral("subtitleTargetLanguageRow"));
     items.append(language);
-    items.append(new SubtitleScriptConversionControl(*document_, metrics));
+    items.append(new SubtitleScriptConversionControl(document_->translationRun(), metrics));
     auto *settings = new SubtitleCommandButton(QStringLiteral("key.fill"), localized("API 设置"), metrics,
                                                ThemePalette::current().textSecondary,
                                                localized("填写这个翻译服务商需要的 API Key / APP ID"),
@@ -217,7 +217,7 @@ QList<QWidget *> SubtitlePanelView::translationCommands()
     settings->setObjectName(QStringLiteral("subtitleAPISettings"));
     items.append(settings);
     items.append(new SubtitleSavedBadge(*drafts_));
-    items.append(new SubtitleTranslateAllControl(*document_, metrics, [this] { translateAllTapped(); },
+    items.append(new SubtitleTranslateAllControl(document_->translationRun(), metrics, [this] { translateAllTapped(); },
                                                  [this] { cancelTranslation(); }));
     return items;
 }

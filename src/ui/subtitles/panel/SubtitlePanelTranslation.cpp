@@ -51,7 +51,8 @@ void SubtitlePanelView::loadCredentialDrafts()
 
 std::optional<QString> SubtitlePanelView::commandNote(SubtitleCommandCategory category) const
 {
-    if (category == SubtitleCommandCategory::translation && document_ && document_->localScriptConversion())
+    if (category == SubtitleCommandCategory::translation && document_ &&
+        document_->translationRun().localScriptConversion())
         return localized("简繁转换在这台电脑上完成，字幕内容不会发送给翻译服务商");
     return subtitlecommandcategory::note(category);
 }
@@ -60,12 +61,12 @@ void SubtitlePanelView::chooseProvider(TranslationProviderID provider)
 {
     // The document's setter ignores the provider it already has.
     if (document_)
-        document_->setSelectedProvider(provider);
+        document_->translationRun().setSelectedProvider(provider);
 }
 
 bool SubtitlePanelView::mayReplaceHandEditedTranslations()
 {
-    const int edited = document_ ? document_->handEditedTranslationCount() : 0;
+    const int edited = document_ ? document_->translationRun().handEditedTranslationCount() : 0;
     if (edited == 0)
         return true;
     std::shared_ptr<Prompts> prompts = exportServices_.prompts;
@@ -83,7 +84,7 @@ void SubtitlePanelView::translateAllTapped()
 {
     if (!document_ || !mayReplaceHandEditedTranslations())
         return;
-    if (document_->selectedProvider() == TranslationProviderID::hymt2 && !usesSiblingBackend()
+    if (document_->translationRun().selectedProvider() == TranslationProviderID::hymt2 && !usesSiblingBackend()
         && !isHyMT2ModelPresent()) {
         // The run starts from the download sheet once the model is there.
         state_->setShowHyMT2DownloadSheet(true);
@@ -100,14 +101,14 @@ void SubtitlePanelView::startTranslation()
     QPointer<SubtitleState> document(document_);
     drafts_->afterPendingSaves([document] {
         if (document)
-            document->translate();
+            document->translationRun().translate();
     });
 }
 
 void SubtitlePanelView::cancelTranslation()
 {
     if (document_)
-        document_->cancelTranslation();
+        document_->translationRun().cancelTranslation();
 }
 
 void SubtitlePanelView::openAPISettings()
@@ -125,7 +126,7 @@ void SubtitlePanelView::saveAndCloseAPISettings()
     drafts_->save();
     // Hy-MT2 shows no credential fields, so nothing of the keyring's
     // answer would show either.
-    if (document_->selectedProvider() == TranslationProviderID::hymt2) {
+    if (document_->translationRun().selectedProvider() == TranslationProviderID::hymt2) {
         state_->setShowAPISettingsSheet(false);
         return;
     }

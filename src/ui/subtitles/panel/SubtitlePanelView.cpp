@@ -73,7 +73,7 @@ SubtitlePanelView::SubtitlePanelView(AppState &app, MediaItem item, SubtitleStat
 {
     setObjectName(QStringLiteral("subtitlePanel"));
     // Before the strip, whose translation group reads the drafts.
-    drafts_ = new TranslationCredentialDrafts(document, *state_, this);
+    drafts_ = new TranslationCredentialDrafts(document.translationRun(), *state_, this);
     column_ = new QVBoxLayout(this);
     column_->setSpacing(12);
 
@@ -108,13 +108,18 @@ SubtitlePanelView::SubtitlePanelView(AppState &app, MediaItem item, SubtitleStat
     connect(&document, &SubtitleState::isSplittingChanged, this, &SubtitlePanelView::refreshContent);
     // Whether a run would stay on this computer follows the texts, the
     // target, the mode and the provider.
-    for (const auto changed : {&SubtitleState::cuesChanged, &SubtitleState::targetLanguageNameChanged,
-                               &SubtitleState::chineseScriptModeChanged, &SubtitleState::selectedProviderChanged})
-        connect(&document, changed, this, [this] { refreshNoteCall_->schedule(); });
+    connect(&document, &SubtitleState::cuesChanged, this, [this] { refreshNoteCall_->schedule(); });
+    for (const auto changed : {&SubtitleTranslationRun::targetLanguageNameChanged,
+                               &SubtitleTranslationRun::chineseScriptModeChanged,
+                               &SubtitleTranslationRun::selectedProviderChanged})
+        connect(&document.translationRun(), changed, this, [this] { refreshNoteCall_->schedule(); });
     connect(&document, &SubtitleState::cueChanged, this, [this] { refreshNoteCall_->schedule(); });
-    connect(&document, &SubtitleState::translationErrorMessageChanged, this, &SubtitlePanelView::refreshErrorBlock);
-    connect(&document, &SubtitleState::translationNoticeChanged, this, &SubtitlePanelView::refreshErrorBlock);
-    connect(&document, &SubtitleState::selectedProviderChanged, this, &SubtitlePanelView::loadCredentialDrafts);
+    connect(&document.translationRun(), &SubtitleTranslationRun::translationErrorMessageChanged, this,
+            &SubtitlePanelView::refreshErrorBlock);
+    connect(&document.translationRun(), &SubtitleTranslationRun::translationNoticeChanged, this,
+            &SubtitlePanelView::refreshErrorBlock);
+    connect(&document.translationRun(), &SubtitleTranslationRun::selectedProviderChanged, this,
+            &SubtitlePanelView::loadCredentialDrafts);
     applyDensity();
     refreshContent();
 }
@@ -267,8 +272,8 @@ void SubtitlePanelView::refreshErrorBlock()
     if (!errorBlock_ || !document_)
         return;
     // Written now, in the interface language of this panel.
-    const std::optional<LocalizedMessage> &message = document_->translationErrorMessage();
-    const std::optional<LocalizedMessage> &notice = document_->translationNotice();
+    const std::optional<LocalizedMessage> &message = document_->translationRun().translationErrorMessage();
+    const std::optional<LocalizedMessage> &notice = document_->translationRun().translationNotice();
     errorBlock_->setVisible(message.has_value() || notice.has_value());
     errorRow_->setVisible(message.has_value());
     errorText_->setText(message ? message->text() : QString());

@@ -156,7 +156,6 @@ public:
 
     // --- translation ----------------------------------------------------------
     TranslationCredentialDrafts &credentialDrafts() const override { return *drafts_; }
-    const SubtitleTranslationEnvironment &translationEnvironment() const { return translationEnvironment_; }
     void setTranslationEnvironment(SubtitleTranslationEnvironment environment);
     LocalModelStore &localModels() const override;
     // The user's switch that runs the offline model in the sibling

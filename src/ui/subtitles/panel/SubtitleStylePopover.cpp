@@ -2,7 +2,7 @@
 
 #include "app/ThemePalette.h"
 #include "services/Localization.h"
-#include "subtitles/SubtitleState.h"
+#include "subtitles/SubtitleBurnStyle.h"
 #include "ui/widgets/ViewStyle.h"
 
 #include <QComboBox>
@@ -41,8 +41,8 @@ QWidget *pickerRow(const QString &title, QComboBox *picker, QWidget *parent)
 
 } // namespace
 
-SubtitleStylePopover::SubtitleStylePopover(SubtitleState &state, QWidget *parent)
-    : QFrame(parent, Qt::Popup), state_(&state)
+SubtitleStylePopover::SubtitleStylePopover(SubtitleBurnStyle &style, QWidget *parent)
+    : QFrame(parent, Qt::Popup), style_(&style)
 {
     const ThemePalette &palette = ThemePalette::current();
     setObjectName(QStringLiteral("stylePopover"));
@@ -80,25 +80,25 @@ SubtitleStylePopover::SubtitleStylePopover(SubtitleState &state, QWidget *parent
 
     follow();
     connect(fonts_, &QComboBox::activated, this, [this](int index) {
-        if (state_ && index >= 0 && index < int(allSubtitleFontChoices.size()))
-            state_->setFontChoice(allSubtitleFontChoices[size_t(index)]);
+        if (style_ && index >= 0 && index < int(allSubtitleFontChoices.size()))
+            style_->setFontChoice(allSubtitleFontChoices[size_t(index)]);
     });
     connect(emphases_, &QComboBox::activated, this, [this](int index) {
-        if (state_ && index >= 0 && index < int(allSubtitleEmphasisStyles.size()))
-            state_->setEmphasis(allSubtitleEmphasisStyles[size_t(index)]);
+        if (style_ && index >= 0 && index < int(allSubtitleEmphasisStyles.size()))
+            style_->setEmphasis(allSubtitleEmphasisStyles[size_t(index)]);
     });
-    connect(&state, &SubtitleState::fontChoiceChanged, this, &SubtitleStylePopover::follow);
-    connect(&state, &SubtitleState::emphasisChanged, this, &SubtitleStylePopover::follow);
+    connect(&style, &SubtitleBurnStyle::fontChoiceChanged, this, &SubtitleStylePopover::follow);
+    connect(&style, &SubtitleBurnStyle::emphasisChanged, this, &SubtitleStylePopover::follow);
 }
 
 void SubtitleStylePopover::follow()
 {
-    if (!state_)
+    if (!style_)
         return;
-    fonts_->setCurrentIndex(fonts_->findData(rawValue(state_->fontChoice())));
-    emphases_->setCurrentIndex(emphases_->findData(rawValue(state_->emphasis())));
-    fontDetail_->setText(detail(state_->fontChoice()));
-    emphasisDetail_->setText(detail(state_->emphasis()));
+    fonts_->setCurrentIndex(fonts_->findData(rawValue(style_->fontChoice())));
+    emphases_->setCurrentIndex(emphases_->findData(rawValue(style_->emphasis())));
+    fontDetail_->setText(detail(style_->fontChoice()));
+    emphasisDetail_->setText(detail(style_->emphasis()));
     adjustSize();
 }
 

@@ -5,7 +5,7 @@
 
 class QComboBox;
 class QLabel;
-class SubtitleState;
+class SubtitleBurnStyle;
 
 // The font and outline pickers of a document, shown under the button that
 // opened it and closed like any popup. A pick is written to the document at
@@ -13,7 +13,7 @@ class SubtitleState;
 class SubtitleStylePopover : public QFrame {
     Q_OBJECT
 public:
-    explicit SubtitleStylePopover(SubtitleState &state, QWidget *parent = nullptr);
+    explicit SubtitleStylePopover(SubtitleBurnStyle &style, QWidget *parent = nullptr);
 
     QComboBox *fontPicker() const { return fonts_; }
     QComboBox *emphasisPicker() const { return emphases_; }
@@ -26,7 +26,7 @@ public:
 private:
     void follow();
 
-    QPointer<SubtitleState> state_;
+    QPointer<SubtitleBurnStyle> style_;
     QComboBox *fonts_ = nullptr;
     QComboBox *emphases_ = nullptr;
     QLabel *fontDetail_ = nullptr;

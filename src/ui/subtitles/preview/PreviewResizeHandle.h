@@ -16,7 +16,6 @@ public:
     PreviewResizeHandle(SubtitlePreviewBox &box, SubtitlePreviewBox::Edge edge);
 
     SubtitlePreviewBox::Edge edge() const { return edge_; }
-    bool isDragging() const { return dragging_; }
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

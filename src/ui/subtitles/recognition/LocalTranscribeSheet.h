@@ -47,7 +47,6 @@ public:
     std::optional<LocalModelID> chosenModelID() const;
     bool isChosenModelReady() const;
     bool isDismissLocked() const;
-    LocalTranscriber *transcriber() const { return transcriber_.get(); }
 
     void start();
     void beginTranscription();

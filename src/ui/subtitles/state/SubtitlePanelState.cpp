@@ -22,14 +22,6 @@ QString SubtitlePanelState::rawValue(ExportResolution resolution)
     return {};
 }
 
-std::optional<SubtitlePanelState::ExportResolution> SubtitlePanelState::exportResolutionFromRawValue(const QString &raw)
-{
-    for (ExportResolution resolution : allExportResolutions())
-        if (rawValue(resolution) == raw)
-            return resolution;
-    return std::nullopt;
-}
-
 QList<SubtitlePanelState::BitrateMode> SubtitlePanelState::allBitrateModes()
 {
     return {BitrateMode::encoderDefault, BitrateMode::original, BitrateMode::custom};
@@ -46,14 +38,6 @@ QString SubtitlePanelState::rawValue(BitrateMode mode)
         return QStringLiteral("自定义");
     }
     return {};
-}
-
-std::optional<SubtitlePanelState::BitrateMode> SubtitlePanelState::bitrateModeFromRawValue(const QString &raw)
-{
-    for (BitrateMode mode : allBitrateModes())
-        if (rawValue(mode) == raw)
-            return mode;
-    return std::nullopt;
 }
 
 QString SubtitlePanelState::title(ExportResolution resolution)

@@ -31,10 +31,8 @@ public:
 
     static QList<ExportResolution> allExportResolutions();
     static QString rawValue(ExportResolution resolution);
-    static std::optional<ExportResolution> exportResolutionFromRawValue(const QString &raw);
     static QList<BitrateMode> allBitrateModes();
     static QString rawValue(BitrateMode mode);
-    static std::optional<BitrateMode> bitrateModeFromRawValue(const QString &raw);
     // The label shown for a raw value, in the interface language.
     static QString title(ExportResolution resolution);
     static QString title(BitrateMode mode);

@@ -83,7 +83,8 @@ SubtitleAPISettingsContent::SubtitleAPISettingsContent(SubtitleAPISettingsHost &
     column->addLayout(footer);
 
     rebuildBlock();
-    connect(&host.document(), &SubtitleState::selectedProviderChanged, this, &SubtitleAPISettingsContent::rebuildBlock);
+    connect(&host.document().translationRun(), &SubtitleTranslationRun::selectedProviderChanged, this,
+            &SubtitleAPISettingsContent::rebuildBlock);
     connect(&host.panelState(), &SubtitlePanelState::changed, this, &SubtitleAPISettingsContent::refreshProbe);
     // A refusal's reason under the credential row comes and goes.
     connect(&host.credentialDrafts(), &TranslationCredentialDrafts::statusChanged, this,
@@ -101,7 +102,7 @@ void SubtitleAPISettingsContent::rebuildBlock()
     }
     probe_ = nullptr;
     probeMessage_ = nullptr;
-    const TranslationProviderID provider = host_.document().selectedProvider();
+    const TranslationProviderID provider = host_.document().translationRun().selectedProvider();
     if (provider == TranslationProviderID::hymt2) {
         block_ = new QWidget(this);
         auto *stack = new QVBoxLayout(block_);
@@ -252,7 +253,7 @@ void SubtitleAPISettingsContent::refreshFooter()
 {
     if (!hostAlive_)
         return;
-    const bool hymt2 = host_.document().selectedProvider() == TranslationProviderID::hymt2;
+    const bool hymt2 = host_.document().translationRun().selectedProvider() == TranslationProviderID::hymt2;
     const bool sibling = host_.usesSiblingBackend();
     signup_->setVisible(!hymt2 || sibling);
     signup_->setText(hymt2 ? localized("了解 TesselWhisper") : localized("获取 API Key"));

@@ -1,7 +1,7 @@
 #include "ui/subtitles/translation/SubtitleProviderDropdown.h"
 
 #include "services/Localization.h"
-#include "subtitles/SubtitleState.h"
+#include "subtitles/SubtitleTranslationRun.h"
 #include "translation/TranslationProviderInfo.h"
 #include "ui/widgets/Dropdown.h"
 
@@ -24,10 +24,10 @@ QString providerTitle(TranslationProviderID provider)
 
 } // namespace
 
-Dropdown *make(SubtitleState &document, const ControlMetrics &metrics)
+Dropdown *make(SubtitleTranslationRun &translation, const ControlMetrics &metrics)
 {
-    QPointer<SubtitleState> guarded(&document);
-    auto *dropdown = new Dropdown(providerTitle(document.selectedProvider()), metrics,
+    QPointer<SubtitleTranslationRun> guarded(&translation);
+    auto *dropdown = new Dropdown(providerTitle(translation.selectedProvider()), metrics,
                                   localized("选择翻译服务商"), [guarded](QMenu &menu) {
                                       if (!guarded)
                                           return;
@@ -44,7 +44,7 @@ Dropdown *make(SubtitleState &document, const ControlMetrics &metrics)
                                       }
                                   });
     dropdown->setObjectName(QStringLiteral("subtitleProviderDropdown"));
-    QObject::connect(&document, &SubtitleState::selectedProviderChanged, dropdown, [dropdown, guarded] {
+    QObject::connect(&translation, &SubtitleTranslationRun::selectedProviderChanged, dropdown, [dropdown, guarded] {
         if (!guarded)
             return;
         dropdown->setText(providerTitle(guarded->selectedProvider()));

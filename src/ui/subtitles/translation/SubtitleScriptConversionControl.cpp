@@ -1,7 +1,7 @@
 #include "ui/subtitles/translation/SubtitleScriptConversionControl.h"
 
 #include "services/Localization.h"
-#include "subtitles/SubtitleState.h"
+#include "subtitles/SubtitleTranslationRun.h"
 #include "translation/TranslationLanguage.h"
 #include "translation/TranslationProviderInfo.h"
 #include "ui/widgets/Dropdown.h"
@@ -11,17 +11,20 @@
 #include <QHBoxLayout>
 #include <QMenu>
 
-SubtitleScriptConversionControl::SubtitleScriptConversionControl(SubtitleState &document,
+SubtitleScriptConversionControl::SubtitleScriptConversionControl(SubtitleTranslationRun &translation,
                                                                  const SubtitleLayoutMetrics &metrics, QWidget *parent)
-    : QWidget(parent), document_(&document), metrics_(metrics)
+    : QWidget(parent), translation_(&translation), metrics_(metrics)
 {
     setObjectName(QStringLiteral("subtitleScriptConversion"));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(int(metrics.controlInnerSpacing));
-    connect(&document, &SubtitleState::targetLanguageNameChanged, this, &SubtitleScriptConversionControl::refresh);
-    connect(&document, &SubtitleState::chineseScriptModeChanged, this, &SubtitleScriptConversionControl::refresh);
-    connect(&document, &SubtitleState::selectedProviderChanged, this, &SubtitleScriptConversionControl::refresh);
+    connect(&translation, &SubtitleTranslationRun::targetLanguageNameChanged, this,
+            &SubtitleScriptConversionControl::refresh);
+    connect(&translation, &SubtitleTranslationRun::chineseScriptModeChanged, this,
+            &SubtitleScriptConversionControl::refresh);
+    connect(&translation, &SubtitleTranslationRun::selectedProviderChanged, this,
+            &SubtitleScriptConversionControl::refresh);
     refresh();
 }
 
@@ -33,7 +36,7 @@ bool SubtitleScriptConversionControl::isApplicable(const QString &targetLanguage
 
 bool SubtitleScriptConversionControl::showsWarning(ChineseScriptConversion::Mode mode, TranslationProviderID provider)
 {
-    return mode == ChineseScriptConversion::Mode::idiomatic && !SubtitleState::rewritesIdiomatically(provider);
+    return mode == ChineseScriptConversion::Mode::idiomatic && !SubtitleTranslationRun::rewritesIdiomatically(provider);
 }
 
 QString SubtitleScriptConversionControl::hintText(ChineseScriptConversion::Mode mode, TranslationProviderID provider)
@@ -57,14 +60,14 @@ void SubtitleScriptConversionControl::refresh()
     }
     dropdown_ = nullptr;
     hint_ = nullptr;
-    const bool applicable = document_ && isApplicable(document_->targetLanguageName());
+    const bool applicable = translation_ && isApplicable(translation_->targetLanguageName());
     // Shown without a parent, it would open as a window of its own.
     if (parentWidget() || !applicable)
         setVisible(applicable);
     if (!applicable)
         return;
-    const ChineseScriptConversion::Mode current = document_->chineseScriptMode();
-    QPointer<SubtitleState> guard = document_;
+    const ChineseScriptConversion::Mode current = translation_->chineseScriptMode();
+    QPointer<SubtitleTranslationRun> guard = translation_;
     dropdown_ = new Dropdown(
         ChineseScriptConversion::title(current), metrics_,
         localizedFormat("简繁转换档位：%1$@", {ChineseScriptConversion::helpText(current)}),
@@ -80,7 +83,7 @@ void SubtitleScriptConversionControl::refresh()
         },
         this);
     dropdown_->setObjectName(QStringLiteral("subtitleScriptModeDropdown"));
-    const TranslationProviderID provider = document_->selectedProvider();
+    const TranslationProviderID provider = translation_->selectedProvider();
     hint_ = new SubtitleHintPopoverButton(hintText(current, provider), showsWarning(current, provider), metrics_,
                                           localized("简繁转换说明"), this);
     hint_->setObjectName(QStringLiteral("subtitleScriptConversionHint"));

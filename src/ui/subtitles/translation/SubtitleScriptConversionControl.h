@@ -9,7 +9,7 @@
 
 class Dropdown;
 class SubtitleHintPopoverButton;
-class SubtitleState;
+class SubtitleTranslationRun;
 
 // How a translation into Chinese treats the other Chinese script: a
 // dropdown of the document's two modes and a hint explaining the chosen
@@ -20,7 +20,7 @@ class SubtitleState;
 class SubtitleScriptConversionControl : public QWidget {
     Q_OBJECT
 public:
-    SubtitleScriptConversionControl(SubtitleState &document, const SubtitleLayoutMetrics &metrics,
+    SubtitleScriptConversionControl(SubtitleTranslationRun &translation, const SubtitleLayoutMetrics &metrics,
                                     QWidget *parent = nullptr);
 
     // Whether the target language's row is Simplified or Traditional Chinese.
@@ -35,7 +35,7 @@ public:
 private:
     void refresh();
 
-    QPointer<SubtitleState> document_;
+    QPointer<SubtitleTranslationRun> translation_;
     SubtitleLayoutMetrics metrics_;
     Dropdown *dropdown_ = nullptr;
     SubtitleHintPopoverButton *hint_ = nullptr;

@@ -2,7 +2,7 @@
 
 #include "app/ThemePalette.h"
 #include "services/Localization.h"
-#include "subtitles/SubtitleState.h"
+#include "subtitles/SubtitleTranslationRun.h"
 #include "translation/TranslationLanguage.h"
 #include "ui/widgets/Dropdown.h"
 #include "ui/subtitles/state/SubtitlePanelState.h"
@@ -20,10 +20,11 @@ constexpr int commonRowCount = 11;
 
 } // namespace
 
-SubtitleTargetLanguageControl::SubtitleTargetLanguageControl(SubtitleState &document, SubtitlePanelState &state,
+SubtitleTargetLanguageControl::SubtitleTargetLanguageControl(SubtitleTranslationRun &translation,
+                                                             SubtitlePanelState &state,
                                                              const SubtitleLayoutMetrics &metrics, bool roomy,
                                                              QWidget *parent)
-    : QWidget(parent), document_(&document), state_(&state)
+    : QWidget(parent), translation_(&translation), state_(&state)
 {
     const ThemePalette &palette = ThemePalette::current();
     auto *row = new QHBoxLayout(this);
@@ -50,32 +51,36 @@ SubtitleTargetLanguageControl::SubtitleTargetLanguageControl(SubtitleState &docu
     connect(field_, &QLineEdit::textEdited, this, &SubtitleTargetLanguageControl::applyCustomLanguageDraft);
     row->addWidget(field_, 0, Qt::AlignVCenter);
 
-    connect(&document, &SubtitleState::targetLanguageNameChanged, this, &SubtitleTargetLanguageControl::refresh);
-    connect(&document, &SubtitleState::selectedProviderChanged, this, &SubtitleTargetLanguageControl::refresh);
+    connect(&translation, &SubtitleTranslationRun::targetLanguageNameChanged, this,
+            &SubtitleTargetLanguageControl::refresh);
+    connect(&translation, &SubtitleTranslationRun::selectedProviderChanged, this,
+            &SubtitleTargetLanguageControl::refresh);
     connect(&state, &SubtitlePanelState::changed, this, &SubtitleTargetLanguageControl::refresh);
     refresh();
 }
 
 void SubtitleTargetLanguageControl::refresh()
 {
-    if (!document_ || !state_)
+    if (!translation_ || !state_)
         return;
     const bool custom = state_->useCustomLanguage();
-    const QString title = custom ? localized("自定义…") : TranslationLanguage::shownName(document_->targetLanguageName());
+    const QString title =
+        custom ? localized("自定义…") : TranslationLanguage::shownName(translation_->targetLanguageName());
     if (dropdown_->text() != title) {
         dropdown_->setText(title);
         dropdown_->updateGeometry();
     }
-    field_->setVisible(custom && TranslationCredentialDrafts::acceptsFreeTextLanguage(document_->selectedProvider()));
+    field_->setVisible(custom &&
+                       TranslationCredentialDrafts::acceptsFreeTextLanguage(translation_->selectedProvider()));
     if (field_->text() != state_->customLanguageDraft())
         field_->setText(state_->customLanguageDraft());
 }
 
 void SubtitleTargetLanguageControl::fillMenu(QMenu &menu)
 {
-    if (!document_ || !state_)
+    if (!translation_ || !state_)
         return;
-    const TranslationProviderID provider = document_->selectedProvider();
+    const TranslationProviderID provider = translation_->selectedProvider();
     const QList<TranslationLanguage> &rows = TranslationLanguage::all();
     const bool custom = state_->useCustomLanguage();
     for (qsizetype i = 0; i < rows.size(); ++i) {
@@ -88,7 +93,7 @@ void SubtitleTargetLanguageControl::fillMenu(QMenu &menu)
         if (const std::optional<QString> note = row.unsupportedNote(provider))
             title = localizedFormat("%1$@（%2$@）", {title, *note});
         // Letter case counts here, unlike the table's own lookup.
-        const bool selected = !custom && row.displayName == document_->targetLanguageName();
+        const bool selected = !custom && row.displayName == translation_->targetLanguageName();
         QAction *entry = DropdownItem::add(menu, title, selected, [this, row] { chooseLanguage(row); });
         entry->setObjectName(QStringLiteral("language.") + row.id);
     }
@@ -100,10 +105,10 @@ void SubtitleTargetLanguageControl::fillMenu(QMenu &menu)
 
 void SubtitleTargetLanguageControl::chooseLanguage(const TranslationLanguage &row)
 {
-    if (!document_ || !state_)
+    if (!translation_ || !state_)
         return;
     state_->setUseCustomLanguage(false);
-    document_->setTargetLanguageName(row.displayName);
+    translation_->setTargetLanguageName(row.displayName);
 }
 
 void SubtitleTargetLanguageControl::chooseCustomLanguage()
@@ -115,9 +120,9 @@ void SubtitleTargetLanguageControl::chooseCustomLanguage()
 
 void SubtitleTargetLanguageControl::applyCustomLanguageDraft(const QString &text)
 {
-    if (!document_ || !state_)
+    if (!translation_ || !state_)
         return;
     state_->setCustomLanguageDraft(text);
     if (state_->useCustomLanguage() && !text.isEmpty())
-        document_->setTargetLanguageName(text);
+        translation_->setTargetLanguageName(text);
 }

@@ -10,7 +10,7 @@ class QLineEdit;
 class QMenu;
 class Dropdown;
 class SubtitlePanelState;
-class SubtitleState;
+class SubtitleTranslationRun;
 struct TranslationLanguage;
 
 // The language a document is translated into: a dropdown over the language
@@ -22,11 +22,10 @@ class SubtitleTargetLanguageControl : public QWidget {
     Q_OBJECT
 public:
     // `roomy` picks the free-text field's size.
-    SubtitleTargetLanguageControl(SubtitleState &document, SubtitlePanelState &state,
+    SubtitleTargetLanguageControl(SubtitleTranslationRun &translation, SubtitlePanelState &state,
                                   const SubtitleLayoutMetrics &metrics, bool roomy, QWidget *parent = nullptr);
 
     Dropdown *dropdown() const { return dropdown_; }
-    QLineEdit *customField() const { return field_; }
 
     // The dropdown's menu content.
     void fillMenu(QMenu &menu);
@@ -38,7 +37,7 @@ public:
 private:
     void refresh();
 
-    QPointer<SubtitleState> document_;
+    QPointer<SubtitleTranslationRun> translation_;
     QPointer<SubtitlePanelState> state_;
     Dropdown *dropdown_ = nullptr;
     QLineEdit *field_ = nullptr;

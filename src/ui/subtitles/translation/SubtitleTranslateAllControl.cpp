@@ -2,7 +2,7 @@
 
 #include "app/ThemePalette.h"
 #include "services/Localization.h"
-#include "subtitles/SubtitleState.h"
+#include "subtitles/SubtitleTranslationRun.h"
 #include "ui/subtitles/commands/SubtitleCommandButton.h"
 #include "ui/widgets/ViewStyle.h"
 
@@ -12,10 +12,11 @@
 
 #include <algorithm>
 
-SubtitleTranslateAllControl::SubtitleTranslateAllControl(SubtitleState &document, const SubtitleLayoutMetrics &metrics,
+SubtitleTranslateAllControl::SubtitleTranslateAllControl(SubtitleTranslationRun &translation,
+                                                         const SubtitleLayoutMetrics &metrics,
                                                          std::function<void()> translateAll,
                                                          std::function<void()> cancel, QWidget *parent)
-    : QWidget(parent), document_(&document)
+    : QWidget(parent), translation_(&translation)
 {
     const ThemePalette &palette = ThemePalette::current();
     auto *stack = new QHBoxLayout(this);
@@ -51,15 +52,16 @@ SubtitleTranslateAllControl::SubtitleTranslateAllControl(SubtitleState &document
     row->addWidget(cancel_, 0, Qt::AlignVCenter);
     stack->addWidget(row_);
 
-    connect(&document, &SubtitleState::translationProgressChanged, this, &SubtitleTranslateAllControl::refresh);
+    connect(&translation, &SubtitleTranslationRun::translationProgressChanged, this,
+            &SubtitleTranslateAllControl::refresh);
     refresh();
 }
 
 void SubtitleTranslateAllControl::refresh()
 {
-    if (!document_)
+    if (!translation_)
         return;
-    const std::optional<SubtitleState::TranslationProgress> &progress = document_->translationProgress();
+    const std::optional<SubtitleTranslationRun::TranslationProgress> &progress = translation_->translationProgress();
     button_->setVisible(!progress);
     row_->setVisible(progress.has_value());
     if (!progress)

@@ -10,7 +10,7 @@
 class QLabel;
 class QProgressBar;
 class SubtitleCommandButton;
-class SubtitleState;
+class SubtitleTranslationRun;
 
 // The start of a whole-document translation and, while the document reports
 // progress, its progress row in its place: a bar, "done/total" as reported
@@ -19,20 +19,17 @@ class SubtitleState;
 class SubtitleTranslateAllControl : public QWidget {
     Q_OBJECT
 public:
-    SubtitleTranslateAllControl(SubtitleState &document, const SubtitleLayoutMetrics &metrics,
+    SubtitleTranslateAllControl(SubtitleTranslationRun &translation, const SubtitleLayoutMetrics &metrics,
                                 std::function<void()> translateAll, std::function<void()> cancel,
                                 QWidget *parent = nullptr);
 
-    SubtitleCommandButton *translateAllButton() const { return button_; }
-    QWidget *progressRow() const { return row_; }
     QProgressBar *progressBar() const { return bar_; }
     QLabel *countLabel() const { return count_; }
-    SubtitleCommandButton *cancelButton() const { return cancel_; }
 
 private:
     void refresh();
 
-    QPointer<SubtitleState> document_;
+    QPointer<SubtitleTranslationRun> translation_;
     SubtitleCommandButton *button_ = nullptr;
     QWidget *row_ = nullptr;
     QProgressBar *bar_ = nullptr;

@@ -1,7 +1,7 @@
 #include "ui/subtitles/translation/TranslationCredentialDrafts.h"
 
 #include "services/Localization.h"
-#include "subtitles/SubtitleState.h"
+#include "subtitles/SubtitleTranslationRun.h"
 #include "translation/TranslationCredentialStoring.h"
 #include "translation/TranslationLanguage.h"
 #include "ui/subtitles/state/SubtitlePanelState.h"
@@ -82,9 +82,9 @@ struct TranslationCredentialDrafts::SaveQueue : std::enable_shared_from_this<Sav
     }
 };
 
-TranslationCredentialDrafts::TranslationCredentialDrafts(SubtitleState &document, SubtitlePanelState &state,
+TranslationCredentialDrafts::TranslationCredentialDrafts(SubtitleTranslationRun &translation, SubtitlePanelState &state,
                                                          QObject *parent)
-    : QObject(parent), document_(&document), state_(&state), store_(document.credentialStore()),
+    : QObject(parent), translation_(&translation), state_(&state), store_(translation.credentialStore()),
       saves_(std::make_shared<SaveQueue>())
 {
     saves_->store = store_;
@@ -140,16 +140,16 @@ bool TranslationCredentialDrafts::acceptsFreeTextLanguage(TranslationProviderID 
 
 void TranslationCredentialDrafts::load()
 {
-    if (!document_ || !state_)
+    if (!translation_ || !state_)
         return;
-    const TranslationProviderID provider = document_->selectedProvider();
+    const TranslationProviderID provider = translation_->selectedProvider();
     const quint64 generation = ++loadGeneration_;
 
     // The language rules need no stored record.
     if (!acceptsFreeTextLanguage(provider)) {
         state_->setUseCustomLanguage(false);
-        if (!TranslationLanguage::find(document_->targetLanguageName()))
-            document_->setTargetLanguageName(TranslationLanguage::all().first().displayName);
+        if (!TranslationLanguage::find(translation_->targetLanguageName()))
+            translation_->setTargetLanguageName(TranslationLanguage::all().first().displayName);
     }
 
     // Until the record arrives nothing of the previous provider's shows (or
@@ -169,8 +169,8 @@ void TranslationCredentialDrafts::load()
     }
     QPointer<TranslationCredentialDrafts> self(this);
     store_->loadTranslationCredentials(provider, [self, provider, generation](TranslationCredentialsLoad loaded) {
-        if (!self || generation != self->loadGeneration_ || !self->document_
-            || self->document_->selectedProvider() != provider)
+        if (!self || generation != self->loadGeneration_ || !self->translation_
+            || self->translation_->selectedProvider() != provider)
             return;
         // Unreadable and absent look the same in the fields; the reason of
         // an unreadable store is told beside them.
@@ -186,18 +186,18 @@ void TranslationCredentialDrafts::apply(const TranslationCredentials &record)
     state.setAppIDDraft(record.appID);
     state.setBaseURLDraft(record.baseURL);
     state.setModelDraft(record.model);
-    const QStringList &presets = modelPresets(document_->selectedProvider());
+    const QStringList &presets = modelPresets(translation_->selectedProvider());
     state.setUseCustomModel(!record.model.isEmpty() && !presets.contains(record.model));
 }
 
 void TranslationCredentialDrafts::save()
 {
-    if (!document_ || !state_)
+    if (!translation_ || !state_)
         return;
     // What the user typed wins over a load still on its way.
     ++loadGeneration_;
     const SubtitlePanelState &state = *state_;
-    saves_->enqueue(document_->selectedProvider(),
+    saves_->enqueue(translation_->selectedProvider(),
                     TranslationCredentials{state.apiKeyDraft(), state.appIDDraft(), state.baseURLDraft(),
                                            state.modelDraft()});
     // Saved no longer: saving, until the keyring answers.
@@ -234,22 +234,22 @@ void TranslationCredentialDrafts::setModelSelection(const QString &value)
 
 bool TranslationCredentialDrafts::isSaved() const
 {
-    if (!document_ || !state_ || state_->apiKeyDraft().isEmpty() || isSaving())
+    if (!translation_ || !state_ || state_->apiKeyDraft().isEmpty() || isSaving())
         return false;
-    const auto found = outcomes_.constFind(document_->selectedProvider());
+    const auto found = outcomes_.constFind(translation_->selectedProvider());
     return found != outcomes_.constEnd() && !found->has_value();
 }
 
 bool TranslationCredentialDrafts::isSaving() const
 {
-    return document_ && saves_->latest(document_->selectedProvider()).has_value();
+    return translation_ && saves_->latest(translation_->selectedProvider()).has_value();
 }
 
 std::optional<LocalizedMessage> TranslationCredentialDrafts::failure() const
 {
-    if (!document_ || isSaving())
+    if (!translation_ || isSaving())
         return std::nullopt;
-    return outcomes_.value(document_->selectedProvider());
+    return outcomes_.value(translation_->selectedProvider());
 }
 
 void TranslationCredentialDrafts::record(TranslationProviderID provider, const Outcome &outcome)

@@ -15,7 +15,7 @@
 #include <optional>
 
 class SubtitlePanelState;
-class SubtitleState;
+class SubtitleTranslationRun;
 class TranslationCredentialStoring;
 
 // The subtitle panel's credential drafts against the document's provider:
@@ -40,7 +40,8 @@ public:
     static const QString defaultModelValue;
     static const QString customModelValue;
 
-    TranslationCredentialDrafts(SubtitleState &document, SubtitlePanelState &state, QObject *parent = nullptr);
+    TranslationCredentialDrafts(SubtitleTranslationRun &translation, SubtitlePanelState &state,
+                                QObject *parent = nullptr);
     ~TranslationCredentialDrafts() override;
 
     // The model names offered for the provider, in order; empty for the
@@ -86,7 +87,7 @@ private:
     void apply(const TranslationCredentials &record);
     void record(TranslationProviderID provider, const Outcome &outcome);
 
-    QPointer<SubtitleState> document_;
+    QPointer<SubtitleTranslationRun> translation_;
     QPointer<SubtitlePanelState> state_;
     std::shared_ptr<TranslationCredentialStoring> store_;
     std::shared_ptr<SaveQueue> saves_;

@@ -25,15 +25,6 @@ public:
     TranslationCredentialRow(TranslationProviderID provider, SubtitlePanelState &state,
                              TranslationCredentialDrafts &drafts, QWidget *parent = nullptr);
 
-    // Null where the provider's row has no such field.
-    QLineEdit *apiKeyField() const { return apiKey_; }
-    QLineEdit *appIDField() const { return appID_; }
-    QLineEdit *baseURLField() const { return baseURL_; }
-    QLineEdit *modelNameField() const { return modelName_; }
-    QComboBox *modelPicker() const { return picker_; }
-    QLabel *failureLabel() const { return failure_; }
-    QLabel *savingLabel() const { return saving_; }
-
 private:
     QLineEdit *field(const QString &placeholder, int width, bool masked, const char *name);
     void refresh();

@@ -130,10 +130,10 @@ struct Tab {
         services.log = [](KlemvoLogger::Level, const QString &) {};
         manager = std::make_unique<BatchSubtitleManager>(services);
         state = std::make_unique<BatchTabState>(defaults);
-        busy = std::make_unique<BatchBusyWatch>(*manager);
+        busy = std::make_unique<BatchBusyWatch>(*manager, manager->run());
         check = std::make_unique<BatchPreRunCheck>(*state, BatchPreRunCheck::Operations::of(*manager));
     }
-    BatchTabContext context() { return {*manager, *state, *check, *busy}; }
+    BatchTabContext context() { return BatchTabContext::of(*manager, *state, *check, *busy); }
 };
 
 const QString noPlaceFailure()
@@ -373,7 +373,7 @@ TEST(BatchListRules, StatusStripShowsConditionalCounts)
     BatchSubtitleManager &manager = *tab.manager;
     const auto shown = [&] {
         QStringList texts;
-        for (const auto &entry : BatchListRules::statusStrip(manager))
+        for (const auto &entry : BatchListRules::statusStrip(manager, manager.readiness()))
             if (entry.shown)
                 texts << entry.text;
         return texts;
@@ -464,7 +464,7 @@ TEST(BatchStatsExport, WritesTheGoldenFileThroughThePrompts)
     auto prompts = std::make_shared<testsupport::ScriptedPrompts>();
     BatchStatsSaveLocation chooser(prompts);
 
-    exportSubtitleStats(manager, *tab.state, chooser); // nothing ticked
+    exportSubtitleStats(manager, manager.estimation(), *tab.state, chooser); // nothing ticked
     EXPECT_EQ(tab.state->statsExportMessage().value_or(LocalizedMessage()).text(),
               QStringLiteral("还没有勾选任何条目，没有可统计的内容"));
     EXPECT_TRUE(prompts->asked.isEmpty());
@@ -475,10 +475,10 @@ TEST(BatchStatsExport, WritesTheGoldenFileThroughThePrompts)
     // A location that cannot be written, then a good one.
     prompts->saveAnswers = {QUrl::fromLocalFile(out.filePath(QStringLiteral("missing/stats.csv"))),
                             QUrl::fromLocalFile(out.filePath(QStringLiteral("stats.csv")))};
-    exportSubtitleStats(manager, *tab.state, chooser);
+    exportSubtitleStats(manager, manager.estimation(), *tab.state, chooser);
     ASSERT_TRUE(tab.state->statsExportMessage().has_value());
     EXPECT_TRUE(tab.state->statsExportMessage()->text().startsWith(QStringLiteral("导出失败")));
-    exportSubtitleStats(manager, *tab.state, chooser);
+    exportSubtitleStats(manager, manager.estimation(), *tab.state, chooser);
     EXPECT_EQ(tab.state->statsExportMessage(), std::nullopt);
     ASSERT_EQ(prompts->asked.size(), 2);
     EXPECT_EQ(prompts->asked[1].proposedName, QStringLiteral("批量字幕_字幕统计.csv"));
@@ -497,7 +497,7 @@ TEST(BatchItemListModel, RepaintsChangedRowsAndResetsOnlyForMembership)
     Tab tab;
     BatchSubtitleManager &manager = *tab.manager;
     manager.setItems({item(QStringLiteral("a.mp4")), item(QStringLiteral("b.mp4")), item(QStringLiteral("c.mp4"))});
-    BatchItemListModel model(manager, *tab.state, *tab.busy);
+    BatchItemListModel model(manager, manager.run(), *tab.state, *tab.busy);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     QSignalSpy resets(&model, &QAbstractItemModel::modelReset);

@@ -17,7 +17,7 @@ struct HandAnswered {
     int ensured = 0;
     int chosen = 0;
     QStringList runs;
-    QList<BatchRunControl::RunStop> stops;
+    QList<BatchRunStop> stops;
 
     BatchPreRunCheck::Operations operations()
     {
@@ -31,7 +31,7 @@ struct HandAnswered {
         return made;
     }
 
-    BatchRunControl::RunStop run(const QString &name)
+    BatchRunStop run(const QString &name)
     {
         runs << name;
         stops << std::make_shared<BatchRunCancellation>();

@@ -44,7 +44,7 @@ protected:
         services.log = [](KlemvoLogger::Level, const QString &) {};
         manager = std::make_unique<BatchSubtitleManager>(services);
         desktop = std::make_shared<testsupport::RecordingDesktopServices>();
-        window = std::make_unique<BatchQueueWindowView>(*manager, desktop);
+        window = std::make_unique<BatchQueueWindowView>(*manager, manager->run(), desktop);
         window->resize(720, 560);
         window->show();
     }

@@ -86,18 +86,18 @@ protected:
         services.localTranscribeOptions = &batchtest::readyFakeRecognition;
         harness = std::make_unique<RunHarness>(services);
         state = std::make_unique<BatchTabState>(*harness->defaults);
-        busy = std::make_unique<BatchBusyWatch>(manager());
+        busy = std::make_unique<BatchBusyWatch>(manager(), manager().run());
         check = std::make_unique<BatchPreRunCheck>(*state, BatchPreRunCheck::Operations::of(manager()));
     }
     void TearDown() override
     {
         widget.reset();
-        if (const BatchRunControl::RunStop &run = state->runningTask())
+        if (const BatchRunStop &run = state->runningTask())
             EXPECT_TRUE(harness->waitForEnd(run));
     }
 
     BatchSubtitleManager &manager() const { return *harness->manager; }
-    BatchTabContext context() const { return {*harness->manager, *state, *check, *busy}; }
+    BatchTabContext context() const { return BatchTabContext::of(*harness->manager, *state, *check, *busy); }
     template <typename T> T *find(const char *name) const
     {
         return widget->findChild<T *>(QString::fromLatin1(name));

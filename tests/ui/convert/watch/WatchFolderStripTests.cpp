@@ -108,7 +108,7 @@ TEST_F(WatchStripTest, WithoutAWorkspace)
 {
     makeManager();
     EXPECT_EQ(strip->statusText(), QStringLiteral("未配置工作区"));
-    EXPECT_EQ(strip->indicatorColor(), convertui::color(&ThemePalette::textQuaternary));
+    EXPECT_EQ(strip->indicatorColor(), colorrole::color(&ThemePalette::textQuaternary));
     EXPECT_TRUE(strip->onOffButton()->isHidden());
     EXPECT_TRUE(strip->inboxButton()->isHidden());
     EXPECT_EQ(strip->settingsButton()->text(), QStringLiteral("去设置…"));
@@ -131,7 +131,7 @@ TEST_F(WatchStripTest, SwitchingOnAndOff)
 
     strip->onOffButton()->click();
     EXPECT_TRUE(manager->isActive());
-    EXPECT_EQ(strip->indicatorColor(), convertui::color(&ThemePalette::success));
+    EXPECT_EQ(strip->indicatorColor(), colorrole::color(&ThemePalette::success));
     EXPECT_EQ(strip->onOffButton()->text(), QStringLiteral("暂停"));
     EXPECT_EQ(strip->statusText(), QStringLiteral("正在监控「待处理」（含子文件夹）"));
     EXPECT_FALSE(strip->inboxButton()->isHidden());
@@ -147,7 +147,7 @@ TEST_F(WatchStripTest, SwitchingOnAndOff)
     ASSERT_TRUE(QDir(workspace()).removeRecursively());
     manager->setEnabled(true);
     EXPECT_FALSE(manager->isActive());
-    EXPECT_EQ(strip->indicatorColor(), convertui::color(&ThemePalette::warning));
+    EXPECT_EQ(strip->indicatorColor(), colorrole::color(&ThemePalette::warning));
     EXPECT_EQ(strip->onOffButton()->text(), QStringLiteral("暂停"));
 }
 

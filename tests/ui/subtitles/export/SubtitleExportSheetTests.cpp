@@ -518,7 +518,7 @@ TEST_F(ExportSheet, BurnWithTheCutAndSoftTrackRunThroughTheQueue)
     edit().splitSegment(5);
     edit().setSelectedSegmentID(edit().segments()[1].id);
     edit().deleteSelectedSegment();
-    document.setFontSize(40);
+    document.burnStyle().setFontSize(40);
 
     ASSERT_NE(openSheet(), nullptr);
     click("exportResolution720");

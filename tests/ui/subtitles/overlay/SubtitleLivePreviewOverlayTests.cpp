@@ -111,7 +111,7 @@ TEST(SubtitleLivePreviewOverlay, DrawsPixelForPixelWhatTheBurnRendererDraws)
                             {QSize(711, 400), SubtitleEmphasisStyle::whiteTranslucent}};
     for (const Case &test : cases) {
         Stage stage;
-        stage.doc.setEmphasis(test.emphasis);
+        stage.doc.burnStyle().setEmphasis(test.emphasis);
         stage.player.setPosition(1.5);
         SubtitleLivePreviewOverlay overlay(stage.doc, stage.player, false);
         overlay.resize(test.size);
@@ -120,7 +120,7 @@ TEST(SubtitleLivePreviewOverlay, DrawsPixelForPixelWhatTheBurnRendererDraws)
         {
             QPainter painter(&expected);
             SubtitleBurnRenderer::paintCues(painter, QSizeF(test.size), {QStringLiteral("第一句字幕")},
-                                            stage.doc.fontChoice(), test.emphasis, 28, 0.04, 8);
+                                            stage.doc.burnStyle().fontChoice(), test.emphasis, 28, 0.04, 8);
         }
         EXPECT_EQ(drawn(overlay), expected) << test.size.height();
     }
@@ -134,7 +134,7 @@ TEST(SubtitleLivePreviewOverlay, DrawsPixelForPixelWhatTheBurnRendererDraws)
 TEST(SubtitleLivePreviewOverlay, SitsTheBlockItsHeightAboveTheBottomEdge)
 {
     Stage stage;
-    stage.doc.setEmphasis(SubtitleEmphasisStyle::whiteTranslucent);
+    stage.doc.burnStyle().setEmphasis(SubtitleEmphasisStyle::whiteTranslucent);
     stage.player.setPosition(4.5);
     SubtitleLivePreviewOverlay overlay(stage.doc, stage.player, false);
     overlay.resize(711, 400);
@@ -176,15 +176,15 @@ TEST(SubtitleLivePreviewOverlay, ClicksReachTheSurfaceUnlessTheSubtitleIsBeingPl
     };
     send(QEvent::MouseButtonPress, 300, Qt::LeftButton);
     send(QEvent::MouseMove, 300 - 36, Qt::LeftButton);
-    EXPECT_NEAR(stage.doc.verticalPosition(), 0.04 + 0.1, 1e-9);
+    EXPECT_NEAR(stage.doc.burnStyle().verticalPosition(), 0.04 + 0.1, 1e-9);
     send(QEvent::MouseMove, -2000, Qt::LeftButton);
-    EXPECT_EQ(stage.doc.verticalPosition(), 0.5);
+    EXPECT_EQ(stage.doc.burnStyle().verticalPosition(), 0.5);
     send(QEvent::MouseMove, 5000, Qt::LeftButton);
-    EXPECT_EQ(stage.doc.verticalPosition(), 0.02);
+    EXPECT_EQ(stage.doc.burnStyle().verticalPosition(), 0.02);
     send(QEvent::MouseButtonRelease, 5000, Qt::NoButton);
     // A move after the release drags nothing.
     send(QEvent::MouseMove, 0, Qt::NoButton);
-    EXPECT_EQ(stage.doc.verticalPosition(), 0.02);
+    EXPECT_EQ(stage.doc.burnStyle().verticalPosition(), 0.02);
 }
 
 TEST(SubtitleLivePreviewOverlay, ScreenshotsInEachStyleOverATestPicture)
@@ -199,7 +199,7 @@ TEST(SubtitleLivePreviewOverlay, ScreenshotsInEachStyleOverATestPicture)
     for (SubtitleEmphasisStyle style : allSubtitleEmphasisStyles) {
         Stage stage;
         stage.doc.setBilingualDisplayMode(BilingualDisplayMode::bilingual);
-        stage.doc.setEmphasis(style);
+        stage.doc.burnStyle().setEmphasis(style);
         stage.player.setFrame(picture);
         stage.player.setPosition(1.5);
         PictureArea area(16.0 / 9.0, 10);

@@ -462,8 +462,8 @@ TEST(SubtitleImportGenerateBar, ShowsItsDocumentCommandsOnlyWithCues)
         ASSERT_TRUE(fixture.button("clear") && fixture.button("style"));
         EXPECT_TRUE(sheettest::named<SubtitleCommandMenu>(*fixture.bar, "exportMenu"));
         EXPECT_EQ(fixture.button("style")->toolTip(),
-                  QStringLiteral("当前：") + title(fixture.doc.fontChoice()) + QStringLiteral(" · ")
-                      + title(fixture.doc.emphasis()) + QStringLiteral("。点击修改字体和描边"));
+                  QStringLiteral("当前：") + title(fixture.doc.burnStyle().fontChoice()) + QStringLiteral(" · ")
+                      + title(fixture.doc.burnStyle().emphasis()) + QStringLiteral("。点击修改字体和描边"));
         EXPECT_TRUE(sheettest::screenshot(fixture.window, QStringLiteral("import-bar-full-") + suffix));
 
         // The density switched while shown: the commands follow at once.
@@ -493,9 +493,9 @@ TEST(SubtitleImportGenerateBar, StylePopoverWritesTheDocumentAtOnce)
     EXPECT_TRUE(sheettest::screenshot(*popover, QStringLiteral("import-bar-style-popover")));
 
     popover->emphasisPicker()->activated(2);
-    EXPECT_EQ(fixture.doc.emphasis(), SubtitleEmphasisStyle::whiteTranslucent);
+    EXPECT_EQ(fixture.doc.burnStyle().emphasis(), SubtitleEmphasisStyle::whiteTranslucent);
     popover->fontPicker()->activated(3);
-    EXPECT_EQ(fixture.doc.fontChoice(), allSubtitleFontChoices[3]);
+    EXPECT_EQ(fixture.doc.burnStyle().fontChoice(), allSubtitleFontChoices[3]);
     EXPECT_EQ(popover->fontDetail()->text(), detail(allSubtitleFontChoices[3]));
     EXPECT_TRUE(fixture.button("style")->toolTip().contains(title(allSubtitleFontChoices[3])));
     EXPECT_TRUE(fixture.button("style")->toolTip().contains(title(SubtitleEmphasisStyle::whiteTranslucent)));
@@ -626,7 +626,7 @@ TEST(SubtitleImportGenerateBar, ExportsEveryEntryUnderItsProposedName)
     fixture.doc.setCues(exportCues());
     // Translated into English, as the cues are: the statistics count what a
     // service would be sent.
-    fixture.doc.setTargetLanguageName(QStringLiteral("English"));
+    fixture.doc.translationRun().setTargetLanguageName(QStringLiteral("English"));
     const QList<SubtitleFileExport::Entry> entries = SubtitleFileExport::entries();
     const QStringList golden{QStringLiteral("original.srt"), QStringLiteral("translated.srt"),
                              QStringLiteral("bilingual.srt"), QStringLiteral("bilingual-translated-first.srt"),

@@ -228,9 +228,9 @@ TEST_F(Sections, TheAppearanceGroupWritesTheDocumentOnlyWithNewValues)
 
     // Hiding all punctuation dims the trailing switch and keeps its value.
     trailing->click();
-    EXPECT_TRUE(document.hideTrailingPunctuation());
+    EXPECT_TRUE(document.burnStyle().hideTrailingPunctuation());
     all->click();
-    EXPECT_TRUE(document.hideAllPunctuation());
+    EXPECT_TRUE(document.burnStyle().hideAllPunctuation());
     EXPECT_FALSE(trailing->isEnabled());
     EXPECT_TRUE(trailing->isChecked());
     auto *dim = qobject_cast<QGraphicsOpacityEffect *>(trailing->graphicsEffect());
@@ -238,7 +238,7 @@ TEST_F(Sections, TheAppearanceGroupWritesTheDocumentOnlyWithNewValues)
     EXPECT_DOUBLE_EQ(dim->opacity(), 0.45);
     EXPECT_TRUE(sheettest::screenshot(*panel, QStringLiteral("subtitle-panel-appearance-all-punctuation")));
     QTest::mouseClick(trailing, Qt::LeftButton);
-    EXPECT_TRUE(document.hideTrailingPunctuation());
+    EXPECT_TRUE(document.burnStyle().hideTrailingPunctuation());
     all->click();
     EXPECT_TRUE(trailing->isEnabled());
     EXPECT_TRUE(trailing->isChecked());
@@ -246,25 +246,25 @@ TEST_F(Sections, TheAppearanceGroupWritesTheDocumentOnlyWithNewValues)
 
     // A finer position than the slider's step survives the slider being set
     // to the step it shows.
-    document.setVerticalPosition(0.0453);
+    document.burnStyle().setVerticalPosition(0.0453);
     EXPECT_EQ(position->value(), 45);
     EXPECT_EQ(sheettest::labelText(*panel, "subtitlePositionValue"), u"离底边 4%"_qs);
-    QSignalSpy moved(&document, &SubtitleState::verticalPositionChanged);
+    QSignalSpy moved(&document.burnStyle(), &SubtitleBurnStyle::verticalPositionChanged);
     position->setValue(45);
     EXPECT_EQ(moved.count(), 0);
-    EXPECT_DOUBLE_EQ(document.verticalPosition(), 0.0453);
+    EXPECT_DOUBLE_EQ(document.burnStyle().verticalPosition(), 0.0453);
     position->setValue(290);
-    EXPECT_DOUBLE_EQ(document.verticalPosition(), 0.29);
+    EXPECT_DOUBLE_EQ(document.burnStyle().verticalPosition(), 0.29);
     EXPECT_EQ(sheettest::labelText(*panel, "subtitlePositionValue"), u"离底边 29%"_qs);
     position->setValue(position->maximum() + 100);
-    EXPECT_DOUBLE_EQ(document.verticalPosition(), 0.5);
+    EXPECT_DOUBLE_EQ(document.burnStyle().verticalPosition(), 0.5);
     EXPECT_EQ(position->minimum(), 20);
 
-    QSignalSpy resized(&document, &SubtitleState::fontSizeChanged);
-    size->setValue(int(std::lround(document.fontSize() * 10)));
+    QSignalSpy resized(&document.burnStyle(), &SubtitleBurnStyle::fontSizeChanged);
+    size->setValue(int(std::lround(document.burnStyle().fontSize() * 10)));
     EXPECT_EQ(resized.count(), 0);
     size->setValue(127);
-    EXPECT_DOUBLE_EQ(document.fontSize(), 12.7);
+    EXPECT_DOUBLE_EQ(document.burnStyle().fontSize(), 12.7);
     EXPECT_EQ(sheettest::labelText(*panel, "subtitleFontSizeValue"), u"12"_qs);
     EXPECT_EQ(size->minimum(), 120);
     EXPECT_EQ(size->maximum(), 600);
@@ -296,11 +296,11 @@ TEST(SubtitleScriptConversion, TheControlShowsOnlyForChineseAndWarnsWhereWording
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         SubtitleState document;
-        document.setTargetLanguageName(c.target);
-        document.setChineseScriptMode(c.mode);
-        document.setSelectedProvider(c.provider);
+        document.translationRun().setTargetLanguageName(c.target);
+        document.translationRun().setChineseScriptMode(c.mode);
+        document.translationRun().setSelectedProvider(c.provider);
         QWidget holder;
-        auto *control = new SubtitleScriptConversionControl(document, metrics, &holder);
+        auto *control = new SubtitleScriptConversionControl(document.translationRun(), metrics, &holder);
         EXPECT_EQ(control->isVisibleTo(&holder), c.present);
         EXPECT_EQ(control->dropdown() != nullptr, c.present);
         if (!c.present)
@@ -319,15 +319,15 @@ TEST(SubtitleScriptConversion, TheControlShowsOnlyForChineseAndWarnsWhereWording
 
 TEST_F(Sections, TheScriptControlFollowsTheDocumentInTheTranslationGroup)
 {
-    document.setTargetLanguageName(u"English"_qs);
-    document.setSelectedProvider(Provider::deepL);
+    document.translationRun().setTargetLanguageName(u"English"_qs);
+    document.translationRun().setSelectedProvider(Provider::deepL);
     openTab(SubtitleCommandCategory::translation);
     auto *control = panel->findChild<SubtitleScriptConversionControl *>(QStringLiteral("subtitleScriptConversion"));
     ASSERT_NE(control, nullptr);
     EXPECT_FALSE(control->isVisibleTo(panel));
     EXPECT_EQ(control->width() * control->isVisibleTo(panel), 0);
 
-    document.setTargetLanguageName(u"繁體中文"_qs);
+    document.translationRun().setTargetLanguageName(u"繁體中文"_qs);
     ASSERT_TRUE(control->isVisibleTo(panel));
     Dropdown *dropdown = control->dropdown();
     ASSERT_NE(dropdown, nullptr);
@@ -337,7 +337,7 @@ TEST_F(Sections, TheScriptControlFollowsTheDocumentInTheTranslationGroup)
     EXPECT_EQ(entries[0]->text(), u"✓ 只转字形"_qs);
     EXPECT_EQ(entries[1]->text(), u"  "_qs + ChineseScriptConversion::title(Mode::idiomatic));
     entries[1]->trigger();
-    EXPECT_EQ(document.chineseScriptMode(), Mode::idiomatic);
+    EXPECT_EQ(document.translationRun().chineseScriptMode(), Mode::idiomatic);
     ASSERT_TRUE(sheettest::waitFor([&] { return control->hint() && control->hint()->isWarning(); }));
     EXPECT_EQ(control->dropdown()->text(), ChineseScriptConversion::title(Mode::idiomatic));
     QApplication::processEvents();
@@ -350,9 +350,9 @@ TEST_F(Sections, TheScriptControlFollowsTheDocumentInTheTranslationGroup)
     EXPECT_TRUE(sheettest::screenshot(*control->hint()->popover(), QStringLiteral("subtitle-panel-script-warning-popover")));
     control->hint()->popover()->close();
 
-    document.setSelectedProvider(Provider::hymt2);
+    document.translationRun().setSelectedProvider(Provider::hymt2);
     EXPECT_FALSE(control->hint()->isWarning());
-    document.setTargetLanguageName(u"English"_qs);
+    document.translationRun().setTargetLanguageName(u"English"_qs);
     EXPECT_FALSE(control->isVisibleTo(panel));
 }
 
@@ -379,9 +379,9 @@ TEST(SubtitleScriptConversion, GlyphsOnlyNeverReachesTheProvider)
         for (qsizetype i = 0; i < simplified.size(); ++i)
             cues.append(SubtitleCue::make(double(i), i + 0.8, simplified[i]));
         document.setCues(cues);
-        document.setSelectedProvider(Provider::customOpenAICompatible);
-        document.setTargetLanguageName(u"繁體中文"_qs);
-        document.setChineseScriptMode(Mode::idiomatic);
+        document.translationRun().setSelectedProvider(Provider::customOpenAICompatible);
+        document.translationRun().setTargetLanguageName(u"繁體中文"_qs);
+        document.translationRun().setChineseScriptMode(Mode::idiomatic);
 
         // The choice is made where the user makes it.
         SubtitlePanelView panel(*app, MediaItem::make(QUrl::fromLocalFile(u"/m/clip.mp4"_qs)), document, nullptr);
@@ -396,7 +396,7 @@ TEST(SubtitleScriptConversion, GlyphsOnlyNeverReachesTheProvider)
         }));
         control->dropdown()->rebuildMenu();
         control->dropdown()->menu()->actions().at(0)->trigger();
-        ASSERT_EQ(document.chineseScriptMode(), Mode::glyphOnly);
+        ASSERT_EQ(document.translationRun().chineseScriptMode(), Mode::glyphOnly);
 
         // The panel reads the stored key for its fields; the run reads nothing.
         const int loadsBefore = credentials->loads;
@@ -413,14 +413,14 @@ TEST(SubtitleScriptConversion, GlyphsOnlyNeverReachesTheProvider)
             EXPECT_EQ(cue.translatedText,
                       ChineseScriptConversion::convert(cue.text, ChineseScriptConversion::Direction::toTraditional));
         EXPECT_EQ(document.cues()[2].translatedText, std::optional<QString>(u"軟件和文件"_qs));
-        EXPECT_EQ(document.translationErrorMessage(), std::nullopt);
+        EXPECT_EQ(document.translationRun().translationErrorMessage(), std::nullopt);
         EXPECT_EQ(credentials->loads, loadsBefore);
         EXPECT_EQ(server.requestCount(), 0);
 
         if (withKey) {
-            document.setChineseScriptMode(Mode::idiomatic);
+            document.translationRun().setChineseScriptMode(Mode::idiomatic);
             bool done = false;
-            document.translate([&] { done = true; });
+            document.translationRun().translate([&] { done = true; });
             EXPECT_TRUE(server.waitForRequests(1));
             ASSERT_TRUE(sheettest::waitFor([&] { return done; }));
             server.clearRequests();

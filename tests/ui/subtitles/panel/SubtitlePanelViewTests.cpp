@@ -766,15 +766,15 @@ TEST_F(Panel, PinnedItemsStayWhileCollapsedAndTheQualityCheckNeedsCues)
 TEST_F(Panel, ATranslationErrorShowsUnderTheBarEvenWhenEmpty)
 {
     EXPECT_FALSE(panel->translationErrorBlock()->isVisibleTo(panel));
-    document.setTranslationErrorMessage(verbatimMessage(QString()));
+    document.translationRun().setTranslationErrorMessage(verbatimMessage(QString()));
     EXPECT_TRUE(panel->translationErrorBlock()->isVisibleTo(panel));
-    document.setTranslationErrorMessage(verbatimMessage(u"<b>服务商</b>拒绝了请求"_qs));
+    document.translationRun().setTranslationErrorMessage(verbatimMessage(u"<b>服务商</b>拒绝了请求"_qs));
     auto *text = panel->translationErrorBlock()->findChild<QLabel *>(QStringLiteral("subtitleTranslationErrorText"));
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->text(), u"<b>服务商</b>拒绝了请求"_qs);
     EXPECT_EQ(text->textFormat(), Qt::PlainText);
     EXPECT_TRUE(sheettest::screenshot(*panel, QStringLiteral("subtitle-panel-error")));
-    document.setTranslationErrorMessage(std::nullopt);
+    document.translationRun().setTranslationErrorMessage(std::nullopt);
     EXPECT_FALSE(panel->translationErrorBlock()->isVisibleTo(panel));
 }
 

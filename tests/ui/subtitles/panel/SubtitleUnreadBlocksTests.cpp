@@ -50,6 +50,9 @@ struct Workspace {
     SubtitleState document;
     FakeMediaPlayer player;
     OnePathOpenPanel openPanel;
+    // Importing over the cue the document holds asks first; the user
+    // answers to go on.
+    std::shared_ptr<testsupport::ScriptedPrompts> prompts = std::make_shared<testsupport::ScriptedPrompts>();
     QWidget window;
     SubtitleImportGenerateBar *bar = nullptr;
     SubtitlePanelView *panel = nullptr;
@@ -62,7 +65,8 @@ struct Workspace {
         auto *column = new QVBoxLayout(&window);
         SubtitleImportGenerateBar::Services services;
         services.openPanel = &openPanel;
-        services.prompts = std::make_shared<testsupport::ScriptedPrompts>();
+        prompts->confirmAnswers = {true};
+        services.prompts = prompts;
         services.defaults = &harness.defaults;
         bar = new SubtitleImportGenerateBar(*app, item, document, services, &window);
         column->addWidget(bar);

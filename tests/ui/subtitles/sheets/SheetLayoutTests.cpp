@@ -16,7 +16,7 @@
 #include "services/SettingsStore.h"
 #include "subtitles/SubtitleState.h"
 #include "ui/subtitles/panel/SubtitlePanelView.h"
-#include "ui/subtitles/placeholder/SubtitleWorkspacePlaceholder.h"
+#include "ui/subtitles/emptyeditor/SubtitleEmptyEditorView.h"
 #include "ui/subtitles/recognition/LocalTranscribeSheet.h"
 #include "ui/subtitles/state/SubtitlePanelState.h"
 #include "ui/subtitles/translation/SubtitleTranslationEnvironment.h"
@@ -291,36 +291,36 @@ TEST_F(SheetLayout, TheReplacePromptAndTheExportSheetFitInEveryLook)
     }
 }
 
-TEST_F(SheetLayout, TheNoFilePlaceholderShowsNoCutText)
+TEST_F(SheetLayout, TheEmptyEditorShowsNoCutText)
 {
     for (const Look &look : looks) {
         SCOPED_TRACE(look.name);
         showWindow(look);
         window.reset();
-        auto placeholder = std::make_unique<SubtitleWorkspacePlaceholder>(*app);
-        placeholder->setStyleSheet(themepalette::styleSheet(ThemePalette::current()));
-        placeholder->setPalette(themepalette::toQPalette(ThemePalette::current()));
-        placeholder->setAutoFillBackground(true);
+        auto emptyEditor = std::make_unique<SubtitleEmptyEditorView>(*app);
+        emptyEditor->setStyleSheet(themepalette::styleSheet(ThemePalette::current()));
+        emptyEditor->setPalette(themepalette::toQPalette(ThemePalette::current()));
+        emptyEditor->setAutoFillBackground(true);
         // The main window's default size less its toolbar.
-        placeholder->resize(1280, 760);
-        placeholder->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(placeholder.get()));
-        check(*placeholder, look, "placeholder");
+        emptyEditor->resize(1280, 760);
+        emptyEditor->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(emptyEditor.get()));
+        check(*emptyEditor, look, "empty-editor");
 
         // The rule under the dimmed command tabs is one colour from the
         // last tab to the pinned pills' end: nothing of the strip shows
         // through it.
-        auto *bar = placeholder->findChild<QWidget *>(QStringLiteral("placeholderCommandBar"));
+        auto *bar = emptyEditor->findChild<QWidget *>(QStringLiteral("emptyEditorCommandBar"));
         ASSERT_NE(bar, nullptr);
         QWidget *rule = nullptr;
         for (QWidget *child : bar->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
             if (child->height() == 1 && child->width() > bar->width() / 2)
                 rule = child;
         ASSERT_NE(rule, nullptr);
-        const QImage shot = placeholder->grab().toImage();
+        const QImage shot = emptyEditor->grab().toImage();
         const double ratio = shot.devicePixelRatio();
-        const QPoint left = rule->mapTo(placeholder.get(), QPoint(bar->width() / 2, 0));
-        const QPoint right = rule->mapTo(placeholder.get(), QPoint(rule->width() - 12, 0));
+        const QPoint left = rule->mapTo(emptyEditor.get(), QPoint(bar->width() / 2, 0));
+        const QPoint right = rule->mapTo(emptyEditor.get(), QPoint(rule->width() - 12, 0));
         const QRgb colour = shot.pixel(int(left.x() * ratio), int(left.y() * ratio));
         QStringList stray;
         for (int x = left.x(); x <= right.x(); ++x)

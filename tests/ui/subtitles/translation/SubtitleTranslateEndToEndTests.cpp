@@ -96,7 +96,7 @@ public:
                                                          BatchingSubtitleTranslator::defaultMaxAttempts, sleep),
             std::make_shared<DeepLDocumentService>(hosts), std::make_shared<KeyringCredentialStore>());
         document->setCues(cues(25));
-        document->setTargetLanguageName(u"简体中文"_qs);
+        document->translationRun().setTargetLanguageName(u"简体中文"_qs);
         window = std::make_unique<QWidget>();
         new QVBoxLayout(window.get());
         window->resize(1100, 700);
@@ -138,7 +138,7 @@ public:
         for (QAction *action : dropdown->menu()->actions())
             if (action->objectName() == u"provider."_qs + rawValue(provider))
                 action->trigger();
-        ASSERT_EQ(document->selectedProvider(), provider);
+        ASSERT_EQ(document->translationRun().selectedProvider(), provider);
     }
 
     // API 设置, the key typed into its field, 保存.
@@ -163,14 +163,14 @@ public:
     {
         bool rowSeen = false;
         int startsAndEnds = 0;
-        const QMetaObject::Connection watch =
-            QObject::connect(document.get(), &SubtitleState::translationProgressChanged, [&] {
+        const QMetaObject::Connection watch = QObject::connect(
+            &document.get()->translationRun(), &SubtitleTranslationRun::translationProgressChanged, [&] {
                 if (shown<QWidget>("subtitleTranslationProgressRow"))
                     rowSeen = true;
             });
         // The run starts once the typed key is in the keyring, and ends later.
-        const QMetaObject::Connection running =
-            QObject::connect(document.get(), &SubtitleState::isTranslatingChanged, [&] { ++startsAndEnds; });
+        const QMetaObject::Connection running = QObject::connect(
+            &document.get()->translationRun(), &SubtitleTranslationRun::isTranslatingChanged, [&] { ++startsAndEnds; });
         QTest::mouseClick(shown<SubtitleCommandButton>("subtitleTranslateAll"), Qt::LeftButton);
         const bool ended = waitFor([&] { return startsAndEnds >= 2; })
             && waitFor([&] { return shown<QWidget>("subtitleTranslateAll") != nullptr; });
@@ -224,7 +224,7 @@ TEST_F(EndToEnd, AKeyTypedInTheSheetReachesTheServiceAndNowhereElse)
 
     EXPECT_EQ(translatedCount(), 25);
     EXPECT_EQ(document->cues()[24].translatedText, u"T:line 24"_qs);
-    EXPECT_EQ(document->translationErrorMessage(), std::nullopt);
+    EXPECT_EQ(document->translationRun().translationErrorMessage(), std::nullopt);
     const QList<HttpRequest> requests = openAI.server.requests();
     ASSERT_EQ(requests.size(), 2) << "a batch of twenty, then five";
     for (const HttpRequest &request : requests) {
@@ -264,7 +264,7 @@ TEST_F(EndToEnd, RateLimitsAreWaitedOutAndAPersistentOneIsToldKeepingEarlierBatc
     EXPECT_TRUE(translateAll());
     EXPECT_EQ(translatedCount(), 25);
     EXPECT_EQ(waits.size(), 2);
-    EXPECT_EQ(document->translationErrorMessage(), std::nullopt);
+    EXPECT_EQ(document->translationRun().translationErrorMessage(), std::nullopt);
 
     // New lines: the first batch goes through, then the service keeps
     // refusing. The user is told, and the twenty translations stay.
@@ -279,10 +279,11 @@ TEST_F(EndToEnd, RateLimitsAreWaitedOutAndAPersistentOneIsToldKeepingEarlierBatc
     EXPECT_EQ(document->cues()[19].translatedText, u"T:again 19"_qs);
     EXPECT_EQ(document->cues()[20].translatedText, std::nullopt);
     EXPECT_EQ(waits.size(), 2) << "the refused batch was tried three times";
-    ASSERT_TRUE(document->lastTranslationError().has_value());
-    EXPECT_EQ(document->lastTranslationError()->kind(), TranslationError::Kind::rateLimited);
+    ASSERT_TRUE(document->translationRun().lastTranslationError().has_value());
+    EXPECT_EQ(document->translationRun().lastTranslationError()->kind(), TranslationError::Kind::rateLimited);
     const QString told = sheettest::labelText(*window, "subtitleTranslationErrorText");
-    EXPECT_TRUE(told.contains(document->lastTranslationError()->errorDescription())) << told.toStdString();
+    EXPECT_TRUE(told.contains(document->translationRun().lastTranslationError()->errorDescription()))
+        << told.toStdString();
     EXPECT_TRUE(told.startsWith(u"5 条翻译失败"_qs)) << told.toStdString();
 }
 
@@ -308,9 +309,9 @@ TEST_F(EndToEnd, CancelAbortsTheWaitingRequestAndWorksFromAPanelMadeAfterAModeSw
         }
         QTest::mouseClick(shown<SubtitleCommandButton>("subtitleCancelTranslation"), Qt::LeftButton);
         // The silent server never answers: only an aborted request ends the run.
-        ASSERT_TRUE(waitFor([&] { return !document->isTranslating(); }));
+        ASSERT_TRUE(waitFor([&] { return !document->translationRun().isTranslating(); }));
         EXPECT_TRUE(waitFor([&] { return shown<QWidget>("subtitleTranslateAll") != nullptr; }));
-        EXPECT_EQ(document->translationErrorMessage(), std::nullopt);
+        EXPECT_EQ(document->translationRun().translationErrorMessage(), std::nullopt);
         EXPECT_EQ(translatedCount(), 0);
         EXPECT_EQ(openAI.server.requestCount(), 1) << "a request after the cancel";
     }
@@ -355,7 +356,9 @@ TEST_F(EndToEnd, ABaseURLInClearToAnotherComputerGetsNoRequest)
     enterKey(openAIKey, u"http://translate.example.net/v1"_qs);
     translateAll();
     const std::optional<QString> told =
-        document->translationErrorMessage() ? std::optional(document->translationErrorMessage()->text()) : std::nullopt;
+        document->translationRun().translationErrorMessage()
+            ? std::optional(document->translationRun().translationErrorMessage()->text())
+            : std::nullopt;
     ASSERT_TRUE(told.has_value());
     const auto refused = translationEndpoint(u"http://translate.example.net/v1/chat/completions"_qs);
     ASSERT_TRUE(std::holds_alternative<TranslationError>(refused));

@@ -70,7 +70,7 @@ public:
                            SubtitleCue::make(6.0, 8.0, u"第三句"_qs)});
         // Into English: a run the provider is asked for. Into Chinese with
         // glyphs only, these cues would be converted on this computer.
-        document->setTargetLanguageName(u"English"_qs);
+        document->translationRun().setTargetLanguageName(u"English"_qs);
         window = std::make_unique<QWidget>();
         column = new QVBoxLayout(window.get());
         window->resize(1100, 700);
@@ -220,7 +220,7 @@ TEST_F(Translation, CredentialRowsLoadShowAndSaveAsTheUserPicks)
         store->writes.clear();
         if (c.stored)
             store->records.insert(c.provider, *c.stored);
-        document->setSelectedProvider(c.provider);
+        document->translationRun().setSelectedProvider(c.provider);
         if (!panel)
             makePanel();
         panel->panelState().setShowAPISettingsSheet(false);
@@ -255,7 +255,7 @@ TEST_F(Translation, CredentialRowsLoadShowAndSaveAsTheUserPicks)
 
 TEST_F(Translation, BaiduSavesBothFieldsUnderItsRecordAndHyMT2SavesFourDraftsOnSave)
 {
-    document->setSelectedProvider(Provider::baidu);
+    document->translationRun().setSelectedProvider(Provider::baidu);
     makePanel();
     openSettings();
     QTest::keyClicks(settingsField("credentialAppID"), u"2024"_qs);
@@ -269,7 +269,7 @@ TEST_F(Translation, BaiduSavesBothFieldsUnderItsRecordAndHyMT2SavesFourDraftsOnS
     // Hy-MT2 shows no fields, yet 保存 writes the four drafts under its own record.
     QTest::mouseClick(inSheet<QPushButton>("subtitleAPISettingsSheet", "apiSettingsSave"), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return !sheet("subtitleAPISettingsSheet"); }));
-    document->setSelectedProvider(Provider::hymt2);
+    document->translationRun().setSelectedProvider(Provider::hymt2);
     panel->panelState().setModelDraft(u"m"_qs);
     panel->panelState().setBaseURLDraft(u"https://x"_qs);
     openSettings();
@@ -287,7 +287,7 @@ TEST_F(Translation, BaiduSavesBothFieldsUnderItsRecordAndHyMT2SavesFourDraftsOnS
 TEST_F(Translation, QuickKeystrokesToASlowKeyringLeaveTheLastTextStored)
 {
     store->answerLater = true;
-    document->setSelectedProvider(Provider::deepL);
+    document->translationRun().setSelectedProvider(Provider::deepL);
     makePanel();
     store->answerAll(); // the load of the panel coming on screen
     openSettings();
@@ -305,15 +305,15 @@ TEST_F(Translation, QuickKeystrokesToASlowKeyringLeaveTheLastTextStored)
     // A load answered after the user moved to another provider is not shown there.
     store->records.insert(Provider::openAI, {u"sk-openai"_qs, {}, {}, {}});
     store->records.insert(Provider::gemini, {u"gm-key"_qs, {}, {}, {}});
-    document->setSelectedProvider(Provider::openAI);
-    document->setSelectedProvider(Provider::gemini);
+    document->translationRun().setSelectedProvider(Provider::openAI);
+    document->translationRun().setSelectedProvider(Provider::gemini);
     store->answerAll();
     EXPECT_EQ(panel->panelState().apiKeyDraft(), u"gm-key"_qs);
 }
 
 TEST_F(Translation, ARefusingKeyringHidesTheBadgeAndSaysWhy)
 {
-    document->setSelectedProvider(Provider::openAI);
+    document->translationRun().setSelectedProvider(Provider::openAI);
     store->refusal = u"没能把 API Key 保存到系统钥匙环：拒绝访问"_qs;
     makePanel();
     openSettings();
@@ -366,7 +366,7 @@ TEST_F(Translation, AKeyringStillWaitingIsNeverCalledSaved)
             store->answerLater = false;
             store->refusal.reset();
             store->records.insert(Provider::openAI, {u"sk-1"_qs, {}, {}, {}});
-            document->setSelectedProvider(Provider::openAI);
+            document->translationRun().setSelectedProvider(Provider::openAI);
             if (!panel)
                 makePanel();
             panel->hide();
@@ -422,7 +422,7 @@ TEST_F(Translation, ADamagedStoredKeyIsNamedBesideTheFieldsAndTypingReplacesIt)
 {
     const QString damaged = u"钥匙环里保存的 API Key 已损坏，无法读取：请重新填写，保存后会替换它"_qs;
     store->unreadable = damaged;
-    document->setSelectedProvider(Provider::deepL);
+    document->translationRun().setSelectedProvider(Provider::deepL);
     makePanel();
     QDialog *settings = openSettings();
     ASSERT_TRUE(settings);
@@ -443,8 +443,8 @@ TEST_F(Translation, ADamagedStoredKeyIsNamedBesideTheFieldsAndTypingReplacesIt)
 
 TEST_F(Translation, LanguageMenuFreeTextAndTheResetOfAFixedListProvider)
 {
-    document->setSelectedProvider(Provider::deepL);
-    document->setTargetLanguageName(u"English"_qs);
+    document->translationRun().setSelectedProvider(Provider::deepL);
+    document->translationRun().setTargetLanguageName(u"English"_qs);
     makePanel();
     auto *languages = shown<Dropdown>("subtitleTargetLanguageDropdown");
     ASSERT_TRUE(languages);
@@ -459,34 +459,34 @@ TEST_F(Translation, LanguageMenuFreeTextAndTheResetOfAFixedListProvider)
     EXPECT_FALSE(titles.contains(u"  自定义…"_qs)) << "DeepL takes only its own list";
     // The row DeepL cannot serve can still be chosen.
     menuEntry(languages, u"language.zh-Hant"_qs)->trigger();
-    EXPECT_EQ(document->targetLanguageName(), u"繁體中文"_qs);
+    EXPECT_EQ(document->translationRun().targetLanguageName(), u"繁體中文"_qs);
 
     // OpenAI takes a typed name, exactly as typed.
-    document->setSelectedProvider(Provider::openAI);
+    document->translationRun().setSelectedProvider(Provider::openAI);
     menuEntry(languages, u"language.custom"_qs)->trigger();
     EXPECT_EQ(languages->text(), u"自定义…"_qs);
-    EXPECT_EQ(document->targetLanguageName(), u"繁體中文"_qs) << "the target waits for the field";
+    EXPECT_EQ(document->translationRun().targetLanguageName(), u"繁體中文"_qs) << "the target waits for the field";
     QLineEdit *field = shown<QLineEdit>("subtitleCustomLanguageField");
     ASSERT_TRUE(field);
     EXPECT_EQ(field->placeholderText(), u"语言名称"_qs);
     QTest::keyClicks(field, u" Klingon"_qs);
-    EXPECT_EQ(document->targetLanguageName(), u" Klingon"_qs);
+    EXPECT_EQ(document->translationRun().targetLanguageName(), u" Klingon"_qs);
     field->selectAll();
     QTest::keyClick(field, Qt::Key_Backspace);
-    EXPECT_EQ(document->targetLanguageName(), u" Klingon"_qs) << "an emptied field keeps the target";
+    EXPECT_EQ(document->translationRun().targetLanguageName(), u" Klingon"_qs) << "an emptied field keeps the target";
 
     // DeepL cannot name it: free text goes off, the target becomes the first row.
-    document->setSelectedProvider(Provider::deepL);
-    EXPECT_EQ(document->targetLanguageName(), u"简体中文"_qs);
+    document->translationRun().setSelectedProvider(Provider::deepL);
+    EXPECT_EQ(document->translationRun().targetLanguageName(), u"简体中文"_qs);
     EXPECT_FALSE(panel->panelState().useCustomLanguage());
     EXPECT_FALSE(shown<QLineEdit>("subtitleCustomLanguageField"));
     EXPECT_EQ(languages->text(), u"简体中文"_qs);
 
     // A name differing from a row only in letter case is kept, and no row is ticked.
-    document->setSelectedProvider(Provider::gemini);
-    document->setTargetLanguageName(u"english"_qs);
-    document->setSelectedProvider(Provider::baidu);
-    EXPECT_EQ(document->targetLanguageName(), u"english"_qs);
+    document->translationRun().setSelectedProvider(Provider::gemini);
+    document->translationRun().setTargetLanguageName(u"english"_qs);
+    document->translationRun().setSelectedProvider(Provider::baidu);
+    EXPECT_EQ(document->translationRun().targetLanguageName(), u"english"_qs);
     for (const QString &title : menuTitles(languages))
         EXPECT_FALSE(title.startsWith(u"✓"_qs)) << title.toStdString();
 }
@@ -501,13 +501,14 @@ TEST_F(Translation, ProviderDropdownListsTheChoosableOnesAndTitlesByRowOrRawIden
     EXPECT_EQ(providers->text(), u"DeepL"_qs);
     EXPECT_EQ(menuTitles(providers).size(), TranslationProviderInfo::selectable().size());
     int changes = 0;
-    QObject::connect(document.get(), &SubtitleState::selectedProviderChanged, [&] { ++changes; });
+    QObject::connect(&document.get()->translationRun(), &SubtitleTranslationRun::selectedProviderChanged,
+                     [&] { ++changes; });
     menuEntry(providers, u"provider.deepl"_qs)->trigger();
     EXPECT_EQ(changes, 0) << "choosing the chosen one changed something";
     menuEntry(providers, u"provider.gemini"_qs)->trigger();
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(providers->text(), TranslationProviderInfo::info(Provider::gemini).displayName);
-    document->setSelectedProvider(Provider::aliyun);
+    document->translationRun().setSelectedProvider(Provider::aliyun);
     EXPECT_EQ(providers->text(), u"aliyun"_qs);
 }
 
@@ -516,13 +517,13 @@ TEST_F(Translation, BeforeARunTheOfflineModelIsCheckedAndAMissingKeyIsTold)
     // Hy-MT2 on this computer, its file one byte short: the download sheet, no run.
     const LocalModelFile file = LocalModels::files(LocalModelID::hymt2).front();
     ASSERT_TRUE(makeSparseFile(LocalModels::filePath(LocalModelID::hymt2, file), file.size - 1));
-    document->setSelectedProvider(Provider::hymt2);
+    document->translationRun().setSelectedProvider(Provider::hymt2);
     makePanel();
     QTest::mouseClick(shown<SubtitleCommandButton>("subtitleTranslateAll"), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return sheet("subtitleHyMT2DownloadSheet") != nullptr; }));
     EXPECT_EQ(sheet("subtitleHyMT2DownloadSheet")->width(), 420);
     EXPECT_TRUE(batch->calls.isEmpty());
-    EXPECT_FALSE(document->isTranslating());
+    EXPECT_FALSE(document->translationRun().isTranslating());
     sheet("subtitleHyMT2DownloadSheet")->reject();
     ASSERT_TRUE(waitFor([&] { return !panel->panelState().showHyMT2DownloadSheet(); }));
 
@@ -534,9 +535,9 @@ TEST_F(Translation, BeforeARunTheOfflineModelIsCheckedAndAMissingKeyIsTold)
     EXPECT_FALSE(sheet("subtitleHyMT2DownloadSheet"));
 
     // DeepL without a key: the run ends at once with the line under the strip.
-    document->cancelTranslation();
+    document->translationRun().cancelTranslation();
     batch->calls[0].completion({});
-    document->setSelectedProvider(Provider::deepL);
+    document->translationRun().setSelectedProvider(Provider::deepL);
     QTest::mouseClick(shown<SubtitleCommandButton>("subtitleTranslateAll"), Qt::LeftButton);
     EXPECT_EQ(sheettest::labelText(*window, "subtitleTranslationErrorText"),
               u"当前选中的「DeepL」还没有填写 API Key，请先在上方填好再点翻译"_qs);
@@ -550,22 +551,22 @@ TEST_F(Translation, TheNoteOfALocalConversionSaysNothingIsSent)
 {
     document->setCues({SubtitleCue::make(0, 1, u"这是一个简体中文的句子"_qs),
                        SubtitleCue::make(1, 2, u"后来发现头发变长了很多"_qs)});
-    document->setSelectedProvider(Provider::deepL);
-    document->setChineseScriptMode(ChineseScriptConversion::Mode::glyphOnly);
+    document->translationRun().setSelectedProvider(Provider::deepL);
+    document->translationRun().setChineseScriptMode(ChineseScriptConversion::Mode::glyphOnly);
     makePanel();
     const auto note = [&] { return sheettest::labelText(*window, "subtitleCommandNote"); };
     EXPECT_EQ(note(), u"字幕内容将发送至你选择的翻译服务商"_qs);
 
-    document->setTargetLanguageName(TranslationLanguage::find(u"繁體中文"_qs)->displayName);
+    document->translationRun().setTargetLanguageName(TranslationLanguage::find(u"繁體中文"_qs)->displayName);
     ASSERT_TRUE(waitFor([&] { return note() == u"简繁转换在这台电脑上完成，字幕内容不会发送给翻译服务商"_qs; }))
         << note().toStdString();
     // Already in the target script: glyphs only still sends nothing.
-    document->setTargetLanguageName(TranslationLanguage::find(u"简体中文"_qs)->displayName);
+    document->translationRun().setTargetLanguageName(TranslationLanguage::find(u"简体中文"_qs)->displayName);
     ASSERT_TRUE(waitFor([&] { return note() == u"简繁转换在这台电脑上完成，字幕内容不会发送给翻译服务商"_qs; }))
         << note().toStdString();
     // Idiomatic wording with a provider that rewrites it goes out again.
-    document->setSelectedProvider(Provider::gemini);
-    document->setChineseScriptMode(ChineseScriptConversion::Mode::idiomatic);
+    document->translationRun().setSelectedProvider(Provider::gemini);
+    document->translationRun().setChineseScriptMode(ChineseScriptConversion::Mode::idiomatic);
     ASSERT_TRUE(waitFor([&] { return note() == u"字幕内容将发送至你选择的翻译服务商"_qs; })) << note().toStdString();
 }
 
@@ -574,8 +575,8 @@ TEST_F(Translation, ARunOverTranslationsTypedByHandAsksFirst)
 {
     auto prompts = std::make_shared<testsupport::ScriptedPrompts>();
     store->records.insert(Provider::gemini, TranslationCredentials{u"key"_qs, {}, {}, {}});
-    document->setSelectedProvider(Provider::gemini);
-    document->setTargetLanguageName(u"English"_qs);
+    document->translationRun().setSelectedProvider(Provider::gemini);
+    document->translationRun().setTargetLanguageName(u"English"_qs);
     makePanel();
     panel->setExportServices({prompts, nullptr, {}});
     batch->script = [](fakes::BatchTranslator::Call &call) {
@@ -585,7 +586,7 @@ TEST_F(Translation, ARunOverTranslationsTypedByHandAsksFirst)
         call.completion(result);
     };
     QTest::mouseClick(shown<SubtitleCommandButton>("subtitleTranslateAll"), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return batch->calls.size() == 1 && !document->isTranslating(); }));
+    ASSERT_TRUE(waitFor([&] { return batch->calls.size() == 1 && !document->translationRun().isTranslating(); }));
     EXPECT_TRUE(prompts->asked.isEmpty()) << "machine translations are replaced without a question";
 
     document->updateCueTranslation(document->cues()[0].id, u"mine"_qs);
@@ -598,7 +599,7 @@ TEST_F(Translation, ARunOverTranslationsTypedByHandAsksFirst)
 
     prompts->confirmAnswers = {true};
     QTest::mouseClick(shown<SubtitleCommandButton>("subtitleTranslateAll"), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return batch->calls.size() == 2 && !document->isTranslating(); }));
+    ASSERT_TRUE(waitFor([&] { return batch->calls.size() == 2 && !document->translationRun().isTranslating(); }));
     EXPECT_EQ(document->cues()[0].translatedText, u"T:第一句"_qs);
     document->undoManager()->undo();
     EXPECT_EQ(document->cues()[0].translatedText, u"mine"_qs);
@@ -607,7 +608,7 @@ TEST_F(Translation, ARunOverTranslationsTypedByHandAsksFirst)
 TEST_F(Translation, TheOfflineModelsFailureIsWrittenAgainInANewInterfaceLanguage)
 {
     setSiblingBackend(true);
-    document->setSelectedProvider(Provider::hymt2);
+    document->translationRun().setSelectedProvider(Provider::hymt2);
     makePanel();
     QTest::mouseClick(shown<SubtitleCommandButton>("subtitleTranslateAll"), Qt::LeftButton);
     ASSERT_EQ(batch->calls.size(), 1);
@@ -647,16 +648,16 @@ TEST_F(Translation, TheOfflineRouteThroughTheSiblingTranslatesWithoutModelFiles)
     document = std::make_unique<SubtitleState>(std::make_shared<BatchingSubtitleTranslator>(), documentTranslator,
                                                store);
     document->setCues({SubtitleCue::make(0, 1, u"一"_qs), SubtitleCue::make(1, 2, u"二"_qs)});
-    document->setSelectedProvider(Provider::hymt2);
-    document->setTargetLanguageName(u"English"_qs);
+    document->translationRun().setSelectedProvider(Provider::hymt2);
+    document->translationRun().setTargetLanguageName(u"English"_qs);
     makePanel();
     QTest::mouseClick(shown<SubtitleCommandButton>("subtitleTranslateAll"), Qt::LeftButton);
-    const bool done = waitFor([&] { return !document->isTranslating(); });
+    const bool done = waitFor([&] { return !document->translationRun().isTranslating(); });
     HyMT2TranslationAdapter::installEnvironment(std::nullopt);
     ASSERT_TRUE(done);
     EXPECT_EQ(sent, (QStringList{u"一"_qs, u"二"_qs}));
     EXPECT_EQ(document->cues()[1].translatedText, u"译:二"_qs);
-    EXPECT_EQ(document->translationErrorMessage(), std::nullopt);
+    EXPECT_EQ(document->translationRun().translationErrorMessage(), std::nullopt);
 }
 
 TEST_F(Translation, ProgressRowShowsTheReportedCountsOverABarThatCannotOverflow)
@@ -664,7 +665,7 @@ TEST_F(Translation, ProgressRowShowsTheReportedCountsOverABarThatCannotOverflow)
     makePanel();
     auto *control = window->findChild<SubtitleTranslateAllControl *>();
     ASSERT_TRUE(control);
-    document->setTranslationProgress(SubtitleState::TranslationProgress{3, 0});
+    document->translationRun().setTranslationProgress(SubtitleTranslationRun::TranslationProgress{3, 0});
     EXPECT_FALSE(shown<QWidget>("subtitleTranslateAll"));
     ASSERT_TRUE(shown<QWidget>("subtitleTranslationProgressRow"));
     EXPECT_EQ(control->progressBar()->width(), 100);
@@ -674,11 +675,11 @@ TEST_F(Translation, ProgressRowShowsTheReportedCountsOverABarThatCannotOverflow)
     QCoreApplication::processEvents(); // the pending re-layout, for the picture only
     EXPECT_TRUE(sheettest::screenshot(*panel->commandStripBox(), u"translation-progress-3-of-0"_qs));
 
-    document->setTranslationProgress(SubtitleState::TranslationProgress{2, 40});
+    document->translationRun().setTranslationProgress(SubtitleTranslationRun::TranslationProgress{2, 40});
     EXPECT_EQ(control->progressBar()->maximum(), 40);
     EXPECT_EQ(control->progressBar()->value(), 2);
     EXPECT_EQ(control->countLabel()->text(), u"2/40"_qs);
-    document->setTranslationProgress(std::nullopt);
+    document->translationRun().setTranslationProgress(std::nullopt);
     EXPECT_TRUE(shown<QWidget>("subtitleTranslateAll"));
     EXPECT_FALSE(shown<QWidget>("subtitleTranslationProgressRow"));
 }
@@ -686,8 +687,8 @@ TEST_F(Translation, ProgressRowShowsTheReportedCountsOverABarThatCannotOverflow)
 TEST_F(Translation, CancelFromAPanelMadeAfterAModeSwitchStopsTheRun)
 {
     store->records.insert(Provider::openAI, {u"sk"_qs, {}, {}, {}});
-    document->setSelectedProvider(Provider::openAI);
-    document->setTargetLanguageName(u"English"_qs);
+    document->translationRun().setSelectedProvider(Provider::openAI);
+    document->translationRun().setTargetLanguageName(u"English"_qs);
     batch->script = [](fakes::BatchTranslator::Call &call) { call.progress(0, 3); };
     makePanel();
     QTest::mouseClick(shown<SubtitleCommandButton>("subtitleTranslateAll"), Qt::LeftButton);
@@ -713,7 +714,7 @@ TEST_F(Translation, CancelFromAPanelMadeAfterAModeSwitchStopsTheRun)
 
 TEST_F(Translation, DownloadFromTheSettingsSheetThenTheRunStartsByItself)
 {
-    document->setSelectedProvider(Provider::hymt2);
+    document->translationRun().setSelectedProvider(Provider::hymt2);
     makePanel();
     QDialog *settings = openSettings();
     ASSERT_TRUE(inSheet<QWidget>("subtitleAPISettingsSheet", "hymt2ModelAbsent"));
@@ -729,7 +730,7 @@ TEST_F(Translation, DownloadFromTheSettingsSheetThenTheRunStartsByItself)
     EXPECT_TRUE(models.isDownloaded(LocalModelID::hymt2));
 
     // The section follows the store: the model is there now.
-    document->cancelTranslation();
+    document->translationRun().cancelTranslation();
     batch->calls[0].completion({});
     settings = openSettings();
     ASSERT_TRUE(inSheet<QWidget>("subtitleAPISettingsSheet", "hymt2ModelPresent"));
@@ -740,7 +741,7 @@ TEST_F(Translation, DownloadFromTheSettingsSheetThenTheRunStartsByItself)
 TEST_F(Translation, SiblingProbeTellsFailureThenAvailabilityInTheirColours)
 {
     setSiblingBackend(true);
-    document->setSelectedProvider(Provider::hymt2);
+    document->translationRun().setSelectedProvider(Provider::hymt2);
     // First the sibling is not installed (the bridge's own answer) ...
     SiblingEnvironment missing;
     missing.installStatus = [] { return TesselWhisperDetector::InstallStatus::notInstalled; };
@@ -786,7 +787,7 @@ TEST_F(Translation, SiblingProbeTellsFailureThenAvailabilityInTheirColours)
 
 TEST_F(Translation, SheetsOfTheCloudProvidersLookRight)
 {
-    document->setSelectedProvider(Provider::openAI);
+    document->translationRun().setSelectedProvider(Provider::openAI);
     store->records.insert(Provider::openAI, {u"sk-1"_qs, {}, {}, u"gpt-4o"_qs});
     store->records.insert(Provider::customOpenAICompatible, {u"k"_qs, {}, u"https://llm.example/v1"_qs, u"qwen"_qs});
     makePanel();
@@ -816,7 +817,7 @@ TEST_F(Translation, SheetsOfTheCloudProvidersLookRight)
 
     panel->panelState().setShowAPISettingsSheet(false);
     ASSERT_TRUE(waitFor([&] { return !sheet("subtitleAPISettingsSheet"); }));
-    document->setSelectedProvider(Provider::customOpenAICompatible);
+    document->translationRun().setSelectedProvider(Provider::customOpenAICompatible);
     settings = openSettings();
     EXPECT_EQ(settingsField("credentialBaseURL")->text(), u"https://llm.example/v1"_qs);
     EXPECT_EQ(settingsField("credentialModelName")->text(), u"qwen"_qs);
@@ -833,7 +834,7 @@ TEST_F(Translation, CredentialFieldsSpanTheSettingsSheet)
         SCOPED_TRACE(int(provider));
         panel->panelState().setShowAPISettingsSheet(false);
         ASSERT_TRUE(waitFor([&] { return !sheet("subtitleAPISettingsSheet"); }));
-        document->setSelectedProvider(provider);
+        document->translationRun().setSelectedProvider(provider);
         QDialog *settings = openSettings();
         ASSERT_NE(settings, nullptr);
         QCoreApplication::processEvents();

@@ -10,7 +10,7 @@
 #include "ui/shell/HandoverNoticeBar.h"
 #include "ui/shell/MainMenu.h"
 #include "ui/shell/toolbar/AppToolbar.h"
-#include "ui/subtitles/placeholder/SubtitleWorkspacePlaceholder.h"
+#include "ui/subtitles/emptyeditor/SubtitleEmptyEditorView.h"
 #include "ui/widgets/ElidedLabel.h"
 
 #include <QMessageBox>

@@ -44,7 +44,7 @@ TEST_F(SubtitleWindowRun, TheAPISheetWaitsForALockedKeyringAndNeverCallsTheKeySa
     model().setMode(AppState::Mode::subtitles);
     ASSERT_TRUE(waitFor([&] { return mode() && mode()->area() == SingleFileWorkspace::Area::workspace && document(); }));
     document()->setCues({SubtitleCue::make(0.5, 2.0, QStringLiteral("大家好"))});
-    document()->setSelectedProvider(TranslationProviderID::deepL);
+    document()->translationRun().setSelectedProvider(TranslationProviderID::deepL);
     QTest::mouseClick(mode()->subtitlePanel()->commandBar()->tab(SubtitleCommandCategory::translation), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return shown<SubtitleCommandButton>("subtitleAPISettings") != nullptr; }));
     QTest::mouseClick(shown<SubtitleCommandButton>("subtitleAPISettings"), Qt::LeftButton);

@@ -86,14 +86,14 @@ TEST_F(SubtitleWindowRun, AVideoDroppedOnTheSubtitleCardIsSubtitledEditedAndExpo
     for (QAction *action : providers->menu()->actions())
         if (action->objectName() == QStringLiteral("provider.") + rawValue(TranslationProviderID::customOpenAICompatible))
             action->trigger();
-    ASSERT_EQ(doc->selectedProvider(), TranslationProviderID::customOpenAICompatible);
+    ASSERT_EQ(doc->translationRun().selectedProvider(), TranslationProviderID::customOpenAICompatible);
     // Into English: into Chinese with 只转字形 these cues would be converted on this computer.
     auto *languages = shown<Dropdown>("subtitleTargetLanguageDropdown");
     languages->rebuildMenu();
     for (QAction *action : languages->menu()->actions())
         if (action->objectName() == QStringLiteral("language.en"))
             action->trigger();
-    ASSERT_EQ(doc->targetLanguageName(), QStringLiteral("English"));
+    ASSERT_EQ(doc->translationRun().targetLanguageName(), QStringLiteral("English"));
     QTest::mouseClick(shown<SubtitleCommandButton>("subtitleAPISettings"), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return settingsSheet() != nullptr; }));
     QDialog *settings = settingsSheet();
@@ -108,7 +108,7 @@ TEST_F(SubtitleWindowRun, AVideoDroppedOnTheSubtitleCardIsSubtitledEditedAndExpo
         for (const SubtitleCue &cue : doc->cues())
             if (!cue.translatedText)
                 return false;
-        return !doc->isTranslating();
+        return !doc->translationRun().isTranslating();
     }));
     EXPECT_EQ(doc->cues()[1].translatedText, QStringLiteral("T:今天天气很好"));
     ASSERT_FALSE(provider.server.requests().isEmpty());
@@ -132,7 +132,7 @@ TEST_F(SubtitleWindowRun, AVideoDroppedOnTheSubtitleCardIsSubtitledEditedAndExpo
     QTest::mouseClick(shown<SubtitleCommandButton>("subtitleTranslateAll"), Qt::LeftButton);
     ASSERT_EQ(prompts->kinds(), QStringList{QStringLiteral("confirm")}) << "the run did not ask first";
     EXPECT_TRUE(prompts->asked.first().destructive);
-    EXPECT_FALSE(doc->isTranslating());
+    EXPECT_FALSE(doc->translationRun().isTranslating());
     EXPECT_EQ(doc->cues()[1].translatedText, QStringLiteral("The weather is lovely today"));
     EXPECT_EQ(provider.server.requests().size(), requestsBefore);
 
@@ -140,7 +140,8 @@ TEST_F(SubtitleWindowRun, AVideoDroppedOnTheSubtitleCardIsSubtitledEditedAndExpo
     prompts->confirmAnswers = {true};
     QTest::mouseClick(shown<SubtitleCommandButton>("subtitleTranslateAll"), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] {
-        return doc->cues()[1].translatedText == QStringLiteral("T:今天天气很好") && !doc->isTranslating();
+        return doc->cues()[1].translatedText == QStringLiteral("T:今天天气很好") &&
+               !doc->translationRun().isTranslating();
     }));
     screenshot(QStringLiteral("8b-translated-again"));
     window()->activateWindow();

@@ -168,7 +168,7 @@ protected:
         showTranslationTab();
         chooseMenuEntry("subtitleProviderDropdown",
                         QStringLiteral("provider.") + rawValue(TranslationProviderID::customOpenAICompatible));
-        ASSERT_EQ(document()->selectedProvider(), TranslationProviderID::customOpenAICompatible);
+        ASSERT_EQ(document()->translationRun().selectedProvider(), TranslationProviderID::customOpenAICompatible);
         QTest::mouseClick(shown<SubtitleCommandButton>("subtitleAPISettings"), Qt::LeftButton);
         ASSERT_TRUE(waitFor([&] { return settingsSheet() != nullptr; }));
         QDialog *settings = settingsSheet();
@@ -220,11 +220,11 @@ TEST_F(TranslationWindowRun, ATranslationTypedWhileTheRunWaitsIsKept)
     useHeldService();
     translateAll();
     SubtitleState *doc = document();
-    ASSERT_TRUE(waitFor([&] { return doc->hasTranslation() && !doc->isTranslating(); }));
+    ASSERT_TRUE(waitFor([&] { return doc->hasTranslation() && !doc->translationRun().isTranslating(); }));
     // Again, into German: the run waits on the service while the user types
     // over a translation in the cue editor.
     chooseMenuEntry("subtitleTargetLanguageDropdown", QStringLiteral("language.de"));
-    ASSERT_EQ(doc->targetLanguageName(), QStringLiteral("Deutsch"));
+    ASSERT_EQ(doc->translationRun().targetLanguageName(), QStringLiteral("Deutsch"));
     const int before = service.server.requestCount();
     service.answerWith("DE:");
     service.holdFrom(before);
@@ -243,7 +243,7 @@ TEST_F(TranslationWindowRun, ATranslationTypedWhileTheRunWaitsIsKept)
     ASSERT_TRUE(waitFor([&] { return !doc->isEditingText(); }));
 
     service.release();
-    ASSERT_TRUE(waitFor([&] { return !doc->isTranslating() && !progressRowShown(); }));
+    ASSERT_TRUE(waitFor([&] { return !doc->translationRun().isTranslating() && !progressRowShown(); }));
     EXPECT_EQ(translations(), (QStringList{QStringLiteral("DE:first line"), QStringLiteral("typed by hand"),
                                            QStringLiteral("DE:third line")}));
     ASSERT_TRUE(waitFor([&] { return !closingLine().isEmpty(); })) << "the run said nothing of the cue it left";
@@ -319,20 +319,21 @@ TEST_F(TranslationWindowRun, ReplacingTheDocumentEndsItsTranslationRun)
         service.holdFrom(first + 1);
         translateAll();
         ASSERT_TRUE(service.server.waitForRequests(first + 2, 60000))
-            << "requests " << service.server.requestCount() << ", translating " << document()->isTranslating()
-            << ", error " << document()->translationErrorMessage().value_or(LocalizedMessage()).text().toStdString()
+            << "requests " << service.server.requestCount() << ", translating "
+            << document()->translationRun().isTranslating() << ", error "
+            << document()->translationRun().translationErrorMessage().value_or(LocalizedMessage()).text().toStdString()
             << ", prompts " << prompts->kinds().join(u',').toStdString();
         ASSERT_TRUE(waitFor([&] {
-            return progressRowShown() && document()->translationProgress()
-                && document()->translationProgress()->done >= 20;
+            return progressRowShown() && document()->translationRun().translationProgress()
+                && document()->translationRun().translationProgress()->done >= 20;
         }));
         screenshot(QStringLiteral("translate-2-%1-running").arg(++step));
 
         replace.act();
         ASSERT_FALSE(HasFatalFailure());
         const int sent = service.server.requestCount();
-        EXPECT_FALSE(document()->isTranslating());
-        EXPECT_EQ(document()->translationProgress(), std::nullopt);
+        EXPECT_FALSE(document()->translationRun().isTranslating());
+        EXPECT_EQ(document()->translationRun().translationProgress(), std::nullopt);
         ASSERT_TRUE(waitFor([&] { return !progressRowShown(); })) << "the new document shows the old run's progress";
         screenshot(QStringLiteral("translate-2-%1-replaced").arg(step));
 
@@ -344,11 +345,11 @@ TEST_F(TranslationWindowRun, ReplacingTheDocumentEndsItsTranslationRun)
             for (const SubtitleCue &cue : document()->cues())
                 if (!cue.translatedText)
                     return false;
-            return !document()->isTranslating();
+            return !document()->translationRun().isTranslating();
         }));
         EXPECT_EQ(service.requestsWith("old cue", sent), 0) << "the old run sent more after the replace";
         EXPECT_GE(service.server.requestCount(), sent + 1) << "the new document's run sent nothing";
-        EXPECT_FALSE(document()->translationErrorMessage().has_value());
+        EXPECT_FALSE(document()->translationRun().translationErrorMessage().has_value());
     }
 }
 
@@ -368,7 +369,7 @@ TEST_F(TranslationWindowRun, CharactersOnlySendsNothing)
     EXPECT_EQ(shown<Dropdown>("subtitleScriptModeDropdown")->text(), QStringLiteral("只转字形"));
 
     translateAll();
-    ASSERT_TRUE(waitFor([&] { return document()->hasTranslation() && !document()->isTranslating(); }));
+    ASSERT_TRUE(waitFor([&] { return document()->hasTranslation() && !document()->translationRun().isTranslating(); }));
     EXPECT_EQ(translations(),
               (QStringList{QStringLiteral("我們明天去公園散步吧\nLet's go for a walk in the park tomorrow"),
                            QStringLiteral("後來發現頭髮變長了"), QStringLiteral("The end")}));

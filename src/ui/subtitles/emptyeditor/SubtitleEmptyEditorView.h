@@ -11,10 +11,10 @@ class AppState;
 // "选择视频…" open the import dialog, "布局" switches the subtitle density.
 // Fixed sizes: it does not follow the density it switches, and it reads
 // nothing from the application model except in those three actions.
-class SubtitleWorkspacePlaceholder : public QWidget {
+class SubtitleEmptyEditorView : public QWidget {
     Q_OBJECT
 public:
-    explicit SubtitleWorkspacePlaceholder(AppState &app, QWidget *parent = nullptr);
+    explicit SubtitleEmptyEditorView(AppState &app, QWidget *parent = nullptr);
 
     static constexpr int skeletonRowWidths[6] = {180, 140, 210, 120, 165, 195};
 

@@ -1,4 +1,4 @@
-#include "ui/subtitles/placeholder/SubtitleWorkspacePlaceholder.h"
+#include "ui/subtitles/emptyeditor/SubtitleEmptyEditorView.h"
 
 #include "app/AppState.h"
 #include "app/SubtitleCommandStripSettings.h"
@@ -338,7 +338,7 @@ protected:
                 painter.fillPath(rounded(QRectF(x, centreY - 4.5, width, 9), 3), fill);
             };
             double x = 10;
-            for (double width : {11.0, 88.0, double(SubtitleWorkspacePlaceholder::skeletonRowWidths[row % 6])}) {
+            for (double width : {11.0, 88.0, double(SubtitleEmptyEditorView::skeletonRowWidths[row % 6])}) {
                 bar(x, width);
                 x += width + 10;
             }
@@ -391,10 +391,10 @@ RoundedBox *well(qreal radius, QWidget *parent)
 
 } // namespace
 
-SubtitleWorkspacePlaceholder::SubtitleWorkspacePlaceholder(AppState &app, QWidget *parent)
+SubtitleEmptyEditorView::SubtitleEmptyEditorView(AppState &app, QWidget *parent)
     : QWidget(parent), app_(app)
 {
-    setObjectName(QStringLiteral("subtitleWorkspacePlaceholder"));
+    setObjectName(QStringLiteral("subtitleEmptyEditor"));
     const ThemePalette &palette = ThemePalette::current();
     QVBoxLayout *root = column(12, this);
 
@@ -439,34 +439,34 @@ SubtitleWorkspacePlaceholder::SubtitleWorkspacePlaceholder(AppState &app, QWidge
     const bool siblingBackend =
         app_.defaults().boolValue(HyMT2TranslationAdapter::siblingBackendKey).value_or(false);
     divider();
-    HeaderCommand *importButton = command("placeholderImport", QStringLiteral("film"), localized("导入视频"),
+    HeaderCommand *importButton = command("emptyEditorImport", QStringLiteral("film"), localized("导入视频"),
                                     localized("选一个视频文件来编辑它的字幕；也可以直接把视频拖进窗口"), true);
     connect(importButton, &QAbstractButton::clicked, this, [this] { app_.presentOpenPanel(true); });
-    command("placeholderImportSRT", QStringLiteral("square.and.arrow.down"), localized("导入 SRT"),
+    command("emptyEditorImportSRT", QStringLiteral("square.and.arrow.down"), localized("导入 SRT"),
             localized("请先导入视频，再导入字幕"), false);
     // Generation runs on this computer unless the sibling application is
     // chosen as the back end, and the hint says which.
-    command("placeholderGenerate", QStringLiteral("waveform.badge.mic"), localized("生成字幕"),
+    command("emptyEditorGenerate", QStringLiteral("waveform.badge.mic"), localized("生成字幕"),
             siblingBackend ? localized("导入视频后可用：用 TesselWhisper 听写这个视频")
                            : localized("导入视频后可用：在本机识别视频里的语音，生成字幕"),
             false);
-    command("placeholderClear", QStringLiteral("trash"), localized("清空"), localized("还没有字幕可清"), false);
-    command("placeholderStyle", QStringLiteral("paintbrush"), localized("样式"),
+    command("emptyEditorClear", QStringLiteral("trash"), localized("清空"), localized("还没有字幕可清"), false);
+    command("emptyEditorStyle", QStringLiteral("paintbrush"), localized("样式"),
             localized("导入字幕后可用：改字体和描边"), false);
     divider();
-    command("placeholderExport", QStringLiteral("square.and.arrow.up"), localized("导出字幕"),
+    command("emptyEditorExport", QStringLiteral("square.and.arrow.up"), localized("导出字幕"),
             localized("还没有字幕可导出"), false);
-    command("placeholderBurn", QStringLiteral("film.stack"), localized("压制视频"),
+    command("emptyEditorBurn", QStringLiteral("film.stack"), localized("压制视频"),
             localized("导入视频和字幕后可用：把字幕烧录进画面"), false);
     header->addWidget(leftBlock, 1, Qt::AlignTop);
     header->addSpacing(12);
     header->addWidget(rightBlock, 0, Qt::AlignTop);
     into = rightBlock;
-    command("placeholderPreviewWindow", QStringLiteral("rectangle.on.rectangle"), localized("预览窗"),
+    command("emptyEditorPreviewWindow", QStringLiteral("rectangle.on.rectangle"), localized("预览窗"),
             localized("导入视频后可用：在独立窗口里显示视频画面"), false);
-    command("placeholderFocus", QStringLiteral("arrow.up.left.and.arrow.down.right"), localized("专注"),
+    command("emptyEditorFocus", QStringLiteral("arrow.up.left.and.arrow.down.right"), localized("专注"),
             localized("导入视频后可用：隐藏顶栏，放大字幕编辑区"), false);
-    HeaderCommand *density = command("placeholderDensity", QStringLiteral("rectangle.expand.vertical"),
+    HeaderCommand *density = command("emptyEditorDensity", QStringLiteral("rectangle.expand.vertical"),
                                      localized("布局"), localized("切换紧凑或舒展布局"), true);
     connect(density, &QAbstractButton::clicked, this, [this] {
         app_.setSubtitleLayoutDensity(app_.subtitleLayoutDensity() == SubtitleLayoutDensity::compact
@@ -481,7 +481,7 @@ SubtitleWorkspacePlaceholder::SubtitleWorkspacePlaceholder(AppState &app, QWidge
 
     auto *tile = new RoundedBox(8, palette.panel, palette.separator, this);
     tile->setDashedOutline(true);
-    tile->setObjectName(QStringLiteral("placeholderTile"));
+    tile->setObjectName(QStringLiteral("emptyEditorTile"));
     tile->setFixedSize(320, 200);
     tile->column()->setSpacing(10);
     tile->column()->addStretch(1);
@@ -494,14 +494,14 @@ SubtitleWorkspacePlaceholder::SubtitleWorkspacePlaceholder(AppState &app, QWidge
                          0, Qt::AlignHCenter);
     tile->column()->addLayout(tileTexts);
     auto *choose = new AccentButton(localized("选择视频…"), tile);
-    choose->setObjectName(QStringLiteral("placeholderChooseVideo"));
+    choose->setObjectName(QStringLiteral("emptyEditorChooseVideo"));
     connect(choose, &QAbstractButton::clicked, this, [this] { app_.presentOpenPanel(false); });
     tile->column()->addWidget(choose, 0, Qt::AlignHCenter);
     tile->column()->addStretch(1);
     left->addWidget(tile);
 
     auto *playback = new QWidget(this);
-    playback->setObjectName(QStringLiteral("placeholderPlayback"));
+    playback->setObjectName(QStringLiteral("emptyEditorPlayback"));
     QHBoxLayout *playbackRow = row(14, playback);
     QHBoxLayout *chips = row(8);
     for (auto [content, isSymbol] : std::initializer_list<std::pair<const char *, bool>>{
@@ -519,7 +519,7 @@ SubtitleWorkspacePlaceholder::SubtitleWorkspacePlaceholder(AppState &app, QWidge
     left->addWidget(playback);
 
     RoundedBox *editor = card(this);
-    editor->setObjectName(QStringLiteral("placeholderEditorCard"));
+    editor->setObjectName(QStringLiteral("emptyEditorEditorCard"));
     editor->setFixedWidth(320);
     editor->column()->setSpacing(10);
     QHBoxLayout *times = row(6);
@@ -555,11 +555,11 @@ SubtitleWorkspacePlaceholder::SubtitleWorkspacePlaceholder(AppState &app, QWidge
     mainArea->addLayout(left);
 
     RoundedBox *right = card(this);
-    right->setObjectName(QStringLiteral("placeholderRightCard"));
+    right->setObjectName(QStringLiteral("emptyEditorRightCard"));
     right->column()->setSpacing(12);
 
     RoundedBox *bar = well(8, right);
-    bar->setObjectName(QStringLiteral("placeholderCommandBar"));
+    bar->setObjectName(QStringLiteral("emptyEditorCommandBar"));
     QHBoxLayout *tabs = row(0);
     // The sketch shows the command bar's own tabs, the first as the chosen one.
     for (SubtitleCommandCategory category : subtitlecommandcategory::allCategories)
@@ -592,7 +592,7 @@ SubtitleWorkspacePlaceholder::SubtitleWorkspacePlaceholder(AppState &app, QWidge
     right->column()->addWidget(bar);
 
     RoundedBox *table = well(8, right);
-    table->setObjectName(QStringLiteral("placeholderCueTable"));
+    table->setObjectName(QStringLiteral("emptyEditorCueTable"));
     table->setEnabled(false);
     auto *headerRow = new QWidget(table);
     QHBoxLayout *columns = row(10, headerRow);

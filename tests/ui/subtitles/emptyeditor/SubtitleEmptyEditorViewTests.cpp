@@ -6,7 +6,7 @@
 #include "services/AppLanguage.h"
 #include "services/SettingsStore.h"
 #include "translation/HyMT2TranslationAdapter.h"
-#include "ui/subtitles/placeholder/SubtitleWorkspacePlaceholder.h"
+#include "ui/subtitles/emptyeditor/SubtitleEmptyEditorView.h"
 #include "ui/widgets/ViewStyle.h"
 
 #include <QAbstractButton>
@@ -18,13 +18,13 @@
 
 namespace {
 
-class Placeholder : public ::testing::Test {
+class EmptyEditor : public ::testing::Test {
 protected:
     void SetUp() override { app = harness.make(); }
 
-    SubtitleWorkspacePlaceholder &show()
+    SubtitleEmptyEditorView &show()
     {
-        view = std::make_unique<SubtitleWorkspacePlaceholder>(*app);
+        view = std::make_unique<SubtitleEmptyEditorView>(*app);
         // On the workspace colour the window puts behind it.
         viewstyle::setBackground(view.get(), ThemePalette::current().windowBackground);
         view->resize(1100, 720);
@@ -49,17 +49,17 @@ protected:
 
     shelltest::ModelHarness harness;
     std::unique_ptr<AppState> app;
-    std::unique_ptr<SubtitleWorkspacePlaceholder> view;
+    std::unique_ptr<SubtitleEmptyEditorView> view;
 };
 
-TEST_F(Placeholder, OnlyTheImportAndLayoutButtonsWork)
+TEST_F(EmptyEditor, OnlyTheImportAndLayoutButtonsWork)
 {
     show();
     const QImage before = view->grab().toImage();
-    for (const char *name : {"placeholderImportSRT", "placeholderGenerate", "placeholderClear", "placeholderStyle",
-                             "placeholderExport", "placeholderBurn", "placeholderPreviewWindow", "placeholderFocus",
-                             "placeholderPlayback", "placeholderCommandBar", "placeholderCueTable", "placeholderTile",
-                             "placeholderEditorCard"}) {
+    for (const char *name : {"emptyEditorImportSRT", "emptyEditorGenerate", "emptyEditorClear", "emptyEditorStyle",
+                             "emptyEditorExport", "emptyEditorBurn", "emptyEditorPreviewWindow", "emptyEditorFocus",
+                             "emptyEditorPlayback", "emptyEditorCommandBar", "emptyEditorCueTable", "emptyEditorTile",
+                             "emptyEditorEditorCard"}) {
         SCOPED_TRACE(name);
         QWidget *inactive = part(name);
         ASSERT_NE(inactive, nullptr);
@@ -68,18 +68,18 @@ TEST_F(Placeholder, OnlyTheImportAndLayoutButtonsWork)
     EXPECT_TRUE(harness.parts.openPanel->requests.empty());
     EXPECT_FALSE(harness.defaults.contains(QStringLiteral("subtitle.layoutDensity")));
 
-    QTest::mouseClick(static_cast<QAbstractButton *>(part("placeholderImport")), Qt::LeftButton);
-    QTest::mouseClick(static_cast<QAbstractButton *>(part("placeholderChooseVideo")), Qt::LeftButton);
+    QTest::mouseClick(static_cast<QAbstractButton *>(part("emptyEditorImport")), Qt::LeftButton);
+    QTest::mouseClick(static_cast<QAbstractButton *>(part("emptyEditorChooseVideo")), Qt::LeftButton);
     ASSERT_EQ(harness.parts.openPanel->requests.size(), 2u);
     EXPECT_TRUE(harness.parts.openPanel->requests[0].allowsMultipleSelection);
     EXPECT_TRUE(harness.parts.openPanel->requests[0].canChooseDirectories);
     EXPECT_FALSE(harness.parts.openPanel->requests[1].allowsMultipleSelection);
-    // The dialog was cancelled: the placeholder stays.
+    // The dialog was cancelled: the empty editor stays.
     EXPECT_TRUE(view->isVisible());
 
     // "布局" twice: each click stores the new density; the look never changes.
     const SubtitleLayoutDensity start = app->subtitleLayoutDensity();
-    auto *density = static_cast<QAbstractButton *>(part("placeholderDensity"));
+    auto *density = static_cast<QAbstractButton *>(part("emptyEditorDensity"));
     QTest::mouseClick(density, Qt::LeftButton);
     const std::optional<QString> first = harness.defaults.stringValue(QStringLiteral("subtitle.layoutDensity"));
     EXPECT_NE(app->subtitleLayoutDensity(), start);
@@ -92,14 +92,14 @@ TEST_F(Placeholder, OnlyTheImportAndLayoutButtonsWork)
     EXPECT_EQ(view->grab().toImage(), before);
 }
 
-TEST_F(Placeholder, InactiveCommandsExplainThemselvesAndTheSketchesOfContentDoNot)
+TEST_F(EmptyEditor, InactiveCommandsExplainThemselvesAndTheSketchesOfContentDoNot)
 {
     show();
     const std::pair<const char *, const char *> hinted[] = {
-        {"placeholderImportSRT", "请先导入视频，再导入字幕"},
-        {"placeholderBurn", "导入视频和字幕后可用：把字幕烧录进画面"},
-        {"placeholderPlayback", "导入视频后可用"},
-        {"placeholderCommandBar", "导入字幕后这一整排才可用"},
+        {"emptyEditorImportSRT", "请先导入视频，再导入字幕"},
+        {"emptyEditorBurn", "导入视频和字幕后可用：把字幕烧录进画面"},
+        {"emptyEditorPlayback", "导入视频后可用"},
+        {"emptyEditorCommandBar", "导入字幕后这一整排才可用"},
     };
     for (auto [name, hint] : hinted) {
         SCOPED_TRACE(name);
@@ -107,26 +107,26 @@ TEST_F(Placeholder, InactiveCommandsExplainThemselvesAndTheSketchesOfContentDoNo
         EXPECT_FALSE(item->isEnabled());
         EXPECT_EQ(tooltipAt(item), QString::fromUtf8(hint));
     }
-    for (const char *name : {"placeholderTile", "placeholderEditorCard", "placeholderCueTable"})
+    for (const char *name : {"emptyEditorTile", "emptyEditorEditorCard", "emptyEditorCueTable"})
         EXPECT_TRUE(tooltipAt(part(name)).isEmpty()) << name;
 
     // Qt shows a disabled widget's tooltip: the help event is taken.
-    QWidget *burn = part("placeholderBurn");
+    QWidget *burn = part("emptyEditorBurn");
     QHelpEvent help(QEvent::ToolTip, burn->rect().center(), burn->mapToGlobal(burn->rect().center()));
     EXPECT_TRUE(QApplication::sendEvent(burn, &help));
-    EXPECT_TRUE(sheettest::screenshot(*view, QStringLiteral("subtitle-placeholder")));
+    EXPECT_TRUE(sheettest::screenshot(*view, QStringLiteral("subtitle-empty-editor")));
 }
 
-TEST_F(Placeholder, GenerateHintNamesWhereRecognitionRuns)
+TEST_F(EmptyEditor, GenerateHintNamesWhereRecognitionRuns)
 {
     show();
-    EXPECT_EQ(part("placeholderGenerate")->toolTip(), QStringLiteral("导入视频后可用：在本机识别视频里的语音，生成字幕"));
+    EXPECT_EQ(part("emptyEditorGenerate")->toolTip(), QStringLiteral("导入视频后可用：在本机识别视频里的语音，生成字幕"));
     harness.defaults.setBool(HyMT2TranslationAdapter::siblingBackendKey, true);
     show();
-    EXPECT_EQ(part("placeholderGenerate")->toolTip(), QStringLiteral("导入视频后可用：用 TesselWhisper 听写这个视频"));
+    EXPECT_EQ(part("emptyEditorGenerate")->toolTip(), QStringLiteral("导入视频后可用：用 TesselWhisper 听写这个视频"));
 }
 
-TEST_F(Placeholder, VerbatimTextsStayUnderEnglish)
+TEST_F(EmptyEditor, VerbatimTextsStayUnderEnglish)
 {
     AppLanguage::apply(AppLanguage(AppLanguage::en));
     show();

@@ -2,7 +2,7 @@
 
 #include <QEvent>
 
-namespace subtitlecommandhover {
+namespace pointerhover {
 
 // Follows the pointer from a widget's own enter and leave events, which Qt
 // delivers to disabled widgets as well. True when the flag changed.
@@ -15,4 +15,4 @@ inline bool follow(const QEvent &event, bool &isHovering)
     return true;
 }
 
-} // namespace subtitlecommandhover
+} // namespace pointerhover

@@ -1,0 +1,19 @@
+#include "ui/batch/tabkit/BatchTabContext.h"
+
+#include "batch/BatchSubtitleManager.h"
+
+BatchTabContext BatchTabContext::of(BatchSubtitleManager &manager, BatchTabState &state, BatchPreRunCheck &preRunCheck,
+                                    BatchBusyWatch &busy)
+{
+    return {manager,
+            manager.intake(),
+            manager.outputs(),
+            manager.diskStages(),
+            manager.readiness(),
+            manager.estimation(),
+            manager.run(),
+            manager.stylePreview(),
+            state,
+            preRunCheck,
+            busy};
+}
