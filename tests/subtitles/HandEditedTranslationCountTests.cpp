@@ -26,8 +26,8 @@ struct Document {
         TranslationCredentials stored;
         stored.apiKey = QStringLiteral("secret");
         credentials->records.insert(TranslationProviderID::openAI, stored);
-        doc.setSelectedProvider(TranslationProviderID::openAI);
-        doc.setTargetLanguageName(QStringLiteral("English"));
+        doc.translationRun().setSelectedProvider(TranslationProviderID::openAI);
+        doc.translationRun().setTargetLanguageName(QStringLiteral("English"));
         QList<SubtitleCue> cues;
         for (int i = 0; i < 3; ++i)
             cues.append(cue(i, i + 1, QStringLiteral("c") + QString::number(i)));
@@ -70,7 +70,7 @@ void take(Document &d, Step step)
 {
     switch (step) {
     case Step::run:
-        d.doc.translate({});
+        d.doc.translationRun().translate({});
         break;
     case Step::typeSecond:
         d.doc.updateCueTranslation(d.doc.cues()[1].id, QStringLiteral("mine"));
@@ -122,7 +122,7 @@ TEST(HandEditedTranslationCount, CountsWhatTheUserPutInAfterAnyUndoAndRedo)
         Document d;
         for (const Step step : c.steps)
             take(d, step);
-        EXPECT_EQ(d.doc.handEditedTranslationCount(), c.expected);
+        EXPECT_EQ(d.doc.translationRun().handEditedTranslationCount(), c.expected);
     }
 }
 
@@ -130,8 +130,8 @@ TEST(HandEditedTranslationCount, CountsWhatTheUserPutInAfterAnyUndoAndRedo)
 TEST(HandEditedTranslationCount, ANewDocumentStartsAfresh)
 {
     Document d;
-    d.doc.translate({});
+    d.doc.translationRun().translate({});
     d.doc.loadSRTText(QStringLiteral("1\n00:00:00,000 --> 00:00:01,000\nc0\n\n"), std::nullopt);
     d.doc.updateCueTranslation(d.doc.cues()[0].id, QStringLiteral("R1:c0"));
-    EXPECT_EQ(d.doc.handEditedTranslationCount(), 1);
+    EXPECT_EQ(d.doc.translationRun().handEditedTranslationCount(), 1);
 }
