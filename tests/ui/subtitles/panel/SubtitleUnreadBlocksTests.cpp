@@ -65,7 +65,7 @@ struct Workspace {
         auto *column = new QVBoxLayout(&window);
         SubtitleImportGenerateBar::Services services;
         services.openPanel = &openPanel;
-        prompts->confirmAnswers = {true};
+        prompts->confirmAnswers = {true, true};
         services.prompts = prompts;
         services.defaults = &harness.defaults;
         bar = new SubtitleImportGenerateBar(*app, item, document, services, &window);
