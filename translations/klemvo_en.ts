@@ -38,8 +38,9 @@ A lossless remux only changes the container without re-encoding, so streams the 
     <message>
         <source>
 …… 另有 %1$@ 个文件</source>
-        <translation>
-…and %1$@ more</translation>
+        <translation>{%1$@|
+…and %1$@ more file|
+…and %1$@ more files}</translation>
     </message>
     <message>
         <source>
@@ -73,7 +74,7 @@ A rescan skips the outputs Klemvo burned itself (an output suffix and a source v
     </message>
     <message>
         <source> · 另有 %1$@ 个还在写入</source>
-        <translation> · %1$@ more still being written</translation>
+        <translation>{%1$@| · %1$@ more is still being written| · %1$@ more are still being written}</translation>
     </message>
     <message>
         <source> · 最近：%1$@ —— %2$@</source>
@@ -92,6 +93,12 @@ A rescan skips the outputs Klemvo burned itself (an output suffix and a source v
         <translation> ↓%1$@%% · saves about %2$@</translation>
     </message>
     <message>
+        <source>%1$@
+%2$@</source>
+        <translation>%1$@
+%2$@</translation>
+    </message>
+    <message>
         <source>%1$@ / %2$@</source>
         <translation>%1$@ / %2$@</translation>
     </message>
@@ -101,7 +108,7 @@ A rescan skips the outputs Klemvo burned itself (an output suffix and a source v
     </message>
     <message>
         <source>%1$@ · 还有 %2$@ 个在处理</source>
-        <translation>%1$@ · %2$@ in progress</translation>
+        <translation>{%2$@|%1$@ · %2$@ more is in progress|%1$@ · %2$@ more are in progress}</translation>
     </message>
     <message>
         <source>%1$@ → 实际 %2$@ · 实际节省 %3$@（%4$@%%）</source>
@@ -129,15 +136,15 @@ A rescan skips the outputs Klemvo burned itself (an output suffix and a source v
     </message>
     <message>
         <source>%1$@ 个可导出 · %2$@ 个会被跳过（列表里已逐条标注原因）</source>
-        <translation>%1$@ can be exported · %2$@ will be skipped (reasons shown in the list)</translation>
+        <translation>Can be exported: %1$@ · will be skipped: %2$@ (reasons shown in the list)</translation>
     </message>
     <message>
         <source>%1$@ 个可直通 · %2$@ 个与 %3$@ 不兼容，入队时跳过（列表里已标注）</source>
-        <translation>%1$@ can be copied · %2$@ incompatible with %3$@, skipped when queuing (marked in the list)</translation>
+        <translation>Can be copied: %1$@ · incompatible with %3$@ and skipped when queuing: %2$@ (marked in the list)</translation>
     </message>
     <message>
         <source>%1$@ 个可转换 · %2$@ 个会被跳过（列表里已逐条标注原因）</source>
-        <translation>%1$@ can be converted · %2$@ will be skipped (reasons shown in the list)</translation>
+        <translation>Can be converted: %1$@ · will be skipped: %2$@ (reasons shown in the list)</translation>
     </message>
     <message>
         <source>%1$@ 个文件将以无损直通输出到这个目录</source>
@@ -252,11 +259,11 @@ A rescan skips the outputs Klemvo burned itself (an output suffix and a source v
     </message>
     <message>
         <source>%1$@ 条有问题，共 %2$@ 条</source>
-        <translation>{%1$@|%1$@ of %2$@ cues has problems|%1$@ of %2$@ cues have problems}</translation>
+        <translation>{%1$@|%1$@ cue has problems (in all: %2$@)|%1$@ cues have problems (in all: %2$@)}</translation>
     </message>
     <message>
         <source>%1$@ 条翻译失败：%2$@</source>
-        <translation>Translation failed for %1$@ of the subtitles: %2$@</translation>
+        <translation>{%1$@|Translation failed for %1$@ subtitle: %2$@|Translation failed for %1$@ subtitles: %2$@}</translation>
     </message>
     <message>
         <source>%1$@ 条音轨</source>
@@ -650,11 +657,11 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
     </message>
     <message>
         <source>· %1$@ 个失败</source>
-        <translation>· %1$@ failed</translation>
+        <translation>{%1$@|· %1$@ failed|· %1$@ failed}</translation>
     </message>
     <message>
         <source>· %1$@ 个已取消</source>
-        <translation>· %1$@ cancelled</translation>
+        <translation>{%1$@|· %1$@ cancelled|· %1$@ cancelled}</translation>
     </message>
     <message>
         <source>· %1$@：%2$@</source>
@@ -718,7 +725,7 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
     </message>
     <message>
         <source>「%1$@」等 %2$@ 个文件已加入「转换」的文件列表。批量字幕只收拖到这里或在这里选择的视频。</source>
-        <translation>“%1$@” and the other files (%2$@ in all) were added to the file list in Convert. Batch Subtitles only takes videos dropped here or chosen here.</translation>
+        <translation>{%2$@|“%1$@” (%2$@ file) was added to the file list in Convert. Batch Subtitles only takes videos dropped here or chosen here.|“%1$@” and the other files (%2$@ files in all) were added to the file list in Convert. Batch Subtitles only takes videos dropped here or chosen here.}</translation>
     </message>
     <message>
         <source>「%1$@」翻译时撞上：%2$@。
@@ -1230,7 +1237,7 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     </message>
     <message>
         <source>共 %1$@ 条</source>
-        <translation>%1$@ in total</translation>
+        <translation>{%1$@|%1$@ in total|%1$@ in total}</translation>
     </message>
     <message>
         <source>共占用 %1$@</source>
@@ -1278,7 +1285,7 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     </message>
     <message>
         <source>其中 **%1$@ 个视频的字幕看起来已经是目标语言**，会直接跳过翻译、一个字符都不花（比不扣除少算了约 %2$@ 字符）。这是本机检测的结论，真跑时会再判一次，**个别条目可能出入**。</source>
-        <translation>{%1$@|Of these, **the subtitles of %1$@ video already look like the target language**; it skips translation and costs no characters (about %2$@ characters fewer than without this deduction). This is a local guess, checked again during the run, so **individual items may differ**.|Of these, **the subtitles of %1$@ videos already look like the target language**; they skip translation and cost no characters (about %2$@ characters fewer than without this deduction). This is a local guess, checked again during the run, so **individual items may differ**.}</translation>
+        <translation>{%1$@|Of these, **the subtitles of %1$@ video already look like the target language**; it skips translation and costs no characters (characters taken off the estimate: about %2$@). This is a local guess, checked again during the run, so **individual items may differ**.|Of these, **the subtitles of %1$@ videos already look like the target language**; they skip translation and cost no characters (characters taken off the estimate: about %2$@). This is a local guess, checked again during the run, so **individual items may differ**.}</translation>
     </message>
     <message>
         <source>其他</source>
@@ -2050,11 +2057,11 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     </message>
     <message>
         <source>处理完成 · 成功 %1$@ 个</source>
-        <translation>Done · %1$@ succeeded</translation>
+        <translation>{%1$@|Done · %1$@ succeeded|Done · %1$@ succeeded}</translation>
     </message>
     <message>
         <source>处理完成 · 成功 %1$@ 个，失败 %2$@ 个</source>
-        <translation>Done · %1$@ succeeded, %2$@ failed</translation>
+        <translation>Done · succeeded: %1$@, failed: %2$@</translation>
     </message>
     <message>
         <source>处理方式</source>
@@ -2598,7 +2605,7 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     </message>
     <message>
         <source>已停止 · 这一轮完成 %1$@ 个</source>
-        <translation>Stopped · %1$@ finished in this run</translation>
+        <translation>{%1$@|Stopped · %1$@ finished in this run|Stopped · %1$@ finished in this run}</translation>
     </message>
     <message>
         <source>已加入队列…</source>
@@ -2610,11 +2617,11 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     </message>
     <message>
         <source>已加入队列（%1$@ 个）· 跳过 %2$@ 个</source>
-        <translation>Added to the queue (%1$@) · %2$@ skipped</translation>
+        <translation>Added to the queue (%1$@) · skipped: %2$@</translation>
     </message>
     <message>
         <source>已加入队列（%1$@ 个）· 跳过 %2$@ 个不兼容</source>
-        <translation>Added to the queue (%1$@) · %2$@ incompatible skipped</translation>
+        <translation>Added to the queue (%1$@) · skipped as incompatible: %2$@</translation>
     </message>
     <message>
         <source>已加入队列：%1$@</source>
@@ -2754,7 +2761,7 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     </message>
     <message>
         <source>已选 %1$@ 条</source>
-        <translation>%1$@ selected</translation>
+        <translation>{%1$@|%1$@ selected|%1$@ selected}</translation>
     </message>
     <message>
         <source>已选 · Backspace 删除</source>
@@ -2763,8 +2770,9 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>已选中 %1$@ 条
 单击其中一行可在此编辑</source>
-        <translation>%1$@ selected
-Click one of them to edit it here</translation>
+        <translation>{%1$@|%1$@ selected
+Click it to edit it here|%1$@ selected
+Click one of them to edit it here}</translation>
     </message>
     <message>
         <source>已阻止电脑闲置睡眠，可以走开（合盖仍会睡）</source>
@@ -3028,7 +3036,7 @@ Click one of them to edit it here</translation>
     </message>
     <message>
         <source>成功 %1$@ 个</source>
-        <translation>%1$@ succeeded</translation>
+        <translation>{%1$@|%1$@ succeeded|%1$@ succeeded}</translation>
     </message>
     <message>
         <source>成品命名</source>
@@ -3978,7 +3986,7 @@ Click one of them to edit it here</translation>
     </message>
     <message>
         <source>有 %1$@ 个是文件夹，没有加入（整个文件夹请用「扫描文件夹…」）：%2$@</source>
-        <translation>%1$@ are folders and were not added (use “Scan Folder…” for a whole folder): %2$@</translation>
+        <translation>{%1$@|%1$@ is a folder and was not added (use “Scan Folder…” for a whole folder): %2$@|%1$@ are folders and were not added (use “Scan Folder…” for a whole folder): %2$@}</translation>
     </message>
     <message>
         <source>有 %1$@ 个视频读不到（没有读权限），没有列出来：%2$@</source>
@@ -4002,7 +4010,7 @@ Click one of them to edit it here</translation>
     </message>
     <message>
         <source>有 %1$@ 条译文是手动修改过的，重新翻译会用新的译文替换它们。替换后可以撤销。</source>
-        <translation>%1$@ translations were edited by hand. Translating again replaces them with new translations; you can undo this.</translation>
+        <translation>{%1$@|%1$@ translation was edited by hand. Translating again replaces it with a new translation; you can undo this.|%1$@ translations were edited by hand. Translating again replaces them with new translations; you can undo this.}</translation>
     </message>
     <message>
         <source>有 %1$@ 行重叠太多，无法自动调整，请手动修改。</source>
@@ -6459,7 +6467,7 @@ Files still being read become ready by themselves; for files of unknown duration
     </message>
     <message>
         <source>，失败 %1$@ 个</source>
-        <translation>, %1$@ failed</translation>
+        <translation>{%1$@|, %1$@ failed|, %1$@ failed}</translation>
     </message>
     <message>
         <source>；</source>

@@ -92,6 +92,12 @@
         <translation> ↓%1$@%% · 預計節省 %2$@</translation>
     </message>
     <message>
+        <source>%1$@
+%2$@</source>
+        <translation>%1$@
+%2$@</translation>
+    </message>
+    <message>
         <source>%1$@ / %2$@</source>
         <translation>%1$@ / %2$@</translation>
     </message>

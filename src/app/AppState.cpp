@@ -193,7 +193,7 @@ KLEMVO_SIMPLE_SETTER(setSelectedIDs, const QSet<QUuid> &, selectedIDs_, selected
 KLEMVO_SIMPLE_SETTER(setSelectionAnchorID, const std::optional<QUuid> &, selectionAnchorID_, selectionAnchorIDChanged)
 KLEMVO_SIMPLE_SETTER(setPendingExternalRequest, const std::optional<ExternalRequest> &, pendingExternalRequest_,
                      pendingExternalRequestChanged)
-KLEMVO_SIMPLE_SETTER(setHandoverNotice, const std::optional<QString> &, handoverNotice_, handoverNoticeChanged)
+KLEMVO_SIMPLE_SETTER(setHandoverNotice, const std::optional<LocalizedMessage> &, handoverNotice_, handoverNoticeChanged)
 KLEMVO_SIMPLE_SETTER(setScanningImportFolders, bool, isScanningImportFolders_, isScanningImportFoldersChanged)
 
 #undef KLEMVO_SIMPLE_SETTER

@@ -138,8 +138,9 @@ public:
     // show them (the batch tab lists only its own videos); the main window
     // shows it until it is closed, another workspace is entered or the home
     // screen shows.
-    const std::optional<QString> &handoverNotice() const { return handoverNotice_; }
-    void setHandoverNotice(const std::optional<QString> &notice);
+    // Written in the interface language whenever it is shown.
+    const std::optional<LocalizedMessage> &handoverNotice() const { return handoverNotice_; }
+    void setHandoverNotice(const std::optional<LocalizedMessage> &notice);
 
     // The focused item, or nothing when none is focused or it is gone.
     std::optional<MediaItem> selectedItem() const;
@@ -298,7 +299,7 @@ private:
     QSet<QUuid> selectedIDs_;
     std::optional<QUuid> selectionAnchorID_;
     std::optional<ExternalRequest> pendingExternalRequest_;
-    std::optional<QString> handoverNotice_;
+    std::optional<LocalizedMessage> handoverNotice_;
 
     std::unique_ptr<MediaPlayer> player_; // before the controller that uses it
     std::unique_ptr<PlaybackControlling> playback_;

@@ -2,6 +2,7 @@
 
 #include "app/AppStateParts.h"
 #include "media/MediaFileScanner.h"
+#include "services/ListText.h"
 #include "services/ImportDialogs.h"
 #include "transcode/engine/TranscodeEngine.h"
 
@@ -149,8 +150,9 @@ void AppState::openInWorkspace(const QList<QUrl> &urls, const QList<QUuid> &adde
     // The workspace shows one file; the others are only in the convert list.
     const qsizetype others = added.size() - (added.contains(opened->id) ? 1 : 0);
     if (others > 0 && !isShowingHome_)
-        setHandoverNotice(localizedFormat("已打开「%1$@」，另外 %2$@ 个文件已加入「转换」的文件列表。",
-                                          {lastPathComponent(opened->url), QString::number(others)}));
+        setHandoverNotice(localizedMessageFormat("已打开「%1$@」，另外 %2$@ 个文件已加入「转换」的文件列表。",
+                                                 {verbatimMessage(lastPathComponent(opened->url)),
+                                                  verbatimMessage(QString::number(others))}));
     else
         setHandoverNotice(std::nullopt);
 }
@@ -209,10 +211,9 @@ void AppState::finishFolderScan(const QList<QUrl> &found, const QStringList &unr
         addFiles(found);
         return;
     }
-    const QString separator = localized("、");
     if (!unreadableFolders.isEmpty()) {
         showAlert(localized("Klemvo 无法处理选中的文件"),
-                  localizedFormat("打不开这些文件夹：%1$@。", {unreadableFolders.join(separator)}));
+                  localizedFormat("打不开这些文件夹：%1$@。", {listText(unreadableFolders)}));
         return;
     }
     QStringList names;
@@ -220,5 +221,5 @@ void AppState::finishFolderScan(const QList<QUrl> &found, const QStringList &unr
         names << lastPathComponent(folder);
     const QString scope = includeSubfoldersOnImport_ ? localized("及其子文件夹") : localized("（未包含子文件夹）");
     showAlert(localized("这个文件夹里没有可导入的视频"),
-              localizedFormat("「%1$@」%2$@里没有找到可导入的音视频文件。", {names.join(separator), scope}));
+              localizedFormat("「%1$@」%2$@里没有找到可导入的音视频文件。", {listText(names), scope}));
 }

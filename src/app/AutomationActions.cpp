@@ -62,11 +62,12 @@ Probed openSource(const Environment &environment, const std::optional<QUrl> &fil
         first = std::current_exception();
     }
     if (!MediaProbe::fallbackMayFollow(first))
-        return {std::nullopt, failure(AutomationActionError::Kind::probeFailed, probeErrorDescription(first))};
+        return {std::nullopt, failure(AutomationActionError::Kind::probeFailed, probeErrorMessage(first).text())};
     try {
         return {environment.probeFallback(*file), std::nullopt};
     } catch (...) {
-        return {std::nullopt, failure(AutomationActionError::Kind::probeFailed, probeErrorDescription(std::current_exception()))};
+        return {std::nullopt, failure(AutomationActionError::Kind::probeFailed,
+                                               probeErrorMessage(std::current_exception()).text())};
     }
 }
 
@@ -208,7 +209,7 @@ Outcome remux(const Environment &environment, const std::optional<QUrl> &file, C
 
     const RemuxCapability capability = remuxCheck(*environment.engine, *source.metadata, container);
     if (!capability.isCompatible())
-        return failed(failure(AutomationActionError::Kind::incompatible, capability.reason));
+        return failed(failure(AutomationActionError::Kind::incompatible, capability.reason.text()));
 
     std::optional<AutomationOutputStore::StoreError> storeError;
     const auto run = environment.store->makeOutputURL(remuxOutputName(*file, container), &storeError);
@@ -269,7 +270,7 @@ Outcome compress(const Environment &environment, const std::optional<QUrl> &file
     // drop.
     if (!result.notice.isEmpty()) {
         QFile::remove(run->filePath());
-        return failed(failure(AutomationActionError::Kind::engineFailed, result.notice));
+        return failed(failure(AutomationActionError::Kind::engineFailed, result.notice.text()));
     }
     return {run->filePath(), std::nullopt};
 }

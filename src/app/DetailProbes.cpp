@@ -109,7 +109,7 @@ DetailLoadResult runDetailLoad(const DetailProbes &probes, const QUrl &url, QThr
     }
     if (metadataFailure) {
         result.metadataError = errorDebugDescription(metadataFailure);
-        result.metadataErrorText = probeErrorDescription(metadataFailure);
+        result.metadataErrorText = probeErrorMessage(metadataFailure);
     }
 
     const ThumbnailOutcome thumbnail = thumbnailChild.result();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "media/MediaMetadata.h"
+#include "services/LocalizedMessage.h"
 
 #include <QImage>
 #include <QList>
@@ -43,7 +44,7 @@ struct DetailLoadResult {
     // Set when the matching result is missing: the last probe's error text
     // for the log, and for the metadata also in the user's words.
     QString metadataError;
-    QString metadataErrorText;
+    LocalizedMessage metadataErrorText;
     QString thumbnailError;
 };
 

@@ -44,6 +44,6 @@ DiagnosticAppFacts diagnosticAppFacts(const AppState &app)
     folder.handedToQueueCount = int(watch.inFlightKeys().size());
     folder.failedCount = int(config.failedKeys.size());
     for (const WatchFolderManager::Activity &activity : watch.recentActivity())
-        folder.recentActivity.append({activity.isFailure, activity.date, activity.filename, activity.message});
+        folder.recentActivity.append({activity.isFailure, activity.date, activity.filename, activity.message.text()});
     return facts;
 }

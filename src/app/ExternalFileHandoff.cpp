@@ -19,13 +19,14 @@ QString ExternalFileHandoff::requestName(AppState::ExternalRequest request)
     return QStringLiteral("open");
 }
 
-QString ExternalFileHandoff::notice(const QList<QUrl> &accepted)
+LocalizedMessage ExternalFileHandoff::notice(const QList<QUrl> &accepted)
 {
-    const QString first = QFileInfo(accepted.value(0).toLocalFile()).fileName();
+    const LocalizedMessage first = verbatimMessage(QFileInfo(accepted.value(0).toLocalFile()).fileName());
     if (accepted.size() == 1)
-        return localizedFormat("「%1$@」已加入「转换」的文件列表。批量字幕只收拖到这里或在这里选择的视频。", {first});
-    return localizedFormat("「%1$@」等 %2$@ 个文件已加入「转换」的文件列表。批量字幕只收拖到这里或在这里选择的视频。",
-                           {first, QString::number(accepted.size())});
+        return localizedMessageFormat("「%1$@」已加入「转换」的文件列表。批量字幕只收拖到这里或在这里选择的视频。", {first});
+    return localizedMessageFormat(
+        "「%1$@」等 %2$@ 个文件已加入「转换」的文件列表。批量字幕只收拖到这里或在这里选择的视频。",
+        {first, verbatimMessage(QString::number(accepted.size()))});
 }
 
 ExternalFileIntake::Partition ExternalFileHandoff::handle(AppState &app, const QList<QUrl> &urls,

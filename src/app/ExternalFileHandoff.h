@@ -25,7 +25,7 @@ struct ExternalFileHandoff {
                                          AppState::ExternalRequest request) const;
 
     // What the notice says about these imported files.
-    static QString notice(const QList<QUrl> &accepted);
+    static LocalizedMessage notice(const QList<QUrl> &accepted);
 
     // "compress", "remux", "open": the request's name in log lines.
     static QString requestName(AppState::ExternalRequest request);

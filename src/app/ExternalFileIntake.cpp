@@ -112,13 +112,13 @@ std::optional<QString> unreadableSummary(const QList<UnreadableFile> &files)
         return std::nullopt;
     if (files.size() == 1) {
         return localizedFormat("「%1$@」读取媒体信息失败：%2$@。已从列表中移除。",
-                               {fileName(files.first().url), files.first().reason});
+                               {fileName(files.first().url), files.first().reason.text()});
     }
     // Files are read side by side and fail in any order: name them by path,
     // so the same import always reads the same.
     QList<std::pair<QUrl, QString>> named;
     for (const UnreadableFile &file : files)
-        named.append({file.url, file.reason});
+        named.append({file.url, file.reason.text()});
     std::stable_sort(named.begin(), named.end(),
                      [](const auto &a, const auto &b) { return a.first.path() < b.first.path(); });
     return localizedFormat("%1$@ 个文件读取媒体信息失败，已从列表中移除：\n", {QString::number(files.size())})

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/LocalizedMessage.h"
+
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -59,7 +61,7 @@ std::optional<QString> rejectionSummary(const QList<QUrl> &accepted, const QList
 // with the reason in the user's words.
 struct UnreadableFile {
     QUrl url;
-    QString reason;
+    LocalizedMessage reason;
     bool operator==(const UnreadableFile &) const = default;
 };
 

@@ -7,6 +7,7 @@
 #include "media/ProbeErrorText.h"
 #include "media/TranscodeError.h"
 #include "playback/PreviewProxyCache.h"
+#include "playback/PreviewProxyError.h"
 #include "services/FileSystemReason.h"
 #include "services/Localization.h"
 #include "services/OutputCommit.h"
@@ -29,7 +30,7 @@
 
 namespace {
 
-using ProbeOutcome = std::variant<MediaMetadata, QString>;
+using ProbeOutcome = std::variant<MediaMetadata, LocalizedMessage>;
 
 QFuture<ProbeOutcome> probeOffMainThread(const std::function<MediaMetadata(const QUrl &)> &probe, const QUrl &url)
 {
@@ -37,33 +38,29 @@ QFuture<ProbeOutcome> probeOffMainThread(const std::function<MediaMetadata(const
         try {
             return probe(url);
         } catch (...) {
-            return probeErrorDescription(std::current_exception());
+            return probeErrorMessage(std::current_exception());
         }
     });
 }
 
-QString proxyErrorText(const std::exception_ptr &error)
+LocalizedMessage proxyErrorText(const std::exception_ptr &error)
 {
     try {
         std::rethrow_exception(error);
+    } catch (const PreviewProxyError &failure) {
+        return failure.description();
     } catch (const TranscodeError &failure) {
-        return failure.errorDescription();
+        return failure.description();
     } catch (const std::exception &failure) {
-        return QString::fromUtf8(failure.what());
+        return verbatimMessage(QString::fromUtf8(failure.what()));
     } catch (...) {
     }
-    return localized("导出失败");
+    return localizedMessage("导出失败");
 }
 
 LocalizedMessage burnFailure(const LocalizedMessage &description)
 {
     return localizedMessageFormat("生成视频失败：%1$@", {description});
-}
-
-// A reason made elsewhere as finished text.
-LocalizedMessage burnFailure(const QString &description)
-{
-    return burnFailure(verbatimMessage(description));
 }
 
 // Extensions the exporter reads without asking the probe first.
@@ -174,7 +171,7 @@ BatchTask BatchRunControl::burnItem(BatchSubtitleItem item, BilingualDisplayMode
             noteUnreadBlocks(relativePath, verbatimMessage(subtitle.fileName()), reading.skippedBlocks, true);
             cues = std::move(reading.cues);
         } catch (const SRTParseError &error) {
-            fail(burnFailure(error.localizedDescription()));
+            fail(burnFailure(error.description()));
             co_return;
         }
     }
@@ -217,7 +214,7 @@ BatchTask BatchRunControl::burnItem(BatchSubtitleItem item, BilingualDisplayMode
     if (stopForReplacedFolder(relativePath, outputFolder, BatchRunFolders::Role::output))
         co_return;
     if (const std::optional<QString> error = fileSystem().makeFolder(outputFolder)) {
-        fail(burnFailure(*error));
+        fail(burnFailure(verbatimMessage(*error)));
         co_return;
     }
     if (QFileInfo::exists(partialPath))
@@ -235,7 +232,7 @@ BatchTask BatchRunControl::burnItem(BatchSubtitleItem item, BilingualDisplayMode
         const QFuture<ProbeOutcome> probed =
             co_await BatchAwaiting::finished(probeOffMainThread(services_.probeMedia, sourceURL));
         const ProbeOutcome outcome = probed.result();
-        if (const auto *reason = std::get_if<QString>(&outcome)) {
+        if (const auto *reason = std::get_if<LocalizedMessage>(&outcome)) {
             fail(burnFailure(*reason));
             co_return;
         }
@@ -244,12 +241,12 @@ BatchTask BatchRunControl::burnItem(BatchSubtitleItem item, BilingualDisplayMode
         case MediaCompatibility::DecoderAccess::direct:
             break;
         case MediaCompatibility::DecoderAccess::unsupported:
-            fail(burnFailure(MediaCompatibility::CompatibilityError::unsupported(metadata.videoCodec).errorDescription()));
+            fail(burnFailure(MediaCompatibility::CompatibilityError::unsupported(metadata.videoCodec).description()));
             co_return;
         case MediaCompatibility::DecoderAccess::remux: {
             if (stopForReplacedFolder(relativePath, videoFolder, BatchRunFolders::Role::source))
                 co_return;
-            setActiveProgress(ActiveProgress{relativePath, localized("准备视频中"), std::nullopt});
+            setActiveProgress(ActiveProgress{relativePath, localizedMessage("准备视频中"), std::nullopt});
             const QFuture<QUrl> proxied = co_await BatchAwaiting::finished(
                 proxies().proxyForExport(sourceURL, metadata, [](std::shared_ptr<TranscodeControlHandle>) {}));
             try {
@@ -270,7 +267,7 @@ BatchTask BatchRunControl::burnItem(BatchSubtitleItem item, BilingualDisplayMode
                 if (alive.expired())
                     return;
                 setActiveProgress(
-                    ActiveProgress{relativePath, localized("生成视频中"), std::clamp(seconds / duration, 0.0, 1.0)});
+                    ActiveProgress{relativePath, localizedMessage("生成视频中"), std::clamp(seconds / duration, 0.0, 1.0)});
             },
             Qt::QueuedConnection);
     };
@@ -296,7 +293,7 @@ BatchTask BatchRunControl::burnItem(BatchSubtitleItem item, BilingualDisplayMode
     try {
         finished.waitForFinished();
     } catch (...) {
-        fail(burnFailure(EditExportSession::errorDescription(std::current_exception())));
+        fail(burnFailure(EditExportSession::errorMessage(std::current_exception())));
         co_return;
     }
 

@@ -7,6 +7,7 @@
 #include "batch/BatchVideoCandidate.h"
 
 #include "services/Localization.h"
+#include "services/ListText.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 // One folder scan: what it found and what its probes gave so far. A scan
 // that a newer scan or a cleared list replaced is no longer scanRun_, and
@@ -42,14 +44,32 @@ struct Listing {
     QList<std::pair<QString, BatchVideoCandidate::Verdict>> leftOutFiles;
 };
 
-// The first few names, "a、b/c…".
-QString namedFew(const QStringList &names)
+// The first few names, "a、b/c…", with the list mark of the interface
+// language in force when shown.
+LocalizedMessage namedFew(const QStringList &names)
 {
     constexpr qsizetype named = 5;
-    QString list = names.first(std::min(named, names.size())).join(QStringLiteral("、"));
-    if (names.size() > named)
-        list += QStringLiteral("…");
-    return list;
+    const LocalizedMessage list = listMessage(names.first(std::min(named, names.size())));
+    if (names.size() <= named)
+        return list;
+    return localizedMessageFormat("%1$@%2$@", {list, verbatimMessage(QStringLiteral("…"))});
+}
+
+// Messages one per line, skipping empty ones.
+LocalizedMessage onePerLine(const std::vector<LocalizedMessage> &messages)
+{
+    LocalizedMessage joined;
+    for (const LocalizedMessage &message : messages) {
+        if (message.isEmpty())
+            continue;
+        if (joined.isEmpty()) {
+            joined = message;
+            continue;
+        }
+        const LocalizedMessage ended = localizedMessageFormat("%1$@%2$@", {joined, verbatimMessage(QStringLiteral("\n"))});
+        joined = localizedMessageFormat("%1$@%2$@", {ended, message});
+    }
+    return joined;
 }
 
 // What an intake left out and why, one sentence a reason; empty when it
@@ -101,34 +121,37 @@ struct LeftOut {
         return unreadableVideos + unreachable + notRegularFiles + danglingLinks + missing + folders;
     }
 
-    QString notice() const
+    LocalizedMessage notice() const
     {
-        QStringList sentences;
+        const auto count = [](const QStringList &names) { return verbatimMessage(QString::number(names.size())); };
+        std::vector<LocalizedMessage> sentences;
         if (!unreadableFolders.isEmpty())
-            sentences << localizedFormat("有 %1$@ 个文件夹读不到，里面的视频没有列出来：%2$@",
-                                         {QString::number(unreadableFolders.size()), namedFew(unreadableFolders)});
+            sentences.push_back(localizedMessageFormat("有 %1$@ 个文件夹读不到，里面的视频没有列出来：%2$@",
+                                                       {count(unreadableFolders), namedFew(unreadableFolders)}));
         if (!unreadableVideos.isEmpty())
-            sentences << localizedFormat("有 %1$@ 个视频读不到（没有读权限），没有列出来：%2$@",
-                                         {QString::number(unreadableVideos.size()), namedFew(unreadableVideos)});
+            sentences.push_back(localizedMessageFormat("有 %1$@ 个视频读不到（没有读权限），没有列出来：%2$@",
+                                                       {count(unreadableVideos), namedFew(unreadableVideos)}));
         if (!unreachable.isEmpty())
-            sentences << localizedFormat("有 %1$@ 个文件所在的文件夹进不去（没有权限），没有列出来：%2$@",
-                                         {QString::number(unreachable.size()), namedFew(unreachable)});
+            sentences.push_back(localizedMessageFormat("有 %1$@ 个文件所在的文件夹进不去（没有权限），没有列出来：%2$@",
+                                                       {count(unreachable), namedFew(unreachable)}));
         if (!notRegularFiles.isEmpty())
-            sentences << localizedFormat("有 %1$@ 个不是普通文件（管道、设备或套接字），没有列出来：%2$@",
-                                         {QString::number(notRegularFiles.size()), namedFew(notRegularFiles)});
+            sentences.push_back(localizedMessageFormat("有 %1$@ 个不是普通文件（管道、设备或套接字），没有列出来：%2$@",
+                                                       {count(notRegularFiles), namedFew(notRegularFiles)}));
         if (!danglingLinks.isEmpty())
-            sentences << localizedFormat("有 %1$@ 个链接指向的文件不存在，没有列出来：%2$@",
-                                         {QString::number(danglingLinks.size()), namedFew(danglingLinks)});
+            sentences.push_back(localizedMessageFormat("有 %1$@ 个链接指向的文件不存在，没有列出来：%2$@",
+                                                       {count(danglingLinks), namedFew(danglingLinks)}));
         if (!unreadableSubtitles.isEmpty())
-            sentences << localizedFormat("有 %1$@ 份同名字幕读不到（没有读权限），没有采用，它们的视频也不做识别，免得覆盖它们：%2$@",
-                                         {QString::number(unreadableSubtitles.size()), namedFew(unreadableSubtitles)});
+            sentences.push_back(localizedMessageFormat(
+                "有 %1$@ 份同名字幕读不到（没有读权限），没有采用，它们的视频也不做识别，免得覆盖它们：%2$@",
+                {count(unreadableSubtitles), namedFew(unreadableSubtitles)}));
         if (!missing.isEmpty())
-            sentences << localizedFormat("有 %1$@ 个文件不存在，没有加入：%2$@",
-                                         {QString::number(missing.size()), namedFew(missing)});
+            sentences.push_back(
+                localizedMessageFormat("有 %1$@ 个文件不存在，没有加入：%2$@", {count(missing), namedFew(missing)}));
         if (!folders.isEmpty())
-            sentences << localizedFormat("有 %1$@ 个是文件夹，没有加入（整个文件夹请用「扫描文件夹…」）：%2$@",
-                                         {QString::number(folders.size()), namedFew(folders)});
-        return sentences.join(QLatin1Char('\n'));
+            sentences.push_back(
+                localizedMessageFormat("有 %1$@ 个是文件夹，没有加入（整个文件夹请用「扫描文件夹…」）：%2$@",
+                                       {count(folders), namedFew(folders)}));
+        return onePerLine(sentences);
     }
 };
 
@@ -353,7 +376,7 @@ void BatchIntake::resetList(ListReset reset)
         outputs_.setCustomOutputFolderURL(QUrl());
         Q_EMIT listCleared();
     }
-    scanNotice_.clear();
+    scanNotice_ = {};
 }
 
 void BatchIntake::scan(const QUrl &folder)
@@ -399,7 +422,7 @@ void BatchIntake::scan(const QUrl &folder)
         const std::optional<QList<QUrl>> &found = listed.files;
         if (!found) {
             scanRun_.reset();
-            setScanState(ScanState::failed(localized("无法读取该文件夹")));
+            setScanState(ScanState::failed(localizedMessage("无法读取该文件夹")));
             log(KlemvoLogger::Level::error, QStringLiteral("扫描失败，无法读取文件夹：") + run->folder.toLocalFile());
             return;
         }
@@ -564,7 +587,7 @@ void BatchIntake::addFiles(const QList<QUrl> &urls)
     for (const QString &name : leftOut.names())
         log(KlemvoLogger::Level::error, QStringLiteral("加入视频时略过：") + name);
     const quint64 generation = listGeneration_;
-    const QString notice = leftOut.notice();
+    const LocalizedMessage notice = leftOut.notice();
     auto *probing = new QFutureWatcher<QList<ProbeResult>>(this);
     connect(probing, &QFutureWatcherBase::finished, this, [this, probing, generation, videos, subtitles, notice] {
         probing->deleteLater();
@@ -580,7 +603,7 @@ void BatchIntake::addFiles(const QList<QUrl> &urls)
 
 void BatchIntake::finishAddingFiles(quint64 listGeneration, const QList<QUrl> &videos,
                                              const QMap<QString, QUrl> &subtitles, const QList<ProbeResult> &results,
-                                             const QString &leftOutNotice)
+                                             const LocalizedMessage &leftOutNotice)
 {
     // The list was cleared meanwhile: what was being added goes with it.
     if (listGeneration != listGeneration_)
@@ -640,9 +663,7 @@ void BatchIntake::finishAddingFiles(quint64 listGeneration, const QList<QUrl> &v
     list_.applyMinimumDuration();
     // What the last scan could not read still holds, with what this intake
     // (only this one) left out.
-    QStringList notices{scanNotice_, leftOutNotice, unreadableSubtitles.notice()};
-    notices.removeAll(QString());
-    setScanState(ScanState::ready(notices.join(QLatin1Char('\n'))));
+    setScanState(ScanState::ready(onePerLine({scanNotice_, leftOutNotice, unreadableSubtitles.notice()})));
     logListSummary(QStringLiteral("加入 ") + QString::number(made.size()) + QStringLiteral(" 个视频之后"));
 }
 

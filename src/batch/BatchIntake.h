@@ -43,16 +43,17 @@ public:
         Kind kind = Kind::idle;
         // For failed the user-facing reason; for ready what the scan could
         // not read (empty when it read everything).
-        QString message;
+        // Written in the interface language whenever it is shown.
+        LocalizedMessage message;
 
         ScanState(Kind kind = Kind::idle) : kind(kind) {} // NOLINT: a state is its kind
-        static ScanState failed(const QString &message)
+        static ScanState failed(const LocalizedMessage &message)
         {
             ScanState state(Kind::failed);
             state.message = message;
             return state;
         }
-        static ScanState ready(const QString &notice)
+        static ScanState ready(const LocalizedMessage &notice)
         {
             ScanState state(Kind::ready);
             state.message = notice;
@@ -203,7 +204,7 @@ private:
     enum class ListReset { keepChoices, everything };
     void resetList(ListReset reset);
     void finishAddingFiles(quint64 listGeneration, const QList<QUrl> &videos, const QMap<QString, QUrl> &subtitles,
-                           const QList<ProbeResult> &results, const QString &leftOutNotice);
+                           const QList<ProbeResult> &results, const LocalizedMessage &leftOutNotice);
     void deriveItem(BatchSubtitleItem &item) const;
     bool sameStemVideoBeside(const QUrl &video) const;
     void log(KlemvoLogger::Level level, const QString &message) const;
@@ -224,5 +225,5 @@ private:
     std::optional<ScanProgress> scanProgress_;
     bool includeSubfolders_ = true;
     // What the last folder scan left out and why (the ready state's notice).
-    QString scanNotice_;
+    LocalizedMessage scanNotice_;
 };

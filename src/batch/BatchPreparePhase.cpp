@@ -4,6 +4,7 @@
 #include "batch/BatchOutputFiles.h"
 #include "batch/BatchOutputNaming.h"
 #include "batch/BatchSubtitleFiles.h"
+#include "services/ListText.h"
 #include "services/Localization.h"
 #include "services/OutputCommit.h"
 #include "subtitles/SRTCodec.h"
@@ -48,7 +49,7 @@ LocalizedMessage conversionDetail(ChineseScriptConversion::Direction direction, 
     const LocalizedMessage detail = localizedMessageFormat(
         "%1$@：原文与目标语言只差简繁，已在本机直接转换，没有调用翻译服务、不消耗任何额度。注意只转字形、不换用词——"
         "「檔案」会变成「档案」而不是「文件」，「隨身碟」会变成「随身碟」而不是「U盘」。",
-        {verbatimMessage(ChineseScriptConversion::title(direction))});
+        {ChineseScriptConversion::titleMessage(direction)});
     if (!fallback)
         return detail;
     return joinedMessage(
@@ -56,7 +57,7 @@ LocalizedMessage conversionDetail(ChineseScriptConversion::Direction direction, 
         localizedMessageFormat(
             "\n\n你选的是「地道用词」，但「%1$@」对中文→中文基本原样返回，改写不了用词——真去调它只会花钱拿回原文，"
             "所以这里退回了字形转换。想要「文件」→「檔案」这种用词本地化，请把翻译引擎换成 Hy-MT2。",
-            {verbatimMessage(TranslationProviderInfo::info(style.translationProviderID).displayName)}));
+            {TranslationProviderInfo::nameMessage(style.translationProviderID)}));
 }
 
 } // namespace
@@ -68,11 +69,13 @@ std::optional<BatchRecognizer::ProgressLabel> BatchRunControl::translationProgre
         return std::nullopt;
     if (progress->done < 1 || progress->total < 1) {
         return BatchRecognizer::ProgressLabel{
-            localizedFormat("翻译中 · 共 %1$@ 条，整批送出，引擎不报中途进度", {QString::number(progress->total)}),
+            localizedMessageFormat("翻译中 · 共 %1$@ 条，整批送出，引擎不报中途进度",
+                                   {verbatimMessage(QString::number(progress->total))}),
             std::nullopt};
     }
     return BatchRecognizer::ProgressLabel{
-        localizedFormat("翻译中 %1$@/%2$@", {QString::number(progress->done), QString::number(progress->total)}),
+        localizedMessageFormat("翻译中 %1$@/%2$@", {verbatimMessage(QString::number(progress->done)),
+                                                    verbatimMessage(QString::number(progress->total))}),
         double(progress->done) / double(progress->total)};
 }
 
@@ -117,7 +120,7 @@ BatchTask BatchRunControl::prepareItem(BatchSubtitleItem item, BilingualDisplayM
     std::optional<QString> temporarySubtitle;
 
     // Ends the item by the reading / writing failure rule.
-    const auto failWith = [&](const QString &description) {
+    const auto failWith = [&](const LocalizedMessage &description) {
         list_.updateItem(relativePath,
                          [&](BatchSubtitleItem &changed) { changed.markFailed(failurePrefix, description); });
         removeTemporarySubtitle(temporarySubtitle);
@@ -142,17 +145,18 @@ BatchTask BatchRunControl::prepareItem(BatchSubtitleItem item, BilingualDisplayM
             pinnedForReading(relativePath, video.absolutePath(), BatchRunFolders::Role::source);
         if (!videoFolder)
             co_return;
-        setActiveProgress(ActiveProgress{relativePath, localized("正在提取内嵌字幕…"), std::nullopt});
+        setActiveProgress(ActiveProgress{relativePath, localizedMessage("正在提取内嵌字幕…"), std::nullopt});
         const QFuture<EmbeddedSubtitleExtraction> extraction = co_await BatchAwaiting::finished(
             services_.extractSubtitle(videoFolder->fileURL(video.fileName()), stream));
         EmbeddedSubtitleExtraction outcome;
         try {
             outcome = extraction.result();
         } catch (const std::exception &error) {
-            outcome.failure = TranscodeFailure::fileSystem(QString::fromUtf8(error.what()));
+            outcome.failure = TranscodeFailure::fileSystem(verbatimMessage(QString::fromUtf8(error.what())));
         }
         if (outcome.failure || !outcome.srtPath) {
-            const QString description = outcome.failure ? outcome.failure->localizedDescription() : QString();
+            const LocalizedMessage description =
+                outcome.failure ? outcome.failure->description() : LocalizedMessage();
             list_.updateItem(relativePath, [&](BatchSubtitleItem &changed) { changed.markFailed(description); });
             co_return;
         }
@@ -183,7 +187,7 @@ BatchTask BatchRunControl::prepareItem(BatchSubtitleItem item, BilingualDisplayM
     try {
         noteUnreadBlocks(relativePath, subtitleName, document->loadSRTText(*read.text, videoName), false);
     } catch (const SRTParseError &error) {
-        failWith(error.localizedDescription());
+        failWith(error.description());
         co_return;
     }
     co_await BatchDocumentSplit::cuesMade(*document);
@@ -205,7 +209,9 @@ BatchTask BatchRunControl::prepareItem(BatchSubtitleItem item, BilingualDisplayM
     if (const std::optional<QString> error = BatchOutputFiles::ensureWritableFolder(
             QUrl::fromLocalFile(QFileInfo(mainPath).absolutePath()), fileSystem())) {
         list_.updateItem(relativePath,
-                         [&](BatchSubtitleItem &changed) { changed.markTranslationOutputUnwritable(*error); });
+                         [&](BatchSubtitleItem &changed) {
+                             changed.markTranslationOutputUnwritable(verbatimMessage(*error));
+                         });
         removeTemporarySubtitle(temporarySubtitle);
         co_return;
     }
@@ -218,10 +224,11 @@ BatchTask BatchRunControl::prepareItem(BatchSubtitleItem item, BilingualDisplayM
         QStringList texts;
         for (const SubtitleCue &cue : document->cues())
             texts << cue.text;
-        if (const std::optional<QString> note =
+        if (const std::optional<LocalizedMessage> note =
                 SubtitleGrouping::sameLanguageNote(texts, style.targetLanguageName)) {
             const std::optional<TranslationLanguage> language = TranslationLanguage::find(style.targetLanguageName);
-            const QString languageName = language ? language->displayName : style.targetLanguageName;
+            const LocalizedMessage languageName =
+                TranslationLanguage::shownNameMessage(language ? language->displayName : style.targetLanguageName);
             list_.updateItem(relativePath,
                              [&](BatchSubtitleItem &changed) { changed.setLanguageSkip(note, languageName); });
             ++runTally_.skippedByLanguage;
@@ -251,9 +258,9 @@ BatchTask BatchRunControl::prepareItem(BatchSubtitleItem item, BilingualDisplayM
                 const std::optional<TranslationError> error = document->translationRun().lastTranslationError();
                 if (!error || !error->isQuotaOrRateLimit() || pauses == 20)
                     break;
-                const QString description = error->errorDescription();
-                pauseForTranslationQuota(videoName,
-                                         description.isEmpty() ? localized("翻译额度或限流") : description);
+                const LocalizedMessage description = error->description();
+                pauseForTranslationQuota(videoName, description.isEmpty() ? localizedMessage("翻译额度或限流")
+                                                                          : description);
                 while (pauseGate_.isPaused && !stop->isCancelled())
                     co_await BatchAwaiting::delay(200);
                 if (stop->isCancelled()) {
@@ -382,14 +389,13 @@ BatchTask BatchRunControl::prepareItem(BatchSubtitleItem item, BilingualDisplayM
                                                          {verbatimMessage(escapedMarkdown(fileName))});
             else if (extra.kind != BatchSubtitleFiles::Replacement::Kind::placed)
                 exportFailures << localizedMessageFormat("%1$@（%2$@）", {verbatimMessage(escapedMarkdown(fileName)),
-                                                                         verbatimMessage(escapedMarkdown(extra.error))});
+                                                                         markdownEscaped(extra.error)});
         }
     }
     std::optional<BatchContainerNote> exportNote;
     if (!exportFailures.isEmpty()) {
-        LocalizedMessage listed = exportFailures.first();
-        for (qsizetype index = 1; index < exportFailures.size(); ++index)
-            listed = joinedMessage(joinedMessage(listed, localizedMessage("、")), exportFailures.at(index));
+        const LocalizedMessage listed =
+            listMessage(std::vector<LocalizedMessage>(exportFailures.cbegin(), exportFailures.cend()));
         exportNote = BatchContainerNote{
             localizedMessage("附加导出失败"),
             joinedMessage(joinedMessage(localizedMessage("主字幕已就绪、可以正常压制；这几份附加导出没写成功："), listed),

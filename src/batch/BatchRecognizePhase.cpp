@@ -113,7 +113,7 @@ BatchTask BatchRunControl::recognizeItem(BatchSubtitleItem item, BatchOutputs::S
         checked << RecognitionSanityCheck::Segment{segment.start, segment.end, segment.text};
         segments << TimedText{segment.start, segment.end, segment.text};
     }
-    if (const std::optional<QString> message = RecognitionSanityCheck::check(checked)) {
+    if (const std::optional<LocalizedMessage> message = RecognitionSanityCheck::check(checked)) {
         list_.setStage(BatchSubtitleStage::failed(*message), relativePath);
         co_return;
     }

@@ -24,15 +24,15 @@ public:
         const LocalTranscriber::Phase phase = transcriber_.phase();
         switch (phase.kind) {
         case Kind::waitingForOtherJob:
-            return ProgressLabel{localized("等待另一个识别任务结束…"), std::nullopt};
+            return ProgressLabel{localizedMessage("等待另一个识别任务结束…"), std::nullopt};
         case Kind::extractingAudio:
-            return ProgressLabel{localized("正在抽取音频…"), std::nullopt};
+            return ProgressLabel{localizedMessage("正在抽取音频…"), std::nullopt};
         case Kind::loadingModel:
             // Every model this system runs loads from its files as they are;
             // none needs a first-time preparation step.
-            return ProgressLabel{localized("正在加载识别模型…"), std::nullopt};
+            return ProgressLabel{localizedMessage("正在加载识别模型…"), std::nullopt};
         case Kind::transcribing:
-            return ProgressLabel{localized("识别中"), phase.fraction};
+            return ProgressLabel{localizedMessage("识别中"), phase.fraction};
         case Kind::idle:
         case Kind::succeeded:
         case Kind::failed:
@@ -86,12 +86,15 @@ public:
         const TesselWhisperPhase &phase = client_.phase();
         switch (phase.kind) {
         case Kind::extractingAudio:
-            return ProgressLabel{localized("正在抽取音频…"), std::nullopt};
+            return ProgressLabel{localizedMessage("正在抽取音频…"), std::nullopt};
         case Kind::waitingForLaunch:
-            return ProgressLabel{localized("正在唤起 TesselWhisper…"), std::nullopt};
+            return ProgressLabel{localizedMessage("正在唤起 TesselWhisper…"), std::nullopt};
         case Kind::running: {
-            const QString message = phase.message ? QStringLiteral(" · ") + *phase.message : QString();
-            return ProgressLabel{localizedFormat("识别中 · %1$@%2$@", {phase.step, message}), phase.fraction};
+            const LocalizedMessage message =
+                phase.message ? localizedMessageFormat("%1$@%2$@", {verbatimMessage(QStringLiteral(" · ")), *phase.message})
+                              : LocalizedMessage();
+            return ProgressLabel{localizedMessageFormat("识别中 · %1$@%2$@", {verbatimMessage(phase.step), message}),
+                                 phase.fraction};
         }
         default:
             break;
@@ -105,7 +108,7 @@ public:
         const TesselWhisperPhase &phase = client_.phase();
         if (phase.kind == TesselWhisperPhase::Kind::failed) {
             outcome.kind = Outcome::Kind::failed;
-            outcome.message = phase.message.value_or(QString());
+            outcome.message = phase.message.value_or(LocalizedMessage());
         } else if (phase.kind == TesselWhisperPhase::Kind::succeeded) {
             outcome.kind = Outcome::Kind::succeeded;
             outcome.segments = client_.segments();

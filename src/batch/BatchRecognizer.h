@@ -20,10 +20,10 @@ public:
         enum class Kind { succeeded, failed, cancelled, noResult };
         Kind kind = Kind::noResult;
         QList<TesselWhisperContract::Segment> segments; // succeeded
-        QString message;                                // failed
+        LocalizedMessage message;                       // failed
     };
     struct ProgressLabel {
-        QString label;
+        LocalizedMessage label;
         std::optional<double> fraction;
     };
 

@@ -146,7 +146,7 @@ public:
     // --- translation quota ------------------------------------------------
     // Shows why the run paused on a provider quota and closes the gate; the
     // note's detail is Markdown, so both filled-in texts are escaped.
-    void pauseForTranslationQuota(const QString &itemName, const QString &reason);
+    void pauseForTranslationQuota(const QString &itemName, const LocalizedMessage &reason);
     // Backslash-escapes every Markdown punctuation character, so outside
     // text cannot add links or markup to a formatted note.
     static QString escapedMarkdown(const QString &text);

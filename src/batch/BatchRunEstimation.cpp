@@ -250,7 +250,7 @@ SubtitleStatsRow BatchRunEstimation::subtitleStatsRow(const BatchSubtitleItem &i
         row.note = localized("当前字幕形态是「仅原文」，这一批不调用翻译");
     } else if (item.stage.kind == Kind::srtReady) {
         if (const auto note = SubtitleGrouping::sameLanguageNote(measure->texts, list_.style().targetLanguageName))
-            row.note = *note;
+            row.note = note->text();
         else
             row.translationCharacters = measure->characters;
     } else if (item.stage.kind == Kind::translated || item.stage.kind == Kind::done) {

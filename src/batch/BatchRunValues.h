@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/LocalizedMessage.h"
+
 #include <QString>
 
 #include <memory>
@@ -31,7 +33,7 @@ using BatchRunStop = std::shared_ptr<BatchRunCancellation>;
 // The item being worked on and the progress text of its row.
 struct BatchActiveProgress {
     QString relativePath;
-    QString label;
+    LocalizedMessage label; // written in the interface language when shown
     std::optional<double> fraction; // 0…1; nothing when the work reports none
     friend bool operator==(const BatchActiveProgress &, const BatchActiveProgress &) = default;
 };

@@ -71,7 +71,7 @@ BatchStylePreview::GrabFrame BatchStylePreview::standardGrabFrame()
             if (!grab.image.isNull())
                 return grab;
         } catch (...) {
-            grab.error = probeErrorDescription(std::current_exception());
+            grab.error = probeErrorMessage(std::current_exception());
         }
         try {
             if (auto image = MediaProbe::ffmpegThumbnail(url, position, maxPixelSize))
@@ -265,13 +265,13 @@ BatchTask BatchStylePreview::renderStylePreviewSample(BatchSubtitleItem item, Vi
     sample->textIsSample = textIsSample;
     const FrameGrab frame = co_await grab(item.url, 720);
     if (frame.image.isNull()) {
-        sample->failureReason = localizedFormat("取不到画面：%1$@", {frame.error});
+        sample->failureReason = localizedMessageFormat("取不到画面：%1$@", {frame.error});
         co_return;
     }
     if (const std::optional<QImage> composed = composeStyleSample(frame.image, layout, text))
         sample->image = *composed;
     else
-        sample->failureReason = localized("字幕合成失败");
+        sample->failureReason = localizedMessage("字幕合成失败");
 }
 
 void BatchStylePreview::startSampleText(const BatchSubtitleItem &item, const QString &path, const CueCut &cut)

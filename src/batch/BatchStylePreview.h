@@ -45,7 +45,7 @@ public:
         VideoOrientation orientation = VideoOrientation::landscape;
         QString sourceName;
         QImage image; // the frame with the sample cue burned in; null when none
-        std::optional<QString> failureReason;
+        std::optional<LocalizedMessage> failureReason; // written when shown
         bool textIsSample = true;
         friend bool operator==(const StylePreviewSample &, const StylePreviewSample &) = default;
     };
@@ -53,7 +53,7 @@ public:
     // A grabbed frame, or the first grab's reason when there is none.
     struct FrameGrab {
         QImage image;
-        QString error;
+        LocalizedMessage error;
     };
     // A frame `position` (a fraction) into the video, at most `maxPixelSize`
     // on its longer side; blocking, called on worker threads.

@@ -20,7 +20,7 @@ TextRead readText(const QString &path)
     try {
         return {SubtitleFileReading::readSubtitleFile(path).text, {}};
     } catch (const SubtitleFileReadError &error) {
-        return {std::nullopt, error.localizedDescription()};
+        return {std::nullopt, error.description()};
     }
 }
 
@@ -42,7 +42,7 @@ Replacement writeBeside(const QString &path, const QString &text, bool trashEarl
     // a file name may have.
     const QString temporary = QFileInfo(path).dir().filePath(
         QStringLiteral(".klemvo-") + QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".tmp"));
-    if (const std::optional<QString> error = writeTextFileAtomically(temporary, text))
+    if (const std::optional<LocalizedMessage> error = writeTextFileAtomically(temporary, text))
         return {Replacement::Kind::writeFailed, *error};
     if (trashEarlier && !trashIfPresent(path)) {
         QFile::remove(temporary);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/LocalizedMessage.h"
+
 #include <QString>
 
 #include <optional>
@@ -15,7 +17,7 @@ namespace BatchSubtitleFiles {
 // or the reason it cannot be read.
 struct TextRead {
     std::optional<QString> text;
-    QString error;
+    LocalizedMessage error;
 };
 TextRead readText(const QString &path);
 
@@ -28,7 +30,7 @@ struct Replacement {
     // went to the Trash, or, for placeText, it was there), and stays.
     enum class Kind { placed, writeFailed, oldFileStuck, renameFailed, refused };
     Kind kind = Kind::placed;
-    QString error; // writeFailed, renameFailed: the system's reason
+    LocalizedMessage error; // writeFailed, renameFailed: the system's reason
 };
 // Writes `text` to a hidden temporary file beside `path`, moves an older
 // file at `path` to the Trash (a run's earlier output of that name, which

@@ -10,11 +10,6 @@ BatchSubtitleStage BatchSubtitleStage::failed(const LocalizedMessage &message)
     return stage;
 }
 
-BatchSubtitleStage BatchSubtitleStage::failed(const QString &message)
-{
-    return failed(verbatimMessage(message));
-}
-
 bool BatchSubtitleStage::isBusy() const
 {
     return kind == Kind::generatingSRT || kind == Kind::translating || kind == Kind::burning;
@@ -76,7 +71,8 @@ std::optional<BatchContainerNote> BatchSubtitleItem::unreadBlocksNote() const
         detail};
 }
 
-void BatchSubtitleItem::setLanguageSkip(const std::optional<QString> &note, const std::optional<QString> &languageName)
+void BatchSubtitleItem::setLanguageSkip(const std::optional<LocalizedMessage> &note,
+                                        const std::optional<LocalizedMessage> &languageName)
 {
     skipNote = note;
     skipLanguageName = languageName;
@@ -88,14 +84,14 @@ void BatchSubtitleItem::markTranslated(const std::optional<BatchContainerNote> &
     exportNote = note;
 }
 
-void BatchSubtitleItem::markFailed(const QString &errorDescription)
+void BatchSubtitleItem::markFailed(const LocalizedMessage &errorDescription)
 {
     stage = BatchSubtitleStage::failed(errorDescription);
 }
 
-void BatchSubtitleItem::markFailed(const LocalizedMessage &label, const QString &errorDescription)
+void BatchSubtitleItem::markFailed(const LocalizedMessage &label, const LocalizedMessage &errorDescription)
 {
-    stage = BatchSubtitleStage::failed(localizedMessageFormat("%1$@：%2$@", {label, verbatimMessage(errorDescription)}));
+    stage = BatchSubtitleStage::failed(localizedMessageFormat("%1$@：%2$@", {label, errorDescription}));
 }
 
 void BatchSubtitleItem::markNoPlaceForSubtitle()
@@ -108,18 +104,18 @@ void BatchSubtitleItem::markNoPlaceForVideo()
     stage = BatchSubtitleStage::failed(BatchItemMessages::noPlaceForVideo());
 }
 
-void BatchSubtitleItem::markSubtitleWriteFailed(const QString &errorDescription)
+void BatchSubtitleItem::markSubtitleWriteFailed(const LocalizedMessage &errorDescription)
 {
     stage = BatchSubtitleStage::failed(
-        joinedMessage(localizedMessageFormat("字幕生成成功但写入失败：%1$@\n\n", {verbatimMessage(errorDescription)}),
+        joinedMessage(localizedMessageFormat("字幕生成成功但写入失败：%1$@\n\n", {errorDescription}),
                       BatchItemMessages::noPlaceExplanation()));
 }
 
-void BatchSubtitleItem::markTranslationOutputUnwritable(const QString &errorDescription)
+void BatchSubtitleItem::markTranslationOutputUnwritable(const LocalizedMessage &errorDescription)
 {
     stage = BatchSubtitleStage::failed(
         joinedMessage(localizedMessageFormat("输出目录建不出来或写不进去，翻译没有开始（额度一点没花）：%1$@\n\n",
-                                             {verbatimMessage(errorDescription)}),
+                                             {errorDescription}),
                       BatchItemMessages::noPlaceExplanation()));
 }
 

@@ -31,9 +31,10 @@ struct BatchSubtitleStage {
     LocalizedMessage message;
 
     BatchSubtitleStage(Kind kind = Kind::pendingSRT) : kind(kind) {} // NOLINT: a stage is its kind
+    // Outside text (a file name, ffmpeg's words) comes in through
+    // verbatimMessage; our own texts are never finished before they are
+    // shown.
     static BatchSubtitleStage failed(const LocalizedMessage &message);
-    // A reason that came as finished text (from outside, or made elsewhere).
-    static BatchSubtitleStage failed(const QString &message);
 
     bool isFailed() const { return kind == Kind::failed; }
     // Recognition, preparing or burning is under way on the item.
@@ -59,11 +60,6 @@ struct BatchContainerNote {
     BatchContainerNote() = default;
     BatchContainerNote(LocalizedMessage badge, LocalizedMessage detail)
         : badge(std::move(badge)), detail(std::move(detail))
-    {
-    }
-    // Texts that came finished.
-    BatchContainerNote(const QString &badge, const QString &detail)
-        : badge(verbatimMessage(badge)), detail(verbatimMessage(detail))
     {
     }
     // Alike when they read alike.
@@ -99,8 +95,10 @@ struct BatchSubtitleItem {
     // this item's usual output name: 1 names the outputs after the whole
     // file name instead, 2, 3 … add "-2", "-3" … to that.
     int outputNameClash = 0;
-    std::optional<QString> skipNote;
-    std::optional<QString> skipLanguageName;
+    // Why translation was skipped and the language the text already is in,
+    // written in the interface language whenever they are shown.
+    std::optional<LocalizedMessage> skipNote;
+    std::optional<LocalizedMessage> skipLanguageName;
     std::optional<BatchContainerNote> containerNote;
     std::optional<BatchContainerNote> originalSRTNote;
     std::optional<BatchContainerNote> exportNote;
@@ -120,14 +118,15 @@ struct BatchSubtitleItem {
     QString resolutionLabel() const;
 
     // The item changes the run phases apply through the manager's logged update.
-    void setLanguageSkip(const std::optional<QString> &note, const std::optional<QString> &languageName);
+    void setLanguageSkip(const std::optional<LocalizedMessage> &note,
+                         const std::optional<LocalizedMessage> &languageName);
     void markTranslated(const std::optional<BatchContainerNote> &exportNote);
-    void markFailed(const QString &errorDescription);
-    void markFailed(const LocalizedMessage &label, const QString &errorDescription);
+    void markFailed(const LocalizedMessage &errorDescription);
+    void markFailed(const LocalizedMessage &label, const LocalizedMessage &errorDescription);
     void markNoPlaceForSubtitle();
     void markNoPlaceForVideo();
-    void markSubtitleWriteFailed(const QString &errorDescription);
-    void markTranslationOutputUnwritable(const QString &errorDescription);
+    void markSubtitleWriteFailed(const LocalizedMessage &errorDescription);
+    void markTranslationOutputUnwritable(const LocalizedMessage &errorDescription);
     // A same-name subtitle lies beside the video but cannot be read: the
     // note that says so, and, for a video that waits for recognition, the
     // failure that keeps it from being recognised into that file's name.

@@ -26,7 +26,7 @@ void BatchReadiness::checkTranslationService(std::function<void(std::optional<Tr
                 done(std::nullopt);
             else
                 done(TranslationError::server(
-                    -1, localized("Hy-MT2 离线翻译模型还没下载（约 1.1 GB），开始处理时会先下载")));
+                    -1, localizedMessage("Hy-MT2 离线翻译模型还没下载（约 1.1 GB），开始处理时会先下载")));
             return;
         }
         auto *watcher = new QFutureWatcher<std::optional<TranslationError>>(this);

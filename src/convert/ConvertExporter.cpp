@@ -15,6 +15,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -269,7 +270,7 @@ std::optional<QUrl> ConvertExporter::askBatchFolder(const QString &message)
     return folder;
 }
 
-void ConvertExporter::finish(const QString &result)
+void ConvertExporter::finish(const LocalizedMessage &result)
 {
     queue_.setCompletionActionRequested(true);
     model_.setEnqueuedMessage(result);
@@ -297,7 +298,7 @@ void ConvertExporter::enqueueSingleRemux()
         item, *destination,
         TranscodeOperation::remux(model_.container(), model_.focusedRemuxPlan().streamIndices, range),
         optimizeForStreaming(), chosenFile(*destination)));
-    finish(localizedFormat("已加入队列：%1$@", {fileName(*destination)}));
+    finish(localizedMessageFormat("已加入队列：%1$@", {verbatimMessage(fileName(*destination))}));
 }
 
 TranscodeOperation ConvertExporter::reencodeOperation(const ConvertReencodePlan &plan) const
@@ -323,7 +324,7 @@ void ConvertExporter::enqueueSingleReencode()
     model_.setEnqueuedMessage(std::nullopt);
     queue_.enqueue(std::make_shared<TranscodeJob>(item, *destination, reencodeOperation(model_.reencodePlan(item)),
                                                   optimizeForStreaming(), chosenFile(*destination)));
-    finish(localizedFormat("已加入队列：%1$@", {fileName(*destination)}));
+    finish(localizedMessageFormat("已加入队列：%1$@", {verbatimMessage(fileName(*destination))}));
 }
 
 void ConvertExporter::enqueueSingleAudio()
@@ -340,7 +341,7 @@ void ConvertExporter::enqueueSingleAudio()
     queue_.enqueue(std::make_shared<TranscodeJob>(
         item, *destination, TranscodeOperation::audioExtract(int(plan.track->id), selectedAudioExportFormat()),
         optimizeForStreaming(), chosenFile(*destination)));
-    finish(localizedFormat("已加入队列：%1$@", {fileName(*destination)}));
+    finish(localizedMessageFormat("已加入队列：%1$@", {verbatimMessage(fileName(*destination))}));
 }
 
 namespace {
@@ -368,18 +369,22 @@ private:
     QSet<QString> reserved_;
 };
 
-QString batchResult(qsizetype queued, qsizetype skipped, const QString &localizedSkippedPattern)
+// What a batch handed to the queue, kept to be written when it is shown.
+LocalizedMessage batchResult(qsizetype queued, qsizetype skipped, bool skippedAsIncompatible)
 {
+    const std::vector<LocalizedMessage> counts{verbatimMessage(count(queued)), verbatimMessage(count(skipped))};
+    if (skipped > 0 && skippedAsIncompatible)
+        return localizedMessageFormat("已加入队列（%1$@ 个）· 跳过 %2$@ 个不兼容", counts);
     if (skipped > 0)
-        return fillPlaceholders(localizedSkippedPattern, {count(queued), count(skipped)});
-    return localizedFormat("已加入队列（%1$@ 个）", {count(queued)});
+        return localizedMessageFormat("已加入队列（%1$@ 个）· 跳过 %2$@ 个", counts);
+    return localizedMessageFormat("已加入队列（%1$@ 个）", {counts.front()});
 }
 
 } // namespace
 
 template <typename Plan, typename MakeJob>
 void ConvertExporter::enqueueBatch(const QList<std::pair<MediaItem, Plan>> &pairs, const QString &folderMessage,
-                                   const QString &localizedSkippedPattern, MakeJob makeJob)
+                                   bool skipsIncompatible, MakeJob makeJob)
 {
     if (pairs.isEmpty())
         return;
@@ -393,7 +398,7 @@ void ConvertExporter::enqueueBatch(const QList<std::pair<MediaItem, Plan>> &pair
         if (std::optional<TranscodeJobRecipe> recipe = makeJob(plan))
             queue_.enqueue(std::make_shared<TranscodeJob>(item, naming.next(item, recipe->extension),
                                                           recipe->operation, streaming));
-    finish(batchResult(pairs.size(), model_.items().size() - pairs.size(), localizedSkippedPattern));
+    finish(batchResult(pairs.size(), model_.items().size() - pairs.size(), skipsIncompatible));
 }
 
 void ConvertExporter::enqueueBatchRemux()
@@ -401,7 +406,7 @@ void ConvertExporter::enqueueBatchRemux()
     const auto pairs = model_.convertibleRemuxPlans();
     const QString container = model_.container();
     enqueueBatch(pairs, localizedFormat("%1$@ 个文件将以无损直通输出到这个目录", {count(pairs.size())}),
-                 localized("已加入队列（%1$@ 个）· 跳过 %2$@ 个不兼容"),
+                 true,
                  [&](const ConvertRemuxPlan &plan) -> std::optional<TranscodeJobRecipe> {
                      return TranscodeJobRecipe{container, TranscodeOperation::remux(container, plan.streamIndices)};
                  });
@@ -412,7 +417,7 @@ void ConvertExporter::enqueueBatchReencode()
     const auto pairs = model_.convertibleReencodePlans();
     const QString container = model_.reencodeContainer();
     enqueueBatch(pairs, localizedFormat("%1$@ 个文件重新编码后将输出到这个目录", {count(pairs.size())}),
-                 localized("已加入队列（%1$@ 个）· 跳过 %2$@ 个"),
+                 false,
                  [&](const ConvertReencodePlan &plan) -> std::optional<TranscodeJobRecipe> {
                      return TranscodeJobRecipe{container, reencodeOperation(plan)};
                  });
@@ -423,7 +428,7 @@ void ConvertExporter::enqueueBatchAudio()
     const auto pairs = model_.convertibleAudioPlans();
     const AudioExportFormat format = selectedAudioExportFormat();
     enqueueBatch(pairs, localizedFormat("%1$@ 个文件的音频将输出到这个目录", {count(pairs.size())}),
-                 localized("已加入队列（%1$@ 个）· 跳过 %2$@ 个"),
+                 false,
                  [&](const ConvertAudioExtractPlan &plan) -> std::optional<TranscodeJobRecipe> {
                      if (!plan.track || !plan.outputExtension)
                          return std::nullopt;

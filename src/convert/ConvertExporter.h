@@ -1,6 +1,7 @@
 #pragma once
 
 #include "media/MediaItem.h"
+#include "services/LocalizedMessage.h"
 #include "transcode/common/AudioExportFormat.h"
 #include "transcode/common/TranscodeOperation.h"
 
@@ -56,7 +57,7 @@ private:
     };
     template <typename Plan, typename MakeJob>
     void enqueueBatch(const QList<std::pair<MediaItem, Plan>> &pairs, const QString &folderMessage,
-                      const QString &localizedSkippedPattern, MakeJob makeJob);
+                      bool skipsIncompatible, MakeJob makeJob);
 
     // The save prompt of a one-file flow; nothing when cancelled or refused
     // (the destination is the source itself). Remembers the folder.
@@ -65,7 +66,7 @@ private:
     std::optional<QUrl> askSingleDestination(const QString &message, const QString &proposedName);
     std::optional<QUrl> askBatchFolder(const QString &message);
     bool optimizeForStreaming() const;
-    void finish(const QString &result);
+    void finish(const LocalizedMessage &result);
 
     ConvertSettingsModel &model_;
     QueueManager &queue_;

@@ -76,7 +76,7 @@ ConvertRemuxPlan ConvertRemuxPlan::make(const MediaItem &item, const QString &co
                                               {container.toUpper(), QString::number(plan.droppedSubtitleCount)});
 
     if (!metadata) {
-        plan.capability = RemuxCapability::incompatible(localized("元数据尚未读取完成"));
+        plan.capability = RemuxCapability::incompatible(localizedMessage("元数据尚未读取完成"));
     } else {
         QStringList audioCodecs;
         for (const AudioTrackInfo &track : plan.includedAudioTracks)

@@ -12,7 +12,7 @@ QList<ConvertRowBadge> ConvertRemuxPlan::badges() const
                  localized("正在读取媒体信息，读完才能判断能否直通")}};
     if (!capability.isCompatible())
         return {{localized("不兼容"), ConvertRowBadgeTint::warning,
-                 capability.reason + localized("\n入队时会跳过这个文件，其余文件照常转换。")}};
+                 capability.reason.text() + localized("\n入队时会跳过这个文件，其余文件照常转换。")}};
     QList<ConvertRowBadge> list;
     if (isRedundantSameContainerCopy)
         list << ConvertRowBadge{localized("白转一场"), ConvertRowBadgeTint::warning,

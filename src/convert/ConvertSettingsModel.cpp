@@ -138,7 +138,7 @@ void ConvertSettingsModel::setMode(ConvertProcessingMode mode)
 void ConvertSettingsModel::selectMode(ConvertProcessingMode mode)
 {
     const bool changedMode = assign(mode_, mode);
-    const bool clearedMessage = assign(enqueuedMessage_, std::optional<QString>());
+    const bool clearedMessage = assign(enqueuedMessage_, std::optional<LocalizedMessage>());
     if (changedMode || clearedMessage)
         afterChange(true);
 }
@@ -171,7 +171,7 @@ void ConvertSettingsModel::toggleTrack(qint64 id, bool wasKept)
     setExcludedAudioIndices(indices);
 }
 
-void ConvertSettingsModel::setEnqueuedMessage(const std::optional<QString> &message)
+void ConvertSettingsModel::setEnqueuedMessage(const std::optional<LocalizedMessage> &message)
 {
     if (assign(enqueuedMessage_, message))
         afterChange(false);

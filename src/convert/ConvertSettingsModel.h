@@ -8,6 +8,7 @@
 #include "convert/ConvertPreset.h"
 #include "convert/ConvertPresetStore.h"
 #include "convert/ConvertStatus.h"
+#include "services/LocalizedMessage.h"
 #include "transcode/engine/VideoEncoder.h"
 
 #include <QFuture>
@@ -87,8 +88,9 @@ public:
     void setExcludedAudioIndices(const QSet<qint64> &indices);
     // A track checkbox: `wasKept` is the state the row was drawn with.
     void toggleTrack(qint64 id, bool wasKept);
-    const std::optional<QString> &enqueuedMessage() const { return enqueuedMessage_; }
-    void setEnqueuedMessage(const std::optional<QString> &message);
+    // Written in the interface language whenever it is shown.
+    const std::optional<LocalizedMessage> &enqueuedMessage() const { return enqueuedMessage_; }
+    void setEnqueuedMessage(const std::optional<LocalizedMessage> &message);
     const QString &reencodeContainer() const { return reencodeContainer_; }
     void setReencodeContainer(const QString &container);
     VideoEncoder videoEncoder() const { return videoEncoder_; }
@@ -234,7 +236,7 @@ private:
     QString container_ = QStringLiteral("mp4");
     ConvertAudioPolicyChoice audioPolicyChoice_ = ConvertAudioPolicyChoice::all;
     QSet<qint64> excludedAudioIndices_;
-    std::optional<QString> enqueuedMessage_;
+    std::optional<LocalizedMessage> enqueuedMessage_;
     QString reencodeContainer_ = QStringLiteral("mp4");
     VideoEncoder videoEncoder_ = VideoEncoder::h264;
     std::optional<int> reencodeTargetHeight_;

@@ -26,7 +26,7 @@ std::optional<QString> ConvertSettingsModel::remuxBlockedReason() const
     const ConvertRemuxPlan plan = focusedRemuxPlan();
     if (plan.capability.isCompatible())
         return std::nullopt;
-    return plan.capability.reason;
+    return plan.capability.reason.text();
 }
 
 QString ConvertSettingsModel::containerTitle(const QString &container) const

@@ -39,7 +39,7 @@ FormatContext openInput(const QUrl &url)
     if (!path)
         throw MediaFrameworkError(QStringLiteral("not a local file: %1").arg(url.toString()));
 
-    if (const std::optional<QString> refused = OutsideMedia::refusal(*path))
+    if (const std::optional<LocalizedMessage> refused = OutsideMedia::refusal(*path))
         throw MediaFrameworkError::refused(*refused);
 
     int status = 0;

@@ -16,14 +16,14 @@ CompatibilityError CompatibilityError::unsupported(const std::optional<QString> 
     return CompatibilityError(videoCodec);
 }
 
-QString CompatibilityError::errorDescription() const
+LocalizedMessage CompatibilityError::description() const
 {
     if (videoCodec_) {
-        return localizedFormat(
+        return localizedMessageFormat(
             "视频编码 %1$@ 系统无法解码，暂不支持字幕预览与烧录（转换 Tab 仍可正常转换该文件）",
-            {*videoCodec_});
+            {verbatimMessage(*videoCodec_)});
     }
-    return localized("该文件系统无法读取，暂不支持字幕预览与烧录（转换 Tab 仍可正常转换该文件）");
+    return localizedMessage("该文件系统无法读取，暂不支持字幕预览与烧录（转换 Tab 仍可正常转换该文件）");
 }
 
 DecoderAccess access(const MediaMetadata &metadata)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "media/MediaMetadata.h"
+#include "services/LocalizedMessage.h"
 
 #include <QByteArray>
 #include <QException>
@@ -30,7 +31,8 @@ public:
     static CompatibilityError unsupported(const std::optional<QString> &videoCodec);
 
     const std::optional<QString> &videoCodec() const { return videoCodec_; }
-    QString errorDescription() const;
+    LocalizedMessage description() const;
+    QString errorDescription() const { return description().text(); }
 
     const char *what() const noexcept override { return what_.constData(); }
     void raise() const override { throw *this; }

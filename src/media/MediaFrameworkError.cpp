@@ -1,22 +1,20 @@
 #include "media/MediaFrameworkError.h"
 
-#include "services/Localization.h"
-
 MediaFrameworkError::MediaFrameworkError(const QString &detail)
     : detail_(detail), what_(detail.toUtf8())
 {
 }
 
-MediaFrameworkError MediaFrameworkError::refused(const QString &reason)
+MediaFrameworkError MediaFrameworkError::refused(const LocalizedMessage &reason)
 {
-    MediaFrameworkError error(reason);
+    MediaFrameworkError error(reason.text());
     error.reason_ = reason;
     return error;
 }
 
-QString MediaFrameworkError::errorDescription() const
+LocalizedMessage MediaFrameworkError::description() const
 {
     if (!reason_.isEmpty())
         return reason_;
-    return localized("无法读取该媒体文件");
+    return localizedMessage("无法读取该媒体文件");
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/LocalizedMessage.h"
+
 #include <QByteArray>
 #include <QException>
 #include <QString>
@@ -11,10 +13,11 @@ class MediaFrameworkError : public QException {
 public:
     explicit MediaFrameworkError(const QString &detail);
     // A file refused before the libraries opened it; `reason` is user-facing.
-    static MediaFrameworkError refused(const QString &reason);
+    static MediaFrameworkError refused(const LocalizedMessage &reason);
 
-    // User-facing text.
-    QString errorDescription() const;
+    // User-facing text, kept to be written when shown.
+    LocalizedMessage description() const;
+    QString errorDescription() const { return description().text(); }
     const QString &detail() const { return detail_; }
 
     const char *what() const noexcept override { return what_.constData(); }
@@ -23,6 +26,6 @@ public:
 
 private:
     QString detail_;
-    QString reason_;
+    LocalizedMessage reason_;
     QByteArray what_;
 };

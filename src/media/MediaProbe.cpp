@@ -108,8 +108,8 @@ QString checkedPath(const QUrl &url)
 {
     const std::optional<QString> path = absoluteLocalPath(url);
     if (!path)
-        throw TranscodeError::ffmpegFailed(QString());
-    if (const std::optional<QString> refused = OutsideMedia::refusal(*path))
+        throw TranscodeError::ffmpegFailed({});
+    if (const std::optional<LocalizedMessage> refused = OutsideMedia::refusal(*path))
         throw TranscodeError::unsupported(*refused);
     return *path;
 }
@@ -152,7 +152,7 @@ MediaMetadata probeWithFFprobe(const QUrl &url)
     const QString path = checkedPath(url);
     const ProcessResult result = ProcessRunner::run(*ffprobe, probeArguments(path), ProcessRunner::probeTimeLimit);
     if (result.exitCode != 0 || result.standardOutput.isEmpty())
-        throw TranscodeError::ffmpegFailed(strictUtf8(result.standardError));
+        throw TranscodeError::ffmpegFailed(verbatimMessage(strictUtf8(result.standardError)));
     MediaMetadata metadata = metadataOfReport(result.standardOutput, url);
     // ffprobe leaves out a length the container does not state; the helper
     // measures it from the packets, and so does this path.

@@ -79,14 +79,14 @@ std::optional<QString> probedDemuxer(int fd, const QString &absolutePath)
 
 } // namespace
 
-QString notRegularFileMessage()
+LocalizedMessage notRegularFileMessage()
 {
-    return localized("不是普通文件");
+    return localizedMessage("不是普通文件");
 }
 
-QString listFileMessage()
+LocalizedMessage listFileMessage()
 {
-    return localized("这个文件是播放列表或文件清单，不是媒体文件");
+    return localizedMessage("这个文件是播放列表或文件清单，不是媒体文件");
 }
 
 bool isRegularFile(const QString &path)
@@ -126,7 +126,7 @@ AVFormatContext *openRestrictedInput(const QString &absolutePath, int *status)
     return result < 0 ? nullptr : context;
 }
 
-std::optional<QString> refusal(const QString &absolutePath)
+std::optional<LocalizedMessage> refusal(const QString &absolutePath)
 {
     const QByteArray encoded = QFile::encodeName(absolutePath);
     struct stat info {};
@@ -140,7 +140,7 @@ std::optional<QString> refusal(const QString &absolutePath)
     if (fd < 0)
         return std::nullopt;
     struct stat opened {};
-    std::optional<QString> reason;
+    std::optional<LocalizedMessage> reason;
     if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
         reason = notRegularFileMessage();
     } else if (const std::optional<QString> demuxer = probedDemuxer(fd, absolutePath);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/LocalizedMessage.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -17,7 +19,7 @@ namespace OutsideMedia {
 // A file that does not exist passes, so callers keep their own "missing
 // file" errors. Never blocks: the file is opened non-blocking and only
 // read once it is known to be a regular file.
-std::optional<QString> refusal(const QString &absolutePath);
+std::optional<LocalizedMessage> refusal(const QString &absolutePath);
 
 // Whether `path` names a regular file (links followed).
 bool isRegularFile(const QString &path);
@@ -36,7 +38,7 @@ const QByteArray &allowedDemuxers();
 // cannot be opened. Close with avformat_close_input.
 AVFormatContext *openRestrictedInput(const QString &absolutePath, int *status = nullptr);
 
-QString notRegularFileMessage();
-QString listFileMessage();
+LocalizedMessage notRegularFileMessage();
+LocalizedMessage listFileMessage();
 
 } // namespace OutsideMedia

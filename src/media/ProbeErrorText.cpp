@@ -2,22 +2,21 @@
 
 #include "media/DecodingError.h"
 #include "media/MediaFrameworkError.h"
-#include "services/Localization.h"
 #include "media/TranscodeError.h"
 
-QString probeErrorDescription(const std::exception_ptr &error)
+LocalizedMessage probeErrorMessage(const std::exception_ptr &error)
 {
     try {
         std::rethrow_exception(error);
     } catch (const MediaFrameworkError &e) {
-        return e.errorDescription();
+        return e.description();
     } catch (const TranscodeError &e) {
-        return e.errorDescription();
+        return e.description();
     } catch (const DecodingError &e) {
-        return e.reason();
+        return verbatimMessage(e.reason());
     } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
+        return verbatimMessage(QString::fromUtf8(e.what()));
     } catch (...) {
     }
-    return localized("未知错误");
+    return localizedMessage("未知错误");
 }

@@ -383,11 +383,11 @@ QByteArray ProbeHelperPool::report(const QString &absolutePath)
             // log; the user sees the same error an ffprobe run gave.
             logger().log(KlemvoLogger::Level::info,
                          QStringLiteral("探测助手无法读取 %1：%2").arg(absolutePath, QString::fromUtf8(payload)));
-            throw TranscodeError::ffmpegFailed(QString());
+            throw TranscodeError::ffmpegFailed({});
         }
         if (payload.isEmpty()) {
             logger().log(KlemvoLogger::Level::warn, QStringLiteral("探测助手对 %1 给出了空的报告").arg(absolutePath));
-            throw TranscodeError::ffmpegFailed(localized("媒体探测程序给出了空的结果"));
+            throw TranscodeError::ffmpegFailed(localizedMessage("媒体探测程序给出了空的结果"));
         }
         return payload;
     }
@@ -409,19 +409,21 @@ QByteArray ProbeHelperPool::report(const QString &absolutePath)
                  QStringLiteral("探测助手 pid=%1 读取 %2 时%3").arg(helper.pid).arg(absolutePath, cause));
     switch (outcome) {
     case Exchange::timedOut:
-        throw ProbeHelperFailure(localizedFormat("媒体探测程序读取这个文件超过 %1$@ 秒没有结果",
-                                                 {QString::number(settings_.timeLimit.count() / 1000.0)}));
+        throw ProbeHelperFailure(
+            localizedMessageFormat("媒体探测程序读取这个文件超过 %1$@ 秒没有结果",
+                                   {verbatimMessage(QString::number(settings_.timeLimit.count() / 1000.0))}));
     case Exchange::garbled:
-        throw TranscodeError::ffmpegFailed(localized("媒体探测程序的回答无法识别"));
+        throw TranscodeError::ffmpegFailed(localizedMessage("媒体探测程序的回答无法识别"));
     default:
         break;
     }
     // Killed by our own stopAll() (quitting) or from outside, or crashed.
     if (WIFSIGNALED(status))
-        throw ProbeHelperFailure(localizedFormat("媒体探测程序读取这个文件时意外终止（信号 %1$@）",
-                                                 {QString::number(WTERMSIG(status))}));
-    throw ProbeHelperFailure(localizedFormat("媒体探测程序没有给出结果就退出了（退出码 %1$@）",
-                                             {QString::number(WIFEXITED(status) ? WEXITSTATUS(status) : status)}));
+        throw ProbeHelperFailure(localizedMessageFormat("媒体探测程序读取这个文件时意外终止（信号 %1$@）",
+                                                        {verbatimMessage(QString::number(WTERMSIG(status)))}));
+    throw ProbeHelperFailure(
+        localizedMessageFormat("媒体探测程序没有给出结果就退出了（退出码 %1$@）",
+                               {verbatimMessage(QString::number(WIFEXITED(status) ? WEXITSTATUS(status) : status))}));
 }
 
 void ProbeHelperPool::stopAll()

@@ -17,7 +17,7 @@
 // crash or hang on that file too, so no in-process probe is tried after it.
 class ProbeHelperFailure final : public TranscodeError {
 public:
-    explicit ProbeHelperFailure(const QString &message) : TranscodeError(Kind::ffmpegFailed, message) {}
+    explicit ProbeHelperFailure(const LocalizedMessage &message) : TranscodeError(Kind::ffmpegFailed, message) {}
     void raise() const override { throw *this; }
     ProbeHelperFailure *clone() const override { return new ProbeHelperFailure(*this); }
 };

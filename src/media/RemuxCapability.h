@@ -1,17 +1,20 @@
 #pragma once
 
+#include "services/LocalizedMessage.h"
+
 #include <QString>
 
 // Whether a set of streams can be copied into a container as they are.
-// `reason` is a user-facing message, empty when compatible.
+// `reason` is a user-facing message, empty when compatible, written in the
+// interface language when it is shown.
 struct RemuxCapability {
     enum class Kind { incompatible, compatible };
 
     Kind kind = Kind::compatible;
-    QString reason;
+    LocalizedMessage reason;
 
     static RemuxCapability compatible() { return {Kind::compatible, {}}; }
-    static RemuxCapability incompatible(QString reason) { return {Kind::incompatible, std::move(reason)}; }
+    static RemuxCapability incompatible(LocalizedMessage reason) { return {Kind::incompatible, std::move(reason)}; }
 
     bool isCompatible() const { return kind == Kind::compatible; }
     bool operator==(const RemuxCapability &) const = default;

@@ -80,21 +80,21 @@ RemuxCapability remuxCapability(const QSet<QString> &writable,
 {
     const QString lower = container.toLower();
     if (!writable.contains(lower))
-        return RemuxCapability::incompatible(localizedFormat("不支持写出 .%1$@ 封装", {lower}));
+        return RemuxCapability::incompatible(localizedMessageFormat("不支持写出 .%1$@ 封装", {verbatimMessage(lower)}));
 
     const QString upper = lower.toUpper();
     const auto videoEntry = remuxVideoCodecs().constFind(lower);
     if (videoCodec && videoEntry != remuxVideoCodecs().constEnd()
         && !videoEntry->contains(*videoCodec)) {
-        return RemuxCapability::incompatible(
-            localizedFormat("视频编码 %1$@ 与 %2$@ 封装不兼容，需要重新编码", {*videoCodec, upper}));
+        return RemuxCapability::incompatible(localizedMessageFormat(
+            "视频编码 %1$@ 与 %2$@ 封装不兼容，需要重新编码", {verbatimMessage(*videoCodec), verbatimMessage(upper)}));
     }
 
     const QSet<QString> audio = remuxAudioCodecs().value(lower);
     for (const QString &codec : audioCodecs) {
         if (!audio.contains(codec)) {
-            return RemuxCapability::incompatible(localizedFormat(
-                "音频编码 %1$@ 与 %2$@ 封装不兼容，需要重新编码音频", {codec, upper}));
+            return RemuxCapability::incompatible(localizedMessageFormat(
+                "音频编码 %1$@ 与 %2$@ 封装不兼容，需要重新编码音频", {verbatimMessage(codec), verbatimMessage(upper)}));
         }
     }
     return RemuxCapability::compatible();

@@ -1,24 +1,22 @@
 #include "media/TranscodeError.h"
 
-#include "services/Localization.h"
-
-TranscodeError::TranscodeError(Kind kind, QString message)
+TranscodeError::TranscodeError(Kind kind, LocalizedMessage message)
     : kind_(kind), message_(std::move(message))
 {
     what_ = errorDescription().toUtf8();
 }
 
-TranscodeError TranscodeError::ffmpegFailed(const QString &message)
+TranscodeError TranscodeError::ffmpegFailed(const LocalizedMessage &message)
 {
     return TranscodeError(Kind::ffmpegFailed, message);
 }
 
-TranscodeError TranscodeError::exportFailed(const QString &message)
+TranscodeError TranscodeError::exportFailed(const LocalizedMessage &message)
 {
     return TranscodeError(Kind::exportFailed, message);
 }
 
-TranscodeError TranscodeError::unsupported(const QString &message)
+TranscodeError TranscodeError::unsupported(const LocalizedMessage &message)
 {
     return TranscodeError(Kind::unsupported, message);
 }
@@ -44,22 +42,22 @@ QString TranscodeError::debugDescription() const
     case Kind::binaryMissing:
         return QStringLiteral("TranscodeError.binaryMissing");
     }
-    QString escaped = message_;
+    QString escaped = message_.text();
     escaped.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("\\\""));
     return QStringLiteral("TranscodeError.") + kindName + QStringLiteral("(\"") + escaped + QStringLiteral("\")");
 }
 
-QString TranscodeError::errorDescription() const
+LocalizedMessage TranscodeError::description() const
 {
     switch (kind_) {
     case Kind::ffmpegFailed:
-        return message_.isEmpty() ? localized("ffmpeg 执行失败") : message_;
+        return message_.isEmpty() ? localizedMessage("ffmpeg 执行失败") : message_;
     case Kind::exportFailed:
-        return message_.isEmpty() ? localized("导出失败") : message_;
+        return message_.isEmpty() ? localizedMessage("导出失败") : message_;
     case Kind::unsupported:
         return message_;
     case Kind::binaryMissing:
-        return localized("这台电脑没有安装 ffmpeg / ffprobe");
+        return localizedMessage("这台电脑没有安装 ffmpeg / ffprobe");
     }
     return message_;
 }

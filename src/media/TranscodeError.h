@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/LocalizedMessage.h"
+
 #include <QByteArray>
 #include <QException>
 #include <QString>
@@ -10,16 +12,22 @@ class TranscodeError : public QException {
 public:
     enum class Kind { ffmpegFailed, exportFailed, unsupported, binaryMissing };
 
-    static TranscodeError ffmpegFailed(const QString &message);
-    static TranscodeError exportFailed(const QString &message);
-    static TranscodeError unsupported(const QString &message);
+    // A message is kept as what happened, never as finished text: our own
+    // texts through localizedMessage(...), ffmpeg's or the system's words
+    // through verbatimMessage(...), so it is written in the interface
+    // language of the moment it is shown.
+    static TranscodeError ffmpegFailed(const LocalizedMessage &message);
+    static TranscodeError exportFailed(const LocalizedMessage &message);
+    static TranscodeError unsupported(const LocalizedMessage &message);
     static TranscodeError binaryMissing();
 
     Kind kind() const { return kind_; }
-    // The payload message as given (empty for binaryMissing).
-    const QString &message() const { return message_; }
+    // The payload message in the interface language now (empty for
+    // binaryMissing).
+    QString message() const { return message_.text(); }
     // User-facing text: the message, or the case's fixed text when empty.
-    QString errorDescription() const;
+    LocalizedMessage description() const;
+    QString errorDescription() const { return description().text(); }
     // For log lines: the case and its quoted payload, e.g.
     // TranscodeError.ffmpegFailed("Conversion failed!").
     QString debugDescription() const;
@@ -29,11 +37,11 @@ public:
     TranscodeError *clone() const override { return new TranscodeError(*this); }
 
 protected:
-    TranscodeError(Kind kind, QString message);
+    TranscodeError(Kind kind, LocalizedMessage message);
 
 private:
 
     Kind kind_;
-    QString message_;
+    LocalizedMessage message_;
     QByteArray what_;
 };

@@ -23,7 +23,7 @@ void LocalDownloadProgress::setCurrent(qint64 bytes)
     advance();
 }
 
-void LocalDownloadProgress::setNotice(const QString &notice)
+void LocalDownloadProgress::setNotice(const LocalizedMessage &notice)
 {
     std::lock_guard lock(mutex_);
     notice_ = notice;

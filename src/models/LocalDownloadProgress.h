@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/LocalizedMessage.h"
+
 #include <QString>
 
 #include <mutex>
@@ -13,7 +15,7 @@ public:
     struct Snapshot {
         qint64 doneBytes = 0;
         qint64 totalBytes = 0;
-        std::optional<QString> notice;
+        std::optional<LocalizedMessage> notice; // written in the interface language when shown
         bool operator==(const Snapshot &) const = default;
     };
 
@@ -24,7 +26,7 @@ public:
     // A retry or source notice; it goes once the download passes the
     // farthest point reached before it, so a recovered download shows its
     // bytes again.
-    void setNotice(const QString &notice);
+    void setNotice(const LocalizedMessage &notice);
     Snapshot snapshot();
 
 private:
@@ -35,7 +37,7 @@ private:
     qint64 total_ = 0;
     qint64 finished_ = 0;
     qint64 current_ = 0;
-    std::optional<QString> notice_;
+    std::optional<LocalizedMessage> notice_;
     qint64 reached_ = 0;
     qint64 noticeMark_ = 0;
     qint64 highWater_ = 0;

@@ -101,18 +101,18 @@ std::vector<LocalModelFile> coreMLFiles(bool turbo, const ModelHubSettings &hubs
     return result;
 }
 
-QString memoryReason(LocalModelID id)
+std::optional<LocalizedMessage> memoryReason(LocalModelID id)
 {
     const quint64 bytes = LocalModelEnvironment::current().physicalMemoryBytes();
     if (bytes == 0)
-        return {};
+        return std::nullopt;
     const double gigabytes = static_cast<double>(bytes) / 1073741824.0;
     if (gigabytes >= 12.0)
-        return {};
-    const QString rounded = QString::number(static_cast<qint64>(std::round(gigabytes)));
+        return std::nullopt;
+    const LocalizedMessage rounded = verbatimMessage(QString::number(static_cast<qint64>(std::round(gigabytes))));
     return id == LocalModelID::whisperCppLargeV3
-        ? localizedFormat("这台电脑内存约 %1$@ GB，完整版需要 12 GB 以上，请改用 Turbo", {rounded})
-        : localizedFormat("这台电脑内存约 %1$@ GB，Large v2 需要 12 GB 以上，请改用 Turbo", {rounded});
+        ? localizedMessageFormat("这台电脑内存约 %1$@ GB，完整版需要 12 GB 以上，请改用 Turbo", {rounded})
+        : localizedMessageFormat("这台电脑内存约 %1$@ GB，Large v2 需要 12 GB 以上，请改用 Turbo", {rounded});
 }
 
 } // namespace
@@ -244,27 +244,29 @@ QString folderName(LocalModelID id) { return QString::fromUtf8(row(id).folder); 
 QString engineIdentifier(LocalModelID id) { return QString::fromUtf8(row(id).engine); }
 QString modelName(LocalModelID id) { return QString::fromUtf8(row(id).model); }
 
-QString displayName(LocalModelID id)
+QString displayName(LocalModelID id) { return displayNameMessage(id).text(); }
+
+LocalizedMessage displayNameMessage(LocalModelID id)
 {
     switch (id) {
     case LocalModelID::whisperCppLargeV3Turbo:
-        return localized("whisper.cpp · Large v3 Turbo（推荐）");
+        return localizedMessage("whisper.cpp · Large v3 Turbo（推荐）");
     case LocalModelID::whisperCppLargeV3:
-        return localized("whisper.cpp · Large v3 完整版");
+        return localizedMessage("whisper.cpp · Large v3 完整版");
     case LocalModelID::whisperCppLargeV2:
-        return localized("whisper.cpp · Large v2");
+        return localizedMessage("whisper.cpp · Large v2");
     case LocalModelID::whisperCppMedium:
-        return localized("whisper.cpp · Medium");
+        return localizedMessage("whisper.cpp · Medium");
     case LocalModelID::coreMLLargeV3Turbo:
-        return QStringLiteral("CoreML · Large v3 Turbo");
+        return verbatimMessage(QStringLiteral("CoreML · Large v3 Turbo"));
     case LocalModelID::coreMLLargeV3:
-        return QStringLiteral("CoreML · Large v3");
+        return verbatimMessage(QStringLiteral("CoreML · Large v3"));
     case LocalModelID::senseVoice:
-        return localized("多语增强（中/粤/英/日/韩）");
+        return localizedMessage("多语增强（中/粤/英/日/韩）");
     case LocalModelID::hymt2:
         break;
     }
-    return localized("Hy-MT2 离线翻译模型（1.8B）");
+    return localizedMessage("Hy-MT2 离线翻译模型（1.8B）");
 }
 
 QString summary(LocalModelID id)
@@ -352,19 +354,15 @@ LocalizedMessage coreMLUnavailableMessage()
     return localizedMessage("CoreML 模型只能在 macOS 上运行，Linux 上无法使用");
 }
 
-std::optional<QString> unavailableReason(LocalModelID id)
+std::optional<LocalizedMessage> unavailableReason(LocalModelID id)
 {
     switch (id) {
     case LocalModelID::whisperCppLargeV3:
-    case LocalModelID::whisperCppLargeV2: {
-        const QString reason = memoryReason(id);
-        if (reason.isEmpty())
-            return std::nullopt;
-        return reason;
-    }
+    case LocalModelID::whisperCppLargeV2:
+        return memoryReason(id);
     case LocalModelID::coreMLLargeV3Turbo:
     case LocalModelID::coreMLLargeV3:
-        return coreMLUnavailableMessage().text();
+        return coreMLUnavailableMessage();
     default:
         return std::nullopt;
     }

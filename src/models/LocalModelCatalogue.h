@@ -109,6 +109,8 @@ QString folderName(LocalModelID id);
 QString engineIdentifier(LocalModelID id);
 QString modelName(LocalModelID id);
 QString displayName(LocalModelID id);
+// The same kept to be written in the interface language when shown.
+LocalizedMessage displayNameMessage(LocalModelID id);
 QString summary(LocalModelID id);
 
 std::vector<LocalModelFile> files(LocalModelID id);
@@ -122,7 +124,7 @@ QString modelFolder(LocalModelID id);
 QString filePath(LocalModelID id, const LocalModelFile &file);
 std::optional<qint64> fileSize(const QString &path);
 
-std::optional<QString> unavailableReason(LocalModelID id);
+std::optional<LocalizedMessage> unavailableReason(LocalModelID id);
 // Why the CoreML conversions cannot be had here, written when shown.
 LocalizedMessage coreMLUnavailableMessage();
 std::optional<LocalModelID> fromChoice(const QString &engine, const QString &model);

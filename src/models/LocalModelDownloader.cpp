@@ -72,22 +72,24 @@ qint64 remainingBytes(const LocalModelFile &file, const QString &destination)
     return file.size - largest;
 }
 
-QString retryNotice(int attempt, int limit, const LocalDownloadIssue &issue)
+LocalizedMessage retryNotice(int attempt, int limit, const LocalDownloadIssue &issue)
 {
-    const QString counter = QString::number(attempt) + QLatin1Char('/') + QString::number(limit);
+    const LocalizedMessage counter =
+        verbatimMessage(QString::number(attempt) + QLatin1Char('/') + QString::number(limit));
     switch (issue.kind) {
     case LocalDownloadIssue::Kind::rateLimited:
-        return localizedFormat("下载请求过于频繁，正在重试 %1$@…", {counter});
+        return localizedMessageFormat("下载请求过于频繁，正在重试 %1$@…", {counter});
     case LocalDownloadIssue::Kind::serverUnavailable:
-        return localizedFormat("下载服务器暂时不可用（HTTP %1$@），正在重试 %2$@…", {QString::number(issue.status), counter});
+        return localizedMessageFormat("下载服务器暂时不可用（HTTP %1$@），正在重试 %2$@…",
+                                      {verbatimMessage(QString::number(issue.status)), counter});
     case LocalDownloadIssue::Kind::resumeRangeExpired:
-        return localized("续传位置已失效，正在从头重新下载这个文件…");
+        return localizedMessage("续传位置已失效，正在从头重新下载这个文件…");
     case LocalDownloadIssue::Kind::network:
-        return localizedFormat("网络不稳定，正在重试 %1$@…", {counter});
+        return localizedMessageFormat("网络不稳定，正在重试 %1$@…", {counter});
     case LocalDownloadIssue::Kind::notConnected:
-        return localizedFormat("连不上网络，正在重试 %1$@…", {counter});
+        return localizedMessageFormat("连不上网络，正在重试 %1$@…", {counter});
     default:
-        return localizedFormat("下载出错，正在重试 %1$@…", {counter});
+        return localizedMessageFormat("下载出错，正在重试 %1$@…", {counter});
     }
 }
 
@@ -398,7 +400,7 @@ FileOutcome downloadFile(QNetworkAccessManager *manager, const LocalModelFile &f
                                                               LocalModelDownloadEvent::Kind::switchedSource, other,
                                                               failure.source, 0});
                     progress.setCurrent(0);
-                    progress.setNotice(localized("正在换用另一个下载源，这个文件从头下载…"));
+                    progress.setNotice(localizedMessage("正在换用另一个下载源，这个文件从头下载…"));
                     break;
                 }
                 continue;

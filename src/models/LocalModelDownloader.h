@@ -70,7 +70,7 @@ std::optional<LocalModelDownloadError> applyFailure(const DownloadAttemptFailure
                                                     const ModelLog &log);
 // The pause before this hub's next attempt, in seconds.
 double pauseAfterFailure(const SourceState &state, const Tuning &tuning);
-QString retryNotice(int attempt, int limit, const LocalDownloadIssue &issue);
+LocalizedMessage retryNotice(int attempt, int limit, const LocalDownloadIssue &issue);
 // The issue and per-hub failures when neither hub could deliver a file.
 std::pair<LocalDownloadIssue, QList<LocalModelSourceFailure>> finalError(const QString &fileName,
                                                                          const SourceState states[2],

@@ -1,6 +1,8 @@
 #include "playback/PlaybackController.h"
 
 #include "media/MediaCompatibility.h"
+#include "media/TranscodeError.h"
+#include "playback/PreviewProxyError.h"
 
 #include <QException>
 
@@ -167,13 +169,15 @@ void PlaybackController::finishProxy(ProxyTask *task, const QUrl &source)
     proxyTask_.reset();
 
     std::optional<QUrl> proxy;
-    QString message;
+    LocalizedMessage message;
     try {
         proxy = future.result();
-    } catch (const QException &error) {
-        message = QString::fromUtf8(error.what());
+    } catch (const PreviewProxyError &error) {
+        message = error.description();
+    } catch (const TranscodeError &error) {
+        message = error.description();
     } catch (const std::exception &error) {
-        message = QString::fromUtf8(error.what());
+        message = verbatimMessage(QString::fromUtf8(error.what()));
     }
     if (currentURL_ != source)
         return;

@@ -249,14 +249,14 @@ void PreviewProxyCache::ensureFolder()
 {
     const QString parent = QFileInfo(sharedFolder_).absolutePath();
     if (!QDir().mkpath(parent))
-        throw PreviewProxyError::fileSystem(localizedFormat("无法创建预览缓存文件夹：%1$@", {parent}));
+        throw PreviewProxyError::fileSystem(localizedMessageFormat("无法创建预览缓存文件夹：%1$@", {verbatimMessage(parent)}));
     if (::mkdir(encoded(sharedFolder_).constData(), 0700) != 0 && errno != EEXIST)
-        throw PreviewProxyError::fileSystem(localizedFormat("无法创建预览缓存文件夹：%1$@", {sharedFolder_}));
+        throw PreviewProxyError::fileSystem(localizedMessageFormat("无法创建预览缓存文件夹：%1$@", {verbatimMessage(sharedFolder_)}));
     // A planted link or someone else's folder would let them read our
     // proxies or point our deletions elsewhere.
     const auto refuse = [this] {
-        return PreviewProxyError::fileSystem(
-            localizedFormat("预览缓存文件夹不是本用户自己的普通文件夹，已拒绝使用：%1$@", {sharedFolder_}));
+        return PreviewProxyError::fileSystem(localizedMessageFormat(
+            "预览缓存文件夹不是本用户自己的普通文件夹，已拒绝使用：%1$@", {verbatimMessage(sharedFolder_)}));
     };
     if (!isOwnFolder(sharedFolder_) || !isOwnFolder(parent))
         throw refuse();
@@ -269,7 +269,7 @@ void PreviewProxyCache::ensureFolder()
     // lock first and remove it: then it is made again.
     for (int attempt = 0; attempt < 5; ++attempt) {
         if (::mkdir(encoded(folder_).constData(), 0700) != 0 && errno != EEXIST)
-            throw PreviewProxyError::fileSystem(localizedFormat("无法创建预览缓存文件夹：%1$@", {folder_}));
+            throw PreviewProxyError::fileSystem(localizedMessageFormat("无法创建预览缓存文件夹：%1$@", {verbatimMessage(folder_)}));
         const int fd = ::open(encoded(folder_).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0)
             continue;
@@ -292,7 +292,7 @@ void PreviewProxyCache::ensureFolder()
         }
         ::close(fd);
     }
-    throw PreviewProxyError::fileSystem(localizedFormat("无法创建预览缓存文件夹：%1$@", {folder_}));
+    throw PreviewProxyError::fileSystem(localizedMessageFormat("无法创建预览缓存文件夹：%1$@", {verbatimMessage(folder_)}));
 }
 
 void PreviewProxyCache::ensureDiskSpace(qint64 bytes) const
@@ -454,7 +454,7 @@ QUrl PreviewProxyCache::runRemux(const QUrl &source, const MediaMetadata &metada
     }
     if (result.exitCode == 0 && !result.endedBySignal && isRegularFile(partial)) {
         if (::rename(encoded(partial).constData(), encoded(output).constData()) != 0)
-            throw PreviewProxyError::fileSystem(localizedFormat("无法把预览文件移到缓存文件夹：%1$@", {output}));
+            throw PreviewProxyError::fileSystem(localizedMessageFormat("无法把预览文件移到缓存文件夹：%1$@", {verbatimMessage(output)}));
         log(QStringLiteral("remux done %1 in %2s")
                 .arg(sourceName, QString::asprintf("%.1f", static_cast<double>(clock.elapsed()) / 1000.0)));
         return QUrl::fromLocalFile(output);

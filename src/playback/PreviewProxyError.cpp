@@ -1,8 +1,6 @@
 #include "playback/PreviewProxyError.h"
 
-#include "services/Localization.h"
-
-PreviewProxyError::PreviewProxyError(Kind kind, QString detail)
+PreviewProxyError::PreviewProxyError(Kind kind, LocalizedMessage detail)
     : kind_(kind), detail_(std::move(detail))
 {
     what_ = errorDescription().toUtf8();
@@ -10,7 +8,7 @@ PreviewProxyError::PreviewProxyError(Kind kind, QString detail)
 
 PreviewProxyError PreviewProxyError::ffmpegFailed(const QString &standardError)
 {
-    return PreviewProxyError(Kind::ffmpegFailed, standardError);
+    return PreviewProxyError(Kind::ffmpegFailed, verbatimMessage(standardError));
 }
 
 PreviewProxyError PreviewProxyError::binaryMissing() { return PreviewProxyError(Kind::binaryMissing, {}); }
@@ -22,24 +20,24 @@ PreviewProxyError PreviewProxyError::notEnoughDiskSpace()
 
 PreviewProxyError PreviewProxyError::cancelled() { return PreviewProxyError(Kind::cancelled, {}); }
 
-PreviewProxyError PreviewProxyError::fileSystem(const QString &message)
+PreviewProxyError PreviewProxyError::fileSystem(const LocalizedMessage &message)
 {
     return PreviewProxyError(Kind::fileSystem, message);
 }
 
-QString PreviewProxyError::errorDescription() const
+LocalizedMessage PreviewProxyError::description() const
 {
     switch (kind_) {
     case Kind::ffmpegFailed: {
-        const QString trimmed = detail_.trimmed();
-        return trimmed.isEmpty() ? localized("ffmpeg 换壳失败") : trimmed;
+        const QString trimmed = detail_.text().trimmed();
+        return trimmed.isEmpty() ? localizedMessage("ffmpeg 换壳失败") : verbatimMessage(trimmed);
     }
     case Kind::binaryMissing:
-        return localized("这台电脑没有安装 ffmpeg");
+        return localizedMessage("这台电脑没有安装 ffmpeg");
     case Kind::notEnoughDiskSpace:
-        return localized("磁盘剩余空间不够放临时预览文件");
+        return localizedMessage("磁盘剩余空间不够放临时预览文件");
     case Kind::cancelled:
-        return localized("已取消");
+        return localizedMessage("已取消");
     case Kind::fileSystem:
         return detail_;
     }

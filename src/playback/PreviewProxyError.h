@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/LocalizedMessage.h"
+
 #include <QByteArray>
 #include <QException>
 #include <QString>
@@ -13,22 +15,24 @@ public:
     static PreviewProxyError binaryMissing();
     static PreviewProxyError notEnoughDiskSpace();
     static PreviewProxyError cancelled();
-    // A folder or file operation failed; `message` is already user-facing.
-    static PreviewProxyError fileSystem(const QString &message);
+    // A folder or file operation failed; `message` is user-facing.
+    static PreviewProxyError fileSystem(const LocalizedMessage &message);
 
     Kind kind() const { return kind_; }
     // ffmpeg's standard error, or the file-system message.
-    const QString &detail() const { return detail_; }
-    QString errorDescription() const;
+    QString detail() const { return detail_.text(); }
+    // User-facing text, kept to be written when it is shown.
+    LocalizedMessage description() const;
+    QString errorDescription() const { return description().text(); }
 
     const char *what() const noexcept override { return what_.constData(); }
     void raise() const override { throw *this; }
     PreviewProxyError *clone() const override { return new PreviewProxyError(*this); }
 
 private:
-    PreviewProxyError(Kind kind, QString detail);
+    PreviewProxyError(Kind kind, LocalizedMessage detail);
 
     Kind kind_;
-    QString detail_;
+    LocalizedMessage detail_;
     QByteArray what_;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/LocalizedMessage.h"
+
 #include <QString>
 #include <QUrl>
 
@@ -13,7 +15,7 @@ struct ProxyPhase {
     QUrl source;                     // preparing, ready, failed
     std::optional<double> progress;  // preparing: 0…1, none until the first report
     QUrl proxy;                      // ready
-    QString message;                 // failed: user-facing
+    LocalizedMessage message;        // failed: user-facing, written when shown
 
     static ProxyPhase idle() { return {}; }
     static ProxyPhase preparing(const QUrl &source, std::optional<double> progress = std::nullopt)
@@ -21,7 +23,7 @@ struct ProxyPhase {
         return {Kind::preparing, source, progress, {}, {}};
     }
     static ProxyPhase ready(const QUrl &source, const QUrl &proxy) { return {Kind::ready, source, {}, proxy, {}}; }
-    static ProxyPhase failed(const QUrl &source, const QString &message)
+    static ProxyPhase failed(const QUrl &source, const LocalizedMessage &message)
     {
         return {Kind::failed, source, {}, {}, message};
     }

@@ -146,8 +146,9 @@ std::shared_ptr<SpeechPipeline> ConvertedWhisperEngine::loadPipeline(const QStri
     if (!pipeline) {
         logger().log(KlemvoLogger::Level::error, QStringLiteral("CoreML 加载失败 %1：%2s 后，%3")
                                                      .arg(variant, seconds(secondsSince(loadStart)), buildError));
-        error = LocalAIError::engine(localizedFormat(
-            "CoreML 模型加载失败：%1$@\n模型文件可能已损坏，请到「设置 ▸ 离线模型」删除后重新下载。", {buildError}));
+        error = LocalAIError::engine(localizedMessageFormat(
+            "CoreML 模型加载失败：%1$@\n模型文件可能已损坏，请到「设置 ▸ 离线模型」删除后重新下载。",
+            {verbatimMessage(buildError)}));
         return nullptr;
     }
     if (env_.defaults)
@@ -187,7 +188,7 @@ LocalEngineResult ConvertedWhisperEngine::transcribe(std::span<const float> samp
                                                      const std::function<void(double)> &onProgress,
                                                      const std::function<bool()> &isCancelled)
 {
-    if (const std::optional<QString> reason = env_.builder->unavailableReason())
+    if (const std::optional<LocalizedMessage> reason = env_.builder->unavailableReason())
         return LocalEngineResult::failure(LocalAIError::modelUnavailable(*reason));
     const auto cancelled = [&] { return isCancelled && isCancelled(); };
     {
@@ -220,7 +221,7 @@ LocalEngineResult ConvertedWhisperEngine::transcribe(std::span<const float> samp
     const SpeechPipelineOutcome outcome = pipeline->transcribe(samples, options, progress);
     if (outcome.error) {
         scheduleIdleRelease();
-        return LocalEngineResult::failure(LocalAIError::engine(*outcome.error));
+        return LocalEngineResult::failure(LocalAIError::engine(verbatimMessage(*outcome.error)));
     }
     if (cancelled()) {
         scheduleIdleRelease();

@@ -83,7 +83,7 @@ LocalAIAudio extractLocalAIAudio(const QString &path, const std::function<bool()
     if (!ffmpegPath)
         ffmpegPath = ProcessRunner::ffmpegPath();
     if (!ffmpegPath) {
-        outcome.error = LocalAIError::audio(localized("这台电脑没有安装 ffmpeg"));
+        outcome.error = LocalAIError::audio(localizedMessage("这台电脑没有安装 ffmpeg"));
         return outcome;
     }
     const std::optional<QString> privateFolder = PrivateTemporaryFolder::path();
@@ -91,7 +91,7 @@ LocalAIAudio extractLocalAIAudio(const QString &path, const std::function<bool()
         ? QDir(*privateFolder).filePath(QStringLiteral("klemvo-asr-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper())
         : QString();
     if (workFolder.isEmpty() || !QDir().mkpath(workFolder)) {
-        outcome.systemError = localized("无法创建临时文件夹");
+        outcome.systemError = localizedMessage("无法创建临时文件夹");
         return outcome;
     }
     const QString output = QDir(workFolder).filePath(QStringLiteral("audio.f32"));
@@ -106,7 +106,7 @@ LocalAIAudio extractLocalAIAudio(const QString &path, const std::function<bool()
                 [](const QString &) {});
         } catch (const ProcessLaunchError &error) {
             QDir(workFolder).removeRecursively();
-            outcome.systemError = QString::fromLocal8Bit(error.what());
+            outcome.systemError = verbatimMessage(QString::fromLocal8Bit(error.what()));
             return outcome;
         }
     }
@@ -117,11 +117,11 @@ LocalAIAudio extractLocalAIAudio(const QString &path, const std::function<bool()
         if (text.contains(QStringLiteral("matches no streams")) || text.contains(QStringLiteral("does not contain any stream")))
             outcome.error = LocalAIError::of(LocalAIError::Kind::noAudio);
         else
-            outcome.error = LocalAIError::audio(stderrSummary(result.standardError, result.exitCode));
+            outcome.error = LocalAIError::audio(verbatimMessage(stderrSummary(result.standardError, result.exitCode)));
     } else {
         QFile file(output);
         if (!file.open(QIODevice::ReadOnly)) {
-            outcome.systemError = file.errorString();
+            outcome.systemError = verbatimMessage(file.errorString());
         } else {
             const QByteArray bytes = file.readAll();
             if (bytes.size() < 4) {

@@ -17,8 +17,8 @@ struct LocalAIAudio {
     bool cancelled = false;
     std::optional<LocalAIError> error;
     // A failure outside ffmpeg's own (the work folder, the launch, reading
-    // the output), as its finished message.
-    std::optional<QString> systemError;
+    // the output), kept to be written when it is shown.
+    std::optional<LocalizedMessage> systemError;
 
     bool succeeded() const { return !cancelled && !error && !systemError; }
 };

@@ -1,7 +1,5 @@
 #include "recognition/LocalAIError.h"
 
-#include "services/Localization.h"
-
 LocalAIError LocalAIError::of(Kind kind)
 {
     LocalAIError error;
@@ -16,43 +14,43 @@ LocalAIError LocalAIError::modelMissing(LocalModelID id)
     return error;
 }
 
-LocalAIError LocalAIError::modelUnavailable(const QString &message)
+LocalAIError LocalAIError::modelUnavailable(const LocalizedMessage &message)
 {
     LocalAIError error = of(Kind::modelUnavailable);
     error.text = message;
     return error;
 }
 
-LocalAIError LocalAIError::audio(const QString &detail)
+LocalAIError LocalAIError::audio(const LocalizedMessage &detail)
 {
     LocalAIError error = of(Kind::audio);
     error.text = detail;
     return error;
 }
 
-LocalAIError LocalAIError::engine(const QString &message)
+LocalAIError LocalAIError::engine(const LocalizedMessage &message)
 {
     LocalAIError error = of(Kind::engine);
     error.text = message;
     return error;
 }
 
-QString LocalAIError::errorDescription() const
+LocalizedMessage LocalAIError::description() const
 {
     switch (kind) {
     case Kind::modelMissing:
-        return localizedFormat("「%1$@」还没下载", {LocalModels::displayName(model)});
+        return localizedMessageFormat("「%1$@」还没下载", {LocalModels::displayNameMessage(model)});
     case Kind::modelUnavailable:
     case Kind::engine:
         return text;
     case Kind::audio:
-        return localizedFormat("音频抽取失败：%1$@", {text});
+        return localizedMessageFormat("音频抽取失败：%1$@", {text});
     case Kind::busy:
-        return localized("正在转写或翻译，等它结束后再试");
+        return localizedMessage("正在转写或翻译，等它结束后再试");
     case Kind::noAudio:
-        return localized("这个文件里没有可识别的音轨");
+        return localizedMessage("这个文件里没有可识别的音轨");
     case Kind::noSpeech:
         break;
     }
-    return localized("没有识别到有效语音，请确认视频里有清晰的人声");
+    return localizedMessage("没有识别到有效语音，请确认视频里有清晰的人声");
 }

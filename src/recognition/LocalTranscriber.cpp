@@ -75,7 +75,7 @@ LocalTranscriber::Phase LocalTranscriber::Phase::transcribing(double fraction)
     return phase;
 }
 
-LocalTranscriber::Phase LocalTranscriber::Phase::failed(const QString &message)
+LocalTranscriber::Phase LocalTranscriber::Phase::failed(const LocalizedMessage &message)
 {
     Phase phase = of(Kind::failed);
     phase.message = message;
@@ -114,7 +114,7 @@ QString LocalTranscriber::Phase::plainText() const
     case Kind::succeeded:
         return QStringLiteral("succeeded");
     case Kind::failed:
-        return QStringLiteral("failed(message: %1)").arg(message);
+        return QStringLiteral("failed(message: %1)").arg(message.text());
     case Kind::cancelled:
         break;
     }
@@ -223,19 +223,20 @@ void LocalTranscriber::start(const QString &path, const TranscribeChoice &choice
 
     const std::optional<LocalModelID> model = LocalModels::fromChoice(choice.engine, choice.model);
     if (!model || *model == LocalModelID::hymt2) {
-        setPhase(Phase::failed(localizedFormat("不认识的识别模型：%1$@", {choice.engine + QStringLiteral(" · ") + choice.model})));
+        setPhase(Phase::failed(localizedMessageFormat(
+            "不认识的识别模型：%1$@", {verbatimMessage(choice.engine + QStringLiteral(" · ") + choice.model)})));
         Q_EMIT finished();
         return;
     }
     run_->model = *model;
-    if (const std::optional<QString> reason = LocalModels::unavailableReason(*model)) {
+    if (const std::optional<LocalizedMessage> reason = LocalModels::unavailableReason(*model)) {
         setPhase(Phase::failed(*reason));
         Q_EMIT finished();
         return;
     }
     for (const LocalModelFile &file : LocalModels::files(*model)) {
         if (LocalModels::fileSize(LocalModels::filePath(*model, file)) != file.size) {
-            setPhase(Phase::failed(LocalAIError::modelMissing(*model).errorDescription()));
+            setPhase(Phase::failed(LocalAIError::modelMissing(*model).description()));
             Q_EMIT finished();
             return;
         }
@@ -287,7 +288,7 @@ void LocalTranscriber::extracted(LocalAIAudio audio)
         return;
     }
     if (audio.error) {
-        fail(audio.error->errorDescription());
+        fail(audio.error->description());
         return;
     }
     if (audio.systemError) {
@@ -302,7 +303,7 @@ void LocalTranscriber::extracted(LocalAIAudio audio)
     const LocalModelID model = run_->model;
     const std::shared_ptr<LocalSpeechEngine> engine = dependencies_.engines.forModel(model);
     if (!engine) {
-        fail(localized("这台电脑上还没有这个识别引擎"));
+        fail(localizedMessage("这台电脑上还没有这个识别引擎"));
         return;
     }
 
@@ -314,7 +315,7 @@ void LocalTranscriber::extracted(LocalAIAudio audio)
     } else if (engine == dependencies_.engines.whisperCpp) {
         const std::optional<QString> modelPath = LocalModels::whisperCppModelPath(model);
         if (!modelPath) {
-            fail(LocalAIError::modelMissing(model).errorDescription());
+            fail(LocalAIError::modelMissing(model).description());
             return;
         }
         request.modelPath = *modelPath;
@@ -358,7 +359,7 @@ void LocalTranscriber::engineEnded(LocalSpeechResult result)
         return;
     }
     if (result.error) {
-        fail(result.error->errorDescription());
+        fail(result.error->description());
         return;
     }
 
@@ -382,7 +383,7 @@ void LocalTranscriber::engineEnded(LocalSpeechResult result)
     // The engines pad the audio to their window; nothing may outlast it.
     kept = SegmentsWithinMedia::clamped(std::move(kept), static_cast<double>(run_->sampleCount) / 16000.0);
     if (kept.isEmpty()) {
-        fail(LocalAIError::of(LocalAIError::Kind::noSpeech).errorDescription());
+        fail(LocalAIError::of(LocalAIError::Kind::noSpeech).description());
         return;
     }
 
@@ -416,7 +417,7 @@ void LocalTranscriber::engineEnded(LocalSpeechResult result)
     end();
 }
 
-void LocalTranscriber::fail(const QString &message)
+void LocalTranscriber::fail(const LocalizedMessage &message)
 {
     if (run_->cancelFlag->load()) {
         endCancelled();
@@ -424,7 +425,7 @@ void LocalTranscriber::fail(const QString &message)
     }
     dependencies_.log(KlemvoLogger::Level::error,
                       QStringLiteral("转写失败 %1：%2（停在 %3，开始后 %4s）")
-                          .arg(LocalModels::rawValue(run_->model), message, phase_.plainText(),
+                          .arg(LocalModels::rawValue(run_->model), message.text(), phase_.plainText(),
                                oneDecimal(secondsBetween(run_->extractionStarted, Clock::now()))));
     setPhase(Phase::failed(message));
     end();

@@ -47,11 +47,11 @@ public:
         enum class Kind { idle, waitingForOtherJob, extractingAudio, loadingModel, transcribing, succeeded, failed, cancelled };
         Kind kind = Kind::idle;
         double fraction = 0; // transcribing
-        QString message;     // failed
+        LocalizedMessage message; // failed: written in the interface language when shown
 
         static Phase of(Kind kind);
         static Phase transcribing(double fraction);
-        static Phase failed(const QString &message);
+        static Phase failed(const LocalizedMessage &message);
         bool isTerminal() const;
         // The case name, as log lines show it: transcribing(fraction: 0.42).
         QString plainText() const;
@@ -99,7 +99,7 @@ private:
     void acquired();
     void extracted(LocalAIAudio audio);
     void engineEnded(LocalSpeechResult result);
-    void fail(const QString &message);
+    void fail(const LocalizedMessage &message);
     void endCancelled();
     void end();
 

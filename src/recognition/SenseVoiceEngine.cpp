@@ -185,7 +185,7 @@ std::optional<LocalAIError> SenseVoiceEngine::load(const SherpaOnnxAPI &api, con
     const QString tokensPath = folder.filePath(QStringLiteral("tokens.txt"));
     const std::optional<QString> detectorPath = files_.detectorModel ? files_.detectorModel() : std::nullopt;
     if (!detectorPath)
-        return LocalAIError::modelUnavailable(localized("多语增强组件缺失，请重新安装 Klemvo"));
+        return LocalAIError::modelUnavailable(localizedMessage("多语增强组件缺失，请重新安装 Klemvo"));
     for (const QString &path : {modelPath, tokensPath, *detectorPath}) {
         if (!QFileInfo(path).isFile())
             return LocalAIError::modelMissing(LocalModelID::senseVoice);
@@ -210,7 +210,7 @@ std::optional<LocalAIError> SenseVoiceEngine::load(const SherpaOnnxAPI &api, con
     const SherpaOnnxOfflineRecognizer *recognizer = api.createOfflineRecognizer(&config);
     if (!recognizer)
         return LocalAIError::engine(
-            localized("多语增强模型加载失败。模型文件可能已损坏，请到「设置 ▸ 离线模型」删除后重新下载"));
+            localizedMessage("多语增强模型加载失败。模型文件可能已损坏，请到「设置 ▸ 离线模型」删除后重新下载"));
 
     SherpaOnnxVadModelConfig vadConfig {};
     vadConfig.silero_vad.model = detector.constData();
@@ -226,7 +226,7 @@ std::optional<LocalAIError> SenseVoiceEngine::load(const SherpaOnnxAPI &api, con
     const SherpaOnnxVoiceActivityDetector *vad = api.createVoiceActivityDetector(&vadConfig, 30.0f);
     if (!vad) {
         api.destroyOfflineRecognizer(recognizer);
-        return LocalAIError::engine(localized("多语增强的语音检测组件创建失败"));
+        return LocalAIError::engine(localizedMessage("多语增强的语音检测组件创建失败"));
     }
 
     recognizer_ = recognizer;
@@ -378,7 +378,7 @@ LocalEngineResult SenseVoiceEngine::run(const SherpaOnnxAPI &api, std::span<cons
     if (std::optional<LocalAIError> error = load(api, language))
         return LocalEngineResult::failure(*error);
     if (!recognizer_ || !vad_)
-        return LocalEngineResult::failure(LocalAIError::engine(localized("多语增强引擎未就绪")));
+        return LocalEngineResult::failure(LocalAIError::engine(localizedMessage("多语增强引擎未就绪")));
     api.vadReset(vad_);
     if (samples.empty())
         return {};

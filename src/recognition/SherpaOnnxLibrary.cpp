@@ -21,12 +21,12 @@ LocalAIError openFailure(const SherpaOnnxLibrary::LogFunction &log)
     log(KlemvoLogger::Level::error,
                                 QStringLiteral("sherpa-onnx 加载失败：") +
                                     QString::fromUtf8(reason ? reason : "dlopen failed"));
-    return LocalAIError::modelUnavailable(localized("多语增强组件加载失败，请改用 whisper.cpp"));
+    return LocalAIError::modelUnavailable(localizedMessage("多语增强组件加载失败，请改用 whisper.cpp"));
 }
 
 LocalAIError wrongVersion()
 {
-    return LocalAIError::modelUnavailable(localized("多语增强组件版本不对，请重新安装 Klemvo"));
+    return LocalAIError::modelUnavailable(localizedMessage("多语增强组件版本不对，请重新安装 Klemvo"));
 }
 
 template <typename F>
@@ -75,7 +75,7 @@ QString SherpaOnnxLibrary::privateLibraryFolder()
 SherpaOnnxLoadOutcome SherpaOnnxLibrary::load() const
 {
     if (folder_.isEmpty() || !QDir::isAbsolutePath(folder_) || !QFileInfo(folder_).isDir())
-        return LocalAIError::modelUnavailable(localized("多语增强组件缺失，请重新安装 Klemvo"));
+        return LocalAIError::modelUnavailable(localizedMessage("多语增强组件缺失，请重新安装 Klemvo"));
     const QDir folder(folder_);
     // Absolute paths only: dlopen searches the library path for a bare name.
     const QByteArray runtimePath = QFile::encodeName(folder.absoluteFilePath(QString::fromLatin1(runtimeFile)));

@@ -6,13 +6,13 @@ namespace {
 
 class UnavailableBuilder final : public SpeechPipelineBuilder {
 public:
-    std::optional<QString> unavailableReason() const override
+    std::optional<LocalizedMessage> unavailableReason() const override
     {
         return LocalModels::unavailableReason(LocalModelID::coreMLLargeV3Turbo);
     }
     std::shared_ptr<SpeechPipeline> build(const SpeechPipelineConfig &, QString &error) override
     {
-        error = unavailableReason().value_or(QString());
+        error = unavailableReason().value_or(LocalizedMessage()).text();
         return nullptr;
     }
     void switchLoggingOff() override {}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/LocalizedMessage.h"
+
 #include <QString>
 
 #include <functional>
@@ -92,7 +94,7 @@ class SpeechPipelineBuilder {
 public:
     virtual ~SpeechPipelineBuilder() = default;
     // A reason when pipelines cannot be built on this computer at all.
-    virtual std::optional<QString> unavailableReason() const = 0;
+    virtual std::optional<LocalizedMessage> unavailableReason() const = 0;
     // A ready pipeline, or the error's description.
     virtual std::shared_ptr<SpeechPipeline> build(const SpeechPipelineConfig &config, QString &error) = 0;
     virtual void switchLoggingOff() = 0;

@@ -156,7 +156,7 @@ whisper_context *WhisperCppEngine::loadModel(const QString &path, std::optional<
     whisper_context *ctx = fn_.initFromFileWithParams(utf8.constData(), params);
     if (!ctx) {
         error = LocalAIError::engine(
-            localized("whisper.cpp 模型加载失败。模型文件可能已损坏，请到「设置 ▸ 离线模型」删除后重新下载"));
+            localizedMessage("whisper.cpp 模型加载失败。模型文件可能已损坏，请到「设置 ▸ 离线模型」删除后重新下载"));
         return nullptr;
     }
     ctx_ = ctx;
@@ -182,7 +182,7 @@ LocalEngineResult WhisperCppEngine::run(std::span<const float> samples, const QS
     // or read past its end, so it is refused before any inference.
     if (std::int64_t(samples.size()) > maximumSamples)
         return LocalEngineResult::failure(
-            LocalAIError::engine(localized("音频太长，whisper.cpp 一次最多处理约 37 小时")));
+            LocalAIError::engine(localizedMessage("音频太长，whisper.cpp 一次最多处理约 37 小时")));
 
     whisper_full_params params =
         fn_.fullDefaultParams(greedy ? WHISPER_SAMPLING_GREEDY : WHISPER_SAMPLING_BEAM_SEARCH);
@@ -232,7 +232,7 @@ LocalEngineResult WhisperCppEngine::run(std::span<const float> samples, const QS
         return LocalEngineResult::cancellation();
     if (status != 0)
         return LocalEngineResult::failure(LocalAIError::engine(
-            localizedFormat("whisper.cpp 转录失败（status %1$@）", {QString::number(status)})));
+            localizedMessageFormat("whisper.cpp 转录失败（status %1$@）", {verbatimMessage(QString::number(status))})));
 
     LocalEngineResult result;
     const int n = fn_.fullNSegments(ctx);

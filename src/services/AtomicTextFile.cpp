@@ -41,8 +41,8 @@ int writeAll(int fd, const QByteArray &bytes)
 
 } // namespace
 
-std::optional<QString> writeTextFileAtomically(const QString &path, const QString &text,
-                                               const std::optional<OutputCommit::Replaceable> &replaceable)
+std::optional<LocalizedMessage> writeTextFileAtomically(const QString &path, const QString &text,
+                                                        const std::optional<OutputCommit::Replaceable> &replaceable)
 {
     // A short name of its own: the target's may already use every byte a
     // file name may have.

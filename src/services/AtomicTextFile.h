@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/LocalizedMessage.h"
 #include "services/OutputCommit.h"
 
 #include <QString>
@@ -11,5 +12,5 @@
 // behind. A file already at `path` is never replaced, unless it is
 // `replaceable` (the file the user chose in a save dialog); the write is
 // then refused and that file left as it is. The reason on failure.
-std::optional<QString> writeTextFileAtomically(const QString &path, const QString &text,
-                                               const std::optional<OutputCommit::Replaceable> &replaceable = std::nullopt);
+std::optional<LocalizedMessage> writeTextFileAtomically(const QString &path, const QString &text,
+                                                        const std::optional<OutputCommit::Replaceable> &replaceable = std::nullopt);

@@ -1,23 +1,29 @@
 #include "services/LocalizedMessage.h"
 
 #include "services/Localization.h"
+#include "services/MarkdownText.h"
 
 QString LocalizedMessage::text() const
 {
-    if (!looksUp_)
-        return source_;
-    if (args_.empty())
-        return localized(source_);
-    QStringList filled;
-    filled.reserve(static_cast<qsizetype>(args_.size()));
-    for (const LocalizedMessage &arg : args_)
-        filled << arg.text();
-    return localizedFormat(source_, filled);
+    QString written;
+    if (!looksUp_) {
+        written = source_;
+    } else if (args_.empty()) {
+        written = localized(source_);
+    } else {
+        QStringList filled;
+        filled.reserve(static_cast<qsizetype>(args_.size()));
+        for (const LocalizedMessage &arg : args_)
+            filled << arg.text();
+        written = localizedFormat(source_, filled);
+    }
+    return escapesMarkdown_ ? escapedMarkdown(written) : written;
 }
 
 bool LocalizedMessage::operator==(const LocalizedMessage &other) const
 {
-    return source_ == other.source_ && looksUp_ == other.looksUp_ && args_ == other.args_;
+    return source_ == other.source_ && looksUp_ == other.looksUp_ && escapesMarkdown_ == other.escapesMarkdown_
+           && args_ == other.args_;
 }
 
 LocalizedMessage localizedMessage(const QString &text)
@@ -41,5 +47,11 @@ LocalizedMessage verbatimMessage(const QString &text)
 {
     LocalizedMessage message;
     message.source_ = text;
+    return message;
+}
+
+LocalizedMessage markdownEscaped(LocalizedMessage message)
+{
+    message.escapesMarkdown_ = true;
     return message;
 }

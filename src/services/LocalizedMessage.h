@@ -30,9 +30,11 @@ private:
     friend LocalizedMessage localizedMessageFormat(const QString &pattern,
                                                    std::vector<LocalizedMessage> args);
     friend LocalizedMessage verbatimMessage(const QString &text);
+    friend LocalizedMessage markdownEscaped(LocalizedMessage message);
 
     QString source_;
     bool looksUp_ = false;
+    bool escapesMarkdown_ = false;
     std::vector<LocalizedMessage> args_;
 };
 
@@ -45,3 +47,8 @@ LocalizedMessage localizedMessageFormat(const QString &pattern, std::vector<Loca
 
 // Outside text (paths, numbers, a server's words) shown exactly as it came.
 LocalizedMessage verbatimMessage(const QString &text);
+
+// The message with whatever Markdown reads as markup escaped when it is
+// written, for a reason that may quote outside text inside a paragraph shown
+// as Markdown (MarkdownText.h).
+LocalizedMessage markdownEscaped(LocalizedMessage message);

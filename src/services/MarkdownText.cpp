@@ -240,3 +240,16 @@ QString markdownText(const QString &text)
     return QLatin1String("<span style=\"white-space: pre-wrap;\">") + InlineRenderer(text).render(0, text.size()) +
            QLatin1String("</span>");
 }
+
+QString escapedMarkdown(const QString &text)
+{
+    static const QString punctuation = QStringLiteral("\\`*_{}[]()<>#+-.!|~\"'&:");
+    QString escaped;
+    escaped.reserve(text.size() * 2);
+    for (const QChar character : text) {
+        if (punctuation.contains(character))
+            escaped += QLatin1Char('\\');
+        escaped += character;
+    }
+    return escaped;
+}

@@ -8,3 +8,8 @@
 // become markup, and all white space and line breaks stay as they are.
 // Pass a text that has already been through localized().
 QString markdownText(const QString &text);
+
+// `text` with every character that Markdown reads as markup escaped, so that
+// outside text put into such a paragraph (a file name, a server's reply)
+// shows as it is.
+QString escapedMarkdown(const QString &text);

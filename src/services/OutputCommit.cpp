@@ -90,9 +90,9 @@ LocalizedMessage refusal(const QString &destinationPath)
                                   {verbatimMessage(QFileInfo(destinationPath).fileName())});
 }
 
-QString reason(int error, const QString &destinationPath)
+LocalizedMessage reason(int error, const QString &destinationPath)
 {
-    return error == EEXIST ? refusal(destinationPath).text() : fileSystemErrorReason(error);
+    return error == EEXIST ? refusal(destinationPath) : fileSystemErrorReason(error);
 }
 
 } // namespace OutputCommit

@@ -52,6 +52,6 @@ int moveIntoPlace(const QString &from, const QString &to, const std::optional<Re
 LocalizedMessage refusal(const QString &destinationPath);
 // The user-facing reason for a failed moveIntoPlace: the refusal for
 // EEXIST, the file system's reason for any other error.
-QString reason(int error, const QString &destinationPath);
+LocalizedMessage reason(int error, const QString &destinationPath);
 
 } // namespace OutputCommit

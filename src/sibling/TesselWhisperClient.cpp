@@ -30,7 +30,7 @@ Prepared prepare(const QString &source, const QString &destination)
 {
     const auto ffmpeg = ProcessRunner::ffmpegPath();
     if (!ffmpeg)
-        return {std::nullopt, localized("这台电脑没有安装 ffmpeg")};
+        return {std::nullopt, localizedMessage("这台电脑没有安装 ffmpeg")};
     ProcessResult run;
     try {
         run = ProcessRunner::run(*ffmpeg, {QStringLiteral("-y"), QStringLiteral("-i"), source, QStringLiteral("-vn"),
@@ -38,16 +38,16 @@ Prepared prepare(const QString &source, const QString &destination)
                                            QStringLiteral("16000"), QStringLiteral("-acodec"),
                                            QStringLiteral("pcm_s16le"), destination});
     } catch (const ProcessLaunchError &error) {
-        return {std::nullopt, QString::fromUtf8(error.what())};
+        return {std::nullopt, verbatimMessage(QString::fromUtf8(error.what()))};
     }
     if (run.exitCode != 0 || run.endedBySignal || !QFileInfo::exists(destination)) {
         QString text = QString::fromUtf8(run.standardError);
-        return {std::nullopt, text.contains(QChar::ReplacementCharacter) ? QString() : text};
+        return {std::nullopt, verbatimMessage(text.contains(QChar::ReplacementCharacter) ? QString() : text)};
     }
     try {
         return {probeDuration(destination), {}};
     } catch (const ProcessLaunchError &error) {
-        return {std::nullopt, QString::fromUtf8(error.what())};
+        return {std::nullopt, verbatimMessage(QString::fromUtf8(error.what()))};
     }
 }
 
@@ -195,10 +195,10 @@ void TesselWhisperClient::runTranscription(const QString &mediaPath, const std::
 {
     const auto dir = TesselWhisperDetector::makeJobDirectory();
     if (!dir) {
-        post([this] { setPhase(TesselWhisperPhase::failed(localized("无法创建任务目录"))); });
+        post([this] { setPhase(TesselWhisperPhase::failed(localizedMessage("无法创建任务目录"))); });
         return;
     }
-    const auto fail = [this, &dir](const QString &message) {
+    const auto fail = [this, &dir](const LocalizedMessage &message) {
         TesselWhisperDetector::removeJobDirectory(*dir);
         post([this, message] {
             setPhase(TesselWhisperPhase::failed(message));
@@ -209,7 +209,7 @@ void TesselWhisperClient::runTranscription(const QString &mediaPath, const std::
     const QString audioPath = QDir(*dir).filePath(QStringLiteral("audio.wav"));
     const SiblingAudio::Prepared audio = SiblingAudio::prepare(mediaPath, audioPath);
     if (!audio.durationSeconds) {
-        fail(localizedFormat("音频抽取失败：%1$@", {audio.error}));
+        fail(localizedMessageFormat("音频抽取失败：%1$@", {audio.error}));
         return;
     }
 
@@ -226,19 +226,20 @@ void TesselWhisperClient::runTranscription(const QString &mediaPath, const std::
     }
     request.clientVersion = TesselWhisperDetector::clientVersion();
     if (!TesselWhisperDetector::writeRequest(request, *dir)) {
-        fail(localized("无法写入任务请求"));
+        fail(localizedMessage("无法写入任务请求"));
         return;
     }
     post([this] { setPhase(TesselWhisperPhase::of(TesselWhisperPhase::Kind::waitingForLaunch)); });
     if (!TesselWhisperDetector::launch(*environment_.launcher, *dir, request.jobID)) {
-        fail(localized("无法唤起 TesselWhisper"));
+        fail(localizedMessage("无法唤起 TesselWhisper"));
         return;
     }
 
     std::optional<TesselWhisperPhase> lastRunning;
     const auto onProgress = [this, &lastRunning](const TesselWhisperContract::Progress &progress) {
-        const TesselWhisperPhase running{TesselWhisperPhase::Kind::running, progress.phase, progress.fraction,
-                                         progress.message};
+        const TesselWhisperPhase running{
+            TesselWhisperPhase::Kind::running, progress.phase, progress.fraction,
+            progress.message ? std::optional<LocalizedMessage>(verbatimMessage(*progress.message)) : std::nullopt};
         if (lastRunning == running)
             return;
         lastRunning = running;
@@ -251,13 +252,13 @@ void TesselWhisperClient::runTranscription(const QString &mediaPath, const std::
     case SiblingJobPoll::Ending::cancelled:
         return;
     case SiblingJobPoll::Ending::stalled:
-        fail(localized("TesselWhisper 长时间无响应，可能已卡死"));
+        fail(localizedMessage("TesselWhisper 长时间无响应，可能已卡死"));
         return;
     case SiblingJobPoll::Ending::launchTimedOut:
-        fail(localized("唤起超时，TesselWhisper 没有响应"));
+        fail(localizedMessage("唤起超时，TesselWhisper 没有响应"));
         return;
     case SiblingJobPoll::Ending::unreadableResult:
-        fail(localized("TesselWhisper 写回的结果文件无法读取，这次生成已中止"));
+        fail(localizedMessage("TesselWhisper 写回的结果文件无法读取，这次生成已中止"));
         return;
     case SiblingJobPoll::Ending::result:
         break;

@@ -4,6 +4,7 @@
 #include "recognition/TranscribeOptions.h"
 #include "sibling/TesselWhisperContract.h"
 #include "sibling/TesselWhisperDetector.h"
+#include "services/LocalizedMessage.h"
 
 #include <QList>
 #include <QObject>
@@ -33,7 +34,9 @@ struct TesselWhisperPhase {
     Kind kind = Kind::idle;
     QString step;                   // running: the sibling's word for the step
     double fraction = 0;            // running
-    std::optional<QString> message; // running: the sibling's text; failed: the user message
+    // running: the sibling's text; failed: the user message. Written in the
+    // interface language when shown.
+    std::optional<LocalizedMessage> message;
 
     bool operator==(const TesselWhisperPhase &) const = default;
 
@@ -43,7 +46,7 @@ struct TesselWhisperPhase {
         phase.kind = kind;
         return phase;
     }
-    static TesselWhisperPhase failed(const QString &message) { return {Kind::failed, {}, 0, message}; }
+    static TesselWhisperPhase failed(const LocalizedMessage &message) { return {Kind::failed, {}, 0, message}; }
 };
 
 // The seams a sibling job reaches the world through.
@@ -135,7 +138,7 @@ private:
 namespace SiblingAudio {
 struct Prepared {
     std::optional<double> durationSeconds;
-    QString error;
+    LocalizedMessage error;
 };
 Prepared prepare(const QString &source, const QString &destination);
 double probeDuration(const QString &file);

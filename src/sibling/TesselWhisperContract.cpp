@@ -267,21 +267,21 @@ bool mayBeUnfinished(const QByteArray &bytes)
     return false;
 }
 
-QString Result::failureMessage() const
+LocalizedMessage Result::failureMessage() const
 {
     if (errorCode) {
         // The sibling's own message is not shown for these: ours tell the
         // user what to do.
         if (*errorCode == u"unsupportedContractVersion")
-            return localized("TesselWhisper 版本与本 App 不兼容");
+            return localizedMessage("TesselWhisper 版本与本 App 不兼容");
         if (*errorCode == u"audioUnreadable")
-            return localized("TesselWhisper 无法读取音频");
+            return localizedMessage("TesselWhisper 无法读取音频");
         if (*errorCode == u"modelUnavailable")
-            return localized("所选模型还没下载，请先在 TesselWhisper 的「模型管理」里下载后重试");
+            return localizedMessage("所选模型还没下载，请先在 TesselWhisper 的「模型管理」里下载后重试");
         if (*errorCode == u"busy")
-            return localized("TesselWhisper 正忙（可能用户正在手动转录），请稍后重试");
+            return localizedMessage("TesselWhisper 正忙（可能用户正在手动转录），请稍后重试");
     }
-    return errorMessage ? *errorMessage : localized("生成失败");
+    return errorMessage ? verbatimMessage(*errorMessage) : localizedMessage("生成失败");
 }
 
 } // namespace TesselWhisperContract

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/LocalizedMessage.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -115,7 +117,7 @@ struct Result {
     static std::optional<Result> decode(const QByteArray &bytes);
 
     // The user message of a failed transcription.
-    QString failureMessage() const;
+    LocalizedMessage failureMessage() const;
 };
 
 // Whether bytes that did not decode may still be a record on its way: a JSON

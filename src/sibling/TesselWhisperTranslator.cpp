@@ -154,7 +154,7 @@ Availability checkAvailability(SiblingEnvironment environment)
         return failure(localizedMessageFormat("TesselWhisper %1$@ 太旧，不支持离线翻译（需要 10.7 及以上）", {verbatimMessage(version)}));
     if (!result.hymt2Ready.value_or(false))
         return failure(localizedMessage("TesselWhisper 里还没有下载 Hy-MT2 模型（约 1.13 GB），请在它的「模型管理」页下载后再试"));
-    return localizedFormat("可用（TesselWhisper %1$@ 的 Hy-MT2 离线引擎）", {version});
+    return localizedMessageFormat("可用（TesselWhisper %1$@ 的 Hy-MT2 离线引擎）", {verbatimMessage(version)});
 }
 
 } // namespace TesselWhisperTranslator

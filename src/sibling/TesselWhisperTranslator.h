@@ -28,7 +28,7 @@ struct Cancelled {
 using Translations = QList<std::optional<QString>>;
 using TranslateOutcome = std::variant<Translations, TranslationError, Cancelled>;
 // The availability text, or why the engine cannot be used now.
-using Availability = std::variant<QString, TranslationError>;
+using Availability = std::variant<LocalizedMessage, TranslationError>;
 
 inline constexpr double launchLimit = 20;
 inline constexpr double translateStallLimit = 180;

@@ -138,8 +138,13 @@ QString helpText(Mode mode)
 
 QString title(Direction direction)
 {
-    return direction == Direction::toSimplified ? localized("繁体 → 简体（字符级转换）")
-                                                : localized("简体 → 繁体（字符级转换）");
+    return titleMessage(direction).text();
+}
+
+LocalizedMessage titleMessage(Direction direction)
+{
+    return direction == Direction::toSimplified ? localizedMessage("繁体 → 简体（字符级转换）")
+                                                : localizedMessage("简体 → 繁体（字符级转换）");
 }
 
 QString transformIdentifier(Direction direction)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/LocalizedMessage.h"
 #include "subtitles/LanguageIdentifier.h"
 
 #include <QString>
@@ -28,6 +29,8 @@ QString helpText(Mode mode);
 enum class Direction { toSimplified, toTraditional };
 
 QString title(Direction direction);
+// The same kept to be written in the interface language when shown.
+LocalizedMessage titleMessage(Direction direction);
 // The ICU transform the direction applies: "Hant-Hans" or "Hans-Hant".
 QString transformIdentifier(Direction direction);
 

@@ -147,7 +147,7 @@ void SubtitleTranslationRun::applyTranslations(const QHash<QUuid, QString> &tran
         }
         if (!replacedByRun_.contains(cue.id))
             replacedByRun_.insert(cue.id, cue.translatedText);
-        writtenByRuns_.insert(cue.id, *found);
+        writtenByRuns_[cue.id].insert(*found);
         cue.translatedText = *found;
         seen->translatedText = *found;
     }
@@ -188,7 +188,7 @@ int SubtitleTranslationRun::handEditedTranslationCount() const
         if (!cue.translatedText)
             continue;
         const auto written = writtenByRuns_.constFind(cue.id);
-        if (written == writtenByRuns_.cend() || *written != *cue.translatedText)
+        if (written == writtenByRuns_.cend() || !written->contains(*cue.translatedText))
             ++count;
     }
     return count;

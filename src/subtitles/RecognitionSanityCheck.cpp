@@ -3,6 +3,7 @@
 #include "services/Localization.h"
 #include "services/TesselWhisperApp.h"
 
+#include <vector>
 #include <QByteArray>
 
 #include <zlib.h>
@@ -40,7 +41,7 @@ qsizetype compressedSize(const QByteArray &bytes)
 
 namespace RecognitionSanityCheck {
 
-std::optional<QString> check(const QList<Segment> &segments, bool tesselWhisperInstalled)
+std::optional<LocalizedMessage> check(const QList<Segment> &segments, bool tesselWhisperInstalled)
 {
     for (const Segment &segment : segments) {
         const QByteArray bytes = segment.text.toUtf8();
@@ -50,13 +51,14 @@ std::optional<QString> check(const QList<Segment> &segments, bool tesselWhisperI
         if (compressed <= 0)
             continue;
         if (double(bytes.size()) / double(compressed) > kLoopRatio) {
-            const QStringList times{clockText(segment.start), clockText(segment.end)};
+            const std::vector<LocalizedMessage> times{verbatimMessage(clockText(segment.start)),
+                                                      verbatimMessage(clockText(segment.end))};
             if (tesselWhisperInstalled) {
-                return localizedFormat(
+                return localizedMessageFormat(
                     "识别结果异常：%1$@–%2$@ 这一段是同一句话大段重复，是语音识别的「幻觉循环」（常见于识别语言判断错误、背景音乐或长时间静音）。结果没有写入，也没有拿去翻译。\n\n可以用 TesselWhisper 单独打开这个视频检查识别结果，或者自己准备一份同名 SRT 放在视频旁边，再重新导入。",
                     times);
             }
-            return localizedFormat(
+            return localizedMessageFormat(
                 "识别结果异常：%1$@–%2$@ 这一段是同一句话大段重复，是语音识别的「幻觉循环」（常见于识别语言判断错误、背景音乐或长时间静音）。结果没有写入，也没有拿去翻译。\n\n可以自己准备一份同名 SRT 放在视频旁边，再重新导入。",
                 times);
         }
@@ -64,7 +66,7 @@ std::optional<QString> check(const QList<Segment> &segments, bool tesselWhisperI
     return std::nullopt;
 }
 
-std::optional<QString> check(const QList<Segment> &segments)
+std::optional<LocalizedMessage> check(const QList<Segment> &segments)
 {
     return check(segments, TesselWhisperApp::isInstalled());
 }

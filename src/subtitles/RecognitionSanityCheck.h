@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/LocalizedMessage.h"
+
 #include <QList>
 #include <QString>
 
@@ -18,10 +20,10 @@ struct Segment {
 
 // The message for the first looping segment, or nothing when all pass. The
 // message points to TesselWhisper only when it is installed.
-std::optional<QString> check(const QList<Segment> &segments, bool tesselWhisperInstalled);
+std::optional<LocalizedMessage> check(const QList<Segment> &segments, bool tesselWhisperInstalled);
 // The same, asking whether TesselWhisper is installed (reads the XDG
 // applications folders).
-std::optional<QString> check(const QList<Segment> &segments);
+std::optional<LocalizedMessage> check(const QList<Segment> &segments);
 
 // Whole minutes and seconds, "%02d:%02d"; minutes are not wrapped at 60.
 QString clockText(double seconds);

@@ -22,11 +22,11 @@ SRTParseError SRTParseError::empty()
     return SRTParseError(Kind::empty, 0);
 }
 
-QString SRTParseError::localizedDescription() const
+LocalizedMessage SRTParseError::description() const
 {
     if (kind_ == Kind::empty)
-        return localized("文件里没有可用的字幕内容");
-    return localizedFormat("第 %1$@ 行格式不对，不是标准 SRT", {QString::number(line_)});
+        return localizedMessage("文件里没有可用的字幕内容");
+    return localizedMessageFormat("第 %1$@ 行格式不对，不是标准 SRT", {verbatimMessage(QString::number(line_))});
 }
 
 const char *SRTParseError::what() const noexcept

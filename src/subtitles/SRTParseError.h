@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/LocalizedMessage.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -18,8 +20,10 @@ public:
     // The line number of `malformed`; 0 for `empty`.
     int line() const { return line_; }
 
-    // The user-facing text in the interface language.
-    QString localizedDescription() const;
+    // The user-facing text, kept to be written when it is shown.
+    LocalizedMessage description() const;
+    // The same in the interface language now.
+    QString localizedDescription() const { return description().text(); }
     const char *what() const noexcept override;
 
     friend bool operator==(const SRTParseError &a, const SRTParseError &b)

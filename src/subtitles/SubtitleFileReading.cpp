@@ -10,15 +10,15 @@
 #include <initializer_list>
 #include <optional>
 
-QString SubtitleFileReadError::localizedDescription() const
+LocalizedMessage SubtitleFileReadError::description() const
 {
     switch (kind_) {
     case Kind::unreadable:
-        return localized("无法读取这个文件");
+        return localizedMessage("无法读取这个文件");
     case Kind::tooLarge:
-        return localized("文件超过 50 MB，不像字幕文件");
+        return localizedMessage("文件超过 50 MB，不像字幕文件");
     case Kind::unknownEncoding:
-        return localized("无法识别文件的文字编码");
+        return localizedMessage("无法识别文件的文字编码");
     }
     return {};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/LocalizedMessage.h"
 #include "subtitles/SubtitleFileText.h"
 
 #include <QByteArray>
@@ -19,8 +20,10 @@ public:
 
     explicit SubtitleFileReadError(Kind kind) : kind_(kind) {}
     Kind kind() const { return kind_; }
-    // The user-facing text in the interface language.
-    QString localizedDescription() const;
+    // The user-facing text, kept to be written when it is shown.
+    LocalizedMessage description() const;
+    // The same in the interface language now.
+    QString localizedDescription() const { return description().text(); }
     const char *what() const noexcept override;
 
 private:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/LocalizedMessage.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -20,5 +22,8 @@ struct SubtitleFileText {
     // of it that gave no cue: the charset it was read in, or which cues hold
     // replaced bytes, and how much was left out. None when the file was clean
     // Unicode and every block was read.
+    // Kept to be written in the interface language when shown.
+    std::optional<LocalizedMessage> noticeMessage(const QStringList &cueTexts, qsizetype skippedBlocks = 0) const;
+    // The same in the interface language now.
     std::optional<QString> notice(const QStringList &cueTexts, qsizetype skippedBlocks = 0) const;
 };

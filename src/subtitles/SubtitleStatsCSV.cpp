@@ -82,8 +82,8 @@ QString makeText(const QList<SubtitleStatsRow> &rows)
     return QChar(0xFEFF) + lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
 }
 
-std::optional<QString> save(const QList<SubtitleStatsRow> &rows, const QString &suggestedName,
-                            SaveLocationChoosing &chooser)
+std::optional<LocalizedMessage> save(const QList<SubtitleStatsRow> &rows, const QString &suggestedName,
+                                     SaveLocationChoosing &chooser)
 {
     const SaveLocationRequest request{
         suggestedName, QStringLiteral("csv"), localized("保存"),
@@ -95,9 +95,9 @@ std::optional<QString> save(const QList<SubtitleStatsRow> &rows, const QString &
     // Written beside the target and moved into place only when complete;
     // the dialog asked before it let an existing file be picked, and that
     // file is the only one replaced.
-    if (const std::optional<QString> failure =
+    if (const std::optional<LocalizedMessage> failure =
             writeTextFileAtomically(*path, makeText(rows), OutputCommit::chosenInSaveDialog(*path)))
-        return localizedFormat("导出失败：%1$@", {*failure});
+        return localizedMessageFormat("导出失败：%1$@", {*failure});
     return std::nullopt;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/LocalizedMessage.h"
 #include "subtitles/SubtitleStatsRow.h"
 
 #include <QList>
@@ -25,7 +26,7 @@ QString escapeField(const QString &field);
 QString makeText(const QList<SubtitleStatsRow> &rows);
 // Asks for a location and writes the file atomically. Returns the message
 // to show on failure; nothing on success or when the user cancelled.
-std::optional<QString> save(const QList<SubtitleStatsRow> &rows, const QString &suggestedName,
-                            SaveLocationChoosing &chooser);
+std::optional<LocalizedMessage> save(const QList<SubtitleStatsRow> &rows, const QString &suggestedName,
+                                     SaveLocationChoosing &chooser);
 
 } // namespace SubtitleStatsCSV

@@ -85,9 +85,9 @@ public:
     const std::shared_ptr<DeepLDocumentTranslator> &documentTranslator() const { return documentTranslator_; }
     const std::shared_ptr<TranslationCredentialStoring> &credentialStore() const { return credentialStore_; }
 
-    // Cues whose translation is not the one a translation run wrote there:
-    // typed, replaced, pasted or swapped in by the user. A new run would
-    // overwrite them.
+    // Cues whose translation is none a translation run wrote there: typed,
+    // replaced, pasted or swapped in by the user. A new run would overwrite
+    // them. A run's translation that undo brings back is not counted.
     int handEditedTranslationCount() const;
     // Whether the provider can rewrite Chinese wording for a region; with
     // one that cannot, an "idiomatic" Chinese-to-Chinese run stays local.
@@ -191,8 +191,9 @@ private:
     QHash<QUuid, FoundCue> foundByRun_;
     // Cues changed or removed while the running run waited for them.
     QSet<QUuid> leftAloneByRun_;
-    // The translation the last run wrote into each cue.
-    QHash<QUuid, QString> writtenByRuns_;
+    // Every translation a run wrote into each cue since the material was
+    // loaded: undo may bring back any of them, and none was typed.
+    QHash<QUuid, QSet<QString>> writtenByRuns_;
     std::optional<ChineseScriptConversion::Direction> usedScriptConversion_;
     std::optional<LocalizedMessage> translationErrorMessage_;
     std::optional<LocalizedMessage> translationNotice_;

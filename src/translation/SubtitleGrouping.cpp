@@ -409,8 +409,8 @@ QStringList chunksForLanguageCheck(const QStringList &texts)
     return chunks;
 }
 
-std::optional<QString> sameLanguageNote(const QStringList &texts, const QString &targetLanguageName,
-                                        const LanguageIdentifier &identifier)
+std::optional<LocalizedMessage> sameLanguageNote(const QStringList &texts, const QString &targetLanguageName,
+                                                 const LanguageIdentifier &identifier)
 {
     const std::optional<TranslationLanguage> language = TranslationLanguage::find(targetLanguageName);
     if (!language)
@@ -430,7 +430,8 @@ std::optional<QString> sameLanguageNote(const QStringList &texts, const QString 
         if (!isInLanguage(chunk, language->id, identifier))
             return std::nullopt;
     }
-    return localizedFormat("源语言与目标语言相同（%1$@），已跳过翻译", {language->displayName});
+    return localizedMessageFormat("源语言与目标语言相同（%1$@），已跳过翻译",
+                                  {TranslationLanguage::shownNameMessage(language->displayName)});
 }
 
 } // namespace SubtitleGrouping

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/LocalizedMessage.h"
 #include "subtitles/LanguageIdentifier.h"
 
 #include <QList>
@@ -54,7 +55,7 @@ QStringList chunksForLanguageCheck(const QStringList &texts);
 // "源语言与目标语言相同（…），已跳过翻译" when the texts are already written in
 // the target language (a display name of the language table); nothing
 // otherwise, so the caller translates as usual.
-std::optional<QString> sameLanguageNote(const QStringList &texts, const QString &targetLanguageName,
+std::optional<LocalizedMessage> sameLanguageNote(const QStringList &texts, const QString &targetLanguageName,
                                         const LanguageIdentifier &identifier = defaultLanguageIdentifier());
 
 } // namespace SubtitleGrouping

@@ -1,6 +1,7 @@
 #include "translation/TranslationError.h"
 
 #include "services/Localization.h"
+#include "translation/TranslationLanguage.h"
 
 TranslationError TranslationError::unsupportedLanguage(const QString &languageName)
 {
@@ -10,11 +11,6 @@ TranslationError TranslationError::unsupportedLanguage(const QString &languageNa
 TranslationError TranslationError::countMismatch(int expected, int got)
 {
     return TranslationError(Kind::countMismatch, {}, expected, got);
-}
-
-TranslationError TranslationError::server(int statusCode, const QString &message)
-{
-    return server(statusCode, verbatimMessage(message));
 }
 
 TranslationError TranslationError::server(int statusCode, const LocalizedMessage &message)
@@ -54,7 +50,7 @@ LocalizedMessage TranslationError::description() const
     switch (kind_) {
     case Kind::unsupportedLanguage:
         return localizedMessageFormat("「%1$@」不在该服务商支持的语言列表里，请换一个目标语言或换一个服务商",
-                                      {verbatimMessage(text_)});
+                                      {TranslationLanguage::shownNameMessage(text_)});
     case Kind::countMismatch:
         return localizedMessageFormat("翻译结果条数不匹配（应为 %1$@ 条，实际 %2$@ 条），已跳过这批，不写回字幕",
                                       {verbatimMessage(QString::number(first_)),

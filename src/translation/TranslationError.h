@@ -21,10 +21,9 @@ public:
     static TranslationError unsupportedLanguage(const QString &languageName);
     static TranslationError countMismatch(int expected, int got);
     // `statusCode` is the HTTP status, the provider's own error code, or -1.
-    // `message` is the provider's own words, kept as they came.
-    static TranslationError server(int statusCode, const QString &message);
-    // The same with a message in our own words, written in the interface
-    // language when it is read.
+    // `message` is kept as what happened: the provider's own words through
+    // verbatimMessage, ours through localizedMessage, so it is written in
+    // the interface language when it is read.
     static TranslationError server(int statusCode, const LocalizedMessage &message);
     // A failure of an engine on this computer (no HTTP status) in an
     // interface text of ours: its description is looked up again each time

@@ -71,6 +71,14 @@ QString TranslationLanguage::shownName(const QString &displayName)
     return displayName;
 }
 
+LocalizedMessage TranslationLanguage::shownNameMessage(const QString &displayName)
+{
+    // The name may have been written in any interface language since.
+    if (const std::optional<TranslationLanguage> language = find(displayName); language && !language->sourceName.isEmpty())
+        return localizedMessage(language->sourceName);
+    return verbatimMessage(displayName);
+}
+
 std::optional<TranslationLanguage> TranslationLanguage::find(const QString &name)
 {
     for (const TranslationLanguage &language : all()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/LocalizedMessage.h"
 #include "translation/TranslationProviderID.h"
 
 #include <QList>
@@ -33,6 +34,8 @@ struct TranslationLanguage {
     // language in use now (the stored name keeps the language the table was
     // built in), any other name as it is.
     static QString shownName(const QString &displayName);
+    // The same kept to be written in the interface language when shown.
+    static LocalizedMessage shownNameMessage(const QString &displayName);
     // Whether a target-language display name names Korean: a table row by its
     // id, any other name by the words for Korean it contains.
     static bool isKorean(const QString &displayName);

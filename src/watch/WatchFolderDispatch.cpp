@@ -69,7 +69,7 @@ void WatchFolderManager::beginProcessing(const QString &path, qint64 size, const
                 failure = std::current_exception();
             }
         }
-        outcome.error = probeErrorDescription(failure);
+        outcome.error = probeErrorMessage(failure);
         return outcome;
     }).then(this, [this, path, key, generation](const ProbeOutcome &outcome) {
         // The workspace changed while the probe ran: the file belongs to
@@ -84,7 +84,7 @@ void WatchFolderManager::enqueueStableFile(const QString &path, const QString &k
 {
     const QString filename = lastComponent(path);
     if (!outcome.metadata) {
-        failProcessing(key, filename, localizedFormat("读取媒体信息失败：%1$@", {outcome.error}));
+        failProcessing(key, filename, localizedMessageFormat("读取媒体信息失败：%1$@", {outcome.error}));
         return;
     }
     const MediaMetadata &metadata = *outcome.metadata;
@@ -121,7 +121,7 @@ void WatchFolderManager::enqueueStableFile(const QString &path, const QString &k
         // Without a duration there is no bitrate to aim at; a 0 kbps job
         // would only fail later, or worse, run.
         if (!(metadata.duration > 0)) {
-            failProcessing(key, filename, estimate.riskMessage.value_or(localized("时长未知，无法估算")));
+            failProcessing(key, filename, localizedMessage("时长未知，无法估算"));
             return;
         }
         bitrate = estimate.targetVideoBitrateKbps;
@@ -136,16 +136,17 @@ void WatchFolderManager::enqueueStableFile(const QString &path, const QString &k
         }
     }
 
-    QString outputFailure;
+    std::optional<LocalizedMessage> outputFailure;
     const std::optional<QString> output = makeOutputPath(path, preset, &outputFailure);
     if (!output) {
+        const LocalizedMessage folderName = verbatimMessage(config_.output.name);
         failProcessing(key, filename,
-                       outputFailure.isEmpty() ? localizedFormat("无法在「%1$@」里创建文件（可能是没有写权限）", {config_.output.name})
-                                               : localizedFormat("无法在「%1$@」里创建文件：%2$@", {config_.output.name, outputFailure}));
+                       outputFailure ? localizedMessageFormat("无法在「%1$@」里创建文件：%2$@", {folderName, *outputFailure})
+                                     : localizedMessageFormat("无法在「%1$@」里创建文件（可能是没有写权限）", {folderName}));
         return;
     }
     if (QDir::cleanPath(*output) == QDir::cleanPath(path)) {
-        failProcessing(key, filename, localized("输出路径与源文件相同，已拒绝执行"));
+        failProcessing(key, filename, localizedMessage("输出路径与源文件相同，已拒绝执行"));
         return;
     }
 
@@ -164,15 +165,17 @@ void WatchFolderManager::enqueueStableFile(const QString &path, const QString &k
     queue_.enqueue(job);
 
     const QString outputName = lastComponent(*output);
-    QString message;
+    LocalizedMessage message;
     if (preset.isRemux())
-        message = localizedFormat("已自动入队：无损直通 → %1$@", {outputName});
+        message = localizedMessageFormat("已自动入队：无损直通 → %1$@", {verbatimMessage(outputName)});
     else if (const auto *ratio = std::get_if<WatchAction::CompressRatio>(&preset.value))
-        message = localizedFormat("已自动入队：压缩到 %1$@%% → %2$@", {QString::number(ratio->percent), outputName});
+        message = localizedMessageFormat("已自动入队：压缩到 %1$@%% → %2$@",
+                                         {verbatimMessage(QString::number(ratio->percent)), verbatimMessage(outputName)});
     else
-        message = localizedFormat("已自动入队：压缩到 ≤%1$@ MB → %2$@",
-                                  {WatchAction::wholeMegabytesText(std::get<WatchAction::CompressCap>(preset.value).limitMB),
-                                   outputName});
+        message = localizedMessageFormat(
+            "已自动入队：压缩到 ≤%1$@ MB → %2$@",
+            {verbatimMessage(WatchAction::wholeMegabytesText(std::get<WatchAction::CompressCap>(preset.value).limitMB)),
+             verbatimMessage(outputName)});
     recordActivity(filename, message, false);
 
     if (inboxPath_ && processedPath_) {
@@ -183,13 +186,15 @@ void WatchFolderManager::enqueueStableFile(const QString &path, const QString &k
 }
 
 std::optional<QString> WatchFolderManager::makeOutputPath(const QString &sourcePath, const WatchAction &action,
-                                                          QString *failure)
+                                                          std::optional<LocalizedMessage> *failure)
 {
     if (!outputPath_ || !inboxPath_)
         return std::nullopt;
     std::optional<QStringList> relative = WatchPathRules::relativeDirectoryComponents(sourcePath, *inboxPath_);
     if (!relative) {
-        recordActivity(lastComponent(sourcePath), localizedFormat("无法计算相对路径，输出放到「%1$@」根目录", {config_.output.name}), false);
+        recordActivity(lastComponent(sourcePath),
+                       localizedMessageFormat("无法计算相对路径，输出放到「%1$@」根目录", {verbatimMessage(config_.output.name)}),
+                       false);
         relative = QStringList();
     }
     // Made folder by folder below the output folder, never through a link,
@@ -245,7 +250,7 @@ void WatchFolderManager::removeUntouchedReservation(const QString &path)
     reservations_.removeIfUntouched(path);
 }
 
-void WatchFolderManager::failProcessing(const QString &key, const QString &filename, const QString &message)
+void WatchFolderManager::failProcessing(const QString &key, const QString &filename, const LocalizedMessage &message)
 {
     QSet<QString> keys = inFlightKeys_;
     keys.remove(key);
@@ -279,11 +284,11 @@ void WatchFolderManager::handleJobFinished(const std::shared_ptr<TranscodeJob> &
         recordSuccess(entry, *succeeded);
         return;
     }
-    QString message;
+    LocalizedMessage message;
     if (const auto *failed = status.as<TranscodeJobStatus::Failed>())
         message = failed->message;
     else if (status.is<TranscodeJobStatus::Cancelled>())
-        message = localized("已取消，不会自动重试");
+        message = localizedMessage("已取消，不会自动重试");
     else
         return;
     removeUntouchedReservation(job->destinationURL().toLocalFile());
@@ -322,7 +327,7 @@ void WatchFolderManager::recordSuccess(const InFlightJob &entry, const Transcode
     if (!config_.moveSourceAfterSuccess)
         return;
     if (!succeeded.fileSize || *succeeded.fileSize <= 0 || !QFileInfo::exists(succeeded.destination.toLocalFile()))
-        recordActivity(lastComponent(entry.sourcePath), localized("输出文件不存在或为空，已保留原始文件不移动"), true);
+        recordActivity(lastComponent(entry.sourcePath), localizedMessage("输出文件不存在或为空，已保留原始文件不移动"), true);
     else
         moveSourceToProcessed(entry);
 }
@@ -333,12 +338,18 @@ void WatchFolderManager::moveSourceToProcessed(const InFlightJob &entry)
     std::optional<QStringList> relative =
         WatchPathRules::relativeDirectoryComponents(entry.sourcePath, entry.inboxPath);
     if (!relative) {
-        recordActivity(filename, localizedFormat("无法计算相对路径，原始文件移到「%1$@」根目录", {config_.processed.name}), false);
+        recordActivity(filename,
+                       localizedMessageFormat("无法计算相对路径，原始文件移到「%1$@」根目录",
+                                              {verbatimMessage(config_.processed.name)}),
+                       false);
         relative = QStringList();
     }
     const WatchPathRules::FileDescriptor folder(WatchPathRules::openDirectoryChain(entry.processedPath, *relative));
     if (!folder.isValid()) {
-        recordActivity(filename, localizedFormat("无法在「%1$@」创建子目录，原始文件保留原地", {config_.processed.name}), true);
+        recordActivity(filename,
+                       localizedMessageFormat("无法在「%1$@」创建子目录，原始文件保留原地",
+                                              {verbatimMessage(config_.processed.name)}),
+                       true);
         return;
     }
     QString folderPath = entry.processedPath;
@@ -347,20 +358,24 @@ void WatchFolderManager::moveSourceToProcessed(const InFlightJob &entry)
     const QStringList target = WatchPathRules::normalizedComponents(folderPath);
     const QStringList parent = WatchPathRules::normalizedComponents(QFileInfo(entry.sourcePath).path());
     if (target == parent) {
-        recordActivity(filename, localized("移动目标与源目录相同，已拒绝移动"), true);
+        recordActivity(filename, localizedMessage("移动目标与源目录相同，已拒绝移动"), true);
         return;
     }
     const std::optional<QString> moved =
         WatchPathRules::moveWithoutOverwriteAt(entry.sourcePath, folder.get(), folderPath);
     if (!moved) {
-        recordActivity(filename, localizedFormat("移动原始文件失败，文件保留在「%1$@」原地", {config_.inbox.name}), true);
+        recordActivity(filename,
+                       localizedMessageFormat("移动原始文件失败，文件保留在「%1$@」原地", {verbatimMessage(config_.inbox.name)}),
+                       true);
         return;
     }
     // Named by where it really went: the folders below the inbox come along.
     QStringList movedTo = *relative;
     movedTo.append(lastComponent(*moved));
-    recordActivity(filename, localizedFormat("原始文件已移到「%1$@/%2$@」",
-                                             {lastComponent(entry.processedPath), movedTo.join(QLatin1Char('/'))}),
+    recordActivity(filename,
+                   localizedMessageFormat("原始文件已移到「%1$@/%2$@」",
+                                          {verbatimMessage(lastComponent(entry.processedPath)),
+                                           verbatimMessage(movedTo.join(QLatin1Char('/')))}),
                    false);
 }
 
@@ -415,18 +430,18 @@ void WatchFolderManager::forgetEndedJobs(const QStringList &keys)
     }
 }
 
-void WatchFolderManager::recordFailure(const QString &filename, const QString &message)
+void WatchFolderManager::recordFailure(const QString &filename, const LocalizedMessage &message)
 {
     recordActivity(filename, message, true);
     setLastFailure(recentActivity_.first());
 }
 
-void WatchFolderManager::recordActivity(const QString &filename, const QString &message, bool isFailure)
+void WatchFolderManager::recordActivity(const QString &filename, const LocalizedMessage &message, bool isFailure)
 {
     if (isFailure)
-        log(KlemvoLogger::Level::error, QStringLiteral("自动处理失败 ") + filename + QStringLiteral("：") + message);
+        log(KlemvoLogger::Level::error, QStringLiteral("自动处理失败 ") + filename + QStringLiteral("：") + message.text());
     else
-        log(KlemvoLogger::Level::note, QStringLiteral("自动处理 ") + filename + QStringLiteral("：") + message);
+        log(KlemvoLogger::Level::note, QStringLiteral("自动处理 ") + filename + QStringLiteral("：") + message.text());
     QList<Activity> activity = recentActivity_;
     activity.prepend(Activity{QUuid::createUuid(), filename, message, isFailure, QDateTime::currentDateTime()});
     while (activity.size() > activityLimit)

@@ -189,6 +189,6 @@ std::optional<QString> WatchFolderManager::watchFailureSummary(qsizetype failedC
         return std::nullopt;
     QString text = localizedFormat("有 %1$@ 个文件处理失败，已跳过不再重试", {QString::number(failedCount)});
     if (lastFailure)
-        text += localizedFormat(" · 最近：%1$@ —— %2$@", {lastFailure->filename, lastFailure->message});
+        text += localizedFormat(" · 最近：%1$@ —— %2$@", {lastFailure->filename, lastFailure->message.text()});
     return text;
 }

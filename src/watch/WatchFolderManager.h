@@ -64,7 +64,7 @@ public:
     struct Activity {
         QUuid id;
         QString filename; // "—" when no file is concerned
-        QString message;
+        LocalizedMessage message; // written in the interface language when shown
         bool isFailure = false;
         QDateTime date;
         bool operator==(const Activity &) const = default;
@@ -166,7 +166,7 @@ public:
     static QStringList trimRememberedKeys(QStringList &list, int limit, QSet<QString> &set);
     static bool ensureDirectory(const QString &path);
 
-    void recordActivity(const QString &filename, const QString &message, bool isFailure);
+    void recordActivity(const QString &filename, const LocalizedMessage &message, bool isFailure);
 
 Q_SIGNALS:
     void configChanged();
@@ -196,7 +196,7 @@ private:
     enum class SubfolderKind { inbox, processed, output };
     struct ProbeOutcome {
         std::optional<MediaMetadata> metadata;
-        QString error; // the fallback probe's description when both failed
+        LocalizedMessage error; // the fallback probe's description when both failed
     };
 
     void setConfig(const WatchFolderConfig &config);
@@ -238,8 +238,9 @@ private:
     void enqueueStableFile(const QString &path, const QString &key, const ProbeOutcome &outcome);
     // The reserved output; nothing when it cannot be made, with the
     // system's reason in `failure` where one is known.
-    std::optional<QString> makeOutputPath(const QString &sourcePath, const WatchAction &action, QString *failure);
-    void failProcessing(const QString &key, const QString &filename, const QString &message);
+    std::optional<QString> makeOutputPath(const QString &sourcePath, const WatchAction &action,
+                                          std::optional<LocalizedMessage> *failure);
+    void failProcessing(const QString &key, const QString &filename, const LocalizedMessage &message);
     void handleJobFinished(const std::shared_ptr<TranscodeJob> &job);
     void handleRetriedJobFinished(const std::shared_ptr<TranscodeJob> &job);
     void recordSuccess(const InFlightJob &entry, const TranscodeJobStatus::Succeeded &succeeded);
@@ -247,7 +248,7 @@ private:
     void recordProcessedKey(const QString &key);
     void recordFailedKey(const QString &key);
     void forgetFailedKey(const QString &key);
-    void recordFailure(const QString &filename, const QString &message);
+    void recordFailure(const QString &filename, const LocalizedMessage &message);
     void removeUntouchedReservation(const QString &path);
     void forgetEndedJobs(const QStringList &keys);
 

@@ -116,7 +116,7 @@ void WatchFolderManager::onPresenceTick()
         // Said only when the watch runs again: a start that finds a folder
         // of the workspace gone leaves processing paused, as its status says.
         if (isActive_)
-            recordActivity(noFile, localized("工作区可以访问了，重新开始自动处理"), false);
+            recordActivity(noFile, localizedMessage("工作区可以访问了，重新开始自动处理"), false);
         return;
     }
     if (isActive_ && !watchedFoldersPresent())
@@ -145,8 +145,9 @@ void WatchFolderManager::suspendForMissingFolders()
         queue_.cancel(id);
     const QString stopped = QString::number(jobs.size());
     recordActivity(noFile,
-                   jobs.isEmpty() ? localized("监控的文件夹已不存在或无法访问，自动处理已暂停")
-                                  : localizedFormat("监控的文件夹已不存在或无法访问，已停止 %1$@ 个进行中的任务", {stopped}),
+                   jobs.isEmpty() ? localizedMessage("监控的文件夹已不存在或无法访问，自动处理已暂停")
+                                  : localizedMessageFormat("监控的文件夹已不存在或无法访问，已停止 %1$@ 个进行中的任务",
+                                                           {verbatimMessage(stopped)}),
                    true);
     const bool workspaceGone = !config_.workspaceBookmark || !WorkspaceBookmark::resolve(*config_.workspaceBookmark);
     if (workspaceGone) {
@@ -223,7 +224,8 @@ std::optional<QString> WatchFolderManager::prepareSubdirectory(SubfolderKind kin
         folder.name = resolution.newName;
         setSubdirectory(kind, folder);
         recordActivity(resolution.newName,
-                       localizedFormat("「%1$@」已被改名为「%2$@」，已自动跟随", {oldName, resolution.newName}),
+                       localizedMessageFormat("「%1$@」已被改名为「%2$@」，已自动跟随",
+                                              {verbatimMessage(oldName), verbatimMessage(resolution.newName)}),
                        false);
         return resolution.path;
     }

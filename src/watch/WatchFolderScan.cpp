@@ -137,7 +137,7 @@ bool WatchFolderManager::checkPendingStability()
     }
     setPending(std::move(pending));
     for (const QString &path : givenUp)
-        recordActivity(lastComponent(path), localized("文件持续在写入超过 30 分钟，已放弃自动处理"), true);
+        recordActivity(lastComponent(path), localizedMessage("文件持续在写入超过 30 分钟，已放弃自动处理"), true);
     for (const Ready &file : ready)
         beginProcessing(file.path, file.size, file.modified);
     return pending_.isEmpty();

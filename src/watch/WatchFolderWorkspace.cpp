@@ -37,7 +37,7 @@ void WatchFolderManager::chooseWorkspace()
     const QString folder = QDir::cleanPath(*chosen);
     const std::optional<QByteArray> bookmark = WorkspaceBookmark::make(folder);
     if (!bookmark) {
-        recordActivity(lastComponent(folder), localized("无法记住该文件夹"), true);
+        recordActivity(lastComponent(folder), localizedMessage("无法记住该文件夹"), true);
         return;
     }
     WatchFolderConfig config = config_;
@@ -112,7 +112,7 @@ void WatchFolderManager::clearFailures()
     endedJobs_.clear();
     setLastFailure(std::nullopt);
     saveConfig();
-    recordActivity(noFile, localized("已清空失败记录，将重新尝试这些文件"), false);
+    recordActivity(noFile, localizedMessage("已清空失败记录，将重新尝试这些文件"), false);
     requestScan();
 }
 

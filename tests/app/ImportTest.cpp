@@ -284,7 +284,7 @@ TEST(Import, UnreadableFilesLeaveTheListAndAreNamedInOneAlert)
         if (url.fileName() == QLatin1String("rescued.mp4"))
             return instant.probe(url);
         if (url.fileName() == QLatin1String("hollow.mp4"))
-            throw MediaFrameworkError::refused(QStringLiteral("没有可用的音视频流"));
+            throw MediaFrameworkError::refused(verbatimMessage(QStringLiteral("没有可用的音视频流")));
         throw MediaFrameworkError(QStringLiteral("no stream"));
     };
     probes.thumbnail = [instant](const QUrl &url, double p, double s) -> QImage {
@@ -398,7 +398,7 @@ TEST(Import, AProbeHelperThatDiesOnAFileSaysSoAndNoInProcessProbeFollows)
         QThreadPool threads;
         const DetailLoadResult result = runDetailLoad(probes, fileUrl(crashing), &threads);
         EXPECT_FALSE(result.metadata);
-        EXPECT_EQ(result.metadataErrorText, c.reason);
+        EXPECT_EQ(result.metadataErrorText.text(), c.reason);
         EXPECT_EQ(fallbacks, 0);
     }
 }
@@ -512,7 +512,8 @@ TEST(Import, AnImportIntoAOneFileWorkspaceOpensTheFirstFileThere)
             EXPECT_EQ(shown->url.fileName(), entry.opened);
             EXPECT_EQ(app.selectedIDs(), QSet<QUuid>{shown->id}) << "one file, not a selection of several";
             EXPECT_EQ(h.playback->currentID(), shown->id);
-            EXPECT_EQ(app.handoverNotice(), entry.notice);
+            const std::optional<LocalizedMessage> &notice = app.handoverNotice();
+            EXPECT_EQ(notice ? std::optional<QString>(notice->text()) : std::nullopt, entry.notice);
             EXPECT_EQ(app.mode(), mode);
         }
     }

@@ -258,7 +258,7 @@ TEST_P(ViewTextFit, EveryViewShowsItsTextsWhole)
                TranscodeOperation::remux(QStringLiteral("mp4"), {}), TranscodeJobStatus::paused(0.4)),
         queued(QStringLiteral("big.mp4"),
                TranscodeOperation::compress(QStringLiteral("mkv"), 2400, 720, VideoEncoder::hevc),
-               TranscodeJobStatus::failed(localized("源文件无法读取或已损坏"))),
+               TranscodeJobStatus::failed(localizedMessage("源文件无法读取或已损坏"))),
         queued(QStringLiteral("talk.m4a"),
                TranscodeOperation::audioExtract(1, AudioExportFormat::aac(192)), TranscodeJobStatus::paused(0)),
         queued(QStringLiteral("talk-cut.mov"), TranscodeOperation::edit(cut, QStringLiteral("mov")),

@@ -146,7 +146,7 @@ TEST(BatchIntakeFileKinds, EveryWayInTakesTheSameFilesAndNamesTheRestWithTheirRe
         // Opening a FIFO would block: the intake ends without a hang.
         ASSERT_TRUE(waitFor([&] { return manager.intake().scanState().kind == BatchIntake::ScanState::Kind::ready; }));
         EXPECT_EQ(relativePaths(manager), c.listed);
-        EXPECT_EQ(manager.intake().scanState().message.split(u'\n'), c.notice);
+        EXPECT_EQ(manager.intake().scanState().message.text().split(u'\n'), c.notice);
     }
     for (const char *name : {"locked", "listonly"})
         QFile::setPermissions(folder.filePath(QString::fromUtf8(name)),

@@ -579,8 +579,8 @@ TEST(BatchIntake, AddedFilesAreDeduplicatedNamedUniquelyAndNoteUnreadableSubtitl
     EXPECT_EQ(noted.stage, BatchSubtitleStage::failed(BatchItemMessages::subtitleNameTaken(QStringLiteral("clip.srt"))));
     ASSERT_TRUE(noted.originalSRTNote.has_value());
     EXPECT_EQ(noted.originalSRTNote->badge.text(), QStringLiteral("同名字幕读不到"));
-    EXPECT_TRUE(manager.intake().scanState().message.contains(QStringLiteral("同名字幕读不到（没有读权限）")))
-        << manager.intake().scanState().message.toStdString();
+    EXPECT_TRUE(manager.intake().scanState().message.text().contains(QStringLiteral("同名字幕读不到（没有读权限）")))
+        << manager.intake().scanState().message.text().toStdString();
     EXPECT_EQ(itemAt(manager, "clip.mp4").originalSRTNote, std::nullopt);
     EXPECT_EQ(manager.originalSRTURLs().value("Talk.mp4"), QUrl::fromLocalFile(pickedSubtitle));
     EXPECT_EQ(itemAt(manager, "vp9.webm").stage, BatchSubtitleStage::failed(BatchItemMessages::undecodableVideo()));
@@ -607,13 +607,14 @@ TEST(BatchIntake, VideosThatCannotBeReadAndAddedPathsThatAreNoFilesAreNamed)
     scanAndWait(manager, folder.filePath(QStringLiteral("scanned")));
     EXPECT_EQ(relativePaths(manager), QStringList{"a.mp4"});
     const QString scanned = QStringLiteral("有 1 个视频读不到（没有读权限），没有列出来：sub/locked.mp4");
-    EXPECT_EQ(manager.intake().scanState(), BatchIntake::ScanState::ready(scanned));
+    EXPECT_EQ(manager.intake().scanState().kind, BatchIntake::ScanState::Kind::ready);
+    EXPECT_EQ(manager.intake().scanState().message.text(), scanned);
 
     manager.intake().addFiles({QUrl::fromLocalFile(good), QUrl::fromLocalFile(shut), QUrl::fromLocalFile(subfolder),
                       QUrl::fromLocalFile(folder.filePath(QStringLiteral("loose/missing.mp4")))});
-    ASSERT_TRUE(waitFor([&] { return manager.items().size() == 2 && manager.intake().scanState().message != scanned; }));
+    ASSERT_TRUE(waitFor([&] { return manager.items().size() == 2 && manager.intake().scanState().message.text() != scanned; }));
     EXPECT_EQ(relativePaths(manager), (QStringList{"a.mp4", "good.mp4"}));
-    EXPECT_EQ(manager.intake().scanState().message.split(u'\n'),
+    EXPECT_EQ(manager.intake().scanState().message.text().split(u'\n'),
               (QStringList{scanned, "有 1 个视频读不到（没有读权限），没有列出来：shut.mp4",
                            "有 1 个文件不存在，没有加入：missing.mp4",
                            "有 1 个是文件夹，没有加入（整个文件夹请用「扫描文件夹…」）：clips.mp4"}));
@@ -622,7 +623,7 @@ TEST(BatchIntake, VideosThatCannotBeReadAndAddedPathsThatAreNoFilesAreNamed)
     const QString more = touch(folder.filePath(QStringLiteral("loose/more.mp4")));
     manager.intake().addFiles({QUrl::fromLocalFile(more)});
     ASSERT_TRUE(waitFor([&] { return manager.items().size() == 3; }));
-    EXPECT_EQ(manager.intake().scanState().message, scanned);
+    EXPECT_EQ(manager.intake().scanState().message.text(), scanned);
 }
 
 TEST(BatchIntake, DroppedFoldersAndFiles)
@@ -734,7 +735,7 @@ TEST(BatchIntake, AScanNamesTheFoldersItCouldNotReadAndDropsFilesThatWentAway)
         scanAndWait(manager, root.path());
         EXPECT_EQ(relativePaths(manager), (QStringList{"a.mp4", "open/c.mp4"}));
         EXPECT_EQ(manager.intake().scanState().kind, BatchIntake::ScanState::Kind::ready);
-        EXPECT_EQ(manager.intake().scanState().message, "有 2 个文件夹读不到，里面的视频没有列出来：locked、open/shut");
+        EXPECT_EQ(manager.intake().scanState().message.text(), "有 2 个文件夹读不到，里面的视频没有列出来：locked、open/shut");
 
         // Files added later leave the notice standing; a scan that reads
         // everything clears it.

@@ -5,6 +5,7 @@
 
 #include "LogRecorder.h"
 #include "batch/BatchSubtitleServices.h"
+#include "services/LocalizedMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -57,8 +58,8 @@ TEST(BatchManagerState, SettersAnnounceOnlyRealChanges)
     EXPECT_EQ(style.count(), 1);
 
     // A fraction of 0 is a different progress from none.
-    const BatchActiveProgress withoutFraction{QStringLiteral("a"), QStringLiteral("识别中"), std::nullopt};
-    BatchActiveProgress atZero = withoutFraction;
+    const BatchRunControl::ActiveProgress withoutFraction{QStringLiteral("a"), localizedMessage("识别中"), std::nullopt};
+    BatchRunControl::ActiveProgress atZero = withoutFraction;
     atZero.fraction = 0.0;
     manager.run().setActiveProgress(withoutFraction);
     manager.run().setActiveProgress(withoutFraction);
@@ -77,7 +78,7 @@ TEST(BatchManagerState, SettersAnnounceOnlyRealChanges)
 TEST(BatchManagerState, DerivedCountsAndLabels)
 {
     BatchSubtitleManager manager;
-    manager.setItems({item("d1", Kind::done), item("f", BatchSubtitleStage::failed(QStringLiteral("坏了"))),
+    manager.setItems({item("d1", Kind::done), item("f", BatchSubtitleStage::failed(verbatimMessage(QStringLiteral("坏了")))),
                       item("d2", Kind::done)});
     EXPECT_EQ(manager.doneCount(), 2);
     ASSERT_EQ(manager.failedItems().size(), 1);
@@ -89,7 +90,7 @@ TEST(BatchManagerState, DerivedCountsAndLabels)
 
     BatchSubtitleItem translated = item("t", Kind::translated);
     EXPECT_EQ(manager.stageLabel(translated), QStringLiteral("已翻译，待压制"));
-    translated.skipNote = QStringLiteral("已经是中文");
+    translated.skipNote = verbatimMessage(QStringLiteral("已经是中文"));
     EXPECT_EQ(manager.stageLabel(translated), QStringLiteral("已就绪，待压制"));
 
     const BatchSubtitleItem ready = item("r", Kind::srtReady);
@@ -123,15 +124,15 @@ TEST(BatchManagerState, ItemUpdatesReachTheFirstMatchAndLogStageChanges)
     EXPECT_EQ(items.count(), 1);
 
     // A change that leaves the stage alone is not logged.
-    manager.updateItem(intro, [](BatchSubtitleItem &changed) { changed.skipNote = QStringLiteral("跳过"); });
+    manager.updateItem(intro, [](BatchSubtitleItem &changed) { changed.skipNote = verbatimMessage(QStringLiteral("跳过")); });
     EXPECT_EQ(items.count(), 2);
     // Marking a translating item translating again clears its notes, silently.
     manager.markTranslating(intro);
     EXPECT_EQ(manager.items()[0].skipNote, std::nullopt);
 
-    manager.updateItem(intro, [](BatchSubtitleItem &changed) { changed.markFailed(QStringLiteral("额度用完")); });
+    manager.updateItem(intro, [](BatchSubtitleItem &changed) { changed.markFailed(localizedMessage("额度用完")); });
     // The same failure again logs nothing.
-    manager.updateItem(intro, [](BatchSubtitleItem &changed) { changed.markFailed(QStringLiteral("额度用完")); });
+    manager.updateItem(intro, [](BatchSubtitleItem &changed) { changed.markFailed(localizedMessage("额度用完")); });
     manager.resetStage(intro, true);
     manager.setStage(Kind::done, QStringLiteral("missing"));
     manager.failForMissingOutputLocation(QStringLiteral("other"));

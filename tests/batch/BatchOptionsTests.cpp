@@ -86,10 +86,10 @@ TEST(BatchOptions, RawValuesAreTheChineseLabels)
 TEST(BatchOptions, StagesCompareByCaseAndFailureMessage)
 {
     using Kind = BatchSubtitleStage::Kind;
-    EXPECT_EQ(BatchSubtitleStage::failed(QStringLiteral("a")), BatchSubtitleStage::failed(QStringLiteral("a")));
-    EXPECT_NE(BatchSubtitleStage::failed(QStringLiteral("a")), BatchSubtitleStage::failed(QStringLiteral("b")));
-    EXPECT_NE(BatchSubtitleStage(Kind::pendingSRT), BatchSubtitleStage::failed(QString()));
-    EXPECT_EQ(BatchSubtitleStage::failed(QStringLiteral("x")).debugText(), QStringLiteral("failed(\"x\")"));
+    EXPECT_EQ(BatchSubtitleStage::failed(verbatimMessage(QStringLiteral("a"))), BatchSubtitleStage::failed(verbatimMessage(QStringLiteral("a"))));
+    EXPECT_NE(BatchSubtitleStage::failed(verbatimMessage(QStringLiteral("a"))), BatchSubtitleStage::failed(verbatimMessage(QStringLiteral("b"))));
+    EXPECT_NE(BatchSubtitleStage(Kind::pendingSRT), BatchSubtitleStage::failed(verbatimMessage(QString())));
+    EXPECT_EQ(BatchSubtitleStage::failed(verbatimMessage(QStringLiteral("x"))).debugText(), QStringLiteral("failed(\"x\")"));
 
     BatchSubtitleStyle first;
     const BatchSubtitleStyle second;
@@ -102,12 +102,12 @@ TEST(BatchOptions, PhasesAdmitOnlyIdleUnfinishedStages)
 {
     using Kind = BatchSubtitleStage::Kind;
     const QString path = QStringLiteral("a.mp4");
-    EXPECT_FALSE(admits(BatchRunPhase::recognize, BatchSubtitleStage::failed(QStringLiteral("x")), path, {}));
+    EXPECT_FALSE(admits(BatchRunPhase::recognize, BatchSubtitleStage::failed(verbatimMessage(QStringLiteral("x"))), path, {}));
     EXPECT_TRUE(admits(BatchRunPhase::burn, Kind::translated, path, {}));
     EXPECT_FALSE(admits(BatchRunPhase::burn, Kind::translated, path, QSet<QString>{}));
     EXPECT_FALSE(admits(BatchRunPhase::prepare, Kind::translating, path, {}));
     EXPECT_EQ(phaseTitle(BatchRunPhase::prepare, false), QStringLiteral("生成字幕文件"));
     EXPECT_EQ(genericStageLabel(Kind::translated, Mode::originalOnly), QStringLiteral("字幕已就绪，待压制"));
-    EXPECT_EQ(genericStageLabel(BatchSubtitleStage::failed(QStringLiteral("坏了")), Mode::bilingual),
+    EXPECT_EQ(genericStageLabel(BatchSubtitleStage::failed(verbatimMessage(QStringLiteral("坏了"))), Mode::bilingual),
               QStringLiteral("坏了"));
 }

@@ -71,7 +71,7 @@ TEST(BatchOutputCommit, AnUnreadableSubtitleBesideAVideoIsNamedAtTheScanAndNever
         ASSERT_TRUE(batchtest::waitForIdleList(manager));
         ASSERT_EQ(manager.items().size(), 2);
 
-        const QString notice = manager.intake().scanState().message;
+        const QString notice = manager.intake().scanState().message.text();
         EXPECT_TRUE(notice.contains(QStringLiteral("同名字幕读不到"))) << notice.toStdString();
         EXPECT_TRUE(notice.contains(QStringLiteral("a.srt"))) << notice.toStdString();
         const BatchSubtitleItem &blocked = *manager.item(QStringLiteral("a.mp4"));

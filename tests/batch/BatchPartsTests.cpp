@@ -117,7 +117,7 @@ TEST(BatchDiskStages, RefreshWaitsForAnIdleReadyListAndLeavesWorkAndFailuresAlon
     StagesFixture fixture;
     const BatchSubtitleItem waiting = fixture.add(QStringLiteral("waiting.mp4"));
     fixture.add(QStringLiteral("failed.mp4"));
-    fixture.list.listed[1].stage = BatchSubtitleStage::failed(QStringLiteral("坏了"));
+    fixture.list.listed[1].stage = BatchSubtitleStage::failed(verbatimMessage(QStringLiteral("坏了")));
     fixture.add(QStringLiteral("burning.mp4"), Kind::burning);
     for (const BatchSubtitleItem &item : fixture.list.listed)
         fixture.writeSubtitle(item);
@@ -146,7 +146,7 @@ TEST(BatchDiskStages, PlaceFailuresGetTheirStageBackOnlyOnceThereIsAPlace)
     const BatchSubtitleItem placeless = fixture.add(QStringLiteral("placeless.mp4"));
     fixture.add(QStringLiteral("broken.mp4"));
     fixture.list.listed[0].markNoPlaceForVideo();
-    fixture.list.listed[1].stage = BatchSubtitleStage::failed(QStringLiteral("解码失败"));
+    fixture.list.listed[1].stage = BatchSubtitleStage::failed(verbatimMessage(QStringLiteral("解码失败")));
     fixture.writeSubtitle(placeless);
     ASSERT_TRUE(fixture.list.listed[0].stage.isFailed());
 
@@ -274,7 +274,7 @@ TEST(BatchReadiness, WhatTheSelectionLacksReadFromTheListAlone)
             list.selected.insert(item.relativePath);
         }
     };
-    const BatchSubtitleStage failed = BatchSubtitleStage::failed(QStringLiteral("坏了"));
+    const BatchSubtitleStage failed = BatchSubtitleStage::failed(verbatimMessage(QStringLiteral("坏了")));
 
     listOf({{"done.mp4", Kind::done}});
     EXPECT_TRUE(readiness.startBlockReason()->contains(QStringLiteral("强制重新处理")));

@@ -115,7 +115,7 @@ TEST(BatchReadiness, StartBlockReasonTakesTheFirstMatchingStep)
         ReadinessFixture fixture;
         BatchSubtitleManager &manager = fixture.manager;
         manager.setItems({item(missing, Kind::pendingSRT), item(ready, Kind::srtReady), item(done, Kind::done),
-                          item(failed, BatchSubtitleStage::failed(QStringLiteral("坏了")))});
+                          item(failed, BatchSubtitleStage::failed(verbatimMessage(QStringLiteral("坏了"))))});
         fixture.useSibling(c.sibling);
         manager.setSelectedIDs(c.selected);
         manager.readiness().setWhisperCapability(c.capability);
@@ -168,7 +168,7 @@ TEST(BatchReadiness, FailedItemNeedsRecognitionOnlyWithoutAnOriginalSubtitle)
     ReadinessFixture fixture;
     BatchSubtitleManager &manager = fixture.manager;
     const QString failedPath = QStringLiteral("f");
-    manager.setItems({item(failedPath, BatchSubtitleStage::failed(QStringLiteral("x"))),
+    manager.setItems({item(failedPath, BatchSubtitleStage::failed(verbatimMessage(QStringLiteral("x")))),
                       item(QStringLiteral("r"), Kind::srtReady), item(QStringLiteral("p"), Kind::pendingSRT)});
     EXPECT_TRUE(manager.readiness().needsRecognition({failedPath}));
     EXPECT_FALSE(manager.readiness().needsRecognition({QStringLiteral("r")}));
@@ -185,7 +185,7 @@ TEST(BatchReadiness, StageLabelsFollowTheEffectiveMode)
     ReadinessFixture fixture;
     BatchSubtitleManager &manager = fixture.manager;
     const QString message = QStringLiteral("[x](https://e) 先生");
-    EXPECT_EQ(manager.genericStageLabel(BatchSubtitleStage::failed(message)), message);
+    EXPECT_EQ(manager.genericStageLabel(BatchSubtitleStage::failed(verbatimMessage(message))), message);
     EXPECT_EQ(manager.genericStageLabel(Kind::translating), QStringLiteral("翻译中…"));
     BatchSubtitleStyle style;
     style.subtitleMode = BilingualDisplayMode::originalOnly;

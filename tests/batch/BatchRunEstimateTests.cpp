@@ -158,7 +158,7 @@ TEST(BatchRunEstimate, CharactersAreCountedOnlyForWhatWillBeTranslated)
     fixture.add(QStringLiteral("pending.mp4"), Kind::pendingSRT);
     fixture.add(QStringLiteral("done.mp4"), Kind::done);
     fixture.writeSRT(QStringLiteral("done.mp4"), englishCue);
-    fixture.add(QStringLiteral("failed.mp4"), BatchSubtitleStage::failed(QStringLiteral("x")));
+    fixture.add(QStringLiteral("failed.mp4"), BatchSubtitleStage::failed(verbatimMessage(QStringLiteral("x"))));
     fixture.writeSRT(QStringLiteral("failed.mp4"), englishCue);
 
     // The line break and the toned emoji are one character each.

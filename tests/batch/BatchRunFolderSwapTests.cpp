@@ -28,9 +28,9 @@ enum class Setup { recognised, sidecars, embedded };
 // first video, or as the first video reaches a stage.
 enum class Moment { runStart, recognising, preparing, burning, betweenTwoVideos };
 
-const QString sourceGone = QStringLiteral("视频所在的文件夹在处理期间被移走或替换，没有从中读取");
-const QString subtitleGone = QStringLiteral("字幕文件所在的文件夹在处理期间被移走或替换，没有从中读取");
-const QString outputGone = QStringLiteral("目标文件夹在处理期间被移走或替换");
+const LocalizedMessage sourceGone = BatchItemMessages::sourceFolderReplaced();
+const LocalizedMessage subtitleGone = BatchItemMessages::subtitleFolderReplaced();
+const LocalizedMessage outputGone = BatchItemMessages::outputFolderReplaced();
 
 // A clip of `seconds` at 160×90 with sound.
 QString clip(double seconds)

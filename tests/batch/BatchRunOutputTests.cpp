@@ -129,7 +129,7 @@ TEST(BatchRunOutputs, AnOutputFolderReplacedByALinkBetweenTwoVideosStopsTheRun)
     ASSERT_TRUE(swapped);
 
     EXPECT_EQ(harness.stage(names[0]).kind, Kind::done);
-    EXPECT_EQ(harness.stage(names[1]), BatchSubtitleStage::failed(QStringLiteral("目标文件夹在处理期间被移走或替换")))
+    EXPECT_EQ(harness.stage(names[1]), BatchSubtitleStage::failed(verbatimMessage(QStringLiteral("目标文件夹在处理期间被移走或替换"))))
         << harness.stage(names[1]).message.text().toStdString();
     EXPECT_EQ(harness.stage(names[2]).kind, Kind::translated) << "the run went on past the replaced folder";
     // The row's reason follows a change of language.
@@ -199,7 +199,7 @@ TEST(BatchRunOutputs, ABurnIntoAFullDiskSaysTheDiskIsFull)
     const auto stop = manager.run().generateAndBurn();
     ASSERT_TRUE(harness.waitForEnd(stop));
 
-    EXPECT_EQ(harness.stage(QStringLiteral("clip.mp4")), BatchSubtitleStage::failed("生成视频失败：磁盘空间不足"))
+    EXPECT_EQ(harness.stage(QStringLiteral("clip.mp4")), BatchSubtitleStage::failed(verbatimMessage("生成视频失败：磁盘空间不足")))
         << harness.stage(QStringLiteral("clip.mp4")).message.text().toStdString();
     // Nothing half-written is left to take for an output.
     EXPECT_EQ(QDir(harness.outputFolder()).entryList(QDir::Files | QDir::Hidden),
@@ -235,7 +235,7 @@ TEST(BatchRunOutputs, ASubtitleWriteOntoAFullDiskSaysTheDiskIsFull)
     const auto stop = manager.run().generateSubtitles();
     ASSERT_TRUE(harness.waitForEnd(stop));
 
-    EXPECT_EQ(harness.stage(QStringLiteral("clip.mp4")), BatchSubtitleStage::failed("生成字幕失败：磁盘空间不足"))
+    EXPECT_EQ(harness.stage(QStringLiteral("clip.mp4")), BatchSubtitleStage::failed(verbatimMessage("生成字幕失败：磁盘空间不足")))
         << harness.stage(QStringLiteral("clip.mp4")).message.text().toStdString();
     EXPECT_EQ(QDir(harness.outputFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("filler")});
 }

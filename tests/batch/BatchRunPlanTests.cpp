@@ -36,7 +36,7 @@ TEST(BatchRunPlan, MembersFollowEachItemsStage)
 {
     BatchSubtitleManager manager;
     manager.setItems({item("p", Kind::pendingSRT), item("r", Kind::srtReady), item("t", Kind::translated),
-                      item("d", Kind::done), item("f", BatchSubtitleStage::failed("x")), item("b", Kind::burning)});
+                      item("d", Kind::done), item("f", BatchSubtitleStage::failed(verbatimMessage("x"))), item("b", Kind::burning)});
     const QSet<QString> everything{"p", "r", "t", "d", "f", "b", "ghost"};
 
     const BatchRunPlan plan = manager.run().makeRunPlan(everything, allPhases);
@@ -100,7 +100,7 @@ TEST(BatchRunPlan, ProgressCountsFinishedMembersFromLiveStages)
     EXPECT_EQ(rows(), (Rows{{Phase::recognize, 0, 2}, {Phase::prepare, 0, 3}, {Phase::burn, 0, 3}}));
 
     // a fails while recognising: done in every row. b is recognised.
-    manager.setStage(BatchSubtitleStage::failed(QStringLiteral("识别失败")), QStringLiteral("a"));
+    manager.setStage(BatchSubtitleStage::failed(verbatimMessage(QStringLiteral("识别失败"))), QStringLiteral("a"));
     manager.setStage(Kind::srtReady, QStringLiteral("b"));
     EXPECT_EQ(rows(), (Rows{{Phase::recognize, 2, 2}, {Phase::prepare, 1, 3}, {Phase::burn, 1, 3}}));
 
@@ -118,8 +118,8 @@ TEST(BatchRunPlan, CountsKeptAlongMatchAFreshCountAfterRandomChanges)
 {
     const BatchSubtitleStage stages[] = {Kind::pendingSRT, Kind::generatingSRT, Kind::srtReady,
                                          Kind::translating, Kind::translated, Kind::burning,
-                                         Kind::done, BatchSubtitleStage::failed(QStringLiteral("x")),
-                                         BatchSubtitleStage::failed(QStringLiteral("y"))};
+                                         Kind::done, BatchSubtitleStage::failed(verbatimMessage(QStringLiteral("x"))),
+                                         BatchSubtitleStage::failed(verbatimMessage(QStringLiteral("y")))};
     // "a" twice: a shared path changes its first item only.
     const QStringList paths{"a", "b", "c", "d", "e", "f", "a", "ghost"};
     std::mt19937 random(55);

@@ -76,7 +76,7 @@ public:
     }
     std::optional<ProgressLabel> progressLabel() const override
     {
-        return ProgressLabel{QStringLiteral("识别中"), 0.5};
+        return ProgressLabel{localizedMessage("识别中"), 0.5};
     }
     Outcome outcome() const override { return outcome_; }
 
@@ -91,7 +91,7 @@ private:
         if (kind == Outcome::Kind::succeeded)
             outcome_.segments = script_->segments;
         if (kind == Outcome::Kind::failed)
-            outcome_.message = script_->failureMessage;
+            outcome_.message = verbatimMessage(script_->failureMessage);
         script_->release = nullptr;
         script_->cancel = nullptr;
         std::exchange(finished_, nullptr)();
@@ -301,7 +301,7 @@ public:
     BatchSubtitleStage stage(const QString &relativePath) const
     {
         const BatchSubtitleItem *item = manager->item(relativePath);
-        return item ? item->stage : BatchSubtitleStage::failed(QStringLiteral("not listed"));
+        return item ? item->stage : BatchSubtitleStage::failed(verbatimMessage(QStringLiteral("not listed")));
     }
 
     bool waitForEnd(const BatchRunStop &stop) const

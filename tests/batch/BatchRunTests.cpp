@@ -378,7 +378,7 @@ TEST(BatchRun, StopWaitsForTheRecognitionInHandAndPauseHoldsTheNext)
     // Paused between videos, none is in hand: the finished one's progress
     // is not shown as if it went on.
     EXPECT_TRUE(batchtest::waitFor([&] { return !manager.run().activeProgress(); }, 20000))
-        << manager.run().activeProgress()->label.toStdString();
+        << manager.run().activeProgress()->label.text().toStdString();
     EXPECT_TRUE(manager.run().isPaused());
     QTest::qWait(600); // several gate polls
     EXPECT_EQ(harness.recognition->started, 1);
@@ -536,8 +536,8 @@ TEST(BatchRun, BurnReadsProxiesForOtherContainersRefusesUndecodableCodecsAndTras
     EXPECT_EQ(testsupport::readFile(trashed), "an earlier output");
 
     EXPECT_EQ(harness.stage("old.mkv"),
-              BatchSubtitleStage::failed("生成视频失败：视频编码 MPEG-4 系统无法解码，暂不支持字幕预览与烧录（转换 Tab "
-                                         "仍可正常转换该文件）"));
+              BatchSubtitleStage::failed(verbatimMessage("生成视频失败：视频编码 MPEG-4 系统无法解码，暂不支持字幕预览与烧录（转换 Tab "
+                                         "仍可正常转换该文件）")));
     EXPECT_FALSE(QFileInfo::exists(burnedVideoPath(manager, QStringLiteral("old.mkv"))));
     EXPECT_TRUE(hiddenFiles(harness.outputFolder()).isEmpty());
     ASSERT_TRUE(manager.run().lastRunSummary());

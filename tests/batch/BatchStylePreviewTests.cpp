@@ -61,7 +61,7 @@ struct FrameSource {
         ++grabs;
         BatchStylePreview::FrameGrab result;
         if (url.fileName().contains(QStringLiteral("missing"))) {
-            result.error = QStringLiteral("no picture in the file");
+            result.error = verbatimMessage(QStringLiteral("no picture in the file"));
             return result;
         }
         const bool portrait = url.fileName().contains(QStringLiteral("portrait"));
@@ -140,7 +140,7 @@ TEST(BatchStylePreview, OneSamplePerOrientationOfTheSelection)
     ASSERT_EQ(samples.size(), 1);
     EXPECT_EQ(samples.at(0).orientation, VideoOrientation::landscape);
     EXPECT_TRUE(samples.at(0).image.isNull());
-    EXPECT_EQ(samples.at(0).failureReason, "取不到画面：no picture in the file");
+    EXPECT_EQ(samples.at(0).failureReason.value_or(LocalizedMessage()).text(), "取不到画面：no picture in the file");
 }
 
 TEST(BatchStylePreview, SampleTextComesFromTheFirstNonBlankCue)

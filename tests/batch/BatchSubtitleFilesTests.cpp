@@ -104,7 +104,7 @@ TEST(BatchSubtitleFiles, ReplacingPlacesTheNewTextAndTrashesTheOld)
         const QString path = QDir(videos).filePath(name);
         testsupport::writeFile(path, "old");
         const Replacement placed = replaceText(path, QStringLiteral("新"));
-        EXPECT_EQ(placed.kind, Replacement::Kind::placed) << placed.error.toStdString();
+        EXPECT_EQ(placed.kind, Replacement::Kind::placed) << placed.error.text().toStdString();
         EXPECT_EQ(testsupport::readFile(path), "新");
         EXPECT_EQ(entries(videos), QStringList{name}) << "a temporary file was left";
         EXPECT_EQ(trashedFrom(folder.filePath(QStringLiteral("data/Trash")), path), "old");

@@ -14,11 +14,11 @@ TEST(BatchTranslationQuota, OnlyQuotaAndRateLimitErrorsPause)
     };
     const Case cases[] = {
         {TranslationError::rateLimited(), true},
-        {TranslationError::server(402, QStringLiteral("pay")), true},
-        {TranslationError::server(429, QStringLiteral("slow")), true},
-        {TranslationError::server(456, QStringLiteral("quota")), true},
-        {TranslationError::server(529, QStringLiteral("busy")), true},
-        {TranslationError::server(500, QStringLiteral("oops")), false},
+        {TranslationError::server(402, verbatimMessage(QStringLiteral("pay"))), true},
+        {TranslationError::server(429, verbatimMessage(QStringLiteral("slow"))), true},
+        {TranslationError::server(456, verbatimMessage(QStringLiteral("quota"))), true},
+        {TranslationError::server(529, verbatimMessage(QStringLiteral("busy"))), true},
+        {TranslationError::server(500, verbatimMessage(QStringLiteral("oops"))), false},
         {TranslationError::missingCredentials(), false},
         {TranslationError::invalidResponse(), false},
     };
@@ -31,7 +31,7 @@ TEST(BatchTranslationQuota, PauseShowsOutsideTextsAsText)
     BatchSubtitleManager manager;
     const QString name = QStringLiteral("[x](https://e).mp4");
     const QString reason = QStringLiteral("**额度** <b>用完</b>");
-    manager.run().pauseForTranslationQuota(name, reason);
+    manager.run().pauseForTranslationQuota(name, verbatimMessage(reason));
     EXPECT_TRUE(manager.run().pauseGate().isPaused);
     ASSERT_TRUE(manager.run().quotaNote().has_value());
     EXPECT_EQ(manager.run().quotaNote()->badge.text(), QStringLiteral("翻译额度/限流，已自动暂停"));

@@ -163,7 +163,7 @@ TEST(BatchTranslationServiceCheck, OtherProvidersTranslateOneWordWithTheStoredCr
 
     // The adapter's own error comes back as it is; the check keeps no state.
     const TranslationError errors[] = {TranslationError::rateLimited(),
-                                       TranslationError::server(401, QStringLiteral("bad key"))};
+                                       TranslationError::server(401, verbatimMessage(QStringLiteral("bad key")))};
     for (const TranslationError &error : errors) {
         fixture.adapterAnswer = error;
         EXPECT_EQ(fixture.check(), error);
@@ -175,7 +175,7 @@ TEST(BatchTranslationServiceCheck, OfflineModelIsJudgedByItsFilesWithoutAKey)
 {
     ServiceCheckFixture fixture;
     fixture.choose(TranslationProviderID::hymt2);
-    EXPECT_EQ(fixture.check(), TranslationError::server(-1, notDownloaded)); // absent
+    EXPECT_EQ(fixture.check(), TranslationError::server(-1, verbatimMessage(notDownloaded))); // absent
     fixture.placeHyMT2(1);
     const std::optional<TranslationError> shortFile = fixture.check();
     ASSERT_TRUE(shortFile.has_value());
@@ -193,7 +193,7 @@ TEST(BatchTranslationServiceCheck, OfflineModelThroughTheSiblingHandsOnItsAnswer
     fixture.choose(TranslationProviderID::hymt2);
     // The model files are absent: only the sibling's answer counts.
     EXPECT_EQ(fixture.check(), std::nullopt);
-    const TranslationError refusal = TranslationError::server(-1, QStringLiteral("TesselWhisper 还没有下载 Hy-MT2"));
+    const TranslationError refusal = TranslationError::server(-1, verbatimMessage(QStringLiteral("TesselWhisper 还没有下载 Hy-MT2")));
     fixture.siblingAnswer = refusal;
     EXPECT_EQ(fixture.check(), refusal);
     EXPECT_EQ(fixture.siblingChecks, 2);

@@ -102,9 +102,9 @@ TEST(ConvertRemuxPlan, DecidesStreamsSubtitlesAndRedundancy)
         EXPECT_EQ(plan.subtitleNotice, c.notice) << c.name;
         EXPECT_EQ(plan.isMetadataPending, !c.item.metadata) << c.name;
         if (!c.item.metadata)
-            EXPECT_EQ(plan.capability, RemuxCapability::incompatible(QStringLiteral("元数据尚未读取完成")));
+            EXPECT_EQ(plan.capability, RemuxCapability::incompatible(localizedMessage("元数据尚未读取完成")));
         else
-            EXPECT_TRUE(plan.capability.isCompatible()) << c.name << plan.capability.reason.toStdString();
+            EXPECT_TRUE(plan.capability.isCompatible()) << c.name << plan.capability.reason.text().toStdString();
     }
 
     // Two subtitle tracks MP4 cannot take.

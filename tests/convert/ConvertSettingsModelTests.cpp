@@ -154,7 +154,7 @@ TEST_F(ConvertSettingsModelTest, TypingATrimStartRunsOneKeyframeLookupAfterThePa
     // A second file: the trim, the exclusions and the result line reset; the preset fields stay.
     model->setAudioPolicyChoice(ConvertAudioPolicyChoice::custom);
     model->toggleTrack(1, true);
-    model->setEnqueuedMessage(QStringLiteral("已加入队列：x"));
+    model->setEnqueuedMessage(verbatimMessage(QStringLiteral("已加入队列：x")));
     model->setCapMB(12);
     model->setSelection(*clip, {*clip, *opusOnly});
     EXPECT_FALSE(model->trimEnabled());
@@ -290,7 +290,7 @@ TEST_F(ConvertSettingsModelRulesTest, TrimValidationAndStatusCases)
 TEST_F(ConvertSettingsModelRulesTest, ModeCardsTracksAndStreaming)
 {
     auto model = makeModel(file(60));
-    model->setEnqueuedMessage(QStringLiteral("已加入队列：a.mp4"));
+    model->setEnqueuedMessage(verbatimMessage(QStringLiteral("已加入队列：a.mp4")));
     QSignalSpy changed(model.get(), &ConvertSettingsModel::changed);
     model->selectMode(ConvertProcessingMode::remux);
     EXPECT_EQ(model->mode(), ConvertProcessingMode::remux);

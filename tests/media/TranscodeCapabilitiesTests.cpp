@@ -13,22 +13,28 @@ RemuxCapability capability(std::optional<QString> video, const QStringList &audi
     return remuxCapability(writableContainers(), video, audio, container);
 }
 
+// The reason a copy is refused, as the user reads it; empty when it is not.
+QString refusal(const RemuxCapability &capability)
+{
+    return capability.isCompatible() ? QString() : capability.reason.text();
+}
+
 TEST(TranscodeCapabilities, RemuxDecisions)
 {
-    EXPECT_EQ(capability(QStringLiteral("VP9"), {QStringLiteral("AAC")}, QStringLiteral("MOV")),
-              RemuxCapability::incompatible(QStringLiteral("视频编码 VP9 与 MOV 封装不兼容，需要重新编码")));
-    EXPECT_EQ(capability(QStringLiteral("ProRes"), {}, QStringLiteral("avi")),
-              RemuxCapability::incompatible(QStringLiteral("不支持写出 .avi 封装")));
+    EXPECT_EQ(refusal(capability(QStringLiteral("VP9"), {QStringLiteral("AAC")}, QStringLiteral("MOV"))),
+              QStringLiteral("视频编码 VP9 与 MOV 封装不兼容，需要重新编码"));
+    EXPECT_EQ(refusal(capability(QStringLiteral("ProRes"), {}, QStringLiteral("avi"))),
+              QStringLiteral("不支持写出 .avi 封装"));
     EXPECT_EQ(capability(std::nullopt, {}, QStringLiteral("mkv")), RemuxCapability::compatible());
     EXPECT_FALSE(capability(std::nullopt, {QStringLiteral("FLAC")}, QStringLiteral("mov")).isCompatible());
     EXPECT_FALSE(capability(std::nullopt, {QStringLiteral("FLAC")}, QStringLiteral("mp4")).isCompatible());
     EXPECT_TRUE(capability(std::nullopt, {QStringLiteral("Opus")}, QStringLiteral("mkv")).isCompatible());
     EXPECT_FALSE(capability(std::nullopt, {QStringLiteral("Opus")}, QStringLiteral("mov")).isCompatible());
     EXPECT_TRUE(capability(std::nullopt, {QStringLiteral("FLAC")}, QStringLiteral("mkv")).isCompatible());
-    EXPECT_EQ(capability(QStringLiteral("H.264"), {"AAC", "DTS", "Opus"}, QStringLiteral("mp4")),
-              RemuxCapability::incompatible(QStringLiteral("音频编码 DTS 与 MP4 封装不兼容，需要重新编码音频")));
-    EXPECT_EQ(capability(QStringLiteral("H.264"), {QStringLiteral("PCM")}, QStringLiteral("mp4")),
-              RemuxCapability::incompatible(QStringLiteral("音频编码 PCM 与 MP4 封装不兼容，需要重新编码音频")));
+    EXPECT_EQ(refusal(capability(QStringLiteral("H.264"), {"AAC", "DTS", "Opus"}, QStringLiteral("mp4"))),
+              QStringLiteral("音频编码 DTS 与 MP4 封装不兼容，需要重新编码音频"));
+    EXPECT_EQ(refusal(capability(QStringLiteral("H.264"), {QStringLiteral("PCM")}, QStringLiteral("mp4"))),
+              QStringLiteral("音频编码 PCM 与 MP4 封装不兼容，需要重新编码音频"));
     EXPECT_TRUE(capability(QStringLiteral("H.264"), {QStringLiteral("PCM")}, QStringLiteral("mov")).isCompatible());
     EXPECT_FALSE(capability(QStringLiteral("h.264"), {}, QStringLiteral("mp4")).isCompatible());
     EXPECT_TRUE(capability(QStringLiteral("H.264"), {}, QStringLiteral("Mp4")).isCompatible());
@@ -74,10 +80,10 @@ TEST(FFmpegDecoders, SoftwareVideoDecodersGiveTheProbesLabels)
 
 TEST(TranscodeError, Descriptions)
 {
-    EXPECT_EQ(TranscodeError::ffmpegFailed(QString()).errorDescription(), QStringLiteral("ffmpeg 执行失败"));
-    EXPECT_EQ(TranscodeError::ffmpegFailed(QStringLiteral("boom")).errorDescription(), QStringLiteral("boom"));
-    EXPECT_EQ(TranscodeError::exportFailed(QString()).errorDescription(), QStringLiteral("导出失败"));
-    EXPECT_EQ(TranscodeError::unsupported(QString()).errorDescription(), QString());
+    EXPECT_EQ(TranscodeError::ffmpegFailed(verbatimMessage(QString())).errorDescription(), QStringLiteral("ffmpeg 执行失败"));
+    EXPECT_EQ(TranscodeError::ffmpegFailed(verbatimMessage(QStringLiteral("boom"))).errorDescription(), QStringLiteral("boom"));
+    EXPECT_EQ(TranscodeError::exportFailed(verbatimMessage(QString())).errorDescription(), QStringLiteral("导出失败"));
+    EXPECT_EQ(TranscodeError::unsupported(verbatimMessage(QString())).errorDescription(), QString());
     EXPECT_EQ(TranscodeError::binaryMissing().errorDescription(),
               QStringLiteral("这台电脑没有安装 ffmpeg / ffprobe"));
     EXPECT_STREQ(TranscodeError::binaryMissing().what(), "这台电脑没有安装 ffmpeg / ffprobe");

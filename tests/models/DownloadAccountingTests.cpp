@@ -15,6 +15,17 @@
 using Kind = LocalDownloadIssue::Kind;
 using namespace LocalModelDownloader;
 
+namespace {
+
+// The notice as the interface writes it now.
+std::optional<QString> noticeText(LocalDownloadProgress &progress)
+{
+    const std::optional<LocalizedMessage> notice = progress.snapshot().notice;
+    return notice ? std::optional<QString>(notice->text()) : std::nullopt;
+}
+
+} // namespace
+
 TEST(DownloadProgress, DoneBytesNeverGoBackwardsNorPassTheTotal)
 {
     LocalDownloadProgress progress;
@@ -39,21 +50,21 @@ TEST(DownloadProgress, ARetryNoticeGoesOnceBytesAdvancePastTheFailure)
     progress.setTotal(1000);
     progress.setCurrent(400);
     progress.setCurrent(0);
-    progress.setNotice(QStringLiteral("网络不稳定，正在重试 1/4…"));
-    EXPECT_EQ(progress.snapshot().notice, QStringLiteral("网络不稳定，正在重试 1/4…"));
+    progress.setNotice(verbatimMessage(QStringLiteral("网络不稳定，正在重试 1/4…")));
+    EXPECT_EQ(noticeText(progress), QStringLiteral("网络不稳定，正在重试 1/4…"));
     // The resumed request reads back what the part file already holds.
     progress.setCurrent(400);
-    EXPECT_EQ(progress.snapshot().notice, QStringLiteral("网络不稳定，正在重试 1/4…"));
+    EXPECT_EQ(noticeText(progress), QStringLiteral("网络不稳定，正在重试 1/4…"));
     progress.setCurrent(401);
     const LocalDownloadProgress::Snapshot snapshot = progress.snapshot();
-    EXPECT_FALSE(snapshot.notice);
+    EXPECT_FALSE(snapshot.notice.has_value());
     EXPECT_EQ(snapshot.doneBytes, 401);
 
     // A finished file moves the position on as well.
     progress.setCurrent(0);
-    progress.setNotice(QStringLiteral("正在换用另一个下载源，这个文件从头下载…"));
+    progress.setNotice(verbatimMessage(QStringLiteral("正在换用另一个下载源，这个文件从头下载…")));
     progress.addFinished(600);
-    EXPECT_FALSE(progress.snapshot().notice);
+    EXPECT_FALSE(noticeText(progress));
 }
 
 TEST(DownloadIssue, ClassifiesEveryKindOfError)
@@ -116,17 +127,17 @@ TEST(DownloadIssue, MessagesAndCodes)
     EXPECT_EQ(LocalDownloadIssue::serverUnavailable(503).logCode(), "http503");
     EXPECT_EQ(LocalDownloadIssue::requestRejected(404).logCode(), "rejected404");
     EXPECT_EQ(LocalDownloadIssue::of(Kind::resumeRangeExpired).logCode(), "http416-resume");
-    EXPECT_EQ(retryNotice(2, 4, LocalDownloadIssue::serverUnavailable(503)), "下载服务器暂时不可用（HTTP 503），正在重试 2/4…");
-    EXPECT_EQ(retryNotice(1, 4, LocalDownloadIssue::of(Kind::network)), "网络不稳定，正在重试 1/4…");
-    EXPECT_EQ(retryNotice(2, 4, LocalDownloadIssue::of(Kind::notConnected)), "连不上网络，正在重试 2/4…");
+    EXPECT_EQ(retryNotice(2, 4, LocalDownloadIssue::serverUnavailable(503)).text(), "下载服务器暂时不可用（HTTP 503），正在重试 2/4…");
+    EXPECT_EQ(retryNotice(1, 4, LocalDownloadIssue::of(Kind::network)).text(), "网络不稳定，正在重试 1/4…");
+    EXPECT_EQ(retryNotice(2, 4, LocalDownloadIssue::of(Kind::notConnected)).text(), "连不上网络，正在重试 2/4…");
     // No connection and an unstable one say different things.
     EXPECT_EQ(LocalDownloadIssue::of(Kind::network).message(),
               "网络连接不稳定，多次重试后仍未成功。请检查网络后点「重试」，已下好的文件不会重下。");
     EXPECT_EQ(LocalDownloadIssue::of(Kind::notConnected).message(),
               "连不上网络：两个下载源都无法连接。请确认这台电脑已联网后点「重试」，已下好的文件不会重下。");
     EXPECT_EQ(LocalDownloadIssue::of(Kind::notConnected).logCode(), "offline");
-    EXPECT_EQ(retryNotice(0, 4, LocalDownloadIssue::of(Kind::resumeRangeExpired)), "续传位置已失效，正在从头重新下载这个文件…");
-    EXPECT_EQ(retryNotice(3, 4, LocalDownloadIssue::of(Kind::unknown)), "下载出错，正在重试 3/4…");
+    EXPECT_EQ(retryNotice(0, 4, LocalDownloadIssue::of(Kind::resumeRangeExpired)).text(), "续传位置已失效，正在从头重新下载这个文件…");
+    EXPECT_EQ(retryNotice(3, 4, LocalDownloadIssue::of(Kind::unknown)).text(), "下载出错，正在重试 3/4…");
 }
 
 TEST(DownloadIssue, ParsesRangeAndRetryHeaders)
@@ -177,7 +188,7 @@ TEST(DownloadAccounting, CountsAttemptsUntilTheSourceIsExhausted)
                                   destination, progress, 4, log.function()));
         EXPECT_FALSE(state.exhausted);
         EXPECT_EQ(pauseAfterFailure(state, tuning), 2.0 * (i + 1));
-        EXPECT_EQ(progress.snapshot().notice, notices[i]);
+        EXPECT_EQ(noticeText(progress), notices[i]);
     }
     applyFailure(failureOf(DownloadError::networkFailure(NetworkFailure::timedOut)), state, smallFile, destination,
                  progress, 4, log.function());
@@ -212,7 +223,7 @@ TEST(DownloadAccounting, ExpiredResumeRestartsOnceThenGivesUp)
     EXPECT_FALSE(QFileInfo::exists(part));
     EXPECT_EQ(state.attempts, 0);
     EXPECT_FALSE(state.exhausted);
-    EXPECT_EQ(progress.snapshot().notice, "续传位置已失效，正在从头重新下载这个文件…");
+    EXPECT_EQ(noticeText(progress), "续传位置已失效，正在从头重新下载这个文件…");
     EXPECT_EQ(pauseAfterFailure(state, LocalModelDownloadTuning{}), 0.0);
 
     applyFailure(failureOf(DownloadError::http(416), 300, 300), state, smallFile, destination, progress, 4, log.function());

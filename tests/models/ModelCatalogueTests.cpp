@@ -43,15 +43,20 @@ TEST(ModelCatalogue, MemoryGateAndLinuxAvailability)
         {12884901888ull, std::nullopt, std::nullopt},
         {0, std::nullopt, std::nullopt},
     };
+    // The reason as the user reads it.
+    const auto shown = [](LocalModelID id) {
+        const std::optional<LocalizedMessage> reason = unavailableReason(id);
+        return reason ? std::optional<QString>(reason->text()) : std::nullopt;
+    };
     for (const Case &c : cases) {
         ScopedModelEnvironment environment(c.memory);
-        EXPECT_EQ(unavailableReason(LocalModelID::whisperCppLargeV3), c.largeV3) << c.memory;
-        EXPECT_EQ(unavailableReason(LocalModelID::whisperCppLargeV2), c.largeV2) << c.memory;
+        EXPECT_EQ(shown(LocalModelID::whisperCppLargeV3), c.largeV3) << c.memory;
+        EXPECT_EQ(shown(LocalModelID::whisperCppLargeV2), c.largeV2) << c.memory;
         for (LocalModelID id : {LocalModelID::whisperCppLargeV3Turbo, LocalModelID::whisperCppMedium,
                                 LocalModelID::senseVoice, LocalModelID::hymt2})
             EXPECT_FALSE(unavailableReason(id)) << rawValue(id).toStdString();
         for (LocalModelID id : {LocalModelID::coreMLLargeV3Turbo, LocalModelID::coreMLLargeV3})
-            EXPECT_EQ(unavailableReason(id), QStringLiteral("CoreML 模型只能在 macOS 上运行，Linux 上无法使用"));
+            EXPECT_EQ(shown(id), QStringLiteral("CoreML 模型只能在 macOS 上运行，Linux 上无法使用"));
     }
 }
 

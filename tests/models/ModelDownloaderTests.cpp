@@ -185,7 +185,7 @@ TEST_F(DownloaderTest, RetriesWithGrowingPausesThenSwitchesSource)
     std::vector<QString> notices;
     tuning.onPause = [&](double seconds) {
         pauses.push_back(seconds);
-        notices.push_back(progress.snapshot().notice.value_or(QString()));
+        notices.push_back(progress.snapshot().notice.value_or(LocalizedMessage()).text());
     };
     const FileOutcome outcome = downloadFile(&manager, f, at("a.bin"), LocalModelSource::huggingFace, progress, tuning,
                                              cancellation);

@@ -199,7 +199,7 @@ TEST(PlaybackController, AFailureShowsTheMessageAndRetryStartsAgain)
     h.controller.load(clip);
     h.proxies->requests.at(0).fail(PreviewProxyError::notEnoughDiskSpace());
     ASSERT_TRUE(QTest::qWaitFor([&] { return h.controller.proxyPhase().kind == ProxyPhase::Kind::failed; }, 5000));
-    EXPECT_EQ(h.controller.proxyPhase(), ProxyPhase::failed(clip.url, QStringLiteral("磁盘剩余空间不够放临时预览文件")));
+    EXPECT_EQ(h.controller.proxyPhase(), ProxyPhase::failed(clip.url, PreviewProxyError::notEnoughDiskSpace().description()));
     EXPECT_EQ(h.playerURL(), std::nullopt);
 
     h.controller.retryProxy(remuxItem(QStringLiteral("/v/other.mkv")));

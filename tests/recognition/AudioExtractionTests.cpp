@@ -78,8 +78,8 @@ TEST_F(AudioExtractionTest, FfmpegFailuresBecomeRecognitionErrors)
     };
     const QList<Case> cases{
         {"error tail", "printf 'one\\n\\ntwo\\nthree\\n\\nfour\\n\\nfive\\n' >&2; exit 1",
-         LocalAIError::audio("three\nfour\nfive"), 0},
-        {"silent failure", "exit 1", LocalAIError::audio("ffmpeg exit 1"), 0},
+         LocalAIError::audio(verbatimMessage("three\nfour\nfive")), 0},
+        {"silent failure", "exit 1", LocalAIError::audio(verbatimMessage("ffmpeg exit 1")), 0},
         {"no stream", "echo 'Stream map 0:a:0 matches no streams.' >&2; exit 1",
          LocalAIError::of(LocalAIError::Kind::noAudio), 0},
         {"empty output", "for last; do :; done; : > \"$last\"", LocalAIError::of(LocalAIError::Kind::noAudio), 0},

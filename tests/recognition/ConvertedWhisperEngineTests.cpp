@@ -64,7 +64,7 @@ private:
 class ScriptedBuilder final : public SpeechPipelineBuilder {
 public:
     explicit ScriptedBuilder(PipelineScript &script) : script_(script) {}
-    std::optional<QString> unavailableReason() const override { return std::nullopt; }
+    std::optional<LocalizedMessage> unavailableReason() const override { return std::nullopt; }
     std::shared_ptr<SpeechPipeline> build(const SpeechPipelineConfig &config, QString &error) override
     {
         EXPECT_FALSE(config.downloadMissing);
@@ -296,7 +296,7 @@ TEST(ConvertedWhisperEngineShared, ThisPlatformReportsTheModelsUnavailable)
         audio, "/m/turbo", "/m/tokenizer", std::nullopt, {}, {}, {});
     ASSERT_TRUE(result.error.has_value());
     EXPECT_EQ(result.error->kind, LocalAIError::Kind::modelUnavailable);
-    EXPECT_EQ(result.error->errorDescription(), LocalModels::unavailableReason(LocalModelID::coreMLLargeV3Turbo));
+    EXPECT_EQ(result.error->description(), LocalModels::unavailableReason(LocalModelID::coreMLLargeV3Turbo));
 }
 
 } // namespace

@@ -68,8 +68,8 @@ TEST(InstalledSpeechEngines, TheWhisperRunGetsTheJobsRequestAndItsOutcomeComesBa
     };
     const Case cases[] = {
         {QStringLiteral("auto"), std::nullopt, succeeded, {{said}, QStringLiteral("en"), std::nullopt}},
-        {QStringLiteral("ja"), QStringLiteral("ja"), LocalEngineResult::failure(LocalAIError::engine(QStringLiteral("x"))),
-         {{}, std::nullopt, LocalAIError::engine(QStringLiteral("x"))}},
+        {QStringLiteral("ja"), QStringLiteral("ja"), LocalEngineResult::failure(LocalAIError::engine(verbatimMessage(QStringLiteral("x")))),
+         {{}, std::nullopt, LocalAIError::engine(verbatimMessage(QStringLiteral("x")))}},
         // A cancelled run ends with nothing; the job knows it cancelled.
         {QString(), std::nullopt, LocalEngineResult::cancellation(), {}},
     };

@@ -48,9 +48,9 @@ TEST(LocalAIJobGate, ReleasePassesToOneWaiterOnly)
 
 TEST(LocalAIError, Messages)
 {
-    EXPECT_EQ(LocalAIError::audio("ffmpeg exit 1").errorDescription(), "音频抽取失败：ffmpeg exit 1");
-    EXPECT_EQ(LocalAIError::engine("模型加载失败").errorDescription(), "模型加载失败");
-    EXPECT_EQ(LocalAIError::modelUnavailable("不能用").errorDescription(), "不能用");
+    EXPECT_EQ(LocalAIError::audio(verbatimMessage("ffmpeg exit 1")).errorDescription(), "音频抽取失败：ffmpeg exit 1");
+    EXPECT_EQ(LocalAIError::engine(verbatimMessage("模型加载失败")).errorDescription(), "模型加载失败");
+    EXPECT_EQ(LocalAIError::modelUnavailable(verbatimMessage("不能用")).errorDescription(), "不能用");
     EXPECT_EQ(LocalAIError::modelMissing(LocalModelID::senseVoice).errorDescription(), "「多语增强（中/粤/英/日/韩）」还没下载");
     EXPECT_EQ(LocalAIError::of(LocalAIError::Kind::busy).errorDescription(), "正在转写或翻译，等它结束后再试");
     EXPECT_EQ(LocalAIError::of(LocalAIError::Kind::noAudio).errorDescription(), "这个文件里没有可识别的音轨");

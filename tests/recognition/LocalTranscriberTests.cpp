@@ -141,7 +141,7 @@ TEST(LocalTranscriber, FailsBeforeTheGateWithoutALogLine)
          QStringLiteral("「%1」还没下载").arg(LocalModels::displayName(LocalModelID::whisperCppLargeV3Turbo))},
     };
     if (const auto reason = LocalModels::unavailableReason(LocalModelID::coreMLLargeV3))
-        cases.push_back({"unavailable here", choiceFor(LocalModelID::coreMLLargeV3), false, *reason});
+        cases.push_back({"unavailable here", choiceFor(LocalModelID::coreMLLargeV3), false, reason->text()});
 
     harness.gate.acquire([] {}); // a job that would make a waiter wait
     for (const Case &c : cases) {
@@ -149,7 +149,9 @@ TEST(LocalTranscriber, FailsBeforeTheGateWithoutALogLine)
         auto transcriber = harness.make();
         PhaseRecorder recorder(*transcriber);
         transcriber->start(QStringLiteral("/clip.mp4"), c.choice);
-        EXPECT_EQ(recorder.phases, std::vector<Phase>{Phase::failed(c.message)});
+        ASSERT_EQ(recorder.phases.size(), 1u);
+        EXPECT_EQ(recorder.phases.front().kind, Phase::Kind::failed);
+        EXPECT_EQ(recorder.phases.front().message.text(), c.message);
     }
     harness.gate.release();
     EXPECT_FALSE(harness.gate.isBusy());
@@ -167,7 +169,7 @@ TEST(LocalTranscriber, FailuresAfterTheGateAreLoggedAndPassTheGateOn)
     auto silent = harness.make();
     silent->start(QStringLiteral("/clip.mp4"), choiceFor(LocalModelID::senseVoice));
     ASSERT_TRUE(waitForEnd(*silent));
-    EXPECT_EQ(silent->phase(), Phase::failed(LocalAIError::of(LocalAIError::Kind::noSpeech).errorDescription()));
+    EXPECT_EQ(silent->phase(), Phase::failed(LocalAIError::of(LocalAIError::Kind::noSpeech).description()));
     EXPECT_TRUE(silent->segments().isEmpty());
     EXPECT_FALSE(silent->usedModel());
 
@@ -176,7 +178,7 @@ TEST(LocalTranscriber, FailuresAfterTheGateAreLoggedAndPassTheGateOn)
     auto noAudio = harness.make();
     noAudio->start(QStringLiteral("/clip.mp4"), choiceFor(LocalModelID::senseVoice));
     ASSERT_TRUE(waitForEnd(*noAudio));
-    EXPECT_EQ(noAudio->phase(), Phase::failed(LocalAIError::of(LocalAIError::Kind::noAudio).errorDescription()));
+    EXPECT_EQ(noAudio->phase(), Phase::failed(LocalAIError::of(LocalAIError::Kind::noAudio).description()));
     EXPECT_EQ(harness.senseVoice->runs(), 1u);
 
     const auto lines = harness.log.lines();
@@ -217,7 +219,7 @@ TEST(LocalTranscriber, EverySegmentEndsWithTheAudio)
     auto transcriber = harness.make();
     transcriber->start(QStringLiteral("/clip.mp4"), choiceFor(LocalModelID::senseVoice));
     ASSERT_TRUE(waitForEnd(*transcriber));
-    EXPECT_EQ(transcriber->phase(), Phase::failed(LocalAIError::of(LocalAIError::Kind::noSpeech).errorDescription()));
+    EXPECT_EQ(transcriber->phase(), Phase::failed(LocalAIError::of(LocalAIError::Kind::noSpeech).description()));
 }
 
 TEST(LocalTranscriber, DetectedLanguageFollowsTheEngineThenTheChoice)

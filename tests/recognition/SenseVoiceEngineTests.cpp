@@ -293,10 +293,10 @@ TEST_F(SenseVoiceCutting, AFailedLoadLeavesNothingLoaded)
     const Case cases[] = {
         {"tokens missing", true, false, false, false, LocalAIError::modelMissing(LocalModelID::senseVoice), 0},
         {"detector not shipped", false, true, false, false,
-         LocalAIError::modelUnavailable(localized("多语增强组件缺失，请重新安装 Klemvo")), 0},
-        {"recognizer refused", false, false, true, false, LocalAIError::engine(recognizerFailed), 0},
+         LocalAIError::modelUnavailable(verbatimMessage(localized("多语增强组件缺失，请重新安装 Klemvo"))), 0},
+        {"recognizer refused", false, false, true, false, LocalAIError::engine(verbatimMessage(recognizerFailed)), 0},
         {"detector refused", false, false, false, true,
-         LocalAIError::engine(localized("多语增强的语音检测组件创建失败")), 1},
+         LocalAIError::engine(verbatimMessage(localized("多语增强的语音检测组件创建失败"))), 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -317,7 +317,8 @@ TEST_F(SenseVoiceCutting, AFailedLoadLeavesNothingLoaded)
         fake.setFailures(c.recognizerFails, c.detectorFails);
         const LocalEngineResult result = run(engine, std::vector<float>(2'048, 0.5f));
         ASSERT_TRUE(result.error.has_value());
-        EXPECT_EQ(*result.error, c.error);
+        EXPECT_EQ(result.error->kind, c.error.kind);
+        EXPECT_EQ(result.error->description().text(), c.error.description().text());
         EXPECT_EQ(engine.loadedLanguage(), std::nullopt);
         const ScriptedSherpaStats stats = fake.stats();
         EXPECT_EQ(stats.recognizersCreated, c.recognizersLeftToDestroy);

@@ -121,7 +121,7 @@ TEST(OutputCommit, TheFinalRenameReplacesOnlyTheFileItMay)
             EXPECT_EQ(error, EEXIST);
             EXPECT_EQ(read(target), before);
             EXPECT_EQ(read(source), QByteArray("new output")) << "the source stays for its owner to remove";
-            EXPECT_TRUE(OutputCommit::reason(error, target).contains(QStringLiteral("「out.srt」")));
+            EXPECT_TRUE(OutputCommit::reason(error, target).text().contains(QStringLiteral("「out.srt」")));
         }
     }
 }
@@ -134,9 +134,9 @@ TEST(OutputCommit, TextFilesAreWrittenWholeAndNeverOverAFileNobodyChose)
     EXPECT_EQ(writeTextFileAtomically(path, QStringLiteral("一")), std::nullopt);
     EXPECT_EQ(read(path), QStringLiteral("一").toUtf8());
 
-    const std::optional<QString> refused = writeTextFileAtomically(path, QStringLiteral("二"));
+    const std::optional<LocalizedMessage> refused = writeTextFileAtomically(path, QStringLiteral("二"));
     ASSERT_TRUE(refused.has_value());
-    EXPECT_TRUE(refused->contains(QStringLiteral("「export.srt」已经存在"))) << refused->toStdString();
+    EXPECT_TRUE(refused->text().contains(QStringLiteral("「export.srt」已经存在"))) << refused->text().toStdString();
     EXPECT_EQ(read(path), QStringLiteral("一").toUtf8());
 
     ::chmod(QFile::encodeName(path).constData(), 0640);

@@ -54,7 +54,7 @@ TEST(SiblingClient, TranscribesASineClipThroughTheStandIn)
     TesselWhisperClient client(standInEnvironment("transcribe", SiblingClock::system(), false));
     transcribe(client, clip, TranscribeChoice{"whisperCpp", "small", "auto"});
 
-    ASSERT_EQ(client.phase().kind, Kind::succeeded) << client.phase().message.value_or("").toStdString();
+    ASSERT_EQ(client.phase().kind, Kind::succeeded) << client.phase().message.value_or(LocalizedMessage()).text().toStdString();
     ASSERT_EQ(client.segments().size(), 2);
     EXPECT_EQ(client.segments()[1].text, "wave");
     EXPECT_EQ(client.segments()[1].speaker, "S1");
@@ -74,7 +74,7 @@ TEST(SiblingClient, SegmentsEndWithTheAudioHandedOver)
     TesselWhisperClient client(standInEnvironment("pastTheEnd", SiblingClock::system(), false));
     transcribe(client, clip);
 
-    ASSERT_EQ(client.phase().kind, Kind::succeeded) << client.phase().message.value_or("").toStdString();
+    ASSERT_EQ(client.phase().kind, Kind::succeeded) << client.phase().message.value_or(LocalizedMessage()).text().toStdString();
     const QList<TesselWhisperContract::Segment> segments = client.segments();
     ASSERT_EQ(segments.size(), 2); // those starting at the end or later are gone
     EXPECT_EQ(segments[0].end, 0.5);
@@ -131,7 +131,8 @@ TEST(SiblingClient, TimeLimitsOnTheInjectedClock)
         auto clock = std::make_shared<FakeClock>();
         TesselWhisperClient client(standInEnvironment(c.scenario, clock));
         transcribe(client, clip);
-        EXPECT_EQ(client.phase(), TesselWhisperPhase::failed(c.message)) << c.scenario;
+        EXPECT_EQ(client.phase().kind, TesselWhisperPhase::Kind::failed) << c.scenario;
+        EXPECT_EQ(client.phase().message.value_or(LocalizedMessage()).text(), c.message) << c.scenario;
         EXPECT_GE(clock->elapsed(), c.minElapsed) << c.scenario;
         EXPECT_LT(clock->elapsed(), c.minElapsed + 1) << c.scenario;
         EXPECT_TRUE(jobFolders().isEmpty()) << c.scenario;
@@ -160,7 +161,7 @@ TEST(SiblingClient, StallLimitIsStrict)
         if (age == 150.0)
             EXPECT_EQ(client.phase().kind, Kind::succeeded);
         else
-            EXPECT_EQ(client.phase(), TesselWhisperPhase::failed("TesselWhisper 长时间无响应，可能已卡死"));
+            EXPECT_EQ(client.phase(), TesselWhisperPhase::failed(localizedMessage("TesselWhisper 长时间无响应，可能已卡死")));
         EXPECT_TRUE(jobFolders().isEmpty());
     }
 }
@@ -189,7 +190,7 @@ TEST(SiblingClient, AResultCaughtWhileBeingWrittenIsReadOnTheNextPass)
     };
     TesselWhisperClient client(standInEnvironment("silent", clock));
     transcribe(client, clip);
-    EXPECT_EQ(client.phase().kind, Kind::succeeded) << client.phase().message.value_or("").toStdString();
+    EXPECT_EQ(client.phase().kind, Kind::succeeded) << client.phase().message.value_or(LocalizedMessage()).text().toStdString();
     EXPECT_GE(ticks, 5);
 }
 
@@ -244,7 +245,7 @@ TEST(SiblingClient, AResultNameThatIsNeverReadEndsTheJobAtOnce)
         TesselWhisperClient client(standInEnvironment("silent", clock));
         transcribe(client, clip);
         EXPECT_TRUE(placed);
-        EXPECT_EQ(client.phase(), TesselWhisperPhase::failed("TesselWhisper 写回的结果文件无法读取，这次生成已中止"));
+        EXPECT_EQ(client.phase(), TesselWhisperPhase::failed(localizedMessage("TesselWhisper 写回的结果文件无法读取，这次生成已中止")));
         EXPECT_LT(clock->elapsed(), 5) << "waited for the stall limit";
         EXPECT_TRUE(jobFolders().isEmpty());
     }
@@ -255,8 +256,8 @@ TEST(SiblingClient, FailedAudioPreparationKeepsNoFolder)
     TesselWhisperClient client(standInEnvironment("transcribe", std::make_shared<FakeClock>()));
     transcribe(client, "/nonexistent/片段 1.mp4");
     EXPECT_EQ(client.phase().kind, Kind::failed);
-    EXPECT_TRUE(client.phase().message->startsWith("音频抽取失败："));
-    EXPECT_TRUE(client.phase().message->contains("片段 1.mp4"));
+    EXPECT_TRUE(client.phase().message->text().startsWith("音频抽取失败："));
+    EXPECT_TRUE(client.phase().message->text().contains("片段 1.mp4"));
     EXPECT_TRUE(jobFolders().isEmpty());
 }
 

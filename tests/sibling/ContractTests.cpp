@@ -128,6 +128,6 @@ TEST(ContractResult, FailureMessageByErrorCode)
             QByteArray(R"({"contractVersion":1,"jobID":"J","status":"failed",)") + c.extra + "}";
         const auto result = Result::decode(json);
         ASSERT_TRUE(result) << json.constData();
-        EXPECT_EQ(result->failureMessage(), QString::fromUtf8(c.message)) << json.constData();
+        EXPECT_EQ(result->failureMessage().text(), QString::fromUtf8(c.message)) << json.constData();
     }
 }

@@ -111,8 +111,8 @@ TEST(SiblingTranslator, AvailabilityByCapability)
     for (const auto &c : cases) {
         auto clock = std::make_shared<FakeClock>();
         const auto availability = checkAvailability(standInEnvironment(c.scenario, clock));
-        const QString text = std::holds_alternative<QString>(availability)
-                                 ? std::get<QString>(availability)
+        const QString text = std::holds_alternative<LocalizedMessage>(availability)
+                                 ? std::get<LocalizedMessage>(availability).text()
                                  : std::get<TranslationError>(availability).message();
         EXPECT_EQ(text, c.text) << c.scenario;
         EXPECT_GE(clock->elapsed(), c.minElapsed) << c.scenario;

@@ -523,7 +523,7 @@ TEST(DocumentTranslation, CancelledBatchKeepsWhatWasTranslated)
     partial.translations.insert(call.items[0].id, u"a"_qs);
     partial.translations.insert(call.items[1].id, u"b"_qs);
     partial.failedCount = 2;
-    partial.lastError = TranslationError::server(500, u"x"_qs);
+    partial.lastError = TranslationError::server(500, verbatimMessage(u"x"_qs));
     call.completion(partial);
 
     EXPECT_EQ(h.finishedCount, 1);

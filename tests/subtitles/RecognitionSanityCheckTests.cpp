@@ -57,10 +57,10 @@ TEST(RecognitionSanityCheck, ReportsTheFirstLoopWithItsOwnTimes)
     };
     const QString head =
         u"识别结果异常：01:15–62:05 这一段是同一句话大段重复，是语音识别的「幻觉循环」（常见于识别语言判断错误、背景音乐或长时间静音）。结果没有写入，也没有拿去翻译。\n\n"_qs;
-    EXPECT_EQ(RecognitionSanityCheck::check(segments, true).value_or(QString()),
+    EXPECT_EQ(RecognitionSanityCheck::check(segments, true).value_or(LocalizedMessage()).text(),
               head + u"可以用 TesselWhisper 单独打开这个视频检查识别结果，或者自己准备一份同名 SRT 放在视频旁边，再重新导入。"_qs);
     // Without TesselWhisper the message does not send the user to it.
-    EXPECT_EQ(RecognitionSanityCheck::check(segments, false).value_or(QString()),
+    EXPECT_EQ(RecognitionSanityCheck::check(segments, false).value_or(LocalizedMessage()).text(),
               head + u"可以自己准备一份同名 SRT 放在视频旁边，再重新导入。"_qs);
 }
 
@@ -73,7 +73,7 @@ TEST(RecognitionSanityCheck, TesselWhisperCountsAsInstalledByItsDesktopEntry)
     if (TesselWhisperApp::isInstalled())
         GTEST_SKIP() << "TesselWhisper is installed system-wide here";
     const QString loop = repeatedToBytes(u"Thank you for watching. "_qs, 400);
-    EXPECT_FALSE(RecognitionSanityCheck::check({{0, 5, loop}})->contains(u"TesselWhisper"_qs));
+    EXPECT_FALSE(RecognitionSanityCheck::check({{0, 5, loop}})->text().contains(u"TesselWhisper"_qs));
 
     ASSERT_TRUE(QDir().mkpath(applications));
     QFile file(entry);
@@ -81,7 +81,7 @@ TEST(RecognitionSanityCheck, TesselWhisperCountsAsInstalledByItsDesktopEntry)
     file.write("[Desktop Entry]\nType=Application\nName=TesselWhisper\nExec=tesselwhisper\n");
     file.close();
     EXPECT_TRUE(TesselWhisperApp::isInstalled());
-    EXPECT_TRUE(RecognitionSanityCheck::check({{0, 5, loop}})->contains(u"TesselWhisper"_qs));
+    EXPECT_TRUE(RecognitionSanityCheck::check({{0, 5, loop}})->text().contains(u"TesselWhisper"_qs));
     QFile::remove(entry);
 }
 

@@ -178,7 +178,8 @@ TEST(SubtitleStatsCSV, AFailedWriteIsReportedAndLeavesTheTargetAlone)
     const QString blocked = folder.filePath(u"stats.csv"_qs);
     ASSERT_TRUE(QDir().mkpath(blocked + u"/inside"_qs));
     ScriptedChooser chooser(blocked);
-    const std::optional<QString> message = SubtitleStatsCSV::save({row(u"a"_qs)}, u"stats.csv"_qs, chooser);
+    const std::optional<LocalizedMessage> saved = SubtitleStatsCSV::save({row(u"a"_qs)}, u"stats.csv"_qs, chooser);
+    const std::optional<QString> message = saved ? std::optional<QString>(saved->text()) : std::nullopt;
     ASSERT_TRUE(message.has_value());
     EXPECT_TRUE(message->startsWith(u"导出失败："_qs)) << message->toStdString();
     EXPECT_GT(message->size(), QString(u"导出失败："_qs).size());

@@ -156,7 +156,7 @@ public:
         run->handle->onCancel = [raw] {
             // As the engine ends a cancelled run: its hidden partial deleted.
             TranscodeResult result =
-                TranscodeResult::failed(TranscodeFailure::transcode(TranscodeError::ffmpegFailed(QStringLiteral("terminated"))));
+                TranscodeResult::failed(TranscodeFailure::transcode(TranscodeError::ffmpegFailed(verbatimMessage(QStringLiteral("terminated")))));
             result.removedPartialPath = raw->partialPath();
             raw->end(result);
         };

@@ -139,7 +139,7 @@ TEST(BatchingSubtitleTranslator, RetriesByKindOfFailure)
         std::optional<TranslationError> lastError;
     };
     const auto rate = TranslationError::rateLimited();
-    const auto server = TranslationError::server(503, u"busy"_qs);
+    const auto server = TranslationError::server(503, verbatimMessage(u"busy"_qs));
     const auto missing = TranslationError::missingCredentials();
     const auto unsupported = TranslationError::unsupportedLanguage(u"English"_qs);
     const QList<Case> cases{
@@ -235,7 +235,7 @@ TEST(BatchingSubtitleTranslator, CancelDuringAWaitReturnsTheBatchesDone)
     auto cancellation = std::make_shared<TranslationCancellation>();
     h.adapter->script = [](ScriptedAdapter::Call &call) {
         if (call.texts.first() == u"line 20"_qs)
-            call.completion(TranslationError::server(500, u"down"_qs));
+            call.completion(TranslationError::server(500, verbatimMessage(u"down"_qs)));
         else
             call.completion(markTranslated(call.texts, u"x"_qs));
     };

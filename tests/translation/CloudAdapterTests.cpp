@@ -192,38 +192,38 @@ TEST(CloudAdapters, ErrorAnswers)
     const QList<Case> cases{
         {Provider::openAI, json(429, R"({"error":{"message":"slow down"}})"), TranslationError::rateLimited()},
         {Provider::openAI, json(500, R"({"error":{"message":"model overloaded"}})"),
-         TranslationError::server(500, u"model overloaded"_qs)},
+         TranslationError::server(500, verbatimMessage(u"model overloaded"_qs))},
         {Provider::openAI, HttpResponse::text(502, html.toUtf8(), "text/html"),
-         TranslationError::server(502, u"请求失败"_qs)},
+         TranslationError::server(502, verbatimMessage(u"请求失败"_qs))},
         {Provider::openAI, json(200, R"({"choices":[]})"), TranslationError::invalidResponse()},
         {Provider::openAI, json(200, R"({"choices":[{"message":{"content":"not json"}}]})"),
          TranslationError::invalidResponse()},
         {Provider::gemini, json(429, "{}"), TranslationError::rateLimited()},
         {Provider::gemini, json(400, R"({"error":{"code":400,"message":"API key not valid"}})"),
-         TranslationError::server(400, u"API key not valid"_qs)},
+         TranslationError::server(400, verbatimMessage(u"API key not valid"_qs))},
         {Provider::gemini, HttpResponse::text(502, html.toUtf8(), "text/html"),
-         TranslationError::server(502, u"Gemini 请求失败"_qs)},
+         TranslationError::server(502, verbatimMessage(u"Gemini 请求失败"_qs))},
         {Provider::gemini, json(200, R"({"candidates":[]})"), TranslationError::invalidResponse()},
         {Provider::deepL, json(429, R"({"message":"Too many requests"})"), TranslationError::rateLimited()},
         {Provider::deepL, json(500, R"({"message":"Internal error"})"),
-         TranslationError::server(500, u"Internal error"_qs)},
-        {Provider::deepL, json(403, R"({"message":3})"), TranslationError::server(403, u"DeepL 请求失败"_qs)},
+         TranslationError::server(500, verbatimMessage(u"Internal error"_qs))},
+        {Provider::deepL, json(403, R"({"message":3})"), TranslationError::server(403, verbatimMessage(u"DeepL 请求失败"_qs))},
         {Provider::deepL, HttpResponse::text(502, html.toUtf8(), "text/html"),
-         TranslationError::server(502, u"DeepL 请求失败"_qs)},
+         TranslationError::server(502, verbatimMessage(u"DeepL 请求失败"_qs))},
         {Provider::deepL, json(200, R"({"translations":[{"text":"A"}]})"), TranslationError::countMismatch(2, 1)},
         {Provider::deepL, json(200, R"({"translations":[{"text":"A"},{"x":1}]})"),
          TranslationError::countMismatch(2, 1)},
         {Provider::deepL, json(200, R"({"translations":[{"text":"A"},{"text":"B"},{"text":"C"}]})"),
          TranslationError::countMismatch(2, 3)},
         {Provider::deepL, json(200, R"({"translations":["A","B"]})"), TranslationError::invalidResponse()},
-        {Provider::baidu, json(429, "{}"), TranslationError::server(429, u"百度翻译请求失败"_qs)},
+        {Provider::baidu, json(429, "{}"), TranslationError::server(429, verbatimMessage(u"百度翻译请求失败"_qs))},
         {Provider::baidu, HttpResponse::text(502, html.toUtf8(), "text/html"),
-         TranslationError::server(502, u"百度翻译请求失败"_qs)},
+         TranslationError::server(502, verbatimMessage(u"百度翻译请求失败"_qs))},
         {Provider::baidu, json(200, R"({"error_code":"54003","error_msg":"Invalid Access Limit"})"),
          TranslationError::rateLimited()},
         {Provider::baidu, json(200, R"({"error_code":"52003","error_msg":"UNAUTHORIZED USER"})"),
-         TranslationError::server(52003, u"UNAUTHORIZED USER"_qs)},
-        {Provider::baidu, json(200, R"({"error_code":"abc"})"), TranslationError::server(-1, u"未知错误"_qs)},
+         TranslationError::server(52003, verbatimMessage(u"UNAUTHORIZED USER"_qs))},
+        {Provider::baidu, json(200, R"({"error_code":"abc"})"), TranslationError::server(-1, verbatimMessage(u"未知错误"_qs))},
         {Provider::baidu, json(200, R"({"from":"en"})"), TranslationError::invalidResponse()},
     };
     for (const Case &c : cases) {
@@ -318,7 +318,7 @@ TEST(CloudAdapters, BaiduSignsItsQueryAndKeepsBlankCuesInPlace)
     TranslationCredentials wrong = credentials;
     wrong.apiKey = u"other"_qs;
     EXPECT_EQ(translateOnce(*adapter, {u"a"_qs}, wrong, u"English"_qs),
-              TranslationAdapter::Result(TranslationError::server(54001, u"Invalid Sign"_qs)));
+              TranslationAdapter::Result(TranslationError::server(54001, verbatimMessage(u"Invalid Sign"_qs))));
 
     EXPECT_EQ(BaiduTranslationAdapter::md5Hex(u"app-1" "q" "12345678" "k"_qs),
               QString::fromLatin1(QCryptographicHash::hash("app-1q12345678k", QCryptographicHash::Md5).toHex()));
@@ -337,7 +337,7 @@ TEST(CloudAdapters, FailuresBeforeAnyRequest)
         TranslationError error;
     };
     const TranslationError clearText = TranslationError::server(
-        -1, u"自定义接口地址必须以 https:// 开头（本机地址除外），否则 API Key 会被明文发送"_qs);
+        -1, verbatimMessage(u"自定义接口地址必须以 https:// 开头（本机地址除外），否则 API Key 会被明文发送"_qs));
     const QList<Case> cases{
         {"openai without key", Provider::openAI, {}, u"English"_qs, TranslationError::missingCredentials()},
         {"custom without base", Provider::customOpenAICompatible, {u"k"_qs, {}, {}, u"m"_qs}, u"English"_qs,

@@ -142,7 +142,7 @@ TEST(HyMT2Adapter, TheSiblingSwitchSendsTheBatchToTheSiblingWithoutLookingForThe
     rig.siblingAnswer = HyMT2TranslationAdapter::Translations{QStringLiteral("甲")};
     EXPECT_EQ(*errorOf(rig.translate({QStringLiteral("A."), QStringLiteral("B.")}, QStringLiteral("English"))),
               TranslationError::countMismatch(2, 1));
-    const TranslationError siblingError = TranslationError::server(-1, QStringLiteral("TesselWhisper 取消了这批翻译"));
+    const TranslationError siblingError = TranslationError::server(-1, verbatimMessage(QStringLiteral("TesselWhisper 取消了这批翻译")));
     rig.siblingAnswer = siblingError;
     EXPECT_EQ(*errorOf(rig.translate({QStringLiteral("A.")}, QStringLiteral("English"))), siblingError);
 

@@ -156,7 +156,7 @@ TEST(SubtitleGrouping, SameLanguageNote)
     QStringList seventyNine = eighty;
     seventyNine.last().chop(1);
     FixedIdentifier simplified(u"zh-Hans"_qs, 0.95);
-    EXPECT_EQ(sameLanguageNote(eighty, u"简体中文"_qs, simplified),
+    EXPECT_EQ(sameLanguageNote(eighty, u"简体中文"_qs, simplified).value_or(LocalizedMessage()).text(),
               u"源语言与目标语言相同（简体中文），已跳过翻译"_qs);
     EXPECT_EQ(sameLanguageNote(seventyNine, u"简体中文"_qs, simplified), std::nullopt);
     EXPECT_EQ(sameLanguageNote(eighty, u"Klingon"_qs, simplified), std::nullopt);

@@ -85,10 +85,10 @@ TEST(TranslationError, Messages)
          u"「粤语」不在该服务商支持的语言列表里，请换一个目标语言或换一个服务商"_qs},
         {TranslationError::countMismatch(20, 19),
          u"翻译结果条数不匹配（应为 20 条，实际 19 条），已跳过这批，不写回字幕"_qs},
-        {TranslationError::server(500, u"busy"_qs), u"翻译服务出错（HTTP 500）：busy"_qs},
+        {TranslationError::server(500, verbatimMessage(u"busy"_qs)), u"翻译服务出错（HTTP 500）：busy"_qs},
         // Failures without an HTTP answer speak for themselves.
-        {TranslationError::server(-1, u"无法连接到 127.0.0.1（连接被拒绝）"_qs), u"无法连接到 127.0.0.1（连接被拒绝）"_qs},
-        {TranslationError::server(-1, QString()), u"翻译失败"_qs},
+        {TranslationError::server(-1, verbatimMessage(u"无法连接到 127.0.0.1（连接被拒绝）"_qs)), u"无法连接到 127.0.0.1（连接被拒绝）"_qs},
+        {TranslationError::server(-1, verbatimMessage(QString())), u"翻译失败"_qs},
         {TranslationError::missingCredentials(), u"还没有填写该服务商的 API Key"_qs},
         {TranslationError::invalidResponse(), u"翻译服务返回的内容无法解析"_qs},
         {TranslationError::rateLimited(), u"请求过于频繁，已达到该服务商的限流"_qs},
@@ -96,8 +96,8 @@ TEST(TranslationError, Messages)
     for (const Case &c : cases)
         EXPECT_EQ(c.error.errorDescription(), c.message);
 
-    EXPECT_EQ(TranslationError::server(429, u"a"_qs), TranslationError::server(429, u"a"_qs));
-    EXPECT_NE(TranslationError::server(429, u"a"_qs), TranslationError::server(500, u"a"_qs));
+    EXPECT_EQ(TranslationError::server(429, verbatimMessage(u"a"_qs)), TranslationError::server(429, verbatimMessage(u"a"_qs)));
+    EXPECT_NE(TranslationError::server(429, verbatimMessage(u"a"_qs)), TranslationError::server(500, verbatimMessage(u"a"_qs)));
     EXPECT_NE(TranslationError::countMismatch(2, 1), TranslationError::countMismatch(2, 0));
 }
 
@@ -162,9 +162,9 @@ TEST(TranslationError, QuotaOrRateLimit)
 {
     EXPECT_TRUE(TranslationError::rateLimited().isQuotaOrRateLimit());
     for (int status : {402, 429, 456, 529})
-        EXPECT_TRUE(TranslationError::server(status, QString()).isQuotaOrRateLimit()) << status;
+        EXPECT_TRUE(TranslationError::server(status, verbatimMessage(QString())).isQuotaOrRateLimit()) << status;
     for (int status : {-1, 400, 403, 500, 503})
-        EXPECT_FALSE(TranslationError::server(status, QString()).isQuotaOrRateLimit()) << status;
+        EXPECT_FALSE(TranslationError::server(status, verbatimMessage(QString())).isQuotaOrRateLimit()) << status;
     EXPECT_FALSE(TranslationError::countMismatch(429, 402).isQuotaOrRateLimit());
     EXPECT_FALSE(TranslationError::missingCredentials().isQuotaOrRateLimit());
 }

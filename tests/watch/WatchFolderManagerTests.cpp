@@ -99,7 +99,7 @@ TEST_F(WatchManagerTest, StatusFollowsTheWorkspaceAndTheSwitch)
     manager->chooseWorkspace();
     EXPECT_TRUE(manager->isActive());
     ASSERT_FALSE(manager->recentActivity().isEmpty());
-    EXPECT_EQ(manager->recentActivity().first().message, QStringLiteral("无法记住该文件夹"));
+    EXPECT_EQ(manager->recentActivity().first().message.text(), QStringLiteral("无法记住该文件夹"));
     EXPECT_EQ(manager->recentActivity().first().filename, QStringLiteral("file.txt"));
     EXPECT_TRUE(manager->recentActivity().first().isFailure);
     EXPECT_FALSE(manager->lastFailure());
@@ -133,7 +133,7 @@ TEST_F(WatchManagerTest, StartFollowsRenamesAndStopsOnMissingFolders)
         EXPECT_EQ(manager->config().inbox.name, QStringLiteral("Inbox"));
         EXPECT_EQ(WatchFolderConfig::load(defaults).inbox.name, QStringLiteral("Inbox"));
         ASSERT_FALSE(manager->recentActivity().isEmpty());
-        EXPECT_EQ(manager->recentActivity().first().message,
+        EXPECT_EQ(manager->recentActivity().first().message.text(),
                   QStringLiteral("「待处理」已被改名为「Inbox」，已自动跟随"));
         EXPECT_FALSE(manager->recentActivity().first().isFailure);
     }
@@ -170,11 +170,11 @@ TEST_F(WatchManagerTest, ClearFailuresAndTheActivityList)
     EXPECT_TRUE(WatchFolderConfig::load(defaults).failedKeys.isEmpty());
     ASSERT_EQ(manager->recentActivity().size(), 1);
     EXPECT_EQ(manager->recentActivity().first().filename, QStringLiteral("—"));
-    EXPECT_EQ(manager->recentActivity().first().message, QStringLiteral("已清空失败记录，将重新尝试这些文件"));
+    EXPECT_EQ(manager->recentActivity().first().message.text(), QStringLiteral("已清空失败记录，将重新尝试这些文件"));
     EXPECT_FALSE(manager->recentActivity().first().isFailure);
 
     for (int i = 0; i < 40; ++i)
-        manager->recordActivity(QStringLiteral("f%1").arg(i), QStringLiteral("m"), i % 2 == 0);
+        manager->recordActivity(QStringLiteral("f%1").arg(i), verbatimMessage(QStringLiteral("m")), i % 2 == 0);
     EXPECT_EQ(manager->recentActivity().size(), 30);
     EXPECT_EQ(manager->recentActivity().first().filename, QStringLiteral("f39"));
 }
@@ -221,7 +221,7 @@ TEST(WatchFolderManagerHelpers, FailureSummary)
     EXPECT_FALSE(WatchFolderManager::watchFailureSummary(0, std::nullopt));
     EXPECT_EQ(WatchFolderManager::watchFailureSummary(1, std::nullopt),
               QStringLiteral("有 1 个文件处理失败，已跳过不再重试"));
-    WatchFolderManager::Activity last{QUuid::createUuid(), QStringLiteral("a.mov"), QStringLiteral("坏了"), true, {}};
+    WatchFolderManager::Activity last{QUuid::createUuid(), QStringLiteral("a.mov"), verbatimMessage(QStringLiteral("坏了")), true, {}};
     EXPECT_EQ(WatchFolderManager::watchFailureSummary(2, last),
               QStringLiteral("有 2 个文件处理失败，已跳过不再重试 · 最近：a.mov —— 坏了"));
 }

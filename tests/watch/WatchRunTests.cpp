@@ -4,6 +4,7 @@
 #include "watch/OutputReservations.h"
 
 #include "media/MediaProbe.h"
+#include "services/AppLanguage.h"
 #include "services/ProcessRunner.h"
 #include "services/SettingsStore.h"
 #include "transcode/engine/FFmpegTranscodeEngine.h"
@@ -24,6 +25,8 @@
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -109,7 +112,7 @@ protected:
         WatchFolderManager::Services services;
         services.probe = probe ? probe : [](const QUrl &) { return clipMetadata(10); };
         services.probeFallback = [](const QUrl &) -> MediaMetadata {
-            throw TranscodeError::ffmpegFailed(QStringLiteral("fallback says no"));
+            throw TranscodeError::ffmpegFailed(verbatimMessage(QStringLiteral("fallback says no")));
         };
         return makeManager(engine, queue, std::move(services));
     }
@@ -131,7 +134,7 @@ TEST_F(WatchDispatchTest, ARetryFromTheQueueIsRecordedAndTheReservationCleared)
     const QString reserved = path(QStringLiteral("已压缩/a-tessel.mp4"));
     EXPECT_EQ(engine.run(0)->destination.toLocalFile(), reserved);
     EXPECT_TRUE(QFile::exists(reserved));
-    engine.run(0)->fail(TranscodeError::ffmpegFailed(QStringLiteral("boom")));
+    engine.run(0)->fail(TranscodeError::ffmpegFailed(verbatimMessage(QStringLiteral("boom"))));
     ASSERT_TRUE(watchtest::waitUntil([&] { return manager->lastFailure().has_value(); }));
     EXPECT_EQ(manager->failedKeys().size(), 1);
     EXPECT_FALSE(QFile::exists(reserved)) << "our empty reservation stays behind";
@@ -148,7 +151,7 @@ TEST_F(WatchDispatchTest, ARetryFromTheQueueIsRecordedAndTheReservationCleared)
     EXPECT_EQ(WatchFolderConfig::load(defaults).processedKeys.size(), 1);
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("已处理/a.mp4"))));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("待处理/a.mp4"))));
-    EXPECT_EQ(activityFor(*manager, QStringLiteral("a.mp4"))->message,
+    EXPECT_EQ(activityFor(*manager, QStringLiteral("a.mp4"))->message.text(),
               QStringLiteral("原始文件已移到「已处理/a.mp4」"));
 }
 
@@ -163,7 +166,7 @@ TEST_F(WatchDispatchTest, ACancelRemovesOnlyOurOwnEmptyReservation)
     EXPECT_EQ(engine.run(0)->destination.fileName(), QStringLiteral("b-tessel 2.mp4"));
     queue.cancel(queue.jobs().first()->id());
     ASSERT_TRUE(watchtest::waitUntil([&] { return manager->lastFailure().has_value(); }));
-    EXPECT_EQ(manager->lastFailure()->message, QStringLiteral("已取消，不会自动重试"));
+    EXPECT_EQ(manager->lastFailure()->message.text(), QStringLiteral("已取消，不会自动重试"));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("已压缩/b-tessel 2.mp4"))));
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("已压缩/b-tessel.mp4"))));
 }
@@ -222,7 +225,7 @@ TEST_F(WatchDispatchTest, AJobEndingInAnyWayIsCountedAndHandledWhetherTheWatchIs
                     engine.run(1)->writeOutput("converted");
                     engine.run(1)->succeed();
                 } else if (c.end == End::failed) {
-                    engine.run(1)->fail(TranscodeError::ffmpegFailed(QStringLiteral("boom")));
+                    engine.run(1)->fail(TranscodeError::ffmpegFailed(verbatimMessage(QStringLiteral("boom"))));
                 } else {
                     queue.cancel(watchJob);
                 }
@@ -239,7 +242,7 @@ TEST_F(WatchDispatchTest, AJobEndingInAnyWayIsCountedAndHandledWhetherTheWatchIs
             } else {
                 EXPECT_EQ(manager->failedKeys().size(), 1);
                 ASSERT_TRUE(manager->lastFailure());
-                EXPECT_EQ(manager->lastFailure()->message,
+                EXPECT_EQ(manager->lastFailure()->message.text(),
                           c.end == End::failed ? QStringLiteral("boom") : QStringLiteral("已取消，不会自动重试"));
                 EXPECT_TRUE(QFile::exists(source));
                 EXPECT_FALSE(QFile::exists(workspace.filePath(QStringLiteral("已压缩/a-tessel.mp4"))))
@@ -370,7 +373,14 @@ TEST_F(WatchDispatchTest, RefusalsBeforeAnythingIsReserved)
         auto manager = makeFakeManager([metadata](const QUrl &) { return metadata; });
         watchtest::makeFile(workspace.filePath(QStringLiteral("待处理/c.mp4")));
         ASSERT_TRUE(watchtest::waitUntil([&] { return manager->lastFailure().has_value(); })) << c.name;
-        EXPECT_EQ(manager->lastFailure()->message, c.message) << c.name;
+        EXPECT_EQ(manager->lastFailure()->message.text(), c.message) << c.name;
+        // Written in the language it is read in, not the one it was made in.
+        AppLanguage::apply(AppLanguage::en);
+        const QString english = manager->lastFailure()->message.text();
+        EXPECT_FALSE(std::any_of(english.cbegin(), english.cend(),
+                                 [](QChar character) { return character.unicode() >= 0x3000; }))
+            << english.toStdString();
+        AppLanguage::apply(AppLanguage::zhHans);
         EXPECT_EQ(manager->failedKeys().size(), 1) << c.name;
         EXPECT_TRUE(QDir(workspace.filePath(QStringLiteral("已压缩"))).isEmpty()) << c.name;
         EXPECT_TRUE(queue.jobs().isEmpty()) << c.name;
@@ -452,7 +462,7 @@ TEST_F(WatchDispatchTest, AVanishedWorkspaceStopsItsJobAndTheWatchResumesWhenItR
               QStringLiteral("工作区「w」已不存在或无法访问，自动处理已暂停；文件夹回来后会自动继续"));
     ASSERT_TRUE(watchtest::waitUntil([&] { return engine.run(0)->future.isFinished(); })) << "the job still runs";
     EXPECT_TRUE(engine.run(0)->handle->calls.contains(QStringLiteral("cancel")));
-    EXPECT_EQ(manager->recentActivity().first().message,
+    EXPECT_EQ(manager->recentActivity().first().message.text(),
               QStringLiteral("监控的文件夹已不存在或无法访问，已停止 1 个进行中的任务"));
     EXPECT_TRUE(manager->failedKeys().isEmpty()) << "the file is not given up";
     EXPECT_FALSE(manager->lastFailure());
@@ -493,7 +503,7 @@ TEST_F(WatchDispatchTest, FoldersGoneFromAWorkspaceThatStaysGiveOneAccount)
         return !manager->isActive() && !manager->isWorkspaceMissing() && manager->statusText() == paused;
     })) << manager->statusText().toStdString();
     ASSERT_EQ(manager->recentActivity().size(), before + 1);
-    EXPECT_EQ(manager->recentActivity().first().message,
+    EXPECT_EQ(manager->recentActivity().first().message.text(),
               QStringLiteral("监控的文件夹已不存在或无法访问，自动处理已暂停"));
 }
 
@@ -550,7 +560,7 @@ TEST_F(WatchDispatchTest, AFileThatNeverSettlesIsGivenUp)
         return activityFor(*manager, QStringLiteral("growing.mp4")).has_value();
     }));
     const auto activity = activityFor(*manager, QStringLiteral("growing.mp4"));
-    EXPECT_EQ(activity->message, QStringLiteral("文件持续在写入超过 30 分钟，已放弃自动处理"));
+    EXPECT_EQ(activity->message.text(), QStringLiteral("文件持续在写入超过 30 分钟，已放弃自动处理"));
     EXPECT_TRUE(activity->isFailure);
     EXPECT_FALSE(manager->lastFailure());
     EXPECT_TRUE(manager->failedKeys().isEmpty());
@@ -662,8 +672,8 @@ TEST_F(WatchRealRunTest, ConvertsMirrorsAndMovesWithoutOverwriting)
     const auto movedMessages = [&] {
         QStringList messages;
         for (const auto &activity : manager->recentActivity()) {
-            if (activity.filename == QStringLiteral("c.mkv") && activity.message.startsWith(QStringLiteral("原始文件")))
-                messages << activity.message;
+            if (activity.filename == QStringLiteral("c.mkv") && activity.message.text().startsWith(QStringLiteral("原始文件")))
+                messages << activity.message.text();
         }
         messages.sort();
         return messages.join(QLatin1Char('|')).toStdString();
@@ -690,7 +700,7 @@ TEST_F(WatchRealRunTest, ANameAtTheLimitGivesUpCharactersForItsSuffix)
     writeInChunks(inbox);
     ASSERT_TRUE(watchtest::waitUntil([&] { return manager->processedKeys().size() == 1 || manager->lastFailure(); },
                                      60000));
-    ASSERT_FALSE(manager->lastFailure()) << manager->lastFailure()->message.toStdString();
+    ASSERT_FALSE(manager->lastFailure()) << manager->lastFailure()->message.text().toStdString();
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("已压缩/") + QString(81, QChar(0x957F)) + QStringLiteral("-tessel.mp4"))));
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("已处理/") + stem + QStringLiteral(".mkv"))));
 }
@@ -705,7 +715,7 @@ TEST_F(WatchRealRunTest, PartialDownloadsWaitAndUnreadableFilesFailUntilCleared)
 
     ASSERT_TRUE(watchtest::waitUntil([&] { return manager->lastFailure().has_value(); }, 60000));
     EXPECT_EQ(manager->lastFailure()->filename, QStringLiteral("bad.mp4"));
-    EXPECT_TRUE(manager->lastFailure()->message.startsWith(QStringLiteral("读取媒体信息失败：")));
+    EXPECT_TRUE(manager->lastFailure()->message.text().startsWith(QStringLiteral("读取媒体信息失败：")));
     EXPECT_TRUE(queue->jobs().isEmpty());
     EXPECT_FALSE(manager->pending().contains(download));
 
@@ -752,7 +762,7 @@ TEST_F(WatchRealRunTest, AnOutputFolderSwappedForALinkReceivesNothing)
     for (const char *name : {"c.mkv", "d.mkv"}) {
         const auto activity = activityFor(*manager, QString::fromLatin1(name));
         ASSERT_TRUE(activity) << name;
-        EXPECT_TRUE(activity->message.contains(QStringLiteral("目标文件夹在处理期间被移走或替换"))) << activity->message.toStdString();
+        EXPECT_TRUE(activity->message.text().contains(QStringLiteral("目标文件夹在处理期间被移走或替换"))) << activity->message.text().toStdString();
     }
     // The real folders keep no empty file that looks like an output.
     for (const char *folder : {"x-moved", "y-moved"}) {
@@ -786,8 +796,8 @@ TEST_F(WatchRealRunTest, AnOutputFolderSwappedAsTheJobEndsIsNamedAndLeftClean)
     ASSERT_TRUE(watchtest::waitUntil([&] { return manager->lastFailure().has_value(); }, 60000));
 
     EXPECT_EQ(manager->lastFailure()->filename, QStringLiteral("c.mkv"));
-    EXPECT_TRUE(manager->lastFailure()->message.contains(QStringLiteral("目标文件夹在处理期间被移走或替换")))
-        << manager->lastFailure()->message.toStdString();
+    EXPECT_TRUE(manager->lastFailure()->message.text().contains(QStringLiteral("目标文件夹在处理期间被移走或替换")))
+        << manager->lastFailure()->message.text().toStdString();
     EXPECT_EQ(QDir(real).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
               QStringList());
     EXPECT_EQ(QDir(elsewhere).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
@@ -815,8 +825,8 @@ TEST_F(WatchRealRunTest, AReservedNameSomeoneWroteIntoIsNotReplaced)
     watchtest::makeFile(go);
     ASSERT_TRUE(watchtest::waitUntil([&] { return manager->lastFailure().has_value(); }, 60000));
 
-    EXPECT_TRUE(manager->lastFailure()->message.contains(QStringLiteral("「c-tessel.mp4」已经存在")))
-        << manager->lastFailure()->message.toStdString();
+    EXPECT_TRUE(manager->lastFailure()->message.text().contains(QStringLiteral("「c-tessel.mp4」已经存在")))
+        << manager->lastFailure()->message.text().toStdString();
     EXPECT_EQ(testsupport::readFile(output), "someone else's output");
     EXPECT_EQ(QDir(path(QStringLiteral("已压缩"))).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("c-tessel.mp4")})

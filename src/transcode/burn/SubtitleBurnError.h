@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/LocalizedMessage.h"
+
 #include <QByteArray>
 #include <QException>
 #include <QString>
@@ -14,7 +16,8 @@ public:
     static SubtitleBurnError noVideoTrack() { return SubtitleBurnError(Kind::noVideoTrack); }
 
     Kind kind() const { return kind_; }
-    QString errorDescription() const;
+    LocalizedMessage description() const;
+    QString errorDescription() const { return description().text(); }
 
     const char *what() const noexcept override { return what_.constData(); }
     void raise() const override { throw *this; }

@@ -92,7 +92,7 @@ QString cutToBytes(const QString &text, qsizetype maximumBytes)
     return text.left(kept);
 }
 
-QString fileSystemReason(int error)
+LocalizedMessage fileSystemReason(int error)
 {
     return fileSystemErrorReason(error);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/LocalizedMessage.h"
+
 #include <QString>
 #include <QUrl>
 
@@ -33,7 +35,7 @@ QString cutToBytes(const QString &text, qsizetype maximumBytes);
 
 // The user-facing reason for an errno met while making or moving an
 // output file.
-QString fileSystemReason(int error);
+LocalizedMessage fileSystemReason(int error);
 
 // `stem` + `tail` as one file name the file system takes (NAME_MAX bytes):
 // names made from a source's name ("-compressed", "-2", a longer

@@ -78,7 +78,7 @@ PartialOutputFile::~PartialOutputFile()
         ::close(folderFd_);
 }
 
-std::optional<QString> PartialOutputFile::folderReplaced() const
+std::optional<LocalizedMessage> PartialOutputFile::folderReplaced() const
 {
     const std::optional<PinnedOutputFolders::Identity> opened = PinnedOutputFolders::identityOf(folderFd_);
     if (!opened)
@@ -87,7 +87,7 @@ std::optional<QString> PartialOutputFile::folderReplaced() const
     if (PinnedOutputFolders::identityAt(QFileInfo(destinationPath_).absolutePath()) == opened
         && (!pinned || pinned == opened))
         return std::nullopt;
-    return localized("目标文件夹在处理期间被移走或替换，输出没有写入");
+    return localizedMessage("目标文件夹在处理期间被移走或替换，输出没有写入");
 }
 
 void PartialOutputFile::forget()
@@ -106,12 +106,12 @@ QStringList PartialOutputFile::outputArguments() const
     return arguments;
 }
 
-std::optional<QString> PartialOutputFile::checkWritable() const
+std::optional<LocalizedMessage> PartialOutputFile::checkWritable() const
 {
     const QString destinationName = QFileInfo(destinationPath_).fileName();
     if (QFile::encodeName(destinationName).size() > NAME_MAX)
         return OutputLocations::fileSystemReason(ENAMETOOLONG);
-    if (const std::optional<QString> replaced = folderReplaced())
+    if (const std::optional<LocalizedMessage> replaced = folderReplaced())
         return replaced;
     // A file in the way now would refuse the commit after all the work.
     struct stat there {};
@@ -123,7 +123,7 @@ std::optional<QString> PartialOutputFile::checkWritable() const
         const std::optional<OutputCommit::Replaceable> granted = ReplaceableDestinations::find(destinationPath_);
         if (!granted || static_cast<quint64>(there.st_dev) != granted->file.device
             || static_cast<quint64>(there.st_ino) != granted->file.inode)
-            return OutputCommit::refusal(destinationPath_).text();
+            return OutputCommit::refusal(destinationPath_);
     }
     const int fd = ::open(QFile::encodeName(partialPath_).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
@@ -133,9 +133,9 @@ std::optional<QString> PartialOutputFile::checkWritable() const
     return std::nullopt;
 }
 
-std::optional<QString> PartialOutputFile::commit()
+std::optional<LocalizedMessage> PartialOutputFile::commit()
 {
-    if (const std::optional<QString> replaced = folderReplaced()) {
+    if (const std::optional<LocalizedMessage> replaced = folderReplaced()) {
         discard();
         return replaced;
     }
@@ -152,8 +152,8 @@ std::optional<QString> PartialOutputFile::commit()
         forget();
         return std::nullopt;
     }
-    const QString reason =
-        error == EEXIST ? OutputCommit::refusal(destinationPath_).text() : OutputLocations::fileSystemReason(error);
+    const LocalizedMessage reason =
+        error == EEXIST ? OutputCommit::refusal(destinationPath_) : OutputLocations::fileSystemReason(error);
     discard();
     return reason;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/LocalizedMessage.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -45,7 +47,7 @@ public:
     // partial once), that folder is still the one meant, and no file stands
     // at the destination that the commit would refuse to replace. Nothing
     // when all hold; otherwise the user-facing reason.
-    std::optional<QString> checkWritable() const;
+    std::optional<LocalizedMessage> checkWritable() const;
 
     // Moves the finished partial file to the destination in one step,
     // within the folder opened at the start. A file already there is never
@@ -53,11 +55,11 @@ public:
     // (ReplaceableDestinations). Returns the reason when that fails, a file
     // stands in the way or the folder is no longer the one meant (the
     // partial is then discarded, the file in the way left alone).
-    std::optional<QString> commit();
+    std::optional<LocalizedMessage> commit();
     // The reason when the folder opened at the start is not (or no longer)
     // the one the destination's path names or was pinned to: moved away,
     // or swapped for a link. Asked before the partial is read by its path.
-    std::optional<QString> folderReplaced() const;
+    std::optional<LocalizedMessage> folderReplaced() const;
 
     // Deletes whatever the run left: a partial was never a usable file, and
     // moving it to a Trash on a full disk would free nothing. A file already

@@ -5,20 +5,20 @@ TranscodeFailure TranscodeFailure::transcode(const TranscodeError &error)
     return {Kind::transcode, error, {}};
 }
 
-TranscodeFailure TranscodeFailure::launch(const QString &reason)
+TranscodeFailure TranscodeFailure::launch(const LocalizedMessage &reason)
 {
     return {Kind::launch, std::nullopt, reason};
 }
 
-TranscodeFailure TranscodeFailure::fileSystem(const QString &reason)
+TranscodeFailure TranscodeFailure::fileSystem(const LocalizedMessage &reason)
 {
     return {Kind::fileSystem, std::nullopt, reason};
 }
 
-QString TranscodeFailure::localizedDescription() const
+LocalizedMessage TranscodeFailure::description() const
 {
     if (kind == Kind::transcode && error)
-        return error->errorDescription();
+        return error->description();
     return detail;
 }
 
@@ -28,9 +28,9 @@ QString TranscodeFailure::debugDescription() const
     case Kind::transcode:
         return error ? error->debugDescription() : QStringLiteral("TranscodeError");
     case Kind::launch:
-        return QStringLiteral("ProcessLaunchError(\"%1\")").arg(detail);
+        return QStringLiteral("ProcessLaunchError(\"%1\")").arg(detail.text());
     case Kind::fileSystem:
-        return QStringLiteral("FileSystemError(\"%1\")").arg(detail);
+        return QStringLiteral("FileSystemError(\"%1\")").arg(detail.text());
     }
-    return detail;
+    return detail.text();
 }

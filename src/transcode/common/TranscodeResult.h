@@ -1,6 +1,7 @@
 #pragma once
 
 #include "media/TranscodeError.h"
+#include "services/LocalizedMessage.h"
 
 #include <QString>
 
@@ -13,14 +14,15 @@ struct TranscodeFailure {
 
     Kind kind = Kind::transcode;
     std::optional<TranscodeError> error; // present for Kind::transcode
-    QString detail;                      // the system's reason for launch and fileSystem
+    LocalizedMessage detail;             // the system's reason for launch and fileSystem
 
     static TranscodeFailure transcode(const TranscodeError &error);
-    static TranscodeFailure launch(const QString &reason);
-    static TranscodeFailure fileSystem(const QString &reason);
+    static TranscodeFailure launch(const LocalizedMessage &reason);
+    static TranscodeFailure fileSystem(const LocalizedMessage &reason);
 
-    // The text shown to the user.
-    QString localizedDescription() const;
+    // The text shown to the user, kept to be written when it is shown.
+    LocalizedMessage description() const;
+    QString localizedDescription() const { return description().text(); }
     // Everything known, for the error log line.
     QString debugDescription() const;
 };
@@ -32,7 +34,7 @@ struct TranscodeResult {
     QString removedPartialPath;
     // What the user should know of a success (a compression far above its
     // target); empty when nothing.
-    QString notice;
+    LocalizedMessage notice;
 
     bool succeeded() const { return !failure.has_value(); }
     static TranscodeResult success() { return {}; }

@@ -46,9 +46,9 @@ SubtitleSoftPlan clipped(const SubtitleSoftPlan &plan, double mediaEnd, int *end
     return result;
 }
 
-QString endsBeforeStartNotice(int count)
+LocalizedMessage endsBeforeStartNotice(int count)
 {
-    return localizedFormat("有 %1$@ 条字幕的结束时间早于开始时间，已略去", {QString::number(count)});
+    return localizedMessageFormat("有 %1$@ 条字幕的结束时间早于开始时间，已略去", {verbatimMessage(QString::number(count))});
 }
 
 } // namespace CuesWithinMedia

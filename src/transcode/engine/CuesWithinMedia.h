@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/LocalizedMessage.h"
 #include "subtitles/SubtitleSoftPlan.h"
 #include "subtitles/TimedText.h"
 
@@ -23,6 +24,6 @@ SubtitleSoftPlan clipped(const SubtitleSoftPlan &plan, double mediaEnd, int *end
 
 // "2 cues end before they start and were left out", for the notice of an
 // export that left some out.
-QString endsBeforeStartNotice(int count);
+LocalizedMessage endsBeforeStartNotice(int count);
 
 } // namespace CuesWithinMedia

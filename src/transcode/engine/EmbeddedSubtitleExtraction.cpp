@@ -116,11 +116,11 @@ EmbeddedSubtitleExtraction extractEmbeddedSubtitleBlocking(const QUrl &video, qi
     if (!ffmpeg)
         return {std::nullopt, TranscodeFailure::transcode(TranscodeError::binaryMissing())};
 
-    if (const std::optional<QString> refused = OutsideMedia::refusal(OutputLocations::standardizedPath(video)))
+    if (const std::optional<LocalizedMessage> refused = OutsideMedia::refusal(OutputLocations::standardizedPath(video)))
         return {std::nullopt, TranscodeFailure::transcode(TranscodeError::unsupported(*refused))};
     const std::optional<QString> folder = PrivateTemporaryFolder::path();
     if (!folder)
-        return {std::nullopt, TranscodeFailure::fileSystem(localized("无法创建临时文件夹"))};
+        return {std::nullopt, TranscodeFailure::fileSystem(localizedMessage("无法创建临时文件夹"))};
     const QString outputPath = *folder + QStringLiteral("/KlemvoEmbeddedSubtitle-")
                                + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
                                + QStringLiteral(".srt");
@@ -131,14 +131,15 @@ EmbeddedSubtitleExtraction extractEmbeddedSubtitleBlocking(const QUrl &video, qi
             *ffmpeg, embeddedSubtitleExtractionArguments(OutputLocations::standardizedPath(video), streamIndex,
                                                          outputPath));
     } catch (const ProcessLaunchError &error) {
-        return {std::nullopt, TranscodeFailure::launch(QString::fromUtf8(error.what()))};
+        return {std::nullopt, TranscodeFailure::launch(verbatimMessage(QString::fromUtf8(error.what())))};
     }
 
     if (result.exitCode != 0 || result.endedBySignal) {
         QFile::remove(outputPath);
         return {std::nullopt,
-                TranscodeFailure::transcode(TranscodeError::ffmpegFailed(
-                    localized("提取内嵌字幕失败：") + lastNonBlankStderrLine(decodeStrictUtf8(result.standardError))))};
+                TranscodeFailure::transcode(TranscodeError::ffmpegFailed(localizedMessageFormat(
+                    "%1$@%2$@", {localizedMessage("提取内嵌字幕失败："),
+                                 verbatimMessage(lastNonBlankStderrLine(decodeStrictUtf8(result.standardError)))})))};
     }
 
     QFile file(outputPath);
@@ -148,7 +149,7 @@ EmbeddedSubtitleExtraction extractEmbeddedSubtitleBlocking(const QUrl &video, qi
         return {outputPath, std::nullopt};
     QFile::remove(outputPath);
     return {std::nullopt, TranscodeFailure::transcode(TranscodeError::unsupported(
-                              localized("内嵌字幕轨提取出来是空的，没有可用的字幕内容")))};
+                              localizedMessage("内嵌字幕轨提取出来是空的，没有可用的字幕内容")))};
 }
 
 QFuture<EmbeddedSubtitleExtraction> extractEmbeddedSubtitle(const QUrl &video, qint64 streamIndex)

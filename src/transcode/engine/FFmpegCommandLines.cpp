@@ -91,9 +91,9 @@ QList<int> FFmpegTranscodeEngine::hvc1TagArguments(const QList<int> &hevcStreams
     return positions;
 }
 
-QString FFmpegTranscodeEngine::failureMessage(const QString &standardError)
+LocalizedMessage FFmpegTranscodeEngine::failureMessage(const QString &standardError)
 {
-    if (const std::optional<QString> cause = knownFailureCause(standardError))
+    if (const std::optional<LocalizedMessage> cause = knownFailureCause(standardError))
         return *cause;
     // No known cause: the last line that says something, never alone.
     static const char *const noise[] = {"Conversion failed!", "Last message repeated", "Exiting normally"};
@@ -106,32 +106,32 @@ QString FFmpegTranscodeEngine::failureMessage(const QString &standardError)
         for (const char *phrase : noise)
             isNoise = isNoise || text.contains(QLatin1String(phrase));
         if (!isNoise)
-            return localizedFormat("转换失败：%1$@", {text});
+            return localizedMessageFormat("转换失败：%1$@", {verbatimMessage(text)});
     }
-    return localized("ffmpeg 执行失败");
+    return localizedMessage("ffmpeg 执行失败");
 }
 
-std::optional<QString> FFmpegTranscodeEngine::knownFailureCause(const QString &standardError)
+std::optional<LocalizedMessage> FFmpegTranscodeEngine::knownFailureCause(const QString &standardError)
 {
     // The cause in the interface's language, from what ffmpeg says
     // anywhere in its error output (the last line is often only
     // "Conversion failed!").
     struct Cause {
         const char *marker;
-        QString message;
+        LocalizedMessage message;
     };
     const Cause causes[] = {
-        {"No space left on device", localized("磁盘空间不足")},
-        {"Disk quota exceeded", localized("磁盘空间不足")},
-        {"File name too long", localized("文件名太长")},
-        {"Permission denied", localized("没有读取源文件或写入目标文件夹的权限")},
-        {"Read-only file system", localized("没有读取源文件或写入目标文件夹的权限")},
-        {"Could not find tag for codec", localized("所选封装格式不支持这种编码")},
-        {"not currently supported in container", localized("所选封装格式不支持这种编码")},
-        {"codec not currently supported", localized("所选封装格式不支持这种编码")},
-        {"Invalid data found when processing input", localized("源文件无法读取或已损坏")},
-        {"moov atom not found", localized("源文件无法读取或已损坏")},
-        {"No such file or directory", localized("找不到源文件或目标文件夹")},
+        {"No space left on device", localizedMessage("磁盘空间不足")},
+        {"Disk quota exceeded", localizedMessage("磁盘空间不足")},
+        {"File name too long", localizedMessage("文件名太长")},
+        {"Permission denied", localizedMessage("没有读取源文件或写入目标文件夹的权限")},
+        {"Read-only file system", localizedMessage("没有读取源文件或写入目标文件夹的权限")},
+        {"Could not find tag for codec", localizedMessage("所选封装格式不支持这种编码")},
+        {"not currently supported in container", localizedMessage("所选封装格式不支持这种编码")},
+        {"codec not currently supported", localizedMessage("所选封装格式不支持这种编码")},
+        {"Invalid data found when processing input", localizedMessage("源文件无法读取或已损坏")},
+        {"moov atom not found", localizedMessage("源文件无法读取或已损坏")},
+        {"No such file or directory", localizedMessage("找不到源文件或目标文件夹")},
     };
     for (const Cause &cause : causes) {
         if (standardError.contains(QLatin1String(cause.marker), Qt::CaseInsensitive))

@@ -2,6 +2,7 @@
 
 #include "media/MediaDisplayText.h"
 #include "media/OutsideMedia.h"
+#include "services/ListText.h"
 #include "services/Localization.h"
 #include "services/ProcessRunner.h"
 #include "transcode/engine/CompressionEstimator.h"
@@ -18,9 +19,9 @@
 
 namespace {
 
-QString sameFileMessage()
+LocalizedMessage sameFileMessage()
 {
-    return localized("输出路径不能和源文件相同，请选择另一个位置或文件名");
+    return localizedMessage("输出路径不能和源文件相同，请选择另一个位置或文件名");
 }
 
 // What a compression maps: the first picture and every sound.
@@ -33,15 +34,15 @@ QList<int> compressedStreams(const std::optional<OutputCheck::Shape> &shape)
 
 } // namespace
 
-QString FFmpegTranscodeEngine::notSmallerMessage()
+LocalizedMessage FFmpegTranscodeEngine::notSmallerMessage()
 {
-    return localized("压缩后的文件没有比原文件小，已放弃这次输出");
+    return localizedMessage("压缩后的文件没有比原文件小，已放弃这次输出");
 }
 
-QString FFmpegTranscodeEngine::aboveLimitMessage(qint64 writtenBytes, qint64 largestBytes)
+LocalizedMessage FFmpegTranscodeEngine::aboveLimitMessage(qint64 writtenBytes, qint64 largestBytes)
 {
-    return localizedFormat("重新编码后约 %1$@，超过了 %2$@ 的上限，已放弃这次输出",
-                           {fileSizeText(writtenBytes), fileSizeText(largestBytes)});
+    return localizedMessageFormat("重新编码后约 %1$@，超过了 %2$@ 的上限，已放弃这次输出",
+                                  {verbatimMessage(fileSizeText(writtenBytes)), verbatimMessage(fileSizeText(largestBytes))});
 }
 
 FFmpegTranscodeEngine::Tools FFmpegTranscodeEngine::Tools::application()
@@ -138,7 +139,7 @@ std::optional<TranscodeFailure> FFmpegTranscodeEngine::prepare(const QUrl &sourc
         return TranscodeFailure::transcode(TranscodeError::binaryMissing());
     if (OutputLocations::refersToSameFile(source, destination))
         return TranscodeFailure::transcode(TranscodeError::unsupported(sameFileMessage()));
-    if (const std::optional<QString> refused = OutsideMedia::refusal(OutputLocations::standardizedPath(source)))
+    if (const std::optional<LocalizedMessage> refused = OutsideMedia::refusal(OutputLocations::standardizedPath(source)))
         return TranscodeFailure::transcode(TranscodeError::unsupported(*refused));
     *ffmpeg = *located;
     return std::nullopt;
@@ -152,7 +153,7 @@ TranscodeResult FFmpegTranscodeEngine::runIntoDestination(const QString &ffmpeg,
                                                           const std::optional<SizePlan> &sizePlan) const
 {
     // A name the folder cannot take fails now, not after the whole encode.
-    if (const std::optional<QString> reason = partial.checkWritable())
+    if (const std::optional<LocalizedMessage> reason = partial.checkWritable())
         return TranscodeResult::failed(TranscodeFailure::fileSystem(reason.value()));
 
     FFmpegProgressLineParser parser;
@@ -170,13 +171,13 @@ TranscodeResult FFmpegTranscodeEngine::runIntoDestination(const QString &ffmpeg,
             });
     } catch (const ProcessLaunchError &error) {
         partial.discard();
-        return TranscodeResult::failed(TranscodeFailure::launch(QString::fromUtf8(error.what())));
+        return TranscodeResult::failed(TranscodeFailure::launch(verbatimMessage(QString::fromUtf8(error.what()))));
     }
 
     // A folder moved or swapped for a link while ffmpeg ran holds the
     // partial where its path no longer leads: that is the reason, not what
     // reading the path, or ffmpeg reopening it, then finds.
-    if (const std::optional<QString> replaced = partial.folderReplaced()) {
+    if (const std::optional<LocalizedMessage> replaced = partial.folderReplaced()) {
         partial.discard();
         TranscodeResult failed = TranscodeResult::failed(TranscodeFailure::fileSystem(*replaced));
         failed.removedPartialPath = partial.partialPath();
@@ -192,25 +193,25 @@ TranscodeResult FFmpegTranscodeEngine::runIntoDestination(const QString &ffmpeg,
     // ffmpeg exits 0 for outputs that lack what was asked (no picture after
     // a seek past the only keyframe, a source that ended early).
     const OutputCheck::Verdict verdict = OutputCheck::check(expected, partial.partialPath());
-    if (const std::optional<QString> &mismatch = verdict.mismatch) {
+    if (const std::optional<LocalizedMessage> &mismatch = verdict.mismatch) {
         partial.discard();
         // Exit 0 after a trailer that could not be written: ffmpeg named why.
-        const QString reason = knownFailureCause(decodeStrictUtf8(result.standardError)).value_or(*mismatch);
+        const LocalizedMessage reason = knownFailureCause(decodeStrictUtf8(result.standardError)).value_or(*mismatch);
         TranscodeResult failed =
             TranscodeResult::failed(TranscodeFailure::transcode(TranscodeError::ffmpegFailed(reason)));
         failed.removedPartialPath = partial.partialPath();
         return failed;
     }
-    QStringList notices;
+    std::vector<LocalizedMessage> notices;
     if (verdict.lengthUnchecked)
-        notices << OutputCheck::uncheckedLengthNotice();
-    QString notice;
+        notices.push_back(OutputCheck::uncheckedLengthNotice());
+    LocalizedMessage notice;
     if (sizePlan) {
         const qint64 written = QFileInfo(partial.partialPath()).size();
         // A compression that saved nothing is no result worth a place
         // beside the source; a file re-encoded within its cap (into the
         // chosen codec) is held to the cap instead.
-        std::optional<QString> refused;
+        std::optional<LocalizedMessage> refused;
         if (sizePlan->largestBytes) {
             if (written > *sizePlan->largestBytes)
                 refused = aboveLimitMessage(written, *sizePlan->largestBytes);
@@ -225,18 +226,18 @@ TranscodeResult FFmpegTranscodeEngine::runIntoDestination(const QString &ffmpeg,
             return failed;
         }
         if (CompressionEstimator::isFarAbovePlan(written, sizePlan->plannedBytes)) {
-            notice = localizedFormat("输出约 %1$@，比目标（约 %2$@）大不少：这个文件压不到所选的大小",
-                                     {fileSizeText(written), fileSizeText(sizePlan->plannedBytes)});
+            notice = localizedMessageFormat("输出约 %1$@，比目标（约 %2$@）大不少：这个文件压不到所选的大小",
+                                            {verbatimMessage(fileSizeText(written)),
+                                             verbatimMessage(fileSizeText(sizePlan->plannedBytes))});
         }
     }
-    if (const std::optional<QString> reason = partial.commit()) {
-        return TranscodeResult::failed(TranscodeFailure::fileSystem(
-            localizedFormat("无法把输出文件移到目标位置：%1$@", {reason.value()})));
+    if (const std::optional<LocalizedMessage> reason = partial.commit()) {
+        return TranscodeResult::failed(
+            TranscodeFailure::fileSystem(localizedMessageFormat("无法把输出文件移到目标位置：%1$@", {reason.value()})));
     }
-    if (!notice.isEmpty())
-        notices << notice;
+    notices.push_back(notice);
     TranscodeResult succeeded = TranscodeResult::success();
-    succeeded.notice = notices.join(QLatin1Char('\n'));
+    succeeded.notice = linesMessage(notices);
     return succeeded;
 }
 

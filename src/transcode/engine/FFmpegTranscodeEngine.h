@@ -94,15 +94,15 @@ public:
     static QList<int> parseHEVCStreamIndices(const QString &ffprobeOutput);
     // Output positions whose stream gets the "hvc1" tag.
     static QList<int> hvc1TagArguments(const QList<int> &hevcStreams, const QList<int> &streamIndices);
-    static QString failureMessage(const QString &standardError);
+    static LocalizedMessage failureMessage(const QString &standardError);
     // The known cause ffmpeg names in its error output (a full disk, a
     // missing permission …); nothing when it names none.
-    static std::optional<QString> knownFailureCause(const QString &standardError);
+    static std::optional<LocalizedMessage> knownFailureCause(const QString &standardError);
     // Why a compression that grew the file, or kept its size, was dropped.
-    static QString notSmallerMessage();
+    static LocalizedMessage notSmallerMessage();
     // Why a re-encode allowed up to a size (a file within its cap) that came
     // out above it was dropped.
-    static QString aboveLimitMessage(qint64 writtenBytes, qint64 largestBytes);
+    static LocalizedMessage aboveLimitMessage(qint64 writtenBytes, qint64 largestBytes);
     static QStringList hevcProbeArguments(const QString &sourcePath);
     static bool wantsFastStart(bool optimizeForStreaming, const QString &destinationPath);
     static bool wantsHEVCTags(const QString &destinationPath);

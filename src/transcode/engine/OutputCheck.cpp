@@ -237,30 +237,32 @@ double tolerance(double expectedSeconds)
     return std::max(0.12, 0.02 * std::fabs(expectedSeconds));
 }
 
-QString missingVideoMessage()
+LocalizedMessage missingVideoMessage()
 {
-    return localized("输出文件里没有画面");
+    return localizedMessage("输出文件里没有画面");
 }
 
 namespace {
 
-std::optional<QString> writtenMismatch(const Shape &expected, const Shape &written, const QString &outputPath)
+std::optional<LocalizedMessage> writtenMismatch(const Shape &expected, const Shape &written, const QString &outputPath)
 {
     if (expected.hasVideo && !written.hasVideo)
         return missingVideoMessage();
     if (expected.hasAudio && !written.hasAudio)
-        return localized("输出文件里没有声音");
+        return localizedMessage("输出文件里没有声音");
     if (expected.duration > 0 && written.duration > 0
         && expected.duration - written.duration > tolerance(expected.duration)) {
-        return localizedFormat("输出只有 %1$@，应为 %2$@：源文件可能不完整或读取中断",
-                               {lengthText(written.duration), lengthText(expected.duration)});
+        return localizedMessageFormat("输出只有 %1$@，应为 %2$@：源文件可能不完整或读取中断",
+                                      {verbatimMessage(lengthText(written.duration)),
+                                       verbatimMessage(lengthText(expected.duration))});
     }
     // A transport stream tells only an estimate of where its sound ends (a
     // few frames early): a copy may run that much past it.
     if (expected.longestDuration && *expected.longestDuration > 0 && written.duration > 0
         && written.duration - *expected.longestDuration > std::max(1.0, tolerance(*expected.longestDuration))) {
-        return localizedFormat("输出长达 %1$@，应为 %2$@：有内容超出了源文件的长度",
-                               {lengthText(written.duration), lengthText(*expected.longestDuration)});
+        return localizedMessageFormat("输出长达 %1$@，应为 %2$@：有内容超出了源文件的长度",
+                                      {verbatimMessage(lengthText(written.duration)),
+                                       verbatimMessage(lengthText(*expected.longestDuration))});
     }
     if (expected.pictureStartAfterSound && !written.videoStreams.isEmpty() && !written.audioStreams.isEmpty()) {
         // The header gives no Matroska track's start, so the streams are read.
@@ -271,7 +273,8 @@ std::optional<QString> writtenMismatch(const Shape &expected, const Shape &writt
             const double off =
                 std::fabs(starts.value(picture) - starts.value(sound) - *expected.pictureStartAfterSound);
             if (off > syncTolerance)
-                return localizedFormat("输出文件的画面和声音不同步（相差 %1$@ 秒）", {QString::number(off, 'f', 2)});
+                return localizedMessageFormat("输出文件的画面和声音不同步（相差 %1$@ 秒）",
+                                              {verbatimMessage(QString::number(off, 'f', 2))});
         }
     }
     return std::nullopt;
@@ -279,9 +282,9 @@ std::optional<QString> writtenMismatch(const Shape &expected, const Shape &writt
 
 } // namespace
 
-QString uncheckedLengthNotice()
+LocalizedMessage uncheckedLengthNotice()
 {
-    return localized("读不出源文件或输出文件的时长，无法核对输出是否完整，请自行检查");
+    return localizedMessage("读不出源文件或输出文件的时长，无法核对输出是否完整，请自行检查");
 }
 
 Verdict check(const Shape &expected, const QString &outputPath)
@@ -289,7 +292,7 @@ Verdict check(const Shape &expected, const QString &outputPath)
     Verdict verdict;
     const std::optional<Shape> written = read(outputPath);
     if (!written) {
-        verdict.mismatch = localized("输出文件无法读取");
+        verdict.mismatch = localizedMessage("输出文件无法读取");
         return verdict;
     }
     verdict.mismatch = writtenMismatch(expected, *written, outputPath);
@@ -297,7 +300,7 @@ Verdict check(const Shape &expected, const QString &outputPath)
     return verdict;
 }
 
-std::optional<QString> mismatch(const Shape &expected, const QString &outputPath)
+std::optional<LocalizedMessage> mismatch(const Shape &expected, const QString &outputPath)
 {
     return check(expected, outputPath).mismatch;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/LocalizedMessage.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -69,20 +71,20 @@ QString lengthText(double seconds);
 // longer, unless a longest duration is asked; picture and sound starting as
 // far apart as asked, when asked);
 // otherwise the user-facing reason.
-std::optional<QString> mismatch(const Shape &expected, const QString &outputPath);
+std::optional<LocalizedMessage> mismatch(const Shape &expected, const QString &outputPath);
 
 // What the check of an output found: a reason to refuse it, or, for an
 // output taken, whether its length was left unchecked because neither the
 // source's expected length nor the output's own is known.
 struct Verdict {
-    std::optional<QString> mismatch;
+    std::optional<LocalizedMessage> mismatch;
     bool lengthUnchecked = false;
 };
 Verdict check(const Shape &expected, const QString &outputPath);
 
 // Said beside "done" for an output whose length could not be checked.
-QString uncheckedLengthNotice();
+LocalizedMessage uncheckedLengthNotice();
 
-QString missingVideoMessage();
+LocalizedMessage missingVideoMessage();
 
 } // namespace OutputCheck

@@ -3,6 +3,7 @@
 #include "transcode/engine/FFmpegTranscodeEngine.h"
 
 #include "services/AtomicTextFile.h"
+#include "services/ListText.h"
 #include "services/Localization.h"
 #include "subtitles/SRTCodec.h"
 #include "subtitles/SubtitleSoftPlan.h"
@@ -37,7 +38,7 @@ TranscodeResult FFmpegTranscodeEngine::runMuxSoftSubtitles(const QUrl &source, c
         return TranscodeResult::failed(TranscodeFailure::transcode(TranscodeError::binaryMissing()));
     if (plan.cues.isEmpty())
         return TranscodeResult::failed(
-            TranscodeFailure::transcode(TranscodeError::unsupported(localized("没有可封装的字幕内容"))));
+            TranscodeFailure::transcode(TranscodeError::unsupported(localizedMessage("没有可封装的字幕内容"))));
     QString located;
     if (auto failure = prepare(source, destination, &located))
         return TranscodeResult::failed(*failure);
@@ -54,21 +55,20 @@ TranscodeResult FFmpegTranscodeEngine::runMuxSoftSubtitles(const QUrl &source, c
         expected.longestDuration = expected.duration;
     int endsBeforeStart = 0;
     const SubtitleSoftPlan within = CuesWithinMedia::clipped(plan, expected.duration, &endsBeforeStart);
-    const QString leftOut = endsBeforeStart > 0 ? CuesWithinMedia::endsBeforeStartNotice(endsBeforeStart) : QString();
+    const LocalizedMessage leftOut =
+        endsBeforeStart > 0 ? CuesWithinMedia::endsBeforeStartNotice(endsBeforeStart) : LocalizedMessage();
     if (within.cues.isEmpty()) {
-        QString reason = localized("没有可封装的字幕内容");
-        if (!leftOut.isEmpty())
-            reason += QLatin1Char('\n') + leftOut;
-        return TranscodeResult::failed(TranscodeFailure::transcode(TranscodeError::unsupported(reason)));
+        return TranscodeResult::failed(TranscodeFailure::transcode(
+            TranscodeError::unsupported(linesMessage({localizedMessage("没有可封装的字幕内容"), leftOut}))));
     }
 
     const std::optional<QString> folder = PrivateTemporaryFolder::path();
     if (!folder)
-        return TranscodeResult::failed(TranscodeFailure::fileSystem(localized("无法创建临时文件夹")));
+        return TranscodeResult::failed(TranscodeFailure::fileSystem(localizedMessage("无法创建临时文件夹")));
     const QString subtitlePath = *folder + QLatin1Char('/')
                                  + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
                                  + QStringLiteral(".srt");
-    if (const std::optional<QString> reason =
+    if (const std::optional<LocalizedMessage> reason =
             writeTextFileAtomically(subtitlePath, SRTCodec::serialize(within.cues, within.markedIndices)))
         return TranscodeResult::failed(TranscodeFailure::fileSystem(reason.value()));
 
@@ -87,7 +87,7 @@ TranscodeResult FFmpegTranscodeEngine::runMuxSoftSubtitles(const QUrl &source, c
                               wantsFastStart(optimizeForStreaming, destinationPath), tagPositions);
     TranscodeResult result = runIntoDestination(located, arguments, partial, expected, onHandle, onProgress);
     QFile::remove(subtitlePath);
-    if (result.succeeded() && !leftOut.isEmpty())
-        result.notice = result.notice.isEmpty() ? leftOut : leftOut + QLatin1Char('\n') + result.notice;
+    if (result.succeeded())
+        result.notice = linesMessage({leftOut, result.notice});
     return result;
 }

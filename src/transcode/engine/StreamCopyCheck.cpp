@@ -5,9 +5,11 @@
 
 namespace {
 
-QString subtitleLabel(const SubtitleTrackInfo &track)
+LocalizedMessage subtitleLabel(const SubtitleTrackInfo &track)
 {
-    return track.codec.isEmpty() ? track.rawCodec.value_or(localized("未知编码")) : track.codec;
+    if (!track.codec.isEmpty())
+        return verbatimMessage(track.codec);
+    return track.rawCodec ? verbatimMessage(*track.rawCodec) : localizedMessage("未知编码");
 }
 
 QStringList audioCodecsOf(const MediaMetadata &metadata)
@@ -61,8 +63,8 @@ RemuxCapability streamCopyCapability(const TranscodeEngine &engine, const MediaM
     for (const SubtitleTrackInfo &track : metadata.subtitleTracks) {
         if (!engine.supportsSubtitleCodec(track.codec, container)) {
             return RemuxCapability::incompatible(
-                localizedFormat("字幕格式 %1$@ 无法无损放入 %2$@ 封装，请改选其他封装，或先去掉这条字幕轨",
-                                {subtitleLabel(track), container.toUpper()}));
+                localizedMessageFormat("字幕格式 %1$@ 无法无损放入 %2$@ 封装，请改选其他封装，或先去掉这条字幕轨",
+                                       {subtitleLabel(track), verbatimMessage(container.toUpper())}));
         }
     }
     return capability;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/LocalizedMessage.h"
+
 #include <QByteArray>
 #include <QException>
 #include <QString>
@@ -16,7 +18,8 @@ public:
     static CompositionBuildError sourceUnreadable() { return CompositionBuildError(Kind::sourceUnreadable); }
 
     Kind kind() const { return kind_; }
-    QString errorDescription() const;
+    LocalizedMessage description() const;
+    QString errorDescription() const { return description().text(); }
 
     bool operator==(const CompositionBuildError &other) const { return kind_ == other.kind_; }
 

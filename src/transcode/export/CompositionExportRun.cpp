@@ -19,7 +19,7 @@ namespace {
 
 TranscodeError cancelled()
 {
-    return TranscodeError::exportFailed(localized("导出已取消"));
+    return TranscodeError::exportFailed(localizedMessage("导出已取消"));
 }
 
 } // namespace
@@ -104,7 +104,7 @@ void run(const Request &request)
 void runComposition(const QString &ffmpeg, const QString &destinationPath, const QString &muxer,
                     const EditComposition &composition, const CompositionFilterGraph::Options &options,
                     const ArgumentsForGraph &argumentsFor, std::shared_ptr<DeferredControlHandle> handle,
-                    EditExportProgressCallback onProgress, const QString &failureFallback,
+                    EditExportProgressCallback onProgress, const LocalizedMessage &failureFallback,
                     FeederFactory feeder)
 {
     Request request;
@@ -140,7 +140,7 @@ void runOnce(const Request &request, const QStringList &inputArguments, bool may
         throw cancelled();
 
     PartialOutputFile partial(request.destinationPath);
-    if (const std::optional<QString> reason = partial.checkWritable())
+    if (const std::optional<LocalizedMessage> reason = partial.checkWritable())
         throw TranscodeError::exportFailed(*reason);
     const QStringList arguments = inputArguments + outputArguments(request.muxer, partial.partialPath());
     FFmpegProgressLineParser parser;
@@ -159,7 +159,7 @@ void runOnce(const Request &request, const QStringList &inputArguments, bool may
         request.handle->detach();
         feeder.reset();
         partial.discard();
-        throw TranscodeError::exportFailed(QString::fromUtf8(error.what()));
+        throw TranscodeError::exportFailed(verbatimMessage(QString::fromUtf8(error.what())));
     }
     request.handle->detach();
     bool feederFailed = false;
@@ -175,7 +175,7 @@ void runOnce(const Request &request, const QStringList &inputArguments, bool may
     }
     // The partial of a folder moved or swapped for a link meanwhile is not
     // where its path leads: that is the reason to give.
-    if (const std::optional<QString> replaced = partial.folderReplaced()) {
+    if (const std::optional<LocalizedMessage> replaced = partial.folderReplaced()) {
         partial.discard();
         throw TranscodeError::exportFailed(*replaced);
     }
@@ -192,19 +192,19 @@ void runOnce(const Request &request, const QStringList &inputArguments, bool may
     }
     if (feederFailed) {
         partial.discard();
-        throw TranscodeError::exportFailed(localized("无法写入字幕图像的临时文件"));
+        throw TranscodeError::exportFailed(localizedMessage("无法写入字幕图像的临时文件"));
     }
     OutputCheck::Shape expected;
     expected.hasVideo = request.expectsVideo;
     expected.hasAudio = request.expectsAudio;
     expected.duration = request.expectedDuration.value_or(request.duration);
     expected.pictureStartAfterSound = request.expectedPictureStartAfterSound;
-    if (const std::optional<QString> mismatch = OutputCheck::mismatch(expected, partial.partialPath())) {
+    if (const std::optional<LocalizedMessage> mismatch = OutputCheck::mismatch(expected, partial.partialPath())) {
         partial.discard();
-        KlemvoLogger::exportLog().log(KlemvoLogger::Level::error, QStringLiteral("导出结果不完整：") + *mismatch);
+        KlemvoLogger::exportLog().log(KlemvoLogger::Level::error, QStringLiteral("导出结果不完整：") + mismatch->text());
         // ffmpeg exits 0 when only its trailer could not be written (a disk
         // that filled up at the end): what it said then is the cause.
-        if (const std::optional<QString> cause =
+        if (const std::optional<LocalizedMessage> cause =
                 FFmpegTranscodeEngine::knownFailureCause(decodeStrictUtf8(result.standardError)))
             throw TranscodeError::exportFailed(*cause);
         if (mayRetryFromStart && *mismatch == OutputCheck::missingVideoMessage()) {
@@ -215,8 +215,8 @@ void runOnce(const Request &request, const QStringList &inputArguments, bool may
         }
         throw TranscodeError::exportFailed(*mismatch);
     }
-    if (const std::optional<QString> reason = partial.commit())
-        throw TranscodeError::exportFailed(localizedFormat("无法把输出文件移到目标位置：%1$@", {*reason}));
+    if (const std::optional<LocalizedMessage> reason = partial.commit())
+        throw TranscodeError::exportFailed(localizedMessageFormat("无法把输出文件移到目标位置：%1$@", {*reason}));
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "transcode/export/EditExportEnvironment.h"
 #include "transcode/engine/OutputCheck.h"
 
+#include "services/LocalizedMessage.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -42,7 +44,7 @@ struct Request {
     std::shared_ptr<DeferredControlHandle> handle;
     EditExportProgressCallback onProgress;
     // The message of a failed run whose error output is empty.
-    QString failureFallback;
+    LocalizedMessage failureFallback;
     // What the output must hold to count as done: these streams, and this
     // length (`duration` when nothing).
     bool expectsVideo = false;
@@ -73,7 +75,7 @@ using ArgumentsForGraph = std::function<QStringList(const CompositionFilterGraph
 void runComposition(const QString &ffmpeg, const QString &destinationPath, const QString &muxer,
                     const EditComposition &composition, const CompositionFilterGraph::Options &options,
                     const ArgumentsForGraph &argumentsFor, std::shared_ptr<DeferredControlHandle> handle,
-                    EditExportProgressCallback onProgress, const QString &failureFallback,
+                    EditExportProgressCallback onProgress, const LocalizedMessage &failureFallback,
                     FeederFactory feeder = {});
 
 // The seconds a cut of this source can fill: each kept range whole, up to

@@ -74,7 +74,7 @@ void exportPlainCut(const QString &ffmpeg, const QString &destinationPath, const
     };
 
     CompositionExportRun::runComposition(ffmpeg, destinationPath, muxer, composition, options, argumentsFor, handle,
-                                         onProgress, localized("导出失败"));
+                                         onProgress, localizedMessage("导出失败"));
 }
 
 } // namespace
@@ -84,7 +84,7 @@ void runExportEditPlan(const QUrl &sourceURL, const QUrl &destinationURL, const 
                        const EditExportProgressCallback &onProgress, const EditExportEnvironment &environment)
 {
     if (OutputLocations::refersToSameFile(sourceURL, destinationURL))
-        throw TranscodeError::unsupported(localized("输出路径不能和源文件相同，请选择另一个位置或文件名"));
+        throw TranscodeError::unsupported(localizedMessage("输出路径不能和源文件相同，请选择另一个位置或文件名"));
     const std::optional<QString> ffmpeg = environment.tools.ffmpeg ? environment.tools.ffmpeg() : std::nullopt;
     const std::optional<QString> ffprobe = environment.tools.ffprobe ? environment.tools.ffprobe() : std::nullopt;
     if (!ffmpeg || !ffprobe)
@@ -135,19 +135,19 @@ QFuture<TranscodeResult> exportEditPlanForQueue(const MediaCompatibility::Source
     });
 }
 
-QString errorDescription(const std::exception_ptr &error)
+LocalizedMessage errorMessage(const std::exception_ptr &error)
 {
     try {
         std::rethrow_exception(error);
     } catch (const TranscodeError &e) {
-        return e.errorDescription();
+        return e.description();
     } catch (const CompositionBuildError &e) {
-        return e.errorDescription();
+        return e.description();
     } catch (const SubtitleBurnError &e) {
-        return e.errorDescription();
+        return e.description();
     } catch (...) {
     }
-    return localized("导出失败");
+    return localizedMessage("导出失败");
 }
 
 } // namespace EditExportSession

@@ -46,7 +46,8 @@ QFuture<TranscodeResult> exportEditPlanForQueue(const MediaCompatibility::Source
                                                 EditExportHandleCallback onHandle,
                                                 EditExportProgressCallback onProgress);
 
-// The user-facing text of an error the export threw.
-QString errorDescription(const std::exception_ptr &error);
+// The user-facing text of an error the export threw, kept to be written in
+// the interface language when it is shown.
+LocalizedMessage errorMessage(const std::exception_ptr &error);
 
 } // namespace EditExportSession

@@ -141,7 +141,7 @@ void exportComposition(const QUrl &sourceURL, const QUrl &destinationURL, const 
         const QString pipePath = workFolder && workFolder->isValid() ? workFolder->filePath(QStringLiteral("cues.nut"))
                                                                       : QString();
         if (pipePath.isEmpty() || ::mkfifo(QFile::encodeName(pipePath).constData(), 0600) != 0)
-            throw TranscodeError::exportFailed(localized("无法写入字幕图像的临时文件"));
+            throw TranscodeError::exportFailed(localizedMessage("无法写入字幕图像的临时文件"));
         options.overlayStreamPath = pipePath;
         options.overlayBand = sequence.band();
         auto stream = std::make_shared<const CueImageStream>(videoComposition, std::move(sequence));
@@ -163,7 +163,7 @@ void exportComposition(const QUrl &sourceURL, const QUrl &destinationURL, const 
     };
 
     CompositionExportRun::runComposition(*ffmpeg, destinationPath, muxer, composition, options, argumentsFor, handle,
-                                         onProgress, localized("写入导出文件失败"), feeder);
+                                         onProgress, localizedMessage("写入导出文件失败"), feeder);
 }
 
 } // namespace CompositionReaderWriterExporter

@@ -93,7 +93,7 @@ std::optional<SourceTracks> SourceTracks::parse(const QByteArray &json)
 
 SourceTracks SourceTracks::load(const QString &ffprobe, const QString &absolutePath)
 {
-    if (const std::optional<QString> refused = OutsideMedia::refusal(absolutePath))
+    if (const std::optional<LocalizedMessage> refused = OutsideMedia::refusal(absolutePath))
         throw TranscodeError::unsupported(*refused);
     // The probe helper answers in a few milliseconds where starting ffprobe
     // takes a fifth of a second before every export. A file it cannot
@@ -110,7 +110,7 @@ SourceTracks SourceTracks::load(const QString &ffprobe, const QString &absoluteP
     try {
         result = ProcessRunner::run(ffprobe, probeArguments(absolutePath), ProcessRunner::probeTimeLimit);
     } catch (const ProcessLaunchError &error) {
-        throw TranscodeError::ffmpegFailed(QString::fromUtf8(error.what()));
+        throw TranscodeError::ffmpegFailed(verbatimMessage(QString::fromUtf8(error.what())));
     }
     const QString errorText = decodeStrictUtf8(result.standardError);
     if (result.exitCode != 0 || result.endedBySignal)

@@ -48,7 +48,7 @@ TranscodeResult runEditJob(const EditJobRun &run)
 {
     if (OutputLocations::refersToSameFile(run.source, run.destination)) {
         return TranscodeResult::failed(TranscodeFailure::transcode(
-            TranscodeError::unsupported(localized("输出路径不能和源文件相同，请选择另一个位置或文件名"))));
+            TranscodeError::unsupported(localizedMessage("输出路径不能和源文件相同，请选择另一个位置或文件名"))));
     }
 
     MediaCompatibility::Source exportSource{run.source, false};

@@ -3,7 +3,6 @@
 #include "media/DecodingError.h"
 #include "media/MediaCompatibility.h"
 #include "media/MediaFrameworkError.h"
-#include "services/Localization.h"
 #include "services/ProcessRunner.h"
 #include "transcode/export/CompositionBuildError.h"
 #include "transcode/burn/SubtitleBurnError.h"
@@ -12,7 +11,7 @@
 
 QueueJobError QueueJobError::fromFailure(const TranscodeFailure &failure)
 {
-    return {failure.localizedDescription(), failure.debugDescription()};
+    return {failure.description(), failure.debugDescription()};
 }
 
 QueueJobError QueueJobError::fromException(std::exception_ptr error)
@@ -22,30 +21,30 @@ QueueJobError QueueJobError::fromException(std::exception_ptr error)
     } catch (const TranscodeError &e) {
         return fromFailure(TranscodeFailure::transcode(e));
     } catch (const MediaCompatibility::CompatibilityError &e) {
-        return {e.errorDescription(),
+        return {e.description(),
                 QStringLiteral("CompatibilityError.unsupported(videoCodec: %1)")
                     .arg(e.videoCodec().value_or(QStringLiteral("nil")))};
     } catch (const CompositionBuildError &e) {
-        return {e.errorDescription(),
+        return {e.description(),
                 e.kind() == CompositionBuildError::Kind::emptyResult ? QStringLiteral("CompositionBuildError.emptyResult")
                                                                      : QStringLiteral("CompositionBuildError.sourceUnreadable")};
     } catch (const SubtitleBurnError &e) {
-        return {e.errorDescription(), QStringLiteral("SubtitleBurnError.noVideoTrack")};
+        return {e.description(), QStringLiteral("SubtitleBurnError.noVideoTrack")};
     } catch (const MediaFrameworkError &e) {
-        return {e.errorDescription(), QStringLiteral("MediaFrameworkError(\"%1\")").arg(e.detail())};
+        return {e.description(), QStringLiteral("MediaFrameworkError(\"%1\")").arg(e.detail())};
     } catch (const DecodingError &e) {
-        return {e.reason(), QStringLiteral("DecodingError(\"%1\")").arg(e.reason())};
+        return {verbatimMessage(e.reason()), QStringLiteral("DecodingError(\"%1\")").arg(e.reason())};
     } catch (const ProcessLaunchError &e) {
-        return fromFailure(TranscodeFailure::launch(QString::fromUtf8(e.what())));
+        return fromFailure(TranscodeFailure::launch(verbatimMessage(QString::fromUtf8(e.what()))));
     } catch (const QUnhandledException &e) {
         // QtConcurrent wraps exceptions that are not QExceptions.
         if (e.exception())
             return fromException(e.exception());
-        return {localized("未知错误"), QStringLiteral("QUnhandledException")};
+        return {localizedMessage("未知错误"), QStringLiteral("QUnhandledException")};
     } catch (const std::exception &e) {
         const QString text = QString::fromUtf8(e.what());
-        return {text, QStringLiteral("%1(\"%2\")").arg(QString::fromLatin1(typeid(e).name()), text)};
+        return {verbatimMessage(text), QStringLiteral("%1(\"%2\")").arg(QString::fromLatin1(typeid(e).name()), text)};
     } catch (...) {
-        return {localized("未知错误"), QStringLiteral("unknown exception")};
+        return {localizedMessage("未知错误"), QStringLiteral("unknown exception")};
     }
 }

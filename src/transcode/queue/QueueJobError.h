@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/LocalizedMessage.h"
 #include "transcode/common/TranscodeResult.h"
 
 #include <QString>
@@ -7,11 +8,12 @@
 #include <exception>
 
 // Why a queued job failed, in the two forms the queue needs: the text the
-// job's row shows and everything known for the error log line. Whatever the
+// job's row shows (kept to be written in the interface language when shown)
+// and everything known for the error log line. Whatever the
 // work failed with (an engine failure, a probe or compatibility error, a
 // proxy or export error) is turned into this plain value.
 struct QueueJobError {
-    QString localizedDescription;
+    LocalizedMessage description;
     QString debugDescription;
 
     static QueueJobError fromFailure(const TranscodeFailure &failure);

@@ -173,7 +173,7 @@ private:
     void runJob(const JobPointer &job);
     QFuture<TranscodeResult> dispatch(const TranscodeJob &job, HandleCallback onHandle, ProgressCallback onProgress);
     void finish(const QUuid &id, const std::optional<QueueJobError> &error, const QString &removedPartialPath = {},
-                const QString &notice = {});
+                const LocalizedMessage &notice = {});
     // Every way a job ends passes here, so whoever follows it (the watch
     // folders) learns of each end.
     void announceEnded(const JobPointer &job);

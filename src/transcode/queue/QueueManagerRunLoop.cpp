@@ -150,7 +150,7 @@ void QueueManager::runJob(const JobPointer &job)
     work.then(this, [this, id](QFuture<TranscodeResult> done) {
         std::optional<QueueJobError> error;
         QString removedPartialPath;
-        QString notice;
+        LocalizedMessage notice;
         try {
             const TranscodeResult result = done.result();
             if (result.failure)
@@ -254,7 +254,7 @@ void QueueManager::applyProgress(const QUuid &id, double seconds, std::optional<
 }
 
 void QueueManager::finish(const QUuid &id, const std::optional<QueueJobError> &error,
-                          const QString &removedPartialPath, const QString &notice)
+                          const QString &removedPartialPath, const LocalizedMessage &notice)
 {
     if (const JobPointer target = job(id)) {
         const QString source = pathText(target->sourceItem().url);
@@ -270,9 +270,9 @@ void QueueManager::finish(const QUuid &id, const std::optional<QueueJobError> &e
                     + (removedPartialPath.isEmpty() ? QStringLiteral(" 已取消")
                                                     : QStringLiteral(" 已取消，半成品已删除：") + removedPartialPath));
         } else if (error) {
-            target->setStatus(TranscodeJobStatus::failed(error->localizedDescription));
+            target->setStatus(TranscodeJobStatus::failed(error->description));
             log(KlemvoLogger::Level::error,
-                QStringLiteral("job ") + target->shortID() + QStringLiteral(" 失败：") + error->localizedDescription
+                QStringLiteral("job ") + target->shortID() + QStringLiteral(" 失败：") + error->description.text()
                     + QStringLiteral("\n错误详情：") + error->debugDescription + QStringLiteral("\n源：") + source
                     + QStringLiteral("\n目标：") + destination);
             setUnseenFinishedCount(unseenFinishedCount_ + 1);
@@ -283,7 +283,7 @@ void QueueManager::finish(const QUuid &id, const std::optional<QueueJobError> &e
                 QStringLiteral("job ") + target->shortID() + QStringLiteral(" 成功：") + destination
                     + QStringLiteral("，")
                     + (size ? QString::number(*size) + QStringLiteral(" 字节") : QStringLiteral("读不到体积"))
-                    + (notice.isEmpty() ? QString() : QStringLiteral("；") + notice));
+                    + (notice.isEmpty() ? QString() : QStringLiteral("；") + notice.text()));
             setUnseenFinishedCount(unseenFinishedCount_ + 1);
         }
         announceEnded(target);

@@ -26,6 +26,6 @@ QString TranscodeJobStatus::logText() const
                  succeeded->fileSize ? QString::number(*succeeded->fileSize) : QStringLiteral("nil"));
     }
     if (const auto *failed = as<Failed>())
-        return QStringLiteral("failed(message: %1)").arg(failed->message);
+        return QStringLiteral("failed(message: %1)").arg(failed->message.text());
     return QStringLiteral("cancelled");
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/LocalizedMessage.h"
+
 #include <QString>
 #include <QUrl>
 
@@ -21,10 +23,13 @@ struct TranscodeJobStatus {
         QUrl destination;
         std::optional<qint64> fileSize;
         // What the user should know of the result; empty when nothing.
-        QString notice;
+        // Kept to be written in the interface language when shown.
+        LocalizedMessage notice;
     };
     struct Failed {
-        QString message;
+        // Why, kept to be written in the interface language when shown:
+        // the queue outlives every change of language.
+        LocalizedMessage message;
     };
     struct Cancelled {};
 
@@ -36,11 +41,11 @@ struct TranscodeJobStatus {
         return {Running{progress, speedFactor}};
     }
     static TranscodeJobStatus paused(double progress) { return {Paused{progress}}; }
-    static TranscodeJobStatus succeeded(QUrl destination, std::optional<qint64> fileSize, QString notice = {})
+    static TranscodeJobStatus succeeded(QUrl destination, std::optional<qint64> fileSize, LocalizedMessage notice = {})
     {
         return {Succeeded{std::move(destination), fileSize, std::move(notice)}};
     }
-    static TranscodeJobStatus failed(QString message) { return {Failed{std::move(message)}}; }
+    static TranscodeJobStatus failed(LocalizedMessage message) { return {Failed{std::move(message)}}; }
     static TranscodeJobStatus cancelled() { return {Cancelled{}}; }
 
     template <typename Case>

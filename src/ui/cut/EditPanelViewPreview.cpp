@@ -65,7 +65,7 @@ void EditPanelView::buildPreview()
         if (generation != previewGeneration_)
             return;
         if (const std::exception_ptr failure = watcher->result()) {
-            buildErrorMessage_ = localizedFormat("预览生成失败：%1$@", {EditExportSession::errorDescription(failure)});
+            buildErrorMessage_ = localizedFormat("预览生成失败：%1$@", {EditExportSession::errorMessage(failure).text()});
             refreshMessages();
             return;
         }

@@ -160,7 +160,7 @@ void UnsupportedPreviewNotice::rebuild()
         column->addWidget(symbol(QStringLiteral("exclamationmark.triangle"), compact_ ? 18 : 30, content_));
         column->addWidget(text(localized("预览准备失败"), titleSize, QFont::DemiBold, palette.textPrimary, content_));
         if (!compact_) {
-            QLabel *message = text(controller_->proxyPhase().message, 11, QFont::Normal, palette.textTertiary, content_);
+            QLabel *message = text(controller_->proxyPhase().message.text(), 11, QFont::Normal, palette.textTertiary, content_);
             message->setObjectName(QStringLiteral("message"));
             message->setMaximumHeight(message->fontMetrics().lineSpacing() * 3);
             column->addWidget(message);

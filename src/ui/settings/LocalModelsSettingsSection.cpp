@@ -189,7 +189,7 @@ void LocalModelsSettingsSection::showProgress(const Row &row, LocalModelID id)
     ModelViewParts::setFraction(row.bar, snapshot.totalBytes < 1 ? 0.0
                                                                  : double(snapshot.doneBytes) / double(snapshot.totalBytes));
     if (snapshot.notice)
-        ModelViewParts::setText(row.progressText, *snapshot.notice, theme.warning);
+        ModelViewParts::setText(row.progressText, snapshot.notice->text(), theme.warning);
     else
         ModelViewParts::setText(row.progressText,
                                 localizedFormat("%1$@ / %2$@", {sizeText(snapshot.doneBytes), sizeText(snapshot.totalBytes)}),
@@ -219,10 +219,10 @@ LocalModelsSettingsSection::Row LocalModelsSettingsSection::makeRow(LocalModelID
     nameFont.setWeight(QFont::Medium);
     name->setFont(nameFont);
     names->addWidget(wrapping(name));
-    const std::optional<QString> reason = LocalModels::unavailableReason(id);
+    const std::optional<LocalizedMessage> reason = LocalModels::unavailableReason(id);
     QLabel *subtitle = nullptr;
     if (reason)
-        subtitle = label(*reason, 10.5, theme.warning);
+        subtitle = label(reason->text(), 10.5, theme.warning);
     else if (LocalModels::needsRedownloadAfterUpdate(id) && status.kind == Kind::notDownloaded)
         subtitle = label(localized("模型已更新，需要重新下载；下载完成后旧文件会自动删除"), 10.5, theme.warning);
     else

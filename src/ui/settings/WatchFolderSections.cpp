@@ -488,7 +488,7 @@ QWidget *WatchFolderSections::statusSection()
             name->setFont(settingsstyle::font(11.5, QFont::Medium));
             name->setTextColor(palette.textPrimary);
             textLayout->addWidget(name);
-            textLayout->addWidget(label(entry.message, 10.5, palette.textTertiary));
+            textLayout->addWidget(label(entry.message.text(), 10.5, palette.textTertiary));
             rowLayout->addWidget(texts, 1);
             listLayout->addWidget(entryRow);
         }

@@ -49,8 +49,8 @@ void HandoverNoticeBar::place(const QRect &area)
 
 void HandoverNoticeBar::sync()
 {
-    const std::optional<QString> &notice = app_.handoverNotice();
-    text_->setText(notice.value_or(QString()));
+    const std::optional<LocalizedMessage> &notice = app_.handoverNotice();
+    text_->setText(notice.value_or(LocalizedMessage()).text());
     setVisible(notice.has_value());
     if (notice) {
         if (parentWidget())

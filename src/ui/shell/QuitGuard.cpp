@@ -1,5 +1,6 @@
 #include "ui/shell/QuitGuard.h"
 
+#include "services/ListText.h"
 #include "services/Localization.h"
 #include "ui/widgets/DialogPrompts.h"
 #include "ui/widgets/SheetParts.h"
@@ -50,7 +51,7 @@ QString QuitGuard::questionMessage(const Loss &loss)
         QStringList quoted;
         for (qsizetype i = 0; i < std::min(named, loss.subtitleFiles.size()); ++i)
             quoted << localizedFormat("「%1$@」", {loss.subtitleFiles.at(i)});
-        QString files = quoted.join(localized("、"));
+        QString files = listText(quoted);
         if (loss.subtitleFiles.size() > named)
             files = localizedFormat("%1$@等 %2$@ 个文件", {files, QString::number(loss.subtitleFiles.size())});
         paragraphs << localizedFormat("%1$@的字幕只在 Klemvo 里，退出后不会保留。要留下它们，请先用「导出字幕」存成文件。",

@@ -61,9 +61,9 @@ TEST(PartialOutputFile, CommitTakesTheNameOnlyWhenFreeOrGranted)
         testsupport::writeFile(partial.partialPath(), "new");
         // Appeared while the run worked: nobody's to replace.
         testsupport::writeFile(destination, "theirs");
-        const std::optional<QString> refused = partial.commit();
+        const std::optional<LocalizedMessage> refused = partial.commit();
         ASSERT_TRUE(refused.has_value());
-        EXPECT_TRUE(refused->contains(QStringLiteral("「out.mp4」已经存在"))) << refused->toStdString();
+        EXPECT_TRUE(refused->text().contains(QStringLiteral("「out.mp4」已经存在"))) << refused->text().toStdString();
         EXPECT_EQ(testsupport::readFile(destination), QByteArray("theirs"));
         EXPECT_EQ(transcodetest::filesUnder(folder), QStringList{QStringLiteral("out.mp4")});
         // And before any work, the same file refuses the run at once.
@@ -130,12 +130,12 @@ TEST(PartialOutputFile, NamesAreCutByBytesToFitTheFileSystem)
         const QString name = QFileInfo(partial.partialPath()).fileName();
         EXPECT_LE(QFile::encodeName(name).size(), 255);
         EXPECT_EQ(QString::fromUtf8(name.toUtf8()), name) << "no character split";
-        EXPECT_EQ(partial.checkWritable().value_or(QString()).toStdString(), std::string());
+        EXPECT_EQ(partial.checkWritable().value_or(LocalizedMessage()).text().toStdString(), std::string());
     }
     const PartialOutputFile tooLong(folder + QLatin1Char('/') + QString(90, QChar(0x4E2D)) + QStringLiteral(".mp4"));
-    EXPECT_EQ(tooLong.checkWritable(), QStringLiteral("文件名太长"));
+    EXPECT_EQ(tooLong.checkWritable().value_or(LocalizedMessage()).text(), QStringLiteral("文件名太长"));
     const PartialOutputFile nowhere(folder + QStringLiteral("/missing/out.mp4"));
-    EXPECT_EQ(nowhere.checkWritable(), QStringLiteral("目标文件夹不存在"));
+    EXPECT_EQ(nowhere.checkWritable().value_or(LocalizedMessage()).text(), QStringLiteral("目标文件夹不存在"));
     EXPECT_TRUE(QDir(folder).isEmpty()) << "the check leaves nothing behind";
 }
 

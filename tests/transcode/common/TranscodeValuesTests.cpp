@@ -39,15 +39,15 @@ TEST(VideoEncoder, RawValues)
 
 TEST(TranscodeFailure, DescriptionsForTheUserAndForTheLog)
 {
-    const TranscodeFailure emptyFFmpeg = TranscodeFailure::transcode(TranscodeError::ffmpegFailed(QString()));
+    const TranscodeFailure emptyFFmpeg = TranscodeFailure::transcode(TranscodeError::ffmpegFailed(verbatimMessage(QString())));
     EXPECT_EQ(emptyFFmpeg.localizedDescription(), QStringLiteral("ffmpeg 执行失败"));
-    EXPECT_EQ(TranscodeFailure::transcode(TranscodeError::unsupported(QString())).localizedDescription(), QString());
+    EXPECT_EQ(TranscodeFailure::transcode(TranscodeError::unsupported(verbatimMessage(QString()))).localizedDescription(), QString());
     EXPECT_EQ(TranscodeFailure::transcode(TranscodeError::binaryMissing()).localizedDescription(),
               QStringLiteral("这台电脑没有安装 ffmpeg / ffprobe"));
-    const TranscodeFailure launch = TranscodeFailure::launch(QStringLiteral("cannot execute"));
+    const TranscodeFailure launch = TranscodeFailure::launch(verbatimMessage(QStringLiteral("cannot execute")));
     EXPECT_EQ(launch.localizedDescription(), QStringLiteral("cannot execute"));
     EXPECT_NE(launch.debugDescription().indexOf(QStringLiteral("cannot execute")), -1);
-    EXPECT_EQ(TranscodeFailure::transcode(TranscodeError::ffmpegFailed(QStringLiteral("Conversion failed!"))).debugDescription(),
+    EXPECT_EQ(TranscodeFailure::transcode(TranscodeError::ffmpegFailed(verbatimMessage(QStringLiteral("Conversion failed!")))).debugDescription(),
               QStringLiteral("TranscodeError.ffmpegFailed(\"Conversion failed!\")"));
 }
 
@@ -96,7 +96,7 @@ TEST(TranscodeJobStatus, FinishedAndActive)
         {TranscodeJobStatus::running(0.1), false, true},
         {TranscodeJobStatus::paused(0.2), false, true},
         {TranscodeJobStatus::succeeded(QUrl::fromLocalFile(QStringLiteral("/o.mp4")), 12), true, false},
-        {TranscodeJobStatus::failed(QStringLiteral("x")), true, false},
+        {TranscodeJobStatus::failed(verbatimMessage(QStringLiteral("x"))), true, false},
         {TranscodeJobStatus::cancelled(), true, false},
     };
     for (const Case &c : cases) {

@@ -70,7 +70,7 @@ TEST(CompressionLimit, AnOutputIsHeldToItsSourceOrToTheLimitItCarries)
         }
         const auto *failed = jobs[i]->status().as<TranscodeJobStatus::Failed>();
         ASSERT_TRUE(failed) << jobs[i]->status().logText().toStdString();
-        EXPECT_TRUE(failed->message.contains(*cases[i].failureStart)) << failed->message.toStdString();
+        EXPECT_TRUE(failed->message.text().contains(*cases[i].failureStart)) << failed->message.text().toStdString();
         EXPECT_FALSE(QFileInfo::exists(output));
         EXPECT_EQ(transcodetest::filesUnder(folder).filter(QStringLiteral(".partial")), QStringList());
     }

@@ -157,7 +157,7 @@ TEST(FFmpegFailureMessage, NamesTheCauseAndNeverShowsARawLineAlone)
         {"blank", QStringLiteral("\n \n\t"), QStringLiteral("ffmpeg 执行失败")},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(Engine::failureMessage(c.standardError), c.expected) << c.name;
+        EXPECT_EQ(Engine::failureMessage(c.standardError).text(), c.expected) << c.name;
 }
 
 TEST(CompressCommandLine, BitrateFloorAndDerivedRates)

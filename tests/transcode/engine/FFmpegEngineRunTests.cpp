@@ -612,8 +612,8 @@ TEST(FFmpegTranscodeEngineShared, OneInstanceThatReadsByExtension)
     EXPECT_TRUE(engine->canRead(fileUrl(QStringLiteral("/m/a.m2ts"))));
     EXPECT_FALSE(engine->canRead(fileUrl(QStringLiteral("/m/a.m4b"))));
     EXPECT_FALSE(engine->canRead(fileUrl(QStringLiteral("/m/noextension"))));
-    EXPECT_EQ(engine->remuxCapability(QStringLiteral("VP9"), {QStringLiteral("AAC")}, QStringLiteral("MOV")),
-              RemuxCapability::incompatible(QStringLiteral("视频编码 VP9 与 MOV 封装不兼容，需要重新编码")));
+    EXPECT_EQ(engine->remuxCapability(QStringLiteral("VP9"), {QStringLiteral("AAC")}, QStringLiteral("MOV")).reason.text(),
+              QStringLiteral("视频编码 VP9 与 MOV 封装不兼容，需要重新编码"));
     EXPECT_TRUE(engine->supportsSubtitleCodec(QStringLiteral("SRT"), QStringLiteral("MKV")));
 }
 

@@ -467,7 +467,7 @@ TEST_F(HostileInput, CompressionSharesOneSoundBudgetAndNeverGrowsTheFile)
                                                                 estimate.targetVideoBitrateKbps, std::nullopt,
                                                                 VideoEncoder::h264, false, {}, {}));
         ASSERT_TRUE(result.succeeded()) << describe(result);
-        EXPECT_TRUE(result.notice.isEmpty()) << result.notice.toStdString();
+        EXPECT_TRUE(result.notice.isEmpty()) << result.notice.text().toStdString();
         const double ratio = double(QFileInfo(output).size()) / double(sourceBytes);
         EXPECT_LT(ratio, 0.6) << "half was asked for";
         EXPECT_EQ(probe(output, {QStringLiteral("-select_streams"), QStringLiteral("a"), QStringLiteral("-show_entries"),
@@ -489,7 +489,7 @@ TEST_F(HostileInput, CompressionSharesOneSoundBudgetAndNeverGrowsTheFile)
     const TranscodeResult result =
         waitFor(engine->compress(fileUrl(thin), fileUrl(grown), 18, std::nullopt, VideoEncoder::h264, false, {}, {}));
     ASSERT_FALSE(result.succeeded());
-    EXPECT_EQ(failureText(result), FFmpegTranscodeEngine::notSmallerMessage());
+    EXPECT_EQ(failureText(result), FFmpegTranscodeEngine::notSmallerMessage().text());
     EXPECT_FALSE(QFileInfo::exists(grown));
 }
 

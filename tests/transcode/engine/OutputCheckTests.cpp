@@ -56,9 +56,9 @@ TEST_F(OutputCheckTest, PictureAndSoundMustStartWhereTheyShould)
         ASSERT_EQ(starts.size(), 2);
         EXPECT_NEAR(starts.value(0) - starts.value(1), 1.0, 0.05) << "the picture a second after the sound";
 
-        const std::optional<QString> slid = OutputCheck::mismatch(pictureAndSound(0.0), late);
+        const std::optional<LocalizedMessage> slid = OutputCheck::mismatch(pictureAndSound(0.0), late);
         ASSERT_TRUE(slid.has_value());
-        EXPECT_TRUE(slid->startsWith(QStringLiteral("输出文件的画面和声音不同步"))) << slid->toStdString();
+        EXPECT_TRUE(slid->text().startsWith(QStringLiteral("输出文件的画面和声音不同步"))) << slid->text().toStdString();
         EXPECT_EQ(OutputCheck::mismatch(pictureAndSound(1.0), late), std::nullopt);
         EXPECT_EQ(OutputCheck::mismatch(pictureAndSound(std::nullopt), late), std::nullopt) << "not asked";
 
@@ -115,8 +115,8 @@ TEST_F(OutputCheckTest, AnOutputLongerThanAskedIsRefusedWhenALongestLengthIsAske
         expected.duration = 2;
         EXPECT_EQ(OutputCheck::mismatch(expected, written), std::nullopt) << "longer is fine unless asked";
         expected.longestDuration = 2;
-        EXPECT_EQ(OutputCheck::mismatch(expected, written),
-                  std::optional<QString>(u"输出长达 01:00.0，应为 00:02.0：有内容超出了源文件的长度"_qs));
+        EXPECT_EQ(OutputCheck::mismatch(expected, written).value_or(LocalizedMessage()).text(),
+                  u"输出长达 01:00.0，应为 00:02.0：有内容超出了源文件的长度"_qs);
         expected.longestDuration = 60;
         EXPECT_EQ(OutputCheck::mismatch(expected, written), std::nullopt);
     }

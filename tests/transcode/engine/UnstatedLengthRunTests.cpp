@@ -115,7 +115,7 @@ TEST_F(UnstatedLengthRun, SoftSubtitlesEndWithTheRecordingWhateverItsContainerSt
                 engine->muxSoftSubtitles(fileUrl(input), fileUrl(output), plan, source.container, false, {}, {}));
             ASSERT_TRUE(result.succeeded()) << describe(result);
             EXPECT_NEAR(formatDuration(output), 6.0, 0.3);
-            EXPECT_EQ(result.notice, withReversed ? QStringLiteral("有 1 条字幕的结束时间早于开始时间，已略去") : QString());
+            EXPECT_EQ(result.notice.text(), withReversed ? QStringLiteral("有 1 条字幕的结束时间早于开始时间，已略去") : QString());
 
             const TimedTexts cues = subtitleTrack(output);
             ASSERT_EQ(cues.size(), 2);
@@ -183,7 +183,7 @@ TEST_F(UnstatedLengthRun, EveryQueueJobOfAPipedRecordingIsBoundedCheckedAndProgr
         SCOPED_TRACE(jobs[i].reader);
         const auto *succeeded = queued[i]->status().as<TranscodeJobStatus::Succeeded>();
         ASSERT_TRUE(succeeded) << queued[i]->status().logText().toStdString();
-        EXPECT_EQ(succeeded->notice, QString()) << "the length was checked";
+        EXPECT_EQ(succeeded->notice.text(), QString()) << "the length was checked";
         EXPECT_NEAR(formatDuration(path(jobs[i].output)), jobs[i].length, 0.3);
         EXPECT_GT(highest[jobs[i].output], 0.5) << "progress against the measured length";
     }
@@ -249,7 +249,7 @@ TEST_F(UnstatedLengthRun, TheOutputCheckMeasuresUnstatedLengthsAndFlagsWhatItCan
     const TranscodeResult result = waitFor(
         fakeEngine.remux(fileUrl(full), fileUrl(path(QStringLiteral("copy.mkv"))), {}, std::nullopt, false, {}, {}));
     ASSERT_TRUE(result.succeeded()) << describe(result);
-    EXPECT_EQ(result.notice, OutputCheck::uncheckedLengthNotice());
+    EXPECT_EQ(result.notice.text(), OutputCheck::uncheckedLengthNotice().text());
 }
 
 // The count of reversed cues reaches the user in the interface's language,
@@ -288,7 +288,7 @@ TEST_F(UnstatedLengthRun, ReversedCuesAreCountedInTheInterfaceLanguage)
             EXPECT_EQ(result.failure->localizedDescription(), *c.refusal);
         } else {
             ASSERT_TRUE(result.succeeded()) << describe(result);
-            EXPECT_EQ(result.notice, *c.notice);
+            EXPECT_EQ(result.notice.text(), *c.notice);
         }
     }
 }

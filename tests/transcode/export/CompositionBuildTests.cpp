@@ -90,7 +90,7 @@ TEST(CompositionBuilderTest, SourceWithoutTracksIsUnreadable)
 TEST(CompositionBuilderTest, ProbeErrorsPassUnchanged)
 {
     const CompositionBuilder::TrackLoader failing = [](const QString &) -> SourceTracks {
-        throw TranscodeError::ffmpegFailed(QStringLiteral("moov atom not found"));
+        throw TranscodeError::ffmpegFailed(verbatimMessage(QStringLiteral("moov atom not found")));
     };
     try {
         CompositionBuilder::buildComposition(QUrl::fromLocalFile(QStringLiteral("/x.mp4")), {{0, 1}}, false, 1.0,

@@ -353,7 +353,7 @@ QString exportPlan(const QString &source, const QString &destination, const Edit
     try {
         future.waitForFinished();
     } catch (...) {
-        return EditExportSession::errorDescription(std::current_exception());
+        return EditExportSession::errorMessage(std::current_exception()).text();
     }
     return {};
 }
@@ -937,7 +937,7 @@ TEST_F(EditExportRunTest, CancelDuringTheRunKeepsTheOldFileAndDeletesThePartial)
     try {
         future.waitForFinished();
     } catch (...) {
-        error = EditExportSession::errorDescription(std::current_exception());
+        error = EditExportSession::errorMessage(std::current_exception()).text();
     }
     EXPECT_EQ(error, QStringLiteral("导出已取消"));
     EXPECT_EQ(testsupport::readFile(destination), QByteArray("keep me"));

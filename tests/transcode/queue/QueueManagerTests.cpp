@@ -114,7 +114,7 @@ TEST_F(QueueManagerTest, RunsOneJobAtATimeInListOrderWithLateArrivalsAndRetriesI
     EXPECT_TRUE(a->status().is<TranscodeJobStatus::Queued>());
     EXPECT_TRUE(queue->isRunLoopActive());
 
-    waitForRun(1)->fail(TranscodeError::ffmpegFailed(QStringLiteral("boom")));
+    waitForRun(1)->fail(TranscodeError::ffmpegFailed(verbatimMessage(QStringLiteral("boom"))));
     auto runB = waitForRun(2);
     EXPECT_TRUE(a->status().is<TranscodeJobStatus::Failed>());
     EXPECT_TRUE(b->status().is<TranscodeJobStatus::Running>());
@@ -405,7 +405,7 @@ TEST_F(QueueManagerTest, WholeQueueProgress)
 
     a->setStatus(TranscodeJobStatus::succeeded(a->destinationURL(), 10));
     b->setStatus(TranscodeJobStatus::running(0.5, 1.0));
-    d->setStatus(TranscodeJobStatus::failed(QStringLiteral("no")));
+    d->setStatus(TranscodeJobStatus::failed(verbatimMessage(QStringLiteral("no"))));
     std::optional<QueueManager::RunProgress> progress = queue->runProgress();
     ASSERT_TRUE(progress);
     EXPECT_EQ(progress->currentIndex, 2);
@@ -452,7 +452,7 @@ TEST_F(QueueManagerTest, EndedRunsCountOutcomesApart)
                 job->setStatus(S::succeeded(job->destinationURL(), 10));
                 break;
             case 'f':
-                job->setStatus(S::failed(QStringLiteral("no")));
+                job->setStatus(S::failed(verbatimMessage(QStringLiteral("no"))));
                 break;
             case 'c':
                 job->setStatus(S::cancelled());
@@ -477,7 +477,7 @@ TEST_F(QueueManagerTest, ClearFinishedKeepsFailedQueuedAndActiveJobsInOrder)
     QList<JobPointer> jobs;
     for (const char *name : {"failed", "succeeded", "queued", "cancelled", "running"})
         jobs << enqueue(QString::fromLatin1(name) + QStringLiteral(".mp4"));
-    jobs[0]->setStatus(TranscodeJobStatus::failed(QStringLiteral("x")));
+    jobs[0]->setStatus(TranscodeJobStatus::failed(verbatimMessage(QStringLiteral("x"))));
     jobs[1]->setStatus(TranscodeJobStatus::succeeded(jobs[1]->destinationURL(), 1));
     jobs[3]->setStatus(TranscodeJobStatus::cancelled());
     jobs[4]->setStatus(TranscodeJobStatus::running(0.3));
@@ -535,7 +535,7 @@ TEST_F(QueueManagerTest, CompressionSummaryMeasuresFinishedJobsAndEstimatesTheRe
                                                               output(QStringLiteral("d.mp4")), compress, false);
     queue->enqueue(broken);
     queue->enqueue(dropped);
-    broken->setStatus(TranscodeJobStatus::failed(QStringLiteral("no")));
+    broken->setStatus(TranscodeJobStatus::failed(verbatimMessage(QStringLiteral("no"))));
     dropped->setStatus(TranscodeJobStatus::cancelled());
     EXPECT_EQ(queue->compressionSummary(),
               (QueueManager::CompressionSummary{3, 25'000'000, 8'460'000 + 4'230'000, false}));
@@ -554,7 +554,7 @@ TEST_F(QueueManagerTest, TheCompletionActionRunsOnceWhenTheQueueRunsDryWithOnlyT
     const JobPointer late = enqueue(QStringLiteral("late.mp4"));
     first->writeOutput("ok");
     first->succeed();
-    waitForRun(2)->fail(TranscodeError::ffmpegFailed({}));
+    waitForRun(2)->fail(TranscodeError::ffmpegFailed(verbatimMessage({})));
     auto third = waitForRun(3);
     EXPECT_TRUE(completion->performed.empty());
     third->writeOutput("ok");
@@ -564,7 +564,7 @@ TEST_F(QueueManagerTest, TheCompletionActionRunsOnceWhenTheQueueRunsDryWithOnlyT
     ASSERT_EQ(completion->performed.size(), 1u);
     EXPECT_EQ(completion->performed[0], (QList<QUrl>{good->destinationURL(), late->destinationURL()}));
     EXPECT_FALSE(queue->completionActionRequested());
-    EXPECT_EQ(bad->status().as<TranscodeJobStatus::Failed>()->message, QStringLiteral("ffmpeg 执行失败"));
+    EXPECT_EQ(bad->status().as<TranscodeJobStatus::Failed>()->message.text(), QStringLiteral("ffmpeg 执行失败"));
     EXPECT_EQ(good->status().as<TranscodeJobStatus::Succeeded>()->fileSize, 2);
 
     // Without a new request the next run does nothing at its end.
@@ -576,7 +576,7 @@ TEST_F(QueueManagerTest, TheCompletionActionRunsOnceWhenTheQueueRunsDryWithOnlyT
     // A requested run with nothing successful performs it with no outputs.
     queue->setCompletionActionRequested(true);
     enqueue(QStringLiteral("fails.mp4"));
-    waitForRun(5)->fail(TranscodeError::unsupported(QStringLiteral("no")));
+    waitForRun(5)->fail(TranscodeError::unsupported(verbatimMessage(QStringLiteral("no"))));
     waitForIdle();
     ASSERT_EQ(completion->performed.size(), 2u);
     EXPECT_TRUE(completion->performed[1].isEmpty());
@@ -601,7 +601,7 @@ TEST_F(QueueManagerTest, ACompressionFarAboveItsTargetSucceedsWithItsNotice)
     const JobPointer job = enqueue(QStringLiteral("small.mp4"),
                                    TranscodeOperation::compress(QStringLiteral("mp4"), 800, std::nullopt, VideoEncoder::h264));
     TranscodeResult farAbove = TranscodeResult::success();
-    farAbove.notice = QStringLiteral("输出约 9 MB，比目标（约 5 MB）大不少：这个文件压不到所选的大小");
+    farAbove.notice = verbatimMessage(QStringLiteral("输出约 9 MB，比目标（约 5 MB）大不少：这个文件压不到所选的大小"));
     waitForRun(1)->end(farAbove);
     waitForIdle();
     const auto *succeeded = job->status().as<TranscodeJobStatus::Succeeded>();
@@ -609,7 +609,7 @@ TEST_F(QueueManagerTest, ACompressionFarAboveItsTargetSucceedsWithItsNotice)
     EXPECT_EQ(succeeded->notice, farAbove.notice);
     const QStringList lines = logs.messagesStartingWith(QStringLiteral("job ") + job->shortID());
     ASSERT_EQ(lines.size(), 1);
-    EXPECT_TRUE(lines.first().endsWith(farAbove.notice)) << lines.first().toStdString();
+    EXPECT_TRUE(lines.first().endsWith(farAbove.notice.text())) << lines.first().toStdString();
 }
 
 // ---------------------------------------------------------------------------
@@ -692,7 +692,7 @@ protected:
         } else if (name.startsWith(QStringLiteral("vp9"))) {
             metadata.videoCodec = QStringLiteral("VP9");
         } else {
-            throw TranscodeError::ffmpegFailed(QStringLiteral("ffprobe says no"));
+            throw TranscodeError::ffmpegFailed(verbatimMessage(QStringLiteral("ffprobe says no")));
         }
         return metadata;
     }
@@ -778,10 +778,10 @@ TEST_F(QueueCutExportTest, RefusalsFailTheJobWithTheirMessage)
     waitForIdle();
 
     EXPECT_EQ(engine.count(), 0);
-    EXPECT_EQ(vp9->status().as<TranscodeJobStatus::Failed>()->message,
+    EXPECT_EQ(vp9->status().as<TranscodeJobStatus::Failed>()->message.text(),
               QStringLiteral("视频编码 VP9 系统无法解码，暂不支持字幕预览与烧录（转换 Tab 仍可正常转换该文件）"));
-    EXPECT_EQ(unreadable->status().as<TranscodeJobStatus::Failed>()->message, QStringLiteral("无法读取该媒体文件"));
-    EXPECT_EQ(ontoItself->status().as<TranscodeJobStatus::Failed>()->message,
+    EXPECT_EQ(unreadable->status().as<TranscodeJobStatus::Failed>()->message.text(), QStringLiteral("无法读取该媒体文件"));
+    EXPECT_EQ(ontoItself->status().as<TranscodeJobStatus::Failed>()->message.text(),
               QStringLiteral("输出路径不能和源文件相同，请选择另一个位置或文件名"));
     EXPECT_TRUE(proxies->requested.isEmpty());
     EXPECT_EQ(queue->unseenFinishedCount(), 3);

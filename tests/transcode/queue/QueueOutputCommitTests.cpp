@@ -101,8 +101,9 @@ TEST_F(QueueOutputCommit, AFileAtTheDestinationThatWasNotChosenStaysAndTheJobFai
         run(job);
         const auto *failed = job->status().as<TranscodeJobStatus::Failed>();
         ASSERT_TRUE(failed) << job->status().logText().toStdString();
-        EXPECT_TRUE(failed->message.contains(QStringLiteral("「") + QFileInfo(destination).fileName() + QStringLiteral("」已经存在")))
-            << failed->message.toStdString();
+        EXPECT_TRUE(failed->message.text().contains(QStringLiteral("「") + QFileInfo(destination).fileName()
+                                                    + QStringLiteral("」已经存在")))
+            << failed->message.text().toStdString();
         EXPECT_EQ(testsupport::readFile(destination), usersBytes);
         // Nothing but the clip and the user's file: no partial, no temporary file.
         EXPECT_EQ(transcodetest::filesUnder(folder),

@@ -332,7 +332,7 @@ TEST_F(Settings, AChosenWorkspaceShowsItsFoldersAndTheStatusShowsOnlyWhatThereIs
     EXPECT_TRUE(find<QCheckBox>(QStringLiteral("enableWatch"))->isEnabled());
 
     for (int index = 0; index < 9; ++index)
-        model().watchFolder().recordActivity(QStringLiteral("clip%1.mov").arg(index), QStringLiteral("ok"), index == 8);
+        model().watchFolder().recordActivity(QStringLiteral("clip%1.mov").arg(index), verbatimMessage(QStringLiteral("ok")), index == 8);
     QTRY_VERIFY_WITH_TIMEOUT(find(QStringLiteral("activityList")) != nullptr, 10000);
     QTRY_COMPARE_WITH_TIMEOUT(find(QStringLiteral("activityList"))->findChildren<QWidget *>(QStringLiteral("activityRow")).size(), 8, 10000);
 
@@ -378,7 +378,7 @@ TEST_F(Settings, SwitchesShareOneTypeAndTheStatusPointsAtTheToolbarQueue)
     chosen = dir.filePath(QStringLiteral("w"));
     find<QPushButton>(QStringLiteral("chooseWorkspace"))->click();
     QTRY_VERIFY_WITH_TIMEOUT(find(QStringLiteral("subfolderList")) != nullptr, 10000);
-    model().watchFolder().recordActivity(QStringLiteral("clip.mov"), QStringLiteral("ok"), false);
+    model().watchFolder().recordActivity(QStringLiteral("clip.mov"), verbatimMessage(QStringLiteral("ok")), false);
     QTRY_VERIFY_WITH_TIMEOUT(find(QStringLiteral("activityList")) != nullptr, 10000);
 
     const QList<QCheckBox *> switches = view()->findChildren<QCheckBox *>();
@@ -441,7 +441,7 @@ TEST_F(Settings, UpdateProblemVersionAndAnExportThatKeepsTheButtonBusy)
 
 TEST_F(Settings, ScreenshotsInBothThemes)
 {
-    model().watchFolder().recordActivity(QStringLiteral("holiday.mov"), QStringLiteral("已压缩到 48%"), false);
+    model().watchFolder().recordActivity(QStringLiteral("holiday.mov"), verbatimMessage(QStringLiteral("已压缩到 48%")), false);
     for (ThemeKind kind : {ThemeKind::dark, ThemeKind::softGray}) {
         model().setTheme(kind);
         if (!windows)

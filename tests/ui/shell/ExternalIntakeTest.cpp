@@ -190,7 +190,8 @@ TEST_F(Handoff, AFileOpenedWhileTheBatchTabShowsLeavesANoticeOfWhereItWent)
         app = harness.make();
         app->setMode(which.mode);
         handoff.handle(*app, which.files, which.request);
-        EXPECT_EQ(app->handoverNotice(), which.notice);
+        EXPECT_EQ(app->handoverNotice() ? std::optional<QString>(app->handoverNotice()->text()) : std::nullopt,
+                  which.notice);
     }
 
     // Gone once the user goes elsewhere.

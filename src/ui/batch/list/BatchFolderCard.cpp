@@ -100,7 +100,7 @@ void BatchFolderCard::refresh()
                          || context_.intake.scanState().message.isEmpty();
     scanNotice_->setVisible(!readAll);
     if (!readAll)
-        scanNotice_->setText(context_.intake.scanState().message);
+        scanNotice_->setText(context_.intake.scanState().message.text());
 
     // Without a source the empty state below offers the ways in.
     controls_->setVisible(hasFolder || hasItems);

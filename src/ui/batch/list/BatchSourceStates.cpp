@@ -156,5 +156,5 @@ BatchScanFailedState::BatchScanFailedState(BatchTabContext context, QWidget *par
 
 void BatchScanFailedState::refresh()
 {
-    message_->setText(context_.intake.scanState().message);
+    message_->setText(context_.intake.scanState().message.text());
 }

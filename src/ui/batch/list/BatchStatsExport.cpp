@@ -25,7 +25,7 @@ void exportSubtitleStats(const BatchSubtitleManager &manager, const BatchRunEsti
 {
     const QList<SubtitleStatsRow> rows = estimation.subtitleStatsRows();
     if (rows.isEmpty()) {
-        state.setStatsExportMessage(localized("还没有勾选任何条目，没有可统计的内容"));
+        state.setStatsExportMessage(localizedMessage("还没有勾选任何条目，没有可统计的内容"));
         return;
     }
     state.setStatsExportMessage(SubtitleStatsCSV::save(rows, BatchListRules::statsFileName(manager), chooser));

@@ -9,6 +9,7 @@
 #include "ui/batch/tabkit/BatchTabStyle.h"
 #include "ui/batch/tabkit/FrameRefresh.h"
 #include "ui/widgets/ElidedLabel.h"
+#include "services/ListText.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -96,7 +97,7 @@ void BatchRunSummaryCard::refresh()
         QStringList written;
         for (const LocalizedMessage &placeName : summary->outputPlaces)
             written << placeName.text();
-        const QString places = written.join(localized("、"));
+        const QString places = listText(written);
         auto *place = new ElidedLabel(places, figuresBox_, Qt::ElideMiddle);
         place->setObjectName(QStringLiteral("batchRunSummaryPlaces"));
         place->setFont(viewstyle::systemFont(12, QFont::Medium));

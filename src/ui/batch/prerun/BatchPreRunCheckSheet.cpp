@@ -64,7 +64,7 @@ class SamplePicture final : public QWidget {
 public:
     SamplePicture(const BatchPreRunCheckSheet::Sample &sample, QWidget *parent)
         : QWidget(parent), image_(sample.image),
-          reason_(sample.failureReason.value_or(localized("取不到画面")))
+          reason_(sample.failureReason.value_or(localizedMessage("取不到画面")).text())
     {
         setFixedSize(pictureWidth, pictureHeight);
         setObjectName(QStringLiteral("batchSamplePicture"));

@@ -209,7 +209,7 @@ void BatchQueueWindowView::refreshHeader()
     const bool folder = !active && !paused && !manager_.folderURL().isEmpty();
     statusLine_->setVisible(active || paused || folder);
     if (active) {
-        activeText_->setText(active->label + QStringLiteral(" · ") + QFileInfo(active->relativePath).fileName());
+        activeText_->setText(active->label.text() + QStringLiteral(" · ") + QFileInfo(active->relativePath).fileName());
         activePaused_->setVisible(paused);
         statusPages_->setCurrentWidget(activeLine_);
     } else if (paused) {

@@ -275,10 +275,11 @@ void BatchStagedProgressPanel::refreshActive()
     currentName_->setText(localizedFormat("当前：%1$@", {name}), name);
     // The line keeps the room of the longest label of the run, so the
     // labels of one video's steps do not move what follows them.
-    if (currentLabel_->fontMetrics().horizontalAdvance(active->label)
+    const QString label = active->label.text();
+    if (currentLabel_->fontMetrics().horizontalAdvance(label)
         > currentLabel_->fontMetrics().horizontalAdvance(widestLabel_))
-        widestLabel_ = active->label;
-    batchstyle::setSteadyText(currentLabel_, active->label, widestLabel_);
+        widestLabel_ = label;
+    batchstyle::setSteadyText(currentLabel_, label, widestLabel_);
     currentPercent_->setVisible(active->fraction.has_value());
     currentBar_->setVisible(active->fraction.has_value());
     currentIndeterminate_->setVisible(!active->fraction.has_value());

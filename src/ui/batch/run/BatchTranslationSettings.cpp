@@ -112,7 +112,7 @@ void checkTranslation(BatchTabContext context)
             return;
         alive->setIsCheckingTranslation(false);
         alive->setTranslationCheckSucceeded(!error.has_value());
-        alive->setTranslationCheckMessage(error ? error->message() : localized("可用"));
+        alive->setTranslationCheckMessage(error ? error->description() : localizedMessage("可用"));
     });
 }
 
@@ -189,7 +189,7 @@ QWidget *translationControls(BatchTabContext context, QWidget *parent)
         check->setText(state.isCheckingTranslation() ? localized("检测中…") : localized("检测可用性"));
         check->setEnabled(!state.isCheckingTranslation());
         message->setVisible(state.translationCheckMessage().has_value());
-        message->setText(state.translationCheckMessage().value_or(QString()));
+        message->setText(state.translationCheckMessage().value_or(LocalizedMessage()).text());
         const ThemePalette &colors = batchstyle::palette();
         viewstyle::setTextColor(message, state.translationCheckSucceeded() ? colors.success : colors.danger);
     };

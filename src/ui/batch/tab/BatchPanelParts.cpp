@@ -90,7 +90,7 @@ QLabel *statsExportMessage(BatchTabContext context, QWidget *parent)
     message->setWordWrap(true);
     const auto refresh = [message, &state = context.state] {
         message->setVisible(state.statsExportMessage().has_value());
-        message->setText(state.statsExportMessage().value_or(QString()));
+        message->setText(state.statsExportMessage().value_or(LocalizedMessage()).text());
     };
     QObject::connect(&context.state, &BatchTabState::statsExportMessageChanged, message, refresh);
     refresh();

@@ -7,6 +7,7 @@
 #include "batch/BatchSubtitleManager.h"
 #include "services/Localization.h"
 #include "ui/batch/tabkit/BatchTabTexts.h"
+#include "services/ListText.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -174,9 +175,9 @@ QList<Badge> badges(const BatchSubtitleItem &item)
                      localized("直接加入的视频，不在扫描文件夹里；重新扫描不会把它清掉"), 0.15});
     if (item.skipNote) {
         const QString text = item.skipLanguageName
-                                 ? localizedFormat("原文已是 %1$@，未翻译", {*item.skipLanguageName})
+                                 ? localizedFormat("原文已是 %1$@，未翻译", {item.skipLanguageName->text()})
                                  : localized("已跳过翻译");
-        made.append({text, colors().textSecondary, *item.skipNote});
+        made.append({text, colors().textSecondary, item.skipNote->text()});
     }
     const auto note = [&](const std::optional<BatchContainerNote> &value, const QColor &color) {
         if (value)
@@ -296,7 +297,7 @@ QList<QPair<QString, QString>> summaryFigures(const BatchRunSummary &summary)
         written << localizedFormat("%1$@ 份字幕文件", {number(summary.subtitleFilesWritten)});
     if (summary.videosWritten >= 1)
         written << localizedFormat("%1$@ 个视频", {number(summary.videosWritten)});
-    figures.append({localized("写出"), written.join(localized("、"))});
+    figures.append({localized("写出"), listText(written)});
     if (summaryCountsTranslation(summary))
         figures.append({localized("送去翻译"), localizedFormat("%1$@ 字符", {number(summary.translatedCharacters)})});
     if (summary.skippedByLanguage >= 1)

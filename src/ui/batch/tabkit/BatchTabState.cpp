@@ -25,7 +25,7 @@ void BatchTabState::storeBool(const QString &key, bool fallback, bool value, voi
         Q_EMIT(this->*changed)();
 }
 
-void BatchTabState::setTranslationCheckMessage(const std::optional<QString> &value)
+void BatchTabState::setTranslationCheckMessage(const std::optional<LocalizedMessage> &value)
 {
     assignObserved(*this, translationCheckMessage_, value, &BatchTabState::translationCheckMessageChanged);
 }
@@ -100,7 +100,7 @@ void BatchTabState::setSkipPreviewThisSession(bool value)
     assignObserved(*this, skipPreviewThisSession_, value, &BatchTabState::skipPreviewThisSessionChanged);
 }
 
-void BatchTabState::setStatsExportMessage(const std::optional<QString> &value)
+void BatchTabState::setStatsExportMessage(const std::optional<LocalizedMessage> &value)
 {
     assignObserved(*this, statsExportMessage_, value, &BatchTabState::statsExportMessageChanged);
 }

@@ -55,8 +55,9 @@ public:
     SettingsStore &defaults() const { return defaults_; }
 
     // --- view state -------------------------------------------------------
-    const std::optional<QString> &translationCheckMessage() const { return translationCheckMessage_; }
-    void setTranslationCheckMessage(const std::optional<QString> &value);
+    // Written in the interface language whenever it is shown.
+    const std::optional<LocalizedMessage> &translationCheckMessage() const { return translationCheckMessage_; }
+    void setTranslationCheckMessage(const std::optional<LocalizedMessage> &value);
     bool translationCheckSucceeded() const { return translationCheckSucceeded_; }
     void setTranslationCheckSucceeded(bool value);
     bool isCheckingTranslation() const { return isCheckingTranslation_; }
@@ -90,8 +91,8 @@ public:
     // Burn runs start without the pre-run check for as long as this tab lives.
     bool skipPreviewThisSession() const { return skipPreviewThisSession_; }
     void setSkipPreviewThisSession(bool value);
-    const std::optional<QString> &statsExportMessage() const { return statsExportMessage_; }
-    void setStatsExportMessage(const std::optional<QString> &value);
+    const std::optional<LocalizedMessage> &statsExportMessage() const { return statsExportMessage_; }
+    void setStatsExportMessage(const std::optional<LocalizedMessage> &value);
     // Asks whichever arrangement shows the list to scroll it into sight
     // (the failed-items banner sits far below it). Not state: every call
     // announces.
@@ -138,7 +139,7 @@ private:
     void storeBool(const QString &key, bool fallback, bool value, void (BatchTabState::*changed)());
 
     SettingsStore &defaults_;
-    std::optional<QString> translationCheckMessage_;
+    std::optional<LocalizedMessage> translationCheckMessage_;
     bool translationCheckSucceeded_ = false;
     bool isCheckingTranslation_ = false;
     BatchRunStop runningTask_;
@@ -153,5 +154,5 @@ private:
     bool isRenderingPreview_ = false;
     std::optional<BatchRunEstimate> runEstimate_;
     bool skipPreviewThisSession_ = false;
-    std::optional<QString> statsExportMessage_;
+    std::optional<LocalizedMessage> statsExportMessage_;
 };

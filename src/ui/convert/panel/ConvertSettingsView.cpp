@@ -250,10 +250,10 @@ QWidget *ConvertSettingsView::buildHeader()
     titleRow->addWidget(exportButton_);
     box->addLayout(titleRow);
 
-    if (const std::optional<QString> message = model_.enqueuedMessage()) {
+    if (const std::optional<LocalizedMessage> message = model_.enqueuedMessage()) {
         QVBoxLayout *bannerBox = nullptr;
         QWidget *banner = column(widget, 2, &bannerBox);
-        QLabel *label = textLabel(*message, 11.5, &ThemePalette::success, banner, true, QFont::DemiBold);
+        QLabel *label = textLabel(message->text(), 11.5, &ThemePalette::success, banner, true, QFont::DemiBold);
         label->setObjectName(QStringLiteral("enqueuedMessage"));
         bannerBox->addWidget(label);
         QPushButton *show = linkButton(localized("查看队列"), 11.5, banner);

@@ -215,7 +215,7 @@ void QueueRow::refresh()
 
     const auto *failed = status.as<TranscodeJobStatus::Failed>();
     failure_->setVisible(failed != nullptr);
-    failure_->setText(failed ? failed->message : QString());
+    failure_->setText(failed ? failed->message.text() : QString());
 
     const std::optional<QString> result = compressionResultLine(*job_);
     result_->setVisible(result.has_value());

@@ -143,7 +143,7 @@ std::optional<QString> QueueRow::compressionResultLine(const TranscodeJob &job)
                                    {fileSizeText(source), fileSizeText(output), fileSizeText(source - output),
                                     QString::number(QueueManager::savedPercent(source, output))});
     if (!succeeded->notice.isEmpty())
-        line += QLatin1Char('\n') + succeeded->notice;
+        line += QLatin1Char('\n') + succeeded->notice.text();
     return line;
 }
 

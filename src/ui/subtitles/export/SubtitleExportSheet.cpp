@@ -369,7 +369,7 @@ void SubtitleExportSheet::refresh()
     const bool queued = options.enqueuedMessage().has_value();
     startRow_->setVisible(!queued);
     resultRow_->setVisible(queued);
-    resultText_->setText(options.enqueuedMessage().value_or(QString()));
+    resultText_->setText(options.enqueuedMessage().value_or(LocalizedMessage()).text());
     revealButton_->setVisible(queued && options.lastExportedURL().has_value());
     SheetParts::outline(this);
     SheetParts::fitHeight(this, sheetWidth);
@@ -471,10 +471,11 @@ void SubtitleExportSheet::startExport()
     const bool optimize = services_.defaults ? optimizeForStreamingSetting(*services_.defaults)
                                              : optimizeForStreamingSetting();
     services_.queue->enqueue(std::make_shared<TranscodeJob>(item_, *destination, operation, optimize, chosen));
-    const QString queuedName = QFileInfo(destination->path()).fileName();
+    const LocalizedMessage queuedName = verbatimMessage(QFileInfo(destination->path()).fileName());
     const std::optional<LocalizedMessage> shortfall = exported.shortfall();
-    options_->setEnqueuedMessage(shortfall ? localizedFormat("已加入队列：%1$@（%2$@）", {queuedName, shortfall->text()})
-                                           : localizedFormat("已加入队列：%1$@", {queuedName}));
+    options_->setEnqueuedMessage(shortfall
+                                     ? localizedMessageFormat("已加入队列：%1$@（%2$@）", {queuedName, *shortfall})
+                                     : localizedMessageFormat("已加入队列：%1$@", {queuedName}));
     options_->setLastExportedURL(*destination);
 }
 

@@ -171,15 +171,13 @@ void SubtitleImportGenerateBar::refreshStyleHelp()
 void SubtitleImportGenerateBar::showMessages()
 {
     // A failure outranks the notice of how the last good import was read.
-    const std::optional<QString> &import = importErrorMessage_ ? importErrorMessage_ : importNotice_;
+    const std::optional<QString> import = written(importErrorMessage_ ? importErrorMessage_ : importNotice_);
     importMessage_->setText(import.value_or(QString()));
     importMessage_->setVisible(import.has_value());
     const ThemePalette &palette = ThemePalette::current();
     viewstyle::setTextColor(importMessage_, importErrorMessage_ ? palette.danger : palette.warning);
     // A failure outranks what the last written export could not fill.
-    const std::optional<QString> exported =
-        exportErrorMessage_ ? exportErrorMessage_
-                            : (exportNotice_ ? std::optional<QString>(exportNotice_->text()) : std::nullopt);
+    const std::optional<QString> exported = written(exportErrorMessage_ ? exportErrorMessage_ : exportNotice_);
     exportMessage_->setText(exported.value_or(QString()));
     exportMessage_->setVisible(exported.has_value());
     viewstyle::setTextColor(exportMessage_, exportErrorMessage_ ? palette.danger : palette.warning);
@@ -270,10 +268,10 @@ void SubtitleImportGenerateBar::importSRT()
             noticeImported(file, skippedBlocks);
         }
     } catch (const SubtitleFileReadError &error) {
-        importErrorMessage_ = localizedFormat("导入失败：%1$@", {error.localizedDescription()});
+        importErrorMessage_ = localizedMessageFormat("导入失败：%1$@", {error.description()});
         importNotice_.reset();
     } catch (const SRTParseError &error) {
-        importErrorMessage_ = localizedFormat("导入失败：%1$@", {error.localizedDescription()});
+        importErrorMessage_ = localizedMessageFormat("导入失败：%1$@", {error.description()});
         importNotice_.reset();
     }
     showMessages();
@@ -284,7 +282,7 @@ void SubtitleImportGenerateBar::noticeImported(const SubtitleFileText &file, qsi
     QStringList cueTexts;
     for (const SubtitleCue &cue : state_->cues())
         cueTexts << cue.text;
-    importNotice_ = file.notice(cueTexts, skippedBlocks);
+    importNotice_ = file.noticeMessage(cueTexts, skippedBlocks);
 }
 
 void SubtitleImportGenerateBar::generate()
@@ -364,7 +362,7 @@ void SubtitleImportGenerateBar::exportEntry(const SubtitleFileExport::Entry &ent
     const SubtitleFileExport::Made made = SubtitleFileExport::make(*state_, entry);
     if (made.refusal) {
         // Said before a location is asked for: there is nothing to save.
-        exportErrorMessage_ = made.refusal->text();
+        exportErrorMessage_ = made.refusal;
         exportNotice_.reset();
         showMessages();
         return;
@@ -375,9 +373,9 @@ void SubtitleImportGenerateBar::exportEntry(const SubtitleFileExport::Entry &ent
     // The dialog asked before it let an existing file be picked: that file,
     // and only that one, may be replaced.
     const QString path = location->toLocalFile();
-    if (const std::optional<QString> failure =
+    if (const std::optional<LocalizedMessage> failure =
             writeTextFileAtomically(path, *made.text, OutputCommit::chosenInSaveDialog(path))) {
-        exportErrorMessage_ = localizedFormat("导出失败：%1$@", {*failure});
+        exportErrorMessage_ = localizedMessageFormat("导出失败：%1$@", {*failure});
         exportNotice_.reset();
     } else {
         exportErrorMessage_.reset();

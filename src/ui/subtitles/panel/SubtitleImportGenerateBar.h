@@ -55,10 +55,12 @@ public:
     SubtitleImportGenerateBar(AppState &app, MediaItem item, SubtitleState &state, QWidget *parent = nullptr);
     ~SubtitleImportGenerateBar() override;
 
-    const std::optional<QString> &importErrorMessage() const { return importErrorMessage_; }
-    const std::optional<QString> &exportErrorMessage() const { return exportErrorMessage_; }
+    std::optional<QString> importErrorMessage() const { return written(importErrorMessage_); }
+    std::optional<QString> exportErrorMessage() const { return written(exportErrorMessage_); }
+    // What the last written export could not fill.
+    const std::optional<LocalizedMessage> &exportNotice() const { return exportNotice_; }
     // How the last imported file was read, when the user should know it.
-    const std::optional<QString> &importNotice() const { return importNotice_; }
+    std::optional<QString> importNotice() const { return written(importNotice_); }
 
     // The commands, as their buttons run them.
     void importVideo();
@@ -107,8 +109,13 @@ private:
     MediaItem item_;
     QPointer<SubtitleState> state_;
     Services services_;
-    std::optional<QString> importErrorMessage_;
-    std::optional<QString> importNotice_;
+    static std::optional<QString> written(const std::optional<LocalizedMessage> &message)
+    {
+        return message ? std::optional<QString>(message->text()) : std::nullopt;
+    }
+
+    std::optional<LocalizedMessage> importErrorMessage_;
+    std::optional<LocalizedMessage> importNotice_;
     // The file imported last while its cues are being made, with the blocks
     // its reading could not place.
     struct PendingNotice {
@@ -116,7 +123,7 @@ private:
         qsizetype skippedBlocks = 0;
     };
     std::optional<PendingNotice> noticeAfterSplit_;
-    std::optional<QString> exportErrorMessage_;
+    std::optional<LocalizedMessage> exportErrorMessage_;
     std::optional<LocalizedMessage> exportNotice_;
     QPointer<TesselWhisperClient> siblingClient_;
     QPointer<TesselWhisperSheet> siblingSheet_;

@@ -169,13 +169,13 @@ void SubtitlePanelView::probeHyMT2()
             [state, outcome] {
                 if (!state)
                     return;
-                if (const auto *text = std::get_if<QString>(&outcome)) {
+                if (const auto *text = std::get_if<LocalizedMessage>(&outcome)) {
                     state->setHyMT2ProbeOK(true);
                     state->setHyMT2ProbeMessage(*text);
                 } else {
-                    const QString description = std::get<TranslationError>(outcome).errorDescription();
+                    const LocalizedMessage description = std::get<TranslationError>(outcome).description();
                     state->setHyMT2ProbeOK(false);
-                    state->setHyMT2ProbeMessage(description.isEmpty() ? localized("不可用") : description);
+                    state->setHyMT2ProbeMessage(description.isEmpty() ? localizedMessage("不可用") : description);
                 }
                 state->setProbingHyMT2(false);
             },

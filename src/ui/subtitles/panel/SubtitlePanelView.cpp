@@ -533,7 +533,7 @@ void SubtitlePanelView::presentTimelineFixAlert()
     alert->setObjectName(QStringLiteral("subtitleTimelineFixAlert"));
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setText(localized("时间轴修复"));
-    alert->setInformativeText(state_->timelineFixMessage().value_or(QString()));
+    alert->setInformativeText(state_->timelineFixMessage().value_or(LocalizedMessage()).text());
     alert->setTextFormat(Qt::PlainText);
     QPushButton *ok = alert->addButton(localized("好"), QMessageBox::AcceptRole);
     alert->setDefaultButton(ok);

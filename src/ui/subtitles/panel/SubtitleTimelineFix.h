@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include "services/LocalizedMessage.h"
 
 // The timeline group's two overlap fixes and what the panel tells the user
 // after either has run.
@@ -14,6 +14,6 @@ static_assert(minimumGapMilliseconds == int(minimumGapSeconds * 1000 + 0.5));
 
 // What a run did: `fixed` cues end earlier, `unfixed` pairs were too close
 // to move. There is a text for every outcome, nothing done included.
-QString report(int fixed, int unfixed);
+LocalizedMessage report(int fixed, int unfixed);
 
 } // namespace SubtitleTimelineFix

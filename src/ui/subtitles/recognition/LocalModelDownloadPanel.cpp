@@ -197,7 +197,7 @@ void LocalModelDownloadPanel::showProgress(LocalModelID id)
     const double fraction = fractionOf(snapshot);
     setFraction(found->second.bar, fraction);
     if (snapshot.notice)
-        setText(found->second.text, *snapshot.notice, theme.warning);
+        setText(found->second.text, snapshot.notice->text(), theme.warning);
     else
         setText(found->second.text,
                 localizedFormat("%1$@ / %2$@", {fileSize(snapshot.doneBytes), fileSize(snapshot.totalBytes)}),

@@ -334,7 +334,7 @@ QWidget *LocalTranscribeSheet::progressPage()
         line->setObjectName(QStringLiteral("summary"));
         column->addWidget(line);
     } else if (phase.kind == Kind::failed) {
-        QLabel *message = label(phase.message, 12, theme.danger);
+        QLabel *message = label(phase.message.text(), 12, theme.danger);
         message->setObjectName(QStringLiteral("failure"));
         message->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         column->addWidget(message);

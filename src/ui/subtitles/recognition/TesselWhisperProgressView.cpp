@@ -123,13 +123,13 @@ void TesselWhisperProgressView::redraw()
         bar->setFixedHeight(6);
         progress->addWidget(bar);
         if (phase.message && !phase.message->isEmpty())
-            progress->addWidget(SheetParts::wrappedText(*phase.message, 11.5, theme.textTertiary, QStringLiteral("runningMessage")));
+            progress->addWidget(SheetParts::wrappedText(phase.message->text(), 11.5, theme.textTertiary, QStringLiteral("runningMessage")));
         column->addLayout(progress);
     } else if (phase.kind == Kind::succeeded) {
         if (const std::optional<QString> summary = client_->resultSummary())
             column->addWidget(SheetParts::wrappedText(*summary, 11.5, theme.textTertiary, QStringLiteral("summary")));
     } else if (phase.kind == Kind::failed) {
-        QLabel *failure = SheetParts::wrappedText(phase.message.value_or(QString()), 12, theme.danger, QStringLiteral("failure"));
+        QLabel *failure = SheetParts::wrappedText(phase.message.value_or(LocalizedMessage()).text(), 12, theme.danger, QStringLiteral("failure"));
         failure->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         column->addWidget(failure);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/LocalizedMessage.h"
 #include "subtitles/SubtitleCue.h"
 
 #include <QObject>
@@ -43,8 +44,10 @@ public:
     using QObject::QObject;
 
     // --- export result line -------------------------------------------------
-    const std::optional<QString> &enqueuedMessage() const { return enqueuedMessage_; }
-    void setEnqueuedMessage(const std::optional<QString> &message) { assign(enqueuedMessage_, message); }
+    // The panel's messages are written in the interface language whenever
+    // they are shown: the state outlives a change of language.
+    const std::optional<LocalizedMessage> &enqueuedMessage() const { return enqueuedMessage_; }
+    void setEnqueuedMessage(const std::optional<LocalizedMessage> &message) { assign(enqueuedMessage_, message); }
     const std::optional<QUrl> &lastExportedURL() const { return lastExportedURL_; }
     void setLastExportedURL(const std::optional<QUrl> &url) { assign(lastExportedURL_, url); }
 
@@ -65,8 +68,8 @@ public:
     void setUseCustomModel(bool value) { assign(useCustomModel_, value); }
 
     // --- offline model ----------------------------------------------------------
-    const std::optional<QString> &hymt2ProbeMessage() const { return hymt2ProbeMessage_; }
-    void setHyMT2ProbeMessage(const std::optional<QString> &message) { assign(hymt2ProbeMessage_, message); }
+    const std::optional<LocalizedMessage> &hymt2ProbeMessage() const { return hymt2ProbeMessage_; }
+    void setHyMT2ProbeMessage(const std::optional<LocalizedMessage> &message) { assign(hymt2ProbeMessage_, message); }
     bool hymt2ProbeOK() const { return hymt2ProbeOK_; }
     void setHyMT2ProbeOK(bool value) { assign(hymt2ProbeOK_, value); }
     bool isProbingHyMT2() const { return isProbingHyMT2_; }
@@ -106,8 +109,8 @@ public:
     void setShowFPSConvertSheet(bool value) { assign(showFPSConvertSheet_, value); }
     bool showQualityCheckSheet() const { return showQualityCheckSheet_; }
     void setShowQualityCheckSheet(bool value) { assign(showQualityCheckSheet_, value); }
-    const std::optional<QString> &timelineFixMessage() const { return timelineFixMessage_; }
-    void setTimelineFixMessage(const std::optional<QString> &message) { assign(timelineFixMessage_, message); }
+    const std::optional<LocalizedMessage> &timelineFixMessage() const { return timelineFixMessage_; }
+    void setTimelineFixMessage(const std::optional<LocalizedMessage> &message) { assign(timelineFixMessage_, message); }
 
 Q_SIGNALS:
     void changed();
@@ -121,7 +124,7 @@ private:
         Q_EMIT changed();
     }
 
-    std::optional<QString> enqueuedMessage_;
+    std::optional<LocalizedMessage> enqueuedMessage_;
     std::optional<QUrl> lastExportedURL_;
     QString apiKeyDraft_;
     QString appIDDraft_;
@@ -131,7 +134,7 @@ private:
     QString customLanguageDraft_;
     bool useCustomModel_ = false;
     bool showProviderSignupSheet_ = false;
-    std::optional<QString> hymt2ProbeMessage_;
+    std::optional<LocalizedMessage> hymt2ProbeMessage_;
     bool hymt2ProbeOK_ = false;
     bool showHyMT2DownloadSheet_ = false;
     bool isProbingHyMT2_ = false;
@@ -147,6 +150,6 @@ private:
     bool showShiftTimeSheet_ = false;
     bool showFPSConvertSheet_ = false;
     bool showQualityCheckSheet_ = false;
-    std::optional<QString> timelineFixMessage_;
+    std::optional<LocalizedMessage> timelineFixMessage_;
     QString container_ = QStringLiteral("mp4");
 };

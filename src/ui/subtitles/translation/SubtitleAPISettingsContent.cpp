@@ -213,9 +213,9 @@ void SubtitleAPISettingsContent::refreshProbe()
     const bool probing = state.isProbingHyMT2();
     probe_->setText(probing ? localized("检测中…") : localized("检测可用性"));
     probe_->setEnabled(!probing);
-    const std::optional<QString> &message = state.hymt2ProbeMessage();
+    const std::optional<LocalizedMessage> &message = state.hymt2ProbeMessage();
     probeMessage_->setVisible(message.has_value());
-    probeMessage_->setText(message.value_or(QString()));
+    probeMessage_->setText(message.value_or(LocalizedMessage()).text());
     const ThemePalette &palette = ThemePalette::current();
     viewstyle::setTextColor(probeMessage_, state.hymt2ProbeOK() ? palette.success : palette.danger);
     fitSheet();

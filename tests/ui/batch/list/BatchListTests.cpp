@@ -148,11 +148,12 @@ QList<BatchSubtitleItem> everyStage()
     external.isExternal = true;
     external.url = QUrl::fromLocalFile(QStringLiteral("/home/me/Downloads/added.mp4"));
     BatchSubtitleItem skipped = item(QStringLiteral("skipped.mp4"), Kind::translated);
-    skipped.skipNote = QStringLiteral("原文已经是英语");
-    skipped.skipLanguageName = QStringLiteral("英语");
+    skipped.skipNote = verbatimMessage(QStringLiteral("原文已经是英语"));
+    skipped.skipLanguageName = verbatimMessage(QStringLiteral("英语"));
     BatchSubtitleItem noted = item(QStringLiteral("sub/noted.mkv"), Kind::done, 1080, 1920);
-    noted.containerNote = BatchContainerNote{QStringLiteral("MKV"), QStringLiteral("容器说明")};
-    noted.exportNote = BatchContainerNote{QStringLiteral("导出失败"), QStringLiteral("导出说明")};
+    noted.containerNote = BatchContainerNote{verbatimMessage(QStringLiteral("MKV")), verbatimMessage(QStringLiteral("容器说明"))};
+    noted.exportNote =
+        BatchContainerNote{verbatimMessage(QStringLiteral("导出失败")), verbatimMessage(QStringLiteral("导出说明"))};
     return {item(QStringLiteral("pending.mp4")),
             item(QStringLiteral("generating.mp4"), Kind::generatingSRT),
             external,
@@ -160,8 +161,8 @@ QList<BatchSubtitleItem> everyStage()
             skipped,
             item(QStringLiteral("burning.mp4"), Kind::burning),
             noted,
-            item(QStringLiteral("one-paragraph.mp4"), BatchSubtitleStage::failed(QStringLiteral("解码失败"))),
-            item(QStringLiteral("no-place.mp4"), BatchSubtitleStage::failed(noPlaceFailure()))};
+            item(QStringLiteral("one-paragraph.mp4"), BatchSubtitleStage::failed(verbatimMessage(QStringLiteral("解码失败")))),
+            item(QStringLiteral("no-place.mp4"), BatchSubtitleStage::failed(verbatimMessage(noPlaceFailure())))};
 }
 
 } // namespace
@@ -231,7 +232,7 @@ TEST(BatchListRules, OrientationLabelsAndStageColours)
         {Kind::pendingSRT, colors().warning},        {Kind::generatingSRT, colors().accent},
         {Kind::srtReady, colors().textSecondary},    {Kind::translating, colors().accent},
         {Kind::translated, colors().textSecondary},  {Kind::burning, colors().accent},
-        {Kind::done, colors().success},              {BatchSubtitleStage::failed(QStringLiteral("x")), colors().danger}};
+        {Kind::done, colors().success},              {BatchSubtitleStage::failed(verbatimMessage(QStringLiteral("x"))), colors().danger}};
     for (const auto &[stage, color] : stages)
         EXPECT_EQ(BatchListRules::stageColor(stage), color) << stage.debugText().toStdString();
 }
@@ -246,8 +247,8 @@ TEST(BatchListRules, RowLocationAndOutputFolderOffer)
     external.url = QUrl::fromLocalFile(QStringLiteral("/home/me/clips/added.mp4"));
     EXPECT_EQ(BatchListRules::locationText(external), QStringLiteral("/home/me/clips"));
 
-    EXPECT_TRUE(BatchListRules::offersOutputFolderChange(BatchSubtitleStage::failed(noPlaceFailure())));
-    EXPECT_FALSE(BatchListRules::offersOutputFolderChange(BatchSubtitleStage::failed(QStringLiteral("a\n\nb"))));
+    EXPECT_TRUE(BatchListRules::offersOutputFolderChange(BatchSubtitleStage::failed(verbatimMessage(noPlaceFailure()))));
+    EXPECT_FALSE(BatchListRules::offersOutputFolderChange(BatchSubtitleStage::failed(verbatimMessage(QStringLiteral("a\n\nb")))));
     EXPECT_FALSE(BatchListRules::offersOutputFolderChange(Kind::done));
 }
 
@@ -379,7 +380,7 @@ TEST(BatchListRules, StatusStripShowsConditionalCounts)
     };
     EXPECT_EQ(shown(), QStringList({"共 0 个视频", "已完成 0", "横屏 0", "竖屏 0", "已勾选 0"}));
     manager.setItems({item(QStringLiteral("a.mp4"), Kind::done), item(QStringLiteral("b.mp4"), Kind::pendingSRT, 0, 0),
-                      item(QStringLiteral("c.mp4"), BatchSubtitleStage::failed(QStringLiteral("x")), 720, 1280)});
+                      item(QStringLiteral("c.mp4"), BatchSubtitleStage::failed(verbatimMessage(QStringLiteral("x"))), 720, 1280)});
     manager.setSelectedIDs(idSet({"a.mp4"}));
     EXPECT_EQ(shown(), QStringList({"共 3 个视频", "已完成 1", "缺字幕 1", "失败 1", "横屏 1", "竖屏 1", "画幅未知 1",
                                     "已勾选 1"}));
@@ -389,9 +390,9 @@ TEST(BatchListHeader, BulkSelection)
 {
     Tab tab;
     BatchSubtitleManager &manager = *tab.manager;
-    manager.setItems({item(QStringLiteral("trip/a.mp4"), BatchSubtitleStage::failed(QStringLiteral("x"))),
+    manager.setItems({item(QStringLiteral("trip/a.mp4"), BatchSubtitleStage::failed(verbatimMessage(QStringLiteral("x")))),
                       item(QStringLiteral("trip/b.mp4")), item(QStringLiteral("home/c.mp4"),
-                      BatchSubtitleStage::failed(QStringLiteral("y"))), item(QStringLiteral("home/d.mp4"), Kind::done)});
+                      BatchSubtitleStage::failed(verbatimMessage(QStringLiteral("y")))), item(QStringLiteral("home/d.mp4"), Kind::done)});
     BatchListHeader header(tab.context(), nullptr, {});
     QSignalSpy changes(&manager, &BatchSubtitleManager::selectedIDsChanged);
 
@@ -464,7 +465,8 @@ TEST(BatchStatsExport, WritesTheGoldenFileThroughThePrompts)
     BatchStatsSaveLocation chooser(prompts);
 
     exportSubtitleStats(manager, manager.estimation(), *tab.state, chooser); // nothing ticked
-    EXPECT_EQ(tab.state->statsExportMessage(), QStringLiteral("还没有勾选任何条目，没有可统计的内容"));
+    EXPECT_EQ(tab.state->statsExportMessage().value_or(LocalizedMessage()).text(),
+              QStringLiteral("还没有勾选任何条目，没有可统计的内容"));
     EXPECT_TRUE(prompts->asked.isEmpty());
 
     manager.setItems({item(QStringLiteral("=1+1.mp4"), Kind::pendingSRT, 1920, 1080, 12.5),
@@ -475,7 +477,7 @@ TEST(BatchStatsExport, WritesTheGoldenFileThroughThePrompts)
                             QUrl::fromLocalFile(out.filePath(QStringLiteral("stats.csv")))};
     exportSubtitleStats(manager, manager.estimation(), *tab.state, chooser);
     ASSERT_TRUE(tab.state->statsExportMessage().has_value());
-    EXPECT_TRUE(tab.state->statsExportMessage()->startsWith(QStringLiteral("导出失败")));
+    EXPECT_TRUE(tab.state->statsExportMessage()->text().startsWith(QStringLiteral("导出失败")));
     exportSubtitleStats(manager, manager.estimation(), *tab.state, chooser);
     EXPECT_EQ(tab.state->statsExportMessage(), std::nullopt);
     ASSERT_EQ(prompts->asked.size(), 2);
@@ -521,13 +523,13 @@ TEST(BatchItemListModel, RepaintsChangedRowsAndResetsOnlyForMembership)
     EXPECT_TRUE(model.row(2).selected);
 
     manager.run().setActiveProgress(
-        BatchActiveProgress{QStringLiteral("b.mp4"), QStringLiteral("识别"), 0.1});
+        BatchRunControl::ActiveProgress{QStringLiteral("b.mp4"), localizedMessage("识别"), 0.1});
     EXPECT_EQ(changedRows(), QList<int>{1});
     manager.run().setActiveProgress(
-        BatchActiveProgress{QStringLiteral("b.mp4"), QStringLiteral("识别"), 0.2});
+        BatchRunControl::ActiveProgress{QStringLiteral("b.mp4"), localizedMessage("识别"), 0.2});
     EXPECT_EQ(changedRows(), QList<int>{1}); // a tick repaints the active row alone
     manager.run().setActiveProgress(
-        BatchActiveProgress{QStringLiteral("c.mp4"), QStringLiteral("识别"), 0});
+        BatchRunControl::ActiveProgress{QStringLiteral("c.mp4"), verbatimMessage(QStringLiteral("识别")), 0});
     EXPECT_EQ(changedRows(), (QList<int>{1, 2}));
 
     tab.state->setPreviewFocusID(QStringLiteral("a.mp4"));
@@ -655,7 +657,7 @@ TEST_F(BatchItemRows, Screenshot)
 {
     tab.manager->setItems(everyStage());
     tab.manager->run().setActiveProgress(
-        BatchActiveProgress{QStringLiteral("generating.mp4"), QStringLiteral("识别中"), 0.456});
+        BatchRunControl::ActiveProgress{QStringLiteral("generating.mp4"), verbatimMessage(QStringLiteral("识别中")), 0.456});
     tab.manager->setSelectedIDs(idSet({"pending.mp4", "burning.mp4"}));
     tab.state->setPreviewFocusID(QStringLiteral("skipped.mp4"));
     view->resize(900, 760);
@@ -690,12 +692,12 @@ TEST(BatchStagedProgressPanel, FollowsThePlanAndThePause)
     EXPECT_EQ(pauses.size(), 1);
     EXPECT_TRUE(batchtest::waitFor([&] { return !paused->isHidden(); }));
     manager.run().setActiveProgress(
-        BatchActiveProgress{QStringLiteral("b.mp4"), QStringLiteral("识别中"), 1.3});
+        BatchRunControl::ActiveProgress{QStringLiteral("b.mp4"), verbatimMessage(QStringLiteral("识别中")), 1.3});
     auto *percent = panel.findChild<QLabel *>(QStringLiteral("batchStagedPercent"));
     EXPECT_TRUE(batchtest::waitFor([&] { return percent->text() == QStringLiteral("130%"); }));
     EXPECT_TRUE(screenshot(panel, QStringLiteral("batch-staged-paused")));
     manager.run().setActiveProgress(
-        BatchActiveProgress{QStringLiteral("b.mp4"), QStringLiteral("识别中"), {}});
+        BatchRunControl::ActiveProgress{QStringLiteral("b.mp4"), verbatimMessage(QStringLiteral("识别中")), {}});
     EXPECT_TRUE(batchtest::waitFor([&] { return percent->isHidden(); }));
     EXPECT_EQ(panel.findChild<QProgressBar *>()->maximum(), 0);
     manager.run().togglePause();
@@ -733,7 +735,7 @@ TEST(BatchStagedProgressPanel, AQuotaPauseShowsAtOnceAndTheResumeClearsIt)
     auto *paused = panel.findChild<QLabel *>(QStringLiteral("batchStagedPaused"));
     QSignalSpy pauses(&manager.run(), &BatchRunControl::pauseChanged);
 
-    manager.run().pauseForTranslationQuota(QStringLiteral("a.mp4"), QStringLiteral("额度用完"));
+    manager.run().pauseForTranslationQuota(QStringLiteral("a.mp4"), verbatimMessage(QStringLiteral("额度用完")));
     EXPECT_EQ(pauses.size(), 1);
     EXPECT_TRUE(manager.run().isPaused());
     EXPECT_TRUE(batchtest::waitFor([&] { return !paused->isHidden(); }));
@@ -902,12 +904,12 @@ TEST(BatchStagedProgressPanel, KeepsItsHeightAsTheVideoInHandComesAndGoes)
     const int height = panel->height();
 
     manager.run().setActiveProgress(
-        BatchActiveProgress{QStringLiteral("a.mp4"), QStringLiteral("识别中"), 0.5});
+        BatchRunControl::ActiveProgress{QStringLiteral("a.mp4"), verbatimMessage(QStringLiteral("识别中")), 0.5});
     ASSERT_TRUE(batchtest::waitFor([&] { return percent->isVisible(); }));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     EXPECT_EQ(panel->height(), height);
     manager.run().setActiveProgress(
-        BatchActiveProgress{QStringLiteral("b.mp4"), QStringLiteral("识别中"), {}});
+        BatchRunControl::ActiveProgress{QStringLiteral("b.mp4"), verbatimMessage(QStringLiteral("识别中")), {}});
     ASSERT_TRUE(batchtest::waitFor([&] { return percent->isHidden() && panel->findChild<QProgressBar *>()->isVisible(); }));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     EXPECT_EQ(panel->height(), height) << "the indeterminate bar takes the capsule's room";
@@ -939,8 +941,8 @@ TEST(BatchItemListView, RowsOutOfSightAreLaidOutLaterAndAScrollLaysThemOutAtOnce
     const int plain = stride(50);
     ASSERT_GT(plain, 0);
     const auto activate = [&](int row) {
-        manager.run().setActiveProgress(BatchActiveProgress{
-            QStringLiteral("clip-%1.mp4").arg(row, 2, 10, QLatin1Char('0')), QStringLiteral("识别中"), 0.3});
+        manager.run().setActiveProgress(BatchRunControl::ActiveProgress{
+            QStringLiteral("clip-%1.mp4").arg(row, 2, 10, QLatin1Char('0')), verbatimMessage(QStringLiteral("识别中")), 0.3});
         flushFrames(view);
     };
 

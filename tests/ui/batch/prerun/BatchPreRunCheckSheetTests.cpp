@@ -120,7 +120,7 @@ protected:
             made.image = QImage(size, QImage::Format_RGB32);
             made.image.fill(QColor(60, 110, 150));
         } else {
-            made.failureReason = QStringLiteral("解码失败：文件已损坏");
+            made.failureReason = verbatimMessage(QStringLiteral("解码失败：文件已损坏"));
         }
         return made;
     }

@@ -55,10 +55,10 @@ protected:
         external.isExternal = true;
         external.url = QUrl::fromLocalFile(QStringLiteral("/home/me/下载/外部.mov"));
         manager->setFolderURL(QUrl::fromLocalFile(QStringLiteral("/videos")));
-        manager->setItems({video(QStringLiteral("a.mp4"), BatchSubtitleStage::failed(QStringLiteral("识别失败"))),
+        manager->setItems({video(QStringLiteral("a.mp4"), BatchSubtitleStage::failed(verbatimMessage(QStringLiteral("识别失败")))),
                            video(QStringLiteral("第一季/b.mp4"), Kind::done, 720, 1280),
                            video(QStringLiteral("c.mp4"), Kind::pendingSRT, 0, 0),
-                           video(QStringLiteral("d.mp4"), BatchSubtitleStage::failed(QStringLiteral("压制失败"))),
+                           video(QStringLiteral("d.mp4"), BatchSubtitleStage::failed(verbatimMessage(QStringLiteral("压制失败")))),
                            external});
         manager->setSelectedIDs({QStringLiteral("a.mp4"), QStringLiteral("c.mp4")});
         flushFrames(*window);
@@ -139,7 +139,7 @@ TEST_F(QueueWindow, TheActiveRowShowsItsProgressAndTheHeaderItsLabel)
     fill();
     QSignalSpy repainted(&window->listModel(), &QAbstractItemModel::dataChanged);
     manager->run().setActiveProgress(
-        BatchActiveProgress{QStringLiteral("第一季/b.mp4"), QStringLiteral("压制中"), 0.456});
+        BatchRunControl::ActiveProgress{QStringLiteral("第一季/b.mp4"), verbatimMessage(QStringLiteral("压制中")), 0.456});
     ASSERT_TRUE(batchtest::waitFor([&] { return window->statusText() == QStringLiteral("压制中 · b.mp4"); }));
     const BatchQueueListModel &model = window->listModel();
     const int active = model.rowOf(QStringLiteral("第一季/b.mp4"));
@@ -153,7 +153,7 @@ TEST_F(QueueWindow, TheActiveRowShowsItsProgressAndTheHeaderItsLabel)
     // A tick repaints the active row alone.
     repainted.clear();
     manager->run().setActiveProgress(
-        BatchActiveProgress{QStringLiteral("第一季/b.mp4"), QStringLiteral("压制中"), std::nullopt});
+        BatchRunControl::ActiveProgress{QStringLiteral("第一季/b.mp4"), verbatimMessage(QStringLiteral("压制中")), std::nullopt});
     flushFrames(*window);
     ASSERT_EQ(repainted.size(), 1);
     EXPECT_EQ(repainted[0][0].toModelIndex().row(), active);
@@ -177,7 +177,7 @@ TEST_F(QueueWindow, APausedRunSaysSoAndNamesNoVideoOnceTheOneInHandIsFinished)
     fill();
     manager->run().setIsRunning(true);
     manager->run().setActiveProgress(
-        BatchActiveProgress{QStringLiteral("a.mp4"), QStringLiteral("生成视频中"), 0.4});
+        BatchRunControl::ActiveProgress{QStringLiteral("a.mp4"), verbatimMessage(QStringLiteral("生成视频中")), 0.4});
     manager->run().togglePause();
     ASSERT_TRUE(manager->run().isPaused());
     ASSERT_TRUE(batchtest::waitFor(

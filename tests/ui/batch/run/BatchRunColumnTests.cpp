@@ -389,7 +389,7 @@ TEST_F(RunColumn, PauseResumeAndStopAnswerAtOnceAndActBetweenItems)
 
     // A quota pause shows its note instead of the paused text.
     manager().run().setQuotaNote(
-        BatchContainerNote{QStringLiteral("额度用完"), QStringLiteral("**DeepL** 的额度用完了")});
+        BatchContainerNote{verbatimMessage(QStringLiteral("额度用完")), verbatimMessage(QStringLiteral("**DeepL** 的额度用完了"))});
     ASSERT_TRUE(waitFor([&] { return find<QWidget>("batchQuotaNote") != nullptr; }));
     EXPECT_EQ(find<QLabel>("batchPausedNote"), nullptr);
     ASSERT_TRUE(screenshot(QStringLiteral("batch-run-paused-quota")));
@@ -548,7 +548,7 @@ TEST_F(RunColumn, SettingWritesClearTheCheckMessageAndRefreshStagesAsEachNeeds)
     // A "done" item with nothing on disk goes back once stages are refreshed.
     auto markDoneWithMessage = [&] {
         manager().setStage(BatchSubtitleStage::Kind::done, QStringLiteral("a.mp4"));
-        view->state().setTranslationCheckMessage(QStringLiteral("可用"));
+        view->state().setTranslationCheckMessage(localizedMessage("可用"));
     };
     struct Write {
         const char *name;

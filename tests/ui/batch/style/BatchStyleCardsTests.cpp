@@ -477,12 +477,12 @@ TEST_F(StyleCards, OutputCardLocksAllButQualityWhileBusyAndExplainsWhereOutputsG
 
 TEST_F(StyleCards, FailedBannerNarrowsTheListAndRetriesEveryFailedItem)
 {
-    harness->addClips({QStringLiteral("a.mp4"), QStringLiteral("b.mp4")}, BatchSubtitleStage::failed(QStringLiteral("坏了")));
+    harness->addClips({QStringLiteral("a.mp4"), QStringLiteral("b.mp4")}, BatchSubtitleStage::failed(verbatimMessage(QStringLiteral("坏了"))));
     show<BatchFailedItemsBanner>(700, 40);
     EXPECT_EQ(find<QLabel>("batchFailedCount")->text(), QStringLiteral("2 个视频失败"));
     QList<BatchSubtitleItem> many;
     for (int i = 0; i < 12; ++i)
-        many << listed(QStringLiteral("f%1.mp4").arg(i), 1920, 1080, BatchSubtitleStage::failed(QStringLiteral("x")));
+        many << listed(QStringLiteral("f%1.mp4").arg(i), 1920, 1080, BatchSubtitleStage::failed(verbatimMessage(QStringLiteral("x"))));
     const QList<BatchSubtitleItem> clips = manager().items();
     manager().setItems(many);
     EXPECT_TRUE(batchtest::waitFor([&] { return find<QLabel>("batchFailedCount")->text() == QStringLiteral("12 个视频失败"); }));
@@ -532,7 +532,7 @@ TEST_F(StyleCards, FailedBannerNarrowsTheListAndRetriesEveryFailedItem)
 
 TEST_F(StyleCards, ATabWithTheStandardSectionsShowsTheRealCards)
 {
-    harness->addClips({QStringLiteral("a.mp4")}, BatchSubtitleStage::failed(QStringLiteral("坏了")));
+    harness->addClips({QStringLiteral("a.mp4")}, BatchSubtitleStage::failed(verbatimMessage(QStringLiteral("坏了"))));
     manager().intake().setScanState(BatchIntake::ScanState::Kind::ready);
     state->setPanelLayout(PanelLayout::classic);
     state->setIsLayoutExpanded(true);

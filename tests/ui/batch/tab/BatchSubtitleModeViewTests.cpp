@@ -502,7 +502,7 @@ TEST_F(BatchTab, OnlyFailedShowsTheListAndLetsGoWhenNoFailureIsLeft)
         SCOPED_TRACE(scrollName);
         view->state().setPanelLayout(layout);
         view->state().setFilter(ListFilter::all);
-        manager->setStage(BatchSubtitleStage::failed(QStringLiteral("识别没有结果")), failed);
+        manager->setStage(BatchSubtitleStage::failed(verbatimMessage(QStringLiteral("识别没有结果"))), failed);
         flushFrames(*view);
         auto *scroll = find<QScrollArea>(scrollName);
         ASSERT_NE(scroll, nullptr);
@@ -651,7 +651,7 @@ TEST_F(BatchTab, TheListHalfOfAScannedFolderIsUsedFromTheTab)
     manager->run().setIsRunning(true);
     manager->setStage(BatchSubtitleStage::Kind::srtReady, first);
     manager->setStage(BatchSubtitleStage::Kind::generatingSRT, portrait);
-    manager->run().setActiveProgress(BatchActiveProgress{portrait, QStringLiteral("识别中"), 0.42});
+    manager->run().setActiveProgress(BatchRunControl::ActiveProgress{portrait, verbatimMessage(QStringLiteral("识别中")), 0.42});
     flushFrames(*view);
     ASSERT_NE(find<QWidget>("batchStagedProgress"), nullptr);
     EXPECT_FALSE(find<QPushButton>("batchSelectAll")->isEnabled());
@@ -659,7 +659,7 @@ TEST_F(BatchTab, TheListHalfOfAScannedFolderIsUsedFromTheTab)
 
     // The run ends with a failure and its summary.
     manager->run().setActiveProgress(std::nullopt);
-    manager->setStage(BatchSubtitleStage::failed(QStringLiteral("没地方放输出\n\n") + BatchItemMessages::noPlaceExplanation().text()),
+    manager->setStage(BatchSubtitleStage::failed(verbatimMessage(QStringLiteral("没地方放输出\n\n") + BatchItemMessages::noPlaceExplanation().text())),
                       portrait);
     manager->run().setIsRunning(false);
     manager->run().setRunPlan(std::nullopt);

@@ -79,7 +79,7 @@ public:
             changed_.wait(lock, [this] { return !holding_; });
             if (failures_ > 0) {
                 --failures_;
-                return LocalEngineResult{{}, {}, false, LocalAIError::engine(QStringLiteral("解码失败"))};
+                return LocalEngineResult{{}, {}, false, LocalAIError::engine(verbatimMessage(QStringLiteral("解码失败")))};
             }
         }
         return engine_.transcribe(samples, model_, language, greedy, std::move(onProgress), std::move(isCancelled));

@@ -108,7 +108,7 @@ protected:
     BatchSubtitleStage stage(const QString &name) const
     {
         const BatchSubtitleItem *item = manager().item(name);
-        return item ? item->stage : BatchSubtitleStage::failed(QStringLiteral("not listed"));
+        return item ? item->stage : BatchSubtitleStage::failed(verbatimMessage(QStringLiteral("not listed")));
     }
 
     // Clicks a button of the main window once the tab shows it enabled

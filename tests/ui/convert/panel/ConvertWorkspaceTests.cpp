@@ -614,7 +614,7 @@ TEST_F(ConvertWorkspaceTest, SavingAPresetAddsAChipThatStays)
     EXPECT_EQ(model().capMB(), 33);
 
     // A chip applies its preset and clears the result line.
-    model().setEnqueuedMessage(QStringLiteral("已加入队列：a.mp4"));
+    model().setEnqueuedMessage(verbatimMessage(QStringLiteral("已加入队列：a.mp4")));
     panel().rebuild();
     QTest::mouseClick(panel().findChildren<QPushButton *>(QStringLiteral("presetChip")).at(2), Qt::LeftButton);
     EXPECT_EQ(model().mode(), ConvertProcessingMode::audioOnly);
@@ -844,7 +844,7 @@ TEST_F(ConvertWorkspaceTest, EachModeShowsItsSectionsForOneFileAndForTwo)
     }
     // The selected mode card clears the result line and keeps the mode.
     model().selectMode(ConvertProcessingMode::reencode);
-    model().setEnqueuedMessage(QStringLiteral("已加入队列（2 个）"));
+    model().setEnqueuedMessage(verbatimMessage(QStringLiteral("已加入队列（2 个）")));
     panel().rebuild();
     auto cards = panel().findChildren<QAbstractButton *>(QStringLiteral("modeCard"));
     ASSERT_EQ(cards.size(), 3);

@@ -171,7 +171,7 @@ TEST_F(QueueViewTest, JobsInAllSixStatesShowTheirBadgesButtonsAndLines)
                 TranscodeJobStatus::succeeded(file(QStringLiteral("holiday-small.mp4")), 20'000'000));
     const JobPointer failed = enqueue(
         QStringLiteral("broken.avi"), QStringLiteral("broken.mkv"), TranscodeOperation::remux(QStringLiteral("mkv"), {}),
-        TranscodeJobStatus::failed(QStringLiteral("<b>不是粗体</b> Invalid data found when processing input")));
+        TranscodeJobStatus::failed(verbatimMessage(QStringLiteral("<b>不是粗体</b> Invalid data found when processing input"))));
     const JobPointer cancelled =
         enqueue(QStringLiteral("talk.mp4"), QStringLiteral("talk.m4a"),
                 TranscodeOperation::audioExtract(1, AudioExportFormat::aac(192)), TranscodeJobStatus::cancelled());
@@ -348,7 +348,7 @@ TEST_F(QueueViewTest, ButtonsHandTheJobToTheQueue)
     // A failure offers retry, which queues the job again.
     const JobPointer third = enqueue(QStringLiteral("c.mp4"), QStringLiteral("c.mkv"), TranscodeOperation::remux(QStringLiteral("mkv"), {}));
     ASSERT_TRUE(waitUntil([&] { return engine->count() == 2; }));
-    engine->run(1)->fail(TranscodeError::ffmpegFailed(QStringLiteral("Conversion failed!")));
+    engine->run(1)->fail(TranscodeError::ffmpegFailed(verbatimMessage(QStringLiteral("Conversion failed!"))));
     ASSERT_TRUE(waitUntil([&] { return third->status().is<TranscodeJobStatus::Failed>(); }));
     settle();
     EXPECT_EQ(labelText(row(third), "failure"), QStringLiteral("Conversion failed!"));
@@ -500,7 +500,7 @@ TEST_F(QueueViewTest, TotalsNameFailuresAndCancelsAndSaveOnlyWhatWasMade)
                         TranscodeJobStatus::succeeded(file(QStringLiteral("out-") + name), 1'000'000));
                 break;
             case 'f':
-                enqueue(name, QStringLiteral("out-") + name, compress, TranscodeJobStatus::failed(QStringLiteral("坏了")));
+                enqueue(name, QStringLiteral("out-") + name, compress, TranscodeJobStatus::failed(verbatimMessage(QStringLiteral("坏了"))));
                 break;
             default:
                 enqueue(name, QStringLiteral("out-") + name, compress, TranscodeJobStatus::cancelled());
@@ -523,7 +523,7 @@ TEST_F(QueueViewTest, TheClearButtonAppearsOnlyForSucceededOrCancelledJobs)
 {
     const JobPointer failed = enqueue(QStringLiteral("a.mp4"), QStringLiteral("a.mkv"),
                                       TranscodeOperation::remux(QStringLiteral("mkv"), {}),
-                                      TranscodeJobStatus::failed(QStringLiteral("x")));
+                                      TranscodeJobStatus::failed(verbatimMessage(QStringLiteral("x"))));
     const JobPointer waiting = enqueue(QStringLiteral("b.mp4"), QStringLiteral("b.mkv"),
                                        TranscodeOperation::remux(QStringLiteral("mkv"), {}), TranscodeJobStatus::cancelled());
     waiting->setStatus(TranscodeJobStatus::queued());
@@ -531,7 +531,7 @@ TEST_F(QueueViewTest, TheClearButtonAppearsOnlyForSucceededOrCancelledJobs)
 
     failed->setStatus(TranscodeJobStatus::cancelled());
     EXPECT_TRUE(shown(view.get(), "clearFinished"));
-    failed->setStatus(TranscodeJobStatus::failed(QStringLiteral("x")));
+    failed->setStatus(TranscodeJobStatus::failed(verbatimMessage(QStringLiteral("x"))));
     EXPECT_FALSE(shown(view.get(), "clearFinished"));
 
     // Everything ended, one of them in failure: no current job, and the
@@ -567,7 +567,7 @@ TEST_F(QueueViewTest, OpeningASucceededOutputSelectsItInThePlayer)
                                     TranscodeJobStatus::succeeded(fresh, 1));
     const JobPointer notDone = enqueue(QStringLiteral("s.mov"), QStringLiteral("later.mkv"),
                                        TranscodeOperation::remux(QStringLiteral("mkv"), {}),
-                                       TranscodeJobStatus::failed(QStringLiteral("no")));
+                                       TranscodeJobStatus::failed(verbatimMessage(QStringLiteral("no"))));
     settle();
 
     // Not succeeded: a double click does nothing.
@@ -628,7 +628,7 @@ TEST_F(QueueViewTest, ThePopoverFitsItsRowsUpToTheScreen)
     const QString reason = QStringLiteral("Error while opening encoder for output stream #0:0 - maybe incorrect "
                                           "parameters such as bit_rate, rate, width or height");
     enqueue(QStringLiteral("a.mp4"), QStringLiteral("a.mkv"), TranscodeOperation::remux(QStringLiteral("mkv"), {}),
-            TranscodeJobStatus::failed(reason));
+            TranscodeJobStatus::failed(verbatimMessage(reason)));
     for (const char *name : {"b", "c", "d"}) {
         enqueue(QString::fromLatin1(name) + QStringLiteral(".mp4"), QString::fromLatin1(name) + QStringLiteral(".mkv"),
                 TranscodeOperation::remux(QStringLiteral("mkv"), {}), TranscodeJobStatus::cancelled());

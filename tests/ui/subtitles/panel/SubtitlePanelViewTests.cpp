@@ -794,7 +794,7 @@ TEST_F(Panel, TimelineCommandsOpenTheirSheets)
 
 TEST_F(Panel, TheTimelineFixAlertClearsItsMessage)
 {
-    panel->panelState().setTimelineFixMessage(u"已调整 3 条"_qs);
+    panel->panelState().setTimelineFixMessage(verbatimMessage(u"已调整 3 条"_qs));
     ASSERT_TRUE(sheettest::waitFor([&] { return alert("subtitleTimelineFixAlert") != nullptr; }));
     QMessageBox *box = alert("subtitleTimelineFixAlert");
     EXPECT_EQ(box->text(), u"时间轴修复"_qs);

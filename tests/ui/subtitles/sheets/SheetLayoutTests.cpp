@@ -183,7 +183,7 @@ TEST_F(SheetLayout, ThePanelsSheetsAndAlertsFitTheirTextsInEveryLook)
         {"find-replace", [](SubtitlePanelState &s) { s.setShowFindReplaceSheet(true); }},
         {"manual-split", [this](SubtitlePanelState &s) { s.setManualSplitTarget(document.cues().first()); }},
         {"timeline-fix", [](SubtitlePanelState &s) {
-             s.setTimelineFixMessage(u"已调整 1 行；另有 1 行重叠太多，无法自动调整，请手动修改。"_qs);
+             s.setTimelineFixMessage(verbatimMessage(u"已调整 1 行；另有 1 行重叠太多，无法自动调整，请手动修改。"_qs));
          }},
         {"translation-clear", [](SubtitlePanelState &s) { s.setPendingTranslationClearAction([] {}); }},
     };

@@ -94,7 +94,9 @@ public:
         SubtitleTranslationEnvironment environment;
         environment.models = &models;
         environment.downloadSheetDelay = std::chrono::milliseconds(350);
-        environment.checkAvailability = [this] { return checkAvailability ? checkAvailability() : QString(); };
+        environment.checkAvailability = [this] {
+            return checkAvailability ? checkAvailability() : TesselWhisperTranslator::Availability(LocalizedMessage());
+        };
         panel->setTranslationEnvironment(environment);
         column->addWidget(panel, 1);
         panel->show();
