@@ -3,6 +3,7 @@
 // language in force when it is shown, not in the one it was made in: made
 // while the interface is Simplified Chinese and shown after a switch, it
 // reads exactly as the same message made after the switch.
+#include "LaunchedApplication.h"
 #include "app/ExternalFileHandoff.h"
 #include "batch/BatchSubtitleTypes.h"
 #include "media/MediaCompatibility.h"
@@ -47,18 +48,6 @@
 #include <vector>
 
 namespace {
-
-// Han characters, or the Chinese marks that go with them ("、", "：", "「").
-bool hasChinese(const QString &text)
-{
-    for (const QChar character : text) {
-        const char16_t unit = character.unicode();
-        if ((unit >= 0x3400 && unit <= 0x9FFF) || (unit >= 0x3000 && unit <= 0x303F)
-            || (unit >= 0xFF00 && unit <= 0xFF0F) || (unit >= 0xFF1A && unit <= 0xFF20))
-            return true;
-    }
-    return false;
-}
 
 struct Case {
     const char *name;
@@ -189,13 +178,13 @@ TEST_F(MessageTypes, AMessageMadeInChineseReadsInTheLanguageItIsShownIn)
         AppLanguage::apply(AppLanguage::zhHans);
         const LocalizedMessage made = c.make();
         const QString chinese = made.text();
-        ASSERT_TRUE(hasChinese(chinese)) << chinese.toStdString();
+        ASSERT_TRUE(assemblytest::hasChinese(chinese)) << chinese.toStdString();
         for (const AppLanguage::Case language : {AppLanguage::en, AppLanguage::zhHant}) {
             AppLanguage::apply(language);
             const QString shown = made.text();
             EXPECT_EQ(shown, c.make().text()) << "made in Simplified Chinese, shown in " << int(language);
             if (language == AppLanguage::en) {
-                EXPECT_FALSE(hasChinese(shown)) << shown.toStdString();
+                EXPECT_FALSE(assemblytest::hasChinese(shown)) << shown.toStdString();
                 EXPECT_FALSE(shown.contains(QChar(0x3001))) << "a Chinese list mark in English";
             }
         }

@@ -1,6 +1,7 @@
 // The window is built anew for a change of interface language or theme;
 // whatever the user chose in a view before that must still be chosen after
 // it, whatever widgets show it.
+#include "LaunchedApplication.h"
 #include "RecordingDesktopServices.h"
 #include "TestSupport.h"
 
@@ -71,15 +72,7 @@ protected:
         testsupport::makeMediaFixture({"-f", "lavfi", "-i", "testsrc2=size=640x360:rate=25", "-f", "lavfi", "-i",
                                        "sine=frequency=440:sample_rate=48000", "-t", "4", "-c:v", "libx264",
                                        "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", clip});
-        auto running = std::make_shared<KlemvoApp *>(nullptr);
-        KlemvoApp::Options options =
-            applicationOptions(std::make_shared<testsupport::RecordingDesktopServices>(), [running] { return *running; });
-        options.bus = QDBusConnection(QStringLiteral("klemvo-no-bus"));
-        options.startsDiagnosticSession = false;
-        options.mainWindowQuitsApplication = false;
-        app = std::make_unique<KlemvoApp>(options);
-        *running = app.get();
-        app->launch(LaunchRequest{});
+        app = assemblytest::launchedApplication();
         ASSERT_TRUE(waitFor([&] { return app->mainWindow() && app->mainWindow()->isVisible(); }));
         state().setTheme(ThemeKind::softGray);
         state().setAppLanguage(AppLanguage(AppLanguage::zhHans));

@@ -3,6 +3,7 @@
 // batch list's notice of what it left out, the translation check's keyring
 // message — are written anew when the interface turns to English: nothing
 // on screen keeps a Chinese word but the user's own file names.
+#include "LaunchedApplication.h"
 #include "KeyringSandbox.h"
 #include "PaintedText.h"
 #include "RecordingDesktopServices.h"
@@ -49,18 +50,6 @@ void settle()
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
     }
-}
-
-// Han characters, or the Chinese marks that go with them ("、", "：", "「").
-bool hasChinese(const QString &text)
-{
-    for (const QChar character : text) {
-        const char16_t unit = character.unicode();
-        if ((unit >= 0x3400 && unit <= 0x9FFF) || (unit >= 0x3000 && unit <= 0x303F)
-            || (unit >= 0xFF00 && unit <= 0xFF0F) || (unit >= 0xFF1A && unit <= 0xFF20))
-            return true;
-    }
-    return false;
 }
 
 template <typename T> T *shown(const QWidget &root, const char *name)
@@ -117,15 +106,7 @@ protected:
         // A subtitle beside the video that holds no cue at all.
         testsupport::writeFile(QDir(videos()).filePath(QStringLiteral("讲座.srt")), QByteArray("\n\n"));
 
-        auto running = std::make_shared<KlemvoApp *>(nullptr);
-        KlemvoApp::Options options =
-            applicationOptions(std::make_shared<testsupport::RecordingDesktopServices>(), [running] { return *running; });
-        options.bus = QDBusConnection(QStringLiteral("klemvo-no-bus"));
-        options.startsDiagnosticSession = false;
-        options.mainWindowQuitsApplication = false;
-        app = std::make_unique<KlemvoApp>(options);
-        *running = app.get();
-        app->launch(LaunchRequest{});
+        app = assemblytest::launchedApplication();
         ASSERT_TRUE(waitFor([&] { return app->mainWindow() && app->mainWindow()->isVisible(); }));
         state().setAppLanguage(AppLanguage(AppLanguage::zhHans));
         window().resize(MainWindow::defaultWidth, MainWindow::defaultHeight);
@@ -248,16 +229,16 @@ TEST_F(ShownMessages, MessagesMadeInChineseAreShownInEnglishAfterTheSwitch)
             text.remove(QString::fromUtf8(name));
         return text;
     };
-    EXPECT_FALSE(hasChinese(queueFailure()->text())) << queueFailure()->text().toStdString();
+    EXPECT_FALSE(assemblytest::hasChinese(queueFailure()->text())) << queueFailure()->text().toStdString();
     const QString notice = shown<QLabel>(window(), "batchScanNotice")->text();
-    EXPECT_FALSE(hasChinese(notice)) << notice.toStdString();
+    EXPECT_FALSE(assemblytest::hasChinese(notice)) << notice.toStdString();
     EXPECT_TRUE(notice.contains(QStringLiteral("gone-1.mp4, gone-2.mp4"))) << notice.toStdString();
     EXPECT_TRUE(notice.contains(QStringLiteral("a, b"))) << notice.toStdString();
     const QString rowShown = batch().items().first().stage.message.text();
-    EXPECT_FALSE(hasChinese(ownWordsOnly(rowShown))) << rowShown.toStdString();
+    EXPECT_FALSE(assemblytest::hasChinese(ownWordsOnly(rowShown))) << rowShown.toStdString();
     auto *checkMessage = shown<QLabel>(window(), "batchTranslationCheckMessage");
     ASSERT_TRUE(checkMessage);
-    EXPECT_FALSE(hasChinese(checkMessage->text())) << checkMessage->text().toStdString();
+    EXPECT_FALSE(assemblytest::hasChinese(checkMessage->text())) << checkMessage->text().toStdString();
 
     // For a look at the English rows: the batch list and the queue.
     QDir().mkpath(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/screenshots"));
@@ -268,7 +249,7 @@ TEST_F(ShownMessages, MessagesMadeInChineseAreShownInEnglishAfterTheSwitch)
     QStringList left;
     for (QWidget *root : {&window(), queuePopover()}) {
         for (const QString &text : textsOnScreen(*root))
-            if (hasChinese(ownWordsOnly(text)))
+            if (assemblytest::hasChinese(ownWordsOnly(text)))
                 left << text;
     }
     EXPECT_TRUE(left.isEmpty()) << left.join(QStringLiteral("\n")).toStdString();

@@ -1,4 +1,5 @@
 #include "LabelFit.h"
+#include "LaunchedApplication.h"
 #include "RecordingDesktopServices.h"
 #include "TestSupport.h"
 
@@ -90,15 +91,7 @@ protected:
         if (!media)
             GTEST_SKIP() << "ffmpeg is not installed";
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-        auto running = std::make_shared<KlemvoApp *>(nullptr);
-        KlemvoApp::Options options =
-            applicationOptions(std::make_shared<testsupport::RecordingDesktopServices>(), [running] { return *running; });
-        options.bus = QDBusConnection(QStringLiteral("klemvo-no-bus"));
-        options.startsDiagnosticSession = false;
-        options.mainWindowQuitsApplication = false;
-        app = std::make_unique<KlemvoApp>(options);
-        *running = app.get();
-        app->launch(LaunchRequest{});
+        app = assemblytest::launchedApplication();
         ASSERT_TRUE(waitFor([&] { return app->mainWindow() && app->mainWindow()->isVisible(); }));
         // The watch folders get a workspace of their own, so their strip and
         // settings show their running state.
