@@ -19,11 +19,10 @@
 #include "transcode/queue/TranscodeJob.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QThread>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -67,18 +66,6 @@ QString codecOf(const QString &path, const QString &selector)
          QStringLiteral("-show_entries"), QStringLiteral("stream=codec_name"), QStringLiteral("-of"),
          QStringLiteral("csv=p=0"), path});
     return QString::fromUtf8(result.standardOutput).trimmed();
-}
-
-bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
 }
 
 } // namespace
@@ -148,7 +135,7 @@ TEST(ReencodeWithACap, EveryOutputIsInTheChosenCodecAndOnlyMatchingFilesAreCopie
         const qsizetype before = queue.jobs().size();
         exporter.performExport();
         ASSERT_EQ(queue.jobs().size(), before + qsizetype(sources.size())) << prompts.kinds().join(u',').toStdString();
-        ASSERT_TRUE(waitUntil([&] { return !queue.isRunLoopActive(); }, 600000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !queue.isRunLoopActive(); }, 600000));
 
         for (qsizetype i = 0; i < qsizetype(sources.size()); ++i) {
             const Source &source = sources[i];
