@@ -8,6 +8,7 @@
 #include "subtitles/SRTCodec.h"
 #include "subtitles/SubtitleUndoCommand.h"
 #include "subtitles/TextUnits.h"
+#include "subtitles/UndoableState.h"
 
 #include <QStringList>
 #include <QUndoStack>
@@ -183,7 +184,21 @@ SubtitleState::DiscardLoss SubtitleState::discardLoss() const
 
 SubtitleState::UndoSnapshot SubtitleState::makeUndoSnapshot() const
 {
-    return UndoSnapshot{cues_, selectedCueIDs_, splitTier_};
+    return UndoSnapshot{cues_, selectedCueIDs_, splitTier_, savePartStates()};
+}
+
+QList<std::any> SubtitleState::savePartStates() const
+{
+    QList<std::any> states;
+    states.reserve(undoableParts_.size());
+    for (const UndoableState *part : undoableParts_)
+        states.append(part->saveForUndo());
+    return states;
+}
+
+void SubtitleState::addUndoableState(UndoableState *part)
+{
+    undoableParts_.append(part);
 }
 
 void SubtitleState::restoreUndoSnapshot(const UndoSnapshot &snapshot)
@@ -194,6 +209,9 @@ void SubtitleState::restoreUndoSnapshot(const UndoSnapshot &snapshot)
     setCues(snapshot.cues);
     setSelectedCueIDs(snapshot.selectedCueIDs);
     assignSplitTier(snapshot.splitTier);
+    // A step taken before a part was added has nothing of it to bring back.
+    for (qsizetype i = 0; i < undoableParts_.size() && i < snapshot.partStates.size(); ++i)
+        undoableParts_[i]->restoreFromUndo(snapshot.partStates[i]);
 }
 
 void SubtitleState::registerUndo(UndoSnapshot before, const QString &actionName)
@@ -203,5 +221,5 @@ void SubtitleState::registerUndo(UndoSnapshot before, const QString &actionName)
 
 void SubtitleState::registerCuesUndo(QList<SubtitleCue> before, const QString &actionName)
 {
-    registerUndo(UndoSnapshot{std::move(before), selectedCueIDs_, splitTier_}, actionName);
+    registerUndo(UndoSnapshot{std::move(before), selectedCueIDs_, splitTier_, savePartStates()}, actionName);
 }

@@ -21,6 +21,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <any>
 #include <array>
 #include <atomic>
 #include <functional>
@@ -32,6 +33,7 @@ class DeepLDocumentTranslator;
 class QUndoStack;
 class SubtitleTranslator;
 class TranslationCredentialStoring;
+class UndoableState;
 
 // One file's subtitles as the user edits them: the loaded material, the cues
 // built from it, their translations and marks, and the cue list's view
@@ -146,6 +148,9 @@ public:
         QList<SubtitleCue> cues;
         QSet<QUuid> selectedCueIDs;
         SentenceSplitter::Tier splitTier = SentenceSplitter::Tier::original;
+        // What each part handed to addUndoableState saved, in the order the
+        // parts were added.
+        QList<std::any> partStates;
     };
 
     // The collaborators are the translation's (see SubtitleTranslationRun).
@@ -277,6 +282,9 @@ public:
     // that moment on redo, alternating under `actionName`.
     void registerUndo(UndoSnapshot before, const QString &actionName);
     void registerCuesUndo(QList<SubtitleCue> before, const QString &actionName) override;
+    // From now on every undo step keeps the part's state and brings it back.
+    // The part lives as long as the document.
+    void addUndoableState(UndoableState *part);
 
     // --- Cue editing ------------------------------------------------------
 
@@ -518,6 +526,8 @@ private:
     bool isSplitting_ = false;
     // The step the split under way registers once its cues are in.
     std::optional<PendingUndo> pendingUndo_;
+    QList<UndoableState *> undoableParts_;
+    QList<std::any> savePartStates() const;
     // Last, so that it goes first: a closed document's run sends nothing
     // more while the document is still whole.
     std::unique_ptr<SubtitleTranslationRun> translationRun_;
